@@ -1,0 +1,61 @@
+# Helpers that keep each folder's CMakeLists.txt to a line or two.
+
+# pw_library(<folder> [LINKS <targets>...])
+# One static library from every .cpp of src/<folder> (not its subfolders).
+function(pw_library name)
+  cmake_parse_arguments(PW "" "" "LINKS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${PW_LINKS})
+  else()
+    # Header-only so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${PW_LINKS})
+  endif()
+endfunction()
+
+# pw_tests(<folder> [LINKS <targets>...])
+# One test executable <folder>_tests from every *_test.cpp of tests/<folder>,
+# linked with the folder's library, GoogleTest and the shared test support.
+function(pw_tests name)
+  cmake_parse_arguments(PW "" "" "LINKS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${name}_tests ${_srcs})
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name}_tests PRIVATE ${name} ${PW_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE PW_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# pw_bench(<name> [LINKS <targets>...])
+# One benchmark executable <name>_bench from every .cpp of bench/<name>.
+# Built with the tests so it never rots; run by hand (bench/README.md).
+function(pw_bench name)
+  cmake_parse_arguments(PW "" "" "LINKS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name}_bench ${_srcs})
+  target_link_libraries(${name}_bench PRIVATE ${PW_LINKS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# pw_fuzz(<name> SOURCE <file> [LINKS <targets>...] [SEEDS <dir>])
+# A libFuzzer target when the compiler is clang; otherwise the same entry
+# point behind a small driver that replays files, so the target always builds
+# and its seed corpus runs as a test.
+function(pw_fuzz name)
+  cmake_parse_arguments(PW "" "SOURCE;SEEDS" "LINKS" ${ARGN})
+  add_executable(${name}_fuzz ${PW_SOURCE})
+  target_link_libraries(${name}_fuzz PRIVATE ${PW_LINKS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PW_LIBFUZZER)
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    if(PW_SEEDS)
+      add_test(NAME fuzz_${name} COMMAND ${name}_fuzz ${PW_SEEDS})
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,22 @@
+#pragma once
+#include <QObject>
+
+namespace kiln {
+
+// Maps a Qt key code to the program's key code (a Windows virtual-key code),
+// or -1 when the key has none.
+int QtKeyToVirtualKey(int qtKey);
+
+// Application-wide event filter that keeps the key table of KeyState.h
+// current. Auto-repeated presses are ignored, and the table is cleared when
+// the application loses focus so no key stays "held" after an Alt+Tab.
+class KeyStateFilter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace kiln

@@ -1,0 +1,102 @@
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+#include "platform/Random.h"
+#include "platform/qt/KeyStateFilter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+uint32_t g_fakeNow = 0;
+uint32_t FakeClock() { return g_fakeNow; }
+
+TEST(Clock, WrapsAndCanBeReplaced)
+{
+    g_fakeNow = 0xFFFFFFF0u;
+    SetTickSource(&FakeClock);
+    const uint32_t start = GetTickMs();
+    g_fakeNow += 0x20; // wraps past zero
+    EXPECT_EQ(GetTickMs() - start, 0x20u);
+    SetTickSource(nullptr);
+    const uint32_t a = GetTickMs();
+    EXPECT_LE(GetTickMs() - a, 1000u);
+}
+
+TEST(Random, StaysInRangeAndRepeatsAfterSeeding)
+{
+    SeedRandom(12345);
+    int first[8];
+    bool sawHigh = false, sawLow = false;
+    for (int& v : first)
+        v = Random();
+    for (int i = 0; i < 100000; ++i) {
+        const int v = Random();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, kRandomMax);
+        sawHigh |= v > 32000;
+        sawLow |= v < 700;
+    }
+    EXPECT_TRUE(sawHigh && sawLow);
+    SeedRandom(12345);
+    for (int v : first)
+        EXPECT_EQ(Random(), v);
+}
+
+TEST(KeyState, TableIgnoresCodesOutsideIt)
+{
+    ClearKeyState();
+    SetKeyDown(VK_SHIFT, true);
+    EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+    SetKeyDown(-1, true);
+    SetKeyDown(256, true);
+    EXPECT_FALSE(IsKeyDown(-1));
+    EXPECT_FALSE(IsKeyDown(256));
+    ClearKeyState();
+    EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+}
+
+TEST(KeyState, FilterTracksPressAndReleaseButNotRepeats)
+{
+    int argc = 1;
+    char name[] = "platform_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    KeyStateFilter filter;
+    QWidget target;
+    target.installEventFilter(&filter);
+    ClearKeyState();
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+    EXPECT_TRUE(IsKeyDown('Z'));
+
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&target, &repeatRelease);
+    EXPECT_TRUE(IsKeyDown('Z'));
+
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(&target, &release);
+    EXPECT_FALSE(IsKeyDown('Z'));
+}
+
+TEST(KeyState, QtKeysMapToVirtualKeys)
+{
+    struct Case {
+        int qt;
+        int vk;
+    } cases[] = {
+        {Qt::Key_A, 'A'}, {Qt::Key_9, '9'}, {Qt::Key_F1, 0x70}, {Qt::Key_F12, 0x7B},
+        {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_Space, VK_SPACE}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_unknown, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtKeyToVirtualKey(c.qt), c.vk) << c.qt;
+}
+
+} // namespace
+} // namespace kiln
