@@ -1,0 +1,27 @@
+#include "charset/translators.h"
+
+#include "charset/unicode_to_utf8_engine.h"
+#include "charset/utf8_to_unicode_engine.h"
+
+namespace babel {
+
+namespace {
+
+// One engine over the whole text: the engine is a local, so it is destroyed
+// also when the output cannot grow.
+template <class Engine>
+typename Engine::target_type run_engine(const typename Engine::source_type& source)
+{
+    Engine engine;
+    engine.pending_input = source;
+    engine.translate();
+    engine.flush();
+    return std::move(engine.output_text);
+}
+
+} // namespace
+
+wide_string utf8_to_unicode(const byte_string& source) { return run_engine<utf8_to_unicode_engine>(source); }
+byte_string unicode_to_utf8(const wide_string& source) { return run_engine<unicode_to_utf8_engine>(source); }
+
+} // namespace babel
