@@ -12,186 +12,204 @@
 namespace kiln {
 namespace {
 
-TEST(SmallMath, MultiplesAlsoForNegativeValues) {
-  struct Case {
-    int v, step, floor;
-  };
-  const Case floors[] = {{-8, 8, -8}, {-1, 8, -8}, {0, 8, 0}, {7, 8, 0}, {8, 8, 8}, {-9, 8, -16}, {13, 5, 10}};
-  for (const auto& c : floors)
-    EXPECT_EQ(FloorToMultiple(c.v, c.step), c.floor) << c.v;
-  EXPECT_EQ(CeilToMultiple(0, 8), 0);
-  EXPECT_EQ(CeilToMultiple(9, 8), 16);
-  EXPECT_EQ(CeilToMultiple(16, 8), 16);
+TEST(SmallMath, MultiplesAlsoForNegativeValues)
+{
+    struct Case {
+        int v, step, floor;
+    };
+    const Case floors[]
+        = { { -8, 8, -8 }, { -1, 8, -8 }, { 0, 8, 0 }, { 7, 8, 0 }, { 8, 8, 8 }, { -9, 8, -16 }, { 13, 5, 10 } };
+    for (const auto& c : floors)
+        EXPECT_EQ(FloorToMultiple(c.v, c.step), c.floor) << c.v;
+    EXPECT_EQ(CeilToMultiple(0, 8), 0);
+    EXPECT_EQ(CeilToMultiple(9, 8), 16);
+    EXPECT_EQ(CeilToMultiple(16, 8), 16);
 }
 
-TEST(SmallMath, RoundHalfAwayFromZero) {
-  const double cases[][2] = {{2.5, 3}, {-2.5, -3}, {-0.5, -1}, {2.4999, 2}, {0.0, 0}, {-0.49, 0}, {1e12 + 0.5, 1e12 + 1}};
-  for (const auto& c : cases)
-    EXPECT_EQ(RoundHalfAway(c[0]), c[1]) << c[0];
+TEST(SmallMath, RoundHalfAwayFromZero)
+{
+    const double cases[][2]
+        = { { 2.5, 3 }, { -2.5, -3 }, { -0.5, -1 }, { 2.4999, 2 }, { 0.0, 0 }, { -0.49, 0 }, { 1e12 + 0.5, 1e12 + 1 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundHalfAway(c[0]), c[1]) << c[0];
 }
 
-TEST(SmallMath, ResolutionConversions) {
-  EXPECT_EQ(PpmToDpi(2835), 72);
-  EXPECT_EQ(PpmToDpi(11811), 300);
-  EXPECT_EQ(DpiToPpm(72), 2835);
-  EXPECT_EQ(DpiToPpm(350), 13780);
-  // Beyond the int range saturates instead of overflowing.
-  EXPECT_EQ(DpiToPpm(INT32_MAX), INT32_MAX);
-  EXPECT_EQ(DpiToPpm(INT32_MIN), INT32_MIN);
-  EXPECT_DOUBLE_EQ(PixelToInch(300, 0), 0.0);
-  EXPECT_DOUBLE_EQ(PixelToCm(300, 0), 0.0);
-  EXPECT_DOUBLE_EQ(PixelToInch(300, 150), 2.0);
-  EXPECT_DOUBLE_EQ(PixelToCm(600, 600), 2.54);
-  EXPECT_DOUBLE_EQ(InchToPixel(2.0, 350), 700.0);
-  EXPECT_NEAR(CmToPixel(2.54, 600), 600.0, 1e-9);
+TEST(SmallMath, ResolutionConversions)
+{
+    EXPECT_EQ(PpmToDpi(2835), 72);
+    EXPECT_EQ(PpmToDpi(11811), 300);
+    EXPECT_EQ(DpiToPpm(72), 2835);
+    EXPECT_EQ(DpiToPpm(350), 13780);
+    // Beyond the int range saturates instead of overflowing.
+    EXPECT_EQ(DpiToPpm(INT32_MAX), INT32_MAX);
+    EXPECT_EQ(DpiToPpm(INT32_MIN), INT32_MIN);
+    EXPECT_DOUBLE_EQ(PixelToInch(300, 0), 0.0);
+    EXPECT_DOUBLE_EQ(PixelToCm(300, 0), 0.0);
+    EXPECT_DOUBLE_EQ(PixelToInch(300, 150), 2.0);
+    EXPECT_DOUBLE_EQ(PixelToCm(600, 600), 2.54);
+    EXPECT_DOUBLE_EQ(InchToPixel(2.0, 350), 700.0);
+    EXPECT_NEAR(CmToPixel(2.54, 600), 600.0, 1e-9);
 }
 
-TEST(SmallMath, DibRowStride) {
-  struct Case {
-    int bits, bytes, pad;
-  };
-  const Case cases[] = {{1, 4, 31}, {24, 4, 8}, {32, 4, 0}, {72, 12, 24}, {0, 0, 0}, {33, 8, 31}, {-5, 0, 0}, {INT32_MAX, 268435456, 1}};
-  for (const auto& c : cases) {
-    int bytes = -1, pad = -1;
-    DibRowStride(c.bits, bytes, pad);
-    EXPECT_EQ(bytes, c.bytes) << c.bits;
-    EXPECT_EQ(pad, c.pad) << c.bits;
-  }
+TEST(SmallMath, DibRowStride)
+{
+    struct Case {
+        int bits, bytes, pad;
+    };
+    const Case cases[] = { { 1, 4, 31 }, { 24, 4, 8 }, { 32, 4, 0 }, { 72, 12, 24 }, { 0, 0, 0 }, { 33, 8, 31 },
+        { -5, 0, 0 }, { INT32_MAX, 268435456, 1 } };
+    for (const auto& c : cases) {
+        int bytes = -1, pad = -1;
+        DibRowStride(c.bits, bytes, pad);
+        EXPECT_EQ(bytes, c.bytes) << c.bits;
+        EXPECT_EQ(pad, c.pad) << c.bits;
+    }
 }
 
-TEST(SmallMath, PositiveModuloAndPowerOfTwo) {
-  const int mods[][3] = {{-1, 8, 7}, {-8, 8, 0}, {13, 8, 5}, {0, 8, 0}, {-9, 8, 7}, {INT32_MIN, 3, 1}};
-  for (const auto& c : mods)
-    EXPECT_EQ(PositiveModulo(c[0], c[1]), c[2]) << c[0];
+TEST(SmallMath, PositiveModuloAndPowerOfTwo)
+{
+    const int mods[][3] = { { -1, 8, 7 }, { -8, 8, 0 }, { 13, 8, 5 }, { 0, 8, 0 }, { -9, 8, 7 }, { INT32_MIN, 3, 1 } };
+    for (const auto& c : mods)
+        EXPECT_EQ(PositiveModulo(c[0], c[1]), c[2]) << c[0];
 
-  EXPECT_TRUE(IsPowerOfTwo(0));
-  EXPECT_TRUE(IsPowerOfTwo(1));
-  EXPECT_TRUE(IsPowerOfTwo(1 << 30));
-  EXPECT_FALSE(IsPowerOfTwo(3));
-  EXPECT_FALSE(IsPowerOfTwo(48));
-  EXPECT_TRUE(IsPowerOfTwo(static_cast<int32_t>(0x80000000u)));   // bit 31 not examined
-  EXPECT_FALSE(IsPowerOfTwo(static_cast<int32_t>(0x80000003u)));
+    EXPECT_TRUE(IsPowerOfTwo(0));
+    EXPECT_TRUE(IsPowerOfTwo(1));
+    EXPECT_TRUE(IsPowerOfTwo(1 << 30));
+    EXPECT_FALSE(IsPowerOfTwo(3));
+    EXPECT_FALSE(IsPowerOfTwo(48));
+    EXPECT_TRUE(IsPowerOfTwo(static_cast<int32_t>(0x80000000u))); // bit 31 not examined
+    EXPECT_FALSE(IsPowerOfTwo(static_cast<int32_t>(0x80000003u)));
 }
 
-TEST(SmallMath, FitRectKeepAspect) {
-  struct Case {
-    int bw, bh, sw, sh;
-    NRECT expected;
-  };
-  const Case cases[] = {
-      {256, 256, 800, 600, {0, 0, 256, 192}},
-      {256, 256, 600, 800, {0, 0, 192, 256}},
-      {256, 256, 10, 0, {0, 0, 256, 256}},  // zero height counts as square
-      {256, 128, 100, 100, {0, 0, 128, 128}},
-      {256, 256, 256, 256, {0, 0, 256, 256}},
-  };
-  for (const auto& c : cases) {
-    NRECT out(1, 1, 1, 1);
-    FitRectKeepAspect(c.bw, c.bh, c.sw, c.sh, out);
-    EXPECT_EQ(out, c.expected) << c.sw << "x" << c.sh;
-  }
+TEST(SmallMath, FitRectKeepAspect)
+{
+    struct Case {
+        int bw, bh, sw, sh;
+        NRECT expected;
+    };
+    const Case cases[] = {
+        { 256, 256, 800, 600, { 0, 0, 256, 192 } },
+        { 256, 256, 600, 800, { 0, 0, 192, 256 } },
+        { 256, 256, 10, 0, { 0, 0, 256, 256 } }, // zero height counts as square
+        { 256, 128, 100, 100, { 0, 0, 128, 128 } },
+        { 256, 256, 256, 256, { 0, 0, 256, 256 } },
+    };
+    for (const auto& c : cases) {
+        NRECT out(1, 1, 1, 1);
+        FitRectKeepAspect(c.bw, c.bh, c.sw, c.sh, out);
+        EXPECT_EQ(out, c.expected) << c.sw << "x" << c.sh;
+    }
 }
 
-TEST(SmallMath, RotatedBoundingSize) {
-  double w = 0, h = 0;
-  RotatedBoundingSize(NRECT(5, 5, 10, 20), 0.0, w, h);
-  EXPECT_DOUBLE_EQ(w, 10.0);
-  EXPECT_DOUBLE_EQ(h, 20.0);
-  RotatedBoundingSize(NRECT(0, 0, 10, 20), 3.141592653589793 / 2, w, h);
-  EXPECT_NEAR(w, 20.0, 1e-9);
-  EXPECT_NEAR(h, 10.0, 1e-9);
-  RotatedBoundingSize(NRECT(0, 0, 10, 10), 3.141592653589793 / 4, w, h);
-  EXPECT_NEAR(w, 10.0 * std::sqrt(2.0), 1e-9);
+TEST(SmallMath, RotatedBoundingSize)
+{
+    double w = 0, h = 0;
+    RotatedBoundingSize(NRECT(5, 5, 10, 20), 0.0, w, h);
+    EXPECT_DOUBLE_EQ(w, 10.0);
+    EXPECT_DOUBLE_EQ(h, 20.0);
+    RotatedBoundingSize(NRECT(0, 0, 10, 20), 3.141592653589793 / 2, w, h);
+    EXPECT_NEAR(w, 20.0, 1e-9);
+    EXPECT_NEAR(h, 10.0, 1e-9);
+    RotatedBoundingSize(NRECT(0, 0, 10, 10), 3.141592653589793 / 4, w, h);
+    EXPECT_NEAR(w, 10.0 * std::sqrt(2.0), 1e-9);
 }
 
-TEST(SmallMath, GuardedMaths) {
-  EXPECT_EQ(SafeAtan2(0, 0), 0.0);
-  EXPECT_EQ(SafeAtan2(-1, 0), -1.5707963267948966);
-  EXPECT_EQ(SafeAtan2(1, 0), 1.5707963267948966);
-  EXPECT_DOUBLE_EQ(SafeAtan2(1, 1), std::atan2(1.0, 1.0));
-  EXPECT_EQ(SafeSqrt(-4), 0.0);
-  EXPECT_EQ(SafeSqrt(9), 3.0);
-  EXPECT_EQ(VectorLength(3, 4), 5.0);
-  EXPECT_DOUBLE_EQ(DegToRad(180), 3.141592653589793);
-  EXPECT_DOUBLE_EQ(RadToDeg(3.141592653589793), 180.0);
+TEST(SmallMath, GuardedMaths)
+{
+    EXPECT_EQ(SafeAtan2(0, 0), 0.0);
+    EXPECT_EQ(SafeAtan2(-1, 0), -1.5707963267948966);
+    EXPECT_EQ(SafeAtan2(1, 0), 1.5707963267948966);
+    EXPECT_DOUBLE_EQ(SafeAtan2(1, 1), std::atan2(1.0, 1.0));
+    EXPECT_EQ(SafeSqrt(-4), 0.0);
+    EXPECT_EQ(SafeSqrt(9), 3.0);
+    EXPECT_EQ(VectorLength(3, 4), 5.0);
+    EXPECT_DOUBLE_EQ(DegToRad(180), 3.141592653589793);
+    EXPECT_DOUBLE_EQ(RadToDeg(3.141592653589793), 180.0);
 }
 
-TEST(SmallMath, RandomStaysInRange) {
-  SeedRandom(7);
-  double lo = 1, hi = 0;
-  for (int i = 0; i < 20000; ++i) {
-    const double r = Random01();
-    ASSERT_GE(r, 0.0);
-    ASSERT_LE(r, 1.0);
-    lo = std::min(lo, r);
-    hi = std::max(hi, r);
-  }
-  EXPECT_LT(lo, 0.01);
-  EXPECT_GT(hi, 0.99);
-  double sum = 0;
-  for (int i = 0; i < 2000; ++i) {
-    const double n = RandomNormal(10.0, 2.0);
-    ASSERT_GE(n, 10.0 - 24.0);
-    ASSERT_LE(n, 10.0 + 24.0);
-    sum += n;
-  }
-  EXPECT_NEAR(sum / 2000, 10.0, 0.3);
+TEST(SmallMath, RandomStaysInRange)
+{
+    SeedRandom(7);
+    double lo = 1, hi = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double r = Random01();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LE(r, 1.0);
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    EXPECT_LT(lo, 0.01);
+    EXPECT_GT(hi, 0.99);
+    double sum = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double n = RandomNormal(10.0, 2.0);
+        ASSERT_GE(n, 10.0 - 24.0);
+        ASSERT_LE(n, 10.0 + 24.0);
+        sum += n;
+    }
+    EXPECT_NEAR(sum / 2000, 10.0, 0.3);
 }
 
-uint32_t Px(uint8_t a, uint8_t r, uint8_t g, uint8_t b) { return MakeDword32(b, g, r, a); }
-
-TEST(PixelTypes, ColourMetrics) {
-  const uint32_t white = Px(255, 255, 255, 255), black = Px(255, 0, 0, 0), green = Px(0, 0, 255, 0);
-  EXPECT_EQ(PixelLuminance(&white), 255);
-  EXPECT_EQ(PixelLuminance(&green), 149);
-  const uint32_t c = Px(9, 30, 60, 90);
-  EXPECT_EQ(PixelAverage(&c), 60);
-  EXPECT_EQ(PixelLightness(&c), 60);
-  const uint32_t d = Px(9, 31, 60, 90);
-  EXPECT_EQ(PixelDifference(&c, &d), 1);  // any difference counts
-  EXPECT_EQ(PixelDifference(&c, &c), 0);
-  EXPECT_EQ(PixelDifference(&black, &white), 255);
-  const uint32_t t0 = Px(0, 0, 0, 0), t1 = Px(255, 255, 255, 255);
-  EXPECT_EQ(PixelDifference(&t0, &t1), 255);  // capped
-  EXPECT_EQ(PixelDistanceSquared(&black, &white), 195075);
-  EXPECT_EQ(GrayDifference(3, 250), 247);
-  EXPECT_EQ(BitDifference(0, 1), 255);
-  EXPECT_EQ(BitDifference(2, 0), 0);  // only bit 0 is a pixel
+uint32_t Px(uint8_t a, uint8_t r, uint8_t g, uint8_t b)
+{
+    return MakeDword32(b, g, r, a);
 }
 
-TEST(PixelTypes, BytePacking) {
-  EXPECT_EQ(MakeWord16(0x34, 0x12), 0x1234);
-  EXPECT_EQ(MakeDword32(1, 2, 3, 4), 0x04030201u);
-  uint32_t colorref = 0x00332211;  // 0x00BBGGRR
-  SwapRedBlue(&colorref);
-  EXPECT_EQ(colorref, 0x00112233u);
-  EXPECT_EQ(TBpp32(0xff000000u).value, 0xff000000u);
-  EXPECT_EQ(TBpp8(200).value, 200);
-  EXPECT_EQ(TBpp1(1).value, 1);
+TEST(PixelTypes, ColourMetrics)
+{
+    const uint32_t white = Px(255, 255, 255, 255), black = Px(255, 0, 0, 0), green = Px(0, 0, 255, 0);
+    EXPECT_EQ(PixelLuminance(&white), 255);
+    EXPECT_EQ(PixelLuminance(&green), 149);
+    const uint32_t c = Px(9, 30, 60, 90);
+    EXPECT_EQ(PixelAverage(&c), 60);
+    EXPECT_EQ(PixelLightness(&c), 60);
+    const uint32_t d = Px(9, 31, 60, 90);
+    EXPECT_EQ(PixelDifference(&c, &d), 1); // any difference counts
+    EXPECT_EQ(PixelDifference(&c, &c), 0);
+    EXPECT_EQ(PixelDifference(&black, &white), 255);
+    const uint32_t t0 = Px(0, 0, 0, 0), t1 = Px(255, 255, 255, 255);
+    EXPECT_EQ(PixelDifference(&t0, &t1), 255); // capped
+    EXPECT_EQ(PixelDistanceSquared(&black, &white), 195075);
+    EXPECT_EQ(GrayDifference(3, 250), 247);
+    EXPECT_EQ(BitDifference(0, 1), 255);
+    EXPECT_EQ(BitDifference(2, 0), 0); // only bit 0 is a pixel
 }
 
-TEST(PixelTypes, ByteSwapSizes) {
-  uint8_t three[3] = {1, 2, 3};
-  ByteSwap(three, 3);
-  EXPECT_EQ(three[0], 1);
-  EXPECT_EQ(three[2], 3);
-  uint8_t eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  ByteSwap(eight, 8);
-  const uint8_t reversed[8] = {8, 7, 6, 5, 4, 3, 2, 1};
-  EXPECT_EQ(std::memcmp(eight, reversed, 8), 0);
-  uint16_t w = 0x1234;
-  ByteSwap16If(&w, 0);
-  EXPECT_EQ(w, 0x1234);
-  ByteSwap16(&w);
-  EXPECT_EQ(w, 0x3412);
-  uint32_t u = 0x11223344;
-  ByteSwapU32If(&u, 1);
-  EXPECT_EQ(u, 0x44332211u);
-  int32_t s = 0x01020304;
-  ByteSwapS32If(&s, 1);
-  EXPECT_EQ(s, 0x04030201);
-  ByteSwap32If(&s, 0);
-  EXPECT_EQ(s, 0x04030201);
+TEST(PixelTypes, BytePacking)
+{
+    EXPECT_EQ(MakeWord16(0x34, 0x12), 0x1234);
+    EXPECT_EQ(MakeDword32(1, 2, 3, 4), 0x04030201u);
+    uint32_t colorref = 0x00332211; // 0x00BBGGRR
+    SwapRedBlue(&colorref);
+    EXPECT_EQ(colorref, 0x00112233u);
+    EXPECT_EQ(TBpp32(0xff000000u).value, 0xff000000u);
+    EXPECT_EQ(TBpp8(200).value, 200);
+    EXPECT_EQ(TBpp1(1).value, 1);
+}
+
+TEST(PixelTypes, ByteSwapSizes)
+{
+    uint8_t three[3] = { 1, 2, 3 };
+    ByteSwap(three, 3);
+    EXPECT_EQ(three[0], 1);
+    EXPECT_EQ(three[2], 3);
+    uint8_t eight[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    ByteSwap(eight, 8);
+    const uint8_t reversed[8] = { 8, 7, 6, 5, 4, 3, 2, 1 };
+    EXPECT_EQ(std::memcmp(eight, reversed, 8), 0);
+    uint16_t w = 0x1234;
+    ByteSwap16If(&w, 0);
+    EXPECT_EQ(w, 0x1234);
+    ByteSwap16(&w);
+    EXPECT_EQ(w, 0x3412);
+    uint32_t u = 0x11223344;
+    ByteSwapU32If(&u, 1);
+    EXPECT_EQ(u, 0x44332211u);
+    int32_t s = 0x01020304;
+    ByteSwapS32If(&s, 1);
+    EXPECT_EQ(s, 0x04030201);
+    ByteSwap32If(&s, 0);
+    EXPECT_EQ(s, 0x04030201);
 }
 
 } // namespace
