@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace kiln {
+
+// Geometry shared by the 1-, 8- and 32-bit raster images: size, bytes per
+// row and the square power-of-two facts that tiling code keys on. The
+// fields change only through SetGeometry, called by each image's Resize.
+//
+// An image whose buffer could not be allocated has width = height = stride
+// = 0 and no buffer; every checked operation then finds nothing inside it.
+class CImageBase {
+public:
+    // Largest side the program accepts; larger requests are capped.
+    static constexpr int32_t kMaxSide = 32760;
+
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    uint8_t squarePow2 = 0;
+    int32_t squareMask = 0;
+
+    // Stores the size, stride = ceil(width * bytesPerPixel) and the square
+    // facts. Callers clamp the size first.
+    void SetGeometry(int32_t w, int32_t h, double bytesPerPixel);
+
+    // Caps one side to 1..kMaxSide.
+    static int32_t ClampSide(int32_t v);
+
+    // Test hook: buffers larger than `bytes` fail as if the heap were
+    // exhausted (0 lifts the limit), so the failure path can be exercised.
+    static void SetAllocationLimit(size_t bytes);
+
+protected:
+    // Heap for pixel buffers: plain malloc/free, failing cleanly with null.
+    static void* AllocatePixels(size_t bytes);
+    static void FreePixels(void* p);
+    // The geometry of an image without a buffer.
+    void SetEmptyGeometry();
+};
+
+} // namespace kiln

@@ -1,0 +1,40 @@
+#include "image/PixelScan.h"
+
+namespace kiln {
+
+namespace {
+
+// Block length: long enough to vectorise, short enough to stop early.
+constexpr size_t kBlock = 1024;
+
+template <typename T, typename Diff> bool AllMatch(const T* p, size_t count, Diff diff)
+{
+    for (size_t start = 0; start < count; start += kBlock) {
+        const size_t end = count - start < kBlock ? count : start + kBlock;
+        T acc = 0;
+        for (size_t i = start; i < end; ++i)
+            acc |= diff(p[i]);
+        if (acc != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AllBytesEqual(const uint8_t* p, size_t count, uint8_t value)
+{
+    return AllMatch(p, count, [value](uint8_t v) { return static_cast<uint8_t>(v ^ value); });
+}
+
+bool AllWordsEqual(const uint32_t* p, size_t count, uint32_t value)
+{
+    return AllMatch(p, count, [value](uint32_t v) { return v ^ value; });
+}
+
+bool AllAlphaZero(const uint32_t* p, size_t count)
+{
+    return AllMatch(p, count, [](uint32_t v) { return v & 0xff000000u; });
+}
+
+} // namespace kiln
