@@ -184,8 +184,7 @@ bool ClipSegmentToRect(double& x0, double& y0, double& x1, double& y1, const NRE
     return true;
 }
 
-void TileRangeOfRect(const NRECT& r, int32_t& firstColumn, int32_t& firstRow, int32_t& columnCount,
-                     int32_t& rowCount)
+void TileRangeOfRect(const NRECT& r, int32_t& firstColumn, int32_t& firstRow, int32_t& columnCount, int32_t& rowCount)
 {
     firstColumn = r.x / 128;
     firstRow = r.y / 128;

@@ -16,7 +16,11 @@ public:
     CVector2<double> p1;
 
     CLine() = default;
-    CLine(double x0, double y0, double x1, double y1) : p0(x0, y0), p1(x1, y1) {}
+    CLine(double x0, double y0, double x1, double y1)
+        : p0(x0, y0)
+        , p1(x1, y1)
+    {
+    }
 
     void Set(double x0, double y0, double x1, double y1);
     void Set(const CVector2<double>& a, const CVector2<double>& b);
@@ -52,7 +56,6 @@ bool ClipSegmentToRect(double& x0, double& y0, double& x1, double& y1, const NRE
 // The 128 x 128 tiles to visit for the pixel rectangle r: one tile of margin
 // beyond the rounded-up size, for rectangles not starting on a tile edge.
 // Callers skip tiles outside their image.
-void TileRangeOfRect(const NRECT& r, int32_t& firstColumn, int32_t& firstRow, int32_t& columnCount,
-                     int32_t& rowCount);
+void TileRangeOfRect(const NRECT& r, int32_t& firstColumn, int32_t& firstRow, int32_t& columnCount, int32_t& rowCount);
 
 } // namespace kiln

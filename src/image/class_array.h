@@ -15,12 +15,14 @@ namespace kiln {
 // Indices out of range are never an error: getters answer null, Move and
 // RemoveAt answer false, setters change nothing. `current` is a plain number
 // that Clear leaves alone; GetCurrentIndex answers -1 for an empty list.
-template <typename T, int32_t N>
-class class_array {
+template <typename T, int32_t N> class class_array {
     static_assert(N > 0, "a list needs room for at least one element");
 
 public:
-    class_array() : items(std::make_unique<T*[]>(N)) {}
+    class_array()
+        : items(std::make_unique<T*[]>(N))
+    {
+    }
     ~class_array() { Clear(); }
 
     class_array(const class_array&) = delete;
@@ -97,8 +99,7 @@ public:
     }
 
     // Flag lists store their flags through this.
-    void SetAt(int32_t index, bool value)
-        requires std::is_same_v<T, bool>
+    void SetAt(int32_t index, bool value) requires std::is_same_v<T, bool>
     {
         if (InRange(index))
             *items[index] = value;
@@ -116,8 +117,7 @@ private:
 // flag i always belongs to object i; `objects`' current entry is the active
 // one. Every selection operation but ClearSelection ends in UpdateCurrent,
 // after which a non-empty list has its current entry selected.
-template <typename T, int32_t N>
-class class_array2 {
+template <typename T, int32_t N> class class_array2 {
 public:
     class_array<T, N> objects;
     class_array<bool, N> flags;

@@ -56,11 +56,11 @@ TEST(CLineTest, ClosestPoint)
         double distance, footX, footY;
     };
     const Case cases[] = {
-        {CLine(0, 0, 10, 0), V(3, 4), 4, 3, 0},
-        {CLine(1, 1, 1, 1), V(3, 4), 0, 1, 1},
-        {CLine(2, 0, 2, 10), V(-1, 5), 3, 2, 5},
-        {CLine(0, 0, 1, 1), V(0, 2), std::sqrt(2.0), 1, 1},
-        {CLine(0, 0, 2, 2), V(1, 1), 0, 1, 1},
+        { CLine(0, 0, 10, 0), V(3, 4), 4, 3, 0 },
+        { CLine(1, 1, 1, 1), V(3, 4), 0, 1, 1 },
+        { CLine(2, 0, 2, 10), V(-1, 5), 3, 2, 5 },
+        { CLine(0, 0, 1, 1), V(0, 2), std::sqrt(2.0), 1, 1 },
+        { CLine(0, 0, 2, 2), V(1, 1), 0, 1, 1 },
     };
     for (const Case& c : cases) {
         double d = -1, fx = -1, fy = -1;
@@ -92,17 +92,17 @@ TEST(ClipSegmentToRectTest, Examples)
 {
     const NRECT r(0, 0, 8, 8);
     const ClipCase cases[] = {
-        {-10, 5, 10, 5, true, 0, 5, 8, 5, false},
-        {10, 5, -10, 5, true, 0, 5, 8, 5, true},
-        {-5, -5, -1, 20, false, -5, -5, -1, 20, false},
+        { -10, 5, 10, 5, true, 0, 5, 8, 5, false },
+        { 10, 5, -10, 5, true, 0, 5, 8, 5, true },
+        { -5, -5, -1, 20, false, -5, -5, -1, 20, false },
         // y-major, the minor coordinate moves along the slope.
-        {2, -4, 4, 12, true, 2.5, 0, 3.5, 8, false},
-        {4, 12, 2, -4, true, 2.5, 0, 3.5, 8, true},
+        { 2, -4, 4, 12, true, 2.5, 0, 3.5, 8, false },
+        { 4, 12, 2, -4, true, 2.5, 0, 3.5, 8, true },
         // Equal spans count as y-major; both ends beyond the far edges.
-        {9, 9, 12, 12, false, 9, 9, 12, 12, false},
-        {1, 1, 3, 3, true, 1, 1, 3, 3, false},
+        { 9, 9, 12, 12, false, 9, 9, 12, 12, false },
+        { 1, 1, 3, 3, true, 1, 1, 3, 3, false },
         // A single point inside stays as it is.
-        {3, 3, 3, 3, true, 3, 3, 3, 3, false},
+        { 3, 3, 3, 3, true, 3, 3, 3, 3, false },
     };
     for (const ClipCase& c : cases) {
         double x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
@@ -135,8 +135,14 @@ TEST(ClipSegmentToRectTest, NonFiniteEndsDrawNothing)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const double ends[][4] = {
-        {nan, 2, 5, 2}, {2, nan, 5, 2}, {2, 2, nan, 2}, {2, 2, 5, nan},
-        {-inf, 2, 5, 2}, {2, 2, inf, 2}, {2, -inf, 2, 5}, {1, 1, inf, inf},
+        { nan, 2, 5, 2 },
+        { 2, nan, 5, 2 },
+        { 2, 2, nan, 2 },
+        { 2, 2, 5, nan },
+        { -inf, 2, 5, 2 },
+        { 2, 2, inf, 2 },
+        { 2, -inf, 2, 5 },
+        { 1, 1, inf, inf },
     };
     for (const auto& e : ends) {
         double x0 = e[0], y0 = e[1], x1 = e[2], y1 = e[3];
@@ -153,10 +159,10 @@ TEST(TileRangeOfRectTest, CountsTilesWithMargin)
         int32_t column, row, columns, rows;
     };
     const Case cases[] = {
-        {NRECT(130, 0, 1, 256), 1, 0, 3, 4},
-        {NRECT(0, 0, 128, 128), 0, 0, 3, 3},
-        {NRECT(-130, -1, 129, 0), -1, 0, 4, 2},
-        {NRECT(0, 0, INT32_MAX, INT32_MAX), 0, 0, 16777218, 16777218},
+        { NRECT(130, 0, 1, 256), 1, 0, 3, 4 },
+        { NRECT(0, 0, 128, 128), 0, 0, 3, 3 },
+        { NRECT(-130, -1, 129, 0), -1, 0, 4, 2 },
+        { NRECT(0, 0, INT32_MAX, INT32_MAX), 0, 0, 16777218, 16777218 },
     };
     for (const Case& c : cases) {
         int32_t column = -9, row = -9, columns = -9, rows = -9;

@@ -24,8 +24,7 @@ class ClassArrayTest : public ::testing::Test {
 protected:
     void SetUp() override { Counted::made = Counted::destroyed = 0; }
 
-    template <int32_t N>
-    static void Fill(class_array<Counted, N>& list, const std::string& names)
+    template <int32_t N> static void Fill(class_array<Counted, N>& list, const std::string& names)
     {
         for (char c : names) {
             int32_t index = -1;
@@ -33,8 +32,7 @@ protected:
         }
     }
 
-    template <int32_t N>
-    static std::string Names(const class_array<Counted, N>& list)
+    template <int32_t N> static std::string Names(const class_array<Counted, N>& list)
     {
         std::string out;
         for (int32_t i = 0; i < list.GetCount(); ++i)
@@ -117,7 +115,7 @@ TEST_F(ClassArrayTest, MoveRefusals)
     struct Case {
         int32_t to, from;
     };
-    for (Case c : {Case{1, 1}, Case{3, 0}, Case{0, 3}, Case{-1, 0}, Case{0, -1}, Case{7, 0}}) {
+    for (Case c : { Case { 1, 1 }, Case { 3, 0 }, Case { 0, 3 }, Case { -1, 0 }, Case { 0, -1 }, Case { 7, 0 } }) {
         EXPECT_FALSE(list.Move(c.to, c.from)) << c.to << " <- " << c.from;
         EXPECT_EQ(Names(list), "ABC");
         EXPECT_EQ(list.GetCurrentIndex(), 1);
@@ -157,7 +155,7 @@ TEST_F(ClassArrayTest, OutOfRangeIndicesAreRefused)
     class_array<Counted, 4> list;
     Fill(list, "AB");
     list.SetCurrent(1);
-    for (int32_t bad : {-1, 2, 3, 4, 1000, INT32_MIN, INT32_MAX}) {
+    for (int32_t bad : { -1, 2, 3, 4, 1000, INT32_MIN, INT32_MAX }) {
         EXPECT_EQ(list.Get(bad), nullptr);
         EXPECT_FALSE(list.RemoveAt(bad));
         list.SetCurrent(bad);
@@ -248,7 +246,7 @@ TEST_F(ClassArray2Test, DeselectingTheOnlySelectedEntryKeepsIt)
 TEST_F(ClassArray2Test, OutOfRangeSelectionsChangeNothing)
 {
     list.SetActive(1);
-    for (int32_t bad : {-1, 5, 8, INT32_MAX}) {
+    for (int32_t bad : { -1, 5, 8, INT32_MAX }) {
         list.SetActive(bad);
         list.SelectOnly(bad);
         list.SetSelected(bad, true);
@@ -286,7 +284,7 @@ TEST_F(ClassArray2Test, InsertNewAtPosition)
 
 TEST_F(ClassArray2Test, InsertNewPastTheEndAppends)
 {
-    for (int32_t position : {5, -1}) {
+    for (int32_t position : { 5, -1 }) {
         Counted* added = list.InsertNew(position);
         ASSERT_NE(added, nullptr);
         const int32_t last = list.objects.GetCount() - 1;
