@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+namespace kiln {
+
+// Whole-buffer zlib streams (RFC 1950, default level) in one call each: the
+// packer's records, the tile coders and the undo snapshots. The caller owns
+// and sizes the destination; nothing is stored around the stream, so the
+// caller keeps both lengths.
+
+// True when the whole source went into dest as one complete stream;
+// outLength is then its size, otherwise 0 (for example when dest is too
+// small). Negative lengths fail.
+bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
+
+// True when a complete stream was expanded into dest; outLength is then the
+// number of bytes produced, otherwise 0 (corrupt or truncated data, or dest
+// too small; dest may then hold part of the output).
+bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
+
+} // namespace kiln
