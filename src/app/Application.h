@@ -8,7 +8,8 @@ class TMainForm;
 
 // Settings every start needs before the first window exists: numbers in the C
 // locale (QApplication adopts the user's locale on construction, which would
-// make "0.6" read and write as "0,6"), the key-state filter.
+// make "0.6" read and write as "0,6"), the key-state filter, the message-box
+// and wait-cursor backends.
 void InitialiseApplication(QApplication& app);
 
 // Creates and shows the main window; the caller owns it.

@@ -1,0 +1,59 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace kiln {
+
+namespace {
+QMessageBox::Icon ToQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case kIconInformation: return QMessageBox::Information;
+    case kIconWarning: return QMessageBox::Warning;
+    case kIconQuestion: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case kButtonsOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case kButtonsYesNo: return QMessageBox::Yes | QMessageBox::No;
+    case kButtonsYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case kButtonsRetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+    }
+}
+
+MessageResult FromQtButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return kResultOk;
+    case QMessageBox::Cancel: return kResultCancel;
+    case QMessageBox::Yes: return kResultYes;
+    case QMessageBox::No: return kResultNo;
+    case QMessageBox::Retry: return kResultRetry;
+    default: return kResultNone;
+    }
+}
+} // namespace
+
+MessageResult QtMessageBox::Show(void* owner, const std::string& caption, const std::string& text,
+                                 MessageIcon icon, MessageButtons buttons)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return kResultNone;
+    QMessageBox box(static_cast<QWidget*>(owner));
+    box.setWindowTitle(QString::fromStdString(caption));
+    // Texts carry file names, which must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    box.setIcon(ToQtIcon(icon));
+    box.setStandardButtons(ToQtButtons(buttons));
+    return FromQtButton(box.exec());
+}
+
+} // namespace kiln

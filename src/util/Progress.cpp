@@ -1,0 +1,117 @@
+#include "util/Progress.h"
+
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/ProgressWindow.h"
+
+namespace kiln {
+
+namespace {
+constexpr uint32_t kReportIntervalMs = 100;
+
+// One throttle for the whole process, so nested operations and the first
+// report after an earlier operation are throttled together.
+uint32_t g_lastDue = 0;
+
+// Depth of BeginProgress brackets and the cursor to show when the outermost
+// one ends.
+int g_runDepth = 0;
+SavedCursor g_savedCursor;
+
+bool WindowCallback(TProgressInfo info)
+{
+    ProgressWindow* window = GetProgressWindow();
+    return window ? window->Report(info) : true;
+}
+} // namespace
+
+bool ProgressDue(uint32_t& now)
+{
+    now = GetTickMs();
+    // Unsigned difference: a clock that wrapped past zero makes the report due.
+    if (now - g_lastDue < kReportIntervalMs)
+        return false;
+    g_lastDue = now;
+    return true;
+}
+
+bool ReportProgress(ProgressCallback callback, int32_t done, int32_t total)
+{
+    if (!callback)
+        return true;
+    uint32_t now;
+    if (!ProgressDue(now) || total == 0)
+        return true;
+    TProgressInfo info;
+    info.percent = static_cast<double>(done) / static_cast<double>(total) * 100.0;
+    return callback(info);
+}
+
+bool ReportProgressPercent(ProgressCallback callback, double percent)
+{
+    uint32_t now;
+    if (!callback || !ProgressDue(now))
+        return true;
+    TProgressInfo info;
+    info.percent = percent;
+    return callback(info);
+}
+
+bool ReportProgressCount(ProgressCallback callback, int32_t current, int32_t total)
+{
+    uint32_t now;
+    if (!callback || !ProgressDue(now))
+        return true;
+    TProgressInfo info;
+    info.kind = 1;
+    info.current = current;
+    info.total = total;
+    return callback(info);
+}
+
+void BeginProgress(bool cancellable)
+{
+    // A nested bracket belongs to the run already under way: restarting the
+    // window would forget a stop the user asked for, and saving the cursor
+    // again would save the wait cursor as the one to come back to.
+    if (g_runDepth++ > 0)
+        return;
+    g_savedCursor = SetWaitCursor();
+    if (ProgressWindow* window = GetProgressWindow()) {
+        window->StartRun();
+        window->SetCancelEnabled(cancellable);
+        if (!cancellable)
+            window->ShowProgress();
+    }
+}
+
+void EndProgress()
+{
+    if (g_runDepth == 0 || --g_runDepth > 0)
+        return;
+    if (ProgressWindow* window = GetProgressWindow())
+        window->HideProgress();
+    RestoreCursor(g_savedCursor);
+}
+
+void DisableProgressCancel()
+{
+    ProgressWindow* window = GetProgressWindow();
+    if (!window || !window->IsProgressVisible())
+        return;
+    window->SetCancelEnabled(false);
+    window->PumpMessages();
+}
+
+ProgressCallback GetProgressCallback()
+{
+    return &WindowCallback;
+}
+
+void PumpMessages()
+{
+    if (ProgressWindow* window = GetProgressWindow())
+        window->PumpMessages();
+}
+
+} // namespace kiln

@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/TProgressInfo.h"
+
+#include <cstdint>
+
+namespace kiln {
+
+// Progress of long operations (opening, saving, resampling, filters, fills).
+// A command brackets the operation with BeginProgress / EndProgress and hands
+// it GetProgressCallback(); the operation calls the reporting functions in its
+// loops and gives up when one returns false.
+//
+// All reporters share one throttle: a report is passed on only when at least
+// 100 ms have gone by since the last one that was due, so loops may report
+// every row. A report that is not due costs one clock read and returns
+// "continue"; a stop request is therefore seen only at due reports.
+
+// Reads the millisecond clock into now; true, and now becomes the last due
+// time, when 100 ms or more have passed since the last due report.
+bool ProgressDue(uint32_t& now);
+
+// Percent done / total x 100. A total of 0 passes nothing on but still uses
+// up the due slot. True when the callback is null or the report is not due.
+bool ReportProgress(ProgressCallback callback, int32_t done, int32_t total);
+bool ReportProgressPercent(ProgressCallback callback, double percent);
+bool ReportProgressCount(ProgressCallback callback, int32_t current, int32_t total);
+
+// Shows the wait cursor and starts the progress window; a run that cannot be
+// cancelled shows the window at once, one that can shows it only after a
+// second. Brackets may nest: only the outermost pair starts and ends the run,
+// and the cursor shown before the outermost BeginProgress comes back.
+void BeginProgress(bool cancellable);
+void EndProgress();
+
+// For the point from which an operation can no longer be stopped: disables
+// the stop button and handles pending events so the change is drawn and
+// clicks queued before it are used up. Nothing when the window is hidden.
+void DisableProgressCancel();
+
+// The progress window's callback.
+ProgressCallback GetProgressCallback();
+
+// Handles pending events (user input reaches only the progress window).
+void PumpMessages();
+
+} // namespace kiln
