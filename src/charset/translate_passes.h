@@ -2,6 +2,7 @@
 // The conversion loop that every engine's translate() runs. Included only by
 // engine sources: the engine's wait test and character step are inlined into it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace babel::detail {
@@ -20,6 +21,17 @@ struct chunk_buffer {
     void put(Unit u) { data[size++] = u; }
     void put_replacement() { data[size++] = static_cast<Unit>(0x3F); }
 };
+
+// Appends a byte code of one to three bytes (lead * 256 + trail, or
+// 0x8F * 65536 + first * 256 + second), high byte first.
+inline void put_code_bytes(chunk_buffer<char>& out, std::uint32_t v)
+{
+    if (v > 0xFFFF)
+        out.put(static_cast<char>(static_cast<unsigned char>(v >> 16)));
+    if (v > 0xFF)
+        out.put(static_cast<char>(static_cast<unsigned char>(v >> 8)));
+    out.put(static_cast<char>(static_cast<unsigned char>(v)));
+}
 
 // What one character step did: how many source units it consumed, and whether
 // the pass must end after it (the character is cut off, a shift state must

@@ -1,5 +1,11 @@
 #include "charset/translators.h"
 
+#include <utility>
+
+#include "charset/euc_to_unicode_engine.h"
+#include "charset/sjis_cp932_to_unicode_engine.h"
+#include "charset/unicode_to_euc_engine.h"
+#include "charset/unicode_to_sjis_cp932_engine.h"
 #include "charset/unicode_to_utf8_engine.h"
 #include "charset/utf8_to_unicode_engine.h"
 
@@ -21,7 +27,15 @@ typename Engine::target_type run_engine(const typename Engine::source_type& sour
 
 } // namespace
 
+byte_string sjis_to_utf8(const byte_string& source) { return unicode_to_utf8(sjis_to_unicode(source)); }
+wide_string sjis_to_unicode(const byte_string& source) { return run_engine<sjis_cp932_to_unicode_engine>(source); }
+byte_string euc_to_utf8(const byte_string& source) { return unicode_to_utf8(euc_to_unicode(source)); }
+wide_string euc_to_unicode(const byte_string& source) { return run_engine<euc_to_unicode_engine>(source); }
+byte_string utf8_to_sjis(const byte_string& source) { return unicode_to_sjis(utf8_to_unicode(source)); }
+byte_string utf8_to_euc(const byte_string& source) { return unicode_to_euc(utf8_to_unicode(source)); }
 wide_string utf8_to_unicode(const byte_string& source) { return run_engine<utf8_to_unicode_engine>(source); }
+byte_string unicode_to_sjis(const wide_string& source) { return run_engine<unicode_to_sjis_cp932_engine>(source); }
+byte_string unicode_to_euc(const wide_string& source) { return run_engine<unicode_to_euc_engine>(source); }
 byte_string unicode_to_utf8(const wide_string& source) { return run_engine<unicode_to_utf8_engine>(source); }
 
 } // namespace babel

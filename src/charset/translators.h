@@ -7,7 +7,15 @@
 
 namespace babel {
 
+byte_string sjis_to_utf8(const byte_string& source);
+wide_string sjis_to_unicode(const byte_string& source);
+byte_string euc_to_utf8(const byte_string& source);
+wide_string euc_to_unicode(const byte_string& source);
+byte_string utf8_to_sjis(const byte_string& source);
+byte_string utf8_to_euc(const byte_string& source);
 wide_string utf8_to_unicode(const byte_string& source);
+byte_string unicode_to_sjis(const wide_string& source);
+byte_string unicode_to_euc(const wide_string& source);
 byte_string unicode_to_utf8(const wide_string& source);
 
 } // namespace babel
