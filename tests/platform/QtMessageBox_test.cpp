@@ -1,0 +1,136 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kiln {
+namespace {
+
+class QtMessageBoxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "platform_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+
+    // Shows a box and, once it is up, hands it to answer, which closes it.
+    MessageResult ShowAndAnswer(int icon, int buttons, const std::function<void(QMessageBox&)>& answer)
+    {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && box->isVisible()) {
+                    shownTitle_ = box->windowTitle();
+                    shownText_ = box->text();
+                    shownIcon_ = box->icon();
+                    shownButtons_ = box->standardButtons();
+                    answered = true;
+                    answer(*box);
+                }
+            }
+        });
+        const MessageResult result = ShowMessageBox(nullptr, "标题", "文字 <b>x</b>", icon, buttons);
+        EXPECT_TRUE(answered);
+        return result;
+    }
+
+    static void PressEscape(QMessageBox& box)
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&box, &escape);
+    }
+
+    void SetUp() override { SetMessageBoxBackend(&backend_); }
+    void TearDown() override { SetMessageBoxBackend(nullptr); }
+
+    static QApplication* app_;
+    QtMessageBox backend_;
+    QString shownTitle_, shownText_;
+    QMessageBox::Icon shownIcon_ = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons shownButtons_;
+};
+
+QApplication* QtMessageBoxTest::app_ = nullptr;
+
+TEST_F(QtMessageBoxTest, EveryButtonOfEverySetGivesItsResult)
+{
+    using SB = QMessageBox::StandardButton;
+    struct Case {
+        int buttons;
+        SB press;
+        MessageResult result;
+    } cases[] = {
+        {kButtonsOk, SB::Ok, kResultOk},
+        {kButtonsOkCancel, SB::Ok, kResultOk},
+        {kButtonsOkCancel, SB::Cancel, kResultCancel},
+        {kButtonsYesNo, SB::Yes, kResultYes},
+        {kButtonsYesNo, SB::No, kResultNo},
+        {kButtonsYesNoCancel, SB::Yes, kResultYes},
+        {kButtonsYesNoCancel, SB::No, kResultNo},
+        {kButtonsYesNoCancel, SB::Cancel, kResultCancel},
+        {kButtonsRetryCancel, SB::Retry, kResultRetry},
+        {kButtonsRetryCancel, SB::Cancel, kResultCancel},
+        {7, SB::Ok, kResultOk}, // an unknown set is OK alone
+    };
+    for (const Case& c : cases) {
+        const auto result = ShowAndAnswer(kIconNone, c.buttons, [&](QMessageBox& box) {
+            ASSERT_NE(box.button(c.press), nullptr);
+            box.button(c.press)->click();
+        });
+        EXPECT_EQ(result, c.result) << c.buttons << " " << c.press;
+    }
+}
+
+TEST_F(QtMessageBoxTest, EscapeAnswersCancelWhereThereIsOne)
+{
+    struct Case {
+        int buttons;
+        MessageResult result;
+    } cases[] = {
+        {kButtonsOk, kResultOk},
+        {kButtonsOkCancel, kResultCancel},
+        {kButtonsYesNo, kResultNo}, // no Cancel: Escape takes the safe answer
+        {kButtonsYesNoCancel, kResultCancel},
+        {kButtonsRetryCancel, kResultCancel},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShowAndAnswer(kIconWarning, c.buttons, PressEscape), c.result) << c.buttons;
+}
+
+TEST_F(QtMessageBoxTest, ShowsCaptionPlainTextIconAndButtons)
+{
+    struct Case {
+        int icon;
+        QMessageBox::Icon shown;
+    } cases[] = {
+        {kIconInformation, QMessageBox::Information},
+        {kIconWarning, QMessageBox::Warning},
+        {kIconQuestion, QMessageBox::Question},
+        {9, QMessageBox::NoIcon},
+    };
+    for (const Case& c : cases) {
+        ShowAndAnswer(c.icon, kButtonsYesNoCancel, PressEscape);
+        EXPECT_EQ(shownIcon_, c.shown) << c.icon;
+    }
+    EXPECT_EQ(shownTitle_, QStringLiteral("标题"));
+    EXPECT_EQ(shownText_, QStringLiteral("文字 <b>x</b>"));
+    EXPECT_EQ(shownButtons_, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+} // namespace
+} // namespace kiln
