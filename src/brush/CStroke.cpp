@@ -212,20 +212,23 @@ void CStroke::SmoothPointInPlace(int i)
     PointAt(i) = AveragedPoint(i);
 }
 
-void CStroke::SmoothAll()
+void CStroke::SmoothPass(TStrokePoint (CStroke::*mean)(int) const)
 {
+    // Every new value comes from the points as they were before the pass.
     CStroke before;
     before.CopyFrom(*this);
     for (size_t i = 0; i < points.size(); ++i)
-        points[i] = before.AveragedPoint(static_cast<int>(i));
+        points[i] = (before.*mean)(static_cast<int>(i));
+}
+
+void CStroke::SmoothAll()
+{
+    SmoothPass(&CStroke::AveragedPoint);
 }
 
 void CStroke::SmoothAllNeighbours()
 {
-    CStroke before;
-    before.CopyFrom(*this);
-    for (size_t i = 0; i < points.size(); ++i)
-        points[i] = before.NeighbourMeanPoint(static_cast<int>(i));
+    SmoothPass(&CStroke::NeighbourMeanPoint);
 }
 
 } // namespace kiln

@@ -65,6 +65,7 @@ public:
 private:
     // Clamped read; indices are 64-bit so that i - 1 and i + 2 cannot overflow.
     const TStrokePoint& At(int64_t i) const;
+    void SmoothPass(TStrokePoint (CStroke::*mean)(int) const);
 
     TStrokePoint m_scratch;
 };

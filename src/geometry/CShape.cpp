@@ -18,6 +18,19 @@ constexpr int kMaxCornerSteps = 256;
 constexpr int kMinEllipsePoints = 32;
 constexpr int kMaxEllipsePoints = 512;
 
+// The four edges of a w x h box about (cx, cy), computed in exactly this form
+// so that every builder's corners agree to the bit.
+struct Edges {
+    double l, r, t, b;
+    Edges(double cx, double cy, double w, double h)
+        : l(cx - w * 0.5)
+        , r(cx + w * 0.5)
+        , t(cy - h * 0.5)
+        , b(cy + h * 0.5)
+    {
+    }
+};
+
 } // namespace
 
 void CShape::ResetPoints()
@@ -54,35 +67,29 @@ void CShape::RotateAbout(double cx, double cy, double angle)
 
 void CShape::SetRect(double cx, double cy, double w, double h, double angle)
 {
-    const double l = cx - w * 0.5;
-    const double r = cx + w * 0.5;
-    const double t = cy - h * 0.5;
-    const double b = cy + h * 0.5;
+    const Edges e(cx, cy, w, h);
     ResetPoints();
     points.reserve(4);
-    points.emplace_back(l, t);
-    points.emplace_back(r, t);
-    points.emplace_back(r, b);
-    points.emplace_back(l, b);
+    points.emplace_back(e.l, e.t);
+    points.emplace_back(e.r, e.t);
+    points.emplace_back(e.r, e.b);
+    points.emplace_back(e.l, e.b);
     RotateAbout(cx, cy, angle);
 }
 
 void CShape::SetHandleRect(double cx, double cy, double w, double h, double angle)
 {
-    const double l = cx - w * 0.5;
-    const double r = cx + w * 0.5;
-    const double t = cy - h * 0.5;
-    const double b = cy + h * 0.5;
+    const Edges e(cx, cy, w, h);
     ResetPoints();
     points.reserve(8);
-    points.emplace_back(l, t);
-    points.emplace_back(cx, t);
-    points.emplace_back(r, t);
-    points.emplace_back(r, cy);
-    points.emplace_back(r, b);
-    points.emplace_back(cx, b);
-    points.emplace_back(l, b);
-    points.emplace_back(l, cy);
+    points.emplace_back(e.l, e.t);
+    points.emplace_back(cx, e.t);
+    points.emplace_back(e.r, e.t);
+    points.emplace_back(e.r, cy);
+    points.emplace_back(e.r, e.b);
+    points.emplace_back(cx, e.b);
+    points.emplace_back(e.l, e.b);
+    points.emplace_back(e.l, cy);
     RotateAbout(cx, cy, angle);
 }
 
@@ -94,10 +101,11 @@ void CShape::BuildRoundRect(double cx, double cy, double w, double h, double rat
     const double quarter = 2.0 * kPi * r * 0.25;
     const int n = ClampedTrunc(quarter * 0.125, kMinCornerSteps, kMaxCornerSteps);
 
-    const double l = cx - w * 0.5;
-    const double rt = cx + w * 0.5;
-    const double t = cy - h * 0.5;
-    const double b = cy + h * 0.5;
+    const Edges e(cx, cy, w, h);
+    const double l = e.l;
+    const double rt = e.r;
+    const double t = e.t;
+    const double b = e.b;
 
     // The arc end points are the straight edges' end points, so each corner
     // contributes only its n - 1 inner arc points.
