@@ -6,6 +6,7 @@
 #include "util/SmallMath.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace kiln {
 
@@ -76,8 +77,10 @@ bool CStroke::AddPoint(TStrokePoint& sample, double scale, bool force, bool seed
 {
     if (window > 0) {
         samples.push_back(sample);
-        if (samples.size() > static_cast<size_t>(window) + 1)
-            samples.erase(samples.begin());
+        // Normally one too many; more only when the window shrank mid-stroke.
+        const size_t keep = static_cast<size_t>(window) + 1;
+        if (samples.size() > keep)
+            samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(keep));
         double sx = 0.0;
         double sy = 0.0;
         double sp = 0.0;

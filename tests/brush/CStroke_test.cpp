@@ -70,6 +70,13 @@ TEST_F(CStrokeTest, WindowAveragesTheLastSamples)
         EXPECT_DOUBLE_EQ(stroke.points[i].x, expected[i]);
     EXPECT_DOUBLE_EQ(stroke.points[3].pressure, 0.5);
     EXPECT_EQ(stroke.samples.size(), 3u);
+
+    // A narrower window takes effect with the next sample.
+    stroke.window = 1;
+    TStrokePoint s = Sample(13, 0.0);
+    EXPECT_TRUE(stroke.AddPoint(s, 1.0, false, false));
+    EXPECT_EQ(stroke.samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(s.x, 11.0);
 }
 
 TEST_F(CStrokeTest, RepeatsAreDroppedUnlessKept)
