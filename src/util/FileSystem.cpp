@@ -1,0 +1,78 @@
+#include "util/FileSystem.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace kiln {
+
+bool DoesFileExist(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+bool DoesFolderExist(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t GetFileSizeByName(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<int64_t>(st.st_size);
+}
+
+std::string GetTempFolderPath()
+{
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec || temp.empty())
+        return std::string();
+    return WithTrailingSlash(temp.string());
+}
+
+std::string WithTrailingSlash(const std::string& folder)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder;
+    return folder + "/";
+}
+
+std::vector<TFolderEntry> ListFolderSorted(const std::string& folder)
+{
+    std::vector<TFolderEntry> entries;
+    const std::string base = WithTrailingSlash(folder);
+    DIR* dir = opendir(base.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        TFolderEntry entry;
+        entry.name = name;
+        struct stat st {};
+        if (stat((base + name).c_str(), &st) == 0) {
+            if (S_ISREG(st.st_mode))
+                entry.kind = TFolderEntry::File;
+            else if (S_ISDIR(st.st_mode))
+                entry.kind = TFolderEntry::Folder;
+            entry.device = static_cast<uint64_t>(st.st_dev);
+            entry.inode = static_cast<uint64_t>(st.st_ino);
+        }
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+        [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+} // namespace kiln

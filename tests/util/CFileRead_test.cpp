@@ -1,0 +1,55 @@
+#include "util/CFileRead.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "support/ScratchFolder.h"
+#include "util/FileSystem.h"
+
+namespace kiln {
+namespace {
+
+using test::ScratchFolder;
+
+std::string Contents(const CFileRead& f)
+{
+    return std::string(reinterpret_cast<const char*>(f.GetData()), static_cast<size_t>(f.GetSize()));
+}
+
+TEST(CFileRead, LoadsWholeFilesAndKeepsThePreviousOnFailure)
+{
+    ScratchFolder dir;
+    CFileRead f;
+    EXPECT_EQ(f.GetData(), nullptr);
+    EXPECT_FALSE(f.Load(dir / "missing"));
+    ASSERT_TRUE(f.Load(dir.Put("a.bin", std::string("ab\0c", 4))));
+    EXPECT_EQ(Contents(f), std::string("ab\0c", 4));
+    EXPECT_FALSE(f.Load(dir.Put("empty.bin", "")));
+    EXPECT_FALSE(f.Load(dir.Path())); // a folder
+    EXPECT_FALSE(f.Load(dir / "missing"));
+    EXPECT_EQ(Contents(f), std::string("ab\0c", 4));
+    ASSERT_TRUE(f.Load(dir.Put("b.bin", "xyz")));
+    EXPECT_EQ(Contents(f), "xyz");
+}
+
+TEST(FileSystem, ExistenceAndSize)
+{
+    ScratchFolder dir;
+    const std::string file = dir.Put("f.txt", "12345");
+    EXPECT_TRUE(DoesFileExist(file));
+    EXPECT_TRUE(DoesFileExist(dir.Path())); // a folder counts
+    EXPECT_FALSE(DoesFileExist(dir / "nothing"));
+    EXPECT_FALSE(DoesFileExist(""));
+    EXPECT_TRUE(DoesFolderExist(dir.Path()));
+    EXPECT_FALSE(DoesFolderExist(file));
+    EXPECT_EQ(GetFileSizeByName(file), 5);
+    EXPECT_EQ(GetFileSizeByName(dir / "nothing"), 0);
+    EXPECT_EQ(GetFileSizeByName(dir.Path()), 0);
+    const std::string temp = GetTempFolderPath();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.back(), '/');
+    EXPECT_TRUE(DoesFolderExist(temp));
+}
+
+} // namespace
+} // namespace kiln
