@@ -72,6 +72,23 @@ public:
     void Flatten(PointList& pts) const;
     void FlattenContours(CShape2& shape) const;
 
+    // Smooth curves through points: one segment per pair of consecutive
+    // points, handles along the chord between each point's neighbours. The
+    // segments are sized with Resize; flags, current point, precision and
+    // canvas rectangle stay. Too few points leave the path as it was.
+    static CVector2<double> GetSmoothPoint(const PointList& pts, int i);
+    void SetSmoothClosed(const PointList& pts, double tension);
+    void SetSmoothOpen(const PointList& pts, double tension);
+    // The open curve with sharp turns (over 45 degrees) left without handles;
+    // corners gets one flag per point, true where the line turns by more than
+    // 110 degrees.
+    void SetSmoothOpenCorners(const PointList& pts, double tension, std::vector<bool>& corners);
+
+    // The point of segment i at t moved by d along the curve's unit normal
+    // (+90 degrees from the direction of travel). False, outputs untouched,
+    // when i is out of range.
+    bool OffsetPointAt(int i, double t, double d, double* x, double* y) const;
+
     // Whole-path edits; none moves the current point or touches the flags.
     void Offset(double dx, double dy);
     void MoveCenterToOrigin();
