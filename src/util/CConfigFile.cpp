@@ -73,6 +73,45 @@ std::string ValueText(const CConfigValue& v)
     }
 }
 
+constexpr const char* kLineEnd = "\r\n";
+
+// Attribute value escaping as TinyXML writes it: the five markup characters
+// as entities, control bytes as "&#xHH;", every other byte (UTF-8 included)
+// unchanged. TinyXML's reader turns all of them back into the same bytes.
+void AppendEscaped(std::string& out, const std::string& value)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if (c < 0x20) {
+                out += "&#x";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+                out += ';';
+            } else {
+                out += ch;
+            }
+        }
+    }
+}
+
 // The value a key element describes; false when it cannot be taken (unknown
 // type text, or a number that does not parse: such a key counts as missing).
 bool ReadKey(const TiXmlElement* key, CConfigValue& value)
@@ -246,7 +285,10 @@ bool CConfigFile::LoadText(std::string_view text)
 
     TiXmlDocument doc;
     doc.SetTabSize(0); // no row and column tracking: nobody reads it
-    doc.Parse(prepared.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    // Read as UTF-8 whatever the declaration says: the program's text is
+    // UTF-8, and only then does a character reference such as "&#x4E2D;"
+    // come back as that character rather than as one byte of it.
+    doc.Parse(prepared.c_str(), nullptr, TIXML_ENCODING_UTF8);
     // An empty file has nothing to lose; any other parse error means the
     // file is damaged, which the caller must hear about so it does not
     // write over it. What TinyXML read before the error is still taken.
@@ -277,25 +319,28 @@ bool CConfigFile::Save(const std::string& path) const
 
 std::string CConfigFile::SaveText() const
 {
-    TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
-    TiXmlElement* root = new TiXmlElement(rootName);
-    doc.LinkEndChild(root);
+    // Printed here in TinyXML's layout rather than by TiXmlPrinter, which
+    // switches a value holding a double quote to single quotes: users keep
+    // this file, so its bytes are fixed by us, not by the library's version.
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>" + std::string(kLineEnd);
+    if (sectionNames.empty())
+        return out + "<" + rootName + " />" + kLineEnd;
+    out += "<" + rootName + ">" + kLineEnd;
     for (size_t i = 0; i < sectionNames.size(); ++i) {
-        TiXmlElement* section = new TiXmlElement(sectionNames[i]);
-        root->LinkEndChild(section);
-        for (const CConfigValue& v : values[i]) {
-            TiXmlElement* key = new TiXmlElement(v.name);
-            key->SetAttribute("type", TypeText(v.type));
-            key->SetAttribute(std::string("value"), ValueText(v));
-            section->LinkEndChild(key);
+        const std::string& section = sectionNames[i];
+        if (values[i].empty()) {
+            out += "    <" + section + " />" + kLineEnd;
+            continue;
         }
+        out += "    <" + section + ">" + kLineEnd;
+        for (const CConfigValue& v : values[i]) {
+            out += "        <" + v.name + " type=\"" + TypeText(v.type) + "\" value=\"";
+            AppendEscaped(out, ValueText(v));
+            out += "\" />" + std::string(kLineEnd);
+        }
+        out += "    </" + section + ">" + kLineEnd;
     }
-    TiXmlPrinter printer;
-    printer.SetIndent("    ");
-    printer.SetLineBreak("\r\n");
-    doc.Accept(&printer);
-    return printer.Str();
+    return out + "</" + rootName + ">" + kLineEnd;
 }
 
 bool CConfigFile::FindSection(const std::string& name, int& index) const
