@@ -1,0 +1,54 @@
+#include "charset/jis_to_euc_engine.h"
+
+#include "charset/jis_reader.h"
+
+namespace babel {
+
+void jis_to_euc_engine::translate() { detail::run_passes(*this); }
+
+void jis_to_euc_engine::flush()
+{
+    jis_state = detail::jis_ascii;
+    bbl_translate_engine::flush();
+}
+
+void jis_to_euc_engine::clear()
+{
+    bbl_translate_engine::clear();
+    jis_state = detail::jis_ascii;
+}
+
+bool jis_to_euc_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+{
+    return detail::jis_reader_waits(s, pos, end, jis_state);
+}
+
+detail::step_result jis_to_euc_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
+                                            detail::chunk_buffer<char>& out)
+{
+    detail::step_result control;
+    if (detail::read_jis_control(s, pos, end, jis_state, control))
+        return control;
+    const unsigned char c = s[pos];
+    switch (jis_state) {
+    case detail::jis_x0208:
+    case detail::jis_x0212:
+        if (pos + 1 == end)
+            return detail::stop_pass;
+        if (jis_state == detail::jis_x0212)
+            out.put(static_cast<char>(0x8F));
+        out.put(static_cast<char>(c | 0x80));
+        out.put(static_cast<char>(s[pos + 1] | 0x80));
+        return {2, false};
+    case detail::jis_kana:
+    case detail::jis_kana_si:
+        out.put(static_cast<char>(0x8E));
+        out.put(static_cast<char>(c + 0x80));
+        return {1, false};
+    default:
+        out.put(static_cast<char>(c));
+        return {1, false};
+    }
+}
+
+} // namespace babel
