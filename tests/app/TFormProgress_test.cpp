@@ -9,6 +9,8 @@
 #include "util/AppMessageBox.h"
 #include "util/Progress.h"
 
+#include "support/QtTestSuite.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -43,21 +45,8 @@ protected:
     }
 };
 
-class TFormProgressTest : public ::testing::Test {
+class TFormProgressTest : public test::QtTestSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
     void SetUp() override
     {
         g_now += 100000; // every test starts with a due report
@@ -88,11 +77,8 @@ protected:
                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
 
-    static QApplication* app_;
     std::unique_ptr<TFormProgress> form_;
 };
-
-QApplication* TFormProgressTest::app_ = nullptr;
 
 TEST_F(TFormProgressTest, HasItsCaptions)
 {
@@ -273,12 +259,11 @@ TEST_F(TFormProgressTest, MainWindowInstallsTheWindowAndTheTitle)
 
     QString caption;
     QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                caption = box->windowTitle();
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(box, &escape);
-            }
+        if (QMessageBox* box = test::VisibleMessageBox()) {
+            caption = box->windowTitle();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+        }
     });
     EXPECT_EQ(AppMessageBox(main.get(), "要在关闭前保存吗？", 2, 3), kResultCancel);
     EXPECT_EQ(caption, QStringLiteral("Panelwise"));

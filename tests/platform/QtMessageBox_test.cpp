@@ -1,5 +1,7 @@
 #include "platform/qt/QtMessageBox.h"
 
+#include "support/QtTestSuite.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,41 +9,24 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace kiln {
 namespace {
 
-class QtMessageBoxTest : public ::testing::Test {
+class QtMessageBoxTest : public test::QtTestSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "platform_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
     // Shows a box and, once it is up, hands it to answer, which closes it.
     MessageResult ShowAndAnswer(int icon, int buttons, const std::function<void(QMessageBox&)>& answer)
     {
         bool answered = false;
         QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box && box->isVisible()) {
-                    shownTitle_ = box->windowTitle();
-                    shownText_ = box->text();
-                    shownIcon_ = box->icon();
-                    shownButtons_ = box->standardButtons();
-                    answered = true;
-                    answer(*box);
-                }
+            if (QMessageBox* box = test::VisibleMessageBox()) {
+                shownTitle_ = box->windowTitle();
+                shownText_ = box->text();
+                shownIcon_ = box->icon();
+                shownButtons_ = box->standardButtons();
+                answered = true;
+                answer(*box);
             }
         });
         const MessageResult result = ShowMessageBox(nullptr, "标题", "文字 <b>x</b>", icon, buttons);
@@ -58,14 +43,11 @@ protected:
     void SetUp() override { SetMessageBoxBackend(&backend_); }
     void TearDown() override { SetMessageBoxBackend(nullptr); }
 
-    static QApplication* app_;
     QtMessageBox backend_;
     QString shownTitle_, shownText_;
     QMessageBox::Icon shownIcon_ = QMessageBox::NoIcon;
     QMessageBox::StandardButtons shownButtons_;
 };
-
-QApplication* QtMessageBoxTest::app_ = nullptr;
 
 TEST_F(QtMessageBoxTest, EveryButtonOfEverySetGivesItsResult)
 {

@@ -1,0 +1,39 @@
+#pragma once
+#include <QApplication>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace kiln::test {
+
+// A test suite whose tests share one QApplication, made before the suite's
+// first test and destroyed after its last, so that several suites (and tests
+// that make their own application) can run in one executable.
+class QtTestSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "panelwise_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+
+    static inline QApplication* app_ = nullptr;
+};
+
+// The message box that is showing, or null; for tests that answer a box from
+// inside its own event loop.
+inline QMessageBox* VisibleMessageBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace kiln::test
