@@ -1,0 +1,98 @@
+#include "util/CPackerDecode.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "util/Compression.h"
+
+namespace kiln {
+
+namespace {
+
+// deflate cannot expand a byte into more than 1032 (two one-bit codes for a
+// 258-byte match). A claimed length beyond that is damage, and refusing it
+// keeps a forged header from making us allocate gigabytes.
+constexpr int64_t kMaxDeflateRatio = 1032;
+
+bool IsSoundRecord(const TPackerHeader& h, int64_t remaining)
+{
+    if (std::memcmp(h.magic, "PAC ", 4) != 0)
+        return false;
+    if (h.storedLength < 0 || h.uncompressedLength < 0)
+        return false;
+    if (int64_t(h.recordLength) != int64_t(h.storedLength) + kPackerHeaderSize || h.recordLength > remaining)
+        return false;
+    if (h.mode == kPackerStored && h.storedLength != h.uncompressedLength)
+        return false;
+    return true;
+}
+
+bool NameIs(const TPackerHeader& h, const char* name, size_t nameLength)
+{
+    const void* zero = std::memchr(h.name, 0, sizeof h.name);
+    const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - h.name) : sizeof h.name;
+    return length == nameLength && std::memcmp(h.name, name, length) == 0;
+}
+
+// Copies or expands the payload; false when the stream is damaged.
+bool TakePayload(const TPackerHeader& h, const uint8_t* stored, uint8_t** payload)
+{
+    if (h.uncompressedLength == 0)
+        return true;
+    if (h.mode == kPackerDeflated && h.uncompressedLength > int64_t(h.storedLength) * kMaxDeflateRatio)
+        return false;
+    auto* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(h.uncompressedLength)));
+    if (!out)
+        return false;
+    if (h.mode == kPackerStored) {
+        std::memcpy(out, stored, static_cast<size_t>(h.storedLength));
+    } else {
+        int32_t produced = 0;
+        if (!InflateBuffer(stored, h.storedLength, out, produced, h.uncompressedLength)
+            || produced != h.uncompressedLength) {
+            std::free(out);
+            return false;
+        }
+    }
+    *payload = out;
+    return true;
+}
+
+} // namespace
+
+bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload)
+{
+    *payload = nullptr;
+    if (!data || !name)
+        return false;
+    const size_t nameLength = std::strlen(name);
+    if (nameLength > kPackerMaxNameLength)
+        return false;
+    int64_t offset = 0;
+    while (size - offset >= kPackerHeaderSize) {
+        TPackerHeader h;
+        std::memcpy(&h, data + offset, sizeof h);
+        if (!IsSoundRecord(h, size - offset))
+            return false;
+        if ((h.mode == kPackerStored || h.mode == kPackerDeflated) && NameIs(h, name, nameLength)) {
+            if (!TakePayload(h, data + offset + kPackerHeaderSize, payload))
+                return false;
+            header = h;
+            return true;
+        }
+        offset += h.recordLength;
+    }
+    return false;
+}
+
+bool CPackerDecode::Load(const std::string& path)
+{
+    return m_file.Load(path);
+}
+
+bool CPackerDecode::FindRecord(const char* name, TPackerHeader& header, uint8_t** payload) const
+{
+    return FindPackerRecord(m_file.GetData(), m_file.GetSize(), name, header, payload);
+}
+
+} // namespace kiln

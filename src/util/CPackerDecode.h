@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "util/CFileRead.h"
+#include "util/TPackerHeader.h"
+
+namespace kiln {
+
+// Reads the binary part of a document: loads the whole file and looks
+// records up by name, walking from the first record each time (a document
+// has one record per layer and per binary object). Damaged files are
+// expected: every record's lengths are checked against each other and the
+// file before use, and the walk stops with false at the first bad record;
+// the records before it are still found.
+class CPackerDecode {
+public:
+    CPackerDecode() = default;
+    CPackerDecode(const CPackerDecode&) = delete;
+    CPackerDecode& operator=(const CPackerDecode&) = delete;
+
+    // False, keeping what was loaded before, when the file is missing, empty
+    // or unreadable.
+    bool Load(const std::string& path);
+
+    // Finds the first record called name; see FindPackerRecord.
+    bool FindRecord(const char* name, TPackerHeader& header, uint8_t** payload) const;
+
+private:
+    CFileRead m_file;
+};
+
+// The lookup over records already in memory. True when a record of that
+// name is found and its payload is sound; header then receives its header
+// and *payload a malloc'd buffer of header.uncompressedLength bytes that the
+// caller frees, or null when that length is 0. False (with *payload null)
+// for an unknown name, a name longer than 63 bytes, and when the walk meets
+// a missing magic, a record length other than stored length + 132, a stored
+// length that differs from the uncompressed one in mode 0, a record running
+// past the end, or a zlib stream that does not expand to exactly the
+// uncompressed length.
+bool FindPackerRecord(
+    const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload);
+
+} // namespace kiln

@@ -1,0 +1,81 @@
+#include "util/CPackerEncode.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <zlib.h>
+
+#include "util/Compression.h"
+#include "util/TPackerHeader.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr int64_t kMaxStored = std::numeric_limits<int32_t>::max() - kPackerHeaderSize;
+
+// Room for any compressed form of length bytes: the usual length + 64 KiB,
+// or zlib's own bound where that is larger (very large incompressible data).
+int64_t DeflateRoom(int32_t length)
+{
+    return std::max<int64_t>(int64_t(length) + 65536, int64_t(compressBound(static_cast<uLong>(length))));
+}
+
+} // namespace
+
+bool CPackerEncode::Open(const std::string& path)
+{
+    return m_file.OpenWrite(path);
+}
+
+bool CPackerEncode::AddRecord(const void* data, int32_t length, const char* name, int32_t mode)
+{
+    if (!name || std::strlen(name) > kPackerMaxNameLength)
+        return false;
+    if (length < 0 || (length > 0 && !data) || (mode != kPackerStored && mode != kPackerDeflated))
+        return false;
+
+    TPackerHeader header {};
+    std::memcpy(header.magic, "PAC ", 4);
+    std::memcpy(header.name, name, std::strlen(name));
+    header.mode = mode;
+    header.uncompressedLength = length;
+
+    if (mode == kPackerStored) {
+        if (length > kMaxStored)
+            return false;
+        header.storedLength = length;
+        header.recordLength = length + kPackerHeaderSize;
+        m_file.Write(&header, kPackerHeaderSize);
+        if (length > 0)
+            m_file.Write(data, length);
+        return true;
+    }
+
+    const int64_t room = std::min(DeflateRoom(length), kMaxStored);
+    auto* packed = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(room)));
+    if (!packed)
+        return false;
+    int32_t packedLength = 0;
+    // A record whose stream could not be finished would be unreadable, so the
+    // failure goes to the caller instead of into the file.
+    if (!DeflateBuffer(data, length, packed, packedLength, static_cast<int32_t>(room))) {
+        std::free(packed);
+        return false;
+    }
+    header.storedLength = packedLength;
+    header.recordLength = packedLength + kPackerHeaderSize;
+    m_file.Write(&header, kPackerHeaderSize);
+    m_file.Write(packed, packedLength);
+    std::free(packed);
+    return true;
+}
+
+bool CPackerEncode::Close()
+{
+    m_file.Close();
+    return !m_file.HasWriteError();
+}
+
+} // namespace kiln
