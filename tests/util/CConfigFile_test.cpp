@@ -310,7 +310,8 @@ TEST(CConfigFile, HostileShapesAreRefusedWithoutCrash)
     // A text cut off inside a UTF-8 sequence, and a zero byte inside one:
     // refused as damaged, nothing read past the end.
     EXPECT_FALSE(c.LoadText(std::string("<Config><S><k type=\"str\" value=\"\xE4")));
-    EXPECT_FALSE(c.LoadText(std::string("<Config><S><k type=\"str\" value=\"\xF0\0\0", 38)));
+    const char zeros[] = "<Config><S><k type=\"str\" value=\"\xF0\0\0";
+    EXPECT_FALSE(c.LoadText(std::string(zeros, sizeof zeros - 1)));
 }
 
 TEST(CConfigFile, ChineseTextRoundTripsThroughTheFile)
