@@ -169,7 +169,7 @@ void TFormProgress::SetCancelEnabled(bool enabled)
 
 void TFormProgress::ShowProgress()
 {
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+    if (QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
