@@ -234,38 +234,34 @@ void CConfigFile::SetBool(const std::string& section, const std::string& key, bo
 
 bool CConfigFile::GetInt(const std::string& section, const std::string& key, int32_t& n) const
 {
-    const CConfigValue* v = nullptr;
-    if (!FindValue(section, key, v) || v->type != CConfigValue::kNum)
-        return false;
-    n = v->numValue;
-    return true;
+    const CConfigValue* v = FindTyped(section, key, CConfigValue::kNum);
+    if (v)
+        n = v->numValue;
+    return v != nullptr;
 }
 
 bool CConfigFile::GetDouble(const std::string& section, const std::string& key, double& d) const
 {
-    const CConfigValue* v = nullptr;
-    if (!FindValue(section, key, v) || v->type != CConfigValue::kReal)
-        return false;
-    d = v->realValue;
-    return true;
+    const CConfigValue* v = FindTyped(section, key, CConfigValue::kReal);
+    if (v)
+        d = v->realValue;
+    return v != nullptr;
 }
 
 bool CConfigFile::GetString(const std::string& section, const std::string& key, std::string& text) const
 {
-    const CConfigValue* v = nullptr;
-    if (!FindValue(section, key, v) || v->type != CConfigValue::kStr)
-        return false;
-    text = Utf8ToAnsi(v->stringValue);
-    return true;
+    const CConfigValue* v = FindTyped(section, key, CConfigValue::kStr);
+    if (v)
+        text = Utf8ToAnsi(v->stringValue);
+    return v != nullptr;
 }
 
 bool CConfigFile::GetBool(const std::string& section, const std::string& key, bool& b) const
 {
-    const CConfigValue* v = nullptr;
-    if (!FindValue(section, key, v) || v->type != CConfigValue::kBool)
-        return false;
-    b = v->boolValue;
-    return true;
+    const CConfigValue* v = FindTyped(section, key, CConfigValue::kBool);
+    if (v)
+        b = v->boolValue;
+    return v != nullptr;
 }
 
 bool CConfigFile::Load(const std::string& path)
@@ -382,6 +378,12 @@ bool CConfigFile::FindValue(const std::string& section, const std::string& key, 
         return false;
     value = &values[s][k];
     return true;
+}
+
+const CConfigValue* CConfigFile::FindTyped(const std::string& section, const std::string& key, uint8_t type) const
+{
+    const CConfigValue* v = nullptr;
+    return FindValue(section, key, v) && v->type == type ? v : nullptr;
 }
 
 void CConfigFile::PutValue(const std::string& section, const CConfigValue& value)

@@ -57,6 +57,8 @@ private:
     static bool FindKey(const CConfigValues& keys, const std::string& name, int& index);
     void AddSection(const std::string& name, int& index);
     bool FindValue(const std::string& section, const std::string& key, const CConfigValue*& value) const;
+    // The value when the key exists with that type; null otherwise.
+    const CConfigValue* FindTyped(const std::string& section, const std::string& key, uint8_t type) const;
     void PutValue(const std::string& section, const CConfigValue& value);
     std::string SaveText() const;
 

@@ -7,48 +7,37 @@ namespace kiln {
 
 namespace {
 
-// from_chars takes no leading "+"; the texts we read may carry one. A sign
-// after it ("+-1") is still refused.
-const char* SkipPlusSign(const char* first, const char* last)
+// The whole text as one number; from_chars alone takes no leading "+", which
+// the texts we read may carry (a sign after it, "+-1", is still refused).
+template <class T, class... Format>
+std::optional<T> ParseWhole(std::string_view text, Format... format)
 {
-    if (first != last && *first == '+') {
+    if (text.empty())
+        return T {};
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (*first == '+') {
         ++first;
         if (first != last && (*first == '-' || *first == '+'))
-            return nullptr;
+            return std::nullopt;
     }
-    return first;
+    T value {};
+    const auto [end, error] = std::from_chars(first, last, value, format...);
+    if (error != std::errc() || end != last)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
 
 std::optional<int32_t> StringToInt(std::string_view text)
 {
-    if (text.empty())
-        return 0;
-    const char* last = text.data() + text.size();
-    const char* first = SkipPlusSign(text.data(), last);
-    if (!first)
-        return std::nullopt;
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last)
-        return std::nullopt;
-    return value;
+    return ParseWhole<int32_t>(text);
 }
 
 std::optional<double> StringToDouble(std::string_view text)
 {
-    if (text.empty())
-        return 0.0;
-    const char* last = text.data() + text.size();
-    const char* first = SkipPlusSign(text.data(), last);
-    if (!first)
-        return std::nullopt;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc() || end != last)
-        return std::nullopt;
-    return value;
+    return ParseWhole<double>(text, std::chars_format::general);
 }
 
 } // namespace kiln
