@@ -4,7 +4,7 @@
 namespace kiln {
 
 // A 2-D point or vector. Storage plus the one in-place operation the line
-// geometry needs; the line operations themselves live in image/LineGeometry.h.
+// geometry needs; the line operations themselves live in util/CLine.h.
 template <typename T> struct CVector2 {
     T x {};
     T y {};
