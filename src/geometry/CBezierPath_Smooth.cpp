@@ -65,6 +65,9 @@ void FillOpen(const PointList& pts, double k, CBezier* xs, CBezier* ys, std::vec
     // end points themselves, and a zero leg would read as pointing along +x,
     // making every leftward line a pair of corners.
     const bool measureTurns = corners != nullptr && n > 2;
+    // The turn at a point is the end turn of one segment and the start turn of
+    // the next: measured once and carried over.
+    double turnStart = measureTurns ? TurnAngle(pts[1], pts[0], CBezierPath::GetSmoothPoint(pts, -1)) : 0.0;
     for (int i = 0; i + 1 < n; ++i) {
         const Point pm = CBezierPath::GetSmoothPoint(pts, i - 1);
         const Point& p0 = pts[i];
@@ -73,7 +76,6 @@ void FillOpen(const PointList& pts, double k, CBezier* xs, CBezier* ys, std::vec
         double kStart = k;
         double kEnd = k;
         if (measureTurns) {
-            const double turnStart = TurnAngle(p1, p0, pm);
             const double turnEnd = TurnAngle(p2, p1, p0);
             if (turnStart > kHandleTurnLimit) {
                 kStart = 0.0;
@@ -87,6 +89,7 @@ void FillOpen(const PointList& pts, double k, CBezier* xs, CBezier* ys, std::vec
             if (turnEnd > kCornerTurnLimit) {
                 (*corners)[i + 1] = true;
             }
+            turnStart = turnEnd;
         }
         StoreSegment(xs[i], ys[i], p0, p1, TangentsOf(pm, p0, p1, p2), kStart, kEnd);
     }
