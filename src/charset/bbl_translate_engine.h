@@ -12,8 +12,7 @@ namespace babel {
 // flush() declares the end of the text and turns each unit still pending into
 // one replacement; clear() brings back the constructed state. Nothing is ever
 // reported: bad input becomes replacements in output_text.
-template <class Source, class Target>
-class bbl_translate_engine : public bbl_smart_base {
+template <class Source, class Target> class bbl_translate_engine : public bbl_smart_base {
 public:
     using source_type = Source;
     using target_type = Target;

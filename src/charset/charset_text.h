@@ -18,7 +18,6 @@ inline constexpr std::string_view empty_char = "";
 inline constexpr std::u16string_view empty_wchar = u"";
 
 // The replacement unit that matches a text's unit type.
-template <class Unit>
-inline constexpr Unit replacement_unit = static_cast<Unit>(0x3F);
+template <class Unit> inline constexpr Unit replacement_unit = static_cast<Unit>(0x3F);
 
 } // namespace babel

@@ -12,7 +12,10 @@ constexpr unsigned char x0212_prefix = 0x8F;
 
 } // namespace
 
-void euc_to_jis_engine::translate() { detail::run_passes(*this); }
+void euc_to_jis_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
 void euc_to_jis_engine::flush()
 {
@@ -27,13 +30,13 @@ void euc_to_jis_engine::clear()
     shift_ = {};
 }
 
-bool euc_to_jis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+inline bool euc_to_jis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     return (end - pos == 1 && euc_lead_byte[s[pos]]) || (end - pos < 3 && s[pos] == x0212_prefix);
 }
 
-detail::step_result euc_to_jis_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
-                                            detail::chunk_buffer<char>& out)
+inline detail::step_result euc_to_jis_engine::step(
+    const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out)
 {
     const unsigned char c = s[pos];
     std::int32_t state = detail::jis_ascii;
@@ -77,7 +80,7 @@ detail::step_result euc_to_jis_engine::step(const unsigned char* s, std::size_t 
         out.put(static_cast<char>(s[first] & 0x7F));
         out.put(static_cast<char>(s[first + 1] & 0x7F));
     }
-    return {length, false};
+    return { length, false };
 }
 
 } // namespace babel

@@ -19,20 +19,23 @@ void put_or_replace(detail::chunk_buffer<char16_t>& out, std::uint32_t u)
 
 } // namespace
 
-void euc_to_unicode_engine::translate() { detail::run_passes(*this); }
+void euc_to_unicode_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
-bool euc_to_unicode_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+inline bool euc_to_unicode_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     return (end - pos == 1 && euc_lead_byte[s[pos]]) || (end - pos < 3 && s[pos] == x0212_prefix);
 }
 
-detail::step_result euc_to_unicode_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
-                                                detail::chunk_buffer<char16_t>& out)
+inline detail::step_result euc_to_unicode_engine::step(
+    const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char16_t>& out)
 {
     const unsigned char b = s[pos];
     if (b < 0x80) {
         out.put(b);
-        return {1, false};
+        return { 1, false };
     }
     if (euc_lead_byte[b]) {
         if (pos + 1 == end)
@@ -40,19 +43,19 @@ detail::step_result euc_to_unicode_engine::step(const unsigned char* s, std::siz
         const unsigned char t = s[pos + 1];
         if (t < 0x40 || t > 0xFE || t == 0x7F) {
             out.put_replacement();
-            return {1, false};
+            return { 1, false };
         }
         put_or_replace(out, lookup(euc_to_unicode_table, (b << 8) | t));
-        return {2, false};
+        return { 2, false };
     }
     if (b == x0212_prefix) {
         if (end - pos < 3)
             return detail::stop_pass;
         put_or_replace(out, lookup(euc_x0212_to_unicode_table, (s[pos + 1] << 8) | s[pos + 2]));
-        return {3, false};
+        return { 3, false };
     }
     out.put(b);
-    return {1, false};
+    return { 1, false };
 }
 
 } // namespace babel

@@ -36,13 +36,31 @@ inline std::uint32_t euc_pair_to_sjis(std::uint32_t c, std::uint32_t c2)
     return (s1 & 0xFF) << 8 | (s2 & 0xFF);
 }
 
-inline bool is_sjis_trail(std::uint32_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-inline bool is_euc_byte(std::uint32_t b) { return b >= 0xA1 && b <= 0xFE; }
-inline bool is_halfwidth_kana(std::uint32_t b) { return b >= 0xA1 && b <= 0xDF; }
+inline bool is_sjis_trail(std::uint32_t b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+inline bool is_euc_byte(std::uint32_t b)
+{
+    return b >= 0xA1 && b <= 0xFE;
+}
+inline bool is_halfwidth_kana(std::uint32_t b)
+{
+    return b >= 0xA1 && b <= 0xDF;
+}
 // Lead bytes of the CP932 user-defined area, which has no EUC-JP or JIS form.
-inline bool is_sjis_user_defined_lead(std::uint32_t b) { return b >= 0xF0 && b <= 0xF9; }
-inline bool is_sjis_ibm_lead(std::uint32_t b) { return b >= 0xFA; }
+inline bool is_sjis_user_defined_lead(std::uint32_t b)
+{
+    return b >= 0xF0 && b <= 0xF9;
+}
+inline bool is_sjis_ibm_lead(std::uint32_t b)
+{
+    return b >= 0xFA;
+}
 // EUC-JP rows 89 to 92, where the IBM extensions live.
-inline bool is_euc_ibm_row(std::uint32_t code) { return code >= 0xF9A1 && code <= 0xFCFE; }
+inline bool is_euc_ibm_row(std::uint32_t code)
+{
+    return code >= 0xF9A1 && code <= 0xFCFE;
+}
 
 } // namespace babel::detail

@@ -19,21 +19,21 @@ inline bool is_cut_x0212_escape(const unsigned char* s, std::size_t pos, std::si
 inline bool jis_reader_waits(const unsigned char* s, std::size_t pos, std::size_t end, std::int32_t state)
 {
     const std::size_t left = end - pos;
-    return (left == 1 && (state == jis_x0208 || state == jis_x0212)) || (left < 3 && s[pos] == jis_esc) ||
-           is_cut_x0212_escape(s, pos, end);
+    return (left == 1 && (state == jis_x0208 || state == jis_x0212)) || (left < 3 && s[pos] == jis_esc)
+        || is_cut_x0212_escape(s, pos, end);
 }
 
 // Reads an escape sequence, SO or SI at pos into state, ending the pass after
 // it. Returns false when the byte at pos is none of these. An escape that is not
 // recognised costs three bytes and leaves the state alone. A text cut inside
 // ESC $ ( D waits for its last byte, so pieces convert like the whole text.
-inline bool read_jis_control(const unsigned char* s, std::size_t pos, std::size_t end, std::int32_t& state,
-                             step_result& result)
+inline bool read_jis_control(
+    const unsigned char* s, std::size_t pos, std::size_t end, std::int32_t& state, step_result& result)
 {
     const unsigned char c = s[pos];
     if (c == jis_so || c == jis_si) {
         state = c == jis_so ? jis_ascii : jis_kana_si;
-        result = {1, true};
+        result = { 1, true };
         return true;
     }
     if (c != jis_esc)
@@ -43,7 +43,7 @@ inline bool read_jis_control(const unsigned char* s, std::size_t pos, std::size_
         return true;
     }
     const unsigned char a = s[pos + 1], b = s[pos + 2];
-    result = {3, true};
+    result = { 3, true };
     if (a == '(' && (b == 'B' || b == 'J'))
         state = jis_ascii;
     else if (a == '$' && b == 'B')
@@ -52,7 +52,7 @@ inline bool read_jis_control(const unsigned char* s, std::size_t pos, std::size_
         state = jis_kana;
     else if (a == '$' && b == '(' && s[pos + 3] == 'D') {
         state = jis_x0212;
-        result = {4, true};
+        result = { 4, true };
     }
     return true;
 }

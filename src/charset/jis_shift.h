@@ -8,18 +8,18 @@
 namespace babel::detail {
 
 enum jis_mode : std::int32_t {
-    jis_ascii = 0,    // ESC ( B (read also: ESC ( J, SO)
-    jis_x0208 = 1,    // ESC $ B
-    jis_kana = 2,     // ESC ( I
-    jis_x0212 = 3,    // ESC $ ( D
-    jis_kana_si = 4,  // entered by SI (0x0F); never written
+    jis_ascii = 0, // ESC ( B (read also: ESC ( J, SO)
+    jis_x0208 = 1, // ESC $ B
+    jis_kana = 2, // ESC ( I
+    jis_x0212 = 3, // ESC $ ( D
+    jis_kana_si = 4, // entered by SI (0x0F); never written
 };
 
 inline constexpr unsigned char jis_esc = 0x1B;
 inline constexpr unsigned char jis_so = 0x0E;
 inline constexpr unsigned char jis_si = 0x0F;
 
-inline constexpr std::string_view jis_escape_of[4] = {"\x1B(B", "\x1B$B", "\x1B(I", "\x1B$(D"};
+inline constexpr std::string_view jis_escape_of[4] = { "\x1B(B", "\x1B$B", "\x1B(I", "\x1B$(D" };
 
 // A writer's output state: a character step asks for the state it needs; when
 // that differs, the pass ends and the escape goes out right after the chunk, so

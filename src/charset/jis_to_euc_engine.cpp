@@ -4,7 +4,10 @@
 
 namespace babel {
 
-void jis_to_euc_engine::translate() { detail::run_passes(*this); }
+void jis_to_euc_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
 void jis_to_euc_engine::flush()
 {
@@ -18,13 +21,13 @@ void jis_to_euc_engine::clear()
     jis_state = detail::jis_ascii;
 }
 
-bool jis_to_euc_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+inline bool jis_to_euc_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     return detail::jis_reader_waits(s, pos, end, jis_state);
 }
 
-detail::step_result jis_to_euc_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
-                                            detail::chunk_buffer<char>& out)
+inline detail::step_result jis_to_euc_engine::step(
+    const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out)
 {
     detail::step_result control;
     if (detail::read_jis_control(s, pos, end, jis_state, control))
@@ -39,15 +42,15 @@ detail::step_result jis_to_euc_engine::step(const unsigned char* s, std::size_t 
             out.put(static_cast<char>(0x8F));
         out.put(static_cast<char>(c | 0x80));
         out.put(static_cast<char>(s[pos + 1] | 0x80));
-        return {2, false};
+        return { 2, false };
     case detail::jis_kana:
     case detail::jis_kana_si:
         out.put(static_cast<char>(0x8E));
         out.put(static_cast<char>(c + 0x80));
-        return {1, false};
+        return { 1, false };
     default:
         out.put(static_cast<char>(c));
-        return {1, false};
+        return { 1, false };
     }
 }
 

@@ -6,8 +6,14 @@ namespace babel {
 
 namespace {
 
-bool in_kana_state(std::int32_t state) { return state == detail::jis_kana || state == detail::jis_kana_si; }
-bool is_kana_code(unsigned char c) { return c >= 0x21 && c <= 0x5F; }
+bool in_kana_state(std::int32_t state)
+{
+    return state == detail::jis_kana || state == detail::jis_kana_si;
+}
+bool is_kana_code(unsigned char c)
+{
+    return c >= 0x21 && c <= 0x5F;
+}
 
 std::uint32_t find_in(const std::map<std::uint32_t, std::uint32_t>& map, std::uint32_t key)
 {
@@ -56,15 +62,15 @@ void jis_to_iso2022jp_engine::clear()
     shift_ = {};
 }
 
-bool jis_to_iso2022jp_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+inline bool jis_to_iso2022jp_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     const std::size_t left = end - pos;
-    return (left == 1 && (input_jis_state == detail::jis_x0208 || in_kana_state(input_jis_state))) ||
-           (left < 3 && s[pos] == detail::jis_esc);
+    return (left == 1 && (input_jis_state == detail::jis_x0208 || in_kana_state(input_jis_state)))
+        || (left < 3 && s[pos] == detail::jis_esc);
 }
 
-detail::step_result jis_to_iso2022jp_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
-                                                  detail::chunk_buffer<char>& out)
+inline detail::step_result jis_to_iso2022jp_engine::step(
+    const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out)
 {
     const unsigned char c = s[pos];
     if (c == detail::jis_esc) {
@@ -77,11 +83,11 @@ detail::step_result jis_to_iso2022jp_engine::step(const unsigned char* s, std::s
             input_jis_state = detail::jis_x0208;
         else if (a == '(' && b == 'I')
             input_jis_state = detail::jis_kana;
-        return {3, true};
+        return { 3, true };
     }
     if (c == detail::jis_so || c == detail::jis_si) {
         input_jis_state = c == detail::jis_so ? detail::jis_ascii : detail::jis_kana_si;
-        return {1, true};
+        return { 1, true };
     }
     if (input_jis_state == detail::jis_x0208) {
         if (pos + 1 == end)
@@ -90,7 +96,7 @@ detail::step_result jis_to_iso2022jp_engine::step(const unsigned char* s, std::s
             return detail::stop_pass;
         out.put(static_cast<char>(c));
         out.put(static_cast<char>(s[pos + 1]));
-        return {2, false};
+        return { 2, false };
     }
     if (!in_kana_state(input_jis_state) || !is_kana_code(c)) {
         if (!shift_.in(output_jis_state, detail::jis_ascii))
@@ -99,7 +105,7 @@ detail::step_result jis_to_iso2022jp_engine::step(const unsigned char* s, std::s
             out.put_replacement();
         else
             out.put(static_cast<char>(c));
-        return {1, false};
+        return { 1, false };
     }
     std::uint32_t code = kana_fullwidth_table[c - 0x21];
     std::size_t length = 1;
@@ -119,7 +125,7 @@ detail::step_result jis_to_iso2022jp_engine::step(const unsigned char* s, std::s
     if (!shift_.in(output_jis_state, detail::jis_x0208))
         return detail::stop_pass;
     put_x0208(out, code);
-    return {length, false};
+    return { length, false };
 }
 
 } // namespace babel

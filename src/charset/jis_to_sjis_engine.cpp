@@ -1,12 +1,15 @@
 #include "charset/jis_to_sjis_engine.h"
 
-#include "charset/jis_reader.h"
 #include "charset/code_table.h"
 #include "charset/jis_arithmetic.h"
+#include "charset/jis_reader.h"
 
 namespace babel {
 
-void jis_to_sjis_engine::translate() { detail::run_passes(*this); }
+void jis_to_sjis_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
 void jis_to_sjis_engine::flush()
 {
@@ -20,13 +23,13 @@ void jis_to_sjis_engine::clear()
     jis_state = detail::jis_ascii;
 }
 
-bool jis_to_sjis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+inline bool jis_to_sjis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     return detail::jis_reader_waits(s, pos, end, jis_state);
 }
 
-detail::step_result jis_to_sjis_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
-                                             detail::chunk_buffer<char>& out)
+inline detail::step_result jis_to_sjis_engine::step(
+    const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out)
 {
     detail::step_result control;
     if (detail::read_jis_control(s, pos, end, jis_state, control))
@@ -41,10 +44,10 @@ detail::step_result jis_to_sjis_engine::step(const unsigned char* s, std::size_t
         if (detail::is_euc_ibm_row(euc)) {
             if (const std::uint32_t sj = lookup(euc_to_sjis_ibm_table, euc)) {
                 detail::put_code_bytes(out, sj);
-                return {2, false};
+                return { 2, false };
             }
             out.put_replacement();
-            return {1, false};
+            return { 1, false };
         }
         // Unsigned on purpose: bytes below 0x21 give some byte, not a fault.
         std::uint32_t s1 = ((c - 0x21) >> 1) + 0x81;
@@ -55,20 +58,20 @@ detail::step_result jis_to_sjis_engine::step(const unsigned char* s, std::size_t
             ++s2;
         out.put(static_cast<char>(s1 & 0xFF));
         out.put(static_cast<char>(s2 & 0xFF));
-        return {2, false};
+        return { 2, false };
     }
     case detail::jis_x0212:
         if (pos + 1 == end)
             return detail::stop_pass;
         out.put_replacement();
-        return {2, false};
+        return { 2, false };
     case detail::jis_kana:
     case detail::jis_kana_si:
         out.put(static_cast<char>(c + 0x80));
-        return {1, false};
+        return { 1, false };
     default:
         out.put(static_cast<char>(c));
-        return {1, false};
+        return { 1, false };
     }
 }
 

@@ -14,11 +14,11 @@ public:
     void translate() override;
 
 private:
-    template <class E>
-    friend void detail::run_passes(E&);
+    template <class E> friend void detail::run_passes(E&);
 
-    bool waits(const unsigned char* s, std::size_t pos, std::size_t end) const;
-    detail::step_result step(const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
+    inline bool waits(const unsigned char* s, std::size_t pos, std::size_t end) const;
+    inline detail::step_result step(
+        const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
 };
 
 } // namespace babel

@@ -6,7 +6,10 @@
 
 namespace babel {
 
-void sjis_to_jis_engine::translate() { detail::run_passes(*this); }
+void sjis_to_jis_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
 void sjis_to_jis_engine::flush()
 {
@@ -21,13 +24,13 @@ void sjis_to_jis_engine::clear()
     shift_ = {};
 }
 
-bool sjis_to_jis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+inline bool sjis_to_jis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     return end - pos == 1 && sjis_lead_byte[s[pos]];
 }
 
-detail::step_result sjis_to_jis_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
-                                             detail::chunk_buffer<char>& out)
+inline detail::step_result sjis_to_jis_engine::step(
+    const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out)
 {
     const unsigned char c = s[pos];
     if (!sjis_lead_byte[c]) {
@@ -35,7 +38,7 @@ detail::step_result sjis_to_jis_engine::step(const unsigned char* s, std::size_t
         if (!shift_.in(jis_state, kana ? detail::jis_kana : detail::jis_ascii))
             return detail::stop_pass;
         out.put(static_cast<char>(kana ? c - 0x80 : c));
-        return {1, false};
+        return { 1, false };
     }
     if (pos + 1 == end)
         return detail::stop_pass;
@@ -54,13 +57,13 @@ detail::step_result sjis_to_jis_engine::step(const unsigned char* s, std::size_t
         if (!shift_.in(jis_state, detail::jis_ascii))
             return detail::stop_pass;
         out.put_replacement();
-        return {bad_length, false};
+        return { bad_length, false };
     }
     if (!shift_.in(jis_state, detail::jis_x0208))
         return detail::stop_pass;
     out.put(static_cast<char>((euc >> 8) & 0x7F));
     out.put(static_cast<char>(euc & 0x7F));
-    return {2, false};
+    return { 2, false };
 }
 
 } // namespace babel

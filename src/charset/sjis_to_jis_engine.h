@@ -23,11 +23,11 @@ public:
     std::int32_t jis_state = detail::jis_ascii;
 
 private:
-    template <class E>
-    friend void detail::run_passes(E&);
+    template <class E> friend void detail::run_passes(E&);
 
-    bool waits(const unsigned char* s, std::size_t pos, std::size_t end) const;
-    detail::step_result step(const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
+    inline bool waits(const unsigned char* s, std::size_t pos, std::size_t end) const;
+    inline detail::step_result step(
+        const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
     bool end_of_pass() { return shift_.write_change(output_text, jis_state); }
 
     detail::jis_output_shift shift_;

@@ -10,8 +10,7 @@ namespace babel::detail {
 // Converted units of one pass, collected on the stack and appended to the output
 // in one block. A character step adds at most a few units, so a pass stops
 // filling at fill_limit and the buffer never overflows.
-template <class Unit>
-struct chunk_buffer {
+template <class Unit> struct chunk_buffer {
     static constexpr std::size_t capacity = 1024;
     static constexpr std::size_t fill_limit = 1000;
 
@@ -41,14 +40,17 @@ struct step_result {
     bool end_pass;
 };
 
-inline constexpr step_result stop_pass{0, true};
+inline constexpr step_result stop_pass { 0, true };
 
 inline const unsigned char* source_units(const std::string& s)
 {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
-inline const char16_t* source_units(const std::u16string& s) { return s.data(); }
+inline const char16_t* source_units(const std::u16string& s)
+{
+    return s.data();
+}
 
 // Runs passes over engine.pending_input until it is converted or only an
 // unfinished tail is left. The engine supplies
@@ -57,14 +59,20 @@ inline const char16_t* source_units(const std::u16string& s) { return s.data(); 
 // and, if it writes shift states, bool end_of_pass() which appends the escape
 // sequence of a needed state change and says whether there was one.
 // The chunk is appended by length, so zero units pass through like any other.
-template <class Engine>
-void run_passes(Engine& engine)
+template <class Engine> void run_passes(Engine& engine)
 {
     using Unit = typename Engine::target_type::value_type;
     const auto* s = source_units(engine.pending_input);
     const std::size_t end = engine.pending_input.size();
     std::size_t pos = 0;
     chunk_buffer<Unit> chunk;
+    // Room for the usual output up front (an engine that writes several units
+    // per input unit says so); the string still grows geometrically past it,
+    // so repeated small calls stay linear.
+    std::size_t per_unit = 1;
+    if constexpr (requires { Engine::output_units_per_input; })
+        per_unit = Engine::output_units_per_input;
+    engine.output_text.reserve(engine.output_text.size() + (end - pos) * per_unit);
     while (pos < end && !engine.waits(s, pos, end)) {
         const std::size_t pass_start = pos;
         chunk.size = 0;

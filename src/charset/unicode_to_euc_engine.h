@@ -12,11 +12,14 @@ public:
     void translate() override;
 
 private:
-    template <class E>
-    friend void detail::run_passes(E&);
+    template <class E> friend void detail::run_passes(E&);
 
-    bool waits(const char16_t* s, std::size_t pos, std::size_t end) const;
-    detail::step_result step(const char16_t* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
+    // Japanese text takes two bytes per unit.
+    static constexpr std::size_t output_units_per_input = 2;
+
+    inline bool waits(const char16_t* s, std::size_t pos, std::size_t end) const;
+    inline detail::step_result step(
+        const char16_t* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
 };
 
 } // namespace babel

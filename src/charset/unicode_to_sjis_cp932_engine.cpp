@@ -4,12 +4,18 @@
 
 namespace babel {
 
-void unicode_to_sjis_cp932_engine::translate() { detail::run_passes(*this); }
+void unicode_to_sjis_cp932_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
-bool unicode_to_sjis_cp932_engine::waits(const char16_t*, std::size_t, std::size_t) const { return false; }
+inline bool unicode_to_sjis_cp932_engine::waits(const char16_t*, std::size_t, std::size_t) const
+{
+    return false;
+}
 
-detail::step_result unicode_to_sjis_cp932_engine::step(const char16_t* s, std::size_t pos, std::size_t,
-                                                 detail::chunk_buffer<char>& out)
+inline detail::step_result unicode_to_sjis_cp932_engine::step(
+    const char16_t* s, std::size_t pos, std::size_t, detail::chunk_buffer<char>& out)
 {
     const char16_t u = s[pos];
     if (u <= 0x7F) {
@@ -21,7 +27,7 @@ detail::step_result unicode_to_sjis_cp932_engine::step(const char16_t* s, std::s
         // so they are dropped rather than shown as "?".
         out.put_replacement();
     }
-    return {1, false};
+    return { 1, false };
 }
 
 } // namespace babel

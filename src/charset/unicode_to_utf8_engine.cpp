@@ -6,28 +6,40 @@ namespace babel {
 
 namespace {
 
-bool is_high_surrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool is_high_surrogate(std::uint32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low_surrogate(std::uint32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
-char byte(std::uint32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); }
+char byte(std::uint32_t v)
+{
+    return static_cast<char>(static_cast<unsigned char>(v));
+}
 
 } // namespace
 
-void unicode_to_utf8_engine::translate() { detail::run_passes(*this); }
+void unicode_to_utf8_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
-bool unicode_to_utf8_engine::waits(const char16_t* s, std::size_t pos, std::size_t end) const
+inline bool unicode_to_utf8_engine::waits(const char16_t* s, std::size_t pos, std::size_t end) const
 {
     return end - pos == 1 && is_high_surrogate(s[pos]);
 }
 
-detail::step_result unicode_to_utf8_engine::step(const char16_t* s, std::size_t pos, std::size_t end,
-                                                 detail::chunk_buffer<char>& out)
+inline detail::step_result unicode_to_utf8_engine::step(
+    const char16_t* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out)
 {
     std::uint32_t c = s[pos];
     std::size_t used = 1;
     if (c < 0x80) {
         out.put(byte(c));
-        return {1, false};
+        return { 1, false };
     }
     if (is_high_surrogate(c)) {
         if (pos + 1 == end)
@@ -49,7 +61,7 @@ detail::step_result unicode_to_utf8_engine::step(const char16_t* s, std::size_t 
         out.put(byte(0x80 | ((c >> 6) & 0x3F)));
     }
     out.put(byte(0x80 | (c & 0x3F)));
-    return {used, false};
+    return { used, false };
 }
 
 } // namespace babel

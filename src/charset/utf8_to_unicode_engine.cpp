@@ -4,25 +4,28 @@
 
 namespace babel {
 
-void utf8_to_unicode_engine::translate() { detail::run_passes(*this); }
+void utf8_to_unicode_engine::translate()
+{
+    detail::run_passes(*this);
+}
 
-bool utf8_to_unicode_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
+inline bool utf8_to_unicode_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     return static_cast<std::size_t>(utf8_sequence_length[s[pos]]) > end - pos;
 }
 
-detail::step_result utf8_to_unicode_engine::step(const unsigned char* s, std::size_t pos, std::size_t end,
-                                                 detail::chunk_buffer<char16_t>& out)
+inline detail::step_result utf8_to_unicode_engine::step(
+    const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char16_t>& out)
 {
     const unsigned char b = s[pos];
     if (b < 0x80) {
         out.put(b);
-        return {1, false};
+        return { 1, false };
     }
     const std::int32_t len = utf8_sequence_length[b];
     if (len == 0) {
         out.put_replacement();
-        return {1, false};
+        return { 1, false };
     }
     if (static_cast<std::size_t>(len) > end - pos)
         return detail::stop_pass;
@@ -36,7 +39,7 @@ detail::step_result utf8_to_unicode_engine::step(const unsigned char* s, std::si
         out.put(static_cast<char16_t>(0xD800 + (v >> 10)));
         out.put(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
     }
-    return {d.length, false};
+    return { d.length, false };
 }
 
 } // namespace babel

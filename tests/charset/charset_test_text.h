@@ -35,8 +35,7 @@ typename Engine::target_type feed_in_pieces(const typename Engine::source_type& 
     return engine.output_text;
 }
 
-template <class Engine>
-typename Engine::target_type convert_whole(const typename Engine::source_type& source)
+template <class Engine> typename Engine::target_type convert_whole(const typename Engine::source_type& source)
 {
     return feed_in_pieces<Engine>(source, source.empty() ? 1 : source.size());
 }

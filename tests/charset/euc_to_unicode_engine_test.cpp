@@ -15,7 +15,10 @@ using charset_test::wide;
 
 namespace {
 
-std::u16string decode(const std::string& s) { return charset_test::convert_whole<euc_to_unicode_engine>(s); }
+std::u16string decode(const std::string& s)
+{
+    return charset_test::convert_whole<euc_to_unicode_engine>(s);
+}
 
 // The EUC-JP code of a CP932 code: row and cell by the Shift_JIS arithmetic.
 int cp932_to_euc(int code)
@@ -36,7 +39,7 @@ std::map<int, char16_t> expected_two_byte_codes()
     for (int code = 0xA1; code <= 0xFCFC; ++code) {
         if ((code > 0xDF && code < 0x8140) || (code > 0xFF && (code & 0xFF) < 0x40))
             continue;
-        const std::string b = code <= 0xFF ? bytes({code}) : bytes({code >> 8, code & 0xFF});
+        const std::string b = code <= 0xFF ? bytes({ code }) : bytes({ code >> 8, code & 0xFF });
         const std::u16string u = charset_test::convert_whole<babel::sjis_cp932_to_unicode_engine>(b);
         if (u.size() == 1 && u[0] != u'?')
             lowest.try_emplace(u[0], code);
@@ -55,9 +58,9 @@ TEST(EucToUnicodeEngine, EveryTwoByteCodeFollowsCp932)
         if (!babel::euc_lead_byte[lead])
             continue;
         for (int trail = 0; trail < 0x100; ++trail) {
-            const std::u16string got = decode(bytes({lead, trail}));
+            const std::u16string got = decode(bytes({ lead, trail }));
             if (trail < 0x40 || trail > 0xFE || trail == 0x7F) {
-                EXPECT_EQ(got, u"?" + decode(bytes({trail}))) << lead << ' ' << trail;
+                EXPECT_EQ(got, u"?" + decode(bytes({ trail }))) << lead << ' ' << trail;
                 continue;
             }
             const auto it = expected.find(lead << 8 | trail);
@@ -75,10 +78,10 @@ TEST(EucToUnicodeEngine, EveryX0212CodeMatchesThePublishedTable)
     int mapped = 0;
     for (int a = 0xA1; a <= 0xFE; ++a) {
         for (int b = 0xA1; b <= 0xFE; ++b) {
-            const std::string triple = bytes({0x8F, a, b});
+            const std::string triple = bytes({ 0x8F, a, b });
             auto system = euc.decode(triple);
             if (a == 0xA2 && b == 0xB7)
-                system = wide({0x7E});
+                system = wide({ 0x7E });
             const std::u16string got = decode(triple);
             if (system && system->size() == 1) {
                 EXPECT_EQ(got, *system) << a << ' ' << b;
@@ -93,22 +96,22 @@ TEST(EucToUnicodeEngine, EveryX0212CodeMatchesThePublishedTable)
 
 TEST(EucToUnicodeEngine, ListedCharacters)
 {
-    EXPECT_EQ(decode(bytes({0xA4, 0xA2, 0x8E, 0xB1, 0x8F, 0xA2, 0xB7})), wide({0x3042, 0xFF71, 0x7E}));
-    EXPECT_EQ(decode(bytes({0xA2, 0xE2, 0xAD, 0xF0})), wide({0x2252, '?'}));
-    EXPECT_EQ(decode(bytes({0xA4, 0x41, 0xA4, 0x7F})), u"??\x7F"); // 0x41 is a possible second byte, 0x7F not
-    EXPECT_EQ(decode(bytes({0x90, 0xA1})), u"?");
-    EXPECT_EQ(decode(bytes({0x8F, 0x41, 0x42, 'C'})), u"?C");
-    EXPECT_EQ(decode(bytes({0x80, 0x8D, 0xA0, 0xFF})), wide({0x80, 0x8D, 0xA0, 0xFF}));
-    EXPECT_EQ(decode(bytes({'A', 0, 0xA4, 0xA2})), wide({'A', 0, 0x3042}));
+    EXPECT_EQ(decode(bytes({ 0xA4, 0xA2, 0x8E, 0xB1, 0x8F, 0xA2, 0xB7 })), wide({ 0x3042, 0xFF71, 0x7E }));
+    EXPECT_EQ(decode(bytes({ 0xA2, 0xE2, 0xAD, 0xF0 })), wide({ 0x2252, '?' }));
+    EXPECT_EQ(decode(bytes({ 0xA4, 0x41, 0xA4, 0x7F })), u"??\x7F"); // 0x41 is a possible second byte, 0x7F not
+    EXPECT_EQ(decode(bytes({ 0x90, 0xA1 })), u"?");
+    EXPECT_EQ(decode(bytes({ 0x8F, 0x41, 0x42, 'C' })), u"?C");
+    EXPECT_EQ(decode(bytes({ 0x80, 0x8D, 0xA0, 0xFF })), wide({ 0x80, 0x8D, 0xA0, 0xFF }));
+    EXPECT_EQ(decode(bytes({ 'A', 0, 0xA4, 0xA2 })), wide({ 'A', 0, 0x3042 }));
 }
 
 TEST(EucToUnicodeEngine, CutX0212CharacterWaits)
 {
     euc_to_unicode_engine e;
-    e.pending_input = bytes({'A', 0x8F, 0xA2});
+    e.pending_input = bytes({ 'A', 0x8F, 0xA2 });
     e.translate();
     EXPECT_EQ(e.output_text, u"A");
-    EXPECT_EQ(e.pending_input, bytes({0x8F, 0xA2}));
+    EXPECT_EQ(e.pending_input, bytes({ 0x8F, 0xA2 }));
     e.flush();
     EXPECT_EQ(e.output_text, u"A??");
 }
@@ -117,9 +120,9 @@ TEST(EucToUnicodeEngine, PiecesGiveTheSameAsWholeText)
 {
     std::string text;
     for (int i = 0; i < 2000; ++i)
-        text += bytes({'x', 0xA4, 0xA2, 0x8E, 0xB1, 0x8F, 0xA2, 0xAF, 0xA4, 0x41, 0x8F, 0x41, 0x42});
+        text += bytes({ 'x', 0xA4, 0xA2, 0x8E, 0xB1, 0x8F, 0xA2, 0xAF, 0xA4, 0x41, 0x8F, 0x41, 0x42 });
     const std::u16string whole = decode(text);
-    for (std::size_t piece : {1u, 2u, 3u, 1000u})
+    for (std::size_t piece : { 1u, 2u, 3u, 1000u })
         EXPECT_EQ(charset_test::feed_in_pieces<euc_to_unicode_engine>(text, piece), whole) << piece;
 }
 

@@ -14,7 +14,10 @@ const std::string ESC_B = "\x1B(B";
 const std::string ESC_K = "\x1B$B";
 const std::string ESC_I = "\x1B(I";
 
-std::string convert(const std::string& s) { return charset_test::convert_whole<jis_to_iso2022jp_engine>(s); }
+std::string convert(const std::string& s)
+{
+    return charset_test::convert_whole<jis_to_iso2022jp_engine>(s);
+}
 
 struct Case {
     const char* name;
@@ -22,21 +25,26 @@ struct Case {
     std::string iso;
 };
 
-class JisToIso2022jp : public testing::TestWithParam<Case> {};
-TEST_P(JisToIso2022jp, Converts) { EXPECT_EQ(convert(GetParam().jis), GetParam().iso); }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JisToIso2022jp,
-    testing::Values(Case{"voiced_kana", ESC_I + "6^" + ESC_B, ESC_K + "%," + ESC_B},
-                    Case{"semi_voiced_kana", ESC_I + "J_", ESC_K + "%Q" + ESC_B},
-                    Case{"vu", ESC_I + "3^", ESC_K + "%t" + ESC_B},
-                    Case{"semi_mark_without_pair", ESC_I + "6_", ESC_K + "%+!," + ESC_B},
-                    Case{"trailing_kana_at_flush", ESC_I + "6", ESC_K + "%+" + ESC_B},
-                    Case{"line_feed_in_kana_state", ESC_I + "1\n", ESC_K + "%\"" + ESC_B + "?"},
-                    Case{"plain_kana_then_ascii", ESC_I + "12" + ESC_B + "A", ESC_K + "%\"%$" + ESC_B + "A"},
-                    Case{"kanji_passes", ESC_K + "$\"F|" + ESC_B + "A", ESC_K + "$\"F|" + ESC_B + "A"},
-                    Case{"shift_in_kana", bytes({0x0F, 0x31, 0x0E, 'A'}), ESC_K + "%\"" + ESC_B + "A"},
-                    Case{"x0212_escape_not_read", "\x1B$(D" "A", "DA"},
-                    Case{"ascii_only", "abc", "abc"}),
+class JisToIso2022jp : public testing::TestWithParam<Case> { };
+TEST_P(JisToIso2022jp, Converts)
+{
+    EXPECT_EQ(convert(GetParam().jis), GetParam().iso);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, JisToIso2022jp,
+    testing::Values(Case { "voiced_kana", ESC_I + "6^" + ESC_B, ESC_K + "%," + ESC_B },
+        Case { "semi_voiced_kana", ESC_I + "J_", ESC_K + "%Q" + ESC_B },
+        Case { "vu", ESC_I + "3^", ESC_K + "%t" + ESC_B },
+        Case { "semi_mark_without_pair", ESC_I + "6_", ESC_K + "%+!," + ESC_B },
+        Case { "trailing_kana_at_flush", ESC_I + "6", ESC_K + "%+" + ESC_B },
+        Case { "line_feed_in_kana_state", ESC_I + "1\n", ESC_K + "%\"" + ESC_B + "?" },
+        Case { "plain_kana_then_ascii", ESC_I + "12" + ESC_B + "A", ESC_K + "%\"%$" + ESC_B + "A" },
+        Case { "kanji_passes", ESC_K + "$\"F|" + ESC_B + "A", ESC_K + "$\"F|" + ESC_B + "A" },
+        Case { "shift_in_kana", bytes({ 0x0F, 0x31, 0x0E, 'A' }), ESC_K + "%\"" + ESC_B + "A" },
+        Case { "x0212_escape_not_read",
+            "\x1B$(D"
+            "A",
+            "DA" },
+        Case { "ascii_only", "abc", "abc" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JisToIso2022jpEngine, KanaWaitsForAPossibleSoundMark)
@@ -62,7 +70,7 @@ TEST(JisToIso2022jpEngine, PiecesGiveTheSameAsWholeText)
     for (int i = 0; i < 700; ++i)
         text += ESC_I + "6^J_1" + ESC_B + "ab" + ESC_K + "$\"" + ESC_B;
     const std::string whole = convert(text);
-    for (std::size_t piece : {1u, 2u, 3u, 1000u})
+    for (std::size_t piece : { 1u, 2u, 3u, 1000u })
         EXPECT_EQ(charset_test::feed_in_pieces<jis_to_iso2022jp_engine>(text, piece), whole) << piece;
 }
 

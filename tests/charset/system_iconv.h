@@ -10,7 +10,10 @@ namespace charset_test {
 
 class system_decoder {
 public:
-    explicit system_decoder(const char* encoding) : cd_(iconv_open("UTF-16LE", encoding)) {}
+    explicit system_decoder(const char* encoding)
+        : cd_(iconv_open("UTF-16LE", encoding))
+    {
+    }
     ~system_decoder()
     {
         if (ok())
@@ -35,7 +38,8 @@ public:
             return std::nullopt;
         std::u16string text;
         for (char* p = out; p + 1 < outp; p += 2)
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8));
+            text.push_back(
+                static_cast<char16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8));
         return text;
     }
 

@@ -13,7 +13,7 @@ namespace {
 const std::string ESC_B = "\x1B(B";
 const std::string ESC_K = "\x1B$B";
 
-const std::string utf8_a_hiragana_b = bytes({'A', 0xE3, 0x81, 0x82, 'B'});
+const std::string utf8_a_hiragana_b = bytes({ 'A', 0xE3, 0x81, 0x82, 'B' });
 
 TEST(TranslatorTable, EntriesAreInTheirFixedOrder)
 {
@@ -47,37 +47,37 @@ TEST(TranslatorTable, EmptyTextGivesEmptyTextEverywhere)
 
 TEST(Translators, Cp932AndUtf8BothWays)
 {
-    EXPECT_EQ(b::sjis_to_utf8(bytes({'A', 0x82, 0xA0})), bytes({'A', 0xE3, 0x81, 0x82}));
-    EXPECT_EQ(b::utf8_to_sjis(bytes({'A', 0xE3, 0x81, 0x82})), bytes({'A', 0x82, 0xA0}));
-    EXPECT_EQ(b::sjis_to_utf8(bytes({'A', 0x81})), "A?");
-    EXPECT_EQ(b::utf8_to_sjis(bytes({'A', 0xE3, 0x81})), "A??");
-    EXPECT_EQ(b::sjis_to_utf8(bytes({0x81, 0x5C})), bytes({0xE2, 0x80, 0x95}));
-    EXPECT_EQ(b::utf8_to_sjis(bytes({0xE2, 0x80, 0x94, 0xE2, 0x80, 0x95})), bytes({0x81, 0x5C, 0x81, 0x5C}));
+    EXPECT_EQ(b::sjis_to_utf8(bytes({ 'A', 0x82, 0xA0 })), bytes({ 'A', 0xE3, 0x81, 0x82 }));
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 'A', 0xE3, 0x81, 0x82 })), bytes({ 'A', 0x82, 0xA0 }));
+    EXPECT_EQ(b::sjis_to_utf8(bytes({ 'A', 0x81 })), "A?");
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 'A', 0xE3, 0x81 })), "A??");
+    EXPECT_EQ(b::sjis_to_utf8(bytes({ 0x81, 0x5C })), bytes({ 0xE2, 0x80, 0x95 }));
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 0xE2, 0x80, 0x94, 0xE2, 0x80, 0x95 })), bytes({ 0x81, 0x5C, 0x81, 0x5C }));
     // Nothing after a NUL is lost.
-    EXPECT_EQ(b::sjis_to_utf8(bytes({'A', 0, 0x82, 0xA0})), bytes({'A', 0, 0xE3, 0x81, 0x82}));
-    EXPECT_EQ(b::utf8_to_sjis(bytes({'A', 0, 0xE3, 0x81, 0x82})), bytes({'A', 0, 0x82, 0xA0}));
+    EXPECT_EQ(b::sjis_to_utf8(bytes({ 'A', 0, 0x82, 0xA0 })), bytes({ 'A', 0, 0xE3, 0x81, 0x82 }));
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 'A', 0, 0xE3, 0x81, 0x82 })), bytes({ 'A', 0, 0x82, 0xA0 }));
 }
 
 TEST(Translators, ByteOrderMarkIsNeitherAddedNorStripped)
 {
-    EXPECT_EQ(b::utf8_to_sjis(bytes({0xEF, 0xBB, 0xBF, 'A'})), "?A");
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 0xEF, 0xBB, 0xBF, 'A' })), "?A");
     EXPECT_EQ(b::sjis_to_utf8("A"), "A");
 }
 
 TEST(Translators, UnmappableCharactersToCp932)
 {
-    EXPECT_EQ(b::utf8_to_sjis(bytes({0xE2, 0x82, 0xAC})), "?");            // U+20AC
-    EXPECT_EQ(b::utf8_to_sjis(bytes({0xF0, 0x9F, 0x98, 0x80})), "??");     // U+1F600, two units
-    EXPECT_EQ(b::utf8_to_sjis(bytes({'a', 0xEE, 0x80, 0x80, 'b'})), "ab"); // U+E000 dropped
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 0xE2, 0x82, 0xAC })), "?"); // U+20AC
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 0xF0, 0x9F, 0x98, 0x80 })), "??"); // U+1F600, two units
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ 'a', 0xEE, 0x80, 0x80, 'b' })), "ab"); // U+E000 dropped
     // Decoding never makes a path separator out of an overlong form.
-    EXPECT_EQ(b::utf8_to_sjis(bytes({'.', 0xC0, 0xAE, 0xC0, 0xAF})), ".??");
+    EXPECT_EQ(b::utf8_to_sjis(bytes({ '.', 0xC0, 0xAE, 0xC0, 0xAF })), ".??");
 }
 
 TEST(Translators, JisEscapesOfTextWithKana)
 {
     EXPECT_EQ(b::utf8_to_jis(utf8_a_hiragana_b), "A" + ESC_K + "$\"" + ESC_B + "B");
-    EXPECT_EQ(b::unicode_to_jis(wide({'A', 0x3042, 'B'})), "A" + ESC_K + "$\"" + ESC_B + "B");
-    EXPECT_EQ(b::sjis_to_jis(bytes({'A', 0x82, 0xA0, 'B'})), "A" + ESC_K + "$\"" + ESC_B + "B");
+    EXPECT_EQ(b::unicode_to_jis(wide({ 'A', 0x3042, 'B' })), "A" + ESC_K + "$\"" + ESC_B + "B");
+    EXPECT_EQ(b::sjis_to_jis(bytes({ 'A', 0x82, 0xA0, 'B' })), "A" + ESC_K + "$\"" + ESC_B + "B");
     EXPECT_EQ(b::jis_to_utf8("A" + ESC_K + "$\"" + ESC_B + "B"), utf8_a_hiragana_b);
 }
 
@@ -86,12 +86,12 @@ TEST(Translators, ChainsEqualTheirTwoStages)
     const std::string jis = "A" + ESC_K + "$\"F|" + ESC_B + "\x1B(I16^" + ESC_B + "\x1B$(D\"/" + ESC_B + "\x1B$";
     EXPECT_EQ(b::jis_to_unicode(jis), b::euc_to_unicode(b::jis_to_euc(jis)));
     EXPECT_EQ(b::jis_to_utf8(jis), b::unicode_to_utf8(b::jis_to_unicode(jis)));
-    const std::string utf8 = utf8_a_hiragana_b + bytes({0xCB, 0x98, 0xEF, 0xBD, 0xB1, 0xE3});
+    const std::string utf8 = utf8_a_hiragana_b + bytes({ 0xCB, 0x98, 0xEF, 0xBD, 0xB1, 0xE3 });
     EXPECT_EQ(b::utf8_to_jis(utf8), b::euc_to_jis(b::utf8_to_euc(utf8)));
     EXPECT_EQ(b::utf8_to_euc(utf8), b::unicode_to_euc(b::utf8_to_unicode(utf8)));
-    const std::u16string u = wide({'A', 0x3042, 0x02D8, 0xFF71, 0x2014});
+    const std::u16string u = wide({ 'A', 0x3042, 0x02D8, 0xFF71, 0x2014 });
     EXPECT_EQ(b::unicode_to_jis(u), b::euc_to_jis(b::unicode_to_euc(u)));
-    EXPECT_EQ(b::euc_to_utf8(bytes({0xA4, 0xA2, 0x8F, 0xA2, 0xAF})), bytes({0xE3, 0x81, 0x82, 0xCB, 0x98}));
+    EXPECT_EQ(b::euc_to_utf8(bytes({ 0xA4, 0xA2, 0x8F, 0xA2, 0xAF })), bytes({ 0xE3, 0x81, 0x82, 0xCB, 0x98 }));
 }
 
 } // namespace

@@ -13,7 +13,10 @@ using charset_test::wide;
 
 namespace {
 
-std::string encode(const std::u16string& s) { return charset_test::convert_whole<unicode_to_euc_engine>(s); }
+std::string encode(const std::u16string& s)
+{
+    return charset_test::convert_whole<unicode_to_euc_engine>(s);
+}
 
 // Every unit of the BMP goes to the code that decodes back to it: the two-byte
 // code when there is one, else the JIS X 0212 triple; private use vanishes.
@@ -22,12 +25,12 @@ TEST(UnicodeToEucEngine, EveryUnitIsTheInverseOfDecoding)
     std::map<char16_t, std::string> two_byte, three_byte;
     for (int a = 0x8E; a <= 0xFE; ++a) {
         for (int b = 0xA1; b <= 0xFE; ++b) {
-            const std::string pair = bytes({a, b});
+            const std::string pair = bytes({ a, b });
             const std::u16string u = charset_test::convert_whole<babel::euc_to_unicode_engine>(pair);
             if (u.size() == 1 && u[0] != u'?') {
                 EXPECT_TRUE(two_byte.emplace(u[0], pair).second) << "one code per character";
             }
-            const std::string triple = bytes({0x8F, a, b});
+            const std::string triple = bytes({ 0x8F, a, b });
             const std::u16string v = charset_test::convert_whole<babel::euc_to_unicode_engine>(triple);
             if (v.size() == 1 && v[0] != u'?')
                 three_byte.emplace(v[0], triple);
@@ -59,10 +62,10 @@ TEST(UnicodeToEucEngine, EveryUnitIsTheInverseOfDecoding)
 
 TEST(UnicodeToEucEngine, ListedCharacters)
 {
-    EXPECT_EQ(encode(wide({0x3042, 0xFF71})), bytes({0xA4, 0xA2, 0x8E, 0xB1}));
-    EXPECT_EQ(encode(wide({0x2015, 0xFF5E, 0x2014, 0x301C})), bytes({0xA1, 0xBD, 0xA1, 0xC1, '?', '?'}));
-    EXPECT_EQ(encode(wide({0x4E28, 0x02D8})), bytes({0xF9, 0xAD, 0x8F, 0xA2, 0xAF}));
-    EXPECT_EQ(encode(wide({0x00A5, 0xD83D, 0xDE00, 0xE000})), "???");
+    EXPECT_EQ(encode(wide({ 0x3042, 0xFF71 })), bytes({ 0xA4, 0xA2, 0x8E, 0xB1 }));
+    EXPECT_EQ(encode(wide({ 0x2015, 0xFF5E, 0x2014, 0x301C })), bytes({ 0xA1, 0xBD, 0xA1, 0xC1, '?', '?' }));
+    EXPECT_EQ(encode(wide({ 0x4E28, 0x02D8 })), bytes({ 0xF9, 0xAD, 0x8F, 0xA2, 0xAF }));
+    EXPECT_EQ(encode(wide({ 0x00A5, 0xD83D, 0xDE00, 0xE000 })), "???");
 }
 
 } // namespace

@@ -12,36 +12,39 @@ using charset_test::wide;
 
 namespace {
 
-std::string encode(const std::u16string& s) { return charset_test::convert_whole<unicode_to_utf8_engine>(s); }
+std::string encode(const std::u16string& s)
+{
+    return charset_test::convert_whole<unicode_to_utf8_engine>(s);
+}
 
 TEST(UnicodeToUtf8Engine, EncodesEveryLength)
 {
-    EXPECT_EQ(encode(wide({'A', 0xE9, 0x3042})), bytes({'A', 0xC3, 0xA9, 0xE3, 0x81, 0x82}));
-    EXPECT_EQ(encode(wide({0xD83D, 0xDE00})), bytes({0xF0, 0x9F, 0x98, 0x80}));
-    EXPECT_EQ(encode(wide({0xFEFF})), bytes({0xEF, 0xBB, 0xBF}));
-    EXPECT_EQ(encode(wide({'A', 0, 'B'})), bytes({'A', 0, 'B'}));
+    EXPECT_EQ(encode(wide({ 'A', 0xE9, 0x3042 })), bytes({ 'A', 0xC3, 0xA9, 0xE3, 0x81, 0x82 }));
+    EXPECT_EQ(encode(wide({ 0xD83D, 0xDE00 })), bytes({ 0xF0, 0x9F, 0x98, 0x80 }));
+    EXPECT_EQ(encode(wide({ 0xFEFF })), bytes({ 0xEF, 0xBB, 0xBF }));
+    EXPECT_EQ(encode(wide({ 'A', 0, 'B' })), bytes({ 'A', 0, 'B' }));
     EXPECT_EQ(encode(u""), "");
 }
 
 TEST(UnicodeToUtf8Engine, UnpairedSurrogatesAreWrittenAlone)
 {
-    EXPECT_EQ(encode(wide({0xD83D, 'A'})), bytes({0xED, 0xA0, 0xBD, 'A'}));
-    EXPECT_EQ(encode(wide({0xDE00})), bytes({0xED, 0xB8, 0x80}));
+    EXPECT_EQ(encode(wide({ 0xD83D, 'A' })), bytes({ 0xED, 0xA0, 0xBD, 'A' }));
+    EXPECT_EQ(encode(wide({ 0xDE00 })), bytes({ 0xED, 0xB8, 0x80 }));
 }
 
 TEST(UnicodeToUtf8Engine, TrailingHighSurrogateWaits)
 {
     unicode_to_utf8_engine e;
-    e.pending_input = wide({'A', 0xD83D});
+    e.pending_input = wide({ 'A', 0xD83D });
     e.translate();
     EXPECT_EQ(e.output_text, "A");
-    EXPECT_EQ(e.pending_input, wide({0xD83D}));
-    e.pending_input += wide({0xDE00});
+    EXPECT_EQ(e.pending_input, wide({ 0xD83D }));
+    e.pending_input += wide({ 0xDE00 });
     e.translate();
-    EXPECT_EQ(e.output_text, bytes({'A', 0xF0, 0x9F, 0x98, 0x80}));
+    EXPECT_EQ(e.output_text, bytes({ 'A', 0xF0, 0x9F, 0x98, 0x80 }));
 
     unicode_to_utf8_engine cut;
-    cut.pending_input = wide({0xD83D});
+    cut.pending_input = wide({ 0xD83D });
     cut.translate();
     cut.flush();
     EXPECT_EQ(cut.output_text, "?");
@@ -55,7 +58,8 @@ TEST(UnicodeToUtf8Engine, EveryWellFormedTextRoundTrips)
         if (c < 0xD800 || c > 0xDFFF)
             text.push_back(static_cast<char16_t>(c));
     for (char32_t c = 0x10000; c <= 0x10FFFF; c += 0x1FF)
-        text += wide({0xD800 + static_cast<int>((c - 0x10000) >> 10), 0xDC00 + static_cast<int>((c - 0x10000) & 0x3FF)});
+        text += wide(
+            { 0xD800 + static_cast<int>((c - 0x10000) >> 10), 0xDC00 + static_cast<int>((c - 0x10000) & 0x3FF) });
     const std::string utf8 = encode(text);
     EXPECT_TRUE(babel::is_valid_utf8(utf8));
     EXPECT_EQ(babel::utf8_to_unicode(utf8), text);
