@@ -6,51 +6,49 @@ namespace kiln {
 
 namespace {
 
-void Attach(z_stream& stream, const void* source, int32_t sourceLength, void* dest, int32_t destCapacity)
+using StreamStart = int (*)(z_stream&);
+using StreamStep = int (*)(z_stream&);
+using StreamEnd = int (*)(z_stream&);
+
+// One start, one single call over the whole buffers, one end: the only way
+// these buffers are ever coded, which is why dest must be large enough.
+bool CodeWholeBuffer(StreamStart start, StreamStep step, StreamEnd end, const void* source, int32_t sourceLength,
+    void* dest, int32_t& outLength, int32_t destCapacity)
 {
+    outLength = 0;
+    if (sourceLength < 0 || destCapacity < 0 || (sourceLength > 0 && !source) || !dest)
+        return false;
+    z_stream stream {};
+    if (start(stream) != Z_OK)
+        return false;
     // zlib takes a non-const input pointer but never writes through it.
     stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
     stream.avail_in = static_cast<uInt>(sourceLength);
     stream.next_out = static_cast<Bytef*>(dest);
     stream.avail_out = static_cast<uInt>(destCapacity);
+    const int result = step(stream);
+    const uLong produced = stream.total_out;
+    end(stream);
+    if (result != Z_STREAM_END)
+        return false;
+    outLength = static_cast<int32_t>(produced);
+    return true;
 }
 
 } // namespace
 
 bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
 {
-    outLength = 0;
-    if (sourceLength < 0 || destCapacity < 0 || (sourceLength > 0 && !source) || !dest)
-        return false;
-    z_stream stream {};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
-        return false;
-    Attach(stream, source, sourceLength, dest, destCapacity);
-    const int result = deflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        return false;
-    outLength = static_cast<int32_t>(produced);
-    return true;
+    return CodeWholeBuffer([](z_stream& s) { return deflateInit(&s, Z_DEFAULT_COMPRESSION); },
+        [](z_stream& s) { return deflate(&s, Z_FINISH); }, [](z_stream& s) { return deflateEnd(&s); }, source,
+        sourceLength, dest, outLength, destCapacity);
 }
 
 bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
 {
-    outLength = 0;
-    if (sourceLength < 0 || destCapacity < 0 || (sourceLength > 0 && !source) || !dest)
-        return false;
-    z_stream stream {};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    Attach(stream, source, sourceLength, dest, destCapacity);
-    const int result = inflate(&stream, Z_NO_FLUSH);
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        return false;
-    outLength = static_cast<int32_t>(produced);
-    return true;
+    return CodeWholeBuffer([](z_stream& s) { return inflateInit(&s); },
+        [](z_stream& s) { return inflate(&s, Z_NO_FLUSH); }, [](z_stream& s) { return inflateEnd(&s); }, source,
+        sourceLength, dest, outLength, destCapacity);
 }
 
 } // namespace kiln
