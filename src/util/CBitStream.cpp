@@ -31,7 +31,7 @@ inline void PutBit(uint8_t* bytes, int64_t i, bool on)
 // known (a pipe).
 int64_t BytesLeftInFile(FILE* file)
 {
-    struct stat st {};
+    struct stat st { };
     const long at = std::ftell(file);
     if (at < 0 || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;

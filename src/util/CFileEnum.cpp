@@ -23,7 +23,7 @@ void CFileEnum::Enumerate(const std::string& folder, bool recursive)
 {
     const std::string base = WithTrailingSlash(folder);
     std::set<FolderId> visited;
-    struct stat st {};
+    struct stat st { };
     if (stat(base.c_str(), &st) == 0)
         visited.insert({ static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino) });
     Walk(base, recursive, visited);

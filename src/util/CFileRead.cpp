@@ -18,7 +18,7 @@ bool CFileRead::Load(const std::string& path)
     if (!file)
         return false;
     // The size is taken from the open file, so it is the file that is read.
-    struct stat st {};
+    struct stat st { };
     if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
         || static_cast<uint64_t>(st.st_size) > SIZE_MAX) {
         std::fclose(file);

@@ -39,7 +39,6 @@ private:
 // length that differs from the uncompressed one in mode 0, a record running
 // past the end, or a zlib stream that does not expand to exactly the
 // uncompressed length.
-bool FindPackerRecord(
-    const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload);
+bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload);
 
 } // namespace kiln

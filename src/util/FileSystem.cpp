@@ -11,19 +11,19 @@ namespace kiln {
 
 bool DoesFileExist(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
 bool DoesFolderExist(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int64_t GetFileSizeByName(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     return static_cast<int64_t>(st.st_size);
@@ -58,7 +58,7 @@ std::vector<TFolderEntry> ListFolderSorted(const std::string& folder)
             continue;
         TFolderEntry entry;
         entry.name = name;
-        struct stat st {};
+        struct stat st { };
         if (stat((base + name).c_str(), &st) == 0) {
             if (S_ISREG(st.st_mode))
                 entry.kind = TFolderEntry::File;
@@ -70,8 +70,8 @@ std::vector<TFolderEntry> ListFolderSorted(const std::string& folder)
         entries.push_back(std::move(entry));
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-        [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
+    std::sort(
+        entries.begin(), entries.end(), [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
     return entries;
 }
 

@@ -85,7 +85,7 @@ bool BeginSafeWrite(const std::string& path, TSafeWrite& w)
         return false;
 
     // A replaced file keeps its permissions; a new one gets the umask's.
-    struct stat old {};
+    struct stat old { };
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         fchmod(fd, old.st_mode & 07777);
 

@@ -53,7 +53,8 @@ TEST(Base64, DecodesWhatItAccepts)
 
 TEST(Base64, RejectsShortAndForeignTextsLeavingTheOutputAlone)
 {
-    for (const char* bad : { "QQ=", "", "QUJD\n", "QU JD", "QUJ\xC3", "Q=JD", "QQ=A", "Q===", "====", "QUJDRA=", "QQ==QUJD" }) {
+    for (const char* bad :
+        { "QQ=", "", "QUJD\n", "QU JD", "QUJ\xC3", "Q=JD", "QQ=A", "Q===", "====", "QUJDRA=", "QQ==QUJD" }) {
         std::vector<uint8_t> out { 7 };
         EXPECT_FALSE(Base64Decode(bad, static_cast<int32_t>(std::strlen(bad)), out)) << bad;
         EXPECT_EQ(out, std::vector<uint8_t> { 7 }) << bad;

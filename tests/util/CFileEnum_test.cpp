@@ -18,8 +18,8 @@ class LibraryTree : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : { "b.png", "A.PNG", "a.png.bak", "c.bmp", "noext", "sub/d.png", "sub/deep/e.png",
-                 "z/f.png" })
+        for (const char* name :
+            { "b.png", "A.PNG", "a.png.bak", "c.bmp", "noext", "sub/d.png", "sub/deep/e.png", "z/f.png" })
             dir.Put(name, "x");
     }
     std::vector<std::string> Found(const CFileEnum& e) const

@@ -144,8 +144,7 @@ TEST_F(Packer, DamageEndsTheWalkButEarlierRecordsAreFound)
     EXPECT_EQ(Lookup(cut, "one").bytes, "payload one");
     EXPECT_FALSE(Lookup(cut, "two").ok);
 
-    const std::string garbage = good + "garbage after the last record, longer than nothing"
-        + std::string(200, 'g');
+    const std::string garbage = good + "garbage after the last record, longer than nothing" + std::string(200, 'g');
     EXPECT_EQ(Lookup(garbage, "two").bytes, "payload two");
     EXPECT_FALSE(Lookup(garbage, "three").ok);
 

@@ -28,7 +28,8 @@ protected:
             source[i] = static_cast<uint8_t>((i / 7) ^ (i >> 9));
         stream.resize(source.size() + 65536);
         int32_t length = -1;
-        ASSERT_TRUE(DeflateBuffer(source.data(), int32_t(source.size()), stream.data(), length, int32_t(stream.size())));
+        ASSERT_TRUE(
+            DeflateBuffer(source.data(), int32_t(source.size()), stream.data(), length, int32_t(stream.size())));
         ASSERT_GT(length, 0);
         stream.resize(static_cast<size_t>(length));
     }

@@ -64,7 +64,7 @@ TEST(SafeFile, KeepsPermissionsAndWritesThroughSymbolicLink)
     ASSERT_TRUE(WriteFileAtomic(dir / "link.xml", "new", 3));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.xml"));
     EXPECT_EQ(ScratchFolder::Slurp(real), "new");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
