@@ -5,34 +5,14 @@
 
 namespace babel {
 
-namespace {
-
-constexpr unsigned char kana_prefix = 0x8E;
-constexpr unsigned char x0212_prefix = 0x8F;
-
-} // namespace
-
 void euc_to_jis_engine::translate()
 {
     detail::run_passes(*this);
 }
 
-void euc_to_jis_engine::flush()
-{
-    shift_.finish(output_text, jis_state);
-    bbl_translate_engine::flush();
-}
-
-void euc_to_jis_engine::clear()
-{
-    bbl_translate_engine::clear();
-    jis_state = detail::jis_ascii;
-    shift_ = {};
-}
-
 inline bool euc_to_jis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
-    return (end - pos == 1 && euc_lead_byte[s[pos]]) || (end - pos < 3 && s[pos] == x0212_prefix);
+    return euc_character_is_cut(s, pos, end);
 }
 
 inline detail::step_result euc_to_jis_engine::step(
@@ -42,7 +22,7 @@ inline detail::step_result euc_to_jis_engine::step(
     std::int32_t state = detail::jis_ascii;
     std::size_t length = 1;
     bool bad = false;
-    if (c == x0212_prefix) {
+    if (c == euc_x0212_prefix) {
         if (end - pos < 3)
             return detail::stop_pass;
         length = 3;
@@ -54,7 +34,7 @@ inline detail::step_result euc_to_jis_engine::step(
         const unsigned char c2 = s[pos + 1];
         if (c2 < 0x80) {
             bad = true; // costs only the lead byte
-        } else if (c == kana_prefix && detail::is_halfwidth_kana(c2)) {
+        } else if (c == euc_kana_prefix && detail::is_halfwidth_kana(c2)) {
             state = detail::jis_kana;
             length = 2;
         } else {
@@ -67,7 +47,7 @@ inline detail::step_result euc_to_jis_engine::step(
     }
     if (bad)
         state = detail::jis_ascii;
-    if (!shift_.in(jis_state, state))
+    if (!needs(state))
         return detail::stop_pass;
     if (bad) {
         out.put_replacement();

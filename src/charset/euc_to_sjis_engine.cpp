@@ -6,13 +6,6 @@
 
 namespace babel {
 
-namespace {
-
-constexpr unsigned char kana_prefix = 0x8E;
-constexpr unsigned char x0212_prefix = 0x8F;
-
-} // namespace
-
 void euc_to_sjis_engine::translate()
 {
     detail::run_passes(*this);
@@ -20,14 +13,14 @@ void euc_to_sjis_engine::translate()
 
 inline bool euc_to_sjis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
-    return (end - pos == 1 && euc_lead_byte[s[pos]]) || (end - pos < 3 && s[pos] == x0212_prefix);
+    return euc_character_is_cut(s, pos, end);
 }
 
 inline detail::step_result euc_to_sjis_engine::step(
     const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out)
 {
     const unsigned char c = s[pos];
-    if (c == x0212_prefix) {
+    if (c == euc_x0212_prefix) {
         if (end - pos < 3)
             return detail::stop_pass;
         out.put_replacement();
@@ -40,7 +33,7 @@ inline detail::step_result euc_to_sjis_engine::step(
     if (pos + 1 == end)
         return detail::stop_pass;
     const unsigned char c2 = s[pos + 1];
-    if (c == kana_prefix && detail::is_halfwidth_kana(c2)) {
+    if (c == euc_kana_prefix && detail::is_halfwidth_kana(c2)) {
         out.put(static_cast<char>(c2));
         return { 2, false };
     }

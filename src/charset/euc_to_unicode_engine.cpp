@@ -7,8 +7,6 @@ namespace babel {
 
 namespace {
 
-constexpr unsigned char x0212_prefix = 0x8F;
-
 void put_or_replace(detail::chunk_buffer<char16_t>& out, std::uint32_t u)
 {
     if (u)
@@ -26,7 +24,7 @@ void euc_to_unicode_engine::translate()
 
 inline bool euc_to_unicode_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
-    return (end - pos == 1 && euc_lead_byte[s[pos]]) || (end - pos < 3 && s[pos] == x0212_prefix);
+    return euc_character_is_cut(s, pos, end);
 }
 
 inline detail::step_result euc_to_unicode_engine::step(
@@ -48,7 +46,7 @@ inline detail::step_result euc_to_unicode_engine::step(
         put_or_replace(out, lookup(euc_to_unicode_table, (b << 8) | t));
         return { 2, false };
     }
-    if (b == x0212_prefix) {
+    if (b == euc_x0212_prefix) {
         if (end - pos < 3)
             return detail::stop_pass;
         put_or_replace(out, lookup(euc_x0212_to_unicode_table, (s[pos + 1] << 8) | s[pos + 2]));

@@ -1,8 +1,5 @@
 #pragma once
-#include <cstdint>
-
-#include "charset/bbl_translate_engine.h"
-#include "charset/jis_shift.h"
+#include "charset/jis_reader_engine.h"
 #include "charset/translate_passes.h"
 
 namespace babel {
@@ -11,20 +8,13 @@ namespace babel {
 // EUC-JP: every JIS character set has an EUC-JP form, so each byte is converted
 // by the rule of the current state without range checks. The input state
 // carries across translate() calls; flush() resets it.
-class jis_to_euc_engine : public bbl_translate_engine<byte_string, byte_string> {
+class jis_to_euc_engine : public jis_reader_engine {
 public:
     void translate() override;
-    void flush() override;
-    void clear() override;
-
-    // Shift state of the input read so far (0 single bytes, 1 JIS X 0208,
-    // 2 katakana after ESC ( I, 3 JIS X 0212, 4 katakana after SI).
-    std::int32_t jis_state = detail::jis_ascii;
 
 private:
     template <class E> friend void detail::run_passes(E&);
 
-    inline bool waits(const unsigned char* s, std::size_t pos, std::size_t end) const;
     inline detail::step_result step(
         const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
 };

@@ -2,30 +2,12 @@
 
 #include "charset/code_table.h"
 #include "charset/jis_arithmetic.h"
-#include "charset/jis_reader.h"
 
 namespace babel {
 
 void jis_to_sjis_engine::translate()
 {
     detail::run_passes(*this);
-}
-
-void jis_to_sjis_engine::flush()
-{
-    jis_state = detail::jis_ascii;
-    bbl_translate_engine::flush();
-}
-
-void jis_to_sjis_engine::clear()
-{
-    bbl_translate_engine::clear();
-    jis_state = detail::jis_ascii;
-}
-
-inline bool jis_to_sjis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
-{
-    return detail::jis_reader_waits(s, pos, end, jis_state);
 }
 
 inline detail::step_result jis_to_sjis_engine::step(

@@ -1,8 +1,5 @@
 #pragma once
-#include <cstdint>
-
-#include "charset/bbl_translate_engine.h"
-#include "charset/jis_shift.h"
+#include "charset/jis_reader_engine.h"
 #include "charset/translate_passes.h"
 
 namespace babel {
@@ -13,20 +10,13 @@ namespace babel {
 // character, and a JIS X 0208 code of rows 89 to 92 without an IBM extension
 // gives "?" for its first byte. The input state carries across translate()
 // calls; flush() resets it.
-class jis_to_sjis_engine : public bbl_translate_engine<byte_string, byte_string> {
+class jis_to_sjis_engine : public jis_reader_engine {
 public:
     void translate() override;
-    void flush() override;
-    void clear() override;
-
-    // Shift state of the input read so far (0 single bytes, 1 JIS X 0208,
-    // 2 katakana after ESC ( I, 3 JIS X 0212, 4 katakana after SI).
-    std::int32_t jis_state = detail::jis_ascii;
 
 private:
     template <class E> friend void detail::run_passes(E&);
 
-    inline bool waits(const unsigned char* s, std::size_t pos, std::size_t end) const;
     inline detail::step_result step(
         const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
 };

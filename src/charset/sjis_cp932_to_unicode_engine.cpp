@@ -12,7 +12,7 @@ void sjis_cp932_to_unicode_engine::translate()
 
 inline bool sjis_cp932_to_unicode_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
-    return end - pos == 1 && sjis_lead_byte[s[pos]];
+    return sjis_character_is_cut(s, pos, end);
 }
 
 inline detail::step_result sjis_cp932_to_unicode_engine::step(

@@ -13,7 +13,7 @@ void sjis_to_euc_engine::translate()
 
 inline bool sjis_to_euc_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
-    return end - pos == 1 && sjis_lead_byte[s[pos]];
+    return sjis_character_is_cut(s, pos, end);
 }
 
 inline detail::step_result sjis_to_euc_engine::step(

@@ -11,22 +11,9 @@ void sjis_to_jis_engine::translate()
     detail::run_passes(*this);
 }
 
-void sjis_to_jis_engine::flush()
-{
-    shift_.finish(output_text, jis_state);
-    bbl_translate_engine::flush();
-}
-
-void sjis_to_jis_engine::clear()
-{
-    bbl_translate_engine::clear();
-    jis_state = detail::jis_ascii;
-    shift_ = {};
-}
-
 inline bool sjis_to_jis_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
-    return end - pos == 1 && sjis_lead_byte[s[pos]];
+    return sjis_character_is_cut(s, pos, end);
 }
 
 inline detail::step_result sjis_to_jis_engine::step(
@@ -35,7 +22,7 @@ inline detail::step_result sjis_to_jis_engine::step(
     const unsigned char c = s[pos];
     if (!sjis_lead_byte[c]) {
         const bool kana = detail::is_halfwidth_kana(c);
-        if (!shift_.in(jis_state, kana ? detail::jis_kana : detail::jis_ascii))
+        if (!needs(kana ? detail::jis_kana : detail::jis_ascii))
             return detail::stop_pass;
         out.put(static_cast<char>(kana ? c - 0x80 : c));
         return { 1, false };
@@ -54,12 +41,12 @@ inline detail::step_result sjis_to_jis_engine::step(
     else
         euc = detail::sjis_pair_to_euc(c, c2);
     if (!euc) {
-        if (!shift_.in(jis_state, detail::jis_ascii))
+        if (!needs(detail::jis_ascii))
             return detail::stop_pass;
         out.put_replacement();
         return { bad_length, false };
     }
-    if (!shift_.in(jis_state, detail::jis_x0208))
+    if (!needs(detail::jis_x0208))
         return detail::stop_pass;
     out.put(static_cast<char>((euc >> 8) & 0x7F));
     out.put(static_cast<char>(euc & 0x7F));

@@ -1,8 +1,5 @@
 #pragma once
-#include <cstdint>
-
-#include "charset/bbl_translate_engine.h"
-#include "charset/jis_shift.h"
+#include "charset/jis_writer_engine.h"
 #include "charset/translate_passes.h"
 
 namespace babel {
@@ -12,15 +9,9 @@ namespace babel {
 // state. A replacement "?" is always written in the single-byte state; bad
 // input costs what it costs in the Shift_JIS to EUC-JP conversion. flush()
 // returns the output to single bytes, so a finished text always ends there.
-class sjis_to_jis_engine : public bbl_translate_engine<byte_string, byte_string> {
+class sjis_to_jis_engine : public jis_writer_engine {
 public:
     void translate() override;
-    void flush() override;
-    void clear() override;
-
-    // Shift state of the output written so far (0 single bytes, 1 JIS X 0208,
-    // 2 JIS X 0201 katakana, 3 JIS X 0212).
-    std::int32_t jis_state = detail::jis_ascii;
 
 private:
     template <class E> friend void detail::run_passes(E&);
@@ -28,9 +19,6 @@ private:
     inline bool waits(const unsigned char* s, std::size_t pos, std::size_t end) const;
     inline detail::step_result step(
         const unsigned char* s, std::size_t pos, std::size_t end, detail::chunk_buffer<char>& out);
-    bool end_of_pass() { return shift_.write_change(output_text, jis_state); }
-
-    detail::jis_output_shift shift_;
 };
 
 } // namespace babel
