@@ -5,6 +5,14 @@
 
 namespace charset_test {
 
+// The JIS escape sequences: single bytes (and JIS X 0201 Roman), JIS X 0208,
+// JIS X 0201 katakana, JIS X 0212.
+inline const std::string ESC_B = "\x1B(B";
+inline const std::string ESC_J = "\x1B(J";
+inline const std::string ESC_K = "\x1B$B";
+inline const std::string ESC_I = "\x1B(I";
+inline const std::string ESC_D = "\x1B$(D";
+
 inline std::string bytes(std::initializer_list<int> values)
 {
     std::string s;

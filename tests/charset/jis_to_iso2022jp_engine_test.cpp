@@ -7,12 +7,11 @@
 
 using babel::jis_to_iso2022jp_engine;
 using charset_test::bytes;
+using charset_test::ESC_B;
+using charset_test::ESC_I;
+using charset_test::ESC_K;
 
 namespace {
-
-const std::string ESC_B = "\x1B(B";
-const std::string ESC_K = "\x1B$B";
-const std::string ESC_I = "\x1B(I";
 
 std::string convert(const std::string& s)
 {

@@ -5,13 +5,12 @@
 #include "charset/charset_test_text.h"
 
 using charset_test::bytes;
+using charset_test::ESC_B;
+using charset_test::ESC_K;
 using charset_test::wide;
 namespace b = babel;
 
 namespace {
-
-const std::string ESC_B = "\x1B(B";
-const std::string ESC_K = "\x1B$B";
 
 const std::string utf8_a_hiragana_b = bytes({ 'A', 0xE3, 0x81, 0x82, 'B' });
 

@@ -1,4 +1,4 @@
-// sjis_to_jis_engine and euc_to_jis_engine.
+// jis_writer_engine through its two engines, sjis_to_jis_engine and euc_to_jis_engine.
 #include <gtest/gtest.h>
 
 #include "charset/charset_test_text.h"
@@ -8,13 +8,12 @@
 using babel::euc_to_jis_engine;
 using babel::sjis_to_jis_engine;
 using charset_test::bytes;
+using charset_test::ESC_B;
+using charset_test::ESC_D;
+using charset_test::ESC_I;
+using charset_test::ESC_K;
 
 namespace {
-
-const std::string ESC_B = "\x1B(B";
-const std::string ESC_K = "\x1B$B";
-const std::string ESC_I = "\x1B(I";
-const std::string ESC_D = "\x1B$(D";
 
 struct Case {
     const char* name;

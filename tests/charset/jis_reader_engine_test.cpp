@@ -1,4 +1,4 @@
-// jis_to_sjis_engine and jis_to_euc_engine.
+// jis_reader_engine through its two engines, jis_to_sjis_engine and jis_to_euc_engine.
 #include <gtest/gtest.h>
 
 #include "charset/charset_test_text.h"
@@ -10,14 +10,13 @@
 using babel::jis_to_euc_engine;
 using babel::jis_to_sjis_engine;
 using charset_test::bytes;
+using charset_test::ESC_B;
+using charset_test::ESC_D;
+using charset_test::ESC_I;
+using charset_test::ESC_J;
+using charset_test::ESC_K;
 
 namespace {
-
-const std::string ESC_B = "\x1B(B";
-const std::string ESC_J = "\x1B(J";
-const std::string ESC_K = "\x1B$B";
-const std::string ESC_I = "\x1B(I";
-const std::string ESC_D = "\x1B$(D";
 
 struct Case {
     const char* name;
