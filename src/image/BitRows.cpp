@@ -43,12 +43,23 @@ inline void Combine(uint8_t* d, unsigned bits, unsigned mask, int kind)
     bits &= 0xff;
     mask &= 0xff;
     switch (kind) {
-    case kBitReplace: *d = static_cast<uint8_t>((*d & ~mask) | bits); break;
-    case kBitAnd: *d = static_cast<uint8_t>(*d & (~mask | bits)); break;
-    case kBitOr: *d = static_cast<uint8_t>(*d | bits); break;
-    case kBitClear: *d = static_cast<uint8_t>(*d & ~(mask & bits)); break;
-    case kBitXor: *d = static_cast<uint8_t>(*d ^ bits); break;
-    default: break;
+    case kBitReplace:
+        *d = static_cast<uint8_t>((*d & ~mask) | bits);
+        break;
+    case kBitAnd:
+        *d = static_cast<uint8_t>(*d & (~mask | bits));
+        break;
+    case kBitOr:
+        *d = static_cast<uint8_t>(*d | bits);
+        break;
+    case kBitClear:
+        *d = static_cast<uint8_t>(*d & ~(mask & bits));
+        break;
+    case kBitXor:
+        *d = static_cast<uint8_t>(*d ^ bits);
+        break;
+    default:
+        break;
     }
 }
 
@@ -67,36 +78,6 @@ inline int LimitToByte(int a, int n)
     if (n > 8)
         n = 8;
     return n > 8 - a ? 8 - a : n;
-}
-
-// Walks a run of bits as a head up to the source's byte edge, whole source
-// bytes and a tail, handing each piece (source byte, bit offset, count) and
-// its destination (byte, bit offset) to place.
-template <typename Place>
-void WalkRun(int32_t s, int32_t count, uint8_t* dst, int32_t d, Place place)
-{
-    dst += d >> 3;
-    const int e = s & 7;
-    const int g = d & 7;
-    const int f = 8 - e;
-    int32_t srcByte = s >> 3;
-    if (count < f) {
-        place(srcByte, e, count, dst, g);
-        return;
-    }
-    place(srcByte, e, f, dst, g);
-    count -= f;
-    const int h = (g + f) & 7;
-    if (g + f >= 8)
-        ++dst;
-    ++srcByte;
-    for (int32_t n = count >> 3; n > 0; --n) {
-        place(srcByte, 0, 8, dst, h);
-        ++srcByte;
-        ++dst;
-    }
-    if (count & 7)
-        place(srcByte, 0, count & 7, dst, h);
 }
 
 } // namespace
@@ -127,9 +108,26 @@ void CopyBitsInByte(const uint8_t* src, int a, int n, uint8_t* dst, int c, int k
 
 void CopyBitRun(const uint8_t* src, int32_t s, int32_t count, uint8_t* dst, int32_t d, int kind)
 {
-    WalkRun(s, count, dst, d, [&](int32_t byte, int a, int n, uint8_t* to, int c) {
-        CopyBitsInByte(src + byte, a, n, to, c, kind);
-    });
+    // A head up to the source's byte edge, then whole source bytes, then
+    // the tail; each lands at the destination offset it has reached.
+    src += s >> 3;
+    dst += d >> 3;
+    const int e = s & 7;
+    const int g = d & 7;
+    const int f = 8 - e;
+    if (count < f) {
+        CopyBitsInByte(src, e, count, dst, g, kind);
+        return;
+    }
+    CopyBitsInByte(src++, e, f, dst, g, kind);
+    count -= f;
+    const int h = (g + f) & 7;
+    if (g + f >= 8)
+        ++dst;
+    for (int32_t n = count >> 3; n > 0; --n)
+        CopyBitsInByte(src++, 0, 8, dst++, h, kind);
+    if (count & 7)
+        CopyBitsInByte(src, 0, count & 7, dst, h, kind);
 }
 
 void FillBitsInByte(uint8_t* byte, int a, int n, bool value, int kind)

@@ -42,8 +42,7 @@ enum class BltOp : int8_t {
 // the layer code has always relied on that.
 inline bool BltOpSkipsEmptySource(BltOp op)
 {
-    return op != BltOp::Copy && op != BltOp::SubtractInverse && op != BltOp::PaintInverse
-        && op != BltOp::EraseInverse;
+    return op != BltOp::Copy && op != BltOp::SubtractInverse && op != BltOp::PaintInverse && op != BltOp::EraseInverse;
 }
 
 } // namespace kiln

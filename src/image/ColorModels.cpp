@@ -96,13 +96,27 @@ bool HsvToRgbInt(int hue, int saturation, int value, uint32_t* pixel)
     const int t = value * (1000 - (1000 - f) * saturation / 1000) / 1000;
     const int q = value * (1000 - f * saturation / 1000) / 1000;
     switch (hue / 600) {
-    case 0: StoreRgb(pixel, value, t, p); break;
-    case 1: StoreRgb(pixel, q, value, p); break;
-    case 2: StoreRgb(pixel, p, value, t); break;
-    case 3: StoreRgb(pixel, p, q, value); break;
-    case 4: StoreRgb(pixel, t, p, value); break;
-    case 5: StoreRgb(pixel, value, p, q); break;
-    default: StoreRgb(pixel, 0, 0, 0); break;
+    case 0:
+        StoreRgb(pixel, value, t, p);
+        break;
+    case 1:
+        StoreRgb(pixel, q, value, p);
+        break;
+    case 2:
+        StoreRgb(pixel, p, value, t);
+        break;
+    case 3:
+        StoreRgb(pixel, p, q, value);
+        break;
+    case 4:
+        StoreRgb(pixel, t, p, value);
+        break;
+    case 5:
+        StoreRgb(pixel, value, p, q);
+        break;
+    default:
+        StoreRgb(pixel, 0, 0, 0);
+        break;
     }
     return true;
 }
@@ -135,13 +149,27 @@ bool HsvToRgbReal(double hue, double saturation, double value, uint32_t* pixel)
     const double q = value * (1 - saturation * f);
     const double t = value * (1 - saturation * (1 - f));
     switch (static_cast<int>(i)) {
-    case 0: StoreRgbReal(pixel, value, t, p); break;
-    case 1: StoreRgbReal(pixel, q, value, p); break;
-    case 2: StoreRgbReal(pixel, p, value, t); break;
-    case 3: StoreRgbReal(pixel, p, q, value); break;
-    case 4: StoreRgbReal(pixel, t, p, value); break;
-    case 5: StoreRgbReal(pixel, value, p, q); break;
-    default: StoreRgbReal(pixel, 0, 0, 0); break;
+    case 0:
+        StoreRgbReal(pixel, value, t, p);
+        break;
+    case 1:
+        StoreRgbReal(pixel, q, value, p);
+        break;
+    case 2:
+        StoreRgbReal(pixel, p, value, t);
+        break;
+    case 3:
+        StoreRgbReal(pixel, p, q, value);
+        break;
+    case 4:
+        StoreRgbReal(pixel, t, p, value);
+        break;
+    case 5:
+        StoreRgbReal(pixel, value, p, q);
+        break;
+    default:
+        StoreRgbReal(pixel, 0, 0, 0);
+        break;
     }
     return true;
 }

@@ -46,8 +46,7 @@ inline int ScaledMultiplyFactor(int s, int a)
 // composite o of source over destination, and the blended colour e(d, s, s1)
 // that counts as far as the destination was covered (q); the alpha byte
 // becomes the composite's.
-template <typename Effect>
-inline void CompositeOverAlpha(uint8_t* d, const uint8_t* s, int a, Effect effect)
+template <typename Effect> inline void CompositeOverAlpha(uint8_t* d, const uint8_t* s, int a, Effect effect)
 {
     const int dA = d[3];
     const int sw = s[3] * a;

@@ -79,12 +79,18 @@ TEST(BitRows, CopyBitsInByteSpillsIntoTheNextByte)
 bool CombineBit(bool d, bool s, int kind)
 {
     switch (kind) {
-    case kBitReplace: return s;
-    case kBitAnd: return d && s;
-    case kBitOr: return d || s;
-    case kBitClear: return d && !s;
-    case kBitXor: return d != s;
-    default: return d;
+    case kBitReplace:
+        return s;
+    case kBitAnd:
+        return d && s;
+    case kBitOr:
+        return d || s;
+    case kBitClear:
+        return d && !s;
+    case kBitXor:
+        return d != s;
+    default:
+        return d;
     }
 }
 
@@ -99,7 +105,8 @@ TEST(BitRows, RunsAcrossByteEdgesMatchABitwiseReference)
                 for (int n = 0; n <= 30; ++n) {
                     std::vector<uint8_t> dst(8, 0x5a), want = dst;
                     for (int i = 0; i < n; ++i)
-                        SetBit(want.data(), d + i, CombineBit(TestBit(want.data(), d + i), TestBit(src.data(), s + i), kind));
+                        SetBit(want.data(), d + i,
+                            CombineBit(TestBit(want.data(), d + i), TestBit(src.data(), s + i), kind));
                     CopyBitRun(src.data(), s, n, dst.data(), d, kind);
                     ASSERT_EQ(dst, want) << "kind " << kind << " s " << s << " d " << d << " n " << n;
 

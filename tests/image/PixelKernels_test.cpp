@@ -179,8 +179,7 @@ TEST(PixelKernels, EveryKernelMatchesItsFormula)
                             kc.reference(expect, Split(s), a);
                             if (d != Join(expect) && ++mismatches < 4)
                                 ADD_FAILURE() << kc.name << " s=" << std::hex << s << " d=" << d0 << std::dec
-                                              << " a=" << a << ": got " << std::hex << d << " want "
-                                              << Join(expect);
+                                              << " a=" << a << ": got " << std::hex << d << " want " << Join(expect);
                         }
         EXPECT_EQ(mismatches, 0) << kc.name;
     }

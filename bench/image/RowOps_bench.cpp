@@ -1,0 +1,152 @@
+// Row operations against pixman's OVER on the same pixels.
+//
+// The normal blend (code 12) mixes a straight-alpha source over an opaque
+// base; pixman's OVER does the same with the source premultiplied, so pixman
+// gets the premultiplied copy of the very same source row and an identical
+// opaque destination. Two kinds of rows: "mixed" alphas everywhere (every
+// pixel takes the full arithmetic), and "layer" rows as a painted layer looks
+// (mostly clear or opaque, a tenth anti-aliased edges).
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "image/RowOps.h"
+#include "image/TBltInfo32.h"
+
+namespace {
+
+using kiln::BltOp;
+
+enum class Kind { Mixed, Layer };
+
+std::vector<uint32_t> SourceRow(int32_t n, Kind kind)
+{
+    std::mt19937 rng(7);
+    std::vector<uint32_t> v(static_cast<size_t>(n));
+    for (uint32_t& p : v) {
+        p = rng();
+        if (kind == Kind::Layer) {
+            const uint32_t pick = rng() % 10;
+            const uint32_t alpha = pick < 6 ? 0 : (pick < 9 ? 255 : (p >> 24));
+            p = (p & 0x00ffffffu) | alpha << 24;
+        }
+    }
+    return v;
+}
+
+std::vector<uint32_t> BaseRow(int32_t n, bool opaque)
+{
+    std::mt19937 rng(11);
+    std::vector<uint32_t> v(static_cast<size_t>(n));
+    for (uint32_t& p : v)
+        p = opaque ? (rng() | 0xff000000u) : rng();
+    return v;
+}
+
+uint32_t Premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((p >> shift) & 255) * a + 127) / 255 << shift;
+    return out;
+}
+
+void Finish(benchmark::State& state, int32_t n)
+{
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["Mpixel/s"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * n / 1e6, benchmark::Counter::kIsRate);
+}
+
+// args: op, row length, scaled (0/1), opaque base (0/1), row kind
+void BM_BltSpan(benchmark::State& state)
+{
+    const auto op = static_cast<BltOp>(state.range(0));
+    const auto n = static_cast<int32_t>(state.range(1));
+    const bool scaled = state.range(2) != 0;
+    const auto kind = static_cast<Kind>(state.range(4));
+    const std::vector<uint32_t> src = SourceRow(n, kind);
+    std::vector<uint32_t> base = BaseRow(n, state.range(3) != 0);
+    std::vector<uint32_t> dst = base;
+    kiln::TBltInfo32 info;
+    info.op = op;
+    info.opacity = 230;
+    for (auto _ : state) {
+        // Restoring the base keeps every pass on the same pixels; pixman's
+        // loop below does the same copy.
+        std::copy(base.begin(), base.end(), dst.begin());
+        if (scaled)
+            kiln::BltSpanScaled32(&info, src.data(), dst.data(), 0, n, 0, 0x10000);
+        else
+            kiln::BltSpan32(&info, src.data(), 0, dst.data(), 0, n);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    Finish(state, n);
+}
+
+// args: row length, row kind
+void BM_PixmanOver(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    const auto kind = static_cast<Kind>(state.range(1));
+    std::vector<uint32_t> src = SourceRow(n, kind);
+    for (uint32_t& p : src)
+        p = Premultiplied(p);
+    std::vector<uint32_t> base = BaseRow(n, true);
+    std::vector<uint32_t> dst = base;
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, src.data(), n * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, dst.data(), n * 4);
+    for (auto _ : state) {
+        std::copy(base.begin(), base.end(), dst.begin());
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, n, 1);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    Finish(state, n);
+}
+
+// The copy both loops do, alone: subtract it to compare the blends alone.
+void BM_RestoreOnly(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    std::vector<uint32_t> base = BaseRow(n, true);
+    std::vector<uint32_t> dst = base;
+    for (auto _ : state) {
+        std::copy(base.begin(), base.end(), dst.begin());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    Finish(state, n);
+}
+
+void NormalAgainstPixman(benchmark::internal::Benchmark* b)
+{
+    for (int64_t n : { 128, 4096 })
+        for (int64_t kind : { 0, 1 })
+            b->Args({ 12, n, 0, 1, kind });
+}
+
+void HotCodes(benchmark::internal::Benchmark* b)
+{
+    for (int64_t op : { 12, 25, 13, 21 })
+        for (int64_t scaled : { 0, 1 })
+            for (int64_t n : { 128, 4096 })
+                b->Args({ op, n, scaled, op == 25 ? 0 : 1, 0 });
+    // NormalAlpha onto an opaque base as well.
+    for (int64_t n : { 128, 4096 })
+        b->Args({ 25, n, 0, 1, 0 });
+}
+
+} // namespace
+
+BENCHMARK(BM_BltSpan)->Apply(NormalAgainstPixman)->ArgNames({ "op", "n", "scaled", "opaque", "layer" });
+BENCHMARK(BM_PixmanOver)->ArgsProduct({ { 128, 4096 }, { 0, 1 } })->ArgNames({ "n", "layer" });
+BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096);
+BENCHMARK(BM_BltSpan)->Apply(HotCodes)->ArgNames({ "op", "n", "scaled", "opaque", "layer" });

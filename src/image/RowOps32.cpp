@@ -1,0 +1,295 @@
+#include "image/RowOps.h"
+
+#include <cstring>
+
+#include "image/PixelKernels.h"
+#include "image/RowBlocks.h"
+#include "image/TBltInfo32.h"
+
+namespace kiln {
+
+namespace {
+
+using namespace row_blocks;
+
+// Runs a block kernel over the unscaled rows.
+struct Unscaled {
+    const uint32_t* src;
+    uint32_t* dst;
+    int32_t count;
+    template <typename Block> void operator()(Block block) const { RunBlocks(src, dst, count, block); }
+};
+
+// Runs a block kernel over the samples of a scaled source row.
+struct Scaled {
+    const uint32_t* src;
+    int32_t pos, step;
+    uint32_t* dst;
+    int32_t count;
+    template <typename Block> void operator()(Block block) const { RunBlocksScaled(src, pos, step, dst, count, block); }
+};
+
+// Applies a per-pixel kernel to every pixel of a block.
+template <typename Kernel> auto EachPixel(Kernel kernel)
+{
+    return [kernel](const uint32_t* s, uint32_t* d) {
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            kernel(s[j], d[j]);
+    };
+}
+
+// Inverse without destination alpha: each channel moves towards its inverse
+// by the source's inverse weighted by sA and a (exactly at full weight).
+void InversePixel(uint32_t s, uint32_t& d, int a)
+{
+    const int sA = static_cast<int>(s >> 24);
+    if (sA == 0)
+        return;
+    const bool full = sA == 255 && a == 255;
+    const int k = (((sA + 1) * a) >> 8) + 1;
+    uint32_t out = d & kAlpha;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int sc = static_cast<int>((s >> shift) & 255);
+        const int dc = static_cast<int>((d >> shift) & 255);
+        const int w = full ? 255 - sc : ((255 - sc) * k) >> 8;
+        out |= static_cast<uint32_t>(dc + (255 - 2 * dc) * w / 255) << shift;
+    }
+    d = out;
+}
+
+// MultiplyWhiteKey: the white-keyed multiply; the scaled form also clears
+// the alpha of every pixel it changes.
+void MultiplyWhiteKeyPixel(uint32_t s, uint32_t& d, int a, bool clearAlpha)
+{
+    if ((s & kRgb) == kRgb)
+        return;
+    MultiplyRgbConst(&d, &s, a);
+    if (clearAlpha)
+        d &= kRgb;
+}
+
+// The scaled Blend: c = s + 2 * floor((d - s) * 128 * (255 - a) / 65536),
+// clamped; the whole pixel, alpha sA included, is written.
+void ScaledBlendPixel(uint32_t s, uint32_t& d, int a)
+{
+    uint32_t out = s & kAlpha;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int sc = static_cast<int>((s >> shift) & 255);
+        const int dc = static_cast<int>((d >> shift) & 255);
+        const int c = sc + 2 * (((dc - sc) * (128 * (255 - a))) >> 16);
+        out |= static_cast<uint32_t>(c < 0 ? 0 : (c > 255 ? 255 : c)) << shift;
+    }
+    d = out;
+}
+
+// NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
+// an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
+// other base composites with BlendOver.
+void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
+{
+    uint16_t weight[kRowBlock], t[kRowBlock];
+    uint32_t over[kRowBlock], spread[kRowBlock], opaque[kRowBlock];
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        weight[j] = static_cast<uint16_t>(a);
+        t[j] = MulDiv255(static_cast<uint32_t>(a), s[j] >> 24);
+    }
+    BlendOverBlock(s, weight, d, over);
+    SpreadWeights(t, spread);
+    const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
+    const uint8_t* db = reinterpret_cast<const uint8_t*>(d);
+    const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
+    uint8_t* ob = reinterpret_cast<uint8_t*>(opaque);
+    if (scaled) {
+        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
+            const uint16_t w = tb[j];
+            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * (w + 1) + db[j] * (255 - w)) >> 8);
+        }
+    } else {
+        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
+            const uint16_t w = tb[j];
+            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * w + db[j] * (255 - w)) / 255);
+        }
+    }
+    const uint32_t ua = static_cast<uint32_t>(a);
+    // The alpha a clear pixel takes: a * sA / 255, or (sA * (a + 1)) >> 8
+    // in the scaled form.
+    uint16_t clearAlpha[kRowBlock];
+    if (scaled) {
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            clearAlpha[j] = static_cast<uint16_t>(static_cast<uint16_t>(s[j] >> 24) * (ua + 1)) >> 8;
+    } else {
+        std::memcpy(clearAlpha, t, sizeof(t));
+    }
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        const uint32_t sA = s[j] >> 24, dA = d[j] >> 24;
+        // BlendPixel (scaled) leaves the pixel alone at t = 0.
+        const uint32_t onOpaque = Select(Mask(scaled & (t[j] == 0)), d[j], (d[j] & kAlpha) | (opaque[j] & kRgb));
+        uint32_t r = Select(Mask(dA == 255), onOpaque, over[j]);
+        r = Select(Mask((sA == 255) & (ua == 255)), s[j], r);
+        r = Select(Mask(dA == 0), (s[j] & kRgb) | static_cast<uint32_t>(clearAlpha[j]) << 24, r);
+        d[j] = Select(Mask(sA == 0), d[j], r);
+    }
+}
+
+// The codes shared by the unscaled and scaled transfers; `scaled` selects the
+// few rules that differ between them.
+template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
+{
+    const int a = info.opacity;
+    const uint32_t ua = info.opacity;
+    switch (info.op) {
+    case BltOp::Blend:
+        if (a == 0)
+            return;
+        if (scaled)
+            run(EachPixel([a](uint32_t s, uint32_t& d) { a == 255 ? void(d = s) : ScaledBlendPixel(s, d, a); }));
+        else
+            run(EachPixel([a](uint32_t s, uint32_t& d) { BlendRgbConst(&d, &s, a); }));
+        return;
+    case BltOp::MultiplyWhiteKey:
+        if (a == 0 && !scaled)
+            return;
+        run(EachPixel([a, scaled](uint32_t s, uint32_t& d) { MultiplyWhiteKeyPixel(s, d, a, scaled); }));
+        return;
+    case BltOp::Normal:
+        if (a == 0)
+            return;
+        run([ua](const uint32_t* s, uint32_t* d) {
+            uint16_t t[kRowBlock];
+            for (int32_t j = 0; j < kRowBlock; ++j)
+                t[j] = MulDiv255(ua, s[j] >> 24);
+            NormalBlock(s, t, d);
+        });
+        return;
+    case BltOp::Multiply:
+        if (a == 0)
+            return;
+        if (info.destHasAlpha && !scaled) {
+            run(EachPixel([a](uint32_t s, uint32_t& d) {
+                if (s >> 24)
+                    MultiplyOverAlpha(&d, &s, a);
+            }));
+            return;
+        }
+        run([ua](const uint32_t* s, uint32_t* d) {
+            uint16_t t[kRowBlock];
+            for (int32_t j = 0; j < kRowBlock; ++j)
+                t[j] = MulDiv255(ua, s[j] >> 24);
+            MultiplyBlock(s, t, d);
+        });
+        return;
+    case BltOp::Add:
+        if (a == 0)
+            return;
+        run(EachPixel([a](uint32_t s, uint32_t& d) { AddRgbAlpha(&d, &s, a); }));
+        return;
+    case BltOp::Erase:
+    case BltOp::EraseInverse: {
+        if (a == 0)
+            return;
+        const uint32_t flip = info.op == BltOp::EraseInverse ? 255 : 0;
+        run([ua, flip](const uint32_t* s, uint32_t* d) {
+            uint16_t k[kRowBlock];
+            for (int32_t j = 0; j < kRowBlock; ++j)
+                k[j] = MulDiv255(ua, (s[j] >> 24) ^ flip);
+            EraseBlock(k, d);
+        });
+        return;
+    }
+    case BltOp::Inverse:
+        if (a == 0)
+            return;
+        if (info.destHasAlpha && !scaled) {
+            run(EachPixel([a](uint32_t s, uint32_t& d) {
+                if (s >> 24)
+                    InverseOverAlpha(&d, &s, a);
+            }));
+            return;
+        }
+        run(EachPixel([a](uint32_t s, uint32_t& d) { InversePixel(s, d, a); }));
+        return;
+    case BltOp::NormalAlpha:
+        if (a == 0)
+            return;
+        run([a, scaled](const uint32_t* s, uint32_t* d) { NormalAlphaBlock(s, d, a, scaled); });
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
+{
+    if (!info || !src || !dst || count < 1)
+        return;
+    src += sx;
+    dst += dx;
+    const int a = info->opacity;
+    const Unscaled run { src, dst, count };
+    switch (info->op) {
+    case BltOp::Copy:
+        std::memcpy(dst, src, sizeof(uint32_t) * static_cast<size_t>(count));
+        return;
+    case BltOp::And:
+        run([](const uint32_t* s, uint32_t* d) {
+            for (int32_t j = 0; j < kRowBlock; ++j)
+                d[j] &= s[j];
+        });
+        return;
+    case BltOp::Or:
+        run([](const uint32_t* s, uint32_t* d) {
+            for (int32_t j = 0; j < kRowBlock; ++j)
+                d[j] |= s[j];
+        });
+        return;
+    case BltOp::ColorKey: {
+        if (a == 0)
+            return;
+        const uint32_t key = info->keyColor;
+        run(EachPixel([a, key](uint32_t s, uint32_t& d) {
+            if (s != key)
+                BlendRgbConst(&d, &s, a);
+        }));
+        return;
+    }
+    case BltOp::AddConst:
+        if (a == 0)
+            return;
+        run(EachPixel([a](uint32_t s, uint32_t& d) { AddRgbConst(&d, &s, a); }));
+        return;
+    default:
+        Blt32(*info, false, run);
+        return;
+    }
+}
+
+void BltSpanScaled32(
+    const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
+{
+    if (!info || !src || !dst || count < 1)
+        return;
+    dst += dx;
+    const Scaled run { src, pos, step, dst, count };
+    switch (info->op) {
+    case BltOp::Copy:
+        run([](const uint32_t* s, uint32_t* d) { std::memcpy(d, s, sizeof(uint32_t) * kRowBlock); });
+        return;
+    case BltOp::Blend:
+    case BltOp::MultiplyWhiteKey:
+    case BltOp::Normal:
+    case BltOp::Multiply:
+    case BltOp::Add:
+    case BltOp::Erase:
+    case BltOp::EraseInverse:
+    case BltOp::Inverse:
+    case BltOp::NormalAlpha:
+        Blt32(*info, true, run);
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace kiln

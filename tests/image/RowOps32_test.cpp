@@ -1,0 +1,292 @@
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "RowTestData.h"
+#include "image/PixelKernels.h"
+#include "image/RowOps.h"
+#include "image/TBltInfo32.h"
+
+namespace kiln {
+namespace {
+
+using namespace row_test;
+
+// One pixel of BltSpan32 (scaled = false) or BltSpanScaled32, written from
+// the rules; kernels stand for themselves where the rules name them.
+uint32_t Reference(const TBltInfo32& info, uint32_t s, uint32_t d, bool scaled)
+{
+    const int a = info.opacity;
+    const int sA = int(s >> 24), dA = int(d >> 24);
+    const bool white = (s & 0xffffff) == 0xffffff;
+    switch (int(info.op)) {
+    case 0:
+        return s;
+    case 1:
+        return scaled ? d : d & s;
+    case 2:
+        return scaled ? d : d | s;
+    case 4:
+        if (a == 0)
+            return d;
+        if (!scaled)
+            return MapRgb(s, d, [&](int sc, int dc) { return (sc * (a + 1) + dc * (255 - a)) >> 8; });
+        if (a == 255)
+            return s;
+        return MapRgb(s, (d & 0xffffff) | (s & 0xff000000), [&](int sc, int dc) {
+            const int c = sc + 2 * int(std::floor((dc - sc) * (128.0 * (255 - a)) / 65536));
+            return std::clamp(c, 0, 255);
+        });
+    case 5:
+        if (scaled || a == 0 || s == info.keyColor)
+            return d;
+        BlendRgbConst(&d, &s, a);
+        return d;
+    case 6:
+        if (scaled || a == 0)
+            return d;
+        AddRgbConst(&d, &s, a);
+        return d;
+    case 8: {
+        if ((!scaled && a == 0) || white)
+            return d;
+        const uint32_t out = MapRgb(s, d, [&](int sc, int dc) {
+            if (a == 255)
+                return (sc * dc) >> 8;
+            const int m = std::clamp(sc + 2 * (((255 - sc) * (128 * (255 - a))) >> 16), 0, 255);
+            return (m * dc) >> 8;
+        });
+        return scaled ? out & 0xffffff : out;
+    }
+    case 12: {
+        if (a == 0)
+            return d;
+        const int t = a * sA / 255;
+        if (t == 0)
+            return d;
+        if (t == 255)
+            return (d & 0xff000000) | (s & 0xffffff);
+        return MapRgb(s, d, [&](int sc, int dc) {
+            const int v = sc * (t + 1) + dc * (255 - t) + 2;
+            return std::min(255, (v + (v >> 8)) >> 8);
+        });
+    }
+    case 13:
+        if (a == 0 || sA == 0)
+            return d;
+        if (info.destHasAlpha && !scaled)
+            MultiplyOverAlpha(&d, &s, a);
+        else
+            MultiplyRgbAlpha(&d, &s, a);
+        return d;
+    case 14:
+        if (a == 0 || (!scaled && s == 0) || sA == 0)
+            return d;
+        AddRgbAlpha(&d, &s, a);
+        return d;
+    case 21:
+    case 22: {
+        if (a == 0)
+            return d;
+        int k = int(info.op) == 21 ? sA : 255 - sA;
+        if (k == 0)
+            return d;
+        if (a != 255)
+            k = a * k / 255;
+        const int na = k == 255 ? 0 : std::max(0, dA - k);
+        return (d & 0xffffff) | uint32_t(na) << 24;
+    }
+    case 23:
+        if (a == 0 || sA == 0)
+            return d;
+        if (info.destHasAlpha && !scaled) {
+            InverseOverAlpha(&d, &s, a);
+            return d;
+        }
+        return MapRgb(s, d, [&](int sc, int dc) {
+            if (sA == 255 && a == 255)
+                return dc + (255 - 2 * dc) * (255 - sc) / 255;
+            const int k = (((sA + 1) * a) >> 8) + 1;
+            const int w = ((255 - sc) * k) >> 8;
+            return dc + (255 - 2 * dc) * w / 255;
+        });
+    case 25:
+        if (a == 0 || sA == 0)
+            return d;
+        if (dA == 0) {
+            if (a == 255)
+                return s;
+            const int na = scaled ? (sA * (a + 1)) >> 8 : a * sA / 255;
+            return (s & 0xffffff) | uint32_t(na) << 24;
+        }
+        if (sA == 255 && a == 255)
+            return s;
+        if (dA == 255) {
+            if (scaled) {
+                BlendPixel(&d, &s, a);
+                return d;
+            }
+            const int t = a * sA / 255;
+            return MapRgb(s, d, [&](int sc, int dc) { return (sc * t + dc * (255 - t)) / 255; });
+        }
+        BlendOver(&d, &s, a);
+        return d;
+    default:
+        return d;
+    }
+}
+
+struct BltCase {
+    int op;
+    int opacity;
+    bool destHasAlpha;
+};
+
+std::string Describe(const BltCase& c, int32_t n)
+{
+    return "op " + std::to_string(c.op) + " opacity " + std::to_string(c.opacity) + " destHasAlpha "
+        + std::to_string(c.destHasAlpha) + " count " + std::to_string(n);
+}
+
+std::vector<BltCase> AllSetups()
+{
+    std::vector<BltCase> v;
+    for (int op = -2; op <= 28; ++op)
+        for (int a : kOpacities)
+            for (bool alpha : { false, true })
+                v.push_back({ op, a, alpha });
+    v.push_back({ -128, 255, false });
+    v.push_back({ 127, 255, false });
+    return v;
+}
+
+TBltInfo32 Record(const BltCase& c)
+{
+    TBltInfo32 info;
+    info.op = static_cast<BltOp>(c.op);
+    info.opacity = uint8_t(c.opacity);
+    info.destHasAlpha = c.destHasAlpha;
+    info.keyColor = 0xff000000u;
+    return info;
+}
+
+TEST(RowOps32, BltSpan32MatchesTheRulesForEveryCode)
+{
+    uint32_t seed = 1;
+    for (const BltCase& c : AllSetups()) {
+        const TBltInfo32 info = Record(c);
+        for (int32_t n : kLengths) {
+            const std::vector<uint32_t> src = Pixels(size_t(n) + 5, seed++);
+            std::vector<uint32_t> dst = Pixels(size_t(n) + 4, seed++);
+            std::vector<uint32_t> want = dst;
+            for (int32_t i = 0; i < n; ++i)
+                want[size_t(i) + 2] = Reference(info, src[size_t(i) + 3], dst[size_t(i) + 2], false);
+            BltSpan32(&info, src.data(), 3, dst.data(), 2, n);
+            ASSERT_EQ(dst, want) << Describe(c, n);
+        }
+    }
+}
+
+TEST(RowOps32, BltSpanScaled32MatchesTheRulesForEveryCode)
+{
+    uint32_t seed = 1000;
+    const int32_t steps[] = { 0x10000, 0x8000, 0x23456 };
+    for (const BltCase& c : AllSetups()) {
+        const TBltInfo32 info = Record(c);
+        for (int32_t n : kLengths)
+            for (int32_t step : steps) {
+                const int32_t pos = 0x18000;
+                const std::vector<uint32_t> src = Pixels(size_t((int64_t(pos) + int64_t(step) * n) >> 16) + 2, seed++);
+                std::vector<uint32_t> dst = Pixels(size_t(n) + 4, seed++);
+                std::vector<uint32_t> want = dst;
+                for (int32_t i = 0; i < n; ++i) {
+                    const uint32_t s = src[size_t((int64_t(pos) + int64_t(i) * step) >> 16)];
+                    want[size_t(i) + 1] = Reference(info, s, dst[size_t(i) + 1], true);
+                }
+                BltSpanScaled32(&info, src.data(), dst.data(), 1, n, pos, step);
+                ASSERT_EQ(dst, want) << Describe(c, n) << " step " << step;
+            }
+    }
+}
+
+TEST(RowOps32, ListedCases)
+{
+    TBltInfo32 info;
+    // Blend at opacity 0 leaves the row alone.
+    info.op = BltOp::Blend;
+    info.opacity = 0;
+    uint32_t s = 0xff000000u, d = 0xff808080u;
+    BltSpan32(&info, &s, 0, &d, 0, 1);
+    EXPECT_EQ(d, 0xff808080u);
+
+    // Normal: an opaque source copies the colour and keeps the base alpha;
+    // a clear one changes nothing.
+    info.op = BltOp::Normal;
+    info.opacity = 255;
+    s = 0xff123456u;
+    d = 0x80abcdefu;
+    BltSpan32(&info, &s, 0, &d, 0, 1);
+    EXPECT_EQ(d, 0x80123456u);
+    s = 0x00123456u;
+    BltSpan32(&info, &s, 0, &d, 0, 1);
+    EXPECT_EQ(d, 0x80123456u);
+
+    // NormalAlpha onto a clear pixel copies the source; at opacity 128 an
+    // opaque source gives alpha 128 in both forms.
+    info.op = BltOp::NormalAlpha;
+    s = 0x7f102030u;
+    d = 0x00ffffffu;
+    BltSpan32(&info, &s, 0, &d, 0, 1);
+    EXPECT_EQ(d, s);
+    info.opacity = 128;
+    s = 0xff102030u;
+    d = 0;
+    BltSpan32(&info, &s, 0, &d, 0, 1);
+    EXPECT_EQ(d >> 24, 128u);
+    d = 0;
+    BltSpanScaled32(&info, &s, &d, 0, 1, 0, 0x10000);
+    EXPECT_EQ(d >> 24, 128u);
+
+    // Erase at full strength clears alpha and keeps the colour.
+    info.op = BltOp::Erase;
+    info.opacity = 255;
+    s = 0xff000000u;
+    d = 0xc0112233u;
+    BltSpan32(&info, &s, 0, &d, 0, 1);
+    EXPECT_EQ(d, 0x00112233u);
+
+    // The scaled Blend copies the source alpha; its white-keyed multiply
+    // clears the alpha of the pixels it changes.
+    info.op = BltOp::Blend;
+    s = 0x40102030u;
+    d = 0xff000000u;
+    BltSpanScaled32(&info, &s, &d, 0, 1, 0, 0x10000);
+    EXPECT_EQ(d, 0x40102030u);
+    info.op = BltOp::MultiplyWhiteKey;
+    s = 0xff808080u;
+    d = 0xffffffffu;
+    BltSpanScaled32(&info, &s, &d, 0, 1, 0, 0x10000);
+    EXPECT_EQ(d, 0x007f7f7fu); // (128 * 255) >> 8
+    d = 0xffffffffu;
+    BltSpan32(&info, &s, 0, &d, 0, 1);
+    EXPECT_EQ(d, 0xff7f7f7fu);
+}
+
+TEST(RowOps32, NothingForNullRowsOrCountsBelowOne)
+{
+    TBltInfo32 info;
+    info.op = BltOp::Normal;
+    uint32_t s[2] = { 0xff000000u, 0xff000000u }, d[2] = { 0xffffffffu, 0xffffffffu };
+    BltSpan32(&info, s, 0, d, 0, 0);
+    BltSpan32(&info, s, 0, d, 0, -5);
+    BltSpanScaled32(&info, s, d, 0, -1, 0, 0x10000);
+    BltSpan32(&info, nullptr, 0, d, 0, 2);
+    BltSpan32(nullptr, s, 0, d, 0, 2);
+    BltSpanScaled32(&info, s, nullptr, 0, 2, 0, 0x10000);
+    EXPECT_EQ(d[0], 0xffffffffu);
+    EXPECT_EQ(d[1], 0xffffffffu);
+}
+
+} // namespace
+} // namespace kiln

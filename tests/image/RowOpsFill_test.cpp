@@ -1,0 +1,248 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+#include "RowTestData.h"
+#include "image/BitRows.h"
+#include "image/PixelKernels.h"
+#include "image/RowOps.h"
+#include "image/TFillInfo1.h"
+#include "image/TFillInfo32.h"
+#include "image/TFillInfo8.h"
+
+namespace kiln {
+namespace {
+
+using namespace row_test;
+
+uint32_t ReferenceFill32(int op, uint32_t c, int a, uint32_t d)
+{
+    const int cA = int(c >> 24), dA = int(d >> 24);
+    switch (op) {
+    case 0:
+        return c;
+    case 1:
+        return MapRgb(c, d, [a](int cc, int dc) { return (cc * (a + 1) + dc * (255 - a)) >> 8; });
+    case 3:
+        if (a == 0)
+            return d;
+        if (cA == 255 && a == 255)
+            return c;
+        if (dA == 0)
+            return (c & 0xffffffu) | uint32_t(a == 255 ? cA : a * cA / 255) << 24;
+        if (dA == 255)
+            BlendPixel(&d, &c, a);
+        else
+            BlendOver(&d, &c, a);
+        return d;
+    default:
+        return d;
+    }
+}
+
+int ReferenceFill8(int op, int v, int a, int d)
+{
+    switch (op) {
+    case 0:
+        return v;
+    case 1:
+    case 2:
+    case 3:
+        return a == 255 ? v : (a * v + (255 - a) * d) / 255;
+    case 7:
+        return d < v ? (a * v + (255 - a) * d) / 255 : d;
+    default:
+        return d;
+    }
+}
+
+TEST(RowOpsFill, ConstantFills)
+{
+    uint32_t seed = 1;
+    for (int op = -2; op <= 9; ++op)
+        for (int a : kOpacities)
+            for (uint32_t colour : { 0xff102030u, 0x80fedcbau, 0u })
+                for (int32_t n : kLengths) {
+                    TFillInfo32 f32;
+                    f32.op = int8_t(op);
+                    f32.opacity = uint8_t(a);
+                    f32.color = colour;
+                    std::vector<uint32_t> row = Pixels(size_t(n) + 2, seed++);
+                    std::vector<uint32_t> want = row;
+                    for (int32_t i = 0; i < n; ++i)
+                        want[size_t(i) + 1] = ReferenceFill32(op, colour, a, row[size_t(i) + 1]);
+                    FillSpan32(&f32, row.data(), 1, n);
+                    ASSERT_EQ(row, want) << "32 op " << op << " opacity " << a << " count " << n;
+
+                    TFillInfo8 f8;
+                    f8.op = int8_t(op);
+                    f8.opacity = uint8_t(a);
+                    f8.value = uint8_t(colour >> 8);
+                    std::vector<uint8_t> bytes = Bytes(size_t(n) + 2, seed++);
+                    std::vector<uint8_t> bytesWant = bytes;
+                    for (int32_t i = 0; i < n; ++i)
+                        bytesWant[size_t(i) + 1] = uint8_t(ReferenceFill8(op, f8.value, a, bytes[size_t(i) + 1]));
+                    FillSpan8(&f8, bytes.data(), 1, n);
+                    ASSERT_EQ(bytes, bytesWant) << "8 op " << op << " opacity " << a << " count " << n;
+
+                    TFillInfo1 f1;
+                    f1.op = int8_t(op);
+                    f1.value = uint8_t(colour >> 16) | uint8_t(a & 1); // only bit 0 counts
+                    const bool b = f1.value & 1;
+                    std::vector<uint8_t> bits = Bytes(size_t(n) / 8 + 3, seed++);
+                    std::vector<uint8_t> bitsWant = bits;
+                    for (int32_t i = 0; i < n; ++i) {
+                        const bool d = TestBit(bitsWant.data(), 3 + i);
+                        bool r = d;
+                        switch (op) {
+                        case 0:
+                        case 3:
+                            r = b;
+                            break;
+                        case 4:
+                            r = d && b;
+                            break;
+                        case 5:
+                            r = d || b;
+                            break;
+                        case 6:
+                            r = d != b;
+                            break;
+                        default:
+                            break;
+                        }
+                        SetBit(bitsWant.data(), 3 + i, r);
+                    }
+                    FillSpan1(&f1, bits.data(), 3, n);
+                    ASSERT_EQ(bits, bitsWant) << "1 op " << op << " count " << n;
+                }
+}
+
+TEST(RowOpsFill, OpacityZeroAgainstFillCodeOne)
+{
+    // Code 1 has no opacity-0 test: each channel still moves to (c + 255 d) >> 8.
+    TFillInfo32 f;
+    f.op = 1;
+    f.opacity = 0;
+    f.color = 0xff000000u;
+    uint32_t d = 0x80ffffffu;
+    FillSpan32(&f, &d, 0, 1);
+    EXPECT_EQ(d, 0x80fefefeu);
+    // Code 3 does test it.
+    f.op = 3;
+    d = 0x80ffffffu;
+    FillSpan32(&f, &d, 0, 1);
+    EXPECT_EQ(d, 0x80ffffffu);
+}
+
+// Weights the anti-aliased fill gave, read back from an 8-bit row of zeros
+// filled with 255 (the weight shows directly as the value).
+std::vector<int> Weights8(int32_t width, double x0, double x1)
+{
+    TFillInfo8 f;
+    f.value = 255;
+    std::vector<uint8_t> row(size_t(width) + 2, 0);
+    FillSpanAA8(&f, row.data() + 1, width, x0, x1);
+    EXPECT_EQ(row.front(), 0);
+    EXPECT_EQ(row.back(), 0);
+    return std::vector<int>(row.begin() + 1, row.end() - 1);
+}
+
+TEST(RowOpsFill, AntiAliasedSpanWeights)
+{
+    EXPECT_EQ(Weights8(8, 2.25, 5.5), (std::vector<int> { 0, 0, 192, 255, 255, 127, 0, 0 }));
+    EXPECT_EQ(Weights8(8, 5.5, 2.25), (std::vector<int> { 0, 0, 192, 255, 255, 127, 0, 0 }));
+    EXPECT_EQ(Weights8(8, 3.25, 3.75), (std::vector<int> { 0, 0, 0, 127, 0, 0, 0, 0 }));
+    EXPECT_EQ(Weights8(4, -3.0, -0.5), (std::vector<int>(4, 0)));
+    EXPECT_EQ(Weights8(4, 4.0, 9.0), (std::vector<int>(4, 0)));
+    // Cut at the right edge: the last pixel is whole.
+    EXPECT_EQ(Weights8(4, 2.5, 100.0), (std::vector<int> { 0, 0, 128, 255 }));
+    // Ends that are not numbers, or far outside the row, are safe.
+    EXPECT_EQ(Weights8(4, std::nan(""), 2.0), (std::vector<int>(4, 0)));
+    EXPECT_EQ(Weights8(4, -1e300, 1e300), (std::vector<int>(4, 255)));
+
+    // The 32-bit fill mixes with BlendRgbConst on opaque pixels and composites
+    // elsewhere; the weights are the same.
+    TFillInfo32 f;
+    f.color = 0xff000000u;
+    std::vector<uint32_t> row(8, 0xffffffffu);
+    row[3] = 0x00ffffffu;
+    FillSpanAA32(&f, row.data(), 8, 2.25, 5.5);
+    uint32_t p2 = 0xffffffffu, p3 = 0x00ffffffu, p5 = 0xffffffffu;
+    const uint32_t c = f.color;
+    BlendRgbConst(&p2, &c, 192);
+    BlendOver(&p3, &c, 255);
+    BlendRgbConst(&p5, &c, 127);
+    EXPECT_EQ(row[2], p2);
+    EXPECT_EQ(row[3], p3);
+    EXPECT_EQ(row[5], p5);
+    EXPECT_EQ(row[6], 0xffffffffu);
+    // A span inside one pixel composites with BlendOver.
+    uint32_t one = 0xffffffffu, expect = 0xffffffffu;
+    FillSpanAA32(&f, &one, 1, 0.25, 0.75);
+    BlendOver(&expect, &c, 127);
+    EXPECT_EQ(one, expect);
+}
+
+TEST(RowOpsFill, AntiAliasedSpanStartingJustLeftOfTheRow)
+{
+    // From -0.5: cut to 0 first, so pixel 0 is fully covered (its weight
+    // would otherwise pass 255 and wrap).
+    EXPECT_EQ(Weights8(4, -0.5, 2.5), (std::vector<int> { 255, 255, 127, 0 }));
+    // From -0.5 to 0.5: half of pixel 0.
+    EXPECT_EQ(Weights8(4, -0.5, 0.5), (std::vector<int> { 127, 0, 0, 0 }));
+    // From -1.5 to 0.5: also half of pixel 0.
+    EXPECT_EQ(Weights8(4, -1.5, 0.5), (std::vector<int> { 127, 0, 0, 0 }));
+}
+
+std::vector<uint8_t> Range1(int32_t width, double x0, double x1)
+{
+    TFillInfo1 f;
+    f.op = 6; // not read
+    f.value = 1;
+    std::vector<uint8_t> row(size_t(width + 7) / 8 + 1, 0);
+    FillSpan1Range(&f, row.data(), width, x0, x1);
+    return row;
+}
+
+TEST(RowOpsFill, FillSpan1RangeSetsAndClips)
+{
+    // trunc(5.2 - 2.7 + 1) = 3 bits from bit 2.
+    EXPECT_EQ(Range1(16, 2.7, 5.2), (std::vector<uint8_t> { 0x1c, 0x00, 0x00 }));
+    EXPECT_EQ(Range1(16, 5.2, 2.7), (std::vector<uint8_t> { 0x1c, 0x00, 0x00 }));
+    // 23 bits from -20: only bits 0..2 lie in the row.
+    EXPECT_EQ(Range1(16, -20.0, 2.0), (std::vector<uint8_t> { 0x07, 0x00, 0x00 }));
+    EXPECT_EQ(Range1(16, -5.0, 2.0), (std::vector<uint8_t> { 0x07, 0x00, 0x00 }));
+    EXPECT_EQ(Range1(12, 9.0, 40.0), (std::vector<uint8_t> { 0x00, 0x0e, 0x00 })); // stops at bit 11
+    EXPECT_EQ(Range1(12, 1e30, 2e30), (std::vector<uint8_t> { 0x00, 0x00, 0x00 }));
+    EXPECT_EQ(Range1(12, std::numeric_limits<double>::infinity(), 0.0), (std::vector<uint8_t> { 0xff, 0x0f, 0x00 }));
+
+    TFillInfo1 f;
+    f.value = 0;
+    std::vector<uint8_t> row { 0xff, 0xff };
+    FillSpan1Range(&f, row.data(), 16, 4.0, 11.0);
+    EXPECT_EQ(row, (std::vector<uint8_t> { 0x0f, 0xf0 }));
+}
+
+TEST(RowOpsFill, NothingForNullRowsOrCountsBelowOne)
+{
+    TFillInfo32 f32;
+    TFillInfo8 f8;
+    TFillInfo1 f1;
+    f1.value = 1;
+    uint32_t p = 7;
+    uint8_t b = 7;
+    FillSpan32(&f32, &p, 0, 0);
+    FillSpan32(&f32, &p, 0, -2);
+    FillSpan32(&f32, nullptr, 0, 1);
+    FillSpan8(&f8, &b, 0, -1);
+    FillSpan1(&f1, &b, 0, -9);
+    FillSpanAA32(&f32, &p, 0, 0.0, 1.0);
+    FillSpanAA8(&f8, &b, -1, 0.0, 1.0);
+    EXPECT_EQ(p, 7u);
+    EXPECT_EQ(b, 7);
+}
+
+} // namespace
+} // namespace kiln
