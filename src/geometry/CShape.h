@@ -39,6 +39,21 @@ public:
     // the centre; empty for count <= 0, at most kMaxPolygonVertices outer ones.
     void SetRegularPolygon(double cx, double cy, double radius, double ratio, int count);
 
+    // Line-like figures around the segment (x0, y0)-(x1, y1); half-widths
+    // are measured from the axis. The normal points to the right of the
+    // direction of travel on screen; a zero-length segment has none, so
+    // every point falls on the segment's end points.
+    // Band whose half-width runs from halfWidth0 at the start to halfWidth1.
+    void SetTaperedLine(double x0, double y0, double halfWidth0, double x1, double y1, double halfWidth1);
+    // Triangle with its base across the start and its apex at the end.
+    void SetWedge(double x0, double y0, double x1, double y1, double halfWidth);
+    // Four-point spindle, widest at the fraction t of the way.
+    void SetKite(double x0, double y0, double x1, double y1, double halfWidth, double t);
+    // The polyline stroked with the full width: square ends, mitred joins
+    // without a limit; right-hand offsets in order, then the left-hand ones
+    // back. Fewer than two points leave the shape as it was.
+    void SetPolylineOutline(const PointList& polyline, double width);
+
     static constexpr int kMaxPolygonVertices = 10000;
 
 private:
