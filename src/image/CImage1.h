@@ -97,7 +97,6 @@ private:
             && static_cast<uint32_t>(y) < static_cast<uint32_t>(height);
     }
     uint8_t* ByteAt(int32_t x, int32_t y) const { return m_bits + static_cast<size_t>(y) * stride + (x >> 3); }
-    size_t ByteCount() const { return static_cast<size_t>(stride) * static_cast<size_t>(height); }
     static uint8_t CoverageOf(uint8_t b0, uint8_t b1, int32_t x);
 
     uint8_t* m_bits = nullptr;

@@ -1,13 +1,21 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "image/CImageBase.h"
+#include "platform/TProgressInfo.h"
+#include "util/CVector2.h"
 
 namespace kiln {
 
 class CImage8;
+class CFiller;
+class CPolySides;
 struct TBltInfo32;
 struct TFillInfo32;
+struct TPolyFillOption;
+struct TPolyScan;
+template <typename T> struct CVector2;
 
 // A 32-bit raster image: pixels are 0xAARRGGBB words (bytes B, G, R, A in
 // memory), not premultiplied, rows top-down with no padding (stride =
@@ -120,6 +128,58 @@ public:
         int32_t w, int32_t h);
     bool BltImage8(const TBltInfo32* info, int32_t dx, int32_t dy, const CImage8& source);
 
+    // Scaled drawing (CImage32_Stretch.cpp, CImage32_Resample.cpp,
+    // CImage32_Rotate.cpp). Source positions step in 16.16 fixed point.
+    // source must not be this image.
+    //
+    // The sw x sh block of source at (sx, sy) scaled onto the dw x dh block
+    // at (dx, dy) under info, nearest sampling; false when the clipped block
+    // is empty.
+    bool StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CImage32& source,
+        int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    bool StretchBlt(const TBltInfo32* info, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CImage32& source);
+    bool StretchCopyRect(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CImage32& source);
+    bool StretchCopy(const CImage32& source);
+    // Resampler: pixels x..x+w-1, y..y+h-1 of this image from the whole
+    // source scaled to this image's size. kind 0 nearest, 1 area average,
+    // 3 six-sample average (any kind is nearest at 2x and above). Reports
+    // progress per row but always completes.
+    bool StretchFromRect(
+        const CImage32& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
+    bool StretchFrom(const CImage32& source, int kind, ProgressCallback progress);
+    // The source turned by angle (radians), zoomed and optionally mirrored
+    // (mirror: per-axis factors, null for none), so that the centre of this
+    // image shows source point (originX, originY); smooth picks bilinear
+    // sampling. Pixels that fall outside the source keep their value. A zero
+    // or non-finite zoom or angle draws nothing.
+    void DrawRotatedRect(const CImage32& source, double angle, double zoom, bool smooth, const CVector2<double>* mirror,
+        int32_t x, int32_t y, int32_t w, int32_t h, double originX, double originY);
+    void DrawRotated(const CImage32& source, double angle, double zoom, bool smooth, const CVector2<double>* mirror,
+        double originX, double originY);
+
+    // Polygon fills (CImage32_Polygon.cpp) of closed contours of points in
+    // pixel coordinates, the last point joined back to the first: even-odd
+    // over one or several contours, or the non-zero winding rule over one.
+    // 0 when a contour has fewer than 3 points or a point that is not a
+    // finite number, or when everything lies above or below the image; else
+    // 1. option.bounds grows over the pixels touched.
+    int FillPolygon(const std::vector<CVector2<double>>& contour, uint32_t colour, uint8_t opacity,
+        TPolyFillOption& option);
+    int FillPolygons(const std::vector<std::vector<CVector2<double>>>& contours, uint32_t colour, uint8_t opacity,
+        TPolyFillOption& option);
+    int FillPolygonNonZero(const std::vector<CVector2<double>>& contour, uint32_t colour, uint8_t opacity,
+        TPolyFillOption& option);
+    // Rows first..last (cut to the image) of an edge table; always 1.
+    int FillPolySides(const CPolySides& sides, uint32_t colour, uint8_t opacity, TPolyFillOption& option,
+        int32_t first, int32_t last);
+    int FillPolySidesNonZero(const CPolySides& sides, uint32_t colour, uint8_t opacity, TPolyFillOption& option,
+        int32_t first, int32_t last);
+    // Fill-style colours over pixels x0..x1 (either order) of row y, or over
+    // the fractional span x0..x1 with partial end pixels; false when the run
+    // misses the image.
+    bool FillerHLine(int32_t x0, int32_t x1, int32_t y, const CFiller& filler, uint8_t opacity);
+    bool FillerSpanAA(double x0, double x1, int32_t y, const CFiller& filler, uint8_t opacity);
+
 protected:
     struct NoBuffer { };
     // For derived images: sets up an empty image without allocating, so the
@@ -132,6 +192,18 @@ protected:
             && static_cast<uint32_t>(y) < static_cast<uint32_t>(height);
     }
     uint32_t* At(int32_t x, int32_t y) const { return m_pixels + static_cast<size_t>(y) * width + x; }
+
+    // Row workers of the polygon fills (CImage32_PolygonRows.cpp): one row y
+    // from the band table in scan, sampled once at y + 0.5 or at four
+    // sub-rows.
+    void FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option);
+    void FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option);
+    void FillScanRowAA(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option);
+    void FillScanRowAANonZero(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option);
+    template <bool nonZero>
+    void FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option);
+    int FillPolySidesRows(const CPolySides& sides, uint32_t colour, uint8_t opacity, TPolyFillOption& option,
+        int32_t first, int32_t last, bool nonZero);
 
     uint32_t* m_pixels = nullptr;
 };

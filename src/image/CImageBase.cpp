@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "util/SmallMath.h"
 
@@ -36,11 +37,27 @@ void CImageBase::SetAllocationLimit(size_t bytes)
     g_allocationLimit = bytes;
 }
 
-void* CImageBase::AllocatePixels(size_t bytes)
+bool CImageBase::KeepsBuffer(int32_t& w, int32_t& h, const void* buffer) const
 {
-    if (g_allocationLimit != 0 && bytes > g_allocationLimit)
-        return nullptr;
-    return std::malloc(bytes);
+    w = ClampSide(w);
+    h = ClampSide(h);
+    return buffer && w == width && h == height;
+}
+
+void* CImageBase::AllocateImage(int32_t w, int32_t h, double bytesPerPixel)
+{
+    SetGeometry(w, h, bytesPerPixel);
+    // At most 32760 * 4 bytes a row and 32760 rows: size_t holds it.
+    const size_t bytes = ByteSize();
+    void* p = (g_allocationLimit != 0 && bytes > g_allocationLimit) ? nullptr : std::malloc(bytes);
+    if (!p)
+        SetEmptyGeometry();
+    return p;
+}
+
+void CImageBase::CopyBytes(void* dst, const void* src, size_t bytes)
+{
+    std::memcpy(dst, src, bytes);
 }
 
 void CImageBase::FreePixels(void* p)

@@ -33,11 +33,35 @@ public:
     static void SetAllocationLimit(size_t bytes);
 
 protected:
-    // Heap for pixel buffers: plain malloc/free, failing cleanly with null.
-    static void* AllocatePixels(size_t bytes);
+    // Shared frame of the images' Resize: caps w and h and tells whether the
+    // current buffer already has that size, so nothing is to be done.
+    bool KeepsBuffer(int32_t& w, int32_t& h, const void* buffer) const;
+    // Sets the geometry of a capped w x h image and allocates its buffer;
+    // null, with the geometry left empty, when the heap refuses.
+    void* AllocateImage(int32_t w, int32_t h, double bytesPerPixel);
     static void FreePixels(void* p);
     // The geometry of an image without a buffer.
     void SetEmptyGeometry();
+    size_t ByteSize() const { return static_cast<size_t>(stride) * static_cast<size_t>(height); }
+
+    // Shared body of the images' Copy: a deep copy through the image's own
+    // Resize; copying an empty image empties dst and gives false.
+    template <class Image> static bool CopyImage(Image& dst, const Image& src)
+    {
+        if (&src == &dst)
+            return dst.Data() != nullptr;
+        if (!src.Data()) {
+            dst.Free();
+            return false;
+        }
+        if (!dst.Resize(src.width, src.height))
+            return false;
+        CopyBytes(dst.Data(), src.Data(), src.ByteSize());
+        return true;
+    }
+
+private:
+    static void CopyBytes(void* dst, const void* src, size_t bytes);
 };
 
 } // namespace kiln

@@ -1,0 +1,188 @@
+#include "image/CImage8.h"
+
+#include <gtest/gtest.h>
+
+#include "AllocationLimit.h"
+#include "image/TBltInfo8.h"
+
+namespace kiln {
+namespace {
+
+CImage8 Make(int32_t w, int32_t h, uint8_t fill)
+{
+    CImage8 img(w, h);
+    img.Fill(fill);
+    return img;
+}
+
+TEST(CImage8, ResizeCapsAndKeepsPixelsOnlyForTheSameSize)
+{
+    CImage8 img;
+    EXPECT_TRUE(img.Resize(0, -5));
+    EXPECT_EQ(img.width, 1);
+    EXPECT_EQ(img.height, 1);
+    img.Resize(4, 3);
+    img.Fill(7);
+    const uint8_t* before = img.Data();
+    EXPECT_TRUE(img.Resize(4, 3));
+    EXPECT_EQ(img.Data(), before);
+    EXPECT_TRUE(img.IsUniformValue(7));
+    EXPECT_EQ(img.stride, 4);
+}
+
+TEST(CImage8, CheckedAccessAndWrap)
+{
+    CImage8 img = Make(5, 4, 0);
+    img.SetPixel(4, 3, 9);
+    img.SetPixel(0, 0, 1);
+    img.SetPixel(-1, 0, 50);
+    img.SetPixel(5, 0, 50);
+    EXPECT_EQ(img.GetPixel(-1, 0), 0);
+    EXPECT_EQ(img.PixelPtr(0, 4), nullptr);
+    EXPECT_EQ(img.GetPixelWrap(-1, -1), 9);
+    EXPECT_EQ(img.GetPixelWrap(-5, 0), 1);
+    EXPECT_EQ(img.GetPixelWrap(INT32_MIN, 0), img.GetPixel(2, 0)); // 2^31 mod 5 = 3, so 5 - 3
+    uint8_t v = 0;
+    EXPECT_FALSE(img.IsUniform(v));
+    EXPECT_EQ(v, 1);
+}
+
+TEST(CImage8, BlendsByOpacity)
+{
+    struct Case {
+        uint8_t old, v, opacity, expected;
+    };
+    const Case cases[] = {
+        { 100, 200, 255, 200 }, { 100, 200, 0, 100 }, { 0, 255, 128, 128 },
+        { 200, 0, 128, 99 }, // (0 * 128 + 127 * 200) / 255 truncated
+    };
+    for (const auto& c : cases) {
+        CImage8 img = Make(3, 1, c.old);
+        img.BlendPixel(1, 0, c.v, c.opacity);
+        EXPECT_EQ(img.GetPixel(1, 0), c.expected);
+        EXPECT_EQ(img.GetPixel(0, 0), c.old);
+        img.Fill(c.old);
+        EXPECT_TRUE(img.BlendHLine(5, 0, 0, c.v, c.opacity)); // reversed, clamped
+        EXPECT_TRUE(img.IsUniformValue(c.expected));
+    }
+}
+
+TEST(CImage8, RunsOutsideReturnFalse)
+{
+    CImage8 img = Make(4, 4, 0);
+    EXPECT_FALSE(img.BlendHLine(0, 3, 4, 255, 255));
+    EXPECT_FALSE(img.BlendHLine(0, 3, -1, 255, 255));
+    EXPECT_FALSE(img.BlendHLine(-5, -1, 0, 255, 255));
+    EXPECT_FALSE(img.BlendHLine(4, 9, 0, 255, 255));
+    EXPECT_FALSE(img.FillSpanAA(0.0, 3.0, 4, 255, 255));
+    EXPECT_TRUE(img.IsClear());
+    EXPECT_TRUE(img.FillSpanAA(1.0, 2.0, 1, 255, 255));
+    EXPECT_FALSE(img.IsClear());
+}
+
+TEST(CImage8, AverageNeedsTheWholeBlock)
+{
+    CImage8 img = Make(3, 3, 0);
+    img.SetPixel(1, 1, 100);
+    img.SetPixel(2, 1, 101);
+    img.SetPixel(1, 2, 102);
+    img.SetPixel(2, 2, 103);
+    EXPECT_EQ(img.Average2x2(1, 1), 101);
+    EXPECT_EQ(img.Average2x2(0, 0), 25);
+    EXPECT_EQ(img.Average2x2(2, 1), 0);
+    EXPECT_EQ(img.Average2x2(-1, 0), 0);
+}
+
+TEST(CImage8, BitwiseOperationsOverTheClippedRectangle)
+{
+    struct Case {
+        int kind;
+        uint8_t value, expected;
+    };
+    const Case cases[] = {
+        { 0, 0x0F, 0x0A },
+        { 1, 0x0F, 0xAF },
+        { 2, 0xFF, 0x55 },
+        { 3, 0, 0x55 },
+        { 6, 0xFF, 0xAA },
+        { -1, 0, 0xAA },
+    };
+    for (const auto& c : cases) {
+        CImage8 img = Make(4, 4, 0xAA);
+        EXPECT_TRUE(img.OperateRect(2, 2, 10, 10, c.kind, c.value));
+        EXPECT_EQ(img.GetPixel(3, 3), c.expected) << c.kind;
+        EXPECT_EQ(img.GetPixel(1, 3), 0xAA);
+        EXPECT_EQ(img.GetPixel(3, 1), 0xAA);
+    }
+    CImage8 img = Make(4, 4, 0xAA);
+    EXPECT_FALSE(img.OperateRect(4, 0, 2, 2, 3, 0));
+    EXPECT_TRUE(img.Operate(3, 0));
+    EXPECT_TRUE(img.IsUniformValue(0x55));
+}
+
+TEST(CImage8, BlitsUnderARecord)
+{
+    CImage8 src = Make(4, 4, 200);
+    CImage8 dst = Make(6, 6, 100);
+    EXPECT_TRUE(dst.CopyAt(-2, 4, src));
+    EXPECT_EQ(dst.GetPixel(0, 4), 200);
+    EXPECT_EQ(dst.GetPixel(1, 5), 200);
+    EXPECT_EQ(dst.GetPixel(2, 4), 100);
+    EXPECT_EQ(dst.GetPixel(0, 3), 100);
+
+    TBltInfo8 info;
+    info.op = BltOp::AddWrap;
+    dst.Fill(200);
+    CImage8 hundred = Make(2, 2, 100);
+    EXPECT_TRUE(dst.BltRect(&info, 1, 1, hundred, 0, 0, 1, 1));
+    EXPECT_EQ(dst.GetPixel(1, 1), 44);
+    EXPECT_EQ(dst.GetPixel(2, 1), 200);
+    EXPECT_FALSE(dst.Blt(&info, 6, 0, hundred));
+    EXPECT_TRUE(dst.OverlapsRect(5, 5, 1, 1));
+    EXPECT_FALSE(dst.OverlapsRect(-1, 0, 1, 6));
+}
+
+TEST(CImage8, FailedAllocationLeavesAnEmptyImage)
+{
+    CImage8 img(4, 4);
+    {
+        AllocationLimit limit(100);
+        EXPECT_FALSE(img.Resize(20, 20));
+        CImage8 big(50, 50);
+        EXPECT_EQ(big.Data(), nullptr);
+        EXPECT_FALSE(big.Copy(img));
+    }
+    EXPECT_EQ(img.width, 0);
+    img.Fill(3);
+    img.SetPixel(0, 0, 1);
+    img.BlendPixel(0, 0, 1, 1);
+    EXPECT_EQ(img.GetPixelWrap(-1, -1), 0);
+    EXPECT_FALSE(img.BlendHLine(0, 5, 0, 1, 1));
+    EXPECT_FALSE(img.Operate(3, 0));
+    EXPECT_FALSE(img.FillSpanAA(0, 3, 0, 1, 1));
+    EXPECT_EQ(img.Average2x2(0, 0), 0);
+    CImage8 other = Make(2, 2, 1);
+    EXPECT_FALSE(other.CopyAt(0, 0, img));
+    EXPECT_FALSE(img.CopyAt(0, 0, other));
+    // Copying an empty image empties the target rather than faking a size.
+    EXPECT_FALSE(other.Copy(img));
+    EXPECT_EQ(other.width, 0);
+    EXPECT_TRUE(img.Resize(3, 3));
+}
+
+TEST(CImage8, CopiesAreDeep)
+{
+    CImage8 a = Make(3, 2, 5);
+    CImage8 b(a);
+    CImage8 c;
+    c = a;
+    a.Fill(6);
+    EXPECT_TRUE(b.IsUniformValue(5));
+    EXPECT_TRUE(c.IsUniformValue(5));
+    EXPECT_EQ(c.width, 3);
+    c = c;
+    EXPECT_TRUE(c.IsUniformValue(5));
+}
+
+} // namespace
+} // namespace kiln
