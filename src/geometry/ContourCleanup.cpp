@@ -4,6 +4,7 @@
 #include "util/NumberText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -16,27 +17,29 @@ using Point = CVector2<double>;
 // The contour's points as a ring of links, so that removing a point costs
 // nothing however long the contour is; the survivors are written back once
 // at the end. The ring keeps the contour's order, starting at `head`, the
-// point that is index 0 of the current contour.
+// point that is index 0 of the current contour. 32-bit links keep the ring
+// small: a contour of billions of points would not fit in memory anyway.
 class ContourRing {
 public:
     explicit ContourRing(size_t n)
         : m_prev(n)
         , m_next(n)
         , m_alive(n, 1)
-        , m_count(n)
+        , m_count(static_cast<uint32_t>(n))
     {
-        for (size_t i = 0; i < n; ++i) {
-            m_prev[i] = (i + n - 1) % n;
-            m_next[i] = (i + 1) % n;
+        const uint32_t last = m_count - 1;
+        for (uint32_t i = 0; i < m_count; ++i) {
+            m_prev[i] = i == 0 ? last : i - 1;
+            m_next[i] = i == last ? 0 : i + 1;
         }
     }
 
-    size_t Count() const { return m_count; }
-    bool Alive(size_t i) const { return m_alive[i] != 0; }
-    size_t Prev(size_t i) const { return m_prev[i]; }
-    size_t Next(size_t i) const { return m_next[i]; }
+    uint32_t Count() const { return m_count; }
+    bool Alive(uint32_t i) const { return m_alive[i] != 0; }
+    uint32_t Prev(uint32_t i) const { return m_prev[i]; }
+    uint32_t Next(uint32_t i) const { return m_next[i]; }
 
-    void Remove(size_t i)
+    void Remove(uint32_t i)
     {
         m_next[m_prev[i]] = m_next[i];
         m_prev[m_next[i]] = m_prev[i];
@@ -47,24 +50,35 @@ public:
         }
     }
 
+    // Removal never reorders, so the ring is the survivors in index order
+    // read cyclically from the head.
     void WriteBack(PointList& contour) const
     {
         PointList kept;
         kept.reserve(m_count);
-        size_t i = m_head;
-        for (size_t k = 0; k < m_count; ++k, i = m_next[i]) {
-            kept.push_back(contour[i]);
+        const size_t n = contour.size();
+        for (size_t k = 0, i = m_head; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+            if (m_alive[i]) {
+                kept.push_back(contour[i]);
+            }
         }
         contour.swap(kept);
     }
 
 private:
-    std::vector<size_t> m_prev;
-    std::vector<size_t> m_next;
+    std::vector<uint32_t> m_prev;
+    std::vector<uint32_t> m_next;
     std::vector<unsigned char> m_alive;
-    size_t m_count;
-    size_t m_head = 0;
+    uint32_t m_count;
+    uint32_t m_head = 0;
 };
+
+// Contours this long are far beyond memory; the passes leave them alone
+// rather than overflow the ring's links or their int counts.
+bool FitsRing(size_t n)
+{
+    return n <= static_cast<size_t>(INT32_MAX);
+}
 
 // 0 when a and b, the points two steps either side, lie further apart
 // horizontally than vertically, else 1.
@@ -114,37 +128,46 @@ int ContourDominantAxis(const PointList& contour, int i)
 int RemoveRedundantContourPoints(PointList& contour)
 {
     const size_t n = contour.size();
-    if (n < 4) {
+    if (n < 4 || !FitsRing(n)) {
         return 0;
     }
     ContourRing ring(n);
-    // Points still to look at, the lowest index on top. Removing a point
-    // changes only whether its two neighbours are redundant, so only they
-    // are looked at again (the one before first, as a fresh scan from the
-    // start would find it first): every point is checked a bounded number of
-    // times.
-    std::vector<size_t> work(n);
-    for (size_t k = 0; k < n; ++k) {
-        work[k] = n - 1 - k;
-    }
-    std::vector<unsigned char> queued(n, 1);
+    // One scan in index order, as a fresh scan from the start would go.
+    // Removing a point changes only whether its two neighbours are
+    // redundant; a neighbour the scan has already passed (the one before,
+    // or the first point when the last goes) is looked at again before the
+    // scan moves on. Each removal adds at most two such looks.
+    std::vector<uint32_t> again;
     int removed = 0;
-    while (!work.empty() && ring.Count() > 3) {
-        const size_t i = work.back();
-        work.pop_back();
-        queued[i] = 0;
-        const size_t prev = ring.Prev(i);
-        const size_t next = ring.Next(i);
+    uint32_t cursor = 0;
+    while (ring.Count() > 3) {
+        uint32_t i = 0;
+        if (!again.empty()) {
+            i = again.back();
+            again.pop_back();
+            if (!ring.Alive(i)) {
+                continue;
+            }
+        } else if (cursor < n) {
+            i = cursor++;
+        } else {
+            break;
+        }
+        const uint32_t prev = ring.Prev(i);
+        const uint32_t next = ring.Next(i);
         if (!IsRedundant(contour[prev], contour[i], contour[next])) {
             continue;
         }
         ring.Remove(i);
         ++removed;
-        for (const size_t neighbour : { next, prev }) {
-            if (!queued[neighbour]) {
-                queued[neighbour] = 1;
-                work.push_back(neighbour);
-            }
+        // The lower index goes on top: it is the one a fresh scan meets first.
+        const uint32_t low = prev < next ? prev : next;
+        const uint32_t high = prev < next ? next : prev;
+        if (high < cursor) {
+            again.push_back(high);
+        }
+        if (low < cursor) {
+            again.push_back(low);
         }
     }
     if (removed > 0) {
@@ -156,7 +179,7 @@ int RemoveRedundantContourPoints(PointList& contour)
 int MergeContourSteps(PointList& contour)
 {
     const size_t n = contour.size();
-    if (n < 4) {
+    if (n < 4 || !FitsRing(n)) {
         return 0;
     }
     ContourRing ring(n);
@@ -165,13 +188,13 @@ int MergeContourSteps(PointList& contour)
     // start after each one: a point is only ever merged with its successor,
     // and a point already passed over stays unmergeable, because its
     // successor either keeps its whole coordinates or gains a half one.
-    for (size_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
         if (!ring.Alive(i)) {
             continue;
         }
         while (ring.Count() > 3) {
             Point& p = contour[i];
-            const size_t j = ring.Next(i);
+            const uint32_t j = ring.Next(i);
             const Point& q = contour[j];
             if (!IsWholePoint(p) || !IsWholePoint(q) || std::fabs(p.x - q.x) + std::fabs(p.y - q.y) != 1.0) {
                 break;
@@ -198,17 +221,26 @@ void SmoothContourPoints(PointList& contour, double thresholdDegrees)
     if (n <= 3) {
         return;
     }
+    // Each direction angle serves two points (the one after it looks back
+    // along the same pair), so it is worked out once: step1[i] from point
+    // i + 1 to point i, step2[i] from point i + 2 to point i.
+    std::vector<double> step1(n);
+    std::vector<double> step2(n);
+    for (size_t i = 0; i < n; ++i) {
+        step1[i] = PointAngle(contour[i], contour[(i + 1) % n]);
+        step2[i] = PointAngle(contour[i], contour[(i + 2) % n]);
+    }
     PointList smoothed(n);
     for (size_t i = 0; i < n; ++i) {
-        const Point& p2 = contour[(i + n - 2) % n];
-        const Point& p1 = contour[(i + n - 1) % n];
+        const size_t before1 = (i + n - 1) % n;
+        const size_t before2 = (i + n - 2) % n;
+        const double turn1 = TurnDegrees(step1[before1], step1[i]);
+        const double turn2 = TurnDegrees(step2[before2], step2[i]);
         const Point& p = contour[i];
-        const Point& n1 = contour[(i + 1) % n];
-        const Point& n2 = contour[(i + 2) % n];
-        const double turn1 = TurnDegrees(PointAngle(p1, p), PointAngle(p, n1));
-        const double turn2 = TurnDegrees(PointAngle(p2, p), PointAngle(p, n2));
         if (turn1 < 88.0 && turn2 < thresholdDegrees) {
-            smoothed[i] = Point(0.3333 * p1.x + 0.3334 * p.x + 0.3333 * n1.x, 0.3333 * p1.y + 0.3334 * p.y + 0.3333 * n1.y);
+            const Point& a = contour[before1];
+            const Point& b = contour[(i + 1) % n];
+            smoothed[i] = Point(0.3333 * a.x + 0.3334 * p.x + 0.3333 * b.x, 0.3333 * a.y + 0.3334 * p.y + 0.3333 * b.y);
         } else {
             smoothed[i] = p;
         }
