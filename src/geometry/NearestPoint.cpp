@@ -24,6 +24,27 @@ double SquaredDistance(double x, double y, double px, double py)
     return (x - px) * (x - px) + (y - py) * (y - py);
 }
 
+// The fine pass on one segment: the parameter j / m whose point scores
+// lowest (the later one on a tie), starting afresh at j = 0. Returns the
+// score, 0 with t untouched when the segment is too short for any sample.
+template <typename Score> double FineSearch(const CBezierPath& path, int seg, double* t, Score score)
+{
+    double best = 0.0;
+    const int m = FineSampleCount(path, seg);
+    for (int j = 0; j < m; ++j) {
+        const double u = static_cast<double>(j) / m;
+        double px = 0.0;
+        double py = 0.0;
+        path.PointAt(seg, u, &px, &py);
+        const double d = score(px, py);
+        if (j == 0 || d <= best) {
+            best = d;
+            *t = u;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 double CurveNearestPoint(const CBezierPath& path, double x, double y, int* seg, double* t)
@@ -54,18 +75,10 @@ double CurveNearestPoint(const CBezierPath& path, double x, double y, int* seg, 
     }
 
     // Fine, on the chosen segment only; it starts afresh, so its own nearest
-    // sample wins even where a coarse one was nearer.
-    const int m = FineSampleCount(path, *seg);
-    for (int j = 0; j < m; ++j) {
-        const double u = static_cast<double>(j) / m;
-        double px = 0.0;
-        double py = 0.0;
-        path.PointAt(*seg, u, &px, &py);
-        const double d = SquaredDistance(x, y, px, py);
-        if (j == 0 || d <= best) {
-            best = d;
-            *t = u;
-        }
+    // sample wins even where a coarse one was nearer. A segment too short for
+    // fine samples keeps the coarse result.
+    if (FineSampleCount(path, *seg) > 0) {
+        best = FineSearch(path, *seg, t, [x, y](double px, double py) { return SquaredDistance(x, y, px, py); });
     }
     return SafeSqrt(best);
 }
@@ -74,7 +87,6 @@ double CurveNearestByX(const CBezierPath& path, double x, double /*y*/, int* seg
 {
     *seg = 0;
     *t = 0.0;
-    double best = 0.0;
     const int count = path.GetSegmentCount();
     for (int i = 0; i < count; ++i) {
         const CBezier* bx = path.GetSegmentX(i);
@@ -82,19 +94,7 @@ double CurveNearestByX(const CBezierPath& path, double x, double /*y*/, int* seg
             *seg = i;
         }
     }
-    const int m = FineSampleCount(path, *seg);
-    for (int j = 0; j < m; ++j) {
-        const double u = static_cast<double>(j) / m;
-        double px = 0.0;
-        double py = 0.0;
-        path.PointAt(*seg, u, &px, &py);
-        const double e = std::fabs(x - px);
-        if (j == 0 || e <= best) {
-            best = e;
-            *t = u;
-        }
-    }
-    return best;
+    return FineSearch(path, *seg, t, [x](double px, double /*py*/) { return std::fabs(x - px); });
 }
 
 double NearestPointIndex(const PointList& pts, double x, double y, int* index)
