@@ -1,0 +1,183 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "util/NRECT.h"
+#include "util/PixelTypes.h"
+
+namespace kiln {
+
+class CImage32;
+class CImage8;
+class CImage1;
+struct TBltInfo32;
+struct TBltInfo8;
+struct TBltInfo1;
+struct TFillInfo32;
+struct TFillInfo8;
+
+template <class Image, int32_t Size, class Bpp, class StoreBpp>
+class CImageTile;
+
+using CImageTile32 = CImageTile<CImage32, 128, TBpp32, TBpp32>;
+using CImageTile8 = CImageTile<CImage8, 128, TBpp8, TBpp8>;
+using CImageTile1 = CImageTile<CImage1, 128, TBpp1, TBpp8>;
+
+// A layer-sized image cut into Size x Size tiles of `Image`, stored only
+// where something was written: a null grid entry reads as all zero. Every
+// raster layer, selection mask and reduction level is one of these.
+//
+// Tile (c, r) holds pixels 128c .. 128c + 127 by 128r .. 128r + 127; edge
+// tiles are full tiles whose outer part lies beyond the size. A tile, once
+// allocated, stays until FreeTiles, FreeTile, Resize, Assign, AssignShifted
+// or the destructor, even when zeros are written into it.
+//
+// Whole rows move through the row buffer: ReadRow gathers the tile columns
+// a span touches into it, a span operation changes it, and WriteRow stores
+// it back, allocating a tile only for a piece that holds a set bit. Pixel X
+// of a row sits at index X of the buffer (bit X % 8 of byte X / 8 for the
+// 1-bit image). Each image has one buffer, so a row operation between two
+// tiled images needs two objects; the blits detect a source that is also
+// the destination and work from a copy.
+//
+// The template is instantiated for 32-, 8- and 1-bit pixels only.
+template <class Image, int32_t Size, class Bpp, class StoreBpp>
+class CImageTile {
+public:
+    using Pixel = typename Bpp::Value;
+    // One element of the row buffer and of a tile row in memory.
+    using RowCell = typename StoreBpp::Value;
+    using BltInfo = std::conditional_t<std::is_same_v<Image, CImage32>, TBltInfo32,
+        std::conditional_t<std::is_same_v<Image, CImage8>, TBltInfo8, TBltInfo1>>;
+    using FillInfo = std::conditional_t<std::is_same_v<Image, CImage32>, TFillInfo32, TFillInfo8>;
+
+    static constexpr bool kIs32 = std::is_same_v<Image, CImage32>;
+    static constexpr bool kIs8 = std::is_same_v<Image, CImage8>;
+    static constexpr bool kIsBits = std::is_same_v<Bpp, TBpp1>;
+    static constexpr int32_t kTileSide = Size;
+    // Bytes of one tile row, which is also one piece of the row buffer.
+    static constexpr int32_t kPieceBytes = kIsBits ? Size / 8 : Size * static_cast<int32_t>(sizeof(Pixel));
+    static constexpr int32_t kPieceCells = kPieceBytes / static_cast<int32_t>(sizeof(RowCell));
+
+    CImageTile();
+    ~CImageTile();
+    CImageTile(const CImageTile&) = delete;
+    CImageTile& operator=(const CImageTile&) = delete;
+
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    int32_t TilesAcross() const { return m_across; }
+    int32_t TilesDown() const { return m_down; }
+    int32_t GridSize() const { return m_gridSize; }
+    // The scratch row of the row protocol; also used while the image itself
+    // is only read, so it is reachable through a const image.
+    RowCell* RowBuffer() const { return m_row.get(); }
+
+    // Frees every tile; a new size (sides capped to 0..32760) also replaces
+    // the grid and the zeroed row buffer. Always true.
+    bool Resize(int32_t width, int32_t height);
+    void FreeTiles();
+    // Nothing for a position outside the grid or an absent tile.
+    void FreeTile(int32_t column, int32_t row);
+
+    // The tile, created zeroed when absent; null outside the grid (or when
+    // the tile's memory cannot be had).
+    Image* GetTile(int32_t column, int32_t row);
+    // GetTile for a position the caller knows lies inside the grid.
+    Image* GetOrCreateTile(int32_t column, int32_t row);
+    // The tile if allocated, never creating one; null outside the grid.
+    const Image* FindTile(int32_t column, int32_t row) const;
+
+    // Outside the image nothing happens; a zero value over an absent tile
+    // allocates nothing. The 1-bit image stores bit 0 of the value, but any
+    // non-zero byte counts as non-zero.
+    void SetPixel(int32_t x, int32_t y, Pixel value);
+    // 0 outside the image and over absent tiles (the bit, 0 or 1, for 1-bit).
+    Pixel GetPixel(int32_t x, int32_t y) const;
+    // Stores the whole byte (eight pixels) of the tile row holding pixel x.
+    void SetByte(int32_t x, int32_t y, uint8_t byte)
+        requires kIsBits;
+
+    int32_t CountTiles() const;
+    bool HasAnyTile() const;
+    // Bounds of the allocated tiles, one pixel beyond the last tile on the
+    // right and bottom; the null rectangle when there is none.
+    NRECT GetTileBounds() const;
+    // Bounds of the non-zero pixels inside the image; (0, 0, 1, 1) when the
+    // allocated tiles hold only zeros, null when there is no tile.
+    NRECT GetUsedRect() const
+        requires kIs8;
+
+    // Exact copy of size and tiles, all-zero tiles included; copying an
+    // image onto itself changes nothing.
+    void Assign(const CImageTile& source);
+    // Keeps the own size; source tile (j, i) lands on tile (x / 128 + j,
+    // y / 128 + i), both divisions truncating: whole tiles only. Tiles
+    // landing outside the grid are dropped.
+    void AssignShifted(int32_t x, int32_t y, const CImageTile& source);
+
+    // Whether a tile is allocated on tile row y / 128 among the columns the
+    // span x .. x + width touches (up to the column holding x + width).
+    bool RowHasTiles(int32_t x, int32_t y, int32_t width) const;
+    // Gathers row y of the touched tile columns into buffer (absent tiles
+    // as zeros); false, buffer untouched, for a row outside the image, and
+    // false when none of those tiles exists.
+    bool ReadRow(RowCell* buffer, int32_t x, int32_t y, int32_t width) const;
+    // Stores the touched pieces back; an all-zero piece over an absent tile
+    // is skipped. False when nothing was stored or the row is outside.
+    bool WriteRow(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
+
+    // Blits the w x h block of source at (sx, sy) to (dx, dy) under info
+    // through the row buffers of both images. Rows whose source holds no
+    // tile are skipped unless the op reads empty sources. False when the
+    // clipped block is empty.
+    bool Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h);
+    // Blt that records the rows it wrote in the blit dirty rectangle.
+    bool BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h)
+        requires kIs8;
+    bool BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source)
+        requires kIs8;
+    // 8-bit coverage painted in info.paintColor; tracks the dirty rectangle.
+    bool BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h)
+        requires kIs32;
+    bool BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source)
+        requires kIs32;
+
+    // Runs the fill span over the clipped rectangle; false when it misses.
+    bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h)
+        requires(!kIsBits);
+    // Allocates every tile and sets all its pixels, beyond the edge too.
+    bool Fill(Pixel value);
+
+    // Becomes an exact copy of image, with tiles only where the image has a
+    // non-zero pixel. Returns the number of rows copied.
+    int32_t CopyFromImage(const CImage32& image)
+        requires kIs32;
+
+private:
+    Image* NewTile() const;
+    // The first and last tile column touched by the span; none when last <
+    // first.
+    void SpanColumns(int32_t x, int32_t width, int32_t& first, int32_t& last) const;
+    RowCell* TileRow(Image* tile, int32_t row) const;
+    const RowCell* TileRow(const Image* tile, int32_t row) const;
+
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    std::unique_ptr<RowCell[]> m_row;
+    std::unique_ptr<std::unique_ptr<Image>[]> m_tiles;
+    int32_t m_across = 0;
+    int32_t m_down = 0;
+    int32_t m_gridSize = 0;
+};
+
+extern template class CImageTile<CImage32, 128, TBpp32, TBpp32>;
+extern template class CImageTile<CImage8, 128, TBpp8, TBpp8>;
+extern template class CImageTile<CImage1, 128, TBpp1, TBpp8>;
+
+} // namespace kiln

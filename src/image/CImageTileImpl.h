@@ -1,0 +1,373 @@
+#pragma once
+// Storage, pixels, rows and copies of CImageTile. Included only by
+// CImageTile.cpp, which instantiates the three depths.
+#include <algorithm>
+#include <cstring>
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageBase.h"
+#include "image/CImageTile.h"
+
+namespace kiln {
+
+namespace tile_detail {
+
+// Any set bit among n cells; a plain OR reduction the compiler vectorises.
+template <class Cell>
+inline bool AnyBitSet(const Cell* p, int32_t n)
+{
+    Cell acc = 0;
+    for (int32_t i = 0; i < n; ++i)
+        acc |= p[i];
+    return acc != 0;
+}
+
+// Floor division, so a span ending left of the image touches no column.
+inline int64_t FloorDiv(int64_t v, int64_t d)
+{
+    const int64_t q = v / d;
+    return (v % d != 0 && v < 0) ? q - 1 : q;
+}
+
+} // namespace tile_detail
+
+#define KILN_TILE_TEMPLATE template <class Image, int32_t Size, class Bpp, class StoreBpp>
+#define KILN_TILE CImageTile<Image, Size, Bpp, StoreBpp>
+
+KILN_TILE_TEMPLATE
+KILN_TILE::CImageTile() = default;
+
+KILN_TILE_TEMPLATE
+KILN_TILE::~CImageTile() = default;
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::Resize(int32_t width, int32_t height)
+{
+    FreeTiles();
+    width = std::clamp(width, 0, CImageBase::kMaxSide);
+    height = std::clamp(height, 0, CImageBase::kMaxSide);
+    if (width == m_width && height == m_height)
+        return true;
+    m_width = width;
+    m_height = height;
+    m_across = (width + Size - 1) / Size;
+    m_down = (height + Size - 1) / Size;
+    m_gridSize = m_across * m_down;
+    m_tiles = std::make_unique<std::unique_ptr<Image>[]>(static_cast<size_t>(m_gridSize));
+    // make_unique of an array value-initialises: the buffer starts zeroed.
+    m_row = std::make_unique<RowCell[]>(static_cast<size_t>(m_across) * kPieceCells);
+    return true;
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::FreeTiles()
+{
+    for (int32_t i = 0; i < m_gridSize; ++i)
+        m_tiles[i].reset();
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::FreeTile(int32_t column, int32_t row)
+{
+    if (static_cast<uint32_t>(column) < static_cast<uint32_t>(m_across)
+        && static_cast<uint32_t>(row) < static_cast<uint32_t>(m_down))
+        m_tiles[column + row * m_across].reset();
+}
+
+KILN_TILE_TEMPLATE
+Image* KILN_TILE::NewTile() const
+{
+    auto tile = std::make_unique<Image>();
+    if (!tile->Resize(Size, Size))
+        return nullptr;
+    std::memset(tile->Data(), 0, static_cast<size_t>(kPieceBytes) * Size);
+    return tile.release();
+}
+
+KILN_TILE_TEMPLATE
+Image* KILN_TILE::GetTile(int32_t column, int32_t row)
+{
+    if (static_cast<uint32_t>(column) >= static_cast<uint32_t>(m_across)
+        || static_cast<uint32_t>(row) >= static_cast<uint32_t>(m_down))
+        return nullptr;
+    return GetOrCreateTile(column, row);
+}
+
+KILN_TILE_TEMPLATE
+Image* KILN_TILE::GetOrCreateTile(int32_t column, int32_t row)
+{
+    std::unique_ptr<Image>& slot = m_tiles[column + row * m_across];
+    if (!slot)
+        slot.reset(NewTile());
+    return slot.get();
+}
+
+KILN_TILE_TEMPLATE
+const Image* KILN_TILE::FindTile(int32_t column, int32_t row) const
+{
+    if (static_cast<uint32_t>(column) >= static_cast<uint32_t>(m_across)
+        || static_cast<uint32_t>(row) >= static_cast<uint32_t>(m_down))
+        return nullptr;
+    return m_tiles[column + row * m_across].get();
+}
+
+KILN_TILE_TEMPLATE
+typename KILN_TILE::RowCell* KILN_TILE::TileRow(Image* tile, int32_t row) const
+{
+    return tile->Data() + static_cast<size_t>(row) * kPieceCells;
+}
+
+KILN_TILE_TEMPLATE
+const typename KILN_TILE::RowCell* KILN_TILE::TileRow(const Image* tile, int32_t row) const
+{
+    return tile->Data() + static_cast<size_t>(row) * kPieceCells;
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::SetPixel(int32_t x, int32_t y, Pixel value)
+{
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(m_width)
+        || static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+        return;
+    const int32_t c = x / Size, r = y / Size;
+    if (value == 0 && !m_tiles[c + r * m_across])
+        return;
+    if (Image* tile = GetOrCreateTile(c, r))
+        tile->SetPixelUnchecked(x % Size, y % Size, value);
+}
+
+KILN_TILE_TEMPLATE
+typename KILN_TILE::Pixel KILN_TILE::GetPixel(int32_t x, int32_t y) const
+{
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(m_width)
+        || static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+        return 0;
+    const Image* tile = m_tiles[x / Size + (y / Size) * m_across].get();
+    return tile ? tile->GetPixel(x % Size, y % Size) : Pixel { 0 };
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::SetByte(int32_t x, int32_t y, uint8_t byte)
+    requires kIsBits
+{
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(m_width)
+        || static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+        return;
+    const int32_t c = x / Size, r = y / Size;
+    if (byte == 0 && !m_tiles[c + r * m_across])
+        return;
+    if (Image* tile = GetOrCreateTile(c, r))
+        tile->SetByte(x % Size, y % Size, byte);
+}
+
+KILN_TILE_TEMPLATE
+int32_t KILN_TILE::CountTiles() const
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < m_gridSize; ++i)
+        n += m_tiles[i] ? 1 : 0;
+    return n;
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::HasAnyTile() const
+{
+    for (int32_t i = 0; i < m_gridSize; ++i) {
+        if (m_tiles[i])
+            return true;
+    }
+    return false;
+}
+
+KILN_TILE_TEMPLATE
+NRECT KILN_TILE::GetTileBounds() const
+{
+    NRECT bounds;
+    for (int32_t r = 0; r < m_down; ++r) {
+        for (int32_t c = 0; c < m_across; ++c) {
+            if (!m_tiles[c + r * m_across])
+                continue;
+            bounds.AddPoint(Size * c, Size * r);
+            bounds.AddPoint(Size * c + Size, Size * r + Size);
+        }
+    }
+    return bounds;
+}
+
+// Scanning tile by tile finds the same box as scanning the bounds row by
+// row and column by column, at the cost of one pass over the tiles.
+KILN_TILE_TEMPLATE
+NRECT KILN_TILE::GetUsedRect() const
+    requires kIs8
+{
+    if (!HasAnyTile())
+        return NRECT();
+    int32_t left = m_width, top = m_height, right = -1, bottom = -1;
+    for (int32_t r = 0; r < m_down; ++r) {
+        for (int32_t c = 0; c < m_across; ++c) {
+            const Image* tile = m_tiles[c + r * m_across].get();
+            if (!tile)
+                continue;
+            const int32_t w = std::min(Size, m_width - Size * c);
+            const int32_t h = std::min(Size, m_height - Size * r);
+            for (int32_t ty = 0; ty < h; ++ty) {
+                const RowCell* row = TileRow(tile, ty);
+                if (!tile_detail::AnyBitSet(row, w))
+                    continue;
+                int32_t first = 0, last = w - 1;
+                while (row[first] == 0)
+                    ++first;
+                while (row[last] == 0)
+                    --last;
+                left = std::min(left, Size * c + first);
+                right = std::max(right, Size * c + last);
+                top = std::min(top, Size * r + ty);
+                bottom = std::max(bottom, Size * r + ty);
+            }
+        }
+    }
+    if (right < 0)
+        return NRECT(0, 0, 1, 1);
+    return NRECT(left, top, right - left + 1, bottom - top + 1);
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::Assign(const CImageTile& source)
+{
+    // The plain sequence would free the tiles it is about to copy.
+    if (&source == this)
+        return;
+    Resize(source.m_width, source.m_height);
+    FreeTiles();
+    for (int32_t i = 0; i < m_gridSize; ++i) {
+        const Image* from = source.m_tiles[i].get();
+        if (!from)
+            continue;
+        if (Image* to = GetOrCreateTile(i % m_across, i / m_across))
+            std::memcpy(to->Data(), from->Data(), static_cast<size_t>(kPieceBytes) * Size);
+    }
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::AssignShifted(int32_t x, int32_t y, const CImageTile& source)
+{
+    if (&source == this) {
+        CImageTile copy;
+        copy.Assign(source);
+        AssignShifted(x, y, copy);
+        return;
+    }
+    FreeTiles();
+    const int32_t dc = x / Size, dr = y / Size;
+    for (int32_t i = 0; i < source.m_down; ++i) {
+        for (int32_t j = 0; j < source.m_across; ++j) {
+            const Image* from = source.m_tiles[j + i * source.m_across].get();
+            if (!from)
+                continue;
+            // GetTile drops targets outside the grid.
+            if (Image* to = GetTile(dc + j, dr + i))
+                std::memcpy(to->Data(), from->Data(), static_cast<size_t>(kPieceBytes) * Size);
+        }
+    }
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::SpanColumns(int32_t x, int32_t width, int32_t& first, int32_t& last) const
+{
+    // The last column comes from x + width, not x + width - 1: a span
+    // ending on a tile edge also passes the next column through unchanged.
+    const int64_t f = std::max<int64_t>(0, tile_detail::FloorDiv(x, Size));
+    const int64_t l = std::min<int64_t>(m_across - 1, tile_detail::FloorDiv(int64_t { x } + width, Size));
+    first = static_cast<int32_t>(std::min<int64_t>(f, m_across));
+    last = static_cast<int32_t>(std::max<int64_t>(l, -1));
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::RowHasTiles(int32_t x, int32_t y, int32_t width) const
+{
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+        return false;
+    int32_t first, last;
+    SpanColumns(x, width, first, last);
+    const std::unique_ptr<Image>* row = &m_tiles[(y / Size) * m_across];
+    for (int32_t c = first; c <= last; ++c) {
+        if (row[c])
+            return true;
+    }
+    return false;
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::ReadRow(RowCell* buffer, int32_t x, int32_t y, int32_t width) const
+{
+    if (x < 0) {
+        width = static_cast<int32_t>(std::max<int64_t>(int64_t { width } + x, 0));
+        if (width < 1)
+            return false;
+        x = 0;
+    }
+    if (int64_t { x } + width >= m_width)
+        width = m_width - x;
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+        return false;
+    int32_t first, last;
+    SpanColumns(x, width, first, last);
+    const std::unique_ptr<Image>* row = &m_tiles[(y / Size) * m_across];
+    const int32_t ty = y % Size;
+    bool any = false;
+    for (int32_t c = first; c <= last; ++c) {
+        RowCell* piece = buffer + static_cast<size_t>(c) * kPieceCells;
+        if (const Image* tile = row[c].get()) {
+            std::memcpy(piece, TileRow(tile, ty), kPieceBytes);
+            any = true;
+        } else {
+            std::memset(piece, 0, kPieceBytes);
+        }
+    }
+    return any;
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::WriteRow(const RowCell* buffer, int32_t x, int32_t y, int32_t width)
+{
+    // Every blit clips first, but a row outside would index past the grid.
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+        return false;
+    int32_t first, last;
+    SpanColumns(x, width, first, last);
+    const int32_t r = y / Size, ty = y % Size;
+    bool stored = false;
+    for (int32_t c = first; c <= last; ++c) {
+        const RowCell* piece = buffer + static_cast<size_t>(c) * kPieceCells;
+        if (!m_tiles[c + r * m_across] && !tile_detail::AnyBitSet(piece, kPieceCells))
+            continue;
+        Image* tile = GetOrCreateTile(c, r);
+        if (!tile)
+            continue;
+        std::memcpy(TileRow(tile, ty), piece, kPieceBytes);
+        stored = true;
+    }
+    return stored;
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::Fill(Pixel value)
+{
+    for (int32_t i = 0; i < m_gridSize; ++i) {
+        Image* tile = GetOrCreateTile(i % m_across, i / m_across);
+        if (!tile)
+            continue;
+        if constexpr (kIsBits)
+            std::memset(tile->Data(), (value & 1) ? 0xff : 0x00, static_cast<size_t>(kPieceBytes) * Size);
+        else
+            std::fill_n(tile->Data(), static_cast<size_t>(Size) * Size, value);
+    }
+    return true;
+}
+
+#undef KILN_TILE
+#undef KILN_TILE_TEMPLATE
+
+} // namespace kiln

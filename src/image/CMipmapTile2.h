@@ -1,0 +1,67 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+
+#include "image/CImageTile.h"
+
+namespace kiln {
+
+// A chain of N reduced copies of a tiled image for display at small
+// zooms: level k (1..N) is sized from the base by 0.5^k, rounded up to an
+// even number of pixels and never below 1, so levels are not always exactly
+// half the level above. A 1-bit base has 8-bit coverage levels.
+//
+// The chain points to its base but does not own it; the holder sets the
+// base, calls Resize whenever the base changes size and rebuilds whenever
+// its pixels change. Builds write what falls inside each level and drop the
+// rest. Levels are built through their own row buffers, one caller at a
+// time.
+template <class BaseTile, class LevelTile, int N>
+class CMipmapTile2 {
+public:
+    static constexpr int kLevels = N;
+
+    CMipmapTile2();
+    ~CMipmapTile2();
+    CMipmapTile2(const CMipmapTile2&) = delete;
+    CMipmapTile2& operator=(const CMipmapTile2&) = delete;
+
+    void SetBase(BaseTile* base) { m_base = base; }
+    BaseTile* Base() const { return m_base; }
+    // Level k = 1..N; null for any other k.
+    LevelTile* Level(int k) { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
+    const LevelTile* Level(int k) const { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
+
+    // Sizes every level from the base (freeing their tiles); nothing
+    // without a base. Always true.
+    bool Resize();
+    // Frees the tiles of every level, keeping their sizes; nothing without
+    // a base.
+    void Clear();
+    // Builds level 1 from the base and each level from the one above, tile
+    // by tile; does not resize. False, nothing changed, without a base.
+    bool Rebuild();
+    // Resize, then build every level, gathering four source tiles into each
+    // level tile wherever the source level is at least 128 x 128 (and
+    // always from a 1-bit base). False, nothing changed, without a base.
+    bool ResizeAndBuild()
+        requires std::same_as<LevelTile, CImageTile8>;
+
+    // Rebuilds dest from source, one source tile at a time: a uniform tile
+    // becomes one 64 x 64 fill, any other tile its 2 x 2 reductions, of
+    // which only non-zero ones are written. Nothing when either is null.
+    static void BuildLevel(LevelTile* dest, const LevelTile* source);
+    // The same from a 1-bit base into 8-bit coverage.
+    static void BuildFirstLevel(LevelTile* dest, const BaseTile* source)
+        requires(!std::same_as<BaseTile, LevelTile>);
+
+private:
+    BaseTile* m_base = nullptr;
+    LevelTile m_levels[N];
+};
+
+extern template class CMipmapTile2<CImageTile32, CImageTile32, 7>;
+extern template class CMipmapTile2<CImageTile8, CImageTile8, 7>;
+extern template class CMipmapTile2<CImageTile1, CImageTile8, 7>;
+
+} // namespace kiln

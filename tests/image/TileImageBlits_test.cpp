@@ -1,0 +1,225 @@
+#include "image/TileImageBlits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "image/CBltTable.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "image/TFillInfo32.h"
+#include "image/TFillInfo8.h"
+#include "util/NRECT.h"
+
+// Blits and fills over tiled images: the tile-to-tile members of
+// CImageTile and the tile-to-image functions share one row loop.
+
+namespace kiln {
+namespace {
+
+constexpr uint32_t kBase = 0xff102030u;
+constexpr uint32_t kInk = 0xff0000ffu;
+
+void ExpectDirty(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const NRECT& r = *GetBltDirtyRect();
+    EXPECT_EQ(r, NRECT(x, y, w, h)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+CImage32 Solid(int32_t w, int32_t h, uint32_t v)
+{
+    CImage32 image(w, h);
+    for (int32_t i = 0; i < w * h; ++i)
+        image.Data()[i] = v;
+    return image;
+}
+
+// A 300 x 300 layer with ink only on rows 0 .. 127 (tile row 0).
+class TileToImage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        layer.Resize(300, 300);
+        for (int32_t x = 0; x < 300; ++x)
+            layer.SetPixel(x, 20, kInk);
+    }
+    CImageTile32 layer;
+    CImage32 view = Solid(300, 300, kBase);
+};
+
+TEST_F(TileToImage, NormalSkipsEmptyRowsWhereCopyWritesZeros)
+{
+    TBltInfo32 normal;
+    normal.op = BltOp::Normal;
+    ASSERT_TRUE(BltTile32(view, normal, 0, 0, layer, 0, 20, 300, 200));
+    EXPECT_EQ(view.GetPixel(7, 0), kInk);
+    EXPECT_EQ(view.GetPixel(7, 150), kBase); // source row 170 has no tile
+    ExpectDirty(0, 0, 302, 108); // rows 20 .. 127 of the source only
+
+    TBltInfo32 copy; // op 0 reads the empty rows as zeros
+    ASSERT_TRUE(BltTile32(view, copy, 0, 0, layer, 0, 20, 300, 200));
+    EXPECT_EQ(view.GetPixel(7, 150), 0u);
+    ExpectDirty(0, 0, 302, 200);
+}
+
+TEST_F(TileToImage, DirtyRectangleCoversTwoColumnsMore)
+{
+    ASSERT_TRUE(BltTile32(view, TBltInfo32(), 5, 7, layer, 0, 19, 10, 3));
+    ExpectDirty(5, 7, 12, 3);
+    EXPECT_EQ(view.GetPixel(5, 8), kInk);
+    EXPECT_EQ(view.GetPixel(15, 8), kBase);
+}
+
+TEST_F(TileToImage, BlitOutsideReturnsFalseAndLeavesDirtyEmpty)
+{
+    ASSERT_TRUE(BltTile32All(view, TBltInfo32(), 0, 0, layer));
+    EXPECT_FALSE(GetBltDirtyRect()->IsNull());
+    EXPECT_FALSE(BltTile32(view, TBltInfo32(), 300, 0, layer, 0, 0, 10, 10));
+    EXPECT_TRUE(GetBltDirtyRect()->IsNull());
+    EXPECT_FALSE(BltTile32(view, TBltInfo32(), 0, 0, layer, 0, 0, 0, 10));
+}
+
+TEST_F(TileToImage, CoverageSourcesPaintTheirColour)
+{
+    TBltInfo32 info;
+    info.op = BltOp::Normal;
+    info.paintColor = 0xffff0000u;
+    CImageTile8 cover;
+    cover.Resize(300, 300);
+    cover.SetPixel(3, 4, 255);
+    ASSERT_TRUE(BltTile8All(view, info, 0, 0, cover));
+    EXPECT_EQ(view.GetPixel(3, 4), 0xffff0000u);
+    EXPECT_EQ(view.GetPixel(4, 4), kBase);
+
+    CImageTile1 bits;
+    bits.Resize(300, 300);
+    bits.SetPixel(9, 9, 1);
+    info.paintColor = 0xff00ff00u;
+    ASSERT_TRUE(BltTile1All(view, info, 0, 0, bits));
+    EXPECT_EQ(view.GetPixel(9, 9), 0xff00ff00u);
+    ExpectDirty(0, 0, 302, 128);
+}
+
+TEST(CopyTile1, ReproducesEveryBitIncludingAbsentTiles)
+{
+    CImageTile1 bits;
+    bits.Resize(300, 140);
+    for (int32_t i = 0; i < 140; i += 3)
+        bits.SetPixel((i * 7) % 300, i, 1);
+    CImage1 plain;
+    plain.Resize(300, 140);
+    plain.Fill(1);
+    ASSERT_TRUE(CopyTile1(plain, 0, 0, bits));
+    for (int32_t y = 0; y < 140; ++y) {
+        for (int32_t x = 0; x < 300; ++x)
+            ASSERT_EQ(plain.GetPixel(x, y), bits.GetPixel(x, y)) << x << "," << y;
+    }
+}
+
+TEST(TileToTile, CopyFromEmptyRowsStoresZerosOnlyIntoExistingTiles)
+{
+    CImageTile32 src, dst;
+    src.Resize(300, 300);
+    dst.Resize(300, 300);
+    dst.SetPixel(10, 10, kInk);
+    ASSERT_TRUE(dst.Blt(TBltInfo32(), 0, 0, src, 0, 0, 300, 300));
+    EXPECT_EQ(dst.GetPixel(10, 10), 0u);
+    EXPECT_EQ(dst.CountTiles(), 1);
+}
+
+TEST(TileToTile, NormalCombinesThroughBothRowBuffers)
+{
+    CImageTile32 src, dst;
+    src.Resize(300, 300);
+    dst.Resize(300, 300);
+    src.SetPixel(130, 5, kInk);
+    TBltInfo32 info;
+    info.op = BltOp::Or;
+    ASSERT_TRUE(dst.Blt(info, 100, 100, src, 128, 0, 10, 10));
+    EXPECT_EQ(dst.GetPixel(102, 105), kInk);
+    EXPECT_EQ(dst.CountTiles(), 1);
+}
+
+TEST(TileToTile, TrackingFormsRecordTheRowsWritten)
+{
+    CImageTile8 src, dst;
+    src.Resize(300, 300);
+    dst.Resize(300, 300);
+    for (int32_t y = 0; y < 300; ++y)
+        src.SetPixel(1, y, 50);
+    TBltInfo8 info;
+    info.op = BltOp::Or;
+    ASSERT_TRUE(dst.BltTrack(info, 5, 7, src, 0, 0, 10, 3));
+    ExpectDirty(5, 7, 12, 3);
+    EXPECT_EQ(dst.GetPixel(6, 8), 50);
+    ASSERT_TRUE(dst.BltTrackAll(info, 0, 0, src));
+    ExpectDirty(0, 0, 302, 300);
+
+    CImageTile32 colour;
+    colour.Resize(300, 300);
+    TBltInfo32 paint;
+    paint.op = BltOp::Normal;
+    paint.paintColor = kInk;
+    EXPECT_FALSE(colour.BltTile8(paint, 400, 0, src, 0, 0, 10, 10));
+    EXPECT_TRUE(GetBltDirtyRect()->IsNull());
+    ASSERT_TRUE(colour.BltTile8All(paint, 0, 0, src));
+    EXPECT_NE(colour.GetPixel(1, 299), 0u);
+}
+
+// A blit from an image onto itself must read the rows as they were before
+// the blit, as a blit from a separate copy does.
+TEST(TileToTile, SelfBlitMatchesBlitFromACopy)
+{
+    CImageTile8 image, copy;
+    image.Resize(400, 300);
+    for (int32_t y = 0; y < 300; y += 2) {
+        for (int32_t x = 0; x < 400; x += 3)
+            image.SetPixel(x, y, static_cast<uint8_t>(x + y));
+    }
+    copy.Assign(image);
+    CImageTile8 expected;
+    expected.Assign(image);
+    TBltInfo8 info;
+    info.op = BltOp::Xor;
+    ASSERT_TRUE(expected.Blt(info, 1, 2, copy, 60, 70, 300, 200));
+    ASSERT_TRUE(image.Blt(info, 1, 2, image, 60, 70, 300, 200));
+    for (int32_t y = 0; y < 300; ++y) {
+        for (int32_t x = 0; x < 400; ++x)
+            ASSERT_EQ(image.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+    }
+
+    CImageTile1 bits;
+    bits.Resize(200, 200);
+    bits.SetPixel(0, 0, 1);
+    bits.SetPixel(1, 0, 1);
+    ASSERT_TRUE(bits.Blt(TBltInfo1(), 1, 0, bits, 0, 0, 2, 1));
+    EXPECT_EQ(bits.GetPixel(2, 0), 1);
+}
+
+TEST(FillRect, FillsOnlyTheInsidePart)
+{
+    CImageTile8 t;
+    t.Resize(300, 200);
+    TFillInfo8 fill;
+    fill.value = 9;
+    ASSERT_TRUE(t.FillRect(fill, 250, 190, 100, 100));
+    EXPECT_EQ(t.GetPixel(250, 190), 9);
+    EXPECT_EQ(t.GetPixel(299, 199), 9);
+    EXPECT_EQ(t.GetPixel(249, 190), 0);
+    EXPECT_EQ(t.CountTiles(), 2); // tile columns 1 and 2 of the last tile row
+    EXPECT_FALSE(t.FillRect(fill, 300, 0, 10, 10));
+
+    // Zeros into an empty area allocate nothing.
+    CImageTile32 c;
+    c.Resize(300, 200);
+    ASSERT_TRUE(c.FillRect(TFillInfo32(), 0, 0, 300, 200));
+    EXPECT_EQ(c.CountTiles(), 0);
+}
+
+} // namespace
+} // namespace kiln
