@@ -1,7 +1,5 @@
 #include "util/CConfigFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <tinyxml.h>
 
 #include "util/NumberParse.h"
@@ -13,20 +11,6 @@
 namespace kiln {
 
 namespace {
-
-// A settings file is a few kilobytes; anything far larger is not one of ours.
-constexpr size_t kMaxFileBytes = 16u << 20;
-// TinyXML parses nested elements by recursion (about 230 bytes of stack per
-// level) and looks up each new attribute by a linear scan of the element's
-// attributes. Every element needs a "<" and every attribute a "=", so these
-// caps bound both the depth and the quadratic scan whatever the file's shape,
-// while leaving room for thousands of keys.
-constexpr size_t kMaxMarkup = 8192;
-constexpr size_t kMaxEquals = 16384;
-// TinyXML steps over a UTF-8 lead byte by the sequence's length without
-// looking for the terminator inside it, so a text cut off inside a sequence
-// would be read past its end. Zero bytes after the text stop every such step.
-constexpr size_t kZeroPadding = 16;
 
 struct TypeName {
     uint8_t type;
@@ -75,43 +59,6 @@ std::string ValueText(const CConfigValue& v)
 
 constexpr const char* kLineEnd = "\r\n";
 
-// Attribute value escaping as TinyXML writes it: the five markup characters
-// as entities, control bytes as "&#xHH;", every other byte (UTF-8 included)
-// unchanged. TinyXML's reader turns all of them back into the same bytes.
-void AppendEscaped(std::string& out, const std::string& value)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            if (c < 0x20) {
-                out += "&#x";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-                out += ';';
-            } else {
-                out += ch;
-            }
-        }
-    }
-}
-
 // The value a key element describes; false when it cannot be taken (unknown
 // type text, or a number that does not parse: such a key counts as missing).
 bool ReadKey(const TiXmlElement* key, CConfigValue& value)
@@ -140,61 +87,6 @@ bool ReadKey(const TiXmlElement* key, CConfigValue& value)
     default:
         return false;
     }
-}
-
-// The text TinyXML gets: line ends made LF as TinyXML's own file loader
-// does (so CR LF, LF and CR read alike), then the zero padding.
-bool PrepareText(std::string_view text, std::string& out)
-{
-    if (text.size() > kMaxFileBytes)
-        return false;
-    size_t markup = 0;
-    size_t equals = 0;
-    out.clear();
-    out.reserve(text.size() + kZeroPadding);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        markup += c == '<';
-        equals += c == '=';
-        if (c == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += c;
-        }
-    }
-    if (markup > kMaxMarkup || equals > kMaxEquals)
-        return false;
-    out.append(kZeroPadding, '\0');
-    return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& missing)
-{
-    missing = false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        missing = errno == ENOENT;
-        return false;
-    }
-    bytes.clear();
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        bytes.append(buffer, n);
-        if (bytes.size() > kMaxFileBytes) {
-            ok = false;
-            break;
-        }
-        if (n < sizeof buffer) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    return ok;
 }
 
 } // namespace
@@ -266,33 +158,28 @@ bool CConfigFile::GetBool(const std::string& section, const std::string& key, bo
 
 bool CConfigFile::Load(const std::string& path)
 {
-    std::string bytes;
+    TiXmlDocument doc;
     bool missing = false;
-    if (!ReadWholeFile(path, bytes, missing))
-        return missing;
-    return LoadText(bytes);
+    // A missing file has nothing to lose; it is not a failure.
+    const bool parsed = LoadXmlFile(path, doc, &missing) || missing;
+    return TakeDocument(doc) && parsed;
 }
 
 bool CConfigFile::LoadText(std::string_view text)
 {
-    std::string prepared;
-    if (!PrepareText(text, prepared))
-        return false;
-
     TiXmlDocument doc;
-    doc.SetTabSize(0); // no row and column tracking: nobody reads it
-    // Read as UTF-8 whatever the declaration says: the program's text is
-    // UTF-8, and only then does a character reference such as "&#x4E2D;"
-    // come back as that character rather than as one byte of it.
-    doc.Parse(prepared.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    // An empty file has nothing to lose; any other parse error means the
-    // file is damaged, which the caller must hear about so it does not
-    // write over it. What TinyXML read before the error is still taken.
-    bool result = !doc.Error() || doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;
+    const bool parsed = ParseXmlText(text, doc);
+    return TakeDocument(doc) && parsed;
+}
 
+bool CConfigFile::TakeDocument(const TiXmlDocument& doc)
+{
+    // Also called after a parse error: what TinyXML read before the damage
+    // is still taken.
     const TiXmlElement* root = doc.FirstChildElement(rootName);
     if (!root)
-        return result;
+        return true;
+    bool result = true;
     for (const TiXmlElement* s = root->FirstChildElement(); s; s = s->NextSiblingElement()) {
         int index = 0;
         AddSection(s->ValueStr(), index);
@@ -331,7 +218,7 @@ std::string CConfigFile::SaveText() const
         out += "    <" + section + ">" + kLineEnd;
         for (const CConfigValue& v : values[i]) {
             out += "        <" + v.name + " type=\"" + TypeText(v.type) + "\" value=\"";
-            AppendEscaped(out, ValueText(v));
+            AppendXmlEscaped(out, ValueText(v));
             out += "\" />" + std::string(kLineEnd);
         }
         out += "    </" + section + ">" + kLineEnd;

@@ -6,6 +6,8 @@
 
 #include "util/CConfigValue.h"
 
+class TiXmlDocument;
+
 namespace kiln {
 
 // The typed settings store behind config.xml and label.xml: values of type
@@ -61,6 +63,9 @@ private:
     const CConfigValue* FindTyped(const std::string& section, const std::string& key, uint8_t type) const;
     void PutValue(const std::string& section, const CConfigValue& value);
     std::string SaveText() const;
+    // Adds the keys under the root element of doc; false when a key could
+    // not be taken.
+    bool TakeDocument(const TiXmlDocument& doc);
 
     std::string rootName; // "Config"
     std::vector<std::string> sectionNames; // same length as values

@@ -1,5 +1,6 @@
 #include "util/CFileRead.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,33 +13,46 @@ CFileRead::~CFileRead()
     std::free(m_data);
 }
 
-bool CFileRead::Load(const std::string& path)
+bool CFileRead::Fail(Failure failure)
+{
+    m_failure = failure;
+    return false;
+}
+
+bool CFileRead::Load(const std::string& path, int64_t maxBytes)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
+        return Fail(errno == ENOENT ? Failure::kMissing : Failure::kUnreadable);
     // The size is taken from the open file, so it is the file that is read.
     struct stat st { };
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
-        || static_cast<uint64_t>(st.st_size) > SIZE_MAX) {
+    Failure failure = Failure::kNone;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        failure = Failure::kUnreadable;
+    else if (st.st_size <= 0)
+        failure = Failure::kEmpty;
+    else if (st.st_size > maxBytes || static_cast<uint64_t>(st.st_size) > SIZE_MAX)
+        failure = Failure::kTooLarge;
+    if (failure != Failure::kNone) {
         std::fclose(file);
-        return false;
+        return Fail(failure);
     }
     const auto size = static_cast<size_t>(st.st_size);
     auto* data = static_cast<uint8_t*>(std::malloc(size));
     if (!data) {
         std::fclose(file);
-        return false;
+        return Fail(Failure::kTooLarge);
     }
     const bool whole = std::fread(data, 1, size, file) == size;
     std::fclose(file);
     if (!whole) {
         std::free(data);
-        return false;
+        return Fail(Failure::kUnreadable);
     }
     std::free(m_data);
     m_data = data;
     m_size = static_cast<int64_t>(size);
+    m_failure = Failure::kNone;
     return true;
 }
 

@@ -5,9 +5,13 @@
 namespace kiln {
 
 // Loads a whole file into one malloc'd block that the object owns (the
-// packer's decoder keeps a document's binary part this way).
+// packer's decoder keeps a document's binary part this way; the XML readers
+// read their files through it).
 class CFileRead {
 public:
+    // Why the last Load failed; kNone after a success.
+    enum class Failure : uint8_t { kNone, kMissing, kEmpty, kTooLarge, kUnreadable };
+
     CFileRead() = default;
     ~CFileRead();
     CFileRead(const CFileRead&) = delete;
@@ -15,15 +19,20 @@ public:
 
     // Replaces the contents with the file's bytes. False, keeping the
     // previous contents, when the file is missing, empty, not a regular file,
-    // cannot be opened, does not fit in memory or comes up short.
-    bool Load(const std::string& path);
+    // cannot be opened, is larger than maxBytes, does not fit in memory or
+    // comes up short; GetFailure then says which.
+    bool Load(const std::string& path, int64_t maxBytes = INT64_MAX);
 
     const uint8_t* GetData() const { return m_data; }
     int64_t GetSize() const { return m_size; }
+    Failure GetFailure() const { return m_failure; }
 
 private:
+    bool Fail(Failure failure);
+
     uint8_t* m_data = nullptr;
     int64_t m_size = 0;
+    Failure m_failure = Failure::kNone;
 };
 
 } // namespace kiln

@@ -1,10 +1,135 @@
 #include "util/XmlHelpers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <tinyxml.h>
 
+#include "util/CFileRead.h"
 #include "util/TextConversion.h"
 
 namespace kiln {
+
+namespace {
+
+// Why the limits exist: TinyXML parses nested elements by recursion (about
+// 230 bytes of stack per level) and looks up each new attribute by a linear
+// scan of the element's attributes. Every element needs a "<" and every
+// attribute a "=", so capping both counts bounds the depth and the quadratic
+// scan whatever the text's shape.
+//
+// TinyXML steps over a UTF-8 lead byte by the sequence's length without
+// looking for the terminator inside it, so a text cut off inside a sequence
+// would be read past its end. Zero bytes after the text stop every such step.
+constexpr size_t kZeroPadding = 16;
+
+// The text TinyXML gets: line ends made LF as TinyXML's own file loader
+// does (so CR LF, LF and CR read alike), then the zero padding. False when
+// the text exceeds the limits.
+bool PrepareText(std::string_view text, const XmlTextLimits& limits, std::string& out)
+{
+    if (text.size() > limits.maxBytes)
+        return false;
+    size_t markup = 0;
+    size_t equals = 0;
+    out.clear();
+    out.reserve(text.size() + kZeroPadding);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        markup += c == '<';
+        equals += c == '=';
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    if (markup > limits.maxElements || equals > limits.maxAttributes)
+        return false;
+    out.append(kZeroPadding, '\0');
+    return true;
+}
+
+void ClearDocument(TiXmlDocument& doc)
+{
+    doc.Clear();
+    doc.ClearError();
+}
+
+} // namespace
+
+bool ParseXmlText(std::string_view text, TiXmlDocument& doc, const XmlTextLimits& limits)
+{
+    ClearDocument(doc);
+    std::string prepared;
+    if (!PrepareText(text, limits, prepared))
+        return false;
+    doc.SetTabSize(0); // no row and column tracking: nobody reads it
+    // Read as UTF-8 whatever the declaration says: the program's text is
+    // UTF-8, and only then does a character reference such as "&#x4E2D;"
+    // come back as that character rather than as one byte of it.
+    doc.Parse(prepared.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // An empty text has nothing to lose; any other parse error means the
+    // file is damaged, which the caller must hear about so it does not
+    // write over it. What TinyXML read before the error stays in doc.
+    return !doc.Error() || doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;
+}
+
+bool LoadXmlFile(const std::string& path, TiXmlDocument& doc, bool* missing, const XmlTextLimits& limits)
+{
+    if (missing)
+        *missing = false;
+    CFileRead file;
+    const auto maxBytes = static_cast<int64_t>(std::min<uint64_t>(limits.maxBytes, INT64_MAX));
+    if (file.Load(path, maxBytes)) {
+        const std::string_view text(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()));
+        return ParseXmlText(text, doc, limits);
+    }
+    if (file.GetFailure() == CFileRead::Failure::kEmpty)
+        return ParseXmlText(std::string_view(), doc, limits);
+    ClearDocument(doc);
+    if (missing)
+        *missing = file.GetFailure() == CFileRead::Failure::kMissing;
+    return false;
+}
+
+// Attribute value escaping as TinyXML writes it: the five markup characters
+// as entities, control bytes as "&#xHH;", every other byte (UTF-8 included)
+// unchanged. TinyXML's reader turns all of them back into the same bytes.
+void AppendXmlEscaped(std::string& out, std::string_view value)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if (c < 0x20) {
+                out += "&#x";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+                out += ';';
+            } else {
+                out += ch;
+            }
+        }
+    }
+}
 
 int CountChildElements(const TiXmlNode* parent, const char* name)
 {

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 
+class TiXmlDocument;
 class TiXmlNode;
 class TiXmlElement;
 
@@ -30,5 +33,30 @@ std::string GetAttributeText(const TiXmlElement* element, const char* name);
 
 // Adds the attribute, or replaces its value, with AnsiToUtf8 of text.
 void SetAttributeText(TiXmlElement* element, const char* name, const std::string& text);
+
+// What a reader lets TinyXML parse. The defaults fit a settings-sized file
+// with thousands of keys; a reader of larger files raises them.
+struct XmlTextLimits {
+    size_t maxBytes = 16u << 20;
+    size_t maxElements = 8192; // counted as "<" characters
+    size_t maxAttributes = 16384; // counted as "=" characters
+};
+
+// Parses text into doc (emptied first) as UTF-8 whatever its declaration
+// says, with CR LF and CR read as LF. False when the text exceeds limits
+// (doc then stays empty) or TinyXML reports an error other than an empty
+// document (doc then holds what was read before the error).
+bool ParseXmlText(std::string_view text, TiXmlDocument& doc, const XmlTextLimits& limits = {});
+
+// ParseXmlText of the file at path. False, with doc empty, also when the
+// file cannot be read or is larger than limits.maxBytes; *missing (when
+// given) is set to whether the failure was that the file does not exist.
+// An empty file parses as an empty document and answers true.
+bool LoadXmlFile(const std::string& path, TiXmlDocument& doc, bool* missing = nullptr,
+    const XmlTextLimits& limits = {});
+
+// Appends value to out escaped for an attribute value between double quotes,
+// the way TinyXML writes it, for writers that print their XML by hand.
+void AppendXmlEscaped(std::string& out, std::string_view value);
 
 } // namespace kiln

@@ -32,6 +32,32 @@ TEST(CFileRead, LoadsWholeFilesAndKeepsThePreviousOnFailure)
     EXPECT_EQ(Contents(f), "xyz");
 }
 
+TEST(CFileRead, TellsWhyALoadFailedAndHonoursTheSizeCap)
+{
+    ScratchFolder dir;
+    CFileRead f;
+    const std::string file = dir.Put("a.bin", "12345");
+    const struct {
+        const char* what;
+        std::string path;
+        int64_t maxBytes;
+        CFileRead::Failure failure;
+    } cases[] = {
+        { "at the cap", file, 5, CFileRead::Failure::kNone },
+        { "missing", dir / "missing", INT64_MAX, CFileRead::Failure::kMissing },
+        { "empty", dir.Put("empty.bin", ""), INT64_MAX, CFileRead::Failure::kEmpty },
+        { "folder", dir.Path(), INT64_MAX, CFileRead::Failure::kUnreadable },
+        { "over the cap", file, 4, CFileRead::Failure::kTooLarge },
+        { "under the cap", file, 6, CFileRead::Failure::kNone },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(f.Load(c.path, c.maxBytes), c.failure == CFileRead::Failure::kNone);
+        EXPECT_EQ(f.GetFailure(), c.failure);
+        EXPECT_EQ(Contents(f), "12345");
+    }
+}
+
 TEST(FileSystem, ExistenceAndSize)
 {
     ScratchFolder dir;

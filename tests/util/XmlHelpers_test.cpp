@@ -1,7 +1,11 @@
 #include "util/XmlHelpers.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 #include <tinyxml.h>
+
+#include "support/ScratchFolder.h"
 
 namespace kiln {
 namespace {
@@ -53,6 +57,123 @@ TEST_F(XmlHelpers, SetAttributeTextAddsOrReplacesWithValidUtf8)
     SetAttributeText(e, "n", "bad\xFF");
     EXPECT_EQ(GetAttributeString(e, "name"), "图层 1");
     EXPECT_EQ(GetAttributeString(e, "n"), "bad?");
+}
+
+std::string Repeat(const std::string& piece, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+// Every refusal leaves the document empty, even one that held a tree before.
+TEST(ParseXmlText, HostileTextsAreRefusedLeavingTheDocumentEmpty)
+{
+    const XmlTextLimits limits;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        { "over the byte cap", "<R/>" + std::string(limits.maxBytes, ' ') },
+        { "too many elements", "<R>" + Repeat("<a/>", limits.maxElements) + "</R>" },
+        { "deep nesting", "<R>" + Repeat("<a>", 100000) },
+        { "too many attributes", "<R" + Repeat(" a=\"\"", limits.maxAttributes + 1) + "/>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument doc;
+        ASSERT_TRUE(ParseXmlText("<Old/>", doc));
+        EXPECT_FALSE(ParseXmlText(c.text, doc));
+        EXPECT_EQ(doc.FirstChild(), nullptr);
+    }
+}
+
+// TinyXML would step past the end of these; they fail as damage instead.
+TEST(ParseXmlText, TextCutInsideAUtf8SequenceIsDamage)
+{
+    const char zeroInSequence[] = "<R a=\"\xF0\0\0";
+    TiXmlDocument doc;
+    EXPECT_FALSE(ParseXmlText("<R a=\"\xE4", doc));
+    EXPECT_FALSE(ParseXmlText("<R>\xF0\x9F", doc));
+    EXPECT_FALSE(ParseXmlText(std::string(zeroInSequence, sizeof zeroInSequence - 1), doc));
+}
+
+TEST(ParseXmlText, LimitsCanBeRaisedForLargerFiles)
+{
+    XmlTextLimits limits;
+    const std::string text = "<R>" + Repeat("<a b=\"1\"/>", limits.maxElements) + "</R>";
+    TiXmlDocument doc;
+    EXPECT_FALSE(ParseXmlText(text, doc));
+    limits.maxElements *= 2;
+    ASSERT_TRUE(ParseXmlText(text, doc, limits));
+    EXPECT_EQ(CountChildElements(doc.RootElement(), "a"), static_cast<int>(limits.maxElements / 2));
+}
+
+TEST(ParseXmlText, ReadsUtf8WhateverTheDeclarationAndEveryLineEndAlike)
+{
+    TiXmlDocument doc;
+    ASSERT_TRUE(ParseXmlText("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<R a=\"&#x4E2D;\" b=\"x\r\ny\rz\n\"/>\r\n", doc));
+    EXPECT_EQ(GetAttributeString(doc.RootElement(), "a"), "中");
+    EXPECT_EQ(GetAttributeString(doc.RootElement(), "b"), "x\ny\nz\n");
+    EXPECT_TRUE(ParseXmlText("", doc));
+    EXPECT_TRUE(ParseXmlText(" \r\n", doc));
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+}
+
+TEST(ParseXmlText, DamageFailsButKeepsWhatWasRead)
+{
+    TiXmlDocument doc;
+    EXPECT_FALSE(ParseXmlText("<R><a n=\"1\"/><b n=", doc));
+    EXPECT_EQ(GetAttributeString(GetChildElement(doc.RootElement(), "a", 0), "n"), "1");
+}
+
+TEST(LoadXmlFile, ReadsFilesAndTellsAMissingOneApart)
+{
+    test::ScratchFolder dir;
+    TiXmlDocument doc;
+    bool missing = false;
+    ASSERT_TRUE(LoadXmlFile(dir.Put("good.xml", "<R n=\"2\"/>"), doc, &missing));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(GetAttributeString(doc.RootElement(), "n"), "2");
+
+    EXPECT_FALSE(LoadXmlFile(dir / "none.xml", doc, &missing));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+    EXPECT_FALSE(LoadXmlFile(dir / "none.xml", doc)); // no flag wanted
+
+    const std::string folder = dir / "folder.xml";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(LoadXmlFile(folder, doc, &missing));
+    EXPECT_FALSE(missing);
+
+    XmlTextLimits small;
+    small.maxBytes = 8;
+    EXPECT_FALSE(LoadXmlFile(dir.Put("big.xml", "<R n=\"12\"/>"), doc, &missing, small));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(LoadXmlFile(dir.Put("bad.xml", "<R n=\"\xE4"), doc, &missing));
+    EXPECT_FALSE(missing);
+
+    ASSERT_TRUE(LoadXmlFile(dir.Put("good.xml", "<R/>"), doc));
+    EXPECT_TRUE(LoadXmlFile(dir.Put("empty.xml", ""), doc, &missing));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+}
+
+TEST(AppendXmlEscaped, EscapesAsTinyXmlAndReadsBackToTheSameBytes)
+{
+    std::string out = "v=";
+    AppendXmlEscaped(out, std::string("a&<>\"'\t\x01\0中", 12));
+    EXPECT_EQ(out, "v=a&amp;&lt;&gt;&quot;&apos;&#x09;&#x01;&#x00;中");
+
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    std::string text = "<R v=\"";
+    AppendXmlEscaped(text, all);
+    TiXmlDocument doc;
+    ASSERT_TRUE(ParseXmlText(text + "\"/>", doc));
+    EXPECT_EQ(GetAttributeString(doc.RootElement(), "v"), all);
 }
 
 } // namespace
