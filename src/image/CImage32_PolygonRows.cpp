@@ -1,0 +1,328 @@
+#include "image/CImage32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "image/CFiller.h"
+#include "image/ClampedTrunc.h"
+#include "image/PixelKernels.h"
+#include "image/TPolyFillOption.h"
+#include "image/TPolyScan.h"
+
+// The row workers of the polygon fills and the fill-style spans. Crossings
+// reach here clamped to one pixel beyond the image on either side, so every
+// conversion to int below is defined and every loop is bounded by the
+// width.
+
+namespace kiln {
+
+namespace {
+
+constexpr double kNoSpan = -999.9;
+
+// The pixel run a..a+n of a span without anti-aliasing: its ends rounded,
+// never fewer than one pixel.
+struct TPixelRun {
+    int32_t a;
+    int32_t last;
+};
+
+TPixelRun RoundedRun(double x0, double x1)
+{
+    const int32_t a = static_cast<int32_t>(x0 + 0.5);
+    const int32_t b = static_cast<int32_t>(x1 + 0.5);
+    int32_t n = b - a;
+    if (n > 0)
+        --n;
+    return TPixelRun { a, a + n };
+}
+
+void AddSpanBounds(NRECT& bounds, double x0, double x1, int32_t y)
+{
+    bounds.AddPoint(static_cast<int32_t>(std::floor(x0)), y);
+    bounds.AddPoint(static_cast<int32_t>(std::ceil(x1)), y);
+}
+
+void AddClampedSpanBounds(NRECT& bounds, double x0, double x1, int32_t y, int32_t width)
+{
+    AddSpanBounds(bounds, x0 < 0.0 ? 0.0 : x0, x1 > width ? width : x1, y);
+}
+
+// The columns a row has drawn into its coverage rows: the first span sets
+// them, later spans widen them.
+struct TColumnRange {
+    bool any = false;
+    int32_t min = 0;
+    int32_t max = 0;
+
+    void Track(double x0, double x1)
+    {
+        if (!any) {
+            any = true;
+            min = static_cast<int32_t>(x0);
+            max = static_cast<int32_t>(x1);
+            return;
+        }
+        if (min > x0)
+            min = static_cast<int32_t>(x0);
+        if (max < x1)
+            max = static_cast<int32_t>(x1);
+    }
+    // A rounded run may reach a column beyond the truncated ends.
+    void Widen(const TPixelRun& run)
+    {
+        min = run.a < min ? run.a : min;
+        max = run.last > max ? run.last : max;
+    }
+    bool Clamp(int32_t width)
+    {
+        min = min < 0 ? 0 : min;
+        max = max > width - 1 ? width - 1 : max;
+        return any && min <= max;
+    }
+};
+
+// Draws one span into coverage row s, the opacity as the value.
+void CoverSpan(
+    CImage8& coverage, int32_t s, double x0, double x1, uint8_t opacity, bool antialias, TColumnRange& columns)
+{
+    if (antialias) {
+        coverage.FillSpanAA(x0, x1, s, opacity, 255);
+    } else {
+        const TPixelRun run = RoundedRun(x0, x1);
+        coverage.BlendHLine(run.a, run.last, s, opacity, 255);
+        columns.Widen(run);
+    }
+}
+
+// Calls draw(x, colour) for x = from..to with the fill style's colours, or
+// the plain colour without one; the style's colours come a chunk at a time
+// into a buffer on the stack.
+template <typename Draw>
+void ForEachColour(const CFiller* filler, uint32_t colour, int32_t from, int32_t to, int32_t y, Draw draw)
+{
+    if (!filler) {
+        for (int32_t x = from; x <= to; ++x)
+            draw(x, colour);
+        return;
+    }
+    constexpr int32_t kChunk = 256;
+    uint32_t colours[kChunk];
+    for (int32_t start = from; start <= to; start += kChunk) {
+        const int32_t n = std::min(kChunk, to - start + 1);
+        filler->GetColorRun(start, y, n, colours);
+        for (int32_t i = 0; i < n; ++i)
+            draw(start + i, colours[i]);
+    }
+}
+
+// The non-zero rule's touching spans: a span starting exactly where the
+// previous one ended starts at that pixel's left edge instead.
+double JoinStart(double x0, double& prev, double x1)
+{
+    if (x0 == prev)
+        x0 = std::trunc(x0);
+    prev = x1;
+    return x0;
+}
+
+} // namespace
+
+void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
+{
+    if (!scan.Collect(0, scan.band, y + 0.5))
+        return;
+    const std::vector<TCrossing>& list = scan.crossings[0];
+    for (size_t k = 0; k + 1 < list.size(); k += 2) {
+        const double x0 = list[k].x;
+        const double x1 = list[k + 1].x;
+        if (x0 == x1)
+            continue;
+        if (option.antialias) {
+            if (option.filler)
+                FillerSpanAA(x0, x1, y, *option.filler, opacity);
+            else
+                FillSpanAA(x0, x1, y, colour, opacity);
+        } else {
+            const TPixelRun run = RoundedRun(x0, x1);
+            if (option.filler)
+                FillerHLine(run.a, run.last, y, *option.filler, opacity);
+            else
+                PaintHLine(run.a, run.last, y, colour, opacity);
+        }
+        AddClampedSpanBounds(option.bounds, x0, x1, y, width);
+    }
+}
+
+void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
+{
+    if (!scan.Collect(0, scan.band, y + 0.5))
+        return;
+    const std::vector<TCrossing>& list = scan.crossings[0];
+    double prev = kNoSpan;
+    int32_t winding = 0;
+    TColumnRange columns;
+    for (size_t l = 0; l + 1 < list.size(); ++l) {
+        winding += list[l].winding;
+        if (list[l].x == list[l + 1].x || winding == 0)
+            continue;
+        const double x1 = list[l + 1].x;
+        const double x0 = JoinStart(list[l].x, prev, x1);
+        columns.Track(x0, x1);
+        if (opacity == 255) {
+            if (option.filler) {
+                const int32_t from = std::max(static_cast<int32_t>(x0), 0);
+                const int32_t to = std::min(static_cast<int32_t>(std::floor(x1)), width - 1);
+                ForEachColour(
+                    option.filler, colour, from, to, y, [&](int32_t p, uint32_t c) { PaintPixel(p, y, c, 255); });
+            } else if (option.antialias) {
+                FillSpanAA(x0, x1, y, colour, opacity);
+            } else {
+                const TPixelRun run = RoundedRun(x0, x1);
+                PaintHLine(run.a, run.last, y, colour, opacity);
+            }
+        } else {
+            CoverSpan(scan.coverage, 0, x0, x1, opacity, option.antialias, columns);
+        }
+        AddClampedSpanBounds(option.bounds, x0, x1, y, width);
+    }
+    if (opacity == 255 || !columns.Clamp(width))
+        return;
+    uint8_t* cover = scan.coverage.PixelPtr(0, 0);
+    uint32_t* row = At(0, y);
+    ForEachColour(option.filler, colour, columns.min, columns.max, y, [&](int32_t x, uint32_t c) {
+        const int k = cover[x];
+        cover[x] = 0;
+        BlendOver(&row[x], &c, k);
+    });
+}
+
+template <bool nonZero>
+void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
+{
+    // All four sub-rows are checked before anything is drawn, so an odd one
+    // leaves the whole row alone.
+    for (int32_t s = 0; s < 4; ++s) {
+        if (!scan.Collect(s, scan.band, y + (s + 0.5) * 0.25) && !scan.crossings[s].empty())
+            return;
+    }
+    TColumnRange columns;
+    for (int32_t s = 0; s < 4; ++s) {
+        const std::vector<TCrossing>& list = scan.crossings[s];
+        if (!nonZero) {
+            for (size_t k = 0; k + 1 < list.size(); k += 2) {
+                const double x0 = list[k].x;
+                const double x1 = list[k + 1].x;
+                if (x0 == x1)
+                    continue;
+                columns.Track(x0, x1);
+                CoverSpan(scan.coverage, s, x0, x1, opacity, option.antialias, columns);
+            }
+            continue;
+        }
+        double prev = kNoSpan;
+        int32_t winding = 0;
+        for (size_t l = 0; l + 1 < list.size(); ++l) {
+            winding += list[l].winding;
+            if (list[l].x == list[l + 1].x || winding == 0)
+                continue;
+            const double x1 = list[l + 1].x;
+            const double x0 = JoinStart(list[l].x, prev, x1);
+            columns.Track(x0, x1);
+            CoverSpan(scan.coverage, s, x0, x1, opacity, option.antialias, columns);
+            AddSpanBounds(option.bounds, x0, x1, y);
+        }
+    }
+    if (!columns.Clamp(width))
+        return;
+    uint8_t* cover[4];
+    for (int32_t s = 0; s < 4; ++s)
+        cover[s] = scan.coverage.PixelPtr(0, s);
+    uint32_t* row = At(0, y);
+    ForEachColour(option.filler, colour, columns.min, columns.max, y, [&](int32_t x, uint32_t source) {
+        const int k = (cover[0][x] + cover[1][x] + cover[2][x] + cover[3][x]) >> 2;
+        cover[0][x] = cover[1][x] = cover[2][x] = cover[3][x] = 0;
+        // Columns between spans are not covered; left alone, a transparent
+        // pixel keeps its value instead of taking the colour at alpha 0.
+        if (k == 0)
+            return;
+        uint32_t& pixel = row[x];
+        const uint32_t pixelAlpha = pixel >> 24;
+        if ((source >> 24) == 255 && k == 255) {
+            pixel = source;
+        } else if (pixelAlpha == 0) {
+            pixel = source;
+            if (k != 255)
+                pixel = (source & 0x00ffffffu) | ((((source >> 24) * static_cast<uint32_t>(k)) / 255) << 24);
+        } else if (pixelAlpha == 255) {
+            kiln::BlendPixel(&pixel, &source, k);
+        } else {
+            BlendOver(&pixel, &source, k);
+        }
+    });
+    option.bounds.AddPoint(columns.min, y);
+    option.bounds.AddPoint(columns.max, y);
+}
+
+void CImage32::FillScanRowAA(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
+{
+    FillScanRowSubRows<false>(scan, y, colour, opacity, option);
+}
+
+void CImage32::FillScanRowAANonZero(
+    TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
+{
+    FillScanRowSubRows<true>(scan, y, colour, opacity, option);
+}
+
+bool CImage32::FillerHLine(int32_t x0, int32_t x1, int32_t y, const CFiller& filler, uint8_t opacity)
+{
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height))
+        return false;
+    if (x1 < x0)
+        std::swap(x0, x1);
+    if (x1 < 0 || x0 >= width)
+        return false;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width - 1);
+    uint32_t* row = At(0, y);
+    ForEachColour(&filler, 0, x0, x1, y, [&](int32_t x, uint32_t c) { BlendOver(&row[x], &c, opacity); });
+    return true;
+}
+
+bool CImage32::FillerSpanAA(double x0, double x1, int32_t y, const CFiller& filler, uint8_t opacity)
+{
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || std::isnan(x0) || std::isnan(x1))
+        return false;
+    if (x1 < x0)
+        std::swap(x0, x1);
+    if (x1 < 0.0 || x0 >= width)
+        return false;
+    // Cut to the image first, so that a span reaching in from outside
+    // covers its edge pixel by the part inside (cut ends cover whole
+    // pixels), and every conversion below is defined.
+    x0 = std::max(x0, 0.0);
+    x1 = std::min(x1, static_cast<double>(width));
+    const int32_t i0 = static_cast<int32_t>(x0);
+    const int32_t i1 = static_cast<int32_t>(x1);
+    const double f0 = x0 - i0;
+    const double f1 = x1 - i1;
+    if (i0 == i1) {
+        const int f = static_cast<int>((f1 - f0) * 255);
+        PaintPixel(i0, y, filler.GetColor(i0, y), static_cast<uint8_t>(opacity * f / 255));
+        return true;
+    }
+    uint32_t* row = At(0, y);
+    ForEachColour(&filler, 0, i0, std::min(i1, width - 1), y, [&](int32_t i, uint32_t c) {
+        int a = opacity;
+        if (i == i0)
+            a = opacity * (255 - static_cast<int>(f0 * 255)) / 255;
+        else if (i == i1)
+            a = opacity * static_cast<int>(f1 * 255) / 255;
+        BlendOver(&row[i], &c, a);
+    });
+    return true;
+}
+
+} // namespace kiln
