@@ -127,6 +127,8 @@ bool CImage1::IsUniform(uint8_t& bit) const
 bool CImage1::BltRect(
     const TBltInfo1* info, int32_t dx, int32_t dy, const CImage1& source, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
+    if (&source == this)
+        return BltWithinImage(*this, info, dx, dy, sx, sy, w, h);
     const TBltInfo1 plain;
     const TBltInfo1* bi = info ? info : &plain;
     return ForEachBltRow(source.width, source.height, width, height, TBltRect { sx, sy, w, h, dx, dy },

@@ -15,6 +15,8 @@ namespace kiln {
 bool CImage32::BltRect(const TBltInfo32* info, int32_t dx, int32_t dy, const CImage32& source, int32_t sx, int32_t sy,
     int32_t w, int32_t h)
 {
+    if (&source == this)
+        return BltWithinImage(*this, info, dx, dy, sx, sy, w, h);
     const TBltInfo32 plain;
     const TBltInfo32* bi = info ? info : &plain;
     return ForEachBltRow(source.width, source.height, width, height, TBltRect { sx, sy, w, h, dx, dy },

@@ -158,6 +158,8 @@ bool CImage8::FillSpanAA(double x0, double x1, int32_t y, uint8_t v, uint8_t opa
 bool CImage8::BltRect(
     const TBltInfo8* info, int32_t dx, int32_t dy, const CImage8& source, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
+    if (&source == this)
+        return BltWithinImage(*this, info, dx, dy, sx, sy, w, h);
     const TBltInfo8 plain;
     const TBltInfo8* bi = info ? info : &plain;
     return ForEachBltRow(source.width, source.height, width, height, TBltRect { sx, sy, w, h, dx, dy },

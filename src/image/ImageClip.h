@@ -33,6 +33,24 @@ template <class RowFn> bool ForEachBltRow(int32_t srcW, int32_t srcH, int32_t ds
     return true;
 }
 
+// A blit from one image into itself: the clipped source block is read out
+// into a temporary image first, so overlapping blocks give the result of a
+// blit from an untouched copy instead of reading pixels already written.
+// Image is one of the raster images; info null means a plain copy.
+template <class Image, class Info>
+bool BltWithinImage(
+    Image& image, const Info* info, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h)
+{
+    TBltRect r { sx, sy, w, h, dx, dy };
+    if (!ClipBltRect(image.width, image.height, image.width, image.height, r))
+        return false;
+    Image block;
+    if (!block.Resize(r.w, r.h))
+        return false;
+    block.BltRect(nullptr, 0, 0, image, r.sx, r.sy, r.w, r.h);
+    return image.BltRect(info, r.dx, r.dy, block, 0, 0, r.w, r.h);
+}
+
 // Clips r to a w x h image; false (r unchanged) when nothing is left.
 bool ClipRectToImage(int32_t w, int32_t h, NRECT& r);
 

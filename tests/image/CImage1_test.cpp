@@ -135,6 +135,16 @@ TEST(CImage1, BlitsAtBitOffsetsWithClipping)
     EXPECT_FALSE(dst.CopyAt(20, 0, ones));
 }
 
+TEST(CImage1, OverlappingBlitWithinOneImageReadsTheUntouchedSource)
+{
+    CImage1 img = Make(12, 1, 0);
+    img.SetPixel(0, 0, 1);
+    img.SetPixel(3, 0, 1);
+    EXPECT_TRUE(img.BltRect(nullptr, 1, 0, img, 0, 0, 11, 1));
+    for (int32_t x = 0; x < 12; ++x)
+        EXPECT_EQ(img.GetPixel(x, 0), (x == 0 || x == 1 || x == 4) ? 1 : 0) << x;
+}
+
 TEST(CImage1, CopiesAreDeep)
 {
     CImage1 a = Make(9, 2, 0);

@@ -333,6 +333,21 @@ TEST(CImage32, BlitsClipAndApplyTheRecord)
     EXPECT_FALSE(dst.BltImage8Rect(&paint, 0, 0, coverage, 2, 0, 1, 1));
 }
 
+TEST(CImage32, OverlappingBlitWithinOneImageReadsTheUntouchedSource)
+{
+    CImage32 img(3, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            img.SetPixel(x, y, static_cast<uint32_t>(10 * y + x));
+    TBltInfo32 copy;
+    EXPECT_TRUE(img.Blt(&copy, 0, 1, img)); // one row down, onto itself
+    for (int32_t x = 0; x < 3; ++x) {
+        EXPECT_EQ(img.GetPixel(x, 0), static_cast<uint32_t>(x));
+        for (int32_t y = 1; y < 4; ++y)
+            EXPECT_EQ(img.GetPixel(x, y), static_cast<uint32_t>(10 * (y - 1) + x)) << x << "," << y;
+    }
+}
+
 TEST(CImage32, CopiesAreDeep)
 {
     CImage32 a = Make(3, 2, 5);

@@ -142,6 +142,23 @@ TEST(CImage8, BlitsUnderARecord)
     EXPECT_FALSE(dst.OverlapsRect(-1, 0, 1, 6));
 }
 
+TEST(CImage8, OverlappingBlitWithinOneImageReadsTheUntouchedSource)
+{
+    CImage8 img(8, 3);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            img.SetPixel(x, y, static_cast<uint8_t>(10 * y + x));
+    EXPECT_TRUE(img.CopyAt(2, 1, img));
+    const uint8_t row1[] = { 10, 11, 0, 1, 2, 3, 4, 5 };
+    const uint8_t row2[] = { 20, 21, 10, 11, 12, 13, 14, 15 };
+    for (int32_t x = 0; x < 8; ++x) {
+        EXPECT_EQ(img.GetPixel(x, 0), x) << x;
+        EXPECT_EQ(img.GetPixel(x, 1), row1[x]) << x;
+        EXPECT_EQ(img.GetPixel(x, 2), row2[x]) << x;
+    }
+    EXPECT_FALSE(img.BltRect(nullptr, 8, 0, img, 0, 0, 2, 2));
+}
+
 TEST(CImage8, FailedAllocationLeavesAnEmptyImage)
 {
     CImage8 img(4, 4);
