@@ -1,0 +1,236 @@
+#include "image/TileRotations.h"
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "util/Progress.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace kiln {
+
+namespace {
+
+enum class Turn { Clockwise, CounterClockwise, Half };
+
+constexpr int32_t kSide = CImageTile32::kTileSide;
+constexpr size_t kTilePixels = static_cast<size_t>(kSide) * kSide;
+
+// A tile's pixels as one value per cell (bits widened to bytes 0 / 1), rows
+// of kSide cells: the turn itself then works alike for every depth.
+template <class Tiled> using Cell = std::conditional_t<Tiled::kIsBits, uint8_t, typename Tiled::Pixel>;
+
+// The tile's cells: the tile's own pixels where they are already one value
+// per cell, otherwise unpacked into scratch.
+const uint32_t* TileCells(const CImage32& tile, uint32_t*)
+{
+    return tile.Data();
+}
+
+const uint8_t* TileCells(const CImage8& tile, uint8_t*)
+{
+    return tile.Data();
+}
+
+const uint8_t* TileCells(const CImage1& tile, uint8_t* scratch)
+{
+    for (int32_t y = 0; y < kSide; ++y) {
+        const uint8_t* bits = tile.Data() + static_cast<size_t>(y) * tile.stride;
+        uint8_t* row = scratch + static_cast<size_t>(y) * kSide;
+        for (int32_t x = 0; x < kSide; ++x)
+            row[x] = (bits[x >> 3] >> (x & 7)) & 1;
+    }
+    return scratch;
+}
+
+// Stores a w x h block of cells (rows `pitch` cells apart) at (x, y) of a
+// tile whose pixels are one cell each.
+template <class Image, class Pixel>
+void StoreCells(Image& tile, int32_t x, int32_t y, int32_t w, int32_t h, const Pixel* cells, int32_t pitch)
+{
+    for (int32_t r = 0; r < h; ++r)
+        std::memcpy(tile.Data() + static_cast<size_t>(y + r) * kSide + x, cells + static_cast<size_t>(r) * pitch,
+            static_cast<size_t>(w) * sizeof(Pixel));
+}
+
+void StoreCells(CImage1& tile, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* cells, int32_t pitch)
+{
+    for (int32_t r = 0; r < h; ++r) {
+        const uint8_t* row = cells + static_cast<size_t>(r) * pitch;
+        for (int32_t c = 0; c < w; ++c)
+            tile.SetPixelUnchecked(x + c, y + r, row[c]);
+    }
+}
+
+template <class Pixel> bool AnyNonZero(const Pixel* cells, int32_t w, int32_t h, int32_t pitch)
+{
+    for (int32_t r = 0; r < h; ++r) {
+        const Pixel* row = cells + static_cast<size_t>(r) * pitch;
+        Pixel any = 0;
+        for (int32_t c = 0; c < w; ++c)
+            any |= row[c];
+        if (any)
+            return true;
+    }
+    return false;
+}
+
+// Where the used part of one source tile lands: the block's origin and size
+// in the turned image.
+struct Block {
+    int32_t x, y, w, h;
+};
+
+// Turns the used mw x mh part of src (a tile at (x0, y0) of a W x H image)
+// into out, rows of block.w cells, and gives the block's place.
+template <class Pixel>
+Block TurnTile(Turn turn, const Pixel* src, int32_t x0, int32_t y0, int32_t mw, int32_t mh, int32_t W, int32_t H,
+    Pixel* out)
+{
+    switch (turn) {
+    case Turn::Clockwise: {
+        // Turned row r is source column r read bottom-up.
+        for (int32_t r = 0; r < mw; ++r) {
+            Pixel* row = out + static_cast<size_t>(r) * mh;
+            for (int32_t c = 0; c < mh; ++c)
+                row[c] = src[static_cast<size_t>(mh - 1 - c) * kSide + r];
+        }
+        return { H - y0 - mh, x0, mh, mw };
+    }
+    case Turn::CounterClockwise: {
+        // Turned row r is source column mw - 1 - r read top-down.
+        for (int32_t r = 0; r < mw; ++r) {
+            Pixel* row = out + static_cast<size_t>(r) * mh;
+            for (int32_t c = 0; c < mh; ++c)
+                row[c] = src[static_cast<size_t>(c) * kSide + (mw - 1 - r)];
+        }
+        return { y0, W - x0 - mw, mh, mw };
+    }
+    case Turn::Half:
+        for (int32_t r = 0; r < mh; ++r) {
+            const Pixel* from = src + static_cast<size_t>(mh - 1 - r) * kSide;
+            Pixel* row = out + static_cast<size_t>(r) * mw;
+            for (int32_t c = 0; c < mw; ++c)
+                row[c] = from[mw - 1 - c];
+        }
+        return { W - x0 - mw, H - y0 - mh, mw, mh };
+    }
+    return {};
+}
+
+// Writes a turned block into the image, split along its tile grid; a part
+// holding only zeros is skipped, so no tile is made for it. Every pixel of
+// the turned image is written once, and the image starts without tiles, so
+// skipping zeros is the same as writing them.
+template <class Tiled, class Pixel> void StoreBlock(Tiled& image, const Block& b, const Pixel* cells)
+{
+    const int32_t lastRow = (b.y + b.h - 1) / kSide;
+    const int32_t lastColumn = (b.x + b.w - 1) / kSide;
+    for (int32_t tr = b.y / kSide; tr <= lastRow; ++tr) {
+        const int32_t top = std::max(b.y, tr * kSide);
+        const int32_t bottom = std::min(b.y + b.h, (tr + 1) * kSide);
+        for (int32_t tc = b.x / kSide; tc <= lastColumn; ++tc) {
+            const int32_t left = std::max(b.x, tc * kSide);
+            const int32_t right = std::min(b.x + b.w, (tc + 1) * kSide);
+            const Pixel* part = cells + static_cast<size_t>(top - b.y) * b.w + (left - b.x);
+            if (!AnyNonZero(part, right - left, bottom - top, b.w))
+                continue;
+            if (auto* tile = image.GetTile(tc, tr))
+                StoreCells(*tile, left - tc * kSide, top - tr * kSide, right - left, bottom - top, part, b.w);
+        }
+    }
+}
+
+template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback progress)
+{
+    using Pixel = Cell<Tiled>;
+    const int32_t W = image.Width();
+    const int32_t H = image.Height();
+
+    // The unturned image is kept in a copy while the image is rebuilt, so a
+    // stop request can put it back whole instead of leaving a half-turned
+    // layer.
+    Tiled unturned;
+    unturned.Resize(W, H);
+    unturned.Assign(image);
+    if (turn == Turn::Half)
+        image.FreeTiles();
+    else
+        image.Resize(H, W);
+
+    const auto cells = std::make_unique<Pixel[]>(kTilePixels);
+    const auto turned = std::make_unique<Pixel[]>(kTilePixels);
+    const int32_t down = unturned.TilesDown();
+    for (int32_t i = 0; i < down; ++i) {
+        for (int32_t j = 0; j < unturned.TilesAcross(); ++j) {
+            const auto* tile = unturned.FindTile(j, i);
+            if (!tile)
+                continue;
+            // Pixels of edge tiles beyond the image count as zero: only the
+            // used part of the tile is turned.
+            const int32_t x0 = j * kSide;
+            const int32_t y0 = i * kSide;
+            const int32_t mw = std::min(kSide, W - x0);
+            const int32_t mh = std::min(kSide, H - y0);
+            const Pixel* src = TileCells(*tile, cells.get());
+            const Block block = TurnTile(turn, src, x0, y0, mw, mh, W, H, turned.get());
+            StoreBlock(image, block, turned.get());
+        }
+        if (!ReportProgressCount(progress, i, down)) {
+            image.Assign(unturned);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Rotate90CW(CImageTile32& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::Clockwise, progress);
+}
+
+bool Rotate90CW(CImageTile8& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::Clockwise, progress);
+}
+
+bool Rotate90CW(CImageTile1& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::Clockwise, progress);
+}
+
+bool Rotate90CCW(CImageTile32& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::CounterClockwise, progress);
+}
+
+bool Rotate90CCW(CImageTile8& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::CounterClockwise, progress);
+}
+
+bool Rotate90CCW(CImageTile1& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::CounterClockwise, progress);
+}
+
+bool Rotate180(CImageTile32& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::Half, progress);
+}
+
+bool Rotate180(CImageTile8& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::Half, progress);
+}
+
+bool Rotate180(CImageTile1& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::Half, progress);
+}
+
+} // namespace kiln

@@ -1,0 +1,27 @@
+#pragma once
+#include "image/CImageTile.h"
+#include "platform/TProgressInfo.h"
+
+namespace kiln {
+
+// Exact quarter and half turns of tiled images, in place, for turning the
+// whole canvas. W and H are the size before the turn:
+//   Rotate90CW:  (x, y) -> (H - 1 - y, x), size H x W
+//   Rotate90CCW: (x, y) -> (y, W - 1 - x), size H x W
+//   Rotate180:   (x, y) -> (W - 1 - x, H - 1 - y)
+// Only allocated tiles are visited, so a sparse layer turns in proportion to
+// its tiles; afterwards tiles exist only where non-zero pixels landed. Each
+// reports the tile rows done through ReportProgressCount. True when the image
+// was turned; false when the callback asked to stop, and the image is then as
+// it was before the call.
+bool Rotate90CW(CImageTile32& image, ProgressCallback progress);
+bool Rotate90CW(CImageTile8& image, ProgressCallback progress);
+bool Rotate90CW(CImageTile1& image, ProgressCallback progress);
+bool Rotate90CCW(CImageTile32& image, ProgressCallback progress);
+bool Rotate90CCW(CImageTile8& image, ProgressCallback progress);
+bool Rotate90CCW(CImageTile1& image, ProgressCallback progress);
+bool Rotate180(CImageTile32& image, ProgressCallback progress);
+bool Rotate180(CImageTile8& image, ProgressCallback progress);
+bool Rotate180(CImageTile1& image, ProgressCallback progress);
+
+} // namespace kiln

@@ -1,0 +1,190 @@
+#include "image/TileRotations.h"
+
+#include <gtest/gtest.h>
+
+#include "ProgressRecorder.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+
+namespace kiln {
+namespace {
+
+template <class Tiled> class TileRotationTest : public ProgressRecorder {
+protected:
+    using Pixel = typename Tiled::Pixel;
+
+    // A non-zero value that differs from pixel to pixel where the depth
+    // allows.
+    static Pixel Value(int32_t x, int32_t y)
+    {
+        if constexpr (Tiled::kIsBits)
+            return 1;
+        else
+            return static_cast<Pixel>(0x01000000u * (y % 200 + 1) + 7u * x + 1u) | 1u;
+    }
+
+    // Pixels scattered over every tile, edge tiles included.
+    static void Scatter(Tiled& image, int32_t w, int32_t h)
+    {
+        image.Resize(w, h);
+        for (int32_t y = 0; y < h; y += 13)
+            for (int32_t x = (y * 7) % 11; x < w; x += 17)
+                image.SetPixel(x, y, Value(x, y));
+        image.SetPixel(w - 1, h - 1, Value(w - 1, h - 1));
+    }
+
+    static void ExpectSame(const Tiled& a, const Tiled& b)
+    {
+        ASSERT_EQ(a.Width(), b.Width());
+        ASSERT_EQ(a.Height(), b.Height());
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t x = 0; x < a.Width(); ++x)
+                ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << ", " << y;
+    }
+
+    // Tiles exist exactly where a non-zero pixel lies.
+    static void ExpectTilesOnlyUnderInk(const Tiled& image)
+    {
+        for (int32_t r = 0; r < image.TilesDown(); ++r)
+            for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+                bool ink = false;
+                for (int32_t y = r * 128; y < std::min(image.Height(), r * 128 + 128); ++y)
+                    for (int32_t x = c * 128; x < std::min(image.Width(), c * 128 + 128); ++x)
+                        ink = ink || image.GetPixel(x, y) != 0;
+                EXPECT_EQ(image.FindTile(c, r) != nullptr, ink) << "tile " << c << ", " << r;
+            }
+    }
+};
+
+using TiledImages = ::testing::Types<CImageTile32, CImageTile8, CImageTile1>;
+TYPED_TEST_SUITE(TileRotationTest, TiledImages);
+
+template <class Tiled> using TurnFn = bool (*)(Tiled&, ProgressCallback);
+
+TYPED_TEST(TileRotationTest, SinglePixelLandsWhereTheTurnPutsIt)
+{
+    using Turn = TurnFn<TypeParam>;
+    struct Case {
+        Turn turn;
+        int32_t x, y, w, h;
+    };
+    const Case cases[] = {
+        { Turn(&Rotate90CW), 99, 0, 100, 300 },
+        { Turn(&Rotate90CCW), 0, 299, 100, 300 },
+        { Turn(&Rotate180), 299, 99, 300, 100 },
+    };
+    for (const Case& c : cases) {
+        TypeParam image;
+        image.Resize(300, 100);
+        image.SetPixel(0, 0, 1);
+        EXPECT_TRUE(c.turn(image, nullptr));
+        EXPECT_EQ(image.Width(), c.w);
+        EXPECT_EQ(image.Height(), c.h);
+        EXPECT_EQ(image.GetPixel(c.x, c.y), 1u) << c.x << ", " << c.y;
+        EXPECT_EQ(image.CountTiles(), 1);
+        image.SetPixel(c.x, c.y, 0);
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                ASSERT_EQ(image.GetPixel(x, y), 0u) << x << ", " << y;
+    }
+}
+
+TYPED_TEST(TileRotationTest, EveryPixelMovesToItsTurnedPlace)
+{
+    TypeParam before;
+    this->Scatter(before, 300, 200);
+    const int32_t w = 300;
+    const int32_t h = 200;
+    using Turn = TurnFn<TypeParam>;
+    for (int kind = 0; kind < 3; ++kind) {
+        TypeParam image;
+        image.Assign(before);
+        const Turn turn = kind == 0 ? Turn(&Rotate90CW) : kind == 1 ? Turn(&Rotate90CCW) : Turn(&Rotate180);
+        EXPECT_TRUE(turn(image, nullptr));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const int32_t tx = kind == 0 ? h - 1 - y : kind == 1 ? y : w - 1 - x;
+                const int32_t ty = kind == 0 ? x : kind == 1 ? w - 1 - x : h - 1 - y;
+                ASSERT_EQ(image.GetPixel(tx, ty), before.GetPixel(x, y)) << "turn " << kind << " of " << x << ", " << y;
+            }
+        this->ExpectTilesOnlyUnderInk(image);
+    }
+}
+
+TYPED_TEST(TileRotationTest, FourQuarterTurnsGiveTheImageBack)
+{
+    TypeParam before;
+    this->Scatter(before, 300, 200);
+    TypeParam image;
+    image.Assign(before);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Rotate90CW(image, nullptr));
+    this->ExpectSame(image, before);
+    EXPECT_EQ(image.CountTiles(), before.CountTiles());
+
+    for (int i = 0; i < 4; ++i)
+        Rotate90CCW(image, nullptr);
+    Rotate180(image, nullptr);
+    Rotate180(image, nullptr);
+    this->ExpectSame(image, before);
+}
+
+TYPED_TEST(TileRotationTest, AllocatedZeroTileDoesNotSurviveATurn)
+{
+    TypeParam image;
+    image.Resize(300, 200);
+    image.SetPixel(0, 0, 1);
+    image.GetTile(2, 1);
+    EXPECT_EQ(image.CountTiles(), 2);
+    EXPECT_TRUE(Rotate180(image, nullptr));
+    EXPECT_EQ(image.CountTiles(), 1);
+    EXPECT_EQ(image.GetPixel(299, 199), 1u);
+}
+
+TYPED_TEST(TileRotationTest, ImageWithoutTilesTakesTheTurnedSize)
+{
+    TypeParam image;
+    image.Resize(300, 100);
+    EXPECT_TRUE(Rotate90CCW(image, nullptr));
+    EXPECT_EQ(image.Width(), 100);
+    EXPECT_EQ(image.Height(), 300);
+    EXPECT_FALSE(image.HasAnyTile());
+    TypeParam empty;
+    EXPECT_TRUE(Rotate180(empty, nullptr));
+    EXPECT_EQ(empty.Width(), 0);
+}
+
+TYPED_TEST(TileRotationTest, ReportsEachTileRowOfTheUnturnedImage)
+{
+    TypeParam image;
+    image.Resize(1000, 300);
+    image.SetPixel(500, 200, 1);
+    EXPECT_TRUE(Rotate90CW(image, &this->Record));
+    ASSERT_EQ(this->reports.size(), 3u);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(this->reports[i].kind, 1);
+        EXPECT_EQ(this->reports[i].current, i);
+        EXPECT_EQ(this->reports[i].total, 3);
+    }
+}
+
+TYPED_TEST(TileRotationTest, StopRequestLeavesTheImageUnturned)
+{
+    TypeParam before;
+    this->Scatter(before, 300, 300);
+    using Turn = TurnFn<TypeParam>;
+    for (Turn turn : { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180) }) {
+        TypeParam image;
+        image.Assign(before);
+        this->reports.clear();
+        this->stopAt = 1;
+        EXPECT_FALSE(turn(image, &this->Record));
+        EXPECT_EQ(this->reports.size(), 2u) << "no report after the stop";
+        this->ExpectSame(image, before);
+        EXPECT_EQ(image.CountTiles(), before.CountTiles());
+    }
+}
+
+} // namespace
+} // namespace kiln
