@@ -1,5 +1,7 @@
 #include "image/MipmapReduce.h"
 
+#include <cstring>
+
 #include "image/BitRows.h"
 #include "image/PixelKernels.h"
 
@@ -9,34 +11,62 @@ namespace {
 
 constexpr int32_t kBlock = 32;
 
-// Whether all 2n source pixels of the block are fully opaque.
-bool AllOpaque(const uint32_t* r0, const uint32_t* r1, int32_t n)
+// Fixed-length blocks: the -O2 vectoriser takes loops whose trip count it
+// knows.
+bool AllClear(const uint32_t* r0, const uint32_t* r1)
+{
+    uint32_t acc = 0;
+    for (int32_t i = 0; i < 2 * kBlock; ++i)
+        acc |= r0[i] | r1[i];
+    return (acc >> 24) == 0;
+}
+
+bool AllOpaque(const uint32_t* r0, const uint32_t* r1)
 {
     uint32_t acc = 0xffffffffu;
-    for (int32_t i = 0; i < 2 * n; ++i)
+    for (int32_t i = 0; i < 2 * kBlock; ++i)
         acc &= r0[i] & r1[i];
     return (acc >> 24) == 0xffu;
 }
 
-bool AllClear(const uint32_t* r0, const uint32_t* r1, int32_t n)
+inline int32_t Channel(uint32_t v, int shift)
 {
-    uint32_t acc = 0;
-    for (int32_t i = 0; i < 2 * n; ++i)
-        acc |= (r0[i] | r1[i]) & 0xff000000u;
-    return acc == 0;
+    return static_cast<int32_t>((v >> shift) & 0xffu);
 }
 
-// With every alpha 255 the weighted mean is the plain mean of each byte.
-void OpaqueBlock(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n)
+// The weighted mean in single precision: every numerator is below 2^18 and
+// every divisor at most 1020, so a correctly rounded quotient never crosses
+// an integer the exact one does not reach, and truncating it gives the
+// integer quotient. Unlike integer division this vectorises.
+void MixedBlock(const uint32_t* __restrict r0, const uint32_t* __restrict r1, uint32_t* __restrict out)
 {
-    const uint8_t* a = reinterpret_cast<const uint8_t*>(r0);
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(r1);
-    uint8_t* o = reinterpret_cast<uint8_t*>(out);
-    for (int32_t u = 0; u < n; ++u) {
-        for (int32_t k = 0; k < 4; ++k) {
-            const int32_t i = 8 * u + k;
-            o[4 * u + k] = static_cast<uint8_t>((a[i] + a[i + 4] + b[i] + b[i + 4]) >> 2);
-        }
+    for (int32_t u = 0; u < kBlock; ++u) {
+        const uint32_t p0 = r0[2 * u], p1 = r0[2 * u + 1], p2 = r1[2 * u], p3 = r1[2 * u + 1];
+        const int32_t a0 = static_cast<int32_t>(p0 >> 24), a1 = static_cast<int32_t>(p1 >> 24);
+        const int32_t a2 = static_cast<int32_t>(p2 >> 24), a3 = static_cast<int32_t>(p3 >> 24);
+        const int32_t s = a0 + a1 + a2 + a3;
+        // A clear block has all sums 0; any divisor gives 0 then.
+        const float d = static_cast<float>(s | (s == 0));
+        const int32_t b = a0 * Channel(p0, 0) + a1 * Channel(p1, 0) + a2 * Channel(p2, 0) + a3 * Channel(p3, 0);
+        const int32_t g = a0 * Channel(p0, 8) + a1 * Channel(p1, 8) + a2 * Channel(p2, 8) + a3 * Channel(p3, 8);
+        const int32_t r = a0 * Channel(p0, 16) + a1 * Channel(p1, 16) + a2 * Channel(p2, 16) + a3 * Channel(p3, 16);
+        const int32_t qb = static_cast<int32_t>(static_cast<float>(b) / d);
+        const int32_t qg = static_cast<int32_t>(static_cast<float>(g) / d);
+        const int32_t qr = static_cast<int32_t>(static_cast<float>(r) / d);
+        out[u] = static_cast<uint32_t>((s >> 2) << 24 | qr << 16 | qg << 8 | qb);
+    }
+}
+
+// With every alpha 255 the weighted mean is the plain mean of each channel:
+// sums of four bytes fit 16-bit lanes, two channels per word.
+void OpaqueBlock(const uint32_t* __restrict r0, const uint32_t* __restrict r1, uint32_t* __restrict out)
+{
+    constexpr uint32_t kEven = 0x00ff00ffu;
+    for (int32_t u = 0; u < kBlock; ++u) {
+        const uint32_t p0 = r0[2 * u], p1 = r0[2 * u + 1], p2 = r1[2 * u], p3 = r1[2 * u + 1];
+        const uint32_t lo = (p0 & kEven) + (p1 & kEven) + (p2 & kEven) + (p3 & kEven);
+        const uint32_t hi = ((p0 >> 8) & kEven) + ((p1 >> 8) & kEven) + ((p2 >> 8) & kEven) + ((p3 >> 8) & kEven);
+        out[u] = ((lo >> 2) & kEven) | ((hi >> 2) & kEven) << 8;
     }
 }
 
@@ -44,38 +74,50 @@ void OpaqueBlock(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t 
 
 void ReduceRows32(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n)
 {
-    // Layers are mostly clear or opaque: whole runs of either take one
-    // vectorised pass; mixed runs go pixel by pixel through the kernel.
-    const int32_t stride = static_cast<int32_t>(r1 - r0);
-    for (int32_t u0 = 0; u0 < n; u0 += kBlock) {
-        const int32_t m = n - u0 < kBlock ? n - u0 : kBlock;
-        const uint32_t* a = r0 + 2 * u0;
-        const uint32_t* b = r1 + 2 * u0;
-        uint32_t* o = out + u0;
-        if (AllClear(a, b, m)) {
-            for (int32_t u = 0; u < m; ++u)
-                o[u] = 0;
-        } else if (AllOpaque(a, b, m)) {
-            OpaqueBlock(a, b, o, m);
-        } else {
-            for (int32_t u = 0; u < m; ++u)
-                o[u] = AverageRgba2x2(a + 2 * u, stride);
-        }
+    int32_t u = 0;
+    for (; u + kBlock <= n; u += kBlock) {
+        // Clear and opaque runs, common on a layer, skip the division.
+        if (AllClear(r0 + 2 * u, r1 + 2 * u))
+            std::memset(out + u, 0, kBlock * sizeof(uint32_t));
+        else if (AllOpaque(r0 + 2 * u, r1 + 2 * u))
+            OpaqueBlock(r0 + 2 * u, r1 + 2 * u, out + u);
+        else
+            MixedBlock(r0 + 2 * u, r1 + 2 * u, out + u);
     }
+    const int32_t stride = static_cast<int32_t>(r1 - r0);
+    for (; u < n; ++u)
+        out[u] = AverageRgba2x2(r0 + 2 * u, stride);
 }
 
 void ReduceRows8(const uint8_t* r0, const uint8_t* r1, uint8_t* out, int32_t n)
 {
-    for (int32_t u = 0; u < n; ++u)
-        out[u] = static_cast<uint8_t>((r0[2 * u] + r0[2 * u + 1] + r1[2 * u] + r1[2 * u + 1]) >> 2);
+    int32_t u = 0;
+    for (; u + kBlock <= n; u += kBlock) {
+        // Pixel pairs as 16-bit words (low byte first), so the loop reads
+        // contiguous lanes.
+        uint16_t a[kBlock], b[kBlock];
+        uint8_t o[kBlock];
+        std::memcpy(a, r0 + 2 * u, sizeof a);
+        std::memcpy(b, r1 + 2 * u, sizeof b);
+        for (int32_t i = 0; i < kBlock; ++i)
+            o[i] = static_cast<uint8_t>(((a[i] & 0xff) + (a[i] >> 8) + (b[i] & 0xff) + (b[i] >> 8)) >> 2);
+        std::memcpy(out + u, o, sizeof o);
+    }
+    for (; u < n; ++u)
+        out[u] = AverageGray2x2(r0 + 2 * u, static_cast<int>(r1 - r0));
 }
 
 void ReduceRows1To8(const uint8_t* r0, const uint8_t* r1, uint8_t* out, int32_t n)
 {
+    // Four set pixels give 255, not 256: the count 4 maps to 4 * 64 - 1.
     static constexpr uint8_t kCoverage[5] = { 0, 64, 128, 192, 255 };
     const int32_t* table = GetBitMaskTable();
     for (int32_t i = 0; i < n / 4; ++i) {
         const uint8_t a = r0[i], b = r1[i];
+        if ((a | b) == 0) {
+            std::memset(out + 4 * i, 0, 4);
+            continue;
+        }
         for (int32_t k = 0; k < 4; ++k) {
             const int32_t set = table[kBitCount2 + ((a >> (2 * k)) & 3)] + table[kBitCount2 + ((b >> (2 * k)) & 3)];
             out[4 * i + k] = kCoverage[set];

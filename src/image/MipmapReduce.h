@@ -9,8 +9,7 @@ namespace kiln {
 
 // Alpha-weighted: colour = sum(alpha * channel) / sum(alpha), alpha = the
 // plain mean, all truncating; a block with no alpha at all gives 0. The
-// same values as AverageRgba2x2, with fully opaque runs taken as plain
-// means in one vectorised pass.
+// same values as AverageRgba2x2, computed in a vectorised pass.
 void ReduceRows32(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n);
 
 // Plain truncated mean of the four values.

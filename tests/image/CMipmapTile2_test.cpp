@@ -108,18 +108,20 @@ TEST(CMangaMipmap32, UniformTilesBecomeOneBlockFill)
     EXPECT_EQ(l1.GetPixel(70, 70), 0u);
 }
 
-// The row reduction takes clear and opaque runs in bulk; every pixel must
-// still equal the kernel's value.
+// The row reduction divides in single precision and skips clear runs;
+// every pixel must still equal the kernel's integer result.
 TEST(ReduceRows32, AgreesWithTheKernelOnLayerLikeRows)
 {
     std::mt19937 rng(9);
     std::vector<uint32_t> rows(2 * 512);
-    for (int round = 0; round < 50; ++round) {
-        const uint32_t kind = round % 3;
+    for (int round = 0; round < 2000; ++round) {
+        const uint32_t kind = round % 4;
         for (size_t i = 0; i < rows.size(); ++i) {
             const uint32_t v = rng();
             const bool runOpaque = ((i % 512) / 64) % 2 == 0;
-            const uint32_t alpha = kind == 0 ? (runOpaque ? 255 : 0) : (kind == 1 ? 255 : (v >> 24));
+            const uint32_t low = v >> 29; // alphas near 0 give the smallest divisors
+            const uint32_t alpha = kind == 0 ? (runOpaque ? 255 : 0)
+                                             : (kind == 1 ? 255 : (kind == 2 ? (v >> 24) : low));
             rows[i] = (v & 0x00ffffffu) | alpha << 24;
         }
         uint32_t out[256];

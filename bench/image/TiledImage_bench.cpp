@@ -1,0 +1,147 @@
+// Tiled layers at page size: compositing a sparse layer into a screen-sized
+// image, and rebuilding a full layer's seven reduction levels. Each beside
+// a memcpy of the bytes the operation must at least move.
+//
+// Layer content is painted-looking: opaque discs with anti-aliased rims on
+// a clear ground, so runs of clear and opaque pixels alternate with edges
+// as they do on a page of line art.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/CMipmapTile.h"
+#include "image/TBltInfo32.h"
+#include "image/TileImageBlits.h"
+
+namespace {
+
+using kiln::CImageTile32;
+
+constexpr int32_t kPageW = 4961; // A4 at 600 dpi
+constexpr int32_t kPageH = 7016;
+constexpr int32_t kViewW = 1920;
+constexpr int32_t kViewH = 1080;
+
+// Paints a few discs into one tile.
+void PaintTile(CImageTile32& layer, int32_t c, int32_t r, std::mt19937& rng)
+{
+    uint32_t* px = layer.GetTile(c, r)->Data();
+    for (int disc = 0; disc < 4; ++disc) {
+        const double cx = rng() % 128, cy = rng() % 128, radius = 8 + rng() % 48;
+        const uint32_t colour = rng() & 0x00ffffffu;
+        for (int32_t y = 0; y < 128; ++y) {
+            for (int32_t x = 0; x < 128; ++x) {
+                const double edge = radius - std::hypot(x - cx, y - cy);
+                if (edge <= -1.0)
+                    continue;
+                const uint32_t alpha = edge >= 0.0 ? 255u : static_cast<uint32_t>(255 * (edge + 1.0));
+                uint32_t& p = px[y * 128 + x];
+                if (alpha > (p >> 24))
+                    p = colour | alpha << 24;
+            }
+        }
+    }
+}
+
+// A page-sized layer with `percent` of its tiles painted, chosen at random.
+const CImageTile32& Layer(int percent)
+{
+    static CImageTile32 layers[2];
+    static int made[2] = { -1, -1 };
+    const int slot = percent == 100 ? 1 : 0;
+    if (made[slot] != percent) {
+        CImageTile32& layer = layers[slot];
+        layer.Resize(kPageW, kPageH);
+        std::mt19937 rng(17);
+        for (int32_t r = 0; r < layer.TilesDown(); ++r) {
+            for (int32_t c = 0; c < layer.TilesAcross(); ++c) {
+                if (static_cast<int>(rng() % 100) < percent)
+                    PaintTile(layer, c, r, rng);
+            }
+        }
+        made[slot] = percent;
+    }
+    return layers[slot];
+}
+
+kiln::CImage32 View()
+{
+    kiln::CImage32 view(kViewW, kViewH);
+    for (int32_t i = 0; i < kViewW * kViewH; ++i)
+        view.Data()[i] = 0xfff0f0f0u;
+    return view;
+}
+
+// Composites the page area under a 1920 x 1080 view at 1:1 (op 12, or 0 to
+// show the cost of reading every row). Args: op, percent of tiles painted.
+void BM_CompositeLayerIntoView(benchmark::State& state)
+{
+    const CImageTile32& layer = Layer(static_cast<int>(state.range(1)));
+    kiln::CImage32 view = View();
+    kiln::TBltInfo32 info;
+    info.op = static_cast<kiln::BltOp>(state.range(0));
+    for (auto _ : state) {
+        kiln::BltTile32(view, info, 0, 0, layer, 1500, 3000, kViewW, kViewH);
+        benchmark::DoNotOptimize(view.Data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t { kViewW } * kViewH * 4);
+}
+
+// The reference: copying the view's bytes once.
+void BM_MemcpyViewBytes(benchmark::State& state)
+{
+    std::vector<uint32_t> from(static_cast<size_t>(kViewW) * kViewH, 0xff123456u);
+    std::vector<uint32_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t { kViewW } * kViewH * 4);
+}
+
+// Rebuilds all seven levels of a page-sized layer with every tile painted.
+void BM_RebuildSevenLevels(benchmark::State& state)
+{
+    CImageTile32& layer = const_cast<CImageTile32&>(Layer(100));
+    kiln::CMangaMipmap32 chain;
+    chain.SetBase(&layer);
+    chain.Resize();
+    for (auto _ : state) {
+        chain.Rebuild();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t { layer.CountTiles() } * 128 * 128 * 4);
+}
+
+// The reference: copying the layer's tile bytes once.
+void BM_MemcpyLayerBytes(benchmark::State& state)
+{
+    const size_t bytes = static_cast<size_t>(Layer(100).CountTiles()) * 128 * 128 * 4;
+    std::vector<uint8_t> from(bytes, 0x5a), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+BENCHMARK(BM_CompositeLayerIntoView)
+    ->Args({ 12, 10 })
+    ->Args({ 0, 10 })
+    ->Args({ 12, 100 })
+    ->ArgNames({ "op", "percent" })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildSevenLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyLayerBytes)->Unit(benchmark::kMillisecond);
+
+} // namespace
