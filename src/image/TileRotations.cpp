@@ -83,6 +83,9 @@ struct Block {
     int32_t x, y, w, h;
 };
 
+// Turned rows written together by a quarter turn.
+constexpr int32_t kBand = 8;
+
 // Turns the used mw x mh part of src (a tile at (x0, y0) of a W x H image)
 // into out, rows of block.w cells, and gives the block's place.
 template <class Pixel>
@@ -90,24 +93,30 @@ Block TurnTile(Turn turn, const Pixel* src, int32_t x0, int32_t y0, int32_t mw, 
     Pixel* out)
 {
     switch (turn) {
-    case Turn::Clockwise: {
-        // Turned row r is source column r read bottom-up.
-        for (int32_t r = 0; r < mw; ++r) {
-            Pixel* row = out + static_cast<size_t>(r) * mh;
-            for (int32_t c = 0; c < mh; ++c)
-                row[c] = src[static_cast<size_t>(mh - 1 - c) * kSide + r];
+    case Turn::Clockwise:
+        // Turned row r is source column r read bottom-up. Bands of kBand
+        // turned rows keep both the source lines and the rows being written
+        // in the first-level cache.
+        for (int32_t band = 0; band < mw; band += kBand) {
+            const int32_t end = std::min(band + kBand, mw);
+            for (int32_t c = 0; c < mh; ++c) {
+                const Pixel* from = src + static_cast<size_t>(mh - 1 - c) * kSide;
+                for (int32_t r = band; r < end; ++r)
+                    out[static_cast<size_t>(r) * mh + c] = from[r];
+            }
         }
         return { H - y0 - mh, x0, mh, mw };
-    }
-    case Turn::CounterClockwise: {
+    case Turn::CounterClockwise:
         // Turned row r is source column mw - 1 - r read top-down.
-        for (int32_t r = 0; r < mw; ++r) {
-            Pixel* row = out + static_cast<size_t>(r) * mh;
-            for (int32_t c = 0; c < mh; ++c)
-                row[c] = src[static_cast<size_t>(c) * kSide + (mw - 1 - r)];
+        for (int32_t band = 0; band < mw; band += kBand) {
+            const int32_t end = std::min(band + kBand, mw);
+            for (int32_t c = 0; c < mh; ++c) {
+                const Pixel* from = src + static_cast<size_t>(c) * kSide + (mw - 1);
+                for (int32_t r = band; r < end; ++r)
+                    out[static_cast<size_t>(r) * mh + c] = from[-r];
+            }
         }
         return { y0, W - x0 - mw, mh, mw };
-    }
     case Turn::Half:
         for (int32_t r = 0; r < mh; ++r) {
             const Pixel* from = src + static_cast<size_t>(mh - 1 - r) * kSide;
