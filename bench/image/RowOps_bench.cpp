@@ -74,7 +74,7 @@ void BM_BltSpan(benchmark::State& state)
     std::vector<uint32_t> dst = base;
     kiln::TBltInfo32 info;
     info.op = op;
-    info.opacity = 230;
+    info.opacity = 255; // full opacity: the same blend as pixman's OVER
     for (auto _ : state) {
         // Restoring the base keeps every pass on the same pixels; pixman's
         // loop below does the same copy.

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "image/RowOpsIsa.h"
+
 // Block kernels of the hot row operations; included only by the RowOps
 // sources. Each works on a fixed block of kRowBlock pixels with plain loops
 // over contiguous arrays, the shape the compiler's -O2 vectoriser takes:
@@ -46,47 +48,56 @@ inline void SpreadWeights(const uint16_t* __restrict t, uint32_t* __restrict spr
 // The Normal mix: weight t = 0 keeps the pixel, 255 takes the source colour,
 // otherwise c = min(255, (v + (v >> 8)) >> 8) with v = s(t+1) + d(255-t) + 2,
 // which equals min(255, (s(t+1) + d(255-t) + 1) / 255). Alpha is kept.
+// The ends need no case of their own: with the factors (0, 255) for t = 0
+// and the alpha byte, and (255, 0) for t = 255, the same division gives d
+// and s exactly.
 inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict t, uint32_t* __restrict d)
 {
-    uint32_t spread[kRowBlock], mixed[kRowBlock];
+    // Painted layers are mostly clear or solid: whole blocks of either take
+    // a short path.
+    uint16_t any = 0, all = 255;
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        any |= t[j];
+        all &= t[j];
+    }
+    if (any == 0)
+        return;
+    if (all == 255) {
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            d[j] = (d[j] & kAlpha) | (s[j] & kRgb);
+        return;
+    }
+    uint32_t spread[kRowBlock];
     SpreadWeights(t, spread);
     const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
-    const uint8_t* db = reinterpret_cast<const uint8_t*>(d);
     const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
-    uint8_t* mb = reinterpret_cast<uint8_t*>(mixed);
+    uint8_t* db = reinterpret_cast<uint8_t*>(d);
     for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
         const uint16_t w = tb[j];
-        const uint16_t x = static_cast<uint16_t>(sb[j] * (w + 1) + db[j] * (255 - w) + 1);
+        const uint16_t fs = w == 0 ? 0 : (w == 255 ? 255 : w + 1);
+        const uint16_t x = static_cast<uint16_t>(sb[j] * fs + db[j] * (255 - w) + 1);
         const uint16_t c = x / 255;
-        mb[j] = static_cast<uint8_t>(c - (c >> 8));
-    }
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        const uint32_t colour = Select(Mask(t[j] == 255), s[j], mixed[j]);
-        d[j] = Select(Mask(t[j] == 0), d[j], (d[j] & kAlpha) | (colour & kRgb));
+        db[j] = static_cast<uint8_t>(c - (c >> 8));
     }
 }
 
 // MultiplyRgbAlpha with weight t: m = min(255, (s(t+1) + 255(255-t) + 1) /
 // 255), c = (m d + 1) / 255, the division forms of the rounded shifts. A
-// white source or t = 0 keeps the pixel.
+// white source and t = 0 both give m = 255 and so keep the pixel, as does
+// the alpha byte, whose weight is 0.
 inline void MultiplyBlock(const uint32_t* __restrict s, const uint16_t* __restrict t, uint32_t* __restrict d)
 {
-    uint32_t spread[kRowBlock], mixed[kRowBlock];
+    uint32_t spread[kRowBlock];
     SpreadWeights(t, spread);
     const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
-    const uint8_t* db = reinterpret_cast<const uint8_t*>(d);
     const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
-    uint8_t* mb = reinterpret_cast<uint8_t*>(mixed);
+    uint8_t* db = reinterpret_cast<uint8_t*>(d);
     for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
         const uint16_t w = tb[j];
         const uint16_t x = static_cast<uint16_t>(sb[j] * (w + 1) + 255 * (255 - w) + 1);
         uint16_t m = x / 255;
         m = static_cast<uint16_t>(m - (m >> 8));
-        mb[j] = static_cast<uint8_t>(static_cast<uint16_t>(m * db[j] + 1) / 255);
-    }
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        const bool keep = (t[j] == 0) | ((s[j] & kRgb) == kRgb);
-        d[j] = Select(Mask(keep), d[j], (d[j] & kAlpha) | (mixed[j] & kRgb));
+        db[j] = static_cast<uint8_t>(static_cast<uint16_t>(m * db[j] + 1) / 255);
     }
 }
 
@@ -145,31 +156,73 @@ template <typename Src, typename Block> inline void RunBlocks(const Src* src, ui
 }
 
 // As RunBlocks for a source that is not a plain array (a scaled row, bits):
-// each block's source elements, gather(i) for pixel i, are collected into a
-// local block first.
-template <typename Src, typename Gather, typename Block>
-inline void RunGathered(uint32_t* dst, int32_t count, Gather gather, Block block)
+// each block's source elements are collected into a local block first, from
+// next(), called once per pixel in order.
+template <typename Src, typename Next, typename Block>
+inline void RunGathered(uint32_t* dst, int32_t count, Next next, Block block)
 {
     Src s[kRowBlock];
     for (int32_t i = 0; i < count; i += kRowBlock) {
         const int32_t n = count - i < kRowBlock ? count - i : kRowBlock;
         for (int32_t j = 0; j < n; ++j)
-            s[j] = gather(i + j);
+            s[j] = next();
         RunBlocks(s, dst + i, n, block);
     }
 }
 
-// Source element i of a scaled transfer: (pos + i * step) >> 16.
-inline int64_t ScaledIndex(int32_t pos, int32_t step, int32_t i)
-{
-    return (static_cast<int64_t>(pos) + static_cast<int64_t>(i) * step) >> 16;
-}
+// The source positions of a scaled transfer: pos, pos + step, ... in 16.16
+// fixed point, kept in 64 bits so a long row cannot overflow them.
+class ScaledPosition {
+public:
+    ScaledPosition(int32_t pos, int32_t step)
+        : m_pos(pos)
+        , m_step(step)
+    {
+    }
+    // The index of the next sample.
+    int64_t Next()
+    {
+        const int64_t index = m_pos >> 16;
+        m_pos += m_step;
+        return index;
+    }
+
+private:
+    int64_t m_pos;
+    int32_t m_step;
+};
 
 template <typename Src, typename Block>
 inline void RunBlocksScaled(const Src* src, int32_t pos, int32_t step, uint32_t* dst, int32_t count, Block block)
 {
+    ScaledPosition at(pos, step);
     RunGathered<Src>(
-        dst, count, [=](int32_t i) { return src[ScaledIndex(pos, step, i)]; }, block);
+        dst, count, [src, at]() mutable { return src[at.Next()]; }, block);
+}
+
+// Runs Body with every call inlined, in the baseline build or, when the
+// processor has it, the AVX2 build of the same code.
+template <auto Body, typename... Args> [[gnu::flatten]] void RunBaseline(Args... args)
+{
+    Body(args...);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <auto Body, typename... Args> [[gnu::flatten, gnu::target("avx2")]] void RunAvx2(Args... args)
+{
+    Body(args...);
+}
+#endif
+
+template <auto Body, typename... Args> inline void Dispatch(Args... args)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        RunAvx2<Body>(args...);
+        return;
+    }
+#endif
+    RunBaseline<Body>(args...);
 }
 
 } // namespace kiln::row_blocks

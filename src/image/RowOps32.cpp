@@ -218,9 +218,7 @@ template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Ru
     }
 }
 
-} // namespace
-
-void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
+void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     if (!info || !src || !dst || count < 1)
         return;
@@ -265,7 +263,7 @@ void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t
     }
 }
 
-void BltSpanScaled32(
+void BltSpanScaled32Body(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
     if (!info || !src || !dst || count < 1)
@@ -290,6 +288,19 @@ void BltSpanScaled32(
     default:
         return;
     }
+}
+
+} // namespace
+
+void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
+{
+    Dispatch<BltSpan32Body>(info, src, sx, dst, dx, count);
+}
+
+void BltSpanScaled32(
+    const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
+{
+    Dispatch<BltSpanScaled32Body>(info, src, dst, dx, count, pos, step);
 }
 
 } // namespace kiln

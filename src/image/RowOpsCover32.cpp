@@ -314,6 +314,14 @@ template <typename Src> struct UnscaledRun {
     template <typename Block> void operator()(Block block) const { RunBlocks(src, dst, count, block); }
 };
 
+template <typename Src> struct ScaledRun {
+    const Src* src;
+    int32_t pos, step;
+    uint32_t* dst;
+    int32_t count;
+    template <typename Block> void operator()(Block block) const { RunBlocksScaled(src, pos, step, dst, count, block); }
+};
+
 template <typename Gather> struct GatheredRun {
     Gather gather;
     uint32_t* dst;
@@ -326,30 +334,29 @@ template <typename Gather> GatheredRun<Gather> Gathered(Gather gather, uint32_t*
     return { gather, dst, count };
 }
 
-} // namespace
-
-void BltSpan1To32(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
+void BltSpan1To32Body(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     if (!info || !src || !dst || count < 1)
         return;
     const Cover c { *info, info->paintColor, info->opacity, false };
-    const auto bit = [src, sx](int32_t i) { return static_cast<uint8_t>(TestBit(src, sx + i)); };
+    int32_t at = sx;
+    const auto bit = [src, at]() mutable { return static_cast<uint8_t>(TestBit(src, at++)); };
     Blt1To32(c, Gathered(bit, dst + dx, count));
 }
 
-void BltSpanScaled1To32(
+void BltSpanScaled1To32Body(
     const TBltInfo32* info, const uint8_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
     if (!info || !src || !dst || count < 1)
         return;
     const Cover c { *info, info->paintColor, info->opacity, true };
-    const auto bit = [=](int32_t i) {
-        return static_cast<uint8_t>(TestBit(src, static_cast<int32_t>(ScaledIndex(pos, step, i))));
-    };
+    ScaledPosition at(pos, step);
+    const auto bit
+        = [src, at]() mutable { return static_cast<uint8_t>(TestBit(src, static_cast<int32_t>(at.Next()))); };
     Blt1To32(c, Gathered(bit, dst + dx, count));
 }
 
-void BltSpan8To32(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
+void BltSpan8To32Body(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     if (!info || !src || !dst || count < 1)
         return;
@@ -359,16 +366,16 @@ void BltSpan8To32(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32
     Blt8To32(c, UnscaledRun<uint8_t> { src + sx, dst + dx, count });
 }
 
-void BltSpanScaled8To32(
+void BltSpanScaled8To32Body(
     const TBltInfo32* info, const uint8_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
     if (!info || !src || !dst || count < 1)
         return;
     const Cover c { *info, info->paintColor, info->opacity, true };
-    Blt8To32(c, Gathered([=](int32_t i) { return src[ScaledIndex(pos, step, i)]; }, dst + dx, count));
+    Blt8To32(c, ScaledRun<uint8_t> { src, pos, step, dst + dx, count });
 }
 
-void BltSpanMasked8To32(const TBltInfo32* info, const uint8_t* cover, int32_t cx, uint32_t* dst, int32_t dx,
+void BltSpanMasked8To32Body(const TBltInfo32* info, const uint8_t* cover, int32_t cx, uint32_t* dst, int32_t dx,
     int32_t count, const uint8_t* mask)
 {
     if (!info || !cover || !dst || !mask || count < 1)
@@ -413,6 +420,36 @@ void BltSpanMasked8To32(const TBltInfo32* info, const uint8_t* cover, int32_t cx
             BlendOver(&d, &p, k);
         }
     }
+}
+
+} // namespace
+
+void BltSpan1To32(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
+{
+    Dispatch<BltSpan1To32Body>(info, src, sx, dst, dx, count);
+}
+
+void BltSpanScaled1To32(
+    const TBltInfo32* info, const uint8_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
+{
+    Dispatch<BltSpanScaled1To32Body>(info, src, dst, dx, count, pos, step);
+}
+
+void BltSpan8To32(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
+{
+    Dispatch<BltSpan8To32Body>(info, src, sx, dst, dx, count);
+}
+
+void BltSpanScaled8To32(
+    const TBltInfo32* info, const uint8_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
+{
+    Dispatch<BltSpanScaled8To32Body>(info, src, dst, dx, count, pos, step);
+}
+
+void BltSpanMasked8To32(const TBltInfo32* info, const uint8_t* cover, int32_t cx, uint32_t* dst, int32_t dx,
+    int32_t count, const uint8_t* mask)
+{
+    Dispatch<BltSpanMasked8To32Body>(info, cover, cx, dst, dx, count, mask);
 }
 
 } // namespace kiln

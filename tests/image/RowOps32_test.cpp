@@ -173,41 +173,46 @@ TBltInfo32 Record(const BltCase& c)
 
 TEST(RowOps32, BltSpan32MatchesTheRulesForEveryCode)
 {
-    uint32_t seed = 1;
-    for (const BltCase& c : AllSetups()) {
-        const TBltInfo32 info = Record(c);
-        for (int32_t n : kLengths) {
-            const std::vector<uint32_t> src = Pixels(size_t(n) + 5, seed++);
-            std::vector<uint32_t> dst = Pixels(size_t(n) + 4, seed++);
-            std::vector<uint32_t> want = dst;
-            for (int32_t i = 0; i < n; ++i)
-                want[size_t(i) + 2] = Reference(info, src[size_t(i) + 3], dst[size_t(i) + 2], false);
-            BltSpan32(&info, src.data(), 3, dst.data(), 2, n);
-            ASSERT_EQ(dst, want) << Describe(c, n);
+    ForEachBuild([&] {
+        uint32_t seed = 1;
+        for (const BltCase& c : AllSetups()) {
+            const TBltInfo32 info = Record(c);
+            for (int32_t n : kLengths) {
+                const std::vector<uint32_t> src = Pixels(size_t(n) + 5, seed++);
+                std::vector<uint32_t> dst = Pixels(size_t(n) + 4, seed++);
+                std::vector<uint32_t> want = dst;
+                for (int32_t i = 0; i < n; ++i)
+                    want[size_t(i) + 2] = Reference(info, src[size_t(i) + 3], dst[size_t(i) + 2], false);
+                BltSpan32(&info, src.data(), 3, dst.data(), 2, n);
+                ASSERT_EQ(dst, want) << Describe(c, n);
+            }
         }
-    }
+    });
 }
 
 TEST(RowOps32, BltSpanScaled32MatchesTheRulesForEveryCode)
 {
-    uint32_t seed = 1000;
-    const int32_t steps[] = { 0x10000, 0x8000, 0x23456 };
-    for (const BltCase& c : AllSetups()) {
-        const TBltInfo32 info = Record(c);
-        for (int32_t n : kLengths)
-            for (int32_t step : steps) {
-                const int32_t pos = 0x18000;
-                const std::vector<uint32_t> src = Pixels(size_t((int64_t(pos) + int64_t(step) * n) >> 16) + 2, seed++);
-                std::vector<uint32_t> dst = Pixels(size_t(n) + 4, seed++);
-                std::vector<uint32_t> want = dst;
-                for (int32_t i = 0; i < n; ++i) {
-                    const uint32_t s = src[size_t((int64_t(pos) + int64_t(i) * step) >> 16)];
-                    want[size_t(i) + 1] = Reference(info, s, dst[size_t(i) + 1], true);
+    ForEachBuild([&] {
+        uint32_t seed = 1000;
+        const int32_t steps[] = { 0x10000, 0x8000, 0x23456 };
+        for (const BltCase& c : AllSetups()) {
+            const TBltInfo32 info = Record(c);
+            for (int32_t n : kLengths)
+                for (int32_t step : steps) {
+                    const int32_t pos = 0x18000;
+                    const std::vector<uint32_t> src
+                        = Pixels(size_t((int64_t(pos) + int64_t(step) * n) >> 16) + 2, seed++);
+                    std::vector<uint32_t> dst = Pixels(size_t(n) + 4, seed++);
+                    std::vector<uint32_t> want = dst;
+                    for (int32_t i = 0; i < n; ++i) {
+                        const uint32_t s = src[size_t((int64_t(pos) + int64_t(i) * step) >> 16)];
+                        want[size_t(i) + 1] = Reference(info, s, dst[size_t(i) + 1], true);
+                    }
+                    BltSpanScaled32(&info, src.data(), dst.data(), 1, n, pos, step);
+                    ASSERT_EQ(dst, want) << Describe(c, n) << " step " << step;
                 }
-                BltSpanScaled32(&info, src.data(), dst.data(), 1, n, pos, step);
-                ASSERT_EQ(dst, want) << Describe(c, n) << " step " << step;
-            }
-    }
+        }
+    });
 }
 
 TEST(RowOps32, ListedCases)

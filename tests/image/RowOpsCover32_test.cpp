@@ -240,105 +240,113 @@ TBltInfo32 Record(const CoverCase& c, const std::vector<uint32_t>& palette)
 
 TEST(RowOpsCover32, BltSpan1To32AndItsScaledForm)
 {
-    const std::vector<uint32_t> palette = Palette();
-    uint32_t seed = 1;
-    for (const CoverCase& c : AllCases()) {
-        const TBltInfo32 info = Record(c, palette);
-        for (int32_t n : kLengths) {
-            const std::vector<uint8_t> bits = Bytes(size_t(n) / 4 + 4, seed++);
-            std::vector<uint32_t> dst = Pixels(size_t(n) + 3, seed++);
-            std::vector<uint32_t> want = dst;
-            for (int32_t i = 0; i < n; ++i)
-                want[size_t(i) + 3] = Reference1(info, TestBit(bits.data(), 5 + i), dst[size_t(i) + 3], false);
-            BltSpan1To32(&info, bits.data(), 5, dst.data(), 3, n);
-            ASSERT_EQ(dst, want) << Describe(c, n);
+    ForEachBuild([&] {
+        const std::vector<uint32_t> palette = Palette();
+        uint32_t seed = 1;
+        for (const CoverCase& c : AllCases()) {
+            const TBltInfo32 info = Record(c, palette);
+            for (int32_t n : kLengths) {
+                const std::vector<uint8_t> bits = Bytes(size_t(n) / 4 + 4, seed++);
+                std::vector<uint32_t> dst = Pixels(size_t(n) + 3, seed++);
+                std::vector<uint32_t> want = dst;
+                for (int32_t i = 0; i < n; ++i)
+                    want[size_t(i) + 3] = Reference1(info, TestBit(bits.data(), 5 + i), dst[size_t(i) + 3], false);
+                BltSpan1To32(&info, bits.data(), 5, dst.data(), 3, n);
+                ASSERT_EQ(dst, want) << Describe(c, n);
 
-            dst = Pixels(size_t(n), seed++);
-            want = dst;
-            const int32_t pos = 0x4000, step = 0x7800;
-            for (int32_t i = 0; i < n; ++i)
-                want[size_t(i)] = Reference1(info, TestBit(bits.data(), (pos + i * step) >> 16), dst[size_t(i)], true);
-            BltSpanScaled1To32(&info, bits.data(), dst.data(), 0, n, pos, step);
-            ASSERT_EQ(dst, want) << "scaled " << Describe(c, n);
+                dst = Pixels(size_t(n), seed++);
+                want = dst;
+                const int32_t pos = 0x4000, step = 0x7800;
+                for (int32_t i = 0; i < n; ++i)
+                    want[size_t(i)]
+                        = Reference1(info, TestBit(bits.data(), (pos + i * step) >> 16), dst[size_t(i)], true);
+                BltSpanScaled1To32(&info, bits.data(), dst.data(), 0, n, pos, step);
+                ASSERT_EQ(dst, want) << "scaled " << Describe(c, n);
+            }
         }
-    }
+    });
 }
 
 TEST(RowOpsCover32, BltSpan8To32AndItsScaledForm)
 {
-    const std::vector<uint32_t> palette = Palette();
-    uint32_t seed = 500;
-    for (const CoverCase& c : AllCases()) {
-        const TBltInfo32 info = Record(c, palette);
-        for (int32_t n : kLengths) {
-            const std::vector<uint8_t> cover = Bytes(size_t(n) + 2, seed++);
-            std::vector<uint32_t> dst = Pixels(size_t(n) + 1, seed++);
-            std::vector<uint32_t> want = dst;
-            // The unscaled form paints opaque black for a paint colour of 0.
-            const uint32_t p = c.paint == 0 ? 0xff000000u : c.paint;
-            for (int32_t i = 0; i < n; ++i)
-                want[size_t(i) + 1] = Reference8(info, p, cover[size_t(i) + 2], dst[size_t(i) + 1], false);
-            BltSpan8To32(&info, cover.data(), 2, dst.data(), 1, n);
-            ASSERT_EQ(dst, want) << Describe(c, n);
+    ForEachBuild([&] {
+        const std::vector<uint32_t> palette = Palette();
+        uint32_t seed = 500;
+        for (const CoverCase& c : AllCases()) {
+            const TBltInfo32 info = Record(c, palette);
+            for (int32_t n : kLengths) {
+                const std::vector<uint8_t> cover = Bytes(size_t(n) + 2, seed++);
+                std::vector<uint32_t> dst = Pixels(size_t(n) + 1, seed++);
+                std::vector<uint32_t> want = dst;
+                // The unscaled form paints opaque black for a paint colour of 0.
+                const uint32_t p = c.paint == 0 ? 0xff000000u : c.paint;
+                for (int32_t i = 0; i < n; ++i)
+                    want[size_t(i) + 1] = Reference8(info, p, cover[size_t(i) + 2], dst[size_t(i) + 1], false);
+                BltSpan8To32(&info, cover.data(), 2, dst.data(), 1, n);
+                ASSERT_EQ(dst, want) << Describe(c, n);
 
-            dst = Pixels(size_t(n), seed++);
-            want = dst;
-            const int32_t pos = 0x2000, step = 0x13000;
-            const std::vector<uint8_t> wide = Bytes(size_t((int64_t(step) * n + pos) >> 16) + 1, seed++);
-            for (int32_t i = 0; i < n; ++i)
-                want[size_t(i)] = Reference8(info, c.paint, wide[size_t((pos + i * step) >> 16)], dst[size_t(i)], true);
-            BltSpanScaled8To32(&info, wide.data(), dst.data(), 0, n, pos, step);
-            ASSERT_EQ(dst, want) << "scaled " << Describe(c, n);
+                dst = Pixels(size_t(n), seed++);
+                want = dst;
+                const int32_t pos = 0x2000, step = 0x13000;
+                const std::vector<uint8_t> wide = Bytes(size_t((int64_t(step) * n + pos) >> 16) + 1, seed++);
+                for (int32_t i = 0; i < n; ++i)
+                    want[size_t(i)]
+                        = Reference8(info, c.paint, wide[size_t((pos + i * step) >> 16)], dst[size_t(i)], true);
+                BltSpanScaled8To32(&info, wide.data(), dst.data(), 0, n, pos, step);
+                ASSERT_EQ(dst, want) << "scaled " << Describe(c, n);
+            }
         }
-    }
+    });
 }
 
 TEST(RowOpsCover32, BltSpanMasked8To32)
 {
-    uint32_t seed = 900;
-    for (const CoverCase& c : AllCases()) {
-        TBltInfo32 info;
-        info.op = static_cast<BltOp>(c.op);
-        info.opacity = uint8_t(c.opacity);
-        info.paintColor = c.paint;
-        const uint32_t p = c.paint;
-        const int a = c.opacity, pA = int(p >> 24);
-        for (int32_t n : kLengths) {
-            const std::vector<uint8_t> cover = Bytes(size_t(n) + 1, seed++);
-            const std::vector<uint8_t> mask = Bytes(size_t(n) + 1, seed++);
-            std::vector<uint32_t> dst = Pixels(size_t(n), seed++);
-            std::vector<uint32_t> want = dst;
-            for (int32_t i = 0; i < n; ++i) {
-                const int v = cover[size_t(i) + 1], m = mask[size_t(i) + 1];
-                uint32_t& d = want[size_t(i)];
-                if ((c.op != 12 && c.op != 25) || a == 0 || v == 0 || m == 0)
-                    continue;
-                int k = v;
-                if (a != 255)
-                    k = a * k / 255;
-                if (m != 255)
-                    k = m * k / 255;
-                if (c.op == 12) {
-                    if (k == 255) {
-                        d = (d & 0xff000000u) | (p & 0xffffffu);
+    ForEachBuild([&] {
+        uint32_t seed = 900;
+        for (const CoverCase& c : AllCases()) {
+            TBltInfo32 info;
+            info.op = static_cast<BltOp>(c.op);
+            info.opacity = uint8_t(c.opacity);
+            info.paintColor = c.paint;
+            const uint32_t p = c.paint;
+            const int a = c.opacity, pA = int(p >> 24);
+            for (int32_t n : kLengths) {
+                const std::vector<uint8_t> cover = Bytes(size_t(n) + 1, seed++);
+                const std::vector<uint8_t> mask = Bytes(size_t(n) + 1, seed++);
+                std::vector<uint32_t> dst = Pixels(size_t(n), seed++);
+                std::vector<uint32_t> want = dst;
+                for (int32_t i = 0; i < n; ++i) {
+                    const int v = cover[size_t(i) + 1], m = mask[size_t(i) + 1];
+                    uint32_t& d = want[size_t(i)];
+                    if ((c.op != 12 && c.op != 25) || a == 0 || v == 0 || m == 0)
+                        continue;
+                    int k = v;
+                    if (a != 255)
+                        k = a * k / 255;
+                    if (m != 255)
+                        k = m * k / 255;
+                    if (c.op == 12) {
+                        if (k == 255) {
+                            d = (d & 0xff000000u) | (p & 0xffffffu);
+                        } else {
+                            const int e = pA * k / 255;
+                            d = MapRgb(p, d, [e](int pc, int dc) { return (dc * (255 - e) + pc * e) / 255; });
+                        }
+                    } else if (pA == 255 && k == 255) {
+                        d = p;
+                    } else if ((d >> 24) == 0) {
+                        d = (p & 0xffffffu) | uint32_t(k == 255 ? pA : pA * k / 255) << 24;
+                    } else if ((d >> 24) == 255) {
+                        BlendPixel(&d, &p, k);
                     } else {
-                        const int e = pA * k / 255;
-                        d = MapRgb(p, d, [e](int pc, int dc) { return (dc * (255 - e) + pc * e) / 255; });
+                        BlendOver(&d, &p, k);
                     }
-                } else if (pA == 255 && k == 255) {
-                    d = p;
-                } else if ((d >> 24) == 0) {
-                    d = (p & 0xffffffu) | uint32_t(k == 255 ? pA : pA * k / 255) << 24;
-                } else if ((d >> 24) == 255) {
-                    BlendPixel(&d, &p, k);
-                } else {
-                    BlendOver(&d, &p, k);
                 }
+                BltSpanMasked8To32(&info, cover.data(), 1, dst.data(), 0, n, mask.data());
+                ASSERT_EQ(dst, want) << Describe(c, n);
             }
-            BltSpanMasked8To32(&info, cover.data(), 1, dst.data(), 0, n, mask.data());
-            ASSERT_EQ(dst, want) << Describe(c, n);
         }
-    }
+    });
 }
 
 TEST(RowOpsCover32, ListedCases)

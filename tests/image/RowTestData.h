@@ -3,6 +3,10 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "image/RowOpsIsa.h"
+
 namespace kiln::row_test {
 
 // Rows of odd lengths around the 32-pixel blocks of the row kernels.
@@ -59,6 +63,18 @@ template <typename F> uint32_t MapRgb(uint32_t s, uint32_t d, F f)
     for (int k = 0; k < 3; ++k)
         d = WithChannel(d, k, f(Channel(s, k), Channel(d, k)));
     return d;
+}
+
+// Runs body against each build of the hot row operations: the AVX2 one
+// (where the processor has it) and the baseline one.
+template <typename Body> void ForEachBuild(Body body)
+{
+    for (bool avx2 : { true, false }) {
+        AllowRowOpsAvx2(avx2);
+        SCOPED_TRACE(avx2 && RowOpsUseAvx2() ? "AVX2 build" : "baseline build");
+        body();
+    }
+    AllowRowOpsAvx2(true);
 }
 
 } // namespace kiln::row_test

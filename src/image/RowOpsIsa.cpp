@@ -1,0 +1,28 @@
+#include "image/RowOpsIsa.h"
+
+namespace kiln {
+
+namespace {
+bool HasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool g_useAvx2 = HasAvx2();
+} // namespace
+
+bool RowOpsUseAvx2()
+{
+    return g_useAvx2;
+}
+
+void AllowRowOpsAvx2(bool allowed)
+{
+    g_useAvx2 = allowed && HasAvx2();
+}
+
+} // namespace kiln
