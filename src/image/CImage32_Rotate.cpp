@@ -26,6 +26,8 @@ constexpr double kHalfPi = 1.5707963267948966;
 // 64 bits.
 constexpr double kMaxStep = 1099511627776.0; // 2^40 in 16.16
 constexpr double kMaxStart = 70368744177664.0; // 2^46 in 16.16
+// Side of the destination blocks drawn one at a time.
+constexpr int32_t kBlockSide = 64;
 
 int64_t FloorDiv(int64_t a, int64_t b)
 {
@@ -72,11 +74,6 @@ void CopyNearest(const CImage32& source, const RowWalk& walk, uint32_t* out, int
     }
 }
 
-uint32_t Channel(uint32_t p, int shift)
-{
-    return (p >> shift) & 255;
-}
-
 void CopyBilinear(const CImage32& source, const RowWalk& walk, uint32_t* out, int64_t lo, int64_t hi)
 {
     const uint32_t* src = source.Data();
@@ -96,12 +93,13 @@ void CopyBilinear(const CImage32& source, const RowWalk& walk, uint32_t* out, in
         const uint32_t w10 = ((a + 1) * (255 - b)) >> 8;
         const uint32_t w01 = ((256 - a) * b) >> 8;
         const uint32_t w11 = 255 - w00 - w10 - w01;
-        uint32_t result = out[k] & 0xff000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t c = w00 * Channel(p00, shift) + w10 * Channel(p10, shift) + w11 * Channel(p11, shift)
-                + w01 * Channel(p01, shift) + 510;
-            result |= (c >> 8) << shift;
-        }
+        // Blue and red share one word in separate 16-bit lanes: every weighted
+        // sum stays below 65536, so no lane carries into the next.
+        const uint32_t rb = w00 * (p00 & 0x00ff00ffu) + w10 * (p10 & 0x00ff00ffu) + w11 * (p11 & 0x00ff00ffu)
+            + w01 * (p01 & 0x00ff00ffu) + 0x01fe01feu;
+        const uint32_t g = w00 * (p00 & 0x0000ff00u) + w10 * (p10 & 0x0000ff00u) + w11 * (p11 & 0x0000ff00u)
+            + w01 * (p01 & 0x0000ff00u) + 0x0001fe00u;
+        const uint32_t result = (out[k] & 0xff000000u) | ((rb >> 8) & 0x00ff00ffu) | ((g >> 8) & 0x0000ff00u);
         out[k] = result;
     }
 }
@@ -140,18 +138,41 @@ void CImage32::DrawRotatedRect(const CImage32& source, double angle, double zoom
     // must stay one pixel inside.
     const int64_t limitX = static_cast<int64_t>(smooth ? source.width - 1 : source.width) << 16;
     const int64_t limitY = static_cast<int64_t>(smooth ? source.height - 1 : source.height) << 16;
-    for (int32_t r = y; r < y + h; ++r) {
-        const RowWalk walk { fx0 + ux * x + vx * r, fy0 + uy * x + vy * r, ux, uy };
-        int64_t lo = 0, hi = w;
-        NarrowToAxis(walk.fx, ux, limitX, lo, hi);
-        NarrowToAxis(walk.fy, uy, limitY, lo, hi);
-        if (lo >= hi)
-            continue;
-        uint32_t* out = At(x, r);
-        if (smooth)
-            CopyBilinear(source, walk, out, lo, hi);
-        else
-            CopyNearest(source, walk, out, lo, hi);
+    // Turned rows cut across the source's rows, so walking whole destination
+    // rows touches a new source row (and memory page) at almost every pixel.
+    // Blocks of the destination keep the source area they read small enough
+    // to stay in the caches; each pixel's value does not depend on the order.
+    struct RowRun {
+        RowWalk walk;
+        int64_t lo, hi;
+        uint32_t* out;
+    };
+    RowRun runs[kBlockSide];
+    for (int32_t top = y; top < y + h; top += kBlockSide) {
+        const int32_t rows = std::min(kBlockSide, y + h - top);
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t r = top + i;
+            RowRun& run = runs[i];
+            run.walk = { fx0 + ux * x + vx * r, fy0 + uy * x + vy * r, ux, uy };
+            run.lo = 0;
+            run.hi = w;
+            NarrowToAxis(run.walk.fx, ux, limitX, run.lo, run.hi);
+            NarrowToAxis(run.walk.fy, uy, limitY, run.lo, run.hi);
+            run.out = At(x, r);
+        }
+        for (int64_t left = 0; left < w; left += kBlockSide) {
+            for (int32_t i = 0; i < rows; ++i) {
+                const RowRun& run = runs[i];
+                const int64_t lo = std::max(run.lo, left);
+                const int64_t hi = std::min(run.hi, left + kBlockSide);
+                if (lo >= hi)
+                    continue;
+                if (smooth)
+                    CopyBilinear(source, run.walk, run.out, lo, hi);
+                else
+                    CopyNearest(source, run.walk, run.out, lo, hi);
+            }
+        }
     }
 }
 

@@ -1,0 +1,75 @@
+// The canvas view's frame: an A4 page at 600 dpi (4961 x 7016) drawn turned
+// by 30 degrees into a 1920 x 1080 window buffer, plain and smoothed, and the
+// whole page turned into a 256 x 256 thumbnail. Reference in the same run: a
+// memcpy of the same number of destination bytes, the floor for any frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "image/CImage32.h"
+
+namespace {
+
+constexpr int32_t kPageW = 4961;
+constexpr int32_t kPageH = 7016;
+const double kAngle = std::acos(-1.0) / 6;
+
+// A page of white paper with dark lines every 8 pixels both ways, so the
+// smoothed path meets both flat areas and edges.
+const kiln::CImage32& Page()
+{
+    static kiln::CImage32 page = [] {
+        kiln::CImage32 p(kPageW, kPageH);
+        for (int32_t y = 0; y < kPageH; ++y) {
+            uint32_t* row = p.PixelPtr(0, y);
+            for (int32_t x = 0; x < kPageW; ++x)
+                row[x] = (x % 8 == 0 || y % 8 == 0) ? 0xff202020u : 0xffffffffu;
+        }
+        return p;
+    }();
+    return page;
+}
+
+void DrawPage(benchmark::State& state, int32_t w, int32_t h, double zoom, bool smooth)
+{
+    const kiln::CImage32& page = Page();
+    kiln::CImage32 view(w, h);
+    view.Fill(0xff808080u);
+    for (auto _ : state) {
+        view.DrawRotated(page, kAngle, zoom, smooth, nullptr, kPageW / 2, kPageH / 2);
+        benchmark::DoNotOptimize(view.Data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void BM_DrawRotatedScreen(benchmark::State& state)
+{
+    DrawPage(state, 1920, 1080, 1.0, state.range(0) != 0);
+}
+BENCHMARK(BM_DrawRotatedScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DrawRotatedThumbnail(benchmark::State& state)
+{
+    // The whole page fits: its diagonal over the thumbnail's side.
+    const double zoom = 256.0 / std::hypot(kPageW, kPageH);
+    DrawPage(state, 256, 256, zoom, state.range(0) != 0);
+}
+BENCHMARK(BM_DrawRotatedThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceMemcpy(benchmark::State& state)
+{
+    const size_t bytes = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1)) * 4;
+    std::vector<uint8_t> src(bytes, 1), dst(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ReferenceMemcpy)->Args({ 1920, 1080 })->Args({ 256, 256 })->Unit(benchmark::kMicrosecond);
+
+} // namespace
