@@ -96,24 +96,41 @@ void CoverSpan(
     }
 }
 
-// Calls draw(x, colour) for x = from..to with the fill style's colours, or
-// the plain colour without one; the style's colours come a chunk at a time
-// into a buffer on the stack.
+// Calls draw(start, n, colours) over columns from..to a chunk at a time,
+// colours[i] being the source colour of column start + i: the fill style's
+// colours, or the plain colour without one. The chunks sit on the stack, so
+// rows allocate nothing, and each chunk's loop is a plain loop.
+constexpr int32_t kColourChunk = 256;
+
 template <typename Draw>
-void ForEachColour(const CFiller* filler, uint32_t colour, int32_t from, int32_t to, int32_t y, Draw draw)
+void ForColourChunks(const CFiller* filler, uint32_t colour, int32_t from, int32_t to, int32_t y, Draw draw)
 {
-    if (!filler) {
-        for (int32_t x = from; x <= to; ++x)
-            draw(x, colour);
-        return;
+    uint32_t colours[kColourChunk];
+    if (!filler)
+        std::fill_n(colours, kColourChunk, colour);
+    for (int32_t start = from; start <= to; start += kColourChunk) {
+        const int32_t n = std::min(kColourChunk, to - start + 1);
+        if (filler)
+            filler->GetColorRun(start, y, n, colours);
+        draw(start, n, colours);
     }
-    constexpr int32_t kChunk = 256;
-    uint32_t colours[kChunk];
-    for (int32_t start = from; start <= to; start += kChunk) {
-        const int32_t n = std::min(kChunk, to - start + 1);
-        filler->GetColorRun(start, y, n, colours);
-        for (int32_t i = 0; i < n; ++i)
-            draw(start + i, colours[i]);
+}
+
+// One pixel of the sub-row composite: k is the coverage with the opacity
+// already in it, so no further opacity applies.
+inline void CompositeCoverage(uint32_t& pixel, uint32_t source, int k)
+{
+    const uint32_t pixelAlpha = pixel >> 24;
+    if ((source >> 24) == 255 && k == 255) {
+        pixel = source;
+    } else if (pixelAlpha == 0) {
+        pixel = source;
+        if (k != 255)
+            pixel = (source & 0x00ffffffu) | ((((source >> 24) * static_cast<uint32_t>(k)) / 255) << 24);
+    } else if (pixelAlpha == 255) {
+        BlendPixel(&pixel, &source, k);
+    } else {
+        BlendOver(&pixel, &source, k);
     }
 }
 
@@ -174,8 +191,10 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
             if (option.filler) {
                 const int32_t from = std::max(static_cast<int32_t>(x0), 0);
                 const int32_t to = std::min(static_cast<int32_t>(std::floor(x1)), width - 1);
-                ForEachColour(
-                    option.filler, colour, from, to, y, [&](int32_t p, uint32_t c) { PaintPixel(p, y, c, 255); });
+                ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+                    for (int32_t i = 0; i < n; ++i)
+                        PaintPixel(start + i, y, c[i], 255);
+                });
             } else if (option.antialias) {
                 FillSpanAA(x0, x1, y, colour, opacity);
             } else {
@@ -191,11 +210,12 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
         return;
     uint8_t* cover = scan.coverage.PixelPtr(0, 0);
     uint32_t* row = At(0, y);
-    ForEachColour(option.filler, colour, columns.min, columns.max, y, [&](int32_t x, uint32_t c) {
-        const int k = cover[x];
-        cover[x] = 0;
-        BlendOver(&row[x], &c, k);
-    });
+    ForColourChunks(
+        option.filler, colour, columns.min, columns.max, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+            for (int32_t i = 0; i < n; ++i)
+                BlendOver(&row[start + i], &c[i], cover[start + i]);
+            std::fill_n(cover + start, n, 0);
+        });
 }
 
 template <bool nonZero>
@@ -240,27 +260,22 @@ void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, u
     for (int32_t s = 0; s < 4; ++s)
         cover[s] = scan.coverage.PixelPtr(0, s);
     uint32_t* row = At(0, y);
-    ForEachColour(option.filler, colour, columns.min, columns.max, y, [&](int32_t x, uint32_t source) {
-        const int k = (cover[0][x] + cover[1][x] + cover[2][x] + cover[3][x]) >> 2;
-        cover[0][x] = cover[1][x] = cover[2][x] = cover[3][x] = 0;
-        // Columns between spans are not covered; left alone, a transparent
-        // pixel keeps its value instead of taking the colour at alpha 0.
-        if (k == 0)
-            return;
-        uint32_t& pixel = row[x];
-        const uint32_t pixelAlpha = pixel >> 24;
-        if ((source >> 24) == 255 && k == 255) {
-            pixel = source;
-        } else if (pixelAlpha == 0) {
-            pixel = source;
-            if (k != 255)
-                pixel = (source & 0x00ffffffu) | ((((source >> 24) * static_cast<uint32_t>(k)) / 255) << 24);
-        } else if (pixelAlpha == 255) {
-            kiln::BlendPixel(&pixel, &source, k);
-        } else {
-            BlendOver(&pixel, &source, k);
-        }
-    });
+    ForColourChunks(
+        option.filler, colour, columns.min, columns.max, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+            uint8_t k[kColourChunk];
+            for (int32_t i = 0; i < n; ++i)
+                k[i] = static_cast<uint8_t>(
+                    (cover[0][start + i] + cover[1][start + i] + cover[2][start + i] + cover[3][start + i]) >> 2);
+            for (int32_t s = 0; s < 4; ++s)
+                std::fill_n(cover[s] + start, n, 0);
+            for (int32_t i = 0; i < n; ++i) {
+                // Columns between spans are not covered; left alone, a
+                // transparent pixel keeps its value instead of taking the
+                // colour at alpha 0.
+                if (k[i] != 0)
+                    CompositeCoverage(row[start + i], c[i], k[i]);
+            }
+        });
     option.bounds.AddPoint(columns.min, y);
     option.bounds.AddPoint(columns.max, y);
 }
@@ -287,7 +302,10 @@ bool CImage32::FillerHLine(int32_t x0, int32_t x1, int32_t y, const CFiller& fil
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width - 1);
     uint32_t* row = At(0, y);
-    ForEachColour(&filler, 0, x0, x1, y, [&](int32_t x, uint32_t c) { BlendOver(&row[x], &c, opacity); });
+    ForColourChunks(&filler, 0, x0, x1, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+        for (int32_t i = 0; i < n; ++i)
+            BlendOver(&row[start + i], &c[i], opacity);
+    });
     return true;
 }
 
@@ -314,13 +332,16 @@ bool CImage32::FillerSpanAA(double x0, double x1, int32_t y, const CFiller& fill
         return true;
     }
     uint32_t* row = At(0, y);
-    ForEachColour(&filler, 0, i0, std::min(i1, width - 1), y, [&](int32_t i, uint32_t c) {
-        int a = opacity;
-        if (i == i0)
-            a = opacity * (255 - static_cast<int>(f0 * 255)) / 255;
-        else if (i == i1)
-            a = opacity * static_cast<int>(f1 * 255) / 255;
-        BlendOver(&row[i], &c, a);
+    ForColourChunks(&filler, 0, i0, std::min(i1, width - 1), y, [&](int32_t start, int32_t n, const uint32_t* c) {
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t i = start + j;
+            int a = opacity;
+            if (i == i0)
+                a = opacity * (255 - static_cast<int>(f0 * 255)) / 255;
+            else if (i == i1)
+                a = opacity * static_cast<int>(f1 * 255) / 255;
+            BlendOver(&row[i], &c[j], a);
+        }
     });
     return true;
 }

@@ -57,6 +57,29 @@ INSTANTIATE_TEST_SUITE_P(Wraps, LinearRamp,
         LinearCase { 1, 300, 44 }, LinearCase { 1, -1, 255 }, LinearCase { 2, 255, 255 }, LinearCase { 2, 256, 255 },
         LinearCase { 2, 300, 211 }, LinearCase { 2, 511, 0 }, LinearCase { 2, 512, 0 }, LinearCase { 2, -10, 10 }));
 
+// Every t of a 256-pixel ramp, for opaque and translucent ends: the colour is
+// the BlendOver of the two (fore: of c0 over the base).
+TEST(CFiller, GradientColoursAreTheBlendOfTheirEnds)
+{
+    const uint32_t pairs[][2] = { { 0xFF123456, 0xFFFEDCBA }, { 0xFF00FF00, 0xFF00FF00 }, { 0x80FF0000, 0xFF0000FF },
+        { 0xFF102030, 0x00000000 } };
+    for (const auto& pair : pairs) {
+        for (uint8_t fill = 0; fill < 2; ++fill) {
+            CFiller filler;
+            filler.baseColor = 0xFF808080;
+            filler.AddGradient(0, 0, pair[0], 256, 0, pair[1], 0, 0, fill);
+            for (int32_t t = 0; t < 256; ++t) {
+                uint32_t expected = fill ? filler.baseColor : pair[0];
+                if (fill)
+                    BlendOver(&expected, &pair[0], 255 - t);
+                else
+                    BlendOver(&expected, &pair[1], t);
+                ASSERT_EQ(filler.GetColor(t, 0), expected) << std::hex << pair[0] << " " << pair[1] << " t " << t;
+            }
+        }
+    }
+}
+
 TEST(CFiller, VerticalGradientVariesWithYOnly)
 {
     CFiller filler;
