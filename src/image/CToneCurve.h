@@ -34,6 +34,7 @@ public:
     int Channel() const { return m_channel; }
     // Limited to 0..3.
     void SetChannel(int channel);
+    // channel 0..3.
     const CToneCurveData& Curve(int channel) const { return m_channels[channel]; }
     bool Changed() const { return m_changed; }
     bool Dragging() const { return m_dragging; }
