@@ -17,7 +17,6 @@
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
 #include "image/TBltInfo32.h"
-#include "image/TileImageBlits.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ void BM_CompositeLayerIntoView(benchmark::State& state)
     kiln::TBltInfo32 info;
     info.op = static_cast<kiln::BltOp>(state.range(0));
     for (auto _ : state) {
-        kiln::BltTile32(view, info, 0, 0, layer, 1500, 3000, kViewW, kViewH);
+        view.BltTile32(&info, 0, 0, layer, 1500, 3000, kViewW, kViewH);
         benchmark::DoNotOptimize(view.Data());
         benchmark::ClobberMemory();
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "image/CImageBase.h"
+#include "image/CImageTileFwd.h"
 
 namespace kiln {
 
@@ -89,6 +90,13 @@ public:
         int32_t w, int32_t h);
     bool Blt(const TBltInfo1* info, int32_t dx, int32_t dy, const CImage1& source);
     bool CopyAt(int32_t dx, int32_t dy, const CImage1& source);
+
+    // Blits from a tiled 1-bit image (CImage1_Tile.cpp), tracking the blit
+    // dirty rectangle as CImage32::BltTile32 does; info null is a plain
+    // copy. CopyTile1 copies the whole source bit for bit.
+    bool BltTile1(const TBltInfo1* info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h);
+    bool CopyTile1(int32_t dx, int32_t dy, const CImageTile1& source);
 
 private:
     bool Inside(int32_t x, int32_t y) const

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "image/CImageBase.h"
+#include "image/CImageTileFwd.h"
 #include "platform/TProgressInfo.h"
 #include "util/CVector2.h"
 
@@ -127,6 +128,24 @@ public:
     bool BltImage8Rect(const TBltInfo32* info, int32_t dx, int32_t dy, const CImage8& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h);
     bool BltImage8(const TBltInfo32* info, int32_t dx, int32_t dy, const CImage8& source);
+
+    // Blits from tiled images (CImage32_Tile.cpp): compositing a layer into
+    // the display image. The w x h block of source at (sx, sy) lands at
+    // (dx, dy) under info (null: plain copy); the All forms take the whole
+    // source. Source rows without tiles are skipped unless the op reads
+    // empty sources. They track: the blit dirty rectangle is cleared first
+    // (also when clipping leaves nothing) and covers columns dx .. dx + w + 1
+    // of every row written. False when the clipped block is empty.
+    bool BltTile32(const TBltInfo32* info, int32_t dx, int32_t dy, const CImageTile32& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h);
+    bool BltTile32All(const TBltInfo32* info, int32_t dx, int32_t dy, const CImageTile32& source);
+    // 8-bit coverage or 1-bit set pixels painted in info->paintColor.
+    bool BltTile8(const TBltInfo32* info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h);
+    bool BltTile8All(const TBltInfo32* info, int32_t dx, int32_t dy, const CImageTile8& source);
+    bool BltTile1(const TBltInfo32* info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h);
+    bool BltTile1All(const TBltInfo32* info, int32_t dx, int32_t dy, const CImageTile1& source);
 
     // Scaled drawing (CImage32_Stretch.cpp, CImage32_Resample.cpp,
     // CImage32_Rotate.cpp). Source positions step in 16.16 fixed point.

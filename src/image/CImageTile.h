@@ -4,26 +4,17 @@
 #include <memory>
 #include <type_traits>
 
+#include "image/CImageTileFwd.h"
 #include "util/NRECT.h"
 #include "util/PixelTypes.h"
 
 namespace kiln {
 
-class CImage32;
-class CImage8;
-class CImage1;
 struct TBltInfo32;
 struct TBltInfo8;
 struct TBltInfo1;
 struct TFillInfo32;
 struct TFillInfo8;
-
-template <class Image, int32_t Size, class Bpp, class StoreBpp>
-class CImageTile;
-
-using CImageTile32 = CImageTile<CImage32, 128, TBpp32, TBpp32>;
-using CImageTile8 = CImageTile<CImage8, 128, TBpp8, TBpp8>;
-using CImageTile1 = CImageTile<CImage1, 128, TBpp1, TBpp8>;
 
 // A layer-sized image cut into Size x Size tiles of `Image`, stored only
 // where something was written: a null grid entry reads as all zero. Every

@@ -1,5 +1,3 @@
-#include "image/TileImageBlits.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +15,8 @@
 #include "util/NRECT.h"
 
 // Blits and fills over tiled images: the tile-to-tile members of
-// CImageTile and the tile-to-image functions share one row loop.
+// CImageTile and the tile-to-image members of CImage32 and CImage1 share
+// one row loop.
 
 namespace kiln {
 namespace {
@@ -56,20 +55,20 @@ TEST_F(TileToImage, NormalSkipsEmptyRowsWhereCopyWritesZeros)
 {
     TBltInfo32 normal;
     normal.op = BltOp::Normal;
-    ASSERT_TRUE(BltTile32(view, normal, 0, 0, layer, 0, 20, 300, 200));
+    ASSERT_TRUE(view.BltTile32(&normal, 0, 0, layer, 0, 20, 300, 200));
     EXPECT_EQ(view.GetPixel(7, 0), kInk);
     EXPECT_EQ(view.GetPixel(7, 150), kBase); // source row 170 has no tile
     ExpectDirty(0, 0, 302, 108); // rows 20 .. 127 of the source only
 
     TBltInfo32 copy; // op 0 reads the empty rows as zeros
-    ASSERT_TRUE(BltTile32(view, copy, 0, 0, layer, 0, 20, 300, 200));
+    ASSERT_TRUE(view.BltTile32(&copy, 0, 0, layer, 0, 20, 300, 200));
     EXPECT_EQ(view.GetPixel(7, 150), 0u);
     ExpectDirty(0, 0, 302, 200);
 }
 
 TEST_F(TileToImage, DirtyRectangleCoversTwoColumnsMore)
 {
-    ASSERT_TRUE(BltTile32(view, TBltInfo32(), 5, 7, layer, 0, 19, 10, 3));
+    ASSERT_TRUE(view.BltTile32(nullptr, 5, 7, layer, 0, 19, 10, 3));
     ExpectDirty(5, 7, 12, 3);
     EXPECT_EQ(view.GetPixel(5, 8), kInk);
     EXPECT_EQ(view.GetPixel(15, 8), kBase);
@@ -77,11 +76,11 @@ TEST_F(TileToImage, DirtyRectangleCoversTwoColumnsMore)
 
 TEST_F(TileToImage, BlitOutsideReturnsFalseAndLeavesDirtyEmpty)
 {
-    ASSERT_TRUE(BltTile32All(view, TBltInfo32(), 0, 0, layer));
+    ASSERT_TRUE(view.BltTile32All(nullptr, 0, 0, layer));
     EXPECT_FALSE(GetBltDirtyRect()->IsNull());
-    EXPECT_FALSE(BltTile32(view, TBltInfo32(), 300, 0, layer, 0, 0, 10, 10));
+    EXPECT_FALSE(view.BltTile32(nullptr, 300, 0, layer, 0, 0, 10, 10));
     EXPECT_TRUE(GetBltDirtyRect()->IsNull());
-    EXPECT_FALSE(BltTile32(view, TBltInfo32(), 0, 0, layer, 0, 0, 0, 10));
+    EXPECT_FALSE(view.BltTile32(nullptr, 0, 0, layer, 0, 0, 0, 10));
 }
 
 TEST_F(TileToImage, CoverageSourcesPaintTheirColour)
@@ -92,7 +91,7 @@ TEST_F(TileToImage, CoverageSourcesPaintTheirColour)
     CImageTile8 cover;
     cover.Resize(300, 300);
     cover.SetPixel(3, 4, 255);
-    ASSERT_TRUE(BltTile8All(view, info, 0, 0, cover));
+    ASSERT_TRUE(view.BltTile8All(&info, 0, 0, cover));
     EXPECT_EQ(view.GetPixel(3, 4), 0xffff0000u);
     EXPECT_EQ(view.GetPixel(4, 4), kBase);
 
@@ -100,7 +99,7 @@ TEST_F(TileToImage, CoverageSourcesPaintTheirColour)
     bits.Resize(300, 300);
     bits.SetPixel(9, 9, 1);
     info.paintColor = 0xff00ff00u;
-    ASSERT_TRUE(BltTile1All(view, info, 0, 0, bits));
+    ASSERT_TRUE(view.BltTile1All(&info, 0, 0, bits));
     EXPECT_EQ(view.GetPixel(9, 9), 0xff00ff00u);
     ExpectDirty(0, 0, 302, 128);
 }
@@ -114,7 +113,7 @@ TEST(CopyTile1, ReproducesEveryBitIncludingAbsentTiles)
     CImage1 plain;
     plain.Resize(300, 140);
     plain.Fill(1);
-    ASSERT_TRUE(CopyTile1(plain, 0, 0, bits));
+    ASSERT_TRUE(plain.CopyTile1(0, 0, bits));
     for (int32_t y = 0; y < 140; ++y) {
         for (int32_t x = 0; x < 300; ++x)
             ASSERT_EQ(plain.GetPixel(x, y), bits.GetPixel(x, y)) << x << "," << y;
