@@ -38,6 +38,35 @@ void StoreRgbReal(uint32_t* pixel, double r, double g, double b)
     StoreRgb(pixel, RealToByte(r), RealToByte(g), RealToByte(b));
 }
 
+// The six 60-degree sectors of HSV: which of value, p, q and t become red,
+// green and blue. Any other sector gives black.
+template <typename T, typename Store> void StoreSector(int sector, T value, T p, T q, T t, Store store)
+{
+    switch (sector) {
+    case 0:
+        store(value, t, p);
+        break;
+    case 1:
+        store(q, value, p);
+        break;
+    case 2:
+        store(p, value, t);
+        break;
+    case 3:
+        store(p, q, value);
+        break;
+    case 4:
+        store(t, p, value);
+        break;
+    case 5:
+        store(value, p, q);
+        break;
+    default:
+        store(T(0), T(0), T(0));
+        break;
+    }
+}
+
 // The hue of r, g, b (0..1) whose extremes differ, in degrees 0..360.
 double RealHue(double r, double g, double b, double max, double min)
 {
@@ -95,29 +124,7 @@ bool HsvToRgbInt(int hue, int saturation, int value, uint32_t* pixel)
     const int f = (hue / 6) * 10 - (hue / 600) * 1000;
     const int t = value * (1000 - (1000 - f) * saturation / 1000) / 1000;
     const int q = value * (1000 - f * saturation / 1000) / 1000;
-    switch (hue / 600) {
-    case 0:
-        StoreRgb(pixel, value, t, p);
-        break;
-    case 1:
-        StoreRgb(pixel, q, value, p);
-        break;
-    case 2:
-        StoreRgb(pixel, p, value, t);
-        break;
-    case 3:
-        StoreRgb(pixel, p, q, value);
-        break;
-    case 4:
-        StoreRgb(pixel, t, p, value);
-        break;
-    case 5:
-        StoreRgb(pixel, value, p, q);
-        break;
-    default:
-        StoreRgb(pixel, 0, 0, 0);
-        break;
-    }
+    StoreSector(hue / 600, value, p, q, t, [pixel](int r, int g, int b) { StoreRgb(pixel, r, g, b); });
     return true;
 }
 
@@ -148,29 +155,8 @@ bool HsvToRgbReal(double hue, double saturation, double value, uint32_t* pixel)
     const double p = value * (1 - saturation);
     const double q = value * (1 - saturation * f);
     const double t = value * (1 - saturation * (1 - f));
-    switch (static_cast<int>(i)) {
-    case 0:
-        StoreRgbReal(pixel, value, t, p);
-        break;
-    case 1:
-        StoreRgbReal(pixel, q, value, p);
-        break;
-    case 2:
-        StoreRgbReal(pixel, p, value, t);
-        break;
-    case 3:
-        StoreRgbReal(pixel, p, q, value);
-        break;
-    case 4:
-        StoreRgbReal(pixel, t, p, value);
-        break;
-    case 5:
-        StoreRgbReal(pixel, value, p, q);
-        break;
-    default:
-        StoreRgbReal(pixel, 0, 0, 0);
-        break;
-    }
+    StoreSector(
+        static_cast<int>(i), value, p, q, t, [pixel](double r, double g, double b) { StoreRgbReal(pixel, r, g, b); });
     return true;
 }
 

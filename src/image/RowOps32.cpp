@@ -131,6 +131,17 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
     }
 }
 
+// A block kernel fed with the weights t = a * sA / 255.
+template <auto Kernel> auto AlphaWeighted(uint32_t a)
+{
+    return [a](const uint32_t* s, uint32_t* d) {
+        uint16_t t[kRowBlock];
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            t[j] = MulDiv255(a, s[j] >> 24);
+        Kernel(s, t, d);
+    };
+}
+
 // The codes shared by the unscaled and scaled transfers; `scaled` selects the
 // few rules that differ between them.
 template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
@@ -154,12 +165,7 @@ template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Ru
     case BltOp::Normal:
         if (a == 0)
             return;
-        run([ua](const uint32_t* s, uint32_t* d) {
-            uint16_t t[kRowBlock];
-            for (int32_t j = 0; j < kRowBlock; ++j)
-                t[j] = MulDiv255(ua, s[j] >> 24);
-            NormalBlock(s, t, d);
-        });
+        run(AlphaWeighted<NormalBlock>(ua));
         return;
     case BltOp::Multiply:
         if (a == 0)
@@ -171,12 +177,7 @@ template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Ru
             }));
             return;
         }
-        run([ua](const uint32_t* s, uint32_t* d) {
-            uint16_t t[kRowBlock];
-            for (int32_t j = 0; j < kRowBlock; ++j)
-                t[j] = MulDiv255(ua, s[j] >> 24);
-            MultiplyBlock(s, t, d);
-        });
+        run(AlphaWeighted<MultiplyBlock>(ua));
         return;
     case BltOp::Add:
         if (a == 0)

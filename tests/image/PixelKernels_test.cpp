@@ -48,6 +48,22 @@ bool WhiteRgb(const Px& s)
     return s.c[0] == 255 && s.c[1] == 255 && s.c[2] == 255;
 }
 
+// The frame the alpha-aware multiply and inverse share: the composite o and
+// the effect e(d, s, s1) mixed by how far the destination was covered.
+template <typename Effect> void OverAlphaReference(Px& d, const Px& s, int a, Effect effect)
+{
+    const int sw = s.c[3] * a, s1 = sw / 255, dA = d.c[3];
+    const int den = sw + 255 * dA - s1 * dA;
+    if (den == 0)
+        return;
+    const int wd = dA * ((65025 - sw) / 255), oA = den / 255, q = oA * dA / 255;
+    for (int k = 0; k < 3; ++k) {
+        const int o = (d.c[k] * wd + s.c[k] * sw) / den;
+        d.c[k] = (effect(d.c[k], s.c[k], s1) * q + (255 - q) * o) / 255;
+    }
+    d.c[3] = oA;
+}
+
 const KernelCase kKernels[] = {
     { "BlendRgbConst", BlendRgbConst,
         [](Px& d, const Px& s, int a) {
@@ -115,32 +131,15 @@ const KernelCase kKernels[] = {
         } },
     { "MultiplyOverAlpha", MultiplyOverAlpha,
         [](Px& d, const Px& s, int a) {
-            const int sw = s.c[3] * a, s1 = sw / 255, dA = d.c[3];
-            const int den = sw + 255 * dA - s1 * dA;
-            if (den == 0)
-                return;
-            const int wd = dA * ((65025 - sw) / 255), oA = den / 255, q = oA * dA / 255;
-            for (int k = 0; k < 3; ++k) {
-                const int o = (d.c[k] * wd + s.c[k] * sw) / den;
-                const int x = d.c[k] * ((255 * (255 - s1) + s.c[k] * s1) / 255) / 255;
-                d.c[k] = (x * q + (255 - q) * o) / 255;
-            }
-            d.c[3] = oA;
+            OverAlphaReference(
+                d, s, a, [](int dc, int sc, int s1) { return dc * ((255 * (255 - s1) + sc * s1) / 255) / 255; });
         } },
     { "InverseOverAlpha", InverseOverAlpha,
         [](Px& d, const Px& s, int a) {
-            const int sw = s.c[3] * a, s1 = sw / 255, dA = d.c[3];
-            const int den = sw + 255 * dA - s1 * dA;
-            if (den == 0)
-                return;
-            const int wd = dA * ((65025 - sw) / 255), oA = den / 255, q = oA * dA / 255;
-            for (int k = 0; k < 3; ++k) {
-                const int o = (d.c[k] * wd + s.c[k] * sw) / den;
-                const int kk = s1 * (255 - s.c[k]) / 255;
-                const int i = d.c[k] + kk * (255 - 2 * d.c[k]) / 255;
-                d.c[k] = (i * q + (255 - q) * o) / 255;
-            }
-            d.c[3] = oA;
+            OverAlphaReference(d, s, a, [](int dc, int sc, int s1) {
+                const int kk = s1 * (255 - sc) / 255;
+                return dc + kk * (255 - 2 * dc) / 255;
+            });
         } },
     { "BlendRgbConstExact", BlendRgbConstExact,
         [](Px& d, const Px& s, int a) {
