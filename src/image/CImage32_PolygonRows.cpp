@@ -144,18 +144,36 @@ double JoinStart(double x0, double& prev, double x1)
     return x0;
 }
 
+// Calls span(x0, x1) for every span of a sorted crossing list: the pairs
+// (0, 1), (2, 3), ... under the even-odd rule, every gap with a non-zero
+// winding number under the other. Spans of no width are skipped.
+template <bool nonZero, typename Span> void ForEachSpan(const std::vector<TCrossing>& list, Span span)
+{
+    if (!nonZero) {
+        for (size_t k = 0; k + 1 < list.size(); k += 2) {
+            if (list[k].x != list[k + 1].x)
+                span(list[k].x, list[k + 1].x);
+        }
+        return;
+    }
+    double prev = kNoSpan;
+    int32_t winding = 0;
+    for (size_t l = 0; l + 1 < list.size(); ++l) {
+        winding += list[l].winding;
+        if (list[l].x == list[l + 1].x || winding == 0)
+            continue;
+        const double x1 = list[l + 1].x;
+        span(JoinStart(list[l].x, prev, x1), x1);
+    }
+}
+
 } // namespace
 
 void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
 {
     if (!scan.Collect(0, scan.band, y + 0.5))
         return;
-    const std::vector<TCrossing>& list = scan.crossings[0];
-    for (size_t k = 0; k + 1 < list.size(); k += 2) {
-        const double x0 = list[k].x;
-        const double x1 = list[k + 1].x;
-        if (x0 == x1)
-            continue;
+    ForEachSpan<false>(scan.crossings[0], [&](double x0, double x1) {
         if (option.antialias) {
             if (option.filler)
                 FillerSpanAA(x0, x1, y, *option.filler, opacity);
@@ -169,23 +187,15 @@ void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t 
                 PaintHLine(run.a, run.last, y, colour, opacity);
         }
         AddClampedSpanBounds(option.bounds, x0, x1, y, width);
-    }
+    });
 }
 
 void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
 {
     if (!scan.Collect(0, scan.band, y + 0.5))
         return;
-    const std::vector<TCrossing>& list = scan.crossings[0];
-    double prev = kNoSpan;
-    int32_t winding = 0;
     TColumnRange columns;
-    for (size_t l = 0; l + 1 < list.size(); ++l) {
-        winding += list[l].winding;
-        if (list[l].x == list[l + 1].x || winding == 0)
-            continue;
-        const double x1 = list[l + 1].x;
-        const double x0 = JoinStart(list[l].x, prev, x1);
+    ForEachSpan<true>(scan.crossings[0], [&](double x0, double x1) {
         columns.Track(x0, x1);
         if (opacity == 255) {
             if (option.filler) {
@@ -205,7 +215,7 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
             CoverSpan(scan.coverage, 0, x0, x1, opacity, option.antialias, columns);
         }
         AddClampedSpanBounds(option.bounds, x0, x1, y, width);
-    }
+    });
     if (opacity == 255 || !columns.Clamp(width))
         return;
     uint8_t* cover = scan.coverage.PixelPtr(0, 0);
@@ -229,30 +239,13 @@ void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, u
     }
     TColumnRange columns;
     for (int32_t s = 0; s < 4; ++s) {
-        const std::vector<TCrossing>& list = scan.crossings[s];
-        if (!nonZero) {
-            for (size_t k = 0; k + 1 < list.size(); k += 2) {
-                const double x0 = list[k].x;
-                const double x1 = list[k + 1].x;
-                if (x0 == x1)
-                    continue;
-                columns.Track(x0, x1);
-                CoverSpan(scan.coverage, s, x0, x1, opacity, option.antialias, columns);
-            }
-            continue;
-        }
-        double prev = kNoSpan;
-        int32_t winding = 0;
-        for (size_t l = 0; l + 1 < list.size(); ++l) {
-            winding += list[l].winding;
-            if (list[l].x == list[l + 1].x || winding == 0)
-                continue;
-            const double x1 = list[l + 1].x;
-            const double x0 = JoinStart(list[l].x, prev, x1);
+        ForEachSpan<nonZero>(scan.crossings[s], [&](double x0, double x1) {
             columns.Track(x0, x1);
             CoverSpan(scan.coverage, s, x0, x1, opacity, option.antialias, columns);
-            AddSpanBounds(option.bounds, x0, x1, y);
-        }
+            // Unclamped, unlike the one-sample rows.
+            if (nonZero)
+                AddSpanBounds(option.bounds, x0, x1, y);
+        });
     }
     if (!columns.Clamp(width))
         return;
