@@ -120,6 +120,26 @@ TEST(CopyTile1, ReproducesEveryBitIncludingAbsentTiles)
     }
 }
 
+TEST(CImage1BltTile1, CombinesBitsAtAnyOffset)
+{
+    CImageTile1 bits;
+    bits.Resize(300, 10);
+    bits.SetPixel(3, 2, 1);
+    bits.SetPixel(130, 2, 1);
+    CImage1 plain;
+    plain.Resize(50, 10);
+    plain.Fill(0);
+    plain.SetPixel(8, 5, 1);
+    TBltInfo1 info;
+    info.op = BltOp::Xor;
+    ASSERT_TRUE(plain.BltTile1(&info, 5, 3, bits, 0, 0, 140, 5));
+    EXPECT_EQ(plain.GetPixel(8, 5), 0); // 1 xor the source bit at (3, 2)
+    EXPECT_EQ(plain.GetPixel(7, 5), 0);
+    ExpectDirty(5, 3, 47, 5);
+    EXPECT_FALSE(plain.BltTile1(&info, 50, 0, bits, 0, 0, 10, 10));
+    EXPECT_TRUE(GetBltDirtyRect()->IsNull());
+}
+
 TEST(TileToTile, CopyFromEmptyRowsStoresZerosOnlyIntoExistingTiles)
 {
     CImageTile32 src, dst;

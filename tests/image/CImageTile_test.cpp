@@ -48,6 +48,12 @@ TYPED_TEST(TiledImageAllDepths, ResizeSetsGridAndRowBuffer)
     const auto* row = reinterpret_cast<const uint8_t*>(t.RowBuffer());
     const std::vector<uint8_t> zeros(2 * TypeParam::kPieceBytes, 0);
     EXPECT_EQ(std::memcmp(row, zeros.data(), zeros.size()), 0);
+
+    // Sides are capped to the program's limits, negatives to 0.
+    t.Resize(-5, 40000);
+    EXPECT_EQ(t.Width(), 0);
+    EXPECT_EQ(t.Height(), 32760);
+    EXPECT_EQ(t.GridSize(), 0);
 }
 
 TYPED_TEST(TiledImageAllDepths, ResizeToTheSameSizeFreesTilesAndKeepsBuffer)
