@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
 
 #include "image/BitwiseRow.h"
 #include "image/ImageClip.h"
@@ -46,23 +45,11 @@ inline void PaintRunPixel(uint32_t* d, const uint32_t& colour, uint8_t opacity)
         BlendOver(d, &colour, opacity);
 }
 
-// Orders a run and clamps it to 0..n-1; false when it misses.
-bool ClampRun(int32_t& a, int32_t& b, int32_t n)
-{
-    if (b < a)
-        std::swap(a, b);
-    if (b < 0 || a >= n)
-        return false;
-    a = std::max(a, 0);
-    b = std::min(b, n - 1);
-    return true;
-}
-
 } // namespace
 
 bool CImage32::PaintHLine(int32_t x0, int32_t x1, int32_t y, uint32_t colour, uint8_t opacity)
 {
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || !ClampRun(x0, x1, width))
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || !ClipRunToImage(x0, x1, width))
         return false;
     uint32_t* row = At(0, y);
     for (int32_t x = x0; x <= x1; ++x)
@@ -72,7 +59,7 @@ bool CImage32::PaintHLine(int32_t x0, int32_t x1, int32_t y, uint32_t colour, ui
 
 bool CImage32::PaintVLine(int32_t x, int32_t y0, int32_t y1, uint32_t colour, uint8_t opacity)
 {
-    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(width) || !ClampRun(y0, y1, height))
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(width) || !ClipRunToImage(y0, y1, height))
         return false;
     for (int32_t y = y0; y <= y1; ++y)
         PaintRunPixel(At(x, y), colour, opacity);

@@ -1,7 +1,6 @@
 #include "image/CImage8.h"
 
 #include <cstring>
-#include <utility>
 
 #include "image/BitwiseRow.h"
 #include "image/ImageClip.h"
@@ -96,14 +95,8 @@ void CImage8::Fill(uint8_t v)
 
 bool CImage8::BlendHLine(int32_t x0, int32_t x1, int32_t y, uint8_t v, uint8_t opacity)
 {
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height))
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || !ClipRunToImage(x0, x1, width))
         return false;
-    if (x1 < x0)
-        std::swap(x0, x1);
-    if (x1 < 0 || x0 >= width)
-        return false;
-    x0 = x0 < 0 ? 0 : x0;
-    x1 = x1 >= width ? width - 1 : x1;
     uint8_t* row = At(0, y);
     for (int32_t x = x0; x <= x1; ++x)
         Blend8(row + x, &v, opacity);

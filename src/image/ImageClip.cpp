@@ -1,5 +1,8 @@
 #include "image/ImageClip.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -68,6 +71,17 @@ bool ClipRectToImage(int32_t imageW, int32_t imageH, NRECT& r)
     if (y + h > imageH)
         h = imageH - y;
     r.Set(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
+    return true;
+}
+
+bool ClipRunToImage(int32_t& a, int32_t& b, int32_t n)
+{
+    if (b < a)
+        std::swap(a, b);
+    if (b < 0 || a >= n)
+        return false;
+    a = std::max(a, 0);
+    b = std::min(b, n - 1);
     return true;
 }
 

@@ -54,4 +54,8 @@ bool BltWithinImage(
 // Clips r to a w x h image; false (r unchanged) when nothing is left.
 bool ClipRectToImage(int32_t w, int32_t h, NRECT& r);
 
+// Orders the inclusive run a..b of a row or column and cuts it to 0..n-1;
+// false when it misses.
+bool ClipRunToImage(int32_t& a, int32_t& b, int32_t n);
+
 } // namespace kiln

@@ -72,5 +72,31 @@ TEST(ClipRectToImage, ClipsOrRefuses)
     }
 }
 
+TEST(ClipRunToImage, OrdersAndCutsInclusiveRuns)
+{
+    struct Case {
+        int32_t a, b;
+        bool ok;
+        int32_t outA, outB;
+    };
+    const Case cases[] = {
+        { 2, 5, true, 2, 5 },
+        { 5, 2, true, 2, 5 },
+        { -3, 20, true, 0, 9 },
+        { 9, 9, true, 9, 9 },
+        { -5, -1, false, 0, 0 },
+        { 10, 12, false, 0, 0 },
+        { INT32_MAX, INT32_MIN, true, 0, 9 },
+    };
+    for (const auto& c : cases) {
+        int32_t a = c.a, b = c.b;
+        ASSERT_EQ(ClipRunToImage(a, b, 10), c.ok) << c.a << ".." << c.b;
+        if (c.ok) {
+            EXPECT_EQ(a, c.outA);
+            EXPECT_EQ(b, c.outB);
+        }
+    }
+}
+
 } // namespace
 } // namespace kiln
