@@ -155,6 +155,21 @@ private:
     // The first and last tile column touched by the span; none when last <
     // first.
     void SpanColumns(int32_t x, int32_t width, int32_t& first, int32_t& last) const;
+    bool Inside(int32_t x, int32_t y) const
+    {
+        return static_cast<uint32_t>(x) < static_cast<uint32_t>(m_width)
+            && static_cast<uint32_t>(y) < static_cast<uint32_t>(m_height);
+    }
+    bool InGrid(int32_t column, int32_t row) const
+    {
+        return static_cast<uint32_t>(column) < static_cast<uint32_t>(m_across)
+            && static_cast<uint32_t>(row) < static_cast<uint32_t>(m_down);
+    }
+    // The tile under pixel (x, y) for a write, or null: outside the image,
+    // or a zero write over an absent tile.
+    Image* TileForWrite(int32_t x, int32_t y, bool nonZero);
+    bool BltSameDepth(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h, bool track);
     RowCell* TileRow(Image* tile, int32_t row) const;
     const RowCell* TileRow(const Image* tile, int32_t row) const;
 

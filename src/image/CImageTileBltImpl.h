@@ -37,16 +37,16 @@ bool BltTileRows(Dest& dest, int32_t dx, int32_t dy, const Source& source, int32
 } // namespace tile_detail
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
-    int32_t w, int32_t h)
+bool KILN_TILE::BltSameDepth(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx,
+    int32_t sy, int32_t w, int32_t h, bool track)
 {
     // Both row buffers carry the row, so a self-blit works from a copy.
     if (&source == this) {
         CImageTile copy;
         copy.Assign(source);
-        return Blt(info, dx, dy, copy, sx, sy, w, h);
+        return BltSameDepth(info, dx, dy, copy, sx, sy, w, h, track);
     }
-    return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, false,
+    return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, track,
         [&info](const RowCell* s, int32_t x0, RowCell* d, int32_t x1, int32_t n) {
             if constexpr (kIs32)
                 BltSpan32(&info, s, x0, d, x1, n);
@@ -58,19 +58,18 @@ bool KILN_TILE::Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTil
 }
 
 KILN_TILE_TEMPLATE
+bool KILN_TILE::Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
+    int32_t w, int32_t h)
+{
+    return BltSameDepth(info, dx, dy, source, sx, sy, w, h, false);
+}
+
+KILN_TILE_TEMPLATE
 bool KILN_TILE::BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx,
     int32_t sy, int32_t w, int32_t h)
     requires kIs8
 {
-    if (&source == this) {
-        CImageTile copy;
-        copy.Assign(source);
-        return BltTrack(info, dx, dy, copy, sx, sy, w, h);
-    }
-    return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
-        [&info](const uint8_t* s, int32_t x0, uint8_t* d, int32_t x1, int32_t n) {
-            BltSpan8(&info, s, x0, d, x1, n);
-        });
+    return BltSameDepth(info, dx, dy, source, sx, sy, w, h, true);
 }
 
 KILN_TILE_TEMPLATE

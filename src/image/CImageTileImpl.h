@@ -71,8 +71,7 @@ void KILN_TILE::FreeTiles()
 KILN_TILE_TEMPLATE
 void KILN_TILE::FreeTile(int32_t column, int32_t row)
 {
-    if (static_cast<uint32_t>(column) < static_cast<uint32_t>(m_across)
-        && static_cast<uint32_t>(row) < static_cast<uint32_t>(m_down))
+    if (InGrid(column, row))
         m_tiles[column + row * m_across].reset();
 }
 
@@ -89,8 +88,7 @@ Image* KILN_TILE::NewTile() const
 KILN_TILE_TEMPLATE
 Image* KILN_TILE::GetTile(int32_t column, int32_t row)
 {
-    if (static_cast<uint32_t>(column) >= static_cast<uint32_t>(m_across)
-        || static_cast<uint32_t>(row) >= static_cast<uint32_t>(m_down))
+    if (!InGrid(column, row))
         return nullptr;
     return GetOrCreateTile(column, row);
 }
@@ -107,8 +105,7 @@ Image* KILN_TILE::GetOrCreateTile(int32_t column, int32_t row)
 KILN_TILE_TEMPLATE
 const Image* KILN_TILE::FindTile(int32_t column, int32_t row) const
 {
-    if (static_cast<uint32_t>(column) >= static_cast<uint32_t>(m_across)
-        || static_cast<uint32_t>(row) >= static_cast<uint32_t>(m_down))
+    if (!InGrid(column, row))
         return nullptr;
     return m_tiles[column + row * m_across].get();
 }
@@ -126,23 +123,27 @@ const typename KILN_TILE::RowCell* KILN_TILE::TileRow(const Image* tile, int32_t
 }
 
 KILN_TILE_TEMPLATE
+Image* KILN_TILE::TileForWrite(int32_t x, int32_t y, bool nonZero)
+{
+    if (!Inside(x, y))
+        return nullptr;
+    const int32_t c = x / Size, r = y / Size;
+    if (!nonZero && !m_tiles[c + r * m_across])
+        return nullptr;
+    return GetOrCreateTile(c, r);
+}
+
+KILN_TILE_TEMPLATE
 void KILN_TILE::SetPixel(int32_t x, int32_t y, Pixel value)
 {
-    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(m_width)
-        || static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
-        return;
-    const int32_t c = x / Size, r = y / Size;
-    if (value == 0 && !m_tiles[c + r * m_across])
-        return;
-    if (Image* tile = GetOrCreateTile(c, r))
+    if (Image* tile = TileForWrite(x, y, value != 0))
         tile->SetPixelUnchecked(x % Size, y % Size, value);
 }
 
 KILN_TILE_TEMPLATE
 typename KILN_TILE::Pixel KILN_TILE::GetPixel(int32_t x, int32_t y) const
 {
-    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(m_width)
-        || static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+    if (!Inside(x, y))
         return 0;
     const Image* tile = m_tiles[x / Size + (y / Size) * m_across].get();
     return tile ? tile->GetPixel(x % Size, y % Size) : Pixel { 0 };
@@ -152,13 +153,7 @@ KILN_TILE_TEMPLATE
 void KILN_TILE::SetByte(int32_t x, int32_t y, uint8_t byte)
     requires kIsBits
 {
-    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(m_width)
-        || static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
-        return;
-    const int32_t c = x / Size, r = y / Size;
-    if (byte == 0 && !m_tiles[c + r * m_across])
-        return;
-    if (Image* tile = GetOrCreateTile(c, r))
+    if (Image* tile = TileForWrite(x, y, byte != 0))
         tile->SetByte(x % Size, y % Size, byte);
 }
 
@@ -287,7 +282,7 @@ void KILN_TILE::SpanColumns(int32_t x, int32_t width, int32_t& first, int32_t& l
 KILN_TILE_TEMPLATE
 bool KILN_TILE::RowHasTiles(int32_t x, int32_t y, int32_t width) const
 {
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+    if (y < 0 || y >= m_height)
         return false;
     int32_t first, last;
     SpanColumns(x, width, first, last);
@@ -310,7 +305,7 @@ bool KILN_TILE::ReadRow(RowCell* buffer, int32_t x, int32_t y, int32_t width) co
     }
     if (int64_t { x } + width >= m_width)
         width = m_width - x;
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+    if (y < 0 || y >= m_height)
         return false;
     int32_t first, last;
     SpanColumns(x, width, first, last);
@@ -333,7 +328,7 @@ KILN_TILE_TEMPLATE
 bool KILN_TILE::WriteRow(const RowCell* buffer, int32_t x, int32_t y, int32_t width)
 {
     // Every blit clips first, but a row outside would index past the grid.
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(m_height))
+    if (y < 0 || y >= m_height)
         return false;
     int32_t first, last;
     SpanColumns(x, width, first, last);
