@@ -1,0 +1,54 @@
+#include "platform/qt/ImageAdapter.h"
+
+#include "image/CImage32.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kiln {
+
+QImage WrapImage32(CImage32& image)
+{
+    if (!image.Data())
+        return QImage();
+    return QImage(reinterpret_cast<uchar*>(image.Data()), image.width, image.height,
+        static_cast<qsizetype>(image.width) * 4, QImage::Format_ARGB32);
+}
+
+void CopyOpaqueRow(const uint32_t* in, uint32_t* out, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        out[k] = in[k] | 0xff000000u;
+}
+
+QImage OpaqueCopy(const CImage32& image)
+{
+    if (!image.Data())
+        return QImage();
+    QImage copy(image.width, image.height, QImage::Format_RGB32);
+    if (copy.isNull())
+        return copy;
+    for (int32_t y = 0; y < image.height; ++y)
+        CopyOpaqueRow(image.PixelPtr(0, y), reinterpret_cast<uint32_t*>(copy.scanLine(y)), image.width);
+    return copy;
+}
+
+bool CaptureDC(CImage32& image, QWidget& window, int32_t w, int32_t h)
+{
+    if (!image.Resize(w, h))
+        return false;
+    image.Fill(0);
+    const QImage shot
+        = window.grab(QRect(0, 0, image.width, image.height)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const int32_t cw = std::min<int32_t>(image.width, shot.width());
+    const int32_t ch = std::min<int32_t>(image.height, shot.height());
+    for (int32_t y = 0; y < ch; ++y)
+        std::memcpy(image.PixelPtr(0, y), shot.constScanLine(y), static_cast<size_t>(cw) * 4);
+    image.Operate(1, 0xff000000u);
+    return true;
+}
+
+} // namespace kiln
