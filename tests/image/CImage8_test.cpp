@@ -15,21 +15,6 @@ CImage8 Make(int32_t w, int32_t h, uint8_t fill)
     return img;
 }
 
-TEST(CImage8, ResizeCapsAndKeepsPixelsOnlyForTheSameSize)
-{
-    CImage8 img;
-    EXPECT_TRUE(img.Resize(0, -5));
-    EXPECT_EQ(img.width, 1);
-    EXPECT_EQ(img.height, 1);
-    img.Resize(4, 3);
-    img.Fill(7);
-    const uint8_t* before = img.Data();
-    EXPECT_TRUE(img.Resize(4, 3));
-    EXPECT_EQ(img.Data(), before);
-    EXPECT_TRUE(img.IsUniformValue(7));
-    EXPECT_EQ(img.stride, 4);
-}
-
 TEST(CImage8, CheckedAccessAndWrap)
 {
     CImage8 img = Make(5, 4, 0);
@@ -159,46 +144,19 @@ TEST(CImage8, OverlappingBlitWithinOneImageReadsTheUntouchedSource)
     EXPECT_FALSE(img.BltRect(nullptr, 8, 0, img, 0, 0, 2, 2));
 }
 
-TEST(CImage8, FailedAllocationLeavesAnEmptyImage)
+TEST(CImage8, EmptyImageIgnoresRunsBlendsAndOperations)
 {
     CImage8 img(4, 4);
     {
-        AllocationLimit limit(100);
+        AllocationLimit limit(10);
         EXPECT_FALSE(img.Resize(20, 20));
-        CImage8 big(50, 50);
-        EXPECT_EQ(big.Data(), nullptr);
-        EXPECT_FALSE(big.Copy(img));
     }
-    EXPECT_EQ(img.width, 0);
-    img.Fill(3);
-    img.SetPixel(0, 0, 1);
     img.BlendPixel(0, 0, 1, 1);
-    EXPECT_EQ(img.GetPixelWrap(-1, -1), 0);
     EXPECT_FALSE(img.BlendHLine(0, 5, 0, 1, 1));
     EXPECT_FALSE(img.Operate(3, 0));
     EXPECT_FALSE(img.FillSpanAA(0, 3, 0, 1, 1));
     EXPECT_EQ(img.Average2x2(0, 0), 0);
-    CImage8 other = Make(2, 2, 1);
-    EXPECT_FALSE(other.CopyAt(0, 0, img));
-    EXPECT_FALSE(img.CopyAt(0, 0, other));
-    // Copying an empty image empties the target rather than faking a size.
-    EXPECT_FALSE(other.Copy(img));
-    EXPECT_EQ(other.width, 0);
-    EXPECT_TRUE(img.Resize(3, 3));
-}
-
-TEST(CImage8, CopiesAreDeep)
-{
-    CImage8 a = Make(3, 2, 5);
-    CImage8 b(a);
-    CImage8 c;
-    c = a;
-    a.Fill(6);
-    EXPECT_TRUE(b.IsUniformValue(5));
-    EXPECT_TRUE(c.IsUniformValue(5));
-    EXPECT_EQ(c.width, 3);
-    c = c;
-    EXPECT_TRUE(c.IsUniformValue(5));
+    EXPECT_FALSE(img.OverlapsRect(0, 0, 1, 1));
 }
 
 } // namespace

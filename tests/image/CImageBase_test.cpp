@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationLimit.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+
 namespace kiln {
 namespace {
 
@@ -41,6 +46,83 @@ TEST(CImageBase, SidesAreCappedToTheProgramLimit)
     EXPECT_EQ(CImageBase::ClampSide(32760), 32760);
     EXPECT_EQ(CImageBase::ClampSide(32761), 32760);
     EXPECT_EQ(CImageBase::ClampSide(INT32_MAX), 32760);
+}
+
+// The frame the three images share: resize, allocation failure and deep
+// copies behave alike whatever the pixel depth.
+template <class Image> class RasterImage : public ::testing::Test {
+};
+using RasterImages = ::testing::Types<CImage1, CImage8, CImage32>;
+TYPED_TEST_SUITE(RasterImage, RasterImages);
+
+TYPED_TEST(RasterImage, ResizeClampsCapsAndKeepsPixelsOnlyForTheSameSize)
+{
+    TypeParam img;
+    EXPECT_EQ(img.width, 1);
+    EXPECT_TRUE(img.Resize(0, -5));
+    EXPECT_EQ(img.width, 1);
+    EXPECT_EQ(img.height, 1);
+    ASSERT_TRUE(img.Resize(9, 3));
+    img.Fill(0);
+    img.SetPixel(8, 2, 1);
+    const auto* before = img.Data();
+    EXPECT_TRUE(img.Resize(9, 3));
+    EXPECT_EQ(img.Data(), before);
+    EXPECT_EQ(img.GetPixel(8, 2), 1u);
+    EXPECT_TRUE(img.Resize(100000, 1));
+    EXPECT_EQ(img.width, CImageBase::kMaxSide);
+}
+
+TYPED_TEST(RasterImage, FailedAllocationLeavesAnEmptyImageThatIgnoresEverything)
+{
+    TypeParam img;
+    ASSERT_TRUE(img.Resize(4, 4));
+    {
+        AllocationLimit limit(64);
+        EXPECT_FALSE(img.Resize(100, 100));
+    }
+    EXPECT_EQ(img.width, 0);
+    EXPECT_EQ(img.height, 0);
+    EXPECT_EQ(img.stride, 0);
+    EXPECT_EQ(img.Data(), nullptr);
+    img.Fill(1);
+    img.SetPixel(0, 0, 1);
+    EXPECT_EQ(img.GetPixel(0, 0), 0u);
+    EXPECT_EQ(img.GetPixelWrap(-1, 3), 0u);
+
+    TypeParam other;
+    ASSERT_TRUE(other.Resize(2, 2));
+    other.Fill(1);
+    EXPECT_FALSE(img.CopyAt(0, 0, other));
+    EXPECT_FALSE(other.CopyAt(0, 0, img));
+    EXPECT_EQ(other.GetPixel(1, 1), 1u);
+    // Copying an empty image empties the target rather than faking a size.
+    EXPECT_FALSE(other.Copy(img));
+    EXPECT_EQ(other.width, 0);
+    EXPECT_EQ(other.Data(), nullptr);
+
+    EXPECT_TRUE(img.Resize(2, 2));
+    EXPECT_EQ(img.width, 2);
+}
+
+TYPED_TEST(RasterImage, CopiesAreDeep)
+{
+    TypeParam a;
+    ASSERT_TRUE(a.Resize(9, 2));
+    a.Fill(0);
+    a.SetPixel(8, 1, 1);
+    TypeParam b(a);
+    TypeParam c;
+    c = a;
+    a.SetPixel(8, 1, 0);
+    EXPECT_EQ(b.GetPixel(8, 1), 1u);
+    EXPECT_EQ(c.GetPixel(8, 1), 1u);
+    EXPECT_EQ(c.width, 9);
+    EXPECT_EQ(c.height, 2);
+    EXPECT_EQ(c.stride, a.stride);
+    TypeParam& self = c;
+    c = self;
+    EXPECT_EQ(c.GetPixel(8, 1), 1u);
 }
 
 } // namespace
