@@ -7,8 +7,8 @@
 
 namespace kiln {
 
-bool CImage1::BltTile1(const TBltInfo1* info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx,
-    int32_t sy, int32_t w, int32_t h)
+bool CImage1::BltTile1(const TBltInfo1* info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx, int32_t sy,
+    int32_t w, int32_t h)
 {
     const TBltInfo1 copy;
     const TBltInfo1* record = info ? info : &copy;

@@ -34,8 +34,7 @@ struct TFillInfo8;
 // the destination and work from a copy.
 //
 // The template is instantiated for 32-, 8- and 1-bit pixels only.
-template <class Image, int32_t Size, class Bpp, class StoreBpp>
-class CImageTile {
+template <class Image, int32_t Size, class Bpp, class StoreBpp> class CImageTile {
 public:
     using Pixel = typename Bpp::Value;
     // One element of the row buffer and of a tile row in memory.
@@ -88,8 +87,7 @@ public:
     // 0 outside the image and over absent tiles (the bit, 0 or 1, for 1-bit).
     Pixel GetPixel(int32_t x, int32_t y) const;
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
-    void SetByte(int32_t x, int32_t y, uint8_t byte)
-        requires kIsBits;
+    void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBits;
 
     int32_t CountTiles() const;
     bool HasAnyTile() const;
@@ -98,8 +96,7 @@ public:
     NRECT GetTileBounds() const;
     // Bounds of the non-zero pixels inside the image; (0, 0, 1, 1) when the
     // allocated tiles hold only zeros, null when there is no tile.
-    NRECT GetUsedRect() const
-        requires kIs8;
+    NRECT GetUsedRect() const requires kIs8;
 
     // Exact copy of size and tiles, all-zero tiles included; copying an
     // image onto itself changes nothing.
@@ -124,31 +121,25 @@ public:
     // through the row buffers of both images. Rows whose source holds no
     // tile are skipped unless the op reads empty sources. False when the
     // clipped block is empty.
-    bool Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
-        int32_t w, int32_t h);
+    bool Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy, int32_t w,
+        int32_t h);
     // Blt that records the rows it wrote in the blit dirty rectangle.
     bool BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
-        int32_t w, int32_t h)
-        requires kIs8;
-    bool BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source)
-        requires kIs8;
+        int32_t w, int32_t h) requires kIs8;
+    bool BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIs8;
     // 8-bit coverage painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
-        int32_t w, int32_t h)
-        requires kIs32;
-    bool BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source)
-        requires kIs32;
+        int32_t w, int32_t h) requires kIs32;
+    bool BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIs32;
 
     // Runs the fill span over the clipped rectangle; false when it misses.
-    bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h)
-        requires(!kIsBits);
+    bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBits);
     // Allocates every tile and sets all its pixels, beyond the edge too.
     bool Fill(Pixel value);
 
     // Becomes an exact copy of image, with tiles only where the image has a
     // non-zero pixel. Returns the number of rows copied.
-    int32_t CopyFromImage(const CImage32& image)
-        requires kIs32;
+    int32_t CopyFromImage(const CImage32& image) requires kIs32;
 
 private:
     Image* NewTile() const;

@@ -21,13 +21,13 @@ namespace tile_detail {
 // Tile-to-tile row loop: each source row is combined into the destination's
 // own row buffer between its ReadRow and WriteRow.
 template <class Dest, class Source, class Span>
-bool BltTileRows(Dest& dest, int32_t dx, int32_t dy, const Source& source, int32_t sx, int32_t sy, int32_t w,
-    int32_t h, BltOp op, bool track, Span span)
+bool BltTileRows(Dest& dest, int32_t dx, int32_t dy, const Source& source, int32_t sx, int32_t sy, int32_t w, int32_t h,
+    BltOp op, bool track, Span span)
 {
     const TBltRect rect { sx, sy, w, h, dx, dy };
     auto* own = dest.RowBuffer();
-    return RunTiledRows(source, dest.Width(), dest.Height(), rect, op, track,
-        [&](const auto* row, int32_t y, const TBltRect& r) {
+    return RunTiledRows(
+        source, dest.Width(), dest.Height(), rect, op, track, [&](const auto* row, int32_t y, const TBltRect& r) {
             dest.ReadRow(own, r.dx, y, r.w);
             span(row, r.sx, own, r.dx, r.w);
             dest.WriteRow(own, r.dx, y, r.w);
@@ -58,31 +58,28 @@ bool KILN_TILE::BltSameDepth(const BltInfo& info, int32_t dx, int32_t dy, const 
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
-    int32_t w, int32_t h)
+bool KILN_TILE::Blt(
+    const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
     return BltSameDepth(info, dx, dy, source, sx, sy, w, h, false);
 }
 
 KILN_TILE_TEMPLATE
 bool KILN_TILE::BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx,
-    int32_t sy, int32_t w, int32_t h)
-    requires kIs8
+    int32_t sy, int32_t w, int32_t h) requires kIs8
 {
     return BltSameDepth(info, dx, dy, source, sx, sy, w, h, true);
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source)
-    requires kIs8
+bool KILN_TILE::BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIs8
 {
     return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
 
 KILN_TILE_TEMPLATE
 bool KILN_TILE::BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx,
-    int32_t sy, int32_t w, int32_t h)
-    requires kIs32
+    int32_t sy, int32_t w, int32_t h) requires kIs32
 {
     return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
         [&info](const uint8_t* s, int32_t x0, uint32_t* d, int32_t x1, int32_t n) {
@@ -91,15 +88,13 @@ bool KILN_TILE::BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const C
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source)
-    requires kIs32
+bool KILN_TILE::BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIs32
 {
     return BltTile8(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h)
-    requires(!kIsBits)
+bool KILN_TILE::FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBits)
 {
     NRECT r(x, y, w, h);
     if (!ClipRectToImage(m_width, m_height, r))
@@ -117,8 +112,7 @@ bool KILN_TILE::FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, 
 }
 
 KILN_TILE_TEMPLATE
-int32_t KILN_TILE::CopyFromImage(const CImage32& image)
-    requires kIs32
+int32_t KILN_TILE::CopyFromImage(const CImage32& image) requires kIs32
 {
     Resize(image.width, image.height);
     FreeTiles();

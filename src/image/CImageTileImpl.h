@@ -15,8 +15,7 @@ namespace kiln {
 namespace tile_detail {
 
 // Any set bit among n cells; a plain OR reduction the compiler vectorises.
-template <class Cell>
-inline bool AnyBitSet(const Cell* p, int32_t n)
+template <class Cell> inline bool AnyBitSet(const Cell* p, int32_t n)
 {
     Cell acc = 0;
     for (int32_t i = 0; i < n; ++i)
@@ -150,8 +149,7 @@ typename KILN_TILE::Pixel KILN_TILE::GetPixel(int32_t x, int32_t y) const
 }
 
 KILN_TILE_TEMPLATE
-void KILN_TILE::SetByte(int32_t x, int32_t y, uint8_t byte)
-    requires kIsBits
+void KILN_TILE::SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBits
 {
     if (Image* tile = TileForWrite(x, y, byte != 0))
         tile->SetByte(x % Size, y % Size, byte);
@@ -194,8 +192,7 @@ NRECT KILN_TILE::GetTileBounds() const
 // Scanning tile by tile finds the same box as scanning the bounds row by
 // row and column by column, at the cost of one pass over the tiles.
 KILN_TILE_TEMPLATE
-NRECT KILN_TILE::GetUsedRect() const
-    requires kIs8
+NRECT KILN_TILE::GetUsedRect() const requires kIs8
 {
     if (!HasAnyTile())
         return NRECT();

@@ -5,8 +5,7 @@
 namespace kiln {
 
 // A chain whose levels have the base's own pixel type.
-template <class Tile, int N>
-using CMipmapTile = CMipmapTile2<Tile, Tile, N>;
+template <class Tile, int N> using CMipmapTile = CMipmapTile2<Tile, Tile, N>;
 
 // The seven-level chains of the layers: 32-bit colour, 8-bit values, and
 // 1-bit masks reduced into 8-bit coverage.

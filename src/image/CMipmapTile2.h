@@ -16,8 +16,7 @@ namespace kiln {
 // its pixels change. Builds write what falls inside each level and drop the
 // rest. Levels are built through their own row buffers, one caller at a
 // time.
-template <class BaseTile, class LevelTile, int N>
-class CMipmapTile2 {
+template <class BaseTile, class LevelTile, int N> class CMipmapTile2 {
 public:
     static constexpr int kLevels = N;
 
@@ -44,16 +43,14 @@ public:
     // Resize, then build every level, gathering four source tiles into each
     // level tile wherever the source level is at least 128 x 128 (and
     // always from a 1-bit base). False, nothing changed, without a base.
-    bool ResizeAndBuild()
-        requires std::same_as<LevelTile, CImageTile8>;
+    bool ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>;
 
     // Rebuilds dest from source, one source tile at a time: a uniform tile
     // becomes one 64 x 64 fill, any other tile its 2 x 2 reductions, of
     // which only non-zero ones are written. Nothing when either is null.
     static void BuildLevel(LevelTile* dest, const LevelTile* source);
     // The same from a 1-bit base into 8-bit coverage.
-    static void BuildFirstLevel(LevelTile* dest, const BaseTile* source)
-        requires(!std::same_as<BaseTile, LevelTile>);
+    static void BuildFirstLevel(LevelTile* dest, const BaseTile* source) requires(!std::same_as<BaseTile, LevelTile>);
 
 private:
     BaseTile* m_base = nullptr;

@@ -22,8 +22,7 @@ template <class Tile>
 using TileImage = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<const Tile&>().FindTile(0, 0))>>;
 
 // Reduces one whole source tile into a 64 x 64 block of level cells.
-template <class Source, class Cell>
-void ReduceTile(const TileImage<Source>* tile, Cell* out, int32_t outStride)
+template <class Source, class Cell> void ReduceTile(const TileImage<Source>* tile, Cell* out, int32_t outStride)
 {
     constexpr int32_t cells = Source::kPieceCells;
     const auto* data = tile->Data();
@@ -40,8 +39,7 @@ void ReduceTile(const TileImage<Source>* tile, Cell* out, int32_t outStride)
 }
 
 // The level value standing for a source tile uniformly of value v.
-template <class Source>
-auto UniformLevelValue(typename Source::Pixel v)
+template <class Source> auto UniformLevelValue(typename Source::Pixel v)
 {
     if constexpr (Source::kIsBits)
         return static_cast<uint8_t>(v ? 255 : 0);
@@ -53,8 +51,7 @@ auto UniformLevelValue(typename Source::Pixel v)
 // others their reduced block. Only non-zero reduced pixels may allocate a
 // level tile; the quadrant a source tile lands on is still zero when it is
 // written, so the block's zeros can go in with the rest.
-template <class Dest, class Source>
-void BuildByTiles(Dest& dest, const Source& source)
+template <class Dest, class Source> void BuildByTiles(Dest& dest, const Source& source)
 {
     using Cell = typename Dest::RowCell;
     dest.FreeTiles();
@@ -98,8 +95,7 @@ void BuildByTiles(Dest& dest, const Source& source)
 
 // Each level tile from the four source tiles under it, each quadrant
 // reduced straight into place; a level tile with no source tile is freed.
-template <class Dest, class Source>
-void BuildByGather(Dest& dest, const Source& source)
+template <class Dest, class Source> void BuildByGather(Dest& dest, const Source& source)
 {
     using Cell = typename Dest::RowCell;
     for (int32_t j = 0; j < dest.TilesDown(); ++j) {
@@ -136,8 +132,7 @@ inline int32_t LevelSide(int32_t side, double factor)
     return v < 1 ? 1 : v;
 }
 
-template <class Tile>
-bool AtLeastOneTile(const Tile& t)
+template <class Tile> bool AtLeastOneTile(const Tile& t)
 {
     return t.Width() >= Tile::kTileSide && t.Height() >= Tile::kTileSide;
 }
@@ -161,8 +156,8 @@ bool KILN_MIP::Resize()
     // Every level from the base size, the factor halved as a double.
     double factor = 0.5;
     for (int k = 0; k < N; ++k) {
-        m_levels[k].Resize(mipmap_detail::LevelSide(m_base->Width(), factor),
-            mipmap_detail::LevelSide(m_base->Height(), factor));
+        m_levels[k].Resize(
+            mipmap_detail::LevelSide(m_base->Width(), factor), mipmap_detail::LevelSide(m_base->Height(), factor));
         factor *= 0.5;
     }
     return true;
@@ -189,8 +184,7 @@ bool KILN_MIP::Rebuild()
 }
 
 KILN_MIP_TEMPLATE
-bool KILN_MIP::ResizeAndBuild()
-    requires std::same_as<LevelTile, CImageTile8>
+bool KILN_MIP::ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>
 {
     if (!m_base)
         return false;
@@ -216,8 +210,7 @@ void KILN_MIP::BuildLevel(LevelTile* dest, const LevelTile* source)
 }
 
 KILN_MIP_TEMPLATE
-void KILN_MIP::BuildFirstLevel(LevelTile* dest, const BaseTile* source)
-    requires(!std::same_as<BaseTile, LevelTile>)
+void KILN_MIP::BuildFirstLevel(LevelTile* dest, const BaseTile* source) requires(!std::same_as<BaseTile, LevelTile>)
 {
     if (dest && source)
         mipmap_detail::BuildByTiles(*dest, *source);

@@ -17,8 +17,7 @@ namespace kiln::tile_detail {
 // rectangle first, also when nothing is left after clipping, and grows it
 // by (dx, y) and (dx + w + 1, y) for every row it hands on.
 template <class Source, class Row>
-bool RunTiledRows(
-    const Source& source, int32_t dstW, int32_t dstH, TBltRect r, BltOp op, bool track, Row row)
+bool RunTiledRows(const Source& source, int32_t dstW, int32_t dstH, TBltRect r, BltOp op, bool track, Row row)
 {
     NRECT* dirty = GetBltDirtyRect();
     if (track)

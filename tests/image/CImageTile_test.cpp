@@ -21,8 +21,8 @@ void ExpectRect(const NRECT& r, int32_t x, int32_t y, int32_t w, int32_t h)
 
 // The grid, tile creation and the row protocol behave alike at every
 // depth; these run once per instance.
-template <class T>
-class TiledImageAllDepths : public ::testing::Test { };
+template <class T> class TiledImageAllDepths : public ::testing::Test {
+};
 using Depths = ::testing::Types<CImageTile32, CImageTile8, CImageTile1>;
 TYPED_TEST_SUITE(TiledImageAllDepths, Depths);
 

@@ -18,8 +18,7 @@
 namespace kiln {
 namespace {
 
-template <class Chain>
-void ExpectLevelSizes(const Chain& chain, const int32_t (&w)[7], const int32_t (&h)[7])
+template <class Chain> void ExpectLevelSizes(const Chain& chain, const int32_t (&w)[7], const int32_t (&h)[7])
 {
     for (int k = 1; k <= 7; ++k) {
         EXPECT_EQ(chain.Level(k)->Width(), w[k - 1]) << "level " << k;
@@ -120,8 +119,8 @@ TEST(ReduceRows32, AgreesWithTheKernelOnLayerLikeRows)
             const uint32_t v = rng();
             const bool runOpaque = ((i % 512) / 64) % 2 == 0;
             const uint32_t low = v >> 29; // alphas near 0 give the smallest divisors
-            const uint32_t alpha = kind == 0 ? (runOpaque ? 255 : 0)
-                                             : (kind == 1 ? 255 : (kind == 2 ? (v >> 24) : low));
+            const uint32_t alpha
+                = kind == 0 ? (runOpaque ? 255 : 0) : (kind == 1 ? 255 : (kind == 2 ? (v >> 24) : low));
             rows[i] = (v & 0x00ffffffu) | alpha << 24;
         }
         uint32_t out[256];
@@ -168,8 +167,7 @@ TEST(CMangaMipmap1, CoverageOfTheSetPixels)
 
 // Both builds give the same value for every level pixel whose source block
 // lies inside the level above.
-template <class Chain, class Base>
-void ExpectBuildsAgree(Base& base)
+template <class Chain, class Base> void ExpectBuildsAgree(Base& base)
 {
     Chain byTiles, byGather;
     byTiles.SetBase(&base);
