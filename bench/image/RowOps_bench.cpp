@@ -5,15 +5,17 @@
 // gets the premultiplied copy of the very same source row and an identical
 // opaque destination. Two kinds of rows: "mixed" alphas everywhere (every
 // pixel takes the full arithmetic), and "layer" rows as a painted layer looks
-// (mostly clear or opaque, a tenth anti-aliased edges).
+// (runs of clear, solid and soft-edged pixels).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "image/RowOps.h"
+#include "image/RowOpsIsa.h"
 #include "image/TBltInfo32.h"
 
 namespace {
@@ -26,12 +28,18 @@ std::vector<uint32_t> SourceRow(int32_t n, Kind kind)
 {
     std::mt19937 rng(7);
     std::vector<uint32_t> v(static_cast<size_t>(n));
-    for (uint32_t& p : v) {
+    for (uint32_t& p : v)
         p = rng();
-        if (kind == Kind::Layer) {
-            const uint32_t pick = rng() % 10;
-            const uint32_t alpha = pick < 6 ? 0 : (pick < 9 ? 255 : (p >> 24));
-            p = (p & 0x00ffffffu) | alpha << 24;
+    if (kind == Kind::Layer) {
+        // Runs of 1 to 256 pixels: clear (55 %), solid (35 %) or soft edge.
+        for (size_t i = 0; i < v.size();) {
+            const uint32_t pick = rng() % 20;
+            const size_t run = std::min<size_t>(1 + rng() % 256, v.size() - i);
+            for (size_t k = i; k < i + run; ++k) {
+                const uint32_t alpha = pick < 11 ? 0 : (pick < 18 ? 255 : (v[k] >> 24));
+                v[k] = (v[k] & 0x00ffffffu) | alpha << 24;
+            }
+            i += run;
         }
     }
     return v;
@@ -62,13 +70,15 @@ void Finish(benchmark::State& state, int32_t n)
         = benchmark::Counter(static_cast<double>(state.iterations()) * n / 1e6, benchmark::Counter::kIsRate);
 }
 
-// args: op, row length, scaled (0/1), opaque base (0/1), row kind
+// args: op, row length, scaled (0/1), opaque base (0/1), row kind, baseline
+// build only (0/1: the SSE2 build even where the processor has AVX2)
 void BM_BltSpan(benchmark::State& state)
 {
     const auto op = static_cast<BltOp>(state.range(0));
     const auto n = static_cast<int32_t>(state.range(1));
     const bool scaled = state.range(2) != 0;
     const auto kind = static_cast<Kind>(state.range(4));
+    kiln::AllowRowOpsAvx2(state.range(5) == 0);
     const std::vector<uint32_t> src = SourceRow(n, kind);
     std::vector<uint32_t> base = BaseRow(n, state.range(3) != 0);
     std::vector<uint32_t> dst = base;
@@ -86,6 +96,8 @@ void BM_BltSpan(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
+    kiln::AllowRowOpsAvx2(true);
+    state.SetLabel(kiln::RowOpsUseAvx2() && state.range(5) == 0 ? "avx2" : "sse2");
     Finish(state, n);
 }
 
@@ -128,9 +140,10 @@ void BM_RestoreOnly(benchmark::State& state)
 
 void NormalAgainstPixman(benchmark::internal::Benchmark* b)
 {
-    for (int64_t n : { 128, 4096 })
-        for (int64_t kind : { 0, 1 })
-            b->Args({ 12, n, 0, 1, kind });
+    for (int64_t baseline : { 0, 1 })
+        for (int64_t n : { 128, 4096 })
+            for (int64_t kind : { 0, 1 })
+                b->Args({ 12, n, 0, 1, kind, baseline });
 }
 
 void HotCodes(benchmark::internal::Benchmark* b)
@@ -138,15 +151,35 @@ void HotCodes(benchmark::internal::Benchmark* b)
     for (int64_t op : { 12, 25, 13, 21 })
         for (int64_t scaled : { 0, 1 })
             for (int64_t n : { 128, 4096 })
-                b->Args({ op, n, scaled, op == 25 ? 0 : 1, 0 });
+                b->Args({ op, n, scaled, op == 25 ? 0 : 1, 0, 0 });
     // NormalAlpha onto an opaque base as well.
     for (int64_t n : { 128, 4096 })
-        b->Args({ 25, n, 0, 1, 0 });
+        b->Args({ 25, n, 0, 1, 0, 0 });
+}
+
+// A busy machine only ever slows a run down: the least time of the
+// repetitions is the figure to compare ("min" rows; their rate counters are
+// the worst rates, read the time).
+double Least(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
 }
 
 } // namespace
 
-BENCHMARK(BM_BltSpan)->Apply(NormalAgainstPixman)->ArgNames({ "op", "n", "scaled", "opaque", "layer" });
-BENCHMARK(BM_PixmanOver)->ArgsProduct({ { 128, 4096 }, { 0, 1 } })->ArgNames({ "n", "layer" });
-BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096);
-BENCHMARK(BM_BltSpan)->Apply(HotCodes)->ArgNames({ "op", "n", "scaled", "opaque", "layer" });
+BENCHMARK(BM_BltSpan)
+    ->Apply(NormalAgainstPixman)
+    ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_PixmanOver)
+    ->ArgsProduct({ { 128, 4096 }, { 0, 1 } })
+    ->ArgNames({ "n", "layer" })
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->Repetitions(5)->ComputeStatistics("min", Least);
+BENCHMARK(BM_BltSpan)
+    ->Apply(HotCodes)
+    ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Least);
