@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "image/CFiller.h"
-#include "image/ClampedTrunc.h"
+#include "image/ImageClip.h"
 #include "image/PixelKernels.h"
 #include "image/TPolyFillOption.h"
 #include "image/TPolyScan.h"
@@ -286,14 +286,8 @@ void CImage32::FillScanRowAANonZero(
 
 bool CImage32::FillerHLine(int32_t x0, int32_t x1, int32_t y, const CFiller& filler, uint8_t opacity)
 {
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height))
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || !ClipRunToImage(x0, x1, width))
         return false;
-    if (x1 < x0)
-        std::swap(x0, x1);
-    if (x1 < 0 || x0 >= width)
-        return false;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width - 1);
     uint32_t* row = At(0, y);
     ForColourChunks(&filler, 0, x0, x1, y, [&](int32_t start, int32_t n, const uint32_t* c) {
         for (int32_t i = 0; i < n; ++i)
