@@ -41,12 +41,15 @@ bool CaptureDC(CImage32& image, QWidget& window, int32_t w, int32_t h)
     if (!image.Resize(w, h))
         return false;
     image.Fill(0);
-    const QImage shot
-        = window.grab(QRect(0, 0, image.width, image.height)).toImage().convertToFormat(QImage::Format_ARGB32);
-    const int32_t cw = std::min<int32_t>(image.width, shot.width());
-    const int32_t ch = std::min<int32_t>(image.height, shot.height());
-    for (int32_t y = 0; y < ch; ++y)
-        std::memcpy(image.PixelPtr(0, y), shot.constScanLine(y), static_cast<size_t>(cw) * 4);
+    // Qt leaves the part of a grab beyond the widget undefined.
+    const QRect area = QRect(0, 0, image.width, image.height) & window.rect();
+    if (!area.isEmpty()) {
+        const QImage shot = window.grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+        const int32_t cw = std::min<int32_t>(area.width(), shot.width());
+        const int32_t ch = std::min<int32_t>(area.height(), shot.height());
+        for (int32_t y = 0; y < ch; ++y)
+            std::memcpy(image.PixelPtr(0, y), shot.constScanLine(y), static_cast<size_t>(cw) * 4);
+    }
     image.Operate(1, 0xff000000u);
     return true;
 }
