@@ -3,6 +3,8 @@
 // its top-left sample (nearest).
 #include "image/CImage32.h"
 
+#include "image/ImageClip.h"
+#include "util/NRECT.h"
 #include "util/Progress.h"
 
 #include <cmath>
@@ -102,21 +104,10 @@ bool CImage32::StretchFromRect(
 {
     if (!m_pixels || !source.m_pixels)
         return false;
-    int64_t x0 = x, y0 = y, cw = w, ch = h;
-    if (x0 < 0) {
-        cw += x0;
-        x0 = 0;
-    }
-    if (y0 < 0) {
-        ch += y0;
-        y0 = 0;
-    }
-    if (x0 + cw > width)
-        cw = width - x0;
-    if (y0 + ch > height)
-        ch = height - y0;
-    if (cw <= 0 || ch <= 0)
+    NRECT area(x, y, w, h);
+    if (!ClipRectToImage(width, height, area))
         return false;
+    const int64_t x0 = area.x, y0 = area.y, cw = area.width, ch = area.height;
     const double rx = static_cast<double>(source.width) / width;
     const double ry = static_cast<double>(source.height) / height;
     // Enlarging by 2 or more: every destination pixel lies inside one source

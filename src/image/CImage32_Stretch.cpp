@@ -51,15 +51,8 @@ bool CImage32::StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, in
 {
     if (!m_pixels || !source.m_pixels)
         return false;
-    TStretchBltRect r;
-    r.sx = sx;
-    r.sy = sy;
-    r.sw = sw;
-    r.sh = sh;
-    r.dx = dx;
-    r.dy = dy;
-    r.dw = dw;
-    r.dh = dh;
+    TStretchBltRect r { .sx = double(sx), .sy = double(sy), .sw = double(sw), .sh = double(sh), .dx = double(dx),
+        .dy = double(dy), .dw = double(dw), .dh = double(dh) };
     if (!ClipStretchBltRect(source.width, source.height, width, height, r))
         return false;
     const int64_t offset = (info && info->sampleShift) ? kSampleShift : 0;

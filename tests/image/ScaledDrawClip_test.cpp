@@ -11,16 +11,7 @@ namespace {
 
 TStretchBltRect Rect(double sx, double sy, double sw, double sh, double dx, double dy, double dw, double dh)
 {
-    TStretchBltRect r;
-    r.sx = sx;
-    r.sy = sy;
-    r.sw = sw;
-    r.sh = sh;
-    r.dx = dx;
-    r.dy = dy;
-    r.dw = dw;
-    r.dh = dh;
-    return r;
+    return { .sx = sx, .sy = sy, .sw = sw, .sh = sh, .dx = dx, .dy = dy, .dw = dw, .dh = dh };
 }
 
 TEST(ClipStretchBltRect, LeftOverhangMovesSourceByTheScale)

@@ -50,13 +50,7 @@ bool CBitmapWindow::Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t 
 {
     if (!image.Data() || m_surface.isNull())
         return false;
-    TBltRect r;
-    r.sx = sx;
-    r.sy = sy;
-    r.w = w;
-    r.h = h;
-    r.dx = dx;
-    r.dy = dy;
+    TBltRect r { .sx = sx, .sy = sy, .w = w, .h = h, .dx = dx, .dy = dy };
     if (!ClipBltRect(image.width, image.height, m_surface.width(), m_surface.height(), r))
         return false;
     for (int32_t i = 0; i < r.h; ++i) {
