@@ -152,8 +152,8 @@ public:
     // source must not be this image.
     //
     // The sw x sh block of source at (sx, sy) scaled onto the dw x dh block
-    // at (dx, dy) under info, nearest sampling; false when the clipped block
-    // is empty.
+    // at (dx, dy) under info (null: plain copy), nearest sampling; false when
+    // the clipped block is empty.
     bool StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CImage32& source,
         int32_t sx, int32_t sy, int32_t sw, int32_t sh);
     bool StretchBlt(const TBltInfo32* info, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CImage32& source);

@@ -55,7 +55,10 @@ bool CImage32::StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, in
         .dy = double(dy), .dw = double(dw), .dh = double(dh) };
     if (!ClipStretchBltRect(source.width, source.height, width, height, r))
         return false;
-    const int64_t offset = (info && info->sampleShift) ? kSampleShift : 0;
+    const TBltInfo32 plainCopy;
+    if (!info)
+        info = &plainCopy;
+    const int64_t offset = info->sampleShift ? kSampleShift : 0;
     const int64_t stepX = Fixed(r.stepX);
     const int64_t stepY = Fixed(r.stepY);
     const int64_t fx = Fixed(r.sx) + offset;
@@ -86,8 +89,7 @@ bool CImage32::StretchBlt(
 
 bool CImage32::StretchCopyRect(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CImage32& source)
 {
-    const TBltInfo32 info;
-    return StretchBlt(&info, dx, dy, dw, dh, source);
+    return StretchBlt(nullptr, dx, dy, dw, dh, source);
 }
 
 bool CImage32::StretchCopy(const CImage32& source)
