@@ -83,22 +83,25 @@ TEST(CDIB, OneBitSetsThePixelsOfTheDarkerColour)
     b.bitCount = 1;
     b.palette = { 0x000000, 0xffffff };
     b.rows = { { 0b10110000, 0b01000000 }, { 0xff, 0xc0 } };
-    std::vector<uint8_t> block = b.Build();
     CImage1 image;
-    ASSERT_TRUE(View(block).CopyTo1(image));
-    ASSERT_EQ(image.width, 10);
-    ASSERT_EQ(image.height, 2);
     // Black (bit 0) is ink: row 0 reads 1011 0000 01 from the left.
     const int expected0[] = { 0, 1, 0, 0, 1, 1, 1, 1, 1, 0 };
-    for (int32_t x = 0; x < 10; ++x) {
-        EXPECT_EQ(image.GetPixel(x, 0), expected0[x]) << x;
-        EXPECT_EQ(image.GetPixel(x, 1), 0) << x;
+    for (int32_t height : { 2, -2 }) {
+        b.height = height;
+        const std::vector<uint8_t> block = b.Build();
+        ASSERT_TRUE(View(block).CopyTo1(image));
+        ASSERT_EQ(image.width, 10);
+        ASSERT_EQ(image.height, 2);
+        for (int32_t x = 0; x < 10; ++x) {
+            EXPECT_EQ(image.GetPixel(x, 0), expected0[x]) << x << " " << height;
+            EXPECT_EQ(image.GetPixel(x, 1), 0) << x << " " << height;
+        }
     }
     // The padding bits past the width stay clear.
     EXPECT_EQ(image.GetByte(8, 0), 0x01);
     // A white-first palette: bit 1 is the ink.
     b.palette = { 0xffffff, 0x000000 };
-    block = b.Build();
+    const std::vector<uint8_t> block = b.Build();
     ASSERT_TRUE(View(block).CopyTo1(image));
     for (int32_t x = 0; x < 10; ++x) {
         EXPECT_EQ(image.GetPixel(x, 0), 1 - expected0[x]) << x;
@@ -115,17 +118,20 @@ TEST(CDIB, EightBitGivesInkFromPaletteDarkness)
     b.colorsUsed = 3;
     b.palette = { 0xffffff, 0x000000, 0x808080 };
     b.rows = { { 0, 1, 2 }, { 2, 1, 200 } };
-    const std::vector<uint8_t> block = b.Build();
-    const CDIB dib = View(block);
-    EXPECT_EQ(dib.paletteCount, 3);
-    CImage8 image;
-    ASSERT_TRUE(dib.CopyTo8(image));
-    EXPECT_EQ(image.GetPixel(0, 0), 0);
-    EXPECT_EQ(image.GetPixel(1, 0), 255);
-    EXPECT_EQ(image.GetPixel(2, 0), 127);
-    EXPECT_EQ(image.GetPixel(0, 1), 127);
-    // Past the DIB's palette the grey ramp stands in.
-    EXPECT_EQ(image.GetPixel(2, 1), 55);
+    for (int32_t height : { -2, 2 }) {
+        b.height = height;
+        const std::vector<uint8_t> block = b.Build();
+        const CDIB dib = View(block);
+        EXPECT_EQ(dib.paletteCount, 3);
+        CImage8 image;
+        ASSERT_TRUE(dib.CopyTo8(image));
+        EXPECT_EQ(image.GetPixel(0, 0), 0) << height;
+        EXPECT_EQ(image.GetPixel(1, 0), 255) << height;
+        EXPECT_EQ(image.GetPixel(2, 0), 127) << height;
+        EXPECT_EQ(image.GetPixel(0, 1), 127) << height;
+        // Past the DIB's palette the grey ramp stands in.
+        EXPECT_EQ(image.GetPixel(2, 1), 55) << height;
+    }
 }
 
 struct ColourCase {
