@@ -70,6 +70,9 @@ void Finish(benchmark::State& state, int32_t n)
         = benchmark::Counter(static_cast<double>(state.iterations()) * n / 1e6, benchmark::Counter::kIsRate);
 }
 
+// The scaled runs sample as a view zoomed to 150 % does.
+constexpr int32_t kZoomStep = 0x10000 * 2 / 3;
+
 // args: op, row length, scaled (0/1), opaque base (0/1), row kind, baseline
 // build only (0/1: the SSE2 build even where the processor has AVX2)
 void BM_BltSpan(benchmark::State& state)
@@ -90,7 +93,7 @@ void BM_BltSpan(benchmark::State& state)
         // loop below does the same copy.
         std::copy(base.begin(), base.end(), dst.begin());
         if (scaled)
-            kiln::BltSpanScaled32(&info, src.data(), dst.data(), 0, n, 0, 0x10000);
+            kiln::BltSpanScaled32(&info, src.data(), dst.data(), 0, n, 0, kZoomStep);
         else
             kiln::BltSpan32(&info, src.data(), 0, dst.data(), 0, n);
         benchmark::DoNotOptimize(dst.data());

@@ -195,6 +195,11 @@ private:
 template <typename Src, typename Block>
 inline void RunBlocksScaled(const Src* src, int32_t pos, int32_t step, uint32_t* dst, int32_t count, Block block)
 {
+    // At 100 % the samples are the source row itself.
+    if (step == 0x10000) {
+        RunBlocks(src + (pos >> 16), dst, count, block);
+        return;
+    }
     ScaledPosition at(pos, step);
     RunGathered<Src>(
         dst, count, [src, at]() mutable { return src[at.Next()]; }, block);

@@ -93,7 +93,17 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
         weight[j] = static_cast<uint16_t>(a);
         t[j] = MulDiv255(static_cast<uint32_t>(a), s[j] >> 24);
     }
-    BlendOverBlock(s, weight, d, over);
+    // Only a base that is neither clear nor opaque needs the division of
+    // BlendOver; an opaque layer stack never does.
+    uint32_t partial = 0;
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        const uint32_t dA = d[j] >> 24;
+        partial |= static_cast<uint32_t>((dA != 0) & (dA != 255));
+    }
+    if (partial)
+        BlendOverBlock(s, weight, d, over);
+    else
+        std::memcpy(over, d, sizeof(over));
     SpreadWeights(t, spread);
     const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
     const uint8_t* db = reinterpret_cast<const uint8_t*>(d);

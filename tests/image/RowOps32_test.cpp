@@ -215,6 +215,32 @@ TEST(RowOps32, BltSpanScaled32MatchesTheRulesForEveryCode)
     });
 }
 
+TEST(RowOps32, NormalAlphaOntoOpaqueAndClearBases)
+{
+    // Whole blocks without a half-covered base take a shorter road.
+    ForEachBuild([&] {
+        for (uint32_t baseAlpha : { 0x00000000u, 0xff000000u })
+            for (int a : kOpacities)
+                for (bool scaled : { false, true }) {
+                    TBltInfo32 info;
+                    info.op = BltOp::NormalAlpha;
+                    info.opacity = uint8_t(a);
+                    const std::vector<uint32_t> src = Pixels(77, 5);
+                    std::vector<uint32_t> dst = Pixels(77, 6);
+                    for (uint32_t& p : dst)
+                        p = (p & 0xffffffu) | baseAlpha;
+                    std::vector<uint32_t> want = dst;
+                    for (size_t i = 0; i < dst.size(); ++i)
+                        want[i] = Reference(info, src[i], dst[i], scaled);
+                    if (scaled)
+                        BltSpanScaled32(&info, src.data(), dst.data(), 0, 77, 0, 0x10000);
+                    else
+                        BltSpan32(&info, src.data(), 0, dst.data(), 0, 77);
+                    ASSERT_EQ(dst, want) << "opacity " << a << " scaled " << scaled << " base " << baseAlpha;
+                }
+    });
+}
+
 TEST(RowOps32, ListedCases)
 {
     TBltInfo32 info;

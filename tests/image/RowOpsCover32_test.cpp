@@ -287,7 +287,7 @@ TEST(RowOpsCover32, BltSpan8To32AndItsScaledForm)
 
                 dst = Pixels(size_t(n), seed++);
                 want = dst;
-                const int32_t pos = 0x2000, step = 0x13000;
+                const int32_t pos = 0x2000, step = n % 4 == 1 ? 0x10000 : 0x13000;
                 const std::vector<uint8_t> wide = Bytes(size_t((int64_t(step) * n + pos) >> 16) + 1, seed++);
                 for (int32_t i = 0; i < n; ++i)
                     want[size_t(i)]
