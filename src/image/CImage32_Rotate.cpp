@@ -83,10 +83,6 @@ void CopyBilinear(const CImage32& source, const RowWalk& walk, uint32_t* out, in
     for (int64_t k = lo; k < hi; ++k, fx += walk.ux, fy += walk.uy) {
         const uint32_t* p = src + static_cast<size_t>(fy >> 16) * stride + static_cast<size_t>(fx >> 16);
         const uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
-        if (p00 == p10 && p00 == p01 && p00 == p11) {
-            out[k] = p00;
-            continue;
-        }
         const uint32_t a = static_cast<uint32_t>(fx >> 8) & 255;
         const uint32_t b = static_cast<uint32_t>(fy >> 8) & 255;
         const uint32_t w00 = ((256 - a) * (255 - b)) >> 8;
@@ -99,8 +95,12 @@ void CopyBilinear(const CImage32& source, const RowWalk& walk, uint32_t* out, in
             + w01 * (p01 & 0x00ff00ffu) + 0x01fe01feu;
         const uint32_t g = w00 * (p00 & 0x0000ff00u) + w10 * (p10 & 0x0000ff00u) + w11 * (p11 & 0x0000ff00u)
             + w01 * (p01 & 0x0000ff00u) + 0x0001fe00u;
-        const uint32_t result = (out[k] & 0xff000000u) | ((rb >> 8) & 0x00ff00ffu) | ((g >> 8) & 0x0000ff00u);
-        out[k] = result;
+        const uint32_t blend = (out[k] & 0xff000000u) | ((rb >> 8) & 0x00ff00ffu) | ((g >> 8) & 0x0000ff00u);
+        // Four equal pixels are copied whole, alpha included. Picking after
+        // blending keeps the loop free of a branch that flat areas and edges
+        // would make unpredictable.
+        const bool flat = ((p00 ^ p10) | (p00 ^ p01) | (p00 ^ p11)) == 0;
+        out[k] = flat ? p00 : blend;
     }
 }
 
