@@ -51,8 +51,14 @@ bool CImage32::StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, in
 {
     if (!m_pixels || !source.m_pixels)
         return false;
-    TStretchBltRect r { .sx = double(sx), .sy = double(sy), .sw = double(sw), .sh = double(sh), .dx = double(dx),
-        .dy = double(dy), .dw = double(dw), .dh = double(dh) };
+    TStretchBltRect r { .sx = double(sx),
+        .sy = double(sy),
+        .sw = double(sw),
+        .sh = double(sh),
+        .dx = double(dx),
+        .dy = double(dy),
+        .dw = double(dw),
+        .dh = double(dh) };
     if (!ClipStretchBltRect(source.width, source.height, width, height, r))
         return false;
     const TBltInfo32 plainCopy;
@@ -75,8 +81,8 @@ bool CImage32::StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, in
         const int64_t row = (fy + offset) / kOne;
         if (y < 0 || y >= height || row >= source.height)
             continue;
-        BltSpanScaled32(info, source.At(0, static_cast<int32_t>(row)), At(0, y), x0, columns,
-            static_cast<int32_t>(fx), static_cast<int32_t>(stepX));
+        BltSpanScaled32(info, source.At(0, static_cast<int32_t>(row)), At(0, y), x0, columns, static_cast<int32_t>(fx),
+            static_cast<int32_t>(stepX));
     }
     return true;
 }

@@ -26,10 +26,7 @@ protected:
         grey.Fill(kGrey);
         grey.DrawToWindow(window_);
     }
-    uint32_t Shown(int x, int y)
-    {
-        return window_.grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(x, y);
-    }
+    uint32_t Shown(int x, int y) { return window_.grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(x, y); }
 
     CBitmapWindow window_;
 };
