@@ -6,6 +6,9 @@ namespace {
 bool HasAvx2()
 {
 #if defined(__x86_64__) || defined(__i386__)
+    // May run from a static initialiser, before the run-time library has
+    // asked the processor itself.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 #else
     return false;
