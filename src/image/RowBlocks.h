@@ -74,10 +74,12 @@ inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict
     uint8_t* db = reinterpret_cast<uint8_t*>(d);
     for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
         const uint16_t w = tb[j];
-        const uint16_t fs = w == 0 ? 0 : (w == 255 ? 255 : w + 1);
+        // 0 for w = 0, 255 for w = 255, w + 1 between.
+        const uint16_t up = static_cast<uint16_t>(w + ((w + 255) >> 8));
+        const uint16_t fs = up < 255 ? up : 255;
         const uint16_t x = static_cast<uint16_t>(sb[j] * fs + db[j] * (255 - w) + 1);
         const uint16_t c = x / 255;
-        db[j] = static_cast<uint8_t>(c - (c >> 8));
+        db[j] = static_cast<uint8_t>(c < 255 ? c : 255);
     }
 }
 
@@ -96,7 +98,7 @@ inline void MultiplyBlock(const uint32_t* __restrict s, const uint16_t* __restri
         const uint16_t w = tb[j];
         const uint16_t x = static_cast<uint16_t>(sb[j] * (w + 1) + 255 * (255 - w) + 1);
         uint16_t m = x / 255;
-        m = static_cast<uint16_t>(m - (m >> 8));
+        m = m < 255 ? m : 255;
         db[j] = static_cast<uint8_t>(static_cast<uint16_t>(m * db[j] + 1) / 255);
     }
 }
