@@ -55,14 +55,14 @@ inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict
 {
     // Painted layers are mostly clear or solid: whole blocks of either take
     // a short path.
-    uint16_t any = 0, all = 255;
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        any |= t[j];
-        all &= t[j];
-    }
-    if (any == 0)
+    // One reduction answers both: the low byte gathers t, the high byte
+    // 255 - t.
+    uint16_t seen = 0;
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        seen |= static_cast<uint16_t>(t[j] | (255 - t[j]) << 8);
+    if ((seen & 0xff) == 0)
         return;
-    if (all == 255) {
+    if ((seen >> 8) == 0) {
         for (int32_t j = 0; j < kRowBlock; ++j)
             d[j] = (d[j] & kAlpha) | (s[j] & kRgb);
         return;
