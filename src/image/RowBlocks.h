@@ -75,10 +75,11 @@ inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict
     for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
         const uint16_t w = tb[j];
         // 0 for w = 0, 255 for w = 255, w + 1 between.
-        const uint16_t up = static_cast<uint16_t>(w + ((w + 255) >> 8));
-        const uint16_t fs = up < 255 ? up : 255;
+        // (Signed 16-bit minima: the baseline processor has no unsigned one.)
+        const int16_t up = static_cast<int16_t>(w + ((w + 255) >> 8));
+        const int16_t fs = up < 255 ? up : 255;
         const uint16_t x = static_cast<uint16_t>(sb[j] * fs + db[j] * (255 - w) + 1);
-        const uint16_t c = x / 255;
+        const int16_t c = static_cast<int16_t>(x / 255);
         db[j] = static_cast<uint8_t>(c < 255 ? c : 255);
     }
 }
@@ -97,8 +98,8 @@ inline void MultiplyBlock(const uint32_t* __restrict s, const uint16_t* __restri
     for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
         const uint16_t w = tb[j];
         const uint16_t x = static_cast<uint16_t>(sb[j] * (w + 1) + 255 * (255 - w) + 1);
-        uint16_t m = x / 255;
-        m = m < 255 ? m : 255;
+        const int16_t q = static_cast<int16_t>(x / 255);
+        const uint16_t m = static_cast<uint16_t>(q < 255 ? q : 255);
         db[j] = static_cast<uint8_t>(static_cast<uint16_t>(m * db[j] + 1) / 255);
     }
 }
