@@ -65,6 +65,20 @@ template <typename Effect> inline void CompositeOverAlpha(uint8_t* d, const uint
     d[3] = static_cast<uint8_t>(oA);
 }
 
+// The frame of the kernels weighted by t = a * sA / 255: t = 0 (and, when
+// asked, a white source) changes nothing; otherwise each colour channel
+// becomes f(s, d, t).
+template <typename F> inline void ApplyAlphaWeighted(void* dst, const void* src, int a, bool skipWhite, F f)
+{
+    uint8_t* d = Bytes(dst);
+    const uint8_t* s = Bytes(src);
+    const int t = a * s[3] / 255;
+    if (t == 0 || (skipWhite && IsWhiteRgb(s)))
+        return;
+    for (int k = 0; k < 3; ++k)
+        d[k] = static_cast<uint8_t>(f(s[k], d[k], t));
+}
+
 } // namespace kernel_detail
 
 // c = (s * (a + 1) + d * (255 - a)) >> 8. Weight 0 still pulls the colour
@@ -112,42 +126,27 @@ inline void MultiplyRgbConst(void* dst, const void* src, int a)
 // Mixes by t = a * sA / 255; t = 0 changes nothing.
 inline void BlendPixel(void* dst, const void* src, int a)
 {
-    uint8_t* d = kernel_detail::Bytes(dst);
-    const uint8_t* s = kernel_detail::Bytes(src);
-    const int t = a * s[3] / 255;
-    if (t == 0)
-        return;
-    for (int k = 0; k < 3; ++k)
-        d[k] = static_cast<uint8_t>((s[k] * (t + 1) + d[k] * (255 - t)) >> 8);
+    kernel_detail::ApplyAlphaWeighted(
+        dst, src, a, false, [](int s, int d, int t) { return (s * (t + 1) + d * (255 - t)) >> 8; });
 }
 
 // c = min(255, d + ((s * t) >> 8)) with t = a * sA / 255.
 inline void AddRgbAlpha(void* dst, const void* src, int a)
 {
-    uint8_t* d = kernel_detail::Bytes(dst);
-    const uint8_t* s = kernel_detail::Bytes(src);
-    const int t = a * s[3] / 255;
-    if (t == 0)
-        return;
-    for (int k = 0; k < 3; ++k)
-        d[k] = static_cast<uint8_t>(kernel_detail::Min255(d[k] + ((s[k] * t) >> 8)));
+    kernel_detail::ApplyAlphaWeighted(
+        dst, src, a, false, [](int s, int d, int t) { return kernel_detail::Min255(d + ((s * t) >> 8)); });
 }
 
 // Multiplies by the source colour mixed with white by t = a * sA / 255; a
 // white source or t = 0 changes nothing.
 inline void MultiplyRgbAlpha(void* dst, const void* src, int a)
 {
-    uint8_t* d = kernel_detail::Bytes(dst);
-    const uint8_t* s = kernel_detail::Bytes(src);
-    const int t = a * s[3] / 255;
-    if (t == 0 || kernel_detail::IsWhiteRgb(s))
-        return;
-    for (int k = 0; k < 3; ++k) {
-        const int v = s[k] * (t + 1) + 255 * (255 - t) + 2;
+    kernel_detail::ApplyAlphaWeighted(dst, src, a, true, [](int s, int d, int t) {
+        const int v = s * (t + 1) + 255 * (255 - t) + 2;
         const int m = kernel_detail::Min255((v + (v >> 8)) >> 8);
-        const int w = m * d[k] + 2;
-        d[k] = static_cast<uint8_t>((w + (w >> 8)) >> 8);
-    }
+        const int w = m * d + 2;
+        return (w + (w >> 8)) >> 8;
+    });
 }
 
 // Source over destination with both alphas honoured: the new alpha is the
