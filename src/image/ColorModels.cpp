@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "util/SafeTrunc.h"
+
 namespace kiln {
 
 namespace {
@@ -27,10 +29,7 @@ void StoreRgb(uint32_t* pixel, int r, int g, int b)
 // caller let stray) are held to the byte range instead of overflowing.
 uint8_t RealToByte(double channel)
 {
-    const double v = channel * 255;
-    if (!(v > 0))
-        return 0;
-    return v >= 255 ? 255 : static_cast<uint8_t>(v);
+    return static_cast<uint8_t>(ClampedTrunc(channel * 255, 0, 255));
 }
 
 void StoreRgbReal(uint32_t* pixel, double r, double g, double b)

@@ -121,19 +121,29 @@ inline void EraseBlock(const uint16_t* __restrict k, uint32_t* __restrict d)
 inline void BlendOverBlock(
     const uint32_t* __restrict s, const uint16_t* __restrict a, const uint32_t* __restrict d, uint32_t* __restrict out)
 {
+    // The integer parts first, in 16-bit lanes: sw = sA a, wd = dA (255 -
+    // sw / 255) and den = sw + wd all stay below 65280.
+    int32_t sw32[kRowBlock], wd32[kRowBlock], den32[kRowBlock], alpha32[kRowBlock];
     for (int32_t j = 0; j < kRowBlock; ++j) {
-        const float sw = static_cast<float>(s[j] >> 24) * static_cast<float>(a[j]);
-        const float dA = static_cast<float>(d[j] >> 24);
-        const float sa = static_cast<float>(static_cast<int32_t>(sw / 255.0f));
-        const float wd = (255.0f - sa) * dA;
-        const float den = sw + wd;
+        const uint16_t sw = static_cast<uint16_t>(static_cast<uint16_t>(s[j] >> 24) * a[j]);
+        const uint16_t sa = sw / 255;
+        const uint16_t wd = static_cast<uint16_t>(static_cast<uint16_t>(d[j] >> 24) * (255 - sa));
+        const uint16_t den = static_cast<uint16_t>(sw + wd);
+        sw32[j] = sw;
+        wd32[j] = wd;
+        den32[j] = den;
+        alpha32[j] = den / 255;
+    }
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        const float sw = static_cast<float>(sw32[j]), wd = static_cast<float>(wd32[j]);
+        const float den = static_cast<float>(den32[j]);
         const float safeDen = den > 0.0f ? den : 1.0f;
         const auto channel = [&](int shift) {
             const float dc = static_cast<float>((d[j] >> shift) & 255);
             const float sc = static_cast<float>((s[j] >> shift) & 255);
             return static_cast<uint32_t>(static_cast<int32_t>((dc * wd + sc * sw) / safeDen)) << shift;
         };
-        const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(den / 255.0f)) << 24;
+        const uint32_t alpha = static_cast<uint32_t>(alpha32[j]) << 24;
         const uint32_t pixel = alpha | channel(0) | channel(8) | channel(16);
         out[j] = Select(Mask(den > 0.0f), pixel, d[j]);
     }

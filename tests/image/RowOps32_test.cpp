@@ -241,6 +241,31 @@ TEST(RowOps32, NormalAlphaOntoOpaqueAndClearBases)
     });
 }
 
+TEST(RowOps32, NormalAlphaCompositingIsExactOverAGrid)
+{
+    // Half-covered bases composite in single precision; every quotient must
+    // still truncate to the integer result of BlendOver.
+    ForEachBuild([&] {
+        std::vector<uint32_t> src, dst;
+        for (int sA = 1; sA < 256; ++sA)
+            for (int dA = 1; dA < 255; dA += 2)
+                for (int v : { 0, 1, 2, 127, 128, 200, 253, 254, 255 }) {
+                    src.push_back(uint32_t(sA) << 24 | uint32_t(v) << 16 | uint32_t(255 - v) << 8 | uint32_t(v / 3));
+                    dst.push_back(uint32_t(dA) << 24 | uint32_t(255 - v) << 16 | uint32_t(v) << 8 | uint32_t(dA));
+                }
+        for (int a : { 1, 77, 128, 200, 254, 255 }) {
+            TBltInfo32 info;
+            info.op = BltOp::NormalAlpha;
+            info.opacity = uint8_t(a);
+            std::vector<uint32_t> got = dst, want = dst;
+            for (size_t i = 0; i < want.size(); ++i)
+                want[i] = Reference(info, src[i], dst[i], false);
+            BltSpan32(&info, src.data(), 0, got.data(), 0, int32_t(got.size()));
+            ASSERT_EQ(got, want) << "opacity " << a;
+        }
+    });
+}
+
 TEST(RowOps32, ListedCases)
 {
     TBltInfo32 info;
