@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/qt/KeyStateFilter.h"
 #include "util/MessageCatalogue.h"
+#include "util/SafeTrunc.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,9 +101,7 @@ private:
 // Bar positions come from doubles of any size; the cast must stay defined.
 int BarValue(double value)
 {
-    if (!(value > 0.0))
-        return 0;
-    return value >= kBarMaximum ? kBarMaximum : static_cast<int>(value);
+    return ClampedTrunc(value, 0, kBarMaximum);
 }
 
 QString SecondsText(int messageId, double seconds)

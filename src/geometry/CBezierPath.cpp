@@ -1,6 +1,6 @@
 #include "geometry/CBezierPath.h"
 
-#include "geometry/SafeTrunc.h"
+#include "util/SafeTrunc.h"
 
 namespace kiln {
 

@@ -2,7 +2,7 @@
 #include "geometry/CBezierPath.h"
 
 #include "geometry/CShape2.h"
-#include "geometry/SafeTrunc.h"
+#include "util/SafeTrunc.h"
 
 #include <cmath>
 

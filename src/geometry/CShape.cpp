@@ -1,6 +1,6 @@
 #include "geometry/CShape.h"
 
-#include "geometry/SafeTrunc.h"
+#include "util/SafeTrunc.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "geometry/NearestPoint.h"
 
 #include "geometry/CBezierPath.h"
-#include "geometry/SafeTrunc.h"
+#include "util/SafeTrunc.h"
 #include "util/CLine.h"
 #include "util/SmallMath.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "image/CImage32.h"
-#include "image/ClampedTrunc.h"
+#include "util/SafeTrunc.h"
 #include "image/ImageClip.h"
 #include "util/NRECT.h"
 
@@ -27,9 +27,9 @@ void PlaceLinear(TFillerGradient& g)
     const double su = std::sin(u);
     // L >= 1 keeps A and B within +-65536; C follows the start point and
     // needs 64 bits far from the origin.
-    g.A = ClampedTruncTo<int32_t>(65536.0 * cu / L, -65536, 65536);
-    g.B = ClampedTruncTo<int32_t>(65536.0 * su / L, -65536, 65536);
-    g.C = ClampedTruncTo<int64_t>(
+    g.A = ClampedTrunc<int32_t>(65536.0 * cu / L, -65536, 65536);
+    g.B = ClampedTrunc<int32_t>(65536.0 * su / L, -65536, 65536);
+    g.C = ClampedTrunc<int64_t>(
         -65536.0 * (g.tx0 * cu + g.ty0 * su) / L, -(int64_t { 1 } << 52), int64_t { 1 } << 52);
 }
 
@@ -41,7 +41,7 @@ void PlaceGradient(TFillerGradient& g, int32_t ox, int32_t oy, double s)
     g.ty1 = g.y1 * s + oy;
     const double dx = g.tx1 - g.tx0;
     const double dy = g.ty1 - g.ty0;
-    g.squaredLength = ClampedTruncTo<int64_t>(dx * dx + dy * dy, 0, static_cast<int64_t>(kMaxSquaredLength));
+    g.squaredLength = ClampedTrunc<int64_t>(dx * dx + dy * dy, 0, static_cast<int64_t>(kMaxSquaredLength));
     g.length = std::sqrt(static_cast<double>(g.squaredLength));
     if (g.grad == 0)
         PlaceLinear(g);
@@ -70,7 +70,7 @@ void PlaceTexture(CFillerTextureInfo& t, double s)
     const double r = s / levelScale;
     // A vanishing residual would make the step infinite; 2^30 texels per
     // pixel already reads one texel for the whole target.
-    const int32_t step = ClampedTruncTo<int32_t>(65536.0 / r, 0, int32_t { 1 } << 30);
+    const int32_t step = ClampedTrunc<int32_t>(65536.0 / r, 0, int32_t { 1 } << 30);
     t.stepX = step;
     t.stepY = step;
     t.levelImage = t.levels.GetLevel(level);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "image/ClampedTrunc.h"
+#include "util/SafeTrunc.h"
 #include "image/PixelKernels.h"
 #include "image/TextureSampling.h"
 
@@ -42,8 +42,8 @@ constexpr int32_t kMaxDistance = 1 << 30;
 // which needs no square root.
 inline int RadialClampT(const TFillerGradient& g, int64_t x, int64_t y)
 {
-    const int64_t dx = ClampedTruncTo<int32_t>(static_cast<double>(x) - g.tx0, -kMaxDistance, kMaxDistance);
-    const int64_t dy = ClampedTruncTo<int32_t>(static_cast<double>(y) - g.ty0, -kMaxDistance, kMaxDistance);
+    const int64_t dx = ClampedTrunc<int32_t>(static_cast<double>(x) - g.tx0, -kMaxDistance, kMaxDistance);
+    const int64_t dy = ClampedTrunc<int32_t>(static_cast<double>(y) - g.ty0, -kMaxDistance, kMaxDistance);
     const int64_t d2 = dx * dx + dy * dy;
     const int64_t sq = g.squaredLength;
     if (d2 >= sq)
@@ -60,7 +60,7 @@ inline int RadialWrapT(const TFillerGradient& g, int64_t x, int64_t y)
         return 0;
     const double dx = static_cast<double>(x) - g.tx0;
     const double dy = static_cast<double>(y) - g.ty0;
-    const int64_t v = ClampedTruncTo<int64_t>(std::sqrt(dx * dx + dy * dy) * 255.0 / g.length, 0, int64_t { 1 } << 52);
+    const int64_t v = ClampedTrunc<int64_t>(std::sqrt(dx * dx + dy * dy) * 255.0 / g.length, 0, int64_t { 1 } << 52);
     const int u = static_cast<int>(v & 255);
     return (g.wrap != 1 && ((v >> 8) & 1)) ? 255 - u : u;
 }

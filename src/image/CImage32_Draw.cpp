@@ -11,6 +11,7 @@
 #include "image/PixelKernels.h"
 #include "util/NRECT.h"
 #include "util/PixelTypes.h"
+#include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
 // Fills, runs, lines, checkerboards and the bitwise operations of the
@@ -24,11 +25,7 @@ namespace {
 // coordinates are outside every image, and the saturated value is too.
 int32_t TruncToInt(double v)
 {
-    if (!(v > -2147483648.0))
-        return INT32_MIN;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int32_t>(v);
+    return ClampedTrunc<int32_t>(v, INT32_MIN, INT32_MAX);
 }
 
 } // namespace

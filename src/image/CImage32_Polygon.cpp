@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "image/CPolySides.h"
-#include "image/ClampedTrunc.h"
+#include "util/SafeTrunc.h"
 #include "image/TPolyFillOption.h"
 #include "image/TPolyScan.h"
 #include "util/CVector2.h"
@@ -46,8 +46,8 @@ bool ContourRows(const Contour* const* contours, size_t count, int32_t& ymin, in
             first = false;
         }
     }
-    ymin = ClampedTruncTo<int32_t>(lo, -kFarRow, kFarRow);
-    ymax = ClampedTruncTo<int32_t>(hi, -kFarRow, kFarRow);
+    ymin = ClampedTrunc<int32_t>(lo, -kFarRow, kFarRow);
+    ymax = ClampedTrunc<int32_t>(hi, -kFarRow, kFarRow);
     return true;
 }
 

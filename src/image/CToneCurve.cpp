@@ -1,7 +1,7 @@
 #include "image/CToneCurve.h"
 
 #include "geometry/NearestPoint.h"
-#include "geometry/SafeTrunc.h"
+#include "util/SafeTrunc.h"
 #include "image/CImage32.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "image/Histograms.h"
 
-#include "geometry/SafeTrunc.h"
+#include "util/SafeTrunc.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 

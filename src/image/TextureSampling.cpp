@@ -1,7 +1,7 @@
 #include "image/TextureSampling.h"
 
 #include "image/CImage32.h"
-#include "image/ClampedTrunc.h"
+#include "util/SmallMath.h"
 
 namespace kiln {
 

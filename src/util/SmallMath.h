@@ -79,6 +79,14 @@ inline int32_t PositiveModulo(int32_t a, int32_t b)
     return r == 0 ? 0 : static_cast<int32_t>(ub - r);
 }
 
+// The same for 64-bit values (b > 0), for texture phases built from
+// coordinates and offsets that may exceed the 32-bit range.
+inline int64_t PositiveModulo64(int64_t a, int64_t b)
+{
+    const int64_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
 // True when at most one of bits 0..30 is set; 0 counts, bit 31 is ignored.
 inline bool IsPowerOfTwo(int32_t v)
 {

@@ -69,6 +69,8 @@ TEST(SmallMath, PositiveModuloAndPowerOfTwo)
     const int mods[][3] = { { -1, 8, 7 }, { -8, 8, 0 }, { 13, 8, 5 }, { 0, 8, 0 }, { -9, 8, 7 }, { INT32_MIN, 3, 1 } };
     for (const auto& c : mods)
         EXPECT_EQ(PositiveModulo(c[0], c[1]), c[2]) << c[0];
+    EXPECT_EQ(PositiveModulo64(-1, 8), 7);
+    EXPECT_EQ(PositiveModulo64(-(int64_t { 1 } << 40), 3), 2);
 
     EXPECT_TRUE(IsPowerOfTwo(0));
     EXPECT_TRUE(IsPowerOfTwo(1));

@@ -2,6 +2,7 @@
 
 #include "geometry/CShape.h"
 #include "platform/qt/CBitmapWindow.h"
+#include "util/SafeTrunc.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -41,12 +42,8 @@ QPen Pen(Qt::GlobalColor colour)
 // is off the window anyway.
 int Near(double v)
 {
-    constexpr double kLimit = 1 << 24;
-    if (!(v > -kLimit))
-        return -static_cast<int>(kLimit);
-    if (!(v < kLimit))
-        return static_cast<int>(kLimit);
-    return static_cast<int>(v);
+    constexpr int kLimit = 1 << 24;
+    return ClampedTrunc(v, -kLimit, kLimit);
 }
 
 } // namespace
