@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+#include "support/ImageCompare.h"
+
 namespace kiln {
 namespace {
 
@@ -70,16 +72,7 @@ CImage32 Reference(const CImage32& dest, const CImage32& src, double angle, doub
     return out;
 }
 
-bool SamePixels(const CImage32& a, const CImage32& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int32_t y = 0; y < a.height; ++y)
-        for (int32_t x = 0; x < a.width; ++x)
-            if (a.GetPixel(x, y) != b.GetPixel(x, y))
-                return false;
-    return true;
-}
+using test::SamePixels;
 
 TEST(DrawRotated, UnturnedUnzoomedIsAPlainCopy)
 {

@@ -12,6 +12,7 @@
 #include "image/TBltInfo8.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
+#include "support/ImageCompare.h"
 #include "util/NRECT.h"
 
 // Blits and fills over tiled images: the tile-to-tile members of
@@ -114,10 +115,7 @@ TEST(CopyTile1, ReproducesEveryBitIncludingAbsentTiles)
     plain.Resize(300, 140);
     plain.Fill(1);
     ASSERT_TRUE(plain.CopyTile1(0, 0, bits));
-    for (int32_t y = 0; y < 140; ++y) {
-        for (int32_t x = 0; x < 300; ++x)
-            ASSERT_EQ(plain.GetPixel(x, y), bits.GetPixel(x, y)) << x << "," << y;
-    }
+    EXPECT_TRUE(test::SamePixels(plain, bits));
 }
 
 TEST(CImage1BltTile1, CombinesBitsAtAnyOffset)
@@ -207,10 +205,7 @@ TEST(TileToTile, SelfBlitMatchesBlitFromACopy)
     info.op = BltOp::Xor;
     ASSERT_TRUE(expected.Blt(info, 1, 2, copy, 60, 70, 300, 200));
     ASSERT_TRUE(image.Blt(info, 1, 2, image, 60, 70, 300, 200));
-    for (int32_t y = 0; y < 300; ++y) {
-        for (int32_t x = 0; x < 400; ++x)
-            ASSERT_EQ(image.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
-    }
+    ASSERT_TRUE(test::SamePixels(image, expected));
 
     CImageTile1 bits;
     bits.Resize(200, 200);

@@ -9,6 +9,7 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "support/ImageCompare.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -306,10 +307,7 @@ TEST(CImageTile32, CopyFromImageMakesTilesOnlyWhereThereArePixels)
     EXPECT_EQ(t.CountTiles(), 2);
     EXPECT_NE(t.FindTile(0, 0), nullptr);
     EXPECT_NE(t.FindTile(2, 1), nullptr);
-    for (int32_t y = 0; y < 200; ++y) {
-        for (int32_t x = 0; x < 300; ++x)
-            ASSERT_EQ(t.GetPixel(x, y), image.GetPixel(x, y)) << x << "," << y;
-    }
+    EXPECT_TRUE(test::SamePixels(t, image));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ProgressRecorder.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "support/ImageCompare.h"
 
 namespace kiln {
 namespace {
@@ -19,16 +20,7 @@ template <class Image> Image Numbered(int32_t w, int32_t h)
     return image;
 }
 
-template <class Image> bool SamePixels(const Image& a, const Image& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int32_t y = 0; y < a.height; ++y)
-        for (int32_t x = 0; x < a.width; ++x)
-            if (a.GetPixel(x, y) != b.GetPixel(x, y))
-                return false;
-    return true;
-}
+using test::SamePixels;
 
 template <class Image> class PlainRotationTest : public ProgressRecorder { };
 

@@ -6,6 +6,7 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "support/ImageCompare.h"
 
 namespace kiln {
 namespace {
@@ -32,15 +33,6 @@ protected:
             for (int32_t x = (y * 7) % 11; x < w; x += 17)
                 image.SetPixel(x, y, Value(x, y));
         image.SetPixel(w - 1, h - 1, Value(w - 1, h - 1));
-    }
-
-    static void ExpectSame(const Tiled& a, const Tiled& b)
-    {
-        ASSERT_EQ(a.Width(), b.Width());
-        ASSERT_EQ(a.Height(), b.Height());
-        for (int32_t y = 0; y < a.Height(); ++y)
-            for (int32_t x = 0; x < a.Width(); ++x)
-                ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << ", " << y;
     }
 
     // Tiles exist exactly where a non-zero pixel lies.
@@ -120,14 +112,14 @@ TYPED_TEST(TileRotationTest, FourQuarterTurnsGiveTheImageBack)
     image.Assign(before);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(Rotate90CW(image, nullptr));
-    this->ExpectSame(image, before);
+    EXPECT_TRUE(test::SamePixels(image, before));
     EXPECT_EQ(image.CountTiles(), before.CountTiles());
 
     for (int i = 0; i < 4; ++i)
         Rotate90CCW(image, nullptr);
     Rotate180(image, nullptr);
     Rotate180(image, nullptr);
-    this->ExpectSame(image, before);
+    EXPECT_TRUE(test::SamePixels(image, before));
 }
 
 TYPED_TEST(TileRotationTest, AllocatedZeroTileDoesNotSurviveATurn)
@@ -181,7 +173,7 @@ TYPED_TEST(TileRotationTest, StopRequestLeavesTheImageUnturned)
         this->stopAt = 1;
         EXPECT_FALSE(turn(image, &this->Record));
         EXPECT_EQ(this->reports.size(), 2u) << "no report after the stop";
-        this->ExpectSame(image, before);
+        EXPECT_TRUE(test::SamePixels(image, before));
         EXPECT_EQ(image.CountTiles(), before.CountTiles());
     }
 }
