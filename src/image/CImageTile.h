@@ -105,6 +105,9 @@ public:
     // y / 128 + i), both divisions truncating: whole tiles only. Tiles
     // landing outside the grid are dropped.
     void AssignShifted(int32_t x, int32_t y, const CImageTile& source);
+    // Exchanges everything (size, grid, tiles, row buffer) with other in
+    // constant time: the way to keep a layer aside while it is rebuilt.
+    void Swap(CImageTile& other) noexcept;
 
     // Whether a tile is allocated on tile row y / 128 among the columns the
     // span x .. x + width touches (up to the column holding x + width).

@@ -3,6 +3,7 @@
 // CImageTile.cpp, which instantiates the three depths.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -240,6 +241,18 @@ void KILN_TILE::Assign(const CImageTile& source)
         if (Image* to = GetOrCreateTile(i % m_across, i / m_across))
             std::memcpy(to->Data(), from->Data(), static_cast<size_t>(kPieceBytes) * Size);
     }
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::Swap(CImageTile& other) noexcept
+{
+    std::swap(m_width, other.m_width);
+    std::swap(m_height, other.m_height);
+    std::swap(m_row, other.m_row);
+    std::swap(m_tiles, other.m_tiles);
+    std::swap(m_across, other.m_across);
+    std::swap(m_down, other.m_down);
+    std::swap(m_gridSize, other.m_gridSize);
 }
 
 KILN_TILE_TEMPLATE

@@ -158,14 +158,13 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
     const int32_t W = image.Width();
     const int32_t H = image.Height();
 
-    // The unturned image is kept in a copy while the image is rebuilt, so a
-    // stop request can put it back whole instead of leaving a half-turned
-    // layer.
+    // The unturned tiles are set aside (not copied) while the image is
+    // rebuilt empty, so a stop request can put them back whole instead of
+    // leaving a half-turned layer.
     Tiled unturned;
-    unturned.Resize(W, H);
-    unturned.Assign(image);
+    unturned.Swap(image);
     if (turn == Turn::Half)
-        image.FreeTiles();
+        image.Resize(W, H);
     else
         image.Resize(H, W);
 
@@ -188,7 +187,7 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
             StoreBlock(image, block, turned.get());
         }
         if (!ReportProgressCount(progress, i, down)) {
-            image.Assign(unturned);
+            image.Swap(unturned);
             return false;
         }
     }

@@ -203,6 +203,32 @@ TYPED_TEST(TiledImageAllDepths, AssignCopiesTilesIncludingEmptyOnes)
     EXPECT_EQ(dst.GetPixel(130, 140), 1u);
 }
 
+TYPED_TEST(TiledImageAllDepths, SwapExchangesTilesWithoutCopying)
+{
+    TypeParam a, b;
+    a.Resize(300, 200);
+    a.SetPixel(130, 140, 1);
+    const auto* tile = a.FindTile(1, 1);
+    const auto* row = a.RowBuffer();
+    b.Resize(50, 60);
+    b.SetPixel(1, 1, 1);
+    a.Swap(b);
+    EXPECT_EQ(b.Width(), 300);
+    EXPECT_EQ(b.Height(), 200);
+    EXPECT_EQ(b.TilesAcross(), 3);
+    EXPECT_EQ(b.FindTile(1, 1), tile) << "the same tile, not a copy";
+    EXPECT_EQ(b.RowBuffer(), row);
+    EXPECT_EQ(b.GetPixel(130, 140), 1u);
+    EXPECT_EQ(a.Width(), 50);
+    EXPECT_EQ(a.GridSize(), 1);
+    EXPECT_EQ(a.GetPixel(1, 1), 1u);
+    EXPECT_EQ(a.GetPixel(130, 140), 0u);
+
+    a.Swap(a); // with itself: nothing changes
+    EXPECT_EQ(a.Width(), 50);
+    EXPECT_EQ(a.GetPixel(1, 1), 1u);
+}
+
 TYPED_TEST(TiledImageAllDepths, AssignShiftedMovesWholeTiles)
 {
     TypeParam src;
