@@ -47,20 +47,6 @@ void GreyColumnOutside(CImage32& image, int32_t x, int bin, int32_t low, int32_t
 
 } // namespace
 
-void CountHistogramRGB(Histogram& histogram, const CImage32& image)
-{
-    const uint32_t* p = image.Data();
-    const size_t n = PixelCount(image);
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t v = p[i];
-        if ((v >> 24) == 0)
-            continue;
-        ++histogram[(v >> 16) & 0xff];
-        ++histogram[(v >> 8) & 0xff];
-        ++histogram[v & 0xff];
-    }
-}
-
 void CountHistogramChannels(Histogram& r, Histogram& g, Histogram& b, const CImage32& image)
 {
     const uint32_t* p = image.Data();
@@ -73,6 +59,12 @@ void CountHistogramChannels(Histogram& r, Histogram& g, Histogram& b, const CIma
         ++g[(v >> 8) & 0xff];
         ++b[v & 0xff];
     }
+}
+
+void CountHistogramRGB(Histogram& histogram, const CImage32& image)
+{
+    // The three channels counted into one table.
+    CountHistogramChannels(histogram, histogram, histogram, image);
 }
 
 void CountHistogram8(Histogram& histogram, const CImage8& image)
