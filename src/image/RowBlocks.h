@@ -45,43 +45,90 @@ inline void SpreadWeights(const uint16_t* __restrict t, uint32_t* __restrict spr
     }
 }
 
+// A 16-bit view of pixel memory: word 2j of pixel j holds green and blue,
+// word 2j + 1 alpha and red. The compiler may not assume it never aliases
+// the 32-bit pixels.
+using PixelWord = uint16_t __attribute__((may_alias));
+
+// One channel of the Normal mix with the factors (fs, fd):
+// min(255, (s fs + d fd + 1) / 255), all in 16-bit lanes (signed minimum:
+// the baseline processor has no unsigned one).
+inline uint16_t NormalLane(uint16_t s, uint16_t d, uint16_t fs, uint16_t fd)
+{
+    const uint16_t x = static_cast<uint16_t>(s * fs + d * fd + 1);
+    const int16_t c = static_cast<int16_t>(x / 255);
+    return static_cast<uint16_t>(c < 255 ? c : 255);
+}
+
 // The Normal mix: weight t = 0 keeps the pixel, 255 takes the source colour,
 // otherwise c = min(255, (v + (v >> 8)) >> 8) with v = s(t+1) + d(255-t) + 2,
 // which equals min(255, (s(t+1) + d(255-t) + 1) / 255). Alpha is kept.
 // The ends need no case of their own: with the factors (0, 255) for t = 0
-// and the alpha byte, and (255, 0) for t = 255, the same division gives d
-// and s exactly.
+// and (255, 0) for t = 255 the same division gives d and s exactly.
+//
+// The channels stay where they are in memory: each 16-bit word of a pixel
+// splits into its low byte and its high byte by a mask and a shift, so no
+// lane has to be moved and the weight of pixel j (weight(j)) reaches both of
+// its words as a plain value. The alpha byte, high in the second word, is
+// copied back untouched.
+template <typename Weight>
+inline void NormalMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
+{
+    const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
+    PixelWord* dw = reinterpret_cast<PixelWord*>(d);
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        const uint16_t t = weight(j);
+        const uint16_t fs = static_cast<uint16_t>(t + ((t + 255) >> 8) - ((t + 1) >> 8));
+        const uint16_t fd = static_cast<uint16_t>(255 - t);
+        const uint16_t s0 = sw[2 * j], d0 = dw[2 * j], s1 = sw[2 * j + 1], d1 = dw[2 * j + 1];
+        dw[2 * j] = static_cast<uint16_t>(
+            NormalLane(s0 & 255, d0 & 255, fs, fd) | NormalLane(s0 >> 8, d0 >> 8, fs, fd) << 8);
+        dw[2 * j + 1] = static_cast<uint16_t>(NormalLane(s1 & 255, d1 & 255, fs, fd) | (d1 & 0xff00));
+    }
+}
+
+// Red, green and blue from s, alpha kept: the whole block has t = 255.
+inline void NormalCopyBlock(const uint32_t* __restrict s, uint32_t* __restrict d)
+{
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        d[j] = (d[j] & kAlpha) | (s[j] & kRgb);
+}
+
+// The Normal mix with the per-pixel weights t.
 inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict t, uint32_t* __restrict d)
 {
     // Painted layers are mostly clear or solid: whole blocks of either take
-    // a short path.
-    // One reduction answers both: the low byte gathers t, the high byte
-    // 255 - t.
+    // a short path. One reduction answers both: the low byte gathers t, the
+    // high byte 255 - t.
     uint16_t seen = 0;
     for (int32_t j = 0; j < kRowBlock; ++j)
         seen |= static_cast<uint16_t>(t[j] | (255 - t[j]) << 8);
     if ((seen & 0xff) == 0)
         return;
     if ((seen >> 8) == 0) {
-        for (int32_t j = 0; j < kRowBlock; ++j)
-            d[j] = (d[j] & kAlpha) | (s[j] & kRgb);
+        NormalCopyBlock(s, d);
         return;
     }
-    uint32_t spread[kRowBlock];
-    SpreadWeights(t, spread);
-    const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
-    const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
-    uint8_t* db = reinterpret_cast<uint8_t*>(d);
-    for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
-        const uint16_t w = tb[j];
-        // 0 for w = 0, 255 for w = 255, w + 1 between.
-        // (Signed 16-bit minima: the baseline processor has no unsigned one.)
-        const int16_t up = static_cast<int16_t>(w + ((w + 255) >> 8));
-        const int16_t fs = up < 255 ? up : 255;
-        const uint16_t x = static_cast<uint16_t>(sb[j] * fs + db[j] * (255 - w) + 1);
-        const int16_t c = static_cast<int16_t>(x / 255);
-        db[j] = static_cast<uint8_t>(c < 255 ? c : 255);
+    NormalMix(s, [t](int32_t j) { return t[j]; }, d);
+}
+
+// The Normal mix at full opacity, where t is the source alpha itself, read
+// from the high byte of each pixel's second word.
+inline void NormalOpaqueBlock(const uint32_t* __restrict s, uint32_t* __restrict d)
+{
+    uint32_t any = 0, all = kAlpha;
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        any |= s[j];
+        all &= s[j];
     }
+    if ((any & kAlpha) == 0)
+        return;
+    if ((all & kAlpha) == kAlpha) {
+        NormalCopyBlock(s, d);
+        return;
+    }
+    const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
+    NormalMix(s, [sw](int32_t j) { return static_cast<uint16_t>(sw[2 * j + 1] >> 8); }, d);
 }
 
 // MultiplyRgbAlpha with weight t: m = min(255, (s(t+1) + 255(255-t) + 1) /

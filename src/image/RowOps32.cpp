@@ -175,7 +175,11 @@ template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Ru
     case BltOp::Normal:
         if (a == 0)
             return;
-        run(AlphaWeighted<NormalBlock>(ua));
+        // At full opacity t = a * sA / 255 is sA itself.
+        if (a == 255)
+            run([](const uint32_t* s, uint32_t* d) { NormalOpaqueBlock(s, d); });
+        else
+            run(AlphaWeighted<NormalBlock>(ua));
         return;
     case BltOp::Multiply:
         if (a == 0)
