@@ -17,6 +17,8 @@
 #include "image/RowOps.h"
 #include "image/RowOpsIsa.h"
 #include "image/TBltInfo32.h"
+#include "image/TFillInfo32.h"
+#include "image/TFillInfo8.h"
 
 namespace {
 
@@ -160,6 +162,61 @@ void HotCodes(benchmark::internal::Benchmark* b)
         b->Args({ 25, n, 0, 1, 0, 0 });
 }
 
+// An anti-aliased span across a 4096-pixel row (ends at 0.3 and 4095.6),
+// the row of a polygon fill: args: row length, opacity. Reference in the same
+// run: the plain fill of the same pixels (FillSpan8 / FillSpan32 code 0).
+void BM_FillSpanAA8(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    kiln::TFillInfo8 info;
+    info.value = 200;
+    info.opacity = static_cast<uint8_t>(state.range(1));
+    std::vector<uint8_t> row(static_cast<size_t>(n), 17);
+    for (auto _ : state) {
+        kiln::FillSpanAA8(&info, row.data(), n, 0.3, n - 0.4);
+        benchmark::DoNotOptimize(row.data());
+        benchmark::ClobberMemory();
+    }
+    Finish(state, n);
+}
+
+void BM_FillSpanAA32(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    kiln::TFillInfo32 info;
+    info.color = 0xff204060u;
+    info.opacity = static_cast<uint8_t>(state.range(1));
+    std::vector<uint32_t> row = BaseRow(n, true);
+    for (auto _ : state) {
+        kiln::FillSpanAA32(&info, row.data(), n, 0.3, n - 0.4);
+        benchmark::DoNotOptimize(row.data());
+        benchmark::ClobberMemory();
+    }
+    Finish(state, n);
+}
+
+void BM_PlainFillSpan(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    const bool wide = state.range(1) != 0;
+    std::vector<uint8_t> row8(static_cast<size_t>(n));
+    std::vector<uint32_t> row32(static_cast<size_t>(n));
+    kiln::TFillInfo8 info8;
+    info8.value = 200;
+    kiln::TFillInfo32 info32;
+    info32.color = 0xff204060u;
+    for (auto _ : state) {
+        if (wide)
+            kiln::FillSpan32(&info32, row32.data(), 0, n);
+        else
+            kiln::FillSpan8(&info8, row8.data(), 0, n);
+        benchmark::DoNotOptimize(row8.data());
+        benchmark::DoNotOptimize(row32.data());
+        benchmark::ClobberMemory();
+    }
+    Finish(state, n);
+}
+
 // A busy machine only ever slows a run down: the least time of the
 // repetitions is the figure to compare ("min" rows; their rate counters are
 // the worst rates, read the time).
@@ -186,3 +243,6 @@ BENCHMARK(BM_BltSpan)
     ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
     ->Repetitions(5)
     ->ComputeStatistics("min", Least);
+BENCHMARK(BM_FillSpanAA8)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });
+BENCHMARK(BM_FillSpanAA32)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });
+BENCHMARK(BM_PlainFillSpan)->ArgsProduct({ { 4096 }, { 0, 1 } })->ArgNames({ "n", "wide" });

@@ -1,5 +1,6 @@
 #include "image/RowOps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "image/BitRows.h"
@@ -13,6 +14,8 @@ namespace kiln {
 namespace {
 
 constexpr uint32_t kAlpha = 0xff000000u;
+constexpr int32_t kMixBlock = 64;
+constexpr int32_t kPixelBlock = 32;
 
 // Paints colour c over d honouring both alphas (fill code 3).
 void PaintOver(uint32_t& d, uint32_t c, int a)
@@ -28,11 +31,14 @@ void PaintOver(uint32_t& d, uint32_t c, int a)
         BlendOver(&d, &c, a);
 }
 
-// The pixels an anti-aliased span x0..x1 touches in a row `width` wide, with
-// the weight (0..255, before opacity) of each. The span is cut to 0..width
-// first, so an end outside the row neither overflows the conversion to int
-// nor reaches the weight formulas with a negative fraction.
-template <typename Apply> void ForEachSpanPixel(int32_t width, double x0, double x1, Apply apply)
+// The pixels an anti-aliased span x0..x1 touches in a row `width` wide:
+// pixel(x, weight, single) for the end pixels, whose weight (0..255, before
+// opacity) is their share of the span, and run(x, count) for the pixels
+// between, which the span covers fully (weight 255). The span is cut to
+// 0..width first, so an end outside the row neither overflows the
+// conversion to int nor reaches the weight formulas with a negative
+// fraction.
+template <typename Pixel, typename Run> void ForEachSpanPart(int32_t width, double x0, double x1, Pixel pixel, Run run)
 {
     if (width < 1 || std::isnan(x0) || std::isnan(x1))
         return;
@@ -49,18 +55,67 @@ template <typename Apply> void ForEachSpanPixel(int32_t width, double x0, double
     const int32_t i1 = static_cast<int32_t>(x1);
     const double f0 = x0 - i0, f1 = x1 - i1;
     if (i0 == i1) {
-        apply(i0, static_cast<int>((f1 - f0) * 255), true);
+        pixel(i0, static_cast<int>((f1 - f0) * 255), true);
         return;
     }
-    const int32_t last = i1 < width - 1 ? i1 : width - 1;
-    for (int32_t x = i0; x <= last; ++x) {
-        int w = 255;
-        if (x == i0)
-            w = 255 - static_cast<int>(f0 * 255);
-        if (x == i1)
-            w = static_cast<int>(f1 * 255);
-        apply(x, w, false);
+    pixel(i0, 255 - static_cast<int>(f0 * 255), false);
+    // i1 lies past the row only when x1 was cut to its end; the pixels up
+    // to the row's last are then all covered.
+    const int32_t end = i1 < width ? i1 : width;
+    if (end > i0 + 1)
+        run(i0 + 1, end - i0 - 1);
+    if (i1 < width)
+        pixel(i1, static_cast<int>(f1 * 255), false);
+}
+
+// One pixel of an anti-aliased 32-bit span at weight k: the colour mix
+// keeping the alpha of an opaque pixel, the full composite elsewhere (and
+// for a span inside one pixel).
+void PaintSpanPixel(uint32_t& d, uint32_t c, int k, bool single)
+{
+    if (!single && (d & kAlpha) == kAlpha)
+        BlendRgbConst(&d, &c, k);
+    else
+        BlendOver(&d, &c, k);
+}
+
+// The fully covered pixels of a 32-bit span, all at weight a.
+void PaintCoveredRun(uint32_t* d, int32_t count, uint32_t c, int a)
+{
+    // An opaque colour at full opacity gives the colour itself over any
+    // pixel: BlendRgbConst and BlendOver both copy it.
+    if (a == 255 && (c & kAlpha) == kAlpha) {
+        std::fill_n(d, count, c);
+        return;
     }
+    int32_t i = 0;
+    if (count >= kPixelBlock) {
+        // BlendRgbConst of an opaque pixel byte by byte: (term + factor * d)
+        // >> 8 with term cc (a + 1) and factor 255 - a for the colours, term
+        // 0 and factor 256 (unchanged) for alpha; all within 16 bits.
+        uint16_t term[4 * kPixelBlock], factor[4 * kPixelBlock];
+        for (int32_t j = 0; j < 4 * kPixelBlock; ++j) {
+            const int byte = j & 3;
+            term[j] = static_cast<uint16_t>(byte == 3 ? 0 : ((c >> (8 * byte)) & 255) * static_cast<uint32_t>(a + 1));
+            factor[j] = static_cast<uint16_t>(byte == 3 ? 256 : 255 - a);
+        }
+        for (; i + kPixelBlock <= count; i += kPixelBlock) {
+            uint32_t* block = d + i;
+            uint32_t all = kAlpha;
+            for (int32_t j = 0; j < kPixelBlock; ++j)
+                all &= block[j];
+            if ((all & kAlpha) != kAlpha) {
+                for (int32_t j = 0; j < kPixelBlock; ++j)
+                    PaintSpanPixel(block[j], c, a, false);
+                continue;
+            }
+            uint8_t* b = reinterpret_cast<uint8_t*>(block);
+            for (int32_t j = 0; j < 4 * kPixelBlock; ++j)
+                b[j] = static_cast<uint8_t>(static_cast<uint16_t>(term[j] + factor[j] * b[j]) >> 8);
+        }
+    }
+    for (; i < count; ++i)
+        PaintSpanPixel(d[i], c, a, false);
 }
 
 } // namespace
@@ -173,13 +228,9 @@ void FillSpanAA32(const TFillInfo32* info, uint32_t* row, int32_t width, double 
         return;
     const uint32_t c = info->color;
     const int a = info->opacity;
-    ForEachSpanPixel(width, x0, x1, [&](int32_t x, int w, bool single) {
-        const int k = w * a / 255;
-        if (!single && (row[x] & kAlpha) == kAlpha)
-            BlendRgbConst(&row[x], &c, k);
-        else
-            BlendOver(&row[x], &c, k);
-    });
+    ForEachSpanPart(
+        width, x0, x1, [&](int32_t x, int w, bool single) { PaintSpanPixel(row[x], c, w * a / 255, single); },
+        [&](int32_t x, int32_t count) { PaintCoveredRun(row + x, count, c, a); });
 }
 
 void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0, double x1)
@@ -188,13 +239,36 @@ void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0,
         return;
     const uint8_t v = info->value;
     const int a = info->opacity;
-    ForEachSpanPixel(width, x0, x1, [&](int32_t x, int w, bool single) {
-        const int k = w * a / 255;
-        if (single)
-            Blend8(&row[x], &v, k);
-        else
-            row[x] = k == 255 ? v : static_cast<uint8_t>((k * v + (255 - k) * row[x]) / 255);
-    });
+    ForEachSpanPart(
+        width, x0, x1,
+        [&](int32_t x, int w, bool single) {
+            const int k = w * a / 255;
+            if (single)
+                Blend8(&row[x], &v, k);
+            else
+                row[x] = k == 255 ? v : static_cast<uint8_t>((k * v + (255 - k) * row[x]) / 255);
+        },
+        [&](int32_t x, int32_t count) {
+            // Covered pixels take weight a: a plain fill at full opacity,
+            // otherwise one mix whose products stay within 16 bits.
+            uint8_t* d = row + x;
+            if (a == 255) {
+                std::fill_n(d, count, v);
+                return;
+            }
+            const uint16_t sv = static_cast<uint16_t>(a * v), fd = static_cast<uint16_t>(255 - a);
+            const auto mix
+                = [sv, fd](uint8_t& p) { p = static_cast<uint8_t>(static_cast<uint16_t>(sv + fd * p) / 255); };
+            // Fixed-size blocks: the form the -O2 vectoriser takes.
+            int32_t i = 0;
+            for (; i + kMixBlock <= count; i += kMixBlock) {
+                uint8_t* block = d + i;
+                for (int32_t j = 0; j < kMixBlock; ++j)
+                    mix(block[j]);
+            }
+            for (; i < count; ++i)
+                mix(d[i]);
+        });
 }
 
 } // namespace kiln

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -183,6 +184,82 @@ TEST(RowOpsFill, AntiAliasedSpanWeights)
     FillSpanAA32(&f, &one, 1, 0.25, 0.75);
     BlendOver(&expect, &c, 127);
     EXPECT_EQ(one, expect);
+}
+
+// The anti-aliased fills pixel by pixel: weight k for every pixel of the
+// cut span, the end pixels by their share.
+template <typename Apply> void ReferenceSpanAA(int32_t width, double x0, double x1, int a, Apply apply)
+{
+    if (x1 < x0)
+        std::swap(x0, x1);
+    if (x1 < 0 || x0 >= width)
+        return;
+    x0 = std::max(x0, 0.0);
+    x1 = std::min(x1, double(width));
+    const int32_t i0 = int32_t(x0), i1 = int32_t(x1);
+    const double f0 = x0 - i0, f1 = x1 - i1;
+    if (i0 == i1) {
+        apply(i0, int((f1 - f0) * 255) * a / 255, true);
+        return;
+    }
+    for (int32_t x = i0; x <= std::min(i1, width - 1); ++x) {
+        int k = a;
+        if (x == i0)
+            k = (255 - int(f0 * 255)) * a / 255;
+        if (x == i1)
+            k = int(f1 * 255) * a / 255;
+        apply(x, k, false);
+    }
+}
+
+TEST(RowOpsFill, AntiAliasedSpansMatchThePixelRuleOverLongRows)
+{
+    // Spans ending inside, on and past the last pixel, long enough for the
+    // covered middle to take its own path.
+    const int32_t width = 70;
+    const double spans[][2] = { { 0.3, 69.6 }, { 1.0, 69.0 }, { 2.75, 70.0 }, { -4.0, 80.0 }, { 68.2, 69.9 },
+        { 5.5, 6.25 }, { 60.0, 3.5 }, { 10.0, 11.0 }, { 68.9, 100.0 } };
+    const uint32_t colours[] = { 0xff204060u, 0x80c0a0e0u, 0x00ffffffu };
+    uint32_t seed = 77;
+    for (int a : { 0, 1, 128, 254, 255 })
+        for (const auto& s : spans) {
+            TFillInfo8 f8;
+            f8.value = 200;
+            f8.opacity = uint8_t(a);
+            std::vector<uint8_t> row8(width), want8(width);
+            for (int32_t i = 0; i < width; ++i)
+                row8[size_t(i)] = want8[size_t(i)] = uint8_t(i * 37 + a);
+            ReferenceSpanAA(width, s[0], s[1], a, [&](int32_t x, int k, bool single) {
+                uint8_t& d = want8[size_t(x)];
+                if (single)
+                    Blend8(&d, &f8.value, k);
+                else
+                    d = k == 255 ? f8.value : uint8_t((k * f8.value + (255 - k) * d) / 255);
+            });
+            FillSpanAA8(&f8, row8.data(), width, s[0], s[1]);
+            ASSERT_EQ(row8, want8) << "8-bit opacity " << a << " span " << s[0] << ".." << s[1];
+            for (uint32_t c : colours)
+                for (bool opaque : { false, true }) {
+                    TFillInfo32 f32;
+                    f32.color = c;
+                    f32.opacity = uint8_t(a);
+                    // An opaque row mixes whole blocks at once.
+                    std::vector<uint32_t> row = Pixels(size_t(width), seed++);
+                    for (uint32_t& p : row)
+                        p |= opaque ? 0xff000000u : 0u;
+                    std::vector<uint32_t> want = row;
+                    ReferenceSpanAA(width, s[0], s[1], a, [&](int32_t x, int k, bool single) {
+                        uint32_t& d = want[size_t(x)];
+                        if (!single && (d >> 24) == 255)
+                            BlendRgbConst(&d, &c, k);
+                        else
+                            BlendOver(&d, &c, k);
+                    });
+                    FillSpanAA32(&f32, row.data(), width, s[0], s[1]);
+                    ASSERT_EQ(row, want) << "32-bit colour " << std::hex << c << std::dec << " opacity " << a
+                                         << " span " << s[0] << ".." << s[1] << " opaque row " << opaque;
+                }
+        }
 }
 
 TEST(RowOpsFill, AntiAliasedSpanStartingJustLeftOfTheRow)
