@@ -50,29 +50,29 @@ inline void SpreadWeights(const uint16_t* __restrict t, uint32_t* __restrict spr
 // the 32-bit pixels.
 using PixelWord = uint16_t __attribute__((may_alias));
 
-// One channel of the Normal mix with the factors (fs, fd):
-// min(255, (s fs + d fd + 1) / 255), all in 16-bit lanes (signed minimum:
-// the baseline processor has no unsigned one).
+// One channel of the Normal mix with the factors (fs, fd): with v = s fs +
+// d fd + 2, min(255, (v + (v >> 8)) >> 8), which for every v up to 65282
+// equals min(255, (257 v) >> 16): one high-half multiply in 16-bit lanes
+// (signed minimum: the baseline processor has no unsigned one).
 inline uint16_t NormalLane(uint16_t s, uint16_t d, uint16_t fs, uint16_t fd)
 {
-    const uint16_t x = static_cast<uint16_t>(s * fs + d * fd + 1);
-    const int16_t c = static_cast<int16_t>(x / 255);
+    const uint16_t v = static_cast<uint16_t>(s * fs + d * fd + 2);
+    const int16_t c = static_cast<int16_t>((static_cast<uint32_t>(v) * 257) >> 16);
     return static_cast<uint16_t>(c < 255 ? c : 255);
 }
 
 // The Normal mix: weight t = 0 keeps the pixel, 255 takes the source colour,
-// otherwise c = min(255, (v + (v >> 8)) >> 8) with v = s(t+1) + d(255-t) + 2,
-// which equals min(255, (s(t+1) + d(255-t) + 1) / 255). Alpha is kept.
-// The ends need no case of their own: with the factors (0, 255) for t = 0
-// and (255, 0) for t = 255 the same division gives d and s exactly.
+// otherwise c = min(255, (v + (v >> 8)) >> 8) with v = s(t+1) + d(255-t) + 2.
+// Alpha is kept. The ends need no case of their own: with the factors
+// (0, 255) for t = 0 and (255, 0) for t = 255 the same formula gives d and s
+// exactly.
 //
 // The channels stay where they are in memory: each 16-bit word of a pixel
 // splits into its low byte and its high byte by a mask and a shift, so no
 // lane has to be moved and the weight of pixel j (weight(j)) reaches both of
 // its words as a plain value. The alpha byte, high in the second word, is
 // copied back untouched.
-template <typename Weight>
-inline void NormalMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
+template <typename Weight> inline void NormalMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
 {
     const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
     PixelWord* dw = reinterpret_cast<PixelWord*>(d);
@@ -81,8 +81,8 @@ inline void NormalMix(const uint32_t* __restrict s, Weight weight, uint32_t* __r
         const uint16_t fs = static_cast<uint16_t>(t + ((t + 255) >> 8) - ((t + 1) >> 8));
         const uint16_t fd = static_cast<uint16_t>(255 - t);
         const uint16_t s0 = sw[2 * j], d0 = dw[2 * j], s1 = sw[2 * j + 1], d1 = dw[2 * j + 1];
-        dw[2 * j] = static_cast<uint16_t>(
-            NormalLane(s0 & 255, d0 & 255, fs, fd) | NormalLane(s0 >> 8, d0 >> 8, fs, fd) << 8);
+        dw[2 * j]
+            = static_cast<uint16_t>(NormalLane(s0 & 255, d0 & 255, fs, fd) | NormalLane(s0 >> 8, d0 >> 8, fs, fd) << 8);
         dw[2 * j + 1] = static_cast<uint16_t>(NormalLane(s1 & 255, d1 & 255, fs, fd) | (d1 & 0xff00));
     }
 }
@@ -109,7 +109,8 @@ inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict
         NormalCopyBlock(s, d);
         return;
     }
-    NormalMix(s, [t](int32_t j) { return t[j]; }, d);
+    NormalMix(
+        s, [t](int32_t j) { return t[j]; }, d);
 }
 
 // The Normal mix at full opacity, where t is the source alpha itself, read

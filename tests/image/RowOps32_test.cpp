@@ -266,6 +266,31 @@ TEST(RowOps32, NormalAlphaCompositingIsExactOverAGrid)
     });
 }
 
+TEST(RowOps32, NormalIsExactForEveryWeightAndChannelPair)
+{
+    // Every source alpha against every source and destination channel value
+    // at full opacity (the mix divides without a table, so each (t, s, d) is
+    // checked, not sampled), and a spread of them at one other opacity.
+    ForEachBuild([&] {
+        std::vector<uint32_t> src(256), dst(256), want(256);
+        for (int a : { 255, 200 }) {
+            TBltInfo32 info;
+            info.op = BltOp::Normal;
+            info.opacity = uint8_t(a);
+            for (uint32_t sA = 0; sA < 256; ++sA)
+                for (uint32_t s = 0; s < 256; s += a == 255 ? 1 : 7) {
+                    for (uint32_t d = 0; d < 256; ++d) {
+                        src[d] = sA << 24 | s << 16 | (255 - s) << 8 | s;
+                        dst[d] = (d ^ 0x5a) << 24 | d << 16 | d << 8 | (255 - d);
+                        want[d] = Reference(info, src[d], dst[d], false);
+                    }
+                    BltSpan32(&info, src.data(), 0, dst.data(), 0, 256);
+                    ASSERT_EQ(dst, want) << "opacity " << a << " source alpha " << sA << " channel " << s;
+                }
+        }
+    });
+}
+
 TEST(RowOps32, ListedCases)
 {
     TBltInfo32 info;
