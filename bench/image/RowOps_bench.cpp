@@ -165,34 +165,32 @@ void HotCodes(benchmark::internal::Benchmark* b)
 // An anti-aliased span across a 4096-pixel row (ends at 0.3 and 4095.6),
 // the row of a polygon fill: args: row length, opacity. Reference in the same
 // run: the plain fill of the same pixels (FillSpan8 / FillSpan32 code 0).
-void BM_FillSpanAA8(benchmark::State& state)
+template <typename Info, typename Pixel>
+void RunSpanAA(benchmark::State& state, Info info, std::vector<Pixel> row,
+    void (*fill)(const Info*, Pixel*, int32_t, double, double))
 {
-    const auto n = static_cast<int32_t>(state.range(0));
-    kiln::TFillInfo8 info;
-    info.value = 200;
+    const auto n = static_cast<int32_t>(row.size());
     info.opacity = static_cast<uint8_t>(state.range(1));
-    std::vector<uint8_t> row(static_cast<size_t>(n), 17);
     for (auto _ : state) {
-        kiln::FillSpanAA8(&info, row.data(), n, 0.3, n - 0.4);
+        fill(&info, row.data(), n, 0.3, n - 0.4);
         benchmark::DoNotOptimize(row.data());
         benchmark::ClobberMemory();
     }
     Finish(state, n);
 }
 
+void BM_FillSpanAA8(benchmark::State& state)
+{
+    kiln::TFillInfo8 info;
+    info.value = 200;
+    RunSpanAA(state, info, std::vector<uint8_t>(static_cast<size_t>(state.range(0)), 17), kiln::FillSpanAA8);
+}
+
 void BM_FillSpanAA32(benchmark::State& state)
 {
-    const auto n = static_cast<int32_t>(state.range(0));
     kiln::TFillInfo32 info;
     info.color = 0xff204060u;
-    info.opacity = static_cast<uint8_t>(state.range(1));
-    std::vector<uint32_t> row = BaseRow(n, true);
-    for (auto _ : state) {
-        kiln::FillSpanAA32(&info, row.data(), n, 0.3, n - 0.4);
-        benchmark::DoNotOptimize(row.data());
-        benchmark::ClobberMemory();
-    }
-    Finish(state, n);
+    RunSpanAA(state, info, BaseRow(static_cast<int32_t>(state.range(0)), true), kiln::FillSpanAA32);
 }
 
 void BM_PlainFillSpan(benchmark::State& state)
