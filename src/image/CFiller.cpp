@@ -5,6 +5,7 @@
 #include "image/CImage32.h"
 #include "util/SafeTrunc.h"
 #include "image/ImageClip.h"
+#include "image/MipmapLevel.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -52,22 +53,11 @@ void PlaceGradient(TFillerGradient& g, int32_t ox, int32_t oy, double s)
 // between powers of two interpolate.
 void PlaceTexture(CFillerTextureInfo& t, double s)
 {
-    int32_t level = 0;
+    // Scales of 1/128 and below (and nonsense ones) take the smallest copy
+    // there is.
     double levelScale = 1.0;
-    if (!(s > 0.5)) {
-        // Scales of 1/256 and below (and nonsense ones) take the smallest
-        // copy there is.
-        level = 7;
-        double bound = 0.25;
-        for (int32_t k = 1; k <= 7; ++k, bound *= 0.5) {
-            if (s > bound) {
-                level = k;
-                break;
-            }
-        }
-        levelScale = std::ldexp(1.0, -level);
-    }
-    const double r = s / levelScale;
+    double r = 1.0;
+    const int32_t level = MipmapLevelForScale(s, levelScale, r);
     // A vanishing residual would make the step infinite; 2^30 texels per
     // pixel already reads one texel for the whole target.
     const int32_t step = ClampedTrunc<int32_t>(65536.0 / r, 0, int32_t { 1 } << 30);
