@@ -19,10 +19,13 @@ Rgb Channels(uint32_t color)
         static_cast<int>(color & 0xff) };
 }
 
+// Each channel is held to the byte range: a value or saturation outside its
+// range gives channels outside it, which would otherwise spill into the
+// neighbouring channel and the alpha byte the caller keeps.
 void StoreRgb(uint32_t* pixel, int r, int g, int b)
 {
-    *pixel = (*pixel & 0xff000000u) | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8
-        | static_cast<uint32_t>(b);
+    const auto byte = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    *pixel = (*pixel & 0xff000000u) | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
 // Truncates channel * 255; values outside 0..1 (a saturation or value the

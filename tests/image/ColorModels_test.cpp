@@ -42,6 +42,27 @@ TEST(ColorModels, IntegerHsv)
     EXPECT_EQ(grey, 0x004d4d4du);
 }
 
+// A value or saturation beyond its range (a slider offset the caller did not
+// clamp) must not spill into the neighbouring channel or the alpha byte.
+TEST(ColorModels, IntegerHsvOutOfRangeKeepsAlphaAndChannels)
+{
+    struct Case {
+        int hue, saturation, value;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        { 0, 0, 300, 0x80ffffffu }, // grey brighter than white
+        { 0, 0, -5, 0x80000000u }, // grey darker than black
+        { 0, 2000, 200, 0x80c80000u }, // p below 0 in sector 0 (green is t = p)
+        { 1800, 500, 400, 0x80c8ffffu }, // every channel above 255
+    };
+    for (const Case& c : cases) {
+        uint32_t pixel = 0x80000000u;
+        EXPECT_TRUE(HsvToRgbInt(c.hue, c.saturation, c.value, &pixel));
+        EXPECT_EQ(pixel, c.expected) << c.hue << " " << c.saturation << " " << c.value;
+    }
+}
+
 TEST(ColorModels, IntegerHsvRoundTripsThePrimaries)
 {
     for (uint32_t c : { 0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffff00u, 0xff00ffffu, 0xffff00ffu }) {
