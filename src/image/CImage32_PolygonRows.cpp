@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "image/AntialiasedSpan.h"
 #include "image/CFiller.h"
 #include "image/ImageClip.h"
 #include "image/PixelKernels.h"
@@ -298,39 +299,24 @@ bool CImage32::FillerHLine(int32_t x0, int32_t x1, int32_t y, const CFiller& fil
 
 bool CImage32::FillerSpanAA(double x0, double x1, int32_t y, const CFiller& filler, uint8_t opacity)
 {
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || std::isnan(x0) || std::isnan(x1))
+    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height))
         return false;
-    if (x1 < x0)
-        std::swap(x0, x1);
-    if (x1 < 0.0 || x0 >= width)
-        return false;
-    // Cut to the image first, so that a span reaching in from outside
-    // covers its edge pixel by the part inside (cut ends cover whole
-    // pixels), and every conversion below is defined.
-    x0 = std::max(x0, 0.0);
-    x1 = std::min(x1, static_cast<double>(width));
-    const int32_t i0 = static_cast<int32_t>(x0);
-    const int32_t i1 = static_cast<int32_t>(x1);
-    const double f0 = x0 - i0;
-    const double f1 = x1 - i1;
-    if (i0 == i1) {
-        const int f = static_cast<int>((f1 - f0) * 255);
-        PaintPixel(i0, y, filler.GetColor(i0, y), static_cast<uint8_t>(opacity * f / 255));
-        return true;
-    }
     uint32_t* row = At(0, y);
-    ForColourChunks(&filler, 0, i0, std::min(i1, width - 1), y, [&](int32_t start, int32_t n, const uint32_t* c) {
-        for (int32_t j = 0; j < n; ++j) {
-            const int32_t i = start + j;
-            int a = opacity;
-            if (i == i0)
-                a = opacity * (255 - static_cast<int>(f0 * 255)) / 255;
-            else if (i == i1)
-                a = opacity * static_cast<int>(f1 * 255) / 255;
-            BlendOver(&row[i], &c[j], a);
-        }
-    });
-    return true;
+    return ForEachSpanPart(
+        width, x0, x1,
+        [&](int32_t x, int w, bool single) {
+            const uint32_t c = filler.GetColor(x, y);
+            if (single)
+                PaintPixel(x, y, c, static_cast<uint8_t>(opacity * w / 255));
+            else
+                BlendOver(&row[x], &c, opacity * w / 255);
+        },
+        [&](int32_t x, int32_t count) {
+            ForColourChunks(&filler, 0, x, x + count - 1, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+                for (int32_t i = 0; i < n; ++i)
+                    BlendOver(&row[start + i], &c[i], opacity);
+            });
+        });
 }
 
 } // namespace kiln
