@@ -15,11 +15,14 @@ inline bool is_cut_x0212_escape(const unsigned char* s, std::size_t pos, std::si
 }
 
 // Wait test of the JIS to Shift_JIS and JIS to EUC-JP readers: half a two-byte
-// character, or an escape sequence that may still be cut.
+// character, or an escape sequence that may still be cut. A lone SO or SI is
+// complete in any state; waiting on it would turn it into a replacement at the
+// end of the text whenever a pass happened to start there.
 inline bool jis_reader_waits(const unsigned char* s, std::size_t pos, std::size_t end, std::int32_t state)
 {
     const std::size_t left = end - pos;
-    return (left == 1 && (state == jis_x0208 || state == jis_x0212)) || (left < 3 && s[pos] == jis_esc)
+    return (left == 1 && (state == jis_x0208 || state == jis_x0212) && !is_jis_shift_byte(s[pos]))
+        || (left < 3 && s[pos] == jis_esc)
         || is_cut_x0212_escape(s, pos, end);
 }
 
@@ -31,7 +34,7 @@ inline bool read_jis_control(
     const unsigned char* s, std::size_t pos, std::size_t end, std::int32_t& state, step_result& result)
 {
     const unsigned char c = s[pos];
-    if (c == jis_so || c == jis_si) {
+    if (is_jis_shift_byte(c)) {
         state = c == jis_so ? jis_ascii : jis_kana_si;
         result = { 1, true };
         return true;

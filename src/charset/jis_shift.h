@@ -19,6 +19,12 @@ inline constexpr unsigned char jis_esc = 0x1B;
 inline constexpr unsigned char jis_so = 0x0E;
 inline constexpr unsigned char jis_si = 0x0F;
 
+// SO and SI change the state on their own; they never start a two-byte character.
+inline constexpr bool is_jis_shift_byte(unsigned char c)
+{
+    return c == jis_so || c == jis_si;
+}
+
 inline constexpr std::string_view jis_escape_of[4] = { "\x1B(B", "\x1B$B", "\x1B(I", "\x1B$(D" };
 
 // A writer's output state: a character step asks for the state it needs; when

@@ -65,7 +65,8 @@ void jis_to_iso2022jp_engine::clear()
 inline bool jis_to_iso2022jp_engine::waits(const unsigned char* s, std::size_t pos, std::size_t end) const
 {
     const std::size_t left = end - pos;
-    return (left == 1 && (input_jis_state == detail::jis_x0208 || in_kana_state(input_jis_state)))
+    return (left == 1 && (input_jis_state == detail::jis_x0208 || in_kana_state(input_jis_state))
+               && !detail::is_jis_shift_byte(s[pos]))
         || (left < 3 && s[pos] == detail::jis_esc);
 }
 
@@ -85,7 +86,7 @@ inline detail::step_result jis_to_iso2022jp_engine::step(
             input_jis_state = detail::jis_kana;
         return { 3, true };
     }
-    if (c == detail::jis_so || c == detail::jis_si) {
+    if (detail::is_jis_shift_byte(c)) {
         input_jis_state = c == detail::jis_so ? detail::jis_ascii : detail::jis_kana_si;
         return { 1, true };
     }

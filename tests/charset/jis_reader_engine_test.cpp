@@ -50,6 +50,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, JisReaders,
         Case { "cut_x0212_escape_waits", bytes({ 'A', 0x1B, '$', '(' }), "A???", "A???" },
         Case { "lone_byte_in_kanji_state", ESC_K + "$\"$", bytes({ 0x82, 0xA0, '?' }), bytes({ 0xA4, 0xA2, '?' }) },
         Case { "trailing_kana_after_si", bytes({ 0x0F, 0x31 }), bytes({ 0xB1 }), bytes({ 0x8E, 0xB1 }) },
+        // A shift byte needs no second byte, in a two-byte state too: it ends
+        // the text without a replacement, wherever a pass happened to start.
+        Case { "shift_in_ends_kanji_text", ESC_K + "\x0F", "", "" },
+        Case { "shift_out_ends_kanji_text", ESC_K + "$\"" + ESC_K + "\x0E", bytes({ 0x82, 0xA0 }),
+            bytes({ 0xA4, 0xA2 }) },
+        Case { "shift_in_ends_x0212_text", ESC_D + "\x0F", "", "" },
         Case { "nul_passes", bytes({ 'A', 0, 'B' }), bytes({ 'A', 0, 'B' }), bytes({ 'A', 0, 'B' }) }),
     [](const auto& info) { return std::string(info.param.name); });
 

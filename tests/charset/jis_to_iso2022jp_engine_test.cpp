@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, JisToIso2022jp,
         Case { "plain_kana_then_ascii", ESC_I + "12" + ESC_B + "A", ESC_K + "%\"%$" + ESC_B + "A" },
         Case { "kanji_passes", ESC_K + "$\"F|" + ESC_B + "A", ESC_K + "$\"F|" + ESC_B + "A" },
         Case { "shift_in_kana", bytes({ 0x0F, 0x31, 0x0E, 'A' }), ESC_K + "%\"" + ESC_B + "A" },
+        // A trailing shift byte changes the state and writes nothing, however
+        // the passes fell.
+        Case { "shift_out_ends_kana_text", ESC_I + "\x0E", "" },
+        Case { "shift_in_ends_kanji_text", ESC_K + "$\"" + ESC_K + "\x0F", ESC_K + "$\"" + ESC_B },
         Case { "x0212_escape_not_read",
             "\x1B$(D"
             "A",
@@ -71,6 +75,11 @@ TEST(JisToIso2022jpEngine, PiecesGiveTheSameAsWholeText)
     const std::string whole = convert(text);
     for (std::size_t piece : { 1u, 2u, 3u, 1000u })
         EXPECT_EQ(charset_test::feed_in_pieces<jis_to_iso2022jp_engine>(text, piece), whole) << piece;
+
+    // A piece that ends in a shift byte: it must not wait for a second byte.
+    const std::string shifts = bytes({ 0x0F, 0xDE, 0xDE, 0x0F });
+    EXPECT_EQ(convert(shifts), "??");
+    EXPECT_EQ(charset_test::feed_in_pieces<jis_to_iso2022jp_engine>(shifts, 3), "??");
 }
 
 TEST(VoicedKanaMaps, FilledOnceWithEveryPair)
