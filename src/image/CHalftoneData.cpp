@@ -179,8 +179,15 @@ bool CHalftoneData::SetScreen(double lines, int32_t dpi)
     if (!CellSideFor(lines, dpi, a))
         return false;
     Build(a);
-    cellWidth = levelCells[0].width;
-    cellHeight = levelCells[0].height;
+    // Cells the heap refused have no pixels and no size; a screen of them
+    // would divide by a zero cell side, so it is not kept.
+    for (int32_t v = 0; v < kLevels; ++v) {
+        if (!levelCells[v].Data()) {
+            Release();
+            cellWidth = cellHeight = 1;
+            return false;
+        }
+    }
     return true;
 }
 

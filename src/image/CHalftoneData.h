@@ -33,7 +33,8 @@ public:
     static bool CellSideFor(double lines, int32_t dpi, int32_t& side);
 
     // Rebuilds the screen for `lines` lines per inch at `dpi`. A refused
-    // setting (see CellSideFor) returns false and keeps the current screen.
+    // setting (see CellSideFor) returns false and keeps the current screen;
+    // cells the heap refuses return false and leave the screen unbuilt.
     bool SetScreen(double lines, int32_t dpi);
 
     // Makes the cells and run tables for cell side a, raised to 2 and capped

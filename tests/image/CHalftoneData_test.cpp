@@ -7,6 +7,7 @@
 
 #include "image/CImage1.h"
 #include "image/TDabParam1.h"
+#include "AllocationLimit.h"
 
 namespace kiln {
 namespace {
@@ -173,6 +174,24 @@ TEST(CHalftoneDataTest, UnbuiltScreenIsAThreshold)
     EXPECT_FALSE(screen.IsBuilt());
     EXPECT_EQ(screen.GetLevelCell(0), nullptr);
     EXPECT_EQ(screen.TestPixel(3, 4, 100), 0);
+}
+
+// Cells the heap refuses leave no screen rather than one of zero-width cells,
+// which every TestPixel would divide by.
+TEST(CHalftoneDataTest, CellsThatCannotBeMadeLeaveTheScreenUnbuilt)
+{
+    CHalftoneData screen;
+    {
+        const AllocationLimit limit(1);
+        EXPECT_FALSE(screen.SetScreen(60, 600));
+    }
+    EXPECT_FALSE(screen.IsBuilt());
+    EXPECT_GT(screen.GetCellWidth(), 0);
+    EXPECT_GT(screen.GetCellHeight(), 0);
+    EXPECT_EQ(screen.TestPixel(3, 4, 100), 0);
+    EXPECT_EQ(screen.TestPixel(3, 4, 200), 1);
+    EXPECT_TRUE(screen.SetScreen(60, 600));
+    EXPECT_EQ(screen.GetCellWidth(), 7);
 }
 
 class StampRoundDabTest : public ::testing::Test {
