@@ -132,8 +132,9 @@ Block TurnTile(Turn turn, const Pixel* src, int32_t x0, int32_t y0, int32_t mw, 
 // Writes a turned block into the image, split along its tile grid; a part
 // holding only zeros is skipped, so no tile is made for it. Every pixel of
 // the turned image is written once, and the image starts without tiles, so
-// skipping zeros is the same as writing them.
-template <class Tiled, class Pixel> void StoreBlock(Tiled& image, const Block& b, const Pixel* cells)
+// skipping zeros is the same as writing them. False when a tile the block
+// needs could not be allocated.
+template <class Tiled, class Pixel> bool StoreBlock(Tiled& image, const Block& b, const Pixel* cells)
 {
     const int32_t lastRow = (b.y + b.h - 1) / kSide;
     const int32_t lastColumn = (b.x + b.w - 1) / kSide;
@@ -146,10 +147,13 @@ template <class Tiled, class Pixel> void StoreBlock(Tiled& image, const Block& b
             const Pixel* part = cells + static_cast<size_t>(top - b.y) * b.w + (left - b.x);
             if (!AnyNonZero(part, right - left, bottom - top, b.w))
                 continue;
-            if (auto* tile = image.GetTile(tc, tr))
-                StoreCells(*tile, left - tc * kSide, top - tr * kSide, right - left, bottom - top, part, b.w);
+            auto* tile = image.GetTile(tc, tr);
+            if (!tile)
+                return false;
+            StoreCells(*tile, left - tc * kSide, top - tr * kSide, right - left, bottom - top, part, b.w);
         }
     }
+    return true;
 }
 
 template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback progress)
@@ -159,8 +163,8 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
     const int32_t H = image.Height();
 
     // The unturned tiles are set aside (not copied) while the image is
-    // rebuilt empty, so a stop request can put them back whole instead of
-    // leaving a half-turned layer.
+    // rebuilt empty, so a stop request or a tile the heap refuses can put
+    // them back whole instead of leaving a half-turned layer.
     Tiled unturned;
     unturned.Swap(image);
     if (turn == Turn::Half)
@@ -184,7 +188,10 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
             const int32_t mh = std::min(kSide, H - y0);
             const Pixel* src = TileCells(*tile, cells.get());
             const Block block = TurnTile(turn, src, x0, y0, mw, mh, W, H, turned.get());
-            StoreBlock(image, block, turned.get());
+            if (!StoreBlock(image, block, turned.get())) {
+                image.Swap(unturned);
+                return false;
+            }
         }
         if (!ReportProgressCount(progress, i, down)) {
             image.Swap(unturned);

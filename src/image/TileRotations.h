@@ -12,8 +12,8 @@ namespace kiln {
 // Only allocated tiles are visited, so a sparse layer turns in proportion to
 // its tiles; afterwards tiles exist only where non-zero pixels landed. Each
 // reports the tile rows done through ReportProgressCount. True when the image
-// was turned; false when the callback asked to stop, and the image is then as
-// it was before the call.
+// was turned; false when the callback asked to stop or a turned tile could
+// not be allocated, and the image is then as it was before the call.
 bool Rotate90CW(CImageTile32& image, ProgressCallback progress);
 bool Rotate90CW(CImageTile8& image, ProgressCallback progress);
 bool Rotate90CW(CImageTile1& image, ProgressCallback progress);

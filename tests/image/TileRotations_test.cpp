@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationLimit.h"
 #include "ProgressRecorder.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -173,6 +174,25 @@ TYPED_TEST(TileRotationTest, StopRequestLeavesTheImageUnturned)
         this->stopAt = 1;
         EXPECT_FALSE(turn(image, &this->Record));
         EXPECT_EQ(this->reports.size(), 2u) << "no report after the stop";
+        EXPECT_TRUE(test::SamePixels(image, before));
+        EXPECT_EQ(image.CountTiles(), before.CountTiles());
+    }
+}
+
+// A turned tile the heap refuses would lose that part of the layer; the
+// turn is reported failed and the layer put back as it was.
+TYPED_TEST(TileRotationTest, TileTheHeapRefusesLeavesTheImageUnturned)
+{
+    TypeParam before;
+    this->Scatter(before, 300, 300);
+    using Turn = TurnFn<TypeParam>;
+    for (Turn turn : { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180) }) {
+        TypeParam image;
+        image.Assign(before);
+        {
+            const AllocationLimit limit(1);
+            EXPECT_FALSE(turn(image, nullptr));
+        }
         EXPECT_TRUE(test::SamePixels(image, before));
         EXPECT_EQ(image.CountTiles(), before.CountTiles());
     }
