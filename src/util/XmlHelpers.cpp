@@ -23,8 +23,10 @@ namespace {
 constexpr size_t kZeroPadding = 16;
 
 // The text TinyXML gets: line ends made LF as TinyXML's own file loader
-// does (so CR LF, LF and CR read alike), then the zero padding. False when
-// the text exceeds the limits.
+// does (so CR LF, LF and CR read alike), malformed UTF-8 replaced (the same
+// blind step would otherwise swallow a closing quote or "<" after a stray
+// lead byte and read the rest of the file askew), then the zero padding.
+// False when the text exceeds the limits.
 bool PrepareText(std::string_view text, const XmlTextLimits& limits, std::string& out)
 {
     if (text.size() > limits.maxBytes)
@@ -47,6 +49,7 @@ bool PrepareText(std::string_view text, const XmlTextLimits& limits, std::string
     }
     if (markup > limits.maxElements || equals > limits.maxAttributes)
         return false;
+    out = AnsiToUtf8(std::move(out));
     out.append(kZeroPadding, '\0');
     return true;
 }
@@ -96,7 +99,8 @@ bool LoadXmlFile(const std::string& path, TiXmlDocument& doc, bool* missing, con
 
 // Attribute value escaping as TinyXML writes it: the five markup characters
 // as entities, control bytes as "&#xHH;", every other byte (UTF-8 included)
-// unchanged. TinyXML's reader turns all of them back into the same bytes.
+// unchanged. ParseXmlText turns all of them back into the same bytes as long
+// as the value is valid UTF-8, which every text of the program is.
 void AppendXmlEscaped(std::string& out, std::string_view value)
 {
     static const char kHex[] = "0123456789ABCDEF";

@@ -43,7 +43,8 @@ struct XmlTextLimits {
 };
 
 // Parses text into doc (emptied first) as UTF-8 whatever its declaration
-// says, with CR LF and CR read as LF. False when the text exceeds limits
+// says, with CR LF and CR read as LF and each byte of a malformed UTF-8
+// sequence read as "?". False when the text exceeds limits
 // (doc then stays empty) or TinyXML reports an error other than an empty
 // document (doc then holds what was read before the error).
 bool ParseXmlText(std::string_view text, TiXmlDocument& doc, const XmlTextLimits& limits = {});

@@ -99,6 +99,23 @@ TEST(ParseXmlText, TextCutInsideAUtf8SequenceIsDamage)
     EXPECT_FALSE(ParseXmlText(std::string(zeroInSequence, sizeof zeroInSequence - 1), doc));
 }
 
+// TinyXML steps over a UTF-8 lead byte by its sequence's length without
+// looking at the bytes it skips, so a stray lead byte (a legacy Shift_JIS
+// value, a damaged file) would swallow the closing quote and everything up to
+// the next one. Such bytes read as "?" and the markup around them survives.
+TEST(ParseXmlText, StrayLeadBytesDoNotSwallowTheMarkupAfterThem)
+{
+    TiXmlDocument doc;
+    ASSERT_TRUE(ParseXmlText("<R a=\"x\xE4\" b=\"2\"><C d=\"\xE0\x40\"/><C d=\"&amp;\xC3\"/></R>", doc));
+    const TiXmlElement* r = doc.RootElement();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(GetAttributeString(r, "a"), "x?");
+    EXPECT_EQ(GetAttributeString(r, "b"), "2");
+    ASSERT_EQ(CountChildElements(r, "C"), 2);
+    EXPECT_EQ(GetAttributeString(GetChildElement(r, "C", 0), "d"), "?@");
+    EXPECT_EQ(GetAttributeString(GetChildElement(r, "C", 1), "d"), "&?");
+}
+
 TEST(ParseXmlText, LimitsCanBeRaisedForLargerFiles)
 {
     XmlTextLimits limits;
@@ -167,13 +184,22 @@ TEST(AppendXmlEscaped, EscapesAsTinyXmlAndReadsBackToTheSameBytes)
     EXPECT_EQ(out, "v=a&amp;&lt;&gt;&quot;&apos;&#x09;&#x01;&#x00;中");
 
     std::string all;
-    for (int c = 1; c < 256; ++c)
+    for (int c = 1; c < 128; ++c)
         all += static_cast<char>(c);
+    all += "中\xF0\x9F\x98\x80é";
     std::string text = "<R v=\"";
     AppendXmlEscaped(text, all);
     TiXmlDocument doc;
     ASSERT_TRUE(ParseXmlText(text + "\"/>", doc));
     EXPECT_EQ(GetAttributeString(doc.RootElement(), "v"), all);
+
+    // Bytes that are not UTF-8 cannot come back; they must not take the
+    // escaped quote after them along either.
+    text = "<R v=\"";
+    AppendXmlEscaped(text, "\xE4\"\x80");
+    ASSERT_TRUE(ParseXmlText(text + "\" w=\"1\"/>", doc));
+    EXPECT_EQ(GetAttributeString(doc.RootElement(), "v"), "?\"?");
+    EXPECT_EQ(GetAttributeString(doc.RootElement(), "w"), "1");
 }
 
 } // namespace
