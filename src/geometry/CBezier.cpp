@@ -12,12 +12,16 @@ double BezierArcLength(const CBezier& x, const CBezier& y, int n)
     }
     const double dt = 1.0 / n;
     double t = 0.0;
+    // Each chord starts where the last one ended: t + dt and the next t are
+    // the same sum, so the end point is carried over instead of evaluated twice.
+    double a = x.Evaluate(t);
+    double b = y.Evaluate(t);
     for (int k = 0; k < n; ++k) {
-        const double a = x.Evaluate(t);
-        const double b = y.Evaluate(t);
         const double c = x.Evaluate(t + dt);
         const double d = y.Evaluate(t + dt);
         sum += VectorLength(c - a, d - b);
+        a = c;
+        b = d;
         t += dt;
     }
     return sum;
