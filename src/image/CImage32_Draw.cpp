@@ -114,12 +114,17 @@ bool CImage32::DrawRectOutline(int32_t x, int32_t y, int32_t w, int32_t h, uint3
 
 bool CImage32::DrawLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity)
 {
+    // The major axis is the one the clip cuts, chosen from the ends as given:
+    // after the clip the minor ends of a far, steep line may lie rounded
+    // apart by more than the major ones, and choosing again would step the
+    // far-off minor coordinate as if it were in the image.
+    const bool xMajor = std::fabs(x0 - x1) > std::fabs(y0 - y1);
     bool swapped = false;
     if (!m_pixels || !ClipSegmentToRect(x0, y0, x1, y1, NRECT(0, 0, width, height), swapped))
         return false;
     // After the clip the major coordinate lies within 0..side, so the step
     // count is small; the minor one may be anywhere and is tested per pixel.
-    if (std::fabs(x0 - x1) > std::fabs(y0 - y1)) {
+    if (xMajor) {
         const double slope = x1 == x0 ? 0.0 : (y1 - y0) / (x1 - x0);
         const int32_t n = std::abs(TruncToInt(x0 - x1)) + 1;
         int32_t x = TruncToInt(x0);

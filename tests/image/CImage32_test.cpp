@@ -213,6 +213,13 @@ TEST(CImage32, LinesAndOutlines)
     // (its minor coordinate is far beyond the int range).
     img.DrawLine(-1e300, -1.5e299, 1e300, 0.5e299, 0xff000000, 255);
     EXPECT_TRUE(img.IsUniformValue(0));
+    // A steep far line clipped to the rows: the clipped ends lie far off to
+    // the right and, rounded, a few units apart, which must not turn it into
+    // a long run of columns stepping past the int range.
+    CImage32 square = Make(50, 50, 0);
+    EXPECT_TRUE(square.DrawLine(
+        2.78e-07, -1.0382972846921878e+21, 1.8667619942823441e+21, 6.7547506101667926e+21, 0xff000000, 255));
+    EXPECT_TRUE(square.IsUniformValue(0));
 
     img.Fill(0);
     EXPECT_TRUE(img.DrawRectOutline(0, 0, 1, 1, 0xff000000, 255)); // drawn two pixels wide
