@@ -116,12 +116,21 @@ bool RgbToHsvInt(uint32_t color, int* hue, int* saturation, int* value)
 
 bool HsvToRgbInt(int hue, int saturation, int value, uint32_t* pixel)
 {
+    // Saturation and value outside their ranges are held to them, and a hue
+    // off the circle has no sector (black) and leaves before any product:
+    // the products below then stay far inside int.
+    saturation = std::clamp(saturation, 0, 1000);
+    value = std::clamp(value, 0, 255);
     if (saturation == 0) {
         StoreRgb(pixel, value, value, value);
         return true;
     }
     if (hue == 3600)
         hue = 0;
+    if (hue / 600 < 0 || hue / 600 > 5) {
+        StoreRgb(pixel, 0, 0, 0);
+        return true;
+    }
     const int p = value * (1000 - saturation) / 1000;
     const int f = (hue / 6) * 10 - (hue / 600) * 1000;
     const int t = value * (1000 - (1000 - f) * saturation / 1000) / 1000;

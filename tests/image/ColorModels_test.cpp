@@ -43,7 +43,8 @@ TEST(ColorModels, IntegerHsv)
 }
 
 // A value or saturation beyond its range (a slider offset the caller did not
-// clamp) must not spill into the neighbouring channel or the alpha byte.
+// clamp) must neither overflow nor spill into the neighbouring channel or the
+// alpha byte.
 TEST(ColorModels, IntegerHsvOutOfRangeKeepsAlphaAndChannels)
 {
     struct Case {
@@ -54,7 +55,9 @@ TEST(ColorModels, IntegerHsvOutOfRangeKeepsAlphaAndChannels)
         { 0, 0, 300, 0x80ffffffu }, // grey brighter than white
         { 0, 0, -5, 0x80000000u }, // grey darker than black
         { 0, 2000, 200, 0x80c80000u }, // p below 0 in sector 0 (green is t = p)
-        { 1800, 500, 400, 0x80c8ffffu }, // every channel above 255
+        { 1800, 500, 400, 0x807fffffu }, // value held to 255
+        { INT32_MAX, INT32_MAX, INT32_MAX, 0x80000000u }, // hue off the circle: black
+        { -599, 1000, 255, 0x80ff0000u }, // sector 0 with a negative step
     };
     for (const Case& c : cases) {
         uint32_t pixel = 0x80000000u;
