@@ -99,7 +99,10 @@ uint8_t CImage1::CoverageOf(uint8_t b0, uint8_t b1, int32_t x)
 
 uint8_t CImage1::Coverage2x2(int32_t x, int32_t y) const
 {
-    return CoverageOf(GetByte(x, y), GetByte(x, y + 1), x);
+    // The row below is read only when it lies inside, so y + 1 is formed
+    // only there; any other row reads as 0 like every outside byte.
+    const uint8_t below = (y >= -1 && y < height - 1) ? GetByte(x, y + 1) : 0;
+    return CoverageOf(GetByte(x, y), below, x);
 }
 
 uint8_t CImage1::Coverage2x2Unchecked(int32_t x, int32_t y) const

@@ -96,6 +96,10 @@ TEST(CImage1, CoverageOfTwoByTwoBlocks)
     // The checked form reads the row below the image as 0.
     CImage1 img = Make(8, 2, 1);
     EXPECT_EQ(img.Coverage2x2(0, 1), 128);
+    // ... and the rows above it too, wherever the block lies.
+    EXPECT_EQ(img.Coverage2x2(0, -1), 128);
+    EXPECT_EQ(img.Coverage2x2(0, INT32_MAX), 0);
+    EXPECT_EQ(img.Coverage2x2(0, INT32_MIN), 0);
 }
 
 TEST(CImage1, PaddingBitsCountInUniformityTests)
