@@ -48,6 +48,22 @@ protected:
                 EXPECT_EQ(image.FindTile(c, r) != nullptr, ink) << "tile " << c << ", " << r;
             }
     }
+
+    // Every turn of a scattered image, each failed by `fail` (which runs the
+    // turn and expects it refused): the image must come back as it was.
+    template <class Fail> void ExpectFailedTurnsLeaveTheImageUnturned(Fail fail)
+    {
+        using Turn = bool (*)(Tiled&, ProgressCallback);
+        Tiled before;
+        Scatter(before, 300, 300);
+        for (Turn turn : { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180) }) {
+            Tiled image;
+            image.Assign(before);
+            fail(turn, image);
+            EXPECT_TRUE(test::SamePixels(image, before));
+            EXPECT_EQ(image.CountTiles(), before.CountTiles());
+        }
+    }
 };
 
 using TiledImages = ::testing::Types<CImageTile32, CImageTile8, CImageTile1>;
@@ -164,38 +180,22 @@ TYPED_TEST(TileRotationTest, ReportsEachTileRowOfTheUnturnedImage)
 
 TYPED_TEST(TileRotationTest, StopRequestLeavesTheImageUnturned)
 {
-    TypeParam before;
-    this->Scatter(before, 300, 300);
-    using Turn = TurnFn<TypeParam>;
-    for (Turn turn : { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180) }) {
-        TypeParam image;
-        image.Assign(before);
+    this->ExpectFailedTurnsLeaveTheImageUnturned([this](TurnFn<TypeParam> turn, TypeParam& image) {
         this->reports.clear();
         this->stopAt = 1;
         EXPECT_FALSE(turn(image, &this->Record));
         EXPECT_EQ(this->reports.size(), 2u) << "no report after the stop";
-        EXPECT_TRUE(test::SamePixels(image, before));
-        EXPECT_EQ(image.CountTiles(), before.CountTiles());
-    }
+    });
 }
 
 // A turned tile the heap refuses would lose that part of the layer; the
 // turn is reported failed and the layer put back as it was.
 TYPED_TEST(TileRotationTest, TileTheHeapRefusesLeavesTheImageUnturned)
 {
-    TypeParam before;
-    this->Scatter(before, 300, 300);
-    using Turn = TurnFn<TypeParam>;
-    for (Turn turn : { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180) }) {
-        TypeParam image;
-        image.Assign(before);
-        {
-            const AllocationLimit limit(1);
-            EXPECT_FALSE(turn(image, nullptr));
-        }
-        EXPECT_TRUE(test::SamePixels(image, before));
-        EXPECT_EQ(image.CountTiles(), before.CountTiles());
-    }
+    this->ExpectFailedTurnsLeaveTheImageUnturned([](TurnFn<TypeParam> turn, TypeParam& image) {
+        const AllocationLimit limit(1);
+        EXPECT_FALSE(turn(image, nullptr));
+    });
 }
 
 } // namespace
