@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
 #include "util/NRECT.h"
 #include "util/PixelTypes.h"
 
@@ -139,6 +140,19 @@ public:
     bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBits);
     // Allocates every tile and sets all its pixels, beyond the edge too.
     bool Fill(Pixel value);
+
+    // Resampling (CImageTile_Resample.cpp), the rules of
+    // CImage32::StretchFrom: pixels x..x+w-1, y..y+h-1 of this image from
+    // the whole source scaled to this image's size, kind 0 nearest, 1 area
+    // average, 3 six samples; the 1-bit image always takes the nearest
+    // pixel. Only non-zero results allocate tiles. False when nothing is
+    // drawn (an empty clip or image).
+    bool ScaleRectFrom(const CImageTile& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind,
+        ProgressCallback progress);
+    // The part of this image that the source rectangle (a, b, c, d) maps
+    // onto, one pixel more on the right and bottom so edges stay covered.
+    bool StretchFromRect(const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
+        ProgressCallback progress);
 
     // Becomes an exact copy of image, with tiles only where the image has a
     // non-zero pixel. Returns the number of rows copied.
