@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "image/CImageTile.h"
+#include "image/MipmapLevel.h"
 
 namespace kiln {
 
@@ -30,6 +31,13 @@ public:
     // Level k = 1..N; null for any other k.
     LevelTile* Level(int k) { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
     const LevelTile* Level(int k) const { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
+
+    // The level to display at a zoom; the free SelectMipLevel, offered here
+    // for code that holds a chain.
+    static int SelectMipLevel(double zoom, double& factor, double& residual)
+    {
+        return kiln::SelectMipLevel(zoom, factor, residual);
+    }
 
     // Sizes every level from the base (freeing their tiles); nothing
     // without a base. Always true.
