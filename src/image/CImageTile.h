@@ -86,6 +86,21 @@ public:
     void SetPixel(int32_t x, int32_t y, Pixel value);
     // 0 outside the image and over absent tiles (the bit, 0 or 1, for 1-bit).
     Pixel GetPixel(int32_t x, int32_t y) const;
+    // Single-pixel writes with a strength, for brushes and scripts; each
+    // ignores positions outside and allocates a tile only for a non-zero
+    // value. 32-bit: the colour over the pixel (a transparent pixel takes
+    // it with its alpha scaled, an opaque one mixes its colour channels,
+    // otherwise full "over"). 8-bit: strength 0 keeps, 255 sets, else
+    // (strength x value + (255 - strength) x old) / 255. 1-bit: the bit is
+    // set to value when the strength is at least 128.
+    void BlendPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha);
+    // 8-bit: the same as BlendPixel.
+    void MixPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires kIs8 { BlendPixel(x, y, value, alpha); }
+    // BlendPixel only where the pixel's tile already exists.
+    void BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIs32);
+    // Mixes the colour channels with the strength; the pixel's alpha stays.
+    void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIs32;
+
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
     void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBits;
 
