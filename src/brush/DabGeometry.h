@@ -87,10 +87,22 @@ struct TDabGeometry {
         return corners == 4 ? TCover::Full : TCover::Partial;
     }
 
-    // count x 255 / n^2 of the pixel's n x n samples inside the disc.
+    // count x 255 / n^2 of the pixel's n x n samples inside the disc. The
+    // grids the brushes use are small, so every sample is tested directly.
     int32_t Coverage(int32_t x, int32_t y) const
     {
-        return static_cast<int32_t>(CountDiscSamples(x, y, cnx, cny, rn, n) * 255 / (n * n));
+        const int64_t rn2 = rn * rn;
+        const int64_t sx0 = n * x - cnx;
+        int64_t count = 0;
+        for (int64_t j = 0; j < n; ++j) {
+            const int64_t sy = n * y + j - cny;
+            const int64_t room = rn2 - sy * sy;
+            if (room <= 0)
+                continue;
+            for (int64_t i = 0; i < n; ++i)
+                count += (sx0 + i) * (sx0 + i) < room;
+        }
+        return static_cast<int32_t>(count * 255 / (n * n));
     }
 
     // The soft distance of pixel (x, y) in 1/65536 pixel from the distance
@@ -146,12 +158,15 @@ public:
         const int64_t sx = int64_t { x0 } + m_ox;
         if (sx >= m_sel->Width() || sx + w <= 0)
             return false;
-        m_values.assign(static_cast<size_t>(w), 0);
+        if (m_values.size() < static_cast<size_t>(w))
+            m_values.resize(static_cast<size_t>(w));
+        std::memset(m_values.data(), 0, static_cast<size_t>(w));
         const int32_t from = static_cast<int32_t>(std::max<int64_t>(sx, 0));
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(sx + w, m_sel->Width()));
-        if (!m_sel->ReadRow(m_sel->RowBuffer(), from, static_cast<int32_t>(sy), to - from))
+        uint8_t* buffer = m_sel->RowBuffer();
+        if (!m_sel->ReadSpan(buffer, from, static_cast<int32_t>(sy), to - from))
             return false;
-        std::memcpy(&m_values[static_cast<size_t>(from - sx)], m_sel->RowBuffer() + from, static_cast<size_t>(to - from));
+        std::memcpy(&m_values[static_cast<size_t>(from - sx)], buffer + from, static_cast<size_t>(to - from));
         m_x0 = x0;
         return true;
     }
@@ -172,6 +187,77 @@ private:
         return values;
     }
 };
+
+// Runs fn(row buffer, y, dy) for each row of the dab's box whose selection
+// row is not empty (sel loaded for it), reading and writing only the box's
+// span of the target row; dy = 32y - c32y.
+template <class Tile, class Fn> void ForEachDabRow(Tile& target, const TDabGeometry& g, TSelectionRow& sel, Fn fn)
+{
+    auto* row = target.RowBuffer();
+    const int32_t x0 = g.box.x, w = g.box.width;
+    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
+        if (sel.active() && !sel.Load(x0, y, w))
+            continue;
+        target.ReadSpan(row, x0, y, w);
+        fn(row, y, 32 * int64_t { y } - g.c32y);
+        target.WriteSpan(row, x0, y, w);
+    }
+}
+
+// The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
+// alone: class or soft profile, selection, sampled coverage, stipple, in
+// that order.
+template <bool Soft, bool Sel>
+inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
+    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+{
+    TCover cover;
+    int64_t a = alpha;
+    if constexpr (Soft) {
+        const int64_t d = g.SoftDistance(x, y);
+        if (d < 0)
+            return 0;
+        a = profile[d >> 14];
+        if (a == 0)
+            return 0;
+        cover = g.small ? TCover::Partial : TCover::Full;
+    } else {
+        cover = g.Cover(x, dy);
+        if (cover == TCover::Skip)
+            return 0;
+    }
+    if constexpr (Sel) {
+        const int64_t s = sel.At(x);
+        if (s == 0)
+            return 0;
+        a = ((a + 1) * s) >> 8;
+    }
+    if (cover == TCover::Partial) {
+        int64_t coverage = g.Coverage(x, y);
+        if (!antiAlias) {
+            if (coverage < 128)
+                return 0;
+            coverage = 255;
+        }
+        a = coverage * a / 255;
+    }
+    if (stipple) {
+        if (SampleNoise512(x, y) > a)
+            return 0;
+        a = 255;
+    }
+    return a;
+}
+
+// Calls run.template operator()<Soft, Sel>() for the flags given at run
+// time, so that each combination gets its own loop.
+template <class Run> void DispatchDab(bool soft, bool sel, Run run)
+{
+    if (soft)
+        sel ? run.template operator()<true, true>() : run.template operator()<true, false>();
+    else
+        sel ? run.template operator()<false, true>() : run.template operator()<false, false>();
+}
 
 // Division by 255 as the compositing does it: (q + 1 + ((q + 1) >> 8)) >> 8.
 inline int64_t Div255(int64_t q)

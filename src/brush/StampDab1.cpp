@@ -35,25 +35,20 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
     if (!g.Make(target.Width(), target.Height(), cx, cy, r, o.supersample))
         return false;
     const bool soft = o.softProfile != 0;
-    const std::vector<int32_t>* profile = soft ? &SoftProfileFor(r, o.alpha, o.softness) : nullptr;
+    const int32_t* profile = soft ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
     const bool pattern = o.pattern32 || o.pattern8 || o.pattern1;
+    const bool bit = o.value & 1;
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
-    uint8_t* row = target.RowBuffer();
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
-
-    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
-        if (sel.active() && !sel.Load(x0, y, g.box.width))
-            continue;
-        target.ReadRow(row, x0, y, g.box.width);
-        const int64_t dy = 32 * int64_t { y } - g.c32y;
+    ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
         for (int32_t x = x0; x < x1; ++x) {
-            TCover cover = TCover::Partial;
+            TCover cover;
             int64_t a = o.alpha;
             if (soft) {
                 const int64_t d = g.SoftDistance(x, y);
                 if (d < 0)
                     continue;
-                a = (*profile)[static_cast<size_t>(d >> 14)];
+                a = profile[d >> 14];
                 if (a == 0)
                     continue;
                 cover = TCover::Full;
@@ -69,10 +64,9 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
                 continue;
             if (cover == TCover::Partial && g.Coverage(x, y) < 128)
                 continue;
-            SetBit(row, x, pattern ? PatternBit(o, x, y, o.value & 1) : (o.value & 1));
+            SetBit(row, x, pattern ? PatternBit(o, x, y, bit) : bit);
         }
-        target.WriteRow(row, x0, y, g.box.width);
-    }
+    });
     return true;
 }
 
@@ -85,6 +79,7 @@ bool StampDiscSolid1(CImageTile1& target, const CImageTile8* selection, int32_t 
     const bool bit = o.value & 1;
     const int32_t width = target.Width();
     uint8_t* row = target.RowBuffer();
+    TSelectionRow sel(selection, selOffsetX, selOffsetY);
     for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
         const double h2 = r * r - (y - cy) * (y - cy);
         if (!(h2 > 0.0))
@@ -98,19 +93,18 @@ bool StampDiscSolid1(CImageTile1& target, const CImageTile8* selection, int32_t 
         const int32_t from = static_cast<int32_t>(xa);
         const int32_t to = std::min(static_cast<int32_t>(xb), width - 1);
         if (selection == nullptr) {
-            target.ReadRow(row, from, y, to - from + 1);
+            target.ReadSpan(row, from, y, to - from + 1);
             FillBitRun(row, from, to - from + 1, bit, kBitReplace);
-            target.WriteRow(row, from, y, to - from + 1);
+            target.WriteSpan(row, from, y, to - from + 1);
             continue;
         }
-        TSelectionRow sel(selection, selOffsetX, selOffsetY);
         if (!sel.Load(from, y, to - from + 1))
             continue;
-        target.ReadRow(row, from, y, to - from + 1);
+        target.ReadSpan(row, from, y, to - from + 1);
         for (int32_t x = from; x <= to && x <= xb; ++x)
             if (sel.At(x) >= 128)
                 SetBit(row, x, bit);
-        target.WriteRow(row, from, y, to - from + 1);
+        target.WriteSpan(row, from, y, to - from + 1);
     }
     return true;
 }

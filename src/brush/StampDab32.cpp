@@ -74,61 +74,21 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
     if (!g.Make(target.Width(), target.Height(), cx, cy, r, o.supersample))
         return false;
     const bool soft = o.softProfile != 0;
-    const std::vector<int32_t>* profile = soft ? &SoftProfileFor(r, o.alpha, o.softness) : nullptr;
+    const int32_t* profile = soft ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
     const bool pattern = o.pattern32 || o.pattern8 || o.pattern1;
     const bool writeAlpha = o.writeAlpha != 0;
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
-    uint32_t* row = target.RowBuffer();
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
-
-    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
-        if (sel.active() && !sel.Load(x0, y, g.box.width))
-            continue;
-        target.ReadRow(row, x0, y, g.box.width);
-        const int64_t dy = 32 * int64_t { y } - g.c32y;
-        for (int32_t x = x0; x < x1; ++x) {
-            TCover cover = TCover::Partial;
-            int64_t a = o.alpha;
-            if (soft) {
-                const int64_t d = g.SoftDistance(x, y);
-                if (d < 0)
-                    continue;
-                a = (*profile)[static_cast<size_t>(d >> 14)];
+    DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
+        ForEachDabRow(target, g, sel, [&](uint32_t* row, int32_t y, int64_t dy) {
+            for (int32_t x = x0; x < x1; ++x) {
+                const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
                 if (a == 0)
                     continue;
-                cover = g.small ? TCover::Partial : TCover::Full;
-            } else {
-                cover = g.Cover(x, dy);
-                if (cover == TCover::Skip)
-                    continue;
+                WriteColour(row[x], pattern ? PatternColour(o, x, y, o.color) : o.color, a, writeAlpha);
             }
-            if (sel.active()) {
-                const int64_t s = sel.At(x);
-                if (s == 0)
-                    continue;
-                a = ((a + 1) * s) >> 8;
-            }
-            const uint32_t c = pattern ? PatternColour(o, x, y, o.color) : o.color;
-            if (cover == TCover::Partial) {
-                int64_t coverage = g.Coverage(x, y);
-                if (!o.antiAlias) {
-                    if (coverage < 128)
-                        continue;
-                    coverage = 255;
-                }
-                a = coverage * a / 255;
-            }
-            if (o.stipple) {
-                if (SampleNoise512(x, y) > a)
-                    continue;
-                a = 255;
-            }
-            if (a == 0)
-                continue;
-            WriteColour(row[x], c, a, writeAlpha);
-        }
-        target.WriteRow(row, x0, y, g.box.width);
-    }
+        });
+    });
     return true;
 }
 

@@ -135,6 +135,14 @@ public:
     // is skipped. False when nothing was stored or the row is outside.
     bool WriteRow(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
 
+    // ReadRow and WriteRow limited to the cells of the span (the bytes that
+    // hold it, for 1-bit), for small spans such as one dab's row: the rest
+    // of the buffer is neither read nor written. The span is clipped to the
+    // image; a tile is allocated only for a piece of the span holding a set
+    // bit. ReadSpan is true when any touched tile exists.
+    bool ReadSpan(RowCell* buffer, int32_t x, int32_t y, int32_t width) const;
+    void WriteSpan(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
+
     // Blits the w x h block of source at (sx, sy) to (dx, dy) under info
     // through the row buffers of both images. Rows whose source holds no
     // tile are skipped unless the op reads empty sources. False when the
