@@ -93,6 +93,18 @@ struct TDabGeometry {
     {
         const int64_t rn2 = rn * rn;
         const int64_t sx0 = n * x - cnx;
+        const int64_t sy0 = n * y - cny;
+        // The disc is convex: when the sample nearest its centre lies
+        // outside, every sample does; when the four extreme samples lie
+        // inside, every sample does.
+        const int64_t nx = std::clamp<int64_t>(0, sx0, sx0 + n - 1);
+        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
+        if (nx * nx + ny * ny >= rn2)
+            return 0;
+        const int64_t fx = std::max(sx0 * sx0, (sx0 + n - 1) * (sx0 + n - 1));
+        const int64_t fy = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
+        if (fx + fy < rn2)
+            return 255;
         int64_t count = 0;
         for (int64_t j = 0; j < n; ++j) {
             const int64_t sy = n * y + j - cny;
