@@ -80,10 +80,9 @@ void CMangaEngine::SetActiveLayer(int32_t index)
     strokeImage.Resize(active.GetWidth(), active.GetHeight());
     if (previous && previous->IsChanged()) {
         previous->UpdateHistogram();
-        if (previous->IsVector()) {
-            previous->RenderVectorCache();
+        // Rebuilding every cache starts with the vector cache.
+        if (previous->IsVector())
             previous->UpdateAllCaches();
-        }
     }
 }
 

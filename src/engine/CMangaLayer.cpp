@@ -71,9 +71,11 @@ void CMangaLayer::CopyProperties(const CMangaLayer& source, CMangaEngine* newOwn
     vectorHeight = source.GetHeight();
     if (kind == TLayerKind::Bits8)
         SetHalftone(source.prop.halftoneType, source.prop.halftoneLine, true);
+    // Objects belong to vector layers only, so a copy never keeps any of
+    // its own.
+    vectors.objects.Clear();
+    vectors.flags.Clear();
     if (kind == TLayerKind::Vector) {
-        vectors.objects.Clear();
-        vectors.flags.Clear();
         const int32_t count = source.vectors.objects.GetCount();
         for (int32_t i = 0; i < count; ++i) {
             CMangaVector* copy = vectors.objects.AddNew(nullptr);
