@@ -10,8 +10,9 @@ void CMangaLayer::UpdateHistogram()
     valueHistogram.fill(0);
     for (Histogram& h : channelHistograms)
         h.fill(0);
-    // Counted over allocated tiles only, whole tiles, so pixels of an edge
-    // tile beyond the layer's size count too; those are never written.
+    // Every pixel of every allocated tile counts, absent tiles none: the
+    // part of an edge tile beyond the layer adds to the zero bin of an 8-bit
+    // layer (beyond a 32-bit layer it is transparent and adds nothing).
     if (kind == TLayerKind::Bits32) {
         for (int32_t r = 0; r < pixels32.TilesDown(); ++r) {
             for (int32_t c = 0; c < pixels32.TilesAcross(); ++c) {
