@@ -23,6 +23,7 @@ void CActiveEdgeList::Reset(const CPolySides& sides, double minX, double maxX)
     m_next = 0;
     m_minX = minX;
     m_maxX = maxX;
+    m_edges.reserve(sides.sides.size());
     for (const CPolySides::TPolySide& s : sides.sides) {
         const CVector2<double>& p0 = *s.p0;
         const CVector2<double>& p1 = *s.p1;
@@ -64,26 +65,32 @@ void CActiveEdgeList::SortByX(std::vector<TEdge>& edges)
 
 bool CActiveEdgeList::Collect(double scanY, std::vector<TCrossing>& out)
 {
-    out.clear();
     const double c = scanY + kNudge;
-    const auto place = [&](TEdge& e) {
-        double x = e.slope * (c - e.top) + e.topX;
-        if (!(x >= m_minX))
-            x = m_minX;
-        else if (x > m_maxX)
-            x = m_maxX;
-        e.x = x;
+    const double minX = m_minX, maxX = m_maxX;
+    const auto place = [c, minX, maxX](TEdge& e) {
+        const double x = e.slope * (c - e.top) + e.topX;
+        e.x = x >= minX ? (x > maxX ? maxX : x) : minX;
     };
-    // Edges the line has passed leave; the rest move to their new x.
+    // Edges the line has passed leave; the rest move to their new x. Most
+    // lines keep the order, and then the crossings are written on the way.
+    out.resize(m_active.size());
     size_t kept = 0;
-    for (TEdge& e : m_active) {
+    bool sorted = true;
+    double last = minX;
+    for (size_t i = 0; i < m_active.size(); ++i) {
+        TEdge e = m_active[i];
         if (e.bottom < c)
             continue;
         place(e);
-        m_active[kept++] = e;
+        sorted &= !(e.x < last);
+        last = e.x;
+        m_active[kept] = e;
+        out[kept] = TCrossing { e.x, e.winding };
+        ++kept;
     }
     m_active.resize(kept);
-    SortByX(m_active);
+    if (!sorted)
+        SortByX(m_active);
     // Edges the line reaches join, sorted among themselves and merged in.
     m_entering.clear();
     for (; m_next < m_edges.size() && m_edges[m_next].top <= c; ++m_next) {
@@ -96,16 +103,18 @@ bool CActiveEdgeList::Collect(double scanY, std::vector<TCrossing>& out)
     if (!m_entering.empty()) {
         std::sort(m_entering.begin(), m_entering.end(), kByX);
         m_merged.resize(m_active.size() + m_entering.size());
-        std::merge(m_active.begin(), m_active.end(), m_entering.begin(), m_entering.end(), m_merged.begin(),
-            kByX);
+        std::merge(m_active.begin(), m_active.end(), m_entering.begin(), m_entering.end(), m_merged.begin(), kByX);
         m_active.swap(m_merged);
+        sorted = false;
     }
-    if (m_active.empty() || (m_active.size() & 1) != 0)
-        return false;
-    out.resize(m_active.size());
-    for (size_t i = 0; i < m_active.size(); ++i)
-        out[i] = TCrossing { m_active[i].x, m_active[i].winding };
-    return true;
+    const size_t n = m_active.size();
+    out.resize(n);
+    if (!sorted) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = TCrossing { m_active[i].x, m_active[i].winding };
+    }
+    // An odd list stays filled: callers tell it from an empty one.
+    return n != 0 && (n & 1) == 0;
 }
 
 } // namespace kiln

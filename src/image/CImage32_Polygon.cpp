@@ -73,6 +73,10 @@ int FillContours(CImage32& image, const Contour* const* contours, size_t count, 
     if (!ContourRows(contours, count, ymin, ymax))
         return 0;
     CPolySides table;
+    size_t points = 0;
+    for (size_t c = 0; c < count; ++c)
+        points += contours[c]->size();
+    table.sides.reserve(points);
     for (size_t c = 0; c < count; ++c)
         AddContourSides(table, *contours[c], image.height);
     int32_t first = ymin - 1;

@@ -40,16 +40,37 @@ TPixelRun RoundedRun(double x0, double x1)
     return TPixelRun { a, a + n };
 }
 
-void AddSpanBounds(NRECT& bounds, double x0, double x1, int32_t y)
-{
-    bounds.AddPoint(static_cast<int32_t>(std::floor(x0)), y);
-    bounds.AddPoint(static_cast<int32_t>(std::ceil(x1)), y);
-}
+// The columns a row adds to the fill's bounds: floor(x0) and ceil(x1) of
+// every span. They all lie on one row, so adding only the outermost two to
+// the bounds at the end of the row grows it just as much.
+struct TRowBounds {
+    bool any = false;
+    int32_t lo = 0;
+    int32_t hi = 0;
 
-void AddClampedSpanBounds(NRECT& bounds, double x0, double x1, int32_t y, int32_t width)
-{
-    AddSpanBounds(bounds, x0 < 0.0 ? 0.0 : x0, x1 > width ? width : x1, y);
-}
+    void Add(int32_t x)
+    {
+        lo = !any || x < lo ? x : lo;
+        hi = !any || x > hi ? x : hi;
+        any = true;
+    }
+    void AddSpan(double x0, double x1)
+    {
+        Add(static_cast<int32_t>(std::floor(x0)));
+        Add(static_cast<int32_t>(std::ceil(x1)));
+    }
+    void AddClampedSpan(double x0, double x1, int32_t width)
+    {
+        AddSpan(x0 < 0.0 ? 0.0 : x0, x1 > width ? width : x1);
+    }
+    void AddTo(NRECT& bounds, int32_t y) const
+    {
+        if (!any)
+            return;
+        bounds.AddPoint(lo, y);
+        bounds.AddPoint(hi, y);
+    }
+};
 
 // The columns a row has drawn into its coverage rows: the first span sets
 // them, later spans widen them.
@@ -96,7 +117,7 @@ void ForColourChunks(const CFiller* filler, uint32_t colour, int32_t from, int32
 {
     uint32_t colours[kColourChunk];
     if (!filler)
-        std::fill_n(colours, kColourChunk, colour);
+        std::fill_n(colours, std::min(kColourChunk, to - from + 1), colour);
     for (int32_t start = from; start <= to; start += kColourChunk) {
         const int32_t n = std::min(kColourChunk, to - start + 1);
         if (filler)
@@ -192,6 +213,7 @@ void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t 
 {
     if (!scan.Collect(0, y + 0.5))
         return;
+    TRowBounds bounds;
     ForEachSpan<false>(scan.crossings[0], [&](double x0, double x1) {
         if (option.antialias) {
             if (option.filler)
@@ -205,8 +227,9 @@ void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t 
             else
                 PaintHLine(run.a, run.last, y, colour, opacity);
         }
-        AddClampedSpanBounds(option.bounds, x0, x1, y, width);
+        bounds.AddClampedSpan(x0, x1, width);
     });
+    bounds.AddTo(option.bounds, y);
 }
 
 void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
@@ -215,6 +238,7 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
         return;
     const std::vector<TCrossing>& list = scan.crossings[0];
     TSpanMarks marks { scan, width, option.antialias != 0, {} };
+    TRowBounds bounds;
     scan.full[0].clear();
     ForEachSpan<true>(list, [&](double x0, double x1) {
         if (opacity == 255) {
@@ -235,8 +259,9 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
         } else {
             marks.AddFull(0, x0, x1);
         }
-        AddClampedSpanBounds(option.bounds, x0, x1, y, width);
+        bounds.AddClampedSpan(x0, x1, width);
     });
+    bounds.AddTo(option.bounds, y);
     TColumnRange& columns = marks.columns;
     if (opacity == 255 || !columns.Clamp(width))
         return;
@@ -273,16 +298,18 @@ void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, u
             return;
     }
     TSpanMarks marks { scan, width, option.antialias != 0, {} };
+    TRowBounds bounds;
     for (int32_t s = 0; s < 4; ++s) {
         scan.full[s].clear();
         ForEachSpan<nonZero>(scan.crossings[s], [&](double x0, double x1) {
             marks.AddFull(s, x0, x1);
             // Unclamped, unlike the one-sample rows.
             if (nonZero)
-                AddSpanBounds(option.bounds, x0, x1, y);
+                bounds.AddSpan(x0, x1);
         });
         MergeRuns(scan.full[s]);
     }
+    bounds.AddTo(option.bounds, y);
     TColumnRange& columns = marks.columns;
     if (!columns.Clamp(width))
         return;
