@@ -54,10 +54,14 @@ struct TRowBounds {
         hi = !any || x > hi ? x : hi;
         any = true;
     }
+    // floor and ceil by truncation: crossings lie within a pixel of the
+    // image, and the baseline processor has no rounding instruction.
     void AddSpan(double x0, double x1)
     {
-        Add(static_cast<int32_t>(std::floor(x0)));
-        Add(static_cast<int32_t>(std::ceil(x1)));
+        const int32_t t0 = static_cast<int32_t>(x0);
+        const int32_t t1 = static_cast<int32_t>(x1);
+        Add(t0 - (x0 < t0));
+        Add(t1 + (x1 > t1));
     }
     void AddClampedSpan(double x0, double x1, int32_t width)
     {
