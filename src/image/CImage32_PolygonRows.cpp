@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <utility>
 
 #include "image/AntialiasedSpan.h"
@@ -352,7 +353,10 @@ void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, u
             if (opacity == 0)
                 return;
             if (!option.filler && opacity == 255 && (colour >> 24) == 255) {
-                std::fill(row + from, row + to + 1, colour);
+                // The C library's word fill: long rows take its store path
+                // that need not read the lines first.
+                static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+                std::wmemset(reinterpret_cast<wchar_t*>(row + from), static_cast<wchar_t>(colour), to + 1 - from);
                 return;
             }
             ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {

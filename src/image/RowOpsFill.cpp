@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #include "image/AntialiasedSpan.h"
 #include "image/BitRows.h"
@@ -24,6 +25,14 @@ using row_blocks::MulDiv255;
 using row_blocks::Select;
 constexpr int32_t kMixBlock = 64;
 constexpr int32_t kPixelBlock = 32;
+
+// The C library's word fill: long runs take its store path that need not
+// read the lines first.
+void FillWords(uint32_t* d, int32_t count, uint32_t c)
+{
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), static_cast<size_t>(count));
+}
 
 // One pixel of an anti-aliased 32-bit span at weight k: the colour mix
 // keeping the alpha of an opaque pixel, the full composite elsewhere (and
@@ -100,7 +109,7 @@ void PaintRun32(uint32_t* d, int32_t count, uint32_t c, int a)
     // An opaque colour at full opacity gives the colour itself over any
     // pixel: BlendRgbConst and BlendOver both copy it.
     if (a == 255 && (c & kAlpha) == kAlpha) {
-        std::fill_n(d, count, c);
+        FillWords(d, count, c);
         return;
     }
     int32_t i = 0;
