@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 #include <utility>
 
 #include "image/AntialiasedSpan.h"
@@ -352,11 +351,8 @@ void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, u
             // Covered in all four sub-rows: the coverage is the opacity.
             if (opacity == 0)
                 return;
-            if (!option.filler && opacity == 255 && (colour >> 24) == 255) {
-                // The C library's word fill: long rows take its store path
-                // that need not read the lines first.
-                static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-                std::wmemset(reinterpret_cast<wchar_t*>(row + from), static_cast<wchar_t>(colour), to + 1 - from);
+            if (!option.filler) {
+                PaintOverColourRun32(row + from, to + 1 - from, colour, opacity);
                 return;
             }
             ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {

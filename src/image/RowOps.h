@@ -68,6 +68,8 @@ void FillSpan1Range(const TFillInfo1* info, uint8_t* row, int32_t width, double 
 void PaintRun32(uint32_t* row, int32_t count, uint32_t colour, int opacity);
 void BlendOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int opacity);
 void PaintOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int opacity);
+// PaintOverRun32 of one colour.
+void PaintOverColourRun32(uint32_t* row, int32_t count, uint32_t colour, int opacity);
 
 // Anti-aliased span x0..x1 (either order) of a row `width` pixels wide: the
 // end pixels are weighted by how much of them the span covers. `op` is not

@@ -45,6 +45,39 @@ void PaintSpanPixel(uint32_t& d, uint32_t c, int k, bool single)
         BlendOver(&d, &c, k);
 }
 
+// BlendRgbConst of colour c at weight a over the blocks of count pixels
+// that are all opaque, byte by byte: (term + factor * d) >> 8 with term
+// cc (a + 1) and factor 255 - a for the colours, term 0 and factor 256
+// (unchanged) for alpha; all within 16 bits. Other pixels go to pixel(d).
+template <typename Pixel> void MixOpaqueRun(uint32_t* d, int32_t count, uint32_t c, int a, Pixel pixel)
+{
+    int32_t i = 0;
+    if (count >= kPixelBlock) {
+        uint16_t term[4 * kPixelBlock], factor[4 * kPixelBlock];
+        for (int32_t j = 0; j < 4 * kPixelBlock; ++j) {
+            const int byte = j & 3;
+            term[j] = static_cast<uint16_t>(byte == 3 ? 0 : ((c >> (8 * byte)) & 255) * static_cast<uint32_t>(a + 1));
+            factor[j] = static_cast<uint16_t>(byte == 3 ? 256 : 255 - a);
+        }
+        for (; i + kPixelBlock <= count; i += kPixelBlock) {
+            uint32_t* block = d + i;
+            uint32_t all = kAlpha;
+            for (int32_t j = 0; j < kPixelBlock; ++j)
+                all &= block[j];
+            if ((all & kAlpha) != kAlpha) {
+                for (int32_t j = 0; j < kPixelBlock; ++j)
+                    pixel(block[j]);
+                continue;
+            }
+            uint8_t* b = reinterpret_cast<uint8_t*>(block);
+            for (int32_t j = 0; j < 4 * kPixelBlock; ++j)
+                b[j] = static_cast<uint8_t>(static_cast<uint16_t>(term[j] + factor[j] * b[j]) >> 8);
+        }
+    }
+    for (; i < count; ++i)
+        pixel(d[i]);
+}
+
 // PaintOver of s at weight a onto a block of pixels. Opaque blocks (the
 // page under a vector object) mix by BlendPixel in byte lanes, clear blocks
 // take the colours, mixed blocks go pixel by pixel.
@@ -112,34 +145,27 @@ void PaintRun32(uint32_t* d, int32_t count, uint32_t c, int a)
         FillWords(d, count, c);
         return;
     }
-    int32_t i = 0;
-    if (count >= kPixelBlock) {
-        // BlendRgbConst of an opaque pixel byte by byte: (term + factor * d)
-        // >> 8 with term cc (a + 1) and factor 255 - a for the colours, term
-        // 0 and factor 256 (unchanged) for alpha; all within 16 bits.
-        uint16_t term[4 * kPixelBlock], factor[4 * kPixelBlock];
-        for (int32_t j = 0; j < 4 * kPixelBlock; ++j) {
-            const int byte = j & 3;
-            term[j] = static_cast<uint16_t>(byte == 3 ? 0 : ((c >> (8 * byte)) & 255) * static_cast<uint32_t>(a + 1));
-            factor[j] = static_cast<uint16_t>(byte == 3 ? 256 : 255 - a);
-        }
-        for (; i + kPixelBlock <= count; i += kPixelBlock) {
-            uint32_t* block = d + i;
-            uint32_t all = kAlpha;
-            for (int32_t j = 0; j < kPixelBlock; ++j)
-                all &= block[j];
-            if ((all & kAlpha) != kAlpha) {
-                for (int32_t j = 0; j < kPixelBlock; ++j)
-                    PaintSpanPixel(block[j], c, a, false);
-                continue;
-            }
-            uint8_t* b = reinterpret_cast<uint8_t*>(block);
-            for (int32_t j = 0; j < 4 * kPixelBlock; ++j)
-                b[j] = static_cast<uint8_t>(static_cast<uint16_t>(term[j] + factor[j] * b[j]) >> 8);
-        }
+    MixOpaqueRun(d, count, c, a, [c, a](uint32_t& p) { PaintSpanPixel(p, c, a, false); });
+}
+
+void PaintOverColourRun32(uint32_t* d, int32_t count, uint32_t c, int a)
+{
+    if (!d || count < 1)
+        return;
+    if (a == 255 && (c & kAlpha) == kAlpha) {
+        FillWords(d, count, c);
+        return;
     }
-    for (; i < count; ++i)
-        PaintSpanPixel(d[i], c, a, false);
+    const auto pixel = [c, a](uint32_t& p) { PaintOver(&p, &c, a); };
+    // On an opaque pixel PaintOver is BlendPixel, which is BlendRgbConst at
+    // the weight t = a * cA / 255, but for t = 0, which keeps the pixel.
+    const int t = a * static_cast<int>(c >> 24) / 255;
+    if (t == 0) {
+        for (int32_t i = 0; i < count; ++i)
+            pixel(d[i]);
+        return;
+    }
+    MixOpaqueRun(d, count, c, t, pixel);
 }
 
 
