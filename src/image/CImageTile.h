@@ -141,7 +141,8 @@ public:
     // 8-bit coverage painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h) requires kIsImage32<Image>;
-    bool BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
+    bool BltTile8All(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
 
     // Runs the fill span over the clipped rectangle; false when it misses.
     bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBpp1<Bpp>);

@@ -63,7 +63,8 @@ bool KILN_TILE::BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CI
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIsImage8<Image>
+bool KILN_TILE::BltTrackAll(
+    const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIsImage8<Image>
 {
     return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
@@ -79,7 +80,8 @@ bool KILN_TILE::BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const C
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>
+bool KILN_TILE::BltTile8All(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>
 {
     return BltTile8(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
