@@ -46,6 +46,41 @@ TEST(Random, StaysInRangeAndRepeatsAfterSeeding)
         EXPECT_EQ(Random(), v);
 }
 
+// Worked from the rule by hand: state = state x 22695477 + 1 (mod 2^32),
+// value = bits 16..30. Seed 0: state 1 gives 0, discarded; then
+// 1 x 22695477 + 1 = 22695478 = 346 x 65536 + 20022 gives 346.
+TEST(Random, FirstDrawsAfterSeedingFollowTheRule)
+{
+    struct Case {
+        uint32_t seed;
+        // A seed whose discarded draw leaves the state at `seed`, so the
+        // draw that seeding `seed` throws away shows up first after it.
+        uint32_t seedBefore;
+        int discarded;
+        int draws[3];
+    };
+    const Case cases[] = {
+        { 0, 3604671459u, 0, { 346, 130, 10982 } },
+        { 1, 0, 346, { 130, 10982, 1090 } },
+        { 12345, 4091663960u, 15301, { 24996, 10921, 23577 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        SeedRandom(c.seed);
+        for (int v : c.draws)
+            EXPECT_EQ(Random(), v);
+        SeedRandom(c.seedBefore);
+        EXPECT_EQ(Random(), c.discarded);
+        EXPECT_EQ(Random(), c.draws[0]);
+        // A private sequence of the seed matches without moving the shared one.
+        SeedRandom(c.seed);
+        RandomSequence own(c.seed);
+        for (int v : c.draws)
+            EXPECT_EQ(own.Next(), v);
+        EXPECT_EQ(Random(), c.draws[0]);
+    }
+}
+
 TEST(KeyState, TableIgnoresCodesOutsideIt)
 {
     ClearKeyState();
