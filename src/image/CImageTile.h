@@ -87,6 +87,21 @@ public:
     void SetPixel(int32_t x, int32_t y, Pixel value);
     // 0 outside the image and over absent tiles (the bit, 0 or 1, for 1-bit).
     Pixel GetPixel(int32_t x, int32_t y) const;
+    // Single-pixel writes with a strength, for brushes and scripts; each
+    // ignores positions outside and allocates a tile only for a non-zero
+    // value. 32-bit: the colour over the pixel (a transparent pixel takes
+    // it with its alpha scaled, an opaque one mixes its colour channels,
+    // otherwise full "over"). 8-bit: strength 0 keeps, 255 sets, else
+    // (strength x value + (255 - strength) x old) / 255. 1-bit: the bit is
+    // set to value when the strength is at least 128.
+    void BlendPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha);
+    // 8-bit: the same as BlendPixel.
+    void MixPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires kIs8 { BlendPixel(x, y, value, alpha); }
+    // BlendPixel only where the pixel's tile already exists.
+    void BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIs32);
+    // Mixes the colour channels with the strength; the pixel's alpha stays.
+    void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIs32;
+
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
     void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBits;
 
@@ -120,6 +135,14 @@ public:
     // Stores the touched pieces back; an all-zero piece over an absent tile
     // is skipped. False when nothing was stored or the row is outside.
     bool WriteRow(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
+
+    // ReadRow and WriteRow limited to the cells of the span (the bytes that
+    // hold it, for 1-bit), for small spans such as one dab's row: the rest
+    // of the buffer is neither read nor written. The span is clipped to the
+    // image; a tile is allocated only for a piece of the span holding a set
+    // bit. ReadSpan is true when any touched tile exists.
+    bool ReadSpan(RowCell* buffer, int32_t x, int32_t y, int32_t width) const;
+    void WriteSpan(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
 
     // Blits the w x h block of source at (sx, sy) to (dx, dy) under info
     // through the row buffers of both images. Rows whose source holds no

@@ -244,7 +244,7 @@ TEST_F(StampRoundDabTest, ClipsAtTheEdgeAndSurvivesOddSampling)
     EXPECT_EQ(image.GetPixel(0, 0), 1);
     EXPECT_EQ(image.GetPixel(15, 15), 0);
     for (int32_t samples : { 0, -3, 1, 1000 }) {
-        param.supersampling = samples;
+        param.supersample = samples;
         EXPECT_TRUE(StampRoundDab(image, 8, 8, 2, param)) << samples;
         EXPECT_EQ(image.GetPixel(7, 7), 1);
     }
