@@ -120,6 +120,18 @@ void CMangaEvent::SetKeyMode(uint8_t mode, int32_t x, int32_t y)
     keyMode = mode;
 }
 
+bool CMangaEvent::BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType)
+{
+    constexpr uint8_t kBlur = 5;
+    constexpr uint8_t kWatercolour = 8;
+    int depth = layerDepth;
+    if (quickMask)
+        depth = 8;
+    else if (brushSubMode != 0)
+        return true;
+    return !(depth == 1 && (brushType == kBlur || brushType == kWatercolour));
+}
+
 void CMangaEvent::NaviZoomAt(double x, double y, int32_t steps)
 {
     if (!view)

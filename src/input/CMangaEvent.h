@@ -70,6 +70,13 @@ public:
     // point (x, y); leaving them disengages them.
     void SetKeyMode(uint8_t mode, int32_t x, int32_t y);
 
+    // Whether a brush of `brushType` may paint: with the brush sub-mode (0)
+    // onto a layer of `layerDepth` bits (1, 8, 32; 0 a vector layer), or 8
+    // in quick-mask mode. Dot pen, stamp and eraser always fit; blur (5) and
+    // watercolour (8) do not fit a 1-bit target. BrushFitsLayer feeds it
+    // from the tool state.
+    static bool BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType);
+
     // Zoom times (1 - steps / 100), held to the zoom steps, centred on the
     // document point (x, y).
     void NaviZoomAt(double x, double y, int32_t steps);
