@@ -127,10 +127,34 @@ TEST(KeyState, QtKeysMapToVirtualKeys)
         {Qt::Key_A, 'A'}, {Qt::Key_9, '9'}, {Qt::Key_F1, 0x70}, {Qt::Key_F12, 0x7B},
         {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
         {Qt::Key_Space, VK_SPACE}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Delete, VK_DELETE},
-        {Qt::Key_unknown, -1},
+        {Qt::Key_Muhenkan, VK_NONCONVERT}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS},
+        {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_unknown, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtKeyToVirtualKey(c.qt), c.vk) << c.qt;
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Plus, Qt::KeypadModifier), VK_ADD);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier), VK_SUBTRACT);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_5, Qt::KeypadModifier), '5');
+}
+
+TEST(KeyState, FilterTellsKeypadPlusFromMainPlus)
+{
+    int argc = 1;
+    char name[] = "platform_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    KeyStateFilter filter;
+    QWidget target;
+    target.installEventFilter(&filter);
+    ClearKeyState();
+
+    QKeyEvent keypadPlus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
+    QApplication::sendEvent(&target, &keypadPlus);
+    EXPECT_TRUE(IsKeyDown(VK_ADD));
+    EXPECT_FALSE(IsKeyDown(VK_OEM_PLUS));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier);
+    QApplication::sendEvent(&target, &release);
+    EXPECT_FALSE(IsKeyDown(VK_ADD));
 }
 
 } // namespace
