@@ -71,3 +71,39 @@ put(ct, "negative.mdp", container(xml, thumb, sizes=(-1, len(thumb))))
 put(ct, "past_end.mdp", container(xml, thumb, sizes=(len(xml), len(thumb) + 1)))
 put(ct, "wrap.mdp", container(xml, thumb, sizes=(0x7fffffff, 0x7fffffff)))
 put(ct, "short.mdp", b"mdipack\0" + i32(0, 0))
+
+# A small page: 300 x 200, a tile-coded 32-bit layer, a row-coded 8-bit
+# layer and a 1-bit layer with offsets.
+page_xml = """<?xml version="1.0" encoding="UTF-8" ?>
+<Vostel width="300" height="200" dpi="350" layerCount="7">
+    <CreateTime time="1236261429" timeString="2009-03-05T14:07:09" />
+    <UpdateTime time="1236261500" timeString="2009-03-05T14:08:20" rev="4" />
+    <Thumb width="2" height="1" bin="thumb" />
+    <Layers active="1">
+        <Layer ofsx="0" ofsy="0" width="300" height="200" mode="mul" alpha="200" visible="true" protectAlpha="false" locked="false" clipping="false" masking="false" maskingType="0" group="-1" id="3" draft="false" name="\u5e95\u8272" binType="2" bin="layer0img" type="32bpp" />
+        <Layer ofsx="0" ofsy="0" width="100" height="10" mode="normal" alpha="255" visible="false" id="5" name="tone" bin="layer1img" color="FF0000FF" halftoneType="circle" halftoneLine="65" type="8bpp" />
+        <Layer ofsx="-128" ofsy="256" width="128" height="128" id="7" name="ink" binType="2" bin="layer2img" color="FF000000" type="1bpp" />
+        <Layer width="640" height="480" vectorCount="2" aa="off" bin="layer3img" type="vector"><S type="comic"/></Layer>
+    </Layers>
+</Vostel>
+""".encode("utf-8")
+t32b = bytearray(65536)
+t32b[((130 - 128) * 128 + 4) * 4:((130 - 128) * 128 + 4) * 4 + 4] = b"\x33\x22\x11\xff"
+layer0 = i32(1, 128) + tile_entry(2, 1, bytes(t32b))
+layer1 = i32(5) + bytes(7) + b"\x40" + bytes(120)
+layer2 = i32(1, 128) + tile_entry(0, 0, b"\x08" + bytes(2047))
+page_bin = (record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True) + record("layer0img", layer0, False)
+            + record("layer1img", layer1, False) + record("layer2img", layer2, False))
+put(ct, "page.mdp", container(page_xml, page_bin))
+put(ct, "page_cut_record.mdp", container(page_xml, page_bin[:-10]))
+put(ct, "page_no_thumb.mdp", container(page_xml.replace(b'<Thumb width="2" height="1" bin="thumb" />', b""), page_bin))
+
+dx = "document_xml"
+put(dx, "page.xml", page_xml)
+put(dx, "block_stops.xml", b'<Vostel width="1" height="1"><Layers><Layer width="10" height="10" type="32bpp" '
+    b'ofsx="-128" ofsy="256" name="keep" alpha="abc" visible="false"/><Layer width="0" height="1" type="8bpp"/>'
+    b'<Layer width="5" height="5" type="8bpp" halftoneType="circle" halftoneLine="3"/></Layers></Vostel>')
+put(dx, "bad_root_number.xml", b'<Vostel width="3OO" height="1"/>')
+put(dx, "other_root.xml", b'<Page width="1"/>')
+put(dx, "many_layers.xml", b'<Vostel width="1" height="1"><Layers>'
+    + b''.join(b'<Layer width="1" height="1" type="1bpp" id="%d"/>' % i for i in range(300)) + b'</Layers></Vostel>')
