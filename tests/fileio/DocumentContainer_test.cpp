@@ -28,19 +28,23 @@ std::string Bin(const TDocumentParts& parts)
 
 TEST(DocumentContainer, HandWrittenContainerSplitsIntoItsParts)
 {
+    // The parts are views: each file outlives them.
     TDocumentParts parts;
-    ASSERT_TRUE(Split(Container("<x/>", "PAC bytes"), parts));
+    const std::string file = Container("<x/>", "PAC bytes");
+    ASSERT_TRUE(Split(file, parts));
     EXPECT_EQ(parts.xml, "<x/>");
     EXPECT_EQ(Bin(parts), "PAC bytes");
 
     // Exactly 20 bytes with both sizes 0: two empty parts (the part reader
     // refuses them later).
-    ASSERT_TRUE(Split(Container("", ""), parts));
+    const std::string empty = Container("", "");
+    ASSERT_TRUE(Split(empty, parts));
     EXPECT_TRUE(parts.xml.empty());
     EXPECT_EQ(parts.binSize, 0);
 
     // Trailing bytes are no part of either.
-    ASSERT_TRUE(Split(Container("ab", "cd") + "tail", parts));
+    const std::string tailed = Container("ab", "cd") + "tail";
+    ASSERT_TRUE(Split(tailed, parts));
     EXPECT_EQ(parts.xml, "ab");
     EXPECT_EQ(Bin(parts), "cd");
 }
