@@ -16,6 +16,9 @@ class TiXmlDocument;
 
 namespace kiln {
 
+class CFontList;
+class CMangaEngine;
+
 // The XML part and the binary part of a document, built from and read into
 // plain records: the document-level values and layer attributes
 // (TDocumentXml), the thumbnail and each raster layer's tiled image. The
@@ -62,5 +65,21 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail,
 // was decoded of it (an empty layer when nothing was).
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress);
+
+// The document side. WriteDocumentParts describes doc in the two parts:
+// it sets doc's creation time at its first save and raises its revision by
+// one, whether or not the save then succeeds. ReadDocumentParts rebuilds doc
+// from the parts: false (doc untouched) when DecodeDocumentParts refuses
+// them; otherwise doc is reset to the page (unless the XML has no `Vostel`
+// root), receives the layers the engine accepts, and ends with at least one
+// layer and a valid active layer. fonts is handed to the reader of vector
+// objects.
+bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress);
+bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress);
+
+// Draws the whole page, scaled, into an image whose size the caller has set.
+// The view installs it; until then document thumbnails stay transparent.
+using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
+void SetDocumentThumbnailRenderer(DocumentThumbnailRenderer renderer);
 
 } // namespace kiln

@@ -1,21 +1,28 @@
 #include "fileio/DocumentXmlNames.h"
 
 #include <array>
+#include <type_traits>
 
+#include "engine/TLayerBlendMode.h"
+#include "engine/TLayerKind.h"
 #include "util/NumberParse.h"
 
 namespace kiln {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kBlendModes = { "normal", "mul", "add", "inverse" };
 constexpr std::array<std::string_view, 3> kAntiAlias = { "each", "on", "off" };
-constexpr std::array<std::string_view, 4> kLayerKinds = { "1bpp", "8bpp", "32bpp", "vector" };
 
-template <size_t N> std::optional<uint8_t> FindName(const std::array<std::string_view, N>& names, std::string_view name)
+// The position of name in a table of names or of rows with a word.
+template <class Table> std::optional<uint8_t> FindName(const Table& table, std::string_view name)
 {
-    for (size_t i = 0; i < N; ++i) {
-        if (names[i] == name)
+    for (size_t i = 0; i < table.size(); ++i) {
+        std::string_view word;
+        if constexpr (std::is_same_v<typename Table::value_type, std::string_view>)
+            word = table[i];
+        else
+            word = table[i].word;
+        if (word == name)
             return static_cast<uint8_t>(i);
     }
     return std::nullopt;
@@ -25,12 +32,12 @@ template <size_t N> std::optional<uint8_t> FindName(const std::array<std::string
 
 std::string BlendModeName(uint8_t mode)
 {
-    return std::string(kBlendModes[mode < kBlendModes.size() ? mode : 0]);
+    return std::string(GetLayerBlendInfo(static_cast<TLayerBlendMode>(mode)).word);
 }
 
 uint8_t ParseBlendModeName(std::string_view name)
 {
-    return FindName(kBlendModes, name).value_or(0);
+    return FindName(kLayerBlendModes, name).value_or(0);
 }
 
 std::string AntiAliasName(uint8_t mode)
@@ -45,12 +52,12 @@ uint8_t ParseAntiAliasName(std::string_view name)
 
 std::string LayerKindName(uint8_t kind)
 {
-    return kind < kLayerKinds.size() ? std::string(kLayerKinds[kind]) : std::string();
+    return kind < kLayerKindWords.size() ? std::string(kLayerKindWords[kind]) : std::string();
 }
 
 std::optional<uint8_t> ParseLayerKindName(std::string_view name)
 {
-    return FindName(kLayerKinds, name);
+    return FindName(kLayerKindWords, name);
 }
 
 std::optional<int32_t> StringToIntOr(std::string_view text, int32_t fallback)

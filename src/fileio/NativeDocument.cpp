@@ -1,9 +1,24 @@
 #include "fileio/NativeDocument.h"
 
+#include "fileio/DocumentParts.h"
 #include "fileio/DocumentPreview.h"
 #include "util/CFileRead.h"
 
 namespace kiln {
+
+bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress)
+{
+    TEncodedParts parts;
+    return WriteDocumentParts(doc, parts, progress)
+        && WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
+}
+
+bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress)
+{
+    CFileRead file;
+    TDocumentParts parts;
+    return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, fonts, progress);
+}
 
 bool UnpackNativeDocument(const std::string& path, CFileRead& file, TDocumentParts& parts)
 {
