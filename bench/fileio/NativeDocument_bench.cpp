@@ -3,9 +3,16 @@
 // as PNG files, in the same run. Both sides start from the tiled layers and
 // end in files, and both use zlib's default level.
 //
+// BM_SaveDocument and BM_OpenDocument run the program's entry points on a
+// document object (an open also builds the layers' mipmaps, thumbnails and
+// histograms and the active layer's snapshot); BM_SaveNative and
+// BM_OpenNative run only the file format on the same layers, which is what
+// the PNG side does.
+//
 // Peak memory is the process's, so run one benchmark per process to read
-// it: --benchmark_filter=Save, =Open, =PngWrite, =PngRead. The counter
-// peak_MB is then the whole run's peak, layers included (layers_MB).
+// it (--benchmark_filter=BM_SaveDocument and so on). peak_MB is then the
+// whole run's peak, the page's own layers (layers_MB) included, and
+// added_MB what the timed operation added to the peak of building the page.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,8 +25,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "fileio/DocumentContainer.h"
 #include "fileio/DocumentParts.h"
+#include "fileio/NativeDocument.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "util/CFileRead.h"
@@ -128,12 +139,21 @@ const std::string& Folder()
     return folder.path;
 }
 
-void ReportMemory(benchmark::State& state, const Page& page)
+
+double PeakMB()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["layers_MB"] = page.layerMB;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// peak_MB: the process's peak; added_MB: how far the timed loop raised it
+// above the peak of building the page (what the operation itself needs).
+void ReportPeak(benchmark::State& state, double layerMB, double peakBefore)
+{
+    state.counters["peak_MB"] = PeakMB();
+    state.counters["added_MB"] = PeakMB() - peakBefore;
+    state.counters["layers_MB"] = layerMB;
 }
 
 bool SavePage(const Page& page, const std::string& path)
@@ -147,20 +167,78 @@ void BM_SaveNative(benchmark::State& state)
 {
     const Page& page = ThePage();
     const std::string path = Folder() + "page.mdp";
+    const double before = PeakMB();
     for (auto _ : state) {
         if (!SavePage(page, path))
             state.SkipWithError("save failed");
     }
     state.counters["file_MB"] = double(GetFileSizeByName(path)) / 1e6;
-    ReportMemory(state, page);
+    ReportPeak(state, page.layerMB, before);
 }
 BENCHMARK(BM_SaveNative)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same layers in a document object.
+CMangaEngine& TheDocument()
+{
+    static CMangaSystem system;
+    static const std::unique_ptr<CMangaEngine> doc = [] {
+        auto d = std::make_unique<CMangaEngine>(nullptr, &system);
+        d->NewCanvas(kWidth, kHeight, TLayerKind::Bits32);
+        d->SetDPI(600);
+        for (int i = 0; i < kLayers; ++i) {
+            CMangaLayer* layer = i == 0 ? d->GetLayer(0) : d->InsertLayer(i, TLayerKind::Bits32);
+            DrawStrokes(layer->pixels32, 1234u + uint32_t(i) * 77u);
+            layer->UpdateAllCaches();
+        }
+        return d;
+    }();
+    return *doc;
+}
+
+double DocumentLayerMB(const CMangaEngine& doc)
+{
+    double tiles = 0;
+    for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+        tiles += doc.GetLayer(i)->pixels32.CountTiles();
+    return tiles * 65536.0 / 1e6;
+}
+
+void BM_SaveDocument(benchmark::State& state)
+{
+    CMangaEngine& doc = TheDocument();
+    const std::string path = Folder() + "document.mdp";
+    const double before = PeakMB();
+    for (auto _ : state) {
+        if (!SaveNativeDocument(doc, path, nullptr))
+            state.SkipWithError("save failed");
+    }
+    state.counters["file_MB"] = double(GetFileSizeByName(path)) / 1e6;
+    ReportPeak(state, DocumentLayerMB(doc), before);
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_OpenDocument(benchmark::State& state)
+{
+    CMangaEngine& doc = TheDocument();
+    const std::string path = Folder() + "document-open.mdp";
+    SaveNativeDocument(doc, path, nullptr);
+    static CMangaSystem system;
+    const double before = PeakMB();
+    for (auto _ : state) {
+        CMangaEngine opened(nullptr, &system);
+        if (!OpenNativeDocument(opened, path, nullptr, nullptr) || opened.GetLayerCount() != kLayers)
+            state.SkipWithError("open failed");
+    }
+    ReportPeak(state, DocumentLayerMB(doc), before);
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_OpenNative(benchmark::State& state)
 {
     const Page& page = ThePage();
     const std::string path = Folder() + "open.mdp";
     SavePage(page, path);
+    const double before = PeakMB();
     for (auto _ : state) {
         CFileRead file;
         TDocumentParts parts;
@@ -171,7 +249,7 @@ void BM_OpenNative(benchmark::State& state)
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(pixels.data());
     }
-    ReportMemory(state, page);
+    ReportPeak(state, page.layerMB, before);
 }
 BENCHMARK(BM_OpenNative)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -235,6 +313,7 @@ bool ReadPng(CImageTile32& image, const std::string& path)
 void BM_PngWrite(benchmark::State& state)
 {
     const Page& page = ThePage();
+    const double before = PeakMB();
     for (auto _ : state) {
         for (int i = 0; i < kLayers; ++i) {
             if (!WritePng(*page.layers[size_t(i)], Folder() + "layer" + std::to_string(i) + ".png"))
@@ -245,7 +324,7 @@ void BM_PngWrite(benchmark::State& state)
     for (int i = 0; i < kLayers; ++i)
         bytes += double(GetFileSizeByName(Folder() + "layer" + std::to_string(i) + ".png"));
     state.counters["file_MB"] = bytes / 1e6;
-    ReportMemory(state, page);
+    ReportPeak(state, page.layerMB, before);
 }
 BENCHMARK(BM_PngWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -254,6 +333,7 @@ void BM_PngRead(benchmark::State& state)
     const Page& page = ThePage();
     for (int i = 0; i < kLayers; ++i)
         WritePng(*page.layers[size_t(i)], Folder() + "read" + std::to_string(i) + ".png");
+    const double before = PeakMB();
     for (auto _ : state) {
         std::vector<std::unique_ptr<CImageTile32>> layers;
         for (int i = 0; i < kLayers; ++i) {
@@ -262,7 +342,7 @@ void BM_PngRead(benchmark::State& state)
                 state.SkipWithError("png read failed");
         }
     }
-    ReportMemory(state, page);
+    ReportPeak(state, page.layerMB, before);
 }
 BENCHMARK(BM_PngRead)->Unit(benchmark::kMillisecond)->Iterations(2);
 

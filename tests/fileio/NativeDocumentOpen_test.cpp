@@ -265,6 +265,28 @@ TEST_F(NativeDocumentOpen, AttributesThatDoNotParseAndHalftoneLimits)
     EXPECT_EQ(doc.GetLayer(2)->GetWidth(), 30);
 }
 
+TEST_F(NativeDocumentOpen, ThumbnailFitsTheCanvasInto256)
+{
+    struct Case {
+        int32_t width, height, thumbWidth, thumbHeight;
+    };
+    for (const Case& c : { Case { 300, 200, 256, 170 }, Case { 100, 50, 256, 128 }, Case { 600, 2, 256, 0 } }) {
+        doc.NewCanvas(c.width, c.height, TLayerKind::Bits8);
+        const std::string path = dir / "thumb.mdp";
+        ASSERT_TRUE(SaveNativeDocument(doc, path, nullptr));
+        const std::string file = ScratchFolder::Slurp(path);
+        const std::string expected = "<Thumb width=\"" + std::to_string(c.thumbWidth) + "\" height=\""
+            + std::to_string(c.thumbHeight) + "\" bin=\"thumb\"";
+        EXPECT_NE(file.find(expected), std::string::npos) << expected;
+        CImage32 thumb;
+        int32_t w = 0, h = 0;
+        // A thumbnail of height 0 has an empty record: true, nothing copied.
+        EXPECT_TRUE(ReadNativeDocumentThumbnail(thumb, path, w, h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(thumb.width, c.thumbWidth);
+    }
+}
+
 TEST(NewDocumentFromImage, OnePageOfTheImagesDepthAndSize)
 {
     CMangaSystem system;
