@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <zlib.h>
 
 #include "util/Compression.h"
@@ -22,14 +23,11 @@ int64_t DeflateRoom(int32_t length)
     return std::max<int64_t>(int64_t(length) + 65536, int64_t(compressBound(static_cast<uLong>(length))));
 }
 
-} // namespace
-
-bool CPackerEncode::Open(const std::string& path)
-{
-    return m_file.OpenWrite(path);
-}
-
-bool CPackerEncode::AddRecord(const void* data, int32_t length, const char* name, int32_t mode)
+// Builds the record's header and, in mode 1, its zlib stream, and hands
+// both to sink(header, payload, payloadLength); false, handing nothing, for
+// a record the format cannot hold or a compression that fails.
+template <class Sink>
+bool PackRecord(const void* data, int32_t length, const char* name, int32_t mode, Sink&& sink)
 {
     if (!name || std::strlen(name) > kPackerMaxNameLength)
         return false;
@@ -47,10 +45,7 @@ bool CPackerEncode::AddRecord(const void* data, int32_t length, const char* name
             return false;
         header.storedLength = length;
         header.recordLength = length + kPackerHeaderSize;
-        m_file.Write(&header, kPackerHeaderSize);
-        if (length > 0)
-            m_file.Write(data, length);
-        return true;
+        return sink(header, data, length);
     }
 
     const int64_t room = std::min(DeflateRoom(length), kMaxStored);
@@ -66,10 +61,47 @@ bool CPackerEncode::AddRecord(const void* data, int32_t length, const char* name
     }
     header.storedLength = packedLength;
     header.recordLength = packedLength + kPackerHeaderSize;
-    m_file.Write(&header, kPackerHeaderSize);
-    m_file.Write(packed, packedLength);
+    const bool sunk = sink(header, packed, packedLength);
     std::free(packed);
-    return true;
+    return sunk;
+}
+
+} // namespace
+
+bool CPackerEncode::Open(const std::string& path)
+{
+    return m_file.OpenWrite(path);
+}
+
+bool CPackerEncode::AddRecord(const void* data, int32_t length, const char* name, int32_t mode)
+{
+    return PackRecord(data, length, name, mode, [this](const TPackerHeader& header, const void* payload, int32_t n) {
+        m_file.Write(&header, kPackerHeaderSize);
+        if (n > 0)
+            m_file.Write(payload, n);
+        return true;
+    });
+}
+
+bool AppendPackerRecord(std::vector<uint8_t>& out, const void* data, int32_t length, const char* name, int32_t mode)
+{
+    return PackRecord(data, length, name, mode, [&out](const TPackerHeader& header, const void* payload, int32_t n) {
+        const auto* head = reinterpret_cast<const uint8_t*>(&header);
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        const size_t needed = out.size() + kPackerHeaderSize + static_cast<size_t>(n);
+        try {
+            // Room first, growing geometrically, so the inserts cannot fail
+            // half way and a long run of records is not copied over and over.
+            if (out.capacity() < needed)
+                out.reserve(std::max(needed, out.capacity() * 2));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        out.insert(out.end(), head, head + kPackerHeaderSize);
+        if (n > 0)
+            out.insert(out.end(), bytes, bytes + n);
+        return true;
+    });
 }
 
 bool CPackerEncode::Close()

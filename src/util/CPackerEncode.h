@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "util/CFileSeek.h"
 
@@ -30,5 +31,11 @@ public:
 private:
     CFileSeek m_file;
 };
+
+// The same record appended to a buffer in memory, for a binary part that is
+// built before it is written (the document container joins it behind its
+// header). False, with out unchanged, for what AddRecord refuses and when
+// memory runs out.
+bool AppendPackerRecord(std::vector<uint8_t>& out, const void* data, int32_t length, const char* name, int32_t mode);
 
 } // namespace kiln

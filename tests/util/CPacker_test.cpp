@@ -90,6 +90,21 @@ TEST_F(Packer, StoredRecordLayout)
     EXPECT_EQ(h.recordLength, 142);
 }
 
+TEST_F(Packer, RecordsBuiltInMemoryAreTheFilesBytes)
+{
+    const std::string zeros(5000, '\0');
+    const std::string file = Pack({ { "thumb", "0123456789", 0 }, { "layer0img", zeros, 1 }, { "empty", "", 1 } });
+    std::vector<uint8_t> memory;
+    EXPECT_TRUE(AppendPackerRecord(memory, "0123456789", 10, "thumb", 0));
+    EXPECT_TRUE(AppendPackerRecord(memory, zeros.data(), int32_t(zeros.size()), "layer0img", 1));
+    EXPECT_TRUE(AppendPackerRecord(memory, nullptr, 0, "empty", 1));
+    EXPECT_EQ(std::string(memory.begin(), memory.end()), file);
+    // A refused record leaves the buffer as it was.
+    EXPECT_FALSE(AppendPackerRecord(memory, "abc", 3, std::string(64, 'n').c_str(), 0));
+    EXPECT_FALSE(AppendPackerRecord(memory, "abc", 3, "x", 2));
+    EXPECT_EQ(memory.size(), file.size());
+}
+
 TEST_F(Packer, NamesOf63BytesFitAnd64DoNot)
 {
     const std::string name63(63, 'n'), name64(64, 'n');

@@ -1,0 +1,349 @@
+// Saving and opening a page of ten 4961 x 7016 layers (A4 at 600 dpi) in
+// the native format against libpng writing and reading the same ten layers
+// as PNG files, in the same run. Both sides start from the tiled layers and
+// end in files, and both use zlib's default level.
+//
+// BM_SaveDocument and BM_OpenDocument run the program's entry points on a
+// document object (an open also builds the layers' mipmaps, thumbnails and
+// histograms and the active layer's snapshot); BM_SaveNative and
+// BM_OpenNative run only the file format on the same layers, which is what
+// the PNG side does.
+//
+// Peak memory is the process's, so run one benchmark per process to read
+// it (--benchmark_filter=BM_SaveDocument and so on). peak_MB is then the
+// whole run's peak, the page's own layers (layers_MB) included, and
+// added_MB what the timed operation added to the peak of building the page.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <png.h>
+#include <string>
+#include <sys/resource.h>
+#include <tinyxml.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "fileio/DocumentContainer.h"
+#include "fileio/DocumentParts.h"
+#include "fileio/NativeDocument.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "util/CFileRead.h"
+#include "util/FileSystem.h"
+
+namespace {
+
+using namespace kiln;
+
+constexpr int32_t kWidth = 4961;
+constexpr int32_t kHeight = 7016;
+constexpr int kLayers = 10;
+
+uint32_t Next(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+// Strokes of soft round dabs in one colour each, as an inking or colouring
+// layer holds them: most tiles stay empty, the drawn ones carry smooth
+// alpha edges and flat interiors.
+void DrawStrokes(CImageTile32& image, uint32_t seed)
+{
+    uint32_t s = seed;
+    for (int stroke = 0; stroke < 60; ++stroke) {
+        const uint32_t colour = Next(s) & 0xFFFFFF;
+        double x = Next(s) % kWidth, y = Next(s) % kHeight;
+        const int radius = 3 + int(Next(s) % 14);
+        double dx = (int(Next(s) % 200) - 100) / 40.0, dy = (int(Next(s) % 200) - 100) / 40.0;
+        for (int step = 0; step < 400; ++step) {
+            for (int v = -radius; v <= radius; ++v)
+                for (int u = -radius; u <= radius; ++u) {
+                    const int d2 = u * u + v * v, r2 = radius * radius;
+                    if (d2 > r2)
+                        continue;
+                    const uint32_t alpha = d2 * 4 < r2 * 3 ? 255u : uint32_t(255 * (r2 - d2) * 4 / r2);
+                    const int px = int(x) + u, py = int(y) + v;
+                    if (alpha > (image.GetPixel(px, py) >> 24))
+                        image.SetPixel(px, py, (alpha << 24) | colour);
+                }
+            x += dx;
+            y += dy;
+            dx += (int(Next(s) % 100) - 50) / 200.0;
+            dy += (int(Next(s) % 100) - 50) / 200.0;
+        }
+    }
+}
+
+struct Page {
+    TDocumentXml info;
+    std::vector<std::unique_ptr<CImageTile32>> layers;
+    std::vector<TLayerImageRef> refs;
+    CImage32 thumb { 181, 256 };
+    double layerMB = 0;
+};
+
+const Page& ThePage()
+{
+    static const Page page = [] {
+        Page p;
+        p.info.width = kWidth;
+        p.info.height = kHeight;
+        p.info.dpi = 600;
+        p.info.thumbWidth = 181;
+        p.info.thumbHeight = 256;
+        for (int i = 0; i < kLayers; ++i) {
+            auto image = std::make_unique<CImageTile32>();
+            image->Resize(kWidth, kHeight);
+            DrawStrokes(*image, 1234u + uint32_t(i) * 77u);
+            p.layerMB += image->CountTiles() * 65536.0 / 1e6;
+            TLayerXml layer;
+            layer.kind = 2;
+            layer.width = kWidth;
+            layer.height = kHeight;
+            layer.id = i + 1;
+            p.info.layers.push_back(layer);
+            p.refs.push_back({ image.get(), nullptr, nullptr });
+            p.layers.push_back(std::move(image));
+        }
+        return p;
+    }();
+    return page;
+}
+
+// A private folder for the files, removed when the run ends.
+struct BenchFolder {
+    std::string path;
+    BenchFolder()
+    {
+        std::string pattern = GetTempFolderPath() + "pw-bench-mdp-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path = pattern + "/";
+    }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string& Folder()
+{
+    static const BenchFolder folder;
+    return folder.path;
+}
+
+
+double PeakMB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// peak_MB: the process's peak; added_MB: how far the timed loop raised it
+// above the peak of building the page (what the operation itself needs).
+void ReportPeak(benchmark::State& state, double layerMB, double peakBefore)
+{
+    state.counters["peak_MB"] = PeakMB();
+    state.counters["added_MB"] = PeakMB() - peakBefore;
+    state.counters["layers_MB"] = layerMB;
+}
+
+bool SavePage(const Page& page, const std::string& path)
+{
+    TEncodedParts parts;
+    return EncodeDocumentParts(page.info, page.thumb, page.refs, parts, nullptr)
+        && WriteDocumentContainer(path, parts.xml, parts.bin.data(), int64_t(parts.bin.size()));
+}
+
+void BM_SaveNative(benchmark::State& state)
+{
+    const Page& page = ThePage();
+    const std::string path = Folder() + "page.mdp";
+    const double before = PeakMB();
+    for (auto _ : state) {
+        if (!SavePage(page, path))
+            state.SkipWithError("save failed");
+    }
+    state.counters["file_MB"] = double(GetFileSizeByName(path)) / 1e6;
+    ReportPeak(state, page.layerMB, before);
+}
+BENCHMARK(BM_SaveNative)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same layers in a document object.
+CMangaEngine& TheDocument()
+{
+    static CMangaSystem system;
+    static const std::unique_ptr<CMangaEngine> doc = [] {
+        auto d = std::make_unique<CMangaEngine>(nullptr, &system);
+        d->NewCanvas(kWidth, kHeight, TLayerKind::Bits32);
+        d->SetDPI(600);
+        for (int i = 0; i < kLayers; ++i) {
+            CMangaLayer* layer = i == 0 ? d->GetLayer(0) : d->InsertLayer(i, TLayerKind::Bits32);
+            DrawStrokes(layer->pixels32, 1234u + uint32_t(i) * 77u);
+            layer->UpdateAllCaches();
+        }
+        return d;
+    }();
+    return *doc;
+}
+
+double DocumentLayerMB(const CMangaEngine& doc)
+{
+    double tiles = 0;
+    for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+        tiles += doc.GetLayer(i)->pixels32.CountTiles();
+    return tiles * 65536.0 / 1e6;
+}
+
+void BM_SaveDocument(benchmark::State& state)
+{
+    CMangaEngine& doc = TheDocument();
+    const std::string path = Folder() + "document.mdp";
+    const double before = PeakMB();
+    for (auto _ : state) {
+        if (!SaveNativeDocument(doc, path, nullptr))
+            state.SkipWithError("save failed");
+    }
+    state.counters["file_MB"] = double(GetFileSizeByName(path)) / 1e6;
+    ReportPeak(state, DocumentLayerMB(doc), before);
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_OpenDocument(benchmark::State& state)
+{
+    CMangaEngine& doc = TheDocument();
+    const std::string path = Folder() + "document-open.mdp";
+    SaveNativeDocument(doc, path, nullptr);
+    static CMangaSystem system;
+    const double before = PeakMB();
+    for (auto _ : state) {
+        CMangaEngine opened(nullptr, &system);
+        if (!OpenNativeDocument(opened, path, nullptr, nullptr) || opened.GetLayerCount() != kLayers)
+            state.SkipWithError("open failed");
+    }
+    ReportPeak(state, DocumentLayerMB(doc), before);
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_OpenNative(benchmark::State& state)
+{
+    const Page& page = ThePage();
+    const std::string path = Folder() + "open.mdp";
+    SavePage(page, path);
+    const double before = PeakMB();
+    for (auto _ : state) {
+        CFileRead file;
+        TDocumentParts parts;
+        TiXmlDocument doc;
+        TDocumentXml info;
+        std::vector<std::unique_ptr<TLayerPixels>> pixels;
+        if (!LoadDocumentContainer(path, file, parts) || !DecodeDocumentParts(parts, doc, info, pixels, 256, nullptr))
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    ReportPeak(state, page.layerMB, before);
+}
+BENCHMARK(BM_OpenNative)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One layer through libpng, row by row from the tiles, so neither side
+// needs a whole-layer buffer.
+bool WritePng(const CImageTile32& image, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint32_t> row(size_t(image.TilesAcross()) * 128);
+    bool ok = false;
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, uint32_t(image.Width()), uint32_t(image.Height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+            PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_set_bgr(png); // B, G, R, A in memory
+        for (int32_t y = 0; y < image.Height(); ++y) {
+            if (!image.ReadRow(row.data(), 0, y, image.Width()))
+                std::fill(row.begin(), row.end(), 0u);
+            png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
+        }
+        png_write_end(png, info);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return ok;
+}
+
+bool ReadPng(CImageTile32& image, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        png_set_bgr(png); // B, G, R, A in memory
+        const int32_t w = int32_t(png_get_image_width(png, info)), h = int32_t(png_get_image_height(png, info));
+        image.Resize(w, h);
+        std::vector<uint32_t> row(size_t(image.TilesAcross()) * 128);
+        for (int32_t y = 0; y < h; ++y) {
+            png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+            image.WriteRow(row.data(), 0, y, w);
+        }
+        png_read_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return ok;
+}
+
+void BM_PngWrite(benchmark::State& state)
+{
+    const Page& page = ThePage();
+    const double before = PeakMB();
+    for (auto _ : state) {
+        for (int i = 0; i < kLayers; ++i) {
+            if (!WritePng(*page.layers[size_t(i)], Folder() + "layer" + std::to_string(i) + ".png"))
+                state.SkipWithError("png write failed");
+        }
+    }
+    double bytes = 0;
+    for (int i = 0; i < kLayers; ++i)
+        bytes += double(GetFileSizeByName(Folder() + "layer" + std::to_string(i) + ".png"));
+    state.counters["file_MB"] = bytes / 1e6;
+    ReportPeak(state, page.layerMB, before);
+}
+BENCHMARK(BM_PngWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PngRead(benchmark::State& state)
+{
+    const Page& page = ThePage();
+    for (int i = 0; i < kLayers; ++i)
+        WritePng(*page.layers[size_t(i)], Folder() + "read" + std::to_string(i) + ".png");
+    const double before = PeakMB();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<CImageTile32>> layers;
+        for (int i = 0; i < kLayers; ++i) {
+            layers.push_back(std::make_unique<CImageTile32>());
+            if (!ReadPng(*layers.back(), Folder() + "read" + std::to_string(i) + ".png"))
+                state.SkipWithError("png read failed");
+        }
+    }
+    ReportPeak(state, page.layerMB, before);
+}
+BENCHMARK(BM_PngRead)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

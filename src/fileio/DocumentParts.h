@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileio/DocumentContainer.h"
+#include "fileio/TDocumentXml.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "platform/TProgressInfo.h"
+
+class TiXmlDocument;
+
+namespace kiln {
+
+class CFontList;
+class CMangaEngine;
+
+// The XML part and the binary part of a document, built from and read into
+// plain records: the document-level values and layer attributes
+// (TDocumentXml), the thumbnail and each raster layer's tiled image. The
+// document object fills these records before a save and takes them over
+// after an open (the tiled images move by CImageTile::Swap, without a
+// copy); both parts stay in memory throughout.
+
+// The pixels of one layer being written: the image of the layer's kind.
+struct TLayerImageRef {
+    const CImageTile32* image32 = nullptr;
+    const CImageTile8* image8 = nullptr;
+    const CImageTile1* image1 = nullptr;
+};
+
+// The pixels of one layer read: the image of the layer's kind is sized to
+// the layer and holds what its record decoded to.
+struct TLayerPixels {
+    CImageTile32 image32;
+    CImageTile8 image8;
+    CImageTile1 image1;
+};
+
+struct TEncodedParts {
+    std::string xml;
+    std::vector<uint8_t> bin;
+};
+
+// Builds both parts: the XML of info (one `Layer` per info.layers entry,
+// whose pixels are images[i]), the "thumb" record of info.thumbWidth x
+// info.thumbHeight pixels of thumbnail, and one tile-coded record per raster
+// layer. Reports (i, count) before each layer; the answer is ignored, a
+// save is not cancelled half way. False, with out unusable, when a tile or
+// record could not be compressed, a layer's image is missing or memory ran
+// out.
+bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail,
+    const std::vector<TLayerImageRef>& images, TEncodedParts& out, ProgressCallback progress);
+
+// Reads both parts into info and one TLayerPixels per usable layer (at most
+// maxLayers). doc receives the parsed XML part; the layers' element
+// pointers point into it, for the objects of vector layers. False when the binary part holds no readable record walk (it
+// is empty or starts damaged), the XML is not well-formed, or a number the
+// file must get right does not parse (ReadDocumentXml); the records are then
+// not to be applied. A layer whose record is missing or damaged keeps what
+// was decoded of it (an empty layer when nothing was).
+bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
+    std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress);
+
+// The document side. WriteDocumentParts describes doc in the two parts:
+// it sets doc's creation time at its first save and raises its revision by
+// one, whether or not the save then succeeds. ReadDocumentParts rebuilds doc
+// from the parts: false (doc untouched) when DecodeDocumentParts refuses
+// them; otherwise doc is reset to the page (unless the XML has no `Vostel`
+// root), receives the layers the engine accepts, and ends with at least one
+// layer and a valid active layer. fonts is handed to the reader of vector
+// objects.
+bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress);
+bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress);
+
+// Draws the whole page, scaled, into an image whose size the caller has set.
+// The view installs it; until then document thumbnails stay transparent.
+using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
+void SetDocumentThumbnailRenderer(DocumentThumbnailRenderer renderer);
+
+} // namespace kiln

@@ -1,0 +1,214 @@
+// WriteDocumentParts and ReadDocumentParts: between the document object and
+// the plain records that DocumentParts.cpp codes.
+#include "fileio/DocumentParts.h"
+
+#include <algorithm>
+#include <ctime>
+#include <tinyxml.h>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "util/NRECT.h"
+#include "util/SmallMath.h"
+
+namespace kiln {
+
+namespace {
+
+// Thumbnails fit into this square, the longer side filling it.
+constexpr int32_t kThumbnailBox = 256;
+
+DocumentThumbnailRenderer g_thumbnailRenderer = nullptr;
+
+TLayerXml DescribeLayer(const CMangaLayer& layer)
+{
+    const TMangaLayerProp& p = layer.prop;
+    TLayerXml x;
+    x.kind = static_cast<uint8_t>(layer.kind);
+    x.width = layer.GetWidth();
+    x.height = layer.GetHeight();
+    x.ofsx = p.ofsx;
+    x.ofsy = p.ofsy;
+    x.name = p.name;
+    x.mode = static_cast<uint8_t>(p.mode);
+    x.alpha = p.alpha;
+    x.visible = p.visible;
+    x.protectAlpha = p.protectAlpha;
+    x.locked = p.locked;
+    x.clipping = p.clipping;
+    x.masking = p.masking;
+    x.maskingType = p.maskingType;
+    x.group = layer.group;
+    x.id = layer.id;
+    x.draft = p.draft;
+    x.antiAlias = p.aa;
+    x.vectorCount = layer.vectorCount;
+    x.color = p.color;
+    x.halftoneType = p.halftoneType;
+    x.halftoneLine = p.halftoneLine;
+    return x;
+}
+
+TLayerImageRef ImageOf(const CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return { &layer.pixels32, nullptr, nullptr };
+    case TLayerKind::Bits8:
+        return { nullptr, &layer.pixels8, nullptr };
+    case TLayerKind::Bits1:
+        return { nullptr, nullptr, &layer.pixels1 };
+    case TLayerKind::Vector:
+        break;
+    }
+    return {};
+}
+
+// The attributes of the guarded block, as far as the file let them be read;
+// the rest keep the new layer's own values.
+void ApplyBlock(const TLayerXml& x, CMangaLayer& layer)
+{
+    using Field = TLayerXml::Field;
+    TMangaLayerProp& p = layer.prop;
+    if (x.Has(Field::kOfsY))
+        p.ofsy = x.ofsy;
+    if (x.Has(Field::kOfsX))
+        p.ofsx = x.ofsx;
+    // TODO: a layer off the 128-pixel grid is re-laid here by
+    // CMangaLayer::ShiftAndFit(0, 0) once the engine has it; until then it
+    // keeps the offsets as read.
+    if (x.Has(Field::kName)) {
+        p.name = x.name;
+        p.mode = static_cast<TLayerBlendMode>(x.mode);
+    }
+    if (x.Has(Field::kAlpha)) {
+        p.alpha = x.alpha;
+        p.visible = x.visible;
+        p.protectAlpha = x.protectAlpha;
+        p.locked = x.locked;
+        p.aa = x.antiAlias;
+        p.clipping = x.clipping;
+        p.masking = x.masking;
+    }
+    if (x.Has(Field::kMaskingType))
+        p.maskingType = x.maskingType;
+    if (x.Has(Field::kGroup))
+        layer.group = x.group;
+    if (x.Has(Field::kId)) {
+        layer.id = x.id;
+        p.draft = x.draft;
+    }
+}
+
+void AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
+{
+    const auto kind = static_cast<TLayerKind>(x.kind);
+    // Above the active layer, which the new one becomes: the file's order.
+    CMangaLayer* layer = doc.InsertLayer(doc.GetActiveLayerIndex() + 1, kind);
+    if (!layer)
+        return; // the document is full
+    layer->SetSize(x.width, x.height);
+    switch (kind) {
+    case TLayerKind::Bits32:
+        layer->pixels32.Swap(pixels.image32);
+        break;
+    case TLayerKind::Bits8:
+        layer->pixels8.Swap(pixels.image8);
+        break;
+    case TLayerKind::Bits1:
+        layer->pixels1.Swap(pixels.image1);
+        break;
+    case TLayerKind::Vector:
+        // TODO: the layer's objects, through ReadVectorObjectsXml, once
+        // vector objects have their XML; until then the layer opens empty.
+        layer->vectorCount = x.vectorCount.value_or(0);
+        break;
+    }
+    layer->ResizeMipmap();
+    layer->ResizeThumbnail();
+    layer->UpdateAllCaches();
+    if (kind == TLayerKind::Bits32 || kind == TLayerKind::Bits8)
+        layer->UpdateHistogram();
+    if (kind == TLayerKind::Bits8 || kind == TLayerKind::Bits1)
+        layer->prop.color = x.color;
+    if (kind == TLayerKind::Bits8) {
+        if (x.halftoneType == 0 || x.halftoneType == 1)
+            layer->SetHalftone(x.halftoneType, x.halftoneLine, true);
+        layer->RebuildHalftonePreview();
+    }
+    ApplyBlock(x, *layer);
+}
+
+} // namespace
+
+void SetDocumentThumbnailRenderer(DocumentThumbnailRenderer renderer)
+{
+    g_thumbnailRenderer = renderer;
+}
+
+bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress)
+{
+    const auto now = static_cast<int32_t>(std::time(nullptr));
+    if (doc.createTime == 0)
+        doc.createTime = now;
+    ++doc.revision;
+
+    TDocumentXml info;
+    info.width = doc.width;
+    info.height = doc.height;
+    info.dpi = doc.GetDPI();
+    info.layerCount = doc.layerIdCounter;
+    info.createTime = doc.createTime;
+    info.updateTime = now;
+    info.revision = doc.revision;
+    info.active = doc.GetActiveLayerIndex();
+
+    NRECT box;
+    FitRectKeepAspect(kThumbnailBox, kThumbnailBox, doc.width, doc.height, box);
+    info.thumbWidth = box.width;
+    info.thumbHeight = box.height;
+    CImage32 thumbnail;
+    if (box.width > 0 && box.height > 0) {
+        if (!thumbnail.Resize(box.width, box.height))
+            return false;
+        std::fill_n(thumbnail.Data(), size_t(thumbnail.width) * size_t(thumbnail.height), 0u);
+        if (g_thumbnailRenderer)
+            g_thumbnailRenderer(doc, thumbnail);
+    }
+
+    std::vector<TLayerImageRef> images;
+    for (int32_t i = 0; i < doc.GetLayerCount(); ++i) {
+        const CMangaLayer& layer = *doc.GetLayer(i);
+        info.layers.push_back(DescribeLayer(layer));
+        images.push_back(ImageOf(layer));
+    }
+    return EncodeDocumentParts(info, thumbnail, images, out, progress);
+}
+
+bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress)
+{
+    (void)fonts; // for the vector objects' text, once they are read
+    const int32_t defaultActive = doc.GetLayerCount() - 1;
+    TiXmlDocument xml;
+    TDocumentXml info;
+    std::vector<std::unique_ptr<TLayerPixels>> pixels;
+    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress))
+        return false;
+    if (info.hasRoot) {
+        doc.Reset(info.width, info.height);
+        doc.SetDPI(info.dpi);
+        if (info.createTime)
+            doc.createTime = *info.createTime;
+        if (info.revision)
+            doc.revision = *info.revision;
+        for (size_t i = 0; i < info.layers.size(); ++i)
+            AddLayer(doc, info.layers[i], *pixels[i]);
+        doc.layerIdCounter = info.layerCount.value_or(doc.GetLayerCount());
+    }
+    if (doc.GetLayerCount() == 0)
+        doc.InsertLayer(0, TLayerKind::Bits32);
+    doc.SetActiveLayer(info.active.value_or(defaultActive));
+    return true;
+}
+
+} // namespace kiln

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "fileio/DocumentContainer.h"
+#include "fileio/TDocumentPageInfo.h"
+
+namespace kiln {
+
+class CImage32;
+
+// The light readers behind previews and page lists: the canvas size and the
+// thumbnail, or the page information, read from a document's parts without
+// building its layers. Any malformed number gives false.
+
+// thumbnail is sized to the `Thumb` element and receives the "thumb"
+// record; width and height receive the canvas size as soon as the root has
+// been read (they stay set when a later step fails). False when the binary
+// part is empty, the XML does not parse or lacks the root or `Thumb`, the
+// record is missing, or it holds fewer pixels than the element says (an
+// empty record gives true and leaves the sized image as it was).
+bool ReadDocumentThumbnail(CImage32& thumbnail, const TDocumentParts& parts, int32_t& width, int32_t& height);
+
+// Fills info from the XML part alone; false when it does not parse or lacks
+// the `Vostel` root.
+bool ReadDocumentPageInfo(TDocumentPageInfo& info, std::string_view xml);
+
+// The same for loose part files: the XML part at xmlPath and the binary
+// part beside it with the extension ".mdibin". The thumbnail reader tells
+// the user when the binary part is missing.
+bool ReadDocumentThumbnail(CImage32& thumbnail, const std::string& xmlPath, int32_t& width, int32_t& height);
+bool ReadDocumentPageInfo(TDocumentPageInfo& info, const std::string& xmlPath);
+
+} // namespace kiln

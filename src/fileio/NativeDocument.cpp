@@ -1,0 +1,43 @@
+#include "fileio/NativeDocument.h"
+
+#include "fileio/DocumentParts.h"
+#include "fileio/DocumentPreview.h"
+#include "util/CFileRead.h"
+
+namespace kiln {
+
+bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress)
+{
+    TEncodedParts parts;
+    return WriteDocumentParts(doc, parts, progress)
+        && WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
+}
+
+bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress)
+{
+    CFileRead file;
+    TDocumentParts parts;
+    return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, fonts, progress);
+}
+
+bool UnpackNativeDocument(const std::string& path, CFileRead& file, TDocumentParts& parts)
+{
+    return LoadDocumentContainer(path, file, parts);
+}
+
+bool ReadNativeDocumentThumbnail(CImage32& thumbnail, const std::string& path, int32_t& width, int32_t& height)
+{
+    CFileRead file;
+    TDocumentParts parts;
+    return UnpackNativeDocument(path, file, parts) && ReadDocumentThumbnail(thumbnail, parts, width, height);
+}
+
+bool ReadNativeDocumentPageInfo(const std::string& path, TDocumentPageInfo& info)
+{
+    info.Clear();
+    CFileRead file;
+    TDocumentParts parts;
+    return UnpackNativeDocument(path, file, parts) && ReadDocumentPageInfo(info, parts.xml);
+}
+
+} // namespace kiln

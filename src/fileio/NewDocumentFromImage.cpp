@@ -1,0 +1,55 @@
+#include "fileio/NewDocumentFromImage.h"
+
+#include <new>
+
+#include "engine/CMangaEngine.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "platform/Cursor.h"
+
+namespace kiln {
+
+namespace {
+
+// Builds the page with make(doc), which picks the image that was given.
+template <class Make>
+std::unique_ptr<CMangaEngine> NewDocument(CMangaAlign* align, CMangaSystem* system, int32_t dpi, Make&& make)
+{
+    const SavedCursor cursor = SetWaitCursor();
+    std::unique_ptr<CMangaEngine> doc(new (std::nothrow) CMangaEngine(align, system));
+    if (doc && !make(*doc))
+        doc.reset();
+    if (doc)
+        doc->SetDPI(dpi);
+    RestoreCursor(cursor);
+    return doc;
+}
+
+} // namespace
+
+std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system, const CImageTile32* image32,
+    const CImageTile8* image8, const CImageTile1* image1, int32_t dpi)
+{
+    return NewDocument(align, system, dpi, [&](CMangaEngine& doc) {
+        if (image32)
+            return doc.NewFromImage32(*image32);
+        if (image8)
+            return doc.NewFromImage8(*image8);
+        return image1 && doc.NewFromImage1(*image1);
+    });
+}
+
+std::unique_ptr<CMangaEngine> NewDocumentFromBitmap(CMangaAlign* align, CMangaSystem* system, const CImage32* image32,
+    const CImage8* image8, const CImage1* image1, int32_t dpi)
+{
+    return NewDocument(align, system, dpi, [&](CMangaEngine& doc) {
+        if (image32)
+            return doc.NewFromBitmap32(*image32);
+        if (image8)
+            return doc.NewFromBitmap8(*image8);
+        return image1 && doc.NewFromBitmap1(*image1);
+    });
+}
+
+} // namespace kiln

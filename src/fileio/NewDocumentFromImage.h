@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "image/CImageTileFwd.h"
+
+namespace kiln {
+
+class CImage1;
+class CImage32;
+class CImage8;
+class CMangaAlign;
+class CMangaEngine;
+class CMangaSystem;
+
+// A new page made from one decoded picture, for every road from an image
+// file, the clipboard, a scanner or a capture to a document: a canvas of the
+// picture's size with one layer of its depth holding a copy of its pixels,
+// at dpi (0 or less gives 600). Exactly one image is given; the others are
+// null. Null when none is given or memory runs out. The wait cursor shows
+// meanwhile. Opening the page in a window is the caller's.
+std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system, const CImageTile32* image32,
+    const CImageTile8* image8, const CImageTile1* image1, int32_t dpi);
+std::unique_ptr<CMangaEngine> NewDocumentFromBitmap(CMangaAlign* align, CMangaSystem* system, const CImage32* image32,
+    const CImage8* image8, const CImage1* image1, int32_t dpi);
+
+} // namespace kiln

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+
+#include "image/CImageTileFwd.h"
+
+namespace kiln {
+
+class CBitStream;
+
+// The two codings that carry a tiled image in a record of a document's
+// binary part. They belong to the file format, not to the image, so they
+// live here as one overload per depth; all three depths share one algorithm.
+//
+// Tile coding: tile count, then (when not 0) 128 and one entry per allocated
+// tile in grid order: column, row, coding 0, length, one zlib stream of the
+// tile's whole memory, zero padding to a multiple of 4. An image without
+// tiles codes to the four bytes 00 00 00 00.
+//
+// Row coding: for each row that runs through an allocated tile, its y and
+// the row's pixels from x = 0 over the width rounded up to 64 pixels, with
+// zeros beyond the width and for absent tiles. No count, no header.
+//
+// The decoders take an image that is already sized and trust nothing in the
+// stream: every entry is checked against the stream's length before a byte
+// of it is read, positions off the grid and rows off the image are refused
+// or skipped, and a decoder that fails keeps what it decoded before.
+
+// False when a tile could not be compressed or the stream could not grow;
+// the stream is then not fit to be saved.
+bool EncodeTiles(const CImageTile32& image, CBitStream& out);
+bool EncodeTiles(const CImageTile8& image, CBitStream& out);
+bool EncodeTiles(const CImageTile1& image, CBitStream& out);
+
+// True when every entry was decoded. A length of 0 decodes to nothing and
+// succeeds; a tile size other than 128, a tile off the grid, a bad zlib
+// stream or an entry running past the end stops with false. Coding other
+// than 0 leaves a zero-filled tile.
+bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length);
+bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length);
+bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length);
+
+// False only when the stream could not grow.
+bool EncodeRows(const CImageTile32& image, CBitStream& out);
+bool EncodeRows(const CImageTile8& image, CBitStream& out);
+bool EncodeRows(const CImageTile1& image, CBitStream& out);
+
+// True when the entries fill the length exactly; the tiles left empty are
+// then freed. A row off the image is skipped; a last entry cut short gives
+// false and keeps the rows before it (empty tiles are then not freed).
+bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length);
+bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length);
+bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length);
+
+// Bytes of one coded row of an image width pixels wide: the width rounded up
+// to 64 pixels, at 4, 1 or 1/8 bytes a pixel.
+int32_t RowCodingBytes(int32_t width, int32_t bitsPerPixel);
+
+// Deletes the allocated tiles that hold nothing: no pixel with alpha
+// (32-bit), no non-zero byte (8-bit), no set bit (1-bit). True when at least
+// one tile went.
+bool FreeEmptyTiles(CImageTile32& image);
+bool FreeEmptyTiles(CImageTile8& image);
+bool FreeEmptyTiles(CImageTile1& image);
+
+} // namespace kiln

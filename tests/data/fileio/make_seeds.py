@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the fuzz seeds of the fileio targets from the file layout by hand
+(never through the program's writers). Run from this folder."""
+import os
+import struct
+import zlib
+
+
+def i32(*values):
+    return b"".join(struct.pack("<i", v) for v in values)
+
+
+def pad(b):
+    return b + b"\0" * (-len(b) % 4)
+
+
+def put(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def tile_entry(col, row, raw, coding=0):
+    z = zlib.compress(raw) if coding == 0 else raw
+    return pad(i32(col, row, coding, len(z)) + z)
+
+
+def container(xml, binpart, magic=b"mdipack\0", reserved=0, sizes=None):
+    xs, bs = sizes if sizes else (len(xml), len(binpart))
+    return magic + i32(reserved, xs, bs) + xml + binpart
+
+
+def record(name, payload, deflate):
+    stored = zlib.compress(payload) if deflate else payload
+    head = b"PAC " + i32(len(stored) + 132, 1 if deflate else 0, len(stored), len(payload)) + b"\0" * 48
+    return head + name.encode().ljust(64, b"\0") + stored
+
+
+# tile_coding: byte 0 = depth (bits 0-1: 32, 8, 1 bit), rows (bit 2), high
+# size bits; bytes 1, 2 = width - 1, height - 1 (low bits); byte 3 spare.
+tc = "tile_coding"
+t8 = bytearray(16384)
+t8[5] = 9
+t8[128 * 127 + 127] = 200
+put(tc, "tiles8_two.bin", bytes([0x11, 43, 199, 0]) + i32(2, 128) + tile_entry(0, 0, bytes(t8)) + tile_entry(2, 1, bytes(t8)))
+t32 = b"\x01\x02\x03\xff" * 16384
+put(tc, "tiles32_one.bin", bytes([0x10, 43, 199, 0]) + i32(1, 128) + tile_entry(2, 1, t32))
+t1 = bytes([0x81]) * 2048
+put(tc, "tiles1_coding1.bin", bytes([2, 99, 99, 0]) + i32(2, 128) + tile_entry(0, 0, t1) + tile_entry(0, 0, b"abc", coding=1))
+put(tc, "tiles_empty.bin", bytes([1, 10, 10, 0]) + i32(0))
+put(tc, "tiles_bad_size.bin", bytes([1, 10, 10, 0]) + i32(1, 64) + tile_entry(0, 0, bytes(t8)))
+put(tc, "tiles_off_grid.bin", bytes([1, 10, 10, 0]) + i32(1, 128) + tile_entry(1, 0, bytes(t8)))
+put(tc, "tiles_long_len.bin", bytes([1, 10, 10, 0]) + i32(1, 128, 0, 0, 0, 0x7fffffff) + b"x" * 8)
+put(tc, "tiles_bad_zlib.bin", bytes([1, 10, 10, 0]) + i32(1, 128, 0, 0, 0, 4) + b"abcd")
+row8 = bytes(range(128))
+put(tc, "rows8.bin", bytes([5, 99, 9, 0]) + i32(0) + row8 + i32(9) + row8 + i32(3) + bytes(128))
+put(tc, "rows1.bin", bytes([6, 99, 9, 0]) + i32(1) + b"\xff" * 16 + i32(2) + b"\x0f" + bytes(15))
+put(tc, "rows32.bin", bytes([4, 63, 1, 0]) + i32(1) + b"\x10\x20\x30\x40" * 64)
+put(tc, "rows_off_image.bin", bytes([5, 99, 9, 0]) + i32(-1) + row8 + i32(10) + row8 + i32(0x7fffffff) + row8)
+put(tc, "rows_cut.bin", bytes([5, 99, 9, 0]) + i32(0) + row8 + i32(1) + row8[:100])
+
+# container
+ct = "container"
+thumb = record("thumb", b"\x00\x00\x00\xff" * 4, True)
+xml = b'<?xml version="1.0" encoding="UTF-8" ?><Vostel width="2" height="2" dpi="350" layerCount="1"/>'
+put(ct, "good.mdp", container(xml, thumb))
+put(ct, "sizes_zero.mdp", container(b"", b""))
+put(ct, "magic_eighth.mdp", container(xml, thumb, magic=b"mdipack\1"))
+put(ct, "reserved.mdp", container(xml, thumb, reserved=1))
+put(ct, "negative.mdp", container(xml, thumb, sizes=(-1, len(thumb))))
+put(ct, "past_end.mdp", container(xml, thumb, sizes=(len(xml), len(thumb) + 1)))
+put(ct, "wrap.mdp", container(xml, thumb, sizes=(0x7fffffff, 0x7fffffff)))
+put(ct, "short.mdp", b"mdipack\0" + i32(0, 0))
+
+# A small page: 300 x 200, a tile-coded 32-bit layer, a row-coded 8-bit
+# layer and a 1-bit layer with offsets.
+page_xml = """<?xml version="1.0" encoding="UTF-8" ?>
+<Vostel width="300" height="200" dpi="350" layerCount="7">
+    <CreateTime time="1236261429" timeString="2009-03-05T14:07:09" />
+    <UpdateTime time="1236261500" timeString="2009-03-05T14:08:20" rev="4" />
+    <Thumb width="2" height="1" bin="thumb" />
+    <Layers active="1">
+        <Layer ofsx="0" ofsy="0" width="300" height="200" mode="mul" alpha="200" visible="true" protectAlpha="false" locked="false" clipping="false" masking="false" maskingType="0" group="-1" id="3" draft="false" name="\u5e95\u8272" binType="2" bin="layer0img" type="32bpp" />
+        <Layer ofsx="0" ofsy="0" width="100" height="10" mode="normal" alpha="255" visible="false" id="5" name="tone" bin="layer1img" color="FF0000FF" halftoneType="circle" halftoneLine="65" type="8bpp" />
+        <Layer ofsx="-128" ofsy="256" width="128" height="128" id="7" name="ink" binType="2" bin="layer2img" color="FF000000" type="1bpp" />
+        <Layer width="640" height="480" vectorCount="2" aa="off" bin="layer3img" type="vector"><S type="comic"/></Layer>
+    </Layers>
+</Vostel>
+""".encode("utf-8")
+t32b = bytearray(65536)
+t32b[((130 - 128) * 128 + 4) * 4:((130 - 128) * 128 + 4) * 4 + 4] = b"\x33\x22\x11\xff"
+layer0 = i32(1, 128) + tile_entry(2, 1, bytes(t32b))
+layer1 = i32(5) + bytes(7) + b"\x40" + bytes(120)
+layer2 = i32(1, 128) + tile_entry(0, 0, b"\x08" + bytes(2047))
+page_bin = (record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True) + record("layer0img", layer0, False)
+            + record("layer1img", layer1, False) + record("layer2img", layer2, False))
+put(ct, "page.mdp", container(page_xml, page_bin))
+put(ct, "page_cut_record.mdp", container(page_xml, page_bin[:-10]))
+put(ct, "page_no_thumb.mdp", container(page_xml.replace(b'<Thumb width="2" height="1" bin="thumb" />', b""), page_bin))
+
+dx = "document_xml"
+put(dx, "page.xml", page_xml)
+put(dx, "block_stops.xml", b'<Vostel width="1" height="1"><Layers><Layer width="10" height="10" type="32bpp" '
+    b'ofsx="-128" ofsy="256" name="keep" alpha="abc" visible="false"/><Layer width="0" height="1" type="8bpp"/>'
+    b'<Layer width="5" height="5" type="8bpp" halftoneType="circle" halftoneLine="3"/></Layers></Vostel>')
+put(dx, "bad_root_number.xml", b'<Vostel width="3OO" height="1"/>')
+put(dx, "other_root.xml", b'<Page width="1"/>')
+put(dx, "many_layers.xml", b'<Vostel width="1" height="1"><Layers>'
+    + b''.join(b'<Layer width="1" height="1" type="1bpp" id="%d"/>' % i for i in range(300)) + b'</Layers></Vostel>')

@@ -1,0 +1,164 @@
+#include "fileio/NativeDocument.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "fileio/DocumentFixture.h"
+#include "fileio/DocumentPreview.h"
+#include "image/CImage32.h"
+#include "platform/MessageBox.h"
+#include "support/ScratchFolder.h"
+
+namespace kiln {
+namespace {
+
+using test::Container;
+using test::FixtureBin;
+using test::FixtureContainer;
+using test::FixtureXml;
+using test::ScratchFolder;
+
+class RecordingBoxes : public MessageBoxBackend {
+public:
+    RecordingBoxes() { SetMessageBoxBackend(this); }
+    ~RecordingBoxes() override { SetMessageBoxBackend(nullptr); }
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon, MessageButtons) override
+    {
+        texts.push_back(text);
+        icons.push_back(icon);
+        return kResultOk;
+    }
+    std::vector<std::string> texts;
+    std::vector<MessageIcon> icons;
+};
+
+TEST(NativeDocument, ThumbnailAndPageInfoOfAHandWrittenPage)
+{
+    ScratchFolder dir;
+    const std::string path = dir.Put("page.mdp", FixtureContainer());
+    CImage32 thumb;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(ReadNativeDocumentThumbnail(thumb, path, w, h));
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 200);
+    ASSERT_EQ(thumb.width, 2);
+    ASSERT_EQ(thumb.height, 1);
+    EXPECT_EQ(thumb.GetPixel(0, 0), 0xFF030201u);
+    EXPECT_EQ(thumb.GetPixel(1, 0), 0x80060504u);
+
+    TDocumentPageInfo info;
+    ASSERT_TRUE(ReadNativeDocumentPageInfo(path, info));
+    EXPECT_EQ(info.width, 300);
+    EXPECT_EQ(info.height, 200);
+    EXPECT_EQ(info.dpi, 350);
+    EXPECT_EQ(info.layerCount, 3);
+    EXPECT_EQ(info.comicGuideCount, 0);
+    EXPECT_EQ(dir.CountEntries(), 1u); // nothing left beside it
+}
+
+TEST(NativeDocument, EveryReaderRefusesABadHeader)
+{
+    ScratchFolder dir;
+    std::string eighth = FixtureContainer();
+    eighth[7] = 'x';
+    std::string reserved = FixtureContainer();
+    reserved[8] = 1;
+    std::string past = FixtureContainer();
+    past.pop_back();
+    for (const std::string& file : { eighth, reserved, past, std::string("mdipack") }) {
+        const std::string path = dir.Put("bad.mdp", file);
+        CImage32 thumb;
+        int32_t w = -1, h = -1;
+        EXPECT_FALSE(ReadNativeDocumentThumbnail(thumb, path, w, h));
+        EXPECT_EQ(w, -1);
+        TDocumentPageInfo info;
+        info.width = 99;
+        EXPECT_FALSE(ReadNativeDocumentPageInfo(path, info));
+        EXPECT_EQ(info.width, 1);
+    }
+    CImage32 thumb;
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(ReadNativeDocumentThumbnail(thumb, dir / "missing.mdp", w, h));
+}
+
+TEST(DocumentPreview, ThumbnailEdgeCases)
+{
+    const std::string bin = FixtureBin();
+    const auto read = [&](const std::string& xml, const std::string& b, CImage32& thumb, int32_t& w, int32_t& h) {
+        TDocumentParts parts;
+        parts.xml = xml;
+        parts.bin = reinterpret_cast<const uint8_t*>(b.data());
+        parts.binSize = int64_t(b.size());
+        return ReadDocumentThumbnail(thumb, parts, w, h);
+    };
+    const auto withThumb = [](const std::string& thumb) {
+        return "<Vostel width=\"30\" height=\"20\">" + thumb + "</Vostel>";
+    };
+    CImage32 thumb(5, 5);
+    int32_t w = 0, h = 0;
+    // No Thumb element: false, but the canvas size is set.
+    EXPECT_FALSE(read(withThumb(""), bin, thumb, w, h));
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 20);
+    // width 0: the image goes to its least size and nothing is copied.
+    EXPECT_TRUE(read(withThumb(R"(<Thumb width="0" height="1" bin="thumb"/>)"), bin, thumb, w, h));
+    EXPECT_EQ(thumb.width, 1);
+    // More pixels than the record holds, a record that is not there, sizes
+    // that are no numbers or negative: refused before the image is sized.
+    thumb.Resize(5, 5);
+    for (const char* t : { R"(<Thumb width="3" height="1" bin="thumb"/>)", R"(<Thumb width="2" height="1" bin="nope"/>)",
+             R"(<Thumb width="2" height="one" bin="thumb"/>)", R"(<Thumb width="-2" height="-1" bin="thumb"/>)",
+             R"(<Thumb width="30000" height="30000" bin="thumb"/>)" }) {
+        EXPECT_FALSE(read(withThumb(t), bin, thumb, w, h)) << t;
+        EXPECT_EQ(thumb.width, 5) << t;
+    }
+    // An empty record: true, the sized image unchanged.
+    const std::string empty = test::PackerRecord("thumb", "", true);
+    thumb.Resize(2, 1);
+    thumb.Data()[0] = 7;
+    EXPECT_TRUE(read(withThumb(R"(<Thumb width="2" height="1" bin="thumb"/>)"), empty, thumb, w, h));
+    EXPECT_EQ(thumb.Data()[0], 7u);
+    EXPECT_FALSE(read("<Vostel width=\"x\"/>", bin, thumb, w, h));
+    EXPECT_FALSE(read(FixtureXml(), "", thumb, w, h));
+}
+
+TEST(DocumentPreview, PageInfoCountsLayersAndComicGuides)
+{
+    TDocumentPageInfo info;
+    ASSERT_TRUE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel width="10" height="20" dpi="72"><Layers>
+        <Layer type="vector"><S type="comic"/><S type="box"/><S type="comic"/></Layer>
+        <Layer type="32bpp"><S type="comic"/></Layer></Layers></Vostel>)")));
+    EXPECT_EQ(info.layerCount, 2);
+    EXPECT_EQ(info.comicGuideCount, 2);
+    EXPECT_EQ(info.dpi, 72);
+
+    ASSERT_TRUE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel width="10" height="20"/>)")));
+    EXPECT_EQ(info.layerCount, 0);
+    EXPECT_EQ(info.dpi, 0); // no default here, unlike the full read
+    EXPECT_FALSE(ReadDocumentPageInfo(info, std::string_view(R"(<Page/>)")));
+    EXPECT_FALSE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel dpi="600dpi"/>)")));
+}
+
+TEST(DocumentPreview, LoosePartFilesAndTheMissingBinaryPartMessage)
+{
+    ScratchFolder dir;
+    const std::string xml = dir.Put("page.mdi", FixtureXml());
+    RecordingBoxes boxes;
+    CImage32 thumb;
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(ReadDocumentThumbnail(thumb, xml, w, h));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "BINARY part not found! \n\n" + dir / "page.mdibin");
+    EXPECT_EQ(boxes.icons[0], kIconWarning);
+
+    dir.Put("page.mdibin", FixtureBin());
+    EXPECT_TRUE(ReadDocumentThumbnail(thumb, xml, w, h));
+    EXPECT_EQ(thumb.width, 2);
+    TDocumentPageInfo info;
+    EXPECT_TRUE(ReadDocumentPageInfo(info, xml));
+    EXPECT_EQ(info.layerCount, 3);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,292 @@
+#include "fileio/TileCoding.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "fileio/StreamBuilder.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "support/ImageCompare.h"
+#include "util/CBitStream.h"
+
+namespace kiln {
+namespace {
+
+using test::StreamBuilder;
+using test::Zlib;
+
+std::string Bytes(const CBitStream& s)
+{
+    return std::string(reinterpret_cast<const char*>(s.GetData()), size_t(s.GetLength()));
+}
+
+int32_t IntAt(const std::string& b, size_t offset)
+{
+    int32_t v;
+    std::memcpy(&v, b.data() + offset, 4);
+    return v;
+}
+
+// A value that differs from pixel to pixel and is never 0 in the bits each
+// depth keeps (alpha included, so 32-bit tiles are not empty).
+template <class Tile> typename Tile::Pixel Ink(int32_t x, int32_t y)
+{
+    if constexpr (Tile::kIs32)
+        return 0xFF000000u | uint32_t(x * 7 + y * 13);
+    else if constexpr (Tile::kIs8)
+        return uint8_t(1 + (x * 3 + y) % 255);
+    else
+        return uint8_t((x + y) % 3 != 0);
+}
+
+template <class Tile> class TileCodingTest : public ::testing::Test { };
+using Depths = ::testing::Types<CImageTile32, CImageTile8, CImageTile1>;
+TYPED_TEST_SUITE(TileCodingTest, Depths);
+
+TYPED_TEST(TileCodingTest, EmptyImageCodesToFourZeroBytesAndBack)
+{
+    TypeParam image;
+    image.Resize(300, 200);
+    CBitStream s(1024);
+    EXPECT_TRUE(EncodeTiles(image, s));
+    EXPECT_EQ(Bytes(s), std::string(4, '\0'));
+
+    TypeParam back;
+    back.Resize(300, 200);
+    EXPECT_TRUE(DecodeTiles(back, s.GetData(), s.GetLength()));
+    EXPECT_FALSE(back.HasAnyTile());
+}
+
+TYPED_TEST(TileCodingTest, TilesAndRowsRoundTripEveryPixel)
+{
+    TypeParam image;
+    image.Resize(300, 200);
+    for (int32_t y = 130; y < 200; y += 3)
+        for (int32_t x = 0; x < 300; x += 5)
+            image.SetPixel(x, y, Ink<TypeParam>(x, y));
+    image.SetPixel(5, 5, Ink<TypeParam>(1, 1));
+
+    CBitStream tiles(1024), rows(1024);
+    ASSERT_TRUE(EncodeTiles(image, tiles));
+    ASSERT_TRUE(EncodeRows(image, rows));
+    TypeParam fromTiles, fromRows;
+    fromTiles.Resize(300, 200);
+    fromRows.Resize(300, 200);
+    EXPECT_TRUE(DecodeTiles(fromTiles, tiles.GetData(), tiles.GetLength()));
+    EXPECT_TRUE(DecodeRows(fromRows, rows.GetData(), rows.GetLength()));
+    EXPECT_TRUE(test::SamePixels(fromTiles, image));
+    EXPECT_TRUE(test::SamePixels(fromRows, image));
+    EXPECT_EQ(fromTiles.CountTiles(), image.CountTiles());
+    EXPECT_EQ(fromRows.CountTiles(), image.CountTiles());
+}
+
+TEST(TileCoding, OneTileOf300x200LaysItsEntryOutAsTheFileDoes)
+{
+    CImageTile32 image;
+    image.Resize(300, 200);
+    image.SetPixel(260, 130, 0xFF112233u);
+    CBitStream s(1024);
+    ASSERT_TRUE(EncodeTiles(image, s));
+    const std::string b = Bytes(s);
+    ASSERT_GE(b.size(), 24u);
+    EXPECT_EQ(IntAt(b, 0), 1);
+    EXPECT_EQ(IntAt(b, 4), 128);
+    EXPECT_EQ(IntAt(b, 8), 2);
+    EXPECT_EQ(IntAt(b, 12), 1);
+    EXPECT_EQ(IntAt(b, 16), 0);
+    const int32_t len = IntAt(b, 20);
+    EXPECT_EQ(b.size(), size_t(24 + (len + 3) / 4 * 4));
+    EXPECT_EQ(b.size() % 4, 0u);
+    // The data at offset 24 is a zlib stream of the tile's whole memory.
+    std::string raw(65536, '\0');
+    uLongf rawLen = raw.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawLen, s.GetData() + 24, uLong(len)), Z_OK);
+    EXPECT_EQ(rawLen, 65536u);
+    EXPECT_EQ(IntAt(raw, ((130 - 128) * 128 + (260 - 256)) * 4), int32_t(0xFF112233u));
+}
+
+struct RowSizeCase {
+    int bits;
+    int32_t width;
+    int32_t rowBytes;
+};
+
+TEST(TileCoding, RowsSpanTheWidthRoundedUpTo64Pixels)
+{
+    for (const RowSizeCase& c : { RowSizeCase { 8, 100, 128 }, RowSizeCase { 1, 100, 16 }, RowSizeCase { 32, 64, 256 },
+             RowSizeCase { 32, 65, 512 }, RowSizeCase { 1, 1, 8 }, RowSizeCase { 8, 0, 0 } })
+        EXPECT_EQ(RowCodingBytes(c.width, c.bits), c.rowBytes) << c.bits << " bits, " << c.width;
+
+    CImageTile8 image;
+    image.Resize(100, 10);
+    image.SetPixel(99, 2, 7);
+    CBitStream s(1024);
+    ASSERT_TRUE(EncodeRows(image, s));
+    // Every row of the allocated tile, y then 128 bytes.
+    ASSERT_EQ(s.GetLength(), 10 * (4 + 128));
+    const std::string b = Bytes(s);
+    EXPECT_EQ(IntAt(b, 2 * 132), 2);
+    EXPECT_EQ(uint8_t(b[2 * 132 + 4 + 99]), 7);
+}
+
+TEST(TileCoding, RowsCarryZerosBeyondTheWidthWhateverTheEdgeTileHolds)
+{
+    CImageTile8 image;
+    image.Resize(100, 2);
+    image.Fill(9); // also the tile memory past the width
+    CBitStream s(1024);
+    ASSERT_TRUE(EncodeRows(image, s));
+    const std::string b = Bytes(s);
+    ASSERT_EQ(b.size(), 2u * (4 + 128));
+    EXPECT_EQ(uint8_t(b[4 + 99]), 9);
+    EXPECT_EQ(b.substr(4 + 100, 28), std::string(28, '\0'));
+
+    CImageTile1 bits;
+    bits.Resize(13, 1);
+    bits.Fill(1);
+    CBitStream s1(1024);
+    ASSERT_TRUE(EncodeRows(bits, s1));
+    const std::string b1 = Bytes(s1);
+    ASSERT_EQ(b1.size(), 4u + 8);
+    EXPECT_EQ(uint8_t(b1[4]), 0xFF);
+    EXPECT_EQ(uint8_t(b1[5]), 0x1F);
+    EXPECT_EQ(b1.substr(6), std::string(6, '\0'));
+}
+
+TEST(TileCoding, HandWrittenTileStreamDecodes)
+{
+    std::string tile(16384, '\0');
+    tile[3 * 128 + 5] = char(200);
+    const std::string z = Zlib(tile);
+    StreamBuilder b;
+    b.Int(2).Int(128).Int(1).Int(0).Int(0).Int(int32_t(z.size())).Bytes(z).Pad();
+    b.Int(0).Int(1).Int(1).Int(3).Bytes("abc").Pad(); // coding 1: an empty tile, data skipped
+    CImageTile8 image;
+    image.Resize(200, 200);
+    EXPECT_TRUE(DecodeTiles(image, b.Data(), b.Length()));
+    EXPECT_EQ(image.GetPixel(128 + 5, 3), 200);
+    EXPECT_EQ(image.CountTiles(), 2);
+    ASSERT_NE(image.FindTile(0, 1), nullptr);
+    EXPECT_TRUE(image.FindTile(0, 1)->IsClear());
+}
+
+// Each damaged stream stops the decoder with false, never reading past the
+// stream's end (the sanitizer run sees that); tiles decoded before stay.
+TEST(TileCoding, DamagedTileStreamsFail)
+{
+    const std::string z = Zlib(std::string(16384, '\1'));
+    const int32_t zl = int32_t(z.size());
+    const auto good = [&](StreamBuilder& b) -> StreamBuilder& {
+        return b.Int(0).Int(0).Int(0).Int(zl).Bytes(z).Pad();
+    };
+    struct Case {
+        const char* what;
+        StreamBuilder stream;
+    };
+    std::vector<Case> cases;
+    cases.push_back({ "short count", StreamBuilder().Bytes("\1\0") });
+    cases.push_back({ "negative count", StreamBuilder().Int(-1).Int(128) });
+    cases.push_back({ "no tile size", StreamBuilder().Int(1) });
+    cases.push_back({ "tile size 64", StreamBuilder().Int(1).Int(64) });
+    cases.push_back({ "entry head cut", StreamBuilder().Int(1).Int(128).Int(0).Int(0) });
+    cases.push_back({ "column off the grid", StreamBuilder().Int(1).Int(128).Int(2).Int(0).Int(0).Int(zl).Bytes(z).Pad() });
+    cases.push_back({ "negative row", StreamBuilder().Int(1).Int(128).Int(0).Int(-1).Int(0).Int(zl).Bytes(z).Pad() });
+    cases.push_back({ "length past the end", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0).Int(zl + 1).Bytes(z) });
+    cases.push_back({ "negative length", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0).Int(-4) });
+    cases.push_back({ "broken zlib", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0).Int(4).Bytes("abcd") });
+    cases.push_back({ "tile too big", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0)
+            .Int(int32_t(Zlib(std::string(16385, '\1')).size())).Bytes(Zlib(std::string(16385, '\1'))).Pad() });
+    {
+        StreamBuilder b;
+        b.Int(3).Int(128);
+        good(b);
+        cases.push_back({ "count beyond the entries", b });
+    }
+    for (const Case& c : cases) {
+        CImageTile8 image;
+        image.Resize(200, 100);
+        EXPECT_FALSE(DecodeTiles(image, c.stream.Data(), c.stream.Length())) << c.what;
+    }
+    // The entry before the bad one stays.
+    StreamBuilder b;
+    b.Int(2).Int(128);
+    good(b).Int(9).Int(9).Int(0).Int(0);
+    CImageTile8 image;
+    image.Resize(200, 100);
+    EXPECT_FALSE(DecodeTiles(image, b.Data(), b.Length()));
+    EXPECT_EQ(image.GetPixel(10, 10), 1);
+}
+
+TEST(TileCoding, RowDecodingCutShortKeepsTheRowsBeforeAndTheirTiles)
+{
+    CImageTile8 image;
+    image.Resize(100, 300);
+    StreamBuilder b;
+    std::string row(128, '\0');
+    row[1] = 5;
+    b.Int(0).Bytes(row);
+    b.Int(200).Bytes(std::string(128, '\0')); // zeros into an absent tile: nothing made
+    b.Int(1).Bytes(std::string(127, '\0')); // one byte short
+    EXPECT_FALSE(DecodeRows(image, b.Data(), b.Length()));
+    EXPECT_EQ(image.GetPixel(1, 0), 5);
+    EXPECT_EQ(image.CountTiles(), 1);
+
+    // A tile that ends up all zero is kept after a failure, freed after a success.
+    CImageTile8 zeroed;
+    zeroed.Resize(100, 300);
+    zeroed.SetPixel(3, 3, 1);
+    StreamBuilder z;
+    z.Int(3).Bytes(std::string(128, '\0'));
+    StreamBuilder cut = z;
+    cut.Int(4);
+    EXPECT_FALSE(DecodeRows(zeroed, cut.Data(), cut.Length()));
+    EXPECT_EQ(zeroed.CountTiles(), 1);
+    EXPECT_TRUE(DecodeRows(zeroed, z.Data(), z.Length()));
+    EXPECT_EQ(zeroed.CountTiles(), 0);
+}
+
+TEST(TileCoding, RowDecodingFreesOneBitTilesLeftClearAndSkipsRowsOffTheImage)
+{
+    CImageTile1 image;
+    image.Resize(100, 300);
+    image.SetPixel(0, 0, 1);
+    image.SetPixel(0, 140, 1);
+    StreamBuilder b;
+    std::string set(16, '\0');
+    set[0] = char(0x81);
+    b.Int(0).Bytes(std::string(16, '\0')); // clears the only set pixel of tile row 0
+    b.Int(-1).Bytes(set).Int(300).Bytes(set).Int(INT32_MAX).Bytes(set); // off the image
+    b.Int(150).Bytes(set);
+    EXPECT_TRUE(DecodeRows(image, b.Data(), b.Length()));
+    EXPECT_EQ(image.FindTile(0, 0), nullptr);
+    EXPECT_EQ(image.GetPixel(0, 150), 1);
+    EXPECT_EQ(image.GetPixel(7, 150), 1);
+    EXPECT_EQ(image.CountTiles(), 2 - 1);
+}
+
+TEST(TileCoding, RowBytesBeyondTheWidthNeverReachTheImage)
+{
+    CImageTile8 image;
+    image.Resize(100, 1);
+    StreamBuilder b;
+    b.Int(0).Bytes(std::string(100, '\0') + std::string(28, '\7'));
+    EXPECT_TRUE(DecodeRows(image, b.Data(), b.Length()));
+    EXPECT_FALSE(image.HasAnyTile());
+}
+
+TEST(TileCoding, FreeEmptyTilesJudges32BitTilesByAlpha)
+{
+    CImageTile32 image;
+    image.Resize(300, 128);
+    image.SetPixel(1, 1, 0x00FFFFFFu); // colour without alpha: empty
+    image.SetPixel(200, 1, 0x01000000u);
+    EXPECT_TRUE(FreeEmptyTiles(image));
+    EXPECT_EQ(image.FindTile(0, 0), nullptr);
+    EXPECT_NE(image.FindTile(1, 0), nullptr);
+    EXPECT_FALSE(FreeEmptyTiles(image));
+}
+
+} // namespace
+} // namespace kiln
