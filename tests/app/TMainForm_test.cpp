@@ -309,6 +309,7 @@ TEST_F(TMainFormTest, ForwardedPathOpensAndTheWindowComesBack)
     auto form = Start();
     form->showMinimized();
     QApplication::processEvents();
+    ASSERT_TRUE(form->isMinimized());
     form->ReceiveForwardedPath("/pages/from-second.mdp");
     EXPECT_FALSE(form->isMinimized());
     EXPECT_EQ(opened, (std::vector<OpenCall>{{"/pages/from-second.mdp", true, false}}));
