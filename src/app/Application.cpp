@@ -1,16 +1,21 @@
 #include "app/Application.h"
 
-#include "app/TFormProgress.h"
+#include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "platform/qt/KeyStateFilter.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtMonitors.h"
+#include "platform/qt/QtSingleInstance.h"
 #include "platform/qt/QtWaitCursor.h"
 #include "util/AppMessageBox.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 #include <clocale>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace kiln {
 
@@ -22,16 +27,27 @@ void InitialiseApplication(QApplication& app)
     app.installEventFilter(new KeyStateFilter(&app));
     static QtMessageBox messageBoxes;
     static QtWaitCursor waitCursor;
+    static QtMonitors monitors;
     SetMessageBoxBackend(&messageBoxes);
     SetCursorBackend(&waitCursor);
+    SetMonitorBackend(&monitors);
 }
 
-TMainForm* CreateMainWindow()
+std::string CommandLinePath(const QApplication& app)
 {
-    auto* form = new TMainForm();
-    SetAppTitle(form->windowTitle().toStdString());
-    // Hidden until a long operation runs; the main window owns it.
-    SetProgressWindow(new TFormProgress(form));
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 2 || arguments[1].isEmpty())
+        return {};
+    const std::filesystem::path given(arguments[1].toStdString());
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
+    return (ec ? given : absolute.lexically_normal()).string();
+}
+
+TMainForm* CreateMainWindow(const std::string& commandLinePath)
+{
+    auto* form = new TMainForm(TStartInfo{commandLinePath, {}});
+    CreateForms(*form);
     form->show();
     return form;
 }
@@ -40,8 +56,24 @@ int RunApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InitialiseApplication(app);
-    std::unique_ptr<TMainForm> form(CreateMainWindow());
-    return app.exec();
+    const std::string path = CommandLinePath(app);
+
+    QtSingleInstance instance;
+    if (instance.Claim() == QtSingleInstance::Role::Second) {
+        // The first start may have gone away since; the path is then lost,
+        // as nothing here would open it either.
+        instance.Forward(path);
+        return 0;
+    }
+
+    std::unique_ptr<TMainForm> form(CreateMainWindow(path));
+    instance.onForward = [&form](const std::string& forwarded) { form->ReceiveForwardedPath(forwarded); };
+    // The first activation opens the command-line file; a window manager
+    // that never activates the window must not keep it closed.
+    QTimer::singleShot(0, form.get(), &TMainForm::FormActivate);
+    app.exec();
+    instance.Release();
+    return 0;
 }
 
 } // namespace kiln

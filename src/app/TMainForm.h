@@ -1,20 +1,137 @@
 #pragma once
+#include "app/CMRU.h"
+#include "app/FormTable.h"
+#include "util/CConfigFile.h"
+
+#include <QCursor>
 #include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTablet;
+class QLabel;
+class QMdiArea;
+class QStatusBar;
+class QTimer;
 
 namespace kiln {
 
-// The main window. For now it only carries the title; menus, panels and the
-// document area arrive with the shell.
+class CMangaControl;
+class CMangaSystem;
+
+// Where a start finds its program folder and the file it was given.
+struct TStartInfo {
+    // The command line's first file, already absolute; empty for none.
+    std::string commandLinePath;
+    // The folder of the executable; empty: the running executable's.
+    std::string programFolder;
+};
+
+// The MDI main window and owner of everything that lives as long as the
+// program: engine settings, tool state, recent lists, the two settings
+// stores, the tablet and the screen cursors. Construction runs FormCreate,
+// which may not touch a panel (none exists yet); the close event runs
+// FormClose, which writes every setting before any panel is hidden.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(const TStartInfo& start = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
 
-    // The processor level found when the window was created.
-    int CpuLevel() const { return cpuLevel_; }
+    void FormCreate();
+    // Opens the command-line file on the first activation only.
+    void FormActivate();
+    void FormClose();
+
+    // A message from a second start: opens path (unless empty), then
+    // restores a minimised window and brings it forward.
+    void ReceiveForwardedPath(const std::string& path);
+    // Files dropped on the window, opened one after the other.
+    void OpenDroppedFiles(const std::vector<std::string>& paths);
+
+    void SetDefaultChildGeometry();
+
+    // Status panels 0 (hints and states) and 1; a text is written only when
+    // it differs from the one shown.
+    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const;
+
+    // The screen cursor table: the loaded cursors at indexes 5 to 66 and the
+    // built-in ones at 0 (arrow), -4 (I-beam), -11 (wait) and -18 (forbidden);
+    // other indexes give the arrow.
+    const QCursor& ScreenCursor(int index) const;
+
+    // A window of the form table by its instance name ("FormProgress");
+    // null when it is not built or not created.
+    QWidget* FindForm(std::string_view instanceName) const;
+
+    // Resets the window to the normal state at 0, 0 with the size of the
+    // primary monitor's available area.
+    void MoveToPrimaryScreen();
+
+    // The members, in the order they are made.
+    CMangaSystem* system = nullptr;
+    CMangaControl* control = nullptr;
+    CMRU recentFiles;
+    CMRU recentFolders;
+    // The document window seen by the previous 50 ms tick; starts as a value
+    // no window has, so the first tick sees a change.
+    const void* watchedWindow = nullptr;
+    int32_t childLeft = 0;
+    int32_t childTop = 0;
+    int32_t childWidth = 550;
+    int32_t childHeight = 550;
+    CTablet* tablet = nullptr;
+    int32_t tabletMode = 0;
+    int32_t tailMode = 0;
+    bool tailSwitched = false;
+    bool firstActivation = true;
+    uint32_t startTime = 0;
+    std::string configPath;
+    CConfigFile config;
+    std::string labelPath;
+    CConfigFile labels;
+    std::string settingsFolder; // ends with "/"
+    std::string templateFolder; // ends with "/"
+    // False when the file exists but could not be read: it is then never
+    // written over.
+    bool configLoaded = true;
+    bool labelsLoaded = true;
+
+    std::string commandLinePath;
+    std::string programFolder;
+    std::array<QWidget*, kFormCount> forms{};
+
+    QMdiArea* MDIArea = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QTimer* TimerWatch = nullptr;
+    QTimer* TimerTablet = nullptr;
+    QTimer* TimerAnt = nullptr;
+    QTimer* TimerCapture = nullptr;
+
+public slots:
+    void TimerWatchTimer();
+    void TimerTabletTimer();
+    void TimerAntTimer();
+    void TimerCaptureTimer();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    int cpuLevel_ = 0;
+    void CreateControls();
+    void DecideSettingsFiles();
+    void LoadCursors();
+
+    std::array<QLabel*, 2> statusPanels{};
+    std::array<QCursor, 67> cursors;
+    bool closed = false;
 };
 
 } // namespace kiln

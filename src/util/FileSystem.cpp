@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kiln {
 
@@ -19,6 +20,20 @@ bool DoesFolderExist(const std::string& path)
 {
     struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFolderWritable(const std::string& path)
+{
+    return DoesFolderExist(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool CreateFolderTree(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return DoesFolderExist(path);
 }
 
 int64_t GetFileSizeByName(const std::string& path)

@@ -16,6 +16,11 @@ bool DoesFileExist(const std::string& path);
 bool DoesFolderExist(const std::string& path);
 // Size in bytes of the regular file at path; 0 when there is none.
 int64_t GetFileSizeByName(const std::string& path);
+// True when the current user may create files in the folder.
+bool IsFolderWritable(const std::string& path);
+// Creates the folder and any missing folders above it; true when the folder
+// exists afterwards (an existing one is left alone).
+bool CreateFolderTree(const std::string& path);
 // The system's temporary folder ending with "/"; empty when unknown.
 std::string GetTempFolderPath();
 

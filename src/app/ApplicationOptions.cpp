@@ -1,0 +1,11 @@
+#include "app/ApplicationOptions.h"
+
+namespace kiln {
+
+TApplicationOptions* ApplicationOptions()
+{
+    static TApplicationOptions options;
+    return &options;
+}
+
+} // namespace kiln

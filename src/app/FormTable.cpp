@@ -1,0 +1,117 @@
+#include "app/FormTable.h"
+
+#include "app/TFormLast.h"
+#include "app/TFormProgress.h"
+#include "platform/ProgressWindow.h"
+#include "app/TMainForm.h"
+
+namespace kiln {
+
+namespace {
+
+QWidget* MakeProgress(TMainForm& main)
+{
+    auto* form = new TFormProgress(&main);
+    SetProgressWindow(form);
+    return form;
+}
+
+QWidget* MakeLast(TMainForm& main)
+{
+    auto* form = new TFormLast(&main);
+    form->FormCreate(main);
+    return form;
+}
+
+} // namespace
+
+// clang-format off
+const TFormEntry kFormTable[kFormCount] = {
+    {"TMainForm", "MainForm", false, nullptr}, // made first, by the application
+    {"TFormProgress", "FormProgress", false, &MakeProgress},
+    {"TFormResource", "FormResource", false, nullptr},
+    {"TAboutBox", "AboutBox", false, nullptr},
+    {"TFormNavi", "FormNavi", true, nullptr},
+    {"TFormLayer", "FormLayer", true, nullptr},
+    {"TFormObject", "FormObject", true, nullptr},
+    {"TFormColor", "FormColor", true, nullptr},
+    {"TFormPalette", "FormPalette", true, nullptr},
+    {"TFormToolbar", "FormToolbar", true, nullptr},
+    {"TFormAlign", "FormAlign", true, nullptr},
+    {"TFormControl", "FormControl", true, nullptr},
+    {"TFormBrush", "FormBrush", true, nullptr},
+    {"TFormBrushControl", "FormBrushControl", true, nullptr},
+    {"TFormObjectProperty", "FormObjectProperty", false, nullptr},
+    {"TFormLayerProperty", "FormLayerProperty", false, nullptr},
+    {"TFormGridSet", "FormGridSet", false, nullptr},
+    {"TFormMaterial", "FormMaterial", false, nullptr},
+    {"TFormBrushDesign", "FormBrushDesign", false, nullptr},
+    {"TFormResize2", "FormResize2", false, nullptr},
+    {"TFormResample", "FormResample", false, nullptr},
+    {"TFormExport", "FormExport", false, nullptr},
+    {"TFormObjectText", "FormObjectText", true, nullptr},
+    {"TFormObjectImg", "FormObjectImg", false, nullptr},
+    {"TFormNew", "FormNew", true, nullptr},
+    {"TFormRasterizeOption", "FormRasterizeOption", false, nullptr},
+    {"TFormPrintOut", "FormPrintOut", false, nullptr},
+    {"TFormSelectMode", "FormSelectMode", false, nullptr},
+    {"TFormCapture", "FormCapture", false, nullptr},
+    {"TFormDither", "FormDither", false, nullptr},
+    {"TFormSelectExtend", "FormSelectExtend", false, nullptr},
+    {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
+    {"TFormSelectRange", "FormSelectRange", false, nullptr},
+    {"TFormRot", "FormRot", false, nullptr},
+    {"TFormPaletteProp", "FormPaletteProp", false, nullptr},
+    {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
+    {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
+    {"TFormLayerSelect", "FormLayerSelect", false, nullptr},
+    {"TFormPSDOption", "FormPSDOption", false, nullptr},
+    {"TFormMove", "FormMove", false, nullptr},
+    {"TFormZoom", "FormZoom", false, nullptr},
+    {"TFormObjectAdd", "FormObjectAdd", false, nullptr},
+    {"TFormObjectAddPolygon", "FormObjectAddPolygon", false, nullptr},
+    {"TFormObjectComic", "FormObjectComic", false, nullptr},
+    {"TFormSelectBorder", "FormSelectBorder", false, nullptr},
+    {"TFormObject3D", "FormObject3D", false, nullptr},
+    {"TFormObject3DProperty", "FormObject3DProperty", false, nullptr},
+    {"TFormEnv", "FormEnv", false, nullptr},
+    {"TFormTextureName", "FormTextureName", false, nullptr},
+    {"TFormTab", "FormTab", false, nullptr},
+    {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
+    {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
+    {"TFormFilterContrast", "FormFilterContrast", false, nullptr},
+    {"TFormFilterGauss", "FormFilterGauss", false, nullptr},
+    {"TFormFilterMosaic", "FormFilterMosaic", false, nullptr},
+    {"TFormFilterPoster", "FormFilterPoster", false, nullptr},
+    {"TFormFillerProperty", "FormFillerProperty", false, nullptr},
+    {"TFormFilterBalance", "FormFilterBalance", false, nullptr},
+    {"TFormFilterChannel", "FormFilterChannel", false, nullptr},
+    {"TFormFilterTonecurve", "FormFilterTonecurve", false, nullptr},
+    {"TFormFilterMotion", "FormFilterMotion", false, nullptr},
+    {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
+    {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
+    {"TFormFilterConcent", "FormFilterConcent", false, nullptr},
+    {"TFormFilterRyusen", "FormFilterRyusen", false, nullptr},
+    {"TFormFilterUni", "FormFilterUni", false, nullptr},
+    {"TFormPatternPreview", "FormPatternPreview", false, nullptr},
+    {"TFormNewProject", "FormNewProject", false, nullptr},
+    {"TFormPageAdd", "FormPageAdd", false, nullptr},
+    {"TFormProjectExport", "FormProjectExport", false, nullptr},
+    {"TFormProjectInsert", "FormProjectInsert", false, nullptr},
+    {"TFormProjectDelete", "FormProjectDelete", false, nullptr},
+    {"TFormPagePreview", "FormPagePreview", false, nullptr},
+    {"TFormNombreAdjust", "FormNombreAdjust", false, nullptr},
+    {"TFormKomaDiv", "FormKomaDiv", false, nullptr},
+    {"TFormProjectWeb", "FormProjectWeb", false, nullptr},
+    {"TFormLast", "FormLast", false, &MakeLast}, // always last
+};
+// clang-format on
+
+void CreateForms(TMainForm& main)
+{
+    for (int i = 1; i < kFormCount; ++i)
+        if (kFormTable[i].create)
+            main.forms[static_cast<size_t>(i)] = kFormTable[i].create(main);
+}
+
+} // namespace kiln

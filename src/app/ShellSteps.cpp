@@ -1,0 +1,63 @@
+#include "app/ShellSteps.h"
+
+#include "app/FormTable.h"
+#include "app/TMainForm.h"
+
+#include <QWidget>
+
+namespace kiln {
+
+namespace {
+ShellStepHandler& Handler()
+{
+    static ShellStepHandler handler;
+    return handler;
+}
+} // namespace
+
+void RunShellStep(TMainForm& main, TShellStep step)
+{
+    if (Handler())
+        Handler()(main, step);
+    else
+        RunDefaultShellStep(main, step);
+}
+
+void SetShellStepHandler(ShellStepHandler handler)
+{
+    Handler() = std::move(handler);
+}
+
+void RunDefaultShellStep(TMainForm& main, TShellStep step)
+{
+    switch (step) {
+    case TShellStep::HidePanels:
+        for (int i = 0; i < kFormCount; ++i)
+            if (QWidget* form = main.forms[static_cast<size_t>(i)]; form && kFormTable[i].hideAtClose)
+                form->hide();
+        return;
+    // TODO: each of these runs its owner's call once the owner is in the
+    // program; PENDING.md lists what each waits for.
+    case TShellStep::InstallApplicationHooks:
+    case TShellStep::EnumerateFonts:
+    case TShellStep::FillMenuTables:
+    case TShellStep::AppendMenuShortcutTexts:
+    case TShellStep::DisableTabletMenu:
+    case TShellStep::LoadSettings:
+    case TShellStep::LoadShortcuts:
+    case TShellStep::ResetPanelPositions:
+    case TShellStep::ApplySelectedBrush:
+    case TShellStep::SelectFirstTool:
+    case TShellStep::DisablePressureOptions:
+    case TShellStep::RefreshGroupNames:
+    case TShellStep::StartPanelTimers:
+    case TShellStep::SavePanelSettings:
+    case TShellStep::SaveSettings:
+    case TShellStep::SaveShortcuts:
+    case TShellStep::PurgeStaleLocks:
+    case TShellStep::NormaliseActiveDocument:
+        return;
+    }
+}
+
+} // namespace kiln

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/Monitors.h"
+
+namespace kiln {
+
+// Monitors as the screens Qt reports, in device-independent pixels, the
+// unit window positions are kept in.
+class QtMonitors : public MonitorBackend {
+public:
+    std::vector<TMonitorRect> Monitors() override;
+    void AvailableSize(int32_t& width, int32_t& height) override;
+};
+
+} // namespace kiln
