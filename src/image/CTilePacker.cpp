@@ -45,15 +45,13 @@ int64_t FloorDiv128(int64_t v)
     return v >= 0 ? v / 128 : -((-v + 127) / 128);
 }
 
-// The stream under construction. It grows by doubling, from 1 MiB, and is
-// copied into a tight block once finished, so a packer keeps only what its
-// stream needs.
+// The stream under construction, written straight into the block the
+// packer keeps: it grows by doubling (realloc moves large blocks without
+// copying) and is trimmed to its measure at the end, so every byte of the
+// stream is written once and no page is touched twice.
 class StreamBuilder {
 public:
-    explicit StreamBuilder(size_t expected)
-    {
-        Grow(std::max<size_t>(expected, size_t(1) << 20));
-    }
+    explicit StreamBuilder(size_t expected) { Grow(expected + (size_t(64) << 10)); }
     ~StreamBuilder() { std::free(m_data); }
     StreamBuilder(const StreamBuilder&) = delete;
     StreamBuilder& operator=(const StreamBuilder&) = delete;
@@ -82,8 +80,16 @@ public:
         std::memset(Room(padded - m_length), 0, padded - m_length);
         m_length = padded;
     }
-    const uint8_t* Data() const { return m_data; }
     size_t Length() const { return m_length; }
+    // Hands the block over, resized to capacity (at least the length).
+    uint8_t* Release(size_t capacity)
+    {
+        Grow(capacity);
+        uint8_t* data = m_data;
+        m_data = nullptr;
+        m_length = m_capacity = 0;
+        return data;
+    }
 
 private:
     void Grow(size_t capacity)
@@ -238,8 +244,7 @@ template <class Tiles> bool CTilePacker<Tiles>::Pack(const Tiles& tiles, const N
 
     const auto length = static_cast<int64_t>(out.Length());
     const int64_t allocated = 1024 * (length / 1024 + 1);
-    m_bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(allocated));
-    std::memcpy(m_bytes.get(), out.Data(), static_cast<size_t>(length));
+    m_bytes.reset(out.Release(static_cast<size_t>(allocated)));
     m_length = length;
     m_allocated = allocated;
     m_packed = true;

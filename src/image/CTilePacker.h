@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "image/CImageTileFwd.h"
@@ -66,9 +67,14 @@ public:
     static void SetCompressLimit(int32_t bytes);
 
 private:
+    // The stream is one malloc block, trimmed in place once written.
+    struct FreeStream {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+
     bool m_packed = false;
     int32_t m_method;
-    std::unique_ptr<uint8_t[]> m_bytes;
+    std::unique_ptr<uint8_t, FreeStream> m_bytes;
     int64_t m_length = 0;
     int64_t m_allocated = 0;
 };
