@@ -45,4 +45,28 @@ inline bool BltOpSkipsEmptySource(BltOp op)
     return op != BltOp::Copy && op != BltOp::SubtractInverse && op != BltOp::PaintInverse && op != BltOp::EraseInverse;
 }
 
+// The operation a layer of blend mode `mode` is drawn with: onto an opaque
+// (or group) base, and onto a cleared, transparent base where normal must
+// accumulate alpha. Modes: 1 multiply, 2 add, 3 inverse; any other value,
+// from a newer or damaged file, draws as normal.
+inline BltOp LayerBlendOp(int mode)
+{
+    switch (mode) {
+    case 1:
+        return BltOp::Multiply;
+    case 2:
+        return BltOp::Add;
+    case 3:
+        return BltOp::Inverse;
+    default:
+        return BltOp::Normal;
+    }
+}
+
+inline BltOp LayerBlendOpAlpha(int mode)
+{
+    const BltOp op = LayerBlendOp(mode);
+    return op == BltOp::Normal ? BltOp::NormalAlpha : op;
+}
+
 } // namespace kiln

@@ -132,7 +132,7 @@ void StampDiscCell(CImage1& cell, int32_t a, int32_t k)
     cell.Fill(0);
     TDabParam1 param;
     param.value = 1;
-    param.supersampling = 20;
+    param.supersample = 20;
     const double radius = a * (std::sqrt(2.0) * (k * (1.0 / (kDiscSteps - 1)) * 0.5) * 1.1);
     StampRoundDab(cell, a * 0.5 + 0.25, a * 0.5 + 1.0 / 6.0, radius, param);
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "image/CImageTileFwd.h"
+
 namespace kiln {
 
 class CImage1;
@@ -46,6 +48,13 @@ public:
 
     // 1 (ink) or 0 for pixel (x, y) (non-negative) at grey value v.
     int TestPixel(int32_t x, int32_t y, int32_t v) const;
+
+    // The halftone preview of an 8-bit layer over (x, y, w, h), clipped to
+    // the preview and widened to whole tiles: every tile with an 8-bit
+    // source tile becomes the screened picture of it (allocated only when a
+    // bit is set or the tile already exists); a preview tile whose source
+    // tile is absent is freed. The preview has the source's size.
+    void ScreenRect(CImageTile1& preview, const CImageTile8& source, int32_t x, int32_t y, int32_t w, int32_t h) const;
 
     bool IsBuilt() const { return levelCells != nullptr; }
     int32_t GetCellWidth() const { return cellWidth; }

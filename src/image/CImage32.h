@@ -166,6 +166,15 @@ public:
     bool StretchFromRect(
         const CImage32& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
     bool StretchFrom(const CImage32& source, int kind, ProgressCallback progress);
+    // The same resampler from a tiled source (absent tiles read as 0).
+    bool ScaleRectFromTiles(
+        const CImageTile32& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
+    // Redraws the part of this image that the source rectangle (a, b, c, d)
+    // maps onto (one pixel more on the right and bottom, so edges stay
+    // covered). False, nothing drawn, when the rectangle, the source or this
+    // image is empty.
+    bool StretchFromTilesRect(const CImageTile32& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
+        ProgressCallback progress);
     // The source turned by angle (radians), zoomed and optionally mirrored
     // (mirror: per-axis factors, null for none), so that the centre of this
     // image shows source point (originX, originY); smooth picks bilinear

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "image/CImageBase.h"
+#include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
 
 namespace kiln {
 
@@ -78,6 +80,21 @@ public:
         int32_t w, int32_t h);
     bool Blt(const TBltInfo8* info, int32_t dx, int32_t dy, const CImage8& source);
     bool CopyAt(int32_t dx, int32_t dy, const CImage8& source);
+
+    // Resampling (CImage8_Resample.cpp), the rules of CImage32::StretchFrom:
+    // pixels x..x+w-1, y..y+h-1 of this image from the whole tiled source
+    // scaled to this image's size; kind 0 nearest, 1 area average, 3 six
+    // samples. A 1-bit source gives 255 times the covered fraction.
+    bool ScaleRectFromTiles(
+        const CImageTile8& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
+    bool ScaleRectFromBitTiles(
+        const CImageTile1& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
+    // The part of this image that the source rectangle (a, b, c, d) maps
+    // onto; false, nothing drawn, when the rectangle or an image is empty.
+    bool StretchFromTilesRect(const CImageTile8& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
+        ProgressCallback progress);
+    bool StretchFromBitTilesRect(const CImageTile1& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
+        ProgressCallback progress);
 
     // True when some of the rectangle lies inside the image.
     bool OverlapsRect(int32_t x, int32_t y, int32_t w, int32_t h) const;

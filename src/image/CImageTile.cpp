@@ -2,6 +2,7 @@
 
 #include "image/CImageTileBltImpl.h"
 #include "image/CImageTileImpl.h"
+#include "image/CImageTilePixelImpl.h"
 
 namespace kiln {
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
 #include "util/NRECT.h"
 #include "util/PixelTypes.h"
 
@@ -86,6 +87,21 @@ public:
     void SetPixel(int32_t x, int32_t y, Pixel value);
     // 0 outside the image and over absent tiles (the bit, 0 or 1, for 1-bit).
     Pixel GetPixel(int32_t x, int32_t y) const;
+    // Single-pixel writes with a strength, for brushes and scripts; each
+    // ignores positions outside and allocates a tile only for a non-zero
+    // value. 32-bit: the colour over the pixel (a transparent pixel takes
+    // it with its alpha scaled, an opaque one mixes its colour channels,
+    // otherwise full "over"). 8-bit: strength 0 keeps, 255 sets, else
+    // (strength x value + (255 - strength) x old) / 255. 1-bit: the bit is
+    // set to value when the strength is at least 128.
+    void BlendPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha);
+    // 8-bit: the same as BlendPixel.
+    void MixPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires kIs8 { BlendPixel(x, y, value, alpha); }
+    // BlendPixel only where the pixel's tile already exists.
+    void BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIs32);
+    // Mixes the colour channels with the strength; the pixel's alpha stays.
+    void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIs32;
+
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
     void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBits;
 
@@ -120,6 +136,14 @@ public:
     // is skipped. False when nothing was stored or the row is outside.
     bool WriteRow(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
 
+    // ReadRow and WriteRow limited to the cells of the span (the bytes that
+    // hold it, for 1-bit), for small spans such as one dab's row: the rest
+    // of the buffer is neither read nor written. The span is clipped to the
+    // image; a tile is allocated only for a piece of the span holding a set
+    // bit. ReadSpan is true when any touched tile exists.
+    bool ReadSpan(RowCell* buffer, int32_t x, int32_t y, int32_t width) const;
+    void WriteSpan(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
+
     // Blits the w x h block of source at (sx, sy) to (dx, dy) under info
     // through the row buffers of both images. Rows whose source holds no
     // tile are skipped unless the op reads empty sources. False when the
@@ -139,6 +163,19 @@ public:
     bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBits);
     // Allocates every tile and sets all its pixels, beyond the edge too.
     bool Fill(Pixel value);
+
+    // Resampling (CImageTile_Resample.cpp), the rules of
+    // CImage32::StretchFrom: pixels x..x+w-1, y..y+h-1 of this image from
+    // the whole source scaled to this image's size, kind 0 nearest, 1 area
+    // average, 3 six samples; the 1-bit image always takes the nearest
+    // pixel. Only non-zero results allocate tiles. False when nothing is
+    // drawn (an empty clip or image).
+    bool ScaleRectFrom(const CImageTile& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind,
+        ProgressCallback progress);
+    // The part of this image that the source rectangle (a, b, c, d) maps
+    // onto, one pixel more on the right and bottom so edges stay covered.
+    bool StretchFromRect(const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
+        ProgressCallback progress);
 
     // Becomes an exact copy of image, with tiles only where the image has a
     // non-zero pixel. Returns the number of rows copied.

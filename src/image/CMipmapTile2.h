@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "image/CImageTile.h"
+#include "image/MipmapLevel.h"
 
 namespace kiln {
 
@@ -31,6 +32,13 @@ public:
     LevelTile* Level(int k) { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
     const LevelTile* Level(int k) const { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
 
+    // The level to display at a zoom; the free SelectMipLevel, offered here
+    // for code that holds a chain.
+    static int SelectMipLevel(double zoom, double& factor, double& residual)
+    {
+        return kiln::SelectMipLevel(zoom, factor, residual);
+    }
+
     // Sizes every level from the base (freeing their tiles); nothing
     // without a base. Always true.
     bool Resize();
@@ -44,6 +52,27 @@ public:
     // level tile wherever the source level is at least 128 x 128 (and
     // always from a 1-bit base). False, nothing changed, without a base.
     bool ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>;
+
+    // Brings levels 1..n (n cut to 1..N) up to date over the rectangle
+    // (x, y, w, h) of the base after an edit there: the rectangle is clipped
+    // to the base, widened to even edges, and halved for each level down.
+    // False without a base or when the rectangle misses the base. Callers
+    // widen edits to the 128 grid first, so every level sees whole 2 x 2
+    // blocks.
+    bool UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n);
+    // One level from the level above over a rectangle of source pixels
+    // (clipped to the base size, widened to even edges, a side of 1 taken as
+    // 2). A rectangle whose width + height is below 256 is redone pixel by
+    // pixel; a larger one source tile by source tile, each giving its whole
+    // 64 x 64 block: an absent tile a block of 0, a uniform tile a fill.
+    // Nothing when either level is null.
+    void UpdateLevelRect(const LevelTile* source, LevelTile* dest, int32_t x, int32_t y, int32_t w, int32_t h) const;
+    // The same for level 1 of a 1-bit chain: 64 coverage per set pixel of
+    // each 2 x 2 block, 255 for all four.
+    void UpdateFirstLevelRect(const BaseTile* source, LevelTile* dest, int32_t x, int32_t y, int32_t w, int32_t h) const
+        requires(!std::same_as<BaseTile, LevelTile>);
+    // Bytes held by the allocated tiles of all N levels.
+    int64_t GetMemorySize() const;
 
     // Rebuilds dest from source, one source tile at a time: a uniform tile
     // becomes one 64 x 64 fill, any other tile its 2 x 2 reductions, of

@@ -8,6 +8,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CMipmapTile2.h"
+#include "image/ImageClip.h"
 #include "image/MipmapReduce.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
@@ -47,49 +48,88 @@ template <class Source> auto UniformLevelValue(typename Source::Pixel v)
         return v;
 }
 
-// One source tile after another: uniform tiles become a 64 x 64 fill,
-// others their reduced block. Only non-zero reduced pixels may allocate a
-// level tile; the quadrant a source tile lands on is still zero when it is
-// written, so the block's zeros can go in with the rest.
-template <class Dest, class Source> void BuildByTiles(Dest& dest, const Source& source)
+// Source tile (c, r) into its 64 x 64 block of dest: a uniform tile as a
+// fill, any other as its 2 x 2 reductions. Only non-zero reduced pixels may
+// allocate a level tile. A build into a freshly emptied level skips absent
+// source tiles and all-zero blocks; an update (refresh) must also clear
+// what the block held before, so an absent tile fills its block with 0 and
+// a zero block is still written into an existing level tile.
+template <class Dest, class Source> void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bool refresh)
 {
     using Cell = typename Dest::RowCell;
-    dest.FreeTiles();
+    const auto* tile = source.FindTile(c, r);
+    typename Source::Pixel v = 0;
+    if (!tile || tile->IsUniform(v)) {
+        if (!tile && !refresh)
+            return;
+        typename Dest::FillInfo fill;
+        if constexpr (Dest::kIs32)
+            fill.color = UniformLevelValue<Source>(v);
+        else
+            fill.value = UniformLevelValue<Source>(v);
+        dest.FillRect(fill, kHalf * c, kHalf * r, kHalf, kHalf);
+        return;
+    }
+    const int32_t w = std::min(kHalf, dest.Width() - kHalf * c);
+    const int32_t h = std::min(kHalf, dest.Height() - kHalf * r);
+    if (w <= 0 || h <= 0)
+        return;
     Cell block[kHalf * kHalf];
+    ReduceTile<Source>(tile, block, kHalf);
+    Cell any = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x)
+            any |= block[y * kHalf + x];
+    }
+    if (any == 0 && !(refresh && dest.FindTile(c / 2, r / 2)))
+        return;
+    auto* to = dest.GetTile(c / 2, r / 2);
+    if (!to)
+        return;
+    Cell* base = to->Data() + static_cast<size_t>(kHalf * (r % 2)) * Dest::kPieceCells + kHalf * (c % 2);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(base + static_cast<size_t>(y) * Dest::kPieceCells, block + y * kHalf, w * sizeof(Cell));
+}
+
+// One source tile after another into an emptied level.
+template <class Dest, class Source> void BuildByTiles(Dest& dest, const Source& source)
+{
+    dest.FreeTiles();
     for (int32_t r = 0; r < source.TilesDown(); ++r) {
-        for (int32_t c = 0; c < source.TilesAcross(); ++c) {
-            const auto* tile = source.FindTile(c, r);
-            if (!tile)
-                continue;
-            typename Source::Pixel v;
-            if (tile->IsUniform(v)) {
-                typename Dest::FillInfo fill;
-                if constexpr (Dest::kIs32)
-                    fill.color = UniformLevelValue<Source>(v);
-                else
-                    fill.value = UniformLevelValue<Source>(v);
-                dest.FillRect(fill, kHalf * c, kHalf * r, kHalf, kHalf);
-                continue;
+        for (int32_t c = 0; c < source.TilesAcross(); ++c)
+            ReduceSourceTile(dest, source, c, r, false);
+    }
+}
+
+// The reduction of the 2 x 2 block at (x, y) of one tile (x, y even).
+template <class Source> auto Reduce2x2(const TileImage<Source>& tile, int32_t x, int32_t y)
+{
+    if constexpr (Source::kIsBits)
+        return tile.Coverage2x2(x, y);
+    else
+        return tile.Average2x2(x, y);
+}
+
+// Refreshes the level pixels under source rectangle r (even edges, inside
+// the base): pixel by pixel for a small rectangle, where visiting whole
+// tiles would redo far more than was edited; tile by tile otherwise.
+template <class Dest, class Source> void UpdateLevel(Dest& dest, const Source& source, const NRECT& r)
+{
+    constexpr int32_t side = Source::kTileSide;
+    if (r.width + r.height < 2 * side) {
+        for (int32_t y = r.y; y < r.y + r.height; y += 2) {
+            for (int32_t x = r.x; x < r.x + r.width; x += 2) {
+                const auto* tile = source.FindTile(x / side, y / side);
+                dest.SetPixel(x >> 1, y >> 1, tile ? Reduce2x2<Source>(*tile, x % side, y % side) : 0);
             }
-            const int32_t w = std::min(kHalf, dest.Width() - kHalf * c);
-            const int32_t h = std::min(kHalf, dest.Height() - kHalf * r);
-            if (w <= 0 || h <= 0)
-                continue;
-            ReduceTile<Source>(tile, block, kHalf);
-            Cell any = 0;
-            for (int32_t y = 0; y < h; ++y) {
-                for (int32_t x = 0; x < w; ++x)
-                    any |= block[y * kHalf + x];
-            }
-            if (any == 0)
-                continue;
-            auto* to = dest.GetTile(c / 2, r / 2);
-            if (!to)
-                continue;
-            Cell* base = to->Data() + static_cast<size_t>(kHalf * (r % 2)) * Dest::kPieceCells + kHalf * (c % 2);
-            for (int32_t y = 0; y < h; ++y)
-                std::memcpy(base + static_cast<size_t>(y) * Dest::kPieceCells, block + y * kHalf, w * sizeof(Cell));
         }
+        return;
+    }
+    const int32_t c1 = std::min((r.x + r.width - 1) / side, source.TilesAcross() - 1);
+    const int32_t r1 = std::min((r.y + r.height - 1) / side, source.TilesDown() - 1);
+    for (int32_t row = r.y / side; row <= r1; ++row) {
+        for (int32_t c = r.x / side; c <= c1; ++c)
+            ReduceSourceTile(dest, source, c, row, true);
     }
 }
 
@@ -130,6 +170,27 @@ inline int32_t LevelSide(int32_t side, double factor)
     if (v & 1)
         ++v;
     return v < 1 ? 1 : v;
+}
+
+// The rectangle of a one-level update: clipped to the base size (levels are
+// never larger), starting on even pixels, no side below 2. False when
+// nothing is left or there is no base.
+template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r)
+{
+    r = NRECT(x, y, w, h);
+    if (!base || !ClipRectToImage(base->Width(), base->Height(), r))
+        return false;
+    if (r.x & 1) {
+        --r.x;
+        ++r.width;
+    }
+    if (r.y & 1) {
+        --r.y;
+        ++r.height;
+    }
+    r.width = std::max(r.width, 2);
+    r.height = std::max(r.height, 2);
+    return true;
 }
 
 template <class Tile> bool AtLeastOneTile(const Tile& t)
@@ -200,6 +261,61 @@ bool KILN_MIP::ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>
             mipmap_detail::BuildByTiles(m_levels[k], m_levels[k - 1]);
     }
     return true;
+}
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
+{
+    if (!m_base)
+        return false;
+    NRECT r(x, y, w, h);
+    if (!ClipRectToImage(m_base->Width(), m_base->Height(), r))
+        return false;
+    // Both edges outward to even, so an odd edge pixel keeps its block.
+    const int32_t right = r.x + r.width + ((r.x + r.width) & 1);
+    const int32_t bottom = r.y + r.height + ((r.y + r.height) & 1);
+    r.x &= ~1;
+    r.y &= ~1;
+    r.width = right - r.x;
+    r.height = bottom - r.y;
+    n = std::clamp(n, 1, N);
+    if constexpr (std::same_as<BaseTile, LevelTile>)
+        UpdateLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
+    else
+        UpdateFirstLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
+    for (int k = 1; k < n; ++k) {
+        r.Set(r.x / 2, r.y / 2, r.width / 2, r.height / 2);
+        UpdateLevelRect(&m_levels[k - 1], &m_levels[k], r.x, r.y, r.width, r.height);
+    }
+    return true;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::UpdateLevelRect(
+    const LevelTile* source, LevelTile* dest, int32_t x, int32_t y, int32_t w, int32_t h) const
+{
+    NRECT r;
+    if (source && dest && mipmap_detail::LevelUpdateRect(m_base, x, y, w, h, r))
+        mipmap_detail::UpdateLevel(*dest, *source, r);
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::UpdateFirstLevelRect(const BaseTile* source, LevelTile* dest, int32_t x, int32_t y, int32_t w,
+    int32_t h) const requires(!std::same_as<BaseTile, LevelTile>)
+{
+    NRECT r;
+    if (source && dest && mipmap_detail::LevelUpdateRect(m_base, x, y, w, h, r))
+        mipmap_detail::UpdateLevel(*dest, *source, r);
+}
+
+KILN_MIP_TEMPLATE
+int64_t KILN_MIP::GetMemorySize() const
+{
+    constexpr int64_t tileBytes = int64_t { LevelTile::kPieceBytes } * LevelTile::kTileSide;
+    int64_t tiles = 0;
+    for (const LevelTile& level : m_levels)
+        tiles += level.CountTiles();
+    return tiles * tileBytes;
 }
 
 KILN_MIP_TEMPLATE

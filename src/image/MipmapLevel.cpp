@@ -30,4 +30,15 @@ int MipmapLevelForScale(double scale, double& factor, double& residual)
     return kDeepestLevel;
 }
 
+int SelectMipLevel(double zoom, double& factor, double& residual)
+{
+    double f = factor, r = residual;
+    const int level = MipmapLevelForScale(zoom, f, r);
+    if (level >= kDeepestLevel)
+        return -1;
+    factor = f;
+    residual = r;
+    return level;
+}
+
 } // namespace kiln

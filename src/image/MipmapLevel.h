@@ -9,4 +9,10 @@ namespace kiln {
 // deepest one, 7, with a residual of 1 or less.
 int MipmapLevelForScale(double scale, double& factor, double& residual);
 
+// The display's choice: the same levels 0 to 6 for a zoom above 1/128, but
+// -1 at or below it (and for a zoom that is not a number), with factor and
+// residual then left as the caller set them: the display draws nothing
+// there rather than a level too coarse for it.
+int SelectMipLevel(double zoom, double& factor, double& residual);
+
 } // namespace kiln

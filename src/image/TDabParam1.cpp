@@ -11,10 +11,6 @@ namespace kiln {
 
 namespace {
 
-// Edge sampling beyond this many samples per side buys nothing visible and
-// would only cost time; below 1 it would divide by zero.
-constexpr int32_t kMaxSupersampling = 64;
-
 // Largest m with m * m < k, for k >= 1.
 int64_t RootBelow(int64_t k)
 {
@@ -26,11 +22,14 @@ int64_t RootBelow(int64_t k)
     return m;
 }
 
-// Whether pixel (x, y) is at least half covered, judged from L x L samples:
-// sample (i, j) counts when (L x + i - XL)^2 + (L y + j - YL)^2 < RL^2. Each
-// row of samples is counted at once as the integers that fall inside the
-// chord, which gives the same count as testing all L x L samples.
 bool SampledCoverage(int64_t x, int64_t y, int64_t xl, int64_t yl, int64_t rl, int64_t l)
+{
+    return CountDiscSamples(x, y, xl, yl, rl, l) * 255 / (l * l) >= 128;
+}
+
+} // namespace
+
+int64_t CountDiscSamples(int64_t x, int64_t y, int64_t xl, int64_t yl, int64_t rl, int64_t l)
 {
     const int64_t rl2 = rl * rl;
     const int64_t first = l * x - xl;
@@ -47,10 +46,8 @@ bool SampledCoverage(int64_t x, int64_t y, int64_t xl, int64_t yl, int64_t rl, i
         if (to >= from)
             inside += to - from + 1;
     }
-    return inside * 255 / (l * l) >= 128;
+    return inside;
 }
-
-} // namespace
 
 bool StampRoundDab(CImage1& image, double cx, double cy, double r, const TDabParam1& param)
 {
@@ -72,7 +69,7 @@ bool StampRoundDab(CImage1& image, double cx, double cy, double r, const TDabPar
     const int64_t bigY = static_cast<int64_t>(32.0 * cy);
     const int64_t inner = r > 2.0 ? static_cast<int64_t>(32.0 * (r - 2.0)) : 0;
     const int64_t inner2 = inner * inner;
-    const int64_t l = std::clamp<int32_t>(param.supersampling, 1, kMaxSupersampling);
+    const int64_t l = std::clamp<int32_t>(param.supersample, 1, kMaxDabSupersample);
     const int64_t rl = static_cast<int64_t>(l * r);
     const int64_t xl = static_cast<int64_t>(l * cx);
     const int64_t yl = static_cast<int64_t>(l * cy);

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "image/CImage1.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
 #include "image/TDabParam1.h"
 #include "AllocationLimit.h"
 
@@ -242,10 +244,56 @@ TEST_F(StampRoundDabTest, ClipsAtTheEdgeAndSurvivesOddSampling)
     EXPECT_EQ(image.GetPixel(0, 0), 1);
     EXPECT_EQ(image.GetPixel(15, 15), 0);
     for (int32_t samples : { 0, -3, 1, 1000 }) {
-        param.supersampling = samples;
+        param.supersample = samples;
         EXPECT_TRUE(StampRoundDab(image, 8, 8, 2, param)) << samples;
         EXPECT_EQ(image.GetPixel(7, 7), 1);
     }
+}
+
+} // namespace
+} // namespace kiln
+
+namespace kiln {
+namespace {
+
+// The halftone preview of an 8-bit layer, tile by tile.
+TEST(CHalftoneDataScreenRect, ScreensPresentTilesAndDropsPreviewTilesWithoutSource)
+{
+    CHalftoneData screen;
+    ASSERT_TRUE(screen.SetScreen(60, 600));
+    CImageTile8 grey;
+    grey.Resize(300, 200);
+    CImageTile1 preview;
+    preview.Resize(300, 200);
+    grey.GetTile(0, 0)->Fill(255); // full ink
+    grey.GetTile(1, 0)->Fill(0); // present but white
+    grey.GetTile(2, 1)->Fill(128); // a mid grey at the ragged corner
+    preview.SetPixel(5, 150, 1); // tile (0, 1): its 8-bit tile is absent
+    preview.SetPixel(130, 5, 1); // tile (1, 0): stale bit
+
+    screen.ScreenRect(preview, grey, 0, 0, 300, 200);
+    EXPECT_EQ(preview.FindTile(0, 1), nullptr);
+    EXPECT_EQ(preview.GetPixel(0, 0), 1);
+    EXPECT_EQ(preview.GetPixel(127, 127), 1);
+    EXPECT_NE(preview.FindTile(1, 0), nullptr);
+    EXPECT_EQ(preview.GetPixel(130, 5), 0);
+    // The mid grey matches the screen pixel for pixel inside the layer, and
+    // nothing is set past its edge.
+    for (int32_t y = 128; y < 200; ++y)
+        for (int32_t x = 256; x < 300; ++x)
+            ASSERT_EQ(preview.GetPixel(x, y), screen.TestPixel(x, y, 128)) << x << "," << y;
+    EXPECT_EQ(preview.FindTile(2, 1)->GetPixel(127, 0) | preview.FindTile(2, 1)->GetPixel(0, 127), 0);
+
+    // A rectangle touching one tile leaves the others alone, and an all-white
+    // source allocates no new preview tile.
+    CImageTile1 fresh;
+    fresh.Resize(300, 200);
+    screen.ScreenRect(fresh, grey, 130, 10, 1, 1);
+    EXPECT_EQ(fresh.CountTiles(), 0);
+    screen.ScreenRect(fresh, grey, -50, -50, 60, 60);
+    EXPECT_EQ(fresh.CountTiles(), 1);
+    screen.ScreenRect(fresh, grey, 300, 0, 10, 10);
+    EXPECT_EQ(fresh.CountTiles(), 1);
 }
 
 } // namespace

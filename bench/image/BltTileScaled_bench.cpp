@@ -1,0 +1,92 @@
+// Drawing a page layer into a full-HD frame at zoom 0.3, as the display
+// does: from mip level 1 at a residual scale of 0.6, nearest sampling.
+// Beside a memcpy of the frame's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "image/BltTileScaled.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/CMipmapTile.h"
+#include "image/MipmapLevel.h"
+#include "image/TBltInfo32.h"
+
+namespace {
+
+using kiln::CImageTile32;
+
+constexpr int32_t kPageW = 4961; // A4 at 600 dpi
+constexpr int32_t kPageH = 7016;
+constexpr int32_t kViewW = 1920;
+constexpr int32_t kViewH = 1080;
+constexpr double kZoom = 0.3;
+
+// A fully painted layer and its reduction chain, built once.
+struct Page {
+    Page()
+    {
+        layer.Resize(kPageW, kPageH);
+        uint32_t seed = 1;
+        for (int32_t r = 0; r < layer.TilesDown(); ++r)
+            for (int32_t c = 0; c < layer.TilesAcross(); ++c) {
+                uint32_t* px = layer.GetTile(c, r)->Data();
+                for (int32_t i = 0; i < 128 * 128; ++i) {
+                    seed = seed * 22695477u + 1;
+                    // Mostly opaque ink with some clear and some soft pixels.
+                    const uint32_t a = (seed >> 24) < 64 ? 0 : (seed >> 24) < 96 ? 0x80u : 0xffu;
+                    px[i] = (a << 24) | ((seed >> 8) & 0xffffffu);
+                }
+            }
+        mip.SetBase(&layer);
+        mip.Resize();
+        mip.Rebuild();
+    }
+    CImageTile32 layer;
+    kiln::CMangaMipmap32 mip;
+};
+
+const Page& ThePage()
+{
+    static const Page page;
+    return page;
+}
+
+void BM_BltTileScaled32(benchmark::State& state)
+{
+    const Page& page = ThePage();
+    double factor = 1, residual = 1;
+    const int level = kiln::SelectMipLevel(kZoom, factor, residual);
+    const CImageTile32& source = *page.mip.Level(level);
+    kiln::CImage32 frame(kViewW, kViewH);
+    frame.Fill(0xffffffffu);
+    kiln::TBltInfo32 blit;
+    blit.op = static_cast<kiln::BltOp>(state.range(0));
+    // The frame shows the middle of the page.
+    const double sw = kViewW / residual, sh = kViewH / residual;
+    const double sx = (source.Width() - sw) / 2, sy = (source.Height() - sh) / 2;
+    for (auto _ : state) {
+        kiln::BltTileScaled32(blit, frame, 0, 0, kViewW, kViewH, source, sx, sy, sw, sh);
+        benchmark::DoNotOptimize(frame.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t { kViewW } * kViewH);
+    state.SetLabel(blit.op == kiln::BltOp::Copy ? "copy" : "normal");
+}
+BENCHMARK(BM_BltTileScaled32)->Arg(static_cast<int>(kiln::BltOp::Normal))->Arg(static_cast<int>(kiln::BltOp::Copy));
+
+void BM_MemcpyFrame(benchmark::State& state)
+{
+    std::vector<uint32_t> from(size_t { kViewW } * kViewH, 0xff123456u), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t { kViewW } * kViewH);
+}
+BENCHMARK(BM_MemcpyFrame);
+
+} // namespace

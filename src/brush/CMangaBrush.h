@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "brush/TBrushTarget.h"
+#include "brush/TDotLineTracker.h"
+#include "geometry/CBezierPath.h"
+#include "util/CStringMerge.h"
+#include "util/CVector2.h"
+#include "util/NRECT.h"
+
+struct lua_State;
+
+namespace kiln {
+
+class CStroke;
+class CImage32;
+class CImage8;
+class CImage1;
+
+// The brush rasteriser: the object that turns a stroke into pixels. It holds
+// no brush definition; before a stroke the caller points it at the tiled
+// images of one target depth and sets the kind, layer offset, protect-alpha
+// flag and canvas size, and the stroke renderer and the script functions
+// then draw through it. At most one target record is set: `depth` names it
+// and the others are all null. One lives in each document window's input
+// handler; previews and script readers make short-lived ones.
+class CMangaBrush {
+public:
+    uint8_t kind = 15;
+    int32_t depth = 0; // 0 none, 32, 8 or 1
+    TBrushTarget32 target32;
+    TBrushTarget8 target8;
+    TBrushTarget1 target1;
+    TDotLineTracker dotTracker;
+    uint8_t protectAlpha = 0;
+    int32_t layerOffsetX = 0;
+    int32_t layerOffsetY = 0;
+    uint32_t startTime = 0; // seeds the random dabs, so a redraw repeats them
+    const CImage32* pattern32 = nullptr;
+    const CImage8* pattern8 = nullptr;
+    const CImage1* pattern1 = nullptr;
+
+    // The stroke renderer's state.
+    double lastDabX = 0.0;
+    double lastDabY = 0.0;
+    int32_t lastEnd = 0;
+    uint8_t restart = 1;
+
+    // The script host's state (idle while no script is open).
+    lua_State* script = nullptr;
+    uint8_t scriptLoaded = 0;
+
+    // Union of what shape fills, round dabs and pixel writes touched since
+    // the caller last cleared it.
+    NRECT dirty;
+    uint8_t antiAlias = 1;
+
+    // Work images of the shape fills; owned, made when a script opens.
+    CImageTile32* work32 = nullptr;
+    CImageTile8* work8 = nullptr;
+    CImageTile1* work1 = nullptr;
+
+    // What the script functions read and build.
+    CVector2<double> direction;
+    CVector2<double> normal;
+    std::vector<CVector2<double>> polygon;
+    CBezierPath path;
+    uint32_t foreColor = 0;
+    uint32_t backColor = 0;
+    int32_t canvasWidth = 1;
+    int32_t canvasHeight = 1;
+    int32_t canvasDpi = 600;
+    double width = 0.0;
+    double widthMax = 0.0;
+    double widthMin = 0.0;
+    double opacity = 0.0;
+    int32_t params[10] {};
+    double baseX = -1.0;
+    double baseY = -1.0;
+    int32_t baseOffsetX = 0;
+    int32_t baseOffsetY = 0;
+    CStringMerge debugText;
+
+    CMangaBrush();
+    ~CMangaBrush();
+    CMangaBrush(const CMangaBrush&) = delete;
+    CMangaBrush& operator=(const CMangaBrush&) = delete;
+
+    // Each clears all three records first; the stroke is not used.
+    // Note the order: colorWork comes before selection.
+    void SetTarget32(const CStroke* stroke, CImageTile32* layer, CImageTile32* base, CImageTile8* maskA,
+        CImageTile8* maskB, CImageTile32* colorWork, CImageTile8* selection);
+    void SetTarget8(const CStroke* stroke, CImageTile8* layer, CImageTile8* base, CImageTile8* maskA,
+        CImageTile8* maskB, CImageTile8* selection);
+    void SetTarget1(const CStroke* stroke, CImageTile1* layer, CImageTile1* base, CImageTile8* maskA,
+        CImageTile8* maskB, CImageTile8* selection);
+    void ClearTargets();
+
+    void SetKind(uint8_t k) { kind = k; }
+    uint8_t GetKind() const { return kind; }
+    void SetLayerOffset(int32_t x, int32_t y);
+    void SetProtectAlpha(uint8_t on) { protectAlpha = on; }
+    void SetPatternImages(const CImage32* p32, const CImage8* p8, const CImage1* p1);
+    // startTime = the millisecond clock now.
+    void SetStartTime();
+    void SetCanvasInfo(int32_t w, int32_t h, int32_t dpi);
+
+    // Pixel access for scripts, in layer pixels. Outside the layer or in an
+    // absent tile a colour reads 0 on 32 bits and white on 8 and 1 bit, an
+    // alpha reads 0; writes there are ignored.
+    uint32_t GetPixelColor(int32_t x, int32_t y) const;
+    uint8_t GetPixelAlpha(int32_t x, int32_t y) const;
+    void SetPixel(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
+
+    // One round dab into each set target; grows `dirty`. A centre or radius
+    // that no kernel draws (NaN, infinite, out of range) changes nothing.
+    void StampRoundDab(double cx, double cy, double r, uint32_t color, uint8_t alpha, bool hard, double softness);
+
+private:
+    // The selection value at layer pixel (x, y), 0 outside or absent.
+    uint8_t SelectionAt(const CImageTile8* selection, int32_t x, int32_t y) const;
+    // Frees the work images; the script host will also close the state.
+    void CloseScript();
+};
+
+// Whether a brush kind can draw at a target depth (8 while the selection
+// mask is edited, 0 for a vector layer): blur and watercolour need grey.
+bool BrushKindFitsDepth(uint8_t kind, int32_t depth);
+
+} // namespace kiln

@@ -1,0 +1,308 @@
+#pragma once
+// The box, coverage classes, soft profile and selection rows that the dab
+// kernels share. Included only by the kernels' sources.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "image/CBltTable.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/ImageClip.h"
+#include "image/NoiseImage.h"
+#include "image/SoftDabProfile.h"
+#include "image/TDabParam1.h"
+#include "image/TDabParam32.h"
+#include "util/NRECT.h"
+#include "util/SafeTrunc.h"
+
+namespace kiln::dab_detail {
+
+constexpr double kMaxDabRadius = 500.0;
+
+enum class TCover : uint8_t { Skip, Full, Partial };
+
+// Whether (cx, cy, r) is a dab the kernels draw at all. Scripts pass any
+// number: NaN, infinities and centres far beyond the pixel range would make
+// the box's integer conversions undefined, so they count as a miss.
+inline bool DabArgsValid(double cx, double cy, double r)
+{
+    return r > 0.0 && r <= kMaxDabRadius && std::fabs(cx) <= kMaxPixelCoord && std::fabs(cy) <= kMaxPixelCoord;
+}
+
+// The integer set-up of one dab: the clipped box and the fixed-point values
+// of the corner test (1/32 pixel) and of the supersampling (1/n pixel).
+struct TDabGeometry {
+    NRECT box;
+    bool small = false;
+    int64_t r32sq = 0, c32x = 0, c32y = 0, innerSq = 0;
+    int64_t n = 5, rn = 0, cnx = 0, cny = 0;
+    int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
+    int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
+
+    bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
+    {
+        if (!DabArgsValid(cx, cy, r))
+            return false;
+        const int32_t side = static_cast<int32_t>(2.0 * r + 2.0);
+        box.Set(static_cast<int32_t>(cx - r), static_cast<int32_t>(cy - r), side, side);
+        if (!ClipRectToImage(width, height, box))
+            return false;
+        small = r <= 3.0;
+        const int64_t r32 = static_cast<int64_t>(32.0 * r);
+        r32sq = r32 * r32;
+        c32x = static_cast<int64_t>(32.0 * cx);
+        c32y = static_cast<int64_t>(32.0 * cy);
+        const int64_t inner = r > 2.0 ? static_cast<int64_t>(32.0 * (r - 2.0)) : 0;
+        innerSq = inner * inner;
+        n = std::clamp<int32_t>(supersample, 1, kMaxDabSupersample);
+        rn = static_cast<int64_t>(n * r);
+        cnx = static_cast<int64_t>(n * cx);
+        cny = static_cast<int64_t>(n * cy);
+        tcx = static_cast<int32_t>(cx);
+        tcy = static_cast<int32_t>(cy);
+        softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
+        return true;
+    }
+
+    // The hard-edge class of pixel x on a row whose dy = 32y - c32y.
+    TCover Cover(int32_t x, int64_t dy) const
+    {
+        if (small)
+            return TCover::Partial;
+        const int64_t dx = 32 * int64_t { x } - c32x;
+        const int64_t dy2 = dy * dy;
+        if (dx * dx + dy2 < innerSq)
+            return TCover::Full;
+        const int64_t dx1 = dx + 32;
+        const int64_t dy12 = (dy + 32) * (dy + 32);
+        const int corners = (dx * dx + dy2 < r32sq) + (dx1 * dx1 + dy2 < r32sq) + (dx * dx + dy12 < r32sq)
+            + (dx1 * dx1 + dy12 < r32sq);
+        if (corners == 0)
+            return TCover::Skip;
+        return corners == 4 ? TCover::Full : TCover::Partial;
+    }
+
+    // count x 255 / n^2 of the pixel's n x n samples inside the disc. The
+    // grids the brushes use are small, so every sample is tested directly.
+    int32_t Coverage(int32_t x, int32_t y) const
+    {
+        const int64_t rn2 = rn * rn;
+        const int64_t sx0 = n * x - cnx;
+        const int64_t sy0 = n * y - cny;
+        // The disc is convex: when the sample nearest its centre lies
+        // outside, every sample does; when the four extreme samples lie
+        // inside, every sample does.
+        const int64_t nx = std::clamp<int64_t>(0, sx0, sx0 + n - 1);
+        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
+        if (nx * nx + ny * ny >= rn2)
+            return 0;
+        const int64_t fx = std::max(sx0 * sx0, (sx0 + n - 1) * (sx0 + n - 1));
+        const int64_t fy = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
+        if (fx + fy < rn2)
+            return 255;
+        int64_t count = 0;
+        for (int64_t j = 0; j < n; ++j) {
+            const int64_t sy = n * y + j - cny;
+            const int64_t room = rn2 - sy * sy;
+            if (room <= 0)
+                continue;
+            for (int64_t i = 0; i < n; ++i)
+                count += (sx0 + i) * (sx0 + i) < room;
+        }
+        return static_cast<int32_t>(count * 255 / (n * n));
+    }
+
+    // The soft distance of pixel (x, y) in 1/65536 pixel from the distance
+    // table, or -1 beyond the profile's reach.
+    int64_t SoftDistance(int32_t x, int32_t y) const
+    {
+        const int64_t ax = std::abs(int64_t { x } - tcx);
+        const int64_t ay = std::abs(int64_t { y } - tcy);
+        if (ax >= CBltTable::kDistanceSide || ay >= CBltTable::kDistanceSide)
+            return -1;
+        const int64_t d = GetBltTable().distance[ay * CBltTable::kDistanceSide + ax];
+        return d > softLimit ? -1 : d;
+    }
+};
+
+// The soft profile of the last soft dab: a stroke stamps many dabs of one
+// radius and strength, so the table is rebuilt only when they change. Main
+// thread only, like every brush.
+inline const std::vector<int32_t>& SoftProfileFor(double r, int alpha, double softness)
+{
+    static std::vector<int32_t> profile;
+    static double lastR = -1.0, lastSoftness = -1.0;
+    static int lastAlpha = -1;
+    if (r != lastR || alpha != lastAlpha || !(softness == lastSoftness)) {
+        FillSoftDabProfile(profile, r, alpha, softness);
+        lastR = r;
+        lastAlpha = alpha;
+        lastSoftness = softness;
+    }
+    return profile;
+}
+
+// Selection values for one box row, indexed by the target x, or a miss.
+class TSelectionRow {
+public:
+    TSelectionRow(const CImageTile8* selection, int32_t offsetX, int32_t offsetY)
+        : m_sel(selection)
+        , m_ox(offsetX)
+        , m_oy(offsetY)
+    {
+    }
+
+    bool active() const { return m_sel != nullptr; }
+
+    // Reads the row at target row y for target columns x0 .. x0 + w - 1.
+    // False when the row lies outside the selection or holds no tile: then
+    // every value would be 0 and the kernels skip the whole row.
+    bool Load(int32_t x0, int32_t y, int32_t w)
+    {
+        const int64_t sy = int64_t { y } + m_oy;
+        if (sy < 0 || sy >= m_sel->Height())
+            return false;
+        const int64_t sx = int64_t { x0 } + m_ox;
+        if (sx >= m_sel->Width() || sx + w <= 0)
+            return false;
+        if (m_values.size() < static_cast<size_t>(w))
+            m_values.resize(static_cast<size_t>(w));
+        std::memset(m_values.data(), 0, static_cast<size_t>(w));
+        const int32_t from = static_cast<int32_t>(std::max<int64_t>(sx, 0));
+        const int32_t to = static_cast<int32_t>(std::min<int64_t>(sx + w, m_sel->Width()));
+        uint8_t* buffer = m_sel->RowBuffer();
+        if (!m_sel->ReadSpan(buffer, from, static_cast<int32_t>(sy), to - from))
+            return false;
+        std::memcpy(&m_values[static_cast<size_t>(from - sx)], buffer + from, static_cast<size_t>(to - from));
+        m_x0 = x0;
+        return true;
+    }
+
+    // The value at target column x of the loaded row.
+    uint8_t At(int32_t x) const { return m_values[static_cast<size_t>(x - m_x0)]; }
+
+private:
+    const CImageTile8* m_sel;
+    int32_t m_ox, m_oy;
+    int32_t m_x0 = 0;
+    // One buffer for every dab: the brushes run on the main thread only.
+    std::vector<uint8_t>& m_values = Buffer();
+
+    static std::vector<uint8_t>& Buffer()
+    {
+        static std::vector<uint8_t> values;
+        return values;
+    }
+};
+
+// Runs fn(row buffer, y, dy) for each row of the dab's box whose selection
+// row is not empty (sel loaded for it), reading and writing only the box's
+// span of the target row; dy = 32y - c32y.
+template <class Tile, class Fn> void ForEachDabRow(Tile& target, const TDabGeometry& g, TSelectionRow& sel, Fn fn)
+{
+    auto* row = target.RowBuffer();
+    const int32_t x0 = g.box.x, w = g.box.width;
+    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
+        if (sel.active() && !sel.Load(x0, y, w))
+            continue;
+        target.ReadSpan(row, x0, y, w);
+        fn(row, y, 32 * int64_t { y } - g.c32y);
+        target.WriteSpan(row, x0, y, w);
+    }
+}
+
+// The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
+// alone: class or soft profile, selection, sampled coverage, stipple, in
+// that order.
+template <bool Soft, bool Sel>
+inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
+    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+{
+    TCover cover;
+    int64_t a = alpha;
+    if constexpr (Soft) {
+        const int64_t d = g.SoftDistance(x, y);
+        if (d < 0)
+            return 0;
+        a = profile[d >> 14];
+        if (a == 0)
+            return 0;
+        cover = g.small ? TCover::Partial : TCover::Full;
+    } else {
+        cover = g.Cover(x, dy);
+        if (cover == TCover::Skip)
+            return 0;
+    }
+    if constexpr (Sel) {
+        const int64_t s = sel.At(x);
+        if (s == 0)
+            return 0;
+        a = ((a + 1) * s) >> 8;
+    }
+    if (cover == TCover::Partial) {
+        int64_t coverage = g.Coverage(x, y);
+        if (!antiAlias) {
+            if (coverage < 128)
+                return 0;
+            coverage = 255;
+        }
+        a = coverage * a / 255;
+    }
+    if (stipple) {
+        if (SampleNoise512(x, y) > a)
+            return 0;
+        a = 255;
+    }
+    return a;
+}
+
+// Calls run.template operator()<Soft, Sel>() for the flags given at run
+// time, so that each combination gets its own loop.
+template <class Run> void DispatchDab(bool soft, bool sel, Run run)
+{
+    if (soft)
+        sel ? run.template operator()<true, true>() : run.template operator()<true, false>();
+    else
+        sel ? run.template operator()<false, true>() : run.template operator()<false, false>();
+}
+
+// Division by 255 as the compositing does it: (q + 1 + ((q + 1) >> 8)) >> 8.
+inline int64_t Div255(int64_t q)
+{
+    return ((q + 1) + ((q + 1) >> 8)) >> 8;
+}
+
+inline uint8_t PatternInk(const TDabParam8& o, int32_t x, int32_t y, uint8_t v)
+{
+    if (o.pattern32) {
+        const uint32_t c = o.pattern32->GetPixelWrap(x, y);
+        const uint32_t a = c >> 24;
+        int64_t ink = 255 - PixelLuminance(&c);
+        if (a != 255)
+            ink = Div255(ink * a);
+        v = static_cast<uint8_t>(ink);
+    }
+    if (o.pattern8)
+        v = o.pattern8->GetPixelWrap(x, y);
+    if (o.pattern1)
+        v = o.pattern1->GetPixelWrap(x, y) ? 255 : 0;
+    return v;
+}
+
+inline uint32_t PatternColour(const TDabParam32& o, int32_t x, int32_t y, uint32_t c)
+{
+    if (o.pattern32)
+        c = o.pattern32->GetPixelWrap(x, y);
+    if (o.pattern8)
+        c = (c & 0xff000000u) | (255u - o.pattern8->GetPixelWrap(x, y)) * 0x010101u;
+    if (o.pattern1)
+        c = o.pattern1->GetPixelWrap(x, y) ? 0xff000000u : 0xffffffffu;
+    return c;
+}
+
+} // namespace kiln::dab_detail

@@ -1,0 +1,60 @@
+#include "brush/DabKernels.h"
+
+#include "brush/DabGeometry.h"
+
+namespace kiln {
+
+namespace {
+
+using namespace dab_detail;
+
+// Writes ink v with strength a (1..255) into pixel value p.
+inline uint8_t WriteInk(uint8_t p, int64_t v, int64_t a, bool overMode)
+{
+    if (a == 255)
+        return static_cast<uint8_t>(v);
+    if (overMode) {
+        const int64_t s = v * a;
+        const int64_t d = int64_t { p } * 255;
+        return static_cast<uint8_t>(Div255(s + d - Div255(s) * Div255(d)));
+    }
+    const int64_t q = v * a + (255 - a) * p + 1;
+    return static_cast<uint8_t>((q + (q >> 8)) >> 8);
+}
+
+} // namespace
+
+bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOffsetX, int32_t selOffsetY, double cx,
+    double cy, double r, const TDabParam8& o)
+{
+    TDabGeometry g;
+    if (!g.Make(target.Width(), target.Height(), cx, cy, r, o.supersample))
+        return false;
+    const bool soft = o.softProfile != 0;
+    const int32_t* profile = soft ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
+    const bool pattern = o.pattern32 || o.pattern8 || o.pattern1;
+    const bool maxMode = o.maxMode != 0;
+    const bool overMode = o.overMode != 0;
+    TSelectionRow sel(selection, selOffsetX, selOffsetY);
+    const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
+    DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
+        ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
+            for (int32_t x = x0; x < x1; ++x) {
+                if (maxMode && row[x] == 255)
+                    continue;
+                const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
+                if (a == 0)
+                    continue;
+                if (maxMode) {
+                    if (row[x] < a)
+                        row[x] = static_cast<uint8_t>(a);
+                    continue;
+                }
+                row[x] = WriteInk(row[x], pattern ? PatternInk(o, x, y, o.value) : o.value, a, overMode);
+            }
+        });
+    });
+    return true;
+}
+
+} // namespace kiln

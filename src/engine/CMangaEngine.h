@@ -1,0 +1,124 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/CMangaCore.h"
+#include "engine/TLayerKind.h"
+#include "image/class_array.h"
+#include "util/NRECT.h"
+
+namespace kiln {
+
+class CImage8;
+class CImage1;
+class COverlayImage;
+
+// One open page: the header of CMangaCore plus up to 256 layers (index 0 at
+// the bottom), up to 16 stored selections, the active layer with its
+// pre-edit snapshots, the navigator's dirty rectangle, the composite caches
+// and up to 8 side pages. Each document window owns one; every tool,
+// command, panel, view and reader reaches the page through it.
+//
+// Invariants kept by every operation: at least one selection exists once
+// the page was created; with layers there is an active, flagged layer whose
+// snapshot of its kind holds its pixels before the current edit;
+// compositeRowCount equals height. Capacity limits answer null or false.
+//
+// Sources by concern: CMangaEngine.cpp (construction, page creation, canvas
+// size), CMangaEngine_Layers.cpp (new layers, active layer, snapshots),
+// CMangaEngine_Display.cpp (dirty rectangle, preview, side pages, composite
+// caches, memory).
+class CMangaEngine : public CMangaCore {
+public:
+    static constexpr int32_t kMaxLayers = 256;
+    static constexpr int32_t kMaxSelections = 16;
+    static constexpr int32_t kMaxSidePages = 8;
+
+    CMangaEngine(CMangaAlign* align, CMangaSystem* system);
+    ~CMangaEngine();
+
+    // A page with no layer and one empty canvas-sized selection; the layer
+    // id counter restarts.
+    bool Reset(int32_t width, int32_t height);
+    // Reset plus one active layer of the kind.
+    bool NewCanvas(int32_t width, int32_t height, TLayerKind kind);
+    // A one-layer page that is a copy of the image.
+    bool NewFromImage32(const CImageTile32& source);
+    bool NewFromImage8(const CImageTile8& source);
+    bool NewFromImage1(const CImageTile1& source);
+    bool NewFromBitmap32(const CImage32& source);
+    bool NewFromBitmap8(const CImage8& source);
+    bool NewFromBitmap1(const CImage1& source);
+    // Header, size and as many default layers and selections as source
+    // has; the snapshot packer fills them.
+    bool CopyLayout(const CMangaEngine& source);
+    // Clamps, stores and resizes the canvas-sized images (emptying them);
+    // layers keep their sizes.
+    void SetCanvasSize(int32_t width, int32_t height);
+    void SetModified();
+
+    // Layers (CMangaEngine_Layers.cpp).
+    // Inserts a new empty layer of the kind at position (appended when
+    // outside the list), active and the only selected one, with the next
+    // id and its default name; null when the list is full.
+    CMangaLayer* InsertLayer(int32_t position, TLayerKind kind);
+    CMangaLayer* GetLayer(int32_t index) const { return layers.objects.Get(index); }
+    int32_t GetLayerCount() const { return layers.objects.GetCount(); }
+    // -1 and null when there is no layer.
+    int32_t GetActiveLayerIndex() const { return layers.objects.GetCurrentIndex(); }
+    CMangaLayer* GetActiveLayer() const { return GetLayer(GetActiveLayerIndex()); }
+    CMangaSelect* GetActiveSelection() const { return selections.objects.Get(selections.objects.GetCurrentIndex()); }
+    // Clamps the index into the list; the layer active before has its
+    // pending deferred work done.
+    void SetActiveLayer(int32_t index);
+    void SnapshotActiveLayer();
+    void UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void SnapshotActiveSelection();
+    void UpdateSelectionSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Sizes the stroke scratch images to the layer and resizes (empties)
+    // its mipmap levels.
+    void UpdateLayerMipmaps(CMangaLayer& layer);
+
+    // Display (CMangaEngine_Display.cpp).
+    void AddDirtyRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void SetAllDirty();
+    // Sizes the navigator's preview image and picks the reduced scale for
+    // it; vector layers re-render their caches at that scale.
+    void SetPreviewSize(int32_t width, int32_t height);
+    // Null when 8 side pages exist.
+    COverlayImage* AddSidePage();
+    COverlayImage* AddSidePageImage(const CImage32& image);
+    COverlayImage* GetSidePageImage(int32_t index) const;
+    int32_t GetSidePageImageCount() const { return sidePageCount; }
+    void ClearSidePages();
+    // Empties both composite caches.
+    void ClearOverlay();
+    // Bytes held by the page; 64-bit.
+    int64_t GetMemoryUsage() const;
+
+    // A whole-document operation is running; the window, timers and
+    // navigator leave the page alone.
+    bool busy = false;
+    class_array2<CMangaLayer, kMaxLayers> layers;
+    class_array2<CMangaSelect, kMaxSelections> selections;
+    NRECT dirtyRect;
+    CImageTile32 compositeTiles;
+    // Composited rows, filled lazily; compositeRowCount entries, null
+    // where not yet filled.
+    std::unique_ptr<std::unique_ptr<uint32_t[]>[]> compositeRows;
+    int32_t compositeRowCount = 0;
+    std::array<std::unique_ptr<COverlayImage>, kMaxSidePages> sidePages;
+    int32_t sidePageCount = 0;
+
+private:
+    // Empties the layer and selection lists.
+    void ClearLists();
+    // A new selection at the end of the list, canvas-sized; null when full.
+    CMangaSelect* AppendSelection();
+    // The common tail of the NewFrom operations: caches, histogram and
+    // activation of the single layer.
+    void FinishImportedLayer(CMangaLayer& layer);
+};
+
+} // namespace kiln

@@ -1,0 +1,152 @@
+#include "engine/CMangaEngine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "util/MessageCatalogue.h"
+
+namespace kiln {
+
+namespace {
+
+// "图层": new layers are named this followed by their id.
+constexpr int kLayerNameMessage = 78;
+
+// Brings a snapshot up to date after an edit of (x, y, w, h): the whole
+// image is copied outright, a part by a copy blit.
+template <class Tiled> void UpdateSnapshot(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (NRECT(x, y, w, h).IsWhole(source.Width(), source.Height())) {
+        snapshot.Assign(source);
+        return;
+    }
+    const typename Tiled::BltInfo copy {};
+    snapshot.Blt(copy, x, y, source, x, y, w, h);
+}
+
+} // namespace
+
+CMangaLayer* CMangaEngine::InsertLayer(int32_t position, TLayerKind kind)
+{
+    CMangaLayer* layer = layers.InsertNew(position);
+    if (!layer)
+        return nullptr;
+    layer->owner = this;
+    layer->SetSize(width, height);
+    layer->kind = kind;
+    switch (kind) {
+    case TLayerKind::Bits32:
+        layer->pixels32.Resize(width, height);
+        break;
+    case TLayerKind::Bits8:
+        layer->pixels8.Resize(width, height);
+        break;
+    case TLayerKind::Bits1:
+        layer->pixels1.Resize(width, height);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    layer->ResizeMipmap();
+    layer->ResizeThumbnail();
+    layer->ClearThumbnail();
+    // A vector layer's cache takes the page's current reduced scale.
+    if (kind == TLayerKind::Vector)
+        SetPreviewSize(previewImage.width, previewImage.height);
+    layer->id = ++layerIdCounter;
+    layer->prop.name = GetMessageText(kLayerNameMessage) + std::to_string(layer->id);
+    layer->UpdateHistogram();
+    SetActiveLayer(GetActiveLayerIndex());
+    return layer;
+}
+
+void CMangaEngine::SetActiveLayer(int32_t index)
+{
+    const int32_t count = GetLayerCount();
+    if (count == 0)
+        return;
+    index = std::clamp(index, 0, count - 1);
+    CMangaLayer* previous = GetActiveLayer();
+    layers.SetActive(index);
+    SnapshotActiveLayer();
+    SnapshotActiveSelection();
+    const CMangaLayer& active = *GetActiveLayer();
+    strokeMask.Resize(active.GetWidth(), active.GetHeight());
+    strokeImage.Resize(active.GetWidth(), active.GetHeight());
+    if (previous && previous->IsChanged()) {
+        previous->UpdateHistogram();
+        // Rebuilding every cache starts with the vector cache.
+        if (previous->IsVector())
+            previous->UpdateAllCaches();
+    }
+}
+
+void CMangaEngine::SnapshotActiveLayer()
+{
+    snapshot32.FreeTiles();
+    snapshot8.FreeTiles();
+    snapshot1.FreeTiles();
+    const CMangaLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        snapshot32.Assign(layer->pixels32);
+        break;
+    case TLayerKind::Bits8:
+        snapshot8.Assign(layer->pixels8);
+        break;
+    case TLayerKind::Bits1:
+        snapshot1.Assign(layer->pixels1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
+void CMangaEngine::UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const CMangaLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        UpdateSnapshot(snapshot32, layer->pixels32, x, y, w, h);
+        break;
+    case TLayerKind::Bits8:
+        UpdateSnapshot(snapshot8, layer->pixels8, x, y, w, h);
+        break;
+    case TLayerKind::Bits1:
+        UpdateSnapshot(snapshot1, layer->pixels1, x, y, w, h);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
+void CMangaEngine::SnapshotActiveSelection()
+{
+    selectionSnapshot.FreeTiles();
+    if (const CMangaSelect* selection = GetActiveSelection())
+        selectionSnapshot.Assign(selection->mask);
+}
+
+void CMangaEngine::UpdateSelectionSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (const CMangaSelect* selection = GetActiveSelection())
+        UpdateSnapshot(selectionSnapshot, selection->mask, x, y, w, h);
+}
+
+void CMangaEngine::UpdateLayerMipmaps(CMangaLayer& layer)
+{
+    strokeMask.Resize(layer.GetWidth(), layer.GetHeight());
+    strokeImage.Resize(layer.GetWidth(), layer.GetHeight());
+    layer.ResizeMipmap();
+}
+
+} // namespace kiln

@@ -1,0 +1,149 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "engine/TLayerKind.h"
+#include "engine/TMangaLayerProp.h"
+#include "engine/fwd.h"
+#include "image/CHalftoneData.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/CMipmapTile.h"
+#include "image/Histograms.h"
+#include "image/class_array.h"
+
+namespace kiln {
+
+// One plane of a document: raster pixels of 1, 8 or 32 bits or a list of
+// vector objects, with the caches that make it quick to show (mipmap
+// chains, thumbnails, vector cache, halftone preview), its histograms and
+// its properties. Lives in exactly one document's layer list, which owns it.
+//
+// Only the tiled image of the layer's kind holds pixels; an 8-bit layer
+// with a halftone keeps its screened preview in pixels1. Each mipmap chain
+// has its tiled image as base from construction on. Not copyable: copies go
+// through CopyProperties and CopyFrom, which name the new owner.
+//
+// Sources by concern: CMangaLayer.cpp (construction, copies, move, selected
+// objects), CMangaLayer_Caches.cpp (display caches, halftone, memory),
+// CMangaLayer_Histogram.cpp (histograms and the change stamp).
+class CMangaLayer {
+public:
+    static constexpr int32_t kMaxVectors = 1024;
+
+    // A visible 32-bit layer of size 0 with the default properties.
+    CMangaLayer();
+    ~CMangaLayer();
+    CMangaLayer(const CMangaLayer&) = delete;
+    CMangaLayer& operator=(const CMangaLayer&) = delete;
+
+    // Everything but pixels, caches, histograms, the change stamp and
+    // vectorCount (which restarts at 0); vector objects are deep copies.
+    void CopyProperties(const CMangaLayer& source, CMangaEngine* newOwner);
+    // CopyProperties plus the pixels and mipmap levels of the kind, then the
+    // halftone preview and the histograms.
+    void CopyFrom(const CMangaLayer& source, CMangaEngine* newOwner);
+
+    // Size of the tiled image of the kind; vectorWidth x vectorHeight for a
+    // vector layer.
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+    // The nominal size of a vector layer (raster layers keep it as a
+    // record of their size).
+    void SetSize(int32_t width, int32_t height);
+    bool IsVector() const { return kind == TLayerKind::Vector; }
+
+    // Pending drag of the move tool.
+    void SetMove(double dx, double dy);
+    void AddMove(double dx, double dy);
+    // With Shift held the smaller axis of the drag reads 0.0 (equal
+    // magnitudes keep both), so the layer moves along one axis.
+    double GetMoveX() const;
+    double GetMoveY() const;
+
+    // Whether the origin lies on the 128-pixel tile grid.
+    bool IsOffsetTileAligned() const;
+
+    // Mean centre of the selected point-based objects of a vector layer;
+    // returns how many there were (0 gives (0, 0)).
+    int32_t GetSelectedCenter(double& x, double& y) const;
+    // Turns every selected object about the centre and adds the angle to
+    // its rotation.
+    void RotateSelected(double angle, double cx, double cy);
+
+    // Display caches (CMangaLayer_Caches.cpp). Rectangles are in layer
+    // pixels.
+    void UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void UpdateAllCaches();
+    void ClearAllCaches();
+    // Sizes (and so empties) the mipmap levels of the kind from its image.
+    void ResizeMipmap();
+    void ResizeThumbnail();
+    void ClearThumbnail();
+    void UpdateThumbnail();
+    void UpdateThumbnailRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void RenderThumbnail(CImage32& image32, CImage8& image8) const;
+    void RenderThumbnailRect(CImage32& image32, CImage8& image8, int32_t x, int32_t y, int32_t w, int32_t h) const;
+    void RenderVectorCache();
+    void ClearVectorCache();
+    void RenderVectorImage(CImage32& image);
+    void RenderVectors(CImage32& image);
+    void SetHalftone(uint8_t type, int32_t lines, bool reset);
+    void ReapplyHalftone();
+    void RebuildHalftonePreview();
+    void UpdateHalftoneRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Bytes of tiles and mipmap levels (objects' images included); 64-bit,
+    // since one full-size 32-bit layer alone passes 4 GiB.
+    int64_t GetMemorySize() const;
+    BltOp GetBlendOp() const;
+    BltOp GetBlendOpAlpha() const;
+
+    // Histograms and the change stamp (CMangaLayer_Histogram.cpp).
+    void UpdateHistogram();
+    void MarkChanged();
+    bool IsChanged() const { return changed; }
+    uint32_t GetChangeTime() const { return changeTime; }
+
+    CMangaEngine* owner = nullptr;
+    TLayerKind kind = TLayerKind::Bits32;
+    TMangaLayerProp prop;
+    int32_t id = 0;
+    // Link group; layers with the same number move together; -1 none.
+    int32_t group = -1;
+    // Thumbnails: 32-bit and vector layers use thumbnail, 8-bit and 1-bit
+    // layers thumbnailMask.
+    CImage32 thumbnail;
+    CImage8 thumbnailMask;
+    // The vector objects at the document's reduced scale.
+    CImage32 vectorCache;
+    CImageTile32 pixels32;
+    CImageTile8 pixels8;
+    CImageTile1 pixels1;
+    class_array2<CMangaVector, kMaxVectors> vectors;
+    // Running number for the default names of new objects.
+    int32_t vectorCount = 0;
+    CHalftoneData halftone;
+    int32_t vectorWidth = 1;
+    int32_t vectorHeight = 1;
+    Histogram valueHistogram {};
+    // Red, green, blue.
+    std::array<Histogram, 3> channelHistograms {};
+    // Content changed since the histograms were last counted, and when.
+    bool changed = false;
+    uint32_t changeTime = 0;
+    CMangaMipmap32 mipmap32;
+    CMangaMipmap8 mipmap8;
+    CMangaMipmap1 mipmap1;
+    // The view's cache of a vector layer at its zoom.
+    CImage32 viewCache;
+    // Scroll position of the object panel's list for this layer.
+    int32_t objectScroll = 0;
+
+private:
+    // Full rebuild of the chain of the kind from its base.
+    void RebuildMipmap();
+};
+
+} // namespace kiln

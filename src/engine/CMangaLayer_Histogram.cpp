@@ -1,0 +1,41 @@
+#include "engine/CMangaLayer.h"
+
+#include "platform/Clock.h"
+
+namespace kiln {
+
+void CMangaLayer::UpdateHistogram()
+{
+    changed = false;
+    valueHistogram.fill(0);
+    for (Histogram& h : channelHistograms)
+        h.fill(0);
+    // Every pixel of every allocated tile counts, absent tiles none: the
+    // part of an edge tile beyond the layer adds to the zero bin of an 8-bit
+    // layer (beyond a 32-bit layer it is transparent and adds nothing).
+    if (kind == TLayerKind::Bits32) {
+        for (int32_t r = 0; r < pixels32.TilesDown(); ++r) {
+            for (int32_t c = 0; c < pixels32.TilesAcross(); ++c) {
+                if (const CImage32* tile = pixels32.FindTile(c, r)) {
+                    CountHistogramRGB(valueHistogram, *tile);
+                    CountHistogramChannels(channelHistograms[0], channelHistograms[1], channelHistograms[2], *tile);
+                }
+            }
+        }
+    } else if (kind == TLayerKind::Bits8) {
+        for (int32_t r = 0; r < pixels8.TilesDown(); ++r) {
+            for (int32_t c = 0; c < pixels8.TilesAcross(); ++c) {
+                if (const CImage8* tile = pixels8.FindTile(c, r))
+                    CountHistogram8(valueHistogram, *tile);
+            }
+        }
+    }
+}
+
+void CMangaLayer::MarkChanged()
+{
+    changed = true;
+    changeTime = GetTickMs();
+}
+
+} // namespace kiln

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/TMangaVectorProp.h"
+#include "engine/fwd.h"
+#include "image/CImageTile.h"
+#include "image/CMipmapTile.h"
+#include "util/CVector2.h"
+#include "util/DRECT.h"
+
+namespace kiln {
+
+class CImage32;
+
+// One object of a vector layer: a shape, frame, balloon, image or scene.
+// The engine owns objects inside its layers and needs of them only what
+// copying, rotating, counting memory and drawing ask; the vector objects'
+// own code (outline, text, fills, hit tests) grows this class, and draws it
+// through the renderer it installs (IVectorRenderer).
+//
+// Constructed empty with no owner; the document sets the owner when it
+// inserts the object. Not copyable: copies go through CopyFrom, which names
+// the new owner.
+class CMangaVector {
+public:
+    CMangaVector();
+    ~CMangaVector();
+    CMangaVector(const CMangaVector&) = delete;
+    CMangaVector& operator=(const CMangaVector&) = delete;
+
+    // Deep copy of everything the object holds, under a new owner.
+    void CopyFrom(const CMangaVector& source, CMangaEngine* newOwner);
+
+    // Centre of the bounding rectangle; (0, 0) while it is empty.
+    void GetCenter(double& x, double& y) const;
+    // Turns the points of a point-based object by angle radians about
+    // (cx, cy); other kinds keep their geometry. The accumulated rotation
+    // is the caller's (CMangaLayer::RotateSelected).
+    void TransformPoints(double angle, double cx, double cy);
+
+    // Draws the object through the installed renderer; nothing while none
+    // is installed.
+    void Render(CImage32& target, const TVectorRenderParam& param);
+
+    // Bytes held by the raster image of an image object and its levels.
+    int64_t GetMemorySize() const;
+
+    CMangaEngine* owner = nullptr;
+    TMangaVectorProp prop;
+    uint32_t color = 0xff000000;
+    // Bounding rectangle in canvas pixels, rebuilt by the outline code.
+    DRECT rect;
+    // Document points of point-based objects.
+    std::vector<CVector2<double>> points;
+    // Sum of the angles the rotate tool turned the object by, radians.
+    double rotation = 0.0;
+    // Pixels of an image object at its depth, with display levels.
+    CImageTile32 image32;
+    CImageTile8 image8;
+    CImageTile1 image1;
+    CMangaMipmap32 mipmap32;
+    CMangaMipmap8 mipmap8;
+    CMangaMipmap1 mipmap1;
+};
+
+} // namespace kiln

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "image/BltTileScaled.h"
+#include "image/CBltTable.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/CMipmapTile.h"
+#include "image/MipmapLevel.h"
+#include "image/TBltInfo32.h"
+#include "util/NRECT.h"
+
+// The display's mip level choice and the scaled blits of tiled layers into
+// the frame.
+
+namespace kiln {
+namespace {
+
+constexpr uint32_t kBase = 0xff102030u;
+
+CImage32 Solid(int32_t w, int32_t h, uint32_t v)
+{
+    CImage32 image(w, h);
+    image.Fill(v);
+    return image;
+}
+
+// Pixel (x, y) holds its own position, so a sample says where it came from.
+uint32_t Where(int32_t x, int32_t y)
+{
+    return 0xff000000u | (static_cast<uint32_t>(y) << 12) | static_cast<uint32_t>(x);
+}
+
+void FillWhere(CImageTile32& tile, int32_t w, int32_t h)
+{
+    tile.Resize(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            tile.SetPixel(x, y, Where(x, y));
+}
+
+struct LevelCase {
+    double zoom;
+    int level;
+    double factor;
+    double residual;
+};
+
+TEST(SelectMipLevel, PicksTheLevelAboveTheZoom)
+{
+    const LevelCase cases[] = {
+        { 0.6, 0, 1.0, 0.6 },
+        { 0.5, 1, 0.5, 1.0 },
+        { 0.3, 1, 0.5, 0.6 },
+        { 0.25, 2, 0.25, 1.0 },
+        { 0.1, 3, 0.125, 0.8 },
+        { 1.0 / 64, 6, 1.0 / 64, 1.0 },
+        { 3.0, 0, 1.0, 3.0 },
+    };
+    for (const LevelCase& c : cases) {
+        double factor = -1, residual = -1;
+        EXPECT_EQ(SelectMipLevel(c.zoom, factor, residual), c.level) << c.zoom;
+        EXPECT_DOUBLE_EQ(factor, c.factor) << c.zoom;
+        EXPECT_NEAR(residual, c.residual, 1e-12) << c.zoom;
+        double f2 = -1, r2 = -1;
+        EXPECT_EQ(CMangaMipmap1::SelectMipLevel(c.zoom, f2, r2), c.level);
+        EXPECT_EQ(f2, factor);
+    }
+}
+
+TEST(SelectMipLevel, NoLevelAtOrBelowOneOver128LeavesTheOutputs)
+{
+    for (double zoom : { 1.0 / 128, 0.001, 0.0, std::nan("") }) {
+        double factor = -1, residual = -2;
+        EXPECT_EQ(SelectMipLevel(zoom, factor, residual), -1) << zoom;
+        EXPECT_EQ(factor, -1);
+        EXPECT_EQ(residual, -2);
+    }
+}
+
+TEST(BltTileScaled32, HalfSizeReadsEveryOtherPixelWithOrWithoutSmoothing)
+{
+    CImageTile32 source;
+    FillWhere(source, 128, 128);
+    for (uint8_t smooth : { 0, 1 }) {
+        CImage32 frame = Solid(64, 64, kBase);
+        TBltInfo32 copy;
+        copy.sampleShift = smooth;
+        ASSERT_TRUE(BltTileScaled32(copy, frame, 0, 0, 64, 64, source, 0, 0, 128, 128));
+        for (int32_t y = 0; y < 64; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+                ASSERT_EQ(frame.GetPixel(x, y), Where(2 * x, 2 * y)) << x << "," << y << " smooth " << int(smooth);
+    }
+}
+
+// Ink only in tile row 0; the frame's rows 10..19 come from source rows
+// 120..129, half of them in the empty tile row 1.
+TEST(BltTileScaled32, NormalSkipsAnEmptyRowWhereCopyWritesZeros)
+{
+    CImageTile32 source;
+    source.Resize(256, 256);
+    for (int32_t y = 0; y < 128; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            source.SetPixel(x, y, 0xff00ff00u);
+    for (BltOp op : { BltOp::Normal, BltOp::Copy }) {
+        CImage32 frame = Solid(40, 40, kBase);
+        TBltInfo32 blit;
+        blit.op = op;
+        ASSERT_TRUE(BltTileScaled32(blit, frame, 5, 10, 20, 10, source, 0, 120, 20, 10));
+        EXPECT_EQ(frame.GetPixel(5, 10), 0xff00ff00u);
+        EXPECT_EQ(frame.GetPixel(5, 19), op == BltOp::Normal ? kBase : 0u);
+        EXPECT_EQ(frame.GetPixel(4, 19), kBase);
+        // Only the rows written count: Normal wrote 10..17.
+        const NRECT dirty = *GetBltDirtyRect();
+        EXPECT_EQ(dirty, NRECT(5, 10, 22, op == BltOp::Normal ? 8 : 10));
+    }
+}
+
+TEST(BltTileScaled32, DirtyRectangleSpansTheRowsWritten)
+{
+    CImageTile32 source;
+    FillWhere(source, 64, 64);
+    CImage32 frame = Solid(40, 40, kBase);
+    TBltInfo32 copy;
+    ASSERT_TRUE(BltTileScaled32(copy, frame, 5, 10, 20, 10, source, 0, 0, 20, 10));
+    EXPECT_EQ(*GetBltDirtyRect(), NRECT(5, 10, 22, 10)); // x 5..26, y 10..19
+    EXPECT_EQ(frame.GetPixel(24, 19), Where(19, 9));
+}
+
+TEST(BltTileScaled32, BlockOutsideTheFrameDrawsNothing)
+{
+    CImageTile32 source;
+    FillWhere(source, 64, 64);
+    CImage32 frame = Solid(40, 40, kBase);
+    TBltInfo32 copy;
+    BltTileScaled32(copy, frame, 0, 0, 20, 20, source, 0, 0, 20, 20);
+    ASSERT_FALSE(GetBltDirtyRect()->IsNull());
+    frame.Fill(kBase);
+    EXPECT_FALSE(BltTileScaled32(copy, frame, 50, 0, 20, 20, source, 0, 0, 20, 20));
+    EXPECT_FALSE(BltTileScaled32(copy, frame, -30, -30, 20, 20, source, 0, 0, 20, 20));
+    EXPECT_TRUE(GetBltDirtyRect()->IsNull());
+    for (int32_t i = 0; i < 40 * 40; ++i)
+        ASSERT_EQ(frame.Data()[i], kBase);
+}
+
+// The right edge of the largest page: positions given to the kernels are
+// relative to the gathered row, so the far end of a 32760-pixel row samples
+// the same pixels as its start would.
+TEST(BltTileScaled32, FarEndOfTheWidestSourceSamplesTheRightPixels)
+{
+    CImageTile32 source;
+    source.Resize(32760, 2);
+    for (int32_t x = 32000; x < 32760; ++x)
+        source.SetPixel(x, 1, Where(x - 32000, 1));
+    CImage32 frame = Solid(300, 2, kBase);
+    TBltInfo32 copy;
+    copy.sampleShift = 1;
+    ASSERT_TRUE(BltTileScaled32(copy, frame, 0, 0, 300, 1, source, 32160, 1, 600, 1));
+    for (int32_t x = 0; x < 300; ++x)
+        ASSERT_EQ(frame.GetPixel(x, 0), Where(160 + 2 * x, 1)) << x;
+}
+
+// A source block far wider than the frame would give a step beyond the
+// 16.16 range; it is held at the limit, so the first sample is still right
+// and nothing is read outside the row.
+TEST(BltTileScaled32, HugeStepReadsOnlyTheFirstPixel)
+{
+    CImageTile32 source;
+    FillWhere(source, 300, 4);
+    CImage32 frame = Solid(10, 1, kBase);
+    TBltInfo32 copy;
+    ASSERT_TRUE(BltTileScaled32(copy, frame, 0, 0, 10, 1, source, 7, 2, 1.0e7, 1));
+    EXPECT_EQ(frame.GetPixel(0, 0), Where(7, 2));
+    for (int32_t x = 1; x < 10; ++x)
+        EXPECT_EQ(frame.GetPixel(x, 0), kBase) << x;
+}
+
+TEST(BltTileScaled8, CoverageScaledUpPaintsTheColour)
+{
+    CImageTile8 source;
+    source.Resize(64, 64);
+    source.SetPixel(3, 1, 255);
+    CImage32 frame = Solid(16, 16, 0xffffffffu);
+    TBltInfo32 normal;
+    normal.op = BltOp::Normal;
+    normal.paintColor = 0xffff0000u;
+    ASSERT_TRUE(BltTileScaled8(normal, frame, 0, 0, 16, 16, source, 0, 0, 8, 8));
+    // Zoom 2: source (3, 1) covers frame x 6..7, y 2..3.
+    EXPECT_EQ(frame.GetPixel(6, 2), 0xffff0000u);
+    EXPECT_EQ(frame.GetPixel(7, 3), 0xffff0000u);
+    EXPECT_EQ(frame.GetPixel(5, 2), 0xffffffffu);
+    EXPECT_EQ(frame.GetPixel(8, 3), 0xffffffffu);
+}
+
+// Bits past the first byte of the gathered row: a start x that is not a
+// multiple of 8 keeps its bit offset.
+TEST(BltTileScaled1, StartInsideAByteKeepsTheBitOffset)
+{
+    CImageTile1 source;
+    source.Resize(300, 8);
+    for (int32_t x : { 141, 143, 150, 290 })
+        source.SetPixel(x, 2, 1);
+    CImage32 frame = Solid(20, 1, 0xffffffffu);
+    TBltInfo32 normal;
+    normal.op = BltOp::Normal;
+    normal.paintColor = 0xff000000u;
+    ASSERT_TRUE(BltTileScaled1(normal, frame, 0, 0, 10, 1, source, 139, 2, 20, 1));
+    // Step 2 from 139 samples 139, 141, 143, ..., 157: 150 falls between.
+    for (int32_t x = 0; x < 10; ++x)
+        EXPECT_EQ(frame.GetPixel(x, 0), x == 1 || x == 2 ? 0xff000000u : 0xffffffffu) << x;
+    EXPECT_EQ(frame.GetPixel(10, 0), 0xffffffffu);
+}
+
+} // namespace
+} // namespace kiln
