@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/fwd.h"
 #include "image/CImageTileFwd.h"
 
 namespace kiln {
@@ -11,13 +12,11 @@ class CMangaLayerPacked;
 template <class Tiles> class CTilePacker;
 
 // A compressed snapshot of a whole document for the edits that change all
-// of it (canvas size, trimming, turns of the page): one layer snapshot per
-// layer, bottom first, and every stored selection's mask with its state
-// byte, so undoing such an edit gives back all selections, not only the
-// active one.
-//
-// TODO: the document copy and Pack (document) / Unpack (document) arrive
-// with the document class; until then a snapshot measures what it holds.
+// of it (canvas size, trimming, turns of the page): a copy of the document's
+// header and layout, one layer snapshot per layer, bottom first, and every
+// stored selection's mask with its state byte, so undoing such an edit
+// gives back all selections and which one was active, not only the active
+// mask.
 class CMangaEnginePacked {
 public:
     // One stored selection as it was.
@@ -38,17 +37,27 @@ public:
     CMangaEnginePacked(const CMangaEnginePacked&) = delete;
     CMangaEnginePacked& operator=(const CMangaEnginePacked&) = delete;
 
+    // Replaces the contents with a snapshot of document.
+    void Pack(const CMangaEngine& document);
+    // Makes document what it was: header, size, layers, every selection
+    // with its state, the active selection and the active layer. Nothing
+    // when empty.
+    void Unpack(CMangaEngine& document) const;
     // Drops everything the snapshot holds.
     void Free();
-    // The size measure for the undo budget: every layer snapshot and every
-    // selection mask, in 64 bits (many large layers pass 2 GiB).
+    bool IsEmpty() const { return m_document == nullptr; }
+    // The size measure for the undo budget, in 64 bits (many large layers
+    // pass 2 GiB): the document copy's memory plus every layer snapshot
+    // and mask; 0 when empty.
     int64_t GetSize() const;
 
 private:
+    std::unique_ptr<CMangaEngine> m_document;
     std::vector<std::unique_ptr<CMangaLayerPacked>> m_layers;
+    int32_t m_method = 2;
     int32_t m_activeLayer = -1;
     std::vector<TSelectionPacked> m_selections;
-    int32_t m_activeSelection = 0;
+    int32_t m_activeSelection = -1;
 };
 
 } // namespace kiln

@@ -4,6 +4,7 @@
 
 #include "engine/CMangaEnginePacked.h"
 #include "engine/CMangaLayerPacked.h"
+#include "engine/MemoryCount.h"
 #include "image/CFiller.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -15,14 +16,9 @@ namespace kiln {
 
 namespace {
 
-// Raw tile sizes of the uncompressed copies.
-constexpr int64_t kTile32Bytes = 65536;
-constexpr int64_t kTile8Bytes = 16384;
-constexpr int64_t kTile1Bytes = 2048;
-
-template <class Tiles> int64_t TileCopySize(const std::unique_ptr<Tiles>& tiles, int64_t tileBytes)
+template <class Tiles> int64_t TileCopySize(const std::unique_ptr<Tiles>& tiles)
 {
-    return tiles ? int64_t(tiles->CountTiles()) * tileBytes : 0;
+    return tiles ? TileMemorySize(*tiles) : 0;
 }
 
 template <class Measured> int64_t MeasuredSize(const std::unique_ptr<Measured>& p)
@@ -166,8 +162,8 @@ const TUndoData* CMangaUndo::PeekRedo() const
 
 int64_t CMangaUndo::GetRecordSize(const TUndoData& record)
 {
-    return TileCopySize(record.tiles32, kTile32Bytes) + TileCopySize(record.tiles8, kTile8Bytes)
-        + TileCopySize(record.mask, kTile8Bytes) + TileCopySize(record.tiles1, kTile1Bytes)
+    return TileCopySize(record.tiles32) + TileCopySize(record.tiles8) + TileCopySize(record.mask)
+        + TileCopySize(record.tiles1)
         + MeasuredSize(record.packer32) + MeasuredSize(record.packer8) + MeasuredSize(record.packer1)
         + MeasuredSize(record.documentSnapshot) + MeasuredSize(record.layerSnapshot)
         + MeasuredSize(record.layerSnapshot2);
