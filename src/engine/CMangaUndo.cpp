@@ -4,6 +4,7 @@
 
 #include "engine/CMangaEnginePacked.h"
 #include "engine/CMangaLayerPacked.h"
+#include "engine/CMangaVector.h"
 #include "engine/MemoryCount.h"
 #include "image/CFiller.h"
 #include "image/CImage1.h"
@@ -73,6 +74,7 @@ void CMangaUndo::FreeRecord(TUndoData& record)
     record.documentSnapshot.reset();
     record.layerSnapshot.reset();
     record.layerSnapshot2.reset();
+    record.vectorCopy.reset();
     record.filler.reset();
 }
 

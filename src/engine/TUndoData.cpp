@@ -2,6 +2,7 @@
 
 #include "engine/CMangaEnginePacked.h"
 #include "engine/CMangaLayerPacked.h"
+#include "engine/CMangaVector.h"
 #include "image/CFiller.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/TMangaLayerProp.h"
+#include "engine/TMangaVectorProp.h"
 #include "engine/TUndoKind.h"
+#include "engine/fwd.h"
 #include "image/CImageTileFwd.h"
 #include "util/NRECT.h"
 
@@ -43,9 +46,11 @@ struct TUndoData {
     std::unique_ptr<CMangaEnginePacked> documentSnapshot;
     std::unique_ptr<CMangaLayerPacked> layerSnapshot;
     std::unique_ptr<CMangaLayerPacked> layerSnapshot2;
-    // TODO: the vector object copy and the layer and vector property copies
-    // join here with their types (vectorCopy, layerProp, vectorProp).
+    std::unique_ptr<CMangaVector> vectorCopy;
+    // The fill layers of one vector object.
     std::unique_ptr<CFiller> filler;
+    TMangaLayerProp layerProp;
+    TMangaVectorProp vectorProp;
     std::vector<int> indexList;
     int32_t number1 = 0;
     int32_t number2 = 0;

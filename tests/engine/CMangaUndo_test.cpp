@@ -8,6 +8,7 @@
 
 #include "engine/CMangaEnginePacked.h"
 #include "engine/CMangaLayerPacked.h"
+#include "engine/CMangaVector.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -181,8 +182,16 @@ TEST(UndoRecordSize, CountsTileCopiesPackersAndSnapshots)
     record.documentSnapshot = std::make_unique<CMangaEnginePacked>();
     EXPECT_EQ(CMangaUndo::GetRecordSize(record), 196608 + 2 * 16384 + 16384 + 3 * 2048 + 1024);
 
+    record.vectorCopy = std::make_unique<CMangaVector>();
+    record.caption = "Layer Transform";
+    record.number1 = 4;
+    EXPECT_EQ(CMangaUndo::GetRecordSize(record), 196608 + 2 * 16384 + 16384 + 3 * 2048 + 1024);
+
     CMangaUndo::FreeRecord(record);
     EXPECT_EQ(CMangaUndo::GetRecordSize(record), 0);
+    EXPECT_EQ(record.vectorCopy, nullptr);
+    EXPECT_EQ(record.caption, "Layer Transform"); // the writer sets these anew
+    EXPECT_EQ(record.number1, 4);
     EXPECT_EQ(record.packer8, nullptr);
     EXPECT_EQ(record.layerSnapshot, nullptr);
 }
