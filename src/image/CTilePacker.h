@@ -59,7 +59,8 @@ public:
     // Decodes a stream that may be damaged. Every position, tag and length
     // is checked before anything is written: a record outside the grid is
     // skipped; a short, malformed or undecodable record stops the decoding
-    // with false (records before it stay applied).
+    // with false (records before it stay applied, and the tile of a block
+    // that failed to expand may hold part of it).
     static bool UnpackStream(const uint8_t* data, size_t length, Tiles& tiles);
 
     // Test hook: compressed tiles longer than bytes count as failed and go
