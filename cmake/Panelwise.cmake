@@ -47,17 +47,28 @@ function(pw_bench name)
   target_link_libraries(${name}_bench PRIVATE ${PW_LINKS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# pw_fuzz(<name> SOURCE <file> [LINKS <targets>...] [SEEDS <dir>])
+# pw_fuzz(<name> SOURCE <file> [LINKS <targets>...] [SEEDS <dir>] [OPTIONS <flags>...])
 # A libFuzzer target when the compiler is clang; otherwise the same entry
 # point behind a small driver that replays files, so the target always builds
-# and its seed corpus runs as a test.
+# and its seed corpus runs as a test. Under libFuzzer the seed folder is
+# written beside the binary (<name>_fuzz.seeds), and so are the OPTIONS, extra
+# libFuzzer flags such as -max_len (<name>_fuzz.options), where
+# `./build.sh fuzz` finds them: one pw_fuzz line is all a new target needs.
+# Keep in the seed folder every input that once crashed the target.
 function(pw_fuzz name)
-  cmake_parse_arguments(PW "" "SOURCE;SEEDS" "LINKS" ${ARGN})
+  cmake_parse_arguments(PW "" "SOURCE;SEEDS" "LINKS;OPTIONS" ${ARGN})
   add_executable(${name}_fuzz ${PW_SOURCE})
   target_link_libraries(${name}_fuzz PRIVATE ${PW_LINKS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PW_LIBFUZZER)
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_fuzz.seeds "${PW_SEEDS}")
+    list(JOIN PW_OPTIONS " " _options)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_fuzz.options "${_options}")
+    if(NOT TARGET fuzz_targets)
+      add_custom_target(fuzz_targets)
+    endif()
+    add_dependencies(fuzz_targets ${name}_fuzz)
   else()
     target_sources(${name}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     if(PW_SEEDS)

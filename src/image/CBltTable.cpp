@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Random.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -21,20 +22,6 @@ void FillFactorWords(uint64_t* words, int (*factor)(int), int (*complement)(int)
         words[256 + i] = ColourLanes(static_cast<uint64_t>(complement(i)));
     }
 }
-
-// Any generator with the 0..32767 range and a fixed seed serves for the
-// noise bytes; a private one keeps the program's shared sequence untouched.
-class NoiseGenerator {
-public:
-    int Next()
-    {
-        m_state = m_state * 214013u + 2531011u;
-        return static_cast<int>((m_state >> 16) & 0x7fffu);
-    }
-
-private:
-    uint32_t m_state = 0;
-};
 
 NRECT g_dirtyRect;
 
@@ -67,7 +54,10 @@ CBltTable::CBltTable()
         }
     }
 
-    NoiseGenerator generator;
+    // The program's rule seeded with 0, but a sequence of its own: the table
+    // is built before main and must not move the shared sequence that
+    // filters and brushes seed for themselves.
+    RandomSequence generator(0);
     for (int i = 0; i < kNoiseSize; ++i)
         noise[i] = static_cast<uint8_t>(generator.Next() % 255);
 }

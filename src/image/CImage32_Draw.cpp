@@ -9,6 +9,7 @@
 #include "image/ImageClip.h"
 #include "image/LineGeometry.h"
 #include "image/PixelKernels.h"
+#include "image/RowOps.h"
 #include "util/NRECT.h"
 #include "util/PixelTypes.h"
 #include "util/SafeTrunc.h"
@@ -48,9 +49,7 @@ bool CImage32::PaintHLine(int32_t x0, int32_t x1, int32_t y, uint32_t colour, ui
 {
     if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || !ClipRunToImage(x0, x1, width))
         return false;
-    uint32_t* row = At(0, y);
-    for (int32_t x = x0; x <= x1; ++x)
-        PaintRunPixel(row + x, colour, opacity);
+    PaintRun32(At(x0, y), x1 - x0 + 1, colour, opacity);
     return true;
 }
 

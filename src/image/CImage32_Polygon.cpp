@@ -9,8 +9,8 @@
 #include "util/CVector2.h"
 
 // Polygon fills of the 32-bit image: the entry points that build the edge
-// table from contours, and the row driver that walks the rows in bands of
-// 16, so that each row meets only the edges reaching its band.
+// table from contours, and the row driver that walks the rows down the
+// active edges.
 
 namespace kiln {
 
@@ -73,6 +73,10 @@ int FillContours(CImage32& image, const Contour* const* contours, size_t count, 
     if (!ContourRows(contours, count, ymin, ymax))
         return 0;
     CPolySides table;
+    size_t points = 0;
+    for (size_t c = 0; c < count; ++c)
+        points += contours[c]->size();
+    table.sides.reserve(points);
     for (size_t c = 0; c < count; ++c)
         AddContourSides(table, *contours[c], image.height);
     int32_t first = ymin - 1;
@@ -138,20 +142,12 @@ int CImage32::FillPolySidesRows(const CPolySides& sides, uint32_t colour, uint8_
     if (!scan.coverage.Resize(width, 4))
         return 1;
     scan.coverage.Fill(0);
-    scan.minX = -1.0;
-    scan.maxX = width + 1.0;
-    for (auto& list : scan.crossings)
-        list.reserve(256);
-    bool firstRow = true;
+    // One pixel beyond the image on either side: changes no pixel and keeps
+    // every conversion to int defined and every loop bounded.
+    scan.edges.Reset(sides, -1.0, width + 1.0);
     for (int32_t y = first; y <= last; ++y) {
         if (option.skipOddRows && (y & 1) != 0)
             continue;
-        if (firstRow || y % 16 == 0) {
-            firstRow = false;
-            scan.band.Clear();
-            sides.CollectBand(scan.band, y, 16.0);
-            scan.band.Prepare();
-        }
         if (option.supersample) {
             if (nonZero)
                 FillScanRowAANonZero(scan, y, colour, opacity, option);

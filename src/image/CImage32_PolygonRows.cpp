@@ -8,6 +8,7 @@
 #include "image/CFiller.h"
 #include "image/ImageClip.h"
 #include "image/PixelKernels.h"
+#include "image/RowOps.h"
 #include "image/TPolyFillOption.h"
 #include "image/TPolyScan.h"
 
@@ -39,16 +40,41 @@ TPixelRun RoundedRun(double x0, double x1)
     return TPixelRun { a, a + n };
 }
 
-void AddSpanBounds(NRECT& bounds, double x0, double x1, int32_t y)
-{
-    bounds.AddPoint(static_cast<int32_t>(std::floor(x0)), y);
-    bounds.AddPoint(static_cast<int32_t>(std::ceil(x1)), y);
-}
+// The columns a row adds to the fill's bounds: floor(x0) and ceil(x1) of
+// every span. They all lie on one row, so adding only the outermost two to
+// the bounds at the end of the row grows it just as much.
+struct TRowBounds {
+    bool any = false;
+    int32_t lo = 0;
+    int32_t hi = 0;
 
-void AddClampedSpanBounds(NRECT& bounds, double x0, double x1, int32_t y, int32_t width)
-{
-    AddSpanBounds(bounds, x0 < 0.0 ? 0.0 : x0, x1 > width ? width : x1, y);
-}
+    void Add(int32_t x)
+    {
+        lo = !any || x < lo ? x : lo;
+        hi = !any || x > hi ? x : hi;
+        any = true;
+    }
+    // floor and ceil by truncation: crossings lie within a pixel of the
+    // image, and the baseline processor has no rounding instruction.
+    void AddSpan(double x0, double x1)
+    {
+        const int32_t t0 = static_cast<int32_t>(x0);
+        const int32_t t1 = static_cast<int32_t>(x1);
+        Add(t0 - (x0 < t0));
+        Add(t1 + (x1 > t1));
+    }
+    void AddClampedSpan(double x0, double x1, int32_t width)
+    {
+        AddSpan(x0 < 0.0 ? 0.0 : x0, x1 > width ? width : x1);
+    }
+    void AddTo(NRECT& bounds, int32_t y) const
+    {
+        if (!any)
+            return;
+        bounds.AddPoint(lo, y);
+        bounds.AddPoint(hi, y);
+    }
+};
 
 // The columns a row has drawn into its coverage rows: the first span sets
 // them, later spans widen them.
@@ -84,19 +110,6 @@ struct TColumnRange {
     }
 };
 
-// Draws one span into coverage row s, the opacity as the value.
-void CoverSpan(
-    CImage8& coverage, int32_t s, double x0, double x1, uint8_t opacity, bool antialias, TColumnRange& columns)
-{
-    if (antialias) {
-        coverage.FillSpanAA(x0, x1, s, opacity, 255);
-    } else {
-        const TPixelRun run = RoundedRun(x0, x1);
-        coverage.BlendHLine(run.a, run.last, s, opacity, 255);
-        columns.Widen(run);
-    }
-}
-
 // Calls draw(start, n, colours) over columns from..to a chunk at a time,
 // colours[i] being the source colour of column start + i: the fill style's
 // colours, or the plain colour without one. The chunks sit on the stack, so
@@ -108,30 +121,12 @@ void ForColourChunks(const CFiller* filler, uint32_t colour, int32_t from, int32
 {
     uint32_t colours[kColourChunk];
     if (!filler)
-        std::fill_n(colours, kColourChunk, colour);
+        std::fill_n(colours, std::min(kColourChunk, to - from + 1), colour);
     for (int32_t start = from; start <= to; start += kColourChunk) {
         const int32_t n = std::min(kColourChunk, to - start + 1);
         if (filler)
             filler->GetColorRun(start, y, n, colours);
         draw(start, n, colours);
-    }
-}
-
-// One pixel of the sub-row composite: k is the coverage with the opacity
-// already in it, so no further opacity applies.
-inline void CompositeCoverage(uint32_t& pixel, uint32_t source, int k)
-{
-    const uint32_t pixelAlpha = pixel >> 24;
-    if ((source >> 24) == 255 && k == 255) {
-        pixel = source;
-    } else if (pixelAlpha == 0) {
-        pixel = source;
-        if (k != 255)
-            pixel = (source & 0x00ffffffu) | ((((source >> 24) * static_cast<uint32_t>(k)) / 255) << 24);
-    } else if (pixelAlpha == 255) {
-        BlendPixel(&pixel, &source, k);
-    } else {
-        BlendOver(&pixel, &source, k);
     }
 }
 
@@ -168,12 +163,61 @@ template <bool nonZero, typename Span> void ForEachSpan(const std::vector<TCross
     }
 }
 
+
+// Where a row's spans leave their marks. A sub-row's fully covered columns
+// hold exactly the opacity in its coverage row, so columns covered fully in
+// every sub-row of the row need no coverage at all: they go to the row
+// operations as runs. Only the other columns are written into the coverage
+// rows and composited pixel by pixel, as the plain rule does.
+struct TSpanMarks {
+    TPolyScan& scan;
+    int32_t width;
+    bool antialias;
+    TColumnRange columns;
+
+    // The columns span x0..x1 covers fully, into the runs of sub-row s.
+    void AddFull(int32_t s, double x0, double x1)
+    {
+        columns.Track(x0, x1);
+        int32_t from, to;
+        if (antialias) {
+            if (SpanInterior(width, x0, x1, from, to))
+                scan.full[s].push_back(TColumnRun { from, to });
+            return;
+        }
+        const TPixelRun run = RoundedRun(x0, x1);
+        columns.Widen(run);
+        from = std::max(run.a, 0);
+        to = std::min(run.last, width - 1) + 1;
+        if (from < to)
+            scan.full[s].push_back(TColumnRun { from, to });
+    }
+
+    // Span x0..x1 into coverage row s with the opacity as the value, but
+    // the columns in `skip`.
+    void Cover(int32_t s, double x0, double x1, uint8_t v, const std::vector<TColumnRun>& skip)
+    {
+        uint8_t* row = scan.coverage.PixelPtr(0, s);
+        if (antialias) {
+            ForEachSpanPart(
+                width, x0, x1, [&](int32_t x, int w, bool single) { MixSpanEnd8(row[x], v, w, single); },
+                [&](int32_t x, int32_t count) { FillExcept(row, x, x + count, v, skip); });
+            return;
+        }
+        const TPixelRun run = RoundedRun(x0, x1);
+        int32_t a = run.a, b = run.last;
+        if (ClipRunToImage(a, b, width))
+            FillExcept(row, a, b + 1, v, skip);
+    }
+};
+
 } // namespace
 
 void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
 {
-    if (!scan.Collect(0, scan.band, y + 0.5))
+    if (!scan.Collect(0, y + 0.5))
         return;
+    TRowBounds bounds;
     ForEachSpan<false>(scan.crossings[0], [&](double x0, double x1) {
         if (option.antialias) {
             if (option.filler)
@@ -187,24 +231,28 @@ void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t 
             else
                 PaintHLine(run.a, run.last, y, colour, opacity);
         }
-        AddClampedSpanBounds(option.bounds, x0, x1, y, width);
+        bounds.AddClampedSpan(x0, x1, width);
     });
+    bounds.AddTo(option.bounds, y);
 }
 
 void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
 {
-    if (!scan.Collect(0, scan.band, y + 0.5))
+    if (!scan.Collect(0, y + 0.5))
         return;
-    TColumnRange columns;
-    ForEachSpan<true>(scan.crossings[0], [&](double x0, double x1) {
-        columns.Track(x0, x1);
+    const std::vector<TCrossing>& list = scan.crossings[0];
+    TSpanMarks marks { scan, width, option.antialias != 0, {} };
+    TRowBounds bounds;
+    scan.full[0].clear();
+    ForEachSpan<true>(list, [&](double x0, double x1) {
         if (opacity == 255) {
+            marks.columns.Track(x0, x1);
             if (option.filler) {
                 const int32_t from = std::max(static_cast<int32_t>(x0), 0);
                 const int32_t to = std::min(static_cast<int32_t>(std::floor(x1)), width - 1);
+                uint32_t* row = At(0, y);
                 ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-                    for (int32_t i = 0; i < n; ++i)
-                        PaintPixel(start + i, y, c[i], 255);
+                    PaintOverRun32(row + start, c, n, 255);
                 });
             } else if (option.antialias) {
                 FillSpanAA(x0, x1, y, colour, opacity);
@@ -213,19 +261,34 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
                 PaintHLine(run.a, run.last, y, colour, opacity);
             }
         } else {
-            CoverSpan(scan.coverage, 0, x0, x1, opacity, option.antialias, columns);
+            marks.AddFull(0, x0, x1);
         }
-        AddClampedSpanBounds(option.bounds, x0, x1, y, width);
+        bounds.AddClampedSpan(x0, x1, width);
     });
+    bounds.AddTo(option.bounds, y);
+    TColumnRange& columns = marks.columns;
     if (opacity == 255 || !columns.Clamp(width))
         return;
+    std::vector<TColumnRun>& full = scan.full[0];
+    MergeRuns(full);
+    ForEachSpan<true>(list, [&](double x0, double x1) { marks.Cover(0, x0, x1, opacity, full); });
     uint8_t* cover = scan.coverage.PixelPtr(0, 0);
     uint32_t* row = At(0, y);
-    ForColourChunks(
-        option.filler, colour, columns.min, columns.max, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-            for (int32_t i = 0; i < n; ++i)
-                BlendOver(&row[start + i], &c[i], cover[start + i]);
-            std::fill_n(cover + start, n, 0);
+    WalkRuns(
+        columns.min, columns.max, full,
+        [&](int32_t from, int32_t to) {
+            ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+                for (int32_t i = 0; i < n; ++i)
+                    BlendOver(&row[start + i], &c[i], cover[start + i]);
+                std::fill_n(cover + start, n, 0);
+            });
+        },
+        [&](int32_t from, int32_t to) {
+            if (opacity == 0)
+                return;
+            ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+                BlendOverRun32(row + start, c, n, opacity);
+            });
         });
 }
 
@@ -235,40 +298,66 @@ void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, u
     // All four sub-rows are checked before anything is drawn, so an odd one
     // leaves the whole row alone.
     for (int32_t s = 0; s < 4; ++s) {
-        if (!scan.Collect(s, scan.band, y + (s + 0.5) * 0.25) && !scan.crossings[s].empty())
+        if (!scan.Collect(s, y + (s + 0.5) * 0.25) && !scan.crossings[s].empty())
             return;
     }
-    TColumnRange columns;
+    TSpanMarks marks { scan, width, option.antialias != 0, {} };
+    TRowBounds bounds;
     for (int32_t s = 0; s < 4; ++s) {
+        scan.full[s].clear();
         ForEachSpan<nonZero>(scan.crossings[s], [&](double x0, double x1) {
-            columns.Track(x0, x1);
-            CoverSpan(scan.coverage, s, x0, x1, opacity, option.antialias, columns);
+            marks.AddFull(s, x0, x1);
             // Unclamped, unlike the one-sample rows.
             if (nonZero)
-                AddSpanBounds(option.bounds, x0, x1, y);
+                bounds.AddSpan(x0, x1);
         });
+        MergeRuns(scan.full[s]);
     }
+    bounds.AddTo(option.bounds, y);
+    TColumnRange& columns = marks.columns;
     if (!columns.Clamp(width))
         return;
+    std::vector<TColumnRun>& full = scan.fullRow;
+    IntersectRuns(scan.full[0], scan.full[1], scan.scratch);
+    IntersectRuns(scan.scratch, scan.full[2], full);
+    IntersectRuns(full, scan.full[3], scan.scratch);
+    full.swap(scan.scratch);
+    for (int32_t s = 0; s < 4; ++s)
+        ForEachSpan<nonZero>(scan.crossings[s], [&](double x0, double x1) { marks.Cover(s, x0, x1, opacity, full); });
     uint8_t* cover[4];
     for (int32_t s = 0; s < 4; ++s)
         cover[s] = scan.coverage.PixelPtr(0, s);
     uint32_t* row = At(0, y);
-    ForColourChunks(
-        option.filler, colour, columns.min, columns.max, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-            uint8_t k[kColourChunk];
-            for (int32_t i = 0; i < n; ++i)
-                k[i] = static_cast<uint8_t>(
-                    (cover[0][start + i] + cover[1][start + i] + cover[2][start + i] + cover[3][start + i]) >> 2);
-            for (int32_t s = 0; s < 4; ++s)
-                std::fill_n(cover[s] + start, n, 0);
-            for (int32_t i = 0; i < n; ++i) {
-                // Columns between spans are not covered; left alone, a
-                // transparent pixel keeps its value instead of taking the
-                // colour at alpha 0.
-                if (k[i] != 0)
-                    CompositeCoverage(row[start + i], c[i], k[i]);
+    WalkRuns(
+        columns.min, columns.max, full,
+        [&](int32_t from, int32_t to) {
+            ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+                uint8_t k[kColourChunk];
+                for (int32_t i = 0; i < n; ++i)
+                    k[i] = static_cast<uint8_t>(
+                        (cover[0][start + i] + cover[1][start + i] + cover[2][start + i] + cover[3][start + i]) >> 2);
+                for (int32_t s = 0; s < 4; ++s)
+                    std::fill_n(cover[s] + start, n, 0);
+                for (int32_t i = 0; i < n; ++i) {
+                    // Columns between spans are not covered; left alone, a
+                    // transparent pixel keeps its value instead of taking
+                    // the colour at alpha 0.
+                    if (k[i] != 0)
+                        PaintOver(&row[start + i], &c[i], k[i]);
+                }
+            });
+        },
+        [&](int32_t from, int32_t to) {
+            // Covered in all four sub-rows: the coverage is the opacity.
+            if (opacity == 0)
+                return;
+            if (!option.filler) {
+                PaintOverColourRun32(row + from, to + 1 - from, colour, opacity);
+                return;
             }
+            ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
+                PaintOverRun32(row + start, c, n, opacity);
+            });
         });
     option.bounds.AddPoint(columns.min, y);
     option.bounds.AddPoint(columns.max, y);
@@ -291,8 +380,7 @@ bool CImage32::FillerHLine(int32_t x0, int32_t x1, int32_t y, const CFiller& fil
         return false;
     uint32_t* row = At(0, y);
     ForColourChunks(&filler, 0, x0, x1, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-        for (int32_t i = 0; i < n; ++i)
-            BlendOver(&row[start + i], &c[i], opacity);
+        BlendOverRun32(row + start, c, n, opacity);
     });
     return true;
 }
@@ -313,8 +401,7 @@ bool CImage32::FillerSpanAA(double x0, double x1, int32_t y, const CFiller& fill
         },
         [&](int32_t x, int32_t count) {
             ForColourChunks(&filler, 0, x, x + count - 1, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-                for (int32_t i = 0; i < n; ++i)
-                    BlendOver(&row[start + i], &c[i], opacity);
+                BlendOverRun32(row + start, c, n, opacity);
             });
         });
 }

@@ -34,6 +34,14 @@ struct TFillInfo8;
 // tiled images needs two objects; the blits detect a source that is also
 // the destination and work from a copy.
 //
+// The depth tests on the template's own parameters. The member functions
+// of one depth name these in their constraints rather than the class
+// constants below: clang matches an out-of-line definition to its
+// declaration only when the constraint does not name a class member.
+template <class Image> inline constexpr bool kIsImage32 = std::is_same_v<Image, CImage32>;
+template <class Image> inline constexpr bool kIsImage8 = std::is_same_v<Image, CImage8>;
+template <class Bpp> inline constexpr bool kIsBpp1 = std::is_same_v<Bpp, TBpp1>;
+
 // The template is instantiated for 32-, 8- and 1-bit pixels only.
 template <class Image, int32_t Size, class Bpp, class StoreBpp> class CImageTile {
 public:
@@ -44,9 +52,9 @@ public:
         std::conditional_t<std::is_same_v<Image, CImage8>, TBltInfo8, TBltInfo1>>;
     using FillInfo = std::conditional_t<std::is_same_v<Image, CImage32>, TFillInfo32, TFillInfo8>;
 
-    static constexpr bool kIs32 = std::is_same_v<Image, CImage32>;
-    static constexpr bool kIs8 = std::is_same_v<Image, CImage8>;
-    static constexpr bool kIsBits = std::is_same_v<Bpp, TBpp1>;
+    static constexpr bool kIs32 = kIsImage32<Image>;
+    static constexpr bool kIs8 = kIsImage8<Image>;
+    static constexpr bool kIsBits = kIsBpp1<Bpp>;
     static constexpr int32_t kTileSide = Size;
     // Bytes of one tile row, which is also one piece of the row buffer.
     static constexpr int32_t kPieceBytes = kIsBits ? Size / 8 : Size * static_cast<int32_t>(sizeof(Pixel));
@@ -103,7 +111,7 @@ public:
     void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIs32;
 
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
-    void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBits;
+    void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp>;
 
     int32_t CountTiles() const;
     bool HasAnyTile() const;
@@ -112,7 +120,7 @@ public:
     NRECT GetTileBounds() const;
     // Bounds of the non-zero pixels inside the image; (0, 0, 1, 1) when the
     // allocated tiles hold only zeros, null when there is no tile.
-    NRECT GetUsedRect() const requires kIs8;
+    NRECT GetUsedRect() const requires kIsImage8<Image>;
 
     // Exact copy of size and tiles, all-zero tiles included; copying an
     // image onto itself changes nothing.
@@ -152,15 +160,16 @@ public:
         int32_t h);
     // Blt that records the rows it wrote in the blit dirty rectangle.
     bool BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
-        int32_t w, int32_t h) requires kIs8;
-    bool BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIs8;
+        int32_t w, int32_t h) requires kIsImage8<Image>;
+    bool BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIsImage8<Image>;
     // 8-bit coverage painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
-        int32_t w, int32_t h) requires kIs32;
-    bool BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIs32;
+        int32_t w, int32_t h) requires kIsImage32<Image>;
+    bool BltTile8All(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
 
     // Runs the fill span over the clipped rectangle; false when it misses.
-    bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBits);
+    bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBpp1<Bpp>);
     // Allocates every tile and sets all its pixels, beyond the edge too.
     bool Fill(Pixel value);
 
@@ -179,7 +188,7 @@ public:
 
     // Becomes an exact copy of image, with tiles only where the image has a
     // non-zero pixel. Returns the number of rows copied.
-    int32_t CopyFromImage(const CImage32& image) requires kIs32;
+    int32_t CopyFromImage(const CImage32& image) requires kIsImage32<Image>;
 
 private:
     Image* NewTile() const;

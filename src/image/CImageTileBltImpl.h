@@ -1,6 +1,7 @@
 #pragma once
-// Blits, rectangle fills and the image copy of CImageTile. Included only by
-// CImageTile.cpp, which instantiates the three depths.
+// Blits of CImageTile and their tile-to-tile row loop. Included only by
+// CImageTile.cpp, which instantiates the three depths, and
+// CImageTile_Depth.cpp.
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/RowOps.h"
@@ -64,70 +65,10 @@ bool KILN_TILE::Blt(
     return BltSameDepth(info, dx, dy, source, sx, sy, w, h, false);
 }
 
-KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx,
-    int32_t sy, int32_t w, int32_t h) requires kIs8
-{
-    return BltSameDepth(info, dx, dy, source, sx, sy, w, h, true);
-}
 
-KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIs8
-{
-    return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
-}
 
-KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx,
-    int32_t sy, int32_t w, int32_t h) requires kIs32
-{
-    return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
-        [&info](const uint8_t* s, int32_t x0, uint32_t* d, int32_t x1, int32_t n) {
-            BltSpan8To32(&info, s, x0, d, x1, n);
-        });
-}
 
-KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTile8All(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIs32
-{
-    return BltTile8(info, dx, dy, source, 0, 0, source.Width(), source.Height());
-}
 
-KILN_TILE_TEMPLATE
-bool KILN_TILE::FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBits)
-{
-    NRECT r(x, y, w, h);
-    if (!ClipRectToImage(m_width, m_height, r))
-        return false;
-    RowCell* row = m_row.get();
-    for (int32_t ry = r.y; ry < r.y + r.height; ++ry) {
-        ReadRow(row, r.x, ry, r.width);
-        if constexpr (kIs32)
-            FillSpan32(&fill, row, r.x, r.width);
-        else
-            FillSpan8(&fill, row, r.x, r.width);
-        WriteRow(row, r.x, ry, r.width);
-    }
-    return true;
-}
-
-KILN_TILE_TEMPLATE
-int32_t KILN_TILE::CopyFromImage(const CImage32& image) requires kIs32
-{
-    Resize(image.width, image.height);
-    FreeTiles();
-    // Or over the zero rows of an empty image is an exact copy; WriteRow
-    // then leaves out every all-zero piece over an absent tile.
-    TBltInfo32 info;
-    info.op = BltOp::Or;
-    uint32_t* row = m_row.get();
-    for (int32_t y = 0; y < m_height; ++y) {
-        ReadRow(row, 0, y, m_width);
-        BltSpan32(&info, image.Data() + static_cast<size_t>(y) * image.width, 0, row, 0, m_width);
-        WriteRow(row, 0, y, m_width);
-    }
-    return m_height;
-}
 
 #undef KILN_TILE
 #undef KILN_TILE_TEMPLATE

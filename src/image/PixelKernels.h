@@ -169,6 +169,28 @@ inline void BlendOver(void* dst, const void* src, int a)
     d[3] = static_cast<uint8_t>(den / 255);
 }
 
+// Paints the source over the destination honouring both alphas: an opaque
+// source at full weight replaces the pixel, a clear pixel takes the source
+// colour with alpha a * sA / 255, an opaque one is mixed by BlendPixel and
+// any other composited by BlendOver.
+inline void PaintOver(void* dst, const void* src, int a)
+{
+    uint8_t* d = kernel_detail::Bytes(dst);
+    const uint8_t* s = kernel_detail::Bytes(src);
+    if (s[3] == 255 && a == 255) {
+        for (int k = 0; k < 4; ++k)
+            d[k] = s[k];
+    } else if (d[3] == 0) {
+        for (int k = 0; k < 3; ++k)
+            d[k] = s[k];
+        d[3] = static_cast<uint8_t>(a * s[3] / 255);
+    } else if (d[3] == 255) {
+        BlendPixel(dst, src, a);
+    } else {
+        BlendOver(dst, src, a);
+    }
+}
+
 // Multiply onto a destination that has alpha: the multiplied colour counts
 // as far as the destination was covered, the plain composite elsewhere.
 inline void MultiplyOverAlpha(void* dst, const void* src, int a)

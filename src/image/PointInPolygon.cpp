@@ -1,7 +1,9 @@
 #include "image/PointInPolygon.h"
 
+#include <limits>
+
+#include "image/CActiveEdgeList.h"
 #include "image/CPolySides.h"
-#include "image/TPolyScan.h"
 
 namespace kiln {
 
@@ -10,13 +12,15 @@ bool PointInPolygon(const std::vector<CVector2<double>>& contour, int32_t x, int
     const size_t n = contour.size();
     if (n < 3)
         return false;
-    TPolyScan scan;
+    CPolySides sides;
     for (size_t i = 0; i < n; ++i)
-        scan.band.AddSide(&contour[i], &contour[i + 1 < n ? i + 1 : 0]);
-    scan.band.Prepare();
-    if (!scan.Collect(0, scan.band, y))
+        sides.AddSide(&contour[i], &contour[i + 1 < n ? i + 1 : 0]);
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    CActiveEdgeList edges;
+    edges.Reset(sides, -kInf, kInf);
+    std::vector<TCrossing> list;
+    if (!edges.Collect(y, list))
         return false;
-    const std::vector<TCrossing>& list = scan.crossings[0];
     for (size_t k = 0; k + 1 < list.size(); k += 2) {
         if (list[k].x <= x && x <= list[k + 1].x)
             return true;

@@ -60,6 +60,17 @@ void FillSpan1(const TFillInfo1* info, uint8_t* row, int32_t x, int32_t count);
 // order) to bit 0 of `value`, whatever the code, clipped to 0..width - 1.
 void FillSpan1Range(const TFillInfo1* info, uint8_t* row, int32_t width, double x0, double x1);
 
+// The runs of the polygon fills, over count pixels from row on. PaintRun32
+// draws colour as a run of PaintHLine does: mixed in by BlendRgbConst on
+// opaque pixels, BlendOver on the rest, a plain store for an opaque colour
+// at opacity 255. BlendOverRun32 and PaintOverRun32 lay colours[i] over
+// row[i] by the kernel of their name at the weight opacity.
+void PaintRun32(uint32_t* row, int32_t count, uint32_t colour, int opacity);
+void BlendOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int opacity);
+void PaintOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int opacity);
+// PaintOverRun32 of one colour.
+void PaintOverColourRun32(uint32_t* row, int32_t count, uint32_t colour, int opacity);
+
 // Anti-aliased span x0..x1 (either order) of a row `width` pixels wide: the
 // end pixels are weighted by how much of them the span covers. `op` is not
 // read. Parts of the span outside the row are cut off first.

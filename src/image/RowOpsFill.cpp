@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 
 #include "image/AntialiasedSpan.h"
 #include "image/BitRows.h"
 #include "image/PixelKernels.h"
+#include "image/RowBlocks.h"
 #include "image/TFillInfo1.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
@@ -14,22 +17,21 @@ namespace kiln {
 
 namespace {
 
-constexpr uint32_t kAlpha = 0xff000000u;
+using row_blocks::kAlpha;
+using row_blocks::kRgb;
+using row_blocks::kRowBlock;
+using row_blocks::Mask;
+using row_blocks::MulDiv255;
+using row_blocks::Select;
 constexpr int32_t kMixBlock = 64;
 constexpr int32_t kPixelBlock = 32;
 
-// Paints colour c over d honouring both alphas (fill code 3).
-void PaintOver(uint32_t& d, uint32_t c, int a)
+// The C library's word fill: long runs take its store path that need not
+// read the lines first.
+void FillWords(uint32_t* d, int32_t count, uint32_t c)
 {
-    const uint32_t cA = c >> 24, dA = d >> 24;
-    if (cA == 255 && a == 255)
-        d = c;
-    else if (dA == 0)
-        d = (c & 0x00ffffffu) | static_cast<uint32_t>(a * static_cast<int>(cA) / 255) << 24;
-    else if (dA == 255)
-        BlendPixel(&d, &c, a);
-    else
-        BlendOver(&d, &c, a);
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), static_cast<size_t>(count));
 }
 
 // One pixel of an anti-aliased 32-bit span at weight k: the colour mix
@@ -43,20 +45,14 @@ void PaintSpanPixel(uint32_t& d, uint32_t c, int k, bool single)
         BlendOver(&d, &c, k);
 }
 
-// The fully covered pixels of a 32-bit span, all at weight a.
-void PaintCoveredRun(uint32_t* d, int32_t count, uint32_t c, int a)
+// BlendRgbConst of colour c at weight a over the blocks of count pixels
+// that are all opaque, byte by byte: (term + factor * d) >> 8 with term
+// cc (a + 1) and factor 255 - a for the colours, term 0 and factor 256
+// (unchanged) for alpha; all within 16 bits. Other pixels go to pixel(d).
+template <typename Pixel> void MixOpaqueRun(uint32_t* d, int32_t count, uint32_t c, int a, Pixel pixel)
 {
-    // An opaque colour at full opacity gives the colour itself over any
-    // pixel: BlendRgbConst and BlendOver both copy it.
-    if (a == 255 && (c & kAlpha) == kAlpha) {
-        std::fill_n(d, count, c);
-        return;
-    }
     int32_t i = 0;
     if (count >= kPixelBlock) {
-        // BlendRgbConst of an opaque pixel byte by byte: (term + factor * d)
-        // >> 8 with term cc (a + 1) and factor 255 - a for the colours, term
-        // 0 and factor 256 (unchanged) for alpha; all within 16 bits.
         uint16_t term[4 * kPixelBlock], factor[4 * kPixelBlock];
         for (int32_t j = 0; j < 4 * kPixelBlock; ++j) {
             const int byte = j & 3;
@@ -70,7 +66,7 @@ void PaintCoveredRun(uint32_t* d, int32_t count, uint32_t c, int a)
                 all &= block[j];
             if ((all & kAlpha) != kAlpha) {
                 for (int32_t j = 0; j < kPixelBlock; ++j)
-                    PaintSpanPixel(block[j], c, a, false);
+                    pixel(block[j]);
                 continue;
             }
             uint8_t* b = reinterpret_cast<uint8_t*>(block);
@@ -79,10 +75,99 @@ void PaintCoveredRun(uint32_t* d, int32_t count, uint32_t c, int a)
         }
     }
     for (; i < count; ++i)
-        PaintSpanPixel(d[i], c, a, false);
+        pixel(d[i]);
+}
+
+// PaintOver of s at weight a onto a block of pixels. Opaque blocks (the
+// page under a vector object) mix by BlendPixel in byte lanes, clear blocks
+// take the colours, mixed blocks go pixel by pixel.
+void PaintOverBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a)
+{
+    uint32_t all = kAlpha, any = 0;
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        all &= d[j];
+        any |= d[j];
+    }
+    const uint32_t ua = static_cast<uint32_t>(a);
+    if ((all & kAlpha) == kAlpha) {
+        uint16_t t[kRowBlock];
+        uint32_t spread[kRowBlock], mixed[kRowBlock];
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            t[j] = MulDiv255(ua, s[j] >> 24);
+        row_blocks::SpreadWeights(t, spread);
+        const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
+        const uint8_t* db = reinterpret_cast<const uint8_t*>(d);
+        const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
+        uint8_t* mb = reinterpret_cast<uint8_t*>(mixed);
+        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
+            const uint16_t w = tb[j];
+            mb[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * (w + 1) + db[j] * (255 - w)) >> 8);
+        }
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            d[j] = Select(Mask(t[j] == 0), d[j], kAlpha | (mixed[j] & kRgb));
+        return;
+    }
+    if ((any & kAlpha) == 0) {
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            d[j] = (s[j] & kRgb) | static_cast<uint32_t>(MulDiv255(ua, s[j] >> 24)) << 24;
+        return;
+    }
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        PaintOver(&d[j], &s[j], a);
+}
+
+void PaintOverRunBody(uint32_t* row, const uint32_t* colours, int32_t count, int a)
+{
+    row_blocks::RunBlocks(colours, row, count, [a](const uint32_t* s, uint32_t* d) { PaintOverBlock(s, d, a); });
+}
+
+void BlendOverRunBody(uint32_t* row, const uint32_t* colours, int32_t count, int a)
+{
+    uint16_t weight[kRowBlock];
+    for (uint16_t& w : weight)
+        w = static_cast<uint16_t>(a);
+    row_blocks::RunBlocks(colours, row, count, [&weight](const uint32_t* s, uint32_t* d) {
+        uint32_t out[kRowBlock];
+        row_blocks::BlendOverBlock(s, weight, d, out);
+        std::memcpy(d, out, sizeof(out));
+    });
 }
 
 } // namespace
+
+void PaintRun32(uint32_t* d, int32_t count, uint32_t c, int a)
+{
+    if (!d || count < 1)
+        return;
+    // An opaque colour at full opacity gives the colour itself over any
+    // pixel: BlendRgbConst and BlendOver both copy it.
+    if (a == 255 && (c & kAlpha) == kAlpha) {
+        FillWords(d, count, c);
+        return;
+    }
+    MixOpaqueRun(d, count, c, a, [c, a](uint32_t& p) { PaintSpanPixel(p, c, a, false); });
+}
+
+void PaintOverColourRun32(uint32_t* d, int32_t count, uint32_t c, int a)
+{
+    if (!d || count < 1)
+        return;
+    if (a == 255 && (c & kAlpha) == kAlpha) {
+        FillWords(d, count, c);
+        return;
+    }
+    const auto pixel = [c, a](uint32_t& p) { PaintOver(&p, &c, a); };
+    // On an opaque pixel PaintOver is BlendPixel, which is BlendRgbConst at
+    // the weight t = a * cA / 255, but for t = 0, which keeps the pixel.
+    const int t = a * static_cast<int>(c >> 24) / 255;
+    if (t == 0) {
+        for (int32_t i = 0; i < count; ++i)
+            pixel(d[i]);
+        return;
+    }
+    MixOpaqueRun(d, count, c, t, pixel);
+}
+
 
 void FillSpan32(const TFillInfo32* info, uint32_t* row, int32_t x, int32_t count)
 {
@@ -105,7 +190,7 @@ void FillSpan32(const TFillInfo32* info, uint32_t* row, int32_t x, int32_t count
         if (a == 0)
             return;
         for (int32_t i = 0; i < count; ++i)
-            PaintOver(row[i], c, a);
+            PaintOver(&row[i], &c, a);
         return;
     default:
         return;
@@ -194,7 +279,7 @@ void FillSpanAA32(const TFillInfo32* info, uint32_t* row, int32_t width, double 
     const int a = info->opacity;
     ForEachSpanPart(
         width, x0, x1, [&](int32_t x, int w, bool single) { PaintSpanPixel(row[x], c, w * a / 255, single); },
-        [&](int32_t x, int32_t count) { PaintCoveredRun(row + x, count, c, a); });
+        [&](int32_t x, int32_t count) { PaintRun32(row + x, count, c, a); });
 }
 
 void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0, double x1)
@@ -204,14 +289,7 @@ void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0,
     const uint8_t v = info->value;
     const int a = info->opacity;
     ForEachSpanPart(
-        width, x0, x1,
-        [&](int32_t x, int w, bool single) {
-            const int k = w * a / 255;
-            if (single)
-                Blend8(&row[x], &v, k);
-            else
-                row[x] = k == 255 ? v : static_cast<uint8_t>((k * v + (255 - k) * row[x]) / 255);
-        },
+        width, x0, x1, [&](int32_t x, int w, bool single) { MixSpanEnd8(row[x], v, w * a / 255, single); },
         [&](int32_t x, int32_t count) {
             // Covered pixels take weight a: a plain fill at full opacity,
             // otherwise one mix whose products stay within 16 bits.
@@ -233,6 +311,20 @@ void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0,
             for (; i < count; ++i)
                 mix(d[i]);
         });
+}
+
+void PaintOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int opacity)
+{
+    if (!row || !colours || count < 1)
+        return;
+    row_blocks::Dispatch<PaintOverRunBody>(row, colours, count, opacity);
+}
+
+void BlendOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int opacity)
+{
+    if (!row || !colours || count < 1)
+        return;
+    row_blocks::Dispatch<BlendOverRunBody>(row, colours, count, opacity);
 }
 
 } // namespace kiln

@@ -15,17 +15,28 @@ enum VirtualKey : int {
     VK_MBUTTON = 0x04,
     VK_BACK = 0x08,
     VK_TAB = 0x09,
+    VK_CLEAR = 0x0C,
     VK_RETURN = 0x0D,
     VK_SHIFT = 0x10,
     VK_CONTROL = 0x11,
     VK_MENU = 0x12,
     VK_ESCAPE = 0x1B,
+    VK_NONCONVERT = 0x1D,
     VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
     VK_LEFT = 0x25,
     VK_UP = 0x26,
     VK_RIGHT = 0x27,
     VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
+    VK_ADD = 0x6B, // keypad plus
+    VK_SUBTRACT = 0x6D, // keypad minus
+    VK_F1 = 0x70,
+    VK_F10 = 0x79,
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_MINUS = 0xBD,
 };
 
 // True while the key is held; codes outside 0..255 are never down.

@@ -3,19 +3,17 @@
 namespace kiln {
 
 namespace {
-uint32_t g_state = 1;
+RandomSequence g_sequence;
 }
 
 int Random()
 {
-    // A linear congruential step; the upper bits are the well-mixed ones.
-    g_state = g_state * 214013u + 2531011u;
-    return static_cast<int>((g_state >> 16) & 0x7fffu);
+    return g_sequence.Next();
 }
 
 void SeedRandom(uint32_t seed)
 {
-    g_state = seed;
+    g_sequence.Seed(seed);
 }
 
 } // namespace kiln

@@ -3,15 +3,42 @@
 
 namespace kiln {
 
-// The program's own generator. Every caller was written for a range of
-// 0..32767 (the C library's rand() on the original platform), which glibc's
-// rand() does not have; brush scripts share this generator too.
+// The program's own random numbers. Every caller was written for a range of
+// 0..32767, which glibc's rand() does not have, and filter previews, redrawn
+// strokes and brush previews repeat their pixels from a seed, so the sequence
+// is fixed exactly: a 32-bit linear congruential state, and each draw is bits
+// 16..30 of the new state. Nothing in the program calls the C library's
+// rand or srand.
 constexpr int kRandomMax = 32767;
 
-// Next value in 0..kRandomMax.
-int Random();
+// One sequence of that rule. The process-wide one below is one of these;
+// a table that must not disturb the shared sequence keeps its own.
+class RandomSequence {
+public:
+    explicit RandomSequence(uint32_t seed = 1) { Seed(seed); }
 
-// Restarts the sequence; the generator starts as if seeded with 1.
+    // Seeding draws and discards one value, so seed 0 does not start on a 0.
+    void Seed(uint32_t seed)
+    {
+        m_state = seed;
+        Next();
+    }
+
+    // Next value in 0..kRandomMax.
+    int Next()
+    {
+        m_state = m_state * 22695477u + 1u;
+        return static_cast<int>((m_state >> 16) & 0x7fffu);
+    }
+
+private:
+    uint32_t m_state = 0;
+};
+
+// The process-wide sequence, starting as if seeded with 1. Main thread only:
+// a filter seeds it right before a run and nothing else may draw until the
+// run ends, or its preview and its result would differ.
+int Random();
 void SeedRandom(uint32_t seed);
 
 } // namespace kiln

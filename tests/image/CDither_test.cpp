@@ -7,6 +7,7 @@
 #include "image/CImage8.h"
 #include "image/NoiseImage.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 
 namespace kiln {
 namespace {
@@ -50,6 +51,15 @@ TEST(NoiseImageTest, SameClockGivesSameField)
     SetTickSource([]() -> uint32_t { return 4242; });
     InitNoiseImage();
     const CImage8 first = NoiseImage();
+    // Low bytes of the shared sequence seeded with the clock, row by row
+    // (draws 3019, 27504, 25957, 27380, ... and 8220 opening row 1), and the
+    // shared sequence goes on after the last of them.
+    EXPECT_EQ(first.GetPixel(0, 0), 203);
+    EXPECT_EQ(first.GetPixel(1, 0), 112);
+    EXPECT_EQ(first.GetPixel(2, 0), 101);
+    EXPECT_EQ(first.GetPixel(3, 0), 244);
+    EXPECT_EQ(first.GetPixel(0, 1), 28);
+    EXPECT_EQ(Random(), 23911);
     InitNoiseImage();
     SetTickSource(nullptr);
     for (int32_t y = 0; y < 512; y += 7)

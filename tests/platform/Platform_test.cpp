@@ -46,6 +46,41 @@ TEST(Random, StaysInRangeAndRepeatsAfterSeeding)
         EXPECT_EQ(Random(), v);
 }
 
+// Worked from the rule by hand: state = state x 22695477 + 1 (mod 2^32),
+// value = bits 16..30. Seed 0: state 1 gives 0, discarded; then
+// 1 x 22695477 + 1 = 22695478 = 346 x 65536 + 20022 gives 346.
+TEST(Random, FirstDrawsAfterSeedingFollowTheRule)
+{
+    struct Case {
+        uint32_t seed;
+        // A seed whose discarded draw leaves the state at `seed`, so the
+        // draw that seeding `seed` throws away shows up first after it.
+        uint32_t seedBefore;
+        int discarded;
+        int draws[3];
+    };
+    const Case cases[] = {
+        { 0, 3604671459u, 0, { 346, 130, 10982 } },
+        { 1, 0, 346, { 130, 10982, 1090 } },
+        { 12345, 4091663960u, 15301, { 24996, 10921, 23577 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        SeedRandom(c.seed);
+        for (int v : c.draws)
+            EXPECT_EQ(Random(), v);
+        SeedRandom(c.seedBefore);
+        EXPECT_EQ(Random(), c.discarded);
+        EXPECT_EQ(Random(), c.draws[0]);
+        // A private sequence of the seed matches without moving the shared one.
+        SeedRandom(c.seed);
+        RandomSequence own(c.seed);
+        for (int v : c.draws)
+            EXPECT_EQ(own.Next(), v);
+        EXPECT_EQ(Random(), c.draws[0]);
+    }
+}
+
 TEST(KeyState, TableIgnoresCodesOutsideIt)
 {
     ClearKeyState();
@@ -92,10 +127,34 @@ TEST(KeyState, QtKeysMapToVirtualKeys)
         {Qt::Key_A, 'A'}, {Qt::Key_9, '9'}, {Qt::Key_F1, 0x70}, {Qt::Key_F12, 0x7B},
         {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
         {Qt::Key_Space, VK_SPACE}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Delete, VK_DELETE},
-        {Qt::Key_unknown, -1},
+        {Qt::Key_Muhenkan, VK_NONCONVERT}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS},
+        {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_unknown, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtKeyToVirtualKey(c.qt), c.vk) << c.qt;
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Plus, Qt::KeypadModifier), VK_ADD);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier), VK_SUBTRACT);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_5, Qt::KeypadModifier), '5');
+}
+
+TEST(KeyState, FilterTellsKeypadPlusFromMainPlus)
+{
+    int argc = 1;
+    char name[] = "platform_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    KeyStateFilter filter;
+    QWidget target;
+    target.installEventFilter(&filter);
+    ClearKeyState();
+
+    QKeyEvent keypadPlus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
+    QApplication::sendEvent(&target, &keypadPlus);
+    EXPECT_TRUE(IsKeyDown(VK_ADD));
+    EXPECT_FALSE(IsKeyDown(VK_OEM_PLUS));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier);
+    QApplication::sendEvent(&target, &release);
+    EXPECT_FALSE(IsKeyDown(VK_ADD));
 }
 
 } // namespace

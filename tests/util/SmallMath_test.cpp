@@ -150,5 +150,27 @@ TEST(SmallMath, RandomStaysInRange)
     EXPECT_NEAR(sum / 2000, 10.0, 0.3);
 }
 
+TEST(SmallMath, Random01ReachesBothEnds)
+{
+    // Seeds found from the rule whose first draw is 0 and 32767.
+    SeedRandom(4256);
+    EXPECT_EQ(Random01(), 0.0);
+    SeedRandom(33429);
+    EXPECT_EQ(Random01(), 1.0);
+}
+
+TEST(SmallMath, RandomNormalTakesFortyEightDraws)
+{
+    // A caller that draws after it relies on how many values it used.
+    SeedRandom(99);
+    double sum = 0.0;
+    for (int i = 0; i < 48; ++i)
+        sum = sum + Random() / 32767.0 - 0.5;
+    const int next = Random();
+    SeedRandom(99);
+    EXPECT_DOUBLE_EQ(RandomNormal(3.0, 2.0), 3.0 + 2.0 * sum * 0.5);
+    EXPECT_EQ(Random(), next);
+}
+
 } // namespace
 } // namespace kiln

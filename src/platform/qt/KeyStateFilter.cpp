@@ -7,8 +7,14 @@
 
 namespace kiln {
 
-int QtKeyToVirtualKey(int qtKey)
+int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    if (modifiers.testFlag(Qt::KeypadModifier)) {
+        if (qtKey == Qt::Key_Plus)
+            return VK_ADD;
+        if (qtKey == Qt::Key_Minus)
+            return VK_SUBTRACT;
+    }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return 'A' + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
@@ -19,6 +25,7 @@ int QtKeyToVirtualKey(int qtKey)
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Clear: return VK_CLEAR;
     case Qt::Key_Return:
     case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Shift: return VK_SHIFT;
@@ -27,21 +34,22 @@ int QtKeyToVirtualKey(int qtKey)
     case Qt::Key_Pause: return 0x13;
     case Qt::Key_CapsLock: return 0x14;
     case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Muhenkan: return VK_NONCONVERT;
     case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
     case Qt::Key_End: return 0x23;
     case Qt::Key_Home: return 0x24;
     case Qt::Key_Left: return VK_LEFT;
     case Qt::Key_Up: return VK_UP;
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Asterisk: return 0x6A;
-    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Plus: return VK_OEM_PLUS;
     case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Minus: return 0xBD;
+    case Qt::Key_Minus: return VK_OEM_MINUS;
     case Qt::Key_Period: return 0xBE;
     case Qt::Key_Slash: return 0xBF;
     case Qt::Key_QuoteLeft: return 0xC0;
@@ -61,7 +69,7 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
-            const int vk = QtKeyToVirtualKey(key->key());
+            const int vk = QtKeyToVirtualKey(key->key(), key->modifiers());
             if (vk >= 0)
                 SetKeyDown(vk, event->type() == QEvent::KeyPress);
         }

@@ -1,0 +1,140 @@
+// The members of CImageTile that only one or two depths have. They are
+// instantiated here one by one, apart from the rest of the class: clang 14
+// instantiates every member on an explicit instantiation of the whole class,
+// constraints or not, and these bodies do not compile for the other depths.
+#include "image/CImageTile.h"
+
+#include "image/CImageTileBltImpl.h"
+#include "image/CImageTileImpl.h"
+
+namespace kiln {
+
+#define KILN_TILE_TEMPLATE template <class Image, int32_t Size, class Bpp, class StoreBpp>
+#define KILN_TILE CImageTile<Image, Size, Bpp, StoreBpp>
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp>
+{
+    if (Image* tile = TileForWrite(x, y, byte != 0))
+        tile->SetByte(x % Size, y % Size, byte);
+}
+
+// Scanning tile by tile finds the same box as scanning the bounds row by
+// row and column by column, at the cost of one pass over the tiles.
+KILN_TILE_TEMPLATE
+NRECT KILN_TILE::GetUsedRect() const requires kIsImage8<Image>
+{
+    if (!HasAnyTile())
+        return NRECT();
+    int32_t left = m_width, top = m_height, right = -1, bottom = -1;
+    for (int32_t r = 0; r < m_down; ++r) {
+        for (int32_t c = 0; c < m_across; ++c) {
+            const Image* tile = m_tiles[c + r * m_across].get();
+            if (!tile)
+                continue;
+            const int32_t w = std::min(Size, m_width - Size * c);
+            const int32_t h = std::min(Size, m_height - Size * r);
+            for (int32_t ty = 0; ty < h; ++ty) {
+                const RowCell* row = TileRow(tile, ty);
+                if (!tile_detail::AnyBitSet(row, w))
+                    continue;
+                int32_t first = 0, last = w - 1;
+                while (row[first] == 0)
+                    ++first;
+                while (row[last] == 0)
+                    --last;
+                left = std::min(left, Size * c + first);
+                right = std::max(right, Size * c + last);
+                top = std::min(top, Size * r + ty);
+                bottom = std::max(bottom, Size * r + ty);
+            }
+        }
+    }
+    if (right < 0)
+        return NRECT(0, 0, 1, 1);
+    return NRECT(left, top, right - left + 1, bottom - top + 1);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx,
+    int32_t sy, int32_t w, int32_t h) requires kIsImage8<Image>
+{
+    return BltSameDepth(info, dx, dy, source, sx, sy, w, h, true);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTrackAll(
+    const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIsImage8<Image>
+{
+    return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx,
+    int32_t sy, int32_t w, int32_t h) requires kIsImage32<Image>
+{
+    return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
+        [&info](const uint8_t* s, int32_t x0, uint32_t* d, int32_t x1, int32_t n) {
+            BltSpan8To32(&info, s, x0, d, x1, n);
+        });
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTile8All(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>
+{
+    return BltTile8(info, dx, dy, source, 0, 0, source.Width(), source.Height());
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBpp1<Bpp>)
+{
+    NRECT r(x, y, w, h);
+    if (!ClipRectToImage(m_width, m_height, r))
+        return false;
+    RowCell* row = m_row.get();
+    for (int32_t ry = r.y; ry < r.y + r.height; ++ry) {
+        ReadRow(row, r.x, ry, r.width);
+        if constexpr (kIs32)
+            FillSpan32(&fill, row, r.x, r.width);
+        else
+            FillSpan8(&fill, row, r.x, r.width);
+        WriteRow(row, r.x, ry, r.width);
+    }
+    return true;
+}
+
+KILN_TILE_TEMPLATE
+int32_t KILN_TILE::CopyFromImage(const CImage32& image) requires kIsImage32<Image>
+{
+    Resize(image.width, image.height);
+    FreeTiles();
+    // Or over the zero rows of an empty image is an exact copy; WriteRow
+    // then leaves out every all-zero piece over an absent tile.
+    TBltInfo32 info;
+    info.op = BltOp::Or;
+    uint32_t* row = m_row.get();
+    for (int32_t y = 0; y < m_height; ++y) {
+        ReadRow(row, 0, y, m_width);
+        BltSpan32(&info, image.Data() + static_cast<size_t>(y) * image.width, 0, row, 0, m_width);
+        WriteRow(row, 0, y, m_width);
+    }
+    return m_height;
+}
+
+#undef KILN_TILE
+#undef KILN_TILE_TEMPLATE
+
+template void CImageTile1::SetByte(int32_t, int32_t, uint8_t);
+template NRECT CImageTile8::GetUsedRect() const;
+template bool CImageTile8::BltTrack(
+    const TBltInfo8&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile8::BltTrackAll(const TBltInfo8&, int32_t, int32_t, const CImageTile8&);
+template bool CImageTile32::BltTile8(
+    const TBltInfo32&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile32::BltTile8All(const TBltInfo32&, int32_t, int32_t, const CImageTile8&);
+template bool CImageTile32::FillRect(const TFillInfo32&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile8::FillRect(const TFillInfo8&, int32_t, int32_t, int32_t, int32_t);
+template int32_t CImageTile32::CopyFromImage(const CImage32&);
+
+} // namespace kiln

@@ -1,0 +1,147 @@
+#include "input/CMangaEvent.h"
+
+#include "image/NoiseImage.h"
+#include "input/CMangaKeyState.h"
+#include "platform/KeyState.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+
+namespace kiln {
+
+CMangaEvent::CMangaEvent()
+    : keyState(std::make_unique<CMangaKeyState>(&keys))
+{
+    anchor.Reset();
+    transformHit.Reset();
+    Reset(true);
+    InitNoiseImage();
+}
+
+CMangaEvent::~CMangaEvent() = default;
+
+void CMangaEvent::Attach(CMangaView* view_, TMangaToolMode* toolMode_, CMangaUndo* undo_,
+    CMangaControl* control_, CTablet* tablet_, CStrokeAnalyzer* strokeAnalyzer_)
+{
+    view = view_;
+    toolMode = toolMode_;
+    undo = undo_;
+    control = control_;
+    tablet = tablet_;
+    strokeAnalyzer = strokeAnalyzer_;
+}
+
+void CMangaEvent::Reset(bool clearKeys)
+{
+    pressSeen = false;
+    buttonHeld = false;
+    button = 0;
+    selectionMoveDrag = false;
+    strokeStarted = false;
+    edgeContinue = false;
+    // TODO: clear the live stroke of `control` once the tool state exists
+    // (PENDING.md); until then no stroke can have been started.
+    std::vector<CVector2<double>>().swap(clickPoints);
+    std::vector<CVector2<double>>().swap(clickScreenPoints);
+    skipNextClickPress = false;
+    ResetModes(clearKeys);
+}
+
+void CMangaEvent::ResetModes(bool clearKeys)
+{
+    panKeyActive = false;
+    rotateKeyActive = false;
+    movingLayer = false;
+    rotatingLayer = false;
+    moveReference = {};
+    movingSelection = false;
+    brushSizeDrag = false;
+    brushSizeDragMoved = false;
+    if (clearKeys) {
+        keyMode = kKeyNone;
+        keys.Clear();
+    }
+}
+
+bool CMangaEvent::IsCtrlOnly() const
+{
+    return keys.IsOnlyKeyDown(VK_CONTROL);
+}
+
+bool CMangaEvent::IsModifierOnly() const
+{
+    return keyState->IsModifierOnly();
+}
+
+int CMangaEvent::SelectionCombineMode() const
+{
+    if (keyState->IsCtrlOnly())
+        return 2;
+    return keyState->IsShiftOnly() ? 1 : 0;
+}
+
+uint8_t CMangaEvent::KeyModeFor(const CMangaKeyState& state, bool stampTool, bool pointerOverView)
+{
+    // The key sets never overlap, so the order only matters as written:
+    // a later match wins.
+    uint8_t mode = kKeyNone;
+    if (state.IsSpaceOnly())
+        mode = kKeyHandMove;
+    if (state.IsHandRotateKey())
+        mode = kKeyHandRotate;
+    if (state.IsCtrlAltOnly())
+        mode = kKeyBrushSize;
+    if (state.IsAOnly())
+        mode = kKeyLayerPick;
+    if (state.IsCtrlSpaceOnly())
+        mode = kKeyZoomIn;
+    if (state.IsCtrlAltSpaceOnly())
+        mode = kKeyZoomOut;
+    if (stampTool ? state.IsAltOnly2() : state.IsAltOnly())
+        mode = stampTool ? kKeyStampSource : kKeyColorPick;
+    if (pointerOverView && state.IsShiftOnly2())
+        mode = kKeyStraightLine;
+    return mode;
+}
+
+void CMangaEvent::SetKeyMode(uint8_t mode, int32_t x, int32_t y)
+{
+    // TODO: leaving a hand mode with a button held relayouts and redraws
+    // the view, once the view redraws (PENDING.md).
+    if (mode != kKeyHandMove)
+        panKeyActive = false;
+    if (mode != kKeyHandRotate)
+        rotateKeyActive = false;
+    if ((mode == kKeyHandMove || mode == kKeyHandRotate) && mode != keyMode) {
+        panKeyActive = mode == kKeyHandMove;
+        rotateKeyActive = mode == kKeyHandRotate;
+        keyDragAnchorX = x;
+        keyDragAnchorY = y;
+    }
+    keyMode = mode;
+}
+
+bool CMangaEvent::BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType)
+{
+    constexpr uint8_t kBlur = 5;
+    constexpr uint8_t kWatercolour = 8;
+    int depth = layerDepth;
+    if (quickMask)
+        depth = 8;
+    else if (brushSubMode != 0)
+        return true;
+    return !(depth == 1 && (brushType == kBlur || brushType == kWatercolour));
+}
+
+void CMangaEvent::NaviZoomAt(double x, double y, int32_t steps)
+{
+    if (!view)
+        return;
+    CMangaViewInfo& info = view->Info();
+    info.SetZoom(info.Zoom() * (1.0 - 0.01 * steps));
+    // TODO: CMangaView::ScrollToPoint with a full redraw, once the view
+    // redraws (PENDING.md); centring and layout are what it does first.
+    view->CenterOn(x, y);
+    view->UpdateLayout(true, false, -1);
+}
+
+} // namespace kiln

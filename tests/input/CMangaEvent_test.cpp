@@ -1,0 +1,190 @@
+#include "input/CMangaEvent.h"
+
+#include "input/CMangaKeyState.h"
+#include "platform/KeyState.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+#include "view/FakeViewDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kiln {
+namespace {
+
+TEST(CMangaEvent, KeyModesFromTheKeysHeld)
+{
+    struct Case {
+        std::vector<uint16_t> held;
+        bool stampTool;
+        bool overView;
+        uint8_t mode;
+    };
+    const Case cases[] = {
+        {{}, false, true, 0},
+        {{VK_SPACE}, false, true, 1},
+        {{VK_NONCONVERT}, false, true, 2},
+        {{VK_SHIFT, VK_SPACE}, false, true, 2},
+        {{VK_MENU, VK_SPACE}, true, true, 2},
+        {{VK_CONTROL, VK_MENU}, false, true, 3},
+        {{VK_CONTROL, VK_SPACE}, false, true, 6},
+        {{VK_CONTROL, VK_MENU, VK_SPACE}, false, true, 7},
+        {{VK_MENU}, false, true, 8},
+        {{VK_MENU}, true, true, 9},
+        {{VK_MENU}, true, false, 9},
+        {{VK_SHIFT}, false, true, 10},
+        {{VK_SHIFT}, true, true, 10},
+        {{VK_SHIFT}, false, false, 0},
+        {{'A'}, false, true, 11},
+        {{'A', VK_SHIFT}, false, true, 0},
+        {{VK_CONTROL}, false, true, 0},
+        {{VK_CONTROL, VK_MENU, VK_SPACE, VK_SHIFT}, false, true, 0},
+        {{VK_NONCONVERT, VK_SPACE}, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        CKeySequence keys;
+        for (uint16_t k : c.held)
+            keys.KeyDown(k);
+        EXPECT_EQ(CMangaEvent::KeyModeFor(CMangaKeyState(&keys), c.stampTool, c.overView), c.mode)
+            << c.held.size() << " keys, stamp " << c.stampTool << ", over view " << c.overView;
+    }
+}
+
+TEST(CMangaEvent, HandModesEngageAtTheirPointAndDisengageOnLeaving)
+{
+    CMangaEvent handler;
+    handler.SetKeyMode(CMangaEvent::kKeyHandMove, 10, 20);
+    EXPECT_TRUE(handler.panKeyActive);
+    EXPECT_EQ(handler.keyDragAnchorX, 10);
+    handler.SetKeyMode(CMangaEvent::kKeyHandMove, 99, 99); // still held: the anchor stays
+    EXPECT_EQ(handler.keyDragAnchorY, 20);
+    handler.SetKeyMode(CMangaEvent::kKeyHandRotate, 30, 40);
+    EXPECT_FALSE(handler.panKeyActive);
+    EXPECT_TRUE(handler.rotateKeyActive);
+    EXPECT_EQ(handler.keyDragAnchorX, 30);
+    handler.SetKeyMode(CMangaEvent::kKeyNone, 0, 0);
+    EXPECT_FALSE(handler.rotateKeyActive);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
+}
+
+TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
+{
+    CMangaEvent handler; // no tool state attached: resets touch no stroke
+    handler.keys.KeyDown(VK_SPACE);
+    handler.SetKeyMode(CMangaEvent::kKeyHandMove, 5, 5);
+    handler.pressSeen = handler.buttonHeld = handler.strokeStarted = handler.movingLayer = true;
+    handler.button = 2;
+    handler.clickPoints.assign(3, {1.0, 2.0});
+    handler.clickScreenPoints.assign(3, {1.0, 2.0});
+    handler.moveReference = {4.0, 5.0};
+
+    handler.Reset(false);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
+    EXPECT_TRUE(handler.keys.IsOnlyKeyDown(VK_SPACE));
+    EXPECT_EQ(handler.keys.Position(), 1);
+    EXPECT_FALSE(handler.pressSeen || handler.buttonHeld || handler.strokeStarted || handler.movingLayer);
+    EXPECT_FALSE(handler.panKeyActive);
+    EXPECT_EQ(handler.button, 0);
+    EXPECT_TRUE(handler.clickPoints.empty());
+    EXPECT_EQ(handler.clickPoints.capacity(), 0u);
+    EXPECT_EQ(handler.clickScreenPoints.capacity(), 0u);
+    EXPECT_EQ(handler.moveReference.x, 0.0);
+
+    handler.Reset(true);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
+    EXPECT_TRUE(handler.IsKeyboardIdle());
+    EXPECT_EQ(handler.keys.Position(), 0);
+}
+
+TEST(CMangaEvent, StartsIdleWithTheDocumentedDefaults)
+{
+    CMangaEvent handler;
+    EXPECT_TRUE(handler.IsKeyboardIdle());
+    EXPECT_TRUE(handler.flushSmoothingTail);
+    EXPECT_EQ(handler.control, nullptr);
+    EXPECT_EQ(handler.anchor.insertAfter, -1);
+    EXPECT_EQ(handler.transformHit.handle, -1);
+    EXPECT_EQ(handler.transformHit.part, -1);
+    EXPECT_FALSE(handler.anchor.IsDragging());
+}
+
+TEST(CMangaEvent, KeyQueriesAndSelectionCombineMode)
+{
+    struct Case {
+        std::vector<uint16_t> held;
+        int combine;
+        bool ctrlOnly, modifierOnly;
+    };
+    const Case cases[] = {
+        {{}, 0, false, true},
+        {{VK_SHIFT}, 1, false, true},
+        {{VK_CONTROL}, 2, true, true},
+        {{VK_SHIFT, VK_CONTROL}, 0, false, true},
+        {{VK_SHIFT, 'A'}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        CMangaEvent handler;
+        for (uint16_t k : c.held)
+            handler.keys.KeyDown(k);
+        EXPECT_EQ(handler.SelectionCombineMode(), c.combine) << c.held.size();
+        EXPECT_EQ(handler.IsCtrlOnly(), c.ctrlOnly) << c.held.size();
+        EXPECT_EQ(handler.IsModifierOnly(), c.modifierOnly) << c.held.size();
+    }
+}
+
+TEST(CMangaEvent, BrushFitsTheTargetDepth)
+{
+    struct Case {
+        uint8_t subMode;
+        bool quickMask;
+        int depth;
+        uint8_t type;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, false, 1, 5, false}, // blur on 1 bit
+        {0, false, 1, 8, false}, // watercolour on 1 bit
+        {0, false, 1, 0, true},
+        {0, false, 8, 5, true},
+        {0, false, 32, 8, true},
+        {0, false, 0, 5, true}, // vector layer: depth 0
+        {3, false, 1, 5, true}, // the eraser
+        {1, false, 1, 8, true}, // dot pen
+        {2, false, 1, 5, true}, // stamp
+        {0, true, 1, 5, true}, // quick mask paints the 8-bit mask
+        {3, true, 1, 5, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMangaEvent::BrushFits(c.subMode, c.quickMask, c.depth, c.type), c.fits)
+            << int(c.subMode) << " " << c.quickMask << " " << c.depth << " " << int(c.type);
+}
+
+TEST(CMangaEvent, NaviZoomAtScalesTheZoomWithinTheSteps)
+{
+    test::FakeViewDocument page(1000, 800, true);
+    CMangaView view;
+    view.SetDocument(&page);
+    view.SetViewSize(400, 300);
+    CMangaEvent handler;
+    handler.Attach(&view, nullptr, nullptr, nullptr, nullptr, nullptr);
+    view.Info().SetZoom(1.0);
+
+    handler.NaviZoomAt(500, 400, 0);
+    EXPECT_DOUBLE_EQ(view.Info().Zoom(), 1.0);
+    const DPoint centre = view.ScreenToDoc(200, 150);
+    EXPECT_NEAR(centre.x, 500, 1e-9);
+    EXPECT_NEAR(centre.y, 400, 1e-9);
+
+    handler.NaviZoomAt(100, 100, 10);
+    EXPECT_DOUBLE_EQ(view.Info().Zoom(), 0.9);
+    handler.NaviZoomAt(100, 100, -100); // dragging up doubles it
+    EXPECT_DOUBLE_EQ(view.Info().Zoom(), 1.8);
+
+    handler.NaviZoomAt(100, 100, 100); // zoom 0 is held to the smallest step
+    EXPECT_DOUBLE_EQ(view.Info().Zoom(), view.Info().GetZoomStep(0));
+    EXPECT_GT(view.Info().Zoom(), 0.0);
+}
+
+} // namespace
+} // namespace kiln
