@@ -1,5 +1,6 @@
 #include "util/Compression.h"
 
+#include <lz4.h>
 #include <zlib.h>
 
 namespace kiln {
@@ -49,6 +50,38 @@ bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t
     return CodeWholeBuffer([](z_stream& s) { return inflateInit(&s); },
         [](z_stream& s) { return inflate(&s, Z_NO_FLUSH); }, [](z_stream& s) { return inflateEnd(&s); }, source,
         sourceLength, dest, outLength, destCapacity);
+}
+
+bool Lz4CompressBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
+{
+    outLength = 0;
+    if (sourceLength < 0 || destCapacity < 0 || (sourceLength > 0 && !source) || !dest)
+        return false;
+    const int produced = LZ4_compress_default(
+        static_cast<const char*>(source), static_cast<char*>(dest), sourceLength, destCapacity);
+    // 0 means the block did not fit; an empty source also yields a 1-byte block.
+    if (produced <= 0)
+        return false;
+    outLength = produced;
+    return true;
+}
+
+bool Lz4DecompressBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
+{
+    outLength = 0;
+    if (sourceLength <= 0 || destCapacity < 0 || !source || !dest)
+        return false;
+    const int produced
+        = LZ4_decompress_safe(static_cast<const char*>(source), static_cast<char*>(dest), sourceLength, destCapacity);
+    if (produced < 0)
+        return false;
+    outLength = produced;
+    return true;
+}
+
+int32_t Lz4Bound(int32_t sourceLength)
+{
+    return LZ4_compressBound(sourceLength);
 }
 
 } // namespace kiln

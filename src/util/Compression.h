@@ -3,8 +3,9 @@
 
 namespace kiln {
 
-// Whole-buffer zlib streams (RFC 1950, default level) in one call each: the
-// packer's records, the tile coders and the undo snapshots. The caller owns
+// Whole-buffer zlib streams (RFC 1950, default level) and LZ4 blocks in one
+// call each: the packer's records, the tile coders and the undo snapshots
+// (LZ4 for the snapshots that never leave memory). The caller owns
 // and sizes the destination; nothing is stored around the stream, so the
 // caller keeps both lengths.
 
@@ -17,5 +18,17 @@ bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t
 // number of bytes produced, otherwise 0 (corrupt or truncated data, or dest
 // too small; dest may then hold part of the output).
 bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
+
+// One raw LZ4 block (no frame, no checksum), with the same contract as
+// DeflateBuffer: false and outLength 0 when dest cannot hold the block.
+bool Lz4CompressBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
+
+// Expands one LZ4 block without ever reading past sourceLength or writing
+// past destCapacity; false and outLength 0 for a malformed block.
+bool Lz4DecompressBuffer(
+    const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
+
+// The largest block Lz4CompressBuffer can produce from sourceLength bytes.
+int32_t Lz4Bound(int32_t sourceLength);
 
 } // namespace kiln

@@ -91,5 +91,48 @@ TEST(Compression, EmptySourceMakesAValidStream)
     EXPECT_EQ(outLength, 0);
 }
 
+TEST(Compression, Lz4RoundTripsAndRefusesTooSmallDestinations)
+{
+    std::vector<uint8_t> source(65536);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>((i / 7) ^ (i >> 9));
+    std::vector<uint8_t> block(static_cast<size_t>(Lz4Bound(int32_t(source.size()))));
+    int32_t length = -1;
+    ASSERT_TRUE(Lz4CompressBuffer(source.data(), int32_t(source.size()), block.data(), length, int32_t(block.size())));
+    ASSERT_GT(length, 0);
+    ASSERT_LT(length, int32_t(source.size()));
+
+    std::vector<uint8_t> back(source.size());
+    int32_t outLength = -1;
+    ASSERT_TRUE(Lz4DecompressBuffer(block.data(), length, back.data(), outLength, int32_t(back.size())));
+    EXPECT_EQ(outLength, int32_t(source.size()));
+    EXPECT_EQ(back, source);
+
+    // One byte short on either side fails instead of writing past the end.
+    EXPECT_FALSE(Lz4DecompressBuffer(block.data(), length, back.data(), outLength, int32_t(back.size()) - 1));
+    EXPECT_EQ(outLength, 0);
+    const std::vector<uint8_t> noise = Varied(65536);
+    std::vector<uint8_t> small(1000);
+    EXPECT_FALSE(Lz4CompressBuffer(noise.data(), int32_t(noise.size()), small.data(), length, int32_t(small.size())));
+    EXPECT_EQ(length, 0);
+}
+
+TEST(Compression, Lz4RefusesTruncatedAndForeignBlocks)
+{
+    const std::vector<uint8_t> source = Varied(4096);
+    std::vector<uint8_t> block(static_cast<size_t>(Lz4Bound(4096)));
+    int32_t length = 0;
+    ASSERT_TRUE(Lz4CompressBuffer(source.data(), 4096, block.data(), length, int32_t(block.size())));
+    std::vector<uint8_t> back(4096);
+    int32_t outLength = -1;
+    EXPECT_FALSE(Lz4DecompressBuffer(block.data(), length - 1, back.data(), outLength, 4096));
+    EXPECT_FALSE(Lz4DecompressBuffer(block.data(), 0, back.data(), outLength, 4096));
+    EXPECT_FALSE(Lz4DecompressBuffer(block.data(), -4, back.data(), outLength, 4096));
+    // A match reaching back before the start of the output.
+    const uint8_t farMatch[] = { 0x1F, 'a', 0xFF, 0xFF, 0x00 };
+    EXPECT_FALSE(Lz4DecompressBuffer(farMatch, sizeof farMatch, back.data(), outLength, 4096));
+    EXPECT_EQ(outLength, 0);
+}
+
 } // namespace
 } // namespace kiln

@@ -1,0 +1,115 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "engine/TUndoData.h"
+
+namespace kiln {
+
+// The undo history of one document window: a ring of 128 records, each the
+// state before one edit, and a twin per record that holds the state after
+// the edit once the step has been undone. A new edit drops the steps that
+// were undone. After every new record the oldest records beyond a budget of
+// 64 MiB are given up; the newest always stays.
+//
+// Slot arithmetic is modulo 128. The newest live record sits in slot
+// head - 1, the oldest in head - count; the next step to undo is slot
+// head + offset - 1, the next to redo head + offset (offset is minus the
+// number of steps undone, -count <= offset <= 0).
+//
+// The clean marker remembers the history position of the last save, so
+// that "save, undo, new edit" still reads as modified even though the net
+// step count is back to 0. It is lost for good when the record it stands
+// on is dropped (a new edit over undone steps, the ring or the budget
+// giving up old records).
+class CMangaUndo {
+public:
+    static constexpr int32_t kRecords = 128;
+    static constexpr int64_t kBudget = int64_t(64) << 20;
+
+    // One step back: the record to apply and its twin, already freed and
+    // labelled with the record's kind and caption, waiting for the state
+    // the record is about to overwrite.
+    struct TUndoStep {
+        TUndoData* record = nullptr;
+        TUndoData* twin = nullptr;
+    };
+
+    CMangaUndo();
+    ~CMangaUndo();
+    CMangaUndo(const CMangaUndo&) = delete;
+    CMangaUndo& operator=(const CMangaUndo&) = delete;
+
+    // Empties the whole history, the counters and the marker: the document
+    // as it stands counts as clean. Used once a new page is set up.
+    void Clear();
+    static void InitRecord(TUndoData& record);
+    // Deletes every object the record owns; caption and plain fields stay.
+    static void FreeRecord(TUndoData& record);
+
+    // The record the next edit fills (undone steps are dropped first);
+    // Commit then makes it the newest step. Only the record writers call
+    // these two.
+    TUndoData& Begin();
+    void Commit();
+
+    // The ring part of undo; record null when nothing can be undone (then
+    // nothing changes).
+    TUndoStep StepUndo();
+    // The twin to apply, or null when nothing can be redone.
+    TUndoData* StepRedo();
+
+    bool CanUndo() const { return m_count != 0 && m_count + m_offset != 0; }
+    bool CanRedo() const { return m_offset != 0; }
+    // The step undo would take, or null.
+    const TUndoData* PeekUndo() const;
+    // The twin redo would apply (its caption names the step), or null.
+    const TUndoData* PeekRedo() const;
+
+    // Bytes a record is measured at: tile copies by their tile count,
+    // packers and snapshots by their own measures; copies of objects,
+    // properties and lists count nothing.
+    static int64_t GetRecordSize(const TUndoData& record);
+    // All 128 records and twins, dead slots included.
+    int64_t GetMemorySize() const;
+
+    // The save path: the net step count to 0 and the marker here.
+    void MarkClean();
+    // Whether the history stands where the marker was set.
+    bool IsClean() const;
+
+    int32_t GetMethod() const { return m_method; }
+    int64_t GetBudget() const { return m_budget; }
+    int32_t GetCount() const { return m_count; }
+    int32_t GetHead() const { return m_head; }
+    int32_t GetOffset() const { return m_offset; }
+
+    // Net steps since the last save: +1 per edit and redo, -1 per undo.
+    // The document window reads it and zeroes it on save.
+    int32_t changeCount = 0;
+
+private:
+    static int32_t Slot(int32_t s) { return ((s % kRecords) + kRecords) % kRecords; }
+    // The budget rule, run by every Commit.
+    void Trim();
+    // The record whose after-state the document shows now, or the base.
+    uint64_t Position() const;
+
+    int32_t m_method = 2;
+    int64_t m_budget = kBudget;
+    std::array<TUndoData, kRecords> m_undoRecords;
+    std::array<TUndoData, kRecords> m_redoRecords;
+    int32_t m_count = 0;
+    int32_t m_head = 0;
+    int32_t m_offset = 0;
+    // Each committed record gets a serial that is never reused, so a marker
+    // on a dropped record can never match again. The base is the serial of
+    // the last record given up from the old end (0 for none): the state
+    // reached when every live step is undone.
+    std::array<uint64_t, kRecords> m_serials {};
+    uint64_t m_nextSerial = 1;
+    uint64_t m_baseSerial = 0;
+    uint64_t m_cleanSerial = 0;
+};
+
+} // namespace kiln
