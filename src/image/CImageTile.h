@@ -106,9 +106,9 @@ public:
     // 8-bit: the same as BlendPixel.
     void MixPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires kIs8 { BlendPixel(x, y, value, alpha); }
     // BlendPixel only where the pixel's tile already exists.
-    void BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIs32);
+    void BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIsImage32<Image>);
     // Mixes the colour channels with the strength; the pixel's alpha stays.
-    void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIs32;
+    void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIsImage32<Image>;
 
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
     void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp>;

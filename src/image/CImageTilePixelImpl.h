@@ -29,21 +29,6 @@ void KILN_TILE::BlendPixel(int32_t x, int32_t y, Pixel value, uint8_t alpha)
 }
 
 KILN_TILE_TEMPLATE
-void KILN_TILE::BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIs32)
-{
-    if (!Inside(x, y) || !m_tiles[x / Size + (y / Size) * m_across])
-        return;
-    BlendPixel(x, y, value, alpha);
-}
-
-KILN_TILE_TEMPLATE
-void KILN_TILE::BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIs32
-{
-    if (Image* tile = TileForWrite(x, y, colour != 0))
-        tile->MixPixel(x % Size, y % Size, colour, alpha);
-}
-
-KILN_TILE_TEMPLATE
 bool KILN_TILE::ReadSpan(RowCell* buffer, int32_t x, int32_t y, int32_t width) const
 {
     int32_t a = x, b = static_cast<int32_t>(std::min<int64_t>(int64_t { x } + width, m_width));

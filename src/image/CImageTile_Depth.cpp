@@ -122,6 +122,21 @@ int32_t KILN_TILE::CopyFromImage(const CImage32& image) requires kIsImage32<Imag
     return m_height;
 }
 
+KILN_TILE_TEMPLATE
+void KILN_TILE::BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIsImage32<Image>)
+{
+    if (!Inside(x, y) || !m_tiles[x / Size + (y / Size) * m_across])
+        return;
+    BlendPixel(x, y, value, alpha);
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIsImage32<Image>
+{
+    if (Image* tile = TileForWrite(x, y, colour != 0))
+        tile->MixPixel(x % Size, y % Size, colour, alpha);
+}
+
 #undef KILN_TILE
 #undef KILN_TILE_TEMPLATE
 
@@ -136,5 +151,8 @@ template bool CImageTile32::BltTile8All(const TBltInfo32&, int32_t, int32_t, con
 template bool CImageTile32::FillRect(const TFillInfo32&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile8::FillRect(const TFillInfo8&, int32_t, int32_t, int32_t, int32_t);
 template int32_t CImageTile32::CopyFromImage(const CImage32&);
+template void CImageTile8::BlendPixelExisting(int32_t, int32_t, CImageTile8::Pixel, uint8_t);
+template void CImageTile1::BlendPixelExisting(int32_t, int32_t, CImageTile1::Pixel, uint8_t);
+template void CImageTile32::BlendPixelRGB(int32_t, int32_t, CImageTile32::Pixel, uint8_t);
 
 } // namespace kiln
