@@ -1,21 +1,30 @@
 #include "app/MainFormOwned.h"
 
-namespace kiln {
+#include "engine/CMangaSystem.h"
+#include "platform/qt/QtTablet.h"
 
-// TODO: the engine settings, the tool state and the tablet wrapper are made
-// here once their classes are in the program (see PENDING.md); until then
-// there are none, and the tablet counts as absent, as on a machine without
-// one.
+#include <QCoreApplication>
+
+namespace kiln {
 
 CMangaSystem* NewEngineSettings()
 {
-    return nullptr;
+    return new CMangaSystem;
 }
 
-void DeleteEngineSettings(CMangaSystem*) { }
+void DeleteEngineSettings(CMangaSystem* system)
+{
+    delete system;
+}
 
-void SetNewView(CMangaSystem*, bool) { }
+void SetNewView(CMangaSystem* system, bool on)
+{
+    if (system)
+        system->NewView = on;
+}
 
+// TODO: the tool state is made here once its class is in the program (see
+// PENDING.md); until then there is none.
 CMangaControl* NewToolState()
 {
     return nullptr;
@@ -25,19 +34,32 @@ void DeleteToolState(CMangaControl*) { }
 
 CTablet* NewTablet()
 {
-    return nullptr;
+    auto* tablet = new QtTablet;
+    // Proximity reports go to the application object and pen reports to the
+    // widget under the pen, so only an application filter sees them all.
+    // While the tablet is closed the filter lets every report through.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(tablet);
+    return tablet;
 }
 
-bool OpenTablet(CTablet*, QWidget*, int32_t)
+bool OpenTablet(CTablet* tablet, QWidget*, int32_t mappingMode)
 {
-    return false;
+    // Qt reports pen positions for the whole desktop whichever window asks,
+    // so the window plays no part.
+    return tablet && tablet->Open(mappingMode);
 }
 
-bool IsTabletOpen(const CTablet*)
+bool IsTabletOpen(const CTablet* tablet)
 {
-    return false;
+    return tablet && tablet->open;
 }
 
-void DeleteTablet(CTablet*) { }
+void DeleteTablet(CTablet* tablet)
+{
+    if (auto* filter = dynamic_cast<QtTablet*>(tablet); filter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(filter);
+    delete tablet;
+}
 
 } // namespace kiln

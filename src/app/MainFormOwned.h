@@ -1,13 +1,13 @@
 #pragma once
 #include <cstdint>
 
-class CTablet;
 class QWidget;
 
 namespace kiln {
 
 class CMangaControl;
 class CMangaSystem;
+class CTablet;
 
 // Making and freeing the application-wide objects the main window owns,
 // kept in one place so the main window needs only their names. Each

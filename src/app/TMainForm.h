@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-class CTablet;
 class QLabel;
 class QMdiArea;
 class QStatusBar;
@@ -21,6 +20,7 @@ namespace kiln {
 
 class CMangaControl;
 class CMangaSystem;
+class CTablet;
 
 // Where a start finds its program folder and the file it was given.
 struct TStartInfo {

@@ -1,11 +1,14 @@
 #include "app/Application.h"
 #include "app/ApplicationOptions.h"
+#include "app/MainFormOwned.h"
 #include "app/OpenDocument.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSteps.h"
 #include "app/TFormLast.h"
 #include "app/TMainForm.h"
 
+#include "engine/CMangaSystem.h"
+#include "platform/CTablet.h"
 #include "platform/Monitors.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtSingleInstance.h"
@@ -19,7 +22,9 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QMimeData>
+#include <QPointingDevice>
 #include <QProcess>
+#include <QTabletEvent>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -216,6 +221,38 @@ TEST_F(TMainFormTest, WithoutATabletTheStatusBarSaysSoAndPressureIsOff)
     TFormLast last(form.get());
     last.FormCreate(*form);
     EXPECT_TRUE(Ran(TShellStep::DisablePressureOptions));
+}
+
+TEST_F(TMainFormTest, EngineSettingsPreferTheDirectViewAndTheTabletWatchesTheApplication)
+{
+    auto form = Start();
+    ASSERT_NE(form->system, nullptr);
+    EXPECT_TRUE(form->system->NewView);
+    ASSERT_NE(form->tablet, nullptr);
+    EXPECT_FALSE(IsTabletOpen(form->tablet)); // no stylus offscreen
+
+    // Once open, the tablet sees reports sent to any widget and keeps Qt
+    // from making mouse events of them.
+    form->tablet->open = true;
+    const QPointingDevice pen(QStringLiteral("test pen"), 7101, QInputDevice::DeviceType::Stylus,
+                              QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1, 2);
+    QWidget target;
+    QTabletEvent press(QEvent::TabletPress, &pen, QPointF(1, 1), QPointF(40, 30), 0.5, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    press.ignore();
+    QApplication::sendEvent(&target, &press);
+    EXPECT_TRUE(press.isAccepted());
+    EXPECT_EQ(form->tablet->pressure, 0.5);
+    EXPECT_EQ(form->tablet->x, 40.0);
+
+    form->close();
+    EXPECT_EQ(form->tablet, nullptr);
+    // The closed-down tablet no longer takes reports.
+    QTabletEvent again(QEvent::TabletPress, &pen, QPointF(1, 1), QPointF(40, 30), 0.5, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    again.ignore();
+    QApplication::sendEvent(&target, &again);
+    EXPECT_FALSE(again.isAccepted());
 }
 
 TEST_F(TMainFormTest, WindowOffEveryMonitorIsMovedBackWhenTheUserAgrees)
