@@ -56,7 +56,14 @@ constexpr TCursorEntry kCursorTable[] = {
 };
 static_assert(std::size(kCursorTable) == 60);
 
+TMainForm* g_mainForm = nullptr;
+
 } // namespace
+
+TMainForm* TMainForm::Instance()
+{
+    return g_mainForm;
+}
 
 TMainForm::TMainForm(const TStartInfo& start, QWidget* parent)
     : QMainWindow(parent)
@@ -64,6 +71,7 @@ TMainForm::TMainForm(const TStartInfo& start, QWidget* parent)
     , programFolder(start.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString()
                                                 : start.programFolder)
 {
+    g_mainForm = this;
     system = NewEngineSettings();
     startTime = GetTickMs();
     setObjectName(QStringLiteral("TMainForm"));
@@ -76,6 +84,8 @@ TMainForm::TMainForm(const TStartInfo& start, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    if (g_mainForm == this)
+        g_mainForm = nullptr;
     DeleteTablet(tablet);
     DeleteToolState(control);
     DeleteEngineSettings(system);

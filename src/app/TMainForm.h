@@ -72,6 +72,17 @@ public:
     // primary monitor's available area.
     void MoveToPrimaryScreen();
 
+    // The larger of y and the first screen row below the window's caption
+    // and menu bar (plus a gap of 8), so that a panel never starts over them.
+    int ClampBelowMenu(int y) const;
+    // Resolves an open transform of the active document before another
+    // action: an unchanged one is cancelled; otherwise the user chooses to
+    // apply it, cancel it or (false) keep it open and drop the action.
+    bool ConfirmPendingTransform();
+
+    // The program's main window, the one made last; null when none.
+    static TMainForm* Instance();
+
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;
     CMangaControl* control = nullptr;

@@ -1,0 +1,54 @@
+// The main window's guards around document actions: where a panel may
+// start, and the question about an open transform.
+#include "app/TMainForm.h"
+
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/WindowCalls.h"
+#include "util/AppMessageBox.h"
+#include "util/MessageCatalogue.h"
+
+#include <QMenuBar>
+#include <algorithm>
+
+namespace kiln {
+
+namespace {
+constexpr int kMsgApplyTransform = 158;
+constexpr int kGapBelowMenu = 8;
+} // namespace
+
+int TMainForm::ClampBelowMenu(int y) const
+{
+    // The client area starts below the caption and the frame; the menu bar,
+    // when there is one, is the first thing in it.
+    int limit = geometry().top() + kGapBelowMenu;
+    if (const QWidget* menu = menuWidget(); menu && !menu->isHidden())
+        limit += menu->height();
+    return std::max(y, limit);
+}
+
+bool TMainForm::ConfirmPendingTransform()
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window || !window->IsTransformOpen())
+        return true;
+    if (!GetWindowCalls().IsTransformModified(window->view)) {
+        window->CancelTransform();
+        return true;
+    }
+    switch (AppMessageBox(nullptr, GetMessageText(kMsgApplyTransform), kIconInformation, kButtonsYesNoCancel)) {
+    case kResultYes:
+        window->ApplyTransform();
+        return true;
+    case kResultNo:
+        window->CancelTransform();
+        return true;
+    default:
+        // Cancel, or a box that could not be shown: the transform stays
+        // open and the action is dropped.
+        return false;
+    }
+}
+
+} // namespace kiln

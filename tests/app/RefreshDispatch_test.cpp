@@ -1,0 +1,413 @@
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "app/WindowCalls.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
+#include "platform/Cursor.h"
+#include "platform/MessageBox.h"
+#include "util/MessageCatalogue.h"
+#include "view/CViewScrollBar.h"
+#include "view/qt/QtViewScrollBar.h"
+
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+#include "view/FakeViewDocument.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Stands in for the panels and the document window's pending operations,
+// writing each call into one log so the order across windows shows.
+class RecordingCalls : public WindowCalls {
+public:
+    explicit RecordingCalls(Log& log) : log(log) {}
+
+    void LayerRepaint() override { log.push_back("LayerRepaint"); }
+    void LayerUpdateLayerControls() override { log.push_back("LayerUpdateLayerControls"); }
+    void LayerFormResize() override { log.push_back("LayerFormResize"); }
+    void LayerScrollToActiveLayer() override { log.push_back("LayerScrollToActiveLayer"); }
+    int32_t LayerHoverIndex() override { return hoverIndex; }
+    void ObjectRepaint() override { log.push_back("ObjectRepaint"); }
+    void ObjectFormResize() override { log.push_back("ObjectFormResize"); }
+    void BrushControlShowBrushSize() override { log.push_back("BrushControlShowBrushSize"); }
+    void ColorRedraw() override { log.push_back("ColorRedraw"); }
+    void ColorSyncToForeground() override { log.push_back("ColorSyncToForeground"); }
+    void NaviDrawView() override { log.push_back("NaviDrawView"); }
+    void NaviFormResize() override { log.push_back("NaviFormResize"); }
+    void NaviUpdateButtons() override { log.push_back("NaviUpdateButtons"); }
+    void AlignApplySnapMode() override { log.push_back("AlignApplySnapMode"); }
+    void BrushFormResize() override { log.push_back("BrushFormResize"); }
+    void BrushRepaint() override { log.push_back("BrushRepaint"); }
+    void BrushSelectPageForTool() override { log.push_back("BrushSelectPageForTool"); }
+    void FillerRedraw() override { log.push_back("FillerRedraw"); }
+    void FillerFormResize() override { log.push_back("FillerFormResize"); }
+    void ToolbarRedraw() override { log.push_back("ToolbarRedraw"); }
+    void ToolbarRefreshTool() override { log.push_back("ToolbarRefreshTool"); }
+    void ControlDrawPreviews() override { log.push_back("ControlDrawPreviews"); }
+    void SelectRangeBuildPreview() override { log.push_back("SelectRangeBuildPreview"); }
+    void SelectRangeDrawPreview() override { log.push_back("SelectRangeDrawPreview"); }
+
+    void RedrawDocument(TMDIChild& w) override { log.push_back("RedrawDocument " + Title(w)); }
+    void DocumentFormResize(TMDIChild& w) override { log.push_back("DocumentFormResize " + Title(w)); }
+    bool IsTransformOpen(const TMDIChild&) override { return transformOpen; }
+    void ApplyTransform(TMDIChild& w) override { log.push_back("ApplyTransform " + Title(w)); }
+    void CancelTransform(TMDIChild& w) override { log.push_back("CancelTransform " + Title(w)); }
+    bool IsTransformModified(const CMangaView&) override { return transformModified; }
+    void DrawLayerPreview(CMangaView& view, TMDIChild& w, int32_t layer) override
+    {
+        log.push_back("DrawLayerPreview " + Title(w) + " " + std::to_string(layer)
+                      + (&view == &w.view ? "" : " (another view)"));
+    }
+    void ResetKeyMode(CMangaEvent& input, TMDIChild& w) override
+    {
+        log.push_back("ResetKeyMode " + Title(w) + (&input == &w.input ? "" : " (another handler)"));
+    }
+
+    static std::string Title(const TMDIChild& w) { return w.windowTitle().toStdString(); }
+
+    Log& log;
+    int32_t hoverIndex = 5;
+    bool transformOpen = false;
+    bool transformModified = false;
+};
+
+// A scroll bar that notes when its range is set; the view sets both bars
+// together, so the horizontal one stands for the pair.
+class RecordingBar : public CViewScrollBar {
+public:
+    RecordingBar(Log* log) : log(log) {}
+    void SetPage(int32_t) override { }
+    void SetRange(int32_t, int32_t) override
+    {
+        if (log)
+            log->push_back("ScrollBars");
+    }
+    void SetSteps(int32_t, int32_t) override { }
+    int32_t Position() const override { return position; }
+    void SetPosition(int32_t p) override { position = p; }
+    void Show() override { }
+
+    Log* log;
+    int32_t position = 0;
+};
+
+class RecordingCursor : public CursorBackend {
+public:
+    explicit RecordingCursor(Log& log) : log(log) {}
+    void PushWaitCursor() override { log.push_back("wait cursor"); }
+    void PopCursor() override { log.push_back("cursor back"); }
+    Log& log;
+};
+
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
+                       MessageButtons buttons) override
+    {
+        asked.push_back(text);
+        lastIcon = icon;
+        lastButtons = buttons;
+        return answer;
+    }
+    MessageResult answer = kResultCancel;
+    std::vector<std::string> asked;
+    MessageIcon lastIcon = kIconNone;
+    MessageButtons lastButtons = kButtonsOk;
+};
+
+class RefreshDispatchTest : public test::QtTestSuite {
+protected:
+    void SetUp() override
+    {
+        savedFolder = QDir::currentPath();
+        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
+        std::filesystem::create_directories(scratch / "bin");
+        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        SetWindowCalls(&calls);
+        SetCursorBackend(&cursor);
+        SetMessageBoxBackend(&boxes);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        SetWindowCalls(nullptr);
+        SetCursorBackend(nullptr);
+        SetMessageBoxBackend(nullptr);
+        QDir::setCurrent(savedFolder);
+    }
+
+    // A document window whose view shows a 1000 x 800 page in a 200 x 100
+    // area through recording bars.
+    TMDIChild* OpenWindow(const std::string& caption)
+    {
+        TMDIChild* window = CreateDocumentWindow(*main, caption);
+        window->view.SetDocument(&page);
+        window->view.SetViewSize(200, 100);
+        window->view.SetScrollBars(&barX, &barY);
+        return window;
+    }
+
+    test::ScratchFolder scratch;
+    QString savedFolder;
+    Log log;
+    RecordingCalls calls{log};
+    RecordingCursor cursor{log};
+    AnsweringBoxes boxes;
+    RecordingBar barX{&log};
+    RecordingBar barY{nullptr};
+    test::FakeViewDocument page{1000, 800, false};
+    std::unique_ptr<TMainForm> main;
+};
+
+// What every bit asks for, in serving order, with a document window "A".
+const Log kEveryBitInOrder = {
+    "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back", // 0x400
+    "BrushControlShowBrushSize", // 0x4
+    "RedrawDocument A", // 0x100
+    "DocumentFormResize A", // 0x200
+    "ScrollBars", // 0x200000
+    "DrawLayerPreview A 5", // 0x400000
+    "LayerScrollToActiveLayer", // 0x100000
+    "ColorRedraw", // 0x8
+    "ColorSyncToForeground", // 0x1000
+    "LayerRepaint", "LayerUpdateLayerControls", // 0x1
+    "LayerFormResize", "LayerUpdateLayerControls", // 0x800
+    "ObjectRepaint", // 0x2
+    "ObjectFormResize", // 0x80
+    "FillerRedraw", // 0x4000
+    "FillerFormResize", // 0x8000
+    "NaviDrawView", // 0x10
+    "NaviFormResize", // 0x20
+    "AlignApplySnapMode", // 0x40
+    "ControlDrawPreviews", // 0x80000
+    "ToolbarRedraw", "ControlDrawPreviews", // 0x10000
+    "ToolbarRefreshTool", "BrushSelectPageForTool", // 0x20000
+    "SelectRangeBuildPreview", "SelectRangeDrawPreview", // 0x40000
+};
+
+Log WithoutDocumentWindow(Log calls)
+{
+    std::erase_if(calls, [](const std::string& c) {
+        return c.ends_with(" A") || c.starts_with("DrawLayerPreview") || c == "ScrollBars"
+            || c == "LayerScrollToActiveLayer";
+    });
+    return calls;
+}
+
+TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
+{
+    constexpr RefreshFlags kEveryBit = 0x7fffff;
+    struct Case {
+        const char* name;
+        RefreshFlags mask;
+        bool documentWindow;
+        Log expected;
+    } cases[] = {
+        {"nothing", 0, true, {}},
+        {"the unused bit", 0x2000, true, {}},
+        {"bits above the last", 0xff800000u | 0x2000, true, {}},
+        {"every bit", kEveryBit, true, kEveryBitInOrder},
+        {"every bit, no document", kEveryBit, false, WithoutDocumentWindow(kEveryBitInOrder)},
+        {"document bits, no document", 0x100 | 0x200 | 0x100000 | 0x200000 | 0x400000, false, {}},
+        {"layer panel, no document", 0x1, false, {"LayerRepaint", "LayerUpdateLayerControls"}},
+        {"layout before redraw is not asked", 0x200 | 0x100, true, {"RedrawDocument A", "DocumentFormResize A"}},
+        {"tool options once per bit", 0x10000 | 0x80000, false,
+         {"ControlDrawPreviews", "ToolbarRedraw", "ControlDrawPreviews"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TMDIChild> window(c.documentWindow ? OpenWindow("A") : nullptr);
+        log.clear();
+        UpdatePanels(*main, c.mask);
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
+TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)
+{
+    TMDIChild* first = OpenWindow("A");
+    TMDIChild* second = OpenWindow("B");
+    EXPECT_EQ(ActiveDocumentWindow(*main), second);
+    main->MDIArea->setActiveSubWindow(first);
+    ASSERT_EQ(ActiveDocumentWindow(*main), first);
+    log.clear();
+    UpdatePanels(*main, 0x100 | 0x400000);
+    EXPECT_EQ(log, (Log{"RedrawDocument A", "DrawLayerPreview A 5"}));
+
+    // A closed window is freed and no longer served.
+    first->close();
+    second->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
+    log.clear();
+    UpdatePanels(*main, 0x100);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RefreshDispatchTest, ScrollBarBitSetsTheBarsOfTheView)
+{
+    TMDIChild* window = CreateDocumentWindow(*main, "A");
+    window->view.SetDocument(&page);
+    window->view.SetViewSize(200, 100);
+    QScrollBar x(Qt::Horizontal), y(Qt::Vertical);
+    QtViewScrollBar bx(&x), by(&y);
+    window->view.SetScrollBars(&bx, &by);
+    x.hide();
+    UpdatePanels(*main, 0x200000);
+    // The page can scroll a whole view width (height) out on either side.
+    const double zoom = window->view.Info().Zoom();
+    EXPECT_EQ(x.pageStep(), 200);
+    EXPECT_EQ(y.pageStep(), 100);
+    EXPECT_EQ(x.maximum() + x.pageStep() - 1, static_cast<int>(1000 * zoom + 2 * 200));
+    EXPECT_EQ(y.maximum() + y.pageStep() - 1, static_cast<int>(800 * zoom + 2 * 100));
+    EXPECT_FALSE(x.isHidden());
+}
+
+TEST_F(RefreshDispatchTest, ColorRangeBitBringsTheDialogForward)
+{
+    int index = 0;
+    while (std::string(kFormTable[index].instanceName) != "FormSelectRange")
+        ++index;
+    QWidget dialog;
+    main->forms[static_cast<size_t>(index)] = &dialog;
+    ASSERT_TRUE(dialog.isHidden());
+    UpdatePanels(*main, 0x40000);
+    EXPECT_FALSE(dialog.isHidden());
+    EXPECT_EQ(log, (Log{"SelectRangeBuildPreview", "SelectRangeDrawPreview"}));
+    main->forms[static_cast<size_t>(index)] = nullptr;
+}
+
+TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
+{
+    RefreshAfterCommand(*main);
+    RelayoutDocumentPanels(*main);
+    EXPECT_EQ(log, (Log{"NaviUpdateButtons"}));
+
+    OpenWindow("A");
+    log.clear();
+    RefreshAfterCommand(*main);
+    EXPECT_EQ(log, (Log{"ResetKeyMode A", "RedrawDocument A", "NaviUpdateButtons"}));
+    log.clear();
+    RelayoutDocumentPanels(*main);
+    EXPECT_EQ(log, (Log{"DocumentFormResize A", "NaviFormResize", "LayerFormResize", "ObjectFormResize"}));
+}
+
+TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)
+{
+    TMDIChild* window = CreateDocumentWindow(*main, "Untitled");
+    EXPECT_EQ(window->windowTitle(), "Untitled");
+    EXPECT_EQ(window->mdiArea(), main->MDIArea);
+    EXPECT_TRUE(window->isVisible() || !main->isVisible());
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_EQ(window->engine, nullptr);
+    EXPECT_FALSE(window->ready);
+    EXPECT_EQ(ActiveReadyDocumentWindow(*main), nullptr);
+    window->ready = true;
+    EXPECT_EQ(ActiveReadyDocumentWindow(*main), window);
+}
+
+TEST_F(RefreshDispatchTest, AccessorsAnswerNullWhereThereIsNothingToReach)
+{
+    EXPECT_EQ(ActiveDocumentView(), nullptr);
+    EXPECT_EQ(ActiveDocumentUndo(), nullptr);
+    EXPECT_EQ(ActiveDocumentLayer(), nullptr);
+
+    TMDIChild* window = OpenWindow("A");
+    EXPECT_EQ(ActiveDocumentView(), &window->view);
+    EXPECT_EQ(ActiveDocumentUndo(), &window->undo);
+    EXPECT_EQ(ActiveDocumentLayer(), nullptr); // no page
+
+    CMangaSystem system;
+    window->engine = std::make_unique<CMangaEngine>(nullptr, &system);
+    CMangaEngine& engine = *window->engine;
+    ASSERT_TRUE(engine.Reset(64, 64));
+    ASSERT_EQ(engine.GetActiveLayerIndex(), -1);
+    EXPECT_EQ(ActiveDocumentLayer(), nullptr);
+
+    CMangaLayer* raster = engine.InsertLayer(0, TLayerKind::Bits32);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(ActiveDocumentLayer(), raster);
+    EXPECT_EQ(ActiveVectorList(), nullptr);
+    EXPECT_EQ(ActiveVectorObject(), nullptr);
+
+    CMangaLayer* vector = engine.InsertLayer(1, TLayerKind::Vector);
+    ASSERT_EQ(ActiveDocumentLayer(), vector);
+    EXPECT_EQ(ActiveVectorList(), &vector->vectors);
+    EXPECT_EQ(ActiveVectorObject(), nullptr); // empty
+    CMangaVector* object = vector->vectors.objects.AddNew(nullptr);
+    EXPECT_EQ(ActiveVectorObject(), object);
+
+    // Without the main window nothing is reached.
+    main.reset();
+    EXPECT_EQ(ActiveDocumentView(), nullptr);
+    EXPECT_EQ(ActiveVectorObject(), nullptr);
+}
+
+TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)
+{
+    struct Case {
+        const char* name;
+        bool window, open, modified;
+        MessageResult answer;
+        bool result;
+        bool asked;
+        Log calls;
+    } cases[] = {
+        {"no document window", false, true, true, kResultYes, true, false, {}},
+        {"no transform", true, false, true, kResultYes, true, false, {}},
+        {"unchanged transform", true, true, false, kResultYes, true, false, {"CancelTransform A"}},
+        {"apply", true, true, true, kResultYes, true, true, {"ApplyTransform A"}},
+        {"drop", true, true, true, kResultNo, true, true, {"CancelTransform A"}},
+        {"keep open", true, true, true, kResultCancel, false, true, {}},
+        {"no box could be shown", true, true, true, kResultNone, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TMDIChild> window(c.window ? OpenWindow("A") : nullptr);
+        calls.transformOpen = c.open;
+        calls.transformModified = c.modified;
+        boxes.answer = c.answer;
+        boxes.asked.clear();
+        log.clear();
+        EXPECT_EQ(main->ConfirmPendingTransform(), c.result) << c.name;
+        EXPECT_EQ(log, c.calls) << c.name;
+        EXPECT_EQ(boxes.asked, c.asked ? std::vector<std::string>{GetMessageText(158)} : std::vector<std::string>{})
+            << c.name;
+    }
+    EXPECT_EQ(GetMessageText(158), "确实要应用变换吗？");
+    EXPECT_EQ(boxes.lastIcon, kIconInformation);
+    EXPECT_EQ(boxes.lastButtons, kButtonsYesNoCancel);
+}
+
+TEST_F(RefreshDispatchTest, PanelsStartBelowTheCaptionAndMenu)
+{
+    main->show();
+    const int top = main->geometry().top();
+    EXPECT_EQ(main->ClampBelowMenu(top + 500), top + 500);
+    EXPECT_EQ(main->ClampBelowMenu(-10000), top + 8);
+
+    QMenuBar* menu = main->menuBar();
+    menu->addMenu(QStringLiteral("File"));
+    QApplication::processEvents();
+    ASSERT_GT(menu->height(), 0);
+    const int menuBottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
+    EXPECT_EQ(main->ClampBelowMenu(-10000), menuBottom + 8);
+    EXPECT_EQ(main->ClampBelowMenu(menuBottom + 8 + 1), menuBottom + 9);
+}
+
+} // namespace
+} // namespace kiln
