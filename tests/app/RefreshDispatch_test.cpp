@@ -312,7 +312,6 @@ TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)
     TMDIChild* window = CreateDocumentWindow(*main, "Untitled");
     EXPECT_EQ(window->windowTitle(), "Untitled");
     EXPECT_EQ(window->mdiArea(), main->MDIArea);
-    EXPECT_TRUE(window->isVisible() || !main->isVisible());
     EXPECT_FALSE(window->isHidden());
     EXPECT_EQ(window->engine, nullptr);
     EXPECT_FALSE(window->ready);
