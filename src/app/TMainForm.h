@@ -72,6 +72,12 @@ public:
     // primary monitor's available area.
     void MoveToPrimaryScreen();
 
+    // File > New (TMainForm_FileNew.cpp): the new-canvas dialog, then a
+    // blank page or a template.
+    void FileNewItemClick();
+    // File > Open: the open dialog in the folder of the last opened file.
+    void FileOpenItemClick();
+
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;
     CMangaControl* control = nullptr;
