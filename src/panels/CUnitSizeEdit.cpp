@@ -51,6 +51,14 @@ std::string TruncatedText(double pixels)
     return DoubleToTrimmedString(t == 0.0 ? 0.0 : t, 0);
 }
 
+// Lengths converted back from pixels carry rounding noise in the last bits
+// (29.7 cm at 600 dpi comes back as 29.699999999999992), which would print
+// as "29.70"; at a nanometre's precision the noise is gone.
+double WithoutNoise(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e6 ? std::round(value * 1e9) / 1e9 : value;
+}
+
 } // namespace
 
 std::optional<double> ParseSizeText(std::string_view text)
@@ -100,13 +108,13 @@ std::string CUnitSizeEdit::FormatInUnit(double pixels, int32_t dpi, int32_t unit
     case SizeUnitPixel:
         return TruncatedText(pixels);
     case SizeUnitCm:
-        return DoubleToTrimmedString(PixelToCm(pixels, dpi), 2);
+        return DoubleToTrimmedString(WithoutNoise(PixelToCm(pixels, dpi)), 2);
     case SizeUnitInch:
-        return DoubleToTrimmedString(PixelToInch(pixels, dpi), 2);
+        return DoubleToTrimmedString(WithoutNoise(PixelToInch(pixels, dpi)), 2);
     case SizeUnitPercent: {
         // A side set to 0 pixels has no 100 percent; "0" is truer than "inf".
         const double base = side == Side::Width ? baseWidth : baseHeight;
-        return DoubleToTrimmedString(base == 0.0 ? 0.0 : pixels / base * 100.0, 2);
+        return DoubleToTrimmedString(base == 0.0 ? 0.0 : WithoutNoise(pixels / base * 100.0), 2);
     }
     default:
         return {};

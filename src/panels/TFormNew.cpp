@@ -80,7 +80,7 @@ void AddItems(QComboBox* combo, std::initializer_list<const char*> items)
 }
 
 // A stored unit or layer index outside its combo's items keeps the default:
-// an empty combo would leave the dialog unable to show or read a size.
+// an empty combo would leave the dialog unable to show or read a sizeBinding.
 int32_t IndexOr(int32_t value, int32_t count, int32_t fallback)
 {
     return value >= 0 && value < count ? value : fallback;
@@ -208,11 +208,11 @@ void TFormNew::FormCreate(const CConfigFile& config, const std::string& settings
     config.GetInt(kSection, "UnitX", unitX);
     config.GetInt(kSection, "UnitY", unitY);
 
-    size.Attach(EditWidth, ComboBoxX, EditHeight, ComboBoxY);
+    sizeBinding.Attach(EditWidth, ComboBoxX, EditHeight, ComboBoxY);
     ComboBoxLayer->setCurrentIndex(IndexOr(layer, ComboBoxLayer->count(), kDefaultLayer));
-    size.SetSize(SizeUnitPixel, SizeUnitPixel, width, height, dpi);
-    size.SetWidthUnit(IndexOr(unitX, ComboBoxX->count(), SizeUnitPixel), dpi);
-    size.SetHeightUnit(IndexOr(unitY, ComboBoxY->count(), SizeUnitPixel), dpi);
+    sizeBinding.SetSize(SizeUnitPixel, SizeUnitPixel, width, height, dpi);
+    sizeBinding.SetWidthUnit(IndexOr(unitX, ComboBoxX->count(), SizeUnitPixel), dpi);
+    sizeBinding.SetHeightUnit(IndexOr(unitY, ComboBoxY->count(), SizeUnitPixel), dpi);
 
     const std::string stylePath = settingsFolder + "style.xml";
     if (DoesFileExist(stylePath))
@@ -223,10 +223,10 @@ void TFormNew::FormCreate(const CConfigFile& config, const std::string& settings
 
 bool TFormNew::SaveSettings(CConfigFile& config) const
 {
-    config.SetInt(kSection, "UnitX", size.widthUnit);
-    config.SetInt(kSection, "UnitY", size.heightUnit);
-    config.SetInt(kSection, "Width", ClampedTrunc<int32_t>(size.width, INT32_MIN, INT32_MAX));
-    config.SetInt(kSection, "Height", ClampedTrunc<int32_t>(size.height, INT32_MIN, INT32_MAX));
+    config.SetInt(kSection, "UnitX", sizeBinding.widthUnit);
+    config.SetInt(kSection, "UnitY", sizeBinding.heightUnit);
+    config.SetInt(kSection, "Width", ClampedTrunc<int32_t>(sizeBinding.width, INT32_MIN, INT32_MAX));
+    config.SetInt(kSection, "Height", ClampedTrunc<int32_t>(sizeBinding.height, INT32_MIN, INT32_MAX));
     if (const std::optional<int32_t> dpi = Dpi())
         config.SetInt(kSection, "Dpi", *dpi);
     config.SetInt(kSection, "Layer", ComboBoxLayer->currentIndex());
@@ -307,7 +307,7 @@ void TFormNew::ApplyDpi()
     const std::optional<int32_t> dpi = Dpi();
     if (!dpi)
         return;
-    size.Refresh(*dpi);
+    sizeBinding.Refresh(*dpi);
     DrawPreview();
     ComboBoxType->setCurrentIndex(-1);
 }
@@ -339,7 +339,7 @@ void TFormNew::PageControlChange()
 void TFormNew::EditWidthKeyUp()
 {
     if (const std::optional<int32_t> dpi = Dpi())
-        size.ReadWidth(*dpi);
+        sizeBinding.ReadWidth(*dpi);
     ComboBoxType->setCurrentIndex(-1);
     DrawPreview();
     UpdateStatusText();
@@ -348,7 +348,7 @@ void TFormNew::EditWidthKeyUp()
 void TFormNew::EditHeightKeyUp()
 {
     if (const std::optional<int32_t> dpi = Dpi())
-        size.ReadHeight(*dpi);
+        sizeBinding.ReadHeight(*dpi);
     ComboBoxType->setCurrentIndex(-1);
     DrawPreview();
     UpdateStatusText();
@@ -357,13 +357,13 @@ void TFormNew::EditHeightKeyUp()
 void TFormNew::ComboBoxXSelect()
 {
     if (const std::optional<int32_t> dpi = Dpi())
-        size.WidthUnitChanged(*dpi);
+        sizeBinding.WidthUnitChanged(*dpi);
 }
 
 void TFormNew::ComboBoxYSelect()
 {
     if (const std::optional<int32_t> dpi = Dpi())
-        size.HeightUnitChanged(*dpi);
+        sizeBinding.HeightUnitChanged(*dpi);
 }
 
 void TFormNew::ComboBoxTypeSelect()
@@ -379,7 +379,7 @@ void TFormNew::ComboBoxTypeSelect()
     const std::optional<int32_t> dpi = Dpi();
     const std::optional<double> w = ParseSizeText(width), h = ParseSizeText(height);
     if (dpi && w && h)
-        size.SetSize(SizeUnitCm, SizeUnitCm, *w, *h, *dpi);
+        sizeBinding.SetSize(SizeUnitCm, SizeUnitCm, *w, *h, *dpi);
     DrawPreview();
     UpdateStatusText();
 }
@@ -391,7 +391,7 @@ void TFormNew::ListBoxStyleClick()
         return;
     ButtonDelete->setEnabled(true);
     ComboBoxDpi->setEditText(QString::fromStdString(IntToString(style->dpi)));
-    size.SetSize(style->widthUnit, style->heightUnit, style->width, style->height, style->dpi);
+    sizeBinding.SetSize(style->widthUnit, style->heightUnit, style->width, style->height, style->dpi);
     ComboBoxType->setCurrentIndex(-1);
     UpdateStatusText();
     DrawPreview();

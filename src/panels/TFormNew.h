@@ -81,7 +81,7 @@ public:
     QStatusBar* StatusBar = nullptr;
 
     // The size in pixels the dialog delivers, and its units.
-    CUnitSizeEdit size;
+    CUnitSizeEdit sizeBinding;
     CMangaStyles styles;
     // Drawn for the page shown; both preview boxes show it.
     CImageView preview;

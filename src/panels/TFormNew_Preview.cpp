@@ -37,8 +37,8 @@ void TFormNew::DrawPreview()
 void TFormNew::DrawSizePreview()
 {
     preview.Fill(kBackground);
-    const int32_t width = PageSide(size.width);
-    const int32_t height = PageSide(size.height);
+    const int32_t width = PageSide(sizeBinding.width);
+    const int32_t height = PageSide(sizeBinding.height);
     NRECT page;
     FitRectKeepAspect(preview.width, preview.height, width, height, page);
     const int32_t left = preview.width / 2 - page.width / 2;
@@ -77,8 +77,8 @@ void TFormNew::UpdateStatusText()
 {
     QString text;
     if (SizePageActive()) {
-        text = QString::fromStdString(size.FormatInUnit(size.width, 0, SizeUnitPixel, CUnitSizeEdit::Side::Width)
-            + " * " + size.FormatInUnit(size.height, 0, SizeUnitPixel, CUnitSizeEdit::Side::Height) + " pixel");
+        text = QString::fromStdString(sizeBinding.FormatInUnit(sizeBinding.width, 0, SizeUnitPixel, CUnitSizeEdit::Side::Width)
+            + " * " + sizeBinding.FormatInUnit(sizeBinding.height, 0, SizeUnitPixel, CUnitSizeEdit::Side::Height) + " pixel");
     } else if (HasTemplateSelection()) {
         text = QStringLiteral("%1 * %2 pixel").arg(templateWidth).arg(templateHeight);
     } else if (!englishCaptions) {
