@@ -1,7 +1,7 @@
 #include "panels/TFormNew.h"
 
 #include <QComboBox>
-#include <cstdio>
+#include <charconv>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
@@ -184,9 +184,12 @@ void TFormNew::CreateControls()
     connect(ComboBoxY, &QComboBox::activated, this, [this] { ComboBoxYSelect(); });
     connect(ComboBoxDpi, &QComboBox::activated, this, [this] { ApplyDpi(); });
     connect(ComboBoxType, &QComboBox::activated, this, [this] { ComboBoxTypeSelect(); });
+    // A click, or the keyboard moving the selection, as the list's click.
     connect(ListBoxStyle, &QListWidget::itemClicked, this, [this] { ListBoxStyleClick(); });
+    connect(ListBoxStyle, &QListWidget::currentRowChanged, this, [this] { ListBoxStyleClick(); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { DeleteSelectedStyle(); });
     connect(ListBoxTemplate, &QListWidget::itemClicked, this, [this] { ListBoxTemplateClick(); });
+    connect(ListBoxTemplate, &QListWidget::currentRowChanged, this, [this] { ListBoxTemplateClick(); });
     connect(ListBoxTemplate, &QListWidget::itemDoubleClicked, this, [this] { ListBoxTemplateDblClick(); });
     connect(ButtonTemplate, &QPushButton::clicked, this, [this] { ButtonTemplateClick(); });
 }
@@ -248,9 +251,9 @@ void TFormNew::DescribeSize()
     const auto part = [](double value, int32_t unit) {
         if (unit == SizeUnitPixel)
             return IntToString(ClampedTrunc<int32_t>(value, INT32_MIN, INT32_MAX)) + " pixel";
-        char text[64];
-        std::snprintf(text, sizeof text, "%.2f", value);
-        return std::string(text) + (unit == SizeUnitCm ? " cm" : " inch");
+        char text[400];
+        const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+        return std::string(text, r.ptr) + (unit == SizeUnitCm ? " cm" : " inch");
     };
     ListBoxStyle->clear();
     for (int32_t i = 0; i < styles.GetCount(); ++i) {

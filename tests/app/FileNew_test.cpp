@@ -51,6 +51,14 @@ struct GuideCall {
 };
 std::vector<GuideCall> guideCalls;
 
+// A control of the dialog by its name, as the user knows it by its place.
+template <class W> W* Find(TFormNew& form, const char* name)
+{
+    W* widget = form.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
 // The main window with its new-canvas dialog, on a scratch settings folder.
 class FileNewTest : public test::QtTestSuite {
 protected:
@@ -124,7 +132,7 @@ protected:
 TEST_F(FileNewTest, PaperPresetMakesAnUntitledPageOfTruncatedPixels)
 {
     FileNew([](TFormNew& f) {
-        Choose(f.ComboBoxType, 9); // A4 at 600 dpi: 4960.63 x 7015.75
+        Choose(Find<QComboBox>(f, "ComboBoxType"), 9); // A4 at 600 dpi: 4960.63 x 7015.75
         return true;
     });
     ASSERT_EQ(windows.pages.size(), 1u);
@@ -145,8 +153,8 @@ TEST_F(FileNewTest, PaperPresetMakesAnUntitledPageOfTruncatedPixels)
 TEST_F(FileNewTest, SpreadPresetPutsTheGuideLayerUnderTheActiveDrawingLayer)
 {
     FileNew([](TFormNew& f) {
-        Choose(f.ComboBoxType, 3);
-        f.ComboBoxLayer->setCurrentIndex(3); // vector
+        Choose(Find<QComboBox>(f, "ComboBoxType"), 3);
+        Find<QComboBox>(f, "ComboBoxLayer")->setCurrentIndex(3); // vector
         return true;
     });
     ASSERT_EQ(windows.pages.size(), 1u);
@@ -171,9 +179,9 @@ TEST_F(FileNewTest, SpreadPresetPutsTheGuideLayerUnderTheActiveDrawingLayer)
 TEST_F(FileNewTest, TypedSizesAreTruncatedAndClampedAndBadTextMakesNothing)
 {
     FileNew([](TFormNew& f) {
-        Type(f.EditWidth, "2480.9");
-        Type(f.EditHeight, "1e12");
-        f.ComboBoxLayer->setCurrentIndex(0);
+        Type(Find<QLineEdit>(f, "EditWidth"), "2480.9");
+        Type(Find<QLineEdit>(f, "EditHeight"), "1e12");
+        Find<QComboBox>(f, "ComboBoxLayer")->setCurrentIndex(0);
         return true;
     });
     ASSERT_EQ(windows.pages.size(), 1u);
@@ -183,12 +191,12 @@ TEST_F(FileNewTest, TypedSizesAreTruncatedAndClampedAndBadTextMakesNothing)
 
     const int32_t styles = form->styles.GetCount();
     FileNew([](TFormNew& f) {
-        f.ComboBoxDpi->setEditText("six hundred");
+        Find<QComboBox>(f, "ComboBoxDpi")->setEditText("six hundred");
         return true;
     });
     FileNew([](TFormNew& f) {
-        f.ComboBoxDpi->setEditText("600");
-        f.EditWidth->setText("wide");
+        Find<QComboBox>(f, "ComboBoxDpi")->setEditText("600");
+        Find<QLineEdit>(f, "EditWidth")->setText("wide");
         return true;
     });
     FileNew([](TFormNew&) { return false; }); // Cancel
@@ -200,7 +208,7 @@ TEST_F(FileNewTest, TheSameSizeTwiceKeepsOneStyleOnTop)
 {
     for (int preset : {9, 8, 9}) {
         FileNew([preset](TFormNew& f) {
-            Choose(f.ComboBoxType, preset);
+            Choose(Find<QComboBox>(f, "ComboBoxType"), preset);
             return true;
         });
     }
@@ -209,10 +217,10 @@ TEST_F(FileNewTest, TheSameSizeTwiceKeepsOneStyleOnTop)
     EXPECT_EQ(form->styles.Get(1)->width, 29.7);
     // The next showing lists them.
     FileNew([](TFormNew& f) {
-        EXPECT_EQ(f.ListBoxStyle->count(), 2);
-        EXPECT_EQ(f.ListBoxStyle->item(0)->text().toStdString(), "21.00 cm * 29.70 cm / 600 dpi");
-        EXPECT_EQ(f.ComboBoxType->currentIndex(), -1);
-        EXPECT_FALSE(f.ButtonDelete->isEnabled());
+        EXPECT_EQ(Find<QListWidget>(f, "ListBoxStyle")->count(), 2);
+        EXPECT_EQ(Find<QListWidget>(f, "ListBoxStyle")->item(0)->text().toStdString(), "21.00 cm * 29.70 cm / 600 dpi");
+        EXPECT_EQ(Find<QComboBox>(f, "ComboBoxType")->currentIndex(), -1);
+        EXPECT_FALSE(Find<QPushButton>(f, "ButtonDelete")->isEnabled());
         return false;
     });
 }
@@ -222,9 +230,8 @@ TEST_F(FileNewTest, TemplateOpensAsAnUntitledPageOutsideTheRecentLists)
     const std::string path = scratch.Put("xdg/panelwise/template/cover.mdp", "page");
     windows.pages.push_back(std::make_unique<CMangaEngine>(nullptr, nullptr)); // stands for the opened page
     FileNew([](TFormNew& f) {
-        f.PageControl->setCurrentWidget(f.TabSheetTemplate);
-        f.ListBoxTemplate->setCurrentRow(0);
-        f.ListBoxTemplateClick();
+        Find<QTabWidget>(f, "PageControl")->setCurrentWidget(f.findChild<QWidget*>("TabSheetTemplate"));
+        Find<QListWidget>(f, "ListBoxTemplate")->setCurrentRow(0); // as the arrow keys do
         return true;
     });
     EXPECT_EQ(opened, (std::vector<std::string>{path + " template"}));
@@ -234,8 +241,8 @@ TEST_F(FileNewTest, TemplateOpensAsAnUntitledPageOutsideTheRecentLists)
     // Without a selection OK stays off and nothing opens.
     opened.clear();
     FileNew([](TFormNew& f) {
-        f.PageControl->setCurrentWidget(f.TabSheetTemplate);
-        EXPECT_FALSE(f.BitBtnOk->isEnabled());
+        Find<QTabWidget>(f, "PageControl")->setCurrentWidget(f.findChild<QWidget*>("TabSheetTemplate"));
+        EXPECT_FALSE(Find<QPushButton>(f, "BitBtnOk")->isEnabled());
         return false;
     });
     EXPECT_TRUE(opened.empty());
@@ -244,7 +251,7 @@ TEST_F(FileNewTest, TemplateOpensAsAnUntitledPageOutsideTheRecentLists)
 TEST_F(FileNewTest, ClosingTheMainWindowKeepsTheDialogsValuesAndStyles)
 {
     FileNew([](TFormNew& f) {
-        Choose(f.ComboBoxType, 0);
+        Choose(Find<QComboBox>(f, "ComboBoxType"), 0);
         return true;
     });
     main->close();
