@@ -90,6 +90,12 @@ public:
     void ClearVectorCache();
     void RenderVectorImage(CImage32& image);
     void RenderVectors(CImage32& image);
+    // Turns the visible objects into pixels of target, scaled from the page
+    // to target's size, in page-wide bands of 256 rows so that only one band
+    // image is held; tiles left fully transparent are freed. Progress is
+    // reported per band. False (nothing drawn) for any other kind or
+    // without a document.
+    bool RasterizeVectorsTo(CImageTile32& target, ProgressCallback progress);
     void SetHalftone(uint8_t type, int32_t lines, bool reset);
     void ReapplyHalftone();
     void RebuildHalftonePreview();
@@ -141,9 +147,6 @@ public:
     // Scroll position of the object panel's list for this layer.
     int32_t objectScroll = 0;
 
-private:
-    // Full rebuild of the chain of the kind from its base.
-    void RebuildMipmap();
 };
 
 } // namespace kiln
