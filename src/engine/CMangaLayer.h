@@ -111,6 +111,9 @@ public:
     void MarkChanged();
     bool IsChanged() const { return changed; }
     uint32_t GetChangeTime() const { return changeTime; }
+    // Changed, and the last change more than the recount delay ago: the
+    // shell's watch timer then recounts the active layer's histograms.
+    bool IsHistogramDue() const;
 
     CMangaEngine* owner = nullptr;
     TLayerKind kind = TLayerKind::Bits32;
