@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/TLayerKind.h"
 #include "engine/TMangaLayerProp.h"
+#include "engine/TMangaVectorProp.h"
 #include "engine/fwd.h"
 #include "image/CHalftoneData.h"
 #include "image/CImage32.h"
@@ -27,7 +29,9 @@ namespace kiln {
 //
 // Sources by concern: CMangaLayer.cpp (construction, copies, move, selected
 // objects), CMangaLayer_Caches.cpp (display caches, halftone, memory),
-// CMangaLayer_Histogram.cpp (histograms and the change stamp).
+// CMangaLayer_Histogram.cpp (histograms and the change stamp),
+// CMangaLayer_Queries.cpp (selected objects, predicates),
+// CMangaLayer_ReduceDepth.cpp.
 class CMangaLayer {
 public:
     static constexpr int32_t kMaxVectors = 1024;
@@ -71,6 +75,31 @@ public:
     // Turns every selected object about the centre and adds the angle to
     // its rotation.
     void RotateSelected(double angle, double cx, double cy);
+
+    // Selected objects and predicates (CMangaLayer_Queries.cpp).
+    // Deletes each listed object found in this layer (others are skipped),
+    // keeping the current object in line with the selection.
+    void DeleteVectors(const std::vector<CMangaVector*>& objects);
+    void DeleteSelectedVectors();
+    // Exactly the listed objects selected (indices outside are skipped).
+    void SelectVectors(const std::vector<int32_t>& indices);
+    // False for a raster layer or when the selected objects differ in kind;
+    // out takes the kind of the first selected object (untouched when none
+    // is selected, which answers true).
+    bool GetSelectedVectorKind(TMangaVectorKind& out) const;
+    // Where a new object goes: just above the current object, or above the
+    // highest selected one when several are selected.
+    int32_t GetVectorInsertPos() const;
+    // Unlocked, and raster or with a visible selected object other than a
+    // comic guide.
+    bool IsMovable() const;
+    bool HasSelectedPointVector() const;
+    bool IsRaster() const;
+    // Converts a 32-bit layer of one colour to 1-bit (only alpha 0 and 255)
+    // or 8-bit (its alpha), taking that colour as the layer colour, or an
+    // 8-bit layer of only 0 and 255 to 1-bit (CMangaLayer_ReduceDepth.cpp).
+    // False, layer unchanged, when the picture would lose anything.
+    bool ReduceDepth();
 
     // Display caches (CMangaLayer_Caches.cpp). Rectangles are in layer
     // pixels.
