@@ -8,6 +8,7 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
+#include "image/TFillInfo1.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
 #include "image/TiledRowLoop.h"
@@ -63,6 +64,19 @@ bool KILN_TILE::Blt(
     const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
     return BltSameDepth(info, dx, dy, source, sx, sy, w, h, false);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTrack(
+    const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy, int32_t w, int32_t h)
+{
+    return BltSameDepth(info, dx, dy, source, sx, sy, w, h, true);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTrackAll(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source)
+{
+    return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
 
 
