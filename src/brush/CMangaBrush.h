@@ -129,6 +129,10 @@ public:
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color, uint8_t alpha);
 
 private:
+    struct TShapeDraw;
+    // The frame of the shape fills: the shape drawn by `draw` into the
+    // layer or through the depth's work image, box r added to `dirty`.
+    void FillShape(const NRECT& r, uint32_t color, uint8_t alpha, const TShapeDraw& draw);
     // The selection value at layer pixel (x, y), 0 outside or absent.
     uint8_t SelectionAt(const CImageTile8* selection, int32_t x, int32_t y) const;
     // Frees the work images; the script host will also close the state.
