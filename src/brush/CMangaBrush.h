@@ -130,6 +130,7 @@ public:
 
 private:
     struct TShapeDraw;
+    template <class Shape> struct TOutlineDraw;
     // The frame of the shape fills: the shape drawn by `draw` into the
     // layer or through the depth's work image, box r added to `dirty`.
     void FillShape(const NRECT& r, uint32_t color, uint8_t alpha, const TShapeDraw& draw);

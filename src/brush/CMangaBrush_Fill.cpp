@@ -90,6 +90,40 @@ TPolyFillOption FillOption(uint8_t antiAlias)
 
 } // namespace
 
+// A polygon or contour set drawn by the tiled fills of each depth, both
+// anti-aliasing modes from the brush's flag.
+template <class Shape> struct CMangaBrush::TOutlineDraw : TShapeDraw {
+    const Shape& shape;
+    uint8_t antiAlias;
+    bool (*fill32)(CImageTile32&, const Shape&, uint32_t, uint8_t, TPolyFillOption&);
+    bool (*fill8)(CImageTile8&, const Shape&, uint8_t, uint8_t, TPolyFillOption&);
+    bool (*fill1)(CImageTile1&, const Shape&, uint8_t, uint8_t, TPolyFillOption&);
+
+    TOutlineDraw(const Shape& s, uint8_t aa, decltype(fill32) f32, decltype(fill8) f8, decltype(fill1) f1)
+        : shape(s)
+        , antiAlias(aa)
+        , fill32(f32)
+        , fill8(f8)
+        , fill1(f1)
+    {
+    }
+    void Draw32(CImageTile32& image, uint32_t c, uint8_t a) const override
+    {
+        TPolyFillOption option = FillOption(antiAlias);
+        fill32(image, shape, c, a, option);
+    }
+    void Draw8(CImageTile8& image, uint8_t v, uint8_t a) const override
+    {
+        TPolyFillOption option = FillOption(antiAlias);
+        fill8(image, shape, v, a, option);
+    }
+    void Draw1(CImageTile1& image, uint8_t b, uint8_t a) const override
+    {
+        TPolyFillOption option = FillOption(antiAlias);
+        fill1(image, shape, b, a, option);
+    }
+};
+
 void CMangaBrush::FillShape(const NRECT& r, uint32_t color, uint8_t alpha, const TShapeDraw& draw)
 {
     if (CImageTile32* layer = target32.layer) {
@@ -164,68 +198,23 @@ void CMangaBrush::FillShape(const NRECT& r, uint32_t color, uint8_t alpha, const
 
 void CMangaBrush::FillPolygon(const std::vector<CVector2<double>>& points, uint32_t color, uint8_t alpha)
 {
-    struct TDraw : TShapeDraw {
-        const std::vector<CVector2<double>>& points;
-        uint8_t antiAlias;
-        TDraw(const std::vector<CVector2<double>>& p, uint8_t aa)
-            : points(p)
-            , antiAlias(aa)
-        {
-        }
-        void Draw32(CImageTile32& image, uint32_t c, uint8_t a) const override
-        {
-            TPolyFillOption option = FillOption(antiAlias);
-            FillPolygonTile32(image, points, c, a, option);
-        }
-        void Draw8(CImageTile8& image, uint8_t v, uint8_t a) const override
-        {
-            TPolyFillOption option = FillOption(antiAlias);
-            FillPolygonTile8(image, points, v, a, option);
-        }
-        void Draw1(CImageTile1& image, uint8_t b, uint8_t a) const override
-        {
-            TPolyFillOption option = FillOption(antiAlias);
-            FillPolygonTile1(image, points, b, a, option);
-        }
-    };
     NRECT box;
     if (PointBox({ &points }, box))
-        FillShape(box, color, alpha, TDraw(points, antiAlias));
+        FillShape(box, color, alpha,
+            TOutlineDraw<TContour> { points, antiAlias, FillPolygonTile32, FillPolygonTile8, FillPolygonTile1 });
 }
 
 void CMangaBrush::FillContours(const std::vector<std::vector<CVector2<double>>>& contours, uint32_t color, uint8_t alpha)
 {
-    struct TDraw : TShapeDraw {
-        const std::vector<std::vector<CVector2<double>>>& contours;
-        uint8_t antiAlias;
-        TDraw(const std::vector<std::vector<CVector2<double>>>& c, uint8_t aa)
-            : contours(c)
-            , antiAlias(aa)
-        {
-        }
-        void Draw32(CImageTile32& image, uint32_t c, uint8_t a) const override
-        {
-            TPolyFillOption option = FillOption(antiAlias);
-            FillContoursTile32(image, contours, c, a, option);
-        }
-        void Draw8(CImageTile8& image, uint8_t v, uint8_t a) const override
-        {
-            TPolyFillOption option = FillOption(antiAlias);
-            FillContoursTile8(image, contours, v, a, option);
-        }
-        void Draw1(CImageTile1& image, uint8_t b, uint8_t a) const override
-        {
-            TPolyFillOption option = FillOption(antiAlias);
-            FillContoursTile1(image, contours, b, a, option);
-        }
-    };
     std::vector<const std::vector<CVector2<double>>*> list;
     list.reserve(contours.size());
     for (const auto& c : contours)
         list.push_back(&c);
     NRECT box;
     if (PointBox(list, box))
-        FillShape(box, color, alpha, TDraw(contours, antiAlias));
+        FillShape(box, color, alpha,
+            TOutlineDraw<std::vector<TContour>> {
+                contours, antiAlias, FillContoursTile32, FillContoursTile8, FillContoursTile1 });
 }
 
 void CMangaBrush::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color, uint8_t alpha)

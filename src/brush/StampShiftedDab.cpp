@@ -18,20 +18,11 @@ int64_t ShiftedWeight(const TDabGeometry& g, const int32_t* profile, const CImag
     int32_t selOffsetY, const Param& o, int32_t x, int32_t y, int64_t dy)
 {
     TCover cover;
-    int64_t a = o.alpha;
-    if (profile) {
-        const int64_t d = g.SoftDistance(x, y);
-        if (d < 0)
-            return 0;
-        a = profile[d >> 14];
-        if (a == 0)
-            return 0;
-        cover = g.small ? TCover::Partial : TCover::Full;
-    } else {
-        cover = g.Cover(x, dy);
-        if (cover == TCover::Skip)
-            return 0;
-    }
+    int64_t a;
+    const bool hit = profile ? DabClass<true>(g, profile, x, y, dy, o.alpha, cover, a)
+                             : DabClass<false>(g, profile, x, y, dy, o.alpha, cover, a);
+    if (!hit)
+        return 0;
     if (o.stipple) {
         if (SampleNoise512(x, y) > a)
             return 0;

@@ -36,6 +36,22 @@ bool BltTileRows(Dest& dest, int32_t dx, int32_t dy, const Source& source, int32
         });
 }
 
+// Runs span(row buffer, x, width) over each row of the rectangle clipped to
+// the image, between the row's ReadRow and WriteRow; false when it misses.
+template <class Tile, class Span> bool FillRectRows(Tile& tile, int32_t x, int32_t y, int32_t w, int32_t h, Span span)
+{
+    NRECT r(x, y, w, h);
+    if (!ClipRectToImage(tile.Width(), tile.Height(), r))
+        return false;
+    auto* row = tile.RowBuffer();
+    for (int32_t ry = r.y; ry < r.y + r.height; ++ry) {
+        tile.ReadRow(row, r.x, ry, r.width);
+        span(row, r.x, r.width);
+        tile.WriteRow(row, r.x, ry, r.width);
+    }
+    return true;
+}
+
 } // namespace tile_detail
 
 KILN_TILE_TEMPLATE

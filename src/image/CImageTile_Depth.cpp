@@ -85,34 +85,19 @@ bool KILN_TILE::BltTile8All(
 KILN_TILE_TEMPLATE
 bool KILN_TILE::FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBpp1<Bpp>)
 {
-    NRECT r(x, y, w, h);
-    if (!ClipRectToImage(m_width, m_height, r))
-        return false;
-    RowCell* row = m_row.get();
-    for (int32_t ry = r.y; ry < r.y + r.height; ++ry) {
-        ReadRow(row, r.x, ry, r.width);
+    return tile_detail::FillRectRows(*this, x, y, w, h, [&fill](RowCell* row, int32_t from, int32_t n) {
         if constexpr (kIs32)
-            FillSpan32(&fill, row, r.x, r.width);
+            FillSpan32(&fill, row, from, n);
         else
-            FillSpan8(&fill, row, r.x, r.width);
-        WriteRow(row, r.x, ry, r.width);
-    }
-    return true;
+            FillSpan8(&fill, row, from, n);
+    });
 }
 
 KILN_TILE_TEMPLATE
 bool KILN_TILE::FillRectOp(const TFillInfo1& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires kIsBpp1<Bpp>
 {
-    NRECT r(x, y, w, h);
-    if (!ClipRectToImage(m_width, m_height, r))
-        return false;
-    RowCell* row = m_row.get();
-    for (int32_t ry = r.y; ry < r.y + r.height; ++ry) {
-        ReadRow(row, r.x, ry, r.width);
-        FillSpan1(&fill, row, r.x, r.width);
-        WriteRow(row, r.x, ry, r.width);
-    }
-    return true;
+    return tile_detail::FillRectRows(
+        *this, x, y, w, h, [&fill](RowCell* row, int32_t from, int32_t n) { FillSpan1(&fill, row, from, n); });
 }
 
 KILN_TILE_TEMPLATE
