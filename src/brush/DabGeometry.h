@@ -147,6 +147,14 @@ inline const std::vector<int32_t>& SoftProfileFor(double r, int alpha, double so
     return profile;
 }
 
+// The value of image at a position worked out in 64 bits (a pixel plus an
+// offset): 0 outside, as in an absent tile.
+template <class Tile> inline auto PixelAt64(const Tile& image, int64_t x, int64_t y)
+{
+    const bool inside = x >= 0 && y >= 0 && x < image.Width() && y < image.Height();
+    return inside ? image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)) : decltype(image.GetPixel(0, 0)) {};
+}
+
 // Selection values for one box row, indexed by the target x, or a miss.
 class TSelectionRow {
 public:
@@ -216,6 +224,30 @@ template <class Tile, class Fn> void ForEachDabRow(Tile& target, const TDabGeome
     }
 }
 
+// The coverage class of pixel (x, y) and its strength before selection and
+// coverage: the soft profile's value, or alpha. False for a pixel the dab
+// leaves alone.
+template <bool Soft>
+inline bool DabClass(const TDabGeometry& g, const int32_t* profile, int32_t x, int32_t y, int64_t dy, int64_t alpha,
+    TCover& cover, int64_t& a)
+{
+    a = alpha;
+    if constexpr (Soft) {
+        const int64_t d = g.SoftDistance(x, y);
+        if (d < 0)
+            return false;
+        a = profile[d >> 14];
+        if (a == 0)
+            return false;
+        cover = g.small ? TCover::Partial : TCover::Full;
+    } else {
+        cover = g.Cover(x, dy);
+        if (cover == TCover::Skip)
+            return false;
+    }
+    return true;
+}
+
 // The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
 // alone: class or soft profile, selection, sampled coverage, stipple, in
 // that order.
@@ -224,20 +256,9 @@ inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const 
     int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
 {
     TCover cover;
-    int64_t a = alpha;
-    if constexpr (Soft) {
-        const int64_t d = g.SoftDistance(x, y);
-        if (d < 0)
-            return 0;
-        a = profile[d >> 14];
-        if (a == 0)
-            return 0;
-        cover = g.small ? TCover::Partial : TCover::Full;
-    } else {
-        cover = g.Cover(x, dy);
-        if (cover == TCover::Skip)
-            return 0;
-    }
+    int64_t a;
+    if (!DabClass<Soft>(g, profile, x, y, dy, alpha, cover, a))
+        return 0;
     if constexpr (Sel) {
         const int64_t s = sel.At(x);
         if (s == 0)
