@@ -119,6 +119,17 @@ public:
     // that no kernel draws (NaN, infinite, out of range) changes nothing.
     void StampRoundDab(double cx, double cy, double r, uint32_t color, uint8_t alpha, bool hard, double softness);
 
+    // Shape fills (CMangaBrush_Fill.cpp) into the set target, in layer
+    // pixels: one polygon by the non-zero rule, a contour set by the
+    // even-odd rule, a rectangle. 32 bits paint the colour with alpha,
+    // 8 bits its ink, 1 bit its bit. The selection and protect alpha are
+    // honoured through the work image of the depth; `antiAlias` smooths the
+    // polygon edges. `dirty` grows by the shape's box (2 pixels wider on
+    // every side for polygons), also when nothing could be drawn.
+    void FillPolygon(const std::vector<CVector2<double>>& points, uint32_t color, uint8_t alpha);
+    void FillContours(const std::vector<std::vector<CVector2<double>>>& contours, uint32_t color, uint8_t alpha);
+    void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color, uint8_t alpha);
+
     // The brush script (program brushes), run by the installed script host
     // (BrushScriptHost.h). OpenScript closes any open script, resets the
     // values the script reads, takes the parameter values of the stroke's
@@ -143,6 +154,11 @@ public:
     bool ReadUseBase(const CBrushStroke& stroke, bool& flag);
 
 private:
+    struct TShapeDraw;
+    template <class Shape> struct TOutlineDraw;
+    // The frame of the shape fills: the shape drawn by `draw` into the
+    // layer or through the depth's work image, box r added to `dirty`.
+    void FillShape(const NRECT& r, uint32_t color, uint8_t alpha, const TShapeDraw& draw);
     // The selection value at layer pixel (x, y), 0 outside or absent.
     uint8_t SelectionAt(const CImageTile8* selection, int32_t x, int32_t y) const;
     void MakeWorkImages();

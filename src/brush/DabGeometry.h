@@ -216,6 +216,30 @@ template <class Tile, class Fn> void ForEachDabRow(Tile& target, const TDabGeome
     }
 }
 
+// The coverage class of pixel (x, y) and its strength before selection and
+// coverage: the soft profile's value, or alpha. False for a pixel the dab
+// leaves alone.
+template <bool Soft>
+inline bool DabClass(const TDabGeometry& g, const int32_t* profile, int32_t x, int32_t y, int64_t dy, int64_t alpha,
+    TCover& cover, int64_t& a)
+{
+    a = alpha;
+    if constexpr (Soft) {
+        const int64_t d = g.SoftDistance(x, y);
+        if (d < 0)
+            return false;
+        a = profile[d >> 14];
+        if (a == 0)
+            return false;
+        cover = g.small ? TCover::Partial : TCover::Full;
+    } else {
+        cover = g.Cover(x, dy);
+        if (cover == TCover::Skip)
+            return false;
+    }
+    return true;
+}
+
 // The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
 // alone: class or soft profile, selection, sampled coverage, stipple, in
 // that order.
@@ -224,20 +248,9 @@ inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const 
     int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
 {
     TCover cover;
-    int64_t a = alpha;
-    if constexpr (Soft) {
-        const int64_t d = g.SoftDistance(x, y);
-        if (d < 0)
-            return 0;
-        a = profile[d >> 14];
-        if (a == 0)
-            return 0;
-        cover = g.small ? TCover::Partial : TCover::Full;
-    } else {
-        cover = g.Cover(x, dy);
-        if (cover == TCover::Skip)
-            return 0;
-    }
+    int64_t a;
+    if (!DabClass<Soft>(g, profile, x, y, dy, alpha, cover, a))
+        return 0;
     if constexpr (Sel) {
         const int64_t s = sel.At(x);
         if (s == 0)

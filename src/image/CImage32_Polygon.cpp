@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "image/CPolySides.h"
-#include "util/SafeTrunc.h"
+#include "image/PolyEdgeTable.h"
 #include "image/TPolyFillOption.h"
 #include "image/TPolyScan.h"
 #include "util/CVector2.h"
@@ -16,77 +16,17 @@ namespace kiln {
 
 namespace {
 
-using Contour = std::vector<CVector2<double>>;
-
-// Rows far outside any image; a truncated y is limited to this before it
-// becomes an int, so that ymin - 1 and ymax + 1 stay defined.
-constexpr int32_t kFarRow = 1 << 30;
-
-// Checks the contours and finds the rows they span; false for a contour of
-// fewer than 3 points or with a point that is not a finite number (it would
-// give no sensible crossing and could not be converted to a row).
-bool ContourRows(const Contour* const* contours, size_t count, int32_t& ymin, int32_t& ymax)
-{
-    if (count == 0)
-        return false;
-    double lo = 0.0;
-    double hi = 0.0;
-    bool first = true;
-    for (size_t c = 0; c < count; ++c) {
-        const Contour& points = *contours[c];
-        if (points.size() < 3)
-            return false;
-        for (const CVector2<double>& p : points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                return false;
-            if (first || p.y < lo)
-                lo = p.y;
-            if (first || p.y > hi)
-                hi = p.y;
-            first = false;
-        }
-    }
-    ymin = ClampedTrunc<int32_t>(lo, -kFarRow, kFarRow);
-    ymax = ClampedTrunc<int32_t>(hi, -kFarRow, kFarRow);
-    return true;
-}
-
-// Every edge of the contours (last point back to the first), but those
-// lying wholly above or wholly below the image.
-void AddContourSides(CPolySides& table, const Contour& points, int32_t height)
-{
-    const size_t n = points.size();
-    for (size_t i = 0; i < n; ++i) {
-        const CVector2<double>& a = points[i];
-        const CVector2<double>& b = points[i + 1 < n ? i + 1 : 0];
-        if ((a.y < 0 && b.y < 0) || (a.y > height && b.y > height))
-            continue;
-        table.AddSide(&a, &b);
-    }
-}
+using poly_detail::BuildEdgeTable;
+using poly_detail::Contour;
 
 int FillContours(CImage32& image, const Contour* const* contours, size_t count, bool nonZero, uint32_t colour,
     uint8_t opacity, TPolyFillOption& option)
 {
-    int32_t ymin;
-    int32_t ymax;
-    if (!ContourRows(contours, count, ymin, ymax))
-        return 0;
     CPolySides table;
-    size_t points = 0;
-    for (size_t c = 0; c < count; ++c)
-        points += contours[c]->size();
-    table.sides.reserve(points);
-    for (size_t c = 0; c < count; ++c)
-        AddContourSides(table, *contours[c], image.height);
-    int32_t first = ymin - 1;
-    if (first < 0)
-        first = 0;
-    int32_t last = ymax + 1;
-    if (first >= image.height || last < 0)
+    int32_t first;
+    int32_t last;
+    if (!BuildEdgeTable(table, contours, count, false, image.height, first, last))
         return 0;
-    if (last > image.height - 1)
-        last = image.height - 1;
     return nonZero ? image.FillPolySidesNonZero(table, colour, opacity, option, first, last)
                    : image.FillPolySides(table, colour, opacity, option, first, last);
 }

@@ -16,6 +16,7 @@ struct TBltInfo8;
 struct TBltInfo1;
 struct TFillInfo32;
 struct TFillInfo8;
+struct TFillInfo1;
 
 // A layer-sized image cut into Size x Size tiles of `Image`, stored only
 // where something was written: a null grid entry reads as all zero. Every
@@ -159,9 +160,13 @@ public:
     bool Blt(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy, int32_t w,
         int32_t h);
     // Blt that records the rows it wrote in the blit dirty rectangle.
-    bool BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
-        int32_t w, int32_t h) requires kIsImage8<Image>;
-    bool BltTrackAll(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIsImage8<Image>;
+    bool BltTrack(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h);
+    bool BltTrackAll(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source);
+    // 8-bit source onto bits (BltSpan8To1: the source counts from 128);
+    // tracks the dirty rectangle.
+    bool BltMask8Rect(const TBltInfo1& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx,
+        int32_t sy, int32_t w, int32_t h) requires kIsBpp1<Bpp>;
     // 8-bit coverage painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h) requires kIsImage32<Image>;
@@ -170,6 +175,7 @@ public:
 
     // Runs the fill span over the clipped rectangle; false when it misses.
     bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBpp1<Bpp>);
+    bool FillRectOp(const TFillInfo1& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires kIsBpp1<Bpp>;
     // Allocates every tile and sets all its pixels, beyond the edge too.
     bool Fill(Pixel value);
 

@@ -8,6 +8,7 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
+#include "image/TFillInfo1.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
 #include "image/TiledRowLoop.h"
@@ -33,6 +34,22 @@ bool BltTileRows(Dest& dest, int32_t dx, int32_t dy, const Source& source, int32
             span(row, r.sx, own, r.dx, r.w);
             dest.WriteRow(own, r.dx, y, r.w);
         });
+}
+
+// Runs span(row buffer, x, width) over each row of the rectangle clipped to
+// the image, between the row's ReadRow and WriteRow; false when it misses.
+template <class Tile, class Span> bool FillRectRows(Tile& tile, int32_t x, int32_t y, int32_t w, int32_t h, Span span)
+{
+    NRECT r(x, y, w, h);
+    if (!ClipRectToImage(tile.Width(), tile.Height(), r))
+        return false;
+    auto* row = tile.RowBuffer();
+    for (int32_t ry = r.y; ry < r.y + r.height; ++ry) {
+        tile.ReadRow(row, r.x, ry, r.width);
+        span(row, r.x, r.width);
+        tile.WriteRow(row, r.x, ry, r.width);
+    }
+    return true;
 }
 
 } // namespace tile_detail
@@ -63,6 +80,19 @@ bool KILN_TILE::Blt(
     const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
     return BltSameDepth(info, dx, dy, source, sx, sy, w, h, false);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTrack(
+    const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy, int32_t w, int32_t h)
+{
+    return BltSameDepth(info, dx, dy, source, sx, sy, w, h, true);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTrackAll(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source)
+{
+    return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
 
 

@@ -56,17 +56,13 @@ NRECT KILN_TILE::GetUsedRect() const requires kIsImage8<Image>
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTrack(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx,
-    int32_t sy, int32_t w, int32_t h) requires kIsImage8<Image>
+bool KILN_TILE::BltMask8Rect(const TBltInfo1& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx,
+    int32_t sy, int32_t w, int32_t h) requires kIsBpp1<Bpp>
 {
-    return BltSameDepth(info, dx, dy, source, sx, sy, w, h, true);
-}
-
-KILN_TILE_TEMPLATE
-bool KILN_TILE::BltTrackAll(
-    const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile& source) requires kIsImage8<Image>
-{
-    return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
+    return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
+        [&info](const uint8_t* s, int32_t x0, uint8_t* d, int32_t x1, int32_t n) {
+            BltSpan8To1(&info, s, x0, d, x1, n);
+        });
 }
 
 KILN_TILE_TEMPLATE
@@ -89,19 +85,19 @@ bool KILN_TILE::BltTile8All(
 KILN_TILE_TEMPLATE
 bool KILN_TILE::FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBpp1<Bpp>)
 {
-    NRECT r(x, y, w, h);
-    if (!ClipRectToImage(m_width, m_height, r))
-        return false;
-    RowCell* row = m_row.get();
-    for (int32_t ry = r.y; ry < r.y + r.height; ++ry) {
-        ReadRow(row, r.x, ry, r.width);
+    return tile_detail::FillRectRows(*this, x, y, w, h, [&fill](RowCell* row, int32_t from, int32_t n) {
         if constexpr (kIs32)
-            FillSpan32(&fill, row, r.x, r.width);
+            FillSpan32(&fill, row, from, n);
         else
-            FillSpan8(&fill, row, r.x, r.width);
-        WriteRow(row, r.x, ry, r.width);
-    }
-    return true;
+            FillSpan8(&fill, row, from, n);
+    });
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::FillRectOp(const TFillInfo1& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires kIsBpp1<Bpp>
+{
+    return tile_detail::FillRectRows(
+        *this, x, y, w, h, [&fill](RowCell* row, int32_t from, int32_t n) { FillSpan1(&fill, row, from, n); });
 }
 
 KILN_TILE_TEMPLATE
@@ -142,9 +138,9 @@ void KILN_TILE::BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha)
 
 template void CImageTile1::SetByte(int32_t, int32_t, uint8_t);
 template NRECT CImageTile8::GetUsedRect() const;
-template bool CImageTile8::BltTrack(
-    const TBltInfo8&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
-template bool CImageTile8::BltTrackAll(const TBltInfo8&, int32_t, int32_t, const CImageTile8&);
+template bool CImageTile1::BltMask8Rect(
+    const TBltInfo1&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile1::FillRectOp(const TFillInfo1&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile32::BltTile8(
     const TBltInfo32&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile32::BltTile8All(const TBltInfo32&, int32_t, int32_t, const CImageTile8&);

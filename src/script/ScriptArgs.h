@@ -101,7 +101,10 @@ int bs_normal(lua_State* L);
 int bs_pixel_get(lua_State* L);
 int bs_pixel_get_alpha(lua_State* L);
 int bs_pixel_set(lua_State* L);
+int bs_rect(lua_State* L);
+int bs_ellipse(lua_State* L);
 int bs_air(lua_State* L);
+int bs_fill(lua_State* L);
 
 int bs_polygon(lua_State* L);
 int bs_polygon_move(lua_State* L);

@@ -50,8 +50,8 @@ constexpr TScriptFunction kScriptFunctions[] = {
     { "bs_pixel_get", bs_pixel_get },
     { "bs_pixel_get_alpha", bs_pixel_get_alpha },
     { "bs_pixel_set", bs_pixel_set },
-    // TODO(fills): { "bs_rect", bs_rect },
-    // TODO(fills): { "bs_ellipse", bs_ellipse },
+    { "bs_rect", bs_rect },
+    { "bs_ellipse", bs_ellipse },
     { "bs_air", bs_air },
     { "bs_dir", bs_dir },
     { "bs_normal", bs_normal },
@@ -74,7 +74,7 @@ constexpr TScriptFunction kScriptFunctions[] = {
     { "bs_bezier_mul", bs_bezier_mul },
     { "bs_bezier_region", bs_bezier_region },
     { "bs_bezier_clear", bs_bezier_clear },
-    // TODO(fills): { "bs_fill", bs_fill },
+    { "bs_fill", bs_fill },
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "image/CBltTable.h"
 #include "image/CImage1.h"
@@ -10,6 +11,7 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
+#include "image/TFillInfo1.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
 #include "support/ImageCompare.h"
@@ -233,6 +235,54 @@ TEST(FillRect, FillsOnlyTheInsidePart)
     c.Resize(300, 200);
     ASSERT_TRUE(c.FillRect(TFillInfo32(), 0, 0, 300, 200));
     EXPECT_EQ(c.CountTiles(), 0);
+}
+
+// Pixels x .. x + n - 1 of row y as '0' and '1'.
+std::string Bits(const CImageTile1& image, int32_t x, int32_t y, int32_t n)
+{
+    std::string s;
+    for (int32_t i = 0; i < n; ++i)
+        s += image.GetPixel(x + i, y) ? '1' : '0';
+    return s;
+}
+
+TEST(TileToTile, TrackingAtEveryDepthAndTheBitForms)
+{
+    CImageTile32 src32, dst32;
+    src32.Resize(200, 200);
+    dst32.Resize(200, 200);
+    src32.SetPixel(3, 4, 0xFF112233);
+    TBltInfo32 info32;
+    info32.op = BltOp::NormalAlpha;
+    ASSERT_TRUE(dst32.BltTrack(info32, 10, 10, src32, 0, 0, 8, 8));
+    ExpectDirty(10, 10, 10, 8);
+    EXPECT_EQ(dst32.GetPixel(13, 14), 0xFF112233u);
+    EXPECT_FALSE(dst32.BltTrack(info32, 300, 0, src32, 0, 0, 8, 8));
+
+    // Bits: a filled rectangle, cut where an 8-bit mask is below 128, then
+    // or-ed into another bit image.
+    CImageTile1 bits, out;
+    bits.Resize(200, 200);
+    out.Resize(200, 200);
+    TFillInfo1 fill;
+    fill.value = 1;
+    ASSERT_TRUE(bits.FillRectOp(fill, -5, -5, 20, 20));
+    EXPECT_FALSE(bits.FillRectOp(fill, 250, 0, 5, 5));
+    EXPECT_EQ(bits.GetPixel(14, 14), 1u);
+    EXPECT_EQ(bits.GetPixel(15, 14), 0u);
+    CImageTile8 mask;
+    mask.Resize(200, 200);
+    for (int32_t x = 0; x < 8; ++x)
+        mask.SetPixel(x, 2, x < 4 ? 127 : 128);
+    TBltInfo1 cut;
+    cut.op = BltOp::SubtractInverse;
+    ASSERT_TRUE(bits.BltMask8Rect(cut, 0, 0, mask, 0, 0, 15, 15));
+    ExpectDirty(0, 0, 17, 15);
+    EXPECT_EQ(Bits(bits, 0, 2, 10), "0000111100");
+    TBltInfo1 orInfo;
+    orInfo.op = BltOp::Or;
+    ASSERT_TRUE(out.BltTrackAll(orInfo, 0, 0, bits));
+    EXPECT_EQ(Bits(out, 0, 2, 10), "0000111100");
 }
 
 } // namespace
