@@ -6,6 +6,7 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
+#include "geometry/CShape.h"
 #include "image/CImageTile.h"
 #include "platform/Clock.h"
 #include "support/ScratchFolder.h"
@@ -376,6 +377,121 @@ TEST_F(ScriptFunctionTest, BuiltShapesAndDebugTextAreCapped)
     EXPECT_GT(brush.debugText.GetLength(), kScriptDebugTextCap - 12);
     ASSERT_TRUE(brush.CallScriptMain(0, 0, 1));
     EXPECT_EQ(brush.polygon.size(), kScriptPolygonCap);
+}
+
+} // namespace
+} // namespace kiln
+
+namespace kiln {
+namespace {
+
+bool SameImages(const CImageTile32& a, const CImageTile32& b)
+{
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y))
+                return false;
+    return true;
+}
+
+int CountInk(const CImageTile32& a)
+{
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            n += a.GetPixel(x, y) != 0;
+    return n;
+}
+
+// The fills draw exactly what the brush's own operations draw.
+class ScriptFillTest : public ScriptFunctionTest {
+protected:
+    void SetUp() override
+    {
+        ScriptFunctionTest::SetUp();
+        layer.Resize(300, 300);
+        expected.Resize(300, 300);
+        AttachLayer();
+        reference.SetTarget32(nullptr, &expected, nullptr, nullptr, nullptr, nullptr, nullptr);
+        reference.antiAlias = brush.antiAlias;
+    }
+
+    CImageTile32 expected;
+    CMangaBrush reference;
+};
+
+TEST_F(ScriptFillTest, SmallCirclesAreDabsOthersPolygons)
+{
+    EXPECT_EQ(Run("bs_ellipse(150, 150, 150, 150, 1.0, 0, 0, 255, 200)"), "");
+    reference.StampRoundDab(150, 150, 75, 0xff0000ffu, 200, true, 1.0);
+    EXPECT_TRUE(SameImages(layer, expected));
+    EXPECT_GT(CountInk(layer), 17000);
+
+    layer.FreeTiles();
+    expected.FreeTiles();
+    EXPECT_EQ(Run("bs_ellipse(150, 150, 200, 200, 0, 0, 0, 255, 200)"), "");
+    CShape ellipse;
+    ellipse.SetEllipse(150, 150, 200, 200, 0);
+    EXPECT_EQ(ellipse.points.size(), 78u);
+    reference.FillPolygon(ellipse.points, 0xff0000ffu, 200);
+    EXPECT_TRUE(SameImages(layer, expected));
+
+    layer.FreeTiles();
+    expected.FreeTiles();
+    EXPECT_EQ(Run("bs_ellipse(150, 150, 120, 60, 0.5, 255, 0, 0, 255)"), "");
+    ellipse.SetEllipse(150, 150, 120, 60, 0.5);
+    reference.FillPolygon(ellipse.points, 0xffff0000u, 255);
+    EXPECT_TRUE(SameImages(layer, expected));
+}
+
+TEST_F(ScriptFillTest, RectangleAndPolygon)
+{
+    EXPECT_EQ(Run("bs_rect(10, 20, 30, 40, 0, 128, 0, 255)"), "");
+    reference.FillRect(10, 20, 30, 40, 0xff008000u, 255);
+    EXPECT_TRUE(SameImages(layer, expected));
+    EXPECT_EQ(CountInk(layer), 1200);
+
+    layer.FreeTiles();
+    expected.FreeTiles();
+    EXPECT_EQ(Run("bs_polygon(10, 10) bs_polygon(200, 30) bs_polygon(60, 250) bs_fill(0, 0, 0, 255) "
+                  "out(bs_polygon_region())"),
+        "0 0 -1 -1");
+    reference.FillPolygon({ { 10, 10 }, { 200, 30 }, { 60, 250 } }, 0xff000000u, 255);
+    EXPECT_TRUE(SameImages(layer, expected));
+}
+
+TEST_F(ScriptFillTest, TwoPointsDrawNothingAndClearBoth)
+{
+    EXPECT_EQ(Run("bs_polygon(10, 10) bs_polygon(200, 200) bs_bezier_begin(5, 5) bs_bezier_l(100, 5) "
+                  "bs_fill(0, 0, 0, 255) out(bs_polygon_region()) out(bs_bezier_region())"),
+        "0 0 -1 -1\r\n0 0 -1 -1");
+    EXPECT_EQ(CountInk(layer), 0);
+}
+
+TEST_F(ScriptFillTest, PathsFillAsOnePolygonOrAsContours)
+{
+    // One closed square path: a polygon.
+    const char* square = "bs_bezier_begin(20, 20) bs_bezier_l(120, 20) bs_bezier_l(120, 120) bs_bezier_l(20, 120) ";
+    EXPECT_EQ(Run(std::string(square) + "bs_fill(0, 0, 0, 255) out(bs_bezier_region())"), "0 0 -1 -1");
+    const PointList outer { { 20, 20 }, { 120, 20 }, { 120, 120 }, { 20, 120 } };
+    reference.FillPolygon(outer, 0xff000000u, 255);
+    EXPECT_TRUE(SameImages(layer, expected));
+
+    // A second sub-path inside the first: even-odd leaves a hole.
+    layer.FreeTiles();
+    EXPECT_EQ(Run(std::string(square) + "bs_bezier_m(50, 50) bs_bezier_l(90, 50) bs_bezier_l(90, 90) "
+                                        "bs_bezier_l(50, 90) bs_fill(0, 0, 0, 255)"),
+        "");
+    EXPECT_EQ(layer.GetPixel(30, 30), 0xff000000u);
+    EXPECT_EQ(layer.GetPixel(70, 70), 0u);
+}
+
+TEST_F(ScriptFillTest, PathTooLongToFlattenIsDropped)
+{
+    EXPECT_EQ(Run("bs_bezier_begin(0, 0) for i = 1, 100 do bs_bezier_l(1e7 * (i % 2), 1e7) end "
+                  "bs_fill(0, 0, 0, 255) out(bs_bezier_region())"),
+        "0 0 -1 -1");
+    EXPECT_EQ(CountInk(layer), 0);
 }
 
 } // namespace
