@@ -270,13 +270,17 @@ bool ReadScriptFile(const std::string& path, std::string& text)
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    std::string buffer(kScriptFileCap + 1, '\0');
-    const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+    // Read in pieces: scripts are small, the cap is only for hostile files.
+    std::string buffer;
+    char piece[16384];
+    size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, f)) > 0 && buffer.size() <= kScriptFileCap)
+        buffer.append(piece, got);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    const size_t n = buffer.size();
     if (failed || n > kScriptFileCap)
         return false;
-    buffer.resize(n);
     // Precompiled chunks start with the escape byte; the loader trusts them
     // blindly, so a crafted one can do anything.
     if (n > 0 && buffer[0] == LUA_SIGNATURE[0])

@@ -1,0 +1,69 @@
+// Runs arbitrary bytes as a brush script the way a stroke and the brush
+// panels do: open, draw a few dabs into a small layer, read the parameters.
+// Whatever a script holds, it must end in a result or a failed call, never
+// a crash, a hang or an allocation without bound.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "brush/CBrushInfo.h"
+#include "brush/CBrushStroke.h"
+#include "brush/CMangaBrush.h"
+#include "image/CImageTile.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+const std::string& Folder()
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pw-script-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        return pattern + "/";
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace kiln;
+    InstallScriptHost();
+    SetScriptFolder(Folder());
+    {
+        std::FILE* f = std::fopen((Folder() + "fuzz.bs").c_str(), "wb");
+        if (!f)
+            return 0;
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    CBrushInfo info;
+    info.SetProgramType();
+    info.file = "fuzz.bs";
+    CBrushStroke stroke;
+    stroke.SetBrushInfo(&info);
+
+    CImageTile32 layer;
+    layer.Resize(64, 64);
+    CImageTile8 selection;
+    selection.Resize(64, 64);
+    selection.SetPixel(5, 5, 255);
+    CMangaBrush brush;
+    brush.SetTarget32(nullptr, &layer, nullptr, nullptr, nullptr, nullptr, &selection);
+    brush.OpenScript(stroke);
+    for (int i = 0; i < 3; ++i)
+        brush.CallScriptMain(10.0 * i, 20.0, 0.5);
+
+    std::string name;
+    int32_t min = 0, max = 0, value = 0;
+    CMangaBrush reader;
+    reader.ReadScriptParam(stroke, 0, name, min, max, value);
+    bool flag = false;
+    reader.ReadUseBase(stroke, flag);
+    return 0;
+}
