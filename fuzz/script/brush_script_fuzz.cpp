@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::FILE* f = std::fopen((Folder() + "fuzz.bs").c_str(), "wb");
         if (!f)
             return 0;
-        std::fwrite(data, 1, size, f);
+        if (size > 0)
+            std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
     CBrushInfo info;
