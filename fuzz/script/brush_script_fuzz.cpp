@@ -49,13 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBrushStroke stroke;
     stroke.SetBrushInfo(&info);
 
-    CImageTile32 layer;
-    layer.Resize(64, 64);
+    // The depth follows the input's length, so every depth sees every script.
+    CImageTile32 layer32;
+    layer32.Resize(64, 64);
+    CImageTile8 layer8;
+    layer8.Resize(64, 64);
+    CImageTile1 layer1;
+    layer1.Resize(64, 64);
     CImageTile8 selection;
     selection.Resize(64, 64);
     selection.SetPixel(5, 5, 255);
     CMangaBrush brush;
-    brush.SetTarget32(nullptr, &layer, nullptr, nullptr, nullptr, nullptr, &selection);
+    if (size % 3 == 0)
+        brush.SetTarget32(nullptr, &layer32, nullptr, nullptr, nullptr, nullptr, &selection);
+    else if (size % 3 == 1)
+        brush.SetTarget8(nullptr, &layer8, nullptr, nullptr, nullptr, &selection);
+    else
+        brush.SetTarget1(nullptr, &layer1, nullptr, nullptr, nullptr, nullptr);
     brush.OpenScript(stroke);
     for (int i = 0; i < 3; ++i)
         brush.CallScriptMain(10.0 * i, 20.0, 0.5);
