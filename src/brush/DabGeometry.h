@@ -147,6 +147,14 @@ inline const std::vector<int32_t>& SoftProfileFor(double r, int alpha, double so
     return profile;
 }
 
+// The value of image at a position worked out in 64 bits (a pixel plus an
+// offset): 0 outside, as in an absent tile.
+template <class Tile> inline auto PixelAt64(const Tile& image, int64_t x, int64_t y)
+{
+    const bool inside = x >= 0 && y >= 0 && x < image.Width() && y < image.Height();
+    return inside ? image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)) : decltype(image.GetPixel(0, 0)) {};
+}
+
 // Selection values for one box row, indexed by the target x, or a miss.
 class TSelectionRow {
 public:

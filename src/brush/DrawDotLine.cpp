@@ -4,9 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "image/CImage1.h"
-#include "image/CImage8.h"
-#include "image/CImageTile.h"
+#include "brush/DabGeometry.h"
 #include "image/LineGeometry.h"
 
 namespace kiln {
@@ -27,11 +25,8 @@ template <class Tile> void StampDot(Tile& target, const TDotLineParam& p, int32_
     for (int64_t y = y0; y < y1; ++y) {
         for (int64_t x = x0; x < x1; ++x) {
             int32_t a = p.alpha;
-            if (p.selection) {
-                const int64_t sx = x + p.selOffsetX, sy = y + p.selOffsetY;
-                const bool inside = sx >= 0 && sy >= 0 && sx < p.selection->Width() && sy < p.selection->Height();
-                a = inside ? a * p.selection->GetPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy)) / 255 : 0;
-            }
+            if (p.selection)
+                a = a * dab_detail::PixelAt64(*p.selection, x + p.selOffsetX, y + p.selOffsetY) / 255;
             if (a != 0)
                 target.BlendPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), p.value, static_cast<uint8_t>(a));
         }

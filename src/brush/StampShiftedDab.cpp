@@ -2,8 +2,6 @@
 
 #include "brush/DabGeometry.h"
 
-#include <climits>
-
 namespace kiln {
 
 namespace {
@@ -28,12 +26,7 @@ int64_t ShiftedWeight(const TDabGeometry& g, const int32_t* profile, const CImag
             return 0;
         a = 255;
     }
-    int64_t s = 255;
-    if (selection) {
-        const int64_t sx = int64_t { x } + selOffsetX, sy = int64_t { y } + selOffsetY;
-        const bool inside = sx >= 0 && sy >= 0 && sx < selection->Width() && sy < selection->Height();
-        s = inside ? selection->GetPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : 0;
-    }
+    const int64_t s = selection ? PixelAt64(*selection, int64_t { x } + selOffsetX, int64_t { y } + selOffsetY) : 255;
     int64_t a1 = a * s / 255;
     if (cover == TCover::Partial) {
         int64_t c = g.Coverage(x, y);
@@ -90,28 +83,6 @@ bool StampShiftedDab1(CImageTile1& target, const CImageTile8* selection, int32_t
     double cx, double cy, double r, const TDabParam1& options, int32_t shiftX, int32_t shiftY)
 {
     return StampShiftedDab(target, selection, selOffsetX, selOffsetY, cx, cy, r, options, shiftX, shiftY);
-}
-
-void CopyShiftedThroughMask32(CImageTile32& destination, const CImageTile32& source, int32_t x, int32_t y,
-    int32_t width, int32_t height, const CImageTile8& mask, int32_t sourceShiftX, int32_t sourceShiftY,
-    int32_t maskOffsetX, int32_t maskOffsetY)
-{
-    NRECT r(x, y, width, height);
-    if (!ClipRectToImage(destination.Width(), destination.Height(), r))
-        return;
-    // Positions beyond the int range read 0, as outside any image.
-    const auto at = [](int32_t v, int32_t shift) {
-        const int64_t p = int64_t { v } + shift;
-        return p < 0 || p > INT32_MAX ? -1 : static_cast<int32_t>(p);
-    };
-    for (int32_t py = r.y; py < r.y + r.height; ++py) {
-        const int32_t my = at(py, maskOffsetY);
-        for (int32_t px = r.x; px < r.x + r.width; ++px) {
-            const uint8_t m = mask.GetPixel(at(px, maskOffsetX), my);
-            if (m != 0)
-                destination.BlendPixel(px, py, source.GetPixel(at(px, sourceShiftX), at(py, sourceShiftY)), m);
-        }
-    }
 }
 
 } // namespace kiln

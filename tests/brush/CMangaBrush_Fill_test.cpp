@@ -3,6 +3,7 @@
 #include "image/CImageTile.h"
 #include "image/TFillInfo1.h"
 #include "image/TFillInfo32.h"
+#include "support/TestOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,8 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRed = 0xFFFF0000;
 
-Contour Rect(double x0, double y0, double x1, double y1)
-{
-    return { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
-}
-
-Contour Star(double cx, double cy, double r)
-{
-    Contour points;
-    for (int i = 0; i < 5; ++i) {
-        const double a = -M_PI / 2 + i * 4 * M_PI / 5;
-        points.push_back({ cx + r * std::cos(a), cy + r * std::sin(a) });
-    }
-    return points;
-}
+using test::Rect;
+using test::Star;
 
 class BrushFill : public ::testing::Test {
 protected:

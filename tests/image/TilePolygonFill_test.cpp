@@ -13,28 +13,13 @@
 #include "image/CImageTile.h"
 #include "image/CPolySides.h"
 #include "image/TPolyFillOption.h"
+#include "support/TestOutlines.h"
 
 namespace kiln {
 namespace {
 
-using Point = CVector2<double>;
-
-TContour Rect(double x0, double y0, double x1, double y1)
-{
-    return { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
-}
-
-// A five-pointed star drawn in one stroke: its centre pentagon is wound
-// twice.
-TContour Star(double cx, double cy, double r)
-{
-    TContour points;
-    for (int i = 0; i < 5; ++i) {
-        const double a = -M_PI / 2 + i * 4 * M_PI / 5;
-        points.push_back({ cx + r * std::cos(a), cy + r * std::sin(a) });
-    }
-    return points;
-}
+using test::Rect;
+using test::Star;
 
 // One typed fixture over the three depths: Fill and Contours draw at full
 // strength, Ink is what a drawn pixel reads.
