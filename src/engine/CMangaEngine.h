@@ -6,6 +6,7 @@
 #include "engine/CMangaCore.h"
 #include "engine/TLayerKind.h"
 #include "image/class_array.h"
+#include "platform/TProgressInfo.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -28,7 +29,7 @@ class COverlayImage;
 // Sources by concern: CMangaEngine.cpp (construction, page creation, canvas
 // size), CMangaEngine_Layers.cpp (new layers, active layer, snapshots),
 // CMangaEngine_Display.cpp (dirty rectangle, preview, side pages, composite
-// caches, memory).
+// caches, memory), CMangaEngine_Depth.cpp (depth conversions).
 class CMangaEngine : public CMangaCore {
 public:
     static constexpr int32_t kMaxLayers = 256;
@@ -96,6 +97,23 @@ public:
     void ClearOverlay();
     // Bytes held by the page; 64-bit.
     int64_t GetMemoryUsage() const;
+
+    // Rewriting the active layer's pixels (CMangaEngine_Depth.cpp), each
+    // with the document busy. Nothing happens without an active raster
+    // layer, for a layer that already has the depth, or for the wrong kind:
+    // ApplyHalftone needs an 8-bit layer with a screen, the last two a
+    // 32-bit layer. The layer keeps its properties; the conversions change
+    // only its kind, pixels and caches (and, from 1 bit with colourToGrey,
+    // its colour to black, its darkness kept in the grey level).
+    void ConvertTo1bpp(ProgressCallback progress);
+    void ConvertTo8bpp(bool colourToGrey, ProgressCallback progress);
+    void ConvertTo32bpp(ProgressCallback progress);
+    // The grey values become the dot pattern, and the screen is switched off.
+    void ApplyHalftone(ProgressCallback progress);
+    // Every pixel over opaque white; every tile of the layer is allocated.
+    void FillTransparentWhite(ProgressCallback progress);
+    // Every pixel becomes colour with alpha from its darkness.
+    void ExtractLineArt(uint32_t colour, ProgressCallback progress);
 
     // A whole-document operation is running; the window, timers and
     // navigator leave the page alone.
