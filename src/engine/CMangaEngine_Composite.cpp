@@ -30,11 +30,13 @@ int32_t TargetHeight(const CImage32& t) { return t.height; }
 int32_t TargetHeight(const CImageTile32& t) { return t.Height(); }
 
 void FillTarget(CImage32& t, uint32_t colour) { t.Fill(colour); }
-// A transparent tiled base needs no tiles: absent tiles read as 0.
+// A transparent tiled base needs no tiles (absent tiles read as 0); any
+// other fills the tiles already there again rather than making new ones.
 void FillTarget(CImageTile32& t, uint32_t colour)
 {
-    t.FreeTiles();
-    if (colour != 0)
+    if (colour == 0)
+        t.FreeTiles();
+    else
         t.Fill(colour);
 }
 
@@ -57,17 +59,12 @@ void DrawTiles(CImage32& t, const TBltInfo32& info, int32_t x, int32_t y, const 
 {
     s.BltToImage32(info, t, x, y);
 }
-void DrawTiles(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImageTile32& s)
+// Blt, BltTile8All and BltTile1All, visiting only the tiles that hold
+// something where the op allows.
+template <class Source>
+void DrawTiles(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const Source& s)
 {
-    t.Blt(info, x, y, s, 0, 0, s.Width(), s.Height());
-}
-void DrawTiles(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImageTile8& s)
-{
-    t.BltTile8All(info, x, y, s);
-}
-void DrawTiles(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImageTile1& s)
-{
-    t.BltTile1All(info, x, y, s);
+    t.CompositeTiles(info, x, y, s);
 }
 void DrawImage(CImage32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImage32& s) { t.Blt(&info, x, y, s); }
 void DrawImage(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImage32& s)
@@ -291,7 +288,7 @@ bool CMangaEngine::RenderCombinedTiles32(
     merge.op = BltOp::Or;
     return RenderBands(*this, target.Width(), target.Height(), option, first, count, progress,
         [&](const CImageTile32& band, int32_t top) {
-            target.Blt(merge, 0, top, band, 0, 0, band.Width(), band.Height());
+            target.CompositeTiles(merge, 0, top, band);
             target.FreeEmptyTilesInRect(0, top, target.Width(), kRenderBand);
         });
 }

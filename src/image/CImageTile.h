@@ -180,6 +180,17 @@ public:
         requires(!kIsImage32<Image>);
     bool BltRectToImage32(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
         int32_t w, int32_t h) const requires(!kIsImage32<Image>);
+    // The whole source blitted in at (dx, dy) as Blt, BltTile8All and
+    // BltTile1All do, visiting only the source's allocated tiles and
+    // blending between the tiles' own rows where the op leaves the
+    // destination alone under an empty source (the same pixels, a
+    // destination tile possibly allocated under a source tile of zeros).
+    bool CompositeTiles(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage32<Image>;
+    bool CompositeTiles(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
+    bool CompositeTiles(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>;
     // 1-bit set pixels painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile1(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h) requires kIsImage32<Image>;

@@ -5,6 +5,9 @@
 // instantiated one by one.
 #include "image/CImageTile.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "image/CBltTable.h"
 #include "image/CImageTileBltImpl.h"
 #include "image/CImageTileImpl.h"
@@ -13,18 +16,104 @@ namespace kiln {
 
 namespace {
 
-// Tiled source rows onto a plain 32-bit image; every row written extends
-// the blit dirty rectangle, which is left as it was before.
+// Row y of a tile (or any plain image) through its stride in bytes.
+template <class Plain> auto RowOf(Plain& image, int32_t y)
+{
+    using Cell = std::remove_pointer_t<decltype(image.Data())>;
+    using Byte = std::conditional_t<std::is_const_v<Cell>, const uint8_t, uint8_t>;
+    return reinterpret_cast<Cell*>(reinterpret_cast<Byte*>(image.Data()) + static_cast<size_t>(y) * image.stride);
+}
+
+// The ops under which an empty (zero) source pixel leaves the destination
+// as it was, for every source depth: only the allocated source tiles need
+// visiting then, and each piece can be blended straight between the tiles'
+// own rows. The others go row by row over the whole source.
+bool EmptySourceKeepsDestination(BltOp op)
+{
+    switch (op) {
+    case BltOp::Or:
+    case BltOp::Xor:
+    case BltOp::Normal:
+    case BltOp::Multiply:
+    case BltOp::Add:
+    case BltOp::Erase:
+    case BltOp::Inverse:
+    case BltOp::NormalAlpha:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Clips the w x h block of source at (sx, sy), placed at (dx, dy), against
+// a dstW x dstH destination, and hands each piece of it that lies in one
+// allocated source tile to piece(tile, tx, ty, n, rows, x, y): n x rows
+// pixels from (tx, ty) inside the tile, landing at (x, y).
+template <class Source, class Piece>
+bool ForEachSourceTile(const Source& source, TBltRect r, int32_t dstW, int32_t dstH, Piece piece)
+{
+    if (!ClipBltRect(source.Width(), source.Height(), dstW, dstH, r))
+        return false;
+    constexpr int32_t S = Source::kTileSide;
+    for (int32_t tr = r.sy / S; tr <= (r.sy + r.h - 1) / S; ++tr) {
+        const int32_t y0 = std::max(r.sy, tr * S), y1 = std::min(r.sy + r.h, (tr + 1) * S);
+        for (int32_t tc = r.sx / S; tc <= (r.sx + r.w - 1) / S; ++tc) {
+            const auto* tile = source.FindTile(tc, tr);
+            if (!tile)
+                continue;
+            const int32_t x0 = std::max(r.sx, tc * S), x1 = std::min(r.sx + r.w, (tc + 1) * S);
+            piece(*tile, x0 - tc * S, y0 - tr * S, x1 - x0, y1 - y0, r.dx + x0 - r.sx, r.dy + y0 - r.sy);
+        }
+    }
+    return true;
+}
+
+// Tiled source onto a plain 32-bit image; every row written extends the
+// blit dirty rectangle, which is left as it was before.
 template <class Source, class Span>
 bool BltTilesOntoImage(const Source& source, const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy,
     int32_t sx, int32_t sy, int32_t w, int32_t h, Span span)
 {
     NRECT* dirty = GetBltDirtyRect();
-    return tile_detail::RunTiledRows(source, target.width, target.height, TBltRect { sx, sy, w, h, dx, dy }, info.op,
-        false, [&](const auto* row, int32_t y, const TBltRect& r) {
-            span(&info, row, r.sx, target.Data() + static_cast<size_t>(y) * target.width, r.dx, r.w);
-            dirty->AddPoint(r.dx, y);
-            dirty->AddPoint(r.dx + r.w + 1, y);
+    const TBltRect rect { sx, sy, w, h, dx, dy };
+    if (!EmptySourceKeepsDestination(info.op)) {
+        return tile_detail::RunTiledRows(source, target.width, target.height, rect, info.op, false,
+            [&](const auto* row, int32_t y, const TBltRect& r) {
+                span(&info, row, r.sx, RowOf(target, y), r.dx, r.w);
+                dirty->AddPoint(r.dx, y);
+                dirty->AddPoint(r.dx + r.w + 1, y);
+            });
+    }
+    return ForEachSourceTile(source, rect, target.width, target.height,
+        [&](const auto& tile, int32_t tx, int32_t ty, int32_t n, int32_t rows, int32_t x, int32_t y) {
+            for (int32_t j = 0; j < rows; ++j)
+                span(&info, RowOf(tile, ty + j), tx, RowOf(target, y + j), x, n);
+            dirty->AddPoint(x, y);
+            dirty->AddPoint(x + n + 1, y + rows - 1);
+        });
+}
+
+// Tiled source onto a tiled 32-bit image, each source piece cut again at
+// the destination's tile edges and blended between the two tiles' rows.
+template <class Source, class Span>
+bool BltTilesOntoTiles(const Source& source, const TBltInfo32& info, CImageTile32& target, int32_t dx, int32_t dy,
+    Span span)
+{
+    constexpr int32_t S = CImageTile32::kTileSide;
+    return ForEachSourceTile(source, TBltRect { 0, 0, source.Width(), source.Height(), dx, dy }, target.Width(),
+        target.Height(), [&](const auto& tile, int32_t tx, int32_t ty, int32_t n, int32_t rows, int32_t x, int32_t y) {
+            for (int32_t r = y / S; r <= (y + rows - 1) / S; ++r) {
+                const int32_t y0 = std::max(y, r * S), y1 = std::min(y + rows, (r + 1) * S);
+                for (int32_t c = x / S; c <= (x + n - 1) / S; ++c) {
+                    CImage32* dest = target.GetTile(c, r);
+                    if (!dest)
+                        continue;
+                    const int32_t x0 = std::max(x, c * S), x1 = std::min(x + n, (c + 1) * S);
+                    for (int32_t yy = y0; yy < y1; ++yy)
+                        span(&info, RowOf(tile, ty + yy - y), tx + x0 - x, RowOf(*dest, yy - r * S), x0 - c * S,
+                            x1 - x0);
+                }
+            }
         });
 }
 
@@ -55,6 +144,33 @@ bool KILN_TILE::BltToImage32(const TBltInfo32& info, CImage32& target, int32_t x
     requires(!kIsImage32<Image>)
 {
     return BltRectToImage32(info, target, x, y, 0, 0, m_width, m_height);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CompositeTiles(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage32<Image>
+{
+    if (!EmptySourceKeepsDestination(info.op))
+        return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height());
+    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan32);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CompositeTiles(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>
+{
+    if (!EmptySourceKeepsDestination(info.op))
+        return BltTile8All(info, dx, dy, source);
+    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan8To32);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CompositeTiles(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>
+{
+    if (!EmptySourceKeepsDestination(info.op))
+        return BltTile1All(info, dx, dy, source);
+    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan1To32);
 }
 
 KILN_TILE_TEMPLATE
@@ -121,15 +237,18 @@ bool KILN_TILE::FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h)
             std::unique_ptr<Image>& tile = m_tiles[c + r * m_across];
             if (!tile)
                 continue;
-            bool empty;
-            if constexpr (kIs32) {
-                const uint32_t* p = tile->Data();
-                uint32_t alpha = 0;
-                for (int32_t i = 0; i < Size * Size; ++i)
-                    alpha |= p[i];
-                empty = (alpha >> 24) == 0;
-            } else {
-                empty = tile->IsClear();
+            // Row by row, so a tile with something in it is told at once.
+            bool empty = true;
+            for (int32_t y = 0; y < Size && empty; ++y) {
+                const RowCell* row = TileRow(tile.get(), y);
+                if constexpr (kIs32) {
+                    uint32_t alpha = 0;
+                    for (int32_t i = 0; i < Size; ++i)
+                        alpha |= row[i];
+                    empty = (alpha >> 24) == 0;
+                } else {
+                    empty = !tile_detail::AnyBitSet(row, kPieceCells);
+                }
             }
             if (empty) {
                 tile.reset();
@@ -153,6 +272,9 @@ template bool CImageTile8::BltRectToImage32(
     const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
 template bool CImageTile1::BltRectToImage32(
     const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile32&);
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile8&);
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);
 template bool CImageTile32::BltTile1(
     const TBltInfo32&, int32_t, int32_t, const CImageTile1&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile32::BltTile1All(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);
