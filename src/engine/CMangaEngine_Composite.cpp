@@ -85,22 +85,6 @@ uint32_t LayerColour(const CMangaLayer& layer, const TCompositeOption& option)
     return colour;
 }
 
-// Whether a base layer starts a group: a visible clipping or masking layer
-// follows it before the next base layer.
-// TODO: the document's own HasVisibleClipMembers replaces this once the
-// document queries land on this branch.
-bool StartsGroup(const CMangaEngine& doc, int32_t index)
-{
-    for (int32_t i = index + 1; i < doc.GetLayerCount(); ++i) {
-        const TMangaLayerProp& prop = doc.GetLayer(i)->prop;
-        if (!prop.clipping && !prop.masking)
-            return false;
-        if (prop.visible)
-            return true;
-    }
-    return false;
-}
-
 bool IsBaseLayer(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
 
 // One layer's source drawn onto a target of either kind. The vector scratch
@@ -195,7 +179,7 @@ void CompositeLayers(CMangaEngine& doc, Target& target, const TCompositeOption& 
                 DrawGroup(target, groupInfo, group);
                 pending = false;
             }
-            started = StartsGroup(doc, i);
+            started = doc.HasVisibleClipMembers(i);
             if (started) {
                 ResetGroup(group, w, h);
                 groupInfo.op = layer.GetBlendOpAlpha();
@@ -260,7 +244,7 @@ bool RenderBands(CMangaEngine& doc, int32_t width, int32_t height, const TCompos
         if (top + kRenderBand < first || top >= int64_t { first } + count)
             continue;
         doc.CompositeBandTiles(band, option, i, 0);
-        band.FreeEmptyTiles();
+        band.FreeEmptyTilesInRect(0, 0, width, kRenderBand);
         store(band, static_cast<int32_t>(top));
     }
     SetEngineBusy(false);

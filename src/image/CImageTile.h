@@ -201,10 +201,8 @@ public:
     // A whole plain image blitted in at (x, y); its all-zero rows are skipped
     // where the op allows, as absent tiles are.
     bool BltImage(const TBltInfo32& info, int32_t x, int32_t y, const CImage32& image) requires kIsImage32<Image>;
-    // Frees the tiles that hold nothing (alpha 0 everywhere for 32 bits, all
-    // zero otherwise), over the whole grid or over the tiles the rectangle
-    // touches; true when one was freed.
-    bool FreeEmptyTiles();
+    // Frees the tiles the rectangle touches that hold nothing (alpha 0
+    // everywhere for 32 bits, all zero otherwise); true when one was freed.
     bool FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h);
 
     // Runs the fill span over the clipped rectangle; false when it misses.

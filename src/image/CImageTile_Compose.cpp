@@ -259,9 +259,6 @@ bool KILN_TILE::FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h)
     return freed;
 }
 
-KILN_TILE_TEMPLATE
-bool KILN_TILE::FreeEmptyTiles() { return FreeEmptyTilesInRect(0, 0, m_width, m_height); }
-
 #undef KILN_TILE
 #undef KILN_TILE_TEMPLATE
 
@@ -283,8 +280,5 @@ template bool CImageTile32::BltImage(const TBltInfo32&, int32_t, int32_t, const 
 template bool CImageTile32::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile8::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile1::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
-template bool CImageTile32::FreeEmptyTiles();
-template bool CImageTile8::FreeEmptyTiles();
-template bool CImageTile1::FreeEmptyTiles();
 
 } // namespace kiln
