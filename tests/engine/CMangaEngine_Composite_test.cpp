@@ -219,6 +219,16 @@ TEST_F(CompositeTest, BothTwinsAndTheRendererGiveTheSamePixels)
     CMangaLayer& multiply = Add32(0xff80ff80u, 50, 100, 100, 400);
     multiply.prop.mode = TLayerBlendMode::Multiply;
     multiply.prop.alpha = 180;
+    // A second group whose 8-bit mask keeps the base only where it has
+    // coverage.
+    Add32(0xff3060a0u, 150, 230, 120, 60);
+    CMangaLayer& keep = Add(TLayerKind::Bits8);
+    keep.prop.masking = true;
+    keep.prop.maskingType = 1;
+    keep.prop.ofsy = 3;
+    for (int32_t y = 200; y < 270; ++y)
+        for (int32_t x = 140; x < 300; x += 5)
+            keep.pixels8.SetPixel(x, y, 200);
     CMangaLayer& vector = Add(TLayerKind::Vector);
     AddObject(vector, 5, 540, 30, 10, 0xc0008000u);
     CImage32 side(40, 300);
