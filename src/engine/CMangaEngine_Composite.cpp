@@ -24,12 +24,27 @@ constexpr uint32_t kOpaqueBlack = 0xff000000u;
 
 // The drawing steps of the rule for each target type: the plain image and
 // the tiled image take the blits of their own column.
-int32_t TargetWidth(const CImage32& t) { return t.width; }
-int32_t TargetWidth(const CImageTile32& t) { return t.Width(); }
-int32_t TargetHeight(const CImage32& t) { return t.height; }
-int32_t TargetHeight(const CImageTile32& t) { return t.Height(); }
+int32_t TargetWidth(const CImage32& t)
+{
+    return t.width;
+}
+int32_t TargetWidth(const CImageTile32& t)
+{
+    return t.Width();
+}
+int32_t TargetHeight(const CImage32& t)
+{
+    return t.height;
+}
+int32_t TargetHeight(const CImageTile32& t)
+{
+    return t.Height();
+}
 
-void FillTarget(CImage32& t, uint32_t colour) { t.Fill(colour); }
+void FillTarget(CImage32& t, uint32_t colour)
+{
+    t.Fill(colour);
+}
 // A transparent tiled base needs no tiles (absent tiles read as 0); any
 // other fills the tiles already there again rather than making new ones.
 void FillTarget(CImageTile32& t, uint32_t colour)
@@ -45,7 +60,10 @@ void ResetGroup(CImage32& g, int32_t w, int32_t h)
     g.Resize(w, h);
     g.Fill(0);
 }
-void ResetGroup(CImageTile32& g, int32_t w, int32_t h) { g.Resize(w, h); }
+void ResetGroup(CImageTile32& g, int32_t w, int32_t h)
+{
+    g.Resize(w, h);
+}
 
 void DrawTiles(CImage32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImageTile32& s)
 {
@@ -61,18 +79,26 @@ void DrawTiles(CImage32& t, const TBltInfo32& info, int32_t x, int32_t y, const 
 }
 // Blt, BltTile8All and BltTile1All, visiting only the tiles that hold
 // something where the op allows.
-template <class Source>
-void DrawTiles(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const Source& s)
+template <class Source> void DrawTiles(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const Source& s)
 {
     t.CompositeTiles(info, x, y, s);
 }
-void DrawImage(CImage32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImage32& s) { t.Blt(&info, x, y, s); }
+void DrawImage(CImage32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImage32& s)
+{
+    t.Blt(&info, x, y, s);
+}
 void DrawImage(CImageTile32& t, const TBltInfo32& info, int32_t x, int32_t y, const CImage32& s)
 {
     t.BltImage(info, x, y, s);
 }
-void DrawGroup(CImage32& t, const TBltInfo32& info, const CImage32& g) { t.Blt(&info, 0, 0, g); }
-void DrawGroup(CImageTile32& t, const TBltInfo32& info, const CImageTile32& g) { DrawTiles(t, info, 0, 0, g); }
+void DrawGroup(CImage32& t, const TBltInfo32& info, const CImage32& g)
+{
+    t.Blt(&info, 0, 0, g);
+}
+void DrawGroup(CImageTile32& t, const TBltInfo32& info, const CImageTile32& g)
+{
+    DrawTiles(t, info, 0, 0, g);
+}
 
 // The ink of an 8-bit or 1-bit layer after the colour switches.
 uint32_t LayerColour(const CMangaLayer& layer, const TCompositeOption& option)
@@ -85,7 +111,10 @@ uint32_t LayerColour(const CMangaLayer& layer, const TCompositeOption& option)
     return colour;
 }
 
-bool IsBaseLayer(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
+bool IsBaseLayer(const CMangaLayer& layer)
+{
+    return !layer.prop.clipping && !layer.prop.masking;
+}
 
 // One layer's source drawn onto a target of either kind. The vector scratch
 // is rendered already shifted by the band's (dx, dy), so it lands at the

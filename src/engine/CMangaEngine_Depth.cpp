@@ -60,8 +60,8 @@ void PackBits(const uint8_t* flags, int32_t count, uint8_t* bits)
 {
     for (int32_t b = 0; b < (count + 7) / 8; ++b) {
         const uint8_t* f = flags + 8 * b;
-        bits[b] = static_cast<uint8_t>(f[0] | f[1] << 1 | f[2] << 2 | f[3] << 3 | f[4] << 4 | f[5] << 5 | f[6] << 6
-            | f[7] << 7);
+        bits[b] = static_cast<uint8_t>(
+            f[0] | f[1] << 1 | f[2] << 2 | f[3] << 3 | f[4] << 4 | f[5] << 5 | f[6] << 6 | f[7] << 7);
     }
 }
 
@@ -93,7 +93,10 @@ void DropSourcePixels(CMangaLayer& layer, TLayerKind from)
     }
 }
 
-bool IsRaster(const CMangaLayer* layer) { return layer && !layer->IsVector(); }
+bool IsRaster(const CMangaLayer* layer)
+{
+    return layer && !layer->IsVector();
+}
 
 } // namespace
 
@@ -186,7 +189,8 @@ void CMangaEngine::ConvertTo8bpp(bool colourToGrey, ProgressCallback progress)
             // an empty pixel by the pixel's alpha.
             ForEachRow(source, progress, [&](const uint32_t* p, int32_t y) {
                 for (int32_t x = 0; x < w; ++x)
-                    out[x] = static_cast<uint8_t>((p[x] >> 24) * static_cast<uint32_t>(255 - PixelLuminance(&p[x])) / 255);
+                    out[x]
+                        = static_cast<uint8_t>((p[x] >> 24) * static_cast<uint32_t>(255 - PixelLuminance(&p[x])) / 255);
                 target.WriteRow(out, 0, y, w);
             });
         }
@@ -285,7 +289,8 @@ void CMangaEngine::ExtractLineArt(uint32_t colour, ProgressCallback progress)
     CMangaLayer* layer = GetActiveLayer();
     if (!layer || layer->kind != TLayerKind::Bits32)
         return;
-    RewriteActiveLayer(*this, *layer, [&] { OperateEveryTile(layer->pixels32, kRecolourByDarkness, colour, progress); });
+    RewriteActiveLayer(
+        *this, *layer, [&] { OperateEveryTile(layer->pixels32, kRecolourByDarkness, colour, progress); });
 }
 
 } // namespace kiln

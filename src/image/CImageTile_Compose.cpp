@@ -96,8 +96,8 @@ bool BltTilesOntoImage(const Source& source, const TBltInfo32& info, CImage32& t
 // Tiled source onto a tiled 32-bit image, each source piece cut again at
 // the destination's tile edges and blended between the two tiles' rows.
 template <class Source, class Span>
-bool BltTilesOntoTiles(const Source& source, const TBltInfo32& info, CImageTile32& target, int32_t dx, int32_t dy,
-    Span span)
+bool BltTilesOntoTiles(
+    const Source& source, const TBltInfo32& info, CImageTile32& target, int32_t dx, int32_t dy, Span span)
 {
     constexpr int32_t S = CImageTile32::kTileSide;
     return ForEachSourceTile(source, TBltRect { 0, 0, source.Width(), source.Height(), dx, dy }, target.Width(),
@@ -123,8 +123,8 @@ bool BltTilesOntoTiles(const Source& source, const TBltInfo32& info, CImageTile3
 #define KILN_TILE CImageTile<Image, Size, Bpp, StoreBpp>
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BlendOnto(const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const
-    requires kIsImage32<Image>
+bool KILN_TILE::BlendOnto(
+    const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const requires kIsImage32<Image>
 {
     return BltTilesOntoImage(*this, info, target, x, y, 0, 0, m_width, m_height, BltSpan32);
 }
@@ -225,7 +225,8 @@ bool KILN_TILE::FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h)
     if (w <= 0 || h <= 0)
         return false;
     // The tiles the rectangle touches, cut to the grid.
-    const auto first = [](int64_t v) { return static_cast<int32_t>(std::max<int64_t>(0, tile_detail::FloorDiv(v, Size))); };
+    const auto first
+        = [](int64_t v) { return static_cast<int32_t>(std::max<int64_t>(0, tile_detail::FloorDiv(v, Size))); };
     const auto last = [](int64_t v, int32_t count) {
         return static_cast<int32_t>(std::min<int64_t>(count - 1, tile_detail::FloorDiv(v, Size)));
     };

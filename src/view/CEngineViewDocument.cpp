@@ -30,15 +30,30 @@ int32_t MarginPixels(int32_t margin, int32_t unit, double scale, int32_t dpi)
 
 } // namespace
 
-int32_t CEngineViewDocument::Width() const { return m_document.width; }
+int32_t CEngineViewDocument::Width() const
+{
+    return m_document.width;
+}
 
-int32_t CEngineViewDocument::Height() const { return m_document.height; }
+int32_t CEngineViewDocument::Height() const
+{
+    return m_document.height;
+}
 
-bool CEngineViewDocument::DirectDisplay() const { return m_document.system && m_document.system->NewView; }
+bool CEngineViewDocument::DirectDisplay() const
+{
+    return m_document.system && m_document.system->NewView;
+}
 
-bool CEngineViewDocument::MarginBuffer() const { return !m_document.system || m_document.system->marginBuffer; }
+bool CEngineViewDocument::MarginBuffer() const
+{
+    return !m_document.system || m_document.system->marginBuffer;
+}
 
-int32_t CEngineViewDocument::LayerCount() const { return m_document.GetLayerCount(); }
+int32_t CEngineViewDocument::LayerCount() const
+{
+    return m_document.GetLayerCount();
+}
 
 bool CEngineViewDocument::PrepareVectorLayer(int32_t index)
 {

@@ -34,8 +34,8 @@ public:
     {
         const auto x = static_cast<int32_t>(param.TargetX(object.rect.x));
         const auto y = static_cast<int32_t>(param.TargetY(object.rect.y));
-        target.FillRect(x, y, static_cast<int32_t>(object.rect.width), static_cast<int32_t>(object.rect.height),
-            object.color);
+        target.FillRect(
+            x, y, static_cast<int32_t>(object.rect.width), static_cast<int32_t>(object.rect.height), object.color);
     }
 };
 
@@ -54,10 +54,7 @@ protected:
 
     // A page of the size with no layer yet.
     void Page(int32_t w, int32_t h) { doc.Reset(w, h); }
-    CMangaLayer& Add(TLayerKind kind)
-    {
-        return *doc.InsertLayer(doc.GetLayerCount(), kind);
-    }
+    CMangaLayer& Add(TLayerKind kind) { return *doc.InsertLayer(doc.GetLayerCount(), kind); }
     // A 32-bit layer filled over the rectangle.
     CMangaLayer& Add32(uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h)
     {
