@@ -1,11 +1,12 @@
 #include "app/MainFormOwned.h"
 
+#include "engine/CMangaControl.h"
+
 namespace kiln {
 
-// TODO: the engine settings, the tool state and the tablet wrapper are made
-// here once their classes are in the program (see PENDING.md); until then
-// there are none, and the tablet counts as absent, as on a machine without
-// one.
+// TODO: the engine settings and the tablet wrapper are made here once their
+// classes are in the program (see PENDING.md); until then there are none,
+// and the tablet counts as absent, as on a machine without one.
 
 CMangaSystem* NewEngineSettings()
 {
@@ -18,10 +19,13 @@ void SetNewView(CMangaSystem*, bool) { }
 
 CMangaControl* NewToolState()
 {
-    return nullptr;
+    return new CMangaControl();
 }
 
-void DeleteToolState(CMangaControl*) { }
+void DeleteToolState(CMangaControl* control)
+{
+    delete control;
+}
 
 CTablet* NewTablet()
 {
