@@ -71,19 +71,27 @@ bool ShiftAndFitPixels(Tiled& pixels, TMangaLayerProp& prop, int64_t canvasW, in
     const NRECT b = ContentOf(pixels);
     if (b.IsNull())
         return false;
-    const FitAxis ax = FitOneAxis(b.x + prop.ofsx + dx, b.width, canvasW);
-    const FitAxis ay = FitOneAxis(b.y + prop.ofsy + dy, b.height, canvasH);
+    // Where the content lands on the canvas.
+    const int64_t X = b.x + prop.ofsx + dx, Y = b.y + prop.ofsy + dy;
+    const FitAxis ax = FitOneAxis(X, b.width, canvasW);
+    const FitAxis ay = FitOneAxis(Y, b.height, canvasH);
     if (!FitsLayer(ax.side, ay.side) || !FitsInt32(ax.origin) || !FitsInt32(ay.origin))
         return false;
-    typename Tiled::BltInfo orInfo;
-    orInfo.op = BltOp::Or;
-    Tiled content;
-    content.Resize(b.width, b.height);
-    content.Blt(orInfo, -b.x, -b.y, pixels, 0, 0, pixels.Width(), pixels.Height());
-    pixels.Resize(static_cast<int32_t>(ax.side), static_cast<int32_t>(ay.side));
-    const int64_t X = b.x + prop.ofsx + dx, Y = b.y + prop.ofsy + dy;
-    pixels.Blt(orInfo, static_cast<int32_t>(std::max<int64_t>(X, 0) + ax.pad),
-        static_cast<int32_t>(std::max<int64_t>(Y, 0) + ay.pad), content, 0, 0, b.width, b.height);
+    const int32_t toX = static_cast<int32_t>(std::max<int64_t>(X, 0) + ax.pad);
+    const int32_t toY = static_cast<int32_t>(std::max<int64_t>(Y, 0) + ay.pad);
+    Tiled fitted;
+    fitted.Resize(static_cast<int32_t>(ax.side), static_cast<int32_t>(ay.side));
+    if ((toX - b.x) % kTile == 0 && (toY - b.y) % kTile == 0) {
+        // The content keeps its place within its tiles: they move whole,
+        // and whatever lay around the content is dropped.
+        fitted.TakeShifted(toX - b.x, toY - b.y, pixels);
+        fitted.ClearOutside(NRECT(toX, toY, b.width, b.height));
+    } else {
+        typename Tiled::BltInfo orInfo;
+        orInfo.op = BltOp::Or;
+        fitted.Blt(orInfo, toX, toY, pixels, b.x, b.y, b.width, b.height);
+    }
+    pixels.Swap(fitted);
     pixels.FreeEmptyTiles();
     prop.ofsx = static_cast<int32_t>(ax.origin);
     prop.ofsy = static_cast<int32_t>(ay.origin);

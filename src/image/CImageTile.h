@@ -130,6 +130,9 @@ public:
     // y / 128 + i), both divisions truncating: whole tiles only. Tiles
     // landing outside the grid are dropped.
     void AssignShifted(int32_t x, int32_t y, const CImageTile& source);
+    // AssignShifted that moves the tiles out of source instead of copying
+    // them; source keeps its size and is left without tiles.
+    void TakeShifted(int32_t x, int32_t y, CImageTile& source);
     // Exchanges everything (size, grid, tiles, row buffer) with other in
     // constant time: the way to keep a layer aside while it is rebuilt.
     void Swap(CImageTile& other) noexcept;
@@ -194,6 +197,10 @@ public:
     // Deletes every tile that holds nothing: no pixel with alpha, no
     // non-zero value, no set bit. True when one went.
     bool FreeEmptyTiles();
+    // Zeroes every pixel outside rect, tiles included: tiles wholly outside
+    // are deleted. Whole-tile moves (AssignShifted) use it to keep only the
+    // block they meant to move.
+    void ClearOutside(const NRECT& rect);
     // Bilinear sample of the 2 x 2 pixels at (u, v) in 16.16 fixed point,
     // pixels outside or in absent tiles reading 0; 32-bit colours are
     // weighted by alpha, so transparent neighbours lend none (0 when all

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "image/CImageTileImpl.h"
 #include "image/PixelScan.h"
@@ -29,11 +31,28 @@ template <class Cell> bool CellHasContent(const Cell* row, int32_t i, bool bits)
         return row[i] != 0;
 }
 
+// Zeroes cells [from, to) of a stored row (bits for the 1-bit image).
+template <class Cell> void ClearCells(Cell* row, int32_t from, int32_t to, bool bits)
+{
+    if (from >= to)
+        return;
+    if (!bits) {
+        std::fill(row + from, row + to, Cell { 0 });
+        return;
+    }
+    for (int32_t i = from; i < to; ++i)
+        row[i >> 3] = static_cast<Cell>(row[i >> 3] & ~(1u << (i & 7)));
+}
+
 // Stored 16.16 positions stay far from the 64-bit limits.
 constexpr double kMaxFixed = 4.0e18;
 
 } // namespace
 
+// A tile is read only as far as it can still widen the bounds: its first
+// and last rows with content, and the rows between only while the bounds
+// do not yet span the tile's columns. A full page thus costs a few rows a
+// tile.
 KILN_TILE_TEMPLATE
 NRECT KILN_TILE::ContentBounds() const
 {
@@ -46,27 +65,71 @@ NRECT KILN_TILE::ContentBounds() const
             const int32_t w = std::min(Size, m_width - Size * c);
             const int32_t h = std::min(Size, m_height - Size * r);
             const int32_t cells = kIsBits ? (w + 7) / 8 : w;
-            for (int32_t ty = 0; ty < h; ++ty) {
+            // First and last content of row ty; false for a row without.
+            const auto span = [&](int32_t ty, int32_t& first, int32_t& last) {
                 const RowCell* row = TileRow(tile, ty);
                 if (!tile_detail::AnyBitSet(row, cells))
-                    continue;
-                int32_t first = 0, last = w - 1;
+                    return false;
+                first = 0;
                 while (first < w && !CellHasContent(row, first, kIsBits))
                     ++first;
                 if (first == w)
-                    continue; // colour without alpha, or bits past the edge
+                    return false; // colour without alpha, or bits past the edge
+                last = w - 1;
                 while (!CellHasContent(row, last, kIsBits))
                     --last;
+                return true;
+            };
+            const auto widen = [&](int32_t first, int32_t last) {
                 left = std::min(left, Size * c + first);
                 right = std::max(right, Size * c + last);
-                top = std::min(top, Size * r + ty);
-                bottom = std::max(bottom, Size * r + ty);
+            };
+            int32_t t = 0, first = 0, last = 0;
+            while (t < h && !span(t, first, last))
+                ++t;
+            if (t == h)
+                continue;
+            widen(first, last);
+            int32_t u = h - 1;
+            while (u > t && !span(u, first, last))
+                --u;
+            if (u > t)
+                widen(first, last);
+            top = std::min(top, Size * r + t);
+            bottom = std::max(bottom, Size * r + u);
+            for (int32_t ty = t + 1; ty < u; ++ty) {
+                if (left <= Size * c && right >= Size * c + w - 1)
+                    break;
+                if (span(ty, first, last))
+                    widen(first, last);
             }
         }
     }
     if (right < 0)
         return NRECT();
     return NRECT(left, top, right - left + 1, bottom - top + 1);
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::TakeShifted(int32_t x, int32_t y, CImageTile& source)
+{
+    if (&source == this) {
+        CImageTile moved;
+        moved.Swap(source);
+        Resize(moved.m_width, moved.m_height);
+        TakeShifted(x, y, moved);
+        return;
+    }
+    FreeTiles();
+    const int32_t dc = x / Size, dr = y / Size;
+    for (int32_t i = 0; i < source.m_down; ++i) {
+        for (int32_t j = 0; j < source.m_across; ++j) {
+            std::unique_ptr<Image>& from = source.m_tiles[j + i * source.m_across];
+            if (from && InGrid(dc + j, dr + i))
+                m_tiles[(dc + j) + (dr + i) * m_across] = std::move(from);
+            from.reset();
+        }
+    }
 }
 
 KILN_TILE_TEMPLATE
@@ -94,6 +157,38 @@ bool KILN_TILE::FreeEmptyTiles()
         }
     }
     return freed;
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::ClearOutside(const NRECT& rect)
+{
+    const int64_t left = rect.x, top = rect.y;
+    const int64_t right = left + std::max(rect.width, 0), bottom = top + std::max(rect.height, 0);
+    for (int32_t r = 0; r < m_down; ++r) {
+        for (int32_t c = 0; c < m_across; ++c) {
+            std::unique_ptr<Image>& slot = m_tiles[c + r * m_across];
+            if (!slot)
+                continue;
+            const int64_t tx = int64_t { Size } * c, ty = int64_t { Size } * r;
+            const int64_t a = std::clamp<int64_t>(left - tx, 0, Size), b = std::clamp<int64_t>(right - tx, 0, Size);
+            const int64_t t = std::clamp<int64_t>(top - ty, 0, Size), u = std::clamp<int64_t>(bottom - ty, 0, Size);
+            if (a >= b || t >= u) {
+                slot.reset();
+                continue;
+            }
+            if (a == 0 && b == Size && t == 0 && u == Size)
+                continue;
+            for (int32_t y = 0; y < Size; ++y) {
+                RowCell* row = TileRow(slot.get(), y);
+                if (y < t || y >= u) {
+                    std::memset(row, 0, kPieceBytes);
+                } else {
+                    ClearCells(row, 0, static_cast<int32_t>(a), kIsBits);
+                    ClearCells(row, static_cast<int32_t>(b), Size, kIsBits);
+                }
+            }
+        }
+    }
 }
 
 KILN_TILE_TEMPLATE
@@ -241,6 +336,12 @@ template NRECT CImageTile8::ContentBounds() const;
 template NRECT CImageTile1::ContentBounds() const;
 template NRECT CImageTile32::GetOpaqueBounds() const;
 template NRECT CImageTile1::GetOpaqueBounds() const;
+template void CImageTile32::TakeShifted(int32_t, int32_t, CImageTile32&);
+template void CImageTile8::TakeShifted(int32_t, int32_t, CImageTile8&);
+template void CImageTile1::TakeShifted(int32_t, int32_t, CImageTile1&);
+template void CImageTile32::ClearOutside(const NRECT&);
+template void CImageTile8::ClearOutside(const NRECT&);
+template void CImageTile1::ClearOutside(const NRECT&);
 template bool CImageTile32::FreeEmptyTiles();
 template bool CImageTile8::FreeEmptyTiles();
 template bool CImageTile1::FreeEmptyTiles();

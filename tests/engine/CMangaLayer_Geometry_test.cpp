@@ -93,6 +93,30 @@ TEST_F(LayerGeometryTest, ShiftAndFitPutsTheOriginOnTheTileGridAndCoversCanvasAn
     }
 }
 
+TEST_F(LayerGeometryTest, ShiftAndFitKeepsOnlyTheContentWhetherTilesMoveWholeOrNot)
+{
+    // Moved by whole tiles or by 3 pixels: colour under zero alpha beside the
+    // content, and a filled tile's part beyond the old edge, are dropped.
+    for (int32_t dx : { 128, 3 }) {
+        CMangaLayer& layer = NewLayer(1000, 300, TLayerKind::Bits32);
+        layer.pixels32.SetPixel(10, 10, 0xFF010203u);
+        layer.pixels32.SetPixel(11, 10, 0x00FFFFFFu);
+        layer.pixels32.SetPixel(9, 10, 0x80FFFFFFu);
+        layer.ShiftAndFit(dx, 0);
+        EXPECT_EQ(layer.pixels32.GetOpaqueBounds(), NRECT(9 + dx, 10, 2, 1)) << dx;
+        EXPECT_EQ(layer.pixels32.GetPixel(10 + dx, 10), 0xFF010203u) << dx;
+        EXPECT_EQ(layer.pixels32.GetPixel(11 + dx, 10), 0u) << dx;
+        EXPECT_EQ(layer.pixels32.CountTiles(), 1) << dx;
+
+        CMangaLayer& bits = NewLayer(1000, 300, TLayerKind::Bits1);
+        bits.pixels1.Resize(100, 100);
+        bits.pixels1.Fill(1);
+        bits.ShiftAndFit(dx, 0);
+        EXPECT_EQ(bits.GetWidth(), 1000) << dx;
+        EXPECT_EQ(bits.pixels1.GetOpaqueBounds(), NRECT(dx, 0, 100, 100)) << dx;
+    }
+}
+
 TEST_F(LayerGeometryTest, ShiftAndFitLeavesEmptyAndOversizedLayersAlone)
 {
     CMangaLayer& layer = NewLayer(300, 200, TLayerKind::Bits32);

@@ -23,6 +23,16 @@ TEST(CImageTileContent, OpaqueBoundsAreTightAcrossTiles)
     image.SetPixel(260, 290, 0xFF112233u);
     EXPECT_EQ(image.GetOpaqueBounds(), NRECT(130, 5, 131, 286));
 
+    // Rows between a tile's first and last row still widen the bounds.
+    CImageTile32 middle;
+    middle.Resize(300, 300);
+    middle.SetPixel(50, 0, 0xFF000000u);
+    middle.SetPixel(3, 60, 0xFF000000u);
+    middle.SetPixel(120, 61, 0xFF000000u);
+    middle.SetPixel(60, 127, 0xFF000000u);
+    middle.SetPixel(140, 64, 0xFF000000u);
+    EXPECT_EQ(middle.GetOpaqueBounds(), NRECT(3, 0, 138, 128));
+
     CImageTile1 bits;
     bits.Resize(300, 200);
     EXPECT_TRUE(bits.GetOpaqueBounds().IsNull());
@@ -66,6 +76,49 @@ TEST(CImageTileContent, FreeEmptyTilesJudges32BitTilesByAlpha)
     bits.SetPixel(1, 1, 0);
     EXPECT_TRUE(bits.FreeEmptyTiles());
     EXPECT_FALSE(bits.HasAnyTile());
+}
+
+TEST(CImageTileContent, TakeShiftedMovesWholeTilesAndEmptiesTheSource)
+{
+    CImageTile8 source;
+    source.Resize(300, 300);
+    source.SetPixel(5, 6, 1);
+    source.SetPixel(133, 6, 2);
+    source.SetPixel(260, 260, 3);
+    CImageTile8 target;
+    target.Resize(300, 200);
+    target.SetPixel(0, 0, 9); // the old tiles go
+    target.TakeShifted(-128, 128, source);
+    EXPECT_FALSE(source.HasAnyTile());
+    EXPECT_EQ(source.Width(), 300);
+    EXPECT_EQ(target.GetPixel(5, 134), 2);
+    EXPECT_EQ(target.CountTiles(), 1); // the others fell outside
+
+    target.TakeShifted(128, 0, target);
+    EXPECT_EQ(target.GetPixel(133, 134), 2);
+    EXPECT_EQ(target.Width(), 300);
+    EXPECT_EQ(target.Height(), 200);
+}
+
+TEST(CImageTileContent, ClearOutsideKeepsOnlyTheRectangle)
+{
+    CImageTile1 bits;
+    bits.Resize(300, 300);
+    bits.Fill(1);
+    bits.ClearOutside(NRECT(130, 5, 3, 140));
+    EXPECT_EQ(bits.GetOpaqueBounds(), NRECT(130, 5, 3, 140));
+    EXPECT_EQ(bits.CountTiles(), 2);
+    EXPECT_EQ(bits.GetPixel(131, 144), 1);
+
+    CImageTile32 image;
+    image.Resize(300, 300);
+    image.Fill(0x00FFFFFFu);
+    image.ClearOutside(NRECT(-5, -5, 10, 10));
+    EXPECT_EQ(image.CountTiles(), 1);
+    EXPECT_EQ(image.GetPixel(4, 4), 0x00FFFFFFu);
+    EXPECT_EQ(image.GetPixel(5, 4), 0u);
+    image.ClearOutside(NRECT());
+    EXPECT_FALSE(image.HasAnyTile());
 }
 
 TEST(CImageTileContent, BilinearWeightsSumTo255AndColourIsWeightedByAlpha)
