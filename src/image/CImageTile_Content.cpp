@@ -228,6 +228,20 @@ typename KILN_TILE::Pixel KILN_TILE::SampleBilinearFixed(int64_t u, int64_t v) c
     }
     const uint32_t w[4] = { w00, w10, w01, w11 };
     if constexpr (kIs32) {
+        // Flat areas and opaque pictures give the same result by quicker
+        // roads: four equal pixels mix to themselves, and with all alphas
+        // 255 the alpha weights cancel to a division by the constant 255.
+        if (p[0] == p[1] && p[0] == p[2] && p[0] == p[3])
+            return (p[0] >> 24) != 0 ? p[0] : 0;
+        if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 0xFF) {
+            uint32_t R = 0, G = 0, B = 0;
+            for (int k = 0; k < 4; ++k) {
+                R += ((p[k] >> 16) & 0xFF) * w[k];
+                G += ((p[k] >> 8) & 0xFF) * w[k];
+                B += (p[k] & 0xFF) * w[k];
+            }
+            return 0xFF000000u | ((R / 255) << 16) | ((G / 255) << 8) | (B / 255);
+        }
         uint32_t A = 0, R = 0, G = 0, B = 0;
         for (int k = 0; k < 4; ++k) {
             const uint32_t a = (p[k] >> 24) * w[k];

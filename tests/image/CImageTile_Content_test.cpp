@@ -151,6 +151,49 @@ TEST(CImageTileContent, BilinearWeightsSumTo255AndColourIsWeightedByAlpha)
     EXPECT_EQ(bits.SampleNearestFixed(-1, 5 << 16), 0);
 }
 
+// The 32-bit bilinear rule written out in full, for the samples the sampler
+// takes quicker roads to: equal and opaque neighbours.
+uint32_t ReferenceBilinear(const uint32_t p[4], int32_t fx, int32_t fy)
+{
+    const uint32_t w00 = ((256 - fx) * (255 - fy)) >> 8, w10 = ((fx + 1) * (255 - fy)) >> 8;
+    const uint32_t w01 = ((256 - fx) * fy) >> 8, w[4] = { w00, w10, w01, 255 - w00 - w10 - w01 };
+    uint32_t A = 0, R = 0, G = 0, B = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t a = (p[k] >> 24) * w[k];
+        A += a;
+        R += ((p[k] >> 16) & 0xFF) * a;
+        G += ((p[k] >> 8) & 0xFF) * a;
+        B += (p[k] & 0xFF) * a;
+    }
+    return A == 0 ? 0 : ((A / 255) << 24) | ((R / A) << 16) | ((G / A) << 8) | (B / A);
+}
+
+TEST(CImageTileContent, BilinearShortCutsGiveTheFullRule)
+{
+    const uint32_t quads[][4] = {
+        { 0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u },
+        { 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu },
+        { 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu },
+        { 0xFFFFFFFFu, 0xFF000000u, 0xFF7F7F7Fu, 0xFF0180FEu },
+        { 0xFFFFFFFFu, 0xFE000000u, 0xFF7F7F7Fu, 0xFF0180FEu },
+        { 0xFF202020u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu },
+    };
+    const int32_t fractions[] = { 0, 1, 127, 128, 200, 255 };
+    for (const auto& q : quads) {
+        CImageTile32 image;
+        image.Resize(4, 4);
+        image.SetPixel(1, 1, q[0]);
+        image.SetPixel(2, 1, q[1]);
+        image.SetPixel(1, 2, q[2]);
+        image.SetPixel(2, 2, q[3]);
+        for (int32_t fx : fractions)
+            for (int32_t fy : fractions)
+                EXPECT_EQ(image.SampleBilinearFixed((1 << 16) + (fx << 8), (1 << 16) + (fy << 8)),
+                    ReferenceBilinear(q, fx, fy))
+                    << std::hex << q[0] << " " << q[1] << std::dec << " at " << fx << ", " << fy;
+    }
+}
+
 TEST(CImageTileContent, TransformTurnsCounterClockwiseAboutTheCentres)
 {
     CImageTile8 source;
