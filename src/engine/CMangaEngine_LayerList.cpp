@@ -23,24 +23,6 @@ bool IsBase(const CMangaLayer& layer)
     return !layer.prop.clipping && !layer.prop.masking;
 }
 
-// Whether the base layer at index has a visible clipping or masking layer
-// in the run of such layers directly above it.
-// TODO: use the document query of the same rule once it is in the engine.
-bool BaseHasVisibleClipMembers(const CMangaEngine& doc, int32_t index)
-{
-    const CMangaLayer* base = doc.GetLayer(index);
-    if (!base || !IsBase(*base))
-        return false;
-    for (int32_t i = index + 1; i < doc.GetLayerCount(); ++i) {
-        const CMangaLayer& above = *doc.GetLayer(i);
-        if (IsBase(above))
-            return false;
-        if (above.prop.visible)
-            return true;
-    }
-    return false;
-}
-
 BltOp MergeOp32(const CMangaLayer& upper)
 {
     if (upper.prop.clipping)
@@ -128,7 +110,7 @@ bool CMangaEngine::CanMergeDown() const
         return true;
     // A clipping or masking 32-bit layer may join its base: the merge draws
     // it with the clip or mask operation.
-    return upper.kind == TLayerKind::Bits32 && BaseHasVisibleClipMembers(*this, index - 1);
+    return upper.kind == TLayerKind::Bits32 && HasVisibleClipMembers(index - 1);
 }
 
 void CMangaEngine::MergeDown(int32_t index)
