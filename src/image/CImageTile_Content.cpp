@@ -304,33 +304,68 @@ bool KILN_TILE::TransformFrom(const CImageTile& source, double angle, double sca
     const int64_t du = static_cast<int64_t>(stepX), dv = static_cast<int64_t>(stepY);
     const int32_t halfW = m_width / 2, halfH = m_height / 2;
     const bool smooth = interpolate && !kIsBits;
-    for (int32_t i = rect.y; i < rect.y + rect.height; ++i) {
+    // Where row i's first column (rect.x) samples the source.
+    const auto rowStart = [&](int32_t i, int64_t& u, int64_t& v) {
         const double px = static_cast<double>(rect.x - halfW) * vx * s;
         const double py = static_cast<double>(i - halfH) * vy * s;
         const double startU = (px * c - py * sn + cx + 0.5) * 65536.0;
         const double startV = (px * sn + py * c + cy + 0.5) * 65536.0;
         if (!(std::fabs(startU) < kMaxFixed && std::fabs(startV) < kMaxFixed))
             return false;
-        int64_t u = static_cast<int64_t>(startU), v = static_cast<int64_t>(startV);
-        for (int32_t j = rect.x; j < rect.x + rect.width; ++j, u += du, v += dv) {
-            if constexpr (kIsBits) {
-                if (source.SampleNearestFixed(u, v))
-                    SetPixel(j, i, 1);
-            } else {
-                Pixel sample;
-                if (smooth) {
-                    sample = source.SampleBilinearFixed(u, v);
-                } else {
-                    const int64_t sx = u >> 16, sy = v >> 16;
-                    sample = sx < 0 || sy < 0 || sx >= source.m_width || sy >= source.m_height
-                        ? 0
-                        : source.GetPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        u = static_cast<int64_t>(startU);
+        v = static_cast<int64_t>(startV);
+        return true;
+    };
+    // Every row must have a position before anything is drawn.
+    for (int32_t i : { rect.y, rect.y + rect.height - 1 }) {
+        int64_t u = 0, v = 0;
+        if (!rowStart(i, u, v) || !(std::fabs(static_cast<double>(u) + static_cast<double>(du) * rect.width) < kMaxFixed)
+            || !(std::fabs(static_cast<double>(v) + static_cast<double>(dv) * rect.width) < kMaxFixed))
+            return false;
+    }
+    const auto sample = [&](int64_t u, int64_t v) -> Pixel {
+        if constexpr (kIsBits) {
+            return source.SampleNearestFixed(u, v);
+        } else {
+            if (smooth)
+                return source.SampleBilinearFixed(u, v);
+            const int64_t sx = u >> 16, sy = v >> 16;
+            if (sx < 0 || sy < 0 || sx >= source.m_width || sy >= source.m_height)
+                return 0;
+            return source.GetPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        }
+    };
+    // Tile by tile of this image, so that each block reads a compact part of
+    // the source while it is in the caches. Within a row the position steps
+    // from the row's start, so every pixel samples where a walk along the
+    // whole row would.
+    const int32_t rectBottom = rect.y + rect.height, rectRight = rect.x + rect.width;
+    for (int32_t r = rect.y / Size; r * Size < rectBottom; ++r) {
+        const int32_t y0 = std::max(rect.y, r * Size), y1 = std::min(rectBottom, (r + 1) * Size);
+        for (int32_t col = rect.x / Size; col * Size < rectRight; ++col) {
+            const int32_t x0 = std::max(rect.x, col * Size), x1 = std::min(rectRight, (col + 1) * Size);
+            Image* tile = nullptr;
+            for (int32_t i = y0; i < y1; ++i) {
+                int64_t u = 0, v = 0;
+                rowStart(i, u, v);
+                u += du * (x0 - rect.x);
+                v += dv * (x0 - rect.x);
+                for (int32_t j = x0; j < x1; ++j, u += du, v += dv) {
+                    const Pixel value = sample(u, v);
+                    if (value == 0)
+                        continue;
+                    if (!tile && !(tile = GetOrCreateTile(col, r)))
+                        break;
+                    if constexpr (kIs32)
+                        tile->PaintPixel(j % Size, i % Size, value, 255);
+                    else if constexpr (kIs8)
+                        tile->BlendPixel(j % Size, i % Size, value, 255);
+                    else
+                        tile->SetPixelUnchecked(j % Size, i % Size, 1);
                 }
-                if (sample != 0)
-                    BlendPixel(j, i, sample, 255);
             }
         }
-        ReportProgress(progress, i - rect.y, rect.height);
+        ReportProgress(progress, y1 - rect.y, rect.height);
     }
     return true;
 }
