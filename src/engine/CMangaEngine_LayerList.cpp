@@ -10,6 +10,7 @@
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "util/MessageCatalogue.h"
+#include "util/SafeTrunc.h"
 
 namespace kiln {
 
@@ -120,8 +121,12 @@ void CMangaEngine::MergeDown(int32_t index)
         return;
     CMangaLayer& upper = *GetLayer(index);
     CMangaLayer& lower = *GetLayer(index - 1);
-    const int32_t dx = upper.prop.ofsx - lower.prop.ofsx;
-    const int32_t dy = upper.prop.ofsy - lower.prop.ofsy;
+    // Offsets read from a file may lie far apart; a difference beyond any
+    // layer size draws nothing anyway.
+    const int32_t dx = ClampedTrunc<int32_t>(
+        static_cast<double>(upper.prop.ofsx) - lower.prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
+    const int32_t dy = ClampedTrunc<int32_t>(
+        static_cast<double>(upper.prop.ofsy) - lower.prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
     switch (upper.kind) {
     case TLayerKind::Bits32: {
         TBltInfo32 info;

@@ -10,6 +10,7 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
+#include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
 namespace kiln {
@@ -57,8 +58,14 @@ FitAxis FitOneAxis(int64_t X, int64_t extent, int64_t canvas)
 // The content bounds of any depth; null for an empty image. The 8-bit
 // query names all-zero tiles with a one-pixel box, which counts as empty
 // here.
-NRECT ContentOf(const CImageTile32& image) { return image.GetOpaqueBounds(); }
-NRECT ContentOf(const CImageTile1& image) { return image.GetOpaqueBounds(); }
+NRECT ContentOf(const CImageTile32& image)
+{
+    return image.GetOpaqueBounds();
+}
+NRECT ContentOf(const CImageTile1& image)
+{
+    return image.GetOpaqueBounds();
+}
 NRECT ContentOf(const CImageTile8& image)
 {
     const NRECT r = image.GetUsedRect();
@@ -213,8 +220,8 @@ void CMangaLayer::Scale(double sx, double sy, bool resize, ProgressCallback prog
             ReapplyHalftone();
             RebuildHalftonePreview();
         }
-        prop.ofsx = static_cast<int32_t>(sx * prop.ofsx);
-        prop.ofsy = static_cast<int32_t>(sy * prop.ofsy);
+        prop.ofsx = ClampedTrunc<int32_t>(sx * prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
+        prop.ofsy = ClampedTrunc<int32_t>(sy * prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
     }
     ScaleVectors(sx, sy, false, false);
     UpdateAllCaches();
@@ -299,8 +306,8 @@ void CMangaLayer::Rotate(double angle, bool interpolate, ProgressCallback progre
         break;
     }
     ResizePixelCaches();
-    prop.ofsx -= static_cast<int32_t>((wr - w) * 0.5);
-    prop.ofsy -= static_cast<int32_t>((hr - h) * 0.5);
+    prop.ofsx = ClampedTrunc<int32_t>(prop.ofsx - std::trunc((wr - w) * 0.5), -kMaxPixelCoord, kMaxPixelCoord);
+    prop.ofsy = ClampedTrunc<int32_t>(prop.ofsy - std::trunc((hr - h) * 0.5), -kMaxPixelCoord, kMaxPixelCoord);
     ShiftAndFit(0, 0);
     ResizeThumbnail();
     UpdateAllCaches();

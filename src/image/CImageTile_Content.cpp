@@ -319,7 +319,8 @@ bool KILN_TILE::TransformFrom(const CImageTile& source, double angle, double sca
     // Every row must have a position before anything is drawn.
     for (int32_t i : { rect.y, rect.y + rect.height - 1 }) {
         int64_t u = 0, v = 0;
-        if (!rowStart(i, u, v) || !(std::fabs(static_cast<double>(u) + static_cast<double>(du) * rect.width) < kMaxFixed)
+        if (!rowStart(i, u, v)
+            || !(std::fabs(static_cast<double>(u) + static_cast<double>(du) * rect.width) < kMaxFixed)
             || !(std::fabs(static_cast<double>(v) + static_cast<double>(dv) * rect.width) < kMaxFixed))
             return false;
     }

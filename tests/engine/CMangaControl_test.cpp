@@ -77,11 +77,11 @@ TEST(TMangaToolMode, ClearedRecordIsTheBrushAndEditsTheLayer)
     EXPECT_FALSE(mode.IsCommand(0));
     const bool answers[] = { mode.IsFillRect(), mode.IsFillEllipse(), mode.IsFillPolygon(), mode.IsFillLine(),
         mode.IsFillFrame(), mode.IsBucket(), mode.IsFillRectFrame(), mode.IsGradation(), mode.IsKind2Sub1(),
-        mode.IsTextTool(), mode.IsPathVertex(), mode.IsPathAddVertex(), mode.IsPathDeleteVertex(),
-        mode.IsPathDeform(), mode.IsPathWidth(), mode.IsSelectRect(), mode.IsSelectEllipse(),
-        mode.IsSelectPolygon(), mode.IsSelectLasso(), mode.IsSelectWand(), mode.IsSelectRange(), mode.IsSelectPen(),
-        mode.IsSelectEraser(), mode.IsMove(), mode.IsRotateLayer(), mode.IsHand(), mode.IsRotateView(),
-        mode.IsEyedropper(), mode.IsZoomIn(), mode.IsZoomOut(), mode.IsRuler() };
+        mode.IsTextTool(), mode.IsPathVertex(), mode.IsPathAddVertex(), mode.IsPathDeleteVertex(), mode.IsPathDeform(),
+        mode.IsPathWidth(), mode.IsSelectRect(), mode.IsSelectEllipse(), mode.IsSelectPolygon(), mode.IsSelectLasso(),
+        mode.IsSelectWand(), mode.IsSelectRange(), mode.IsSelectPen(), mode.IsSelectEraser(), mode.IsMove(),
+        mode.IsRotateLayer(), mode.IsHand(), mode.IsRotateView(), mode.IsEyedropper(), mode.IsZoomIn(),
+        mode.IsZoomOut(), mode.IsRuler() };
     for (bool answer : answers)
         EXPECT_FALSE(answer);
 }
@@ -93,13 +93,12 @@ TEST(TMangaToolMode, EveryButtonAnswersItsOwnPredicate)
     const P predicates[kToolButtonCount] = { nullptr, nullptr, nullptr, nullptr, &TMangaToolMode::IsFillRect,
         &TMangaToolMode::IsFillEllipse, &TMangaToolMode::IsFillPolygon, &TMangaToolMode::IsFillLine,
         &TMangaToolMode::IsFillFrame, &TMangaToolMode::IsFillRectFrame, &TMangaToolMode::IsTextTool,
-        &TMangaToolMode::IsPathVertex, &TMangaToolMode::IsBucket, &TMangaToolMode::IsGradation,
-        &TMangaToolMode::IsMove, &TMangaToolMode::IsRotateLayer, &TMangaToolMode::IsSelectRect,
-        &TMangaToolMode::IsSelectEllipse, &TMangaToolMode::IsSelectPolygon, &TMangaToolMode::IsSelectLasso,
-        &TMangaToolMode::IsSelectWand, &TMangaToolMode::IsSelectRange, &TMangaToolMode::IsSelectPen,
-        &TMangaToolMode::IsSelectEraser, &TMangaToolMode::IsEyedropper, &TMangaToolMode::IsRuler,
-        &TMangaToolMode::IsHand, &TMangaToolMode::IsRotateView, &TMangaToolMode::IsZoomIn,
-        &TMangaToolMode::IsZoomOut };
+        &TMangaToolMode::IsPathVertex, &TMangaToolMode::IsBucket, &TMangaToolMode::IsGradation, &TMangaToolMode::IsMove,
+        &TMangaToolMode::IsRotateLayer, &TMangaToolMode::IsSelectRect, &TMangaToolMode::IsSelectEllipse,
+        &TMangaToolMode::IsSelectPolygon, &TMangaToolMode::IsSelectLasso, &TMangaToolMode::IsSelectWand,
+        &TMangaToolMode::IsSelectRange, &TMangaToolMode::IsSelectPen, &TMangaToolMode::IsSelectEraser,
+        &TMangaToolMode::IsEyedropper, &TMangaToolMode::IsRuler, &TMangaToolMode::IsHand, &TMangaToolMode::IsRotateView,
+        &TMangaToolMode::IsZoomIn, &TMangaToolMode::IsZoomOut };
     const uint8_t brushModes[4] = { 0, 3, 1, 2 };
     for (int32_t b = 0; b < kToolButtonCount; ++b) {
         TMangaToolMode mode;

@@ -200,7 +200,8 @@ public:
     std::vector<std::string> calls;
     void Scale(CMangaVector& o, double sx, double sy, bool keep) override
     {
-        calls.push_back(o.prop.name + " scale " + std::to_string(sx) + " " + std::to_string(sy) + (keep ? " keep" : ""));
+        calls.push_back(
+            o.prop.name + " scale " + std::to_string(sx) + " " + std::to_string(sy) + (keep ? " keep" : ""));
     }
     void Move(CMangaVector& o, double dx, double dy) override
     {
@@ -267,8 +268,8 @@ TEST_F(LayerGeometryOpsTest, SetCanvasRectRebasesPixelsAndObjects)
     CMangaLayer& vectors = VectorLayer({ "a" });
     vectors.SetCanvasRect(NRECT(100, 50, 800, 600));
     EXPECT_EQ(vectors.vectorWidth, 800);
-    EXPECT_EQ(ops.calls,
-        (std::vector<std::string> { "a move -100.000000 -50.000000", "a reset icon", "a update icon" }));
+    EXPECT_EQ(
+        ops.calls, (std::vector<std::string> { "a move -100.000000 -50.000000", "a reset icon", "a update icon" }));
 }
 
 TEST_F(LayerGeometryTest, RotateKeepsTheCentreAndRefitsTheLayer)
