@@ -1,0 +1,264 @@
+#include "image/CImageTile.h"
+
+#include <numbers>
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "util/CVector2.h"
+
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+TEST(CImageTileContent, OpaqueBoundsAreTightAcrossTiles)
+{
+    CImageTile32 image;
+    image.Resize(400, 300);
+    EXPECT_TRUE(image.GetOpaqueBounds().IsNull());
+    image.SetPixel(3, 3, 0x00FFFFFFu); // colour without alpha is not content
+    EXPECT_TRUE(image.GetOpaqueBounds().IsNull());
+    image.SetPixel(130, 5, 0x01000000u);
+    image.SetPixel(260, 290, 0xFF112233u);
+    EXPECT_EQ(image.GetOpaqueBounds(), NRECT(130, 5, 131, 286));
+
+    // Rows between a tile's first and last row still widen the bounds.
+    CImageTile32 middle;
+    middle.Resize(300, 300);
+    middle.SetPixel(50, 0, 0xFF000000u);
+    middle.SetPixel(3, 60, 0xFF000000u);
+    middle.SetPixel(120, 61, 0xFF000000u);
+    middle.SetPixel(60, 127, 0xFF000000u);
+    middle.SetPixel(140, 64, 0xFF000000u);
+    EXPECT_EQ(middle.GetOpaqueBounds(), NRECT(3, 0, 138, 128));
+
+    CImageTile1 bits;
+    bits.Resize(300, 200);
+    EXPECT_TRUE(bits.GetOpaqueBounds().IsNull());
+    bits.SetPixel(9, 150, 1);
+    bits.SetPixel(299, 7, 1);
+    EXPECT_EQ(bits.GetOpaqueBounds(), NRECT(9, 7, 291, 144));
+
+    // All-zero tiles: none for the tight bounds, a one-pixel box for the
+    // 8-bit query.
+    CImageTile8 values;
+    values.Resize(200, 200);
+    values.SetPixel(150, 150, 5);
+    values.SetPixel(150, 150, 0);
+    EXPECT_EQ(values.GetUsedRect(), NRECT(0, 0, 1, 1));
+    values.SetPixel(140, 160, 9);
+    EXPECT_EQ(values.GetUsedRect(), NRECT(140, 160, 1, 1));
+}
+
+TEST(CImageTileContent, FreeEmptyTilesJudges32BitTilesByAlpha)
+{
+    CImageTile32 image;
+    image.Resize(300, 128);
+    image.SetPixel(1, 1, 0x00FFFFFFu); // colour without alpha: empty
+    image.SetPixel(200, 1, 0x01000000u);
+    EXPECT_TRUE(image.FreeEmptyTiles());
+    EXPECT_EQ(image.FindTile(0, 0), nullptr);
+    EXPECT_NE(image.FindTile(1, 0), nullptr);
+    EXPECT_FALSE(image.FreeEmptyTiles());
+
+    CImageTile8 values;
+    values.Resize(300, 128);
+    values.SetPixel(1, 1, 7);
+    values.SetPixel(1, 1, 0);
+    values.SetPixel(200, 1, 1);
+    EXPECT_TRUE(values.FreeEmptyTiles());
+    EXPECT_EQ(values.CountTiles(), 1);
+
+    CImageTile1 bits;
+    bits.Resize(300, 128);
+    bits.SetPixel(1, 1, 1);
+    bits.SetPixel(1, 1, 0);
+    EXPECT_TRUE(bits.FreeEmptyTiles());
+    EXPECT_FALSE(bits.HasAnyTile());
+}
+
+TEST(CImageTileContent, TakeShiftedMovesWholeTilesAndEmptiesTheSource)
+{
+    CImageTile8 source;
+    source.Resize(300, 300);
+    source.SetPixel(5, 6, 1);
+    source.SetPixel(133, 6, 2);
+    source.SetPixel(260, 260, 3);
+    CImageTile8 target;
+    target.Resize(300, 200);
+    target.SetPixel(0, 0, 9); // the old tiles go
+    target.TakeShifted(-128, 128, source);
+    EXPECT_FALSE(source.HasAnyTile());
+    EXPECT_EQ(source.Width(), 300);
+    EXPECT_EQ(target.GetPixel(5, 134), 2);
+    EXPECT_EQ(target.CountTiles(), 1); // the others fell outside
+
+    target.TakeShifted(128, 0, target);
+    EXPECT_EQ(target.GetPixel(133, 134), 2);
+    EXPECT_EQ(target.Width(), 300);
+    EXPECT_EQ(target.Height(), 200);
+}
+
+TEST(CImageTileContent, ClearOutsideKeepsOnlyTheRectangle)
+{
+    CImageTile1 bits;
+    bits.Resize(300, 300);
+    bits.Fill(1);
+    bits.ClearOutside(NRECT(130, 5, 3, 140));
+    EXPECT_EQ(bits.GetOpaqueBounds(), NRECT(130, 5, 3, 140));
+    EXPECT_EQ(bits.CountTiles(), 2);
+    EXPECT_EQ(bits.GetPixel(131, 144), 1);
+
+    CImageTile32 image;
+    image.Resize(300, 300);
+    image.Fill(0x00FFFFFFu);
+    image.ClearOutside(NRECT(-5, -5, 10, 10));
+    EXPECT_EQ(image.CountTiles(), 1);
+    EXPECT_EQ(image.GetPixel(4, 4), 0x00FFFFFFu);
+    EXPECT_EQ(image.GetPixel(5, 4), 0u);
+    image.ClearOutside(NRECT());
+    EXPECT_FALSE(image.HasAnyTile());
+}
+
+TEST(CImageTileContent, BilinearWeightsSumTo255AndColourIsWeightedByAlpha)
+{
+    CImageTile8 values;
+    values.Resize(300, 300);
+    // Neighbours 0, 255, 0, 0 at fx = fy = 128: weights 63, 63, 64, 65.
+    values.SetPixel(11, 10, 255);
+    EXPECT_EQ(values.SampleBilinearFixed((10 << 16) + 0x8000, (10 << 16) + 0x8000), 63);
+    // Across a tile seam the four neighbours sit in four tiles.
+    values.SetPixel(128, 128, 255);
+    EXPECT_EQ(values.SampleBilinearFixed((127 << 16) + 0x8000, (127 << 16) + 0x8000), 65);
+    // Outside reads 0.
+    EXPECT_EQ(values.SampleBilinearFixed(-(1 << 16) + 0x8000, 10 << 16), 0);
+    EXPECT_EQ(values.SampleBilinearFixed(int64_t { 1 } << 40, 10 << 16), 0);
+
+    CImageTile32 image;
+    image.Resize(300, 300);
+    image.SetPixel(20, 20, 0xFFFF0000u);
+    // Half transparent neighbours lend no colour: red stays pure.
+    const uint32_t sample = image.SampleBilinearFixed((20 << 16) + 0x8000, 20 << 16);
+    EXPECT_EQ(sample & 0x00FFFFFFu, 0x00FF0000u);
+    EXPECT_EQ(sample >> 24, (((256u - 128) * 255) >> 8) * 255 / 255);
+    EXPECT_EQ(image.SampleBilinearFixed(50 << 16, 50 << 16), 0u);
+
+    CImageTile1 bits;
+    bits.Resize(100, 100);
+    bits.SetPixel(4, 5, 1);
+    EXPECT_EQ(bits.SampleNearestFixed((4 << 16) + 0xFFFF, 5 << 16), 1);
+    EXPECT_EQ(bits.SampleNearestFixed(-1, 5 << 16), 0);
+}
+
+// The 32-bit bilinear rule written out in full, for the samples the sampler
+// takes quicker roads to: equal and opaque neighbours.
+uint32_t ReferenceBilinear(const uint32_t p[4], int32_t fx, int32_t fy)
+{
+    const uint32_t w00 = ((256 - fx) * (255 - fy)) >> 8, w10 = ((fx + 1) * (255 - fy)) >> 8;
+    const uint32_t w01 = ((256 - fx) * fy) >> 8, w[4] = { w00, w10, w01, 255 - w00 - w10 - w01 };
+    uint32_t A = 0, R = 0, G = 0, B = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t a = (p[k] >> 24) * w[k];
+        A += a;
+        R += ((p[k] >> 16) & 0xFF) * a;
+        G += ((p[k] >> 8) & 0xFF) * a;
+        B += (p[k] & 0xFF) * a;
+    }
+    return A == 0 ? 0 : ((A / 255) << 24) | ((R / A) << 16) | ((G / A) << 8) | (B / A);
+}
+
+TEST(CImageTileContent, BilinearShortCutsGiveTheFullRule)
+{
+    const uint32_t quads[][4] = {
+        { 0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u },
+        { 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu },
+        { 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu },
+        { 0xFFFFFFFFu, 0xFF000000u, 0xFF7F7F7Fu, 0xFF0180FEu },
+        { 0xFFFFFFFFu, 0xFE000000u, 0xFF7F7F7Fu, 0xFF0180FEu },
+        { 0xFF202020u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu },
+    };
+    const int32_t fractions[] = { 0, 1, 127, 128, 200, 255 };
+    for (const auto& q : quads) {
+        CImageTile32 image;
+        image.Resize(4, 4);
+        image.SetPixel(1, 1, q[0]);
+        image.SetPixel(2, 1, q[1]);
+        image.SetPixel(1, 2, q[2]);
+        image.SetPixel(2, 2, q[3]);
+        for (int32_t fx : fractions)
+            for (int32_t fy : fractions)
+                EXPECT_EQ(image.SampleBilinearFixed((1 << 16) + (fx << 8), (1 << 16) + (fy << 8)),
+                    ReferenceBilinear(q, fx, fy))
+                    << std::hex << q[0] << " " << q[1] << std::dec << " at " << fx << ", " << fy;
+    }
+}
+
+TEST(CImageTileContent, TransformTurnsCounterClockwiseAboutTheCentres)
+{
+    CImageTile8 source;
+    source.Resize(9, 9);
+    source.SetPixel(4, 6, 200); // below the centre (4, 4)
+    CImageTile8 target;
+    target.Resize(9, 9);
+    ASSERT_TRUE(target.TransformFromAll(source, std::numbers::pi / 2, 1.0, false, nullptr, 4, 4, nullptr));
+    // Turned a quarter counter-clockwise on screen, below goes right.
+    EXPECT_EQ(target.GetPixel(6, 4), 200);
+    EXPECT_EQ(target.GetUsedRect(), NRECT(6, 4, 1, 1));
+
+    // The identity copies; values lay over what is there.
+    CImageTile32 image;
+    image.Resize(10, 6);
+    image.SetPixel(2, 3, 0xFF00FF00u);
+    CImageTile32 copy;
+    copy.Resize(10, 6);
+    copy.SetPixel(7, 1, 0xFF0000FFu);
+    ASSERT_TRUE(copy.TransformFromAll(image, 0.0, 1.0, false, nullptr, 5, 3, nullptr));
+    EXPECT_EQ(copy.GetPixel(2, 3), 0xFF00FF00u);
+    EXPECT_EQ(copy.GetPixel(7, 1), 0xFF0000FFu);
+
+    // Scale 2 zooms in about the centres.
+    CImageTile1 bits;
+    bits.Resize(8, 8);
+    bits.SetPixel(5, 4, 1);
+    CImageTile1 zoomed;
+    zoomed.Resize(8, 8);
+    ASSERT_TRUE(zoomed.TransformFromAll(bits, 0.0, 2.0, true, nullptr, 4, 4, nullptr));
+    // Source column x + 0.5 = (j - 4) / 2 + 4.5 for target column j.
+    EXPECT_EQ(zoomed.GetOpaqueBounds(), NRECT(5, 3, 2, 2));
+}
+
+TEST(CImageTileContent, TransformDrawsNothingForDegenerateInput)
+{
+    CImageTile8 source;
+    source.Resize(4, 4);
+    source.Fill(9);
+    CImageTile8 target;
+    target.Resize(4, 4);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(target.TransformFromAll(source, 0.0, 0.0, false, nullptr, 2, 2, nullptr));
+    EXPECT_FALSE(target.TransformFromAll(source, nan, 1.0, false, nullptr, 2, 2, nullptr));
+    EXPECT_FALSE(target.TransformFromAll(source, 0.0, nan, false, nullptr, 2, 2, nullptr));
+    EXPECT_FALSE(target.TransformFrom(source, 0.0, 1.0, false, nullptr, 4, 0, 3, 3, 2, 2, nullptr));
+    EXPECT_FALSE(target.HasAnyTile());
+    // A rectangle of negative size counts from its other corner.
+    EXPECT_TRUE(target.TransformFrom(source, 0.0, 1.0, false, nullptr, 2, 2, -1, -1, 2, 2, nullptr));
+    EXPECT_EQ(target.GetUsedRect(), NRECT(1, 1, 1, 1));
+}
+
+TEST(CImageTileContent, FarSourcePositionsDoNotWrapIn32Bits)
+{
+    // Column 32000 of the target reads source column 65541, which a 32-bit
+    // 16.16 position would wrap to column 5.
+    CImageTile8 source;
+    source.Resize(100, 1);
+    source.SetPixel(5, 0, 77);
+    CImageTile8 target;
+    target.Resize(32760, 1);
+    ASSERT_TRUE(target.TransformFromAll(source, 0.0, 0.25, false, nullptr, 3061, 0, nullptr));
+    EXPECT_EQ(target.GetPixel(32000, 0), 0);
+    EXPECT_EQ(target.GetPixel(15616, 0), 77);
+}
+
+} // namespace
+} // namespace kiln
