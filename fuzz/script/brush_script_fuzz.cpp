@@ -14,6 +14,7 @@
 #include "brush/CMangaBrush.h"
 #include "image/CImageTile.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptSandbox.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace kiln;
     InstallScriptHost();
+    SetScriptCallLimits(200'000, 200);
     SetScriptFolder(Folder());
     {
         std::FILE* f = std::fopen((Folder() + "fuzz.bs").c_str(), "wb");

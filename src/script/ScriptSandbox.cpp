@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,9 @@
 namespace kiln {
 
 namespace {
+
+std::atomic<int64_t> g_callBudget { kScriptCallBudget };
+std::atomic<uint32_t> g_callTimeMs { kScriptCallTimeMs };
 
 // One per state, the allocator's user data: what the state holds and what
 // the running call has left.
@@ -54,7 +58,7 @@ void* CappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 
 bool OutOfBudget(TSandbox* s)
 {
-    if (s->left < 0 || GetTickMs() - s->start > kScriptCallTimeMs)
+    if (s->left < 0 || GetTickMs() - s->start > g_callTimeMs)
         s->exhausted = true;
     return s->exhausted;
 }
@@ -297,10 +301,16 @@ void LoadScriptChunk(lua_State* L, const char* text, size_t length, const char* 
         lua_error(L);
 }
 
+void SetScriptCallLimits(int64_t budget, uint32_t timeMs)
+{
+    g_callBudget = budget;
+    g_callTimeMs = timeMs;
+}
+
 bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud)
 {
     TSandbox* s = SandboxOf(L);
-    s->left = kScriptCallBudget;
+    s->left = g_callBudget;
     s->start = GetTickMs();
     s->exhausted = false;
     lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookEvery);
