@@ -265,6 +265,7 @@ TEST_F(ClassicTest, LayerPreviewPicksTheFirstLevelInsideTheWindow)
     const int32_t lw = doc.GetLayer(0)->mipmap32.Level(3)->Width();
     const int32_t lh = doc.GetLayer(0)->mipmap32.Level(3)->Height();
     EXPECT_EQ(lw, 500);
+    EXPECT_EQ(lh, 376); // levels round up to even sides
     const int32_t x = 400 - lw / 2, y = 300 - lh / 2;
     // Frame, two red inner outlines of the active layer, the layer inside
     // (a 32-bit layer in its own colours).
