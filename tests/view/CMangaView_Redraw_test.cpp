@@ -183,6 +183,46 @@ TEST(ClassicRotation, SmoothOnlyAwayFromRightAngles)
     EXPECT_TRUE(CMangaView::NeedsSmoothRotation(0.01 * degree));
 }
 
+// The frame is turned smoothly only with RotAA, overlays and an angle
+// away from the right angles.
+TEST_F(ClassicTest, PresentFrameSmoothsOnlyWhereItShould)
+{
+    struct Case {
+        double degrees;
+        bool rotAA, overlays, smooth;
+    };
+    const Case cases[] = {
+        { 45, true, true, true },
+        { 45, false, true, false },
+        { 45, true, false, false },
+        { 90.05, true, true, false },
+    };
+    for (const Case& c : cases) {
+        Classic(300, 300, 200, 150);
+        Paint(0, 0, 0, 300, 300, kWhite);
+        Paint(0, 100, 100, 50, 70, kBlue);
+        system.RotAA = c.rotAA;
+        view.Info().SetRotation(c.degrees * std::numbers::pi / 180);
+        view.SetViewSize(200, 150);
+        view.CenterOn(125, 135);
+        view.UpdateLayout(true, false, -1);
+        view.Redraw(nullptr, c.overlays, false, false);
+        for (bool smooth : { false, true }) {
+            CImage32 expected(200, 150);
+            const DPoint mirror(1, 1);
+            const CImage32& frame = view.WindowBuffer();
+            expected.DrawRotated(frame, view.Info().Rotation(), 1.0, smooth, &mirror,
+                static_cast<int32_t>(frame.width * 0.5), static_cast<int32_t>(frame.height * 0.5));
+            int differing = 0;
+            for (int32_t y = 0; y < 150; ++y)
+                for (int32_t x = 0; x < 200; ++x)
+                    // Smoothing mixes colour channels only; alpha is not shown.
+                    differing += ((expected.GetPixel(x, y) ^ view.RotationBuffer().GetPixel(x, y)) & 0xffffff) != 0;
+            EXPECT_EQ(differing == 0, smooth == c.smooth) << c.degrees << " " << c.rotAA << " " << c.overlays;
+        }
+    }
+}
+
 // A base whose only clipping layer is empty under the stroke still shows
 // the stroke after the rectangle redraw.
 TEST_F(ClassicTest, RectangleRedrawShowsABaseWithAnEmptyGroupMember)
