@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/TLayerKind.h"
 #include "engine/TMangaLayerProp.h"
+#include "engine/TMangaVectorProp.h"
 #include "engine/fwd.h"
 #include "image/CHalftoneData.h"
 #include "image/CImage32.h"
@@ -27,7 +29,9 @@ namespace kiln {
 //
 // Sources by concern: CMangaLayer.cpp (construction, copies, move, selected
 // objects), CMangaLayer_Caches.cpp (display caches, halftone, memory),
-// CMangaLayer_Histogram.cpp (histograms and the change stamp).
+// CMangaLayer_Histogram.cpp (histograms and the change stamp),
+// CMangaLayer_Queries.cpp (selected objects, predicates),
+// CMangaLayer_ReduceDepth.cpp.
 class CMangaLayer {
 public:
     static constexpr int32_t kMaxVectors = 1024;
@@ -72,6 +76,31 @@ public:
     // its rotation.
     void RotateSelected(double angle, double cx, double cy);
 
+    // Selected objects and predicates (CMangaLayer_Queries.cpp).
+    // Deletes each listed object found in this layer (others are skipped),
+    // keeping the current object in line with the selection.
+    void DeleteVectors(const std::vector<CMangaVector*>& objects);
+    void DeleteSelectedVectors();
+    // Exactly the listed objects selected (indices outside are skipped).
+    void SelectVectors(const std::vector<int32_t>& indices);
+    // False for a raster layer or when the selected objects differ in kind;
+    // out takes the kind of the first selected object (untouched when none
+    // is selected, which answers true).
+    bool GetSelectedVectorKind(TMangaVectorKind& out) const;
+    // Where a new object goes: just above the current object, or above the
+    // highest selected one when several are selected.
+    int32_t GetVectorInsertPos() const;
+    // Unlocked, and raster or with a visible selected object other than a
+    // comic guide.
+    bool IsMovable() const;
+    bool HasSelectedPointVector() const;
+    bool IsRaster() const;
+    // Converts a 32-bit layer of one colour to 1-bit (only alpha 0 and 255)
+    // or 8-bit (its alpha), taking that colour as the layer colour, or an
+    // 8-bit layer of only 0 and 255 to 1-bit (CMangaLayer_ReduceDepth.cpp).
+    // False, layer unchanged, when the picture would lose anything.
+    bool ReduceDepth();
+
     // Display caches (CMangaLayer_Caches.cpp). Rectangles are in layer
     // pixels.
     void UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -90,6 +119,12 @@ public:
     void ClearVectorCache();
     void RenderVectorImage(CImage32& image);
     void RenderVectors(CImage32& image);
+    // Turns the visible objects into pixels of target, scaled from the page
+    // to target's size, in page-wide bands of 256 rows so that only one band
+    // image is held; tiles left fully transparent are freed. Progress is
+    // reported per band. False (nothing drawn) for any other kind or
+    // without a document.
+    bool RasterizeVectorsTo(CImageTile32& target, ProgressCallback progress);
     void SetHalftone(uint8_t type, int32_t lines, bool reset);
     void ReapplyHalftone();
     void RebuildHalftonePreview();
@@ -105,6 +140,9 @@ public:
     void MarkChanged();
     bool IsChanged() const { return changed; }
     uint32_t GetChangeTime() const { return changeTime; }
+    // Changed, and the last change more than the recount delay ago: the
+    // shell's watch timer then recounts the active layer's histograms.
+    bool IsHistogramDue() const;
 
     CMangaEngine* owner = nullptr;
     TLayerKind kind = TLayerKind::Bits32;
@@ -141,9 +179,6 @@ public:
     // Scroll position of the object panel's list for this layer.
     int32_t objectScroll = 0;
 
-private:
-    // Full rebuild of the chain of the kind from its base.
-    void RebuildMipmap();
 };
 
 } // namespace kiln
