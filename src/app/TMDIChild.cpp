@@ -127,6 +127,9 @@ void TMDIChild::CreateControls()
     grid->addWidget(ScrollBarX, 1, 0);
     grid->addWidget(PanelTransform, 2, 0, 1, 2);
     grid->addWidget(StatusBar, 3, 0, 1, 2);
+    // The canvas takes whatever the bars and panels leave.
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
     setWidget(Form);
 
     PopupMenu = new QMenu(this);
