@@ -458,6 +458,20 @@ TEST_F(TMDIChildTest, YesSavesAndAFailedSaveKeepsTheWindow)
     EXPECT_TRUE(alive.isNull());
 }
 
+TEST_F(TMDIChildTest, TheMainWindowStaysWhileAChangedPageIsKept)
+{
+    NewPage();
+    TMDIChild* changed = NewPage();
+    Edit(*changed);
+    boxes.answer = kResultCancel;
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(ActiveDocumentWindow(*main), changed);
+    boxes.answer = kResultNo;
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(boxes.asked.size(), 2u);
+}
+
 TEST_F(TMDIChildTest, ClosingIsRefusedWhileTheProgressWindowShows)
 {
     TMDIChild* window = NewPage();
