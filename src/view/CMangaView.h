@@ -184,6 +184,11 @@ public:
     CImage32 brushCircle;
     bool brushCursorOn = false;
     NRECT brushCursorRect;
+    // The pointer lies over the view area (kept by the document window).
+    bool pointerInside = false;
+    // A filter dialog shows its live preview on the document; the window
+    // takes no presses, keys or close while it does.
+    bool filterPreview = false;
 
 private:
     struct TileEntry {
