@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Monitors.h"
 #include "platform/Random.h"
+#include "script/ScriptHost.h"
 #include "util/AppMessageBox.h"
 #include "util/CTimingRecord.h"
 #include "util/FileSystem.h"
@@ -142,6 +143,9 @@ void TMainForm::FormCreate()
     setAcceptDrops(true);
 
     DecideSettingsFiles();
+    // Program brushes run their scripts from the settings folder's "bs/".
+    InstallScriptHost();
+    SetScriptFolder(settingsFolder + "bs/");
 
     RunShellStep(*this, TShellStep::FillMenuTables);
     watchedWindow = &kNoWindowSeenYet;

@@ -47,6 +47,12 @@ public:
     void SetRound();
     // The script reader sets the parameters.
     void SetProgramType();
+    // A program brush's parameter slots and useBase from its script: slot i
+    // is the script's function "param" i + 1 (a slot whose function fails
+    // keeps its old texts and range), count the functions that answered; the
+    // values take the script's defaults only with resetValues, and are then
+    // clamped into their ranges. Nothing for other brush types.
+    static void LoadScriptParams(CBrushInfo& brush, bool resetValues);
 
     // For the factory brushes: no clamping.
     void SetSizeAndPressure(double diameter, bool pressWidth_, bool pressTrans_, double minR_);

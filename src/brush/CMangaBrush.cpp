@@ -37,19 +37,6 @@ CMangaBrush::~CMangaBrush()
     CloseScript();
 }
 
-void CMangaBrush::CloseScript()
-{
-    // TODO: close the Lua state through the script host once it exists; no
-    // state can be open before then (see PENDING.md).
-    delete work32;
-    delete work8;
-    delete work1;
-    work32 = nullptr;
-    work8 = nullptr;
-    work1 = nullptr;
-    scriptLoaded = 0;
-}
-
 void CMangaBrush::ClearTargets()
 {
     depth = 0;

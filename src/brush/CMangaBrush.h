@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "brush/TBrushTarget.h"
@@ -14,6 +15,7 @@ struct lua_State;
 namespace kiln {
 
 class CStroke;
+class CBrushStroke;
 class CImage32;
 class CImage8;
 class CImage1;
@@ -128,6 +130,29 @@ public:
     void FillContours(const std::vector<std::vector<CVector2<double>>>& contours, uint32_t color, uint8_t alpha);
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color, uint8_t alpha);
 
+    // The brush script (program brushes), run by the installed script host
+    // (BrushScriptHost.h). OpenScript closes any open script, resets the
+    // values the script reads, takes the parameter values of the stroke's
+    // brush, makes the work images the target needs and loads the script;
+    // `scriptLoaded` tells whether that worked. The state stays open, with
+    // the script's globals, until the next OpenScript or CloseScript.
+    void OpenScript(const CBrushStroke& stroke);
+    // Closes the state and frees the work images.
+    void CloseScript();
+    // `main`(x, y, pressure) of the open script; false when none is loaded
+    // or the call failed (what it drew before failing stays).
+    bool CallScriptMain(double x, double y, double pressure);
+    // Each of these opens the script afresh and closes it before returning.
+    // True when the script loads and `main`(0, 0, 1) succeeds.
+    bool TestScript(const CBrushStroke& stroke);
+    // Parameter function index + 1 (any index outside 0..9 reads param1):
+    // its name, range and default; the range is ordered and held to 0..100,
+    // the default is not clamped. False, outputs untouched, when it failed.
+    bool ReadScriptParam(
+        const CBrushStroke& stroke, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value);
+    // `use_base` as a flag (Lua truth: anything but nil and false).
+    bool ReadUseBase(const CBrushStroke& stroke, bool& flag);
+
 private:
     struct TShapeDraw;
     template <class Shape> struct TOutlineDraw;
@@ -136,8 +161,8 @@ private:
     void FillShape(const NRECT& r, uint32_t color, uint8_t alpha, const TShapeDraw& draw);
     // The selection value at layer pixel (x, y), 0 outside or absent.
     uint8_t SelectionAt(const CImageTile8* selection, int32_t x, int32_t y) const;
-    // Frees the work images; the script host will also close the state.
-    void CloseScript();
+    void MakeWorkImages();
+    void FreeWorkImages();
 };
 
 // Whether a brush kind can draw at a target depth (8 while the selection

@@ -21,4 +21,21 @@ inline CVector2<double>* CopyVector2Range(
     return dest;
 }
 
+// The centre of a point set: the mean of the x values and of the y values.
+// False, with (0, 0), for no points.
+inline bool VertexCentroid(const PointList& points, double& cx, double& cy)
+{
+    cx = 0.0;
+    cy = 0.0;
+    if (points.empty())
+        return false;
+    for (const CVector2<double>& p : points) {
+        cx += p.x;
+        cy += p.y;
+    }
+    cx /= static_cast<double>(points.size());
+    cy /= static_cast<double>(points.size());
+    return true;
+}
+
 } // namespace kiln

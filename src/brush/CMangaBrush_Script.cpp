@@ -1,0 +1,139 @@
+#include "brush/CMangaBrush.h"
+
+#include "brush/BrushScriptHost.h"
+#include "brush/CBrushInfo.h"
+#include "brush/CBrushStroke.h"
+#include "image/CImageTile.h"
+
+#include <utility>
+
+namespace kiln {
+
+namespace {
+
+IBrushScriptHost* g_scriptHost = nullptr;
+
+} // namespace
+
+int32_t ScriptStrokeCount = 0;
+
+void SetBrushScriptHost(IBrushScriptHost* host)
+{
+    g_scriptHost = host;
+}
+
+IBrushScriptHost* GetBrushScriptHost()
+{
+    return g_scriptHost;
+}
+
+void CMangaBrush::FreeWorkImages()
+{
+    delete work32;
+    delete work8;
+    delete work1;
+    work32 = nullptr;
+    work8 = nullptr;
+    work1 = nullptr;
+}
+
+void CMangaBrush::MakeWorkImages()
+{
+    FreeWorkImages();
+    // The shape fills draw through a work image only where the layer cannot
+    // take the fill directly: through a selection, or keeping alpha.
+    if (target32.layer && (target32.selection || protectAlpha)) {
+        work32 = new CImageTile32;
+        work32->Resize(target32.layer->Width(), target32.layer->Height());
+    } else if (target8.layer && target8.selection) {
+        work8 = new CImageTile8;
+        work8->Resize(target8.layer->Width(), target8.layer->Height());
+    } else if (target1.layer && target1.selection) {
+        work1 = new CImageTile1;
+        work1->Resize(target1.layer->Width(), target1.layer->Height());
+    }
+}
+
+void CMangaBrush::CloseScript()
+{
+    // The host is asked even without a state: it also stops pointing the
+    // bs_ functions at this brush, which may be about to go away.
+    if (g_scriptHost)
+        g_scriptHost->Close(*this);
+    script = nullptr;
+    scriptLoaded = 0;
+    FreeWorkImages();
+}
+
+void CMangaBrush::OpenScript(const CBrushStroke& stroke)
+{
+    CloseScript();
+    width = 1.0;
+    widthMax = 1.0;
+    widthMin = 0.5;
+    opacity = 1.0;
+    if (const CBrushInfo* info = stroke.GetBrushInfo())
+        for (int i = 0; i < 10; ++i)
+            params[i] = info->property.values[i];
+    debugText.Reset();
+    MakeWorkImages();
+    if (g_scriptHost)
+        g_scriptHost->Open(*this, stroke);
+}
+
+bool CMangaBrush::CallScriptMain(double x, double y, double pressure)
+{
+    return scriptLoaded && g_scriptHost && g_scriptHost->CallMain(*this, x, y, pressure);
+}
+
+bool CMangaBrush::TestScript(const CBrushStroke& stroke)
+{
+    OpenScript(stroke);
+    const bool ok = CallScriptMain(0.0, 0.0, 1.0);
+    CloseScript();
+    return ok;
+}
+
+bool CMangaBrush::ReadScriptParam(
+    const CBrushStroke& stroke, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value)
+{
+    OpenScript(stroke);
+    bool ok = false;
+    if (scriptLoaded && g_scriptHost) {
+        if (index < 0 || index > 9)
+            index = 0;
+        std::string n;
+        int32_t lo = 0, hi = 0, def = 0;
+        ok = g_scriptHost->CallParam(*this, index, n, lo, hi, def);
+        if (ok) {
+            if (hi < lo)
+                std::swap(lo, hi);
+            if (lo < 0)
+                lo = 0;
+            if (hi > 100)
+                hi = 100;
+            name = std::move(n);
+            min = lo;
+            max = hi;
+            value = def;
+        }
+    }
+    CloseScript();
+    return ok;
+}
+
+bool CMangaBrush::ReadUseBase(const CBrushStroke& stroke, bool& flag)
+{
+    OpenScript(stroke);
+    bool ok = false;
+    if (scriptLoaded && g_scriptHost) {
+        bool f = false;
+        ok = g_scriptHost->CallUseBase(*this, f);
+        if (ok)
+            flag = f;
+    }
+    CloseScript();
+    return ok;
+}
+
+} // namespace kiln

@@ -1,0 +1,203 @@
+// The script host: opens a brush's script in a sandboxed Lua state and
+// calls the functions the script defines.
+#include "script/ScriptHost.h"
+
+#include "brush/BrushScriptHost.h"
+#include "brush/CBrushInfo.h"
+#include "brush/CBrushStroke.h"
+#include "brush/CMangaBrush.h"
+#include "script/ScriptArgs.h"
+#include "script/ScriptSandbox.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kiln {
+
+CMangaBrush* CurrentScriptBrush = nullptr;
+
+namespace {
+
+std::string g_scriptFolder;
+
+// What the protected calls below read and write. Plain data only: a script
+// error leaves these functions by a long jump.
+struct TChunkRequest {
+    const char* text;
+    size_t length;
+    const char* name;
+};
+
+struct TMainRequest {
+    double x, y, pressure;
+};
+
+struct TParamRequest {
+    const char* function;
+    char name[256];
+    size_t nameLength;
+    double numbers[3];
+};
+
+struct TUseBaseRequest {
+    bool flag;
+};
+
+int RegisterCall(lua_State* L)
+{
+    RegisterScriptFunctions(L);
+    return 0;
+}
+
+int RunChunkCall(lua_State* L)
+{
+    const TChunkRequest* r = static_cast<const TChunkRequest*>(lua_touserdata(L, 1));
+    LoadScriptChunk(L, r->text, r->length, r->name);
+    lua_call(L, 0, LUA_MULTRET);
+    return 0;
+}
+
+int MainCall(lua_State* L)
+{
+    const TMainRequest* r = static_cast<const TMainRequest*>(lua_touserdata(L, 1));
+    lua_getfield(L, LUA_GLOBALSINDEX, "main");
+    lua_pushnumber(L, r->x);
+    lua_pushnumber(L, r->y);
+    lua_pushnumber(L, r->pressure);
+    lua_call(L, 3, 1);
+    return 0;
+}
+
+int ParamCall(lua_State* L)
+{
+    TParamRequest* r = static_cast<TParamRequest*>(lua_touserdata(L, 1));
+    lua_getfield(L, LUA_GLOBALSINDEX, r->function);
+    lua_call(L, 0, 4);
+    size_t length = 0;
+    // A first result that is no text (nor number) gives an empty name.
+    const char* name = lua_tolstring(L, -4, &length);
+    r->nameLength = name ? std::min(length, sizeof r->name) : 0;
+    if (r->nameLength)
+        std::memcpy(r->name, name, r->nameLength);
+    for (int i = 0; i < 3; ++i)
+        r->numbers[i] = lua_tonumber(L, -3 + i);
+    return 0;
+}
+
+int UseBaseCall(lua_State* L)
+{
+    TUseBaseRequest* r = static_cast<TUseBaseRequest*>(lua_touserdata(L, 1));
+    lua_getfield(L, LUA_GLOBALSINDEX, "use_base");
+    lua_call(L, 0, 1);
+    r->flag = lua_toboolean(L, -1) != 0;
+    return 0;
+}
+
+class CLuaScriptHost final : public IBrushScriptHost {
+public:
+    void Open(CMangaBrush& brush, const CBrushStroke& stroke) override
+    {
+        CurrentScriptBrush = &brush;
+        brush.scriptLoaded = 0;
+        lua_State* L = NewScriptState();
+        brush.script = L;
+        if (!L || !RunScriptCall(L, RegisterCall, nullptr))
+            return;
+        const CBrushInfo* info = stroke.GetBrushInfo();
+        const std::string path = info ? ScriptPathFor(info->file) : std::string();
+        std::string text;
+        if (path.empty() || !ReadScriptFile(path, text))
+            return;
+        const std::string chunkName = "@" + path;
+        TChunkRequest request { text.data(), text.size(), chunkName.c_str() };
+        brush.scriptLoaded = Call(brush, RunChunkCall, &request) ? 1 : 0;
+    }
+
+    void Close(CMangaBrush& brush) override
+    {
+        if (brush.script) {
+            // Scripts may call nothing back while the state closes, but the
+            // brush stays current until then all the same.
+            CurrentScriptBrush = &brush;
+            CloseScriptState(brush.script);
+            brush.script = nullptr;
+        }
+        brush.scriptLoaded = 0;
+        if (CurrentScriptBrush == &brush)
+            CurrentScriptBrush = nullptr;
+    }
+
+    bool CallMain(CMangaBrush& brush, double x, double y, double pressure) override
+    {
+        TMainRequest request { x, y, pressure };
+        return Call(brush, MainCall, &request);
+    }
+
+    bool CallParam(
+        CMangaBrush& brush, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value) override
+    {
+        static const char* const kNames[] = { "param1", "param2", "param3", "param4", "param5", "param6",
+            "param7", "param8", "param9", "param10" };
+        TParamRequest request {};
+        request.function = kNames[index >= 0 && index < 10 ? index : 0];
+        if (!Call(brush, ParamCall, &request))
+            return false;
+        name.assign(request.name, request.nameLength);
+        min = TScriptArgs::ScriptInteger(request.numbers[0]);
+        max = TScriptArgs::ScriptInteger(request.numbers[1]);
+        value = TScriptArgs::ScriptInteger(request.numbers[2]);
+        return true;
+    }
+
+    bool CallUseBase(CMangaBrush& brush, bool& flag) override
+    {
+        TUseBaseRequest request { false };
+        if (!Call(brush, UseBaseCall, &request))
+            return false;
+        flag = request.flag;
+        return true;
+    }
+
+private:
+    static bool Call(CMangaBrush& brush, lua_CFunction f, void* request)
+    {
+        if (!brush.script)
+            return false;
+        // Set before every call: a temporary brush (a parameter reader) may
+        // have been current since this brush's script was opened.
+        CurrentScriptBrush = &brush;
+        return RunScriptCall(brush.script, f, request);
+    }
+};
+
+CLuaScriptHost g_host;
+
+} // namespace
+
+void InstallScriptHost()
+{
+    SetBrushScriptHost(&g_host);
+}
+
+void SetScriptFolder(const std::string& folder)
+{
+    g_scriptFolder = folder;
+}
+
+const std::string& GetScriptFolder()
+{
+    return g_scriptFolder;
+}
+
+std::string ScriptPathFor(const std::string& file)
+{
+    const size_t cut = file.find_last_of("/\\");
+    const std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+    if (g_scriptFolder.empty() || name.empty() || name == "." || name == "..")
+        return {};
+    return g_scriptFolder + name;
+}
+
+} // namespace kiln

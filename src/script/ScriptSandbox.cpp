@@ -1,0 +1,320 @@
+// The sandbox of the brush scripts: everything that decides what a script
+// may do and how much it may take lives in this file.
+#include "script/ScriptSandbox.h"
+
+#include "platform/Clock.h"
+#include "platform/Random.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kiln {
+
+namespace {
+
+// One per state, the allocator's user data: what the state holds and what
+// the running call has left.
+struct TSandbox {
+    size_t used = 0;
+    int64_t left = 0;
+    uint32_t start = 0;
+    bool exhausted = false;
+};
+
+constexpr int kHookEvery = 200;
+constexpr const char* kBudgetMessage = "script stopped: it ran too long";
+
+TSandbox* SandboxOf(lua_State* L)
+{
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    return static_cast<TSandbox*>(ud);
+}
+
+void* CappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
+{
+    TSandbox* s = static_cast<TSandbox*>(ud);
+    const size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        s->used -= old;
+        return nullptr;
+    }
+    if (nsize > old && (nsize > kScriptBlockCap || s->used - old + nsize > kScriptMemoryCap))
+        return nullptr;
+    void* p = std::realloc(ptr, nsize);
+    if (!p)
+        return nullptr;
+    s->used = s->used - old + nsize;
+    return p;
+}
+
+bool OutOfBudget(TSandbox* s)
+{
+    if (s->left < 0 || GetTickMs() - s->start > kScriptCallTimeMs)
+        s->exhausted = true;
+    return s->exhausted;
+}
+
+[[noreturn]] void RaiseBudgetError(lua_State* L)
+{
+    // From now on every instruction of this thread fails at once, so a
+    // script cannot spin in a loop around its own pcall.
+    lua_sethook(L, lua_gethook(L), LUA_MASKCOUNT, 1);
+    luaL_error(L, "%s", kBudgetMessage);
+    std::abort(); // luaL_error does not return
+}
+
+void BudgetHook(lua_State* L, lua_Debug*)
+{
+    TSandbox* s = SandboxOf(L);
+    s->left -= kHookEvery;
+    if (OutOfBudget(s))
+        RaiseBudgetError(L);
+}
+
+// pcall, xpcall and coroutine.resume as the base library has them, except
+// that an exhausted budget is passed on rather than caught.
+int SafePcall(lua_State* L)
+{
+    luaL_checkany(L, 1);
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    if (SandboxOf(L)->exhausted)
+        return lua_error(L);
+    lua_pushboolean(L, status == 0);
+    lua_insert(L, 1);
+    return lua_gettop(L);
+}
+
+int SafeXpcall(lua_State* L)
+{
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_insert(L, 1); // the handler under the function
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    if (SandboxOf(L)->exhausted)
+        return lua_error(L);
+    lua_pushboolean(L, status == 0);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
+
+int SafeResume(lua_State* L)
+{
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    if (SandboxOf(L)->exhausted) {
+        lua_pushstring(L, kBudgetMessage);
+        return lua_error(L);
+    }
+    return lua_gettop(L);
+}
+
+// math.random and math.randomseed over the program's generator, with the
+// ranges of Lua's own.
+int MathRandom(lua_State* L)
+{
+    const lua_Number r = static_cast<lua_Number>(Random() % kRandomMax) / kRandomMax;
+    switch (lua_gettop(L)) {
+    case 0:
+        lua_pushnumber(L, r);
+        break;
+    case 1: {
+        const int u = luaL_checkint(L, 1);
+        luaL_argcheck(L, 1 <= u, 1, "interval is empty");
+        lua_pushnumber(L, std::floor(r * u) + 1);
+        break;
+    }
+    case 2: {
+        const int l = luaL_checkint(L, 1);
+        const int u = luaL_checkint(L, 2);
+        luaL_argcheck(L, l <= u, 2, "interval is empty");
+        lua_pushnumber(L, std::floor(r * (static_cast<lua_Number>(u) - l + 1)) + l);
+        break;
+    }
+    default:
+        return luaL_error(L, "wrong number of arguments");
+    }
+    return 1;
+}
+
+int MathRandomSeed(lua_State* L)
+{
+    const lua_Number seed = luaL_checknumber(L, 1);
+    SeedRandom(std::isfinite(seed) ? static_cast<uint32_t>(static_cast<int64_t>(std::fmod(seed, 4294967296.0))) : 0u);
+    return 0;
+}
+
+// string.rep without the C loop that runs for ever on an empty string or a
+// huge count.
+int StringRep(lua_State* L)
+{
+    size_t l = 0;
+    const char* s = luaL_checklstring(L, 1, &l);
+    const lua_Number n = luaL_checknumber(L, 2);
+    if (l == 0 || !(n >= 1)) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    if (n > static_cast<lua_Number>(kScriptBlockCap / l))
+        return luaL_error(L, "resulting string too large");
+    const size_t count = static_cast<size_t>(n);
+    ChargeScriptBudget(L, static_cast<int64_t>(count * l / 64 + 1));
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (size_t i = 0; i < count; ++i)
+        luaL_addlstring(&b, s, l);
+    luaL_pushresult(&b);
+    return 1;
+}
+
+// table is made absolute first: the push below would move a relative one.
+int Absolute(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+void SetField(lua_State* L, int table, const char* name, lua_CFunction f)
+{
+    table = Absolute(L, table);
+    lua_pushcfunction(L, f);
+    lua_setfield(L, table, name);
+}
+
+void RemoveField(lua_State* L, int table, const char* name)
+{
+    table = Absolute(L, table);
+    lua_pushnil(L);
+    lua_setfield(L, table, name);
+}
+
+int OpenSandbox(lua_State* L)
+{
+    // The same order as lua's own opening; io, os, package and debug stay
+    // closed.
+    const lua_CFunction libs[] = { luaopen_base, luaopen_math, luaopen_string, luaopen_table };
+    for (lua_CFunction open : libs) {
+        lua_pushcfunction(L, open);
+        lua_call(L, 0, 0);
+    }
+    const int G = LUA_GLOBALSINDEX;
+    for (const char* name : { "dofile", "loadfile", "load", "loadstring", "newproxy", "debug", "require",
+             "module", "package", "io", "os" })
+        RemoveField(L, G, name);
+    SetField(L, G, "pcall", SafePcall);
+    SetField(L, G, "xpcall", SafeXpcall);
+
+    lua_getfield(L, G, "coroutine");
+    lua_getfield(L, -1, "resume");
+    lua_pushcclosure(L, SafeResume, 1);
+    lua_setfield(L, -2, "resume");
+    lua_pop(L, 1);
+
+    lua_getfield(L, G, "math");
+    SetField(L, -1, "random", MathRandom);
+    SetField(L, -1, "randomseed", MathRandomSeed);
+    lua_pop(L, 1);
+
+    lua_getfield(L, G, "string");
+    RemoveField(L, -1, "dump");
+    SetField(L, -1, "rep", StringRep);
+    lua_pop(L, 1);
+    OpenBoundedPatterns(L);
+    return 0;
+}
+
+int Panic(lua_State*)
+{
+    // Every entry into the state is protected; reaching here is a bug.
+    std::abort();
+}
+
+} // namespace
+
+lua_State* NewScriptState()
+{
+    TSandbox* s = new TSandbox;
+    lua_State* L = lua_newstate(CappedAlloc, s);
+    if (!L) {
+        delete s;
+        return nullptr;
+    }
+    lua_atpanic(L, Panic);
+    // Before any script code runs, so that every coroutine inherits it.
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookEvery);
+    if (!RunScriptCall(L, OpenSandbox, nullptr)) {
+        CloseScriptState(L);
+        return nullptr;
+    }
+    return L;
+}
+
+void CloseScriptState(lua_State* L)
+{
+    if (!L)
+        return;
+    TSandbox* s = SandboxOf(L);
+    // Finalisers cannot exist (no newproxy), so closing runs no script code.
+    lua_close(L);
+    delete s;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text)
+{
+    text.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    // Read in pieces: scripts are small, the cap is only for hostile files.
+    std::string buffer;
+    char piece[16384];
+    size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, f)) > 0 && buffer.size() <= kScriptFileCap)
+        buffer.append(piece, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    const size_t n = buffer.size();
+    if (failed || n > kScriptFileCap)
+        return false;
+    // Precompiled chunks start with the escape byte; the loader trusts them
+    // blindly, so a crafted one can do anything.
+    if (n > 0 && buffer[0] == LUA_SIGNATURE[0])
+        return false;
+    text = std::move(buffer);
+    return true;
+}
+
+void LoadScriptChunk(lua_State* L, const char* text, size_t length, const char* chunkName)
+{
+    if (length > 0 && text[0] == LUA_SIGNATURE[0])
+        luaL_error(L, "precompiled chunks are not accepted");
+    if (luaL_loadbuffer(L, text, length, chunkName) != 0)
+        lua_error(L);
+}
+
+bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud)
+{
+    TSandbox* s = SandboxOf(L);
+    s->left = kScriptCallBudget;
+    s->start = GetTickMs();
+    s->exhausted = false;
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookEvery);
+    const int status = lua_cpcall(L, f, ud);
+    lua_settop(L, 0);
+    return status == 0;
+}
+
+void ChargeScriptBudget(lua_State* L, int64_t units)
+{
+    TSandbox* s = SandboxOf(L);
+    s->left -= units;
+    if (OutOfBudget(s))
+        RaiseBudgetError(L);
+}
+
+} // namespace kiln

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
+
+namespace kiln {
+
+// The Lua state a brush script runs in. Scripts come from outside (brush
+// files name them, people trade them), so the state holds only the base,
+// math, string and table libraries, without anything that loads code
+// (dofile, loadfile, load, loadstring, string.dump, debug) or that runs Lua
+// code where no budget reaches (newproxy: finalisers run with hooks off).
+// Every call into the state has an instruction budget and a time limit, the
+// state a memory cap, and the string pattern functions count their steps
+// against the same budget; a script that runs out fails that call only.
+// math.random draws from the program's generator.
+constexpr size_t kScriptMemoryCap = size_t { 32 } << 20;
+// No single block (string, table part, stack) may grow beyond this, which
+// also bounds what one instruction can copy or compare.
+constexpr size_t kScriptBlockCap = size_t { 1 } << 20;
+constexpr int64_t kScriptCallBudget = 10'000'000;
+// Backstop for work the budget cannot see (library functions that loop
+// over big strings or tables in C between two instructions).
+constexpr uint32_t kScriptCallTimeMs = 2000;
+constexpr size_t kScriptFileCap = size_t { 1 } << 20;
+
+// A new sandboxed state; null when it cannot be made.
+lua_State* NewScriptState();
+void CloseScriptState(lua_State* L);
+
+// The text of a script file: false when it cannot be read, is larger than
+// kScriptFileCap or is a precompiled chunk.
+bool ReadScriptFile(const std::string& path, std::string& text);
+
+// Runs f(L) with ud as its only argument (a light userdata at index 1) in
+// protected mode, with a fresh budget and time limit; the stack is empty
+// again afterwards, whatever happened. True when f returned normally.
+bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud);
+
+// Inside a call: compiles text as a chunk and pushes it, or raises an
+// error; precompiled chunks are refused.
+void LoadScriptChunk(lua_State* L, const char* text, size_t length, const char* chunkName);
+
+// Inside a call: takes units from the call's budget; when it runs out (or
+// the time is up) raises the error that the sandbox's pcall, xpcall and
+// coroutine.resume pass on instead of catching.
+void ChargeScriptBudget(lua_State* L, int64_t units);
+
+// The bounded find, match, gmatch and gsub (ScriptPatterns.cpp): they
+// replace the string library's own, which backtrack and recurse in C
+// without limit.
+void OpenBoundedPatterns(lua_State* L);
+
+} // namespace kiln
