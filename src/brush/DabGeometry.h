@@ -43,6 +43,7 @@ struct TDabGeometry {
     int64_t n = 5, rn = 0, cnx = 0, cny = 0;
     int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
     int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
+    const int32_t* distance = nullptr; // the distance table, looked up once per dab
 
     bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
     {
@@ -66,6 +67,7 @@ struct TDabGeometry {
         tcx = static_cast<int32_t>(cx);
         tcy = static_cast<int32_t>(cy);
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
+        distance = GetBltTable().distance.get();
         return true;
     }
 
@@ -117,6 +119,24 @@ struct TDabGeometry {
         return static_cast<int32_t>(count * 255 / (n * n));
     }
 
+    // profile[SoftDistance >> 14] of the columns x0..x1 - 1 of row y into
+    // a[0..x1 - x0), 0 beyond the profile's reach: the strengths of a soft
+    // dab that is not small, before selection and stipple.
+    void SoftRow(const int32_t* profile, int32_t x0, int32_t x1, int32_t y, uint16_t* a) const
+    {
+        const int64_t ay = std::abs(int64_t { y } - tcy);
+        if (ay >= CBltTable::kDistanceSide) {
+            std::fill(a, a + (x1 - x0), uint16_t { 0 });
+            return;
+        }
+        const int32_t* row = distance + ay * CBltTable::kDistanceSide;
+        for (int32_t x = x0; x < x1; ++x) {
+            const int64_t ax = std::abs(int64_t { x } - tcx);
+            const int64_t d = ax < CBltTable::kDistanceSide ? row[ax] : softLimit + 1;
+            a[x - x0] = static_cast<uint16_t>(d > softLimit ? 0 : profile[d >> 14]);
+        }
+    }
+
     // The soft distance of pixel (x, y) in 1/65536 pixel from the distance
     // table, or -1 beyond the profile's reach.
     int64_t SoftDistance(int32_t x, int32_t y) const
@@ -125,10 +145,43 @@ struct TDabGeometry {
         const int64_t ay = std::abs(int64_t { y } - tcy);
         if (ax >= CBltTable::kDistanceSide || ay >= CBltTable::kDistanceSide)
             return -1;
-        const int64_t d = GetBltTable().distance[ay * CBltTable::kDistanceSide + ax];
+        const int64_t d = distance[ay * CBltTable::kDistanceSide + ax];
         return d > softLimit ? -1 : d;
     }
 };
+
+// Calls edge(x) for every pixel of columns x0..x1 - 1 of a hard dab's row
+// (dy = 32y - c32y) that the dab touches without covering it, and full(a, b)
+// once for the columns a..b - 1 it covers fully, if any. Along a row the
+// classes come in runs, skipped, partial, full, partial, skipped: a pixel is
+// full when its four corners lie in the disc (the inner-circle test only
+// answers some of those sooner) and touched when one does, and for a disc
+// either set of columns is one run. So the corner test stops at the first
+// full pixel from either end, and a large dab's interior costs nothing per
+// pixel. The partial pixels on the right come from right to left.
+template <class Edge, class Full>
+inline void ForEachHardPixel(const TDabGeometry& g, int32_t x0, int32_t x1, int64_t dy, Edge edge, Full full)
+{
+    int32_t a = x0;
+    for (; a < x1; ++a) {
+        const TCover c = g.Cover(a, dy);
+        if (c == TCover::Full)
+            break;
+        if (c == TCover::Partial)
+            edge(a);
+    }
+    if (a == x1)
+        return;
+    int32_t b = x1 - 1;
+    for (; b > a; --b) {
+        const TCover c = g.Cover(b, dy);
+        if (c == TCover::Full)
+            break;
+        if (c == TCover::Partial)
+            edge(b);
+    }
+    full(a, b + 1);
+}
 
 // The soft profile of the last soft dab: a stroke stamps many dabs of one
 // radius and strength, so the table is rebuilt only when they change. Main
@@ -219,25 +272,10 @@ template <class Tile, class Fn> void ForEachDabRow(Tile& target, const TDabGeome
 // The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
 // alone: class or soft profile, selection, sampled coverage, stipple, in
 // that order.
-template <bool Soft, bool Sel>
-inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
-    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+template <bool Sel>
+inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, int32_t x, int32_t y, TCover cover,
+    int64_t a, bool antiAlias, bool stipple)
 {
-    TCover cover;
-    int64_t a = alpha;
-    if constexpr (Soft) {
-        const int64_t d = g.SoftDistance(x, y);
-        if (d < 0)
-            return 0;
-        a = profile[d >> 14];
-        if (a == 0)
-            return 0;
-        cover = g.small ? TCover::Partial : TCover::Full;
-    } else {
-        cover = g.Cover(x, dy);
-        if (cover == TCover::Skip)
-            return 0;
-    }
     if constexpr (Sel) {
         const int64_t s = sel.At(x);
         if (s == 0)
@@ -259,6 +297,73 @@ inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const 
         a = 255;
     }
     return a;
+}
+
+template <bool Soft, bool Sel>
+inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
+    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+{
+    TCover cover;
+    int64_t a = alpha;
+    if constexpr (Soft) {
+        const int64_t d = g.SoftDistance(x, y);
+        if (d < 0)
+            return 0;
+        a = profile[d >> 14];
+        if (a == 0)
+            return 0;
+        cover = g.small ? TCover::Partial : TCover::Full;
+    } else {
+        cover = g.Cover(x, dy);
+        if (cover == TCover::Skip)
+            return 0;
+    }
+    return DabStrengthOf<Sel>(g, sel, x, y, cover, a, antiAlias, stipple);
+}
+
+// The strengths of DabStrength for the box row y into a[0 .. x1 - x0),
+// column x at a[x - x0]. A hard dab takes the corner test only at the ends
+// of its row (ForEachHardPixel).
+template <bool Soft, bool Sel>
+inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x0,
+    int32_t x1, int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, uint16_t* a)
+{
+    if constexpr (Soft) {
+        if (!Sel && !stipple && !g.small) {
+            g.SoftRow(profile, x0, x1, y, a);
+            return;
+        }
+        for (int32_t x = x0; x < x1; ++x)
+            a[x - x0] = static_cast<uint16_t>(
+                DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, alpha, antiAlias, stipple));
+    } else {
+        std::fill(a, a + (x1 - x0), uint16_t { 0 });
+        ForEachHardPixel(
+            g, x0, x1, dy,
+            [&](int32_t x) {
+                a[x - x0]
+                    = static_cast<uint16_t>(DabStrengthOf<Sel>(g, sel, x, y, TCover::Partial, alpha, antiAlias, stipple));
+            },
+            [&](int32_t from, int32_t to) {
+                if (!Sel && !stipple) {
+                    std::fill(a + (from - x0), a + (to - x0), static_cast<uint16_t>(alpha));
+                    return;
+                }
+                for (int32_t x = from; x < to; ++x)
+                    a[x - x0] = static_cast<uint16_t>(
+                        DabStrengthOf<Sel>(g, sel, x, y, TCover::Full, alpha, antiAlias, stipple));
+            });
+    }
+}
+
+// A row of strengths, kept from dab to dab: the brushes run on the main
+// thread only. Room for the widest box.
+inline uint16_t* StrengthRow(int32_t w)
+{
+    static std::vector<uint16_t> row;
+    if (row.size() < static_cast<size_t>(w))
+        row.resize(static_cast<size_t>(w));
+    return row.data();
 }
 
 // Calls run.template operator()<Soft, Sel>() for the flags given at run
