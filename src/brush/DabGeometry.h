@@ -41,6 +41,10 @@ struct TDabGeometry {
     bool small = false;
     int64_t r32sq = 0, c32x = 0, c32y = 0, innerSq = 0;
     int64_t n = 5, rn = 0, cnx = 0, cny = 0;
+    // count x 255 / n^2 as (count x 255 x nScale) >> 40: count x 255 is
+    // below 2^20 and the scale's rounding adds under 2^-20, less than the
+    // 1 / n^2 that separates a quotient from the next integer.
+    uint64_t nScale = 0;
     int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
     int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
     const int32_t* distance = nullptr; // the distance table, looked up once per dab
@@ -64,6 +68,7 @@ struct TDabGeometry {
         rn = static_cast<int64_t>(n * r);
         cnx = static_cast<int64_t>(n * cx);
         cny = static_cast<int64_t>(n * cy);
+        nScale = ((uint64_t { 1 } << 40) + static_cast<uint64_t>(n * n) - 1) / static_cast<uint64_t>(n * n);
         tcx = static_cast<int32_t>(cx);
         tcy = static_cast<int32_t>(cy);
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
@@ -116,7 +121,7 @@ struct TDabGeometry {
             for (int64_t i = 0; i < n; ++i)
                 count += (sx0 + i) * (sx0 + i) < room;
         }
-        return static_cast<int32_t>(count * 255 / (n * n));
+        return static_cast<int32_t>((static_cast<uint64_t>(count) * 255 * nScale) >> 40);
     }
 
     // profile[SoftDistance >> 14] of the columns x0..x1 - 1 of row y into
@@ -238,6 +243,8 @@ public:
 
     // The value at target column x of the loaded row.
     uint8_t At(int32_t x) const { return m_values[static_cast<size_t>(x - m_x0)]; }
+    // The loaded row, column x0 of the Load first.
+    const uint8_t* Values() const { return m_values.data(); }
 
 private:
     const CImageTile8* m_sel;
@@ -321,6 +328,14 @@ inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const 
     return DabStrengthOf<Sel>(g, sel, x, y, cover, a, antiAlias, stipple);
 }
 
+// DabStrengthOf's selection step over a row of strengths: ((a + 1) s) >> 8,
+// which is 0 for a = 0 as well as for s = 0.
+inline void ScaleBySelection(uint16_t* a, const uint8_t* s, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        a[i] = static_cast<uint16_t>(((a[i] + 1) * s[i]) >> 8);
+}
+
 // The strengths of DabStrength for the box row y into a[0 .. x1 - x0),
 // column x at a[x - x0]. A hard dab takes the corner test only at the ends
 // of its row (ForEachHardPixel).
@@ -329,13 +344,17 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
     int32_t x1, int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, uint16_t* a)
 {
     if constexpr (Soft) {
-        if (!Sel && !stipple && !g.small) {
-            g.SoftRow(profile, x0, x1, y, a);
+        g.SoftRow(profile, x0, x1, y, a);
+        if (!stipple && !g.small) {
+            if constexpr (Sel)
+                ScaleBySelection(a, sel.Values(), x1 - x0);
             return;
         }
+        const TCover cover = g.small ? TCover::Partial : TCover::Full;
         for (int32_t x = x0; x < x1; ++x)
-            a[x - x0] = static_cast<uint16_t>(
-                DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, alpha, antiAlias, stipple));
+            if (a[x - x0] != 0)
+                a[x - x0]
+                    = static_cast<uint16_t>(DabStrengthOf<Sel>(g, sel, x, y, cover, a[x - x0], antiAlias, stipple));
     } else {
         std::fill(a, a + (x1 - x0), uint16_t { 0 });
         ForEachHardPixel(
@@ -345,8 +364,10 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
                     = static_cast<uint16_t>(DabStrengthOf<Sel>(g, sel, x, y, TCover::Partial, alpha, antiAlias, stipple));
             },
             [&](int32_t from, int32_t to) {
-                if (!Sel && !stipple) {
+                if (!stipple) {
                     std::fill(a + (from - x0), a + (to - x0), static_cast<uint16_t>(alpha));
+                    if constexpr (Sel)
+                        ScaleBySelection(a + (from - x0), sel.Values() + (from - x0), to - from);
                     return;
                 }
                 for (int32_t x = from; x < to; ++x)
