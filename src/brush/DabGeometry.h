@@ -155,6 +155,38 @@ struct TDabGeometry {
     }
 };
 
+// The sample rows of one pixel row cut by the disc: sample row j holds the
+// samples -m[j]..m[j] about the centre (none for m[j] < 0). A row's partial
+// pixels all share these chords, so a pixel's count of samples inside is a
+// sum of n overlaps, found once per row instead of per sample: the count of
+// TDabGeometry::Coverage, which tests every sample.
+class TRowChords {
+public:
+    TRowChords(const TDabGeometry& g, int32_t y)
+        : m_g(g)
+    {
+        const int64_t rn2 = g.rn * g.rn;
+        for (int64_t j = 0; j < g.n; ++j) {
+            const int64_t sy = g.n * y + j - g.cny;
+            const int64_t room = rn2 - sy * sy;
+            m_half[j] = room > 0 ? RootBelow(room) : -1;
+        }
+    }
+
+    int32_t Coverage(int32_t x) const
+    {
+        const int64_t first = m_g.n * x - m_g.cnx, last = first + m_g.n - 1;
+        int64_t count = 0;
+        for (int64_t j = 0; j < m_g.n; ++j)
+            count += std::max<int64_t>(0, std::min(last, m_half[j]) - std::max(first, -m_half[j]) + 1);
+        return static_cast<int32_t>((static_cast<uint64_t>(count) * 255 * m_g.nScale) >> 40);
+    }
+
+private:
+    const TDabGeometry& m_g;
+    int64_t m_half[kMaxDabSupersample];
+};
+
 // Calls edge(x) for every pixel of columns x0..x1 - 1 of a hard dab's row
 // (dy = 32y - c32y) that the dab touches without covering it, and full(a, b)
 // once for the columns a..b - 1 it covers fully, if any. Along a row the
@@ -279,9 +311,11 @@ template <class Tile, class Fn> void ForEachDabRow(Tile& target, const TDabGeome
 // The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
 // alone: class or soft profile, selection, sampled coverage, stipple, in
 // that order.
-template <bool Sel>
-inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, int32_t x, int32_t y, TCover cover,
-    int64_t a, bool antiAlias, bool stipple)
+// DabStrength past the class or soft profile, which gave cover and a;
+// coverage() gives the sampled coverage of a partial pixel.
+template <bool Sel, class Coverage>
+inline int64_t DabStrengthOf(const TSelectionRow& sel, int32_t x, int32_t y, TCover cover, int64_t a, bool antiAlias,
+    bool stipple, Coverage coverageOf)
 {
     if constexpr (Sel) {
         const int64_t s = sel.At(x);
@@ -290,7 +324,7 @@ inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, in
         a = ((a + 1) * s) >> 8;
     }
     if (cover == TCover::Partial) {
-        int64_t coverage = g.Coverage(x, y);
+        int64_t coverage = coverageOf();
         if (!antiAlias) {
             if (coverage < 128)
                 return 0;
@@ -304,6 +338,13 @@ inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, in
         a = 255;
     }
     return a;
+}
+
+template <bool Sel>
+inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, int32_t x, int32_t y, TCover cover,
+    int64_t a, bool antiAlias, bool stipple)
+{
+    return DabStrengthOf<Sel>(sel, x, y, cover, a, antiAlias, stipple, [&] { return g.Coverage(x, y); });
 }
 
 template <bool Soft, bool Sel>
@@ -351,17 +392,19 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
             return;
         }
         const TCover cover = g.small ? TCover::Partial : TCover::Full;
+        const TRowChords chords(g, y);
         for (int32_t x = x0; x < x1; ++x)
             if (a[x - x0] != 0)
-                a[x - x0]
-                    = static_cast<uint16_t>(DabStrengthOf<Sel>(g, sel, x, y, cover, a[x - x0], antiAlias, stipple));
+                a[x - x0] = static_cast<uint16_t>(DabStrengthOf<Sel>(
+                    sel, x, y, cover, a[x - x0], antiAlias, stipple, [&] { return chords.Coverage(x); }));
     } else {
         std::fill(a, a + (x1 - x0), uint16_t { 0 });
+        const TRowChords chords(g, y);
         ForEachHardPixel(
             g, x0, x1, dy,
             [&](int32_t x) {
-                a[x - x0]
-                    = static_cast<uint16_t>(DabStrengthOf<Sel>(g, sel, x, y, TCover::Partial, alpha, antiAlias, stipple));
+                a[x - x0] = static_cast<uint16_t>(DabStrengthOf<Sel>(
+                    sel, x, y, TCover::Partial, alpha, antiAlias, stipple, [&] { return chords.Coverage(x); }));
             },
             [&](int32_t from, int32_t to) {
                 if (!stipple) {
