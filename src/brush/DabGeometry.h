@@ -101,17 +101,9 @@ struct TDabGeometry {
         const int64_t rn2 = rn * rn;
         const int64_t sx0 = n * x - cnx;
         const int64_t sy0 = n * y - cny;
-        // The disc is convex: when the sample nearest its centre lies
-        // outside, every sample does; when the four extreme samples lie
-        // inside, every sample does.
-        const int64_t nx = std::clamp<int64_t>(0, sx0, sx0 + n - 1);
-        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
-        if (nx * nx + ny * ny >= rn2)
-            return 0;
-        const int64_t fx = std::max(sx0 * sx0, (sx0 + n - 1) * (sx0 + n - 1));
-        const int64_t fy = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
-        if (fx + fy < rn2)
-            return 255;
+        int32_t decided;
+        if (Decided(sx0, sy0, decided))
+            return decided;
         int64_t count = 0;
         for (int64_t j = 0; j < n; ++j) {
             const int64_t sy = n * y + j - cny;
@@ -121,6 +113,30 @@ struct TDabGeometry {
             for (int64_t i = 0; i < n; ++i)
                 count += (sx0 + i) * (sx0 + i) < room;
         }
+        return Scaled(count);
+    }
+
+    // The disc is convex: when the sample of the pixel (first sample sx0,
+    // sy0) nearest its centre lies outside, every sample does (coverage 0);
+    // when the four extreme samples lie inside, every sample does (255).
+    bool Decided(int64_t sx0, int64_t sy0, int32_t& coverage) const
+    {
+        const int64_t rn2 = rn * rn;
+        const int64_t nx = std::clamp<int64_t>(0, sx0, sx0 + n - 1);
+        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
+        if (nx * nx + ny * ny >= rn2) {
+            coverage = 0;
+            return true;
+        }
+        const int64_t fx = std::max(sx0 * sx0, (sx0 + n - 1) * (sx0 + n - 1));
+        const int64_t fy = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
+        coverage = 255;
+        return fx + fy < rn2;
+    }
+
+    // count x 255 / n^2 of a count of samples inside.
+    int32_t Scaled(int64_t count) const
+    {
         return static_cast<int32_t>((static_cast<uint64_t>(count) * 255 * nScale) >> 40);
     }
 
@@ -155,11 +171,11 @@ struct TDabGeometry {
     }
 };
 
-// The sample rows of one pixel row cut by the disc: sample row j holds the
-// samples -m[j]..m[j] about the centre (none for m[j] < 0). A row's partial
-// pixels all share these chords, so a pixel's count of samples inside is a
-// sum of n overlaps, found once per row instead of per sample: the count of
-// TDabGeometry::Coverage, which tests every sample.
+// The coverage of TDabGeometry::Coverage for the pixels of one row. They
+// all share the row's sample rows, so each sample row's chord through the
+// disc (samples -m[j]..m[j] about the centre, none for m[j] < 0) is found
+// once per row, and a pixel's count of samples inside is a sum of n
+// overlaps: the count of testing every sample.
 class TRowChords {
 public:
     TRowChords(const TDabGeometry& g, int32_t y)
@@ -175,11 +191,12 @@ public:
 
     int32_t Coverage(int32_t x) const
     {
-        const int64_t first = m_g.n * x - m_g.cnx, last = first + m_g.n - 1;
+        const int64_t n = m_g.n;
+        const int64_t first = n * x - m_g.cnx, last = first + n - 1;
         int64_t count = 0;
-        for (int64_t j = 0; j < m_g.n; ++j)
+        for (int64_t j = 0; j < n; ++j)
             count += std::max<int64_t>(0, std::min(last, m_half[j]) - std::max(first, -m_half[j]) + 1);
-        return static_cast<int32_t>((static_cast<uint64_t>(count) * 255 * m_g.nScale) >> 40);
+        return m_g.Scaled(count);
     }
 
 private:
@@ -347,9 +364,9 @@ inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, in
     return DabStrengthOf<Sel>(sel, x, y, cover, a, antiAlias, stipple, [&] { return g.Coverage(x, y); });
 }
 
-template <bool Soft, bool Sel>
+template <bool Soft, bool Sel, class Coverage>
 inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
-    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, Coverage coverageOf)
 {
     TCover cover;
     int64_t a = alpha;
@@ -366,7 +383,15 @@ inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const 
         if (cover == TCover::Skip)
             return 0;
     }
-    return DabStrengthOf<Sel>(g, sel, x, y, cover, a, antiAlias, stipple);
+    return DabStrengthOf<Sel>(sel, x, y, cover, a, antiAlias, stipple, coverageOf);
+}
+
+template <bool Soft, bool Sel>
+inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
+    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+{
+    return DabStrength<Soft, Sel>(
+        g, profile, sel, x, y, dy, alpha, antiAlias, stipple, [&] { return g.Coverage(x, y); });
 }
 
 // DabStrengthOf's selection step over a row of strengths: ((a + 1) s) >> 8,
