@@ -279,9 +279,11 @@ public:
             return false;
         if (m_values.size() < static_cast<size_t>(w))
             m_values.resize(static_cast<size_t>(w));
-        std::memset(m_values.data(), 0, static_cast<size_t>(w));
         const int32_t from = static_cast<int32_t>(std::max<int64_t>(sx, 0));
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(sx + w, m_sel->Width()));
+        // Only a row reaching past the selection has columns to clear.
+        if (to - from < w)
+            std::memset(m_values.data(), 0, static_cast<size_t>(w));
         uint8_t* buffer = m_sel->RowBuffer();
         if (!m_sel->ReadSpan(buffer, from, static_cast<int32_t>(sy), to - from))
             return false;
