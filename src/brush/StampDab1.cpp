@@ -3,6 +3,8 @@
 #include "brush/DabGeometry.h"
 #include "image/BitRows.h"
 
+#include <optional>
+
 namespace kiln {
 
 namespace {
@@ -50,7 +52,7 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
             return false;
         if (o.stipple && SampleNoise512(x, y) > a)
             return false;
-        return cover != TCover::Partial || chords->Coverage(x) >= 128;
+        return cover != TCover::Partial || (chords ? chords->Coverage(x) : g.Coverage(x, y)) >= 128;
     };
     const auto put = [&](uint8_t* row, int32_t x, int32_t y) { SetBit(row, x, pattern ? PatternBit(o, x, y, bit) : bit); };
     ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
@@ -72,11 +74,14 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
             }
             return;
         }
-        const TRowChords chords(g, y);
+        // A small dab's few partial pixels are sampled one by one.
+        const std::optional<TRowChords> chords
+            = g.small ? std::nullopt : std::optional<TRowChords>(std::in_place, g, y);
+        const TRowChords* rowChords = chords ? &*chords : nullptr;
         ForEachHardPixel(
             g, x0, x1, dy,
             [&](int32_t x) {
-                if (takes(x, y, TCover::Partial, o.alpha, &chords))
+                if (takes(x, y, TCover::Partial, o.alpha, rowChords))
                     put(row, x, y);
             },
             [&](int32_t from, int32_t to) {
@@ -85,7 +90,7 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
                     return;
                 }
                 for (int32_t x = from; x < to; ++x)
-                    if (takes(x, y, TCover::Full, o.alpha, &chords))
+                    if (takes(x, y, TCover::Full, o.alpha, rowChords))
                         put(row, x, y);
             });
     });

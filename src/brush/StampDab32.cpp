@@ -228,7 +228,12 @@ void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool 
             std::fill_n(bd, kBlock, c);
             return;
         }
-        if (MixColourBlock(bd, ba, c, writeAlpha))
+        // Under a soft dab few pixels are opaque yet: a block without one
+        // needs only the composite.
+        uint32_t opaque = writeAlpha ? 0 : 0xff000000u;
+        for (int32_t j = 0; j < kBlock; ++j)
+            opaque |= bd[j] & Mask((bd[j] >> 24) == 255);
+        if (opaque == 0 || MixColourBlock(bd, ba, c, writeAlpha))
             OverColourBlock(bd, ba, c);
     };
     const int32_t whole = w - w % kBlock;
