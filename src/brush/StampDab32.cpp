@@ -68,7 +68,7 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
     pixel = out | static_cast<uint32_t>(Div255(t)) << 24;
 }
 
-constexpr int32_t kBlock = 32;
+constexpr int32_t kBlock = 16;
 // Boxes at least this wide take their strengths a row at a time; smaller
 // dabs are all edge, and a single pass per pixel serves them best.
 constexpr int32_t kRowStrengths = 12;
@@ -209,7 +209,7 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
 // block through padded copies (strength 0 keeps a pixel).
 void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha)
 {
-    if (w < kBlock) {
+    if (w < 2 * kBlock) {
         for (int32_t x = 0; x < w; ++x)
             if (a[x] != 0)
                 WriteColour(d[x], c, a[x], writeAlpha);
