@@ -327,11 +327,8 @@ template <class Tile, class Fn> void ForEachDabRow(Tile& target, const TDabGeome
     }
 }
 
-// The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
-// alone: class or soft profile, selection, sampled coverage, stipple, in
-// that order.
 // DabStrength past the class or soft profile, which gave cover and a;
-// coverage() gives the sampled coverage of a partial pixel.
+// coverageOf() gives the sampled coverage of a partial pixel.
 template <bool Sel, class Coverage>
 inline int64_t DabStrengthOf(const TSelectionRow& sel, int32_t x, int32_t y, TCover cover, int64_t a, bool antiAlias,
     bool stipple, Coverage coverageOf)
@@ -366,6 +363,9 @@ inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, in
     return DabStrengthOf<Sel>(sel, x, y, cover, a, antiAlias, stipple, [&] { return g.Coverage(x, y); });
 }
 
+// The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
+// alone: class or soft profile, selection, sampled coverage, stipple, in
+// that order.
 template <bool Soft, bool Sel, class Coverage>
 inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
     int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, Coverage coverageOf)
