@@ -277,10 +277,19 @@ public:
         const int64_t sx = int64_t { x0 } + m_ox;
         if (sx >= m_sel->Width() || sx + w <= 0)
             return false;
-        if (m_values.size() < static_cast<size_t>(w))
-            m_values.resize(static_cast<size_t>(w));
         const int32_t from = static_cast<int32_t>(std::max<int64_t>(sx, 0));
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(sx + w, m_sel->Width()));
+        m_x0 = x0;
+        // A row inside one tile of the selection is read where it lies.
+        constexpr int32_t side = CImageTile8::kTileSide;
+        if (to - from == w && from / side == (to - 1) / side) {
+            const CImage8* tile = m_sel->FindTile(from / side, static_cast<int32_t>(sy / side));
+            m_row = tile ? tile->PixelPtr(from % side, static_cast<int32_t>(sy % side)) : nullptr;
+            return m_row != nullptr;
+        }
+        if (m_values.size() < static_cast<size_t>(w))
+            m_values.resize(static_cast<size_t>(w));
+        m_row = m_values.data();
         // Only a row reaching past the selection has columns to clear.
         if (to - from < w)
             std::memset(m_values.data(), 0, static_cast<size_t>(w));
@@ -288,19 +297,19 @@ public:
         if (!m_sel->ReadSpan(buffer, from, static_cast<int32_t>(sy), to - from))
             return false;
         std::memcpy(&m_values[static_cast<size_t>(from - sx)], buffer + from, static_cast<size_t>(to - from));
-        m_x0 = x0;
         return true;
     }
 
     // The value at target column x of the loaded row.
-    uint8_t At(int32_t x) const { return m_values[static_cast<size_t>(x - m_x0)]; }
+    uint8_t At(int32_t x) const { return m_row[x - m_x0]; }
     // The loaded row, column x0 of the Load first.
-    const uint8_t* Values() const { return m_values.data(); }
+    const uint8_t* Values() const { return m_row; }
 
 private:
     const CImageTile8* m_sel;
     int32_t m_ox, m_oy;
     int32_t m_x0 = 0;
+    const uint8_t* m_row = nullptr;
     // One buffer for every dab: the brushes run on the main thread only.
     std::vector<uint8_t>& m_values = Buffer();
 
