@@ -320,6 +320,32 @@ private:
     }
 };
 
+// Runs fn(span, y, dy) for each row of the dab's box whose selection row
+// is not empty (sel loaded for it), span[i] being column box.x + i of row
+// y; dy = 32y - c32y. A row inside one existing tile is worked on where it
+// lies; the others go through the row buffer, which reads and writes only
+// the box's span.
+template <class Tile, class Fn> void ForEachDabSpan(Tile& target, const TDabGeometry& g, TSelectionRow& sel, Fn fn)
+{
+    auto* row = target.RowBuffer();
+    const int32_t x0 = g.box.x, w = g.box.width;
+    constexpr int32_t side = Tile::kTileSide;
+    const int32_t column = x0 / side;
+    const bool oneColumn = column == (x0 + w - 1) / side;
+    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
+        if (sel.active() && !sel.Load(x0, y, w))
+            continue;
+        const int64_t dy = 32 * int64_t { y } - g.c32y;
+        if (oneColumn && target.FindTile(column, y / side)) {
+            fn(target.GetTile(column, y / side)->PixelPtr(x0 % side, y % side), y, dy);
+            continue;
+        }
+        target.ReadSpan(row, x0, y, w);
+        fn(row + x0, y, dy);
+        target.WriteSpan(row, x0, y, w);
+    }
+}
+
 // Runs fn(row buffer, y, dy) for each row of the dab's box whose selection
 // row is not empty (sel loaded for it), reading and writing only the box's
 // span of the target row; dy = 32y - c32y.

@@ -267,18 +267,18 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
-        ForEachDabRow(target, g, sel, [&](uint32_t* row, int32_t y, int64_t dy) {
+        ForEachDabSpan(target, g, sel, [&](uint32_t* span, int32_t y, int64_t dy) {
             if (!pattern && x1 - x0 >= kRowStrengths) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
-                WriteColourRow(row + x0, a, x1 - x0, o.color, writeAlpha);
+                WriteColourRow(span, a, x1 - x0, o.color, writeAlpha);
                 return;
             }
             for (int32_t x = x0; x < x1; ++x) {
                 const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
                 if (a == 0)
                     continue;
-                WriteColour(row[x], pattern ? PatternColour(o, x, y, o.color) : o.color, a, writeAlpha);
+                WriteColour(span[x - x0], pattern ? PatternColour(o, x, y, o.color) : o.color, a, writeAlpha);
             }
         });
     });

@@ -72,25 +72,25 @@ bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOff
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
-        ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
+        ForEachDabSpan(target, g, sel, [&](uint8_t* span, int32_t y, int64_t dy) {
             if (!pattern && x1 - x0 >= kRowStrengths) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
-                WriteInkRow(row + x0, a, x1 - x0, o.value, maxMode, overMode);
+                WriteInkRow(span, a, x1 - x0, o.value, maxMode, overMode);
                 return;
             }
             for (int32_t x = x0; x < x1; ++x) {
-                if (maxMode && row[x] == 255)
+                if (maxMode && span[x - x0] == 255)
                     continue;
                 const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
                 if (a == 0)
                     continue;
                 if (maxMode) {
-                    if (row[x] < a)
-                        row[x] = static_cast<uint8_t>(a);
+                    if (span[x - x0] < a)
+                        span[x - x0] = static_cast<uint8_t>(a);
                     continue;
                 }
-                row[x] = WriteInk(row[x], pattern ? PatternInk(o, x, y, o.value) : o.value, a, overMode);
+                span[x - x0] = WriteInk(span[x - x0], pattern ? PatternInk(o, x, y, o.value) : o.value, a, overMode);
             }
         });
     });
