@@ -171,37 +171,65 @@ struct TDabGeometry {
     }
 };
 
-// The coverage of TDabGeometry::Coverage for the pixels of one row. They
-// all share the row's sample rows, so each sample row's chord through the
-// disc (samples -m[j]..m[j] about the centre, none for m[j] < 0) is found
-// once per row, and a pixel's count of samples inside is a sum of n
-// overlaps: the count of testing every sample.
+// TDabGeometry::Coverage for the pixels of one row, with what the row's
+// pixels share found once: the sample rows' terms of the nearest and
+// farthest sample and the room each sample row leaves (rn^2 - sy^2). Large
+// grids count a pixel's samples as a sum of n overlaps with each sample
+// row's chord through the disc (samples -m..m about the centre, m the
+// largest with m^2 < room), found when the first pixel needs them; small
+// ones test their few samples. Either is the count of testing every sample.
 class TRowChords {
 public:
     TRowChords(const TDabGeometry& g, int32_t y)
         : m_g(g)
     {
-        const int64_t rn2 = g.rn * g.rn;
-        for (int64_t j = 0; j < g.n; ++j) {
-            const int64_t sy = g.n * y + j - g.cny;
-            const int64_t room = rn2 - sy * sy;
-            m_half[j] = room > 0 ? RootBelow(room) : -1;
-        }
+        const int64_t n = g.n, sy0 = n * y - g.cny;
+        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
+        m_nearY = ny * ny;
+        m_farY = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
+        m_rn2 = g.rn * g.rn;
+        for (int64_t j = 0; j < n; ++j)
+            m_room[j] = m_rn2 - (sy0 + j) * (sy0 + j);
     }
 
     int32_t Coverage(int32_t x) const
     {
         const int64_t n = m_g.n;
-        const int64_t first = n * x - m_g.cnx, last = first + n - 1;
+        const int64_t sx0 = n * x - m_g.cnx, last = sx0 + n - 1;
+        // The disc is convex: when the sample nearest its centre lies
+        // outside, every sample does; when the four extreme samples lie
+        // inside, every sample does.
+        const int64_t nx = std::clamp<int64_t>(0, sx0, last);
+        if (nx * nx + m_nearY >= m_rn2)
+            return 0;
+        if (std::max(sx0 * sx0, last * last) + m_farY < m_rn2)
+            return 255;
         int64_t count = 0;
+        if (n <= kTestedGrid) {
+            for (int64_t j = 0; j < n; ++j)
+                for (int64_t i = sx0; i <= last; ++i)
+                    count += i * i < m_room[j];
+            return m_g.Scaled(count);
+        }
+        if (!m_chords) {
+            for (int64_t j = 0; j < n; ++j)
+                m_half[j] = m_room[j] > 0 ? RootBelow(m_room[j]) : -1;
+            m_chords = true;
+        }
         for (int64_t j = 0; j < n; ++j)
-            count += std::max<int64_t>(0, std::min(last, m_half[j]) - std::max(first, -m_half[j]) + 1);
+            count += std::max<int64_t>(0, std::min(last, m_half[j]) - std::max(sx0, -m_half[j]) + 1);
         return m_g.Scaled(count);
     }
 
 private:
+    // The largest grid side whose samples are tested one by one.
+    static constexpr int64_t kTestedGrid = 8;
+
     const TDabGeometry& m_g;
-    int64_t m_half[kMaxDabSupersample];
+    int64_t m_nearY = 0, m_farY = 0, m_rn2 = 0;
+    int64_t m_room[kMaxDabSupersample];
+    mutable bool m_chords = false;
+    mutable int64_t m_half[kMaxDabSupersample];
 };
 
 // Calls edge(x) for every pixel of columns x0..x1 - 1 of a hard dab's row

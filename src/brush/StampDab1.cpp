@@ -3,8 +3,6 @@
 #include "brush/DabGeometry.h"
 #include "image/BitRows.h"
 
-#include <optional>
-
 namespace kiln {
 
 namespace {
@@ -52,7 +50,7 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
             return false;
         if (o.stipple && SampleNoise512(x, y) > a)
             return false;
-        return cover != TCover::Partial || (chords ? chords->Coverage(x) : g.Coverage(x, y)) >= 128;
+        return cover != TCover::Partial || chords->Coverage(x) >= 128;
     };
     const auto put = [&](uint8_t* row, int32_t x, int32_t y) { SetBit(row, x, pattern ? PatternBit(o, x, y, bit) : bit); };
     ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
@@ -74,14 +72,11 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
             }
             return;
         }
-        // A small dab's few partial pixels are sampled one by one.
-        const std::optional<TRowChords> chords
-            = g.small ? std::nullopt : std::optional<TRowChords>(std::in_place, g, y);
-        const TRowChords* rowChords = chords ? &*chords : nullptr;
+        const TRowChords chords(g, y);
         ForEachHardPixel(
             g, x0, x1, dy,
             [&](int32_t x) {
-                if (takes(x, y, TCover::Partial, o.alpha, rowChords))
+                if (takes(x, y, TCover::Partial, o.alpha, &chords))
                     put(row, x, y);
             },
             [&](int32_t from, int32_t to) {
@@ -90,7 +85,7 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
                     return;
                 }
                 for (int32_t x = from; x < to; ++x)
-                    if (takes(x, y, TCover::Full, o.alpha, rowChords))
+                    if (takes(x, y, TCover::Full, o.alpha, &chords))
                         put(row, x, y);
             });
     });

@@ -274,8 +274,10 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
                 WriteColourRow(span, a, x1 - x0, o.color, writeAlpha);
                 return;
             }
+            const TRowChords chords(g, y);
             for (int32_t x = x0; x < x1; ++x) {
-                const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
+                const int64_t a = DabStrength<Soft, Sel>(
+                    g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple, [&] { return chords.Coverage(x); });
                 if (a == 0)
                     continue;
                 WriteColour(span[x - x0], pattern ? PatternColour(o, x, y, o.color) : o.color, a, writeAlpha);

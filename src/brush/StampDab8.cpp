@@ -79,10 +79,12 @@ bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOff
                 WriteInkRow(span, a, x1 - x0, o.value, maxMode, overMode);
                 return;
             }
+            const TRowChords chords(g, y);
             for (int32_t x = x0; x < x1; ++x) {
                 if (maxMode && span[x - x0] == 255)
                     continue;
-                const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
+                const int64_t a = DabStrength<Soft, Sel>(
+                    g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple, [&] { return chords.Coverage(x); });
                 if (a == 0)
                     continue;
                 if (maxMode) {

@@ -145,8 +145,8 @@ TRandomDab RandomDab(std::mt19937& rng, int32_t w, int32_t h)
     std::uniform_real_distribution<double> u(0.0, 1.0);
     const double radii[] = { 0.3 + 3.0 * u(rng), 3.0 + 20.0 * u(rng), 20.0 + 60.0 * u(rng) };
     const int alphas[] = { 255, 255, 128, 1, static_cast<int>(rng() % 256) };
-    const int32_t grids[] = { 1, 4, 5 };
-    return TRandomDab { -20.0 + (w + 40) * u(rng), -20.0 + (h + 40) * u(rng), radii[rng() % 3], grids[rng() % 3],
+    const int32_t grids[] = { 1, 4, 5, 16 };
+    return TRandomDab { -20.0 + (w + 40) * u(rng), -20.0 + (h + 40) * u(rng), radii[rng() % 3], grids[rng() % 4],
         rng() % 2 == 0, rng() % 2 == 0, rng() % 5 == 0, rng() % 2 ? 1.0 : 2.5, alphas[rng() % 5] };
 }
 
