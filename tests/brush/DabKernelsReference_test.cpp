@@ -67,33 +67,45 @@ uint8_t RefInk(uint8_t p, int64_t v, int64_t a, bool maxMode, bool overMode)
     return static_cast<uint8_t>((q + (q >> 8)) >> 8);
 }
 
-// Calls pixel(x, y, strength) for every pixel of the box with a strength,
-// the strength by DabStrength pixel by pixel.
-template <class Pixel>
-void RefDab(int32_t width, int32_t height, const CImageTile8* selection, int32_t ox, int32_t oy, double cx, double cy,
-    double r, int32_t supersample, bool soft, double softness, int alpha, bool antiAlias, bool stipple, Pixel pixel)
+// Calls pixel(g, sel, profile, x, y, dy) for every pixel of the dab's box
+// on the rows whose selection row is not empty.
+template <class Param, class Pixel>
+void ForBoxPixels(int32_t width, int32_t height, const CImageTile8* selection, int32_t ox, int32_t oy, double cx,
+    double cy, double r, const Param& o, Pixel pixel)
 {
     TDabGeometry g;
-    if (!g.Make(width, height, cx, cy, r, supersample))
+    if (!g.Make(width, height, cx, cy, r, o.supersample))
         return;
-    const int32_t* profile = soft ? SoftProfileFor(r, alpha, softness).data() : nullptr;
+    const int32_t* profile = o.softProfile ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
     TSelectionRow sel(selection, ox, oy);
     for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
         if (sel.active() && !sel.Load(g.box.x, y, g.box.width))
             continue;
         const int64_t dy = 32 * int64_t { y } - g.c32y;
-        for (int32_t x = g.box.x; x < g.box.x + g.box.width; ++x) {
+        for (int32_t x = g.box.x; x < g.box.x + g.box.width; ++x)
+            pixel(g, sel, profile, x, y, dy);
+    }
+}
+
+// Calls pixel(x, y, strength) for every pixel of the box with a strength,
+// the strength by DabStrength pixel by pixel.
+template <class Param, class Pixel>
+void RefDab(int32_t width, int32_t height, const CImageTile8* selection, int32_t ox, int32_t oy, double cx, double cy,
+    double r, const Param& o, Pixel pixel)
+{
+    ForBoxPixels(width, height, selection, ox, oy, cx, cy, r, o,
+        [&](const TDabGeometry& g, const TSelectionRow& sel, const int32_t* profile, int32_t x, int32_t y, int64_t dy) {
+            const int64_t alpha = o.alpha;
             int64_t a = 0;
-            if (soft)
-                a = sel.active() ? DabStrength<true, true>(g, profile, sel, x, y, dy, alpha, antiAlias, stipple)
-                                 : DabStrength<true, false>(g, profile, sel, x, y, dy, alpha, antiAlias, stipple);
+            if (o.softProfile)
+                a = sel.active() ? DabStrength<true, true>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple)
+                                 : DabStrength<true, false>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple);
             else
-                a = sel.active() ? DabStrength<false, true>(g, profile, sel, x, y, dy, alpha, antiAlias, stipple)
-                                 : DabStrength<false, false>(g, profile, sel, x, y, dy, alpha, antiAlias, stipple);
+                a = sel.active() ? DabStrength<false, true>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple)
+                                 : DabStrength<false, false>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple);
             if (a != 0)
                 pixel(x, y, a);
-        }
-    }
+        });
 }
 
 // The 1-bit rule: a bit wherever a pixel is touched, passes the selection
@@ -101,33 +113,23 @@ void RefDab(int32_t width, int32_t height, const CImageTile8* selection, int32_t
 void RefDab1(CImageTile1& img, const CImageTile8* selection, int32_t ox, int32_t oy, double cx, double cy, double r,
     const TDabParam1& o)
 {
-    TDabGeometry g;
-    if (!g.Make(img.Width(), img.Height(), cx, cy, r, o.supersample))
-        return;
-    const bool soft = o.softProfile != 0;
-    const int32_t* profile = soft ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
-    TSelectionRow sel(selection, ox, oy);
-    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
-        if (sel.active() && !sel.Load(g.box.x, y, g.box.width))
-            continue;
-        const int64_t dy = 32 * int64_t { y } - g.c32y;
-        for (int32_t x = g.box.x; x < g.box.x + g.box.width; ++x) {
+    ForBoxPixels(img.Width(), img.Height(), selection, ox, oy, cx, cy, r, o,
+        [&](const TDabGeometry& g, const TSelectionRow& sel, const int32_t* profile, int32_t x, int32_t y, int64_t dy) {
             TCover cover = TCover::Full;
             int64_t a = o.alpha;
-            if (soft) {
+            if (o.softProfile) {
                 const int64_t d = g.SoftDistance(x, y);
                 if (d < 0 || (a = profile[d >> 14]) == 0)
-                    continue;
+                    return;
             } else if ((cover = g.Cover(x, dy)) == TCover::Skip) {
-                continue;
+                return;
             }
             if ((sel.active() && sel.At(x) < 128) || (o.stipple && SampleNoise512(x, y) > a))
-                continue;
+                return;
             if (cover == TCover::Partial && g.Coverage(x, y) < 128)
-                continue;
+                return;
             img.SetPixel(x, y, o.value & 1);
-        }
-    }
+        });
 }
 
 struct TRandomDab {
@@ -148,6 +150,19 @@ TRandomDab RandomDab(std::mt19937& rng, int32_t w, int32_t h)
     const int32_t grids[] = { 1, 4, 5, 16 };
     return TRandomDab { -20.0 + (w + 40) * u(rng), -20.0 + (h + 40) * u(rng), radii[rng() % 3], grids[rng() % 4],
         rng() % 2 == 0, rng() % 2 == 0, rng() % 5 == 0, rng() % 2 ? 1.0 : 2.5, alphas[rng() % 5] };
+}
+
+// The options every depth shares, from the random dab.
+template <class Param> Param Options(const TRandomDab& d)
+{
+    Param p;
+    p.alpha = static_cast<uint8_t>(d.alpha);
+    p.supersample = d.supersample;
+    p.antiAlias = d.antiAlias;
+    p.softProfile = d.soft;
+    p.softness = d.softness;
+    p.stipple = d.stipple;
+    return p;
 }
 
 // Pages with clear, opaque and translucent pixels, some already of the
@@ -219,45 +234,25 @@ TEST(DabKernelsReference, ShortcutsGiveThePixelsOfThePlainRule)
         // Several dabs, so that later ones land on pixels the earlier made.
         for (int k = 0; k < 3; ++k) {
             const TRandomDab d = RandomDab(rng, kW, kH);
-            TDabParam32 p32;
+            auto p32 = Options<TDabParam32>(d);
             p32.color = colour;
-            p32.alpha = static_cast<uint8_t>(d.alpha);
-            p32.supersample = d.supersample;
-            p32.antiAlias = d.antiAlias;
             p32.writeAlpha = writeAlpha;
-            p32.softProfile = d.soft;
-            p32.softness = d.softness;
-            p32.stipple = d.stipple;
             StampDab32(got32, selection.get(), ox, oy, d.cx, d.cy, d.r, p32);
-            RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, d.supersample, d.soft, d.softness, d.alpha,
-                d.antiAlias, d.stipple, [&](int32_t x, int32_t y, int64_t a) {
+            RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, p32, [&](int32_t x, int32_t y, int64_t a) {
                     want32.SetPixel(x, y, RefColour(want32.GetPixel(x, y), colour, a, writeAlpha));
                 });
-            TDabParam8 p8;
+            auto p8 = Options<TDabParam8>(d);
             p8.value = value;
-            p8.alpha = static_cast<uint8_t>(d.alpha);
-            p8.supersample = d.supersample;
-            p8.antiAlias = d.antiAlias;
             p8.maxMode = maxMode;
             p8.overMode = overMode;
-            p8.softProfile = d.soft;
-            p8.softness = d.softness;
-            p8.stipple = d.stipple;
             StampDab8(got8, selection.get(), ox, oy, d.cx, d.cy, d.r, p8);
-            RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, d.supersample, d.soft, d.softness, d.alpha,
-                d.antiAlias, d.stipple, [&](int32_t x, int32_t y, int64_t a) {
+            RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, p8, [&](int32_t x, int32_t y, int64_t a) {
                     const uint8_t p = want8.GetPixel(x, y);
                     if (!(maxMode && p == 255))
                         want8.SetPixel(x, y, RefInk(p, value, a, maxMode, overMode));
                 });
-            TDabParam1 p1;
-            p1.value = value;
-            p1.alpha = static_cast<uint8_t>(d.alpha);
-            p1.supersample = d.supersample;
-            p1.antiAlias = d.antiAlias;
-            p1.softProfile = d.soft;
-            p1.softness = d.softness;
-            p1.stipple = d.stipple;
+            // The 1-bit dab reads the 8-bit record and neither mode.
+            const TDabParam1& p1 = p8;
             StampDab1(got1, selection.get(), ox, oy, d.cx, d.cy, d.r, p1);
             RefDab1(want1, selection.get(), ox, oy, d.cx, d.cy, d.r, p1);
         }
