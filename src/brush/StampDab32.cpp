@@ -105,7 +105,7 @@ inline uint16_t MixLane(uint16_t c, uint16_t p, uint16_t k)
 // for strength 0 (factor 0 gives the pixel) or for an opaque colour at 255
 // (factor 255 gives the colour), so the block is plain loops in 16-bit
 // lanes. The other pixels are left as they are; true when one of them has
-// a strength, for WriteColour to take it.
+// a strength, for OverColourBlock to take it.
 bool MixColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint32_t c, bool writeAlpha)
 {
     const uint16_t cA = static_cast<uint16_t>(c >> 24);
