@@ -41,8 +41,13 @@ struct TDabGeometry {
     bool small = false;
     int64_t r32sq = 0, c32x = 0, c32y = 0, innerSq = 0;
     int64_t n = 5, rn = 0, cnx = 0, cny = 0;
+    // count x 255 / n^2 as (count x 255 x nScale) >> 40: count x 255 is
+    // below 2^20 and the scale's rounding adds under 2^-20, less than the
+    // 1 / n^2 that separates a quotient from the next integer.
+    uint64_t nScale = 0;
     int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
     int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
+    const int32_t* distance = nullptr; // the distance table, looked up once per dab
 
     bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
     {
@@ -63,9 +68,11 @@ struct TDabGeometry {
         rn = static_cast<int64_t>(n * r);
         cnx = static_cast<int64_t>(n * cx);
         cny = static_cast<int64_t>(n * cy);
+        nScale = ((uint64_t { 1 } << 40) + static_cast<uint64_t>(n * n) - 1) / static_cast<uint64_t>(n * n);
         tcx = static_cast<int32_t>(cx);
         tcy = static_cast<int32_t>(cy);
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
+        distance = GetBltTable().distance.get();
         return true;
     }
 
@@ -94,17 +101,9 @@ struct TDabGeometry {
         const int64_t rn2 = rn * rn;
         const int64_t sx0 = n * x - cnx;
         const int64_t sy0 = n * y - cny;
-        // The disc is convex: when the sample nearest its centre lies
-        // outside, every sample does; when the four extreme samples lie
-        // inside, every sample does.
-        const int64_t nx = std::clamp<int64_t>(0, sx0, sx0 + n - 1);
-        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
-        if (nx * nx + ny * ny >= rn2)
-            return 0;
-        const int64_t fx = std::max(sx0 * sx0, (sx0 + n - 1) * (sx0 + n - 1));
-        const int64_t fy = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
-        if (fx + fy < rn2)
-            return 255;
+        int32_t decided;
+        if (Decided(sx0, sy0, decided))
+            return decided;
         int64_t count = 0;
         for (int64_t j = 0; j < n; ++j) {
             const int64_t sy = n * y + j - cny;
@@ -114,7 +113,49 @@ struct TDabGeometry {
             for (int64_t i = 0; i < n; ++i)
                 count += (sx0 + i) * (sx0 + i) < room;
         }
-        return static_cast<int32_t>(count * 255 / (n * n));
+        return Scaled(count);
+    }
+
+    // The disc is convex: when the sample of the pixel (first sample sx0,
+    // sy0) nearest its centre lies outside, every sample does (coverage 0);
+    // when the four extreme samples lie inside, every sample does (255).
+    bool Decided(int64_t sx0, int64_t sy0, int32_t& coverage) const
+    {
+        const int64_t rn2 = rn * rn;
+        const int64_t nx = std::clamp<int64_t>(0, sx0, sx0 + n - 1);
+        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
+        if (nx * nx + ny * ny >= rn2) {
+            coverage = 0;
+            return true;
+        }
+        const int64_t fx = std::max(sx0 * sx0, (sx0 + n - 1) * (sx0 + n - 1));
+        const int64_t fy = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
+        coverage = 255;
+        return fx + fy < rn2;
+    }
+
+    // count x 255 / n^2 of a count of samples inside.
+    int32_t Scaled(int64_t count) const
+    {
+        return static_cast<int32_t>((static_cast<uint64_t>(count) * 255 * nScale) >> 40);
+    }
+
+    // profile[SoftDistance >> 14] of the columns x0..x1 - 1 of row y into
+    // a[0..x1 - x0), 0 beyond the profile's reach: the strengths of a soft
+    // dab that is not small, before selection and stipple.
+    void SoftRow(const int32_t* profile, int32_t x0, int32_t x1, int32_t y, uint16_t* a) const
+    {
+        const int64_t ay = std::abs(int64_t { y } - tcy);
+        if (ay >= CBltTable::kDistanceSide) {
+            std::fill(a, a + (x1 - x0), uint16_t { 0 });
+            return;
+        }
+        const int32_t* row = distance + ay * CBltTable::kDistanceSide;
+        for (int32_t x = x0; x < x1; ++x) {
+            const int64_t ax = std::abs(int64_t { x } - tcx);
+            const int64_t d = ax < CBltTable::kDistanceSide ? row[ax] : softLimit + 1;
+            a[x - x0] = static_cast<uint16_t>(d > softLimit ? 0 : profile[d >> 14]);
+        }
     }
 
     // The soft distance of pixel (x, y) in 1/65536 pixel from the distance
@@ -125,10 +166,104 @@ struct TDabGeometry {
         const int64_t ay = std::abs(int64_t { y } - tcy);
         if (ax >= CBltTable::kDistanceSide || ay >= CBltTable::kDistanceSide)
             return -1;
-        const int64_t d = GetBltTable().distance[ay * CBltTable::kDistanceSide + ax];
+        const int64_t d = distance[ay * CBltTable::kDistanceSide + ax];
         return d > softLimit ? -1 : d;
     }
 };
+
+// TDabGeometry::Coverage for the pixels of one row, with what the row's
+// pixels share found once: the sample rows' terms of the nearest and
+// farthest sample and the room each sample row leaves (rn^2 - sy^2). Large
+// grids count a pixel's samples as a sum of n overlaps with each sample
+// row's chord through the disc (samples -m..m about the centre, m the
+// largest with m^2 < room), found when the first pixel needs them; small
+// ones test their few samples. Either is the count of testing every sample.
+class TRowChords {
+public:
+    TRowChords(const TDabGeometry& g, int32_t y)
+        : m_g(g)
+    {
+        const int64_t n = g.n, sy0 = n * y - g.cny;
+        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
+        m_nearY = ny * ny;
+        m_farY = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
+        m_rn2 = g.rn * g.rn;
+        for (int64_t j = 0; j < n; ++j)
+            m_room[j] = m_rn2 - (sy0 + j) * (sy0 + j);
+    }
+
+    int32_t Coverage(int32_t x) const
+    {
+        const int64_t n = m_g.n;
+        const int64_t sx0 = n * x - m_g.cnx, last = sx0 + n - 1;
+        // The disc is convex: when the sample nearest its centre lies
+        // outside, every sample does; when the four extreme samples lie
+        // inside, every sample does.
+        const int64_t nx = std::clamp<int64_t>(0, sx0, last);
+        if (nx * nx + m_nearY >= m_rn2)
+            return 0;
+        if (std::max(sx0 * sx0, last * last) + m_farY < m_rn2)
+            return 255;
+        int64_t count = 0;
+        if (n <= kTestedGrid) {
+            for (int64_t j = 0; j < n; ++j)
+                for (int64_t i = sx0; i <= last; ++i)
+                    count += i * i < m_room[j];
+            return m_g.Scaled(count);
+        }
+        if (!m_chords) {
+            for (int64_t j = 0; j < n; ++j)
+                m_half[j] = m_room[j] > 0 ? RootBelow(m_room[j]) : -1;
+            m_chords = true;
+        }
+        for (int64_t j = 0; j < n; ++j)
+            count += std::max<int64_t>(0, std::min(last, m_half[j]) - std::max(sx0, -m_half[j]) + 1);
+        return m_g.Scaled(count);
+    }
+
+private:
+    // The largest grid side whose samples are tested one by one.
+    static constexpr int64_t kTestedGrid = 8;
+
+    const TDabGeometry& m_g;
+    int64_t m_nearY = 0, m_farY = 0, m_rn2 = 0;
+    int64_t m_room[kMaxDabSupersample];
+    mutable bool m_chords = false;
+    mutable int64_t m_half[kMaxDabSupersample];
+};
+
+// Calls edge(x) for every pixel of columns x0..x1 - 1 of a hard dab's row
+// (dy = 32y - c32y) that the dab touches without covering it, and full(a, b)
+// once for the columns a..b - 1 it covers fully, if any. Along a row the
+// classes come in runs, skipped, partial, full, partial, skipped: a pixel is
+// full when its four corners lie in the disc (the inner-circle test only
+// answers some of those sooner) and touched when one does, and for a disc
+// either set of columns is one run. So the corner test stops at the first
+// full pixel from either end, and a large dab's interior costs nothing per
+// pixel. The partial pixels on the right come from right to left.
+template <class Edge, class Full>
+inline void ForEachHardPixel(const TDabGeometry& g, int32_t x0, int32_t x1, int64_t dy, Edge edge, Full full)
+{
+    int32_t a = x0;
+    for (; a < x1; ++a) {
+        const TCover c = g.Cover(a, dy);
+        if (c == TCover::Full)
+            break;
+        if (c == TCover::Partial)
+            edge(a);
+    }
+    if (a == x1)
+        return;
+    int32_t b = x1 - 1;
+    for (; b > a; --b) {
+        const TCover c = g.Cover(b, dy);
+        if (c == TCover::Full)
+            break;
+        if (c == TCover::Partial)
+            edge(b);
+    }
+    full(a, b + 1);
+}
 
 // The soft profile of the last soft dab: a stroke stamps many dabs of one
 // radius and strength, so the table is rebuilt only when they change. Main
@@ -178,26 +313,39 @@ public:
         const int64_t sx = int64_t { x0 } + m_ox;
         if (sx >= m_sel->Width() || sx + w <= 0)
             return false;
-        if (m_values.size() < static_cast<size_t>(w))
-            m_values.resize(static_cast<size_t>(w));
-        std::memset(m_values.data(), 0, static_cast<size_t>(w));
         const int32_t from = static_cast<int32_t>(std::max<int64_t>(sx, 0));
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(sx + w, m_sel->Width()));
+        m_x0 = x0;
+        // A row inside one tile of the selection is read where it lies.
+        constexpr int32_t side = CImageTile8::kTileSide;
+        if (to - from == w && from / side == (to - 1) / side) {
+            const CImage8* tile = m_sel->FindTile(from / side, static_cast<int32_t>(sy / side));
+            m_row = tile ? tile->PixelPtr(from % side, static_cast<int32_t>(sy % side)) : nullptr;
+            return m_row != nullptr;
+        }
+        if (m_values.size() < static_cast<size_t>(w))
+            m_values.resize(static_cast<size_t>(w));
+        m_row = m_values.data();
+        // Only a row reaching past the selection has columns to clear.
+        if (to - from < w)
+            std::memset(m_values.data(), 0, static_cast<size_t>(w));
         uint8_t* buffer = m_sel->RowBuffer();
         if (!m_sel->ReadSpan(buffer, from, static_cast<int32_t>(sy), to - from))
             return false;
         std::memcpy(&m_values[static_cast<size_t>(from - sx)], buffer + from, static_cast<size_t>(to - from));
-        m_x0 = x0;
         return true;
     }
 
     // The value at target column x of the loaded row.
-    uint8_t At(int32_t x) const { return m_values[static_cast<size_t>(x - m_x0)]; }
+    uint8_t At(int32_t x) const { return m_row[x - m_x0]; }
+    // The loaded row, column x0 of the Load first.
+    const uint8_t* Values() const { return m_row; }
 
 private:
     const CImageTile8* m_sel;
     int32_t m_ox, m_oy;
     int32_t m_x0 = 0;
+    const uint8_t* m_row = nullptr;
     // One buffer for every dab: the brushes run on the main thread only.
     std::vector<uint8_t>& m_values = Buffer();
 
@@ -207,6 +355,32 @@ private:
         return values;
     }
 };
+
+// Runs fn(span, y, dy) for each row of the dab's box whose selection row
+// is not empty (sel loaded for it), span[i] being column box.x + i of row
+// y; dy = 32y - c32y. A row inside one existing tile is worked on where it
+// lies; the others go through the row buffer, which reads and writes only
+// the box's span.
+template <class Tile, class Fn> void ForEachDabSpan(Tile& target, const TDabGeometry& g, TSelectionRow& sel, Fn fn)
+{
+    auto* row = target.RowBuffer();
+    const int32_t x0 = g.box.x, w = g.box.width;
+    constexpr int32_t side = Tile::kTileSide;
+    const int32_t column = x0 / side;
+    const bool oneColumn = column == (x0 + w - 1) / side;
+    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
+        if (sel.active() && !sel.Load(x0, y, w))
+            continue;
+        const int64_t dy = 32 * int64_t { y } - g.c32y;
+        if (oneColumn && target.FindTile(column, y / side)) {
+            fn(target.GetTile(column, y / side)->PixelPtr(x0 % side, y % side), y, dy);
+            continue;
+        }
+        target.ReadSpan(row, x0, y, w);
+        fn(row + x0, y, dy);
+        target.WriteSpan(row, x0, y, w);
+    }
+}
 
 // Runs fn(row buffer, y, dy) for each row of the dab's box whose selection
 // row is not empty (sel loaded for it), reading and writing only the box's
@@ -248,17 +422,12 @@ inline bool DabClass(const TDabGeometry& g, const int32_t* profile, int32_t x, i
     return true;
 }
 
-// The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
-// alone: class or soft profile, selection, sampled coverage, stipple, in
-// that order.
-template <bool Soft, bool Sel>
-inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
-    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+// DabStrength past the class or soft profile, which gave cover and a;
+// coverageOf() gives the sampled coverage of a partial pixel.
+template <bool Sel, class Coverage>
+inline int64_t DabStrengthOf(const TSelectionRow& sel, int32_t x, int32_t y, TCover cover, int64_t a, bool antiAlias,
+    bool stipple, Coverage coverageOf)
 {
-    TCover cover;
-    int64_t a;
-    if (!DabClass<Soft>(g, profile, x, y, dy, alpha, cover, a))
-        return 0;
     if constexpr (Sel) {
         const int64_t s = sel.At(x);
         if (s == 0)
@@ -266,7 +435,7 @@ inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const 
         a = ((a + 1) * s) >> 8;
     }
     if (cover == TCover::Partial) {
-        int64_t coverage = g.Coverage(x, y);
+        int64_t coverage = coverageOf();
         if (!antiAlias) {
             if (coverage < 128)
                 return 0;
@@ -280,6 +449,96 @@ inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const 
         a = 255;
     }
     return a;
+}
+
+template <bool Sel>
+inline int64_t DabStrengthOf(const TDabGeometry& g, const TSelectionRow& sel, int32_t x, int32_t y, TCover cover,
+    int64_t a, bool antiAlias, bool stipple)
+{
+    return DabStrengthOf<Sel>(sel, x, y, cover, a, antiAlias, stipple, [&] { return g.Coverage(x, y); });
+}
+
+// The strength of pixel (x, y) of a 32- or 8-bit dab, 0 for a pixel left
+// alone: class or soft profile, selection, sampled coverage, stipple, in
+// that order.
+template <bool Soft, bool Sel, class Coverage>
+inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
+    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, Coverage coverageOf)
+{
+    TCover cover;
+    int64_t a;
+    if (!DabClass<Soft>(g, profile, x, y, dy, alpha, cover, a))
+        return 0;
+    return DabStrengthOf<Sel>(sel, x, y, cover, a, antiAlias, stipple, coverageOf);
+}
+
+template <bool Soft, bool Sel>
+inline int64_t DabStrength(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x,
+    int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple)
+{
+    return DabStrength<Soft, Sel>(
+        g, profile, sel, x, y, dy, alpha, antiAlias, stipple, [&] { return g.Coverage(x, y); });
+}
+
+// DabStrengthOf's selection step over a row of strengths: ((a + 1) s) >> 8,
+// which is 0 for a = 0 as well as for s = 0.
+inline void ScaleBySelection(uint16_t* a, const uint8_t* s, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        a[i] = static_cast<uint16_t>(((a[i] + 1) * s[i]) >> 8);
+}
+
+// The strengths of DabStrength for the box row y into a[0 .. x1 - x0),
+// column x at a[x - x0]. A hard dab takes the corner test only at the ends
+// of its row (ForEachHardPixel).
+template <bool Soft, bool Sel>
+inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x0,
+    int32_t x1, int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, uint16_t* a)
+{
+    if constexpr (Soft) {
+        g.SoftRow(profile, x0, x1, y, a);
+        if (!stipple && !g.small) {
+            if constexpr (Sel)
+                ScaleBySelection(a, sel.Values(), x1 - x0);
+            return;
+        }
+        const TCover cover = g.small ? TCover::Partial : TCover::Full;
+        const TRowChords chords(g, y);
+        for (int32_t x = x0; x < x1; ++x)
+            if (a[x - x0] != 0)
+                a[x - x0] = static_cast<uint16_t>(DabStrengthOf<Sel>(
+                    sel, x, y, cover, a[x - x0], antiAlias, stipple, [&] { return chords.Coverage(x); }));
+    } else {
+        std::fill(a, a + (x1 - x0), uint16_t { 0 });
+        const TRowChords chords(g, y);
+        ForEachHardPixel(
+            g, x0, x1, dy,
+            [&](int32_t x) {
+                a[x - x0] = static_cast<uint16_t>(DabStrengthOf<Sel>(
+                    sel, x, y, TCover::Partial, alpha, antiAlias, stipple, [&] { return chords.Coverage(x); }));
+            },
+            [&](int32_t from, int32_t to) {
+                if (!stipple) {
+                    std::fill(a + (from - x0), a + (to - x0), static_cast<uint16_t>(alpha));
+                    if constexpr (Sel)
+                        ScaleBySelection(a + (from - x0), sel.Values() + (from - x0), to - from);
+                    return;
+                }
+                for (int32_t x = from; x < to; ++x)
+                    a[x - x0] = static_cast<uint16_t>(
+                        DabStrengthOf<Sel>(g, sel, x, y, TCover::Full, alpha, antiAlias, stipple));
+            });
+    }
+}
+
+// A row of strengths, kept from dab to dab: the brushes run on the main
+// thread only. Room for the widest box.
+inline uint16_t* StrengthRow(int32_t w)
+{
+    static std::vector<uint16_t> row;
+    if (row.size() < static_cast<size_t>(w))
+        row.resize(static_cast<size_t>(w));
+    return row.data();
 }
 
 // Calls run.template operator()<Soft, Sel>() for the flags given at run

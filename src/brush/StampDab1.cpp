@@ -9,6 +9,9 @@ namespace {
 
 using namespace dab_detail;
 
+// Boxes at least this wide read a soft row's strengths at once.
+constexpr int32_t kRowStrengths = 12;
+
 bool PatternBit(const TDabParam1& o, int32_t x, int32_t y, bool bit)
 {
     if (o.pattern32) {
@@ -40,32 +43,51 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
     const bool bit = o.value & 1;
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
+    // Whether pixel (x, y) of class `cover` takes the bit, strength a
+    // steering only the stipple; it never thins the bit.
+    const auto takes = [&](int32_t x, int32_t y, TCover cover, int64_t a, const TRowChords* chords) {
+        if (sel.active() && sel.At(x) < 128)
+            return false;
+        if (o.stipple && SampleNoise512(x, y) > a)
+            return false;
+        return cover != TCover::Partial || chords->Coverage(x) >= 128;
+    };
+    const auto put = [&](uint8_t* row, int32_t x, int32_t y) { SetBit(row, x, pattern ? PatternBit(o, x, y, bit) : bit); };
     ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
-        for (int32_t x = x0; x < x1; ++x) {
-            TCover cover;
-            int64_t a = o.alpha;
-            if (soft) {
-                const int64_t d = g.SoftDistance(x, y);
-                if (d < 0)
-                    continue;
-                a = profile[d >> 14];
-                if (a == 0)
-                    continue;
-                cover = TCover::Full;
-            } else {
-                cover = g.Cover(x, dy);
-                if (cover == TCover::Skip)
-                    continue;
+        if (soft) {
+            // A small soft dab reads its few distances one by one.
+            uint16_t* a = x1 - x0 < kRowStrengths ? nullptr : StrengthRow(x1 - x0);
+            if (a)
+                g.SoftRow(profile, x0, x1, y, a);
+            for (int32_t x = x0; x < x1; ++x) {
+                int64_t strength = 0;
+                if (a) {
+                    strength = a[x - x0];
+                } else {
+                    const int64_t d = g.SoftDistance(x, y);
+                    strength = d < 0 ? 0 : profile[d >> 14];
+                }
+                if (strength != 0 && takes(x, y, TCover::Full, strength, nullptr))
+                    put(row, x, y);
             }
-            if (sel.active() && sel.At(x) < 128)
-                continue;
-            // The strength only steers the stipple; it never thins the bit.
-            if (o.stipple && SampleNoise512(x, y) > a)
-                continue;
-            if (cover == TCover::Partial && g.Coverage(x, y) < 128)
-                continue;
-            SetBit(row, x, pattern ? PatternBit(o, x, y, bit) : bit);
+            return;
         }
+        const TRowChords chords(g, y);
+        ForEachHardPixel(
+            g, x0, x1, dy,
+            [&](int32_t x) {
+                if (takes(x, y, TCover::Partial, o.alpha, &chords))
+                    put(row, x, y);
+            },
+            [&](int32_t from, int32_t to) {
+                if (!sel.active() && !o.stipple && !pattern) {
+                    FillBitRun(row, from, to - from, bit, kBitReplace);
+                    return;
+                }
+                for (int32_t x = from; x < to; ++x)
+                    if (takes(x, y, TCover::Full, o.alpha, &chords))
+                        put(row, x, y);
+            });
     });
     return true;
 }

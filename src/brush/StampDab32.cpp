@@ -2,6 +2,9 @@
 
 #include "brush/DabGeometry.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kiln {
 
 namespace {
@@ -65,6 +68,190 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
     pixel = out | static_cast<uint32_t>(Div255(t)) << 24;
 }
 
+constexpr int32_t kBlock = 16;
+// Boxes at least this wide take their strengths a row at a time; smaller
+// dabs are all edge, and a single pass per pixel serves them best.
+constexpr int32_t kRowStrengths = 12;
+
+// The block kernels run every step for every pixel and choose the cases by
+// masks, so their loops have no branches to keep them from the vectoriser.
+inline uint32_t Mask(bool b)
+{
+    return 0u - static_cast<uint32_t>(b);
+}
+
+inline uint32_t Select(uint32_t mask, uint32_t yes, uint32_t no)
+{
+    return (yes & mask) | (no & ~mask);
+}
+
+// Div255 in 32 bits.
+inline int32_t Div255i(int32_t q)
+{
+    return ((q + 1) + ((q + 1) >> 8)) >> 8;
+}
+
+// One colour channel of WriteColour's mix at factor k, in 16 bits: the sum
+// is at most 255 x 255 + 1 and its rounding step at most 65280.
+inline uint16_t MixLane(uint16_t c, uint16_t p, uint16_t k)
+{
+    const uint16_t q = static_cast<uint16_t>(c * k + p * (255 - k) + 1);
+    return static_cast<uint16_t>(static_cast<uint16_t>(q + (q >> 8)) >> 8);
+}
+
+// WriteColour of colour c at the strengths a over a block of pixels d, for
+// the pixels where it is the colour mix: all of them when the alpha is
+// protected, the opaque ones otherwise. The mix needs no case of its own
+// for strength 0 (factor 0 gives the pixel) or for an opaque colour at 255
+// (factor 255 gives the colour), so the block is plain loops in 16-bit
+// lanes. The other pixels are left as they are; true when one of them has
+// a strength, for OverColourBlock to take it.
+bool MixColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint32_t c, bool writeAlpha)
+{
+    const uint16_t cA = static_cast<uint16_t>(c >> 24);
+    uint16_t k[kBlock];
+    for (int32_t j = 0; j < kBlock; ++j) {
+        const uint16_t m = static_cast<uint16_t>(cA * a[j] + 1);
+        k[j] = static_cast<uint16_t>(static_cast<uint16_t>(m + (m >> 8)) >> 8);
+    }
+    // The pixels as 16-bit words, green and blue in the first of each pair,
+    // alpha and red in the second, so every lane keeps its place.
+    using Word = uint16_t __attribute__((may_alias));
+    Word* dw = reinterpret_cast<Word*>(d);
+    const uint16_t c0 = c & 255, c1 = (c >> 8) & 255, c2 = (c >> 16) & 255;
+    // Written alpha: only opaque pixels mix here.
+    const uint16_t open = writeAlpha ? 0x00ff : 0xffff;
+    uint16_t rest = 0;
+    for (int32_t j = 0; j < kBlock; ++j) {
+        const uint16_t w0 = dw[2 * j], w1 = dw[2 * j + 1];
+        const uint16_t n0 = static_cast<uint16_t>(MixLane(c0, w0 & 255, k[j]) | MixLane(c1, w0 >> 8, k[j]) << 8);
+        const uint16_t n1 = static_cast<uint16_t>(MixLane(c2, w1 & 255, k[j]) | (w1 & 0xff00));
+        const uint16_t skip = static_cast<uint16_t>(static_cast<uint16_t>(w1 | open) >> 8 == 255 ? 0 : 0xffff);
+        rest |= static_cast<uint16_t>(skip & a[j]);
+        dw[2 * j] = static_cast<uint16_t>((n0 & ~skip) | (w0 & skip));
+        dw[2 * j + 1] = static_cast<uint16_t>((n1 & ~skip) | (w1 & skip));
+    }
+    return rest != 0;
+}
+
+// WriteColour's composite quotients (p w + s sa) / t are channel values
+// (0..255) with numerators below 2^26 and denominators 1..130050. Taken as
+// the numerator times 1 / t in double precision, a quotient is off by a few
+// parts in 2^52 at most, while one that is not whole lies at least 1/130050
+// below the next integer: adding 2^-20 lifts a whole quotient that came out
+// a hair low back onto its integer and leaves every other one below the
+// next, so truncation gives the integer quotient exactly.
+constexpr double kQuotientNudge = 1.0 / (1 << 20);
+
+// The composite's colour channels and alpha of every pixel of the block.
+void QuotientBlock(const uint32_t* __restrict d, uint32_t c, const int32_t* __restrict sa, const int32_t* __restrict w,
+    const int32_t* __restrict t, uint32_t* __restrict out)
+{
+    for (int32_t j = 0; j < kBlock; ++j) {
+        const double inverse = 1.0 / static_cast<double>(t[j] + (t[j] == 0));
+        const auto channel = [&](int shift) {
+            const uint32_t p = (d[j] >> shift) & 255;
+            const uint32_t s = (c >> shift) & 255;
+            const int32_t num = static_cast<int32_t>(p) * w[j] + static_cast<int32_t>(s) * sa[j];
+            const double q = static_cast<double>(num) * inverse + kQuotientNudge;
+            const uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(q));
+            return Select(Mask(p == s), p, v) << shift;
+        };
+        out[j] = channel(0) | channel(8) | channel(16) | static_cast<uint32_t>(Div255i(t[j])) << 24;
+    }
+}
+
+// WriteColour of colour c at the strengths a over the block's pixels that
+// MixColourBlock leaves (alpha written, pixel not opaque), the others kept.
+// A channel equal in pixel and colour is kept as WriteColour keeps it; t = 0
+// keeps the pixel.
+void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint32_t c)
+{
+    const int32_t cA = static_cast<int32_t>(c >> 24);
+    int32_t sa[kBlock], w[kBlock], t[kBlock];
+    for (int32_t j = 0; j < kBlock; ++j) {
+        sa[j] = cA * a[j];
+        const int32_t da = static_cast<int32_t>(d[j] >> 24) * 255;
+        const int32_t k = Div255i(sa[j]), f = Div255i(da);
+        t[j] = sa[j] + da - k * f;
+        w[j] = (255 - k) * f;
+    }
+    // A stroke mostly lays its colour over itself: where every pixel to
+    // change already holds the colour's red, green and blue, each channel
+    // keeps its value (p = s) and only the alpha changes.
+    uint32_t differs = 0;
+    for (int32_t j = 0; j < kBlock; ++j)
+        differs |= (d[j] ^ c) & 0x00ffffffu & Mask(a[j] != 0 && (d[j] >> 24) != 255);
+    uint32_t out[kBlock];
+    if (differs == 0) {
+        for (int32_t j = 0; j < kBlock; ++j)
+            out[j] = (c & 0x00ffffffu) | static_cast<uint32_t>(Div255i(t[j])) << 24;
+    } else {
+        QuotientBlock(d, c, sa, w, t, out);
+    }
+    const uint32_t clear = c & 0x00ffffffu;
+    const uint32_t solid = Mask(cA == 255);
+    for (int32_t j = 0; j < kBlock; ++j) {
+        const uint32_t p = d[j];
+        const uint32_t pA = p >> 24;
+        const uint32_t full = Mask(a[j] == 255);
+        const uint32_t fresh = Select(full, c, clear | static_cast<uint32_t>(cA * a[j] / 255) << 24);
+        uint32_t v = Select(Mask(t[j] == 0), p, out[j]);
+        v = Select(solid & full, c, v);
+        v = Select(Mask(pA == 0), fresh, v);
+        d[j] = Select(Mask(a[j] == 0 || pA == 255), p, v);
+    }
+}
+
+// WriteColour of colour c at the strengths a over the w pixels d. Rows of
+// a small dab go pixel by pixel; longer ones a block at a time, a block at
+// full strength of an opaque colour as a plain store, a row's last partial
+// block through padded copies (strength 0 keeps a pixel).
+void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha)
+{
+    if (w < 2 * kBlock) {
+        for (int32_t x = 0; x < w; ++x)
+            if (a[x] != 0)
+                WriteColour(d[x], c, a[x], writeAlpha);
+        return;
+    }
+    const bool storable = writeAlpha && (c >> 24) == 255;
+    const auto block = [&](uint32_t* bd, const uint16_t* ba) {
+        uint16_t any = 0, all = 255;
+        for (int32_t j = 0; j < kBlock; ++j) {
+            any |= ba[j];
+            all &= ba[j];
+        }
+        if (any == 0)
+            return;
+        if (storable && all == 255) {
+            std::fill_n(bd, kBlock, c);
+            return;
+        }
+        // Under a soft dab few pixels are opaque yet: a block without one
+        // needs only the composite.
+        uint32_t opaque = writeAlpha ? 0 : 0xff000000u;
+        for (int32_t j = 0; j < kBlock; ++j)
+            opaque |= bd[j] & Mask((bd[j] >> 24) == 255);
+        if (opaque == 0 || MixColourBlock(bd, ba, c, writeAlpha))
+            OverColourBlock(bd, ba, c);
+    };
+    const int32_t whole = w - w % kBlock;
+    for (int32_t i = 0; i < whole; i += kBlock)
+        block(d + i, a + i);
+    const size_t n = static_cast<size_t>(w - whole);
+    if (n == 0)
+        return;
+    uint32_t pd[kBlock];
+    uint16_t pa[kBlock];
+    std::memcpy(pd, d + whole, n * sizeof(uint32_t));
+    std::memset(pd + n, 0, (kBlock - n) * sizeof(uint32_t));
+    std::memcpy(pa, a + whole, n * sizeof(uint16_t));
+    std::memset(pa + n, 0, (kBlock - n) * sizeof(uint16_t));
+    block(pd, pa);
+    std::memcpy(d + whole, pd, n * sizeof(uint32_t));
+}
+
 } // namespace
 
 bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selOffsetX, int32_t selOffsetY, double cx,
@@ -80,12 +267,20 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
-        ForEachDabRow(target, g, sel, [&](uint32_t* row, int32_t y, int64_t dy) {
+        ForEachDabSpan(target, g, sel, [&](uint32_t* span, int32_t y, int64_t dy) {
+            if (!pattern && x1 - x0 >= kRowStrengths) {
+                uint16_t* a = StrengthRow(x1 - x0);
+                DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
+                WriteColourRow(span, a, x1 - x0, o.color, writeAlpha);
+                return;
+            }
+            const TRowChords chords(g, y);
             for (int32_t x = x0; x < x1; ++x) {
-                const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
+                const int64_t a = DabStrength<Soft, Sel>(
+                    g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple, [&] { return chords.Coverage(x); });
                 if (a == 0)
                     continue;
-                WriteColour(row[x], pattern ? PatternColour(o, x, y, o.color) : o.color, a, writeAlpha);
+                WriteColour(span[x - x0], pattern ? PatternColour(o, x, y, o.color) : o.color, a, writeAlpha);
             }
         });
     });

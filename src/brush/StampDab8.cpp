@@ -22,6 +22,40 @@ inline uint8_t WriteInk(uint8_t p, int64_t v, int64_t a, bool overMode)
     return static_cast<uint8_t>((q + (q >> 8)) >> 8);
 }
 
+constexpr int32_t kBlock = 32;
+// Boxes at least this wide take their strengths a row at a time; smaller
+// dabs are all edge, and a single pass per pixel serves them best.
+constexpr int32_t kRowStrengths = 12;
+
+// WriteInk, or the maximum of maxMode, of ink v at strength a (0 keeps the
+// pixel) without a branch: the linear mix needs no case for strength 0 or
+// 255 (the factors give the pixel and the ink exactly), the combining mix
+// only one for 255.
+inline uint8_t InkPixel(uint8_t p, uint16_t a, int32_t v, bool maxMode, bool overMode)
+{
+    const int32_t pi = p, ai = a;
+    const int32_t q = v * ai + (255 - ai) * pi + 1;
+    const int32_t linear = (q + (q >> 8)) >> 8;
+    const int32_t s = v * ai, d = pi * 255;
+    const int32_t k = ((s + 1) + ((s + 1) >> 8)) >> 8, j = ((d + 1) + ((d + 1) >> 8)) >> 8;
+    const int32_t u = s + d - k * j;
+    const int32_t over = ai == 255 ? v : ((u + 1) + ((u + 1) >> 8)) >> 8;
+    const int32_t mixed = overMode ? over : linear;
+    return static_cast<uint8_t>(maxMode ? (pi > ai ? pi : ai) : mixed);
+}
+
+// InkPixel over a row of w pixels d with the strengths a, whole blocks in
+// loops of a fixed count for the vectoriser.
+void WriteInkRow(uint8_t* d, const uint16_t* a, int32_t w, uint8_t v, bool maxMode, bool overMode)
+{
+    int32_t i = 0;
+    for (; i + kBlock <= w; i += kBlock)
+        for (int32_t j = 0; j < kBlock; ++j)
+            d[i + j] = InkPixel(d[i + j], a[i + j], v, maxMode, overMode);
+    for (; i < w; ++i)
+        d[i] = InkPixel(d[i], a[i], v, maxMode, overMode);
+}
+
 } // namespace
 
 bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOffsetX, int32_t selOffsetY, double cx,
@@ -38,19 +72,27 @@ bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOff
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
-        ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
+        ForEachDabSpan(target, g, sel, [&](uint8_t* span, int32_t y, int64_t dy) {
+            if (!pattern && x1 - x0 >= kRowStrengths) {
+                uint16_t* a = StrengthRow(x1 - x0);
+                DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
+                WriteInkRow(span, a, x1 - x0, o.value, maxMode, overMode);
+                return;
+            }
+            const TRowChords chords(g, y);
             for (int32_t x = x0; x < x1; ++x) {
-                if (maxMode && row[x] == 255)
+                if (maxMode && span[x - x0] == 255)
                     continue;
-                const int64_t a = DabStrength<Soft, Sel>(g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple);
+                const int64_t a = DabStrength<Soft, Sel>(
+                    g, profile, sel, x, y, dy, o.alpha, o.antiAlias, o.stipple, [&] { return chords.Coverage(x); });
                 if (a == 0)
                     continue;
                 if (maxMode) {
-                    if (row[x] < a)
-                        row[x] = static_cast<uint8_t>(a);
+                    if (span[x - x0] < a)
+                        span[x - x0] = static_cast<uint8_t>(a);
                     continue;
                 }
-                row[x] = WriteInk(row[x], pattern ? PatternInk(o, x, y, o.value) : o.value, a, overMode);
+                span[x - x0] = WriteInk(span[x - x0], pattern ? PatternInk(o, x, y, o.value) : o.value, a, overMode);
             }
         });
     });

@@ -73,19 +73,25 @@ bool CActiveEdgeList::Collect(double scanY, std::vector<TCrossing>& out)
     };
     // Edges the line has passed leave; the rest move to their new x. Most
     // lines keep the order, and then the crossings are written on the way.
-    out.resize(m_active.size());
+    // An edge moves down the list only once one before it has left, so
+    // until then only its x is written back.
+    const size_t count = m_active.size();
+    out.resize(count);
+    TEdge* active = m_active.data();
+    TCrossing* crossing = out.data();
     size_t kept = 0;
     bool sorted = true;
     double last = minX;
-    for (size_t i = 0; i < m_active.size(); ++i) {
-        TEdge e = m_active[i];
-        if (e.bottom < c)
+    for (size_t i = 0; i < count; ++i) {
+        if (active[i].bottom < c)
             continue;
+        if (kept != i)
+            active[kept] = active[i];
+        TEdge& e = active[kept];
         place(e);
         sorted &= !(e.x < last);
         last = e.x;
-        m_active[kept] = e;
-        out[kept] = TCrossing { e.x, e.winding };
+        crossing[kept] = TCrossing { e.x, e.winding };
         ++kept;
     }
     m_active.resize(kept);

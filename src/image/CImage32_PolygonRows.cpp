@@ -44,6 +44,44 @@ void ForColourChunks(const CFiller* filler, uint32_t colour, int32_t from, int32
     }
 }
 
+// True when the rows without anti-aliasing may store the colour.
+bool StoresPlainly(uint32_t colour, uint8_t opacity, const TPolyFillOption& option)
+{
+    return opacity == 255 && (colour >> 24) == 255 && !option.antialias && !option.filler;
+}
+
+// An opaque colour at full opacity without anti-aliasing or a fill style:
+// every span is a plain store of its rounded run, as PaintHLine would make
+// it. A spiky outline gives thousands of spans of a pixel or two per row, so
+// the short ones are stored here without the calls PaintHLine costs, and
+// the row's bounds come from its outermost spans alone (the spans arrive
+// in order of x, so those two reach furthest).
+constexpr int32_t kShortRun = 16;
+
+template <bool nonZero>
+void StoreRoundedSpans(const std::vector<TCrossing>& list, uint32_t* row, int32_t width, uint32_t colour, TRowBounds& bounds)
+{
+    bool any = false;
+    double lo = 0.0;
+    double hi = 0.0;
+    ForEachSpan<nonZero>(list, [&](double x0, double x1) {
+        lo = any ? lo : x0;
+        hi = x1;
+        any = true;
+        const TPixelRun run = RoundedRun(x0, x1);
+        const int32_t a = std::max(run.a, 0);
+        const int32_t b = std::min(run.last, width - 1);
+        if (b - a >= kShortRun) {
+            PaintRun32(row + a, b - a + 1, colour, 255);
+            return;
+        }
+        for (int32_t x = a; x <= b; ++x)
+            row[x] = colour;
+    });
+    if (any)
+        bounds.AddClampedSpan(lo, hi, width);
+}
+
 } // namespace
 
 void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t opacity, TPolyFillOption& option)
@@ -51,6 +89,11 @@ void CImage32::FillScanRow(TPolyScan& scan, int32_t y, uint32_t colour, uint8_t 
     if (!scan.Collect(0, y + 0.5))
         return;
     TRowBounds bounds;
+    if (StoresPlainly(colour, opacity, option)) {
+        StoreRoundedSpans<false>(scan.crossings[0], At(0, y), width, colour, bounds);
+        bounds.AddTo(option.bounds, y);
+        return;
+    }
     ForEachSpan<false>(scan.crossings[0], [&](double x0, double x1) {
         if (option.antialias) {
             if (option.filler)
@@ -76,6 +119,11 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
     const std::vector<TCrossing>& list = scan.crossings[0];
     TSpanMarks marks { scan, width, option.antialias != 0, {} };
     TRowBounds bounds;
+    if (StoresPlainly(colour, opacity, option)) {
+        StoreRoundedSpans<true>(list, At(0, y), width, colour, bounds);
+        bounds.AddTo(option.bounds, y);
+        return;
+    }
     scan.full[0].clear();
     ForEachSpan<true>(list, [&](double x0, double x1) {
         if (opacity == 255) {

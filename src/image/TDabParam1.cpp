@@ -9,9 +9,6 @@
 
 namespace kiln {
 
-namespace {
-
-// Largest m with m * m < k, for k >= 1.
 int64_t RootBelow(int64_t k)
 {
     int64_t m = static_cast<int64_t>(std::sqrt(static_cast<double>(k - 1)));
@@ -21,6 +18,8 @@ int64_t RootBelow(int64_t k)
         ++m;
     return m;
 }
+
+namespace {
 
 bool SampledCoverage(int64_t x, int64_t y, int64_t xl, int64_t yl, int64_t rl, int64_t l)
 {

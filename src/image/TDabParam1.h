@@ -22,6 +22,10 @@ inline void InitDabParam1(TDabParam1& p)
 // count as testing every sample.
 int64_t CountDiscSamples(int64_t x, int64_t y, int64_t xl, int64_t yl, int64_t rl, int64_t l);
 
+// Largest m with m * m < k, for k >= 1: the half-width of a sample row's
+// chord through the disc.
+int64_t RootBelow(int64_t k);
+
 // The largest supersampling grid side the dab kernels honour: more samples
 // buy nothing visible, and below 1 the coverage would divide by zero.
 inline constexpr int32_t kMaxDabSupersample = 64;

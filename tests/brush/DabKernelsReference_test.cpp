@@ -1,0 +1,269 @@
+// The dab kernels against a plain reference of their rule: every pixel of
+// the box classed, weighted and written on its own, by the formulas of the
+// kernels' per-pixel helpers. The kernels take shortcuts (corner tests only
+// at the row ends, soft rows straight from the distance table, strengths
+// written a block at a time); on random dabs over random pages they must
+// give the same pixels at every depth and option.
+#include "brush/DabKernels.h"
+
+#include "brush/DabGeometry.h"
+#include "image/BitRows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kiln {
+namespace {
+
+using namespace dab_detail;
+
+// WriteColour as stated: colour c at strength a (1..255) into pixel p.
+uint32_t RefColour(uint32_t p, uint32_t c, int64_t a, bool writeAlpha)
+{
+    const int64_t cA = c >> 24, pA = p >> 24;
+    const auto mix = [&] {
+        const int64_t m = cA * a + 1;
+        const int64_t k = (m + (m >> 8)) >> 8;
+        uint32_t out = p & 0xff000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int64_t q = ((c >> shift) & 0xff) * k + ((p >> shift) & 0xff) * (255 - k) + 1;
+            out |= static_cast<uint32_t>((q + (q >> 8)) >> 8) << shift;
+        }
+        return out;
+    };
+    if (!writeAlpha)
+        return cA != 0 ? mix() : p;
+    if (pA == 0)
+        return a == 255 ? c : (c & 0x00ffffffu) | static_cast<uint32_t>(cA * a / 255) << 24;
+    if (cA == 255 && a == 255)
+        return c;
+    if (pA == 255)
+        return mix();
+    const int64_t sa = cA * a, da = pA * 255;
+    const int64_t t = sa + da - Div255(sa) * Div255(da);
+    if (t == 0)
+        return p;
+    const int64_t w = (255 - Div255(sa)) * Div255(da);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int64_t pc = (p >> shift) & 0xff, sc = (c >> shift) & 0xff;
+        out |= static_cast<uint32_t>(pc == sc ? pc : (pc * w + sc * sa) / t) << shift;
+    }
+    return out | static_cast<uint32_t>(Div255(t)) << 24;
+}
+
+uint8_t RefInk(uint8_t p, int64_t v, int64_t a, bool maxMode, bool overMode)
+{
+    if (maxMode)
+        return p < a ? static_cast<uint8_t>(a) : p;
+    if (a == 255)
+        return static_cast<uint8_t>(v);
+    if (overMode) {
+        const int64_t s = v * a, d = int64_t { p } * 255;
+        return static_cast<uint8_t>(Div255(s + d - Div255(s) * Div255(d)));
+    }
+    const int64_t q = v * a + (255 - a) * p + 1;
+    return static_cast<uint8_t>((q + (q >> 8)) >> 8);
+}
+
+// Calls pixel(g, sel, profile, x, y, dy) for every pixel of the dab's box
+// on the rows whose selection row is not empty.
+template <class Param, class Pixel>
+void ForBoxPixels(int32_t width, int32_t height, const CImageTile8* selection, int32_t ox, int32_t oy, double cx,
+    double cy, double r, const Param& o, Pixel pixel)
+{
+    TDabGeometry g;
+    if (!g.Make(width, height, cx, cy, r, o.supersample))
+        return;
+    const int32_t* profile = o.softProfile ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
+    TSelectionRow sel(selection, ox, oy);
+    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
+        if (sel.active() && !sel.Load(g.box.x, y, g.box.width))
+            continue;
+        const int64_t dy = 32 * int64_t { y } - g.c32y;
+        for (int32_t x = g.box.x; x < g.box.x + g.box.width; ++x)
+            pixel(g, sel, profile, x, y, dy);
+    }
+}
+
+// Calls pixel(x, y, strength) for every pixel of the box with a strength,
+// the strength by DabStrength pixel by pixel.
+template <class Param, class Pixel>
+void RefDab(int32_t width, int32_t height, const CImageTile8* selection, int32_t ox, int32_t oy, double cx, double cy,
+    double r, const Param& o, Pixel pixel)
+{
+    ForBoxPixels(width, height, selection, ox, oy, cx, cy, r, o,
+        [&](const TDabGeometry& g, const TSelectionRow& sel, const int32_t* profile, int32_t x, int32_t y, int64_t dy) {
+            const int64_t alpha = o.alpha;
+            int64_t a = 0;
+            if (o.softProfile)
+                a = sel.active() ? DabStrength<true, true>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple)
+                                 : DabStrength<true, false>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple);
+            else
+                a = sel.active() ? DabStrength<false, true>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple)
+                                 : DabStrength<false, false>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple);
+            if (a != 0)
+                pixel(x, y, a);
+        });
+}
+
+// The 1-bit rule: a bit wherever a pixel is touched, passes the selection
+// gate and the stipple, and is at least half covered when partial.
+void RefDab1(CImageTile1& img, const CImageTile8* selection, int32_t ox, int32_t oy, double cx, double cy, double r,
+    const TDabParam1& o)
+{
+    ForBoxPixels(img.Width(), img.Height(), selection, ox, oy, cx, cy, r, o,
+        [&](const TDabGeometry& g, const TSelectionRow& sel, const int32_t* profile, int32_t x, int32_t y, int64_t dy) {
+            TCover cover = TCover::Full;
+            int64_t a = o.alpha;
+            if (o.softProfile) {
+                const int64_t d = g.SoftDistance(x, y);
+                if (d < 0 || (a = profile[d >> 14]) == 0)
+                    return;
+            } else if ((cover = g.Cover(x, dy)) == TCover::Skip) {
+                return;
+            }
+            if ((sel.active() && sel.At(x) < 128) || (o.stipple && SampleNoise512(x, y) > a))
+                return;
+            if (cover == TCover::Partial && g.Coverage(x, y) < 128)
+                return;
+            img.SetPixel(x, y, o.value & 1);
+        });
+}
+
+struct TRandomDab {
+    double cx, cy, r;
+    int32_t supersample;
+    bool soft, antiAlias, stipple;
+    double softness;
+    int alpha;
+};
+
+// Radii from a single pixel to a box of several blocks, centres partly off
+// the page now and then.
+TRandomDab RandomDab(std::mt19937& rng, int32_t w, int32_t h)
+{
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double radii[] = { 0.3 + 3.0 * u(rng), 3.0 + 20.0 * u(rng), 20.0 + 60.0 * u(rng) };
+    const int alphas[] = { 255, 255, 128, 1, static_cast<int>(rng() % 256) };
+    const int32_t grids[] = { 1, 4, 5, 16 };
+    return TRandomDab { -20.0 + (w + 40) * u(rng), -20.0 + (h + 40) * u(rng), radii[rng() % 3], grids[rng() % 4],
+        rng() % 2 == 0, rng() % 2 == 0, rng() % 5 == 0, rng() % 2 ? 1.0 : 2.5, alphas[rng() % 5] };
+}
+
+// The options every depth shares, from the random dab.
+template <class Param> Param Options(const TRandomDab& d)
+{
+    Param p;
+    p.alpha = static_cast<uint8_t>(d.alpha);
+    p.supersample = d.supersample;
+    p.antiAlias = d.antiAlias;
+    p.softProfile = d.soft;
+    p.softness = d.softness;
+    p.stipple = d.stipple;
+    return p;
+}
+
+// Pages with clear, opaque and translucent pixels, some already of the
+// colour being laid; on a page of style 1 all of them, as under a stroke.
+uint32_t RandomPixel(std::mt19937& rng, uint32_t colour, int style)
+{
+    if (style == 1)
+        return (colour & 0x00ffffffu) | (rng() % 256) << 24;
+    switch (rng() % 5) {
+    case 0:
+        return 0;
+    case 1:
+        return 0xff000000u | (rng() & 0xffffff);
+    case 2:
+        return (colour & 0x00ffffffu) | (rng() % 256) << 24;
+    default:
+        return static_cast<uint32_t>(rng());
+    }
+}
+
+constexpr int32_t kW = 300;
+constexpr int32_t kH = 90;
+
+std::unique_ptr<CImageTile8> RandomSelection(std::mt19937& rng)
+{
+    auto sel = std::make_unique<CImageTile8>();
+    sel->Resize(kW, kH);
+    const uint8_t levels[] = { 0, 255, 127, 128, 200 };
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x)
+            sel->SetPixel(x, y, (x / 7 + y / 5) % 3 == 0 ? levels[rng() % 5] : static_cast<uint8_t>(rng()));
+    return sel;
+}
+
+TEST(DabKernelsReference, ShortcutsGiveThePixelsOfThePlainRule)
+{
+    std::mt19937 rng(33);
+    for (int trial = 0; trial < 300; ++trial) {
+        const auto selection = rng() % 3 == 0 ? RandomSelection(rng) : nullptr;
+        const int32_t ox = selection ? static_cast<int32_t>(rng() % 9) - 4 : 0;
+        const int32_t oy = selection ? static_cast<int32_t>(rng() % 9) - 4 : 0;
+        const uint32_t colours[] = { 0xff102030u, 0x80c08040u, 0x00ffffffu, static_cast<uint32_t>(rng()) };
+        const uint32_t colour = colours[rng() % 4];
+        CImageTile32 got32, want32;
+        CImageTile8 got8, want8;
+        CImageTile1 got1, want1;
+        for (auto* img : { &got32, &want32 })
+            img->Resize(kW, kH);
+        for (auto* img : { &got8, &want8 })
+            img->Resize(kW, kH);
+        for (auto* img : { &got1, &want1 })
+            img->Resize(kW, kH);
+        const int style = static_cast<int>(rng() % 2);
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const uint32_t p = RandomPixel(rng, colour, style);
+                got32.SetPixel(x, y, p);
+                want32.SetPixel(x, y, p);
+                const uint8_t v = rng() % 3 == 0 ? static_cast<uint8_t>(255 * (rng() % 2)) : static_cast<uint8_t>(rng());
+                got8.SetPixel(x, y, v);
+                want8.SetPixel(x, y, v);
+                got1.SetPixel(x, y, v & 1);
+                want1.SetPixel(x, y, v & 1);
+            }
+        const bool writeAlpha = rng() % 3 != 0;
+        const bool maxMode = rng() % 4 == 0;
+        const bool overMode = rng() % 2 == 0;
+        const uint8_t value = static_cast<uint8_t>(rng());
+        // Several dabs, so that later ones land on pixels the earlier made.
+        for (int k = 0; k < 3; ++k) {
+            const TRandomDab d = RandomDab(rng, kW, kH);
+            auto p32 = Options<TDabParam32>(d);
+            p32.color = colour;
+            p32.writeAlpha = writeAlpha;
+            StampDab32(got32, selection.get(), ox, oy, d.cx, d.cy, d.r, p32);
+            RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, p32, [&](int32_t x, int32_t y, int64_t a) {
+                    want32.SetPixel(x, y, RefColour(want32.GetPixel(x, y), colour, a, writeAlpha));
+                });
+            auto p8 = Options<TDabParam8>(d);
+            p8.value = value;
+            p8.maxMode = maxMode;
+            p8.overMode = overMode;
+            StampDab8(got8, selection.get(), ox, oy, d.cx, d.cy, d.r, p8);
+            RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, p8, [&](int32_t x, int32_t y, int64_t a) {
+                    const uint8_t p = want8.GetPixel(x, y);
+                    if (!(maxMode && p == 255))
+                        want8.SetPixel(x, y, RefInk(p, value, a, maxMode, overMode));
+                });
+            // The 1-bit dab reads the 8-bit record and neither mode.
+            const TDabParam1& p1 = p8;
+            StampDab1(got1, selection.get(), ox, oy, d.cx, d.cy, d.r, p1);
+            RefDab1(want1, selection.get(), ox, oy, d.cx, d.cy, d.r, p1);
+        }
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                ASSERT_EQ(got32.GetPixel(x, y), want32.GetPixel(x, y)) << "trial " << trial << " at " << x << "," << y;
+                ASSERT_EQ(got8.GetPixel(x, y), want8.GetPixel(x, y)) << "trial " << trial << " at " << x << "," << y;
+                ASSERT_EQ(got1.GetPixel(x, y), want1.GetPixel(x, y)) << "trial " << trial << " at " << x << "," << y;
+            }
+    }
+}
+
+} // namespace
+} // namespace kiln
