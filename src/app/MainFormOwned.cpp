@@ -1,5 +1,6 @@
 #include "app/MainFormOwned.h"
 
+#include "engine/CMangaControl.h"
 #include "engine/CMangaSystem.h"
 #include "platform/qt/QtTablet.h"
 
@@ -23,14 +24,15 @@ void SetNewView(CMangaSystem* system, bool on)
         system->NewView = on;
 }
 
-// TODO: the tool state is made here once its class is in the program (see
-// PENDING.md); until then there is none.
 CMangaControl* NewToolState()
 {
-    return nullptr;
+    return new CMangaControl();
 }
 
-void DeleteToolState(CMangaControl*) { }
+void DeleteToolState(CMangaControl* control)
+{
+    delete control;
+}
 
 CTablet* NewTablet()
 {

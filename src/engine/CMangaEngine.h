@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/CMangaCore.h"
 #include "engine/TLayerKind.h"
@@ -27,7 +29,9 @@ class COverlayImage;
 //
 // Sources by concern: CMangaEngine.cpp (construction, page creation, canvas
 // size), CMangaEngine_Layers.cpp (new layers, active layer, snapshots),
-// CMangaEngine_Display.cpp (dirty rectangle, preview, side pages, composite
+// CMangaEngine_LayerList.cpp (adding, copying, deleting, merging and
+// linking layers; selections and objects added), CMangaEngine_Display.cpp
+// (dirty rectangle, preview, side pages, composite
 // caches, memory).
 class CMangaEngine : public CMangaCore {
 public:
@@ -79,6 +83,40 @@ public:
     // Sizes the stroke scratch images to the layer and resizes (empties)
     // its mipmap levels.
     void UpdateLayerMipmaps(CMangaLayer& layer);
+
+    // Layer list operations (CMangaEngine_LayerList.cpp). None records
+    // undo; the callers do. The add operations put the new layer directly
+    // above the active one (at 0 on an empty page), active and the only
+    // selected one; `index` receives that position even when the list is
+    // full and the result is null.
+    CMangaLayer* AddLayer32(int32_t* index);
+    CMangaLayer* AddLayer8(int32_t* index);
+    CMangaLayer* AddLayer1(int32_t* index);
+    CMangaLayer* AddVectorLayer(int32_t* index);
+    // A copy of the active layer above it, with a new id and name (its link
+    // group kept); null, nothing added, when the list is full or empty.
+    CMangaLayer* CopyLayer(int32_t* index);
+    // Ignored outside the list.
+    void DeleteLayer(int32_t index);
+    bool CanMergeDown() const;
+    // Draws the layer at index into the one below and deletes it; ignored
+    // for index 0 and outside the list.
+    void MergeDown(int32_t index);
+    // A new empty selection at the end, active and the only flagged one;
+    // `index` receives its position when there is room, else null.
+    CMangaSelect* AddSelection(int32_t* index);
+    // A new object at position of a vector layer's list, current and the
+    // only selected one; null for no layer, a raster layer or a full list.
+    CMangaVector* AddVectorObject(CMangaLayer* layer, int32_t position);
+    CMangaVector* GetVector(int32_t layerIndex, int32_t objectIndex) const;
+    // The active layer's objects; null unless it is a vector layer.
+    class_array2<CMangaVector, 1024>* GetActiveVectors() const;
+    // Links the layer at index into the active layer's group, or takes it
+    // out when it is already in it; a group is never left with one member.
+    void ToggleLayerLink(int32_t index);
+    // Appends each text object's font not yet in the list, bottom layer
+    // first, in object order.
+    void CollectUsedFonts(std::vector<std::string>& fonts) const;
 
     // Display (CMangaEngine_Display.cpp).
     void AddDirtyRect(int32_t x, int32_t y, int32_t w, int32_t h);

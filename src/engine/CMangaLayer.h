@@ -26,11 +26,14 @@ namespace kiln {
 // through CopyProperties and CopyFrom, which name the new owner.
 //
 // Sources by concern: CMangaLayer.cpp (construction, copies, move, selected
-// objects), CMangaLayer_Caches.cpp (display caches, halftone, memory),
+// objects), CMangaLayer_Geometry.cpp (moving, scaling, cropping and turning),
+// CMangaLayer_Caches.cpp (display caches, halftone, memory),
 // CMangaLayer_Histogram.cpp (histograms and the change stamp).
 class CMangaLayer {
 public:
     static constexpr int32_t kMaxVectors = 1024;
+    // The largest side of a raster layer: the tiled image's limit.
+    static constexpr int32_t kMaxLayerSide = 32760;
 
     // A visible 32-bit layer of size 0 with the default properties.
     CMangaLayer();
@@ -71,6 +74,28 @@ public:
     // Turns every selected object about the centre and adds the angle to
     // its rotation.
     void RotateSelected(double angle, double cx, double cy);
+
+    // Geometry (CMangaLayer_Geometry.cpp). A raster layer's sides stay
+    // within kMaxLayerSide: an operation whose result would not fit leaves
+    // the layer as it was.
+    //
+    // Moves the content by (dx, dy) canvas pixels and refits the raster
+    // layer around content and canvas: the origin becomes 0 or a negative
+    // multiple of 128 on each axis. An empty layer is left alone. The
+    // caller resizes the thumbnails and rebuilds the caches.
+    void ShiftAndFit(int32_t dx, int32_t dy);
+    // Scales pixels, origin and objects by positive finite factors (others
+    // change nothing); resize gives the layer the scaled size, otherwise it
+    // keeps at least its old one with the picture at its top-left.
+    void Scale(double sx, double sy, bool resize, ProgressCallback progress);
+    void ScaleVectors(double sx, double sy, bool selectedOnly, bool keepRaster);
+    // Re-bases the layer on the canvas rectangle rect (old canvas
+    // coordinates): the layer becomes rect's size at origin (0, 0).
+    void SetCanvasRect(const NRECT& rect);
+    // Turns a raster layer about the centre of its image by a finite angle
+    // (radians), keeping that centre in place, then refits it. Quarter and
+    // half turns copy pixels unchanged.
+    void Rotate(double angle, bool interpolate, ProgressCallback progress);
 
     // Display caches (CMangaLayer_Caches.cpp). Rectangles are in layer
     // pixels.
@@ -142,6 +167,9 @@ public:
     int32_t objectScroll = 0;
 
 private:
+    // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit
+    // layer's halftone preview and its chain, after the pixels were resized.
+    void ResizePixelCaches();
     // Full rebuild of the chain of the kind from its base.
     void RebuildMipmap();
 };

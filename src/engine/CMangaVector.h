@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/TMangaVectorProp.h"
@@ -42,6 +43,16 @@ public:
     // Draws the object through the installed renderer; nothing while none
     // is installed.
     void Render(CImage32& target, const TVectorRenderParam& param);
+
+    // Geometry and icon, through the installed vector operations
+    // (IVectorObjectOps.cpp); nothing happens while none is installed.
+    void Scale(double sx, double sy, bool keepRaster);
+    void Move(double dx, double dy);
+    void ResetIcon();
+    void UpdateIcon();
+    // The font of a text object; empty for other kinds and while no
+    // operations are installed.
+    std::string GetFontName() const;
 
     // Bytes held by the raster image of an image object and its levels.
     int64_t GetMemorySize() const;

@@ -74,9 +74,13 @@ void ApplyBlock(const TLayerXml& x, CMangaLayer& layer)
         p.ofsy = x.ofsy;
     if (x.Has(Field::kOfsX))
         p.ofsx = x.ofsx;
-    // TODO: a layer off the 128-pixel grid is re-laid here by
-    // CMangaLayer::ShiftAndFit(0, 0) once the engine has it; until then it
-    // keeps the offsets as read.
+    // A raster layer off the 128-pixel grid is re-laid on it, as every
+    // layer the program itself moves is.
+    if (!layer.IsOffsetTileAligned() && !layer.IsVector()) {
+        layer.ShiftAndFit(0, 0);
+        layer.ResizeThumbnail();
+        layer.UpdateAllCaches();
+    }
     if (x.Has(Field::kName)) {
         p.name = x.name;
         p.mode = static_cast<TLayerBlendMode>(x.mode);

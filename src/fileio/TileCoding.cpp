@@ -162,37 +162,8 @@ template <class Tile> bool DecodeRowsOf(Tile& image, const uint8_t* data, int32_
         }
         pos += kRowEntryHead + rowBytes;
     }
-    FreeEmptyTiles(image);
+    image.FreeEmptyTiles();
     return true;
-}
-
-// Whether a tile holds nothing worth keeping; 32-bit pixels count by alpha.
-template <class Image> bool TileIsEmpty(const Image& tile)
-{
-    if constexpr (std::is_same_v<Image, CImage32>) {
-        const uint32_t* p = tile.Data();
-        uint32_t alpha = 0;
-        for (int32_t i = 0; i < kTileSize * kTileSize; ++i)
-            alpha |= p[i] & 0xFF000000u;
-        return alpha == 0;
-    } else {
-        return tile.IsClear();
-    }
-}
-
-template <class Tile> bool FreeEmptyTilesOf(Tile& image)
-{
-    bool freed = false;
-    for (int32_t r = 0; r < image.TilesDown(); ++r) {
-        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
-            const auto* tile = image.FindTile(c, r);
-            if (tile && TileIsEmpty(*tile)) {
-                image.FreeTile(c, r);
-                freed = true;
-            }
-        }
-    }
-    return freed;
 }
 
 } // namespace
@@ -219,8 +190,5 @@ bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length) { retu
 bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length) { return DecodeRowsOf(image, data, length); }
 bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length) { return DecodeRowsOf(image, data, length); }
 
-bool FreeEmptyTiles(CImageTile32& image) { return FreeEmptyTilesOf(image); }
-bool FreeEmptyTiles(CImageTile8& image) { return FreeEmptyTilesOf(image); }
-bool FreeEmptyTiles(CImageTile1& image) { return FreeEmptyTilesOf(image); }
 
 } // namespace kiln

@@ -55,11 +55,4 @@ bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length);
 // to 64 pixels, at 4, 1 or 1/8 bytes a pixel.
 int32_t RowCodingBytes(int32_t width, int32_t bitsPerPixel);
 
-// Deletes the allocated tiles that hold nothing: no pixel with alpha
-// (32-bit), no non-zero byte (8-bit), no set bit (1-bit). True when at least
-// one tile went.
-bool FreeEmptyTiles(CImageTile32& image);
-bool FreeEmptyTiles(CImageTile8& image);
-bool FreeEmptyTiles(CImageTile1& image);
-
 } // namespace kiln

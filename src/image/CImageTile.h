@@ -11,6 +11,7 @@
 
 namespace kiln {
 
+template <typename T> struct CVector2;
 struct TBltInfo32;
 struct TBltInfo8;
 struct TBltInfo1;
@@ -186,12 +187,43 @@ public:
     bool StretchFromRect(const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
         ProgressCallback progress);
 
+    // Content (CImageTile_Content.cpp). Tight bounds of the pixels with
+    // alpha (32-bit) or of the set bits (1-bit); the null rectangle when
+    // there are none.
+    NRECT GetOpaqueBounds() const requires(!kIsImage8<Image>);
+    // Deletes every tile that holds nothing: no pixel with alpha, no
+    // non-zero value, no set bit. True when one went.
+    bool FreeEmptyTiles();
+    // Bilinear sample of the 2 x 2 pixels at (u, v) in 16.16 fixed point,
+    // pixels outside or in absent tiles reading 0; 32-bit colours are
+    // weighted by alpha, so transparent neighbours lend none (0 when all
+    // four are transparent). Positions are 64-bit so far points of a large
+    // turned layer do not wrap.
+    Pixel SampleBilinearFixed(int64_t u, int64_t v) const requires(!kIsBpp1<Bpp>);
+    // The bit at (u >> 16, v >> 16); 0 outside or in an absent tile.
+    Pixel SampleNearestFixed(int64_t u, int64_t v) const requires kIsBpp1<Bpp>;
+    // Draws source turned by angle (radians; positive turns counter-
+    // clockwise on screen) and zoomed by scale, each axis of the zoom also
+    // divided by scaleVector (null: 1, 1), into the rectangle (x, y, w, h)
+    // of this image, so that this image's centre shows source point
+    // (cx, cy). Non-zero samples are laid over the pixels; interpolate picks
+    // bilinear sampling (the 1-bit image always takes the nearest bit).
+    // False, nothing drawn, for a zero or non-finite scale or angle and for
+    // a rectangle that misses the image.
+    bool TransformFrom(const CImageTile& source, double angle, double scale, bool interpolate,
+        const CVector2<double>* scaleVector, int32_t x, int32_t y, int32_t w, int32_t h, double cx, double cy,
+        ProgressCallback progress);
+    bool TransformFromAll(const CImageTile& source, double angle, double scale, bool interpolate,
+        const CVector2<double>* scaleVector, double cx, double cy, ProgressCallback progress);
+
     // Becomes an exact copy of image, with tiles only where the image has a
     // non-zero pixel. Returns the number of rows copied.
     int32_t CopyFromImage(const CImage32& image) requires kIsImage32<Image>;
 
 private:
     Image* NewTile() const;
+    // Tight bounds of the non-zero content; null when there is none.
+    NRECT ContentBounds() const;
     // The first and last tile column touched by the span; none when last <
     // first.
     void SpanColumns(int32_t x, int32_t width, int32_t& first, int32_t& last) const;

@@ -19,40 +19,13 @@ void KILN_TILE::SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp
         tile->SetByte(x % Size, y % Size, byte);
 }
 
-// Scanning tile by tile finds the same box as scanning the bounds row by
-// row and column by column, at the cost of one pass over the tiles.
 KILN_TILE_TEMPLATE
 NRECT KILN_TILE::GetUsedRect() const requires kIsImage8<Image>
 {
     if (!HasAnyTile())
         return NRECT();
-    int32_t left = m_width, top = m_height, right = -1, bottom = -1;
-    for (int32_t r = 0; r < m_down; ++r) {
-        for (int32_t c = 0; c < m_across; ++c) {
-            const Image* tile = m_tiles[c + r * m_across].get();
-            if (!tile)
-                continue;
-            const int32_t w = std::min(Size, m_width - Size * c);
-            const int32_t h = std::min(Size, m_height - Size * r);
-            for (int32_t ty = 0; ty < h; ++ty) {
-                const RowCell* row = TileRow(tile, ty);
-                if (!tile_detail::AnyBitSet(row, w))
-                    continue;
-                int32_t first = 0, last = w - 1;
-                while (row[first] == 0)
-                    ++first;
-                while (row[last] == 0)
-                    --last;
-                left = std::min(left, Size * c + first);
-                right = std::max(right, Size * c + last);
-                top = std::min(top, Size * r + ty);
-                bottom = std::max(bottom, Size * r + ty);
-            }
-        }
-    }
-    if (right < 0)
-        return NRECT(0, 0, 1, 1);
-    return NRECT(left, top, right - left + 1, bottom - top + 1);
+    const NRECT bounds = ContentBounds();
+    return bounds.IsNull() ? NRECT(0, 0, 1, 1) : bounds;
 }
 
 KILN_TILE_TEMPLATE

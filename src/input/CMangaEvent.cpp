@@ -1,5 +1,6 @@
 #include "input/CMangaEvent.h"
 
+#include "engine/CMangaControl.h"
 #include "image/NoiseImage.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
@@ -38,8 +39,8 @@ void CMangaEvent::Reset(bool clearKeys)
     selectionMoveDrag = false;
     strokeStarted = false;
     edgeContinue = false;
-    // TODO: clear the live stroke of `control` once the tool state exists
-    // (PENDING.md); until then no stroke can have been started.
+    if (control)
+        control->stroke.Clear();
     std::vector<CVector2<double>>().swap(clickPoints);
     std::vector<CVector2<double>>().swap(clickScreenPoints);
     skipNextClickPress = false;

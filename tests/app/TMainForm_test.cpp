@@ -6,6 +6,7 @@
 #include "app/ShellSteps.h"
 #include "app/TFormLast.h"
 #include "app/TMainForm.h"
+#include "engine/CMangaControl.h"
 
 #include "engine/CMangaSystem.h"
 #include "platform/CTablet.h"
@@ -126,6 +127,9 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     EXPECT_EQ(form->TimerAnt->interval(), 200);
     EXPECT_FALSE(form->TimerCapture->isActive()); // started by its menu command
     EXPECT_TRUE(form->TimerCapture->isSingleShot());
+    // The one tool state all documents share, drawing with its default brush.
+    ASSERT_NE(form->control, nullptr);
+    EXPECT_EQ(form->control->GetBrushInfo(), &form->control->defaultBrush);
 
     // Numbers stay in the C locale even though QApplication adopted the user's.
     char text[16];

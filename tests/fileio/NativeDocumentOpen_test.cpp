@@ -265,6 +265,25 @@ TEST_F(NativeDocumentOpen, AttributesThatDoNotParseAndHalftoneLimits)
     EXPECT_EQ(doc.GetLayer(2)->GetWidth(), 30);
 }
 
+TEST_F(NativeDocumentOpen, ALayerOffTheTileGridIsReLaidOnIt)
+{
+    doc.NewCanvas(300, 200, TLayerKind::Bits8);
+    CMangaLayer& layer = *doc.GetLayer(0);
+    layer.pixels8.SetPixel(10, 10, 200);
+    layer.prop.ofsx = 5;
+    layer.prop.ofsy = -30;
+    const std::string path = dir / "offgrid.mdp";
+    ASSERT_TRUE(SaveNativeDocument(doc, path, nullptr));
+    CMangaEngine back(nullptr, &system);
+    ASSERT_TRUE(OpenNativeDocument(back, path, nullptr, nullptr));
+    const CMangaLayer& read = *back.GetLayer(0);
+    // The content keeps its place on the canvas: (15, -20).
+    EXPECT_EQ(read.prop.ofsx, 0);
+    EXPECT_EQ(read.prop.ofsy, -128);
+    EXPECT_EQ(read.pixels8.GetUsedRect(), NRECT(15, 108, 1, 1));
+    EXPECT_EQ(read.pixels8.GetPixel(15, 108), 200);
+}
+
 TEST_F(NativeDocumentOpen, ThumbnailFitsTheCanvasInto256)
 {
     struct Case {

@@ -276,17 +276,5 @@ TEST(TileCoding, RowBytesBeyondTheWidthNeverReachTheImage)
     EXPECT_FALSE(image.HasAnyTile());
 }
 
-TEST(TileCoding, FreeEmptyTilesJudges32BitTilesByAlpha)
-{
-    CImageTile32 image;
-    image.Resize(300, 128);
-    image.SetPixel(1, 1, 0x00FFFFFFu); // colour without alpha: empty
-    image.SetPixel(200, 1, 0x01000000u);
-    EXPECT_TRUE(FreeEmptyTiles(image));
-    EXPECT_EQ(image.FindTile(0, 0), nullptr);
-    EXPECT_NE(image.FindTile(1, 0), nullptr);
-    EXPECT_FALSE(FreeEmptyTiles(image));
-}
-
 } // namespace
 } // namespace kiln

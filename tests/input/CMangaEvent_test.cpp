@@ -1,5 +1,6 @@
 #include "input/CMangaEvent.h"
 
+#include "engine/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
@@ -107,6 +108,21 @@ TEST(CMangaEvent, StartsIdleWithTheDocumentedDefaults)
     EXPECT_EQ(handler.transformHit.handle, -1);
     EXPECT_EQ(handler.transformHit.part, -1);
     EXPECT_FALSE(handler.anchor.IsDragging());
+}
+
+TEST(CMangaEvent, ResetDropsTheLiveStrokeOfTheToolState)
+{
+    CMangaControl control;
+    control.stroke.window = 3;
+    TStrokePoint sample;
+    sample.x = 5.0;
+    control.stroke.AddPoint(sample, 1.0, true, true);
+    ASSERT_FALSE(control.stroke.points.empty());
+    CMangaEvent handler;
+    handler.Attach(nullptr, nullptr, nullptr, &control, nullptr, nullptr);
+    handler.Reset(false);
+    EXPECT_TRUE(control.stroke.points.empty());
+    EXPECT_EQ(control.stroke.window, 3); // settings stay
 }
 
 TEST(CMangaEvent, KeyQueriesAndSelectionCombineMode)

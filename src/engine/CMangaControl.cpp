@@ -1,0 +1,52 @@
+#include "engine/CMangaControl.h"
+
+#include <utility>
+
+namespace kiln {
+
+namespace {
+
+constexpr uint32_t kDefaultFore = 0xFF000000u;
+constexpr uint32_t kDefaultBack = 0xFFFFFFFFu;
+constexpr double kStampDiameter = 30.0;
+
+uint8_t Darkness(uint32_t colour)
+{
+    const uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return static_cast<uint8_t>(255 - (r + g + b) / 3);
+}
+
+} // namespace
+
+CMangaControl::CMangaControl()
+    : brush(&defaultBrush)
+{
+    // The brush defaults already give the eraser its zero minimum size.
+    eraserBrush.minR = 0.0;
+    stampBrush.size = kStampDiameter;
+    stampBrush.R = kStampDiameter;
+    stroke.SetBrushInfo(brush);
+}
+
+void CMangaControl::SwapColors()
+{
+    std::swap(foreColor, backColor);
+}
+
+void CMangaControl::ResetColors()
+{
+    foreColor = kDefaultFore;
+    backColor = kDefaultBack;
+}
+
+uint8_t CMangaControl::GetForeDarkness() const
+{
+    return Darkness(foreColor);
+}
+
+uint8_t CMangaControl::GetBackDarkness() const
+{
+    return Darkness(backColor);
+}
+
+} // namespace kiln

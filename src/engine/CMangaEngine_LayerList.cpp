@@ -1,0 +1,254 @@
+#include "engine/CMangaEngine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaVector.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "util/MessageCatalogue.h"
+
+namespace kiln {
+
+namespace {
+
+// "图层": new layers are named this followed by their id.
+constexpr int kLayerNameMessage = 78;
+
+bool IsBase(const CMangaLayer& layer)
+{
+    return !layer.prop.clipping && !layer.prop.masking;
+}
+
+// Whether the base layer at index has a visible clipping or masking layer
+// in the run of such layers directly above it.
+// TODO: use the document query of the same rule once it is in the engine.
+bool BaseHasVisibleClipMembers(const CMangaEngine& doc, int32_t index)
+{
+    const CMangaLayer* base = doc.GetLayer(index);
+    if (!base || !IsBase(*base))
+        return false;
+    for (int32_t i = index + 1; i < doc.GetLayerCount(); ++i) {
+        const CMangaLayer& above = *doc.GetLayer(i);
+        if (IsBase(above))
+            return false;
+        if (above.prop.visible)
+            return true;
+    }
+    return false;
+}
+
+BltOp MergeOp32(const CMangaLayer& upper)
+{
+    if (upper.prop.clipping)
+        return BltOp::Normal; // the lower layer's alpha stays
+    if (upper.prop.masking)
+        return upper.prop.maskingType == 0 ? BltOp::Erase : BltOp::EraseInverse;
+    return BltOp::NormalAlpha;
+}
+
+} // namespace
+
+CMangaLayer* CMangaEngine::AddLayer32(int32_t* index)
+{
+    const int32_t position = GetActiveLayerIndex() + 1;
+    if (index)
+        *index = position;
+    return InsertLayer(position, TLayerKind::Bits32);
+}
+
+CMangaLayer* CMangaEngine::AddLayer8(int32_t* index)
+{
+    const int32_t position = GetActiveLayerIndex() + 1;
+    if (index)
+        *index = position;
+    return InsertLayer(position, TLayerKind::Bits8);
+}
+
+CMangaLayer* CMangaEngine::AddLayer1(int32_t* index)
+{
+    const int32_t position = GetActiveLayerIndex() + 1;
+    if (index)
+        *index = position;
+    return InsertLayer(position, TLayerKind::Bits1);
+}
+
+CMangaLayer* CMangaEngine::AddVectorLayer(int32_t* index)
+{
+    const int32_t position = GetActiveLayerIndex() + 1;
+    if (index)
+        *index = position;
+    return InsertLayer(position, TLayerKind::Vector);
+}
+
+CMangaLayer* CMangaEngine::CopyLayer(int32_t* index)
+{
+    const int32_t position = GetActiveLayerIndex() + 1;
+    if (index)
+        *index = position;
+    // Nothing to copy on an empty page: adding a blank layer would pass for
+    // a copy.
+    const CMangaLayer* source = GetActiveLayer();
+    if (!source)
+        return nullptr;
+    CMangaLayer* layer = layers.InsertNew(position);
+    if (!layer)
+        return nullptr;
+    layer->CopyFrom(*source, this);
+    layer->id = ++layerIdCounter;
+    layer->prop.name = GetMessageText(kLayerNameMessage) + std::to_string(layer->id);
+    layer->UpdateHistogram();
+    SetActiveLayer(position);
+    return layer;
+}
+
+void CMangaEngine::DeleteLayer(int32_t index)
+{
+    if (!layers.objects.InRange(index))
+        return;
+    layers.RemoveAt(index);
+    SnapshotActiveLayer();
+}
+
+bool CMangaEngine::CanMergeDown() const
+{
+    const int32_t index = GetActiveLayerIndex();
+    if (index <= 0)
+        return false;
+    const CMangaLayer& upper = *GetLayer(index);
+    const CMangaLayer& lower = *GetLayer(index - 1);
+    if (upper.prop.locked || lower.prop.locked)
+        return false;
+    if (upper.kind != lower.kind || upper.kind == TLayerKind::Vector || upper.prop.mode != lower.prop.mode)
+        return false;
+    if (IsBase(upper))
+        return true;
+    // A clipping or masking 32-bit layer may join its base: the merge draws
+    // it with the clip or mask operation.
+    return upper.kind == TLayerKind::Bits32 && BaseHasVisibleClipMembers(*this, index - 1);
+}
+
+void CMangaEngine::MergeDown(int32_t index)
+{
+    // Index 0 has nothing below it to merge into.
+    if (index <= 0 || index >= GetLayerCount())
+        return;
+    CMangaLayer& upper = *GetLayer(index);
+    CMangaLayer& lower = *GetLayer(index - 1);
+    const int32_t dx = upper.prop.ofsx - lower.prop.ofsx;
+    const int32_t dy = upper.prop.ofsy - lower.prop.ofsy;
+    switch (upper.kind) {
+    case TLayerKind::Bits32: {
+        TBltInfo32 info;
+        info.op = MergeOp32(upper);
+        info.opacity = upper.prop.alpha;
+        lower.pixels32.Blt(info, dx, dy, upper.pixels32, 0, 0, upper.pixels32.Width(), upper.pixels32.Height());
+        break;
+    }
+    case TLayerKind::Bits8: {
+        TBltInfo8 info;
+        info.op = BltOp::PaintValue;
+        info.paintValue = 255;
+        info.opacity = upper.prop.alpha;
+        lower.pixels8.Blt(info, dx, dy, upper.pixels8, 0, 0, upper.pixels8.Width(), upper.pixels8.Height());
+        break;
+    }
+    case TLayerKind::Bits1: {
+        // Bits have no opacity: the upper layer's alpha plays no part.
+        TBltInfo1 info;
+        info.op = BltOp::Or;
+        lower.pixels1.Blt(info, dx, dy, upper.pixels1, 0, 0, upper.pixels1.Width(), upper.pixels1.Height());
+        break;
+    }
+    case TLayerKind::Vector:
+        break;
+    }
+    lower.UpdateAllCaches();
+    layers.RemoveAt(index);
+    if (GetLayerCount() > 0)
+        SetActiveLayer(index - 1);
+    SetModified();
+    SetAllDirty();
+}
+
+CMangaSelect* CMangaEngine::AddSelection(int32_t* index)
+{
+    CMangaSelect* selection = AppendSelection();
+    if (selection && index)
+        *index = selections.objects.GetCurrentIndex();
+    return selection;
+}
+
+CMangaVector* CMangaEngine::AddVectorObject(CMangaLayer* layer, int32_t position)
+{
+    if (!layer || !layer->IsVector())
+        return nullptr;
+    CMangaVector* object = layer->vectors.InsertNew(position);
+    if (object)
+        object->owner = this;
+    return object;
+}
+
+CMangaVector* CMangaEngine::GetVector(int32_t layerIndex, int32_t objectIndex) const
+{
+    const CMangaLayer* layer = GetLayer(layerIndex);
+    return layer ? layer->vectors.objects.Get(objectIndex) : nullptr;
+}
+
+class_array2<CMangaVector, 1024>* CMangaEngine::GetActiveVectors() const
+{
+    CMangaLayer* layer = GetActiveLayer();
+    return layer && layer->IsVector() ? &layer->vectors : nullptr;
+}
+
+void CMangaEngine::ToggleLayerLink(int32_t index)
+{
+    CMangaLayer* clicked = GetLayer(index);
+    CMangaLayer* active = GetActiveLayer();
+    if (!clicked || !active || index == GetActiveLayerIndex())
+        return;
+    const int32_t count = GetLayerCount();
+    int32_t group = active->group;
+    if (group == -1) {
+        for (int32_t i = 0; i < count; ++i)
+            group = std::max(group, GetLayer(i)->group);
+        ++group;
+        active->group = group;
+    } else if (clicked->group == group) {
+        group = -1;
+    }
+    clicked->group = group;
+    // A group of one is no link at all.
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t number = GetLayer(i)->group;
+        if (number < 0)
+            continue;
+        int32_t members = 0;
+        for (int32_t j = 0; j < count; ++j)
+            members += GetLayer(j)->group == number ? 1 : 0;
+        if (members == 1)
+            GetLayer(i)->group = -1;
+    }
+}
+
+void CMangaEngine::CollectUsedFonts(std::vector<std::string>& fonts) const
+{
+    for (int32_t i = 0; i < GetLayerCount(); ++i) {
+        const CMangaLayer& layer = *GetLayer(i);
+        if (!layer.IsVector())
+            continue;
+        for (int32_t j = 0; j < layer.vectors.objects.GetCount(); ++j) {
+            const CMangaVector& object = *layer.vectors.objects.Get(j);
+            if (object.prop.kind != TMangaVectorKind::Text)
+                continue;
+            std::string font = object.GetFontName();
+            if (!font.empty() && std::find(fonts.begin(), fonts.end(), font) == fonts.end())
+                fonts.push_back(std::move(font));
+        }
+    }
+}
+
+} // namespace kiln

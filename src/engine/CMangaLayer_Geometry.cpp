@@ -1,0 +1,301 @@
+#include "engine/CMangaLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaVector.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "util/SmallMath.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr int64_t kTile = 128;
+// The area-average kind of the resampler.
+constexpr int kAreaAverage = 1;
+
+bool FitsLayer(int64_t w, int64_t h)
+{
+    return w >= 1 && h >= 1 && w <= CMangaLayer::kMaxLayerSide && h <= CMangaLayer::kMaxLayerSide;
+}
+
+bool FitsInt32(int64_t v)
+{
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// One axis of the refit: where the content lands (X, its size `extent`) on
+// a canvas side of `canvas`, the padding that puts a negative origin on the
+// tile grid, the new origin and the new side.
+struct FitAxis {
+    int64_t pad = 0;
+    int64_t origin = 0;
+    int64_t side = 0;
+};
+
+FitAxis FitOneAxis(int64_t X, int64_t extent, int64_t canvas)
+{
+    FitAxis a;
+    if (X < 0 && (-X) % kTile != 0)
+        a.pad = kTile - (-X) % kTile;
+    a.origin = std::min<int64_t>(X, 0) - a.pad;
+    a.side = canvas;
+    if (X < 0)
+        a.side = canvas - X + a.pad;
+    if (X + extent + a.pad >= canvas)
+        a.side = std::llabs(X) + extent + a.pad;
+    a.side = std::max(a.side, canvas - a.origin);
+    return a;
+}
+
+// The content bounds of any depth; null for an empty image. The 8-bit
+// query names all-zero tiles with a one-pixel box, which counts as empty
+// here.
+NRECT ContentOf(const CImageTile32& image) { return image.GetOpaqueBounds(); }
+NRECT ContentOf(const CImageTile1& image) { return image.GetOpaqueBounds(); }
+NRECT ContentOf(const CImageTile8& image)
+{
+    const NRECT r = image.GetUsedRect();
+    return r == NRECT(0, 0, 1, 1) && image.GetPixel(0, 0) == 0 ? NRECT() : r;
+}
+
+template <class Tiled>
+bool ShiftAndFitPixels(Tiled& pixels, TMangaLayerProp& prop, int64_t canvasW, int64_t canvasH, int64_t dx, int64_t dy)
+{
+    const NRECT b = ContentOf(pixels);
+    if (b.IsNull())
+        return false;
+    const FitAxis ax = FitOneAxis(b.x + prop.ofsx + dx, b.width, canvasW);
+    const FitAxis ay = FitOneAxis(b.y + prop.ofsy + dy, b.height, canvasH);
+    if (!FitsLayer(ax.side, ay.side) || !FitsInt32(ax.origin) || !FitsInt32(ay.origin))
+        return false;
+    typename Tiled::BltInfo orInfo;
+    orInfo.op = BltOp::Or;
+    Tiled content;
+    content.Resize(b.width, b.height);
+    content.Blt(orInfo, -b.x, -b.y, pixels, 0, 0, pixels.Width(), pixels.Height());
+    pixels.Resize(static_cast<int32_t>(ax.side), static_cast<int32_t>(ay.side));
+    const int64_t X = b.x + prop.ofsx + dx, Y = b.y + prop.ofsy + dy;
+    pixels.Blt(orInfo, static_cast<int32_t>(std::max<int64_t>(X, 0) + ax.pad),
+        static_cast<int32_t>(std::max<int64_t>(Y, 0) + ay.pad), content, 0, 0, b.width, b.height);
+    pixels.FreeEmptyTiles();
+    prop.ofsx = static_cast<int32_t>(ax.origin);
+    prop.ofsy = static_cast<int32_t>(ay.origin);
+    return true;
+}
+
+// w x h scaled, halves away from zero, at least 1.
+int64_t ScaledSide(int32_t side, double factor)
+{
+    const double v = std::round(side * factor);
+    return v < 1.0 ? 1 : (v > 1e9 ? INT32_MAX : static_cast<int64_t>(v));
+}
+
+template <class Tiled> bool ScalePixels(Tiled& pixels, double sx, double sy, bool resize, ProgressCallback progress)
+{
+    const int32_t w = pixels.Width(), h = pixels.Height();
+    const int64_t W = ScaledSide(w, sx), H = ScaledSide(h, sy);
+    if (!FitsLayer(W, H))
+        return false;
+    Tiled copy;
+    copy.Assign(pixels);
+    const NRECT used = copy.GetTileBounds();
+    if (resize) {
+        pixels.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
+        pixels.StretchFromRect(copy, used.x, used.y, used.width, used.height, kAreaAverage, progress);
+    } else {
+        Tiled scaled;
+        scaled.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
+        scaled.StretchFromRect(copy, used.x, used.y, used.width, used.height, kAreaAverage, progress);
+        pixels.Resize(std::max(static_cast<int32_t>(W), w), std::max(static_cast<int32_t>(H), h));
+        const typename Tiled::BltInfo copyInfo {};
+        pixels.Blt(copyInfo, 0, 0, scaled, 0, 0, scaled.Width(), scaled.Height());
+    }
+    pixels.FreeEmptyTiles();
+    return true;
+}
+
+template <class Tiled> void RebasePixels(Tiled& pixels, const TMangaLayerProp& prop, const NRECT& rect)
+{
+    Tiled copy;
+    copy.Assign(pixels);
+    pixels.Resize(rect.width, rect.height);
+    const typename Tiled::BltInfo copyInfo {};
+    pixels.Blt(copyInfo, static_cast<int32_t>(int64_t { prop.ofsx } - rect.x),
+        static_cast<int32_t>(int64_t { prop.ofsy } - rect.y), copy, 0, 0, copy.Width(), copy.Height());
+    pixels.FreeEmptyTiles();
+}
+
+template <class Tiled>
+void RotatePixels(Tiled& pixels, int32_t newW, int32_t newH, double angle, bool interpolate, ProgressCallback progress)
+{
+    Tiled copy;
+    copy.Assign(pixels);
+    pixels.Resize(newW, newH);
+    const CVector2<double> unit { 1.0, 1.0 };
+    pixels.TransformFromAll(copy, angle, 1.0, interpolate, &unit, copy.Width() / 2, copy.Height() / 2, progress);
+    pixels.FreeEmptyTiles();
+}
+
+} // namespace
+
+void CMangaLayer::ResizePixelCaches()
+{
+    ResizeMipmap();
+    // An 8-bit layer's halftone preview has the layer's size; it is drawn
+    // again with the caches.
+    if (kind == TLayerKind::Bits8) {
+        pixels1.Resize(pixels8.Width(), pixels8.Height());
+        mipmap1.Resize();
+    }
+}
+
+void CMangaLayer::ShiftAndFit(int32_t dx, int32_t dy)
+{
+    const int64_t canvasW = owner ? owner->width : GetWidth();
+    const int64_t canvasH = owner ? owner->height : GetHeight();
+    bool changed = false;
+    switch (kind) {
+    case TLayerKind::Bits32:
+        changed = ShiftAndFitPixels(pixels32, prop, canvasW, canvasH, dx, dy);
+        break;
+    case TLayerKind::Bits8:
+        changed = ShiftAndFitPixels(pixels8, prop, canvasW, canvasH, dx, dy);
+        break;
+    case TLayerKind::Bits1:
+        changed = ShiftAndFitPixels(pixels1, prop, canvasW, canvasH, dx, dy);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    if (changed)
+        ResizePixelCaches();
+}
+
+void CMangaLayer::Scale(double sx, double sy, bool resize, ProgressCallback progress)
+{
+    // A zero, negative or non-finite factor has no picture to give.
+    if (!(sx > 0.0 && sy > 0.0 && std::isfinite(sx) && std::isfinite(sy)))
+        return;
+    bool scaled = true;
+    switch (kind) {
+    case TLayerKind::Bits32:
+        scaled = ScalePixels(pixels32, sx, sy, resize, progress);
+        break;
+    case TLayerKind::Bits8:
+        scaled = ScalePixels(pixels8, sx, sy, resize, progress);
+        break;
+    case TLayerKind::Bits1:
+        scaled = ScalePixels(pixels1, sx, sy, resize, progress);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    if (!scaled)
+        return;
+    if (!IsVector()) {
+        ResizePixelCaches();
+        if (kind == TLayerKind::Bits8) {
+            ReapplyHalftone();
+            RebuildHalftonePreview();
+        }
+        prop.ofsx = static_cast<int32_t>(sx * prop.ofsx);
+        prop.ofsy = static_cast<int32_t>(sy * prop.ofsy);
+    }
+    ScaleVectors(sx, sy, false, false);
+    UpdateAllCaches();
+    if (!IsVector())
+        SetSize(GetWidth(), GetHeight());
+}
+
+void CMangaLayer::ScaleVectors(double sx, double sy, bool selectedOnly, bool keepRaster)
+{
+    for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+        const bool* selected = vectors.flags.Get(i);
+        if (selectedOnly && !(selected && *selected))
+            continue;
+        vectors.objects.Get(i)->Scale(sx, sy, keepRaster);
+    }
+}
+
+void CMangaLayer::SetCanvasRect(const NRECT& rect)
+{
+    if (!FitsLayer(rect.width, rect.height))
+        return;
+    switch (kind) {
+    case TLayerKind::Bits32:
+        RebasePixels(pixels32, prop, rect);
+        break;
+    case TLayerKind::Bits8:
+        RebasePixels(pixels8, prop, rect);
+        break;
+    case TLayerKind::Bits1:
+        RebasePixels(pixels1, prop, rect);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    if (!IsVector()) {
+        ResizePixelCaches();
+        if (kind == TLayerKind::Bits8) {
+            ReapplyHalftone();
+            RebuildHalftonePreview();
+        }
+        prop.ofsx = 0;
+        prop.ofsy = 0;
+    }
+    for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+        CMangaVector& object = *vectors.objects.Get(i);
+        object.Move(-rect.x, -rect.y);
+        object.ResetIcon();
+        object.UpdateIcon();
+    }
+    SetSize(rect.width, rect.height);
+    ResizeThumbnail();
+    UpdateAllCaches();
+}
+
+void CMangaLayer::Rotate(double angle, bool interpolate, ProgressCallback progress)
+{
+    if (IsVector() || !std::isfinite(angle))
+        return;
+    constexpr double pi = std::numbers::pi;
+    // Quarter and half turns land every pixel on a pixel.
+    if (angle == pi / 2 || angle == -pi / 2 || angle == pi || angle == -pi)
+        interpolate = false;
+    const int32_t w = GetWidth(), h = GetHeight();
+    double wr = 0.0, hr = 0.0;
+    RotatedBoundingSize(NRECT(0, 0, w, h), angle, wr, hr);
+    wr += 4.0;
+    hr += 4.0;
+    if (!(wr < CMangaLayer::kMaxLayerSide + 1.0 && hr < CMangaLayer::kMaxLayerSide + 1.0))
+        return;
+    const int32_t newW = static_cast<int32_t>(wr), newH = static_cast<int32_t>(hr);
+    switch (kind) {
+    case TLayerKind::Bits32:
+        RotatePixels(pixels32, newW, newH, angle, interpolate, progress);
+        break;
+    case TLayerKind::Bits8:
+        RotatePixels(pixels8, newW, newH, angle, interpolate, progress);
+        break;
+    case TLayerKind::Bits1:
+        RotatePixels(pixels1, newW, newH, angle, interpolate, progress);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    ResizePixelCaches();
+    prop.ofsx -= static_cast<int32_t>((wr - w) * 0.5);
+    prop.ofsy -= static_cast<int32_t>((hr - h) * 0.5);
+    ShiftAndFit(0, 0);
+    ResizeThumbnail();
+    UpdateAllCaches();
+}
+
+} // namespace kiln

@@ -1,0 +1,44 @@
+#include "engine/IVectorObjectOps.h"
+
+#include "engine/CMangaVector.h"
+
+namespace kiln {
+
+namespace {
+IVectorObjectOps* g_ops = nullptr;
+}
+
+void SetVectorObjectOps(IVectorObjectOps* ops) { g_ops = ops; }
+
+IVectorObjectOps* GetVectorObjectOps() { return g_ops; }
+
+void CMangaVector::Scale(double sx, double sy, bool keepRaster)
+{
+    if (g_ops)
+        g_ops->Scale(*this, sx, sy, keepRaster);
+}
+
+void CMangaVector::Move(double dx, double dy)
+{
+    if (g_ops)
+        g_ops->Move(*this, dx, dy);
+}
+
+void CMangaVector::ResetIcon()
+{
+    if (g_ops)
+        g_ops->ResetIcon(*this);
+}
+
+void CMangaVector::UpdateIcon()
+{
+    if (g_ops)
+        g_ops->UpdateIcon(*this);
+}
+
+std::string CMangaVector::GetFontName() const
+{
+    return g_ops ? g_ops->FontName(*this) : std::string();
+}
+
+} // namespace kiln

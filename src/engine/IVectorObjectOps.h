@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "engine/fwd.h"
+
+namespace kiln {
+
+// The geometry of a vector object (its outline, text, frame and image
+// records) is the vector objects' own code, above the engine; layer
+// operations that scale or move objects, and the font list of a page,
+// reach it through this interface, installed once at start-up. With none
+// installed objects keep their geometry and name no font.
+class IVectorObjectOps {
+public:
+    virtual ~IVectorObjectOps() = default;
+    // Scales the geometry by (sx, sy); the raster content too unless kept.
+    virtual void Scale(CMangaVector& object, double sx, double sy, bool keepRaster) = 0;
+    virtual void Move(CMangaVector& object, double dx, double dy) = 0;
+    // Resizes the object panel's icon of the object, then redraws it.
+    virtual void ResetIcon(CMangaVector& object) = 0;
+    virtual void UpdateIcon(CMangaVector& object) = 0;
+    // The font of a text object (UTF-8); empty for other kinds.
+    virtual std::string FontName(const CMangaVector& object) = 0;
+};
+
+// Not owned; null uninstalls.
+void SetVectorObjectOps(IVectorObjectOps* ops);
+IVectorObjectOps* GetVectorObjectOps();
+
+} // namespace kiln
