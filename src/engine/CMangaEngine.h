@@ -31,8 +31,8 @@ class COverlayImage;
 // size), CMangaEngine_Layers.cpp (new layers, active layer, snapshots),
 // CMangaEngine_LayerList.cpp (adding, copying, deleting, merging and
 // linking layers; selections and objects added), CMangaEngine_Display.cpp
-// (dirty rectangle, preview, side pages, composite
-// caches, memory).
+// (dirty rectangle, preview, side pages, composite caches, memory),
+// CMangaEngine_Queries.cpp (layer tests, refreshes).
 class CMangaEngine : public CMangaCore {
 public:
     static constexpr int32_t kMaxLayers = 256;
@@ -134,6 +134,25 @@ public:
     void ClearOverlay();
     // Bytes held by the page; 64-bit.
     int64_t GetMemoryUsage() const;
+
+    // Queries and whole-document refreshes (CMangaEngine_Queries.cpp). A
+    // base layer is neither clipping nor masking; an index outside the
+    // list answers false.
+    // Some layer below index is not a clipping layer.
+    bool CanClipLayer(int32_t index) const;
+    bool CanMaskLayer(int32_t index) const;
+    // index is a base layer and one of the clipping or masking layers
+    // directly above it is visible.
+    bool HasVisibleClipMembers(int32_t index) const;
+    bool HasHalftoneLayer() const;
+    // A 1-bit or 8-bit layer whose colour is not opaque black or white.
+    bool HasColoredMonoLayer() const;
+    // 32 when a visible layer needs colour, else 8 (grey).
+    int32_t GetExportDepth() const;
+    // Every layer's halftone screen rebuilt at the document's resolution,
+    // and its preview (after a resolution change, undo and redo).
+    void RefreshHalftones();
+    void ClearCutMarks();
 
     // A whole-document operation is running; the window, timers and
     // navigator leave the page alone.

@@ -71,11 +71,9 @@ void CMangaEnginePacked::Unpack(CMangaEngine& document) const
         selection->mask.Resize(packed.width, packed.height);
         packed.mask->Unpack(selection->mask);
         selection->mipmap.ResizeAndBuild();
-        // TODO: draw the thumbnail from the mask and rebuild the outline
-        // edges once selections have them; until then the thumbnail is
-        // sized and cleared.
         selection->ResizeThumbnail();
-        selection->ClearThumbnail();
+        selection->UpdateThumbnail();
+        BuildSelectionOutline(selection->ants, selection->mask);
         selection->state = packed.state;
     }
     document.selections.SetActive(m_activeSelection);

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/TLayerKind.h"
 #include "engine/TMangaLayerProp.h"
+#include "engine/TMangaVectorProp.h"
 #include "engine/fwd.h"
 #include "image/CHalftoneData.h"
 #include "image/CImage32.h"
@@ -28,7 +30,9 @@ namespace kiln {
 // Sources by concern: CMangaLayer.cpp (construction, copies, move, selected
 // objects), CMangaLayer_Geometry.cpp (moving, scaling, cropping and turning),
 // CMangaLayer_Caches.cpp (display caches, halftone, memory),
-// CMangaLayer_Histogram.cpp (histograms and the change stamp).
+// CMangaLayer_Histogram.cpp (histograms and the change stamp),
+// CMangaLayer_Queries.cpp (selected objects, predicates),
+// CMangaLayer_ReduceDepth.cpp.
 class CMangaLayer {
 public:
     static constexpr int32_t kMaxVectors = 1024;
@@ -97,6 +101,31 @@ public:
     // half turns copy pixels unchanged.
     void Rotate(double angle, bool interpolate, ProgressCallback progress);
 
+    // Selected objects and predicates (CMangaLayer_Queries.cpp).
+    // Deletes each listed object found in this layer (others are skipped),
+    // keeping the current object in line with the selection.
+    void DeleteVectors(const std::vector<CMangaVector*>& objects);
+    void DeleteSelectedVectors();
+    // Exactly the listed objects selected (indices outside are skipped).
+    void SelectVectors(const std::vector<int32_t>& indices);
+    // False for a raster layer or when the selected objects differ in kind;
+    // out takes the kind of the first selected object (untouched when none
+    // is selected, which answers true).
+    bool GetSelectedVectorKind(TMangaVectorKind& out) const;
+    // Where a new object goes: just above the current object, or above the
+    // highest selected one when several are selected.
+    int32_t GetVectorInsertPos() const;
+    // Unlocked, and raster or with a visible selected object other than a
+    // comic guide.
+    bool IsMovable() const;
+    bool HasSelectedPointVector() const;
+    bool IsRaster() const;
+    // Converts a 32-bit layer of one colour to 1-bit (only alpha 0 and 255)
+    // or 8-bit (its alpha), taking that colour as the layer colour, or an
+    // 8-bit layer of only 0 and 255 to 1-bit (CMangaLayer_ReduceDepth.cpp).
+    // False, layer unchanged, when the picture would lose anything.
+    bool ReduceDepth();
+
     // Display caches (CMangaLayer_Caches.cpp). Rectangles are in layer
     // pixels.
     void UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -115,6 +144,12 @@ public:
     void ClearVectorCache();
     void RenderVectorImage(CImage32& image);
     void RenderVectors(CImage32& image);
+    // Turns the visible objects into pixels of target, scaled from the page
+    // to target's size, in page-wide bands of 256 rows so that only one band
+    // image is held; tiles left fully transparent are freed. Progress is
+    // reported per band. False (nothing drawn) for any other kind or
+    // without a document.
+    bool RasterizeVectorsTo(CImageTile32& target, ProgressCallback progress);
     void SetHalftone(uint8_t type, int32_t lines, bool reset);
     void ReapplyHalftone();
     void RebuildHalftonePreview();
@@ -130,6 +165,9 @@ public:
     void MarkChanged();
     bool IsChanged() const { return changed; }
     uint32_t GetChangeTime() const { return changeTime; }
+    // Changed, and the last change more than the recount delay ago: the
+    // shell's watch timer then recounts the active layer's histograms.
+    bool IsHistogramDue() const;
 
     CMangaEngine* owner = nullptr;
     TLayerKind kind = TLayerKind::Bits32;
@@ -170,8 +208,6 @@ private:
     // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit
     // layer's halftone preview and its chain, after the pixels were resized.
     void ResizePixelCaches();
-    // Full rebuild of the chain of the kind from its base.
-    void RebuildMipmap();
 };
 
 } // namespace kiln

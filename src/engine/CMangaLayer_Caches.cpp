@@ -1,10 +1,16 @@
 #include "engine/CMangaLayer.h"
 
+#include <algorithm>
+
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/MemoryCount.h"
 #include "engine/TVectorRenderParam.h"
+#include "image/MipmapThumbnail.h"
+#include "image/RowOps.h"
+#include "image/TBltInfo32.h"
+#include "util/Progress.h"
 #include "util/NRECT.h"
 #include "util/SmallMath.h"
 
@@ -13,9 +19,32 @@ namespace kiln {
 namespace {
 
 constexpr int32_t kCacheGrid = 128;
+constexpr int kCacheLevels = 7;
+// Height of the bands a vector layer is rasterised in, so that only one
+// page-wide band image is held at a time.
+constexpr int32_t kRasterBand = 256;
 constexpr int32_t kMinHalftoneLines = 5;
 // Thumbnail box when the layer has no document to ask.
 constexpr int32_t kDefaultThumbnailSize = 50;
+
+// Frees the tiles whose every pixel has alpha 0.
+void FreeTransparentTiles(CImageTile32& image)
+{
+    for (int32_t r = 0; r < image.TilesDown(); ++r) {
+        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+            const CImage32* tile = image.FindTile(c, r);
+            if (!tile)
+                continue;
+            const uint32_t* px = tile->Data();
+            const size_t count = static_cast<size_t>(tile->width) * tile->height;
+            uint32_t alpha = 0;
+            for (size_t i = 0; i < count; ++i)
+                alpha |= px[i];
+            if ((alpha >> 24) == 0)
+                image.FreeTile(c, r);
+        }
+    }
+}
 
 } // namespace
 
@@ -33,10 +62,19 @@ void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     NRECT r(x, y, w, h);
     r.ExpandToGridSquare(kCacheGrid);
-    // TODO: update the levels over r only once the chains can; until then
-    // the whole chain is rebuilt, which gives the same levels.
-    if (r.OverlapsArea(GetWidth(), GetHeight()))
-        RebuildMipmap();
+    switch (kind) {
+    case TLayerKind::Bits32:
+        mipmap32.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+        break;
+    case TLayerKind::Bits8:
+        mipmap8.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+        break;
+    case TLayerKind::Bits1:
+        mipmap1.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
 }
 
 void CMangaLayer::UpdateAllCaches()
@@ -77,23 +115,6 @@ void CMangaLayer::ClearAllCaches()
     }
     ClearThumbnail();
     RebuildHalftonePreview();
-}
-
-void CMangaLayer::RebuildMipmap()
-{
-    switch (kind) {
-    case TLayerKind::Bits32:
-        mipmap32.Rebuild();
-        break;
-    case TLayerKind::Bits8:
-        mipmap8.Rebuild();
-        break;
-    case TLayerKind::Bits1:
-        mipmap1.Rebuild();
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
 }
 
 void CMangaLayer::ResizeMipmap()
@@ -144,11 +165,22 @@ void CMangaLayer::RenderThumbnail(CImage32& image32, CImage8& image8) const
         RenderThumbnailRect(image32, image8, 0, 0, GetWidth(), GetHeight());
 }
 
-void CMangaLayer::RenderThumbnailRect(CImage32&, CImage8&, int32_t, int32_t, int32_t, int32_t) const
+void CMangaLayer::RenderThumbnailRect(
+    CImage32& image32, CImage8& image8, int32_t x, int32_t y, int32_t w, int32_t h) const
 {
-    // TODO: stretch the tiles (or their quarter-size level) into the
-    // thumbnail once the tiled area-average stretch exists; until then the
-    // thumbnail keeps what it had (cleared for a new layer).
+    switch (kind) {
+    case TLayerKind::Bits32:
+        RenderChainThumbnailRect(mipmap32, image32, x, y, w, h);
+        break;
+    case TLayerKind::Bits8:
+        RenderChainThumbnailRect(mipmap8, image8, x, y, w, h);
+        break;
+    case TLayerKind::Bits1:
+        RenderChainThumbnailRect(mipmap1, image8, x, y, w, h);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
 }
 
 void CMangaLayer::RenderVectors(CImage32& image)
@@ -174,6 +206,46 @@ void CMangaLayer::RenderVectorImage(CImage32& image)
     image.Fill(0);
     RenderVectors(image);
     thumbnail.StretchFrom(image, 1, nullptr);
+}
+
+bool CMangaLayer::RasterizeVectorsTo(CImageTile32& target, ProgressCallback progress)
+{
+    if (kind != TLayerKind::Vector || !owner || owner->width <= 0 || owner->height <= 0)
+        return false;
+    const int32_t pageWidth = owner->width;
+    TVectorRenderParam param;
+    param.scaleX = static_cast<double>(target.Width()) / pageWidth;
+    param.scaleY = static_cast<double>(target.Height()) / owner->height;
+    param.antialias = prop.aa;
+    param.outputMode = true;
+    CImage32 band;
+    if (!band.Resize(pageWidth, kRasterBand))
+        return false;
+    TBltInfo32 info;
+    info.op = BltOp::Or;
+    uint32_t* row = target.RowBuffer();
+    const int32_t copyWidth = std::min(pageWidth, target.Width());
+    // One band more than the whole bands, for the part below the last one.
+    const int32_t bands = owner->height / kRasterBand;
+    for (int32_t i = 0; i <= bands; ++i) {
+        band.Fill(0);
+        param.offsetY = -static_cast<double>(kRasterBand) * i;
+        for (int32_t k = 0; k < vectors.objects.GetCount(); ++k) {
+            CMangaVector* object = vectors.objects.Get(k);
+            if (object->prop.visible)
+                object->Render(band, param);
+        }
+        const int32_t top = kRasterBand * i;
+        const int32_t rows = std::min(kRasterBand, target.Height() - top);
+        for (int32_t y = 0; y < rows; ++y) {
+            target.ReadRow(row, 0, top + y, target.Width());
+            BltSpan32(&info, band.Data() + static_cast<size_t>(y) * pageWidth, 0, row, 0, copyWidth);
+            target.WriteRow(row, 0, top + y, target.Width());
+        }
+        ReportProgressCount(progress, i, bands);
+    }
+    FreeTransparentTiles(target);
+    return true;
 }
 
 void CMangaLayer::RenderVectorCache() { RenderVectorImage(vectorCache); }
@@ -212,13 +284,12 @@ void CMangaLayer::RebuildHalftonePreview()
     UpdateHalftoneRect(bounds.x, bounds.y, bounds.width, bounds.height);
 }
 
-void CMangaLayer::UpdateHalftoneRect(int32_t, int32_t, int32_t, int32_t)
+void CMangaLayer::UpdateHalftoneRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (kind != TLayerKind::Bits8 || prop.halftoneType == 0)
         return;
-    // TODO: screen the 8-bit tiles into the preview over the rectangle and
-    // update its chain once the halftone screening of tiles exists; until
-    // then the preview stays empty.
+    halftone.ScreenRect(pixels1, pixels8, x, y, w, h);
+    mipmap1.UpdateRect(x, y, w, h, kCacheLevels);
 }
 
 int64_t CMangaLayer::GetMemorySize() const

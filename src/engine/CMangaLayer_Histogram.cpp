@@ -1,5 +1,6 @@
 #include "engine/CMangaLayer.h"
 
+#include "engine/ChangeStamp.h"
 #include "platform/Clock.h"
 
 namespace kiln {
@@ -31,6 +32,8 @@ void CMangaLayer::UpdateHistogram()
         }
     }
 }
+
+bool CMangaLayer::IsHistogramDue() const { return IsChangeDue(changed, changeTime); }
 
 void CMangaLayer::MarkChanged()
 {

@@ -1,5 +1,6 @@
 #include "engine/CMangaSelect.h"
 
+#include "engine/ChangeStamp.h"
 #include "engine/MemoryCount.h"
 #include "platform/Clock.h"
 #include "util/NRECT.h"
@@ -29,6 +30,8 @@ void CMangaSelect::MarkChanged()
     changed = true;
     changeTime = GetTickMs();
 }
+
+bool CMangaSelect::IsRefreshDue() const { return IsChangeDue(changed, changeTime); }
 
 int64_t CMangaSelect::GetMemorySize() const { return TileMemorySize(mask) + MipmapMemorySize(mipmap); }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/CAnts.h"
 #include "engine/fwd.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
+#include "platform/TProgressInfo.h"
 
 namespace kiln {
 
@@ -14,6 +16,10 @@ namespace kiln {
 // stamp for the deferred panel refresh. The document owns up to 16.
 //
 // The chain has the mask as its base from construction on; not copyable.
+//
+// Sources: CMangaSelect.cpp (construction, stamp, memory),
+// CMangaSelect_Caches.cpp (canvas changes and the display caches),
+// CMangaSelect_Outline.cpp (the outline).
 class CMangaSelect {
 public:
     // Edge of the box the thumbnail is fitted into.
@@ -24,14 +30,45 @@ public:
     CMangaSelect(const CMangaSelect&) = delete;
     CMangaSelect& operator=(const CMangaSelect&) = delete;
 
+    // The mask scaled to width x height by area average (an empty mask is
+    // only resized); then the levels, the whole thumbnail (which keeps its
+    // size) and the outline are rebuilt.
+    void Resample(int32_t width, int32_t height, ProgressCallback progress);
+    // The mask cut or extended to the canvas rectangle (x, y, w, h) of the
+    // old canvas; then as Resample.
+    void SetCanvasRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Nothing selected: no mask tile, no level tile, no edge, state 0. The
+    // thumbnail and the change stamp are the caller's to refresh.
+    void Clear();
+
+    // Display caches after an edit of the mask rectangle, widened to the
+    // 128 grid: the levels over it and the part of the thumbnail it maps onto.
+    void UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // UpdateRect for a mask whose set pixels all lie in the rectangle: the
+    // levels and the thumbnail are emptied first.
+    void ReplaceRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // After the mask was emptied: empty levels, thumbnail 0.
+    void ClearCaches();
+    // After select all: every level and the thumbnail 255.
+    void FillCaches();
+    // Every level from the mask, and the whole thumbnail.
+    void RebuildMipmap();
+
     // Sizes the thumbnail to the mask fitted into the box, aspect kept.
     void ResizeThumbnail();
     void ClearThumbnail();
+    // The thumbnail redrawn from the whole mask, or the part a mask
+    // rectangle maps onto; nearest sampling keeps hard edges hard.
+    void UpdateThumbnail();
+    void UpdateThumbnailRect(int32_t x, int32_t y, int32_t w, int32_t h);
 
     void MarkChanged();
     bool IsChanged() const { return changed; }
     void SetChanged(bool value) { changed = value; }
     uint32_t GetChangeTime() const { return changeTime; }
+    // Changed, and the last change more than the refresh delay ago: the
+    // shell's watch timer then repaints the panels for it.
+    bool IsRefreshDue() const;
 
     // Bytes of the mask tiles and the level tiles; 64-bit like every
     // memory count of the document.
@@ -41,11 +78,16 @@ public:
     CImageTile8 mask;
     CMangaMipmap8 mipmap;
     CImage8 thumbnail;
+    CMangaAnts ants;
     // 0 nothing selected, 1 a hard-edged axis-aligned rectangle, 2 any
     // other shape, 3 the whole canvas.
     uint8_t state = 0;
     bool changed = false;
     uint32_t changeTime = 0;
+
+private:
+    // The common tail of Resample and SetCanvasRect.
+    void RebuildAfterCanvasChange();
 };
 
 } // namespace kiln

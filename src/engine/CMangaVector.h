@@ -64,6 +64,8 @@ public:
     DRECT rect;
     // Document points of point-based objects.
     std::vector<CVector2<double>> points;
+    // Marked by the object panel when the object was cut to its clipboard.
+    bool cutMark = false;
     // Sum of the angles the rotate tool turned the object by, radians.
     double rotation = 0.0;
     // Pixels of an image object at its depth, with display levels.

@@ -1,5 +1,7 @@
 #include "image/PixelScan.h"
 
+#include <cstring>
+
 namespace kiln {
 
 namespace {
@@ -24,7 +26,23 @@ template <typename T, typename Diff> bool AllMatch(const T* p, size_t count, Dif
 
 bool AllBytesEqual(const uint8_t* p, size_t count, uint8_t value)
 {
-    return AllMatch(p, count, [value](uint8_t v) { return static_cast<uint8_t>(v ^ value); });
+    // Eight bytes per step: a byte-wise loop is not vectorised at -O2 and
+    // runs at a fraction of memory speed over whole 8-bit tiles.
+    const size_t words = count / sizeof(uint64_t);
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    for (size_t start = 0; start < words; start += kBlock) {
+        const size_t end = words - start < kBlock ? words : start + kBlock;
+        uint64_t acc = 0;
+        for (size_t i = start; i < end; ++i) {
+            uint64_t w;
+            std::memcpy(&w, p + i * sizeof w, sizeof w);
+            acc |= w ^ pattern;
+        }
+        if (acc != 0)
+            return false;
+    }
+    const size_t done = words * sizeof(uint64_t);
+    return AllMatch(p + done, count - done, [value](uint8_t v) { return static_cast<uint8_t>(v ^ value); });
 }
 
 bool AllWordsEqual(const uint32_t* p, size_t count, uint32_t value)

@@ -70,6 +70,10 @@ TEST_F(DocumentSnapshot, ResizeUndoneGivesBackLayersEverySelectionAndWhatWasActi
         EXPECT_EQ(selection.mask.GetPixel(40 + i, 50), 100 + i) << i;
         EXPECT_EQ(selection.mask.CountTiles(), 1) << i;
         EXPECT_GT(selection.mipmap.Level(1)->CountTiles(), 0) << i;
+        // One mask pixel: its four edges, and a thumbnail drawn from the mask.
+        EXPECT_EQ(selection.ants.edges.size(), 4u) << i;
+        EXPECT_EQ(selection.thumbnail.width, 50) << i;
+        EXPECT_EQ(selection.thumbnail.GetPixel(49, 32), 0) << i;
     }
 }
 

@@ -1,0 +1,110 @@
+#include "engine/CMangaLayer.h"
+
+#include "engine/CMangaVector.h"
+
+namespace kiln {
+
+namespace {
+
+bool IsSelectedAt(const class_array2<CMangaVector, CMangaLayer::kMaxVectors>& list, int32_t index)
+{
+    const bool* flag = list.flags.Get(index);
+    return flag && *flag;
+}
+
+} // namespace
+
+void CMangaLayer::DeleteVectors(const std::vector<CMangaVector*>& objects)
+{
+    for (CMangaVector* object : objects) {
+        for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+            if (vectors.objects.Get(i) != object)
+                continue;
+            vectors.flags.SetAt(i, false);
+            vectors.RemoveAt(i);
+            break;
+        }
+    }
+}
+
+void CMangaLayer::DeleteSelectedVectors()
+{
+    if (kind != TLayerKind::Vector)
+        return;
+    std::vector<CMangaVector*> selected;
+    for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+        if (IsSelectedAt(vectors, i))
+            selected.push_back(vectors.objects.Get(i));
+    }
+    DeleteVectors(selected);
+}
+
+void CMangaLayer::SelectVectors(const std::vector<int32_t>& indices)
+{
+    if (kind != TLayerKind::Vector)
+        return;
+    vectors.ClearSelection();
+    for (int32_t index : indices)
+        vectors.SetSelected(index, true);
+    vectors.UpdateCurrent();
+}
+
+bool CMangaLayer::GetSelectedVectorKind(TMangaVectorKind& out) const
+{
+    if (kind != TLayerKind::Vector)
+        return false;
+    bool first = true;
+    for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+        if (!IsSelectedAt(vectors, i))
+            continue;
+        const TMangaVectorKind objectKind = vectors.objects.Get(i)->prop.kind;
+        if (first) {
+            out = objectKind;
+            first = false;
+        } else if (objectKind != out) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t CMangaLayer::GetVectorInsertPos() const
+{
+    if (vectors.CountSelected() < 2)
+        return vectors.objects.GetCount() > 0 ? vectors.objects.GetCurrentIndex() + 1 : 0;
+    int32_t highest = 0;
+    for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+        if (IsSelectedAt(vectors, i))
+            highest = i;
+    }
+    return highest + 1;
+}
+
+bool CMangaLayer::IsMovable() const
+{
+    if (prop.locked)
+        return false;
+    if (IsRaster())
+        return true;
+    for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+        const TMangaVectorProp& p = vectors.objects.Get(i)->prop;
+        if (IsSelectedAt(vectors, i) && p.visible && p.IsNotComicGuide())
+            return true;
+    }
+    return false;
+}
+
+bool CMangaLayer::HasSelectedPointVector() const
+{
+    if (prop.locked || kind != TLayerKind::Vector)
+        return false;
+    for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
+        if (IsSelectedAt(vectors, i) && vectors.objects.Get(i)->prop.IsPointBased())
+            return true;
+    }
+    return false;
+}
+
+bool CMangaLayer::IsRaster() const { return IsRasterKind(kind); }
+
+} // namespace kiln

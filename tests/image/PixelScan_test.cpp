@@ -1,0 +1,34 @@
+#include "image/PixelScan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+// Every length around the eight-byte steps and the block size, with one
+// odd byte at every position (the tail after the last whole word too).
+TEST(PixelScan, AllBytesEqualSeesAnOddByteAnywhere)
+{
+    for (size_t count : { size_t { 0 }, size_t { 1 }, size_t { 7 }, size_t { 8 }, size_t { 21 }, size_t { 8200 } }) {
+        for (uint8_t value : { uint8_t { 0 }, uint8_t { 0x5a }, uint8_t { 255 } }) {
+            std::vector<uint8_t> bytes(count + 1, value);
+            const uint8_t* p = bytes.data() + 1; // unaligned start
+            EXPECT_TRUE(AllBytesEqual(p, count, value)) << count;
+            for (size_t i = 0; i < count; i += (count > 64 ? 509 : 1)) {
+                bytes[i + 1] = static_cast<uint8_t>(value ^ 1);
+                EXPECT_FALSE(AllBytesEqual(p, count, value)) << count << " at " << i;
+                bytes[i + 1] = value;
+            }
+            if (count > 0) {
+                bytes[count] = static_cast<uint8_t>(value ^ 0x80);
+                EXPECT_FALSE(AllBytesEqual(p, count, value)) << count << " last byte";
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace kiln
