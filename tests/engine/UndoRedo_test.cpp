@@ -329,3 +329,145 @@ TEST_F(UndoRedo, NothingToUndoChangesNothingButTheScratchImages)
 
 } // namespace
 } // namespace kiln
+
+namespace kiln {
+namespace {
+
+TEST_F(UndoRedo, SelectionStatesComeBack)
+{
+    CMangaSelect& selection = *doc.selections.objects.Get(0);
+    const NRECT whole(0, 0, 300, 200);
+    undo.PushSelection(selection.mask, whole, 0, 0, "Select (All)");
+    selection.mask.Fill(255);
+    selection.state = 3;
+    undo.PushSelection(selection.mask, whole, 0, 3, "Select (Clear)");
+    selection.mask.FreeTiles();
+    selection.state = 0;
+    undo.PushSelection(selection.mask, NRECT(10, 10, 20, 20), 0, 0, "Select (Rect)");
+    for (int32_t y = 10; y < 30; ++y)
+        for (int32_t x = 10; x < 30; ++x)
+            selection.mask.SetPixel(x, y, 255);
+    selection.state = 1;
+
+    EXPECT_EQ(Step(0), RefreshDocument);
+    EXPECT_FALSE(selection.mask.HasAnyTile());
+    EXPECT_TRUE(selection.ants.edges.empty());
+    Step(0);
+    EXPECT_EQ(selection.state, 3);
+    EXPECT_EQ(selection.mask.GetPixel(299, 199), 255);
+    Step(0);
+    EXPECT_EQ(selection.state, 0);
+    EXPECT_FALSE(selection.mask.HasAnyTile());
+    Step(1);
+    EXPECT_EQ(selection.state, 2) << "a non-empty mask comes back as any shape";
+    EXPECT_EQ(selection.mask.GetPixel(299, 199), 255);
+    Step(1);
+    Step(1);
+    EXPECT_EQ(selection.mask.GetPixel(20, 20), 255);
+    EXPECT_EQ(selection.mask.GetPixel(40, 40), 0);
+    EXPECT_FALSE(selection.ants.edges.empty());
+    ExpectGolden("selection");
+}
+
+TEST_F(UndoRedo, CombinePairLinkedMoveAndResolution)
+{
+    doc.AddLayer32(nullptr);
+    Layer(0).pixels32.SetPixel(1, 1, 0xFF0000FFu);
+    Layer(1).pixels32.SetPixel(2, 2, 0xFFFF0000u);
+    undo.PushLayerCombine(Layer(1), 1, Layer(0), 0, "Layer (Combine)");
+    doc.MergeDown(1);
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    undo.PushLayersMove({ 0 }, 3, 4, "Move Layers");
+    Layer(0).ShiftAndFit(3, 4);
+    undo.PushResolution(600, 350, "dpi");
+    doc.SetDPI(350);
+
+    EXPECT_EQ(Step(0), RefreshDocumentLayout);
+    EXPECT_EQ(doc.GetDPI(), 600);
+    Step(0);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(1 - Layer(0).prop.ofsx, 1 - Layer(0).prop.ofsy), 0xFF0000FFu);
+    Step(0);
+    ASSERT_EQ(doc.GetLayerCount(), 2);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(2, 2), 0u);
+    EXPECT_EQ(Layer(1).pixels32.GetPixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(doc.GetActiveLayerIndex(), 1);
+    Step(1);
+    EXPECT_EQ(doc.GetLayerCount(), 1);
+    Step(1);
+    Step(1);
+    EXPECT_EQ(doc.GetDPI(), 350);
+
+    undo.PushLayerPair(Layer(0), Layer(0), 0, 0, "Cut/Paste Vector");
+    Layer(0).pixels32.FreeTiles();
+    Step(0);
+    EXPECT_TRUE(Layer(0).pixels32.HasAnyTile());
+    ExpectGolden("combine-move-dpi");
+}
+
+TEST_F(UndoRedo, VectorObjectsAndTheirFills)
+{
+    int32_t index = 0;
+    CMangaLayer& layer = *doc.AddVectorLayer(&index);
+    doc.AddVectorObject(&layer, 0)->prop.name = "a";
+    CMangaVector& b = *doc.AddVectorObject(&layer, 1);
+    b.prop.name = "b";
+    b.filler.AddGradient(0, 0, 0xFF000000u, 10, 0, 0xFFFFFFFFu, 0, 0, 0);
+    b.filler.AddGradient(0, 0, 0xFF00FF00u, 10, 0, 0xFFFFFFFFu, 0, 0, 0);
+
+    undo.PushFillerMove(index, 1, 1, 0, "Add (Filler)");
+    b.filler.layers.Move(1, 0);
+    undo.PushFillerEdit(b, index, 1, "Vector ()");
+    b.filler.baseColor = 0xFF123456u;
+    undo.PushVectorProp(b.prop, index, 1, "Vector Property");
+    b.prop.name = "renamed";
+    undo.PushVectorEdit(b, index, 1, "Anchor (Move)");
+    b.color = 0xFF0000FFu;
+    undo.PushVectorReorder(index, 0, 1, "Vector (Insert)");
+    layer.vectors.flags.Move(0, 1);
+    layer.vectors.objects.Move(0, 1);
+    undo.PushVectorDelete(*layer.vectors.objects.Get(0), index, 0, "Vector (Delete)");
+    layer.vectors.RemoveAt(0);
+    CMangaVector& c = *doc.AddVectorObject(&layer, 1);
+    c.prop.name = "c";
+    undo.PushVectorAdd(index, 1, "Vector (Add)");
+
+    for (int i = 0; i < 7; ++i)
+        Step(0);
+    ASSERT_EQ(layer.vectors.objects.GetCount(), 2);
+    CMangaVector& back = *layer.vectors.objects.Get(1);
+    EXPECT_EQ(back.prop.name, "b");
+    EXPECT_EQ(back.color, 0xff000000u);
+    EXPECT_EQ(back.filler.baseColor, 0xFFFFFFFFu);
+    EXPECT_EQ(back.filler.layers.Get(0)->gradient.c0, 0xFF000000u) << "the fill layers are in their old order";
+    for (int i = 0; i < 4; ++i)
+        Step(1);
+    EXPECT_EQ(layer.vectors.objects.Get(1)->prop.name, "renamed");
+    EXPECT_EQ(layer.vectors.objects.Get(1)->color, 0xFF0000FFu);
+    for (int i = 0; i < 3; ++i)
+        Step(1);
+    ASSERT_EQ(layer.vectors.objects.GetCount(), 2);
+    EXPECT_EQ(layer.vectors.objects.Get(0)->prop.name, "a") << "b, moved to 0, was deleted again";
+    EXPECT_EQ(layer.vectors.objects.Get(1)->prop.name, "c");
+    ExpectGolden("vector-objects");
+}
+
+TEST_F(UndoRedo, WholeLayerAndCopiedPixels)
+{
+    Layer(0).pixels32.SetPixel(7, 7, 0xFF000000u);
+    undo.PushLayer(Layer(0), 0, "Layer (to 8bpp)");
+    Layer(0).pixels32.FreeTiles();
+    undo.PushCopySelected(Layer(0), 0, NRECT(0, 0, 20, 20), "Copy Selected");
+    Layer(0).pixels32.SetPixel(8, 8, 0xFFFFFFFFu);
+    Step(0);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(8, 8), 0u);
+    EXPECT_FALSE(Layer(0).pixels32.HasAnyTile()) << "emptied tiles are freed";
+    EXPECT_EQ(Step(0), 0x8A0u);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(7, 7), 0xFF000000u);
+    Step(1);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(7, 7), 0u);
+    Step(1);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(8, 8), 0xFFFFFFFFu);
+}
+
+} // namespace
+} // namespace kiln
