@@ -588,8 +588,10 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
     document.canvasMask.FreeTiles();
     document.strokeImage.FreeTiles();
     if (!record) {
-        if (next)
-            store.Clear();
+        if (next) {
+            store.Forget();
+            document.modified = !store.IsClean();
+        }
         RestoreCursor(cursor);
         return RefreshNone;
     }

@@ -48,6 +48,10 @@ public:
     // Empties the whole history, the counters and the marker: the document
     // as it stands counts as clean. Used once a new page is set up.
     void Clear();
+    // Empties the history as well, but a document that differed from its
+    // last save keeps counting as changed: the marker then matches no
+    // position until the next save.
+    void Forget();
     static void InitRecord(TUndoData& record);
     // Deletes every object the record owns; caption and plain fields stay.
     static void FreeRecord(TUndoData& record);

@@ -35,8 +35,9 @@ RefreshFlags ApplyUndoRecord(const TUndoData& record, bool redo, CMangaEngine& d
 // the stroke scratch images emptied, the record applied, cut marks
 // cleared; afterwards the document counts as modified exactly when the
 // history stands away from its last save. A record that no longer fits the
-// document clears the whole history and returns 0, as do other modes and a
-// direction with nothing to do.
+// document clears the whole history (the document still counts as changed
+// when it was) and returns 0, as do other modes and a direction with
+// nothing to do.
 RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display);
 
 } // namespace kiln

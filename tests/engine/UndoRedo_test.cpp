@@ -314,6 +314,29 @@ TEST_F(UndoRedo, RecordThatNoLongerFitsClearsTheHistory)
     }
 }
 
+// Dropping a history that no longer fits must not make an edited page look
+// saved, nor a saved one look edited.
+TEST_F(UndoRedo, ForgottenHistoryKeepsTheModifiedState)
+{
+    for (const bool saved : { false, true }) {
+        undo.Clear();
+        undo.PushLayerMove(0, 1, 1, "Move Layer");
+        undo.PushLayerMove(9, 1, 1, "Move Layer");
+        doc.modified = true;
+        if (saved) {
+            undo.MarkClean();
+            doc.modified = false;
+        }
+        EXPECT_EQ(ExecuteUndoRedo(0, doc, undo, display), 0u);
+        EXPECT_FALSE(undo.CanUndo());
+        EXPECT_EQ(doc.modified, !saved);
+        EXPECT_EQ(undo.changeCount != 0, !saved);
+        undo.PushLayerMove(0, 1, 1, "Move Layer");
+        ExecuteUndoRedo(0, doc, undo, display);
+        EXPECT_EQ(doc.modified, !saved) << "back where the history was forgotten";
+    }
+}
+
 TEST_F(UndoRedo, NothingToUndoChangesNothingButTheScratchImages)
 {
     undo.PushLayerMove(0, 1, 0, "Move Layer");
