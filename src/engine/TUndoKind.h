@@ -108,6 +108,7 @@ struct TCanvasTurnInfo {
     int32_t redoRotation;
 };
 
+// The captions are those of UndoCaptions.h.
 inline constexpr std::array<TCanvasTurnInfo, 5> kCanvasTurns = { {
     { "Rotate (Right)", 1, 0 },
     { "Rotate (Left)", 0, 1 },

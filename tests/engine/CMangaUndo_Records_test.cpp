@@ -9,6 +9,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
+#include "engine/UndoCaptions.h"
 #include "image/CTilePacker.h"
 
 namespace kiln {
@@ -124,6 +125,30 @@ TEST_F(UndoRecords, TwinCapturesTheStateUndoOverwrites)
     step = undo.StepUndo(doc);
     EXPECT_EQ(step.twin->state, 2);
     ASSERT_TRUE(step.twin->packer8);
+}
+
+
+// Every captioned kind exists, every kind that records has a caption, and
+// no caption is listed twice for one kind.
+TEST(UndoKindTable, CaptionsBelongToKnownKindsOnce)
+{
+    for (size_t i = 0; i < kUndoCaptions.size(); ++i) {
+        EXPECT_NE(FindUndoKind(kUndoCaptions[i].kind), nullptr) << kUndoCaptions[i].caption;
+        for (size_t j = i + 1; j < kUndoCaptions.size(); ++j)
+            EXPECT_FALSE(kUndoCaptions[i].kind == kUndoCaptions[j].kind
+                && kUndoCaptions[i].caption == kUndoCaptions[j].caption)
+                << kUndoCaptions[i].caption;
+    }
+    for (const TUndoKindInfo& info : kUndoKinds) {
+        bool captioned = false;
+        for (const TUndoCaption& entry : kUndoCaptions)
+            captioned = captioned || entry.kind == info.kind;
+        EXPECT_TRUE(captioned) << info.name;
+    }
+    for (const TCanvasTurnInfo& turn : kCanvasTurns)
+        EXPECT_TRUE(IsUndoCaptionOf(TUndoKind::UndoCanvasTurn, turn.caption)) << turn.caption;
+    EXPECT_EQ(FindUndoKind(static_cast<TUndoKind>(24)), nullptr);
+    EXPECT_EQ(FindUndoKind(TUndoKind::UndoCanvasTurn)->mask, 0xA1u);
 }
 
 } // namespace
