@@ -64,7 +64,7 @@ TEST_F(CanvasTransform, CropWithNegativeCornerGrowsLeftAndTop)
     EXPECT_TRUE(doc.CropCanvas(-20, -10, 200, 100, nullptr));
     EXPECT_EQ(Layer(0).pixels32.GetPixel(20, 10), 0xFF0000FFu);
     EXPECT_EQ(Layer(0).pixels32.Width(), 200);
-    EXPECT_FALSE(Layer(0).pixels32.HasAnyTile() && Layer(0).pixels32.GetPixel(199, 99) != 0);
+    EXPECT_EQ(Layer(0).pixels32.GetOpaqueBounds(), NRECT(20, 10, 1, 1)) << "the pixel outside the crop is gone";
 }
 
 TEST_F(CanvasTransform, ClockwiseTurnSwapsTheCanvasAndKeepsPixelsOnTheirPlace)
