@@ -104,8 +104,7 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
     case TUndoKind::UndoLayerCombine:
         if (redo)
             return n1 >= 1 && document.GetLayer(n1) != nullptr;
-        return document.GetLayer(n2) && CanInsertLayer(document, n1) && record.layerSnapshot
-            && record.layerSnapshot2;
+        return document.GetLayer(n2) && CanInsertLayer(document, n1) && record.layerSnapshot && record.layerSnapshot2;
     case TUndoKind::UndoMoveSelected:
         if (!HasSelection(document, n2) || !record.mask)
             return false;
@@ -139,8 +138,7 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
         return HasVectorLayer(document, n1);
     case TUndoKind::UndoFillerMove: {
         const CMangaVector* object = document.GetVector(n1, n2);
-        return object && object->filler.layers.InRange(record.number3)
-            && object->filler.layers.InRange(record.number4);
+        return object && object->filler.layers.InRange(record.number3) && object->filler.layers.InRange(record.number4);
     }
     case TUndoKind::UndoDocument:
         return record.documentSnapshot != nullptr;
@@ -596,6 +594,17 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
         return RefreshNone;
     }
     const RefreshFlags mask = ApplyUndoRecord(*record, redo, document, display);
+    // Restores that resize the active layer (a shift refits it, a snapshot
+    // brings its old size back) would leave the stroke images at the old
+    // size and clip the next stroke; they are empty here, so resizing loses
+    // nothing.
+    if (const CMangaLayer* active = document.GetActiveLayer()) {
+        if (document.strokeImage.Width() != active->GetWidth()
+            || document.strokeImage.Height() != active->GetHeight()) {
+            document.strokeMask.Resize(active->GetWidth(), active->GetHeight());
+            document.strokeImage.Resize(active->GetWidth(), active->GetHeight());
+        }
+    }
     document.ClearCutMarks();
     document.modified = !store.IsClean();
     RestoreCursor(cursor);

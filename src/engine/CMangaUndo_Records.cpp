@@ -57,8 +57,8 @@ void CMangaUndo::PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_
     Commit();
 }
 
-void CMangaUndo::PushSelection(const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state,
-    std::string caption)
+void CMangaUndo::PushSelection(
+    const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state, std::string caption)
 {
     TUndoData& record = BeginRecord(TUndoKind::UndoSelection, std::move(caption));
     record.rect = rect;
@@ -107,8 +107,8 @@ void CMangaUndo::PushLayerProp(int32_t index, const TMangaLayerProp& prop, std::
     Commit();
 }
 
-void CMangaUndo::PushLayerCombine(const CMangaLayer& upper, int32_t upperIndex, const CMangaLayer& lower,
-    int32_t lowerIndex, std::string caption)
+void CMangaUndo::PushLayerCombine(
+    const CMangaLayer& upper, int32_t upperIndex, const CMangaLayer& lower, int32_t lowerIndex, std::string caption)
 {
     TUndoData& record = BeginRecord(TUndoKind::UndoLayerCombine, std::move(caption));
     record.number1 = upperIndex;
@@ -127,8 +127,8 @@ void CMangaUndo::PushLayerMove(int32_t index, int32_t dx, int32_t dy, std::strin
     Commit();
 }
 
-void CMangaUndo::PushMoveSelected(const CMangaLayer& layer, int32_t index, const CMangaSelect& selection,
-    const NRECT& rect, std::string caption)
+void CMangaUndo::PushMoveSelected(
+    const CMangaLayer& layer, int32_t index, const CMangaSelect& selection, const NRECT& rect, std::string caption)
 {
     TUndoData& record = BeginRecord(TUndoKind::UndoMoveSelected, std::move(caption));
     record.rect = rect;
@@ -159,8 +159,8 @@ void CMangaUndo::PushLayersMove(const std::vector<int>& indices, int32_t dx, int
     Commit();
 }
 
-void CMangaUndo::PushLayerPair(const CMangaLayer& first, const CMangaLayer& second, int32_t firstIndex,
-    int32_t secondIndex, std::string caption)
+void CMangaUndo::PushLayerPair(
+    const CMangaLayer& first, const CMangaLayer& second, int32_t firstIndex, int32_t secondIndex, std::string caption)
 {
     TUndoData& record = BeginRecord(TUndoKind::UndoLayerPair, std::move(caption));
     record.number1 = firstIndex;
@@ -231,8 +231,8 @@ void CMangaUndo::PushVectorsMove(const CMangaLayer& layer, int32_t index, double
     Commit();
 }
 
-void CMangaUndo::PushVectorsRotate(const CMangaLayer& layer, int32_t index, double angle, double cx, double cy,
-    std::string caption)
+void CMangaUndo::PushVectorsRotate(
+    const CMangaLayer& layer, int32_t index, double angle, double cx, double cy, std::string caption)
 {
     TUndoData& record = BeginRecord(TUndoKind::UndoVectorsRotate, std::move(caption));
     record.number1 = index;

@@ -14,8 +14,8 @@
 
 namespace kiln {
 
-template <class Tiles> std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect,
-    int32_t method)
+template <class Tiles>
+std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect, int32_t method)
 {
     auto packer = std::make_unique<CTilePacker<Tiles>>(method);
     packer->Pack(tiles, rect);

@@ -17,8 +17,8 @@ template <class Tiles> class CTilePacker;
 // record writers and the capture of the state undo overwrites.
 
 // A packer of the method holding the tiles rect touches.
-template <class Tiles> std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect,
-    int32_t method);
+template <class Tiles>
+std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect, int32_t method);
 std::unique_ptr<CMangaLayerPacked> PackLayerSnapshot(const CMangaLayer& layer);
 std::unique_ptr<CMangaVector> CopyVectorObject(const CMangaVector& object);
 std::unique_ptr<CImageTile8> CopyMask(const CImageTile8& mask);

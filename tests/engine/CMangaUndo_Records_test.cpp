@@ -127,7 +127,6 @@ TEST_F(UndoRecords, TwinCapturesTheStateUndoOverwrites)
     ASSERT_TRUE(step.twin->packer8);
 }
 
-
 // Every captioned kind exists, every kind that records has a caption, and
 // no caption is listed twice for one kind.
 TEST(UndoKindTable, CaptionsBelongToKnownKindsOnce)
@@ -135,8 +134,8 @@ TEST(UndoKindTable, CaptionsBelongToKnownKindsOnce)
     for (size_t i = 0; i < kUndoCaptions.size(); ++i) {
         EXPECT_NE(FindUndoKind(kUndoCaptions[i].kind), nullptr) << kUndoCaptions[i].caption;
         for (size_t j = i + 1; j < kUndoCaptions.size(); ++j)
-            EXPECT_FALSE(kUndoCaptions[i].kind == kUndoCaptions[j].kind
-                && kUndoCaptions[i].caption == kUndoCaptions[j].caption)
+            EXPECT_FALSE(
+                kUndoCaptions[i].kind == kUndoCaptions[j].kind && kUndoCaptions[i].caption == kUndoCaptions[j].caption)
                 << kUndoCaptions[i].caption;
     }
     for (const TUndoKindInfo& info : kUndoKinds) {

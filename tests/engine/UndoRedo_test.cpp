@@ -77,8 +77,7 @@ protected:
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%X", mask);
         log << "  mask " << hex << "\n  canvas " << doc.width << " x " << doc.height << ", layers "
-            << doc.GetLayerCount() << ", active " << doc.GetActiveLayerIndex() << ", modified " << doc.modified
-            << "\n";
+            << doc.GetLayerCount() << ", active " << doc.GetActiveLayerIndex() << ", modified " << doc.modified << "\n";
         return mask;
     }
 
@@ -215,6 +214,18 @@ TEST_F(UndoRedo, LayerEditsAndListChanges)
         Step(1);
     EXPECT_EQ(Step(1), 0u) << "nothing left to redo";
     ExpectGolden("layer-list");
+}
+
+// The stroke images follow the active layer when a step changes its size.
+TEST_F(UndoRedo, StrokeImagesFollowTheActiveLayersSize)
+{
+    Layer(0).pixels32.SetPixel(0, 0, 0xFF000000u);
+    undo.PushLayerMove(0, 300, 0, "Move Layer");
+    Step(0);
+    ASSERT_NE(Layer(0).GetWidth(), 300) << "the shift refitted the layer";
+    EXPECT_EQ(doc.strokeImage.Width(), Layer(0).GetWidth());
+    EXPECT_EQ(doc.strokeMask.Width(), Layer(0).GetWidth());
+    EXPECT_EQ(doc.strokeImage.Height(), Layer(0).GetHeight());
 }
 
 // The selection moved is the one restored, not the first one.

@@ -20,7 +20,8 @@ template <class Image> Image NumberedImage(int32_t w, int32_t h)
     return image;
 }
 
-template <class Image> class PlainFlipTest : public ProgressRecorder { };
+template <class Image> class PlainFlipTest : public ProgressRecorder {
+};
 
 using PlainImages = ::testing::Types<CImage8, CImage32>;
 TYPED_TEST_SUITE(PlainFlipTest, PlainImages);

@@ -56,8 +56,8 @@ protected:
         using Turn = bool (*)(Tiled&, ProgressCallback);
         Tiled before;
         Scatter(before, 300, 300);
-        for (Turn turn : { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180), Turn(&FlipHorizontal),
-                 Turn(&FlipVertical) }) {
+        for (Turn turn :
+            { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180), Turn(&FlipHorizontal), Turn(&FlipVertical) }) {
             Tiled image;
             image.Assign(before);
             fail(turn, image);
@@ -109,8 +109,8 @@ TYPED_TEST(TileRotationTest, EveryPixelMovesToItsTurnedPlace)
     const int32_t w = 300;
     const int32_t h = 200;
     using Turn = TurnFn<TypeParam>;
-    const Turn turns[] = { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180), Turn(&FlipHorizontal),
-        Turn(&FlipVertical) };
+    const Turn turns[]
+        = { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180), Turn(&FlipHorizontal), Turn(&FlipVertical) };
     for (int kind = 0; kind < 5; ++kind) {
         TypeParam image;
         image.Assign(before);
