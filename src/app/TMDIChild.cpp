@@ -1,7 +1,5 @@
 #include "app/TMDIChild.h"
 
-#include <QRect>
-
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 
@@ -17,12 +15,6 @@ TMDIChild::TMDIChild(QWidget* parent)
 }
 
 TMDIChild::~TMDIChild() = default;
-
-void TMDIChild::Repaint(int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    QWidget* page = widget() ? widget() : this;
-    page->repaint(QRect(x, y, w, h));
-}
 
 void TMDIChild::RedrawDocument()
 {

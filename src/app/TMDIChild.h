@@ -2,7 +2,6 @@
 #include "engine/CMangaUndo.h"
 #include "input/CMangaEvent.h"
 #include "view/CMangaViewBCB.h"
-#include "view/ViewSurface.h"
 
 #include <QMdiSubWindow>
 #include <memory>
@@ -16,9 +15,8 @@ class CMangaEngine;
 // input handler and the view). The main window finds the active one and
 // its parts through the accessors of RefreshDispatch.h.
 //
-// Closing the window frees it. It is the surface its view's frames are
-// shown on: renderers ask it to repaint the part they changed.
-class TMDIChild : public QMdiSubWindow, public IViewSurface {
+// Closing the window frees it.
+class TMDIChild : public QMdiSubWindow {
     Q_OBJECT
 public:
     explicit TMDIChild(QWidget* parent = nullptr);
@@ -27,9 +25,6 @@ public:
     // Full redraw of the view, and the layout of view, scroll bars and
     // status bar.
     void RedrawDocument();
-    // Window pixels of the page area, repainted at once so overlays drawn
-    // after a frame sit on the new pixels.
-    void Repaint(int32_t x, int32_t y, int32_t w, int32_t h) override;
     void FormResize();
     // The selection transform of the view: whether one is open, and its
     // two ends.

@@ -8,8 +8,6 @@
 
 namespace kiln {
 
-class IViewSurface;
-
 // The on-screen view of one document: the view state (CMangaViewInfo),
 // every image a frame is composed in, the full document-to-window transform
 // with rotation and mirror, the classic display's canvas layout and the
@@ -57,12 +55,6 @@ public:
     void SetMarginOrigin(int x, int y);
 
     void UpdateLayout(bool refreshVectors, bool forMargin, int layerIndex);
-
-    // A whole frame, or one document rectangle (canvas pixels), composed
-    // and shown in the window, by the installed renderer
-    // (CMangaView_Redraw.cpp, ViewSurface.h); nothing while none is.
-    void Redraw(IViewSurface* window, bool overlays, bool viewDrag, bool force);
-    void RedrawRect(IViewSurface* window, int32_t x, int32_t y, int32_t w, int32_t h);
     void UpdateVectorCaches(bool forMargin, int layerIndex);
     void UpdateVectorCache(int layerIndex, bool forMargin);
     // What UpdateVectorCache hands the document for a shown vector layer.
