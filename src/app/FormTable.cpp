@@ -1,9 +1,11 @@
 #include "app/FormTable.h"
 
+#include "app/ApplicationOptions.h"
 #include "app/TFormLast.h"
 #include "app/TFormProgress.h"
 #include "platform/ProgressWindow.h"
 #include "app/TMainForm.h"
+#include "panels/TFormNew.h"
 
 namespace kiln {
 
@@ -13,6 +15,14 @@ QWidget* MakeProgress(TMainForm& main)
 {
     auto* form = new TFormProgress(&main);
     SetProgressWindow(form);
+    return form;
+}
+
+QWidget* MakeNew(TMainForm& main)
+{
+    auto* form = new TFormNew(&main);
+    form->englishCaptions = ApplicationOptions()->language != 0;
+    form->FormCreate(main.config, main.settingsFolder, main.templateFolder);
     return form;
 }
 
@@ -51,7 +61,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormExport", "FormExport", false, nullptr},
     {"TFormObjectText", "FormObjectText", true, nullptr},
     {"TFormObjectImg", "FormObjectImg", false, nullptr},
-    {"TFormNew", "FormNew", true, nullptr},
+    {"TFormNew", "FormNew", true, &MakeNew},
     {"TFormRasterizeOption", "FormRasterizeOption", false, nullptr},
     {"TFormPrintOut", "FormPrintOut", false, nullptr},
     {"TFormSelectMode", "FormSelectMode", false, nullptr},

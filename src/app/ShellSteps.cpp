@@ -2,6 +2,7 @@
 
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
+#include "panels/TFormNew.h"
 
 #include <QWidget>
 
@@ -36,6 +37,10 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
             if (QWidget* form = main.forms[static_cast<size_t>(i)]; form && kFormTable[i].hideAtClose)
                 form->hide();
         return;
+    case TShellStep::SavePanelSettings:
+        if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
+            form->SaveSettings(main.config);
+        return;
     // TODO: each of these runs its owner's call once the owner is in the
     // program; PENDING.md lists what each waits for.
     case TShellStep::InstallApplicationHooks:
@@ -51,7 +56,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::DisablePressureOptions:
     case TShellStep::RefreshGroupNames:
     case TShellStep::StartPanelTimers:
-    case TShellStep::SavePanelSettings:
     case TShellStep::SaveSettings:
     case TShellStep::SaveShortcuts:
     case TShellStep::PurgeStaleLocks:

@@ -82,6 +82,11 @@ public:
 
     // The program's main window, the one made last; null when none.
     static TMainForm* Instance();
+    // File > New (TMainForm_FileNew.cpp): the new-canvas dialog, then a
+    // blank page or a template.
+    void FileNewItemClick();
+    // File > Open: the open dialog in the folder of the last opened file.
+    void FileOpenItemClick();
 
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;

@@ -1,0 +1,68 @@
+#include "app/ShowOpenDialog.h"
+
+#include <QFileDialog>
+
+#include "app/OpenDocument.h"
+#include "app/TMainForm.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr const char* kSection = "MainWindow";
+
+OpenFilterBuilder& FilterBuilder()
+{
+    static OpenFilterBuilder builder;
+    return builder;
+}
+
+QStringList Filters()
+{
+    QStringList filters;
+    // TODO: the reader formats' filter list, with the preview pane of the
+    // formats that have one.
+    if (FilterBuilder())
+        for (const std::string& filter : FilterBuilder()())
+            filters << QString::fromStdString(filter);
+    if (filters.isEmpty())
+        filters << QStringLiteral("All files (*)");
+    return filters;
+}
+
+} // namespace
+
+void SetOpenFilterBuilder(OpenFilterBuilder builder)
+{
+    FilterBuilder() = std::move(builder);
+}
+
+bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
+{
+    QFileDialog dialog(&main);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList filters = Filters();
+    dialog.setNameFilters(filters);
+    int32_t filterIndex = 1;
+    main.config.GetInt(kSection, "LastOpenIndex", filterIndex);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (!initialFolder.empty())
+        dialog.setDirectory(QString::fromStdString(initialFolder));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+
+    // Only the last file's result counts, as the user sees the last one
+    // open on top.
+    bool opened = false;
+    for (const QString& file : dialog.selectedFiles())
+        opened = OpenDocumentFile(file.toStdString(), true, false);
+    if (opened)
+        main.config.SetInt(kSection, "LastOpenIndex", static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    return opened;
+}
+
+} // namespace kiln

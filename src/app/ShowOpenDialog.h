@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+
+class TMainForm;
+
+// File > Open's dialog: several files at once, each opened in turn through
+// OpenDocumentFile (into the recent lists). Starts in initialFolder (the
+// system's choice when empty) with the filter "LastOpenIndex" of the
+// section "MainWindow" (1 the first), which takes the filter in use when
+// the last selected file opened. True when the last selected file opened;
+// false when it did not or the dialog was cancelled.
+bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder);
+
+// The dialog's filters, "Name (*.a *.b)" each, from the file formats the
+// program reads; none installed gives one filter for every file.
+using OpenFilterBuilder = std::function<std::vector<std::string>()>;
+void SetOpenFilterBuilder(OpenFilterBuilder builder);
+
+} // namespace kiln

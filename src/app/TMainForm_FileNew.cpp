@@ -1,0 +1,55 @@
+// File > New and File > Open.
+#include "app/TMainForm.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "app/DocumentWindows.h"
+#include "app/NewDocument.h"
+#include "app/OpenDocument.h"
+#include "app/ShowOpenDialog.h"
+#include "engine/CMangaEngine.h"
+#include "panels/TFormNew.h"
+#include "util/PathText.h"
+
+namespace kiln {
+
+void TMainForm::FileNewItemClick()
+{
+    auto* form = qobject_cast<TFormNew*>(FindForm("FormNew"));
+    if (!form)
+        return;
+    form->DescribeSize();
+    form->ComboBoxType->setCurrentIndex(-1);
+    form->ButtonDelete->setEnabled(false);
+    if (form->exec() == QDialog::Accepted) {
+        if (form->SizePageActive()) {
+            // A size or dpi text that is not a number makes nothing, silently.
+            TNewPageValues values;
+            if (ReadNewPageValues(*form, values)) {
+                form->styles.AddStyle(values.style);
+                NewDocumentWithPresets(system, values.width, values.height, values.dpi, values.layerKind, values.preset);
+            }
+        } else {
+            const std::string path = form->SelectedTemplatePath();
+            // A template opens as a new, unsaved page.
+            if (!path.empty() && OpenDocumentFile(path, false, true)) {
+                if (IDocumentWindows* windows = GetDocumentWindows(); windows && windows->ActiveDocument()) {
+                    windows->ActiveDocument()->SetFilePath("Untitled");
+                    windows->UpdateActiveStatus();
+                }
+            }
+        }
+    }
+    // TODO: RefreshAfterCommand once the refresh dispatch is in the program.
+}
+
+void TMainForm::FileOpenItemClick()
+{
+    std::string lastFile;
+    config.GetString("MainWindow", "LastOpenFile", lastFile);
+    ShowOpenDialog(*this, lastFile.empty() ? std::string() : PathDirectory(lastFile));
+    // TODO: RefreshAfterCommand once the refresh dispatch is in the program.
+}
+
+} // namespace kiln
