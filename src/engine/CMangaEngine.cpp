@@ -37,6 +37,7 @@ CMangaEngine::~CMangaEngine()
 {
     ClearOverlay();
     compositeRows.reset();
+    compositeMarkedRows.reset();
     ClearSidePages();
     ClearLists();
 }
@@ -58,6 +59,7 @@ void CMangaEngine::SetCanvasSize(int32_t newWidth, int32_t newHeight)
     compositeTiles.Resize(width, height);
     compositeRowCount = height;
     compositeRows = std::make_unique<std::unique_ptr<uint32_t[]>[]>(height);
+    compositeMarkedRows = std::make_unique<std::unique_ptr<uint32_t[]>[]>(height);
     strokeMask.Resize(width, height);
     canvasMask.Resize(width, height);
     strokeImage.Resize(width, height);

@@ -2,10 +2,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/CMangaCore.h"
+#include "engine/TCompositeOption.h"
 #include "engine/TLayerKind.h"
 #include "image/class_array.h"
+#include "platform/TProgressInfo.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -28,7 +31,10 @@ class COverlayImage;
 // Sources by concern: CMangaEngine.cpp (construction, page creation, canvas
 // size), CMangaEngine_Layers.cpp (new layers, active layer, snapshots),
 // CMangaEngine_Display.cpp (dirty rectangle, preview, side pages, composite
-// caches, memory), CMangaEngine_Queries.cpp (layer tests, refreshes).
+// caches, memory), CMangaEngine_Queries.cpp (layer tests, refreshes),
+// CMangaEngine_Composite.cpp (whole-page composites),
+// CMangaEngine_Pick.cpp (pickers and composite caches),
+// CMangaEngine_Depth.cpp (depth conversions).
 class CMangaEngine : public CMangaCore {
 public:
     static constexpr int32_t kMaxLayers = 256;
@@ -116,6 +122,63 @@ public:
     void RefreshHalftones();
     void ClearCutMarks();
 
+    // Compositing (CMangaEngine_Composite.cpp): the layers bottom-up into
+    // one picture, for rasterising, copying, printing and the pickers. Band
+    // index b of a target H rows high holds page rows b x H .. b x H + H - 1;
+    // page x 0 lands at target x dx. A base layer followed by visible
+    // clipping or masking layers reaches the page as a group with the base's
+    // blend mode and opacity. The two twins give the same pixels.
+    void CompositeBand(CImage32& target, const TCompositeOption& option, int32_t band, int32_t dx);
+    void CompositeBandTiles(CImageTile32& target, const TCompositeOption& option, int32_t band, int32_t dx);
+    // Every 256-row band meeting rows first .. first + count - 1 into a
+    // canvas-sized, empty target, keeping only tiles with something in them
+    // (the 8-bit form stores ink coverage). False, nothing done, while the
+    // engine is busy.
+    bool RenderCombinedTiles32(CImageTile32& target, const TCompositeOption& option, int32_t first, int32_t count,
+        ProgressCallback progress);
+    bool RenderCombinedTiles8(CImageTile8& target, const TCompositeOption& option, int32_t first, int32_t count,
+        ProgressCallback progress);
+    // Sizes target to canvas width x 256 and composites the band into it;
+    // true while the band starts at or above the canvas height (printing
+    // asks for bands 0, 1, ... until false).
+    bool RenderBand(CImageTile32& target, int32_t band, const TCompositeOption& option);
+
+    // Point and row queries (CMangaEngine_Pick.cpp). The pickers composite
+    // one row; 0 where x lies outside the canvas.
+    uint32_t PickCompositeColor(int32_t x, int32_t y, bool blackColours, bool skipDraft);
+    uint32_t PickRenderedColor(int32_t x, int32_t y);
+    uint32_t PickCompositeColorOn(int32_t x, int32_t y, uint32_t background, bool blackColours);
+    // Mixed from the raw pixels of the visible raster layers by blend mode,
+    // over white; 0xffffffff outside the canvas.
+    uint32_t PickLayerColor(int32_t x, int32_t y) const;
+    // The indexes of the visible layers with a pixel at (x, y), topmost
+    // first; false when there is none.
+    bool HitTestLayers(int32_t x, int32_t y, std::vector<int32_t>& hits);
+    // From the composite caches, on a transparent base with halftones
+    // ignored; both stay as they were filled until ClearOverlay. The pixel
+    // is 0 outside the canvas; the row (canvas-width pixels) is null outside
+    // it, and a marked row (selection shown by contrast) is null without an
+    // active selection. Marked and unmarked rows are cached apart.
+    uint32_t GetCompositePixel(int32_t x, int32_t y);
+    const uint32_t* GetCompositeRow(int32_t y, bool markSelection);
+
+    // Rewriting the active layer's pixels (CMangaEngine_Depth.cpp), each
+    // with the document busy. Nothing happens without an active raster
+    // layer, for a layer that already has the depth, or for the wrong kind:
+    // ApplyHalftone needs an 8-bit layer with a screen, the last two a
+    // 32-bit layer. The layer keeps its properties; the conversions change
+    // only its kind, pixels and caches (and, from 1 bit with colourToGrey,
+    // its colour to black, its darkness kept in the grey level).
+    void ConvertTo1bpp(ProgressCallback progress);
+    void ConvertTo8bpp(bool colourToGrey, ProgressCallback progress);
+    void ConvertTo32bpp(ProgressCallback progress);
+    // The grey values become the dot pattern, and the screen is switched off.
+    void ApplyHalftone(ProgressCallback progress);
+    // Every pixel over opaque white; every tile of the layer is allocated.
+    void FillTransparentWhite(ProgressCallback progress);
+    // Every pixel becomes colour with alpha from its darkness.
+    void ExtractLineArt(uint32_t colour, ProgressCallback progress);
+
     // A whole-document operation is running; the window, timers and
     // navigator leave the page alone.
     bool busy = false;
@@ -124,8 +187,9 @@ public:
     NRECT dirtyRect;
     CImageTile32 compositeTiles;
     // Composited rows, filled lazily; compositeRowCount entries, null
-    // where not yet filled.
+    // where not yet filled. Rows with the selection marked are kept apart.
     std::unique_ptr<std::unique_ptr<uint32_t[]>[]> compositeRows;
+    std::unique_ptr<std::unique_ptr<uint32_t[]>[]> compositeMarkedRows;
     int32_t compositeRowCount = 0;
     std::array<std::unique_ptr<COverlayImage>, kMaxSidePages> sidePages;
     int32_t sidePageCount = 0;

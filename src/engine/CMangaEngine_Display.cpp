@@ -74,8 +74,10 @@ void CMangaEngine::ClearSidePages()
 
 void CMangaEngine::ClearOverlay()
 {
-    for (int32_t i = 0; compositeRows && i < compositeRowCount; ++i)
-        compositeRows[i].reset();
+    for (auto* rows : { &compositeRows, &compositeMarkedRows }) {
+        for (int32_t i = 0; *rows && i < compositeRowCount; ++i)
+            (*rows)[i].reset();
+    }
     compositeTiles.FreeTiles();
 }
 

@@ -173,6 +173,43 @@ public:
     bool BltTile8All(
         const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
 
+    // Compositing blits (CImageTile_Compose.cpp). Tiled sources onto a plain
+    // 32-bit image, whole or the w x h block at (sx, sy) placed at (dx, dy):
+    // rows without source tiles are skipped where the op allows, and each
+    // row written extends the blit dirty rectangle without clearing it
+    // first, so a composite gathers the rows of all its layers. 8-bit and
+    // 1-bit sources are coverage of info.paintColor. False when the clipped
+    // block is empty.
+    bool BlendOnto(const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const requires kIsImage32<Image>;
+    bool BltToImage32(const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const
+        requires(!kIsImage32<Image>);
+    bool BltRectToImage32(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
+        int32_t w, int32_t h) const requires(!kIsImage32<Image>);
+    // The whole source blitted in at (dx, dy) as Blt, BltTile8All and
+    // BltTile1All do, visiting only the source's allocated tiles and
+    // blending between the tiles' own rows where the op leaves the
+    // destination alone under an empty source (the same pixels, a
+    // destination tile possibly allocated under a source tile of zeros).
+    bool CompositeTiles(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage32<Image>;
+    bool CompositeTiles(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
+    bool CompositeTiles(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>;
+    // 1-bit set pixels painted in info.paintColor; tracks the dirty rectangle.
+    bool BltTile1(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h) requires kIsImage32<Image>;
+    bool BltTile1All(
+        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>;
+    // 32-bit source into 8-bit values (only info.op is read).
+    bool BltTile32All(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage8<Image>;
+    // A whole plain image blitted in at (x, y); its all-zero rows are skipped
+    // where the op allows, as absent tiles are.
+    bool BltImage(const TBltInfo32& info, int32_t x, int32_t y, const CImage32& image) requires kIsImage32<Image>;
+    // Frees the tiles the rectangle touches that hold nothing (alpha 0
+    // everywhere for 32 bits, all zero otherwise); true when one was freed.
+    bool FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h);
+
     // Runs the fill span over the clipped rectangle; false when it misses.
     bool FillRect(const FillInfo& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires(!kIsBpp1<Bpp>);
     bool FillRectOp(const TFillInfo1& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires kIsBpp1<Bpp>;

@@ -87,6 +87,20 @@ void ScaledBlendPixel(uint32_t s, uint32_t& d, int a)
 // other base composites with BlendOver.
 void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
 {
+    // Line art is mostly clear or solid: a block of clear pixels changes
+    // nothing, and a solid block at full opacity is a copy whatever lies
+    // below.
+    uint32_t anyAlpha = 0, allAlpha = 255;
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        anyAlpha |= s[j] >> 24;
+        allAlpha &= s[j] >> 24;
+    }
+    if (anyAlpha == 0)
+        return;
+    if (allAlpha == 255 && a == 255) {
+        std::memcpy(d, s, sizeof(uint32_t) * kRowBlock);
+        return;
+    }
     uint16_t weight[kRowBlock], t[kRowBlock];
     uint32_t over[kRowBlock], spread[kRowBlock], opaque[kRowBlock];
     for (int32_t j = 0; j < kRowBlock; ++j) {

@@ -241,6 +241,34 @@ TEST(RowOps32, NormalAlphaOntoOpaqueAndClearBases)
     });
 }
 
+TEST(RowOps32, NormalAlphaOverClearAndSolidRuns)
+{
+    // Runs of clear and of solid source pixels as long as several blocks,
+    // as line art has them, over bases of every kind of alpha.
+    ForEachBuild([&] {
+        std::vector<uint32_t> src = Pixels(200, 9);
+        for (size_t i = 0; i < 70; ++i)
+            src[i] &= 0x00ffffffu;
+        for (size_t i = 70; i < 150; ++i)
+            src[i] |= 0xff000000u;
+        for (int a : kOpacities)
+            for (bool scaled : { false, true }) {
+                TBltInfo32 info;
+                info.op = BltOp::NormalAlpha;
+                info.opacity = uint8_t(a);
+                std::vector<uint32_t> dst = Pixels(200, 10);
+                std::vector<uint32_t> want = dst;
+                for (size_t i = 0; i < dst.size(); ++i)
+                    want[i] = Reference(info, src[i], dst[i], scaled);
+                if (scaled)
+                    BltSpanScaled32(&info, src.data(), dst.data(), 0, 200, 0, 0x10000);
+                else
+                    BltSpan32(&info, src.data(), 0, dst.data(), 0, 200);
+                ASSERT_EQ(dst, want) << "opacity " << a << " scaled " << scaled;
+            }
+    });
+}
+
 TEST(RowOps32, NormalAlphaCompositingIsExactOverAGrid)
 {
     // Half-covered bases composite in single precision; every quotient must

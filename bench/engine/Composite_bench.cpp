@@ -1,0 +1,152 @@
+// The whole-page composite of a 20-layer A4 page at 600 dpi (4961 x 7016)
+// onto white, against pixman compositing the same layers with OVER in the
+// same run. Rates are page pixels per second.
+//
+// Each layer has a fifth of its tiles painted (opaque discs with
+// anti-aliased rims on a clear ground, as line art looks); the rest are
+// absent. pixman gets each painted tile as its own premultiplied 128 x 128
+// image, so both sides read the same bytes and skip the same empty tiles.
+#include <benchmark/benchmark.h>
+
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "image/CImageTile.h"
+
+namespace {
+
+using kiln::CImageTile32;
+
+constexpr int32_t kPageW = 4961;
+constexpr int32_t kPageH = 7016;
+constexpr int32_t kLayers = 20;
+constexpr int32_t kPaintedPercent = 20;
+constexpr int32_t kTile = 128;
+constexpr int kPatterns = 16;
+
+// A few discs painted into a tile's pixels.
+void PaintPattern(uint32_t* px, std::mt19937& rng)
+{
+    for (int disc = 0; disc < 4; ++disc) {
+        const double cx = rng() % kTile, cy = rng() % kTile, radius = 8 + rng() % 48;
+        const uint32_t colour = rng() & 0x00ffffffu;
+        for (int32_t y = 0; y < kTile; ++y) {
+            for (int32_t x = 0; x < kTile; ++x) {
+                const double edge = radius - std::hypot(x - cx, y - cy);
+                if (edge <= -1.0)
+                    continue;
+                const uint32_t alpha = edge >= 0.0 ? 255u : static_cast<uint32_t>(255 * (edge + 1.0));
+                uint32_t& p = px[y * kTile + x];
+                if (alpha > (p >> 24))
+                    p = colour | alpha << 24;
+            }
+        }
+    }
+}
+
+uint32_t Premultiply(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((p >> shift) & 255) * a + 127) / 255 << shift;
+    return out;
+}
+
+// One painted tile of a layer: its grid position and its premultiplied
+// pixels for pixman.
+struct PixmanTile {
+    int32_t x, y;
+    std::unique_ptr<uint32_t[]> pixels;
+    pixman_image_t* image;
+};
+
+struct Page {
+    kiln::CMangaSystem system;
+    kiln::CMangaEngine doc { nullptr, &system };
+    std::vector<std::vector<PixmanTile>> pixman;
+
+    Page()
+    {
+        std::mt19937 rng(23);
+        std::vector<std::vector<uint32_t>> patterns(kPatterns, std::vector<uint32_t>(kTile * kTile));
+        for (auto& pattern : patterns)
+            PaintPattern(pattern.data(), rng);
+        doc.Reset(kPageW, kPageH);
+        pixman.resize(kLayers);
+        for (int32_t k = 0; k < kLayers; ++k) {
+            kiln::CMangaLayer& layer = *doc.InsertLayer(k, kiln::TLayerKind::Bits32);
+            for (int32_t r = 0; r < layer.pixels32.TilesDown(); ++r) {
+                for (int32_t c = 0; c < layer.pixels32.TilesAcross(); ++c) {
+                    if (static_cast<int32_t>(rng() % 100) >= kPaintedPercent)
+                        continue;
+                    const std::vector<uint32_t>& pattern = patterns[rng() % kPatterns];
+                    std::memcpy(layer.pixels32.GetTile(c, r)->Data(), pattern.data(), pattern.size() * 4);
+                    PixmanTile tile { c * kTile, r * kTile, std::make_unique<uint32_t[]>(pattern.size()), nullptr };
+                    for (size_t i = 0; i < pattern.size(); ++i)
+                        tile.pixels[i] = Premultiply(pattern[i]);
+                    tile.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile, tile.pixels.get(), kTile * 4);
+                    pixman[k].push_back(std::move(tile));
+                }
+            }
+        }
+    }
+    ~Page()
+    {
+        for (auto& layer : pixman)
+            for (PixmanTile& tile : layer)
+                pixman_image_unref(tile.image);
+    }
+};
+
+Page& ThePage()
+{
+    static Page page;
+    return page;
+}
+
+void BM_RenderCombinedTiles32(benchmark::State& state)
+{
+    Page& page = ThePage();
+    CImageTile32 target;
+    target.Resize(kPageW, kPageH);
+    const kiln::TCompositeOption option;
+    for (auto _ : state) {
+        target.FreeTiles();
+        page.doc.RenderCombinedTiles32(target, option, 0, kPageH, nullptr);
+        benchmark::DoNotOptimize(target.FindTile(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
+}
+BENCHMARK(BM_RenderCombinedTiles32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PixmanOver(benchmark::State& state)
+{
+    Page& page = ThePage();
+    std::vector<uint32_t> pixels(static_cast<size_t>(kPageW) * kPageH);
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageW, kPageH, pixels.data(), kPageW * 4);
+    const pixman_color_t white { 0xffff, 0xffff, 0xffff, 0xffff };
+    const pixman_box32_t all { 0, 0, kPageW, kPageH };
+    for (auto _ : state) {
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &white, 1, &all);
+        for (const auto& layer : page.pixman)
+            for (const PixmanTile& tile : layer)
+                pixman_image_composite32(
+                    PIXMAN_OP_OVER, tile.image, nullptr, dest, 0, 0, 0, 0, tile.x, tile.y, kTile, kTile);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    pixman_image_unref(dest);
+    state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
+}
+BENCHMARK(BM_PixmanOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

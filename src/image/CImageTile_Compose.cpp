@@ -1,0 +1,284 @@
+// The blits of CImageTile that the document compositor stands on: tiled
+// layers onto plain band images, plain images and 1-bit layers onto tiled
+// bands, the 32-to-8-bit band write, and the freeing of empty tiles. Like
+// CImageTile_Depth.cpp, the members that only some depths have are
+// instantiated one by one.
+#include "image/CImageTile.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "image/CBltTable.h"
+#include "image/CImageTileBltImpl.h"
+#include "image/CImageTileImpl.h"
+
+namespace kiln {
+
+namespace {
+
+// Row y of a tile (or any plain image) through its stride in bytes.
+template <class Plain> auto RowOf(Plain& image, int32_t y)
+{
+    using Cell = std::remove_pointer_t<decltype(image.Data())>;
+    using Byte = std::conditional_t<std::is_const_v<Cell>, const uint8_t, uint8_t>;
+    return reinterpret_cast<Cell*>(reinterpret_cast<Byte*>(image.Data()) + static_cast<size_t>(y) * image.stride);
+}
+
+// The ops under which an empty (zero) source pixel leaves the destination
+// as it was, for every source depth: only the allocated source tiles need
+// visiting then, and each piece can be blended straight between the tiles'
+// own rows. The others go row by row over the whole source.
+bool EmptySourceKeepsDestination(BltOp op)
+{
+    switch (op) {
+    case BltOp::Or:
+    case BltOp::Xor:
+    case BltOp::Normal:
+    case BltOp::Multiply:
+    case BltOp::Add:
+    case BltOp::Erase:
+    case BltOp::Inverse:
+    case BltOp::NormalAlpha:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Clips the w x h block of source at (sx, sy), placed at (dx, dy), against
+// a dstW x dstH destination, and hands each piece of it that lies in one
+// allocated source tile to piece(tile, tx, ty, n, rows, x, y): n x rows
+// pixels from (tx, ty) inside the tile, landing at (x, y).
+template <class Source, class Piece>
+bool ForEachSourceTile(const Source& source, TBltRect r, int32_t dstW, int32_t dstH, Piece piece)
+{
+    if (!ClipBltRect(source.Width(), source.Height(), dstW, dstH, r))
+        return false;
+    constexpr int32_t S = Source::kTileSide;
+    for (int32_t tr = r.sy / S; tr <= (r.sy + r.h - 1) / S; ++tr) {
+        const int32_t y0 = std::max(r.sy, tr * S), y1 = std::min(r.sy + r.h, (tr + 1) * S);
+        for (int32_t tc = r.sx / S; tc <= (r.sx + r.w - 1) / S; ++tc) {
+            const auto* tile = source.FindTile(tc, tr);
+            if (!tile)
+                continue;
+            const int32_t x0 = std::max(r.sx, tc * S), x1 = std::min(r.sx + r.w, (tc + 1) * S);
+            piece(*tile, x0 - tc * S, y0 - tr * S, x1 - x0, y1 - y0, r.dx + x0 - r.sx, r.dy + y0 - r.sy);
+        }
+    }
+    return true;
+}
+
+// Tiled source onto a plain 32-bit image; every row written extends the
+// blit dirty rectangle, which is left as it was before.
+template <class Source, class Span>
+bool BltTilesOntoImage(const Source& source, const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy,
+    int32_t sx, int32_t sy, int32_t w, int32_t h, Span span)
+{
+    NRECT* dirty = GetBltDirtyRect();
+    const TBltRect rect { sx, sy, w, h, dx, dy };
+    if (!EmptySourceKeepsDestination(info.op)) {
+        return tile_detail::RunTiledRows(source, target.width, target.height, rect, info.op, false,
+            [&](const auto* row, int32_t y, const TBltRect& r) {
+                span(&info, row, r.sx, RowOf(target, y), r.dx, r.w);
+                dirty->AddPoint(r.dx, y);
+                dirty->AddPoint(r.dx + r.w + 1, y);
+            });
+    }
+    return ForEachSourceTile(source, rect, target.width, target.height,
+        [&](const auto& tile, int32_t tx, int32_t ty, int32_t n, int32_t rows, int32_t x, int32_t y) {
+            for (int32_t j = 0; j < rows; ++j)
+                span(&info, RowOf(tile, ty + j), tx, RowOf(target, y + j), x, n);
+            dirty->AddPoint(x, y);
+            dirty->AddPoint(x + n + 1, y + rows - 1);
+        });
+}
+
+// Tiled source onto a tiled 32-bit image, each source piece cut again at
+// the destination's tile edges and blended between the two tiles' rows.
+template <class Source, class Span>
+bool BltTilesOntoTiles(const Source& source, const TBltInfo32& info, CImageTile32& target, int32_t dx, int32_t dy,
+    Span span)
+{
+    constexpr int32_t S = CImageTile32::kTileSide;
+    return ForEachSourceTile(source, TBltRect { 0, 0, source.Width(), source.Height(), dx, dy }, target.Width(),
+        target.Height(), [&](const auto& tile, int32_t tx, int32_t ty, int32_t n, int32_t rows, int32_t x, int32_t y) {
+            for (int32_t r = y / S; r <= (y + rows - 1) / S; ++r) {
+                const int32_t y0 = std::max(y, r * S), y1 = std::min(y + rows, (r + 1) * S);
+                for (int32_t c = x / S; c <= (x + n - 1) / S; ++c) {
+                    CImage32* dest = target.GetTile(c, r);
+                    if (!dest)
+                        continue;
+                    const int32_t x0 = std::max(x, c * S), x1 = std::min(x + n, (c + 1) * S);
+                    for (int32_t yy = y0; yy < y1; ++yy)
+                        span(&info, RowOf(tile, ty + yy - y), tx + x0 - x, RowOf(*dest, yy - r * S), x0 - c * S,
+                            x1 - x0);
+                }
+            }
+        });
+}
+
+} // namespace
+
+#define KILN_TILE_TEMPLATE template <class Image, int32_t Size, class Bpp, class StoreBpp>
+#define KILN_TILE CImageTile<Image, Size, Bpp, StoreBpp>
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BlendOnto(const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const
+    requires kIsImage32<Image>
+{
+    return BltTilesOntoImage(*this, info, target, x, y, 0, 0, m_width, m_height, BltSpan32);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltRectToImage32(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx,
+    int32_t sy, int32_t w, int32_t h) const requires(!kIsImage32<Image>)
+{
+    if constexpr (kIsBits)
+        return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan1To32);
+    else
+        return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan8To32);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltToImage32(const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const
+    requires(!kIsImage32<Image>)
+{
+    return BltRectToImage32(info, target, x, y, 0, 0, m_width, m_height);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CompositeTiles(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage32<Image>
+{
+    if (!EmptySourceKeepsDestination(info.op))
+        return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height());
+    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan32);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CompositeTiles(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>
+{
+    if (!EmptySourceKeepsDestination(info.op))
+        return BltTile8All(info, dx, dy, source);
+    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan8To32);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CompositeTiles(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>
+{
+    if (!EmptySourceKeepsDestination(info.op))
+        return BltTile1All(info, dx, dy, source);
+    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan1To32);
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTile1(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx,
+    int32_t sy, int32_t w, int32_t h) requires kIsImage32<Image>
+{
+    return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
+        [&info](const uint8_t* s, int32_t x0, uint32_t* d, int32_t x1, int32_t n) {
+            BltSpan1To32(&info, s, x0, d, x1, n);
+        });
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTile1All(
+    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>
+{
+    return BltTile1(info, dx, dy, source, 0, 0, source.Width(), source.Height());
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltTile32All(
+    const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage8<Image>
+{
+    return tile_detail::BltTileRows(*this, dx, dy, source, 0, 0, source.Width(), source.Height(), info.op, false,
+        [&info](const uint32_t* s, int32_t x0, uint8_t* d, int32_t x1, int32_t n) {
+            BltSpan32To8(&info, s, x0, d, x1, n);
+        });
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltImage(const TBltInfo32& info, int32_t x, int32_t y, const CImage32& image) requires kIsImage32<Image>
+{
+    TBltRect r { 0, 0, image.width, image.height, x, y };
+    if (!ClipBltRect(image.width, image.height, m_width, m_height, r))
+        return false;
+    const bool skipEmpty = BltOpSkipsEmptySource(info.op);
+    uint32_t* own = m_row.get();
+    for (int32_t i = 0; i < r.h; ++i) {
+        const uint32_t* row = image.Data() + static_cast<size_t>(r.sy + i) * image.width;
+        if (skipEmpty && !tile_detail::AnyBitSet(row + r.sx, r.w))
+            continue;
+        ReadRow(own, r.dx, r.dy + i, r.w);
+        BltSpan32(&info, row, r.sx, own, r.dx, r.w);
+        WriteRow(own, r.dx, r.dy + i, r.w);
+    }
+    return true;
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0)
+        return false;
+    // The tiles the rectangle touches, cut to the grid.
+    const auto first = [](int64_t v) { return static_cast<int32_t>(std::max<int64_t>(0, tile_detail::FloorDiv(v, Size))); };
+    const auto last = [](int64_t v, int32_t count) {
+        return static_cast<int32_t>(std::min<int64_t>(count - 1, tile_detail::FloorDiv(v, Size)));
+    };
+    const int32_t c0 = first(x), c1 = last(int64_t { x } + w - 1, m_across);
+    const int32_t r0 = first(y), r1 = last(int64_t { y } + h - 1, m_down);
+    bool freed = false;
+    for (int32_t r = r0; r <= r1; ++r) {
+        for (int32_t c = c0; c <= c1; ++c) {
+            std::unique_ptr<Image>& tile = m_tiles[c + r * m_across];
+            if (!tile)
+                continue;
+            // Row by row, so a tile with something in it is told at once.
+            bool empty = true;
+            for (int32_t y = 0; y < Size && empty; ++y) {
+                const RowCell* row = TileRow(tile.get(), y);
+                if constexpr (kIs32) {
+                    uint32_t alpha = 0;
+                    for (int32_t i = 0; i < Size; ++i)
+                        alpha |= row[i];
+                    empty = (alpha >> 24) == 0;
+                } else {
+                    empty = !tile_detail::AnyBitSet(row, kPieceCells);
+                }
+            }
+            if (empty) {
+                tile.reset();
+                freed = true;
+            }
+        }
+    }
+    return freed;
+}
+
+#undef KILN_TILE
+#undef KILN_TILE_TEMPLATE
+
+template bool CImageTile32::BlendOnto(const TBltInfo32&, CImage32&, int32_t, int32_t) const;
+template bool CImageTile8::BltToImage32(const TBltInfo32&, CImage32&, int32_t, int32_t) const;
+template bool CImageTile1::BltToImage32(const TBltInfo32&, CImage32&, int32_t, int32_t) const;
+template bool CImageTile8::BltRectToImage32(
+    const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
+template bool CImageTile1::BltRectToImage32(
+    const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile32&);
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile8&);
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);
+template bool CImageTile32::BltTile1(
+    const TBltInfo32&, int32_t, int32_t, const CImageTile1&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile32::BltTile1All(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);
+template bool CImageTile8::BltTile32All(const TBltInfo8&, int32_t, int32_t, const CImageTile32&);
+template bool CImageTile32::BltImage(const TBltInfo32&, int32_t, int32_t, const CImage32&);
+template bool CImageTile32::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile8::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile1::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
+
+} // namespace kiln

@@ -1,0 +1,396 @@
+#include "engine/CMangaEngine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
+#include "engine/EngineBusy.h"
+#include "engine/IVectorRenderer.h"
+#include "engine/TVectorRenderParam.h"
+#include "image/COverlayImage.h"
+#include "image/TBltInfo32.h"
+#include "image/TFillInfo32.h"
+#include "image/TFillInfo8.h"
+#include "support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+constexpr uint32_t kWhite = 0xffffffffu;
+constexpr uint32_t kBlack = 0xff000000u;
+constexpr uint32_t kBlue = 0xff0000ffu;
+constexpr uint32_t kRed = 0xffff0000u;
+
+// Draws each object as its rectangle filled with its colour, placed by the
+// render record, so tests can see where the compositor asked for it.
+class RectRenderer : public IVectorRenderer {
+public:
+    void Render(CMangaVector& object, CImage32& target, const TVectorRenderParam& param) override
+    {
+        const auto x = static_cast<int32_t>(param.TargetX(object.rect.x));
+        const auto y = static_cast<int32_t>(param.TargetY(object.rect.y));
+        target.FillRect(x, y, static_cast<int32_t>(object.rect.width), static_cast<int32_t>(object.rect.height),
+            object.color);
+    }
+};
+
+class CompositeTest : public ::testing::Test {
+protected:
+    CMangaSystem system;
+    CMangaEngine doc { nullptr, &system };
+    RectRenderer renderer;
+
+    void SetUp() override { SetVectorRenderer(&renderer); }
+    void TearDown() override
+    {
+        SetVectorRenderer(nullptr);
+        SetEngineBusy(false);
+    }
+
+    // A page of the size with no layer yet.
+    void Page(int32_t w, int32_t h) { doc.Reset(w, h); }
+    CMangaLayer& Add(TLayerKind kind)
+    {
+        return *doc.InsertLayer(doc.GetLayerCount(), kind);
+    }
+    // A 32-bit layer filled over the rectangle.
+    CMangaLayer& Add32(uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        CMangaLayer& layer = Add(TLayerKind::Bits32);
+        TFillInfo32 fill;
+        fill.color = colour;
+        layer.pixels32.FillRect(fill, x, y, w, h);
+        return layer;
+    }
+    CMangaVector& AddObject(CMangaLayer& layer, double x, double y, double w, double h, uint32_t colour)
+    {
+        CMangaVector& object = *layer.vectors.InsertNew(layer.vectors.objects.GetCount());
+        object.rect.x = x;
+        object.rect.y = y;
+        object.rect.width = w;
+        object.rect.height = h;
+        object.color = colour;
+        return object;
+    }
+    uint32_t At(int32_t x, int32_t y) { return doc.PickCompositeColor(x, y, false, false); }
+};
+
+TEST_F(CompositeTest, BlueEightBitLayerThroughThePickers)
+{
+    Page(64, 64);
+    CMangaLayer& layer = Add(TLayerKind::Bits8);
+    layer.prop.color = kBlue;
+    layer.pixels8.Fill(255);
+    EXPECT_EQ(doc.PickCompositeColor(10, 10, false, false), kBlue);
+    EXPECT_EQ(doc.PickCompositeColor(10, 10, true, false), kBlack);
+    // The luminance of blue is below one half.
+    EXPECT_EQ(doc.PickRenderedColor(10, 10), kBlack);
+    EXPECT_EQ(doc.PickCompositeColorOn(10, 10, 0, false), kBlue);
+    EXPECT_EQ(doc.PickCompositeColor(64, 10, false, false), 0u);
+    EXPECT_EQ(doc.PickCompositeColor(-1, 10, false, false), 0u);
+}
+
+TEST_F(CompositeTest, ClippingGroups)
+{
+    Page(64, 8);
+    CMangaLayer& base = Add32(kBlue, 0, 0, 32, 8);
+    CMangaLayer& clip = Add32(kRed, 16, 0, 48, 8);
+    clip.prop.clipping = true;
+    // The clipping layer shows only where its base has alpha.
+    EXPECT_EQ(At(8, 0), kBlue);
+    EXPECT_EQ(At(20, 0), kRed);
+    EXPECT_EQ(At(40, 0), kWhite);
+    // The group reaches the page with the base's opacity.
+    base.prop.alpha = 0;
+    EXPECT_EQ(At(20, 0), kWhite);
+    base.prop.alpha = 255;
+    // A hidden base hides its whole group.
+    base.prop.visible = false;
+    EXPECT_EQ(At(20, 0), kWhite);
+    EXPECT_EQ(At(8, 0), kWhite);
+    // A hidden clipping layer leaves the base drawn alone.
+    base.prop.visible = true;
+    clip.prop.visible = false;
+    EXPECT_EQ(At(20, 0), kBlue);
+}
+
+TEST_F(CompositeTest, ClippingLayerAtTheBottomDrawsNothing)
+{
+    Page(16, 4);
+    Add32(kRed, 0, 0, 16, 4).prop.clipping = true;
+    Add32(kBlue, 8, 0, 8, 4);
+    EXPECT_EQ(At(2, 1), kWhite);
+    EXPECT_EQ(At(10, 1), kBlue);
+}
+
+TEST_F(CompositeTest, MaskingLayersEraseTheirGroup)
+{
+    struct Case {
+        int32_t type;
+        uint32_t underMask, besideMask;
+    };
+    for (const Case& c : { Case { 0, kWhite, kBlue }, Case { 1, kBlue, kWhite } }) {
+        Page(64, 4);
+        Add32(kBlue, 0, 0, 64, 4);
+        CMangaLayer& mask = Add(TLayerKind::Bits8);
+        mask.prop.masking = true;
+        mask.prop.maskingType = c.type;
+        TFillInfo8 fill;
+        fill.value = 255;
+        mask.pixels8.FillRect(fill, 0, 0, 32, 4);
+        EXPECT_EQ(At(10, 2), c.underMask) << c.type;
+        EXPECT_EQ(At(50, 2), c.besideMask) << c.type;
+    }
+}
+
+TEST_F(CompositeTest, DraftsAndHalftones)
+{
+    Page(32, 32);
+    CMangaLayer& draft = Add32(kRed, 0, 0, 32, 32);
+    draft.prop.draft = true;
+    EXPECT_EQ(doc.PickRenderedColor(3, 3), kWhite);
+    EXPECT_EQ(doc.PickCompositeColor(3, 3, false, true), kWhite);
+    EXPECT_EQ(doc.PickCompositeColor(3, 3, false, false), kRed);
+
+    // A screened layer draws its dots (its 1-bit preview) unless told to
+    // draw its greys.
+    doc.Reset(32, 32);
+    CMangaLayer& grey = Add(TLayerKind::Bits8);
+    grey.prop.halftoneType = 1;
+    grey.pixels8.Fill(255);
+    grey.pixels1.Resize(32, 32);
+    grey.pixels1.SetPixel(5, 5, 1);
+    TCompositeOption option;
+    CImage32 dots(32, 32), greys(32, 32);
+    doc.CompositeBand(dots, option, 0, 0);
+    option.ignoreHalftone = true;
+    doc.CompositeBand(greys, option, 0, 0);
+    EXPECT_EQ(dots.GetPixel(5, 5), kBlack);
+    EXPECT_EQ(dots.GetPixel(6, 5), kWhite);
+    EXPECT_EQ(greys.GetPixel(6, 5), kBlack);
+}
+
+TEST_F(CompositeTest, ColourSwitchesApplyToInkLayersOnly)
+{
+    Page(8, 1);
+    CMangaLayer& ink = Add(TLayerKind::Bits1);
+    ink.prop.color = 0xffffff00u; // yellow: light
+    ink.pixels1.SetPixel(1, 0, 1);
+    Add32(kRed, 4, 0, 1, 1);
+    TCompositeOption option;
+    option.background = 0;
+    option.monoLayerColors = true;
+    CImage32 row(8, 1);
+    doc.CompositeBand(row, option, 0, 0);
+    EXPECT_EQ(row.GetPixel(1, 0), kWhite);
+    EXPECT_EQ(row.GetPixel(4, 0), kRed);
+    EXPECT_EQ(row.GetPixel(0, 0), 0u);
+    option.blackLayerColors = true;
+    doc.CompositeBand(row, option, 0, 0);
+    EXPECT_EQ(row.GetPixel(1, 0), kBlack);
+}
+
+// A page with every kind, offsets, a blend mode, both kinds of group and a
+// side page, crossing the 256-row band edge.
+TEST_F(CompositeTest, BothTwinsAndTheRendererGiveTheSamePixels)
+{
+    Page(300, 600);
+    CMangaLayer& base = Add32(0x80204060u, 10, 200, 250, 150);
+    base.prop.ofsx = 7;
+    base.prop.ofsy = 30;
+    CMangaLayer& clip = Add(TLayerKind::Bits8);
+    clip.prop.clipping = true;
+    clip.prop.color = kRed;
+    clip.prop.alpha = 200;
+    for (int32_t y = 180; y < 420; ++y)
+        for (int32_t x = 0; x < 300; x += 3)
+            clip.pixels8.SetPixel(x, y, static_cast<uint8_t>(x + y));
+    CMangaLayer& mask = Add(TLayerKind::Bits1);
+    mask.prop.masking = true;
+    mask.prop.ofsx = -20;
+    for (int32_t y = 240; y < 300; ++y)
+        for (int32_t x = 0; x < 200; x += 2)
+            mask.pixels1.SetPixel(x, y, 1);
+    CMangaLayer& multiply = Add32(0xff80ff80u, 50, 100, 100, 400);
+    multiply.prop.mode = TLayerBlendMode::Multiply;
+    multiply.prop.alpha = 180;
+    // A second group whose 8-bit mask keeps the base only where it has
+    // coverage.
+    Add32(0xff3060a0u, 150, 230, 120, 60);
+    CMangaLayer& keep = Add(TLayerKind::Bits8);
+    keep.prop.masking = true;
+    keep.prop.maskingType = 1;
+    keep.prop.ofsy = 3;
+    for (int32_t y = 200; y < 270; ++y)
+        for (int32_t x = 140; x < 300; x += 5)
+            keep.pixels8.SetPixel(x, y, 200);
+    CMangaLayer& vector = Add(TLayerKind::Vector);
+    AddObject(vector, 5, 540, 30, 10, 0xc0008000u);
+    CImage32 side(40, 300);
+    side.Fill(0x40ff0000u);
+    doc.AddSidePageImage(side)->SetOffset(250, 200);
+
+    TCompositeOption option;
+    option.background = 0;
+    CImageTile32 rendered;
+    rendered.Resize(300, 600);
+    ASSERT_TRUE(doc.RenderCombinedTiles32(rendered, option, 0, 600, nullptr));
+    for (int32_t band = 0; band < 3; ++band) {
+        CImage32 plain(300, 256);
+        CImageTile32 tiled;
+        tiled.Resize(300, 256);
+        doc.CompositeBand(plain, option, band, 0);
+        doc.CompositeBandTiles(tiled, option, band, 0);
+        EXPECT_TRUE(test::SamePixels(plain, tiled)) << band;
+        CImageTile32 expected;
+        expected.Resize(300, 256);
+        const int32_t rows = std::min(256, 600 - 256 * band);
+        expected.Blt(TBltInfo32 {}, 0, 0, rendered, 0, 256 * band, 300, rows);
+        CImage32 cut(300, 256);
+        cut.Fill(0);
+        cut.CopyRectAt(0, 0, plain, 0, 0, 300, rows);
+        EXPECT_TRUE(test::SamePixels(cut, expected)) << band;
+    }
+    // Something of each layer reached the page.
+    EXPECT_NE(rendered.GetPixel(100, 260), 0u);
+    EXPECT_EQ(rendered.GetPixel(10, 539), 0u);
+    EXPECT_EQ(rendered.GetPixel(10, 545), 0xc0008000u);
+    // An empty page region keeps no tiles.
+    EXPECT_EQ(rendered.FindTile(2, 4), nullptr);
+}
+
+TEST_F(CompositeTest, VectorObjectsLandInTheirBand)
+{
+    Page(200, 512);
+    CMangaLayer& layer = Add(TLayerKind::Vector);
+    AddObject(layer, 10, 300, 20, 4, kBlue);
+    AddObject(layer, 100, 300, 20, 4, kRed).prop.visible = false;
+    CImage32 band(200, 256);
+    doc.CompositeBand(band, TCompositeOption {}, 1, 0);
+    EXPECT_EQ(band.GetPixel(15, 300 - 256), kBlue);
+    EXPECT_EQ(band.GetPixel(105, 300 - 256), kWhite);
+    EXPECT_EQ(At(15, 301), kBlue);
+    EXPECT_EQ(At(15, 299), kWhite);
+    std::vector<int32_t> hits;
+    EXPECT_TRUE(doc.HitTestLayers(15, 302, hits));
+    EXPECT_EQ(hits, std::vector<int32_t> { 0 });
+    // A hidden object is not drawn, so it cannot be hit.
+    EXPECT_FALSE(doc.HitTestLayers(105, 302, hits));
+}
+
+TEST_F(CompositeTest, HitTestListsVisibleLayersTopmostFirst)
+{
+    Page(32, 32);
+    Add32(kRed, 0, 0, 32, 32);
+    CMangaLayer& ink = Add(TLayerKind::Bits8);
+    ink.pixels8.SetPixel(4, 4, 1);
+    ink.prop.ofsx = 2;
+    Add32(kBlue, 0, 0, 32, 32).prop.visible = false;
+    Add32(kBlue, 0, 0, 32, 32).prop.alpha = 0;
+    std::vector<int32_t> hits;
+    EXPECT_TRUE(doc.HitTestLayers(6, 4, hits));
+    EXPECT_EQ(hits, (std::vector<int32_t> { 1, 0 }));
+    EXPECT_TRUE(doc.HitTestLayers(4, 4, hits));
+    EXPECT_EQ(hits, std::vector<int32_t> { 0 });
+    EXPECT_FALSE(doc.HitTestLayers(32, 4, hits));
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(CompositeTest, PickLayerColorMixesRawPixels)
+{
+    Page(16, 16);
+    EXPECT_EQ(doc.PickLayerColor(3, 3), kWhite);
+    CMangaLayer& layer = Add(TLayerKind::Bits32);
+    layer.pixels32.SetPixel(3, 3, 0x80000000u);
+    EXPECT_EQ(doc.PickLayerColor(3, 3), 0xff7f7f7fu);
+    EXPECT_EQ(doc.PickLayerColor(16, 3), kWhite);
+    EXPECT_EQ(doc.PickLayerColor(3, -1), kWhite);
+    layer.pixels32.SetPixel(3, 3, kBlack);
+    CMangaLayer& add = Add(TLayerKind::Bits1);
+    add.prop.mode = TLayerBlendMode::Add;
+    add.prop.color = kBlue;
+    add.pixels1.SetPixel(3, 3, 1);
+    EXPECT_EQ(doc.PickLayerColor(3, 3), kBlue);
+    CMangaLayer& multiply = Add(TLayerKind::Bits8);
+    multiply.prop.mode = TLayerBlendMode::Multiply;
+    multiply.prop.color = kBlack;
+    multiply.pixels8.SetPixel(3, 3, 255);
+    EXPECT_EQ(doc.PickLayerColor(3, 3), kBlack);
+}
+
+TEST_F(CompositeTest, WholePageRenderers)
+{
+    Page(100, 512);
+    Add32(kBlack, 0, 0, 50, 10);
+    CImageTile32 target;
+    target.Resize(100, 512);
+    SetEngineBusy(true);
+    EXPECT_FALSE(doc.RenderCombinedTiles32(target, TCompositeOption {}, 0, 512, nullptr));
+    EXPECT_FALSE(target.HasAnyTile());
+    SetEngineBusy(false);
+
+    CImageTile32 band;
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(doc.RenderBand(band, i, TCompositeOption {})) << i;
+    EXPECT_FALSE(doc.RenderBand(band, 3, TCompositeOption {}));
+    EXPECT_EQ(band.Width(), 100);
+    EXPECT_EQ(band.Height(), 256);
+
+    // Ink coverage on a transparent base: 255 for opaque black, no tiles
+    // where the page is empty.
+    TCompositeOption option;
+    option.background = 0;
+    CImageTile8 ink;
+    ink.Resize(100, 512);
+    ASSERT_TRUE(doc.RenderCombinedTiles8(ink, option, 0, 512, nullptr));
+    EXPECT_EQ(ink.GetPixel(10, 5), 255);
+    EXPECT_EQ(ink.GetPixel(60, 5), 0);
+    EXPECT_EQ(ink.CountTiles(), 1);
+    EXPECT_FALSE(IsEngineBusy());
+    // Only the bands meeting the rows asked for are drawn.
+    ASSERT_TRUE(doc.RenderCombinedTiles32(target, TCompositeOption {}, 300, 10, nullptr));
+    EXPECT_EQ(target.GetPixel(10, 5), 0u);
+    EXPECT_EQ(target.GetPixel(10, 300), kWhite);
+}
+
+TEST_F(CompositeTest, CompositeCachesStayUntilCleared)
+{
+    Page(300, 200);
+    CMangaLayer& layer = Add32(kRed, 0, 0, 300, 200);
+    EXPECT_EQ(doc.GetCompositePixel(150, 150), kRed);
+    EXPECT_EQ(doc.GetCompositePixel(300, 0), 0u);
+    const uint32_t* row = doc.GetCompositeRow(70, false);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[299], kRed);
+    EXPECT_EQ(doc.GetCompositeRow(200, false), nullptr);
+    EXPECT_EQ(doc.GetCompositeRow(-1, false), nullptr);
+
+    layer.pixels32.SetPixel(150, 150, kBlue);
+    layer.pixels32.SetPixel(10, 70, kBlue);
+    EXPECT_EQ(doc.GetCompositePixel(150, 150), kRed);
+    EXPECT_EQ(doc.GetCompositeRow(70, false)[10], kRed);
+    doc.ClearOverlay();
+    EXPECT_EQ(doc.GetCompositePixel(150, 150), kBlue);
+    EXPECT_EQ(doc.GetCompositeRow(70, false)[10], kBlue);
+}
+
+TEST_F(CompositeTest, MarkedAndUnmarkedRowsAreCachedApart)
+{
+    Page(64, 64);
+    Add32(0xff404040u, 0, 0, 64, 64);
+    doc.GetActiveSelection()->mask.SetPixel(5, 3, 255);
+    const uint32_t plain = doc.GetCompositeRow(3, false)[5];
+    const uint32_t marked = doc.GetCompositeRow(3, true)[5];
+    EXPECT_EQ(plain, 0xff404040u);
+    EXPECT_EQ(marked & 0x00ffffffu, 0x00bfbfbfu);
+    EXPECT_EQ(doc.GetCompositeRow(3, true)[6], 0xff404040u);
+    EXPECT_EQ(doc.GetCompositeRow(3, false)[5], plain);
+}
+
+} // namespace
+} // namespace kiln

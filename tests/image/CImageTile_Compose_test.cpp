@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "image/CBltTable.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "support/ImageCompare.h"
+#include "util/NRECT.h"
+
+// The compositing blits: whole tiled sources visited tile by tile must give
+// the pixels of the row-by-row blits they stand in for.
+
+namespace kiln {
+namespace {
+
+// A 300 x 290 image with pixels scattered over some of its tiles only, so
+// rows cross absent tiles; values biased to clear, solid and partial.
+template <class Tiled> void Scatter(Tiled& image, uint32_t seed)
+{
+    image.Resize(300, 290);
+    std::mt19937 rng(seed);
+    for (int32_t r = 0; r < image.TilesDown(); ++r)
+        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+            if ((c + r + seed) % 3 == 0)
+                continue;
+            for (int i = 0; i < 900; ++i) {
+                const int32_t x = c * 128 + int32_t(rng() % 128), y = r * 128 + int32_t(rng() % 128);
+                uint32_t v = rng();
+                if (v % 4 == 0)
+                    v |= 0xff000000u;
+                image.SetPixel(x, y, static_cast<typename Tiled::Pixel>(v));
+            }
+        }
+}
+
+void Base(CImageTile32& base, uint32_t seed)
+{
+    Scatter(base, seed);
+    // Some tiles left absent, some opaque throughout.
+    TBltInfo32 over;
+    over.op = BltOp::Or;
+    CImageTile32 solid;
+    solid.Resize(300, 290);
+    solid.GetTile(1, 1)->Fill(0xff405060u);
+    base.Blt(over, 0, 0, solid, 0, 0, 300, 290);
+}
+
+const BltOp kOps[] = { BltOp::Or, BltOp::Normal, BltOp::Multiply, BltOp::Add, BltOp::Erase, BltOp::EraseInverse,
+    BltOp::Inverse, BltOp::NormalAlpha, BltOp::Copy };
+
+TEST(CImageTileCompose, TileByTileMatchesTheRowBlitsOnTiles)
+{
+    CImageTile32 source32;
+    CImageTile8 source8;
+    CImageTile1 source1;
+    Scatter(source32, 1);
+    Scatter(source8, 2);
+    Scatter(source1, 3);
+    for (BltOp op : kOps)
+        for (uint8_t opacity : { uint8_t(255), uint8_t(140) })
+            for (const NRECT& at : { NRECT(0, 0, 0, 0), NRECT(-37, 61, 0, 0), NRECT(128, -128, 0, 0) }) {
+                TBltInfo32 info;
+                info.op = op;
+                info.opacity = opacity;
+                info.paintColor = 0xc0ff8000u;
+                info.destHasAlpha = 1;
+                CImageTile32 got, want;
+                Base(got, 5);
+                Base(want, 5);
+                got.CompositeTiles(info, at.x, at.y, source32);
+                want.Blt(info, at.x, at.y, source32, 0, 0, 300, 290);
+                ASSERT_TRUE(test::SamePixels(got, want)) << int(op) << " 32 at " << at.x;
+                got.CompositeTiles(info, at.x, at.y, source8);
+                want.BltTile8All(info, at.x, at.y, source8);
+                ASSERT_TRUE(test::SamePixels(got, want)) << int(op) << " 8 at " << at.x;
+                got.CompositeTiles(info, at.x, at.y, source1);
+                want.BltTile1All(info, at.x, at.y, source1);
+                ASSERT_TRUE(test::SamePixels(got, want)) << int(op) << " 1 at " << at.x;
+            }
+}
+
+TEST(CImageTileCompose, TileByTileMatchesTheRowBlitsOnImages)
+{
+    CImageTile32 source32;
+    CImageTile8 source8;
+    CImageTile1 source1;
+    Scatter(source32, 7);
+    Scatter(source8, 8);
+    Scatter(source1, 9);
+    CImageTile32 base;
+    Base(base, 11);
+    CImage32 start(280, 300);
+    for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 280; ++x)
+            start.SetPixel(x, y, base.GetPixel(x, y % 290));
+    for (BltOp op : kOps) {
+        TBltInfo32 info;
+        info.op = op;
+        info.opacity = 200;
+        info.paintColor = 0xff2040ffu;
+        CImage32 got = start, want = start;
+        source32.BlendOnto(info, got, -5, 17);
+        want.BltTile32All(&info, -5, 17, source32);
+        ASSERT_TRUE(test::SamePixels(got, want)) << int(op);
+        source8.BltToImage32(info, got, 130, -3);
+        want.BltTile8All(&info, 130, -3, source8);
+        ASSERT_TRUE(test::SamePixels(got, want)) << int(op);
+        source1.BltToImage32(info, got, 1, 1);
+        want.BltTile1All(&info, 1, 1, source1);
+        ASSERT_TRUE(test::SamePixels(got, want)) << int(op);
+    }
+}
+
+TEST(CImageTileCompose, ImageBlitsGrowTheDirtyRectangleWithoutClearingIt)
+{
+    CImageTile8 source;
+    source.Resize(300, 300);
+    source.SetPixel(140, 200, 255);
+    CImage32 target(400, 400);
+    target.Fill(0);
+    GetBltDirtyRect()->Set(0, 0, 1, 1);
+    TBltInfo32 info;
+    info.op = BltOp::NormalAlpha;
+    info.paintColor = 0xff000000u;
+    ASSERT_TRUE(source.BltToImage32(info, target, 10, 10));
+    EXPECT_EQ(target.GetPixel(150, 210), 0xff000000u);
+    const NRECT& dirty = *GetBltDirtyRect();
+    EXPECT_TRUE(dirty.Contains(0, 0));
+    EXPECT_TRUE(dirty.Contains(150, 210));
+    EXPECT_FALSE(source.BltToImage32(info, target, 400, 0));
+}
+
+TEST(CImageTileCompose, BltImageSkipsEmptyRowsOnlyWhereTheOpAllows)
+{
+    CImage32 image(200, 3);
+    image.Fill(0);
+    image.SetPixel(5, 1, 0xff00ff00u);
+    for (BltOp op : { BltOp::NormalAlpha, BltOp::Copy }) {
+        CImageTile32 tiles;
+        tiles.Resize(300, 300);
+        tiles.Fill(0xff808080u);
+        TBltInfo32 info;
+        info.op = op;
+        ASSERT_TRUE(tiles.BltImage(info, 130, 127, image));
+        EXPECT_EQ(tiles.GetPixel(135, 128), 0xff00ff00u);
+        // Copy writes the clear rows too; the blend leaves them.
+        EXPECT_EQ(tiles.GetPixel(135, 127), op == BltOp::Copy ? 0u : 0xff808080u);
+        EXPECT_EQ(tiles.GetPixel(129, 128), 0xff808080u);
+    }
+    CImageTile32 tiles;
+    tiles.Resize(10, 10);
+    EXPECT_FALSE(tiles.BltImage(TBltInfo32 {}, 10, 0, image));
+}
+
+TEST(CImageTileCompose, FreeEmptyTilesInRectFreesOnlyEmptyTilesItTouches)
+{
+    CImageTile32 image;
+    image.Resize(300, 300);
+    image.SetPixel(5, 5, 0x00ffffffu); // colour without alpha: empty
+    image.SetPixel(130, 5, 0x01000000u);
+    image.SetPixel(260, 5, 0x00ffffffu);
+    image.SetPixel(5, 260, 0x00ffffffu);
+    EXPECT_TRUE(image.FreeEmptyTilesInRect(0, 0, 256, 1));
+    EXPECT_EQ(image.FindTile(0, 0), nullptr);
+    EXPECT_NE(image.FindTile(1, 0), nullptr);
+    EXPECT_NE(image.FindTile(2, 0), nullptr);
+    EXPECT_NE(image.FindTile(0, 2), nullptr);
+    EXPECT_FALSE(image.FreeEmptyTilesInRect(0, 0, 0, 10));
+    EXPECT_TRUE(image.FreeEmptyTilesInRect(-50, -50, 1000, 1000));
+    EXPECT_EQ(image.CountTiles(), 1);
+
+    CImageTile8 values;
+    values.Resize(200, 200);
+    values.SetPixel(150, 150, 1);
+    values.GetTile(0, 0);
+    EXPECT_TRUE(values.FreeEmptyTilesInRect(0, 0, 200, 200));
+    EXPECT_EQ(values.CountTiles(), 1);
+    EXPECT_EQ(values.GetPixel(150, 150), 1);
+}
+
+TEST(CImageTileCompose, ThirtyTwoToEightStoresInk)
+{
+    CImageTile32 band;
+    band.Resize(200, 10);
+    band.SetPixel(3, 3, 0xff000000u);
+    band.SetPixel(4, 3, 0x80ffffffu);
+    band.SetPixel(5, 3, 0x80000000u);
+    CImageTile8 ink;
+    ink.Resize(200, 300);
+    TBltInfo8 info;
+    info.op = BltOp::ToInk;
+    ASSERT_TRUE(ink.BltTile32All(info, 0, 256, band));
+    EXPECT_EQ(ink.GetPixel(3, 259), 255);
+    EXPECT_EQ(ink.GetPixel(4, 259), 0);
+    EXPECT_EQ(ink.GetPixel(5, 259), 128);
+    EXPECT_EQ(ink.FindTile(0, 0), nullptr);
+}
+
+} // namespace
+} // namespace kiln
