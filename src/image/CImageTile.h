@@ -122,6 +122,9 @@ public:
     // Bounds of the non-zero pixels inside the image; (0, 0, 1, 1) when the
     // allocated tiles hold only zeros, null when there is no tile.
     NRECT GetUsedRect() const requires kIsImage8<Image>;
+    // Tight bounds of the pixels with alpha not 0 (32 bits) or of the set
+    // bits (1 bit); the null rectangle when there is none.
+    NRECT GetOpaqueBounds() const requires(!kIsImage8<Image>);
 
     // Exact copy of size and tiles, all-zero tiles included; copying an
     // image onto itself changes nothing.
@@ -254,6 +257,10 @@ private:
     bool BltSameDepth(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h, bool track);
     RowCell* TileRow(Image* tile, int32_t row) const;
+    // Bounds of the pixels span(row, w, first, last) finds in the tile rows
+    // (w pixels; it answers false or sets the first and last pixel found);
+    // false when no row has one.
+    template <class Span> bool ScanBounds(Span span, NRECT& out) const;
     const RowCell* TileRow(const Image* tile, int32_t row) const;
 
     int32_t m_width = 0;

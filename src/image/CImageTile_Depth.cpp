@@ -4,6 +4,8 @@
 // constraints or not, and these bodies do not compile for the other depths.
 #include "image/CImageTile.h"
 
+#include <bit>
+
 #include "image/CImageTileBltImpl.h"
 #include "image/CImageTileImpl.h"
 
@@ -22,10 +24,9 @@ void KILN_TILE::SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp
 // Scanning tile by tile finds the same box as scanning the bounds row by
 // row and column by column, at the cost of one pass over the tiles.
 KILN_TILE_TEMPLATE
-NRECT KILN_TILE::GetUsedRect() const requires kIsImage8<Image>
+template <class Span>
+bool KILN_TILE::ScanBounds(Span span, NRECT& out) const
 {
-    if (!HasAnyTile())
-        return NRECT();
     int32_t left = m_width, top = m_height, right = -1, bottom = -1;
     for (int32_t r = 0; r < m_down; ++r) {
         for (int32_t c = 0; c < m_across; ++c) {
@@ -35,14 +36,9 @@ NRECT KILN_TILE::GetUsedRect() const requires kIsImage8<Image>
             const int32_t w = std::min(Size, m_width - Size * c);
             const int32_t h = std::min(Size, m_height - Size * r);
             for (int32_t ty = 0; ty < h; ++ty) {
-                const RowCell* row = TileRow(tile, ty);
-                if (!tile_detail::AnyBitSet(row, w))
+                int32_t first = 0, last = 0;
+                if (!span(TileRow(tile, ty), w, first, last))
                     continue;
-                int32_t first = 0, last = w - 1;
-                while (row[first] == 0)
-                    ++first;
-                while (row[last] == 0)
-                    --last;
                 left = std::min(left, Size * c + first);
                 right = std::max(right, Size * c + last);
                 top = std::min(top, Size * r + ty);
@@ -51,8 +47,77 @@ NRECT KILN_TILE::GetUsedRect() const requires kIsImage8<Image>
         }
     }
     if (right < 0)
-        return NRECT(0, 0, 1, 1);
-    return NRECT(left, top, right - left + 1, bottom - top + 1);
+        return false;
+    out = NRECT(left, top, right - left + 1, bottom - top + 1);
+    return true;
+}
+
+KILN_TILE_TEMPLATE
+NRECT KILN_TILE::GetUsedRect() const requires kIsImage8<Image>
+{
+    if (!HasAnyTile())
+        return NRECT();
+    NRECT used(0, 0, 1, 1);
+    ScanBounds(
+        [](const RowCell* row, int32_t w, int32_t& first, int32_t& last) {
+            if (!tile_detail::AnyBitSet(row, w))
+                return false;
+            first = 0;
+            last = w - 1;
+            while (row[first] == 0)
+                ++first;
+            while (row[last] == 0)
+                --last;
+            return true;
+        },
+        used);
+    return used;
+}
+
+KILN_TILE_TEMPLATE
+NRECT KILN_TILE::GetOpaqueBounds() const requires(!kIsImage8<Image>)
+{
+    NRECT bounds;
+    if constexpr (kIs32) {
+        ScanBounds(
+            [](const RowCell* row, int32_t w, int32_t& first, int32_t& last) {
+                uint32_t acc = 0;
+                for (int32_t i = 0; i < w; ++i)
+                    acc |= row[i];
+                if ((acc >> 24) == 0)
+                    return false;
+                first = 0;
+                last = w - 1;
+                while ((row[first] >> 24) == 0)
+                    ++first;
+                while ((row[last] >> 24) == 0)
+                    --last;
+                return true;
+            },
+            bounds);
+    } else {
+        // Bits past the width in the last byte are not pixels.
+        ScanBounds(
+            [](const RowCell* row, int32_t w, int32_t& first, int32_t& last) {
+                const int32_t bytes = (w + 7) / 8;
+                const auto cell = [row, w, bytes](int32_t i) -> uint32_t {
+                    const uint32_t v = row[i];
+                    return i == bytes - 1 && (w & 7) ? v & ((1u << (w & 7)) - 1) : v;
+                };
+                int32_t lo = 0, hi = bytes - 1;
+                while (lo < bytes && cell(lo) == 0)
+                    ++lo;
+                if (lo == bytes)
+                    return false;
+                while (cell(hi) == 0)
+                    --hi;
+                first = lo * 8 + std::countr_zero(cell(lo));
+                last = hi * 8 + 31 - std::countl_zero(cell(hi));
+                return true;
+            },
+            bounds);
+    }
+    return bounds;
 }
 
 KILN_TILE_TEMPLATE
@@ -138,6 +203,8 @@ void KILN_TILE::BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha)
 
 template void CImageTile1::SetByte(int32_t, int32_t, uint8_t);
 template NRECT CImageTile8::GetUsedRect() const;
+template NRECT CImageTile32::GetOpaqueBounds() const;
+template NRECT CImageTile1::GetOpaqueBounds() const;
 template bool CImageTile1::BltMask8Rect(
     const TBltInfo1&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile1::FillRectOp(const TFillInfo1&, int32_t, int32_t, int32_t, int32_t);

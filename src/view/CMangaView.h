@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "image/CImage32.h"
+#include "util/NRECT.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewDocument.h"
 
 namespace kiln {
+
+struct TViewPreviewState;
 
 // The on-screen view of one document: the view state (CMangaViewInfo),
 // every image a frame is composed in, the full document-to-window transform
@@ -81,6 +84,49 @@ public:
     int VectorCacheOriginX() const { return m_vectorOriginX; }
     int VectorCacheOriginY() const { return m_vectorOriginY; }
 
+    // The document object behind the view, null without one.
+    CMangaEngine* Engine() const { return m_document ? m_document->Engine() : nullptr; }
+
+    // Filter preview (CMangaView_Preview.cpp). Rectangles in level pixels
+    // of the active layer at the level the zoom shows, except the visible
+    // rectangle, which is in document pixels.
+    NRECT GetVisibleDocRect() const;
+    // Also stores the selection mask at that level and the level's scale.
+    NRECT GetPreviewRect();
+    // Limited to the selection mask's tiles when it has any; stores nothing.
+    NRECT GetPreviewSelectionRect() const;
+    void GetPreviewOrigin(int32_t& x, int32_t& y) const;
+    // Each call copies the layer again, dropping what a filter did to the
+    // previous copy.
+    void BeginPreview();
+    void EndPreview();
+
+    // Lifted selections, move and transform previews (CMangaView_Move.cpp).
+    void LiftSelection(bool eraseSource, bool snapToEvenGrid);
+    void RestoreLiftedPixels();
+    void FreeFloating();
+    void BeginMovePreview(bool eraseSource);
+    void AddMoveOffset(double dx, double dy);
+    // With Shift held, the smaller axis of the drag reads 0.
+    double GetMoveOffsetX() const;
+    double GetMoveOffsetY() const;
+    NRECT GetMoveUndoRect() const;
+    void CommitMove();
+    void BeginTransformPreview();
+    void EndTransformPreview();
+    bool IsTransformModified() const;
+    double GetTransformOffsetX() const;
+    double GetTransformOffsetY() const;
+    double GetTransformAngle() const;
+    void SetTransformAngle(double radians);
+
+    TViewPreviewState& Preview() { return *m_preview; }
+    const TViewPreviewState& Preview() const { return *m_preview; }
+
+    // The whole layer stack at scale on white, into destination as sized by
+    // the caller, from the layers' mip levels (CMangaView_Scaled.cpp).
+    void RenderDocument(CImage32& destination, double scale);
+
     // Handle display, and the vector point being dragged (set by the input
     // handler); both reach every vector render.
     bool handleDisplay = true;
@@ -112,6 +158,11 @@ private:
     std::unique_ptr<CImage32> m_rulerY;
     int m_vectorOriginX = 0;
     int m_vectorOriginY = 0;
+    std::unique_ptr<TViewPreviewState> m_preview;
 };
+
+// A picture of the whole document in destination, as sized by the caller;
+// the document's own preview image keeps its size and is rendered afresh.
+void RenderDocumentThumbnail(CMangaEngine& document, CImage32& destination);
 
 } // namespace kiln

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/fwd.h"
+
 namespace kiln {
 
 // How one vector layer's display cache is to be rendered: the cache size,
@@ -54,6 +56,10 @@ public:
     // Resizes the layer's vector cache to the job's size, clears it and
     // renders every shown object into it.
     virtual void RenderVectorCache(int32_t layer, const TVectorCacheJob& job) = 0;
+    // The document object itself, for the operations on its layers'
+    // pixels (previews, lifted selections, rendering at a scale); null for
+    // a document that has none.
+    virtual CMangaEngine* Engine() const { return nullptr; }
 };
 
 } // namespace kiln
