@@ -4,6 +4,7 @@
 #include "app/MainFormOwned.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSteps.h"
+#include "fileio/DocumentParts.h"
 #include "image/CpuFeatures.h"
 #include "platform/Clock.h"
 #include "platform/Monitors.h"
@@ -13,6 +14,7 @@
 #include "util/CTimingRecord.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
+#include "view/CMangaView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -146,6 +148,8 @@ void TMainForm::FormCreate()
     // Program brushes run their scripts from the settings folder's "bs/".
     InstallScriptHost();
     SetScriptFolder(settingsFolder + "bs/");
+    // Saved pages carry a thumbnail drawn by the view.
+    SetDocumentThumbnailRenderer(RenderDocumentThumbnail);
 
     RunShellStep(*this, TShellStep::FillMenuTables);
     watchedWindow = &kNoWindowSeenYet;

@@ -92,6 +92,19 @@ template <class Tile> void BltWhole(Tile& image, BltOp op, int32_t dx, int32_t d
     image.Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
 
+// The area of the layer into the emptied floating image: Or into empty
+// tiles is a copy that allocates nothing for empty rows. 32-bit layers go
+// tile by tile rather than row by row.
+template <class Tile> void CopyArea(Tile& floating, const Tile& layerPixels, const NRECT& area)
+{
+    typename Tile::BltInfo copy;
+    copy.op = BltOp::Or;
+    if constexpr (Tile::kIs32)
+        floating.CompositeTiles(copy, -area.x, -area.y, layerPixels);
+    else
+        floating.Blt(copy, 0, 0, layerPixels, area.x, area.y, area.width, area.height);
+}
+
 void RebuildMip(CMangaMipmap32& mip)
 {
     mip.Resize();
@@ -108,9 +121,7 @@ void LiftDepth(Tile& layerPixels, Tile& floating, Tile& saved, Mip& mip, const T
 {
     floating.Resize(area.width, area.height);
     floating.FreeTiles();
-    typename Tile::BltInfo copy;
-    copy.op = BltOp::Or;
-    floating.Blt(copy, 0, 0, layerPixels, area.x, area.y, area.width, area.height);
+    CopyArea(floating, layerPixels, area);
     saved.Assign(floating);
     if (mask)
         ApplyMask(floating, ops.cut, maskX, maskY, *mask);
