@@ -126,6 +126,17 @@ public:
     // bits (1 bit); the null rectangle when there is none.
     NRECT GetOpaqueBounds() const requires(!kIsImage8<Image>);
 
+    // Samples in 16.16 fixed point (CImageTile_Sample.cpp). Nearest: the
+    // pixel (the bit, for 1 bit) at (u >> 16, v >> 16); 0 outside the image
+    // or in an absent tile. The span form fills out[0 .. count - 1] stepping
+    // (du, dv) a pixel.
+    Pixel SampleNearestFixed(int64_t u, int64_t v) const;
+    void SampleSpanFixed(Pixel* out, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv) const;
+    // The 2 x 2 neighbours at (u >> 16, v >> 16) weighted by the fractions
+    // (integer weights summing to 255); 32-bit colour is averaged by alpha,
+    // 0 when all four are transparent.
+    Pixel SampleBilinearFixed(int64_t u, int64_t v) const requires(!kIsBpp1<Bpp>);
+
     // Exact copy of size and tiles, all-zero tiles included; copying an
     // image onto itself changes nothing.
     void Assign(const CImageTile& source);
