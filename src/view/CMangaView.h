@@ -203,6 +203,31 @@ public:
     double GetTransformAngle() const;
     void SetTransformAngle(double radians);
 
+    // Overlays (CMangaView_Overlay.cpp). The grid on the canvas surface
+    // (canvas buffer or direct image) within clip, skipped lines outside it.
+    void DrawGrid(CImage32& target, const NRECT& clip, bool viewDrag);
+    // Both ruler images redrawn whole.
+    void DrawRulers();
+    // A document point on the window buffer: unrotated in the classic
+    // display (the buffer is turned when shown), fully mapped in the direct.
+    void DocToOverlay(double& x, double& y) const;
+    // Handle lines and markers in document coordinates, into the window buffer.
+    void DrawHandleLine(double x0, double y0, double x1, double y1);
+    void DrawHandleMarker(double x, double y, bool inverted);
+    void DrawHandleLineOn(CImage32& target, double x0, double y0, double x1, double y1);
+    void DrawHandleMarkerOn(CImage32& target, double x, double y, bool inverted);
+    // The eight-handle box of the open transform preview, into target (the
+    // window buffer, or the direct display's frame).
+    void DrawTransformBox(CImage32& target);
+    // The brush circle image for a diameter in window pixels; false (the
+    // cursor off) below 2 and from 512 on. The same diameter again redraws
+    // nothing.
+    bool SetBrushCursorSize(int32_t diameter);
+    // A white ring inside a black one, radius r, centred at (cx, cy).
+    static void DrawBrushCircle(CImage32& image, int32_t cx, int32_t cy, double r);
+    int32_t PointerX() const { return m_pointerX; }
+    int32_t PointerY() const { return m_pointerY; }
+
     TViewPreviewState& Preview() { return *m_preview; }
     const TViewPreviewState& Preview() const { return *m_preview; }
 
@@ -273,6 +298,11 @@ private:
     int32_t m_pointerY = 0;
     std::unique_ptr<TViewPreviewState> m_preview;
 };
+
+// A line in colour a with its twin in colour b one pixel below (a flat
+// line) or to the right (a steep one), both at opacity.
+void DrawTwoToneLine(CImage32& image, double x0, double y0, double x1, double y1, uint32_t a, uint32_t b,
+    uint8_t opacity);
 
 // A picture of the whole document in destination, as sized by the caller;
 // the document's own preview image keeps its size and is rendered afresh.
