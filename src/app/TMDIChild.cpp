@@ -1,5 +1,7 @@
 #include "app/TMDIChild.h"
 
+#include "view/CViewOverlayHooks.h"
+
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 
@@ -12,6 +14,7 @@ TMDIChild::TMDIChild(QWidget* parent)
     : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    view.hooks = &ViewOverlayHooks();
 }
 
 TMDIChild::~TMDIChild() = default;
