@@ -225,6 +225,13 @@ public:
     bool SetBrushCursorSize(int32_t diameter);
     // A white ring inside a black one, radius r, centred at (cx, cy).
     static void DrawBrushCircle(CImage32& image, int32_t cx, int32_t cy, double r);
+    // Snap guides (CMangaView_Guides.cpp): the guides of the line-based
+    // snapping modes on the canvas surface, and the curve ruler on the
+    // window buffer; nothing during a view drag.
+    void DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDrag);
+    void DrawCurveRuler(CImage32& target, const NRECT& clip, bool viewDrag);
+    // The snap-centre mark is shown (set by the input handler).
+    bool snapCenterMark = false;
     int32_t PointerX() const { return m_pointerX; }
     int32_t PointerY() const { return m_pointerY; }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/BltTileScaled.h"
@@ -76,7 +77,23 @@ void CViewOverlayHooks::DrawGrid(CMangaView& view, CImage32& target, const NRECT
     view.DrawGrid(target, area, viewDrag);
 }
 
+void CViewOverlayHooks::DrawSnapGuides(CMangaView& view, CImage32& target, const NRECT& area, bool viewDrag)
+{
+    view.DrawSnapGuides(target, area, viewDrag);
+}
+
+void CViewOverlayHooks::DrawCurveRuler(CMangaView& view, CImage32& target, const NRECT& area, bool viewDrag)
+{
+    view.DrawCurveRuler(target, area, viewDrag);
+}
+
 void CViewOverlayHooks::DrawRulers(CMangaView& view) { view.DrawRulers(); }
+
+int CViewOverlayHooks::SnapMode(CMangaView& view)
+{
+    const CMangaEngine* document = view.Engine();
+    return document && document->align ? document->align->GetSnapMode() : 0;
+}
 
 void CViewOverlayHooks::DrawHandles(CMangaView& view, CImage32& target)
 {

@@ -10,7 +10,11 @@ namespace kiln {
 class CViewOverlayHooks : public CViewHooks {
 public:
     void DrawGrid(CMangaView& view, CImage32& target, const NRECT& area, bool viewDrag) override;
+    void DrawSnapGuides(CMangaView& view, CImage32& target, const NRECT& area, bool viewDrag) override;
+    void DrawCurveRuler(CMangaView& view, CImage32& target, const NRECT& area, bool viewDrag) override;
     void DrawRulers(CMangaView& view) override;
+    // The document's snapping mode; 0 without a snapping state.
+    int SnapMode(CMangaView& view) override;
     void DrawHandles(CMangaView& view, CImage32& target) override;
     void DrawBrushCircle(CMangaView& view, CImage32& target, int32_t x, int32_t y, double radius) override;
     bool FilterPreviewOn(CMangaView& view) override;
