@@ -74,7 +74,11 @@ TEST_F(FilterPreviewTest, ZoomedOutCopiesTheVisibleAreaOfLevelOneWithMargins)
     view.BeginPreview();
     EXPECT_EQ(preview.GetPixel(700, 700), kRed);
 
+    // The copy's tiles and the selection level's count in the view's memory.
+    const int64_t held = view.GetMemoryUsage();
     view.EndPreview();
+    // Tile columns 3..15 and rows 3..11 of the copied block.
+    EXPECT_EQ(held - view.GetMemoryUsage(), 13 * 9 * int64_t { 65536 });
     EXPECT_FALSE(view.Preview().filterPreview);
     EXPECT_EQ(preview.CountTiles(), 0);
     EXPECT_EQ(preview.Width(), 2000);
