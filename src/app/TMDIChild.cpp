@@ -10,6 +10,7 @@
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 #include "view/CEngineViewDocument.h"
+#include "view/CViewOverlayHooks.h"
 #include "view/qt/QtViewScrollBar.h"
 
 #include <QCheckBox>
@@ -39,6 +40,7 @@ TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
     , main(mainForm)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    view.hooks = &ViewOverlayHooks();
     CreateControls();
     // The window counts among the main window's children before it places
     // itself.

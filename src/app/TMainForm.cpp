@@ -8,6 +8,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "platform/qt/QtTablet.h"
+#include "fileio/DocumentParts.h"
 #include "image/CpuFeatures.h"
 #include "platform/Clock.h"
 #include "platform/Monitors.h"
@@ -17,6 +18,7 @@
 #include "util/CTimingRecord.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
+#include "view/CMangaView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -159,6 +161,8 @@ void TMainForm::FormCreate()
     // Program brushes run their scripts from the settings folder's "bs/".
     InstallScriptHost();
     SetScriptFolder(settingsFolder + "bs/");
+    // Saved pages carry a thumbnail drawn by the view.
+    SetDocumentThumbnailRenderer(RenderDocumentThumbnail);
 
     RunShellStep(*this, TShellStep::FillMenuTables);
     watchedWindow = &kNoWindowSeenYet;

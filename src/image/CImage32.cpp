@@ -111,22 +111,8 @@ void CImage32::AddPixel(int32_t x, int32_t y, uint32_t colour, uint8_t opacity)
 
 void CImage32::PaintPixel(int32_t x, int32_t y, uint32_t colour, uint8_t opacity)
 {
-    if (!Inside(x, y))
-        return;
-    uint32_t* d = At(x, y);
-    const uint32_t dA = *d >> 24;
-    const uint32_t cA = colour >> 24;
-    if (dA == 0) {
-        *d = colour;
-        if (opacity != 255)
-            *d = (colour & 0x00ffffffu) | (((cA * (opacity + 1u)) >> 8) << 24);
-    } else if (cA == 255 && opacity == 255) {
-        *d = colour;
-    } else if (dA == 255) {
-        kiln::BlendPixel(d, &colour, opacity);
-    } else {
-        BlendOver(d, &colour, opacity);
-    }
+    if (Inside(x, y))
+        PaintPixelOn(At(x, y), colour, opacity);
 }
 
 bool CImage32::IsUniformValue(uint32_t v) const

@@ -16,6 +16,8 @@ struct TBltInfo32;
 struct TFillInfo32;
 struct TPolyFillOption;
 struct TPolyScan;
+struct TQuadDrawInfo;
+struct TQuadVertexList;
 template <typename T> struct CVector2;
 
 // A 32-bit raster image: pixels are 0xAARRGGBB words (bytes B, G, R, A in
@@ -123,6 +125,11 @@ public:
         int32_t w, int32_t h);
     bool Blt(const TBltInfo32* info, int32_t dx, int32_t dy, const CImage32& source);
     bool CopyAt(int32_t dx, int32_t dy, const CImage32& source);
+    // Tiled sources drawn through a quadrilateral (CImage32_Quad.cpp, rules
+    // in image/QuadFill.h); false with fewer than 3 corners.
+    bool FillQuadFromTile32(const CImageTile32& source, const TQuadVertexList& list, const TQuadDrawInfo& info);
+    bool FillQuadFromTile8(const CImageTile8& source, const TQuadVertexList& list, const TQuadDrawInfo& info);
+    bool FillQuadFromTile1(const CImageTile1& source, const TQuadVertexList& list, const TQuadDrawInfo& info);
     bool CopyRectAt(int32_t dx, int32_t dy, const CImage32& source, int32_t sx, int32_t sy, int32_t w, int32_t h);
     // Paints an 8-bit source (coverage, value or palette index) under info.
     bool BltImage8Rect(const TBltInfo32* info, int32_t dx, int32_t dy, const CImage8& source, int32_t sx, int32_t sy,

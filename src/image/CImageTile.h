@@ -124,6 +124,18 @@ public:
     // allocated tiles hold only zeros, null when there is no tile.
     NRECT GetUsedRect() const requires kIsImage8<Image>;
 
+    // Samples in 16.16 fixed point (CImageTile_Sample.cpp, the bilinear one
+    // in CImageTile_Content.cpp). Nearest: the
+    // pixel (the bit, for 1 bit) at (u >> 16, v >> 16); 0 outside the image
+    // or in an absent tile. The span form fills out[0 .. count - 1] stepping
+    // (du, dv) a pixel.
+    Pixel SampleNearestFixed(int64_t u, int64_t v) const;
+    void SampleSpanFixed(Pixel* out, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv) const;
+    // The 2 x 2 neighbours at (u >> 16, v >> 16) weighted by the fractions
+    // (integer weights summing to 255); 32-bit colour is averaged by alpha,
+    // 0 when all four are transparent.
+    Pixel SampleBilinearFixed(int64_t u, int64_t v) const requires(!kIsBpp1<Bpp>);
+
     // Exact copy of size and tiles, all-zero tiles included; copying an
     // image onto itself changes nothing.
     void Assign(const CImageTile& source);
@@ -244,14 +256,6 @@ public:
     // are deleted. Whole-tile moves (AssignShifted) use it to keep only the
     // block they meant to move.
     void ClearOutside(const NRECT& rect);
-    // Bilinear sample of the 2 x 2 pixels at (u, v) in 16.16 fixed point,
-    // pixels outside or in absent tiles reading 0; 32-bit colours are
-    // weighted by alpha, so transparent neighbours lend none (0 when all
-    // four are transparent). Positions are 64-bit so far points of a large
-    // turned layer do not wrap.
-    Pixel SampleBilinearFixed(int64_t u, int64_t v) const requires(!kIsBpp1<Bpp>);
-    // The bit at (u >> 16, v >> 16); 0 outside or in an absent tile.
-    Pixel SampleNearestFixed(int64_t u, int64_t v) const requires kIsBpp1<Bpp>;
     // Draws source turned by angle (radians; positive turns counter-
     // clockwise on screen) and zoomed by scale, each axis of the zoom also
     // divided by scaleVector (null: 1, 1), into the rectangle (x, y, w, h)

@@ -262,15 +262,6 @@ typename KILN_TILE::Pixel KILN_TILE::SampleBilinearFixed(int64_t u, int64_t v) c
 }
 
 KILN_TILE_TEMPLATE
-typename KILN_TILE::Pixel KILN_TILE::SampleNearestFixed(int64_t u, int64_t v) const requires kIsBpp1<Bpp>
-{
-    const int64_t x = u >> 16, y = v >> 16;
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-        return 0;
-    return GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y));
-}
-
-KILN_TILE_TEMPLATE
 bool KILN_TILE::TransformFrom(const CImageTile& source, double angle, double scale, bool interpolate,
     const CVector2<double>* scaleVector, int32_t x, int32_t y, int32_t w, int32_t h, double cx, double cy,
     ProgressCallback progress)
@@ -397,7 +388,6 @@ template bool CImageTile8::FreeEmptyTiles();
 template bool CImageTile1::FreeEmptyTiles();
 template CImageTile32::Pixel CImageTile32::SampleBilinearFixed(int64_t, int64_t) const;
 template CImageTile8::Pixel CImageTile8::SampleBilinearFixed(int64_t, int64_t) const;
-template CImageTile1::Pixel CImageTile1::SampleNearestFixed(int64_t, int64_t) const;
 template bool CImageTile32::TransformFrom(const CImageTile32&, double, double, bool, const CVector2<double>*, int32_t,
     int32_t, int32_t, int32_t, double, double, ProgressCallback);
 template bool CImageTile8::TransformFrom(const CImageTile8&, double, double, bool, const CVector2<double>*, int32_t,

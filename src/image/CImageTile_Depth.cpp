@@ -4,6 +4,8 @@
 // constraints or not, and these bodies do not compile for the other depths.
 #include "image/CImageTile.h"
 
+#include <bit>
+
 #include "image/CImageTileBltImpl.h"
 #include "image/CImageTileImpl.h"
 

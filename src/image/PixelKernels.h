@@ -169,6 +169,25 @@ inline void BlendOver(void* dst, const void* src, int a)
     d[3] = static_cast<uint8_t>(den / 255);
 }
 
+// The pixel every line and outline is made of (CImage32::PaintPixel): a
+// clear pixel takes the colour (its alpha scaled by opacity + 1 over 256
+// below full opacity), an opaque colour at full opacity replaces, an
+// opaque pixel is mixed by BlendPixel and any other by BlendOver.
+inline void PaintPixelOn(uint32_t* d, uint32_t colour, uint8_t opacity)
+{
+    const uint32_t dA = *d >> 24;
+    const uint32_t cA = colour >> 24;
+    if (dA == 0) {
+        *d = opacity == 255 ? colour : (colour & 0x00ffffffu) | (((cA * (opacity + 1u)) >> 8) << 24);
+    } else if (cA == 255 && opacity == 255) {
+        *d = colour;
+    } else if (dA == 255) {
+        BlendPixel(d, &colour, opacity);
+    } else {
+        BlendOver(d, &colour, opacity);
+    }
+}
+
 // Paints the source over the destination honouring both alphas: an opaque
 // source at full weight replaces the pixel, a clear pixel takes the source
 // colour with alpha a * sA / 255, an opaque one is mixed by BlendPixel and

@@ -1,5 +1,6 @@
 #include "view/CMangaView.h"
 
+#include "view/TViewPreviewState.h"
 #include "view/ViewImages.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ CMangaView::CMangaView()
     m_clipBuffer = std::make_unique<CImage32>(1, 1);
     m_rulerX = NewScreenImage(8, 8);
     m_rulerY = NewScreenImage(8, 8);
+    m_preview = std::make_unique<TViewPreviewState>();
 }
 
 CMangaView::~CMangaView() = default;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "image/CImage32.h"
-#include "view/CMangaViewInfo.h"
 #include "util/NRECT.h"
+#include "view/CMangaViewInfo.h"
 #include "view/CViewDocument.h"
 
 namespace kiln {
@@ -14,6 +14,7 @@ class CMangaEngine;
 class CMangaSystem;
 class CViewHooks;
 class CViewWindow;
+struct TViewPreviewState;
 
 // The on-screen view of one document: the view state (CMangaViewInfo),
 // every image a frame is composed in, the full document-to-window transform
@@ -169,6 +170,78 @@ public:
     int VectorCacheOriginX() const { return m_vectorOriginX; }
     int VectorCacheOriginY() const { return m_vectorOriginY; }
 
+    // Filter preview (CMangaView_Preview.cpp). Rectangles in level pixels
+    // of the active layer at the level the zoom shows, except the visible
+    // rectangle, which is in document pixels.
+    NRECT GetVisibleDocRect() const;
+    // Also stores the selection mask at that level and the level's scale.
+    NRECT GetPreviewRect();
+    // Limited to the selection mask's tiles when it has any; stores nothing.
+    NRECT GetPreviewSelectionRect() const;
+    void GetPreviewOrigin(int32_t& x, int32_t& y) const;
+    // Each call copies the layer again, dropping what a filter did to the
+    // previous copy.
+    void BeginPreview();
+    void EndPreview();
+
+    // Lifted selections, move and transform previews (CMangaView_Move.cpp).
+    void LiftSelection(bool eraseSource, bool snapToEvenGrid);
+    void RestoreLiftedPixels();
+    void FreeFloating();
+    void BeginMovePreview(bool eraseSource);
+    void AddMoveOffset(double dx, double dy);
+    // With Shift held, the smaller axis of the drag reads 0.
+    double GetMoveOffsetX() const;
+    double GetMoveOffsetY() const;
+    NRECT GetMoveUndoRect() const;
+    void CommitMove();
+    void BeginTransformPreview();
+    void EndTransformPreview();
+    bool IsTransformModified() const;
+    double GetTransformOffsetX() const;
+    double GetTransformOffsetY() const;
+    double GetTransformAngle() const;
+    void SetTransformAngle(double radians);
+
+    // Overlays (CMangaView_Overlay.cpp). The grid on the canvas surface
+    // (canvas buffer or direct image) within clip, skipped lines outside it.
+    void DrawGrid(CImage32& target, const NRECT& clip, bool viewDrag);
+    // Both ruler images redrawn whole.
+    void DrawRulers();
+    // A document point on the window buffer: unrotated in the classic
+    // display (the buffer is turned when shown), fully mapped in the direct.
+    void DocToOverlay(double& x, double& y) const;
+    // Handle lines and markers in document coordinates, into the window buffer.
+    void DrawHandleLine(double x0, double y0, double x1, double y1);
+    void DrawHandleMarker(double x, double y, bool inverted);
+    void DrawHandleLineOn(CImage32& target, double x0, double y0, double x1, double y1);
+    void DrawHandleMarkerOn(CImage32& target, double x, double y, bool inverted);
+    // The eight-handle box of the open transform preview, into target (the
+    // window buffer, or the direct display's frame).
+    void DrawTransformBox(CImage32& target);
+    // The brush circle image for a diameter in window pixels; false (the
+    // cursor off) below 2 and from 512 on. The same diameter again redraws
+    // nothing.
+    bool SetBrushCursorSize(int32_t diameter);
+    // A white ring inside a black one, radius r, centred at (cx, cy).
+    static void DrawBrushCircle(CImage32& image, int32_t cx, int32_t cy, double r);
+    // Snap guides (CMangaView_Guides.cpp): the guides of the line-based
+    // snapping modes on the canvas surface, and the curve ruler on the
+    // window buffer; nothing during a view drag.
+    void DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDrag);
+    void DrawCurveRuler(CImage32& target, const NRECT& clip, bool viewDrag);
+    // The snap-centre mark is shown (set by the input handler).
+    bool snapCenterMark = false;
+    int32_t PointerX() const { return m_pointerX; }
+    int32_t PointerY() const { return m_pointerY; }
+
+    TViewPreviewState& Preview() { return *m_preview; }
+    const TViewPreviewState& Preview() const { return *m_preview; }
+
+    // The whole layer stack at scale on white, into destination as sized by
+    // the caller, from the layers' mip levels (CMangaView_Scaled.cpp).
+    void RenderDocument(CImage32& destination, double scale);
+
     // Handle display, and the vector point being dragged (set by the input
     // handler); both reach every vector render.
     bool handleDisplay = true;
@@ -235,6 +308,16 @@ private:
     std::vector<int32_t> m_clipFlags;
     int32_t m_pointerX = 0;
     int32_t m_pointerY = 0;
+    std::unique_ptr<TViewPreviewState> m_preview;
 };
+
+// A line in colour a with its twin in colour b one pixel below (a flat
+// line) or to the right (a steep one), both at opacity.
+void DrawTwoToneLine(CImage32& image, double x0, double y0, double x1, double y1, uint32_t a, uint32_t b,
+    uint8_t opacity);
+
+// A picture of the whole document in destination, as sized by the caller;
+// the document's own preview image keeps its size and is rendered afresh.
+void RenderDocumentThumbnail(CMangaEngine& document, CImage32& destination);
 
 } // namespace kiln

@@ -2,6 +2,7 @@
 // scrolling, zoom about the centre, rotation and mirror, the memory count
 // and the marching ants drawn between frames.
 #include "view/CMangaView.h"
+#include "view/TViewPreviewState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,6 +196,12 @@ int64_t CMangaView::GetMemoryUsage() const
         m_cursorBuffer.get(), m_canvasBuffer.get(), &brushCircle };
     for (const CImage32* image : counted)
         bytes += ImageBytes(*image);
+    // The filter preview's tiles, and its selection level while one is held.
+    const TViewPreviewState& p = *m_preview;
+    bytes += int64_t { p.preview32.CountTiles() } * 65536 + int64_t { p.preview8.CountTiles() } * 16384
+        + int64_t { p.preview1.CountTiles() } * 2048;
+    if (p.previewSelection)
+        bytes += int64_t { p.previewSelection->CountTiles() } * 16384;
     return bytes;
 }
 

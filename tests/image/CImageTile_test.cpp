@@ -318,6 +318,36 @@ TEST(CImageTile8, UsedRectIgnoresPixelsBeyondTheSize)
     ExpectRect(t.GetUsedRect(), 5, 6, 1, 1);
 }
 
+TEST(CImageTile32, OpaqueBoundsCountOnlyAlpha)
+{
+    CImageTile32 t;
+    t.Resize(1000, 700);
+    EXPECT_TRUE(t.GetOpaqueBounds().IsNull());
+    t.SetPixel(300, 300, 0x00ffffffu); // colour without alpha
+    EXPECT_TRUE(t.GetOpaqueBounds().IsNull());
+    t.SetPixel(200, 310, 0x01000000u);
+    t.SetPixel(901, 650, 0xff000000u);
+    ExpectRect(t.GetOpaqueBounds(), 200, 310, 702, 341);
+}
+
+TEST(CImageTile1, OpaqueBoundsOfTheSetBits)
+{
+    CImageTile1 t;
+    t.Resize(203, 140);
+    EXPECT_TRUE(t.GetOpaqueBounds().IsNull());
+    t.GetTile(0, 0);
+    EXPECT_TRUE(t.GetOpaqueBounds().IsNull()); // zeros allocated
+    t.SetPixel(9, 7, 1);
+    ExpectRect(t.GetOpaqueBounds(), 9, 7, 1, 1);
+    t.SetPixel(202, 139, 1);
+    ExpectRect(t.GetOpaqueBounds(), 9, 7, 194, 133);
+    // Bits past the width in the last byte of a row are not pixels.
+    CImageTile1 edge;
+    edge.Resize(131, 10);
+    edge.GetTile(1, 0)->SetByte(0, 3, 0xff);
+    ExpectRect(edge.GetOpaqueBounds(), 128, 3, 3, 1);
+}
+
 TEST(CImageTile32, CopyFromImageMakesTilesOnlyWhereThereArePixels)
 {
     CImage32 image(300, 200);

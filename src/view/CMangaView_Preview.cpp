@@ -1,0 +1,148 @@
+// Filter preview: the visible part of the active layer, at the level the
+// zoom shows, copied for a filter dialog to work on while the redraws show
+// the copy in place of the layer.
+#include "view/CMangaView.h"
+
+#include <cmath>
+
+#include "engine/CMangaEngine.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "view/LayerLevels.h"
+#include "view/TViewPreviewState.h"
+
+namespace kiln {
+
+namespace {
+
+// Margins for filters that read neighbouring pixels: document pixels added
+// right and below the visible area, level pixels around the copy.
+constexpr int32_t kRequestMargin = 128;
+constexpr int32_t kCopyMargin = 32;
+
+int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+
+// The visible rectangle r in level pixels of a layer at (ofsx, ofsy).
+NRECT ToLevel(const NRECT& r, const CMangaLayer& layer, double s)
+{
+    return NRECT(Trunc((r.x - layer.prop.ofsx) * s), Trunc((r.y - layer.prop.ofsy) * s),
+        Trunc((r.width + kRequestMargin) * s), Trunc((r.height + kRequestMargin) * s));
+}
+
+// The level image resized into the preview (which empties it) and the
+// block r copied into the same place; empty rows allocate nothing.
+template <class Tile, class Info> void CopyLevel(Tile& preview, const Tile& level, const NRECT& r)
+{
+    preview.Resize(level.Width(), level.Height());
+    preview.FreeTiles();
+    Info info;
+    info.op = BltOp::Or;
+    preview.Blt(info, r.x, r.y, level, r.x, r.y, r.width, r.height);
+}
+
+} // namespace
+
+NRECT CMangaView::GetVisibleDocRect() const
+{
+    const DPoint p = m_info->ScreenToDocUnrotated(0, 0);
+    int32_t x = Trunc(p.x), y = Trunc(p.y);
+    const double inverse = 1.0 / m_info->Zoom();
+    int32_t w = Trunc(m_windowBuffer->width * inverse), h = Trunc(m_windowBuffer->height * inverse);
+    if (x < 0) {
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        y = 0;
+    }
+    return NRECT(x, y, std::min(w, DocWidth()), std::min(h, DocHeight()));
+}
+
+NRECT CMangaView::GetPreviewRect()
+{
+    const CMangaEngine* document = Engine();
+    const CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return NRECT();
+    double s = 1.0;
+    const int level = DisplayLevel(m_info->Zoom(), s);
+    const CMangaSelect* selection = document->GetActiveSelection();
+    m_preview->previewSelection = selection ? MaskLevel(*selection, level) : nullptr;
+    m_preview->previewScale = s;
+    return ToLevel(GetVisibleDocRect(), *layer, s);
+}
+
+NRECT CMangaView::GetPreviewSelectionRect() const
+{
+    const CMangaEngine* document = Engine();
+    const CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return NRECT();
+    double s = 1.0;
+    DisplayLevel(m_info->Zoom(), s);
+    NRECT r = GetVisibleDocRect();
+    const CMangaSelect* selection = document->GetActiveSelection();
+    if (selection && selection->mask.HasAnyTile()) {
+        const NRECT visible = r;
+        r.Intersect(visible, selection->mask.GetTileBounds());
+    }
+    return ToLevel(r, *layer, s);
+}
+
+void CMangaView::GetPreviewOrigin(int32_t& x, int32_t& y) const
+{
+    x = y = 0;
+    const CMangaEngine* document = Engine();
+    const CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return;
+    double s = 1.0;
+    DisplayLevel(m_info->Zoom(), s);
+    x = Trunc(layer->prop.ofsx * s);
+    y = Trunc(layer->prop.ofsy * s);
+}
+
+void CMangaView::BeginPreview()
+{
+    TViewPreviewState& p = *m_preview;
+    p.filterPreview = true;
+    const CMangaEngine* document = Engine();
+    const CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return;
+    NRECT r = GetPreviewRect();
+    r.Inflate(kCopyMargin, kCopyMargin);
+    double s = 1.0;
+    const int level = DisplayLevel(m_info->Zoom(), s);
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        if (const CImageTile32* source = LayerLevel32(*layer, level))
+            CopyLevel<CImageTile32, TBltInfo32>(p.preview32, *source, r);
+        break;
+    case TLayerKind::Bits8:
+        if (const CImageTile8* source = LayerLevel8(*layer, level))
+            CopyLevel<CImageTile8, TBltInfo8>(p.preview8, *source, r);
+        break;
+    case TLayerKind::Bits1:
+        if (level == 0)
+            CopyLevel<CImageTile1, TBltInfo1>(p.preview1, layer->pixels1, r);
+        else if (const CImageTile8* source = LayerLevel1Reduced(*layer, level))
+            CopyLevel<CImageTile8, TBltInfo8>(p.preview8, *source, r);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
+void CMangaView::EndPreview()
+{
+    TViewPreviewState& p = *m_preview;
+    p.filterPreview = false;
+    p.preview32.FreeTiles();
+    p.preview8.FreeTiles();
+    p.preview1.FreeTiles();
+}
+
+} // namespace kiln
