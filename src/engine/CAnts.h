@@ -7,6 +7,16 @@
 
 namespace kiln {
 
+class CImage32;
+
+// Where the ants drawer sets single pixels when it draws on a window.
+class CAntsDC {
+public:
+    virtual ~CAntsDC() = default;
+    // colour is 0xRRGGBB (any alpha byte is ignored).
+    virtual void SetPixel(int32_t x, int32_t y, uint32_t colour) = 0;
+};
+
 // The outline of a selection mask as unit edges, with the view parameters
 // the marching-ants drawer sets before each drawing. Only edges, maskWidth
 // and maskHeight belong to the outline; the rest is the drawer's.
@@ -27,6 +37,18 @@ public:
     double angle = 0.0;
     double scale = 1.0;
     bool mirrored = false;
+
+    // The marching ants: every edge drawn at scale, turned by angle (and
+    // mirrored), placed so document (0, 0) lands at (x, y) plus the origin,
+    // in a pattern of four pixels of colour1 and four of colour2 that the
+    // low three bits of phase shift. Edges starting outside the clip
+    // rectangle are skipped; edges on the mask's right or bottom border are
+    // drawn one pixel inside. Only the ants' pixels are written.
+    void DrawToDC(CAntsDC& dc, uint8_t phase, uint32_t colour1, uint32_t colour2, int32_t x, int32_t y);
+    void DrawToImage(CImage32& image, uint8_t phase, uint32_t colour1, uint32_t colour2, int32_t x, int32_t y);
+
+private:
+    template <class Put> void DrawEdges(uint8_t phase, uint32_t colour1, uint32_t colour2, int32_t x, int32_t y, Put put);
 };
 
 // The outline of an 8-bit tiled selection mask.

@@ -106,8 +106,13 @@ uint8_t CMangaEvent::KeyModeFor(const CMangaKeyState& state, bool stampTool, boo
 
 void CMangaEvent::SetKeyMode(uint8_t mode, int32_t x, int32_t y)
 {
-    // TODO: leaving a hand mode with a button held relayouts and redraws
-    // the view, once the view redraws (PENDING.md).
+    // A drag of the hand modes showed the scroll cache; leaving it with the
+    // button still held needs a real frame.
+    const bool leavingHand = (keyMode == kKeyHandMove || keyMode == kKeyHandRotate) && mode != keyMode;
+    if (leavingHand && buttonHeld && view) {
+        view->UpdateLayout(true, false, -1);
+        view->Redraw(window, true, false, false);
+    }
     if (mode != kKeyHandMove)
         panKeyActive = false;
     if (mode != kKeyHandRotate)
@@ -139,10 +144,7 @@ void CMangaEvent::NaviZoomAt(double x, double y, int32_t steps)
         return;
     CMangaViewInfo& info = view->Info();
     info.SetZoom(info.Zoom() * (1.0 - 0.01 * steps));
-    // TODO: CMangaView::ScrollToPoint with a full redraw, once the view
-    // redraws (PENDING.md); centring and layout are what it does first.
-    view->CenterOn(x, y);
-    view->UpdateLayout(true, false, -1);
+    view->ScrollToPoint(window, x, y, true);
 }
 
 } // namespace kiln

@@ -18,6 +18,7 @@ class CMangaUndo;
 class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
+class CViewWindow;
 struct TMangaToolMode;
 
 // The input handler of one document window: it turns the window's mouse,
@@ -84,6 +85,8 @@ public:
     const CMangaKeyState& KeyState() const { return *keyState; }
 
     CMangaView* view = nullptr;
+    // The document window the view's frames go to; null shows nothing.
+    CViewWindow* window = nullptr;
     TMangaToolMode* toolMode = nullptr;
     CMangaUndo* undo = nullptr;
     CMangaControl* control = nullptr;

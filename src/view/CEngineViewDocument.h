@@ -28,6 +28,7 @@ public:
     // active layer, and while a point is dragged the frame margins at the
     // job's scale (the active layer's current object also carries the point).
     void RenderVectorCache(int32_t layer, const TVectorCacheJob& job) override;
+    CMangaEngine* Engine() const override { return &m_document; }
 
 private:
     CMangaEngine& m_document;

@@ -29,12 +29,6 @@ CMangaView::CMangaView()
 
 CMangaView::~CMangaView() = default;
 
-void CMangaView::SetViewSize(int width, int height)
-{
-    m_width = std::max(width, 1);
-    m_height = std::max(height, 1);
-}
-
 bool CMangaView::IsDirectDisplay() const
 {
     return m_document && m_document->DirectDisplay();

@@ -3,6 +3,8 @@
 
 namespace kiln {
 
+class CMangaEngine;
+
 // How one vector layer's display cache is to be rendered: the cache size,
 // the document pixel at its top-left, and what every shown object's render
 // takes (offset and scale into the cache, antialiasing override, handle
@@ -54,6 +56,9 @@ public:
     // Resizes the layer's vector cache to the job's size, clears it and
     // renders every shown object into it.
     virtual void RenderVectorCache(int32_t layer, const TVectorCacheJob& job) = 0;
+    // The document object itself, whose layers, selections and settings
+    // the frames draw; null for a page that is not one.
+    virtual CMangaEngine* Engine() const { return nullptr; }
 };
 
 } // namespace kiln

@@ -65,6 +65,8 @@ protected:
         view.SetViewSize(400, 300);
         view.WindowBuffer().Resize(400, 300);
         view.DirectComposite().Resize(400, 300);
+        // Sizing the view lays it out, which renders the caches once.
+        renderer.params.clear();
     }
     void TearDown() override { SetVectorRenderer(nullptr); }
 };

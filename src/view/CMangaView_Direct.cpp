@@ -1,0 +1,522 @@
+// The direct display: the document composited at a power-of-two render
+// scale into the direct composite image, then turned, mirrored and scaled
+// into the window buffer in one pass; during a view drag through a cache
+// of 256 x 256 composited tiles.
+#include "view/CMangaView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "image/CBltTable.h"
+#include "image/COverlayImage.h"
+#include "image/CImageTile.h"
+#include "image/ImageClip.h"
+#include "image/MipmapLevel.h"
+#include "image/TBltInfo32.h"
+#include "util/SafeTrunc.h"
+#include "util/SmallMath.h"
+#include "view/CViewHooks.h"
+#include "view/CViewWindow.h"
+#include "view/ViewLayerLevel.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr uint32_t kGrey = 0xff707070;
+constexpr uint32_t kCheckerLight = 0xfff8f8f8;
+constexpr uint32_t kCheckerDark = 0xffe8e8e8;
+constexpr int32_t kCheckerPeriod = 16;
+constexpr int32_t kCacheTile = 256;
+constexpr int32_t kDragStep = 256;
+// Rectangles of this many mip pixels or more are composited as frames.
+constexpr double kWholeFramePixels = 4194304.0;
+constexpr int kEmphasisDivisor = 12;
+
+int32_t Px(double v) { return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord); }
+
+int32_t Round(double v) { return Px(std::floor(v + 0.5)); }
+
+bool IsBase(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
+
+} // namespace
+
+const CMangaSystem& CMangaView::Settings() const
+{
+    static const CMangaSystem defaults;
+    const CMangaSystem* system = System();
+    return system ? *system : defaults;
+}
+
+// Tile cache.
+
+void CMangaView::SetTileCacheSize(int count)
+{
+    m_tileClock = 0;
+    count = std::max(count, 0);
+    if (count == TileCacheSize()) {
+        ClearTileCache();
+        return;
+    }
+    m_tiles.clear();
+    m_tiles.resize(count);
+}
+
+void CMangaView::ClearTileCache()
+{
+    m_tileClock = 0;
+    for (TileEntry& e : m_tiles) {
+        e.image.reset();
+        e.lastUse = 0;
+    }
+}
+
+CImage32* CMangaView::GetCachedTile(
+    int32_t tileX, int32_t tileY, const NRECT& /*rect*/, int level, double factor, bool& hit)
+{
+    hit = false;
+    if (m_tiles.empty())
+        return nullptr;
+    TileEntry* slot = nullptr;
+    for (TileEntry& e : m_tiles)
+        if (e.image && e.x == tileX && e.y == tileY) {
+            hit = true;
+            e.lastUse = ++m_tileClock;
+            return e.image.get();
+        }
+    for (TileEntry& e : m_tiles)
+        if (!e.image) {
+            slot = &e;
+            break;
+        }
+    if (!slot) {
+        slot = &m_tiles.front();
+        for (TileEntry& e : m_tiles)
+            if (e.lastUse < slot->lastUse)
+                slot = &e;
+        slot->image.reset();
+    }
+    auto image = std::make_unique<CImage32>();
+    if (!image->Resize(kCacheTile, kCacheTile))
+        return nullptr;
+    RenderLayersAtLevel(*image, tileX, tileY, true, level, factor, true, true);
+    slot->image = std::move(image);
+    slot->x = tileX;
+    slot->y = tileY;
+    slot->lastUse = ++m_tileClock;
+    return slot->image.get();
+}
+
+// Clip flags: switched off around an emphasised render so no group forms.
+
+void CMangaView::SaveClipFlags(std::vector<int32_t>& flags) const
+{
+    flags.clear();
+    const CMangaEngine* engine = Engine();
+    if (!engine)
+        return;
+    for (int32_t i = 0; i < engine->GetLayerCount(); ++i) {
+        const TMangaLayerProp& p = engine->GetLayer(i)->prop;
+        int32_t bits = p.clipping ? 1 : 0;
+        if (p.masking)
+            bits |= p.maskingType == 1 ? 4 : 2;
+        flags.push_back(bits);
+    }
+}
+
+void CMangaView::ClearClipFlags()
+{
+    CMangaEngine* engine = Engine();
+    if (!engine)
+        return;
+    for (int32_t i = 0; i < engine->GetLayerCount(); ++i) {
+        engine->GetLayer(i)->prop.clipping = false;
+        engine->GetLayer(i)->prop.masking = false;
+    }
+}
+
+void CMangaView::RestoreClipFlags(const std::vector<int32_t>& flags)
+{
+    CMangaEngine* engine = Engine();
+    if (!engine || static_cast<int32_t>(flags.size()) != engine->GetLayerCount())
+        return;
+    for (int32_t i = 0; i < engine->GetLayerCount(); ++i) {
+        TMangaLayerProp& p = engine->GetLayer(i)->prop;
+        p.clipping = (flags[i] & 1) != 0;
+        p.masking = (flags[i] & 6) != 0;
+        if (flags[i] & 4)
+            p.maskingType = 1;
+        else if (flags[i] & 2)
+            p.maskingType = 0;
+    }
+}
+
+void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int32_t originY, bool drawPreviews,
+    int level, double factor, bool skipVectorLayers, bool allowEmphasis)
+{
+    const CMangaSystem& settings = Settings();
+    const double w = factor;
+    CImage32& clip = *m_clipBuffer;
+    clip.Resize(destination.width, destination.height);
+    clip.Fill(0);
+    NRECT group(0, 0, destination.width, destination.height);
+    if (settings.CheckerBG)
+        destination.FillCheckerOffset(
+            kCheckerLight, kCheckerDark, kCheckerPeriod, Px(-originX * w), Px(-originY * w));
+    else
+        destination.Fill(0xffffffff);
+    CMangaEngine* engine = Engine();
+    if (!engine)
+        return;
+    const bool emphasis = allowEmphasis && settings.ActiveEmphasis;
+    if (emphasis) {
+        SaveClipFlags(m_clipFlags);
+        ClearClipFlags();
+    }
+    const bool filterOn = hooks && hooks->FilterPreviewOn(*this);
+    const bool transformOn = hooks && hooks->TransformPreviewOn(*this);
+    const bool previewsOn = drawPreviews && hooks && (hooks->MovePreviewOn(*this) || transformOn);
+    const int32_t active = engine->GetActiveLayerIndex();
+    const int32_t count = engine->GetLayerCount();
+    TBltInfo32 groupBase { .op = BltOp::NormalAlpha, .opacity = 255, .sampleShift = 1 };
+    TBltInfo32 groupRecord { .sampleShift = 1 };
+    bool pending = false;
+    auto flush = [&] {
+        if (group.width > 0 && group.height > 0)
+            destination.BltRect(&groupRecord, group.x, group.y, clip, group.x, group.y, group.width, group.height);
+        pending = false;
+    };
+    // A blit into the clip buffer widens the group to what it wrote.
+    auto intoClip = [&](auto&& draw) {
+        NRECT& dirty = *GetBltDirtyRect();
+        dirty.Clear();
+        draw(clip);
+        group.Union(dirty);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        CMangaLayer& layer = *engine->GetLayer(i);
+        const TMangaLayerProp& p = layer.prop;
+        const bool isActive = i == active;
+        const int32_t px = Px(std::floor(w * (p.ofsx + Round(layer.GetMoveX()) - originX)));
+        const int32_t py = Px(std::floor(w * (p.ofsy + Round(layer.GetMoveY()) - originY)));
+        TBltInfo32 record { .op = layer.GetBlendOp(), .opacity = p.alpha, .paintColor = p.color, .sampleShift = 1 };
+        TBltInfo32 mask { .op = p.maskingType == 1 ? BltOp::EraseInverse : BltOp::Erase, .opacity = p.alpha };
+        bool visible = p.visible;
+        if (emphasis) {
+            if (!isActive)
+                record.opacity = static_cast<uint8_t>(p.alpha / kEmphasisDivisor);
+            else if (!layer.IsVector())
+                visible = true;
+        }
+        const bool base = IsBase(layer);
+        bool opens = false;
+        if (base) {
+            opens = engine->HasVisibleClipMembers(i);
+            if (pending)
+                flush();
+            if (opens) {
+                clip.FillRect(group.x, group.y, group.width, group.height, 0);
+                groupRecord.op = layer.GetBlendOp();
+                groupRecord.opacity = p.alpha;
+                groupBase.paintColor = p.color;
+                group.Clear();
+            }
+        }
+        const bool halftone =
+            layer.kind == TLayerKind::Bits8 && p.halftoneType != 0 && !filterOn && !transformOn;
+        const TViewLayerPlace place { .level = level, .factor = w, .residual = 1.0, .scale = w,
+            .originX = -originX * w, .originY = -originY * w };
+        // Draws this layer's image with info into target.
+        auto drawLayer = [&](CImage32& target, const TBltInfo32& info) {
+            if (layer.IsVector()) {
+                if (!skipVectorLayers)
+                    target.Blt(&info, Px(std::floor(w * (m_vectorOriginX - originX))),
+                        Px(std::floor(w * (m_vectorOriginY - originY))), layer.viewCache);
+                return;
+            }
+            if (filterOn && isActive && hooks->DrawFilterPreview(*this, target, info, place))
+                return;
+            DrawLevel(LayerLevel(layer, level, halftone), info, target, px, py);
+        };
+        if (visible && !(layer.IsVector() && skipVectorLayers)) {
+            if (p.clipping)
+                intoClip([&](CImage32& c) { drawLayer(c, record); });
+            if (p.masking)
+                intoClip([&](CImage32& c) { drawLayer(c, mask); });
+            if (base && !opens)
+                drawLayer(destination, record);
+            if (base && opens) {
+                if (layer.IsVector()) {
+                    drawLayer(clip, groupBase);
+                    group.Set(0, 0, clip.width, clip.height);
+                } else {
+                    intoClip([&](CImage32& c) { drawLayer(c, groupBase); });
+                }
+                pending = true;
+            }
+        }
+        if (!base && pending && i == count - 1)
+            flush();
+        if (previewsOn && isActive)
+            hooks->DrawLayerPreviews(*this, destination, record, place);
+    }
+    if (pending)
+        flush();
+    if (!transformOn) {
+        const CMangaSelect* selection = engine->GetActiveSelection();
+        const int mode = settings.selectIndicator;
+        if (selection && selection->mask.HasAnyTile()
+            && (((mode == 2 || mode == 3) && !settings.quickMask) || settings.quickMask)) {
+            const CImageTile8* levelImage = level == 0 ? &selection->mask : selection->mipmap.Level(level);
+            TBltInfo32 tint { .op = BltOp::PaintInverse, .opacity = settings.SelectColorAlpha,
+                .paintColor = settings.SelectColorValue };
+            if (settings.quickMask) {
+                tint.op = BltOp::Blend;
+                tint.opacity = settings.QuickMaskAlpha;
+                tint.paintColor = settings.QuickMaskColor;
+            }
+            if (levelImage)
+                levelImage->BltToImage32(
+                    tint, destination, Px(std::floor(-w * originX)), Px(std::floor(-w * originY)));
+        }
+    }
+    TBltInfo32 page { .op = BltOp::NormalAlpha, .opacity = 255 };
+    for (int32_t i = 0; i < engine->GetSidePageImageCount(); ++i) {
+        const COverlayImage* side = engine->GetSidePageImage(i);
+        if (!side)
+            continue;
+        const CImageTile32* image = level == 0 ? &side->Image() : side->Mipmap().Level(level);
+        if (image)
+            image->BlendOnto(page, destination, Px(std::floor(w * (side->OffsetX() - originX))),
+                Px(std::floor(w * (side->OffsetY() - originY))));
+    }
+    if (emphasis)
+        RestoreClipFlags(m_clipFlags);
+}
+
+NRECT CMangaView::GetUpdateSquare(
+    int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const
+{
+    const DPoint c = DocToScreen(x + width / 2, y + height / 2);
+    double side = std::max(width, height) * zoom;
+    if (angle != 0)
+        side *= std::numbers::sqrt2;
+    const int32_t n = Px(side + 2);
+    return { Px(c.x - n / 2), Px(c.y - n / 2), n, n };
+}
+
+void CMangaView::PresentDirect(CViewWindow* window)
+{
+    if (Settings().RulerShow) {
+        if (hooks)
+            hooks->DrawRulers(*this);
+        m_rulerY->BlendFillRect(0, 0, 19, 19, 0xffffffff, 255);
+        m_rulerY->DrawRectOutline(0, 0, 18, 18, 0xff000000, 127);
+        m_windowBuffer->CopyAt(0, 0, *m_rulerX);
+        m_windowBuffer->CopyAt(0, 0, *m_rulerY);
+    }
+    if (window)
+        window->Blit(*m_windowBuffer, 0, 0, 0, 0, m_windowBuffer->width, m_windowBuffer->height);
+}
+
+void CMangaView::RenderDirect(
+    CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h, bool viewDrag, bool force, bool presentOnly)
+{
+    const CMangaViewInfo& v = *m_info;
+    const double zoom = v.Zoom(), angle = v.Rotation();
+    const int32_t W = DocWidth(), H = DocHeight();
+    bool whole = x == 0 && y == 0 && w == 0 && h == 0;
+    double u = 1.0, r = 1.0;
+    const int level = SelectMipLevel(zoom, u, r);
+    if (!whole && static_cast<double>(w) * u * static_cast<double>(h) * u >= kWholeFramePixels)
+        whole = true;
+    double sv = u, A = r;
+    if (zoom > 1) {
+        sv = 128;
+        for (double step = 2; step <= 128; step *= 2)
+            if (step >= zoom) {
+                sv = step;
+                break;
+            }
+        A = zoom / sv;
+    }
+    m_directResidual = A;
+    m_directScale = sv;
+    CImage32* target = m_windowBuffer.get();
+    const double ca = std::cos(-angle), sa = std::sin(-angle);
+    if (viewDrag && !presentOnly) {
+        const int32_t dx = Px(m_marginOriginX - v.OffsetX()), dy = Px(m_marginOriginY - v.OffsetY());
+        double rx = dx * ca - dy * sa;
+        const double ry = dx * sa + dy * ca;
+        if (v.IsMirrored())
+            rx = -rx;
+        const bool bigMove = std::fabs(rx) >= kDragStep || std::fabs(ry) >= kDragStep || force;
+        if (!bigMove) {
+            m_windowBuffer->CopyAt(Px((m_windowBuffer->width - m_marginBuffer->width) / 2 - rx),
+                Px((m_windowBuffer->height - m_marginBuffer->height) / 2 - ry), *m_marginBuffer);
+            PresentDirect(window);
+            return;
+        }
+        target = m_marginBuffer.get();
+        SetMarginOrigin(Px(v.OffsetX()), Px(v.OffsetY()));
+    }
+    CImage32& composite = *m_directComposite;
+    if (whole) {
+        int32_t F = target->width + 4, G = target->height + 4;
+        if (A != 1 || angle != 0) {
+            double bw = F, bh = G;
+            RotatedBoundingSize(NRECT(0, 0, F, G), angle, bw, bh);
+            F = Px(bw / A + 1);
+            G = Px(bh / A + 1);
+            F += F & 1;
+            G += G & 1;
+        }
+        composite.Resize(F, G);
+        composite.Fill(kGrey);
+    }
+    const double cw = composite.width, ch = composite.height;
+    double x0, y0, x1, y1;
+    if (whole) {
+        x0 = Px(std::floor(W / 2.0 - (cw / sv) / 2 - (v.OffsetX() / A) / sv));
+        y0 = Px(std::floor(H / 2.0 - (ch / sv) / 2 - (v.OffsetY() / A) / sv));
+        x1 = Px(x0 + cw / sv + 2);
+        y1 = Px(y0 + ch / sv + 2);
+    } else {
+        x0 = x;
+        y0 = y;
+        x1 = static_cast<double>(x) + w;
+        y1 = static_cast<double>(y) + h;
+    }
+    auto presentGrey = [&] {
+        target->Fill(kGrey);
+        if (target == m_marginBuffer.get())
+            m_windowBuffer->CopyAt((m_windowBuffer->width - m_marginBuffer->width) / 2,
+                (m_windowBuffer->height - m_marginBuffer->height) / 2, *m_marginBuffer);
+        PresentDirect(window);
+    };
+    if (level < 0 || x0 >= W || y0 >= H || x1 < 0 || y1 < 0 || x1 - x0 < 1 || y1 - y0 < 1) {
+        if (whole)
+            presentGrey();
+        return;
+    }
+    NRECT I;
+    {
+        int32_t ix0 = std::max(Px(x0), 0), iy0 = std::max(Px(y0), 0);
+        int32_t ix1 = std::min(Px(x1), W), iy1 = std::min(Px(y1), H);
+        if (zoom < 1) {
+            // Whole mip pixels only: the level's pixel grid starts at 0.
+            const int32_t step = std::max(Px(1 / u), 1);
+            ix0 = ix0 / step * step;
+            iy0 = iy0 / step * step;
+            ix1 = (ix1 + step - 1) / step * step;
+            iy1 = (iy1 + step - 1) / step * step;
+        }
+        I.Set(ix0, iy0, ix1 - ix0, iy1 - iy0);
+    }
+    CImage32 temp;
+    if (I.width <= 0 || I.height <= 0 || !temp.Resize(Px(I.width * u), Px(I.height * u)))
+        return;
+    if (whole && !viewDrag)
+        UpdateLayout(true, false, -1);
+    if (viewDrag) {
+        const int32_t cols = temp.width / kCacheTile + 2, rows = temp.height / kCacheTile + 2;
+        const int32_t L = Px(kCacheTile / u);
+        const int32_t bx0 = I.x / L * L, by0 = I.y / L * L;
+        const int32_t ox = Px((bx0 - I.x) * u), oy = Px((by0 - I.y) * u);
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < cols; ++j) {
+                const int32_t bx = Px(bx0 + j * kCacheTile / u), by = Px(by0 + i * kCacheTile / u);
+                bool hit = false;
+                const CImage32* tile = GetCachedTile(bx, by, NRECT(bx, by, kCacheTile, kCacheTile), level, u, hit);
+                if (tile)
+                    temp.CopyAt(j * kCacheTile + ox, i * kCacheTile + oy, *tile);
+            }
+    } else {
+        ClearTileCache();
+        RenderLayersAtLevel(temp, I.x, I.y, whole, level, u, false, false);
+    }
+    m_overlayX = cw / 2 - W / 2.0 * sv + v.OffsetX() / A;
+    m_overlayY = ch / 2 - H / 2.0 * sv + v.OffsetY() / A;
+    m_overlayImageX = m_overlayImageY = 0;
+    const int32_t N = Px(std::floor(I.x * sv + m_overlayX));
+    const int32_t O = Px(std::floor(I.y * sv + m_overlayY));
+    // Grid and guides over area of the composite, drawn through a scratch
+    // copy so they see only that area.
+    auto overlaysThroughScratch = [&](NRECT area) {
+        if (!hooks || !ClipRectToImage(composite.width, composite.height, area))
+            return;
+        CImage32 scratch;
+        if (!scratch.Resize(area.width, area.height))
+            return;
+        scratch.CopyRectAt(0, 0, composite, area.x, area.y, area.width, area.height);
+        const double keepX = m_overlayX, keepY = m_overlayY;
+        m_overlayX -= area.x;
+        m_overlayY -= area.y;
+        m_overlayImageX = area.x;
+        m_overlayImageY = area.y;
+        const NRECT all(0, 0, scratch.width, scratch.height);
+        hooks->DrawGrid(*this, scratch, all, viewDrag);
+        hooks->DrawSnapGuides(*this, scratch, all, viewDrag);
+        composite.CopyAt(area.x, area.y, scratch);
+        m_overlayX = keepX;
+        m_overlayY = keepY;
+        m_overlayImageX = m_overlayImageY = 0;
+    };
+    if (zoom > 1) {
+        const NRECT area(N, O, Px(temp.width * sv), Px(temp.height * sv));
+        composite.StretchCopyRect(area.x, area.y, area.width, area.height, temp);
+        overlaysThroughScratch(area);
+    } else {
+        composite.CopyAt(N, O, temp);
+        const NRECT area(N, O, temp.width, temp.height);
+        if (!whole)
+            overlaysThroughScratch(area);
+        else if (hooks) {
+            hooks->DrawGrid(*this, composite, area, viewDrag);
+            hooks->DrawSnapGuides(*this, composite, area, viewDrag);
+        }
+    }
+    bool smooth = A != 1 || NeedsSmoothRotation(angle);
+    if (presentOnly || (viewDrag && NeedsSmoothRotation(angle)))
+        smooth = false;
+    const DPoint mirror(v.MirrorX(), v.MirrorY());
+    const double pivotX = Px(cw / 2), pivotY = Px(ch / 2);
+    if (whole) {
+        const bool transform = !viewDrag || smooth || angle != 0 || v.IsMirrored() || A != 1;
+        if (transform)
+            target->DrawRotated(composite, angle, A, smooth, &mirror, pivotX, pivotY);
+        else
+            target->CopyAt(Px(std::floor(target->width / 2.0 - cw / 2)),
+                Px(std::floor(target->height / 2.0 - ch / 2)), composite);
+        if (hooks)
+            hooks->DrawCurveRuler(*this, *target, NRECT(0, 0, target->width, target->height), viewDrag);
+    } else {
+        const NRECT sq = GetUpdateSquare(x, y, w, h, angle, sv);
+        target->DrawRotatedRect(composite, angle, A, smooth, &mirror, sq.x, sq.y, sq.width, sq.height, pivotX, pivotY);
+        if (hooks)
+            hooks->DrawCurveRuler(*this, *target, sq, viewDrag);
+    }
+    if ((whole || Settings().quickMask) && !viewDrag && hooks)
+        hooks->DrawHandles(*this, *target);
+    if (whole) {
+        if (target == m_marginBuffer.get())
+            m_windowBuffer->CopyAt((m_windowBuffer->width - m_marginBuffer->width) / 2,
+                (m_windowBuffer->height - m_marginBuffer->height) / 2, *m_marginBuffer);
+        PresentDirect(window);
+        return;
+    }
+    const NRECT sq = GetUpdateSquare(x, y, w, h, angle, sv);
+    if (Settings().RulerShow) {
+        m_windowBuffer->CopyRectAt(sq.x, sq.y, *m_rulerX, sq.x, sq.y, sq.width, sq.height);
+        m_windowBuffer->CopyRectAt(sq.x, sq.y, *m_rulerY, sq.x, sq.y, sq.width, sq.height);
+    }
+    if (window)
+        window->Blit(*m_windowBuffer, sq.x, sq.y, sq.x, sq.y, sq.width, sq.height);
+}
+
+} // namespace kiln

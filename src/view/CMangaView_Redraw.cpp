@@ -1,0 +1,618 @@
+// The classic display's frames and the cheap refresh paths that draw over
+// the last frame: a document rectangle after a stroke or an undo, the
+// layer preview, the brush cursor and size circle, the rulers.
+#include "view/CMangaView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "image/CBltTable.h"
+#include "image/COverlayImage.h"
+#include "image/CImageTile.h"
+#include "image/MipmapLevel.h"
+#include "image/TBltInfo32.h"
+#include "util/SafeTrunc.h"
+#include "util/SmallMath.h"
+#include "view/CViewHooks.h"
+#include "view/CViewWindow.h"
+#include "view/ViewLayerLevel.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr uint32_t kGrey = 0xff707070;
+constexpr uint32_t kCheckerLight = 0xfff8f8f8;
+constexpr uint32_t kCheckerDark = 0xffe8e8e8;
+constexpr int32_t kCheckerPeriod = 16;
+constexpr int kMarginSide = 256;
+constexpr int kDragStep = 256;
+constexpr int kRulerSide = 20;
+constexpr int kEmphasisDivisor = 12;
+constexpr int kCurveSnapMode = 6;
+constexpr uint32_t kBrushKey = 0xff0000ff;
+constexpr int kPreviewLevels = 7;
+
+int32_t Px(double v) { return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord); }
+
+int32_t Round(double v) { return Px(std::floor(v + 0.5)); }
+
+bool IsBase(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
+
+// The document rectangle a rectangle redraw recomposes, and where it lies
+// in the canvas buffer.
+struct TRedrawRect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    double mx = 0, my = 0, zw = 0, zh = 0;
+    NRECT R;
+};
+
+// The classic layer loop, for a whole frame (rect null) or a document
+// rectangle, into the view's canvas buffer; ox, oy is the canvas origin.
+class ClassicLayers {
+public:
+    ClassicLayers(CMangaView& view, CMangaEngine& engine, double ox, double oy, const TRedrawRect* rect)
+        : m_view(view)
+        , m_engine(engine)
+        , m_canvas(view.CanvasBuffer())
+        , m_clip(view.ClipBuffer())
+        , m_settings(view.Settings())
+        , m_rect(rect)
+        , m_ox(ox)
+        , m_oy(oy)
+        , m_zoom(view.Info().Zoom())
+    {
+        m_level = SelectMipLevel(m_zoom, m_factor, m_residual);
+    }
+
+    void Run(bool withOverlays, bool viewDrag)
+    {
+        CViewHooks* hooks = m_view.hooks;
+        const bool filterOn = !m_rect && hooks && hooks->FilterPreviewOn(m_view);
+        const bool transformOn = hooks && hooks->TransformPreviewOn(m_view);
+        const bool previewsOn = !m_rect && hooks && (hooks->MovePreviewOn(m_view) || transformOn);
+        const bool emphasis = !m_rect && m_settings.ActiveEmphasis && (viewDrag || !withOverlays);
+        std::vector<int32_t> saved;
+        if (emphasis) {
+            m_view.SaveClipFlags(saved);
+            m_view.ClearClipFlags();
+        }
+        m_group = m_rect ? NRECT() : NRECT(0, 0, m_canvas.width, m_canvas.height);
+        const int32_t active = m_engine.GetActiveLayerIndex();
+        const int32_t count = m_engine.GetLayerCount();
+        for (int32_t i = 0; i < count; ++i) {
+            CMangaLayer& layer = *m_engine.GetLayer(i);
+            const TMangaLayerProp& p = layer.prop;
+            const bool isActive = i == active;
+            int32_t px = p.ofsx, py = p.ofsy;
+            if (!m_rect) {
+                px += Round(layer.GetMoveX());
+                py += Round(layer.GetMoveY());
+            }
+            TBltInfo32 record { .op = layer.GetBlendOp(), .opacity = p.alpha, .paintColor = p.color, .sampleShift = 1 };
+            const TBltInfo32 mask { .op = p.maskingType == 1 ? BltOp::EraseInverse : BltOp::Erase,
+                .opacity = p.alpha };
+            bool visible = p.visible;
+            if (emphasis) {
+                if (!isActive)
+                    record.opacity = static_cast<uint8_t>(p.alpha / kEmphasisDivisor);
+                else if (!layer.IsVector())
+                    visible = true;
+            }
+            const bool base = IsBase(layer);
+            bool opens = false;
+            if (base) {
+                opens = m_engine.HasVisibleClipMembers(i);
+                if (m_pending)
+                    Flush();
+                if (opens)
+                    OpenGroup(layer);
+            }
+            bool halftone = layer.kind == TLayerKind::Bits8 && p.halftoneType != 0;
+            if (!m_rect && (filterOn || transformOn))
+                halftone = false;
+            const bool drawn = layer.IsVector() ? visible && (withOverlays || m_rect) : visible;
+            const TViewLayerPlace place = Place();
+            auto draw = [&](CImage32& target, const TBltInfo32& info) {
+                if (layer.IsVector())
+                    DrawVector(layer, target, info);
+                else if (!(filterOn && isActive && hooks->DrawFilterPreview(m_view, target, info, place)))
+                    DrawRaster(LayerLevel(layer, m_level, halftone), target, info, px, py);
+            };
+            if (drawn && m_level >= 0) {
+                if (p.clipping)
+                    IntoClip([&] { draw(m_clip, record); });
+                if (p.masking)
+                    IntoClip([&] { draw(m_clip, mask); });
+                if (base && !opens)
+                    draw(m_canvas, record);
+                if (base && opens) {
+                    if (m_rect)
+                        draw(m_clip, m_groupBase);
+                    else if (layer.IsVector()) {
+                        draw(m_clip, m_groupBase);
+                        m_group.Set(0, 0, m_clip.width, m_clip.height);
+                    } else
+                        IntoClip([&] { draw(m_clip, m_groupBase); });
+                    m_pending = true;
+                }
+            }
+            if (!base && m_pending && i == count - 1)
+                Flush();
+            if (previewsOn && isActive)
+                hooks->DrawLayerPreviews(m_view, m_canvas, record, place);
+        }
+        if (m_pending)
+            Flush();
+        if (emphasis)
+            m_view.RestoreClipFlags(saved);
+        if (!transformOn)
+            DrawTint();
+        DrawSidePages();
+    }
+
+private:
+    TViewLayerPlace Place() const
+    {
+        return { .level = m_level, .factor = m_factor, .residual = m_residual, .scale = m_zoom,
+            .originX = std::min(m_ox, 0.0), .originY = std::min(m_oy, 0.0) };
+    }
+
+    void OpenGroup(const CMangaLayer& layer)
+    {
+        // A rectangle redraw clears and later flushes its whole rectangle,
+        // so a base shows even where no member of its group draws.
+        if (m_rect) {
+            m_group = m_rect->R;
+            m_clip.FillRect(m_group.x, m_group.y, m_group.width, m_group.height, 0);
+        } else {
+            m_clip.FillRect(m_group.x, m_group.y, m_group.width, m_group.height, 0);
+            m_group.Clear();
+        }
+        m_groupRecord.op = layer.GetBlendOp();
+        m_groupRecord.opacity = layer.prop.alpha;
+        m_groupBase.paintColor = layer.prop.color;
+    }
+
+    void Flush()
+    {
+        if (m_group.width > 0 && m_group.height > 0)
+            m_canvas.BltRect(
+                &m_groupRecord, m_group.x, m_group.y, m_clip, m_group.x, m_group.y, m_group.width, m_group.height);
+        m_pending = false;
+    }
+
+    // The group grows by what each blit into the clip buffer wrote, so it
+    // is cleared and flushed exactly where something was drawn.
+    template <class Draw> void IntoClip(Draw draw)
+    {
+        if (m_rect) {
+            draw();
+            return;
+        }
+        NRECT& dirty = *GetBltDirtyRect();
+        dirty.Clear();
+        draw();
+        m_group.Union(dirty);
+    }
+
+    // A level image placed with its document top-left at (px, py).
+    void DrawRaster(const TLayerLevel& level, CImage32& target, const TBltInfo32& info, int32_t px, int32_t py)
+    {
+        if (level.Empty())
+            return;
+        const CMangaViewInfo& v = m_view.Info();
+        if (!m_rect) {
+            const DPoint at = v.DocToBufferAt(m_ox, m_oy, px, py);
+            if (m_residual == 1)
+                DrawLevel(level, info, target, Px(std::floor(at.x)), Px(std::floor(at.y)));
+            else {
+                const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
+                DrawLevelScaled(level, info, target, at.x, at.y, m_residual * lw, m_residual * lh, 0, 0, lw, lh);
+            }
+            return;
+        }
+        DrawRectOf(level, target, info, m_rect->x - px, m_rect->y - py);
+    }
+
+    // The part of a level under the redraw rectangle; (sx, sy) is the
+    // rectangle's top-left in the level's document pixels.
+    void DrawRectOf(const TLayerLevel& level, CImage32& target, const TBltInfo32& info, double sx, double sy)
+    {
+        const double s = m_factor;
+        const TRedrawRect& r = *m_rect;
+        if (m_residual != 1)
+            DrawLevelScaled(level, info, target, r.mx, r.my, r.zw, r.zh, sx * s, sy * s, r.w * s, r.h * s);
+        else
+            DrawLevelRect(level, info, target, r.R.x, r.R.y, Px(sx * s), Px(sy * s), r.R.width, r.R.height);
+    }
+
+    void DrawVector(const CMangaLayer& layer, CImage32& target, const TBltInfo32& info)
+    {
+        if (m_rect)
+            target.BltRect(&info, m_rect->R.x, m_rect->R.y, layer.viewCache, m_rect->R.x, m_rect->R.y,
+                m_rect->R.width, m_rect->R.height);
+        else
+            target.Blt(&info, 0, 0, layer.viewCache);
+    }
+
+    void DrawTint()
+    {
+        const CMangaSelect* selection = m_engine.GetActiveSelection();
+        const int mode = m_settings.selectIndicator;
+        const bool quick = m_settings.quickMask;
+        if (!selection || !selection->mask.HasAnyTile() || !(((mode == 2 || mode == 3) && !quick) || quick)
+            || m_level < 0)
+            return;
+        TLayerLevel level;
+        level.bits8 = m_level == 0 ? &selection->mask : selection->mipmap.Level(m_level);
+        TBltInfo32 tint { .op = BltOp::PaintInverse, .opacity = m_settings.SelectColorAlpha,
+            .paintColor = m_settings.SelectColorValue };
+        if (quick) {
+            tint.op = BltOp::Blend;
+            tint.opacity = m_settings.QuickMaskAlpha;
+            tint.paintColor = m_settings.QuickMaskColor;
+        }
+        DrawPlaced(level, tint, 0, 0);
+    }
+
+    void DrawSidePages()
+    {
+        if (m_level < 0)
+            return;
+        const TBltInfo32 page { .op = BltOp::NormalAlpha, .opacity = 255 };
+        for (int32_t i = 0; i < m_engine.GetSidePageImageCount(); ++i) {
+            const COverlayImage* side = m_engine.GetSidePageImage(i);
+            if (!side)
+                continue;
+            TLayerLevel level;
+            level.bits32 = m_level == 0 ? &side->Image() : side->Mipmap().Level(m_level);
+            DrawPlaced(level, page, side->OffsetX(), side->OffsetY());
+        }
+    }
+
+    // A level at the canvas mapping of document (x, y), not floored
+    // (truncated for a 1:1 blit).
+    void DrawPlaced(const TLayerLevel& level, const TBltInfo32& info, int32_t x, int32_t y)
+    {
+        if (level.Empty())
+            return;
+        if (m_rect) {
+            DrawRectOf(level, m_canvas, info, m_rect->x - x, m_rect->y - y);
+            return;
+        }
+        const DPoint at = m_view.Info().DocToBufferAt(m_ox, m_oy, x, y);
+        if (m_residual == 1)
+            DrawLevel(level, info, m_canvas, Px(at.x), Px(at.y));
+        else {
+            const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
+            DrawLevelScaled(level, info, m_canvas, at.x, at.y, m_residual * lw, m_residual * lh, 0, 0, lw, lh);
+        }
+    }
+
+    CMangaView& m_view;
+    CMangaEngine& m_engine;
+    CImage32& m_canvas;
+    CImage32& m_clip;
+    const CMangaSystem& m_settings;
+    const TRedrawRect* m_rect;
+    double m_ox, m_oy, m_zoom;
+    int m_level = -1;
+    double m_factor = 1, m_residual = 1;
+    NRECT m_group;
+    bool m_pending = false;
+    TBltInfo32 m_groupBase { .op = BltOp::NormalAlpha, .opacity = 255, .sampleShift = 1 };
+    TBltInfo32 m_groupRecord { .sampleShift = 1 };
+};
+
+// The checker phase: the canvas-buffer point of the document origin.
+void FillCanvasBackground(CMangaView& view, double ox, double oy, const NRECT& area)
+{
+    CImage32& canvas = view.CanvasBuffer();
+    if (view.Settings().CheckerBG) {
+        const DPoint phase = view.Info().DocToBufferAt(ox, oy, 0, 0);
+        canvas.FillCheckerRect(area.x, area.y, area.width, area.height, kCheckerLight, kCheckerDark, kCheckerPeriod,
+            Px(std::floor(phase.x)), Px(std::floor(phase.y)));
+    } else
+        canvas.FillRect(area.x, area.y, area.width, area.height, 0xffffffff);
+}
+
+} // namespace
+
+bool CMangaView::NeedsSmoothRotation(double angle)
+{
+    const double d = angle / (2 * std::numbers::pi) * 360;
+    if (angle == 0)
+        return false;
+    for (double right : { 90.0, 180.0, 270.0, 360.0 })
+        if (std::fabs(d - right) < 0.1)
+            return false;
+    return true;
+}
+
+CImage32& CMangaView::PresentedImage()
+{
+    if (!IsDirectDisplay() && m_info->IsTransformed())
+        return *m_rotationBuffer;
+    return *m_windowBuffer;
+}
+
+void CMangaView::BlitToWindow(CViewWindow* window)
+{
+    const CImage32& image = PresentedImage();
+    if (window)
+        window->Blit(image, presentX, presentY, 0, 0, image.width, image.height);
+}
+
+void CMangaView::SaveCursorBackground()
+{
+    if (Settings().cursorBuffer)
+        m_cursorBuffer->Copy(PresentedImage());
+}
+
+void CMangaView::Redraw(CViewWindow* window, bool withOverlays, bool viewDrag, bool force)
+{
+    if (!m_document)
+        return;
+    CMangaEngine* engine = Engine();
+    if (engine && engine->busy) {
+        BlitToWindow(window);
+        return;
+    }
+    if (IsDirectDisplay()) {
+        RenderDirectFull(window, viewDrag, force, false);
+        return;
+    }
+    const CMangaViewInfo& v = *m_info;
+    int32_t shift = 0;
+    bool bigMove = false;
+    CImage32* target = m_windowBuffer.get();
+    const bool margin = UsesMarginBuffer();
+    if (viewDrag && margin) {
+        const int32_t dx = Px(m_marginOriginX - v.OffsetX()), dy = Px(m_marginOriginY - v.OffsetY());
+        bigMove = std::abs(dx) >= kDragStep || std::abs(dy) >= kDragStep || force;
+        if (!bigMove) {
+            PresentFromMargin(window);
+            return;
+        }
+        UpdateLayout(true, viewDrag, -1);
+        shift = kMarginSide;
+        target = m_marginBuffer.get();
+        SetMarginOrigin(Px(v.OffsetX()), Px(v.OffsetY()));
+    }
+    if (!margin)
+        UpdateLayout(true, viewDrag, -1);
+    target->Fill(kGrey);
+    const int32_t ox = Px(v.OffsetX()) + shift, oy = Px(v.OffsetY()) + shift;
+    if (m_layoutValid) {
+        CImage32& canvas = *m_canvasBuffer;
+        const NRECT all(0, 0, canvas.width, canvas.height);
+        FillCanvasBackground(*this, ox, oy, all);
+        if (engine)
+            ClassicLayers(*this, *engine, ox, oy, nullptr).Run(withOverlays, viewDrag);
+        if (hooks) {
+            hooks->DrawGrid(*this, canvas, all, viewDrag);
+            hooks->DrawSnapGuides(*this, canvas, all, viewDrag);
+        }
+        target->CopyAt(std::max(ox, 0), std::max(oy, 0), canvas);
+        if (hooks) {
+            hooks->DrawCurveRuler(*this, *target, NRECT(0, 0, target->width, target->height), viewDrag);
+            if (withOverlays)
+                hooks->DrawHandles(*this, *m_windowBuffer);
+        }
+    }
+    if (bigMove)
+        PresentFromMargin(window);
+    else
+        PresentFrame(window, withOverlays);
+}
+
+void CMangaView::PresentWindowBuffer(CViewWindow* window, bool smooth)
+{
+    CImage32* image = m_windowBuffer.get();
+    if (m_info->IsTransformed()) {
+        const DPoint mirror(m_info->MirrorX(), m_info->MirrorY());
+        m_rotationBuffer->DrawRotated(*m_windowBuffer, m_info->Rotation(), 1.0, smooth, &mirror,
+            Px(m_windowBuffer->width * 0.5), Px(m_windowBuffer->height * 0.5));
+        image = m_rotationBuffer.get();
+    }
+    if (Settings().RulerShow) {
+        if (hooks)
+            hooks->DrawRulers(*this);
+        m_rulerY->BlendFillRect(0, 0, 19, 19, 0xffffffff, 255);
+        m_rulerY->DrawRectOutline(0, 0, 18, 18, 0xff000000, 127);
+        image->CopyAt(0, 0, *m_rulerX);
+        image->CopyAt(0, 0, *m_rulerY);
+    }
+    if (window)
+        window->Blit(*image, presentX, presentY, 0, 0, image->width, image->height);
+}
+
+void CMangaView::PresentFrame(CViewWindow* window, bool withOverlays)
+{
+    if (IsDirectDisplay()) {
+        RenderDirectFull(window, true, false, true);
+        return;
+    }
+    PresentWindowBuffer(window, Settings().RotAA && withOverlays && NeedsSmoothRotation(m_info->Rotation()));
+    if (brushCursorOn)
+        SaveCursorBackground();
+}
+
+void CMangaView::PresentFromMargin(CViewWindow* window)
+{
+    if (UsesMarginBuffer())
+        m_windowBuffer->CopyAt(Px(m_info->OffsetX() - m_marginOriginX) - kMarginSide,
+            Px(m_info->OffsetY() - m_marginOriginY) - kMarginSide, *m_marginBuffer);
+    PresentWindowBuffer(window, false);
+}
+
+void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (IsDirectDisplay()) {
+        RenderDirect(window, x, y, w, h, false, false, false);
+        return;
+    }
+    if (!m_layoutValid || w <= 0 || h <= 0)
+        return;
+    const CMangaViewInfo& v = *m_info;
+    const double zoom = v.Zoom();
+    const int32_t ox = Px(v.OffsetX()), oy = Px(v.OffsetY());
+    TRedrawRect r;
+    r.x = x;
+    r.y = y;
+    r.w = w;
+    r.h = h;
+    const DPoint m = v.DocToBufferAt(ox, oy, x, y);
+    r.mx = m.x;
+    r.my = m.y;
+    r.zw = w * zoom;
+    r.zh = h * zoom;
+    r.R.Set(Px(std::floor(m.x)), Px(std::floor(m.y)), Px(r.zw), Px(r.zh));
+    FillCanvasBackground(*this, ox, oy, r.R);
+    if (CMangaEngine* engine = Engine())
+        ClassicLayers(*this, *engine, ox, oy, &r).Run(true, false);
+    const int32_t wx = Px(std::floor(ox + x * zoom)), wy = Px(std::floor(oy + y * zoom));
+    const NRECT shown(wx, wy, r.R.width, r.R.height);
+    if (hooks && hooks->SnapMode(*this) == kCurveSnapMode)
+        m_windowBuffer->FillRect(shown.x, shown.y, shown.width, shown.height, kGrey);
+    if (hooks) {
+        hooks->DrawGrid(*this, *m_canvasBuffer, r.R, false);
+        hooks->DrawSnapGuides(*this, *m_canvasBuffer, r.R, false);
+    }
+    m_windowBuffer->CopyRectAt(wx, wy, *m_canvasBuffer, r.R.x, r.R.y, r.R.width, r.R.height);
+    if (hooks)
+        hooks->DrawCurveRuler(*this, *m_windowBuffer, shown, false);
+    CImage32* image = m_windowBuffer.get();
+    NRECT present = shown;
+    if (v.IsTransformed()) {
+        const DPoint c = DocToScreen(x + w / 2, y + h / 2);
+        const int32_t half = Px(std::sqrt(r.zw * r.zw + r.zh * r.zh) * 0.5);
+        present.Set(Px(c.x - half), Px(c.y - half), 2 * half, 2 * half);
+        const DPoint mirror(v.MirrorX(), v.MirrorY());
+        m_rotationBuffer->DrawRotatedRect(*m_windowBuffer, v.Rotation(), 1.0,
+            Settings().RotAA && NeedsSmoothRotation(v.Rotation()), &mirror, present.x, present.y, present.width,
+            present.height, Px(m_windowBuffer->width * 0.5), Px(m_windowBuffer->height * 0.5));
+        image = m_rotationBuffer.get();
+    }
+    if (Settings().RulerShow) {
+        image->CopyAt(0, 0, *m_rulerX);
+        image->CopyAt(0, 0, *m_rulerY);
+    }
+    if (window)
+        window->Blit(*image, presentX + present.x, presentY + present.y, present.x, present.y, present.width,
+            present.height);
+}
+
+void CMangaView::DrawLayerPreview(CViewWindow* window, int32_t index)
+{
+    CImage32& cursor = *m_cursorBuffer;
+    cursor.Copy(PresentedImage());
+    CMangaEngine* engine = Engine();
+    CMangaLayer* layer = engine ? engine->GetLayer(index) : nullptr;
+    if (!layer)
+        return;
+    const TBltInfo32 ink { .op = BltOp::Normal, .opacity = 255, .paintColor = 0xff000000 };
+    const bool isActive = index == engine->GetActiveLayerIndex();
+    // The layer's image over a white panel, framed; the active layer gets
+    // two red inner outlines.
+    auto panel = [&](int32_t lw, int32_t lh, auto&& draw) {
+        const int32_t x = cursor.width / 2 - lw / 2, y = cursor.height / 2 - lh / 2;
+        cursor.BlendFillRect(x, y, lw, lh, 0xffffffff, 240);
+        draw(x, y);
+        cursor.DrawRectOutline(x, y, lw, lh, 0xff000000, 192);
+        if (isActive) {
+            cursor.DrawRectOutline(x + 1, y + 1, lw - 2, lh - 2, 0xffff0000, 96);
+            cursor.DrawRectOutline(x + 2, y + 2, lw - 4, lh - 4, 0xffff0000, 96);
+        }
+    };
+    if (layer->IsVector()) {
+        NRECT fit;
+        FitRectKeepAspect(Px(cursor.width * 0.7), Px(cursor.height * 0.7), DocWidth(), DocHeight(), fit);
+        CImage32 image;
+        if (fit.width > 0 && fit.height > 0 && image.Resize(fit.width, fit.height)) {
+            image.Fill(0);
+            layer->RenderVectors(image);
+            panel(image.width, image.height, [&](int32_t x, int32_t y) { cursor.Blt(&ink, x, y, image); });
+        }
+    } else {
+        for (int k = 0; k < kPreviewLevels; ++k) {
+            const TLayerLevel level = LayerLevel(*layer, k, false);
+            if (level.Empty())
+                break;
+            const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
+            if (lw < cursor.width && lh < cursor.height) {
+                panel(lw, lh, [&](int32_t x, int32_t y) { DrawLevel(level, ink, cursor, x, y); });
+                break;
+            }
+        }
+    }
+    if (window)
+        window->Blit(cursor, presentX, presentY, 0, 0, cursor.width, cursor.height);
+}
+
+void CMangaView::DrawBrushCursor(CViewWindow* window, bool partial, bool secondCopy, double dx, double dy)
+{
+    const int32_t x = m_pointerX - brushCircle.width / 2, y = m_pointerY - brushCircle.height / 2;
+    const int32_t x2 = Px(dx * m_info->Zoom() + x), y2 = Px(dy * m_info->Zoom() + y);
+    if (secondCopy)
+        partial = false;
+    const NRECT placed(x, y, brushCircle.width, brushCircle.height);
+    NRECT changed = placed;
+    changed.Union(brushCursorRect);
+    if (!brushCursorOn || !Settings().cursorBuffer)
+        return;
+    CImage32& cursor = *m_cursorBuffer;
+    if (partial)
+        cursor.CopyRectAt(changed.x, changed.y, PresentedImage(), changed.x, changed.y, changed.width, changed.height);
+    else
+        SaveCursorBackground();
+    TBltInfo32 key { .op = BltOp::ColorKey, .opacity = 255, .keyColor = kBrushKey };
+    cursor.Blt(&key, x, y, brushCircle);
+    if (secondCopy) {
+        key.opacity = 128;
+        cursor.Blt(&key, x2, y2, brushCircle);
+    }
+    brushCursorRect = placed;
+    if (!window)
+        return;
+    if (partial)
+        window->Blit(cursor, presentX + changed.x, presentY + changed.y, changed.x, changed.y, changed.width,
+            changed.height);
+    else
+        window->Blit(cursor, presentX, presentY, 0, 0, cursor.width, cursor.height);
+}
+
+void CMangaView::ShowBrushSizePreview(CViewWindow* window, double size)
+{
+    if (!Settings().cursorBuffer)
+        return;
+    SaveCursorBackground();
+    CImage32& cursor = *m_cursorBuffer;
+    const double radius = size * 0.5 * m_info->Zoom();
+    if (radius >= 2 && hooks)
+        hooks->DrawBrushCircle(*this, cursor, cursor.width / 2, cursor.height / 2, radius);
+    if (window)
+        window->Blit(cursor, presentX, presentY, 0, 0, cursor.width, cursor.height);
+}
+
+void CMangaView::PresentRulers(CViewWindow* window)
+{
+    if (!Settings().RulerShow)
+        return;
+    if (hooks)
+        hooks->DrawRulers(*this);
+    m_rulerY->BlendFillRect(0, 0, 19, 19, 0xffffffff, 255);
+    m_rulerY->DrawRectOutline(0, 0, 18, 18, 0xff000000, 127);
+    if (!window)
+        return;
+    window->Blit(*m_rulerX, presentX + kRulerSide, presentY, kRulerSide, 0, m_rulerX->width - kRulerSide, kRulerSide);
+    window->Blit(*m_rulerY, presentX, presentY + kRulerSide, 0, kRulerSide, kRulerSide, m_rulerY->height - kRulerSide);
+}
+
+} // namespace kiln

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+
+#include "util/NRECT.h"
+
+namespace kiln {
+
+class CImage32;
+class CMangaView;
+struct TBltInfo32;
+
+// Where a layer's display image lands in a frame's target: target pixel =
+// scale x document pixel + origin. level is the mip level drawn (its
+// factor 2^-level); residual is what scales that level onto the target
+// (1 for the direct display, which composites at the level itself).
+struct TViewLayerPlace {
+    int level = 0;
+    double factor = 1.0;
+    double residual = 1.0;
+    double scale = 1.0;
+    double originX = 0.0;
+    double originY = 0.0;
+};
+
+// The overlays and live previews of a view, drawn by the code that owns
+// them. A view without hooks draws none of them and runs no preview. The
+// targets are the view's own images; areas are in the target's pixels.
+class CViewHooks {
+public:
+    virtual ~CViewHooks() = default;
+    virtual void DrawGrid(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) {}
+    virtual void DrawSnapGuides(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) {}
+    virtual void DrawCurveRuler(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) {}
+    // Redraws the horizontal and vertical ruler images of the view.
+    virtual void DrawRulers(CMangaView&) {}
+    // The active layer's object handles, the gradient handles of a vector
+    // layer's current object and, during a transform preview, the
+    // transform box, into the window buffer.
+    virtual void DrawHandles(CMangaView&, CImage32& /*target*/) {}
+    virtual void DrawBrushCircle(CMangaView&, CImage32& /*target*/, int32_t /*x*/, int32_t /*y*/, double /*radius*/) {}
+    // The document's snap mode (6: the curve ruler, drawn in window space).
+    virtual int SnapMode(CMangaView&) { return 0; }
+    // The selection pen or eraser is the current tool (no ants then).
+    virtual bool SelectionPenMode(CMangaView&) { return false; }
+
+    virtual bool FilterPreviewOn(CMangaView&) { return false; }
+    virtual bool MovePreviewOn(CMangaView&) { return false; }
+    virtual bool TransformPreviewOn(CMangaView&) { return false; }
+    // While a filter preview runs: draws the active layer's previewed image
+    // of the level with info at place instead of its own pixels; false when
+    // it drew nothing.
+    virtual bool DrawFilterPreview(
+        CMangaView&, CImage32& /*target*/, const TBltInfo32& /*info*/, const TViewLayerPlace& /*place*/)
+    {
+        return false;
+    }
+    // The move and transform previews of the active layer, straight onto
+    // the target with the layer's op.
+    virtual void DrawLayerPreviews(
+        CMangaView&, CImage32& /*target*/, const TBltInfo32& /*info*/, const TViewLayerPlace& /*place*/)
+    {
+    }
+};
+
+} // namespace kiln
