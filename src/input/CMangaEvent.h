@@ -13,6 +13,7 @@
 namespace kiln {
 
 class CMangaControl;
+class CMangaEngine;
 class CMangaKeyState;
 class CMangaUndo;
 class CMangaView;
@@ -77,6 +78,15 @@ public:
     // watercolour (8) do not fit a 1-bit target. BrushFitsLayer feeds it
     // from the tool state.
     static bool BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType);
+    // False without a current brush (the live stroke's) or when it does
+    // not fit the active layer (CMangaEvent_ToolFit.cpp).
+    bool BrushFitsLayer() const;
+    // False without an active layer, and for the rectangle, ellipse and
+    // rectangle-frame shapes on a vector layer in a turned or mirrored view.
+    bool ShapeToolUsable() const;
+    // The document behind the view, and whether it is in quick-mask mode.
+    CMangaEngine* Engine() const;
+    bool InQuickMask() const;
 
     // Zoom times (1 - steps / 100), held to the zoom steps, centred on the
     // document point (x, y).
