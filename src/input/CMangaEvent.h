@@ -7,11 +7,13 @@
 #include "brush/CMangaBrush.h"
 #include "input/CAnchorInfo.h"
 #include "input/CKeySequence.h"
+#include "input/TStrokeGuide.h"
 #include "input/TTransformHit.h"
 #include "util/CVector2.h"
 
 namespace kiln {
 
+class CBrushStroke;
 class CMangaControl;
 class CMangaEngine;
 class CMangaKeyState;
@@ -19,6 +21,8 @@ class CMangaUndo;
 class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
+class IGuide3DSource;
+struct TStrokePoint;
 class CViewWindow;
 struct TMangaToolMode;
 
@@ -92,6 +96,26 @@ public:
     // document point (x, y).
     void NaviZoomAt(double x, double y, int32_t steps);
 
+    // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
+    // pressDoc as the anchor.
+    CVector2<double> GuideParallel(double x, double y) const;
+    CVector2<double> GuideXY(double x, double y) const;
+    CVector2<double> Guide3D(double x, double y) const;
+    // Moves every point of a stroke (layer coordinates) onto the guide.
+    void ConstrainStrokeParallel(CBrushStroke& stroke) const;
+    void ConstrainStrokeXY(CBrushStroke& stroke) const;
+    void ConstrainStroke3D(CBrushStroke& stroke) const;
+    // Moves one sample (layer coordinates) onto the guide of the snap
+    // mode; the parallel, axis and 3D guides only once strokeRedrawn.
+    void GuideSample(TStrokePoint& sample) const;
+    // Sets the guide's line from the stroke's direction (kept in
+    // screenVelocity) and moves the stroke onto it.
+    void ChooseGuideDirection(CBrushStroke& stroke);
+    // The curve guide's points in document coordinates.
+    std::vector<CVector2<double>> CurveGuideDocPoints() const;
+    // The active layer's offset; (0, 0) in quick-mask mode or without one.
+    CVector2<double> StrokeOffset() const;
+
     const CMangaKeyState& KeyState() const { return *keyState; }
 
     CMangaView* view = nullptr;
@@ -162,6 +186,13 @@ public:
     bool stampAwaitTarget = false;
     std::string settingsFolder;
     bool skipNextClickPress = false;
+    // The document's snap settings the guides read.
+    TStrokeGuide guide;
+    // Lists the 3D objects for the 3D guide; null finds none (not owned).
+    IGuide3DSource* guide3DSource = nullptr;
+
+private:
+    template <typename Apply> void ConstrainStroke(CBrushStroke& stroke, Apply apply) const;
 };
 
 } // namespace kiln
