@@ -16,6 +16,7 @@ namespace kiln {
 
 class CStroke;
 class CBrushStroke;
+struct TBrushDrawOption;
 class CImage32;
 class CImage8;
 class CImage1;
@@ -118,6 +119,24 @@ public:
     // One round dab into each set target; grows `dirty`. A centre or radius
     // that no kernel draws (NaN, infinite, out of range) changes nothing.
     void StampRoundDab(double cx, double cy, double r, uint32_t color, uint8_t alpha, bool hard, double softness);
+
+    // The stroke renderer (CMangaBrush_Stroke.cpp). DrawStroke walks the
+    // stroke from point position `from` to `to`, placing dabs of the set
+    // kind by the brush's spacing, composes the touched rectangle into the
+    // layer, writes it to `area` and adds it to the stroke's drawn area; true
+    // when anything was drawn. A call that begins before the previous one
+    // ended restarts the stroke (StartStroke, forced first dab). Nothing is
+    // drawn for from >= to or a stroke without a brush or points, and `area`
+    // is then left empty.
+    bool DrawStroke(CBrushStroke& stroke, NRECT& area, const TBrushDrawOption& option, int32_t from, int32_t to);
+    // The newest segment of a live stroke that has become final: the one
+    // ending two points (curve) or one point before the newest, smoothed
+    // first when the stroke smooths its tail and `correct` is set. False
+    // while the stroke is too short.
+    bool DrawStrokeTail(CBrushStroke& stroke, NRECT& area, const TBrushDrawOption& option, bool correct);
+    // Once per stroke: the watercolour's paint pick-up, the script stroke
+    // count, the first spacing point.
+    void StartStroke(CBrushStroke& stroke, const TBrushDrawOption& option);
 
     // Shape fills (CMangaBrush_Fill.cpp) into the set target, in layer
     // pixels: one polygon by the non-zero rule, a contour set by the

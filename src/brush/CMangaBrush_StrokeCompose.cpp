@@ -1,0 +1,193 @@
+#include "brush/StrokeDabs.h"
+
+#include "brush/CBrushInfo.h"
+#include "brush/CMangaBrush.h"
+#include "brush/ColorInk.h"
+#include "brush/DabKernels.h"
+#include "brush/TBrushDrawOption.h"
+#include "filters/GaussianBlur.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "util/SafeTrunc.h"
+
+namespace kiln {
+
+namespace {
+
+// The masks and the colour work image sit at the layer offset; every blit
+// between them and the layer reads the same rectangle moved by it.
+struct TComposeArea {
+    int32_t x, y, w, h; // layer pixels
+    int32_t ox, oy;
+};
+
+template <class Tile> void Restore(Tile* layer, const Tile* base, const TComposeArea& a)
+{
+    if (!layer || !base)
+        return;
+    typename Tile::BltInfo copy;
+    copy.op = BltOp::Copy;
+    layer->Blt(copy, a.x, a.y, *base, a.x, a.y, a.w, a.h);
+}
+
+void Paint32(CImageTile32& layer, const CImageTile8* mask, const TComposeArea& a, BltOp op, uint32_t colour)
+{
+    if (!mask)
+        return;
+    TBltInfo32 info;
+    info.op = op;
+    info.paintColor = colour;
+    layer.BltTile8(info, a.x, a.y, *mask, a.x + a.ox, a.y + a.oy, a.w, a.h);
+}
+
+void Paint8(CImageTile8& layer, const CImageTile8* mask, const TComposeArea& a, BltOp op, uint8_t value)
+{
+    if (!mask)
+        return;
+    TBltInfo8 info;
+    info.op = op;
+    info.paintValue = value;
+    layer.BltTrack(info, a.x, a.y, *mask, a.x + a.ox, a.y + a.oy, a.w, a.h);
+}
+
+// The blur radius of the blur pen; a strength of 0 still blurs a little.
+double BlurRadius(const CBrushInfo& info)
+{
+    const double b = info.property.values[0] * 0.01 * 2.0;
+    return b <= 0.0 ? 0.1 : b;
+}
+
+// The blur pen: the area grown by the kernel's reach is copied from the
+// base into the work image, blurred there through the coverage, and the
+// area copied back into the layer.
+template <class Tile>
+void ComposeBlur(Tile& layer, const Tile& base, Tile& work, CImageTile8& coverage, double radius, const TComposeArea& a)
+{
+    const int32_t grow = ClampedTrunc<int32_t>(3.5 * radius, 0, kMaxPixelCoord);
+    NRECT grown(a.x, a.y, a.w, a.h);
+    grown.Inflate(grow, grow);
+    typename Tile::BltInfo copy;
+    copy.op = BltOp::Copy;
+    work.Blt(copy, grown.x + a.ox, grown.y + a.oy, base, grown.x, grown.y, grown.width, grown.height);
+    TFilterScope scope;
+    scope.area = NRECT(grown.x + a.ox, grown.y + a.oy, grown.width, grown.height);
+    scope.mask = &coverage;
+    if constexpr (Tile::kIs32)
+        GaussianBlur32(scope, work, work, radius);
+    else
+        GaussianBlur8(scope, work, work, radius);
+    layer.Blt(copy, a.x, a.y, work, a.x + a.ox, a.y + a.oy, a.w, a.h);
+}
+
+void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& option, const TComposeArea& a)
+{
+    TBrushTarget32& t = b.target32;
+    if (!t.layer)
+        return;
+    const BltOp paint = b.protectAlpha ? BltOp::Normal : BltOp::NormalAlpha;
+    switch (b.kind) {
+    case 0:
+    case 10:
+    case 13:
+        Restore(t.layer, t.base, a);
+        Paint32(*t.layer, t.maskA, a, paint, option.foreColor);
+        break;
+    case 4:
+        Restore(t.layer, t.base, a);
+        Paint32(*t.layer, t.maskA, a, paint, option.foreColor);
+        Paint32(*t.layer, t.maskB, a, paint, option.backColor);
+        break;
+    case 8:
+    case 9:
+        Restore(t.layer, t.base, a);
+        if (t.colorWork) {
+            TBltInfo32 over;
+            over.op = paint;
+            t.layer->Blt(over, a.x, a.y, *t.colorWork, a.x + a.ox, a.y + a.oy, a.w, a.h);
+        }
+        break;
+    case 1:
+    case 11:
+        Restore(t.layer, t.base, a);
+        Paint32(*t.layer, t.maskA, a, BltOp::Erase, option.foreColor);
+        break;
+    case 7:
+        Restore(t.layer, t.base, a);
+        if (t.base && t.maskA)
+            CopyShiftedThroughMask32(*t.layer, *t.base, a.x, a.y, a.w, a.h, *t.maskA, info.cloneOffsetX,
+                info.cloneOffsetY, a.ox, a.oy);
+        break;
+    case 5:
+        if (t.base && t.colorWork && t.maskA)
+            ComposeBlur(*t.layer, *t.base, *t.colorWork, *t.maskA, BlurRadius(info), a);
+        break;
+    default:
+        break;
+    }
+}
+
+void Compose8(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& option, const TComposeArea& a)
+{
+    TBrushTarget8& t = b.target8;
+    if (!t.layer)
+        return;
+    switch (b.kind) {
+    case 0:
+    case 9:
+    case 10:
+    case 13:
+        Restore(t.layer, t.base, a);
+        Paint8(*t.layer, t.maskA, a, BltOp::PaintValue, ColorInk(option.foreColor));
+        break;
+    case 4:
+        Restore(t.layer, t.base, a);
+        Paint8(*t.layer, t.maskA, a, BltOp::PaintValue, ColorInk(option.foreColor));
+        Paint8(*t.layer, t.maskB, a, BltOp::PaintValue, ColorInk(option.backColor));
+        break;
+    case 1:
+    case 11:
+        Restore(t.layer, t.base, a);
+        Paint8(*t.layer, t.maskA, a, BltOp::Subtract, 0);
+        break;
+    case 5:
+        if (t.base && t.maskB && t.maskA)
+            ComposeBlur(*t.layer, *t.base, *t.maskB, *t.maskA, BlurRadius(info), a);
+        break;
+    default:
+        break;
+    }
+}
+
+void Compose1(CMangaBrush& b, const TComposeArea& a)
+{
+    TBrushTarget1& t = b.target1;
+    if (!t.layer || b.kind != 4)
+        return;
+    Restore(t.layer, t.base, a);
+    TBltInfo1 info;
+    if (t.maskA) {
+        info.op = BltOp::Or;
+        t.layer->BltMask8Rect(info, a.x, a.y, *t.maskA, a.x + a.ox, a.y + a.oy, a.w, a.h);
+    }
+    if (t.maskB) {
+        info.op = BltOp::Subtract;
+        t.layer->BltMask8Rect(info, a.x, a.y, *t.maskB, a.x + a.ox, a.y + a.oy, a.w, a.h);
+    }
+}
+
+} // namespace
+
+void ComposeStroke(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area)
+{
+    const TComposeArea a { area.x, area.y, area.width, area.height, brush.layerOffsetX, brush.layerOffsetY };
+    if (brush.depth == 32)
+        Compose32(brush, info, option, a);
+    else if (brush.depth == 8)
+        Compose8(brush, info, option, a);
+    else if (brush.depth == 1)
+        Compose1(brush, a);
+}
+
+} // namespace kiln

@@ -1,0 +1,30 @@
+#pragma once
+#include "image/CImageTileFwd.h"
+#include "image/TFilterScope.h"
+
+namespace kiln {
+
+// Separable Gaussian blur of the scope's area (clipped to the image) with
+// integer tap weights trunc(64 exp(-i^2 / 2r^2)) for |i| <= trunc(3r). The
+// area's border acts as the image border: nothing outside bleeds in. The
+// 32-bit blur weights colour by alpha, so a lone pixel keeps its colour as
+// its alpha spreads. Rows and columns without content are skipped.
+//
+// Source and destination are one image or two of the same size. With a
+// mask, the destination first becomes a copy of the source and each pass
+// blends its result into the pixel through the mask (a partly selected
+// pixel is blended twice). Without one, only the columns of the area that
+// hold content after the horizontal pass are written, so a separate
+// destination must already hold the source's pixels (or zeros) elsewhere.
+// A radius that is not a positive number changes nothing. Returns 1.
+int GaussianBlur32(TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, double radius);
+int GaussianBlur8(TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, double radius);
+
+// The two passes with the caller's intermediate image, which is empty, or
+// an exact copy of the source when the scope has a mask.
+int GaussianBlurPasses32(TFilterScope& scope, const CImageTile32& source, CImageTile32& intermediate,
+    CImageTile32& destination, double radius);
+int GaussianBlurPasses8(TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate,
+    CImageTile8& destination, double radius);
+
+} // namespace kiln

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
+#include "util/NRECT.h"
+
+namespace kiln {
+
+// What a filter kernel works on, handed to it first by reference: the area
+// in pixels of the image given to the kernel (clipped by the kernel), the
+// selection strength that governs image pixel (x, y) at mask pixel
+// (x + maskX, y + maskY) (null: everything fully selected; outside the mask
+// or in an absent tile it reads 0), and the progress callback (null: no
+// reports). The caller owns it and the images; a kernel keeps no pointer.
+struct TFilterScope {
+    ProgressCallback progress = nullptr;
+    NRECT area;
+    const CImageTile8* mask = nullptr;
+    int32_t maskX = 0;
+    int32_t maskY = 0;
+};
+
+} // namespace kiln
