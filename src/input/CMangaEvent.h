@@ -5,11 +5,17 @@
 #include <vector>
 
 #include "brush/CMangaBrush.h"
+#include "brush/CStrokePoint.h"
+#include "brush/TBrushDrawOption.h"
+#include "brush/TStrokePoint.h"
+#include "engine/RefreshFlags.h"
 #include "input/CAnchorInfo.h"
 #include "input/CKeySequence.h"
 #include "input/TStrokeGuide.h"
 #include "input/TTransformHit.h"
 #include "util/CVector2.h"
+#include "image/CImageTileFwd.h"
+#include "util/NRECT.h"
 
 namespace kiln {
 
@@ -22,7 +28,9 @@ class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
 class IGuide3DSource;
-struct TStrokePoint;
+class IStrokeUndo;
+class CMangaLayer;
+class CViewWindow;
 class CViewWindow;
 struct TMangaToolMode;
 
@@ -116,6 +124,31 @@ public:
     // The active layer's offset; (0, 0) in quick-mask mode or without one.
     CVector2<double> StrokeOffset() const;
 
+    // The live brush stroke (CMangaEvent_Stroke.cpp). x, y of
+    // AddStrokeSample and EndStroke are window points, of ContinueStroke
+    // document points.
+    void AddStrokeSample(uint8_t button, double x, double y, bool force);
+    void ContinueStroke(TStrokePoint sample, bool force);
+    void RedrawStroke();
+    void SetStrokeOptions();
+    bool ChooseStrokeKind(const TStrokePoint& sample);
+    // Finishes the stroke (CMangaEvent_StrokeEnd.cpp): tail, correction,
+    // undo record, snapshot, stroke history; 0x2000 when it was recorded.
+    RefreshFlags EndStroke(TStrokePoint release);
+    // Ends a started stroke that cannot be committed: its pixels are taken
+    // back from the pre-edit snapshot and the stroke is cleared.
+    void AbandonStroke();
+    // A tablet is attached, open and its pen in proximity.
+    bool TabletActive() const;
+    // Stroke samples come from the mouse although a tablet is active.
+    bool UsesMouseSamples() const;
+
+    // The stroke steps of the press, move and release of the document
+    // window, in window points (CMangaEvent_StrokeDispatch.cpp).
+    RefreshFlags StrokePress(uint8_t pressButton, int32_t x, int32_t y);
+    RefreshFlags StrokeMove(int32_t x, int32_t y);
+    RefreshFlags StrokeRelease(int32_t x, int32_t y);
+
     const CMangaKeyState& KeyState() const { return *keyState; }
 
     CMangaView* view = nullptr;
@@ -190,8 +223,29 @@ public:
     TStrokeGuide guide;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
+    // Writes the undo record of a committed stroke; null records none
+    // (not owned).
+    IStrokeUndo* strokeUndo = nullptr;
+    // The points of a stroke on a vector layer, in document coordinates.
+    std::vector<CStrokePoint> strokePath;
 
 private:
+    // The draw option of the live stroke (liveSample: per-sample extras of
+    // the eraser, stamp and brush-tip display).
+    TBrushDrawOption StrokeDrawOption(bool liveSample) const;
+    CImageTile8* StrokeClipMask() const;
+    // Points the rasteriser at the active layer (or the quick mask) and its
+    // snapshot; false for a vector layer or no layer.
+    bool SetStrokeTarget();
+    // Copies the pre-edit snapshot back over a layer-coordinate area.
+    void RestoreStrokeArea(const NRECT& area);
+    // Whether the stroke's layer may be drawn on now.
+    bool StrokeLayerEditable() const;
+    // Refreshes a layer-coordinate rectangle of the view; Classic and
+    // Always first grow it by 64 pixels onto the 128 grid (Classic only in
+    // the classic display, whose scaled levels line up on that grid).
+    enum class GridAlign : uint8_t { None, Classic, Always };
+    void RedrawDocRect(NRECT rect, GridAlign align);
     template <typename Apply> void ConstrainStroke(CBrushStroke& stroke, Apply apply) const;
 };
 
