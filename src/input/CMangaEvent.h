@@ -34,6 +34,11 @@ class CViewWindow;
 class CViewWindow;
 struct TMangaToolMode;
 
+// The window-refresh rectangle of a layer-coordinate rectangle the stroke
+// drew: grown by 64 pixels onto the 128 grid when `grow`, then moved by the
+// layer offset.
+NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY);
+
 // The input handler of one document window: it turns the window's mouse,
 // key and tablet input into tool actions on the document and keeps the
 // interaction state those actions share. The attached objects (view, tool

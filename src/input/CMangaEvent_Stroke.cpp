@@ -175,17 +175,26 @@ void CMangaEvent::RestoreStrokeArea(const NRECT& area)
     }
 }
 
-void CMangaEvent::RedrawDocRect(NRECT rect, GridAlign align)
+NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
 {
-    if (!view || rect.IsNull() || rect.width <= 0 || rect.height <= 0)
-        return;
-    if (align == GridAlign::Always || (align == GridAlign::Classic && !view->IsDirectDisplay())) {
+    if (grow) {
         // The classic display's scaled levels line up on the 128 grid.
         rect.Inflate(64, 64);
         rect.ExpandToGridSquare(128);
     }
+    rect.x += offsetX;
+    rect.y += offsetY;
+    return rect;
+}
+
+void CMangaEvent::RedrawDocRect(NRECT rect, GridAlign align)
+{
+    if (!view || rect.IsNull() || rect.width <= 0 || rect.height <= 0)
+        return;
+    const bool grow = align == GridAlign::Always || (align == GridAlign::Classic && !view->IsDirectDisplay());
     const CVector2<double> offset = StrokeOffset();
-    view->RedrawRect(window, rect.x + int32_t(offset.x), rect.y + int32_t(offset.y), rect.width, rect.height);
+    const NRECT r = StrokeRefreshRect(rect, grow, int32_t(offset.x), int32_t(offset.y));
+    view->RedrawRect(window, r.x, r.y, r.width, r.height);
 }
 
 void CMangaEvent::AddStrokeSample(uint8_t sampleButton, double x, double y, bool force)
