@@ -5,6 +5,7 @@
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
+#include "view/CViewWindow.h"
 #include "view/FakeViewDocument.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,35 @@ TEST(CMangaEvent, NaviZoomAtScalesTheZoomWithinTheSteps)
     handler.NaviZoomAt(100, 100, 100); // zoom 0 is held to the smallest step
     EXPECT_DOUBLE_EQ(view.Info().Zoom(), view.Info().GetZoomStep(0));
     EXPECT_GT(view.Info().Zoom(), 0.0);
+}
+
+// Counts the frames that reach the window.
+class FrameCounter : public CViewWindow {
+public:
+    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++frames; }
+    void SetPixel(int32_t, int32_t, uint32_t) override {}
+    int frames = 0;
+};
+
+TEST(CMangaEvent, ZoomAtAndLeavingAHandDragShowAFrame)
+{
+    test::FakeViewDocument page(1000, 800, false);
+    CMangaView view;
+    view.SetDocument(&page);
+    view.SetViewSize(400, 300);
+    CMangaEvent handler;
+    handler.Attach(&view, nullptr, nullptr, nullptr, nullptr, nullptr);
+    FrameCounter window;
+    handler.window = &window;
+    handler.NaviZoomAt(500, 400, 10);
+    EXPECT_EQ(window.frames, 1);
+    handler.SetKeyMode(CMangaEvent::kKeyHandMove, 5, 5);
+    handler.SetKeyMode(CMangaEvent::kKeyNone, 0, 0);
+    EXPECT_EQ(window.frames, 1); // no button held: nothing to redraw
+    handler.SetKeyMode(CMangaEvent::kKeyHandRotate, 5, 5);
+    handler.buttonHeld = true;
+    handler.SetKeyMode(CMangaEvent::kKeyNone, 0, 0);
+    EXPECT_EQ(window.frames, 2);
 }
 
 } // namespace
