@@ -28,7 +28,6 @@ class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
 class IGuide3DSource;
-class IStrokeUndo;
 class CMangaLayer;
 class CViewWindow;
 class CViewWindow;
@@ -228,9 +227,6 @@ public:
     TStrokeGuide guide;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
-    // Writes the undo record of a committed stroke; null records none
-    // (not owned).
-    IStrokeUndo* strokeUndo = nullptr;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
 

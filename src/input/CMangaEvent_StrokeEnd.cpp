@@ -14,9 +14,9 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
 #include "engine/TMangaToolMode.h"
 #include "image/NoiseImage.h"
-#include "input/IStrokeUndo.h"
 #include "input/StrokeArea.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -185,11 +185,11 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
             if (brush.DrawStroke(stroke, drawn, option, 0, int32_t(stroke.points.size())))
                 area.Union(drawn);
             // The record covers both the old and the corrected pixels.
-            if (strokeUndo) {
+            if (undo) {
                 switch (layer->kind) {
-                case TLayerKind::Bits32: strokeUndo->PushPixels32(undo, engine->snapshot32, area, layerIndex, label); break;
-                case TLayerKind::Bits8: strokeUndo->PushPixels8(undo, engine->snapshot8, area, layerIndex, label); break;
-                case TLayerKind::Bits1: strokeUndo->PushPixels1(undo, engine->snapshot1, area, layerIndex, label); break;
+                case TLayerKind::Bits32: undo->PushPixels32(engine->snapshot32, area, layerIndex, label); break;
+                case TLayerKind::Bits8: undo->PushPixels8(engine->snapshot8, area, layerIndex, label); break;
+                case TLayerKind::Bits1: undo->PushPixels1(engine->snapshot1, area, layerIndex, label); break;
                 case TLayerKind::Vector: break;
                 }
             }
@@ -206,8 +206,8 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         } else if (quickMask) {
             CMangaSelect* selection = engine->GetActiveSelection();
             const int32_t index = selection ? engine->selections.objects.GetCurrentIndex() : -1;
-            if (strokeUndo)
-                strokeUndo->PushSelection(undo, engine->selectionSnapshot, area, index, 2, label);
+            if (undo)
+                undo->PushSelection(engine->selectionSnapshot, area, index, 2, label);
             if (selection) {
                 SettleArea(engine->selectionSnapshot, selection->mask, area);
                 selection->UpdateRect(area.x, area.y, area.width, area.height);
@@ -217,18 +217,18 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         } else {
             switch (layer->kind) {
             case TLayerKind::Bits32:
-                if (strokeUndo)
-                    strokeUndo->PushPixels32(undo, engine->snapshot32, area, layerIndex, label);
+                if (undo)
+                    undo->PushPixels32(engine->snapshot32, area, layerIndex, label);
                 SettleArea(engine->snapshot32, layer->pixels32, area);
                 break;
             case TLayerKind::Bits8:
-                if (strokeUndo)
-                    strokeUndo->PushPixels8(undo, engine->snapshot8, area, layerIndex, label);
+                if (undo)
+                    undo->PushPixels8(engine->snapshot8, area, layerIndex, label);
                 SettleArea(engine->snapshot8, layer->pixels8, area);
                 break;
             case TLayerKind::Bits1:
-                if (strokeUndo)
-                    strokeUndo->PushPixels1(undo, engine->snapshot1, area, layerIndex, label);
+                if (undo)
+                    undo->PushPixels1(engine->snapshot1, area, layerIndex, label);
                 SettleArea(engine->snapshot1, layer->pixels1, area);
                 break;
             case TLayerKind::Vector: break;

@@ -6,8 +6,10 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
 #include "engine/TMangaToolMode.h"
-#include "input/IStrokeUndo.h"
+#include "engine/TUndoData.h"
+#include "engine/UndoRedo.h"
 #include "platform/CTablet.h"
 #include "platform/KeyState.h"
 #include "support/ScratchFolder.h"
@@ -23,38 +25,13 @@
 namespace kiln {
 namespace {
 
-// Records what a commit asks of the undo store.
-class RecordingUndo : public IStrokeUndo {
+// Undo and redo here need no view of their own.
+class NoDisplay : public IUndoDisplay {
 public:
-    struct Push {
-        int depth;
-        NRECT rect;
-        int32_t index;
-        std::string caption;
-        bool beforeHadPixels;
-    };
-    std::vector<Push> pushes;
-
-    void PushPixels32(CMangaUndo*, const CImageTile32& before, const NRECT& rect, int32_t layer,
-        const std::string& caption) override
-    {
-        pushes.push_back({32, rect, layer, caption, before.HasAnyTile()});
-    }
-    void PushPixels8(CMangaUndo*, const CImageTile8& before, const NRECT& rect, int32_t layer,
-        const std::string& caption) override
-    {
-        pushes.push_back({8, rect, layer, caption, before.HasAnyTile()});
-    }
-    void PushPixels1(CMangaUndo*, const CImageTile1& before, const NRECT& rect, int32_t layer,
-        const std::string& caption) override
-    {
-        pushes.push_back({1, rect, layer, caption, before.HasAnyTile()});
-    }
-    void PushSelection(CMangaUndo*, const CImageTile8& before, const NRECT& rect, int32_t selection, uint8_t,
-        const std::string& caption) override
-    {
-        pushes.push_back({0, rect, selection, caption, before.HasAnyTile()});
-    }
+    void Layout(int32_t) override {}
+    void Redraw() override {}
+    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void CenterOnCanvas() override {}
 };
 
 class StrokeTest : public ::testing::Test {
@@ -66,7 +43,7 @@ protected:
     TMangaToolMode tool;
     CMangaControl control;
     CStrokeAnalyzer history;
-    RecordingUndo undo;
+    CMangaUndo undo;
     CMangaEvent handler;
 
     void SetUp() override
@@ -79,8 +56,7 @@ protected:
         view.SetViewSize(256, 256);
         view.Info().SetZoom(1.0);
         view.CenterOn(128, 128);
-        handler.Attach(&view, &tool, nullptr, &control, nullptr, &history);
-        handler.strokeUndo = &undo;
+        handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
         control.brushBuffer = 0;
         control.GetBrushInfo()->size = 6;
     }
@@ -127,12 +103,10 @@ TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
     EXPECT_GT(CountInk(), 0); // drawn while the button is held
     const RefreshFlags flags = Release({140, 50});
     EXPECT_EQ(flags, 0x2000u);
-    ASSERT_EQ(undo.pushes.size(), 1u);
-    EXPECT_EQ(undo.pushes[0].caption, "Brush (Ink)");
-    EXPECT_EQ(undo.pushes[0].depth, 32);
-    EXPECT_FALSE(undo.pushes[0].beforeHadPixels); // the record gets the pixels from before
-    EXPECT_TRUE(undo.pushes[0].rect.Contains(40, 40));
-    EXPECT_TRUE(undo.pushes[0].rect.Contains(139, 50));
+    ASSERT_EQ(undo.GetCount(), 1);
+    EXPECT_EQ(undo.PeekUndo()->caption, "Brush (Ink)");
+    EXPECT_TRUE(undo.PeekUndo()->rect.Contains(40, 40));
+    EXPECT_TRUE(undo.PeekUndo()->rect.Contains(139, 50));
     // The snapshot follows the layer, ready for the next stroke.
     for (int x = 30; x < 150; x += 7)
         EXPECT_EQ(doc.snapshot32.GetPixel(x, 45), Layer().pixels32.GetPixel(x, 45)) << x;
@@ -141,6 +115,34 @@ TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
     EXPECT_EQ(history.History().size(), 1u);
     EXPECT_FALSE(handler.strokeStarted);
     EXPECT_TRUE(control.stroke.points.empty());
+}
+
+TEST_F(StrokeTest, UndoAndRedoGiveThePixelsBack)
+{
+    auto pixels = [this] {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                all.push_back(Layer().pixels32.GetPixel(x, y));
+        return all;
+    };
+    Drag({{30, 30}, {90, 70}, {150, 90}, {200, 180}});
+    Release({200, 180});
+    const std::vector<uint32_t> first = pixels();
+    control.SetForeColor(0xFF2040C0u);
+    Drag({{30, 200}, {100, 120}, {180, 60}, {220, 30}});
+    Release({220, 30});
+    const std::vector<uint32_t> second = pixels();
+    ASSERT_NE(first, second);
+    NoDisplay display;
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(pixels(), first);
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(CountInk(), 0);
+    ExecuteUndoRedo(1, doc, undo, display);
+    EXPECT_EQ(pixels(), first);
+    ExecuteUndoRedo(1, doc, undo, display);
+    EXPECT_EQ(pixels(), second);
 }
 
 TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
@@ -152,7 +154,7 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
         Layer().prop.locked = false;
         tool.Clear();
         control.stroke.SetBrushInfo(control.GetBrushInfo());
-        undo.pushes.clear();
+        undo.Clear();
         Drag({{40, 40}, {80, 40}, {120, 40}, {160, 40}, {200, 40}});
         ASSERT_GT(CountInk(), 0);
         if (i == 0)
@@ -165,7 +167,7 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
             control.stroke.SetBrushInfo(nullptr);
         EXPECT_EQ(Release({200, 40}), 0u);
         EXPECT_EQ(CountInk(), 0);
-        EXPECT_TRUE(undo.pushes.empty());
+        EXPECT_FALSE(undo.CanUndo());
         EXPECT_FALSE(handler.strokeStarted);
         EXPECT_TRUE(control.stroke.points.empty());
     }
@@ -177,7 +179,7 @@ TEST_F(StrokeTest, ResetTakesBackAStartedStroke)
     ASSERT_GT(CountInk(), 0);
     handler.Reset(true);
     EXPECT_EQ(CountInk(), 0);
-    EXPECT_TRUE(undo.pushes.empty());
+    EXPECT_FALSE(undo.CanUndo());
     EXPECT_FALSE(handler.strokeStarted);
 }
 
@@ -248,10 +250,11 @@ TEST_F(StrokeTest, QuickMaskStrokeIsLabelledByItsMode)
     system.quickMaskMode = 1;
     Drag({{40, 80}, {80, 80}, {120, 80}, {160, 80}});
     Release({160, 80});
-    ASSERT_EQ(undo.pushes.size(), 2u);
-    EXPECT_EQ(undo.pushes[0].caption, "SelectPen");
-    EXPECT_EQ(undo.pushes[0].depth, 0);
-    EXPECT_EQ(undo.pushes[1].caption, "SelectErase");
+    ASSERT_EQ(undo.GetCount(), 2);
+    EXPECT_EQ(undo.PeekUndo()->caption, "SelectErase");
+    NoDisplay display;
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(undo.PeekUndo()->caption, "SelectPen");
     EXPECT_EQ(CountInk(), 0); // the layer is not touched
 }
 
@@ -261,7 +264,7 @@ TEST_F(StrokeTest, TabletStrokeRunsOutInATailUnlessItIsATap)
     tablet.open = true;
     tablet.inProximity = true;
     tablet.pressure = 0.6;
-    handler.Attach(&view, &tool, nullptr, &control, &tablet, &history);
+    handler.Attach(&view, &tool, &undo, &control, &tablet, &history);
     control.brushBuffer = 5;
     Drag({{40, 40}, {60, 40}, {80, 41}, {100, 43}, {120, 46}, {140, 50}});
     const size_t drawn = control.stroke.points.size();
