@@ -5,6 +5,7 @@
 #include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TMangaToolMode.h"
@@ -256,6 +257,22 @@ TEST_F(StrokeTest, QuickMaskStrokeIsLabelledByItsMode)
     ExecuteUndoRedo(0, doc, undo, display);
     EXPECT_EQ(undo.PeekUndo()->caption, "SelectPen");
     EXPECT_EQ(CountInk(), 0); // the layer is not touched
+}
+
+TEST_F(StrokeTest, ZInQuickMaskClearsTheSelection)
+{
+    system.quickMask = true;
+    doc.SnapshotActiveSelection();
+    const std::vector<DPoint> line {{40, 40}, {80, 40}, {120, 40}, {160, 40}};
+    Drag(line);
+    Release(line.back());
+    CMangaSelect& selection = *doc.GetActiveSelection();
+    ASSERT_EQ(selection.mask.GetPixel(80, 40), 255);
+    handler.keys.KeyDown('Z');
+    Drag(line);
+    Release(line.back());
+    EXPECT_EQ(selection.mask.GetPixel(80, 40), 0);
+    EXPECT_EQ(undo.PeekUndo()->caption, "SelectPen"); // the label follows the setting, not the key
 }
 
 TEST_F(StrokeTest, TabletStrokeRunsOutInATailUnlessItIsATap)
