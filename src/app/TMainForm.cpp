@@ -1,6 +1,8 @@
 #include "app/TMainForm.h"
 
 #include "app/ApplicationOptions.h"
+#include "app/MainMenu.h"
+#include "app/MenuState.h"
 #include "app/MainFormOwned.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSteps.h"
@@ -98,6 +100,8 @@ void TMainForm::CreateControls()
     MDIArea = new QMdiArea(this);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(MDIArea);
+    mainMenu = std::make_unique<TMainMenu>(*this);
+    ConnectMainMenu();
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
