@@ -81,27 +81,35 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             {"ViewZoom25Item", 0.25}, {"ViewZoom33Item", 1.0 / 3.0}, {"ViewZoom50Item", 0.5},
             {"ViewZoom66Item", 2.0 / 3.0}, {"ViewZoom100bItem", 1.0}, {"ViewZoom150Item", 1.5},
             {"ViewZoom200Item", 2.0}, {"ViewZoom300Item", 3.0}};
-        for (const auto& [name, zoom] : zooms)
-            h[name] = [zoom](TMainForm& m) { m.SetActiveZoom(zoom); };
+        // Plain copies: clang 14 cannot capture structured bindings.
+        for (const auto& entry : zooms) {
+            const double zoom = entry.second;
+            h[entry.first] = [zoom](TMainForm& m) { m.SetActiveZoom(zoom); };
+        }
         // A checked item that copies its mark into a setting, and one that
         // inverts the setting (its mark follows when the menu opens).
         const std::pair<const char*, bool CMangaSystem::*> copies[] = {{"ViewZoomFitItem", &CMangaSystem::FitZoom},
             {"ViewLayerPreviewItem", &CMangaSystem::LayerPreview}};
-        for (const auto& [name, field] : copies)
+        for (const auto& entry : copies) {
+            const char* name = entry.first;
+            bool CMangaSystem::*field = entry.second;
             h[name] = [name, field](TMainForm& m) {
                 if (m.system)
                     m.system->*field = m.mainMenu->Item(name)->isChecked();
                 RefreshAfterCommand(m);
             };
+        }
         const std::pair<const char*, bool CMangaSystem::*> inverts[] = {{"ViewRulerItem", &CMangaSystem::RulerShow},
             {"ViewAAItem", &CMangaSystem::RotAA}, {"ViewBrushsizeItem", &CMangaSystem::BrushsizeShow},
             {"ViewCheckerItem", &CMangaSystem::CheckerBG}, {"ViewEmphasisItem", &CMangaSystem::ActiveEmphasis}};
-        for (const auto& [name, field] : inverts)
-            h[name] = [field](TMainForm& m) {
+        for (const auto& entry : inverts) {
+            bool CMangaSystem::*field = entry.second;
+            h[entry.first] = [field](TMainForm& m) {
                 if (m.system)
                     Toggle(m.system->*field);
                 RefreshAfterCommand(m);
             };
+        }
         h["ViewGridItem"] = [](TMainForm& m) {
             if (m.system)
                 m.system->grid.GridShow = m.mainMenu->Item("ViewGridItem")->isChecked();
