@@ -427,6 +427,9 @@ void TMainForm::SetSelectIndicator(bool colour)
 void TMainForm::SetTabletMode(int mode)
 {
     tabletMode = mode;
+    // The marks follow at once, not only when the File menu next opens.
+    mainMenu->Item("FileTabletMode0Item")->setChecked(mode == 0);
+    mainMenu->Item("FileTabletMode1Item")->setChecked(mode == 1);
     FileTabletInitItemClick();
     RefreshAfterCommand(*this);
 }

@@ -7,6 +7,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 
+#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "platform/KeyState.h"
@@ -301,6 +302,26 @@ TEST_F(MainMenuTest, VersionBoxIsAsWideAsItsPictureAndNamesTheLibraries)
     for (const char* name : {"Boost", "LZ4", "libpng", "Lua", "Qt", "tinyxml", "zlib"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(text.contains(QStringLiteral("FastLZ")));
+}
+
+TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
+{
+    // No pen is listed offscreen: the whole submenu is disabled at start.
+    EXPECT_FALSE(Item("FileTabletItem")->isEnabled());
+    EXPECT_EQ(main->StatusText(0).toStdString(), "未连接数位板");
+
+    Item("FileTabletMode1Item")->trigger();
+    EXPECT_EQ(main->tabletMode, 1);
+    EXPECT_TRUE(Item("FileTabletMode1Item")->isChecked());
+    EXPECT_FALSE(Item("FileTabletMode0Item")->isChecked());
+    Item("FileTabletMode0Item")->trigger();
+    EXPECT_EQ(main->tabletMode, 0);
+    EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
+
+    Item("FileTabletMouseItem")->trigger();
+    EXPECT_TRUE(main->control->mouseCoordinates);
+    Item("FileTabletMouseItem")->trigger();
+    EXPECT_FALSE(main->control->mouseCoordinates);
 }
 
 TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)
