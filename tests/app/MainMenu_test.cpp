@@ -11,7 +11,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "platform/KeyState.h"
-#include "view/FakeViewDocument.h"
+#include "view/CEngineViewDocument.h"
 
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
@@ -77,12 +77,14 @@ protected:
     void TearDown() override
     {
         main.reset();
+        pages.clear();
         SetMenuCommands(nullptr);
         ClearKeyState();
         QDir::setCurrent(savedFolder);
     }
 
-    // A document window over a 1000 x 800 page of one 32-bit layer.
+    // A document window over a 1000 x 800 page of one 32-bit layer, shown
+    // as the engine settings' display priority says.
     TMDIChild* OpenWindow(const std::string& path)
     {
         TMDIChild* window = CreateDocumentWindow(*main, path);
@@ -90,7 +92,8 @@ protected:
         window->engine->Reset(1000, 800);
         window->engine->InsertLayer(0, TLayerKind::Bits32);
         window->engine->SetFilePath(path);
-        window->view.SetDocument(&page);
+        pages.push_back(std::make_unique<CEngineViewDocument>(*window->engine));
+        window->view.SetDocument(pages.back().get());
         window->view.SetViewSize(200, 100);
         return window;
     }
@@ -101,7 +104,7 @@ protected:
     test::ScratchFolder scratch;
     QString savedFolder;
     RecordingCommands commands;
-    test::FakeViewDocument page{1000, 800, false};
+    std::vector<std::unique_ptr<CEngineViewDocument>> pages;
     std::unique_ptr<TMainForm> main;
 };
 
