@@ -45,6 +45,10 @@ public:
     virtual void ZoomInStep(TMDIChild&) {}
     virtual void ZoomOutStep(TMDIChild&) {}
     virtual void UpdateStatusBar(TMDIChild&) {}
+    // Each panel's own position reset, in the order navigator, align, tool
+    // options, layer, object, fill object, brush, brush control, colour,
+    // palette, tool panel.
+    virtual void ResetPanelPositions(TMainForm&) {}
 };
 
 MenuCommands& GetMenuCommands();

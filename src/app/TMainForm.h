@@ -120,6 +120,7 @@ public:
     void FileTabletInitItemClick();
     void ActivateDocumentWindow(int index);
     void WindowTabSettingItemClick();
+    void WindowInitItemClick();
     void WindowCanvasFixItemClick();
     void HelpVersionItemClick();
 

@@ -17,6 +17,7 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/ProgressWindow.h"
+#include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@ namespace kiln {
 
 namespace {
 
+constexpr int kMsgResetWindows = 16;
 constexpr int kMsgTabletInit = 25;
 
 using Handler = std::function<void(TMainForm&)>;
@@ -126,6 +128,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["ViewOldItem"] = [](TMainForm& m) { m.SetDisplayPriority(false); };
         h["ViewNewItem"] = [](TMainForm& m) { m.SetDisplayPriority(true); };
         h["WindowTabSettingItem"] = [](TMainForm& m) { m.WindowTabSettingItemClick(); };
+        h["WindowInitItem"] = [](TMainForm& m) { m.WindowInitItemClick(); };
         h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };
         for (int i = 0; i < 5; ++i)
             h["MDIChildItem" + std::to_string(i)] = [i](TMainForm& m) { m.ActivateDocumentWindow(i); };
@@ -467,6 +470,15 @@ void TMainForm::WindowTabSettingItemClick()
 {
     if (auto* form = qobject_cast<TFormTab*>(FindForm("FormTab")))
         form->Edit(hidePanel);
+}
+
+void TMainForm::WindowInitItemClick()
+{
+    if (AppMessageBox(nullptr, GetMessageText(kMsgResetWindows), kIconInformation, kButtonsOkCancel) != kResultOk)
+        return;
+    GetMenuCommands().ResetPanelPositions(*this);
+    SetDefaultChildGeometry();
+    RefreshAfterCommand(*this);
 }
 
 void TMainForm::WindowCanvasFixItemClick()

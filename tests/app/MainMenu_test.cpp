@@ -11,6 +11,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "platform/KeyState.h"
+#include "platform/MessageBox.h"
 #include "view/CEngineViewDocument.h"
 
 #include "support/QtTestSuite.h"
@@ -52,6 +53,7 @@ public:
     }
     bool CanUndoNow(const TMDIChild&) override { return true; }
     void ZoomTo(TMDIChild&, double zoom) override { zooms.push_back(zoom); }
+    void ResetPanelPositions(TMainForm&) override { log.push_back("panels reset"); }
 
     std::set<std::string> provided{"EditUndoItem", "EditRedoItem", "ViewConstItem"};
     std::vector<std::string> log;
@@ -264,6 +266,32 @@ TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
     EXPECT_EQ(main->childWidth, 300);
     Open("WindowItem");
     EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
+}
+
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    MessageResult answer = kResultCancel;
+    std::vector<std::string> asked;
+};
+
+TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
+{
+    AnsweringBoxes boxes;
+    SetMessageBoxBackend(&boxes);
+    main->childLeft = 40;
+    for (const MessageResult answer : {kResultCancel, kResultOk}) {
+        boxes.answer = answer;
+        Item("WindowInitItem")->trigger();
+        EXPECT_EQ(main->childLeft, answer == kResultOk ? 0 : 40);
+    }
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, (std::vector<std::string>(2, "确实要初始化窗口位置吗？")));
+    EXPECT_EQ(commands.log, std::vector<std::string>{"panels reset"});
 }
 
 TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
