@@ -189,8 +189,6 @@ void TMainForm::ConnectMainMenu()
                 connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, found->second);
             continue;
         }
-        if (IsPendingMenuItem(name))
-            action->setEnabled(GetMenuCommands().Provides(name));
         connect(action, &QAction::triggered, this, [this, name] { RunMenuItem(name); });
         if (*kMenuRows[i].keys) {
             auto* shortcut = new QShortcut(action->shortcut(), this);
@@ -198,6 +196,7 @@ void TMainForm::ConnectMainMenu()
             connect(shortcut, &QShortcut::activated, this, [this, name] { RunMenuShortcut(name); });
         }
     }
+    // Pending submenus included.
     for (const TPendingMenuItem& pending : std::span(kPendingMenuItems, kPendingMenuItemCount))
         if (QAction* action = mainMenu->Item(pending.item))
             action->setEnabled(GetMenuCommands().Provides(pending.item));
