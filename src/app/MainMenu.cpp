@@ -168,9 +168,18 @@ TMainMenu::TMainMenu(QMainWindow& window)
         const QString name = QString::fromLatin1(row.name);
         const QString caption = QString::fromUtf8(row.caption);
         QMenu* parent = *row.parent ? Submenu(row.parent) : nullptr;
+        QAction* action = Existing(parent, name);
+        if (action) {
+            // Made by the road that owns it, with its own handler.
+            adopted.insert(row.name);
+            if (QMenu* menu = action->menu())
+                menus.emplace(row.name, menu);
+            items.emplace(row.name, action);
+            parents.emplace(row.name, row.parent);
+            continue;
+        }
         if (parent && (row.flags & kMenuSeparatorBefore))
             parent->addSeparator();
-        QAction* action = nullptr;
         if (row.flags & kMenuSubmenu) {
             QMenu* menu = parent ? parent->addMenu(caption) : bar->addMenu(caption);
             menu->setObjectName(name);
@@ -193,6 +202,20 @@ TMainMenu::TMainMenu(QMainWindow& window)
         items.emplace(row.name, action);
         parents.emplace(row.name, row.parent);
     }
+}
+
+QAction* TMainMenu::Existing(QMenu* parent, const QString& name) const
+{
+    const QList<QAction*> actions = parent ? parent->actions() : bar->actions();
+    for (QAction* action : actions)
+        if (action->objectName() == name || (action->menu() && action->menu()->objectName() == name))
+            return action;
+    return nullptr;
+}
+
+bool TMainMenu::IsAdopted(std::string_view name) const
+{
+    return adopted.count(name) != 0;
 }
 
 QAction* TMainMenu::Item(std::string_view name) const

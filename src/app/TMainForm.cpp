@@ -100,8 +100,6 @@ void TMainForm::CreateControls()
     MDIArea = new QMdiArea(this);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(MDIArea);
-    mainMenu = std::make_unique<TMainMenu>(*this);
-    ConnectMainMenu();
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -137,6 +135,10 @@ void TMainForm::CreateControls()
 
 void TMainForm::FormCreate()
 {
+    // The menu tree, around any menu the controls already put in the bar,
+    // before any step fills or changes it.
+    mainMenu = std::make_unique<TMainMenu>(*this);
+    ConnectMainMenu();
     RunShellStep(*this, TShellStep::InstallApplicationHooks);
     DetectCpuFeatures(&ApplicationOptions()->cpuLevel);
     GetTimingRecord().enabled = 1;

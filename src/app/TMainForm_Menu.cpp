@@ -189,6 +189,8 @@ void TMainForm::ConnectMainMenu()
                 connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, found->second);
             continue;
         }
+        if (mainMenu->IsAdopted(name))
+            continue;
         connect(action, &QAction::triggered, this, [this, name] { RunMenuItem(name); });
         if (*kMenuRows[i].keys) {
             auto* shortcut = new QShortcut(action->shortcut(), this);

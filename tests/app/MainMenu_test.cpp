@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,6 +123,8 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         const TMenuRow& row = kMenuRows[i];
         QAction* action = Item(row.name);
         ASSERT_NE(action, nullptr) << row.name;
+        if (main->mainMenu->IsAdopted(row.name))
+            continue; // as its own road made it
         EXPECT_EQ(action->objectName(), row.name);
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.keys))) << row.name;
     }
@@ -144,6 +147,28 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         EXPECT_EQ(Item(c.item)->text().toStdString(), c.caption) << c.item;
     EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
     EXPECT_EQ(Item("ViewZoom12Item")->parent(), main->mainMenu->Submenu("ViewConstItem"));
+}
+
+TEST_F(MainMenuTest, AMenuAlreadyInTheBarIsCompletedNotRepeated)
+{
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("FileItem"));
+    QAction* open = file->addAction(QStringLiteral("打开(&O)..."));
+    open->setObjectName(QStringLiteral("FileOpenItem"));
+    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    const TMainMenu menu(window);
+
+    EXPECT_EQ(window.menuBar()->actions().size(), 7);
+    EXPECT_EQ(menu.Submenu("FileItem"), file);
+    EXPECT_EQ(menu.Item("FileOpenItem"), open);
+    EXPECT_TRUE(menu.IsAdopted("FileOpenItem"));
+    EXPECT_EQ(open->shortcutContext(), Qt::WindowShortcut); // its own key stays as it was
+    EXPECT_EQ(file->actions().front(), open);
+    ASSERT_NE(menu.Item("FileQuitItem"), nullptr);
+    EXPECT_EQ(menu.Item("FileQuitItem")->parent(), file);
+    EXPECT_FALSE(menu.IsAdopted("FileQuitItem"));
+    EXPECT_EQ(menu.TopMenuOf("FileTabletMouseItem"), "FileItem");
 }
 
 TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
