@@ -1,6 +1,8 @@
 #include "app/FormTable.h"
 
 #include "app/ApplicationOptions.h"
+#include "app/TAboutBox.h"
+#include "app/TFormTab.h"
 #include "app/TFormLast.h"
 #include "app/TFormProgress.h"
 #include "platform/ProgressWindow.h"
@@ -26,6 +28,16 @@ QWidget* MakeNew(TMainForm& main)
     return form;
 }
 
+QWidget* MakeAbout(TMainForm& main)
+{
+    return new TAboutBox(&main);
+}
+
+QWidget* MakeTab(TMainForm& main)
+{
+    return new TFormTab(&main);
+}
+
 QWidget* MakeLast(TMainForm& main)
 {
     auto* form = new TFormLast(&main);
@@ -40,7 +52,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TMainForm", "MainForm", false, nullptr}, // made first, by the application
     {"TFormProgress", "FormProgress", false, &MakeProgress},
     {"TFormResource", "FormResource", false, nullptr},
-    {"TAboutBox", "AboutBox", false, nullptr},
+    {"TAboutBox", "AboutBox", false, &MakeAbout},
     {"TFormNavi", "FormNavi", true, nullptr},
     {"TFormLayer", "FormLayer", true, nullptr},
     {"TFormObject", "FormObject", true, nullptr},
@@ -86,7 +98,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObject3DProperty", "FormObject3DProperty", false, nullptr},
     {"TFormEnv", "FormEnv", false, nullptr},
     {"TFormTextureName", "FormTextureName", false, nullptr},
-    {"TFormTab", "FormTab", false, nullptr},
+    {"TFormTab", "FormTab", false, &MakeTab},
     {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
     {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
     {"TFormFilterContrast", "FormFilterContrast", false, nullptr},

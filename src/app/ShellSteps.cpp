@@ -43,11 +43,17 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         return;
     // TODO: each of these runs its owner's call once the owner is in the
     // program; PENDING.md lists what each waits for.
+    case TShellStep::FillMenuTables:
+        main.FillMenuTables();
+        return;
+    case TShellStep::AppendMenuShortcutTexts:
+        main.AppendMenuShortcutTexts();
+        return;
+    case TShellStep::DisableTabletMenu:
+        main.DisableTabletMenu();
+        return;
     case TShellStep::InstallApplicationHooks:
     case TShellStep::EnumerateFonts:
-    case TShellStep::FillMenuTables:
-    case TShellStep::AppendMenuShortcutTexts:
-    case TShellStep::DisableTabletMenu:
     case TShellStep::LoadSettings:
     case TShellStep::LoadShortcuts:
     case TShellStep::ResetPanelPositions:

@@ -1,6 +1,8 @@
 #include "app/TMainForm.h"
 
 #include "app/ApplicationOptions.h"
+#include "app/MainMenu.h"
+#include "app/MenuState.h"
 #include "app/MainFormOwned.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSteps.h"
@@ -148,6 +150,10 @@ void TMainForm::CreateControls()
 
 void TMainForm::FormCreate()
 {
+    // The menu tree, around any menu the controls already put in the bar,
+    // before any step fills or changes it.
+    mainMenu = std::make_unique<TMainMenu>(*this);
+    ConnectMainMenu();
     RunShellStep(*this, TShellStep::InstallApplicationHooks);
     DetectCpuFeatures(&ApplicationOptions()->cpuLevel);
     GetTimingRecord().enabled = 1;

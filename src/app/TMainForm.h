@@ -6,8 +6,9 @@
 #include <QCursor>
 #include <QMainWindow>
 #include <array>
-#include <memory>
+#include <map>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ class CMangaControl;
 class CMangaSystem;
 class CTablet;
 class TDocumentWindows;
+class TMainMenu;
+struct TMenuFacts;
+struct TItemState;
 
 // Where a start finds its program folder and the file it was given.
 struct TStartInfo {
@@ -90,6 +94,44 @@ public:
     // File > Open: the open dialog in the folder of the last opened file.
     void FileOpenItemClick();
 
+    // The main menu (TMainForm_Menu.cpp): every item runs through
+    // RunMenuItem; a key first decides the state of the item's menu.
+    void RunMenuItem(const std::string& name);
+    void RunMenuShortcut(const std::string& name);
+    // State of the Edit, Select, Filter, View and Window menus, decided
+    // each time one opens.
+    void EditItemClick();
+    void SelectItemClick();
+    void FilterItemClick();
+    void ViewItemClick();
+    void WindowItemClick();
+    TMenuFacts GatherMenuFacts() const;
+    // Start-up steps of the menu.
+    void FillMenuTables();
+    void AppendMenuShortcutTexts();
+    void DisableTabletMenu();
+    // Commands shared by several items.
+    void EditUndoRedo(int mode);
+    void SetActiveZoom(double zoom);
+    void ChangeViewOrientation(int kind);
+    void SetDisplayPriority(bool pixelFirst);
+    void SetSelectIndicator(bool colour);
+    void SetTabletMode(int mode);
+    bool ReinitTablet();
+    void FileTabletInitItemClick();
+    void ActivateDocumentWindow(int index);
+    void WindowTabSettingItemClick();
+    void WindowInitItemClick();
+    void WindowCanvasFixItemClick();
+    void HelpVersionItemClick();
+
+    std::unique_ptr<TMainMenu> mainMenu;
+    // The panels the hidden-panel command folds away: navigator, layer,
+    // object, brush, brush control, colour, palette, tool, tool options,
+    // align.
+    std::array<bool, 10> hidePanel{true, true, true, true, true, true, true, true, true, true};
+    bool panelsShown = true;
+
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;
     CMangaControl* control = nullptr;
@@ -148,6 +190,8 @@ private:
     void CreateControls();
     void DecideSettingsFiles();
     void LoadCursors();
+    void ConnectMainMenu();
+    void ApplyMenuState(const std::map<std::string, TItemState, std::less<>>& state);
 
     std::array<QLabel*, 2> statusPanels{};
     std::array<QCursor, 67> cursors;

@@ -410,15 +410,16 @@ TEST_F(RefreshDispatchTest, PanelsStartBelowTheCaptionAndMenu)
     main->show();
     const int top = main->geometry().top();
     EXPECT_EQ(main->ClampBelowMenu(top + 500), top + 500);
-    EXPECT_EQ(main->ClampBelowMenu(-10000), top + 8);
 
+    // The main menu is there from the start.
     QMenuBar* menu = main->menuBar();
-    menu->addMenu(QStringLiteral("File"));
     QApplication::processEvents();
     ASSERT_GT(menu->height(), 0);
     const int menuBottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
     EXPECT_EQ(main->ClampBelowMenu(-10000), menuBottom + 8);
     EXPECT_EQ(main->ClampBelowMenu(menuBottom + 8 + 1), menuBottom + 9);
+    menu->hide();
+    EXPECT_EQ(main->ClampBelowMenu(-10000), top + 8);
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+
+namespace kiln {
+
+// One row of the menu tree: the item's name (its QAction's object name),
+// the submenu it sits in (empty for the menu bar), its caption and key.
+struct TMenuRow {
+    const char* name;
+    const char* parent;
+    const char* caption;
+    // A Qt key sequence ("Ctrl+Z"); empty for none.
+    const char* keys;
+    uint8_t flags;
+};
+enum TMenuRowFlag : uint8_t {
+    kMenuSubmenu = 1,
+    kMenuCheckable = 2,
+    kMenuChecked = 4,
+    kMenuSeparatorBefore = 8,
+    kMenuHidden = 16,
+};
+
+extern const TMenuRow kMenuRows[];
+extern const int kMenuRowCount;
+
+// The main window's menu bar built from kMenuRows. Every item, submenu
+// included, is a QAction found by its name. Keys show in the menu but run
+// through the owner's shortcuts (see TMainForm_Menu.cpp), so the state of a
+// menu is decided before its command runs, as when the menu is opened.
+// A menu or item that is already in the bar under its name (the File menu
+// of the open and save roads) is taken as it is, handler and key included,
+// and the rows it lacks are added to it.
+class TMainMenu {
+public:
+    explicit TMainMenu(QMainWindow& window);
+
+    QMenuBar* Bar() const { return bar; }
+    // Null for a name that is not in the tree.
+    QAction* Item(std::string_view name) const;
+    QMenu* Submenu(std::string_view name) const;
+    // The top-level menu an item lies under ("EditItem"), or empty.
+    std::string TopMenuOf(std::string_view name) const;
+    // The item was in the bar before the menu was built.
+    bool IsAdopted(std::string_view name) const;
+
+    // The document list of the Window menu (MDIChildItem0 to 4), filled at
+    // start-up.
+    std::array<QAction*, 5> windowItems{};
+
+private:
+    QAction* Existing(QMenu* parent, const QString& name) const;
+
+    QMenuBar* bar = nullptr;
+    std::set<std::string, std::less<>> adopted;
+    std::map<std::string, QAction*, std::less<>> items;
+    std::map<std::string, QMenu*, std::less<>> menus;
+    std::map<std::string, std::string, std::less<>> parents;
+};
+
+} // namespace kiln

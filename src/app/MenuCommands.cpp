@@ -1,0 +1,73 @@
+#include "app/MenuCommands.h"
+
+#include <iterator>
+
+namespace kiln {
+
+namespace {
+constexpr const char* kEditCommands = "edit, selection and canvas commands";
+constexpr const char* kFilters = "filter dialogs";
+constexpr const char* kPanels = "tool panels";
+constexpr const char* kDocWindow = "document window zoom and undo";
+} // namespace
+
+// clang-format off
+const TPendingMenuItem kPendingMenuItems[] = {
+    {"FileRasterNewItem", kEditCommands}, {"FileRasterCopyItem", kEditCommands},
+    {"FilePrintSetItem", "printing"}, {"FilePrintItem", "printing"},
+    {"FileTwainItem", "scanner import"}, {"FileCaptureDeviceItem", "device capture"},
+    {"FileEnvItem", "preferences dialog"},
+    {"EditUndoItem", kDocWindow}, {"EditRedoItem", kDocWindow},
+    {"EditCutItem", kEditCommands}, {"EditCopyItem", kEditCommands}, {"EditCopyCombinedItem", kEditCommands},
+    {"EditPasteItem", kEditCommands}, {"EditFillItem", kEditCommands}, {"EditFillPatternItem", kEditCommands},
+    {"EditClearItem", kEditCommands}, {"EditSelectCutItem", kEditCommands}, {"EditResampleItem", kEditCommands},
+    {"EditResizeItem", kEditCommands}, {"EditRotateRightItem", kEditCommands},
+    {"EditRotateLeftItem", kEditCommands}, {"EditRotate180Item", kEditCommands},
+    {"EditRotateMirrorItem", kEditCommands}, {"EditRotateUpsideItem", kEditCommands},
+    {"EditLayerCombineItem", kEditCommands}, {"EditDraftDeleteItem", kEditCommands},
+    {"SelectAllItem", kEditCommands}, {"SelectClearItem", kEditCommands}, {"SelectInverseItem", kEditCommands},
+    {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
+    {"SelectRectItem", kEditCommands}, {"SelectConvertItem", kEditCommands},
+    {"SelectConvertAddItem", kEditCommands}, {"SelectTransformItem", kEditCommands},
+    {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
+    {"FilterColorLevelItem", kFilters}, {"FilterColorTonecurveItem", kFilters},
+    {"FilterColorChannelItem", kFilters}, {"FilterColorHSVItem", kFilters}, {"FilterColorBalanceItem", kFilters},
+    {"FilterColorMonoYItem", kFilters}, {"FilterColorMonoRGBItem", kFilters}, {"FilterColorPosterItem", kFilters},
+    {"FilterBlurGaussItem", kFilters}, {"FilterBlurMotionItem", kFilters}, {"FilterBlurRadialItem", kFilters},
+    {"FilterPixelMosaicItem", kFilters}, {"FilterPixelNoiseItem", kFilters}, {"FilterDrawConcentItem", kFilters},
+    {"FilterDrawRyusenItem", kFilters}, {"FilterDrawUniItem", kFilters}, {"FilterDrawCloudItem", kFilters},
+    {"FilterDrawSandItem", kFilters},
+    {"ViewZoomInItem", kDocWindow}, {"ViewZoomOutItem", kDocWindow}, {"ViewConstItem", kDocWindow},
+    {"ViewGridSetItem", kEditCommands},
+    {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
+    {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
+    {"WindowPaletteItem", kPanels}, {"WindowTabItem", kPanels},
+    {"HelpOnlineItem", "the help page address"},
+};
+// clang-format on
+const int kPendingMenuItemCount = static_cast<int>(std::size(kPendingMenuItems));
+
+bool IsPendingMenuItem(std::string_view item)
+{
+    for (const TPendingMenuItem& entry : kPendingMenuItems)
+        if (item == entry.item)
+            return true;
+    return false;
+}
+
+namespace {
+MenuCommands g_defaultCommands;
+MenuCommands* g_commands = nullptr;
+} // namespace
+
+MenuCommands& GetMenuCommands()
+{
+    return g_commands ? *g_commands : g_defaultCommands;
+}
+
+void SetMenuCommands(MenuCommands* commands)
+{
+    g_commands = commands;
+}
+
+} // namespace kiln

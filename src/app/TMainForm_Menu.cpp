@@ -1,0 +1,509 @@
+// The main menu's handlers: how each item reaches its command, the state
+// of the five menus that decide it when they open, and the shortcuts.
+#include "app/TMainForm.h"
+
+#include "app/MainMenu.h"
+#include "app/MenuCommands.h"
+#include "app/MenuState.h"
+#include "app/RefreshDispatch.h"
+#include "app/TAboutBox.h"
+#include "app/TFormTab.h"
+#include "app/TMDIChild.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "platform/CTablet.h"
+#include "platform/Cursor.h"
+#include "platform/KeyState.h"
+#include "platform/ProgressWindow.h"
+#include "util/AppMessageBox.h"
+#include "util/MessageCatalogue.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <map>
+#include <span>
+
+namespace kiln {
+
+namespace {
+
+constexpr int kMsgResetWindows = 16;
+constexpr int kMsgTabletInit = 25;
+
+using Handler = std::function<void(TMainForm&)>;
+
+void Toggle(bool& flag)
+{
+    flag = !flag;
+}
+
+// The items whose handler is a few words, by name; the longer ones are
+// members of the main window below.
+const std::map<std::string, Handler, std::less<>>& Handlers()
+{
+    static const std::map<std::string, Handler, std::less<>> handlers = [] {
+        std::map<std::string, Handler, std::less<>> h;
+        h["FileNewItem"] = [](TMainForm& m) { m.FileNewItemClick(); };
+        h["FileOpenItem"] = [](TMainForm& m) { m.FileOpenItemClick(); };
+        h["FileCaptureDesktopItem"] = [](TMainForm& m) { m.TimerCapture->start(); };
+        h["FileTabletInitItem"] = [](TMainForm& m) { m.FileTabletInitItemClick(); };
+        h["FileTabletMode0Item"] = [](TMainForm& m) { m.SetTabletMode(0); };
+        h["FileTabletMode1Item"] = [](TMainForm& m) { m.SetTabletMode(1); };
+        h["FileTabletMouseItem"] = [](TMainForm& m) {
+            const bool on = m.mainMenu->Item("FileTabletMouseItem")->isChecked();
+            if (m.control)
+                m.control->mouseCoordinates = on;
+            RefreshAfterCommand(m);
+        };
+        h["FileQuitItem"] = [](TMainForm& m) { m.close(); };
+        h["EditUndoItem"] = [](TMainForm& m) { m.EditUndoRedo(0); };
+        h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
+        h["SelectAntsItem"] = [](TMainForm& m) { m.SetSelectIndicator(false); };
+        h["SelectColorItem"] = [](TMainForm& m) { m.SetSelectIndicator(true); };
+        h["ViewZoomInItem"] = [](TMainForm& m) {
+            if (TMDIChild* w = ActiveDocumentWindow(m))
+                GetMenuCommands().ZoomInStep(*w);
+        };
+        h["ViewZoomOutItem"] = [](TMainForm& m) {
+            if (TMDIChild* w = ActiveDocumentWindow(m))
+                GetMenuCommands().ZoomOutStep(*w);
+        };
+        const std::pair<const char*, double> zooms[] = {{"ViewZoom100Item", 1.0}, {"ViewZoom12Item", 0.125},
+            {"ViewZoom25Item", 0.25}, {"ViewZoom33Item", 1.0 / 3.0}, {"ViewZoom50Item", 0.5},
+            {"ViewZoom66Item", 2.0 / 3.0}, {"ViewZoom100bItem", 1.0}, {"ViewZoom150Item", 1.5},
+            {"ViewZoom200Item", 2.0}, {"ViewZoom300Item", 3.0}};
+        // Plain copies: clang 14 cannot capture structured bindings.
+        for (const auto& entry : zooms) {
+            const double zoom = entry.second;
+            h[entry.first] = [zoom](TMainForm& m) { m.SetActiveZoom(zoom); };
+        }
+        // A checked item that copies its mark into a setting, and one that
+        // inverts the setting (its mark follows when the menu opens).
+        const std::pair<const char*, bool CMangaSystem::*> copies[] = {{"ViewZoomFitItem", &CMangaSystem::FitZoom},
+            {"ViewLayerPreviewItem", &CMangaSystem::LayerPreview}};
+        for (const auto& entry : copies) {
+            const char* name = entry.first;
+            bool CMangaSystem::*field = entry.second;
+            h[name] = [name, field](TMainForm& m) {
+                if (m.system)
+                    m.system->*field = m.mainMenu->Item(name)->isChecked();
+                RefreshAfterCommand(m);
+            };
+        }
+        const std::pair<const char*, bool CMangaSystem::*> inverts[] = {{"ViewRulerItem", &CMangaSystem::RulerShow},
+            {"ViewAAItem", &CMangaSystem::RotAA}, {"ViewBrushsizeItem", &CMangaSystem::BrushsizeShow},
+            {"ViewCheckerItem", &CMangaSystem::CheckerBG}, {"ViewEmphasisItem", &CMangaSystem::ActiveEmphasis}};
+        for (const auto& entry : inverts) {
+            bool CMangaSystem::*field = entry.second;
+            h[entry.first] = [field](TMainForm& m) {
+                if (m.system)
+                    Toggle(m.system->*field);
+                RefreshAfterCommand(m);
+            };
+        }
+        h["ViewGridItem"] = [](TMainForm& m) {
+            if (m.system)
+                m.system->grid.GridShow = m.mainMenu->Item("ViewGridItem")->isChecked();
+            RefreshAfterCommand(m);
+        };
+        h["ViewPixelGridItem"] = [](TMainForm& m) {
+            if (m.system)
+                m.system->grid.GridZoomEnabled = m.mainMenu->Item("ViewPixelGridItem")->isChecked();
+            RefreshAfterCommand(m);
+        };
+        h["ViewMirrorItem"] = [](TMainForm& m) { m.ChangeViewOrientation(0); };
+        h["ViewRotEndItem"] = [](TMainForm& m) { m.ChangeViewOrientation(1); };
+        h["ViewAllEndItem"] = [](TMainForm& m) { m.ChangeViewOrientation(2); };
+        h["ViewOldItem"] = [](TMainForm& m) { m.SetDisplayPriority(false); };
+        h["ViewNewItem"] = [](TMainForm& m) { m.SetDisplayPriority(true); };
+        h["WindowTabSettingItem"] = [](TMainForm& m) { m.WindowTabSettingItemClick(); };
+        h["WindowInitItem"] = [](TMainForm& m) { m.WindowInitItemClick(); };
+        h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };
+        for (int i = 0; i < 5; ++i)
+            h["MDIChildItem" + std::to_string(i)] = [i](TMainForm& m) { m.ActivateDocumentWindow(i); };
+        h["HelpFolderItem"] = [](TMainForm& m) {
+            const SavedCursor cursor = SetWaitCursor();
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m.settingsFolder)));
+            RestoreCursor(cursor);
+        };
+        h["HelpVersionItem"] = [](TMainForm& m) { m.HelpVersionItemClick(); };
+        return h;
+    }();
+    return handlers;
+}
+
+// The five menus whose state is decided when they open.
+using StateHandler = void (TMainForm::*)();
+const std::map<std::string, StateHandler, std::less<>> kStateHandlers = {
+    {"EditItem", &TMainForm::EditItemClick},
+    {"SelectItem", &TMainForm::SelectItemClick},
+    {"FilterItem", &TMainForm::FilterItemClick},
+    {"ViewItem", &TMainForm::ViewItemClick},
+    {"WindowItem", &TMainForm::WindowItemClick},
+};
+
+bool HasPixels(const CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return layer.mipmap32.Base() && layer.mipmap32.Base()->HasAnyTile();
+    case TLayerKind::Bits8:
+        return layer.mipmap8.Base() && layer.mipmap8.Base()->HasAnyTile();
+    case TLayerKind::Bits1:
+        return layer.mipmap1.Base() && layer.mipmap1.Base()->HasAnyTile();
+    default:
+        return false;
+    }
+}
+
+std::vector<TMDIChild*> DocumentWindows(const TMainForm& main)
+{
+    std::vector<TMDIChild*> windows;
+    if (main.MDIArea)
+        for (QMdiSubWindow* sub : main.MDIArea->subWindowList())
+            if (auto* child = qobject_cast<TMDIChild*>(sub))
+                windows.push_back(child);
+    return windows;
+}
+
+} // namespace
+
+void TMainForm::ConnectMainMenu()
+{
+    for (int i = 0; i < kMenuRowCount; ++i) {
+        const std::string name = kMenuRows[i].name;
+        QAction* action = mainMenu->Item(name);
+        if (kMenuRows[i].flags & kMenuSubmenu) {
+            if (const auto found = kStateHandlers.find(name); found != kStateHandlers.end())
+                connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, found->second);
+            continue;
+        }
+        if (mainMenu->IsAdopted(name))
+            continue;
+        connect(action, &QAction::triggered, this, [this, name] { RunMenuItem(name); });
+        if (*kMenuRows[i].keys) {
+            auto* shortcut = new QShortcut(action->shortcut(), this);
+            shortcut->setObjectName(QString::fromStdString(name + "Shortcut"));
+            connect(shortcut, &QShortcut::activated, this, [this, name] { RunMenuShortcut(name); });
+        }
+    }
+    // Pending submenus included.
+    for (const TPendingMenuItem& pending : std::span(kPendingMenuItems, kPendingMenuItemCount))
+        if (QAction* action = mainMenu->Item(pending.item))
+            action->setEnabled(GetMenuCommands().Provides(pending.item));
+}
+
+void TMainForm::RunMenuItem(const std::string& name)
+{
+    MenuCommands& commands = GetMenuCommands();
+    if (IsPendingMenuItem(name) && !commands.Provides(name))
+        return;
+    if (const auto found = Handlers().find(name); found != Handlers().end())
+        found->second(*this);
+    else
+        commands.Run(*this, name);
+}
+
+void TMainForm::RunMenuShortcut(const std::string& name)
+{
+    // A key decides the state of its menu first, as opening the menu would,
+    // so that the command meets the same conditions either way.
+    if (const auto found = kStateHandlers.find(mainMenu->TopMenuOf(name)); found != kStateHandlers.end())
+        (this->*found->second)();
+    QAction* action = mainMenu->Item(name);
+    if (action && action->isEnabled())
+        action->trigger();
+}
+
+void TMainForm::ApplyMenuState(const TMenuState& state)
+{
+    MenuCommands& commands = GetMenuCommands();
+    for (const auto& [name, item] : state) {
+        QAction* action = mainMenu->Item(name);
+        if (!action)
+            continue;
+        if (item.enabled)
+            action->setEnabled(*item.enabled && (!IsPendingMenuItem(name) || commands.Provides(name)));
+        if (item.checked)
+            action->setChecked(*item.checked);
+        if (item.visible)
+            action->setVisible(*item.visible);
+        if (item.caption)
+            action->setText(QString::fromStdString(*item.caption));
+    }
+}
+
+TMenuFacts TMainForm::GatherMenuFacts() const
+{
+    TMenuFacts f;
+    if (ProgressWindow* progress = GetProgressWindow())
+        f.progressVisible = progress->IsProgressVisible();
+    if (system) {
+        f.selectIndicator = system->selectIndicator;
+        f.fitZoom = system->FitZoom;
+        f.ruler = system->RulerShow;
+        f.grid = system->grid.GridShow;
+        f.pixelGrid = system->grid.GridZoomEnabled;
+        f.brushOutline = system->BrushsizeShow;
+        f.emphasis = system->ActiveEmphasis;
+        f.checker = system->CheckerBG;
+        f.layerPreview = system->LayerPreview;
+        f.newView = system->NewView;
+        f.rotAA = system->RotAA;
+    }
+    if (const QClipboard* clipboard = QGuiApplication::clipboard())
+        if (const QMimeData* data = clipboard->mimeData())
+            f.clipboardImage = data->hasImage();
+    f.panelsShown = panelsShown;
+    f.panelVisible = {};
+
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    const std::vector<TMDIChild*> windows = DocumentWindows(*this);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        f.childPaths.push_back(windows[i]->engine ? windows[i]->engine->GetFilePath() : std::string());
+        if (windows[i] == window)
+            f.activeChild = static_cast<int>(i);
+    }
+    if (!window)
+        return f;
+    f.hasWindow = true;
+    f.transformOpen = window->IsTransformOpen();
+    f.canUndo = GetMenuCommands().CanUndoNow(*window);
+    f.canRedo = GetMenuCommands().CanRedoNow(*window);
+    f.viewMirrored = window->view.Info().IsMirrored();
+    f.viewRotated = window->view.Info().Rotation() != 0.0;
+    f.activeNormal = !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+    f.atStoredGeometry = window->x() == childLeft && window->y() == childTop && window->width() == childWidth
+        && window->height() == childHeight;
+    if (const CMangaEngine* engine = window->engine.get()) {
+        f.layerCount = engine->GetLayerCount();
+        if (const CMangaLayer* layer = engine->GetActiveLayer()) {
+            f.layerKind = static_cast<int>(layer->kind);
+            f.layerLocked = layer->prop.locked;
+            f.layerVisible = layer->prop.visible;
+            f.layerHasPixels = HasPixels(*layer);
+            f.layerObjectCount = layer->vectors.objects.GetCount();
+        }
+        if (const CMangaSelect* selection = engine->GetActiveSelection()) {
+            f.selectionNotEmpty = selection->mask.HasAnyTile();
+            f.selectionShape = selection->state;
+        }
+    }
+    return f;
+}
+
+void TMainForm::EditItemClick()
+{
+    ApplyMenuState(EditMenuState(GatherMenuFacts()));
+}
+
+void TMainForm::SelectItemClick()
+{
+    ApplyMenuState(SelectMenuState(GatherMenuFacts()));
+}
+
+void TMainForm::FilterItemClick()
+{
+    ApplyMenuState(FilterMenuState(GatherMenuFacts()));
+}
+
+void TMainForm::ViewItemClick()
+{
+    ApplyMenuState(ViewMenuState(GatherMenuFacts()));
+    RefreshAfterCommand(*this);
+}
+
+void TMainForm::WindowItemClick()
+{
+    ApplyMenuState(WindowMenuState(GatherMenuFacts()));
+}
+
+void TMainForm::FillMenuTables()
+{
+    for (size_t i = 0; i < mainMenu->windowItems.size(); ++i)
+        mainMenu->windowItems[i] = mainMenu->Item("MDIChildItem" + std::to_string(i));
+}
+
+void TMainForm::AppendMenuShortcutTexts()
+{
+    const std::pair<const char*, const char*> texts[] = {
+        {"ViewRotEndItem", "\t无变换"},
+        {"EditClearItem", "\tDelete"},
+        {"EditFillItem", "\tInsert"},
+        {"EditFillPatternItem", "\tShift+Insert"},
+        {"SelectConvertItem", "\tCtrl+图层"},
+        {"SelectConvertAddItem", "\tCtrl+Shift+图层"},
+    };
+    for (const auto& [name, text] : texts)
+        if (QAction* action = mainMenu->Item(name))
+            action->setText(action->text() + QString::fromUtf8(text));
+}
+
+void TMainForm::DisableTabletMenu()
+{
+    mainMenu->Item("FileTabletItem")->setEnabled(false);
+}
+
+void TMainForm::EditUndoRedo(int mode)
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window)
+        return;
+    // Undo while the view is dragged about would restore pixels under a
+    // moving picture; Space starts such a drag.
+    if (IsKeyDown(VK_SPACE) || window->input.panKeyActive || window->input.rotateKeyActive
+        || window->input.viewDragStarted)
+        return;
+    UpdatePanels(*this, GetMenuCommands().UndoRedo(*window, mode));
+    RefreshAfterCommand(*this);
+}
+
+void TMainForm::SetActiveZoom(double zoom)
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window)
+        return;
+    GetMenuCommands().ZoomTo(*window, zoom);
+    RefreshAfterCommand(*this);
+}
+
+void TMainForm::ChangeViewOrientation(int kind)
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window)
+        return;
+    const SavedCursor cursor = SetWaitCursor();
+    CMangaViewBCB& view = window->view;
+    switch (kind) {
+    case 0:
+        view.FlipHorizontal(window->input.window);
+        break;
+    case 1:
+        view.SetRotation(window->input.window, 0.0, system && system->RotAA, false);
+        break;
+    default:
+        view.ResetRotation(window->input.window);
+        break;
+    }
+    GetMenuCommands().UpdateStatusBar(*window);
+    RestoreCursor(cursor);
+    RefreshAfterCommand(*this);
+}
+
+void TMainForm::SetDisplayPriority(bool pixelFirst)
+{
+    if (!system || system->NewView == pixelFirst)
+        return;
+    const std::vector<TMDIChild*> windows = DocumentWindows(*this);
+    // Each page keeps the point under its view's centre across the switch.
+    std::vector<DPoint> centres;
+    for (TMDIChild* window : windows)
+        centres.push_back(window->view.GetCenterDocPoint());
+    system->NewView = pixelFirst;
+    // The relayout for the other display comes first: it places the page
+    // anew, and the centre is put back on top of it.
+    for (size_t i = 0; i < windows.size(); ++i) {
+        CMangaView& view = windows[i]->view;
+        windows[i]->FormResize();
+        view.CenterOn(centres[i].x, centres[i].y);
+        view.UpdateLayout(true, false, -1);
+        view.UpdateScrollPosition();
+        windows[i]->RedrawDocument();
+    }
+}
+
+void TMainForm::SetSelectIndicator(bool colour)
+{
+    if (system) {
+        if (colour)
+            system->ToggleSelectColor();
+        else
+            system->ToggleSelectAnts();
+    }
+    RefreshAfterCommand(*this);
+}
+
+void TMainForm::SetTabletMode(int mode)
+{
+    tabletMode = mode;
+    // The marks follow at once, not only when the File menu next opens.
+    mainMenu->Item("FileTabletMode0Item")->setChecked(mode == 0);
+    mainMenu->Item("FileTabletMode1Item")->setChecked(mode == 1);
+    FileTabletInitItemClick();
+    RefreshAfterCommand(*this);
+}
+
+bool TMainForm::ReinitTablet()
+{
+    if (!tablet)
+        return false;
+    if (TMDIChild* window = ActiveDocumentWindow(*this); window && window->input.strokeStarted)
+        return false;
+    const SavedCursor cursor = SetWaitCursor();
+    tablet->Reopen(tabletMode);
+    RestoreCursor(cursor);
+    return true;
+}
+
+void TMainForm::FileTabletInitItemClick()
+{
+    if (ReinitTablet())
+        // Qt reads every pen through one source: the context is always 1.
+        SetStatusText(0, QString::fromStdString(GetMessageText(kMsgTabletInit)) + QStringLiteral(" (#1)"));
+}
+
+void TMainForm::ActivateDocumentWindow(int index)
+{
+    const std::vector<TMDIChild*> windows = DocumentWindows(*this);
+    if (index < 0 || index >= static_cast<int>(windows.size()))
+        return;
+    MDIArea->setActiveSubWindow(windows[static_cast<size_t>(index)]);
+    windows[static_cast<size_t>(index)]->setFocus();
+    RefreshAfterCommand(*this);
+}
+
+void TMainForm::WindowTabSettingItemClick()
+{
+    if (auto* form = qobject_cast<TFormTab*>(FindForm("FormTab")))
+        form->Edit(hidePanel);
+}
+
+void TMainForm::WindowInitItemClick()
+{
+    if (AppMessageBox(nullptr, GetMessageText(kMsgResetWindows), kIconInformation, kButtonsOkCancel) != kResultOk)
+        return;
+    GetMenuCommands().ResetPanelPositions(*this);
+    SetDefaultChildGeometry();
+    RefreshAfterCommand(*this);
+}
+
+void TMainForm::WindowCanvasFixItemClick()
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window || (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    childLeft = window->x();
+    childTop = window->y();
+    childWidth = window->width();
+    childHeight = window->height();
+}
+
+void TMainForm::HelpVersionItemClick()
+{
+    if (auto* box = qobject_cast<TAboutBox*>(FindForm("AboutBox")))
+        box->exec();
+    RefreshAfterCommand(*this);
+}
+
+} // namespace kiln

@@ -1,0 +1,393 @@
+#include "app/FormTable.h"
+#include "app/MainMenu.h"
+#include "app/MenuCommands.h"
+#include "app/RefreshDispatch.h"
+#include "app/TAboutBox.h"
+#include "app/TFormTab.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "view/CEngineViewDocument.h"
+
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+// Provides the document window's zoom and undo as a log, as the document
+// window and the undo store will.
+class RecordingCommands : public MenuCommands {
+public:
+    bool Provides(std::string_view item) const override
+    {
+        return provided.count(std::string(item)) || MenuCommands::Provides(item);
+    }
+    RefreshFlags UndoRedo(TMDIChild&, int mode) override
+    {
+        log.push_back(mode == 0 ? "undo" : "redo");
+        return 0;
+    }
+    bool CanUndoNow(const TMDIChild&) override { return true; }
+    void ZoomTo(TMDIChild&, double zoom) override { zooms.push_back(zoom); }
+    void ResetPanelPositions(TMainForm&) override { log.push_back("panels reset"); }
+
+    std::set<std::string> provided{"EditUndoItem", "EditRedoItem", "ViewConstItem"};
+    std::vector<std::string> log;
+    std::vector<double> zooms;
+};
+
+class MainMenuTest : public test::QtTestSuite {
+protected:
+    void SetUp() override
+    {
+        savedFolder = QDir::currentPath();
+        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
+        std::filesystem::create_directories(scratch / "bin");
+        SetMenuCommands(&commands);
+        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        // The two dialogs of the menu; the rest of the program's windows
+        // play no part here.
+        for (int i = 0; i < kFormCount; ++i)
+            if (std::string_view(kFormTable[i].instanceName) == "AboutBox"
+                || std::string_view(kFormTable[i].instanceName) == "FormTab")
+                main->forms[static_cast<size_t>(i)] = kFormTable[i].create(*main);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        pages.clear();
+        SetMenuCommands(nullptr);
+        ClearKeyState();
+        QDir::setCurrent(savedFolder);
+    }
+
+    // A document window over a 1000 x 800 page of one 32-bit layer, shown
+    // as the engine settings' display priority says.
+    TMDIChild* OpenWindow(const std::string& path)
+    {
+        TMDIChild* window = CreateDocumentWindow(*main, path);
+        window->engine = std::make_unique<CMangaEngine>(nullptr, main->system);
+        window->engine->Reset(1000, 800);
+        window->engine->InsertLayer(0, TLayerKind::Bits32);
+        window->engine->SetFilePath(path);
+        pages.push_back(std::make_unique<CEngineViewDocument>(*window->engine));
+        window->view.SetDocument(pages.back().get());
+        window->view.SetViewSize(200, 100);
+        return window;
+    }
+
+    QAction* Item(const char* name) const { return main->mainMenu->Item(name); }
+    void Open(const char* menu) const { emit main->mainMenu->Submenu(menu)->aboutToShow(); }
+
+    test::ScratchFolder scratch;
+    QString savedFolder;
+    RecordingCommands commands;
+    std::vector<std::unique_ptr<CEngineViewDocument>> pages;
+    std::unique_ptr<TMainForm> main;
+};
+
+TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
+{
+    ASSERT_EQ(main->menuBar()->objectName(), "MainMenu");
+    std::vector<QString> top;
+    for (QAction* action : main->menuBar()->actions())
+        top.push_back(action->objectName());
+    EXPECT_EQ(top, (std::vector<QString>{"FileItem", "EditItem", "SelectItem", "FilterItem", "ViewItem",
+                       "WindowItem", "HelpItem"}));
+    for (int i = 0; i < kMenuRowCount; ++i) {
+        const TMenuRow& row = kMenuRows[i];
+        QAction* action = Item(row.name);
+        ASSERT_NE(action, nullptr) << row.name;
+        if (main->mainMenu->IsAdopted(row.name))
+            continue; // as its own road made it
+        EXPECT_EQ(action->objectName(), row.name);
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.keys))) << row.name;
+    }
+    // Captions as written, Chinese and mnemonics kept; the start-up texts
+    // after a tab.
+    const struct {
+        const char* item;
+        const char* caption;
+    } captions[] = {
+        {"EditUndoItem", "还原(&Z)"},
+        {"EditRotateRightItem", "90 度（顺时针）(&R)"},
+        {"ViewPixelGridItem", "显示像素网格(放大率＞500%)"},
+        {"FileTabletInitItem", "初始化数位板(&I) "},
+        {"EditFillPatternItem", "填充图案(&P)...\tShift+Insert"},
+        {"SelectConvertAddItem", "将图层添加到现有选区(&M)\tCtrl+Shift+图层"},
+        {"ViewRotEndItem", "复位旋转(&E)\t无变换"},
+        {"HelpVersionItem", "版本信息(&V)..."},
+    };
+    for (const auto& c : captions)
+        EXPECT_EQ(Item(c.item)->text().toStdString(), c.caption) << c.item;
+    EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
+    EXPECT_EQ(Item("ViewZoom12Item")->parent(), main->mainMenu->Submenu("ViewConstItem"));
+}
+
+TEST_F(MainMenuTest, AMenuAlreadyInTheBarIsCompletedNotRepeated)
+{
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("FileItem"));
+    QAction* open = file->addAction(QStringLiteral("打开(&O)..."));
+    open->setObjectName(QStringLiteral("FileOpenItem"));
+    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    const TMainMenu menu(window);
+
+    EXPECT_EQ(window.menuBar()->actions().size(), 7);
+    EXPECT_EQ(menu.Submenu("FileItem"), file);
+    EXPECT_EQ(menu.Item("FileOpenItem"), open);
+    EXPECT_TRUE(menu.IsAdopted("FileOpenItem"));
+    EXPECT_EQ(open->shortcutContext(), Qt::WindowShortcut); // its own key stays as it was
+    EXPECT_EQ(file->actions().front(), open);
+    ASSERT_NE(menu.Item("FileQuitItem"), nullptr);
+    EXPECT_EQ(menu.Item("FileQuitItem")->parent(), file);
+    EXPECT_FALSE(menu.IsAdopted("FileQuitItem"));
+    EXPECT_EQ(menu.TopMenuOf("FileTabletMouseItem"), "FileItem");
+}
+
+TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
+{
+    TMDIChild* window = OpenWindow("a.mdp");
+    window->engine->GetActiveSelection(); // none selected: copy and fill still allowed
+    Open("EditItem");
+    Open("FilterItem");
+    for (int i = 0; i < kPendingMenuItemCount; ++i) {
+        const std::string name = kPendingMenuItems[i].item;
+        ASSERT_NE(main->mainMenu->Item(name), nullptr) << name;
+        if (!commands.Provides(name)) {
+            EXPECT_FALSE(main->mainMenu->Item(name)->isEnabled()) << name;
+        }
+    }
+    EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // provided by the recording set
+    EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // provided, but nothing to redo
+}
+
+TEST_F(MainMenuTest, UndoRunsFromItsKeyExceptWhileSpaceIsHeld)
+{
+    TMDIChild* window = OpenWindow("a.mdp");
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(commands.log, std::vector<std::string>{"undo"});
+
+    SetKeyDown(VK_SPACE, true);
+    Item("EditUndoItem")->trigger();
+    EXPECT_EQ(commands.log.size(), 1u);
+    SetKeyDown(VK_SPACE, false);
+    window->input.panKeyActive = true; // a hand drag under way
+    Item("EditUndoItem")->trigger();
+    EXPECT_EQ(commands.log.size(), 1u);
+    window->input.panKeyActive = false;
+    Item("EditUndoItem")->trigger();
+    EXPECT_EQ(commands.log, (std::vector<std::string>{"undo", "undo"}));
+}
+
+TEST_F(MainMenuTest, FixedZoomsAreExactAndNeedADocument)
+{
+    Item("ViewZoom33Item")->trigger();
+    EXPECT_TRUE(commands.zooms.empty());
+    OpenWindow("a.mdp");
+    Open("ViewItem");
+    for (const char* name : {"ViewZoom33Item", "ViewZoom66Item", "ViewZoom12Item", "ViewZoom100bItem"})
+        Item(name)->trigger();
+    EXPECT_EQ(commands.zooms, (std::vector<double>{1.0 / 3.0, 2.0 / 3.0, 0.125, 1.0}));
+}
+
+TEST_F(MainMenuTest, DisplayPrioritySwitchKeepsEachCentre)
+{
+    TMDIChild* a = OpenWindow("a.mdp");
+    TMDIChild* b = OpenWindow("b.mdp");
+    a->view.CenterOn(300, 200);
+    b->view.CenterOn(700, 500);
+    main->system->NewView = true;
+    const DPoint before[] = {a->view.GetCenterDocPoint(), b->view.GetCenterDocPoint()};
+    Item("ViewOldItem")->trigger();
+    EXPECT_FALSE(main->system->NewView);
+    const DPoint after[] = {a->view.GetCenterDocPoint(), b->view.GetCenterDocPoint()};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(after[i].x, before[i].x, 1.0) << i;
+        EXPECT_NEAR(after[i].y, before[i].y, 1.0) << i;
+    }
+    Open("ViewItem");
+    EXPECT_TRUE(Item("ViewOldItem")->isChecked());
+    EXPECT_FALSE(Item("ViewNewItem")->isChecked());
+    EXPECT_TRUE(Item("ViewAAItem")->isEnabled());
+}
+
+TEST_F(MainMenuTest, SettingItemsChangeTheSettingsAndTheirMarksFollow)
+{
+    CMangaSystem& system = *main->system;
+    system.selectIndicator = 2;
+    Item("SelectColorItem")->trigger(); // the overlay alone, then colour again: ants only
+    EXPECT_EQ(system.selectIndicator, 1);
+    Open("SelectItem");
+    EXPECT_TRUE(Item("SelectAntsItem")->isChecked());
+    EXPECT_FALSE(Item("SelectColorItem")->isChecked());
+
+    const bool ruler = system.RulerShow;
+    Item("ViewRulerItem")->trigger();
+    EXPECT_EQ(system.RulerShow, !ruler);
+    Item("ViewGridItem")->trigger();
+    EXPECT_EQ(system.grid.GridShow, Item("ViewGridItem")->isChecked());
+    Item("ViewZoomFitItem")->trigger();
+    EXPECT_TRUE(system.FitZoom);
+    const bool checker = system.CheckerBG;
+    Item("ViewCheckerItem")->trigger();
+    EXPECT_EQ(system.CheckerBG, !checker);
+    Open("ViewItem");
+    EXPECT_EQ(Item("ViewRulerItem")->isChecked(), system.RulerShow);
+    EXPECT_EQ(Item("ViewCheckerItem")->isChecked(), system.CheckerBG);
+    EXPECT_TRUE(Item("ViewZoomFitItem")->isChecked());
+}
+
+TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
+{
+    std::vector<TMDIChild*> windows;
+    for (const char* path : {"p1", "p2", "p3", "p4", "p5", "p6"})
+        windows.push_back(OpenWindow(path));
+    Open("WindowItem");
+    for (int i = 0; i < 5; ++i) {
+        QAction* item = main->mainMenu->windowItems[static_cast<size_t>(i)];
+        EXPECT_TRUE(item->isVisible()) << i;
+        EXPECT_EQ(item->text(), QStringLiteral("&%1 p%1").arg(i + 1));
+        EXPECT_FALSE(item->isChecked()); // the sixth is the active one
+    }
+    main->mainMenu->windowItems[2]->trigger();
+    EXPECT_EQ(ActiveDocumentWindow(*main), windows[2]);
+
+    windows[2]->setGeometry(10, 20, 300, 200);
+    Open("WindowItem");
+    EXPECT_TRUE(main->mainMenu->windowItems[2]->isChecked());
+    ASSERT_TRUE(Item("WindowCanvasFixItem")->isEnabled());
+    Item("WindowCanvasFixItem")->trigger();
+    EXPECT_EQ(main->childLeft, windows[2]->x());
+    EXPECT_EQ(main->childWidth, 300);
+    Open("WindowItem");
+    EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
+}
+
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    MessageResult answer = kResultCancel;
+    std::vector<std::string> asked;
+};
+
+TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
+{
+    AnsweringBoxes boxes;
+    SetMessageBoxBackend(&boxes);
+    main->childLeft = 40;
+    for (const MessageResult answer : {kResultCancel, kResultOk}) {
+        boxes.answer = answer;
+        Item("WindowInitItem")->trigger();
+        EXPECT_EQ(main->childLeft, answer == kResultOk ? 0 : 40);
+    }
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, (std::vector<std::string>(2, "确实要初始化窗口位置吗？")));
+    EXPECT_EQ(commands.log, std::vector<std::string>{"panels reset"});
+}
+
+TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
+{
+    auto* form = qobject_cast<TFormTab*>(main->FindForm("FormTab"));
+    ASSERT_NE(form, nullptr);
+    main->hidePanel[3] = false;
+    const auto before = main->hidePanel;
+    for (const bool ok : {false, true}) {
+        QTimer::singleShot(0, form, [form, ok] {
+            EXPECT_FALSE(form->CheckBoxBrush->isChecked()); // loaded from the flags
+            EXPECT_TRUE(form->CheckBoxAlign->isChecked());
+            form->CheckBoxNavi->setChecked(false);
+            form->CheckBoxBrush->setChecked(true);
+            (ok ? form->BitBtnOk : form->BitBtnCancel)->click();
+        });
+        Item("WindowTabSettingItem")->trigger();
+        if (!ok) {
+            EXPECT_EQ(main->hidePanel, before);
+        }
+    }
+    EXPECT_FALSE(main->hidePanel[0]);
+    EXPECT_TRUE(main->hidePanel[3]);
+}
+
+TEST_F(MainMenuTest, VersionBoxIsAsWideAsItsPictureAndNamesTheLibraries)
+{
+    auto* box = qobject_cast<TAboutBox*>(main->FindForm("AboutBox"));
+    ASSERT_NE(box, nullptr);
+    QTimer::singleShot(0, box, [box] {
+        EXPECT_TRUE(box->isVisible());
+        box->BitBtn->click();
+    });
+    Item("HelpVersionItem")->trigger();
+    EXPECT_EQ(box->width(), box->Image->width());
+    EXPECT_EQ(box->Image->width(), 320);
+    const QString text = box->Memo->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("本程序使用了下列的程序库，谨此致谢。\n\n")));
+    for (const char* name : {"Boost", "LZ4", "libpng", "Lua", "Qt", "tinyxml", "zlib"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(text.contains(QStringLiteral("FastLZ")));
+}
+
+TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
+{
+    // No pen is listed offscreen: the whole submenu is disabled at start.
+    EXPECT_FALSE(Item("FileTabletItem")->isEnabled());
+    EXPECT_EQ(main->StatusText(0).toStdString(), "未连接数位板");
+
+    Item("FileTabletMode1Item")->trigger();
+    EXPECT_EQ(main->tabletMode, 1);
+    EXPECT_TRUE(Item("FileTabletMode1Item")->isChecked());
+    EXPECT_FALSE(Item("FileTabletMode0Item")->isChecked());
+    Item("FileTabletMode0Item")->trigger();
+    EXPECT_EQ(main->tabletMode, 0);
+    EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
+
+    Item("FileTabletMouseItem")->trigger();
+    EXPECT_TRUE(main->control->mouseCoordinates);
+    Item("FileTabletMouseItem")->trigger();
+    EXPECT_FALSE(main->control->mouseCoordinates);
+}
+
+TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)
+{
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(main->isVisible());
+}
+
+} // namespace
+} // namespace kiln
