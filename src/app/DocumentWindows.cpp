@@ -1,5 +1,13 @@
 #include "app/DocumentWindows.h"
 
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+
+#include <QMdiArea>
+
 namespace kiln {
 
 namespace {
@@ -18,6 +26,51 @@ void SetDocumentWindows(IDocumentWindows* windows)
 IDocumentWindows* GetDocumentWindows()
 {
     return Installed();
+}
+
+bool TDocumentWindows::Open(std::unique_ptr<CMangaEngine> doc)
+{
+    TMDIChild* window = CreateDocumentWindow(m_main, std::string());
+    if (!window)
+        return false;
+    window->AttachEngine(std::move(doc));
+    window->undo.Clear();
+    window->view.UpdateLayout(true, false, -1);
+    PrepareDocumentView(*window);
+    window->FormResize();
+    if (m_main.MDIArea)
+        m_main.MDIArea->setActiveSubWindow(window);
+    window->UpdateStatusBar();
+    return true;
+}
+
+CMangaEngine* TDocumentWindows::ActiveDocument()
+{
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    return window ? window->engine.get() : nullptr;
+}
+
+void TDocumentWindows::UpdateActiveStatus()
+{
+    if (TMDIChild* window = ActiveDocumentWindow(m_main))
+        window->UpdateStatusBar();
+}
+
+void PrepareDocumentView(TMDIChild& window)
+{
+    CMangaViewBCB& view = window.view;
+    const CMangaEngine* doc = window.engine.get();
+    if (doc && doc->system && doc->system->FitZoom && doc->width > 0 && doc->height > 0) {
+        const double rw = double(view.GetWidth()) / doc->width;
+        const double rh = double(view.GetHeight()) / doc->height;
+        const double r = rh < rw ? rh : rw;
+        if (r < 1.0) {
+            view.Info().SetZoom(r);
+            view.Info().ZoomStepDown();
+        }
+    }
+    view.CenterOnCanvas();
+    window.ready = true;
 }
 
 } // namespace kiln

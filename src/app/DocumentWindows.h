@@ -5,10 +5,10 @@
 namespace kiln {
 
 class CMangaEngine;
+class TMainForm;
+class TMDIChild;
 
-// The window half of the shell as the roads that make a page see it: the
-// document windows (TMDIChild) implement it once they are in the program.
-// Until then none is installed and a new page has nowhere to go.
+// The window half of the shell as the roads that make a page see it.
 class IDocumentWindows {
 public:
     virtual ~IDocumentWindows() = default;
@@ -25,5 +25,22 @@ public:
 // Not owned; null uninstalls.
 void SetDocumentWindows(IDocumentWindows* windows);
 IDocumentWindows* GetDocumentWindows();
+
+// The document windows of a main window; the main window installs one.
+class TDocumentWindows : public IDocumentWindows {
+public:
+    explicit TDocumentWindows(TMainForm& main) : m_main(main) {}
+    bool Open(std::unique_ptr<CMangaEngine> doc) override;
+    CMangaEngine* ActiveDocument() override;
+    void UpdateActiveStatus() override;
+
+private:
+    TMainForm& m_main;
+};
+
+// Fits a new page's view (with the engine settings' FitZoom, a page larger
+// than the view is zoomed out to the zoom step at or below the fitting
+// factor), centres it and marks the window ready.
+void PrepareDocumentView(TMDIChild& window);
 
 } // namespace kiln

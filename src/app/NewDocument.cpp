@@ -49,8 +49,8 @@ bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset)
     object->owner = &doc;
     object->prop.kind = TMangaVectorKind::Comic;
     object->prop.name = preset.name;
-    // TODO: the guide record, the icon and the view layout come with the
-    // vector objects and the document window.
+    // TODO: the guide record and the icon come with the vector objects;
+    // the document window lays the view out when it takes the page.
     if (RecordSetter())
         RecordSetter()(*object, preset);
     return true;

@@ -111,8 +111,8 @@ void RelayoutDocumentPanels(TMainForm& main)
 
 TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
 {
-    auto* window = new TMDIChild;
-    main.MDIArea->addSubWindow(window);
+    // The window joins the MDI area itself, before it places itself.
+    auto* window = new TMDIChild(&main);
     window->setWindowTitle(QString::fromStdString(caption));
     window->show();
     return window;

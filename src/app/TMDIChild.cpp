@@ -1,29 +1,251 @@
+// The document window's construction, wiring, page and closing.
 #include "app/TMDIChild.h"
 
+#include "app/RefreshDispatch.h"
+#include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
+#include "platform/ProgressWindow.h"
+#include "platform/qt/CBitmapWindow.h"
+#include "util/AppMessageBox.h"
+#include "util/MessageCatalogue.h"
+#include "view/CEngineViewDocument.h"
+#include "view/qt/QtViewScrollBar.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
 
 namespace kiln {
 
-// TODO: the window's creation handler (empty engine, scroll bars, wiring of
-// the input handler, size and place) comes with the document window; until
-// then a new window holds no page.
-TMDIChild::TMDIChild(QWidget* parent)
+namespace {
+
+constexpr int kMsgSaveBeforeClose = 84;
+constexpr int kStatusWidths[5] = {80, 110, 110, 60, 50};
+constexpr int kCascadeStep = 25;
+
+} // namespace
+
+TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
     : QMdiSubWindow(parent)
+    , main(mainForm)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    CreateControls();
+    // The window counts among the main window's children before it places
+    // itself.
+    if (main && main->MDIArea)
+        main->MDIArea->addSubWindow(this);
+    FormCreate();
 }
 
-TMDIChild::~TMDIChild() = default;
-
-void TMDIChild::RedrawDocument()
+TMDIChild::~TMDIChild()
 {
-    GetWindowCalls().RedrawDocument(*this);
+    FormDestroy();
 }
 
-void TMDIChild::FormResize()
+void TMDIChild::CreateControls()
 {
-    GetWindowCalls().DocumentFormResize(*this);
+    Form = new QWidget;
+    Form->setObjectName("Form");
+    auto* grid = new QGridLayout(Form);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    Canvas = new CBitmapWindow;
+    Canvas->setObjectName("Canvas");
+    Canvas->setMouseTracking(true);
+    Canvas->setFocusPolicy(Qt::StrongFocus);
+    Canvas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Canvas->installEventFilter(this);
+
+    ScrollBarX = new QScrollBar(Qt::Horizontal);
+    ScrollBarX->setObjectName("ScrollBarX");
+    ScrollBarX->setFixedHeight(18);
+    ScrollBarY = new QScrollBar(Qt::Vertical);
+    ScrollBarY->setObjectName("ScrollBarY");
+    ScrollBarY->setFixedWidth(19);
+    for (QScrollBar* bar : {ScrollBarX, ScrollBarY}) {
+        bar->setEnabled(false);
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setPageStep(0);
+    }
+    // Only the user's scrolling moves the view: the bars also move when the
+    // view sets them. The value has not reached the bar when the action is
+    // reported, so the view reads it once it has.
+    connect(ScrollBarX, &QAbstractSlider::actionTriggered, this,
+        [this] { QMetaObject::invokeMethod(this, &TMDIChild::ScrollBarXScroll, Qt::QueuedConnection); });
+    connect(ScrollBarY, &QAbstractSlider::actionTriggered, this,
+        [this] { QMetaObject::invokeMethod(this, &TMDIChild::ScrollBarYScroll, Qt::QueuedConnection); });
+
+    PanelTransform = new QWidget;
+    PanelTransform->setObjectName("PanelTransform");
+    PanelTransform->setFixedHeight(36);
+    auto* row = new QHBoxLayout(PanelTransform);
+    LabelTransform = new QLabel(QStringLiteral("旋转/缩放/移动选区"));
+    SpeedButtonLeft = new QToolButton;
+    SpeedButtonLeft->setObjectName("SpeedButtonLeft");
+    SpeedButtonRight = new QToolButton;
+    SpeedButtonRight->setObjectName("SpeedButtonRight");
+    CheckBoxFilter = new QCheckBox(QStringLiteral("滤镜"));
+    CheckBoxFilter->setObjectName("CheckBoxFilter");
+    CheckBoxFilter->setChecked(true);
+    BitBtnOk = new QPushButton(QStringLiteral("应用"));
+    BitBtnOk->setObjectName("BitBtnOk");
+    BitBtnCancel = new QPushButton(tr("Cancel"));
+    BitBtnCancel->setObjectName("BitBtnCancel");
+    row->addWidget(LabelTransform);
+    row->addWidget(SpeedButtonLeft);
+    row->addWidget(SpeedButtonRight);
+    row->addWidget(CheckBoxFilter);
+    row->addStretch(1);
+    row->addWidget(BitBtnOk);
+    row->addWidget(BitBtnCancel);
+    PanelTransform->hide();
+
+    StatusBar = new QStatusBar;
+    StatusBar->setObjectName("StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+    for (size_t i = 0; i < statusPanels.size(); ++i) {
+        statusPanels[i] = new QLabel;
+        statusPanels[i]->setMinimumWidth(kStatusWidths[i]);
+        if (i + 1 < statusPanels.size())
+            statusPanels[i]->setFixedWidth(kStatusWidths[i]);
+        StatusBar->addWidget(statusPanels[i], i + 1 < statusPanels.size() ? 0 : 1);
+    }
+
+    grid->addWidget(Canvas, 0, 0);
+    grid->addWidget(ScrollBarY, 0, 1);
+    grid->addWidget(ScrollBarX, 1, 0);
+    grid->addWidget(PanelTransform, 2, 0, 1, 2);
+    grid->addWidget(StatusBar, 3, 0, 1, 2);
+    // The canvas takes whatever the bars and panels leave.
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    setWidget(Form);
+
+    PopupMenu = new QMenu(this);
+    PopUndoItem = PopupMenu->addAction(QStringLiteral("还原(&Z)"));
+    PopRedoItem = PopupMenu->addAction(QStringLiteral("重做(&Y)"));
+    PopupMenu->addSeparator();
+    PopScriptItem = PopupMenu->addAction(QStringLiteral("在此运行脚本(&S)..."));
+}
+
+void TMDIChild::FormCreate()
+{
+    // Keys are commands here, never text.
+    Canvas->setAttribute(Qt::WA_InputMethodEnabled, false);
+    hook.Hook(this, CheckBoxFilter, CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
+    pointerInside = false;
+    // TODO: the snap panel's alignment record, shared by every document,
+    // once the panel is in the program.
+    AttachEngine(std::make_unique<CMangaEngine>(nullptr, main ? main->system : nullptr));
+    barX = std::make_unique<QtViewScrollBar>(ScrollBarX);
+    barY = std::make_unique<QtViewScrollBar>(ScrollBarY);
+    view.SetScrollBars(barX.get(), barY.get());
+    input.Attach(&view, nullptr, &undo, main ? main->control : nullptr, main ? main->tablet : nullptr, &analyzer);
+    input.SetSettingsFolder(main ? main->settingsFolder : std::string());
+    if (main) {
+        const int n = main->MDIArea ? static_cast<int>(main->MDIArea->subWindowList().size()) : 1;
+        const int shift = kCascadeStep * (std::max(n, 1) - 1);
+        move(main->childLeft + shift, main->childTop + shift);
+        resize(main->childWidth, main->childHeight);
+    }
+    FormResize();
+}
+
+void TMDIChild::AttachEngine(std::unique_ptr<CMangaEngine> doc)
+{
+    view.SetDocument(nullptr);
+    viewDocument.reset();
+    engine = std::move(doc);
+    if (engine) {
+        viewDocument = std::make_unique<CEngineViewDocument>(*engine);
+        view.SetDocument(viewDocument.get());
+    }
+}
+
+bool TMDIChild::IsBusyOrPreviewing() const
+{
+    return (engine && engine->busy) || view.filterPreview;
+}
+
+bool TMDIChild::FormCloseQuery()
+{
+    // A window outside a main window's area (or a main window that has no
+    // current child) closes as it is.
+    if (main && main->MDIArea && !main->MDIArea->currentSubWindow())
+        return true;
+    if (IsTransformOpen())
+        CancelTransform();
+    const ProgressWindow* progress = GetProgressWindow();
+    if (IsBusyOrPreviewing() || (progress && progress->IsProgressVisible()))
+        return false;
+    // Changed means away from the last save's place in the history, not a
+    // net step count: after save, undo and a new edit the count is back at
+    // 0 while the page differs from its file.
+    if (!engine || undo.IsClean())
+        return true;
+    const std::string path = engine->GetFilePath();
+    switch (AppMessageBox(this, GetMessageText(kMsgSaveBeforeClose) + "\n\n" + path, kIconQuestion,
+        kButtonsYesNoCancel)) {
+    case kResultNo: return true;
+    case kResultYes: {
+        WindowCalls& calls = GetWindowCalls();
+        if (path == "Untitled")
+            return calls.SaveDocumentAsInOwnFolder(*this);
+        return calls.SaveDocumentInPlace(*this, path, !IsOpenWorkPage());
+    }
+    default: return false;
+    }
+}
+
+void TMDIChild::FormClose()
+{
+    if (main && engine && main->fileLock)
+        GetWindowCalls().UnlockDocument(engine->GetFilePath());
+}
+
+void TMDIChild::FormDestroy()
+{
+    view.SetDocument(nullptr);
+    viewDocument.reset();
+    engine.reset();
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QMdiSubWindow::closeEvent(event);
+}
+
+bool TMDIChild::IsOpenWorkPage() const
+{
+    if (!engine || engine->GetFilePath() == "Untitled")
+        return false;
+    return GetWindowCalls().IsOpenWorkPage(engine->GetFilePath());
+}
+
+bool TMDIChild::CanUndoNow() const
+{
+    return undo.CanUndo() && !input.buttonHeld && input.clickPoints.empty();
+}
+
+bool TMDIChild::CanRedoNow() const
+{
+    return undo.CanRedo() && !input.buttonHeld && input.clickPoints.empty();
 }
 
 bool TMDIChild::IsTransformOpen() const
@@ -39,6 +261,12 @@ void TMDIChild::ApplyTransform()
 void TMDIChild::CancelTransform()
 {
     GetWindowCalls().CancelTransform(*this);
+}
+
+void TMDIChild::Refresh(RefreshFlags flags)
+{
+    if (main)
+        UpdatePanels(*main, flags);
 }
 
 } // namespace kiln

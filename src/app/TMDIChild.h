@@ -1,46 +1,176 @@
 #pragma once
+#include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaUndo.h"
+#include "engine/RefreshFlags.h"
 #include "input/CMangaEvent.h"
 #include "view/CMangaViewBCB.h"
+#include "view/qt/CHookMessage.h"
 
 #include <QMdiSubWindow>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QToolButton;
 
 namespace kiln {
 
+class CBitmapWindow;
+class CEngineViewDocument;
 class CMangaEngine;
+class QtViewScrollBar;
+class TMainForm;
+struct TTabletEvent;
 
 // The document window: one open page in the main window's MDI area, with
 // everything that belongs to that page (the document, its undo store, the
-// input handler and the view). The main window finds the active one and
-// its parts through the accessors of RefreshDispatch.h.
+// input handler, the stroke analyser and the view with its two scroll
+// bars). It routes the canvas's pointer, key, wheel and scroll events to
+// the input handler and the view, hands every refresh mask to UpdatePanels,
+// keeps caption, status bar and cursor current, and asks before a changed
+// page is closed. Closing the window frees it.
 //
-// Closing the window frees it.
+// While the engine is busy or a filter preview runs, presses, releases,
+// keys, wheel turns and double-clicks are dropped and the window will not
+// close; moves still reach the input handler.
 class TMDIChild : public QMdiSubWindow {
     Q_OBJECT
 public:
-    explicit TMDIChild(QWidget* parent = nullptr);
+    // Builds the form and runs FormCreate. The main window gives the
+    // shared records (tool state, tablet, engine settings) and the place
+    // of new windows; without one the window still works on its own.
+    explicit TMDIChild(TMainForm* main = nullptr, QWidget* parent = nullptr);
     ~TMDIChild() override;
 
-    // Full redraw of the view, and the layout of view, scroll bars and
-    // status bar.
+    void FormCreate();
+    // Replaces the page (the old one is freed) and shows the new one.
+    void AttachEngine(std::unique_ptr<CMangaEngine> doc);
+
+    // Event routing. Buttons: 0 left (and any other), 1 right, 2 middle;
+    // points in canvas-widget pixels; keys as program key codes.
+    void FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y);
+    void FormMouseMove(int32_t x, int32_t y);
+    void FormMouseUp(Qt::MouseButton button, int32_t x, int32_t y);
+    void FormDblClick();
+    void FormKeyDown(int32_t key);
+    void FormKeyUp(int32_t key);
+    // One step per wheel notch: down zooms in, up zooms out.
+    void FormMouseWheelDown();
+    void FormMouseWheelUp();
+    void ScrollBarXScroll();
+    void ScrollBarYScroll();
+    // A pen report from the tablet layer (screen pixels): the pen state
+    // is taken in, and press, move and release run as mouse events do.
+    void TabletReport(const TTabletEvent& report);
+    // Whether the pointer lies over the view area; updates pointerInside.
+    void TrackPointerInside();
+
+    // Closing: false refuses. Asks to save a changed page.
+    bool FormCloseQuery();
+    bool IsOpenWorkPage() const;
+
+    // Undo and redo are possible now: a step is there, no button is held
+    // and no click-by-click points are pending.
+    bool CanUndoNow() const;
+    bool CanRedoNow() const;
+
+    // Status, cursor, redraw and zoom (TMDIChild_Status.cpp).
+    void UpdateStatusBar();
+    void ApplyCursor(int8_t id);
     void RedrawDocument();
+    void PaintView();
     void FormResize();
+    void ZoomInStep();
+    void ZoomOutStep();
+    void ZoomTo(double zoom);
+
     // The selection transform of the view: whether one is open, and its
     // two ends.
     bool IsTransformOpen() const;
     void ApplyTransform();
     void CancelTransform();
 
-    // The page; null until a document is attached.
+    // The busy flag of the engine or the view's filter preview.
+    bool IsBusyOrPreviewing() const;
+    // Shown texts, for the program's own checks: the five status panels
+    // and the cursor index last set.
+    QString StatusPanelText(int panel) const;
+    int CursorIndex() const { return cursorIndex; }
+
+    // The cursor index of a cursor state id; unlisted ids give 0, the arrow.
+    static int CursorIndexForId(int8_t id);
+
+    // Components.
+    QWidget* Form = nullptr;
+    CBitmapWindow* Canvas = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QScrollBar* ScrollBarX = nullptr;
+    QScrollBar* ScrollBarY = nullptr;
+    QWidget* PanelTransform = nullptr;
+    QLabel* LabelTransform = nullptr;
+    QToolButton* SpeedButtonLeft = nullptr;
+    QToolButton* SpeedButtonRight = nullptr;
+    QCheckBox* CheckBoxFilter = nullptr;
+    QPushButton* BitBtnOk = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* PopUndoItem = nullptr;
+    QAction* PopRedoItem = nullptr;
+    QAction* PopScriptItem = nullptr;
+
+    // The page; replaced by AttachEngine, freed with the window.
     std::unique_ptr<CMangaEngine> engine;
     CMangaUndo undo;
     // The input handler (`event` would hide QObject::event).
     CMangaEvent input;
+    CStrokeAnalyzer analyzer;
     CMangaViewBCB view;
     // The open or new-document road has put the page in place and fitted
     // the view.
     bool ready = false;
+    uint32_t activationTime = 0;
+    CHookMessage hook;
+    uint8_t buttonCode = 0;
+    uint32_t pressTime = 0;
+    uint32_t altPressTime = 0;
+    int32_t pressX = 0;
+    int32_t pressY = 0;
+    bool pointerInside = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    bool CanvasEvent(QEvent* event);
+    // UpdatePanels on the main window, when there is one.
+    void Refresh(RefreshFlags flags);
+    void SetPanelText(int panel, const QString& text);
+    void FormClose();
+    void FormDestroy();
+
+    TMainForm* main = nullptr;
+    std::unique_ptr<CEngineViewDocument> viewDocument;
+    std::unique_ptr<QtViewScrollBar> barX;
+    std::unique_ptr<QtViewScrollBar> barY;
+    std::array<QLabel*, 5> statusPanels{};
+    int cursorIndex = 0;
+    // The tablet's press started the current drag, so its release ends it.
+    bool tabletDown = false;
+    // Wheel turn not yet a whole notch.
+    int wheelDelta = 0;
 };
 
 } // namespace kiln

@@ -4,6 +4,10 @@
 #include "app/MainFormOwned.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSteps.h"
+#include "app/DocumentWindows.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "platform/qt/QtTablet.h"
 #include "image/CpuFeatures.h"
 #include "platform/Clock.h"
 #include "platform/Monitors.h"
@@ -81,12 +85,21 @@ TMainForm::TMainForm(const TStartInfo& start, QWidget* parent)
     QDir::setCurrent(QString::fromStdString(programFolder));
     CreateControls();
     FormCreate();
+    // New pages reach their windows through this main window.
+    documentWindows = std::make_unique<TDocumentWindows>(*this);
+    SetDocumentWindows(documentWindows.get());
 }
 
 TMainForm::~TMainForm()
 {
     if (g_mainForm == this)
         g_mainForm = nullptr;
+    if (GetDocumentWindows() == documentWindows.get())
+        SetDocumentWindows(nullptr);
+    // The document windows use the engine settings and the tablet to the
+    // end, so they go first.
+    if (MDIArea)
+        qDeleteAll(MDIArea->subWindowList());
     DeleteTablet(tablet);
     DeleteToolState(control);
     DeleteEngineSettings(system);
@@ -160,6 +173,16 @@ void TMainForm::FormCreate()
     LoadCursors();
 
     tablet = NewTablet();
+    // Pen reports go to the active document window, which keeps the pen
+    // state and runs its pointer handlers for them.
+    if (auto* qtTablet = dynamic_cast<QtTablet*>(tablet)) {
+        qtTablet->route = [this](const TTabletEvent& report) {
+            if (TMDIChild* window = ActiveDocumentWindow(*this))
+                window->TabletReport(report);
+            else
+                this->tablet->HandleMessage(report);
+        };
+    }
     if (!OpenTablet(tablet, this, 0)) {
         SetStatusText(0, QString::fromStdString(GetMessageText(kMsgNoTablet)));
         RunShellStep(*this, TShellStep::DisableTabletMenu);

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ namespace kiln {
 class CMangaControl;
 class CMangaSystem;
 class CTablet;
+class TDocumentWindows;
 
 // Where a start finds its program folder and the file it was given.
 struct TStartInfo {
@@ -102,6 +104,8 @@ public:
     int32_t childHeight = 550;
     CTablet* tablet = nullptr;
     int32_t tabletMode = 0;
+    // "FileLock": document locks are taken and released.
+    bool fileLock = false;
     int32_t tailMode = 0;
     bool tailSwitched = false;
     bool firstActivation = true;
@@ -147,6 +151,7 @@ private:
 
     std::array<QLabel*, 2> statusPanels{};
     std::array<QCursor, 67> cursors;
+    std::unique_ptr<TDocumentWindows> documentWindows;
     bool closed = false;
 };
 

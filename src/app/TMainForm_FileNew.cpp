@@ -7,6 +7,7 @@
 #include "app/DocumentWindows.h"
 #include "app/NewDocument.h"
 #include "app/OpenDocument.h"
+#include "app/RefreshDispatch.h"
 #include "app/ShowOpenDialog.h"
 #include "engine/CMangaEngine.h"
 #include "panels/TFormNew.h"
@@ -41,7 +42,7 @@ void TMainForm::FileNewItemClick()
             }
         }
     }
-    // TODO: RefreshAfterCommand once the refresh dispatch is in the program.
+    RefreshAfterCommand(*this);
 }
 
 void TMainForm::FileOpenItemClick()
@@ -49,7 +50,7 @@ void TMainForm::FileOpenItemClick()
     std::string lastFile;
     config.GetString("MainWindow", "LastOpenFile", lastFile);
     ShowOpenDialog(*this, lastFile.empty() ? std::string() : PathDirectory(lastFile));
-    // TODO: RefreshAfterCommand once the refresh dispatch is in the program.
+    RefreshAfterCommand(*this);
 }
 
 } // namespace kiln

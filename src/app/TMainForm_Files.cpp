@@ -5,12 +5,15 @@
 #include "app/MainFormOwned.h"
 #include "app/OpenDocument.h"
 #include "app/ShellSteps.h"
+#include "app/TMDIChild.h"
 #include "util/FileSystem.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QUrl>
 
@@ -99,6 +102,16 @@ bool TMainForm::event(QEvent* e)
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
+    // Every document window may keep the program open: a changed page is
+    // asked about first, and Cancel (or a failed save) keeps everything.
+    if (!closed && MDIArea) {
+        for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
+            if (auto* window = qobject_cast<TMDIChild*>(sub); window && !window->FormCloseQuery()) {
+                e->ignore();
+                return;
+            }
+        }
+    }
     FormClose();
     e->accept();
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "engine/RefreshFlags.h"
 
 namespace kiln {
 
@@ -65,17 +68,87 @@ public:
     virtual void SelectRangeBuildPreview() {}
     virtual void SelectRangeDrawPreview() {}
 
-    // Document window (TMDIChild), its view and its input handler.
-    virtual void RedrawDocument(TMDIChild&) {}
-    virtual void DocumentFormResize(TMDIChild&) {}
+    // Navigator (TFormNavi), further: the frame time of a view drag in
+    // milliseconds, and clearing its status read-out.
+    virtual void NaviShowFrameTime(uint32_t /*ms*/) {}
+    virtual void NaviClearStatus() {}
+
+    // Layer panel (TFormLayer), further: the page preview of a work, and
+    // whether the pointer is over its list.
+    virtual bool LayerIsPagePreviewShown() { return false; }
+    virtual void LayerHidePagePreview() {}
+    virtual bool LayerIsCursorInList() { return false; }
+    virtual void LayerSetHoverIndex(int32_t /*index*/) {}
+    // Whether the layer (object) panel holds the pointer over its list.
+    virtual bool LayerHovered() { return false; }
+    virtual bool ObjectHovered() { return false; }
+
+    // Object panel (TFormObject), further: a new text object at a canvas
+    // point, the property dialog of an object.
+    virtual void ObjectAddTextObject(int32_t /*x*/, int32_t /*y*/) {}
+    virtual void ObjectShowObjectProperty(int32_t /*index*/) {}
+
+    // Main window: the shortcut actions of the keys held.
+    virtual void ProcessShortcutActions() {}
+
+    // Document window (TMDIChild): its context menus and transform panel,
+    // the save road, the document locks and the open work.
+    // Decides on and shows a context menu at the screen point.
+    virtual void DocumentContextMenu(TMDIChild&, int32_t /*screenX*/, int32_t /*screenY*/) {}
     virtual bool IsTransformOpen(const TMDIChild&) { return false; }
     virtual void ApplyTransform(TMDIChild&) {}
     virtual void CancelTransform(TMDIChild&) {}
+    // SaveDocumentAsInOwnFolder and SaveDocumentInPlace: true when saved;
+    // they show their own messages.
+    virtual bool SaveDocumentAsInOwnFolder(TMDIChild&) { return false; }
+    virtual bool SaveDocumentInPlace(TMDIChild&, const std::string& /*path*/, bool /*addToRecent*/) { return false; }
+    virtual void UnlockDocument(const std::string& /*path*/) {}
+    // Whether the open work (shown in the layer panel's tabs) has a page
+    // with this path.
+    virtual bool IsOpenWorkPage(const std::string& /*path*/) { return false; }
+
+    // The view (CMangaView).
+    // Redraw (window, 1, 0, 0): composites the whole view and shows it.
+    virtual void ViewRedraw(CMangaView&, TMDIChild& /*window*/) {}
+    // BlitToWindow: the last composed frame copied to the window.
+    virtual void ViewBlitToWindow(CMangaView&, TMDIChild& /*window*/) {}
+    // ResizeView: buffers for the new view area, layout, scroll range.
+    virtual void ViewResize(CMangaView&, int32_t /*width*/, int32_t /*height*/) {}
     // CMangaView::IsTransformModified; asked only while a transform is open.
     virtual bool IsTransformModified(const CMangaView&) { return false; }
     // CMangaView::DrawLayerPreview: the layer alone in the view's pop-up
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}
+
+    // The input handler (CMangaEvent): the press, move, release,
+    // double-click and key dispatch, each answering a refresh mask; the
+    // cursor state id; the zoom steps and the view-drag states.
+    virtual RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
+    {
+        return 0;
+    }
+    virtual RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
+    {
+        return 0;
+    }
+    virtual RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
+    {
+        return 0;
+    }
+    virtual RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) { return 0; }
+    virtual RefreshFlags InputKeyDown(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
+    virtual RefreshFlags InputKeyUp(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
+    virtual int8_t InputCursorId(const CMangaEvent&) { return 0; }
+    virtual RefreshFlags InputZoomInStep(CMangaEvent&, TMDIChild&) { return 0; }
+    virtual RefreshFlags InputZoomOutStep(CMangaEvent&, TMDIChild&) { return 0; }
+    virtual RefreshFlags InputSetZoom(CMangaEvent&, TMDIChild&, double /*zoom*/) { return 0; }
+    virtual bool InputIsPanningView(const CMangaEvent&) { return false; }
+    virtual bool InputIsRotatingView(const CMangaEvent&) { return false; }
+    // The object (text) tool is active, no key is down, the layer is not
+    // locked and no shown text object holds the canvas point.
+    virtual bool InputIsFreeTextPoint(const CMangaEvent&, int32_t /*x*/, int32_t /*y*/) { return false; }
+    // The text object under the pointer for the object tool; false for none.
+    virtual bool InputTextObjectAtPointer(const CMangaEvent&, int32_t& /*index*/) { return false; }
     // CMangaEvent::ResetKeyMode: the key history cleared, the key mode and
     // cursor derived again.
     virtual void ResetKeyMode(CMangaEvent&, TMDIChild& /*window*/) {}

@@ -86,6 +86,13 @@ public:
     bool handleDisplay = true;
     bool pointEdit = false;
     int editedPoint = -1;
+    // The pointer lies over the view area (kept by the document window).
+    bool pointerInside = false;
+    // A filter dialog shows its live preview on the document; the window
+    // takes no presses, keys or close while it does.
+    bool filterPreview = false;
+    // The brush-size circle is shown at the pointer.
+    bool brushCircle = false;
 
 private:
     // Buffer sizes of the classic display's formulas.

@@ -67,7 +67,6 @@ protected:
         savedFolder = QDir::currentPath();
         std::filesystem::create_directories(scratch / "bin");
         setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        SetDocumentWindows(&windows);
         SetOpenDocumentHandler([this](const std::string& path, bool recent, bool asTemplate) {
             opened.push_back(path + (recent ? " recent" : "") + (asTemplate ? " template" : ""));
             if (windows.ActiveDocument() && asTemplate)
@@ -79,6 +78,8 @@ protected:
             guideCalls.push_back({object.prop.name, preset.doujinshi, preset.spread});
         });
         main = std::make_unique<TMainForm>(TStartInfo{"", scratch / "bin"});
+        // In place of the main window's own document windows.
+        SetDocumentWindows(&windows);
         for (int i = 0; i < kFormCount; ++i)
             if (std::string_view(kFormTable[i].instanceName) == "FormNew")
                 main->forms[static_cast<size_t>(i)] = kFormTable[i].create(*main);

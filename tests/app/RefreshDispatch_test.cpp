@@ -63,8 +63,11 @@ public:
     void SelectRangeBuildPreview() override { log.push_back("SelectRangeBuildPreview"); }
     void SelectRangeDrawPreview() override { log.push_back("SelectRangeDrawPreview"); }
 
-    void RedrawDocument(TMDIChild& w) override { log.push_back("RedrawDocument " + Title(w)); }
-    void DocumentFormResize(TMDIChild& w) override { log.push_back("DocumentFormResize " + Title(w)); }
+    void ViewRedraw(CMangaView& view, TMDIChild& w) override
+    {
+        log.push_back("ViewRedraw " + Title(w) + (&view == &w.view ? "" : " (another view)"));
+    }
+    void ViewResize(CMangaView&, int32_t, int32_t) override { log.push_back("ViewResize"); }
     bool IsTransformOpen(const TMDIChild&) override { return transformOpen; }
     void ApplyTransform(TMDIChild& w) override { log.push_back("ApplyTransform " + Title(w)); }
     void CancelTransform(TMDIChild& w) override { log.push_back("CancelTransform " + Title(w)); }
@@ -79,7 +82,8 @@ public:
         log.push_back("ResetKeyMode " + Title(w) + (&input == &w.input ? "" : " (another handler)"));
     }
 
-    static std::string Title(const TMDIChild& w) { return w.windowTitle().toStdString(); }
+    // The caption follows the page, so windows go by their object name.
+    static std::string Title(const TMDIChild& w) { return w.objectName().toStdString(); }
 
     Log& log;
     int32_t hoverIndex = 5;
@@ -157,6 +161,7 @@ protected:
     TMDIChild* OpenWindow(const std::string& caption)
     {
         TMDIChild* window = CreateDocumentWindow(*main, caption);
+        window->setObjectName(QString::fromStdString(caption));
         window->view.SetDocument(&page);
         window->view.SetViewSize(200, 100);
         window->view.SetScrollBars(&barX, &barY);
@@ -179,8 +184,8 @@ protected:
 const Log kEveryBitInOrder = {
     "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back", // 0x400
     "BrushControlShowBrushSize", // 0x4
-    "RedrawDocument A", // 0x100
-    "DocumentFormResize A", // 0x200
+    "ViewRedraw A", // 0x100
+    "ViewResize", "ViewRedraw A", "NaviDrawView", // 0x200
     "ScrollBars", // 0x200000
     "DrawLayerPreview A 5", // 0x400000
     "LayerScrollToActiveLayer", // 0x100000
@@ -203,6 +208,9 @@ const Log kEveryBitInOrder = {
 
 Log WithoutDocumentWindow(Log calls)
 {
+    // The window's relayout asks the navigator for a repaint of its own.
+    if (auto resize = std::find(calls.begin(), calls.end(), "ViewResize"); resize != calls.end())
+        calls.erase(resize, resize + 3);
     std::erase_if(calls, [](const std::string& c) {
         return c.ends_with(" A") || c.starts_with("DrawLayerPreview") || c == "ScrollBars"
             || c == "LayerScrollToActiveLayer";
@@ -226,7 +234,7 @@ TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
         {"every bit, no document", kEveryBit, false, WithoutDocumentWindow(kEveryBitInOrder)},
         {"document bits, no document", 0x100 | 0x200 | 0x100000 | 0x200000 | 0x400000, false, {}},
         {"layer panel, no document", 0x1, false, {"LayerRepaint", "LayerUpdateLayerControls"}},
-        {"layout before redraw is not asked", 0x200 | 0x100, true, {"RedrawDocument A", "DocumentFormResize A"}},
+        {"layout before redraw is not asked", 0x200 | 0x100, true, {"ViewRedraw A", "ViewResize", "ViewRedraw A", "NaviDrawView"}},
         {"tool options once per bit", 0x10000 | 0x80000, false,
          {"ControlDrawPreviews", "ToolbarRedraw", "ControlDrawPreviews"}},
     };
@@ -247,7 +255,7 @@ TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)
     ASSERT_EQ(ActiveDocumentWindow(*main), first);
     log.clear();
     UpdatePanels(*main, 0x100 | 0x400000);
-    EXPECT_EQ(log, (Log{"RedrawDocument A", "DrawLayerPreview A 5"}));
+    EXPECT_EQ(log, (Log{"ViewRedraw A", "DrawLayerPreview A 5"}));
 
     // A closed window is freed and no longer served.
     first->close();
@@ -301,10 +309,11 @@ TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
     OpenWindow("A");
     log.clear();
     RefreshAfterCommand(*main);
-    EXPECT_EQ(log, (Log{"ResetKeyMode A", "RedrawDocument A", "NaviUpdateButtons"}));
+    EXPECT_EQ(log, (Log{"ResetKeyMode A", "ViewRedraw A", "NaviUpdateButtons"}));
     log.clear();
     RelayoutDocumentPanels(*main);
-    EXPECT_EQ(log, (Log{"DocumentFormResize A", "NaviFormResize", "LayerFormResize", "ObjectFormResize"}));
+    EXPECT_EQ(log,
+        (Log{"ViewResize", "ViewRedraw A", "NaviDrawView", "NaviFormResize", "LayerFormResize", "ObjectFormResize"}));
 }
 
 TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)
@@ -313,7 +322,8 @@ TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)
     EXPECT_EQ(window->windowTitle(), "Untitled");
     EXPECT_EQ(window->mdiArea(), main->MDIArea);
     EXPECT_FALSE(window->isHidden());
-    EXPECT_EQ(window->engine, nullptr);
+    // An empty page until a road attaches its own.
+    EXPECT_NE(window->engine, nullptr);
     EXPECT_FALSE(window->ready);
     EXPECT_EQ(ActiveReadyDocumentWindow(*main), nullptr);
     window->ready = true;

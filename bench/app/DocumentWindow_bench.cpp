@@ -1,0 +1,137 @@
+// What a pointer move costs in the real document window, offscreen: the
+// move event through the window (cursor, input handler, refresh, undo menu
+// items, status bar, pointer tracking) and the copy of a 64 x 64 block of
+// the view's frame to the canvas with its synchronous repaint, as a stroke
+// segment shows itself; beside a bare repaint of the same block from a
+// ready QImage. The page is A4 at 600 dpi, shown at 100 %.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/app/app_bench
+#include <benchmark/benchmark.h>
+
+#include "app/NewDocument.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "engine/CMangaSystem.h"
+#include "platform/qt/CBitmapWindow.h"
+#include "platform/qt/CImageView.h"
+#include "view/ViewImages.h"
+#include "view/qt/QtViewImages.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kBlock = 64;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "app_bench";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The main window on a scratch settings folder with one A4 page.
+struct Program {
+    Program()
+    {
+        App();
+        char folder[] = "/tmp/pw-bench-XXXXXX";
+        if (mkdtemp(folder))
+            setenv("XDG_CONFIG_HOME", folder, 1);
+        kiln::SetViewImageBackend(&images);
+        main = std::make_unique<kiln::TMainForm>();
+        main->resize(1200, 900);
+        main->childWidth = 900;
+        main->childHeight = 700;
+        main->show();
+        kiln::NewDocumentWithPresets(main->system, 4960, 7015, 600, 2, -1);
+        window = kiln::ActiveDocumentWindow(*main);
+        QApplication::processEvents();
+    }
+    ~Program()
+    {
+        main.reset();
+        kiln::SetViewImageBackend(nullptr);
+    }
+    kiln::QtViewImages images;
+    std::unique_ptr<kiln::TMainForm> main;
+    kiln::TMDIChild* window = nullptr;
+};
+
+void BM_WindowMoveAndBlockBlit(benchmark::State& state)
+{
+    Program program;
+    kiln::TMDIChild& window = *program.window;
+    auto& frame = static_cast<kiln::CImageView&>(window.view.WindowBuffer());
+    frame.Resize(window.view.GetWidth(), window.view.GetHeight());
+    frame.Fill(0xffffffff);
+    int x = 100;
+    for (auto _ : state) {
+        x = x == 100 ? 101 : 100;
+        const QPointF p(x, 100);
+        QMouseEvent move(QEvent::MouseMove, p, window.Canvas->mapToGlobal(p), Qt::NoButton, {}, {});
+        QApplication::sendEvent(window.Canvas, &move);
+        frame.DrawRectToWindow(*window.Canvas, x, 100, x, 100, kBlock, kBlock);
+    }
+}
+BENCHMARK(BM_WindowMoveAndBlockBlit);
+
+// The window's own share of the first: the move event alone.
+void BM_WindowMoveOnly(benchmark::State& state)
+{
+    Program program;
+    kiln::TMDIChild& window = *program.window;
+    int x = 100;
+    for (auto _ : state) {
+        x = x == 100 ? 101 : 100;
+        const QPointF p(x, 100);
+        QMouseEvent move(QEvent::MouseMove, p, window.Canvas->mapToGlobal(p), Qt::NoButton, {}, {});
+        QApplication::sendEvent(window.Canvas, &move);
+    }
+}
+BENCHMARK(BM_WindowMoveOnly);
+
+// The reference: a widget that paints a ready image, repainted over one
+// block.
+class ImageWidget : public QWidget {
+public:
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), image, event->rect());
+    }
+};
+
+void BM_BareBlockRepaint(benchmark::State& state)
+{
+    App();
+    ImageWidget widget;
+    widget.resize(874, 620);
+    widget.image = QImage(widget.size(), QImage::Format_RGB32);
+    widget.image.fill(Qt::white);
+    widget.show();
+    QApplication::processEvents();
+    int x = 100;
+    for (auto _ : state) {
+        x = x == 100 ? 101 : 100;
+        widget.repaint(x, 100, kBlock, kBlock);
+    }
+}
+BENCHMARK(BM_BareBlockRepaint);
+
+} // namespace

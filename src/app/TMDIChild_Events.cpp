@@ -1,0 +1,295 @@
+// The document window's pointer, key, wheel, scroll and tablet routing.
+#include "app/TMDIChild.h"
+
+#include "app/RefreshDispatch.h"
+#include "app/TMainForm.h"
+#include "app/WindowCalls.h"
+#include "platform/CTablet.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/qt/CBitmapWindow.h"
+#include "platform/qt/KeyStateFilter.h"
+#include "util/NRECT.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace kiln {
+
+namespace {
+
+constexpr int kAltKey = 18;
+constexpr int kWheelNotch = 120;
+
+int32_t TruncToInt(double v)
+{
+    return static_cast<int32_t>(std::trunc(v));
+}
+
+} // namespace
+
+void TMDIChild::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y)
+{
+    if (IsBusyOrPreviewing())
+        return;
+    buttonCode = 0;
+    if (button == Qt::RightButton) {
+        buttonCode = 1;
+    } else if (button == Qt::MiddleButton) {
+        buttonCode = 2;
+        pressTime = GetTickMs();
+    }
+    pressX = x;
+    pressY = y;
+    WindowCalls& calls = GetWindowCalls();
+    Refresh(calls.InputMouseDown(input, *this, buttonCode, x, y));
+    // The modifier keys are not passed on: the input handler keeps its own
+    // key state.
+    UpdateStatusBar();
+    ApplyCursor(calls.InputCursorId(input));
+}
+
+void TMDIChild::FormMouseMove(int32_t x, int32_t y)
+{
+    // Moves are not refused while busy: the input handler keeps following
+    // the pointer.
+    WindowCalls& calls = GetWindowCalls();
+    ApplyCursor(calls.InputCursorId(input));
+    const uint32_t start = GetTickMs();
+    Refresh(calls.InputMouseMove(input, *this, buttonCode, x, y));
+    if (calls.InputIsPanningView(input) || calls.InputIsRotatingView(input))
+        calls.NaviShowFrameTime(GetTickMs() - start);
+    if (PopUndoItem->isEnabled() != undo.CanUndo())
+        PopUndoItem->setEnabled(undo.CanUndo());
+    if (PopRedoItem->isEnabled() != undo.CanRedo())
+        PopRedoItem->setEnabled(undo.CanRedo());
+    UpdateStatusBar();
+    TrackPointerInside();
+}
+
+void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
+{
+    if (IsBusyOrPreviewing())
+        return;
+    WindowCalls& calls = GetWindowCalls();
+    if (PanelTransform->isVisible())
+        BitBtnOk->setEnabled(calls.IsTransformModified(view));
+    // The release belongs to the button that pressed.
+    Refresh(calls.InputMouseUp(input, *this, buttonCode, x, y));
+    const QPoint screen = Canvas->mapToGlobal(QPoint(x, y));
+    calls.DocumentContextMenu(*this, screen.x(), screen.y());
+    // A click of the text tool where no text object lies starts one there.
+    const int32_t x0 = TruncToInt(input.pressDoc.x), y0 = TruncToInt(input.pressDoc.y);
+    const DPoint end = view.ScreenToDoc(x, y);
+    const int32_t x1 = TruncToInt(end.x), y1 = TruncToInt(end.y);
+    if (calls.InputIsFreeTextPoint(input, x0, y0) && calls.InputIsFreeTextPoint(input, x1, y1))
+        calls.ObjectAddTextObject(x1, y1);
+    calls.NaviClearStatus();
+    calls.NaviUpdateButtons();
+    UpdateStatusBar();
+    ApplyCursor(calls.InputCursorId(input));
+}
+
+void TMDIChild::FormDblClick()
+{
+    if (IsBusyOrPreviewing())
+        return;
+    WindowCalls& calls = GetWindowCalls();
+    Refresh(calls.InputDoubleClick(input, *this));
+    int32_t index = -1;
+    if (calls.InputTextObjectAtPointer(input, index)) {
+        calls.ObjectShowObjectProperty(index);
+        // The dialog's close must not count as a drag.
+        input.swallowNextMove = true;
+    }
+}
+
+void TMDIChild::FormKeyDown(int32_t key)
+{
+    WindowCalls& calls = GetWindowCalls();
+    if (IsBusyOrPreviewing() || calls.LayerIsPagePreviewShown())
+        return;
+    if (key == kAltKey && input.keyMode == CMangaEvent::kKeyNone)
+        altPressTime = GetTickMs();
+    Refresh(calls.InputKeyDown(input, *this, key));
+    UpdateStatusBar();
+    ApplyCursor(calls.InputCursorId(input));
+    if (calls.LayerHovered())
+        calls.LayerRepaint();
+    if (calls.ObjectHovered())
+        calls.ObjectRepaint();
+    calls.ProcessShortcutActions();
+}
+
+void TMDIChild::FormKeyUp(int32_t key)
+{
+    WindowCalls& calls = GetWindowCalls();
+    if (IsBusyOrPreviewing() || calls.LayerIsPagePreviewShown())
+        return;
+    const SavedCursor cursor = SetWaitCursor();
+    altPressTime = GetTickMs();
+    Refresh(calls.InputKeyUp(input, *this, key));
+    UpdateStatusBar();
+    calls.NaviUpdateButtons();
+    if (calls.LayerHovered())
+        calls.LayerRepaint();
+    if (calls.ObjectHovered())
+        calls.ObjectRepaint();
+    RestoreCursor(cursor);
+    ApplyCursor(calls.InputCursorId(input));
+}
+
+void TMDIChild::FormMouseWheelDown()
+{
+    if (IsBusyOrPreviewing())
+        return;
+    ZoomInStep();
+    GetWindowCalls().LayerHidePagePreview();
+}
+
+void TMDIChild::FormMouseWheelUp()
+{
+    if (IsBusyOrPreviewing())
+        return;
+    ZoomOutStep();
+    GetWindowCalls().LayerHidePagePreview();
+}
+
+void TMDIChild::ScrollBarXScroll()
+{
+    view.ScrollFromBars();
+    RedrawDocument();
+    GetWindowCalls().NaviDrawView();
+}
+
+void TMDIChild::ScrollBarYScroll()
+{
+    ScrollBarXScroll();
+}
+
+void TMDIChild::TrackPointerInside()
+{
+    const QPoint p = Canvas->mapFromGlobal(QCursor::pos());
+    const bool inside = NRECT{0, 0, view.GetWidth(), view.GetHeight()}.Contains(p.x(), p.y());
+    if (inside == pointerInside)
+        return;
+    WindowCalls& calls = GetWindowCalls();
+    CTablet* tablet = main ? main->tablet : nullptr;
+    if (tablet && tablet->open && !input.buttonHeld) {
+        tablet->FlushPackets();
+        // The brush circle follows the pointer in and out of the view.
+        if (view.brushCircle && !input.buttonHeld)
+            calls.ViewRedraw(view, *this);
+    }
+    view.pointerInside = inside;
+    if (inside && calls.LayerHoverIndex() != -1 && !calls.LayerIsCursorInList()) {
+        // The layer panel's hover highlight on the page goes.
+        RedrawDocument();
+        calls.LayerSetHoverIndex(-1);
+    }
+    pointerInside = inside;
+}
+
+void TMDIChild::TabletReport(const TTabletEvent& report)
+{
+    CTablet* tablet = main ? main->tablet : nullptr;
+    if (tablet)
+        tablet->HandleMessage(report);
+    const QPoint p = Canvas->mapFromGlobal(QPointF(report.x, report.y)).toPoint();
+    switch (report.kind) {
+    case TTabletEvent::Kind::Press:
+        tabletDown = true;
+        FormMouseDown(Qt::LeftButton, p.x(), p.y());
+        break;
+    case TTabletEvent::Kind::Move: FormMouseMove(p.x(), p.y()); break;
+    case TTabletEvent::Kind::Release:
+        if (tabletDown)
+            FormMouseUp(Qt::LeftButton, p.x(), p.y());
+        tabletDown = false;
+        break;
+    default: break;
+    }
+}
+
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Canvas)
+        return CanvasEvent(event);
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+bool TMDIChild::CanvasEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        FormMouseDown(e->button(), p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // A double-click is also the second press.
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        FormDblClick();
+        FormMouseDown(e->button(), p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        FormMouseMove(p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        FormMouseUp(e->button(), p.x(), p.y());
+        return true;
+    }
+    case QEvent::Resize: FormResize(); return false;
+    // The canvas keeps the last frame it was given; a newly shown window
+    // gets the view's last frame.
+    case QEvent::Show: PaintView(); return false;
+    default: return false;
+    }
+}
+
+void TMDIChild::keyPressEvent(QKeyEvent* event)
+{
+    // Held keys repeat as presses in Qt; the key history wants one.
+    if (event->isAutoRepeat())
+        return;
+    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
+        FormKeyDown(key);
+}
+
+void TMDIChild::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
+        FormKeyUp(key);
+}
+
+void TMDIChild::wheelEvent(QWheelEvent* event)
+{
+    // One zoom step per notch; finer wheels add up to notches.
+    wheelDelta += event->angleDelta().y();
+    while (wheelDelta <= -kWheelNotch) {
+        wheelDelta += kWheelNotch;
+        FormMouseWheelDown();
+    }
+    while (wheelDelta >= kWheelNotch) {
+        wheelDelta -= kWheelNotch;
+        FormMouseWheelUp();
+    }
+    // Taken here: the MDI area would scroll its own viewport otherwise.
+    event->accept();
+}
+
+} // namespace kiln

@@ -1,0 +1,544 @@
+#include "app/TMDIChild.h"
+#include "app/DocumentWindows.h"
+#include "app/NewDocument.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMainForm.h"
+#include "app/WindowCalls.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+#include "platform/CTablet.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
+#include "platform/qt/CBitmapWindow.h"
+#include "util/MessageCatalogue.h"
+
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// The input handler's dispatch, the save road and the view as the window
+// calls them, written into one log.
+class RecordingCalls : public WindowCalls {
+public:
+    RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
+    {
+        return Note("down", button, x, y);
+    }
+    RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
+    {
+        return Note("move", button, x, y);
+    }
+    RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
+    {
+        return Note("up", button, x, y);
+    }
+    RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) override
+    {
+        log.push_back("double");
+        return 0;
+    }
+    RefreshFlags InputKeyDown(CMangaEvent&, TMDIChild&, int32_t key) override
+    {
+        log.push_back("key down " + std::to_string(key));
+        return 0;
+    }
+    RefreshFlags InputKeyUp(CMangaEvent&, TMDIChild&, int32_t key) override
+    {
+        log.push_back("key up " + std::to_string(key));
+        return 0;
+    }
+    int8_t InputCursorId(const CMangaEvent&) override { return cursorId; }
+    RefreshFlags InputZoomInStep(CMangaEvent&, TMDIChild&) override
+    {
+        log.push_back("zoom in");
+        return 0;
+    }
+    RefreshFlags InputZoomOutStep(CMangaEvent&, TMDIChild&) override
+    {
+        log.push_back("zoom out");
+        return 0;
+    }
+    bool SaveDocumentAsInOwnFolder(TMDIChild&) override
+    {
+        log.push_back("save as");
+        return saveResult;
+    }
+    bool SaveDocumentInPlace(TMDIChild&, const std::string& path, bool addToRecent) override
+    {
+        log.push_back("save " + path + (addToRecent ? " recent" : ""));
+        return saveResult;
+    }
+    void ViewRedraw(CMangaView&, TMDIChild&) override { log.push_back("redraw"); }
+    void ViewResize(CMangaView&, int32_t w, int32_t h) override
+    {
+        log.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
+    }
+
+    RefreshFlags Note(const char* what, uint8_t button, int32_t x, int32_t y)
+    {
+        log.push_back(std::string(what) + " " + std::to_string(button) + " " + std::to_string(x) + ","
+                      + std::to_string(y));
+        return 0;
+    }
+
+    Log log;
+    int8_t cursorId = 0;
+    bool saveResult = false;
+};
+
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
+                       MessageButtons buttons) override
+    {
+        asked.push_back(text);
+        lastIcon = icon;
+        lastButtons = buttons;
+        return answer;
+    }
+    MessageResult answer = kResultCancel;
+    Log asked;
+    MessageIcon lastIcon = kIconNone;
+    MessageButtons lastButtons = kButtonsOk;
+};
+
+class ShownProgress : public ProgressWindow {
+public:
+    void StartRun() override {}
+    void SetCancelEnabled(bool) override {}
+    void ShowProgress() override {}
+    void HideProgress() override {}
+    bool IsProgressVisible() const override { return true; }
+    bool Report(TProgressInfo) override { return true; }
+    void PumpMessages() override {}
+};
+
+// Counts the cursor changes a widget goes through.
+class CursorChanges : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::CursorChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+class TMDIChildTest : public test::QtTestSuite {
+protected:
+    void SetUp() override
+    {
+        savedFolder = QDir::currentPath();
+        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
+        std::filesystem::create_directories(scratch / "bin");
+        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main->show();
+        SetWindowCalls(&calls);
+        SetMessageBoxBackend(&boxes);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        SetWindowCalls(nullptr);
+        SetMessageBoxBackend(nullptr);
+        SetProgressWindow(nullptr);
+        QDir::setCurrent(savedFolder);
+    }
+
+    // A document window through File > New's road.
+    TMDIChild* NewPage(int32_t width = 400, int32_t height = 300, int32_t dpi = 600)
+    {
+        EXPECT_TRUE(NewDocumentWithPresets(main->system, width, height, dpi, 2, -1));
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        calls.log.clear();
+        return window;
+    }
+
+    // A committed step in the undo store, as any edit leaves one.
+    static void Edit(TMDIChild& window)
+    {
+        window.undo.Begin();
+        window.undo.Commit();
+    }
+
+    static void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
+    static void Press(TMDIChild& w, Qt::MouseButton button, QPoint p)
+    {
+        Send(w.Canvas, QMouseEvent(QEvent::MouseButtonPress, p, w.Canvas->mapToGlobal(p), button, button, {}));
+    }
+    static void Release(TMDIChild& w, Qt::MouseButton button, QPoint p)
+    {
+        Send(w.Canvas, QMouseEvent(QEvent::MouseButtonRelease, p, w.Canvas->mapToGlobal(p), button, {}, {}));
+    }
+    static void Move(TMDIChild& w, QPoint p)
+    {
+        Send(w.Canvas, QMouseEvent(QEvent::MouseMove, p, w.Canvas->mapToGlobal(p), Qt::NoButton, {}, {}));
+    }
+    static void Wheel(QWidget* target, int dy)
+    {
+        Send(target, QWheelEvent(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, dy), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false));
+    }
+
+    test::ScratchFolder scratch;
+    QString savedFolder;
+    RecordingCalls calls;
+    AnsweringBoxes boxes;
+    std::unique_ptr<TMainForm> main;
+};
+
+TEST_F(TMDIChildTest, FileNewOpensAReadyWindowWithTheCleanPage)
+{
+    main->system->FitZoom = false;
+    TMDIChild* window = NewPage(800, 600);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->engine, nullptr);
+    EXPECT_EQ(window->engine->width, 800);
+    EXPECT_EQ(window->engine->height, 600);
+    EXPECT_TRUE(window->ready);
+    EXPECT_TRUE(window->undo.IsClean());
+    EXPECT_EQ(window->view.Document()->Width(), 800);
+    EXPECT_EQ(window->windowTitle(), "Untitled ( 100% )");
+    EXPECT_EQ(GetDocumentWindows()->ActiveDocument(), window->engine.get());
+
+    // A page larger than the window zooms out to a zoom step that fits.
+    main->system->FitZoom = true;
+    TMDIChild* big = NewPage(8000, 6000);
+    const double zoom = big->view.Info().Zoom();
+    EXPECT_LT(zoom, 1.0);
+    EXPECT_LE(8000 * zoom, big->view.GetWidth());
+    EXPECT_LE(6000 * zoom, big->view.GetHeight());
+    int index = 0;
+    bool exact = false;
+    big->view.Info().FindZoomStep(zoom, index, exact);
+    EXPECT_TRUE(exact);
+}
+
+TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
+{
+    struct Case {
+        const char* name;
+        double zoom;
+        bool mirrored;
+        bool pixelPriority;
+        std::string path;
+        int32_t dpi;
+        const char* caption;
+        const char* panels[4];
+    } cases[] = {
+        {"a third", 0.3333, false, false, "Untitled", 600, "Untitled ( 33% )",
+         {"33% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
+        {"one and a half", 1.5, false, true, "Untitled", 600, "Untitled ( 150% )",
+         {"150% B", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
+        {"a path", 0.5, false, false, "/comic/page01.mdp", 600, "page01.mdp - /comic/page01.mdp ( 50% )",
+         {"50% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
+        {"mirrored", 0.25, true, true, "Untitled", 600, "Untitled ( 25% )",
+         {"25% (翻转)", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
+        {"no resolution", 1.0, false, false, "Untitled", 0, "Untitled ( 100% )",
+         {"100% V", "4299 * 6071 pixel", "0.00 * 0.00 cm", "0dpi"}},
+    };
+    TMDIChild* window = NewPage(4299, 6071);
+    window->input.positionText = "位置 ( 1, 2 )";
+    window->input.keyText = "key";
+    window->input.hintText = "hint";
+    for (const Case& c : cases) {
+        window->view.Info().SetZoom(c.zoom);
+        window->view.Info().SetMirror(c.mirrored ? -1 : 1, 1);
+        main->system->NewView = c.pixelPriority;
+        window->engine->SetFilePath(c.path);
+        // A page read from a file can carry a resolution of 0.
+        window->engine->dpi = c.dpi;
+        window->UpdateStatusBar();
+        EXPECT_EQ(window->windowTitle().toStdString(), c.caption) << c.name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(window->StatusPanelText(i).toStdString(), c.panels[i]) << c.name << " panel " << i;
+        EXPECT_EQ(window->StatusPanelText(4).toStdString(), "位置 ( 1, 2 )");
+        EXPECT_EQ(main->StatusText(0), "key");
+        EXPECT_EQ(main->StatusText(1), "hint");
+    }
+}
+
+TEST_F(TMDIChildTest, CursorIdsMapToTheirCursorsAndTheSameOneIsNotSetAgain)
+{
+    const std::pair<int8_t, int> cases[] = {
+        {0, 0}, {5, 0}, {9, 0}, {11, 0}, {60, 0}, {63, 0}, {65, 0}, {-3, 0}, // arrow
+        {1, 5}, {2, 52}, {18, 11}, {21, -18}, {36, -11}, {57, -4}, {58, 56}, {59, 58}, {64, 66},
+    };
+    for (const auto& [id, index] : cases)
+        EXPECT_EQ(TMDIChild::CursorIndexForId(id), index) << int(id);
+
+    TMDIChild* window = NewPage();
+    CursorChanges changes;
+    window->Canvas->installEventFilter(&changes);
+    window->ApplyCursor(1);
+    window->ApplyCursor(1);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(window->CursorIndex(), 5);
+    EXPECT_EQ(window->Canvas->cursor().shape(), main->ScreenCursor(5).shape());
+    window->ApplyCursor(57);
+    EXPECT_EQ(window->Canvas->cursor().shape(), Qt::IBeamCursor);
+    // An unlisted id gives the arrow.
+    window->ApplyCursor(61);
+    EXPECT_EQ(window->Canvas->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(changes.count, 3);
+    window->Canvas->removeEventFilter(&changes);
+}
+
+TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
+{
+    TMDIChild* window = NewPage();
+    calls.cursorId = 1;
+    Press(*window, Qt::RightButton, {10, 20});
+    Release(*window, Qt::RightButton, {11, 21});
+    Press(*window, Qt::MiddleButton, {12, 22});
+    Release(*window, Qt::MiddleButton, {12, 22});
+    Press(*window, Qt::LeftButton, {13, 23});
+    Move(*window, {14, 24});
+    Release(*window, Qt::LeftButton, {14, 24});
+    Press(*window, Qt::BackButton, {15, 25});
+    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
+    EXPECT_EQ(calls.log, (Log{"down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23",
+                             "move 0 14,24", "up 0 14,24", "down 0 15,25"}));
+    EXPECT_EQ(window->pressX, 15);
+    EXPECT_EQ(window->pressY, 25);
+    // The cursor the handler asks for is shown after the press.
+    EXPECT_EQ(window->CursorIndex(), 5);
+}
+
+TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
+{
+    TMDIChild* window = NewPage();
+    const QPoint origin = window->Canvas->mapToGlobal(QPoint(0, 0));
+    auto report = [&](TTabletEvent::Kind kind, int x, int y) {
+        TTabletEvent e;
+        e.kind = kind;
+        e.x = origin.x() + x;
+        e.y = origin.y() + y;
+        e.pressure = 0.5;
+        window->TabletReport(e);
+    };
+    // A release without its press (the pen came down elsewhere) ends nothing.
+    report(TTabletEvent::Kind::Release, 1, 1);
+    report(TTabletEvent::Kind::Press, 30, 40);
+    report(TTabletEvent::Kind::Move, 31, 41);
+    report(TTabletEvent::Kind::Release, 32, 42);
+    report(TTabletEvent::Kind::EnterProximity, 0, 0);
+    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
+    EXPECT_EQ(calls.log, (Log{"down 0 30,40", "move 0 31,41", "up 0 32,42"}));
+}
+
+TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
+{
+    TMDIChild* window = NewPage();
+    for (int state = 0; state < 2; ++state) {
+        window->engine->busy = state == 0;
+        window->view.filterPreview = state == 1;
+        calls.log.clear();
+        Press(*window, Qt::LeftButton, {1, 1});
+        Move(*window, {2, 2});
+        Release(*window, Qt::LeftButton, {2, 2});
+        Send(window, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
+        Send(window, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
+        Wheel(window, -120);
+        window->FormDblClick();
+        EXPECT_EQ(calls.log, (Log{"move 0 2,2"})) << state;
+        EXPECT_FALSE(window->FormCloseQuery()) << state;
+    }
+    window->engine->busy = false;
+    window->view.filterPreview = false;
+}
+
+TEST_F(TMDIChildTest, KeysAndWheelInTheFilterBoxReachTheWindow)
+{
+    TMDIChild* window = NewPage();
+    window->PanelTransform->show();
+    calls.log.clear();
+    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
+    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
+    // A held key repeats in Qt; the handler hears it once.
+    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QString(), true));
+    Wheel(window->CheckBoxFilter, -120);
+    EXPECT_EQ(calls.log, (Log{"key down 65", "key up 65", "zoom in"}));
+    // The box never saw the space bar as a click.
+    EXPECT_TRUE(window->CheckBoxFilter->isChecked());
+}
+
+TEST_F(TMDIChildTest, WheelStepsEveryWholeNotchDownZoomsIn)
+{
+    TMDIChild* window = NewPage();
+    const std::pair<int, Log> cases[] = {
+        {-120, {"zoom in"}},
+        {120, {"zoom out"}},
+        {-60, {}},
+        {-60, {"zoom in"}},
+        {240, {"zoom out", "zoom out"}},
+    };
+    for (const auto& [delta, expected] : cases) {
+        calls.log.clear();
+        Wheel(window, delta);
+        EXPECT_EQ(calls.log, expected) << delta;
+    }
+}
+
+TEST_F(TMDIChildTest, ClosingAsksOnlyForAPageAwayFromItsSave)
+{
+    TMDIChild* window = NewPage();
+    const std::string question = GetMessageText(84) + "\n\nUntitled";
+
+    // Untouched: no question.
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_TRUE(boxes.asked.empty());
+
+    Edit(*window);
+    boxes.answer = kResultCancel;
+    EXPECT_FALSE(window->FormCloseQuery());
+    ASSERT_EQ(boxes.asked, (Log{question}));
+    EXPECT_EQ(boxes.lastIcon, kIconQuestion);
+    EXPECT_EQ(boxes.lastButtons, kButtonsYesNoCancel);
+
+    // Undone: back where it started, even with the page's modified flag on.
+    window->engine->modified = true;
+    window->undo.StepUndo();
+    boxes.asked.clear();
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_TRUE(boxes.asked.empty());
+
+    // Save, undo, new edit: the step count is back at 0, but the saved state
+    // is gone.
+    Edit(*window);
+    window->undo.MarkClean();
+    window->undo.StepUndo();
+    Edit(*window);
+    EXPECT_EQ(window->undo.changeCount, 0);
+    boxes.answer = kResultNo;
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_EQ(boxes.asked.size(), 1u);
+}
+
+TEST_F(TMDIChildTest, YesSavesAndAFailedSaveKeepsTheWindow)
+{
+    TMDIChild* window = NewPage();
+    QPointer<TMDIChild> alive(window);
+    Edit(*window);
+    boxes.answer = kResultYes;
+
+    calls.saveResult = false;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(calls.log, (Log{"save as"}));
+
+    window->engine->SetFilePath("/comic/page01.mdp");
+    calls.log.clear();
+    EXPECT_FALSE(window->FormCloseQuery());
+    EXPECT_EQ(calls.log, (Log{"save /comic/page01.mdp recent"}));
+
+    calls.saveResult = true;
+    EXPECT_TRUE(window->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(TMDIChildTest, TheMainWindowStaysWhileAChangedPageIsKept)
+{
+    NewPage();
+    TMDIChild* changed = NewPage();
+    Edit(*changed);
+    boxes.answer = kResultCancel;
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(ActiveDocumentWindow(*main), changed);
+    boxes.answer = kResultNo;
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(boxes.asked.size(), 2u);
+}
+
+TEST_F(TMDIChildTest, ClosingIsRefusedWhileTheProgressWindowShows)
+{
+    TMDIChild* window = NewPage();
+    ShownProgress progress;
+    SetProgressWindow(&progress);
+    EXPECT_FALSE(window->FormCloseQuery());
+    SetProgressWindow(nullptr);
+    EXPECT_TRUE(window->FormCloseQuery());
+}
+
+TEST_F(TMDIChildTest, EachNewWindowSitsOneStepFurtherDownAndRight)
+{
+    main->childLeft = 10;
+    main->childTop = 20;
+    main->childWidth = 300;
+    main->childHeight = 250;
+    TMDIChild* first = CreateDocumentWindow(*main, "");
+    CreateDocumentWindow(*main, "");
+    TMDIChild* third = CreateDocumentWindow(*main, "");
+    EXPECT_EQ(first->pos(), QPoint(10, 20));
+    EXPECT_EQ(third->pos(), QPoint(60, 70));
+    EXPECT_EQ(third->size(), QSize(300, 250));
+}
+
+TEST_F(TMDIChildTest, ResizeLaysOutTheViewAreaUnlessBusy)
+{
+    TMDIChild* window = NewPage();
+    const int w = window->Form->width() - window->ScrollBarY->width();
+    const int h = window->Form->height() - window->ScrollBarX->height() - window->StatusBar->height();
+    window->FormResize();
+    EXPECT_EQ(calls.log, (Log{"resize " + std::to_string(w) + " " + std::to_string(h), "redraw"}));
+    EXPECT_EQ(window->view.GetWidth(), w);
+    EXPECT_EQ(window->view.GetHeight(), h);
+
+    window->engine->busy = true;
+    calls.log.clear();
+    window->FormResize();
+    window->RedrawDocument();
+    EXPECT_TRUE(calls.log.empty());
+    window->engine->busy = false;
+
+    // Without a page there is nothing to lay out or draw.
+    window->AttachEngine(nullptr);
+    window->FormResize();
+    window->RedrawDocument();
+    window->PaintView();
+    EXPECT_TRUE(calls.log.empty());
+}
+
+TEST_F(TMDIChildTest, UndoAndRedoWaitForTheButtonAndThePointList)
+{
+    TMDIChild* window = NewPage();
+    EXPECT_FALSE(window->CanUndoNow());
+    Edit(*window);
+    EXPECT_TRUE(window->CanUndoNow());
+    window->input.buttonHeld = true;
+    EXPECT_FALSE(window->CanUndoNow());
+    window->input.buttonHeld = false;
+    window->input.clickPoints.push_back({1, 1});
+    EXPECT_FALSE(window->CanUndoNow());
+    window->input.clickPoints.clear();
+    window->undo.StepUndo();
+    EXPECT_TRUE(window->CanRedoNow());
+    window->input.buttonHeld = true;
+    EXPECT_FALSE(window->CanRedoNow());
+    window->input.buttonHeld = false;
+}
+
+} // namespace
+} // namespace kiln
