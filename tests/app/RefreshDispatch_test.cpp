@@ -407,10 +407,11 @@ TEST_F(RefreshDispatchTest, PanelsStartBelowTheCaptionAndMenu)
     main->show();
     const int top = main->geometry().top();
     EXPECT_EQ(main->ClampBelowMenu(top + 500), top + 500);
+    QMenuBar* menu = main->menuBar();
+    menu->hide();
     EXPECT_EQ(main->ClampBelowMenu(-10000), top + 8);
 
-    QMenuBar* menu = main->menuBar();
-    menu->addMenu(QStringLiteral("File"));
+    menu->show();
     QApplication::processEvents();
     ASSERT_GT(menu->height(), 0);
     const int menuBottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
