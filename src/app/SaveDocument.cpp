@@ -190,7 +190,9 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     }
     window.UpdateStatusBar();
     RelayoutDocumentPanels(main);
-    main.setFocus();
+    // The main window comes forward; its current document window stays
+    // current (focusing the main window's own widget would take that away).
+    main.activateWindow();
     GetWindowCalls().LayerRefreshSavedPage(path);
     return true;
 }
