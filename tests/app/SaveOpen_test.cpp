@@ -450,6 +450,13 @@ TEST_F(SaveOpenTest, AnotherUsersLockIsAskedAboutWithItsTextCapped)
         EXPECT_FALSE(OpenDocumentFile(path, true, false));
         EXPECT_EQ(boxes.asked, Log{question + c.shown + " 正在编辑"}) << c.shown.size();
     }
+    // A pipe at the lock's name is not waited on.
+    std::filesystem::remove(path + ".lock");
+    ASSERT_EQ(mkfifo((path + ".lock").c_str(), 0644), 0);
+    boxes.asked.clear();
+    EXPECT_FALSE(OpenDocumentFile(path, true, false));
+    EXPECT_EQ(boxes.asked, Log{question + " 正在编辑"});
+    std::filesystem::remove(path + ".lock");
     EXPECT_EQ(WindowCount(), 0);
 
     // OK opens it; the other user's lock is then written over by ours.
@@ -471,6 +478,14 @@ TEST_F(SaveOpenTest, PurgeRemovesOnlyListedLockFiles)
     EXPECT_TRUE(std::filesystem::exists(userFile));
     EXPECT_TRUE(std::filesystem::exists(plain));
     EXPECT_FALSE(std::filesystem::exists(main->settingsFolder + "lock.xml"));
+
+    // A list far larger than any run makes is not read.
+    std::string huge = "<Files><File name=\"" + theirs + "\" />";
+    huge += std::string(2u << 20, ' ') + "</Files>";
+    scratch.Put("xdg/panelwise/lock.xml", huge);
+    std::vector<std::string> big;
+    ReadLockList(*main, big);
+    EXPECT_TRUE(big.empty());
 
     // A damaged list reads as empty and is still removed.
     scratch.Put("xdg/panelwise/lock.xml", "<Files><File name=\"" + theirs + "\"");
