@@ -21,13 +21,6 @@ namespace {
 
 TextObjectLinesReader g_linesReader = nullptr;
 
-// The page's file name without its extension.
-std::string BaseName(const std::string& path)
-{
-    const std::string name = PathFileName(path);
-    return name.substr(0, name.size() - PathExtension(name).size());
-}
-
 } // namespace
 
 void SetTextObjectLinesReader(TextObjectLinesReader reader)
@@ -49,13 +42,13 @@ std::string ThumbnailPath(const TMainForm& main, const std::string& path)
 {
     const std::string folder = PathDirectory(path);
     if (main.thumbFolder)
-        return folder + main.thumbFolderName + "/" + BaseName(path) + ".png";
-    return folder + BaseName(path) + "_t.png";
+        return folder + main.thumbFolderName + "/" + PathStem(path) + ".png";
+    return folder + PathStem(path) + "_t.png";
 }
 
 std::string TextExportPath(const std::string& path)
 {
-    return PathDirectory(path) + BaseName(path) + "_t.txt";
+    return PathDirectory(path) + PathStem(path) + "_t.txt";
 }
 
 bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const std::string& path)

@@ -43,13 +43,6 @@ FontInstalledQuery& FontQuery()
     return query;
 }
 
-std::string LowerExtension(const std::string& path)
-{
-    std::string extension = PathExtension(path);
-    ToLowerInPlace(extension);
-    return extension;
-}
-
 MessageResult Ask(TMainForm& main, const std::string& text, int icon, int buttons)
 {
     return AppMessageBox(static_cast<QWidget*>(&main), text, icon, buttons);
@@ -107,7 +100,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         Ask(main, path + "\n\n" + GetMessageText(kMsgFileMissing), kIconWarning, kButtonsOk);
         return false;
     }
-    const std::string extension = LowerExtension(path);
+    const std::string extension = PathExtensionLower(path);
     if (extension == ".bs") {
         GetWindowCalls().BrushImportBrushScript(path);
         return false;
@@ -151,7 +144,7 @@ void SetOpenDocumentHandler(OpenDocumentHandler handler)
 bool FindOpenDocument(const TMainForm& main, const std::string& path)
 {
     std::string wanted = path;
-    if (LowerExtension(wanted) == ".mdibin")
+    if (PathExtensionLower(wanted) == ".mdibin")
         wanted = ReplaceExtension(wanted, ".mdi");
     if (!main.MDIArea)
         return false;

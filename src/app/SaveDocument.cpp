@@ -48,13 +48,6 @@ int FilterIndexOf(const std::string& extension)
     return 1;
 }
 
-std::string LowerExtension(const std::string& path)
-{
-    std::string extension = PathExtension(path);
-    ToLowerInPlace(extension);
-    return extension;
-}
-
 void Warn(TMDIChild& window, const std::string& text)
 {
     AppMessageBox(static_cast<QWidget*>(&window), text, kIconWarning, kButtonsOk);
@@ -111,9 +104,8 @@ std::string MakeBackupTimestamp()
 
 std::string BackupFilePath(const TMainForm& main, const std::string& path, const std::tm& local)
 {
-    const std::string name = PathFileName(path);
-    const std::string base = name.substr(0, name.size() - PathExtension(name).size());
-    return PathDirectory(path) + main.autoBackupFolderName + "/" + base + "_" + BackupTimestamp(local) + ".mdp";
+    return PathDirectory(path) + main.autoBackupFolderName + "/" + PathStem(path) + "_" + BackupTimestamp(local)
+        + ".mdp";
 }
 
 bool CanWriteFolder(const std::string& path)
@@ -199,7 +191,7 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
 
 bool SaveDocumentInPlace(TMainForm& main, TMDIChild& window, const std::string& path, bool addToRecent)
 {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = PathExtensionLower(path);
     if (!IsSaveableExtension(extension)) {
         Warn(window, GetMessageText(kMsgCannotOverwriteType));
         return false;
@@ -230,20 +222,19 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
 
     const std::string path = window.engine->GetFilePath();
     if (path != kUntitled)
-        dialog.selectNameFilter(filters[FilterIndexOf(LowerExtension(path)) - 1]);
+        dialog.selectNameFilter(filters[FilterIndexOf(PathExtensionLower(path)) - 1]);
     const std::string folder = !initialFolder.empty() ? initialFolder
         : !main.lastSaveFile.empty()                 ? FolderOfPath(main.lastSaveFile)
                                                      : std::string();
     if (!folder.empty())
         dialog.setDirectory(QString::fromStdString(folder));
-    const std::string name = PathFileName(path);
-    dialog.selectFile(QString::fromStdString(name.substr(0, name.size() - PathExtension(name).size())));
+    dialog.selectFile(QString::fromStdString(PathStem(path)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
 
     const std::string chosen = dialog.selectedFiles().constFirst().toStdString();
     bool cancelled = false;
-    const bool saved = SaveDocument(main, window, chosen, LowerExtension(chosen), true, cancelled);
+    const bool saved = SaveDocument(main, window, chosen, PathExtensionLower(chosen), true, cancelled);
     if (saved)
         main.lastSaveFile = chosen;
     else if (!cancelled)

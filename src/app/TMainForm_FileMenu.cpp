@@ -42,13 +42,6 @@ private:
     TMainForm& m_main;
 };
 
-std::string LowerExtension(const std::string& path)
-{
-    std::string extension = PathExtension(path);
-    ToLowerInPlace(extension);
-    return extension;
-}
-
 void SetEnabled(QAction* item, bool enabled)
 {
     if (item)
@@ -75,7 +68,7 @@ bool OpenRecentFile(TMainForm& main, int32_t index)
         return false;
     const std::string path = main.recentFiles.GetItem(index);
     bool result = false;
-    if (IsOpenableExtension(LowerExtension(path)))
+    if (IsOpenableExtension(PathExtensionLower(path)))
         result = OpenDocumentFile(path, true, false);
     else
         AppMessageBox(static_cast<QWidget*>(&main), GetMessageText(kMsgUnsupportedExtension), kIconInformation,
@@ -173,7 +166,7 @@ void TMainForm::FileItemClick()
     TMDIChild* window = ActiveDocumentWindow(*this);
     if ((!progress || !progress->IsProgressVisible()) && window && window->engine) {
         const std::string path = window->engine->GetFilePath();
-        bool canSave = path != "Untitled" && IsSaveableExtension(LowerExtension(path));
+        bool canSave = path != "Untitled" && IsSaveableExtension(PathExtensionLower(path));
         const bool canAct = !window->IsTransformOpen();
         canSave = canSave && canAct;
         SetEnabled(FileSaveItem, canSave);
