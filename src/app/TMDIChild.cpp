@@ -49,6 +49,9 @@ TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
 
 TMDIChild::~TMDIChild()
 {
+    // The canvas outlives this part of the window by a little; it must not
+    // hand its last events to a half-destroyed filter.
+    Canvas->removeEventFilter(this);
     FormDestroy();
 }
 

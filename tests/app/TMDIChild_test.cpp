@@ -374,12 +374,13 @@ TEST_F(TMDIChildTest, KeysAndWheelInTheFilterBoxReachTheWindow)
     TMDIChild* window = NewPage();
     window->PanelTransform->show();
     calls.log.clear();
-    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
-    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
+    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
+    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
     // A held key repeats in Qt; the handler hears it once.
+    Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QString(), true));
     Wheel(window->CheckBoxFilter, -120);
-    EXPECT_EQ(calls.log, (Log{"key down 65", "key up 65", "zoom in"}));
+    EXPECT_EQ(calls.log, (Log{"key down 32", "key up 32", "key down 65", "zoom in"}));
     // The box never saw the space bar as a click.
     EXPECT_TRUE(window->CheckBoxFilter->isChecked());
 }
