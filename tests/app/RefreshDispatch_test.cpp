@@ -413,6 +413,10 @@ TEST_F(RefreshDispatchTest, PanelsStartBelowTheCaptionAndMenu)
 
     // The main menu is there from the start.
     QMenuBar* menu = main->menuBar();
+    menu->hide();
+    EXPECT_EQ(main->ClampBelowMenu(-10000), top + 8);
+
+    menu->show();
     QApplication::processEvents();
     ASSERT_GT(menu->height(), 0);
     const int menuBottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
