@@ -19,8 +19,8 @@ namespace {
 
 using F = TBrushFieldId;
 
-constexpr std::string_view kGroupFiles[kBrushGroupCount] = { "brush.xml", "brushA.xml", "brushB.xml", "brushC.xml",
-    "brushD.xml", "brushE.xml" };
+constexpr std::string_view kGroupFiles[kBrushGroupCount]
+    = { "brush.xml", "brushA.xml", "brushB.xml", "brushC.xml", "brushD.xml", "brushE.xml" };
 
 constexpr const char* kLineEnd = "\r\n";
 
@@ -170,8 +170,7 @@ bool ReadValues(const TiXmlElement* e, CBrushInfo& b)
         return false;
     // A watercolour brush is soft unless the file says otherwise.
     if (b.HasSoftEdge())
-        b.softEdge
-            = StringToBoolOr(GetAttributeString(e, Attribute(F::SoftEdge).c_str()), b.type == kBrushWatercolour);
+        b.softEdge = StringToBoolOr(GetAttributeString(e, Attribute(F::SoftEdge).c_str()), b.type == kBrushWatercolour);
     for (int j = 0; j < kBrushOptionCount; ++j) {
         const std::string text = GetAttributeString(e, OptionAttribute(j).c_str());
         if (text.empty())

@@ -85,8 +85,7 @@ TEST(BrushSetFile, EachTypeWritesItsOwnAttributes)
             },
             { "file", "option0", "option1" } },
         // A count no type has writes the ten options there are.
-        { "broken count",
-            [](CBrushInfo& b) { b.property.count = 12; },
+        { "broken count", [](CBrushInfo& b) { b.property.count = 12; },
             { "option0", "option1", "option2", "option3", "option4", "option5", "option6", "option7", "option8",
                 "option9" } },
         { "negative count", [](CBrushInfo& b) { b.property.count = -3; }, {} },

@@ -173,8 +173,7 @@ TEST_P(PreviewGolden, MatchesTheGoldenImage)
         for (int32_t x = 0; x < image.width; ++x)
             for (int k = 0; k < 4; ++k)
                 bytes.push_back(static_cast<char>(image.GetPixel(x, y) >> (8 * k)));
-    const std::string path
-        = std::string(PW_TEST_DATA) + "/brush/preview/type" + std::to_string(GetParam()) + ".raw";
+    const std::string path = std::string(PW_TEST_DATA) + "/brush/preview/type" + std::to_string(GetParam()) + ".raw";
     if (std::getenv("PW_UPDATE_GOLDEN")) {
         std::ofstream(path, std::ios::binary) << bytes;
         GTEST_SKIP() << "wrote " << path;

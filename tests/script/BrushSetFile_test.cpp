@@ -66,8 +66,7 @@ TEST_F(BrushSetScripts, ProgramBrushesTakeTheirScriptsParameters)
 
     // Written again: the file before the options in use.
     const std::string text = BrushSetText(b);
-    EXPECT_NE(text.find("file=\"params.bs\" option0=\"70\" option1=\"0\" option2=\"4\" />"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("file=\"params.bs\" option0=\"70\" option1=\"0\" option2=\"4\" />"), std::string::npos) << text;
     EXPECT_EQ(text.find("option5"), std::string::npos);
 }
 
