@@ -17,7 +17,9 @@ constexpr std::array<TBrushField, static_cast<size_t>(F::Count)> kFields { {
     { F::Name, "name", "name", K::Text, 0, "NONAME", 0, 0, C::None, "" },
     // The working diameter; the file stores R and reads it into both.
     { F::Size, "size", "", K::Number, 10.0, "", 1.0, 500.0, C::Setter, "" },
-    { F::R, "R", "R", K::Number, 10.0, "", 0, 0, C::None, "" },
+    // The stored diameter has no floor of its own (a file without R reads
+    // 0, a round pen keeps an R below its floor) but the size's ceiling.
+    { F::R, "R", "R", K::Number, 10.0, "", 0.0, 500.0, C::None, "" },
     { F::Alpha, "alpha", "alpha", K::Number, 1.0, "", 0.0, 1.0, C::Designer, "不透明度" },
     { F::MinR, "minR", "minR", K::Number, 0.0, "", 0.0, 1.0, C::Setter, "最小直径" },
     { F::PressWidth, "pressWidth", "pressWidth", K::Flag, 1, "", 0, 1, C::None, "直径压感" },

@@ -52,6 +52,9 @@ struct TBrushField {
     TBrushFieldKind kind;
     double defaultValue; // flags 0 or 1; 0 for texts
     std::string_view defaultText; // texts only
+    // The values the field can hold; none when they are equal. The brush
+    // file reader holds every number it reads into them, whatever `clamp`
+    // says, so a hand-edited file cannot bring in a diameter of 1e300.
     double minValue;
     double maxValue;
     TBrushClamp clamp;

@@ -197,6 +197,12 @@ public:
     // 1-bit sources are coverage of info.paintColor. False when the clipped
     // block is empty.
     bool BlendOnto(const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const requires kIsImage32<Image>;
+    // The w x h block at (sx, sy) blended onto target at (dx, dy). Unlike
+    // BlendOnto it starts the blit dirty rectangle afresh, so afterwards
+    // that holds exactly the rows this call wrote; a block that misses
+    // either image leaves target and the dirty rectangle alone.
+    bool BlendRectOnto(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
+        int32_t w, int32_t h) const requires kIsImage32<Image>;
     bool BltToImage32(const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const
         requires(!kIsImage32<Image>);
     bool BltRectToImage32(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy,

@@ -130,6 +130,17 @@ bool KILN_TILE::BlendOnto(
 }
 
 KILN_TILE_TEMPLATE
+bool KILN_TILE::BlendRectOnto(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx,
+    int32_t sy, int32_t w, int32_t h) const requires kIsImage32<Image>
+{
+    TBltRect r { sx, sy, w, h, dx, dy };
+    if (!ClipBltRect(m_width, m_height, target.width, target.height, r))
+        return false;
+    GetBltDirtyRect()->Clear();
+    return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan32);
+}
+
+KILN_TILE_TEMPLATE
 bool KILN_TILE::BltRectToImage32(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx,
     int32_t sy, int32_t w, int32_t h) const requires(!kIsImage32<Image>)
 {
@@ -264,6 +275,8 @@ bool KILN_TILE::FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h)
 #undef KILN_TILE_TEMPLATE
 
 template bool CImageTile32::BlendOnto(const TBltInfo32&, CImage32&, int32_t, int32_t) const;
+template bool CImageTile32::BlendRectOnto(
+    const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
 template bool CImageTile8::BltToImage32(const TBltInfo32&, CImage32&, int32_t, int32_t) const;
 template bool CImageTile1::BltToImage32(const TBltInfo32&, CImage32&, int32_t, int32_t) const;
 template bool CImageTile8::BltRectToImage32(

@@ -134,6 +134,45 @@ TEST(CImageTileCompose, ImageBlitsGrowTheDirtyRectangleWithoutClearingIt)
     EXPECT_FALSE(source.BltToImage32(info, target, 400, 0));
 }
 
+// A block of the source matches the row blit of that block; the dirty
+// rectangle restarts with it, and a block that misses the target or the
+// source changes neither the pixels nor the dirty rectangle.
+TEST(CImageTileCompose, BlendRectOntoBlendsTheBlockAndRestartsTheDirtyRectangle)
+{
+    CImageTile32 source;
+    Scatter(source, 21);
+    CImage32 start(200, 150);
+    start.FillChecker(0xffffffffu, 0xff808080u, 8);
+    TBltInfo32 info;
+    info.op = BltOp::NormalAlpha;
+    info.opacity = 180;
+    CImage32 got = start, want = start;
+    GetBltDirtyRect()->Set(0, 0, 1, 1);
+    ASSERT_TRUE(source.BlendRectOnto(info, got, -20, 30, 100, 90, 170, 140));
+    const NRECT dirty = *GetBltDirtyRect();
+    EXPECT_FALSE(dirty.Contains(0, 0));
+    EXPECT_TRUE(dirty.Contains(0, 30));
+    want.BltTile32(&info, -20, 30, source, 100, 90, 170, 140);
+    EXPECT_TRUE(test::SamePixels(got, want));
+
+    struct Miss {
+        const char* what;
+        int32_t dx, dy, sx, sy, w, h;
+    };
+    const Miss misses[] = {
+        { "right of the target", 200, 0, 0, 0, 50, 50 },
+        { "above the target", 0, -60, 0, 0, 50, 50 },
+        { "beyond the source", 0, 0, 300, 0, 50, 50 },
+        { "empty block", 10, 10, 10, 10, 0, 20 },
+    };
+    for (const Miss& m : misses) {
+        GetBltDirtyRect()->Set(3, 4, 5, 6);
+        EXPECT_FALSE(source.BlendRectOnto(info, got, m.dx, m.dy, m.sx, m.sy, m.w, m.h)) << m.what;
+        EXPECT_TRUE(test::SamePixels(got, want)) << m.what;
+        EXPECT_EQ(*GetBltDirtyRect(), NRECT(3, 4, 5, 6)) << m.what;
+    }
+}
+
 TEST(CImageTileCompose, BltImageSkipsEmptyRowsOnlyWhereTheOpAllows)
 {
     CImage32 image(200, 3);

@@ -1,0 +1,74 @@
+// The program brushes of a brush group file, read through the real script
+// host: parameter names, ranges and count come from the script, the values
+// from the file.
+#include "brush/BrushSetFile.h"
+
+#include "brush/CBrushInfo.h"
+#include "script/ScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+class BrushSetScripts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallScriptHost();
+        SetScriptFolder(std::string(PW_TEST_DATA) + "/script/");
+    }
+    void TearDown() override { SetScriptFolder(""); }
+};
+
+TEST_F(BrushSetScripts, ProgramBrushesTakeTheirScriptsParameters)
+{
+    std::vector<CBrushInfo> b;
+    TBrushSetStatus status = TBrushSetStatus::Broken;
+    ASSERT_TRUE(ReadBrushSet(std::string(PW_TEST_DATA) + "/brush/set/good/program.xml", b, &status));
+    EXPECT_EQ(status, TBrushSetStatus::Read);
+    ASSERT_EQ(b.size(), 4u);
+
+    const CBrushProperty& one = b[0].property;
+    EXPECT_EQ(one.count, 3);
+    EXPECT_EQ(one.names[0], "size");
+    EXPECT_EQ(one.names[1], "spread");
+    EXPECT_EQ(one.names[2], "round");
+    EXPECT_EQ(one.values[0], 70);
+    EXPECT_EQ(one.values[1], 0); // -20 in 0..100
+    EXPECT_EQ(one.values[2], 4); // 9 in 2..4
+    EXPECT_EQ(one.values[5], 77); // stored, not in use
+    EXPECT_TRUE(b[0].useBase);
+
+    // The same script by an old Windows path: the same slots.
+    const CBrushProperty& two = b[1].property;
+    EXPECT_EQ(b[1].file, "C:\\brushes\\bs\\params.bs");
+    EXPECT_EQ(two.count, 3);
+    EXPECT_EQ(two.names[1], "spread");
+    EXPECT_EQ(two.mins[0], 10);
+    EXPECT_EQ(two.maxs[0], 80);
+    EXPECT_EQ(two.values[0], 15);
+    EXPECT_EQ(two.values[1], 50);
+
+    // A missing script gives no parameters; the value is still held to the
+    // slot's range.
+    EXPECT_EQ(b[2].property.count, 0);
+    EXPECT_EQ(b[2].property.values[0], 100);
+    EXPECT_FALSE(b[2].useBase);
+
+    // Only program brushes read a script.
+    EXPECT_EQ(b[3].type, kBrushPen);
+    EXPECT_TRUE(b[3].file.empty());
+    EXPECT_EQ(b[3].property.count, 0);
+
+    // Written again: the file before the options in use.
+    const std::string text = BrushSetText(b);
+    EXPECT_NE(text.find("file=\"params.bs\" option0=\"70\" option1=\"0\" option2=\"4\" />"), std::string::npos) << text;
+    EXPECT_EQ(text.find("option5"), std::string::npos);
+}
+
+} // namespace
+} // namespace kiln
