@@ -172,7 +172,9 @@ public:
     // The active selection's value at the pointer: 255 without a
     // selection, 0 over a missing tile or outside.
     uint8_t SelectionValueAtCursor() const;
-    // Whether a point of the canvas is the pointer's (truncated cursorDoc).
+    // The pointer lies on a set pixel of a selection that exists.
+    bool CursorInSelection() const;
+    // The pointer (cursorDoc) lies on the canvas.
     bool CursorInCanvas() const;
 
     // Status texts (CMangaEvent_Status.cpp): the position and hint, and

@@ -142,7 +142,7 @@ uint8_t CMangaEvent::GetCursorId() const
             id = 21;
             if (layer->IsMovable()) {
                 id = layer->group != -1 ? 64 : 2;
-                if (!vector && SelectionValueAtCursor() != 0)
+                if (!vector && CursorInSelection())
                     id = IsKeyDown(VK_CONTROL) ? 34 : 33;
             }
         } else if (tool.IsRotateLayer()) {
@@ -236,8 +236,7 @@ uint8_t CMangaEvent::GetCursorId() const
         id = Combined(37, keys);
     if (tool.IsSelectRange())
         id = inCanvas ? Combined(24, keys) : 21;
-    if (tool.kind == TMangaToolMode::kSelect && !quickMask && keys.IsNoModifierCombo()
-        && SelectionValueAtCursor() != 0)
+    if (tool.kind == TMangaToolMode::kSelect && !quickMask && keys.IsNoModifierCombo() && CursorInSelection())
         id = 28;
 
     if (tool.EditsLayer() && (!layer->prop.visible || layer->prop.locked))

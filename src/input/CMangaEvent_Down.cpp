@@ -81,6 +81,14 @@ uint8_t CMangaEvent::SelectionValueAtCursor() const
     return selection->mask.GetPixel(Trunc(cursorDoc.x), Trunc(cursorDoc.y));
 }
 
+bool CMangaEvent::CursorInSelection() const
+{
+    const CMangaEngine* engine = Engine();
+    const CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
+    return selection && selection->mask.CountTiles() != 0
+        && selection->mask.GetPixel(Trunc(cursorDoc.x), Trunc(cursorDoc.y)) != 0;
+}
+
 bool CMangaEvent::CursorInCanvas() const
 {
     const CMangaEngine* engine = Engine();
@@ -363,7 +371,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         flags |= 0x1000;
     }
 
-    const bool insideSelection = SelectionValueAtCursor() != 0;
+    const bool insideSelection = CursorInSelection();
     if (canEdit && toolMode && toolMode->kind == TMangaToolMode::kMoveLayer && IsModifierOnly()) {
         if (layer->IsVector() && vectorTools)
             vectorTools->PressMoveObjects(*this, x, y);
