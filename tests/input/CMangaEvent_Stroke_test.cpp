@@ -396,6 +396,19 @@ TEST_F(StrokeTest, SlowMovesAreAveragedWithThePreviousPositions)
     }
 }
 
+TEST_F(StrokeTest, OnlyADrawnAreaOf256PixelsSetsLargeDab)
+{
+    control.GetBrushInfo()->size = 4;
+    Drag({{10, 100}, {40, 100}, {70, 100}, {100, 100}, {130, 100}});
+    EXPECT_FALSE(handler.largeDab);
+    Release({130, 100});
+    control.GetBrushInfo()->size = 300; // one dab covers the whole 256-pixel layer
+    Drag({{100, 100}, {110, 100}, {120, 100}, {130, 100}});
+    EXPECT_TRUE(handler.largeDab);
+    Release({130, 100});
+    EXPECT_FALSE(handler.largeDab); // the release clears it
+}
+
 TEST(StrokeRefreshRect, ClassicLowZoomWidensToTheGridThenMovesByTheOffset)
 {
     const NRECT grown = StrokeRefreshRect(NRECT(130, 130, 10, 10), true, 7, -3);
