@@ -367,7 +367,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     }
 
     const bool insideSelection = CursorInSelection();
-    if (canEdit && toolMode && toolMode->kind == TMangaToolMode::kMoveLayer && IsModifierOnly()) {
+    if (canEdit && layer && toolMode && toolMode->kind == TMangaToolMode::kMoveLayer && IsModifierOnly()) {
         if (layer->IsVector() && vectorTools)
             vectorTools->PressMoveObjects(*this, x, y);
         if (toolMode->IsMove()) {

@@ -236,5 +236,20 @@ TEST_F(DownTest, SelectionPressInsideTheSelectionDragsTheOutline)
     EXPECT_FALSE(handler.selectionMoveDrag);
 }
 
+TEST_F(DownTest, QuickMaskWithoutALayerPressesSafely)
+{
+    while (doc.GetLayerCount() > 0)
+        doc.DeleteLayer(0);
+    system.quickMask = true;
+    for (const uint8_t kind : {TMangaToolMode::kMoveLayer, TMangaToolMode::kFill, TMangaToolMode::kBrush}) {
+        tool.Clear();
+        tool.kind = kind;
+        tool.fillMode = 2;
+        Press(20, 20);
+        handler.Reset(false);
+    }
+    EXPECT_FALSE(handler.movingLayer);
+}
+
 } // namespace
 } // namespace kiln
