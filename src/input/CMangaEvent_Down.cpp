@@ -341,8 +341,10 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         lastStrokeEnd = pressDoc;
     }
 
-    // Vector objects: the object drag, vertex edits, the transform hit and
-    // the text pick.
+    // The body of an object under the pointer starts its drag.
+    if (canEdit && anchor.overObject && !IsKeyDown(VK_SPACE))
+        anchor.movingObject = true;
+    // Vector objects: the vertex edits, the transform hit and the text pick.
     if (vectorTools) {
         flags |= vectorTools->PressAnchors(*this, canEdit);
         if (transforming)

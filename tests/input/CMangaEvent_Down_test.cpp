@@ -236,6 +236,22 @@ TEST_F(DownTest, SelectionPressInsideTheSelectionDragsTheOutline)
     EXPECT_FALSE(handler.selectionMoveDrag);
 }
 
+TEST_F(DownTest, PressOnAnObjectBodyStartsItsDragUnlessSpaceIsDown)
+{
+    tool.kind = TMangaToolMode::kObject;
+    handler.anchor.overObject = true;
+    SetKeyDown(VK_SPACE, true);
+    Press(20, 20);
+    EXPECT_FALSE(handler.anchor.movingObject);
+    SetKeyDown(VK_SPACE, false);
+    Layer().prop.locked = true;
+    Press(20, 20);
+    EXPECT_FALSE(handler.anchor.movingObject);
+    Layer().prop.locked = false;
+    Press(20, 20);
+    EXPECT_TRUE(handler.anchor.movingObject);
+}
+
 TEST_F(DownTest, QuickMaskWithoutALayerPressesSafely)
 {
     while (doc.GetLayerCount() > 0)
