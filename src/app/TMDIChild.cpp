@@ -11,6 +11,7 @@
 #include "util/MessageCatalogue.h"
 #include "view/CEngineViewDocument.h"
 #include "view/qt/QtViewScrollBar.h"
+#include "view/qt/QtViewWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -148,6 +149,7 @@ void TMDIChild::FormCreate()
     Canvas->setAttribute(Qt::WA_InputMethodEnabled, false);
     hook.Hook(this, CheckBoxFilter, CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
     pointerInside = false;
+    viewWindow = std::make_unique<QtViewWindow>(*Canvas);
     // TODO: the snap panel's alignment record, shared by every document,
     // once the panel is in the program.
     AttachEngine(std::make_unique<CMangaEngine>(nullptr, main ? main->system : nullptr));
@@ -156,6 +158,7 @@ void TMDIChild::FormCreate()
     view.SetScrollBars(barX.get(), barY.get());
     input.Attach(&view, nullptr, &undo, main ? main->control : nullptr, main ? main->tablet : nullptr, &analyzer);
     input.SetSettingsFolder(main ? main->settingsFolder : std::string());
+    input.window = viewWindow.get();
     if (main) {
         const int n = main->MDIArea ? static_cast<int>(main->MDIArea->subWindowList().size()) : 1;
         const int shift = kCascadeStep * (std::max(n, 1) - 1);
@@ -219,6 +222,7 @@ void TMDIChild::FormClose()
 
 void TMDIChild::FormDestroy()
 {
+    input.window = nullptr;
     view.SetDocument(nullptr);
     viewDocument.reset();
     engine.reset();

@@ -27,6 +27,7 @@ class CBitmapWindow;
 class CEngineViewDocument;
 class CMangaEngine;
 class QtViewScrollBar;
+class QtViewWindow;
 class TMainForm;
 struct TTabletEvent;
 
@@ -163,6 +164,9 @@ private:
 
     TMainForm* main = nullptr;
     std::unique_ptr<CEngineViewDocument> viewDocument;
+    // The canvas as the view draws its frames on it; the input handler
+    // draws through the same one.
+    std::unique_ptr<QtViewWindow> viewWindow;
     std::unique_ptr<QtViewScrollBar> barX;
     std::unique_ptr<QtViewScrollBar> barY;
     std::array<QLabel*, 5> statusPanels{};

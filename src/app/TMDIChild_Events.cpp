@@ -184,7 +184,7 @@ void TMDIChild::TrackPointerInside()
         tablet->FlushPackets();
         // The brush circle follows the pointer in and out of the view.
         if (view.brushCursorOn && !input.buttonHeld)
-            calls.ViewRedraw(view, *this);
+            RedrawDocument();
     }
     view.pointerInside = inside;
     if (inside && calls.LayerHoverIndex() != -1 && !calls.LayerIsCursorInList()) {

@@ -108,12 +108,6 @@ public:
     virtual bool IsOpenWorkPage(const std::string& /*path*/) { return false; }
 
     // The view (CMangaView).
-    // Redraw (window, 1, 0, 0): composites the whole view and shows it.
-    virtual void ViewRedraw(CMangaView&, TMDIChild& /*window*/) {}
-    // BlitToWindow: the last composed frame copied to the window.
-    virtual void ViewBlitToWindow(CMangaView&, TMDIChild& /*window*/) {}
-    // ResizeView: buffers for the new view area, layout, scroll range.
-    virtual void ViewResize(CMangaView&, int32_t /*width*/, int32_t /*height*/) {}
     // CMangaView::IsTransformModified; asked only while a transform is open.
     virtual bool IsTransformModified(const CMangaView&) { return false; }
     // CMangaView::DrawLayerPreview: the layer alone in the view's pop-up
@@ -122,7 +116,7 @@ public:
 
     // The input handler (CMangaEvent): the press, move, release,
     // double-click and key dispatch, each answering a refresh mask; the
-    // cursor state id; the zoom steps and the view-drag states.
+    // cursor state id; the view-drag states.
     virtual RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
     {
         return 0;
@@ -139,9 +133,6 @@ public:
     virtual RefreshFlags InputKeyDown(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
     virtual RefreshFlags InputKeyUp(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
     virtual int8_t InputCursorId(const CMangaEvent&) { return 0; }
-    virtual RefreshFlags InputZoomInStep(CMangaEvent&, TMDIChild&) { return 0; }
-    virtual RefreshFlags InputZoomOutStep(CMangaEvent&, TMDIChild&) { return 0; }
-    virtual RefreshFlags InputSetZoom(CMangaEvent&, TMDIChild&, double /*zoom*/) { return 0; }
     virtual bool InputIsPanningView(const CMangaEvent&) { return false; }
     virtual bool InputIsRotatingView(const CMangaEvent&) { return false; }
     // The object (text) tool is active, no key is down, the layer is not

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brush/CMangaBrush.h"
+#include "engine/RefreshFlags.h"
 #include "input/CAnchorInfo.h"
 #include "input/CKeySequence.h"
 #include "input/TTransformHit.h"
@@ -81,6 +82,12 @@ public:
     // Zoom times (1 - steps / 100), held to the zoom steps, centred on the
     // document point (x, y).
     void NaviZoomAt(double x, double y, int32_t steps);
+
+    // The document window's zoom steps and zoom: the view zooms about its
+    // centre and shows a frame; the bars, navigator and brush size follow.
+    RefreshFlags ZoomInStep();
+    RefreshFlags ZoomOutStep();
+    RefreshFlags SetZoom(double zoom);
 
     const CMangaKeyState& KeyState() const { return *keyState; }
 
