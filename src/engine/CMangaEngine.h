@@ -37,7 +37,8 @@ class COverlayImage;
 // CMangaEngine_Queries.cpp (layer tests, refreshes),
 // CMangaEngine_Composite.cpp (whole-page composites),
 // CMangaEngine_Pick.cpp (pickers and composite caches),
-// CMangaEngine_Depth.cpp (depth conversions).
+// CMangaEngine_Depth.cpp (depth conversions),
+// CMangaEngine_Transform.cpp (canvas size, scale, turns and mirrors).
 class CMangaEngine : public CMangaCore {
 public:
     static constexpr int32_t kMaxLayers = 256;
@@ -122,6 +123,24 @@ public:
     // Appends each text object's font not yet in the list, bottom layer
     // first, in object order.
     void CollectUsedFonts(std::vector<std::string>& fonts) const;
+
+    // Canvas transformations (CMangaEngine_Transform.cpp): every layer and
+    // selection follows, then the canvas takes its new size; the busy flag
+    // is set meanwhile, and the active layer is activated again at the end.
+    //
+    // Top-left corner, in present canvas pixels, of a new canvas of the
+    // size placed at the anchor (0..8, a 3 x 3 grid read by rows); other
+    // anchors leave x and y untouched.
+    void GetAnchorOffset(int32_t newWidth, int32_t newHeight, int32_t anchor, int32_t& x, int32_t& y) const;
+    bool ResizeCanvas(int32_t newWidth, int32_t newHeight, int32_t anchor, ProgressCallback progress);
+    // The canvas becomes the rectangle of the present canvas (which may
+    // reach beyond it).
+    bool CropCanvas(int32_t x, int32_t y, int32_t w, int32_t h, ProgressCallback progress);
+    bool ScaleCanvas(int32_t newWidth, int32_t newHeight, ProgressCallback progress);
+    // 0 quarter turn clockwise, 1 counter-clockwise, 2 mirror left to
+    // right, 3 top to bottom, 4 half turn; other kinds change nothing and
+    // answer false.
+    bool RotateCanvas(int32_t kind, ProgressCallback progress);
 
     // Display (CMangaEngine_Display.cpp).
     void AddDirtyRect(int32_t x, int32_t y, int32_t w, int32_t h);

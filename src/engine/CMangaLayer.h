@@ -100,6 +100,12 @@ public:
     // (radians), keeping that centre in place, then refits it. Quarter and
     // half turns copy pixels unchanged.
     void Rotate(double angle, bool interpolate, ProgressCallback progress);
+    // One step of a canvas turn (kinds of CMangaEngine::RotateCanvas) on a
+    // canvas of the size before it (CMangaLayer_Turn.cpp): raster content
+    // and offsets move so every pixel stays on its canvas pixel, objects
+    // turn with the canvas; then every cache is rebuilt. False when the
+    // callback stopped it or memory ran out: the layer is then as before.
+    bool TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, ProgressCallback progress);
 
     // Selected objects and predicates (CMangaLayer_Queries.cpp).
     // Deletes each listed object found in this layer (others are skipped),

@@ -56,6 +56,17 @@ void CMangaUndo::Clear()
     m_cleanSerial = 0;
 }
 
+void CMangaUndo::Forget()
+{
+    const bool clean = IsClean();
+    const int32_t changes = changeCount;
+    Clear();
+    if (!clean) {
+        m_cleanSerial = m_nextSerial++;
+        changeCount = changes != 0 ? changes : 1;
+    }
+}
+
 void CMangaUndo::InitRecord(TUndoData& record)
 {
     record.caption.clear();

@@ -2,7 +2,12 @@
 #include <array>
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 #include "engine/TUndoData.h"
+#include "engine/fwd.h"
+#include "image/CImageTileFwd.h"
 
 namespace kiln {
 
@@ -43,6 +48,10 @@ public:
     // Empties the whole history, the counters and the marker: the document
     // as it stands counts as clean. Used once a new page is set up.
     void Clear();
+    // Empties the history as well, but a document that differed from its
+    // last save keeps counting as changed: the marker then matches no
+    // position until the next save.
+    void Forget();
     static void InitRecord(TUndoData& record);
     // Deletes every object the record owns; caption and plain fields stay.
     static void FreeRecord(TUndoData& record);
@@ -53,9 +62,53 @@ public:
     TUndoData& Begin();
     void Commit();
 
+    // The record writers (CMangaUndo_Records.cpp), one per kind: each is
+    // called before its edit changes the document, except PushLayerAdd and
+    // PushVectorAdd, called once the layer or object is in place. Captions
+    // are stored as given. Pixel writers ignore a null rectangle.
+    void PushPixels32(const CImageTile32& tiles, const NRECT& rect, int32_t layer, std::string caption);
+    void PushPixels8(const CImageTile8& tiles, const NRECT& rect, int32_t layer, std::string caption);
+    void PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_t layer, std::string caption);
+    void PushSelection(const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state,
+        std::string caption);
+    void PushLayer(const CMangaLayer& layer, int32_t index, std::string caption);
+    void PushLayerAdd(int32_t index, std::string caption);
+    void PushLayerDelete(const CMangaLayer& layer, int32_t index, std::string caption);
+    void PushLayerReorder(int32_t newIndex, int32_t oldIndex, std::string caption);
+    void PushLayerProp(int32_t index, const TMangaLayerProp& prop, std::string caption);
+    void PushLayerCombine(const CMangaLayer& upper, int32_t upperIndex, const CMangaLayer& lower,
+        int32_t lowerIndex, std::string caption);
+    void PushLayerMove(int32_t index, int32_t dx, int32_t dy, std::string caption);
+    // Also records which of the document's selections was moved (number2).
+    void PushMoveSelected(const CMangaLayer& layer, int32_t index, const CMangaSelect& selection, const NRECT& rect,
+        std::string caption);
+    void PushCopySelected(const CMangaLayer& layer, int32_t index, const NRECT& rect, std::string caption);
+    void PushLayersMove(const std::vector<int>& indices, int32_t dx, int32_t dy, std::string caption);
+    void PushLayerPair(const CMangaLayer& first, const CMangaLayer& second, int32_t firstIndex, int32_t secondIndex,
+        std::string caption);
+    void PushLayerLinks(const CMangaEngine& document, std::string caption);
+    void PushVectorEdit(const CMangaVector& object, int32_t layer, int32_t index, std::string caption);
+    void PushVectorAdd(int32_t layer, int32_t index, std::string caption);
+    void PushVectorDelete(const CMangaVector& object, int32_t layer, int32_t index, std::string caption);
+    void PushVectorProp(const TMangaVectorProp& prop, int32_t layer, int32_t index, std::string caption);
+    void PushVectorReorder(int32_t layer, int32_t newIndex, int32_t oldIndex, std::string caption);
+    // Record the visible selected objects of the layer, ascending.
+    void PushVectorsMove(const CMangaLayer& layer, int32_t index, double dx, double dy, std::string caption);
+    void PushVectorsRotate(const CMangaLayer& layer, int32_t index, double angle, double cx, double cy,
+        std::string caption);
+    void PushFillerEdit(const CMangaVector& object, int32_t layer, int32_t index, std::string caption);
+    void PushFillerMove(int32_t layer, int32_t index, int32_t target, int32_t source, std::string caption);
+    void PushCanvasTurn(uint8_t kind, uint8_t subKind, std::string caption);
+    void PushDocument(const CMangaEngine& document, std::string caption);
+    void PushResolution(int32_t oldDpi, int32_t newDpi, std::string caption);
+
     // The ring part of undo; record null when nothing can be undone (then
     // nothing changes).
     TUndoStep StepUndo();
+    // StepUndo plus the capture of the document's current state into the
+    // twin (CMangaUndo_Capture.cpp), found by the record's indices, which
+    // the caller has checked.
+    TUndoStep StepUndo(CMangaEngine& document);
     // The twin to apply, or null when nothing can be redone.
     TUndoData* StepRedo();
 
@@ -89,6 +142,9 @@ public:
     int32_t changeCount = 0;
 
 private:
+    // Begin with the kind and caption set.
+    TUndoData& BeginRecord(TUndoKind kind, std::string&& caption);
+
     static int32_t Slot(int32_t s) { return ((s % kRecords) + kRecords) % kRecords; }
     // The budget rule, run by every Commit.
     void Trim();

@@ -29,6 +29,7 @@ void CMangaVector::CopyFrom(const CMangaVector& source, CMangaEngine* newOwner)
     rect = source.rect;
     points = source.points;
     rotation = source.rotation;
+    filler = source.filler;
     image32.Assign(source.image32);
     image8.Assign(source.image8);
     image1.Assign(source.image1);

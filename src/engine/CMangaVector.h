@@ -5,6 +5,7 @@
 
 #include "engine/TMangaVectorProp.h"
 #include "engine/fwd.h"
+#include "image/CFiller.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
 #include "util/CVector2.h"
@@ -50,6 +51,9 @@ public:
     void Move(double dx, double dy);
     void ResetIcon();
     void UpdateIcon();
+    // A canvas turn or mirror (kinds of CMangaEngine::RotateCanvas) on a
+    // canvas of the size before it.
+    void TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight);
     // The font of a text object; empty for other kinds and while no
     // operations are installed.
     std::string GetFontName() const;
@@ -68,6 +72,8 @@ public:
     bool cutMark = false;
     // Sum of the angles the rotate tool turned the object by, radians.
     double rotation = 0.0;
+    // The fill layers of the object's area.
+    CFiller filler;
     // Pixels of an image object at its depth, with display levels.
     CImageTile32 image32;
     CImageTile8 image8;

@@ -36,6 +36,12 @@ void CMangaVector::UpdateIcon()
         g_ops->UpdateIcon(*this);
 }
 
+void CMangaVector::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight)
+{
+    if (g_ops)
+        g_ops->TurnOnCanvas(*this, kind, canvasWidth, canvasHeight);
+}
+
 std::string CMangaVector::GetFontName() const
 {
     return g_ops ? g_ops->FontName(*this) : std::string();

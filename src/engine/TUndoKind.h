@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
+
+#include "engine/RefreshFlags.h"
 
 namespace kiln {
 
@@ -35,5 +38,84 @@ enum class TUndoKind : uint8_t {
     UndoDocument = 27,
     UndoResolution = 28,
 };
+
+// Every kind once: its name and the panels its undo or redo leaves stale.
+struct TUndoKindInfo {
+    TUndoKind kind;
+    const char* name;
+    RefreshFlags mask;
+};
+
+inline constexpr std::array<TUndoKindInfo, 28> kUndoKinds = { {
+    { TUndoKind::UndoPixels32, "UndoPixels32", RefreshLayerPanel | RefreshNavigator },
+    { TUndoKind::UndoPixels8, "UndoPixels8", RefreshLayerPanel | RefreshNavigator },
+    { TUndoKind::UndoPixels1, "UndoPixels1", RefreshLayerPanel | RefreshNavigator },
+    { TUndoKind::UndoSelection, "UndoSelection", RefreshDocument },
+    { TUndoKind::UndoLayer, "UndoLayer", RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout },
+    { TUndoKind::UndoLayerAdd, "UndoLayerAdd",
+        RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout },
+    { TUndoKind::UndoLayerDelete, "UndoLayerDelete",
+        RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout },
+    { TUndoKind::UndoLayerReorder, "UndoLayerReorder", RefreshLayerPanel | RefreshNavigatorLayout },
+    { TUndoKind::UndoLayerProp, "UndoLayerProp",
+        RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout },
+    { TUndoKind::UndoLayerCombine, "UndoLayerCombine", RefreshNavigatorLayout | RefreshLayerPanelLayout },
+    { TUndoKind::UndoLayerMove, "UndoLayerMove", RefreshLayerPanel | RefreshNavigator },
+    { TUndoKind::UndoMoveSelected, "UndoMoveSelected", RefreshLayerPanel | RefreshNavigator },
+    { TUndoKind::UndoCopySelected, "UndoCopySelected", RefreshLayerPanel | RefreshNavigator },
+    { TUndoKind::UndoLayersMove, "UndoLayersMove", RefreshLayerPanel | RefreshNavigator | RefreshObjectPanelLayout },
+    { TUndoKind::UndoLayerPair, "UndoLayerPair",
+        RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout },
+    { TUndoKind::UndoLayerLinks, "UndoLayerLinks", RefreshLayerPanelLayout },
+    { TUndoKind::UndoVectorEdit, "UndoVectorEdit",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoVectorAdd, "UndoVectorAdd", RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoVectorDelete, "UndoVectorDelete", RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoVectorProp, "UndoVectorProp",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoVectorReorder, "UndoVectorReorder",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoVectorsMove, "UndoVectorsMove",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoVectorsRotate, "UndoVectorsRotate",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoFillerEdit, "UndoFillerEdit",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoFillerMove, "UndoFillerMove",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoCanvasTurn, "UndoCanvasTurn",
+        RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout },
+    { TUndoKind::UndoDocument, "UndoDocument",
+        RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshDocumentLayout | RefreshLayerPanelLayout },
+    { TUndoKind::UndoResolution, "UndoResolution", RefreshDocumentLayout },
+} };
+
+// The entry of a kind; null for a number no kind has (24, above 28).
+constexpr const TUndoKindInfo* FindUndoKind(TUndoKind kind)
+{
+    for (const TUndoKindInfo& info : kUndoKinds) {
+        if (info.kind == kind)
+            return &info;
+    }
+    return nullptr;
+}
+
+// The canvas turns of kind 26 by sub-kind: the caption the command passes
+// and the canvas rotation (CMangaEngine::RotateCanvas) that undo and redo
+// run. The sub-kinds number the turns differently from the rotation.
+struct TCanvasTurnInfo {
+    const char* caption;
+    int32_t undoRotation;
+    int32_t redoRotation;
+};
+
+// The captions are those of UndoCaptions.h.
+inline constexpr std::array<TCanvasTurnInfo, 5> kCanvasTurns = { {
+    { "Rotate (Right)", 1, 0 },
+    { "Rotate (Left)", 0, 1 },
+    { "Rotate (180deg)", 4, 4 },
+    { "Rotate (Mirror)", 2, 2 },
+    { "Rotate (Upside Down)", 3, 3 },
+} };
 
 } // namespace kiln

@@ -13,7 +13,7 @@ namespace kiln {
 
 namespace {
 
-enum class Turn { Clockwise, CounterClockwise, Half };
+enum class Turn { Clockwise, CounterClockwise, Half, MirrorX, MirrorY };
 
 constexpr int32_t kSide = CImageTile32::kTileSide;
 constexpr size_t kTilePixels = static_cast<size_t>(kSide) * kSide;
@@ -125,6 +125,19 @@ Block TurnTile(Turn turn, const Pixel* src, int32_t x0, int32_t y0, int32_t mw, 
                 row[c] = from[mw - 1 - c];
         }
         return { W - x0 - mw, H - y0 - mh, mw, mh };
+    case Turn::MirrorX:
+        for (int32_t r = 0; r < mh; ++r) {
+            const Pixel* from = src + static_cast<size_t>(r) * kSide;
+            Pixel* row = out + static_cast<size_t>(r) * mw;
+            for (int32_t c = 0; c < mw; ++c)
+                row[c] = from[mw - 1 - c];
+        }
+        return { W - x0 - mw, y0, mw, mh };
+    case Turn::MirrorY:
+        for (int32_t r = 0; r < mh; ++r)
+            std::memcpy(out + static_cast<size_t>(r) * mw, src + static_cast<size_t>(mh - 1 - r) * kSide,
+                static_cast<size_t>(mw) * sizeof(Pixel));
+        return { x0, H - y0 - mh, mw, mh };
     }
     return {};
 }
@@ -167,10 +180,10 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
     // them back whole instead of leaving a half-turned layer.
     Tiled unturned;
     unturned.Swap(image);
-    if (turn == Turn::Half)
-        image.Resize(W, H);
-    else
+    if (turn == Turn::Clockwise || turn == Turn::CounterClockwise)
         image.Resize(H, W);
+    else
+        image.Resize(W, H);
 
     const auto cells = std::make_unique<Pixel[]>(kTilePixels);
     const auto turned = std::make_unique<Pixel[]>(kTilePixels);
@@ -246,6 +259,36 @@ bool Rotate180(CImageTile8& image, ProgressCallback progress)
 bool Rotate180(CImageTile1& image, ProgressCallback progress)
 {
     return TurnTiled(image, Turn::Half, progress);
+}
+
+bool FlipHorizontal(CImageTile32& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::MirrorX, progress);
+}
+
+bool FlipHorizontal(CImageTile8& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::MirrorX, progress);
+}
+
+bool FlipHorizontal(CImageTile1& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::MirrorX, progress);
+}
+
+bool FlipVertical(CImageTile32& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::MirrorY, progress);
+}
+
+bool FlipVertical(CImageTile8& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::MirrorY, progress);
+}
+
+bool FlipVertical(CImageTile1& image, ProgressCallback progress)
+{
+    return TurnTiled(image, Turn::MirrorY, progress);
 }
 
 } // namespace kiln

@@ -4,11 +4,13 @@
 
 namespace kiln {
 
-// Exact quarter and half turns of tiled images, in place, for turning the
-// whole canvas. W and H are the size before the turn:
+// Exact quarter and half turns and mirrors of tiled images, in place, for
+// turning the whole canvas. W and H are the size before the turn:
 //   Rotate90CW:  (x, y) -> (H - 1 - y, x), size H x W
 //   Rotate90CCW: (x, y) -> (y, W - 1 - x), size H x W
 //   Rotate180:   (x, y) -> (W - 1 - x, H - 1 - y)
+//   FlipHorizontal: (x, y) -> (W - 1 - x, y)
+//   FlipVertical:   (x, y) -> (x, H - 1 - y)
 // Only allocated tiles are visited, so a sparse layer turns in proportion to
 // its tiles; afterwards tiles exist only where non-zero pixels landed. Each
 // reports the tile rows done through ReportProgressCount. True when the image
@@ -23,5 +25,11 @@ bool Rotate90CCW(CImageTile1& image, ProgressCallback progress);
 bool Rotate180(CImageTile32& image, ProgressCallback progress);
 bool Rotate180(CImageTile8& image, ProgressCallback progress);
 bool Rotate180(CImageTile1& image, ProgressCallback progress);
+bool FlipHorizontal(CImageTile32& image, ProgressCallback progress);
+bool FlipHorizontal(CImageTile8& image, ProgressCallback progress);
+bool FlipHorizontal(CImageTile1& image, ProgressCallback progress);
+bool FlipVertical(CImageTile32& image, ProgressCallback progress);
+bool FlipVertical(CImageTile8& image, ProgressCallback progress);
+bool FlipVertical(CImageTile1& image, ProgressCallback progress);
 
 } // namespace kiln

@@ -33,14 +33,15 @@ void CMangaEvent::Attach(CMangaView* view_, TMangaToolMode* toolMode_, CMangaUnd
 
 void CMangaEvent::Reset(bool clearKeys)
 {
+    // A stroke cut off here (a window or application switch, a lost
+    // release) is taken back rather than left on the layer without undo.
+    AbandonStroke();
     pressSeen = false;
     buttonHeld = false;
     button = 0;
     selectionMoveDrag = false;
     strokeStarted = false;
     edgeContinue = false;
-    if (control)
-        control->stroke.Clear();
     std::vector<CVector2<double>>().swap(clickPoints);
     std::vector<CVector2<double>>().swap(clickScreenPoints);
     skipNextClickPress = false;

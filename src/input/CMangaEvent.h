@@ -5,22 +5,38 @@
 #include <vector>
 
 #include "brush/CMangaBrush.h"
+#include "brush/CStrokePoint.h"
+#include "brush/TBrushDrawOption.h"
+#include "brush/TStrokePoint.h"
 #include "engine/RefreshFlags.h"
 #include "input/CAnchorInfo.h"
 #include "input/CKeySequence.h"
+#include "input/TStrokeGuide.h"
 #include "input/TTransformHit.h"
 #include "util/CVector2.h"
+#include "image/CImageTileFwd.h"
+#include "util/NRECT.h"
 
 namespace kiln {
 
+class CBrushStroke;
 class CMangaControl;
+class CMangaEngine;
 class CMangaKeyState;
 class CMangaUndo;
 class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
+class IGuide3DSource;
+class CMangaLayer;
+class CViewWindow;
 class CViewWindow;
 struct TMangaToolMode;
+
+// The window-refresh rectangle of a layer-coordinate rectangle the stroke
+// drew: grown by 64 pixels onto the 128 grid when `grow`, then moved by the
+// layer offset.
+NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY);
 
 // The input handler of one document window: it turns the window's mouse,
 // key and tablet input into tool actions on the document and keeps the
@@ -78,6 +94,15 @@ public:
     // watercolour (8) do not fit a 1-bit target. BrushFitsLayer feeds it
     // from the tool state.
     static bool BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType);
+    // False without a current brush (the live stroke's) or when it does
+    // not fit the active layer (CMangaEvent_ToolFit.cpp).
+    bool BrushFitsLayer() const;
+    // False without an active layer, and for the rectangle, ellipse and
+    // rectangle-frame shapes on a vector layer in a turned or mirrored view.
+    bool ShapeToolUsable() const;
+    // The document behind the view, and whether it is in quick-mask mode.
+    CMangaEngine* Engine() const;
+    bool InQuickMask() const;
 
     // Zoom times (1 - steps / 100), held to the zoom steps, centred on the
     // document point (x, y).
@@ -88,6 +113,51 @@ public:
     RefreshFlags ZoomInStep();
     RefreshFlags ZoomOutStep();
     RefreshFlags SetZoom(double zoom);
+
+    // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
+    // pressDoc as the anchor.
+    CVector2<double> GuideParallel(double x, double y) const;
+    CVector2<double> GuideXY(double x, double y) const;
+    CVector2<double> Guide3D(double x, double y) const;
+    // Moves every point of a stroke (layer coordinates) onto the guide.
+    void ConstrainStrokeParallel(CBrushStroke& stroke) const;
+    void ConstrainStrokeXY(CBrushStroke& stroke) const;
+    void ConstrainStroke3D(CBrushStroke& stroke) const;
+    // Moves one sample (layer coordinates) onto the guide of the snap
+    // mode; the parallel, axis and 3D guides only once strokeRedrawn.
+    void GuideSample(TStrokePoint& sample) const;
+    // Sets the guide's line from the stroke's direction (kept in
+    // screenVelocity) and moves the stroke onto it.
+    void ChooseGuideDirection(CBrushStroke& stroke);
+    // The curve guide's points in document coordinates.
+    std::vector<CVector2<double>> CurveGuideDocPoints() const;
+    // The active layer's offset; (0, 0) in quick-mask mode or without one.
+    CVector2<double> StrokeOffset() const;
+
+    // The live brush stroke (CMangaEvent_Stroke.cpp). x, y of
+    // AddStrokeSample and EndStroke are window points, of ContinueStroke
+    // document points.
+    void AddStrokeSample(uint8_t button, double x, double y, bool force);
+    void ContinueStroke(TStrokePoint sample, bool force);
+    void RedrawStroke();
+    void SetStrokeOptions();
+    bool ChooseStrokeKind(const TStrokePoint& sample);
+    // Finishes the stroke (CMangaEvent_StrokeEnd.cpp): tail, correction,
+    // undo record, snapshot, stroke history; 0x2000 when it was recorded.
+    RefreshFlags EndStroke(TStrokePoint release);
+    // Ends a started stroke that cannot be committed: its pixels are taken
+    // back from the pre-edit snapshot and the stroke is cleared.
+    void AbandonStroke();
+    // A tablet is attached, open and its pen in proximity.
+    bool TabletActive() const;
+    // Stroke samples come from the mouse although a tablet is active.
+    bool UsesMouseSamples() const;
+
+    // The stroke steps of the press, move and release of the document
+    // window, in window points (CMangaEvent_StrokeDispatch.cpp).
+    RefreshFlags StrokePress(uint8_t pressButton, int32_t x, int32_t y);
+    RefreshFlags StrokeMove(int32_t x, int32_t y);
+    RefreshFlags StrokeRelease(int32_t x, int32_t y);
 
     const CMangaKeyState& KeyState() const { return *keyState; }
 
@@ -159,6 +229,31 @@ public:
     bool stampAwaitTarget = false;
     std::string settingsFolder;
     bool skipNextClickPress = false;
+    // The document's snap settings the guides read.
+    TStrokeGuide guide;
+    // Lists the 3D objects for the 3D guide; null finds none (not owned).
+    IGuide3DSource* guide3DSource = nullptr;
+    // The points of a stroke on a vector layer, in document coordinates.
+    std::vector<CStrokePoint> strokePath;
+
+private:
+    // The draw option of the live stroke (liveSample: per-sample extras of
+    // the eraser, stamp and brush-tip display).
+    TBrushDrawOption StrokeDrawOption(bool liveSample) const;
+    CImageTile8* StrokeClipMask() const;
+    // Points the rasteriser at the active layer (or the quick mask) and its
+    // snapshot; false for a vector layer or no layer.
+    bool SetStrokeTarget();
+    // Copies the pre-edit snapshot back over a layer-coordinate area.
+    void RestoreStrokeArea(const NRECT& area);
+    // Whether the stroke's layer may be drawn on now.
+    bool StrokeLayerEditable() const;
+    // Refreshes a layer-coordinate rectangle of the view; Classic and
+    // Always first grow it by 64 pixels onto the 128 grid (Classic only in
+    // the classic display, whose scaled levels line up on that grid).
+    enum class GridAlign : uint8_t { None, Classic, Always };
+    void RedrawDocRect(NRECT rect, GridAlign align);
+    template <typename Apply> void ConstrainStroke(CBrushStroke& stroke, Apply apply) const;
 };
 
 } // namespace kiln

@@ -56,7 +56,8 @@ protected:
         using Turn = bool (*)(Tiled&, ProgressCallback);
         Tiled before;
         Scatter(before, 300, 300);
-        for (Turn turn : { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180) }) {
+        for (Turn turn :
+            { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180), Turn(&FlipHorizontal), Turn(&FlipVertical) }) {
             Tiled image;
             image.Assign(before);
             fail(turn, image);
@@ -82,6 +83,8 @@ TYPED_TEST(TileRotationTest, SinglePixelLandsWhereTheTurnPutsIt)
         { Turn(&Rotate90CW), 99, 0, 100, 300 },
         { Turn(&Rotate90CCW), 0, 299, 100, 300 },
         { Turn(&Rotate180), 299, 99, 300, 100 },
+        { Turn(&FlipHorizontal), 299, 0, 300, 100 },
+        { Turn(&FlipVertical), 0, 99, 300, 100 },
     };
     for (const Case& c : cases) {
         TypeParam image;
@@ -106,15 +109,18 @@ TYPED_TEST(TileRotationTest, EveryPixelMovesToItsTurnedPlace)
     const int32_t w = 300;
     const int32_t h = 200;
     using Turn = TurnFn<TypeParam>;
-    for (int kind = 0; kind < 3; ++kind) {
+    const Turn turns[]
+        = { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180), Turn(&FlipHorizontal), Turn(&FlipVertical) };
+    for (int kind = 0; kind < 5; ++kind) {
         TypeParam image;
         image.Assign(before);
-        const Turn turn = kind == 0 ? Turn(&Rotate90CW) : kind == 1 ? Turn(&Rotate90CCW) : Turn(&Rotate180);
-        EXPECT_TRUE(turn(image, nullptr));
+        EXPECT_TRUE(turns[kind](image, nullptr));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const int32_t tx = kind == 0 ? h - 1 - y : kind == 1 ? y : w - 1 - x;
-                const int32_t ty = kind == 0 ? x : kind == 1 ? w - 1 - x : h - 1 - y;
+                const int32_t txs[] = { h - 1 - y, y, w - 1 - x, w - 1 - x, x };
+                const int32_t tys[] = { x, w - 1 - x, h - 1 - y, y, h - 1 - y };
+                const int32_t tx = txs[kind];
+                const int32_t ty = tys[kind];
                 ASSERT_EQ(image.GetPixel(tx, ty), before.GetPixel(x, y)) << "turn " << kind << " of " << x << ", " << y;
             }
         this->ExpectTilesOnlyUnderInk(image);
@@ -137,6 +143,13 @@ TYPED_TEST(TileRotationTest, FourQuarterTurnsGiveTheImageBack)
     Rotate180(image, nullptr);
     Rotate180(image, nullptr);
     EXPECT_TRUE(test::SamePixels(image, before));
+
+    FlipHorizontal(image, nullptr);
+    FlipHorizontal(image, nullptr);
+    FlipVertical(image, nullptr);
+    FlipVertical(image, nullptr);
+    EXPECT_TRUE(test::SamePixels(image, before));
+    EXPECT_EQ(image.CountTiles(), before.CountTiles());
 }
 
 TYPED_TEST(TileRotationTest, AllocatedZeroTileDoesNotSurviveATurn)

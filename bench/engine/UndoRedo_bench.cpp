@@ -1,0 +1,120 @@
+// Undo and redo of a 512 x 512 brush stroke on a 32-bit layer (capture of
+// the twin, unpacking, cache refresh of the touched tiles), beside a memcpy
+// of those tiles; and a clockwise canvas turn of an A4 600 dpi page of ten
+// 8-bit layers whose ink covers a quarter of the page each, beside a memcpy
+// of the pixel bytes the layers hold. One iteration of each engine
+// benchmark is one step there and one step back, so the page and the
+// history stay as they were.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/UndoRedo.h"
+#include "image/CImage8.h"
+
+namespace {
+
+using namespace kiln;
+
+constexpr int32_t kPageW = 4961; // A4 at 600 dpi
+constexpr int32_t kPageH = 7016;
+constexpr int32_t kStroke = 512;
+// Tiles of the stroke's rectangle (100, 100, 512, 512): 5 x 5.
+constexpr int64_t kStrokeTiles = 25;
+constexpr int32_t kLayers = 10;
+
+struct NoDisplay final : IUndoDisplay {
+    void Layout(int32_t) override { }
+    void Redraw() override { }
+    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override { }
+    void CenterOnCanvas() override { }
+};
+
+void MemcpyBytes(benchmark::State& state, int64_t bytes)
+{
+    std::vector<uint8_t> from(static_cast<size_t>(bytes), 0x5a), to(static_cast<size_t>(bytes));
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), to.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_UndoRedoStroke512(benchmark::State& state)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    doc.NewCanvas(2048, 2048, TLayerKind::Bits32);
+    CImageTile32& pixels = doc.GetLayer(0)->pixels32;
+    for (int32_t y = 0; y < 2048; ++y)
+        for (int32_t x = 0; x < 2048; x += 3)
+            pixels.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 31 + y));
+    CMangaUndo undo;
+    undo.PushPixels32(pixels, NRECT(100, 100, kStroke, kStroke), 0, "Brush (Pen)");
+    for (int32_t y = 100; y < 100 + kStroke; ++y)
+        for (int32_t x = 100; x < 100 + kStroke; ++x)
+            pixels.SetPixel(x, y, 0xff0000ffu);
+    NoDisplay display;
+    for (auto _ : state) {
+        ExecuteUndoRedo(0, doc, undo, display);
+        ExecuteUndoRedo(1, doc, undo, display);
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * kStrokeTiles * 128 * 128 * 4);
+}
+BENCHMARK(BM_UndoRedoStroke512)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyStrokeTiles(benchmark::State& state)
+{
+    MemcpyBytes(state, 2 * kStrokeTiles * 128 * 128 * 4);
+}
+BENCHMARK(BM_MemcpyStrokeTiles)->Unit(benchmark::kMicrosecond);
+
+CMangaEngine& TenLayerPage(int64_t& inkBytes)
+{
+    static CMangaSystem system;
+    static CMangaEngine doc(nullptr, &system);
+    static int64_t bytes = 0;
+    if (doc.GetLayerCount() == 0) {
+        doc.Reset(kPageW, kPageH);
+        for (int32_t i = 0; i < kLayers; ++i) {
+            CMangaLayer& layer = *doc.AddLayer8(nullptr);
+            // Each layer inks its own quarter band of rows.
+            const int32_t top = (i % 4) * kPageH / 4;
+            for (int32_t y = top; y < top + kPageH / 4; ++y)
+                for (int32_t x = 0; x < kPageW; x += 2)
+                    layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(x + y + i) | 1u);
+            bytes += static_cast<int64_t>(layer.pixels8.CountTiles()) * 128 * 128;
+        }
+    }
+    inkBytes = bytes;
+    return doc;
+}
+
+void BM_RotateCanvasA4TenLayers(benchmark::State& state)
+{
+    int64_t bytes = 0;
+    CMangaEngine& doc = TenLayerPage(bytes);
+    for (auto _ : state) {
+        doc.RotateCanvas(0, nullptr);
+        doc.RotateCanvas(1, nullptr);
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * bytes);
+}
+BENCHMARK(BM_RotateCanvasA4TenLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MemcpyPagePixels(benchmark::State& state)
+{
+    int64_t bytes = 0;
+    TenLayerPage(bytes);
+    MemcpyBytes(state, 2 * bytes);
+}
+BENCHMARK(BM_MemcpyPagePixels)->Unit(benchmark::kMillisecond);
+
+} // namespace

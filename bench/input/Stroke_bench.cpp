@@ -1,0 +1,144 @@
+// The live stroke under the pen: one sample from arrival to a refreshed
+// view (drawn segment, display levels, rectangle recomposed), on an A4
+// 600 dpi page of three layers in a 1920 x 1080 classic view at 100, 50
+// and 25 % zoom; a frame at 60 Hz leaves 16.7 ms. And the commit at the
+// release of a stroke across a 4000 x 4000 layer (undo record, snapshot
+// brought up to date) beside two memcpys of the area's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TMangaToolMode.h"
+#include "input/CMangaEvent.h"
+#include "platform/KeyState.h"
+#include "view/CEngineViewDocument.h"
+#include "view/CMangaView.h"
+
+namespace {
+
+using namespace kiln;
+
+constexpr int32_t kPageW = 4961; // A4 at 600 dpi
+constexpr int32_t kPageH = 7016;
+
+void Fill(CMangaLayer& layer, uint32_t colour, int32_t x0, int32_t y0, int32_t w, int32_t h)
+{
+    for (int32_t y = y0; y < y0 + h; ++y)
+        for (int32_t x = x0; x < x0 + w; ++x)
+            layer.pixels32.SetPixel(x, y, colour);
+    layer.UpdateAllCaches();
+}
+
+struct Desk {
+    CMangaSystem system;
+    CMangaEngine doc;
+    CEngineViewDocument adapter { doc };
+    CMangaView view;
+    TMangaToolMode tool;
+    CMangaControl control;
+    CMangaUndo undo;
+    CMangaEvent handler;
+
+    Desk(int32_t w, int32_t h, bool background)
+        : doc(nullptr, &system)
+    {
+        ClearKeyState();
+        system.RulerShow = false;
+        doc.NewCanvas(w, h, TLayerKind::Bits32);
+        if (background) {
+            Fill(*doc.GetLayer(0), 0xFFFFFFFFu, 0, 0, w, h);
+            Fill(*doc.InsertLayer(1, TLayerKind::Bits32), 0x80306090u, w / 4, h / 4, w / 2, h / 2);
+            doc.InsertLayer(2, TLayerKind::Bits32);
+            doc.SetActiveLayer(2);
+        }
+        doc.SnapshotActiveLayer();
+        view.SetDocument(&adapter);
+        handler.Attach(&view, &tool, &undo, &control, nullptr, nullptr);
+        control.GetBrushInfo()->size = 12;
+        handler.buttonHeld = true;
+    }
+
+    void Show(double zoom)
+    {
+        view.Info().SetZoom(zoom);
+        view.SetViewSize(1920, 1080);
+        view.CenterOn(doc.width / 2.0, doc.height / 2.0);
+        view.UpdateLayout(true, false, -1);
+        view.Redraw(nullptr, true, false, false);
+    }
+
+    static TStrokePoint Sample(double x, double y)
+    {
+        TStrokePoint p;
+        p.x = x;
+        p.y = y;
+        p.pressure = 1.0;
+        return p;
+    }
+};
+
+void BM_SampleToScreen(benchmark::State& state)
+{
+    static Desk desk(kPageW, kPageH, true);
+    desk.Show(state.range(0) / 100.0);
+    const double cx = kPageW / 2.0;
+    const double cy = kPageH / 2.0;
+    int i = 0;
+    for (auto _ : state) {
+        // A circle of radius 300 document pixels, 4 pixels a sample.
+        const double a = i * 4.0 / 300.0;
+        desk.handler.ContinueStroke(Desk::Sample(cx + 300 * std::cos(a), cy + 300 * std::sin(a)), true);
+        if (++i == 400) {
+            state.PauseTiming();
+            desk.handler.AbandonStroke();
+            i = 0;
+            state.ResumeTiming();
+        }
+    }
+    desk.handler.AbandonStroke();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SampleToScreen)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+void BM_Commit4000(benchmark::State& state)
+{
+    static Desk desk(4000, 4000, false);
+    desk.Show(0.25);
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.undo.Clear();
+        for (int k = 0; k <= 200; ++k)
+            desk.handler.ContinueStroke(Desk::Sample(20 + k * 19.8, 20 + k * 19.8 * (k % 2 ? 0.99 : 1.0)), true);
+        for (int k = 0; k <= 200; ++k)
+            desk.handler.ContinueStroke(Desk::Sample(3980 - k * 19.8, 20 + k * 19.8), true);
+        state.ResumeTiming();
+        TStrokePoint release;
+        benchmark::DoNotOptimize(desk.handler.EndStroke(release));
+    }
+}
+BENCHMARK(BM_Commit4000)->Unit(benchmark::kMillisecond);
+
+// The reference: the commit's two passes over the area as plain copies.
+void BM_MemcpyCommitArea(benchmark::State& state)
+{
+    const size_t bytes = size_t(4000) * 4000 * 4;
+    std::vector<uint8_t> from(bytes, 0x5a), to(bytes), to2(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        std::memcpy(to2.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes) * 2);
+}
+BENCHMARK(BM_MemcpyCommitArea)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,614 @@
+#include "engine/UndoRedo.h"
+
+#include <cmath>
+
+#include "engine/CAnts.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaEnginePacked.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaLayerPacked.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
+#include "engine/EditRefresh.h"
+#include "image/CFiller.h"
+#include "image/CImageTile.h"
+#include "image/CTilePacker.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "platform/Cursor.h"
+#include "util/Progress.h"
+
+namespace kiln {
+
+namespace {
+
+bool HasLayer(const CMangaEngine& document, int32_t index, TLayerKind kind)
+{
+    const CMangaLayer* layer = document.GetLayer(index);
+    return layer && layer->kind == kind;
+}
+
+bool HasVectorLayer(const CMangaEngine& document, int32_t index)
+{
+    const CMangaLayer* layer = document.GetLayer(index);
+    return layer && layer->IsVector();
+}
+
+bool CanInsertLayer(const CMangaEngine& document, int32_t index)
+{
+    const int32_t count = document.GetLayerCount();
+    return index >= 0 && index <= count && count < CMangaEngine::kMaxLayers;
+}
+
+bool CanInsertVector(const CMangaEngine& document, int32_t layer, int32_t index)
+{
+    if (!HasVectorLayer(document, layer))
+        return false;
+    const int32_t count = document.GetLayer(layer)->vectors.objects.GetCount();
+    return index >= 0 && index <= count && count < CMangaLayer::kMaxVectors;
+}
+
+bool HasSelection(const CMangaEngine& document, int32_t index)
+{
+    return document.selections.objects.Get(index) != nullptr;
+}
+
+bool HasTilesFor(const TUndoData& record, const CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return record.tiles32 != nullptr;
+    case TLayerKind::Bits8:
+        return record.tiles8 != nullptr;
+    case TLayerKind::Bits1:
+        return record.tiles1 != nullptr;
+    case TLayerKind::Vector:
+        return true;
+    }
+    return false;
+}
+
+int32_t Trunc(double value)
+{
+    return static_cast<int32_t>(std::trunc(value));
+}
+
+} // namespace
+
+bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngine& document)
+{
+    const int32_t n1 = record.number1;
+    const int32_t n2 = record.number2;
+    switch (record.kind) {
+    case TUndoKind::UndoPixels32:
+        return HasLayer(document, n1, TLayerKind::Bits32) && record.packer32;
+    case TUndoKind::UndoPixels8:
+        return HasLayer(document, n1, TLayerKind::Bits8) && record.packer8;
+    case TUndoKind::UndoPixels1:
+        return HasLayer(document, n1, TLayerKind::Bits1) && record.packer1;
+    case TUndoKind::UndoSelection:
+        return HasSelection(document, n1) && (record.packer8 || record.state == 0 || record.state == 3);
+    case TUndoKind::UndoLayer:
+        return document.GetLayer(n1) && record.layerSnapshot;
+    case TUndoKind::UndoLayerAdd:
+        return redo ? CanInsertLayer(document, n1) && record.layerSnapshot : document.GetLayer(n1) != nullptr;
+    case TUndoKind::UndoLayerDelete:
+        return redo ? document.GetLayer(n1) != nullptr : CanInsertLayer(document, n1) && record.layerSnapshot;
+    case TUndoKind::UndoLayerReorder:
+        return document.GetLayer(n1) && document.GetLayer(n2);
+    case TUndoKind::UndoLayerProp:
+    case TUndoKind::UndoLayerMove:
+        return document.GetLayer(n1) != nullptr;
+    case TUndoKind::UndoLayerCombine:
+        if (redo)
+            return n1 >= 1 && document.GetLayer(n1) != nullptr;
+        return document.GetLayer(n2) && CanInsertLayer(document, n1) && record.layerSnapshot && record.layerSnapshot2;
+    case TUndoKind::UndoMoveSelected:
+        if (!HasSelection(document, n2) || !record.mask)
+            return false;
+        [[fallthrough]];
+    case TUndoKind::UndoCopySelected: {
+        const CMangaLayer* layer = document.GetLayer(n1);
+        return layer && HasTilesFor(record, *layer);
+    }
+    case TUndoKind::UndoLayerPair:
+        return document.GetLayer(n1) && document.GetLayer(n2) && record.layerSnapshot && record.layerSnapshot2;
+    case TUndoKind::UndoLayersMove:
+    case TUndoKind::UndoLayerLinks:
+    case TUndoKind::UndoCanvasTurn:
+    case TUndoKind::UndoResolution:
+        // Missing layers are skipped; turns and resolutions name none.
+        return true;
+    case TUndoKind::UndoVectorEdit:
+        return document.GetVector(n1, n2) && record.vectorCopy;
+    case TUndoKind::UndoVectorProp:
+        return document.GetVector(n1, n2) != nullptr;
+    case TUndoKind::UndoFillerEdit:
+        return document.GetVector(n1, n2) && record.filler;
+    case TUndoKind::UndoVectorAdd:
+        return redo ? CanInsertVector(document, n1, n2) && record.vectorCopy : document.GetVector(n1, n2) != nullptr;
+    case TUndoKind::UndoVectorDelete:
+        return redo ? document.GetVector(n1, n2) != nullptr : CanInsertVector(document, n1, n2) && record.vectorCopy;
+    case TUndoKind::UndoVectorReorder:
+        return document.GetVector(n1, n2) && document.GetVector(n1, record.number3);
+    case TUndoKind::UndoVectorsMove:
+    case TUndoKind::UndoVectorsRotate:
+        return HasVectorLayer(document, n1);
+    case TUndoKind::UndoFillerMove: {
+        const CMangaVector* object = document.GetVector(n1, n2);
+        return object && object->filler.layers.InRange(record.number3) && object->filler.layers.InRange(record.number4);
+    }
+    case TUndoKind::UndoDocument:
+        return record.documentSnapshot != nullptr;
+    }
+    return false;
+}
+
+namespace {
+
+// The pieces of the restores, each for one kind or a family of kinds.
+class CUndoApplier {
+public:
+    CUndoApplier(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display)
+        : r(record)
+        , redo(redo)
+        , doc(document)
+        , display(display)
+    {
+    }
+
+    void Pixels()
+    {
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        if (r.packer32)
+            r.packer32->Unpack(layer.pixels32);
+        else if (r.packer8)
+            r.packer8->Unpack(layer.pixels8);
+        else
+            r.packer1->Unpack(layer.pixels1);
+        NRECT grid = r.rect;
+        grid.ExpandToGridSquare(128);
+        EditRefreshLayerRect(doc, layer, grid.x, grid.y, grid.width, grid.height);
+        display.RedrawRect(grid.x + layer.prop.ofsx, grid.y + layer.prop.ofsy, grid.width, grid.height);
+    }
+
+    void Selection()
+    {
+        CMangaSelect& s = *doc.selections.objects.Get(r.number1);
+        s.state = r.state;
+        if (r.state == 0) {
+            s.mask.FreeTiles();
+            s.ants.edges.clear();
+            s.ClearCaches();
+            doc.SnapshotActiveSelection();
+        } else if (r.state == 3) {
+            s.mask.Fill(255);
+            BuildRectOutline(s.ants, 0, 0, s.mask.Width(), s.mask.Height());
+            s.FillCaches();
+            doc.SnapshotActiveSelection();
+        } else {
+            r.packer8->Unpack(s.mask);
+            if (r.rect.IsWhole(s.mask.Width(), s.mask.Height())) {
+                const NRECT bounds = s.mask.GetTileBounds();
+                s.ReplaceRect(bounds.x, bounds.y, bounds.width, bounds.height);
+            } else {
+                s.UpdateRect(r.rect.x, r.rect.y, r.rect.width, r.rect.height);
+            }
+            BuildSelectionOutline(s.ants, s.mask);
+            doc.UpdateSelectionSnapshotRect(r.rect.x, r.rect.y, r.rect.width, r.rect.height);
+        }
+        s.MarkChanged();
+    }
+
+    // Kind 4's first two steps for one snapshot.
+    void UnpackLayer(const CMangaLayerPacked& snapshot, int32_t index)
+    {
+        CMangaLayer& layer = *doc.GetLayer(index);
+        snapshot.Unpack(layer, &doc);
+        layer.UpdateHistogram();
+        if (layer.IsVector())
+            display.Layout(-1);
+    }
+
+    void WholeLayers()
+    {
+        UnpackLayer(*r.layerSnapshot, r.number1);
+        if (r.kind == TUndoKind::UndoLayerPair)
+            UnpackLayer(*r.layerSnapshot2, r.number2);
+        doc.SnapshotActiveLayer();
+        doc.SetAllDirty();
+        display.Redraw();
+    }
+
+    void RemoveLayer(int32_t n)
+    {
+        doc.layers.RemoveAt(n);
+        if (doc.GetLayerCount() > 0)
+            doc.SetActiveLayer(n - 1);
+    }
+
+    void InsertLayer(int32_t n, const CMangaLayerPacked& snapshot)
+    {
+        CMangaLayer* layer = doc.layers.InsertNew(n);
+        layer->owner = &doc;
+        snapshot.Unpack(*layer, &doc);
+        layer->UpdateHistogram();
+        // The inserted layer is the current one; activating it sizes the
+        // stroke images to it and retakes the snapshots.
+        doc.SetActiveLayer(doc.GetActiveLayerIndex());
+    }
+
+    void LayerAddOrDelete()
+    {
+        const bool remove = (r.kind == TUndoKind::UndoLayerAdd) != redo;
+        if (remove)
+            RemoveLayer(r.number1);
+        else
+            InsertLayer(r.number1, *r.layerSnapshot);
+        doc.SnapshotActiveLayer();
+        display.Layout(-1);
+        display.Redraw();
+    }
+
+    void LayerReorder()
+    {
+        const int32_t to = redo ? r.number1 : r.number2;
+        const int32_t from = redo ? r.number2 : r.number1;
+        doc.layers.flags.Move(to, from);
+        doc.layers.objects.Move(to, from);
+        doc.SetActiveLayer(doc.GetActiveLayerIndex());
+        display.Redraw();
+    }
+
+    void LayerProp()
+    {
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        layer.prop = r.layerProp;
+        layer.ReapplyHalftone();
+        layer.RebuildHalftonePreview();
+        display.Layout(r.number1);
+        display.Redraw();
+    }
+
+    void LayerCombine()
+    {
+        if (redo) {
+            doc.MergeDown(r.number1);
+        } else {
+            CMangaLayer& lower = *doc.GetLayer(r.number2);
+            r.layerSnapshot2->Unpack(lower, &doc);
+            lower.UpdateHistogram();
+            InsertLayer(r.number1, *r.layerSnapshot);
+            doc.SetActiveLayer(r.number1);
+        }
+        display.Redraw();
+    }
+
+    void LayerMove()
+    {
+        const int32_t sign = redo ? 1 : -1;
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        layer.ShiftAndFit(sign * r.number2, sign * r.number3);
+        EditRefreshLayer(doc, layer);
+        display.Redraw();
+    }
+
+    template <class Tiles, class Info> static void BltBack(Tiles& target, const Tiles& copy, const NRECT& rect)
+    {
+        target.Blt(Info {}, rect.x, rect.y, copy, 0, 0, copy.Width(), copy.Height());
+        target.FreeEmptyTiles();
+    }
+
+    void SelectedPixels()
+    {
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        switch (layer.kind) {
+        case TLayerKind::Bits32:
+            BltBack<CImageTile32, TBltInfo32>(layer.pixels32, *r.tiles32, r.rect);
+            break;
+        case TLayerKind::Bits8:
+            BltBack<CImageTile8, TBltInfo8>(layer.pixels8, *r.tiles8, r.rect);
+            break;
+        case TLayerKind::Bits1:
+            BltBack<CImageTile1, TBltInfo1>(layer.pixels1, *r.tiles1, r.rect);
+            break;
+        case TLayerKind::Vector:
+            break;
+        }
+        if (r.kind == TUndoKind::UndoMoveSelected) {
+            CMangaSelect& s = *doc.selections.objects.Get(r.number2);
+            s.mask.Assign(*r.mask);
+            s.state = r.state;
+            const NRECT bounds = s.mask.GetTileBounds();
+            s.ReplaceRect(bounds.x, bounds.y, bounds.width, bounds.height);
+            BuildSelectionOutline(s.ants, s.mask);
+        }
+        NRECT grid = r.rect;
+        grid.ExpandToGridSquare(128);
+        EditRefreshLayerRect(doc, layer, grid.x, grid.y, grid.width, grid.height);
+        display.Redraw();
+    }
+
+    void LayersMove()
+    {
+        const int32_t sign = redo ? 1 : -1;
+        const int32_t dx = sign * r.number2;
+        const int32_t dy = sign * r.number3;
+        for (const int index : r.indexList) {
+            CMangaLayer* layer = doc.GetLayer(index);
+            if (!layer)
+                continue;
+            if (layer->IsRaster()) {
+                layer->ShiftAndFit(dx, dy);
+            } else {
+                for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i)
+                    layer->vectors.objects.Get(i)->Move(dx, dy);
+            }
+            EditRefreshLayerCaches(doc, *layer, layer == doc.GetActiveLayer());
+        }
+        display.Layout(-1);
+        display.Redraw();
+    }
+
+    void LayerLinks()
+    {
+        for (int32_t i = 0; i < static_cast<int32_t>(r.indexList.size()); ++i) {
+            if (CMangaLayer* layer = doc.GetLayer(i))
+                layer->group = r.indexList[i];
+        }
+    }
+
+    // Layout and redraw after a change of objects.
+    void VectorEnding()
+    {
+        display.Layout(-1);
+        display.Redraw();
+    }
+
+    void VectorObject()
+    {
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        CMangaVector& object = *layer.vectors.objects.Get(r.number2);
+        if (r.kind == TUndoKind::UndoVectorEdit)
+            object.CopyFrom(*r.vectorCopy, &doc);
+        else if (r.kind == TUndoKind::UndoVectorProp)
+            object.prop = r.vectorProp;
+        if (r.kind == TUndoKind::UndoFillerEdit)
+            object.filler = *r.filler;
+        else
+            object.ResetIcon();
+        object.UpdateIcon();
+        layer.UpdateAllCaches();
+        VectorEnding();
+    }
+
+    void VectorAddOrDelete()
+    {
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        auto& list = layer.vectors;
+        const int32_t m = r.number2;
+        const bool remove = (r.kind == TUndoKind::UndoVectorAdd) != redo;
+        if (remove) {
+            list.RemoveAt(m);
+            if (list.objects.GetCount() > 0 && m > 0) {
+                list.objects.SetCurrent(m - 1);
+                list.flags.SetCurrent(m - 1);
+            }
+        } else {
+            CMangaVector* object = list.InsertNew(m);
+            object->CopyFrom(*r.vectorCopy, &doc);
+        }
+        layer.MarkChanged();
+        doc.SetAllDirty();
+        display.Layout(-1);
+        display.Redraw();
+    }
+
+    void VectorReorder()
+    {
+        auto& list = doc.GetLayer(r.number1)->vectors;
+        const int32_t to = redo ? r.number2 : r.number3;
+        const int32_t from = redo ? r.number3 : r.number2;
+        list.flags.Move(to, from);
+        list.objects.Move(to, from);
+        list.objects.SetCurrent(to);
+        list.flags.SetCurrent(to);
+        VectorEnding();
+    }
+
+    void VectorsMoveOrRotate()
+    {
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        const double sign = redo ? 1.0 : -1.0;
+        for (const int index : r.indexList) {
+            CMangaVector* object = layer.vectors.objects.Get(index);
+            if (!object)
+                continue;
+            if (r.kind == TUndoKind::UndoVectorsMove) {
+                // Whole pixels, as the move itself went.
+                object->Move(Trunc(sign * r.real1), Trunc(sign * r.real2));
+            } else {
+                object->TransformPoints(sign * r.real1, r.real2, r.real3);
+                // Text and images turn by their angle, not their points.
+                object->rotation += sign * r.real1;
+            }
+            object->UpdateIcon();
+        }
+        layer.SelectVectors(std::vector<int32_t>(r.indexList.begin(), r.indexList.end()));
+        layer.UpdateAllCaches();
+        VectorEnding();
+    }
+
+    void FillerMove()
+    {
+        CMangaLayer& layer = *doc.GetLayer(r.number1);
+        CMangaVector& object = *layer.vectors.objects.Get(r.number2);
+        if (redo)
+            object.filler.layers.Move(r.number3, r.number4);
+        else
+            object.filler.layers.Move(r.number4, r.number3);
+        object.filler.layers.SetCurrent(0);
+        object.UpdateIcon();
+        layer.UpdateAllCaches();
+        VectorEnding();
+    }
+
+    void CanvasTurn()
+    {
+        if (r.subKind < kCanvasTurns.size()) {
+            const TCanvasTurnInfo& turn = kCanvasTurns[r.subKind];
+            BeginProgress(false);
+            doc.RotateCanvas(redo ? turn.redoRotation : turn.undoRotation, GetProgressCallback());
+            EndProgress();
+        }
+        display.Layout(-1);
+        display.Redraw();
+    }
+
+    void Document(int32_t oldWidth, int32_t oldHeight)
+    {
+        r.documentSnapshot->Unpack(doc);
+        doc.SetModified();
+        display.Layout(-1);
+        if (doc.width != oldWidth || doc.height != oldHeight)
+            display.CenterOnCanvas();
+    }
+
+    void Resolution()
+    {
+        doc.SetDPI(r.number1);
+        doc.RefreshHalftones();
+    }
+
+private:
+    const TUndoData& r;
+    bool redo;
+    CMangaEngine& doc;
+    IUndoDisplay& display;
+};
+
+} // namespace
+
+RefreshFlags ApplyUndoRecord(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display)
+{
+    const int32_t oldWidth = document.width;
+    const int32_t oldHeight = document.height;
+    CUndoApplier apply(record, redo, document, display);
+    switch (record.kind) {
+    case TUndoKind::UndoPixels32:
+    case TUndoKind::UndoPixels8:
+    case TUndoKind::UndoPixels1:
+        apply.Pixels();
+        break;
+    case TUndoKind::UndoSelection:
+        apply.Selection();
+        break;
+    case TUndoKind::UndoLayer:
+    case TUndoKind::UndoLayerPair:
+        apply.WholeLayers();
+        break;
+    case TUndoKind::UndoLayerAdd:
+    case TUndoKind::UndoLayerDelete:
+        apply.LayerAddOrDelete();
+        break;
+    case TUndoKind::UndoLayerReorder:
+        apply.LayerReorder();
+        break;
+    case TUndoKind::UndoLayerProp:
+        apply.LayerProp();
+        break;
+    case TUndoKind::UndoLayerCombine:
+        apply.LayerCombine();
+        break;
+    case TUndoKind::UndoLayerMove:
+        apply.LayerMove();
+        break;
+    case TUndoKind::UndoMoveSelected:
+    case TUndoKind::UndoCopySelected:
+        apply.SelectedPixels();
+        break;
+    case TUndoKind::UndoLayersMove:
+        apply.LayersMove();
+        break;
+    case TUndoKind::UndoLayerLinks:
+        apply.LayerLinks();
+        break;
+    case TUndoKind::UndoVectorEdit:
+    case TUndoKind::UndoVectorProp:
+    case TUndoKind::UndoFillerEdit:
+        apply.VectorObject();
+        break;
+    case TUndoKind::UndoVectorAdd:
+    case TUndoKind::UndoVectorDelete:
+        apply.VectorAddOrDelete();
+        break;
+    case TUndoKind::UndoVectorReorder:
+        apply.VectorReorder();
+        break;
+    case TUndoKind::UndoVectorsMove:
+    case TUndoKind::UndoVectorsRotate:
+        apply.VectorsMoveOrRotate();
+        break;
+    case TUndoKind::UndoFillerMove:
+        apply.FillerMove();
+        break;
+    case TUndoKind::UndoCanvasTurn:
+        apply.CanvasTurn();
+        break;
+    case TUndoKind::UndoDocument:
+        apply.Document(oldWidth, oldHeight);
+        break;
+    case TUndoKind::UndoResolution:
+        apply.Resolution();
+        break;
+    }
+    const TUndoKindInfo* info = FindUndoKind(record.kind);
+    return info ? info->mask : RefreshNone;
+}
+
+RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display)
+{
+    if (!store.CanUndo() && !store.CanRedo())
+        return RefreshNone;
+    const SavedCursor cursor = SetWaitCursor();
+    const bool redo = mode == 1;
+    const TUndoData* next = mode == 0 ? store.PeekUndo() : redo ? store.PeekRedo() : nullptr;
+    // A record whose layers or objects are gone, or whose insertion has no
+    // room, would restore the wrong thing or nothing: the history is no
+    // longer the document's.
+    const bool fits = next && IsUndoRecordApplicable(*next, redo, document);
+    const TUndoData* record = nullptr;
+    if (fits)
+        record = redo ? store.StepRedo() : store.StepUndo(document).record;
+    document.strokeMask.FreeTiles();
+    document.canvasMask.FreeTiles();
+    document.strokeImage.FreeTiles();
+    if (!record) {
+        if (next) {
+            store.Forget();
+            document.modified = !store.IsClean();
+        }
+        RestoreCursor(cursor);
+        return RefreshNone;
+    }
+    const RefreshFlags mask = ApplyUndoRecord(*record, redo, document, display);
+    // Restores that resize the active layer (a shift refits it, a snapshot
+    // brings its old size back) would leave the stroke images at the old
+    // size and clip the next stroke; they are empty here, so resizing loses
+    // nothing.
+    if (const CMangaLayer* active = document.GetActiveLayer()) {
+        if (document.strokeImage.Width() != active->GetWidth()
+            || document.strokeImage.Height() != active->GetHeight()) {
+            document.strokeMask.Resize(active->GetWidth(), active->GetHeight());
+            document.strokeImage.Resize(active->GetWidth(), active->GetHeight());
+        }
+    }
+    document.ClearCutMarks();
+    document.modified = !store.IsClean();
+    RestoreCursor(cursor);
+    return mask;
+}
+
+} // namespace kiln

@@ -1,0 +1,96 @@
+#include "engine/CMangaLayer.h"
+
+#include <utility>
+
+#include "engine/CMangaVector.h"
+#include "image/TileRotations.h"
+
+namespace kiln {
+
+namespace {
+
+template <class Tiled> bool TurnPixels(Tiled& pixels, int32_t kind, ProgressCallback progress)
+{
+    switch (kind) {
+    case 0:
+        return Rotate90CW(pixels, progress);
+    case 1:
+        return Rotate90CCW(pixels, progress);
+    case 2:
+        return FlipHorizontal(pixels, progress);
+    case 3:
+        return FlipVertical(pixels, progress);
+    case 4:
+        return Rotate180(pixels, progress);
+    }
+    return false;
+}
+
+} // namespace
+
+bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, ProgressCallback progress)
+{
+    if (kind < 0 || kind > 4)
+        return false;
+    const bool quarter = kind == 0 || kind == 1;
+    if (IsVector()) {
+        for (int32_t i = 0; i < vectors.objects.GetCount(); ++i)
+            vectors.objects.Get(i)->TurnOnCanvas(kind, canvasWidth, canvasHeight);
+        if (quarter)
+            std::swap(vectorWidth, vectorHeight);
+    } else {
+        const int32_t dW = GetWidth() - canvasWidth;
+        const int32_t dH = GetHeight() - canvasHeight;
+        bool turned = false;
+        switch (this->kind) {
+        case TLayerKind::Bits32:
+            turned = TurnPixels(pixels32, kind, progress);
+            break;
+        case TLayerKind::Bits8:
+            turned = TurnPixels(pixels8, kind, progress);
+            break;
+        case TLayerKind::Bits1:
+            turned = TurnPixels(pixels1, kind, progress);
+            break;
+        case TLayerKind::Vector:
+            break;
+        }
+        if (!turned)
+            return false;
+        // Where the layer's corner goes, so its pixels stay on the turned
+        // canvas pixels they were on.
+        const int32_t x = prop.ofsx;
+        const int32_t y = prop.ofsy;
+        switch (kind) {
+        case 0:
+            prop.ofsx = -(y + dH);
+            prop.ofsy = x;
+            break;
+        case 1:
+            prop.ofsx = y;
+            prop.ofsy = -(x + dW);
+            break;
+        case 2:
+            prop.ofsx = -dW - x;
+            break;
+        case 3:
+            prop.ofsy = -dH - y;
+            break;
+        case 4:
+            prop.ofsx = -dW - x;
+            prop.ofsy = -dH - y;
+            break;
+        }
+        if (quarter)
+            ResizePixelCaches();
+        // The screen is laid on the turned grey values, not turned itself.
+        if (this->kind == TLayerKind::Bits8)
+            ReapplyHalftone();
+        SetSize(GetWidth(), GetHeight());
+    }
+    ResizeThumbnail();
+    UpdateAllCaches();
+    return true;
+}
+
+} // namespace kiln

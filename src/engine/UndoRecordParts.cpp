@@ -1,0 +1,108 @@
+#include "engine/UndoRecordParts.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaLayerPacked.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaVector.h"
+#include "engine/TUndoData.h"
+#include "image/CImageTile.h"
+#include "image/CTilePacker.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+
+namespace kiln {
+
+template <class Tiles>
+std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect, int32_t method)
+{
+    auto packer = std::make_unique<CTilePacker<Tiles>>(method);
+    packer->Pack(tiles, rect);
+    return packer;
+}
+
+template std::unique_ptr<CTilePacker<CImageTile32>> PackTileRect(const CImageTile32&, const NRECT&, int32_t);
+template std::unique_ptr<CTilePacker<CImageTile8>> PackTileRect(const CImageTile8&, const NRECT&, int32_t);
+template std::unique_ptr<CTilePacker<CImageTile1>> PackTileRect(const CImageTile1&, const NRECT&, int32_t);
+
+std::unique_ptr<CMangaLayerPacked> PackLayerSnapshot(const CMangaLayer& layer)
+{
+    auto packed = std::make_unique<CMangaLayerPacked>();
+    packed->Pack(layer, layer.owner);
+    return packed;
+}
+
+std::unique_ptr<CMangaVector> CopyVectorObject(const CMangaVector& object)
+{
+    auto copy = std::make_unique<CMangaVector>();
+    copy->CopyFrom(object, object.owner);
+    return copy;
+}
+
+std::unique_ptr<CImageTile8> CopyMask(const CImageTile8& mask)
+{
+    auto copy = std::make_unique<CImageTile8>();
+    copy->Assign(mask);
+    return copy;
+}
+
+namespace {
+
+template <class Tiles, class Info> std::unique_ptr<Tiles> CopyRect(const Tiles& source, const NRECT& rect)
+{
+    auto copy = std::make_unique<Tiles>();
+    copy->Resize(rect.width, rect.height);
+    copy->Blt(Info {}, 0, 0, source, rect.x, rect.y, rect.width, rect.height);
+    return copy;
+}
+
+} // namespace
+
+void CopyLayerRect(TUndoData& record, const CMangaLayer& layer, const NRECT& rect)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        record.tiles32 = CopyRect<CImageTile32, TBltInfo32>(layer.pixels32, rect);
+        break;
+    case TLayerKind::Bits8:
+        record.tiles8 = CopyRect<CImageTile8, TBltInfo8>(layer.pixels8, rect);
+        break;
+    case TLayerKind::Bits1:
+        record.tiles1 = CopyRect<CImageTile1, TBltInfo1>(layer.pixels1, rect);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
+void CollectLinkGroups(const CMangaEngine& document, std::vector<int>& out)
+{
+    out.clear();
+    for (int32_t i = 0; i < document.GetLayerCount(); ++i)
+        out.push_back(document.GetLayer(i)->group);
+}
+
+void CollectMovedVectors(const CMangaLayer& layer, std::vector<int>& out)
+{
+    out.clear();
+    for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i) {
+        const bool* selected = layer.vectors.flags.Get(i);
+        if (layer.vectors.objects.Get(i)->prop.visible && selected && *selected)
+            out.push_back(i);
+    }
+}
+
+int32_t FindSelectionIndex(const CMangaSelect& selection)
+{
+    if (!selection.owner)
+        return -1;
+    const auto& list = selection.owner->selections.objects;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        if (list.Get(i) == &selection)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace kiln

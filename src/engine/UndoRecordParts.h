@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/fwd.h"
+#include "image/CImageTileFwd.h"
+#include "util/NRECT.h"
+
+namespace kiln {
+
+struct TUndoData;
+class CMangaLayerPacked;
+template <class Tiles> class CTilePacker;
+
+// The copies that undo records and their twins are made of, shared by the
+// record writers and the capture of the state undo overwrites.
+
+// A packer of the method holding the tiles rect touches.
+template <class Tiles>
+std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect, int32_t method);
+std::unique_ptr<CMangaLayerPacked> PackLayerSnapshot(const CMangaLayer& layer);
+std::unique_ptr<CMangaVector> CopyVectorObject(const CMangaVector& object);
+std::unique_ptr<CImageTile8> CopyMask(const CImageTile8& mask);
+// Uncompressed copy of the layer's pixels in rect into the record's image
+// of the layer's depth, its pixel (0, 0) the layer's (rect.x, rect.y).
+// Nothing for a vector layer.
+void CopyLayerRect(TUndoData& record, const CMangaLayer& layer, const NRECT& rect);
+// The link group of every layer, bottom first.
+void CollectLinkGroups(const CMangaEngine& document, std::vector<int>& out);
+// Indices of the layer's objects that are visible and selected, ascending.
+void CollectMovedVectors(const CMangaLayer& layer, std::vector<int>& out);
+// Index of the selection in its document's list, -1 when it is in none.
+int32_t FindSelectionIndex(const CMangaSelect& selection);
+
+} // namespace kiln

@@ -1,0 +1,427 @@
+// The live brush stroke: samples become points of the tool state's stroke,
+// each newly final segment is drawn into the active layer (or the quick
+// mask) and that area of the view refreshed at once.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/TMangaToolMode.h"
+#include "input/CMangaKeyState.h"
+#include "input/StrokeArea.h"
+#include "platform/CTablet.h"
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+#include "platform/VirtualKeyName.h"
+#include "util/MessageCatalogue.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr uint8_t kBrushSub = 0;
+constexpr uint8_t kDotPenSub = 1;
+constexpr uint8_t kStampSub = 2;
+constexpr uint8_t kEraserSub = 3;
+constexpr uint8_t kEdgeBrushType = 4;
+constexpr uint8_t kProgramBrushType = 14;
+constexpr uint8_t kEraserKind = 1;
+constexpr uint8_t kCloneKind = 7;
+constexpr uint8_t kDotPenKind = 10;
+constexpr uint8_t kDotEraserKind = 11;
+constexpr uint8_t kPatternStampKind = 12;
+constexpr double kGuideDecisionPixels = 20.0;
+constexpr uint32_t kCurveEditPauseMs = 300;
+constexpr int kKeysHeldMessage = 10;
+
+// Keys that stop the stroke while held, in the order their names show.
+constexpr uint16_t kBlockingKeys[] = { VK_SPACE, VK_MENU, VK_SHIFT, VK_NONCONVERT, 'A' };
+
+} // namespace
+
+bool CMangaEvent::TabletActive() const
+{
+    return tablet && tablet->open && tablet->inProximity;
+}
+
+bool CMangaEvent::UsesMouseSamples() const
+{
+    if (!control || control->mouseCoordinates)
+        return true;
+    const CBrushInfo* b = control->stroke.GetBrushInfo();
+    if (!b)
+        return true;
+    constexpr uint8_t kBlurType = 5;
+    return b->PressureRadius(1.0) > 100.0 || b->type == kBlurType || (largeDab && b->type == kProgramBrushType);
+}
+
+CImageTile8* CMangaEvent::StrokeClipMask() const
+{
+    CMangaEngine* engine = Engine();
+    CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
+    // An empty mask would block every pixel; no tile means no selection.
+    return selection && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
+}
+
+bool CMangaEvent::StrokeLayerEditable() const
+{
+    if (InQuickMask())
+        return true;
+    const CMangaEngine* engine = Engine();
+    const CMangaLayer* layer = engine ? engine->GetActiveLayer() : nullptr;
+    return layer && layer->prop.visible && !layer->prop.locked;
+}
+
+TBrushDrawOption CMangaEvent::StrokeDrawOption(bool liveSample) const
+{
+    TBrushDrawOption option;
+    const CBrushInfo* b = control->stroke.GetBrushInfo();
+    option.scale = b ? b->PressureRadius(1.0) : 1.0;
+    option.foreColor = control->GetForeColor();
+    option.backColor = control->GetBackColor();
+    option.antiAlias = control->brushAA ? 1 : 0;
+    option.stipple = control->brushDither ? 1 : 0;
+    option.margin = 0;
+    const CMangaEngine* engine = Engine();
+    if (InQuickMask()) {
+        const bool erase = engine->system->quickMaskMode == 1 || keyState->IsZOnly();
+        option.foreColor = erase ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+    if (!liveSample)
+        return option;
+    option.margin = engine && engine->system && engine->system->BrushsizeShow ? 1 : 0;
+    if (InQuickMask())
+        option.antiAlias = control->selectPenAA ? 1 : 0;
+    const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
+    if (!toolMode || toolMode->kind == TMangaToolMode::kBrush) {
+        if (sub == kEraserSub)
+            option.stipple = control->eraseDither ? 1 : 0;
+        else if (sub == kStampSub)
+            option.stipple = control->stampType == 2 ? 1 : 0;
+    }
+    return option;
+}
+
+bool CMangaEvent::SetStrokeTarget()
+{
+    CMangaEngine* engine = Engine();
+    if (!engine)
+        return false;
+    CBrushStroke& stroke = control->stroke;
+    if (InQuickMask()) {
+        CMangaSelect* selection = engine->GetActiveSelection();
+        if (!selection)
+            return false;
+        brush.SetLayerOffset(0, 0);
+        brush.SetProtectAlpha(0);
+        brush.SetTarget8(&stroke, &selection->mask, &engine->selectionSnapshot, &engine->canvasMask,
+            &engine->strokeMask, nullptr);
+        return true;
+    }
+    CMangaLayer* layer = engine->GetActiveLayer();
+    if (!layer)
+        return false;
+    CImageTile8* clip = StrokeClipMask();
+    brush.SetLayerOffset(layer->prop.ofsx, layer->prop.ofsy);
+    brush.SetProtectAlpha(layer->prop.protectAlpha ? 1 : 0);
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        brush.SetTarget32(&stroke, &layer->pixels32, &engine->snapshot32, &engine->canvasMask, &engine->strokeMask,
+            &engine->strokeImage, clip);
+        return true;
+    case TLayerKind::Bits8:
+        brush.SetTarget8(&stroke, &layer->pixels8, &engine->snapshot8, &engine->canvasMask, &engine->strokeMask, clip);
+        return true;
+    case TLayerKind::Bits1:
+        brush.SetTarget1(&stroke, &layer->pixels1, &engine->snapshot1, &engine->canvasMask, &engine->strokeMask, clip);
+        return true;
+    case TLayerKind::Vector: break;
+    }
+    brush.ClearTargets();
+    return false;
+}
+
+void CMangaEvent::RestoreStrokeArea(const NRECT& area)
+{
+    CMangaEngine* engine = Engine();
+    if (!engine || area.IsNull())
+        return;
+    if (InQuickMask()) {
+        if (CMangaSelect* selection = engine->GetActiveSelection())
+            CopyTileArea(selection->mask, engine->selectionSnapshot, area);
+        return;
+    }
+    CMangaLayer* layer = engine->GetActiveLayer();
+    if (!layer)
+        return;
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        CopyTileArea(layer->pixels32, engine->snapshot32, area);
+        break;
+    case TLayerKind::Bits8:
+        CopyTileArea(layer->pixels8, engine->snapshot8, area);
+        break;
+    case TLayerKind::Bits1:
+        CopyTileArea(layer->pixels1, engine->snapshot1, area);
+        break;
+    case TLayerKind::Vector: break;
+    }
+}
+
+NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
+{
+    if (grow) {
+        // The classic display's scaled levels line up on the 128 grid.
+        rect.Inflate(64, 64);
+        rect.ExpandToGridSquare(128);
+    }
+    rect.x += offsetX;
+    rect.y += offsetY;
+    return rect;
+}
+
+void CMangaEvent::RedrawDocRect(NRECT rect, GridAlign align)
+{
+    if (!view || rect.IsNull() || rect.width <= 0 || rect.height <= 0)
+        return;
+    const bool grow = align == GridAlign::Always || (align == GridAlign::Classic && !view->IsDirectDisplay());
+    const CVector2<double> offset = StrokeOffset();
+    const NRECT r = StrokeRefreshRect(rect, grow, int32_t(offset.x), int32_t(offset.y));
+    view->RedrawRect(window, r.x, r.y, r.width, r.height);
+}
+
+void CMangaEvent::AddStrokeSample(uint8_t sampleButton, double x, double y, bool force)
+{
+    if (sampleButton > 1 || !view)
+        return;
+    if (!UsesMouseSamples() && TabletActive() && !force)
+        return;
+    TStrokePoint sample;
+    sample.pressure = 1.0;
+    if (TabletActive()) {
+        sample.pressure = tablet->pressure;
+        sample.altitude = tablet->altitude;
+        if (control && !control->brushPressure)
+            sample.pressure = 1.0;
+    }
+    if (tablet) {
+        sample.azimuth = tablet->azimuth;
+        sample.twist = tablet->twist;
+    }
+    if (sampleButton == 1)
+        sample.altitude = -1.0;
+    const DPoint doc = view->ScreenToDoc(x, y);
+    sample.x = doc.x;
+    sample.y = doc.y;
+    sample.time = GetTickMs();
+    ContinueStroke(sample, false);
+}
+
+void CMangaEvent::SetStrokeOptions()
+{
+    CBrushStroke& stroke = control->stroke;
+    const bool dotPen = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kDotPenSub;
+    stroke.minDistance = 1.0;
+    stroke.minInterval = dotPen ? 0 : 25;
+    stroke.keepRepeats = !dotPen;
+    const bool guided = guide.snapMode >= 1 && guide.snapMode <= 6;
+    stroke.window = guided ? 0 : control->brushBuffer;
+    stroke.smoothTail = !guided;
+    stroke.curve = control->brushBezier == 1;
+}
+
+bool CMangaEvent::ChooseStrokeKind(const TStrokePoint& sample)
+{
+    CBrushInfo* b = control->stroke.GetBrushInfo();
+    brush.SetPatternImages(nullptr, nullptr, nullptr);
+    const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
+    const bool brushKind = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
+    bool set = false;
+    if (InQuickMask()) {
+        if (b) {
+            brush.SetKind(b->type);
+            set = true;
+        }
+    } else if (!(brushKind && sub == kEraserSub) && sample.altitude >= 0.0) {
+        if ((brushKind && sub == kBrushSub) || (toolMode && toolMode->IsCommand(0))) {
+            if (b) {
+                brush.SetKind(b->type);
+                set = true;
+            }
+        } else if (brushKind && sub == kStampSub) {
+            if (control->stampMode == 0) {
+                brush.SetKind(kCloneKind);
+                set = true;
+            } else if (control->stampMode == 1) {
+                brush.SetKind(kPatternStampKind);
+                brush.SetPatternImages(control->stampPattern32, control->stampPattern8, control->stampPattern1);
+                set = true;
+            }
+        } else if (brushKind && sub == kDotPenSub) {
+            brush.SetKind(kDotPenKind);
+            if (b)
+                b->dotSize = control->dotSize;
+            set = true;
+        }
+        if (keyState->IsZOnly()) {
+            brush.SetKind(brushKind && sub == kDotPenSub ? kDotEraserKind : kEraserKind);
+            set = true;
+        }
+    } else {
+        brush.SetKind(brushKind && sub == kDotPenSub ? kDotEraserKind : kEraserKind);
+        set = true;
+    }
+    strokeKind = brush.GetKind();
+    return set;
+}
+
+void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
+{
+    CMangaEngine* engine = Engine();
+    if (!engine || !control || !view)
+        return;
+    if ((!force && !buttonHeld) || button == 2)
+        return;
+    const bool quickMask = InQuickMask();
+    if (!quickMask && toolMode && toolMode->kind != TMangaToolMode::kBrush)
+        return;
+    if (engine->busy)
+        return;
+    if (guide.snapMode == 6) {
+        if (IsKeyDown(VK_CONTROL) || uint32_t(GetTickMs() - guide.curveEditTime) < kCurveEditPauseMs
+            || !guide.pressNearCurve)
+            return;
+    }
+    std::string held;
+    for (uint16_t key : kBlockingKeys) {
+        if (IsKeyDown(key))
+            held += "[" + VirtualKeyName(key) + "]";
+    }
+    if (!held.empty()) {
+        keyText = held + " " + GetMessageText(kKeysHeldMessage);
+        return;
+    }
+    if (!StrokeLayerEditable())
+        return;
+    CBrushStroke& stroke = control->stroke;
+    CBrushInfo* b = stroke.GetBrushInfo();
+    if (!b || !BrushFitsLayer())
+        return;
+    if (b->type == kProgramBrushType && b->useBase && IsKeyDown(VK_CONTROL))
+        return;
+
+    const bool first = stroke.points.empty();
+    if (first) {
+        strokeStarted = true;
+        strokeRedrawn = false;
+        if (edgeContinue && !IsKeyDown(VK_CONTROL)) {
+            engine->canvasMask.FreeTiles();
+            engine->strokeMask.FreeTiles();
+        }
+        edgeContinue = false;
+        if (b->type == kEdgeBrushType && b->IsFullyOpaque())
+            edgeContinue = IsKeyDown(VK_CONTROL);
+        brush.SetStartTime();
+        // Nothing is drawn before the first dab, so the stroke starts with
+        // an empty drawn area and no path.
+        strokePath.clear();
+    }
+    lastStrokeEnd = { sample.x, sample.y };
+    const CVector2<double> offset = StrokeOffset();
+    sample.x -= offset.x;
+    sample.y -= offset.y;
+
+    if (stroke.points.size() > 2 && !strokeRedrawn && guide.NeedsDirection()) {
+        const TStrokePoint& p0 = stroke.points.front();
+        const DPoint a = view->DocToScreen(p0.x + offset.x, p0.y + offset.y);
+        const DPoint c = view->DocToScreen(sample.x + offset.x, sample.y + offset.y);
+        if (std::hypot(c.x - a.x, c.y - a.y) >= kGuideDecisionPixels) {
+            RedrawStroke();
+            strokeRedrawn = true;
+        }
+    }
+    const double zoom = view->Info().Zoom();
+    SetStrokeOptions();
+    if (guide.snapMode != 0)
+        GuideSample(sample);
+    const TBrushDrawOption option = StrokeDrawOption(true);
+    if (first)
+        ChooseStrokeKind(sample);
+    bool seed = false;
+    const bool dotPen = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kDotPenSub;
+    if (dotPen) {
+        force = true;
+        seed = true;
+    }
+    brush.baseX = -1.0;
+    brush.baseY = -1.0;
+    brush.SetCanvasInfo(engine->width, engine->height, engine->GetDPI());
+    if (!stroke.AddPoint(sample, zoom, force, seed))
+        return;
+    if (!SetStrokeTarget())
+        return;
+    NRECT dirty;
+    if (!brush.DrawStrokeTail(stroke, dirty, option, true))
+        return;
+    if (dirty.width >= 256 || dirty.height >= 256)
+        largeDab = true;
+    CMangaLayer* layer = quickMask ? nullptr : engine->GetActiveLayer();
+    GridAlign grid = GridAlign::None;
+    if (zoom < 1.0) {
+        if (layer)
+            layer->UpdateMipmapRect(dirty.x, dirty.y, dirty.width, dirty.height);
+        else if (CMangaSelect* selection = engine->GetActiveSelection())
+            selection->UpdateRect(dirty.x, dirty.y, dirty.width, dirty.height);
+        grid = GridAlign::Classic;
+        if (layer && layer->kind == TLayerKind::Bits8 && layer->prop.halftoneType != 0 && view->IsDirectDisplay())
+            dirty.ExpandToGridSquare(128);
+    }
+    if (dirty.width > 0 && dirty.height > 0) {
+        if (layer && layer->kind == TLayerKind::Bits8)
+            layer->UpdateHalftoneRect(dirty.x, dirty.y, dirty.width, dirty.height);
+        RedrawDocRect(dirty, grid);
+    }
+}
+
+void CMangaEvent::RedrawStroke()
+{
+    CMangaEngine* engine = Engine();
+    if (!engine || !control)
+        return;
+    CBrushStroke& stroke = control->stroke;
+    if (stroke.points.empty())
+        return;
+    NRECT saved = stroke.drawnArea;
+    saved.Inflate(8, 8);
+    const NRECT area = saved;
+    ChooseGuideDirection(stroke);
+    if (!stroke.GetBrushInfo())
+        return;
+    const TBrushDrawOption option = StrokeDrawOption(false);
+    engine->canvasMask.FreeTiles();
+    engine->strokeMask.FreeTiles();
+    engine->strokeImage.FreeTiles();
+    RestoreStrokeArea(area);
+    if (!SetStrokeTarget())
+        return;
+    NRECT dirty;
+    if (!brush.DrawStroke(stroke, dirty, option, 0, int32_t(stroke.points.size())))
+        return;
+    dirty.Union(saved);
+    if (InQuickMask()) {
+        if (CMangaSelect* selection = engine->GetActiveSelection())
+            selection->UpdateRect(dirty.x, dirty.y, dirty.width, dirty.height);
+    } else if (CMangaLayer* layer = engine->GetActiveLayer()) {
+        layer->UpdateRect(dirty.x, dirty.y, dirty.width, dirty.height);
+    }
+    RedrawDocRect(dirty, GridAlign::Classic);
+}
+
+} // namespace kiln

@@ -1,0 +1,86 @@
+// The stroke steps of the document window's press, move and release, until
+// the handler's full pointer dispatch takes them over.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/TMangaToolMode.h"
+#include "platform/Clock.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+namespace {
+
+bool StrokeTool(const TMangaToolMode* toolMode, bool quickMask)
+{
+    return quickMask || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
+}
+
+} // namespace
+
+RefreshFlags CMangaEvent::StrokePress(uint8_t pressButton, int32_t x, int32_t y)
+{
+    pressSeen = true;
+    if (!view || x < 0 || y < 0 || x >= view->GetWidth() || y >= view->GetHeight())
+        return 0;
+    pressDoc = view->ScreenToDoc(x, y);
+    pressScreen = { double(x), double(y) };
+    buttonHeld = true;
+    button = pressButton;
+    pressTime = GetTickMs();
+    const double radius = std::hypot(pressDoc.x - guide.centerX, pressDoc.y - guide.centerY);
+    guide.radius = ClampedTrunc<int32_t>(radius, 0, kMaxPixelCoord);
+    if (StrokeTool(toolMode, InQuickMask()))
+        AddStrokeSample(pressButton, x, y, false);
+    return 0;
+}
+
+RefreshFlags CMangaEvent::StrokeMove(int32_t x, int32_t y)
+{
+    if (!view)
+        return 0;
+    view->SetPointerPos(x, y);
+    lastScreen = { double(x), double(y) };
+    cursorDoc = view->ScreenToDoc(x, y);
+    if (buttonHeld && StrokeLayerEditable() && StrokeTool(toolMode, InQuickMask()))
+        AddStrokeSample(button, x, y, false);
+    return 0;
+}
+
+RefreshFlags CMangaEvent::StrokeRelease(int32_t x, int32_t y)
+{
+    if (!buttonHeld) {
+        Reset(false);
+        return 0;
+    }
+    RefreshFlags flags = 0;
+    // With tablet samples the pen lift ends the stroke.
+    const bool mouseSamples = !(TabletActive() && !UsesMouseSamples());
+    if (strokeStarted && mouseSamples) {
+        TStrokePoint release;
+        release.x = x;
+        release.y = y;
+        release.pressure = 1.0;
+        release.altitude = button == 1 ? -1.0 : 0.0;
+        release.time = GetTickMs();
+        flags |= EndStroke(release);
+    }
+    // A key release lost to another window would leave a key mode stuck.
+    if (NoListedKeyDown()) {
+        keys.Clear();
+        keyMode = kKeyNone;
+    }
+    buttonHeld = false;
+    button = 0;
+    keyDuringStroke = false;
+    zoomDragStepped = false;
+    largeDab = false;
+    return flags;
+}
+
+} // namespace kiln

@@ -1,0 +1,272 @@
+// The end of a live stroke: the fading tablet tail, the guide of a short
+// guided stroke, the correction redraw, the undo record and the snapshot
+// brought up to date, the stroke history and the script debug file. A
+// stroke that cannot be committed is taken back instead, so no pixels stay
+// on a layer without an undo record.
+#include "input/CMangaEvent.h"
+
+#include <algorithm>
+
+#include "brush/CBrushInfo.h"
+#include "brush/CStrokeAnalyzer.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TMangaToolMode.h"
+#include "image/NoiseImage.h"
+#include "input/StrokeArea.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/KeyState.h"
+#include "util/SafeFile.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr uint8_t kBrushSub = 0;
+constexpr uint8_t kStampSub = 2;
+constexpr uint8_t kEraserSub = 3;
+constexpr uint8_t kWatercolourType = 8;
+constexpr uint8_t kAirbrushType = 9;
+constexpr int kTailMinPoints = 5;
+constexpr int kTailExtraSamples = 3;
+constexpr uint32_t kSlowStrokeMs = 1000;
+constexpr int32_t kSlowStrokeSpan = 1024;
+constexpr RefreshFlags kStrokeRecorded = 0x2000;
+
+// Brings the snapshot up to the layer over area and lets go of tiles the
+// stroke left empty in both.
+template <class Tiled> void SettleArea(Tiled& snapshot, Tiled& layer, const NRECT& area)
+{
+    CopyTileArea(snapshot, layer, area);
+    layer.FreeEmptyTilesInRect(area.x, area.y, area.width, area.height);
+    snapshot.FreeEmptyTilesInRect(area.x, area.y, area.width, area.height);
+}
+
+void WriteScriptDebugFile(const std::string& folder, const CStringMerge& text)
+{
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += "bs_debug.txt";
+    const SavedCursor cursor = SetWaitCursor();
+    // A failed write leaves the previous file; nobody is told, as a debug
+    // aid must not interrupt drawing.
+    WriteFileAtomic(path, text.GetData(), text.GetLength());
+    RestoreCursor(cursor);
+}
+
+} // namespace
+
+void CMangaEvent::AbandonStroke()
+{
+    if (!control)
+        return;
+    CBrushStroke& stroke = control->stroke;
+    if (strokeStarted) {
+        if (CMangaEngine* engine = Engine()) {
+            NRECT area = stroke.drawnArea;
+            if (!area.IsNull()) {
+                area.Inflate(8, 8);
+                RestoreStrokeArea(area);
+                if (InQuickMask()) {
+                    if (CMangaSelect* selection = engine->GetActiveSelection())
+                        selection->UpdateRect(area.x, area.y, area.width, area.height);
+                } else if (CMangaLayer* layer = engine->GetActiveLayer()) {
+                    layer->UpdateRect(area.x, area.y, area.width, area.height);
+                }
+                RedrawDocRect(area, GridAlign::Classic);
+            }
+            engine->canvasMask.FreeTiles();
+            engine->strokeMask.FreeTiles();
+            engine->strokeImage.FreeTiles();
+        }
+        edgeContinue = false;
+    }
+    stroke.Clear();
+    std::vector<CStrokePoint>().swap(strokePath);
+    strokeStarted = false;
+}
+
+RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
+{
+    RefreshFlags flags = 0;
+    CMangaEngine* engine = Engine();
+    if (!strokeStarted || !engine || !control || !view)
+        return 0;
+    const bool quickMask = InQuickMask();
+    CBrushStroke& stroke = control->stroke;
+    // Refusals of a started stroke: what it drew so far is taken back.
+    if ((!quickMask && toolMode && toolMode->kind != TMangaToolMode::kBrush) || !BrushFitsLayer()
+        || !StrokeLayerEditable() || !stroke.GetBrushInfo()) {
+        AbandonStroke();
+        return 0;
+    }
+    const uint32_t now = GetTickMs();
+    const int32_t layerIndex = engine->GetActiveLayerIndex();
+    CMangaLayer* layer = engine->GetActiveLayer();
+    CBrushInfo* current = control->GetBrushInfo();
+    const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
+    const bool brushTool = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
+    bool correct = control->brushCorrection > 0 && brushTool && sub == kBrushSub && !edgeContinue && current
+        && current->CanRedrawStroke() && guide.snapMode == 0;
+    bool raster = layer && !layer->IsVector();
+    std::string label = "Brush (" + (layer ? layer->prop.name : std::string()) + ")";
+    if (quickMask) {
+        label = engine->system->quickMaskMode == 1 ? "SelectErase" : "SelectPen";
+        raster = true;
+        correct = false;
+    }
+    const TBrushDrawOption option = StrokeDrawOption(false);
+
+    const CVector2<double> offset = StrokeOffset();
+    DPoint end = view->ScreenToDoc(release.x, release.y);
+    end.x -= offset.x;
+    end.y -= offset.y;
+    const bool sameAsFirst = !stroke.points.empty() && stroke.points.front().x == end.x
+        && stroke.points.front().y == end.y;
+
+    bool tailAdded = false;
+    if (flushSmoothingTail && !sameAsFirst && TabletActive() && stroke.points.size() >= size_t(kTailMinPoints)) {
+        const int samples = kTailExtraSamples + std::max(0, stroke.window);
+        for (int i = 0; i < samples; ++i) {
+            TStrokePoint p = stroke.GetPointExtrapolated(int(stroke.points.size()));
+            p.x += offset.x;
+            p.y += offset.y;
+            p.pressure = 0.0;
+            ContinueStroke(p, true);
+        }
+        tailAdded = true;
+    }
+    bool redrawnNow = false;
+    if (!strokeRedrawn && guide.NeedsDirection()) {
+        RedrawStroke();
+        strokeRedrawn = true;
+        redrawnNow = true;
+    }
+    // The live draw stops short of the newest points (a curved segment
+    // waits for the point after it). Without a tail or a redraw of the
+    // whole stroke, those last segments are drawn now.
+    if (raster && !tailAdded && !redrawnNow && !correct && SetStrokeTarget()) {
+        const int32_t n = int32_t(stroke.points.size());
+        const int32_t from = std::max(0, n - (stroke.curve ? 3 : 2));
+        NRECT last;
+        if (brush.DrawStroke(stroke, last, option, from, n - 1))
+            RedrawDocRect(last, GridAlign::Classic);
+    }
+
+    NRECT area = stroke.drawnArea;
+    area.Inflate(8, 8);
+    bool committed = false;
+    if (raster && !stroke.drawnArea.IsNull() && StrokeLayerEditable()) {
+        committed = true;
+        if (correct) {
+            const bool slow = uint32_t(now - pressTime) > kSlowStrokeMs || area.width + area.height > kSlowStrokeSpan;
+            SavedCursor cursor {};
+            if (slow)
+                cursor = SetWaitCursor();
+            const int passes = control->brushCorrection >= 3 ? 2 : 1;
+            for (int i = 0; i < passes; ++i) {
+                stroke.SmoothAll();
+                if (control->brushCorrection >= 2)
+                    stroke.SmoothAllNeighbours();
+            }
+            engine->canvasMask.FreeTiles();
+            engine->strokeMask.FreeTiles();
+            engine->strokeImage.FreeTiles();
+            RestoreStrokeArea(area);
+            SetStrokeTarget();
+            NRECT drawn;
+            if (brush.DrawStroke(stroke, drawn, option, 0, int32_t(stroke.points.size())))
+                area.Union(drawn);
+            // The record covers both the old and the corrected pixels.
+            if (undo) {
+                switch (layer->kind) {
+                case TLayerKind::Bits32: undo->PushPixels32(engine->snapshot32, area, layerIndex, label); break;
+                case TLayerKind::Bits8: undo->PushPixels8(engine->snapshot8, area, layerIndex, label); break;
+                case TLayerKind::Bits1: undo->PushPixels1(engine->snapshot1, area, layerIndex, label); break;
+                case TLayerKind::Vector: break;
+                }
+            }
+            switch (layer->kind) {
+            case TLayerKind::Bits32: SettleArea(engine->snapshot32, layer->pixels32, area); break;
+            case TLayerKind::Bits8: SettleArea(engine->snapshot8, layer->pixels8, area); break;
+            case TLayerKind::Bits1: SettleArea(engine->snapshot1, layer->pixels1, area); break;
+            case TLayerKind::Vector: break;
+            }
+            layer->UpdateRect(area.x, area.y, area.width, area.height);
+            RedrawDocRect(area, GridAlign::Always);
+            if (slow)
+                RestoreCursor(cursor);
+        } else if (quickMask) {
+            CMangaSelect* selection = engine->GetActiveSelection();
+            const int32_t index = selection ? engine->selections.objects.GetCurrentIndex() : -1;
+            if (undo)
+                undo->PushSelection(engine->selectionSnapshot, area, index, 2, label);
+            if (selection) {
+                SettleArea(engine->selectionSnapshot, selection->mask, area);
+                selection->UpdateRect(area.x, area.y, area.width, area.height);
+                selection->state = 2;
+                selection->MarkChanged();
+            }
+        } else {
+            switch (layer->kind) {
+            case TLayerKind::Bits32:
+                if (undo)
+                    undo->PushPixels32(engine->snapshot32, area, layerIndex, label);
+                SettleArea(engine->snapshot32, layer->pixels32, area);
+                break;
+            case TLayerKind::Bits8:
+                if (undo)
+                    undo->PushPixels8(engine->snapshot8, area, layerIndex, label);
+                SettleArea(engine->snapshot8, layer->pixels8, area);
+                break;
+            case TLayerKind::Bits1:
+                if (undo)
+                    undo->PushPixels1(engine->snapshot1, area, layerIndex, label);
+                SettleArea(engine->snapshot1, layer->pixels1, area);
+                break;
+            case TLayerKind::Vector: break;
+            }
+            layer->UpdateRect(area.x, area.y, area.width, area.height);
+        }
+    }
+    if (committed) {
+        engine->AddDirtyRect(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height);
+        if (!(edgeContinue && IsKeyDown(VK_CONTROL))) {
+            engine->canvasMask.FreeTiles();
+            engine->strokeMask.FreeTiles();
+            edgeContinue = false;
+        }
+        engine->strokeImage.FreeTiles();
+        engine->SetModified();
+        if (layer && !quickMask)
+            layer->MarkChanged();
+        const uint8_t type = current ? current->type : 0;
+        const bool usedNoise = (brushTool && sub == kBrushSub
+                                   && (control->brushDither
+                                       || (layer && layer->kind == TLayerKind::Bits1
+                                           && (type == kWatercolourType || type == kAirbrushType))))
+            || (brushTool && sub == kStampSub && control->stampType == 2)
+            || (brushTool && sub == kEraserSub && control->eraseDither);
+        if (usedNoise)
+            InitNoiseImage();
+        if (strokeAnalyzer) {
+            strokeAnalyzer->AddStroke(stroke.points);
+            flags |= kStrokeRecorded;
+        }
+    }
+    if (brush.debugText.GetLength() != 0)
+        WriteScriptDebugFile(settingsFolder, brush.debugText);
+    stroke.Clear();
+    std::vector<CStrokePoint>().swap(strokePath);
+    strokeStarted = false;
+    return flags;
+}
+
+} // namespace kiln

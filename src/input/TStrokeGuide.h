@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "util/CVector2.h"
+#include "util/NRECT.h"
+
+namespace kiln {
+
+// Which line of a 3D object's guide a stroke follows; -1 unset. found is 0
+// once a vanishing point or direction was chosen.
+struct TGuide3DChoice {
+    int32_t found = -1;
+    int32_t layer = -1;
+    int32_t object = -1;
+    int32_t line = -1;
+    int32_t vanishing = -1;
+    int32_t direction = -1;
+
+    void Unset() { *this = TGuide3DChoice {}; }
+};
+
+// What the stroke guides read of a 3D object: its box and its guide lines
+// (vanishing points in document coordinates, directions in radians).
+struct TGuide3DObject {
+    int32_t layer = 0;
+    int32_t object = 0;
+    NRECT box;
+    std::vector<CVector2<double>> vanishingPoints;
+    std::vector<double> directions;
+};
+
+// The snap settings of a document that move brush samples onto a guide.
+// Modes: 0 none, 1 parallel lines, 2 horizontal or vertical, 3 a 3D
+// object's lines, 4 rays from the centre, 5 circles round the centre, 6 the
+// drawn curve. across, axis and the 3D choice are set by the direction
+// choice of each guided stroke; radius and pressNearCurve by each press.
+struct TStrokeGuide {
+    uint8_t snapMode = 0;
+    int32_t centerX = 10;
+    int32_t centerY = 10;
+    int32_t radius = 0;
+    double parallelAngle = std::numbers::pi / 4.0;
+    int32_t across = 0; // 1: strokes run at right angles to parallelAngle
+    int32_t axis = 0; // 0 horizontal, 1 vertical
+    // The drawn curve in window-space points (the unrotated view image in
+    // the classic display, the window in the direct display).
+    std::vector<CVector2<double>> curvePoints;
+    bool pressNearCurve = false;
+    uint32_t curveEditTime = 0;
+    TGuide3DChoice choice3D;
+    // The chosen line of the 3D choice, copied out of its object so that
+    // guiding a stroke never writes into the document.
+    CVector2<double> vanishingPoint;
+    double direction = 0.0;
+
+    // Guides that wait for the stroke's direction before they apply.
+    bool NeedsDirection() const { return snapMode >= 1 && snapMode <= 3; }
+};
+
+} // namespace kiln

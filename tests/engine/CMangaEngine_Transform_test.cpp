@@ -1,0 +1,182 @@
+#include "engine/CMangaEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "support/ImageCompare.h"
+
+namespace kiln {
+namespace {
+
+class CanvasTransform : public ::testing::Test {
+protected:
+    void SetUp() override { doc.NewCanvas(300, 200, TLayerKind::Bits32); }
+
+    CMangaLayer& Layer(int32_t i) { return *doc.GetLayer(i); }
+
+    CMangaSystem system;
+    CMangaEngine doc { nullptr, &system };
+};
+
+TEST_F(CanvasTransform, AnchorOffsetsPlaceTheNewCanvas)
+{
+    doc.Reset(100, 80);
+    const struct {
+        int32_t w, h, anchor, x, y;
+    } cases[] = {
+        { 51, 80, 4, 25, 0 },
+        { 51, 80, 8, 49, 0 },
+        { 200, 80, 4, -50, 0 },
+        { 40, 20, 0, 0, 0 },
+        { 40, 20, 7, 30, 60 },
+    };
+    for (const auto& c : cases) {
+        int32_t x = 99, y = 99;
+        doc.GetAnchorOffset(c.w, c.h, c.anchor, x, y);
+        EXPECT_EQ(x, c.x) << "anchor " << c.anchor;
+        EXPECT_EQ(y, c.y) << "anchor " << c.anchor;
+    }
+    int32_t x = 7, y = 8;
+    doc.GetAnchorOffset(10, 10, 9, x, y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 8);
+}
+
+TEST_F(CanvasTransform, LargerCanvasAtTopLeftKeepsEveryPixel)
+{
+    Layer(0).pixels32.SetPixel(299, 199, 0xFF112233u);
+    doc.selections.objects.Get(0)->mask.SetPixel(10, 20, 255);
+    EXPECT_TRUE(doc.ResizeCanvas(400, 260, 0, nullptr));
+    EXPECT_EQ(doc.width, 400);
+    EXPECT_EQ(doc.height, 260);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(299, 199), 0xFF112233u);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(399, 259), 0u);
+    EXPECT_EQ(doc.selections.objects.Get(0)->mask.GetPixel(10, 20), 255);
+    EXPECT_FALSE(doc.busy);
+}
+
+TEST_F(CanvasTransform, CropWithNegativeCornerGrowsLeftAndTop)
+{
+    Layer(0).pixels32.SetPixel(0, 0, 0xFF0000FFu);
+    Layer(0).pixels32.SetPixel(250, 150, 0xFF00FF00u);
+    EXPECT_TRUE(doc.CropCanvas(-20, -10, 200, 100, nullptr));
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(20, 10), 0xFF0000FFu);
+    EXPECT_EQ(Layer(0).pixels32.Width(), 200);
+    EXPECT_EQ(Layer(0).pixels32.GetOpaqueBounds(), NRECT(20, 10, 1, 1)) << "the pixel outside the crop is gone";
+}
+
+TEST_F(CanvasTransform, ClockwiseTurnSwapsTheCanvasAndKeepsPixelsOnTheirPlace)
+{
+    Layer(0).pixels32.SetPixel(0, 0, 0xFF445566u);
+    doc.selections.objects.Get(0)->mask.SetPixel(0, 0, 255);
+    EXPECT_TRUE(doc.RotateCanvas(0, nullptr));
+    EXPECT_EQ(doc.width, 200);
+    EXPECT_EQ(doc.height, 300);
+    EXPECT_EQ(Layer(0).prop.ofsx, 0);
+    EXPECT_EQ(Layer(0).prop.ofsy, 0);
+    EXPECT_EQ(Layer(0).pixels32.GetPixel(199, 0), 0xFF445566u);
+    const CMangaSelect& selection = *doc.selections.objects.Get(0);
+    EXPECT_EQ(selection.mask.Width(), 200);
+    EXPECT_EQ(selection.mask.GetPixel(199, 0), 255);
+    EXPECT_FALSE(selection.ants.edges.empty());
+    EXPECT_EQ(doc.strokeImage.Width(), 200) << "the active layer was activated again";
+    EXPECT_FALSE(doc.busy);
+}
+
+// A layer wider than the canvas, reaching 10 pixels past its left edge.
+TEST_F(CanvasTransform, MirrorsMoveTheOffsetsOfAnOversizedLayer)
+{
+    CMangaLayer& layer = Layer(0);
+    layer.pixels32.Resize(310, 200);
+    layer.prop.ofsx = -10;
+    layer.pixels32.SetPixel(10, 5, 0xFF000001u); // canvas (0, 5)
+    const struct {
+        int32_t kind, ofsx, ofsy, canvasX, canvasY;
+    } cases[] = {
+        { 3, -10, 0, 0, 194 },
+        { 3, -10, 0, 0, 5 },
+        { 2, 0, 0, 299, 5 },
+        { 2, -10, 0, 0, 5 },
+    };
+    for (const auto& c : cases) {
+        doc.RotateCanvas(c.kind, nullptr);
+        EXPECT_EQ(layer.prop.ofsx, c.ofsx) << "kind " << c.kind;
+        EXPECT_EQ(layer.prop.ofsy, c.ofsy) << "kind " << c.kind;
+        EXPECT_EQ(layer.pixels32.GetPixel(c.canvasX - layer.prop.ofsx, c.canvasY - layer.prop.ofsy), 0xFF000001u)
+            << "kind " << c.kind;
+    }
+}
+
+TEST_F(CanvasTransform, TwoMirrorsOrTwoHalfTurnsAreTheIdentity)
+{
+    doc.AddLayer8(nullptr);
+    doc.AddLayer1(nullptr);
+    for (int32_t x = 0; x < 300; x += 7)
+        for (int32_t y = 0; y < 200; y += 11) {
+            Layer(0).pixels32.SetPixel(x, y, 0xFF000000u | (x * 977u + y));
+            Layer(1).pixels8.SetPixel(y, x % 200, static_cast<uint8_t>(x + 1));
+            Layer(2).pixels1.SetPixel(x, y, 1);
+            doc.selections.objects.Get(0)->mask.SetPixel(x, y, 128);
+        }
+    CImageTile32 l0;
+    CImageTile8 l1, mask;
+    CImageTile1 l2;
+    l0.Assign(Layer(0).pixels32);
+    l1.Assign(Layer(1).pixels8);
+    l2.Assign(Layer(2).pixels1);
+    mask.Assign(doc.selections.objects.Get(0)->mask);
+    for (int32_t kind : { 2, 3, 4 }) {
+        doc.RotateCanvas(kind, nullptr);
+        doc.RotateCanvas(kind, nullptr);
+        EXPECT_TRUE(test::SamePixels(Layer(0).pixels32, l0)) << kind;
+        EXPECT_TRUE(test::SamePixels(Layer(1).pixels8, l1)) << kind;
+        EXPECT_TRUE(test::SamePixels(Layer(2).pixels1, l2)) << kind;
+        EXPECT_TRUE(test::SamePixels(doc.selections.objects.Get(0)->mask, mask)) << kind;
+        EXPECT_EQ(Layer(0).prop.ofsx, 0);
+    }
+    doc.RotateCanvas(0, nullptr);
+    doc.RotateCanvas(1, nullptr);
+    EXPECT_TRUE(test::SamePixels(Layer(1).pixels8, l1));
+    EXPECT_FALSE(doc.RotateCanvas(5, nullptr));
+}
+
+// The screen is laid again on the turned grey values: the preview equals
+// the one of a layer that held the turned values from the start.
+TEST_F(CanvasTransform, HalftoneDotsAreRebuiltAfterATurn)
+{
+    doc.Reset(300, 200);
+    int32_t index = 0;
+    CMangaLayer& layer = *doc.AddLayer8(&index);
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(x * 255 / 300));
+    layer.SetHalftone(1, 60, true);
+    layer.UpdateAllCaches();
+    doc.RotateCanvas(0, nullptr);
+
+    CMangaSystem system2;
+    CMangaEngine fresh { nullptr, &system2 };
+    fresh.Reset(200, 300);
+    CMangaLayer& expected = *fresh.AddLayer8(&index);
+    expected.pixels8.Assign(layer.pixels8);
+    expected.SetHalftone(1, 60, true);
+    expected.UpdateAllCaches();
+    ASSERT_TRUE(layer.pixels1.HasAnyTile());
+    EXPECT_EQ(layer.pixels1.Width(), 200);
+    EXPECT_TRUE(test::SamePixels(layer.pixels1, expected.pixels1));
+}
+
+TEST_F(CanvasTransform, ScaleTakesItsFactorsFromTheClampedSize)
+{
+    Layer(0).pixels32.SetPixel(299, 100, 0xFF000000u);
+    EXPECT_TRUE(doc.ScaleCanvas(40000, 400, nullptr));
+    EXPECT_EQ(doc.width, kMaxCanvasSide);
+    EXPECT_EQ(doc.height, 400);
+    EXPECT_EQ(Layer(0).pixels32.Width(), kMaxCanvasSide) << "the layer is scaled to the clamped canvas";
+    EXPECT_EQ(doc.selections.objects.Get(0)->mask.Width(), kMaxCanvasSide);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,379 @@
+#include "input/CMangaEvent.h"
+
+#include "brush/CBrushInfo.h"
+#include "brush/CStrokeAnalyzer.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TMangaToolMode.h"
+#include "engine/TUndoData.h"
+#include "engine/UndoRedo.h"
+#include "platform/CTablet.h"
+#include "platform/KeyState.h"
+#include "support/ScratchFolder.h"
+#include "view/CEngineViewDocument.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+// Undo and redo here need no view of their own.
+class NoDisplay : public IUndoDisplay {
+public:
+    void Layout(int32_t) override {}
+    void Redraw() override {}
+    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void CenterOnCanvas() override {}
+};
+
+class StrokeTest : public ::testing::Test {
+protected:
+    CMangaSystem system;
+    CMangaEngine doc {nullptr, &system};
+    CEngineViewDocument page {doc};
+    CMangaView view;
+    TMangaToolMode tool;
+    CMangaControl control;
+    CStrokeAnalyzer history;
+    CMangaUndo undo;
+    CMangaEvent handler;
+
+    void SetUp() override
+    {
+        ClearKeyState();
+        doc.NewCanvas(256, 256, TLayerKind::Bits32);
+        Layer().prop.name = "Ink";
+        doc.SnapshotActiveLayer();
+        view.SetDocument(&page);
+        view.SetViewSize(256, 256);
+        view.Info().SetZoom(1.0);
+        view.CenterOn(128, 128);
+        handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
+        control.brushBuffer = 0;
+        control.GetBrushInfo()->size = 6;
+    }
+    void TearDown() override { ClearKeyState(); }
+
+    CMangaLayer& Layer() { return *doc.GetActiveLayer(); }
+    DPoint Screen(double x, double y) const { return view.DocToScreen(x, y); }
+    int CountInk()
+    {
+        int count = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                count += (Layer().pixels32.GetPixel(x, y) >> 24) != 0;
+        return count;
+    }
+    // A mouse drag through document points, not yet released.
+    void Drag(std::vector<DPoint> points, uint8_t button = 0)
+    {
+        const DPoint s = Screen(points[0].x, points[0].y);
+        handler.StrokePress(button, int32_t(s.x), int32_t(s.y));
+        for (size_t i = 1; i < points.size(); ++i) {
+            const DPoint p = Screen(points[i].x, points[i].y);
+            // Samples arrive faster than the stroke's interval; force them.
+            TStrokePoint sample;
+            const DPoint d = view.ScreenToDoc(int32_t(p.x), int32_t(p.y));
+            sample.x = d.x;
+            sample.y = d.y;
+            sample.pressure = 1.0;
+            sample.altitude = button == 1 ? -1.0 : 0.0;
+            handler.ContinueStroke(sample, true);
+        }
+    }
+    RefreshFlags Release(DPoint at)
+    {
+        const DPoint s = Screen(at.x, at.y);
+        return handler.StrokeRelease(int32_t(s.x), int32_t(s.y));
+    }
+};
+
+TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
+{
+    Drag({{40, 40}, {60, 42}, {80, 44}, {100, 46}, {120, 48}, {140, 50}});
+    EXPECT_TRUE(handler.strokeStarted);
+    EXPECT_GT(CountInk(), 0); // drawn while the button is held
+    const RefreshFlags flags = Release({140, 50});
+    EXPECT_EQ(flags, 0x2000u);
+    ASSERT_EQ(undo.GetCount(), 1);
+    EXPECT_EQ(undo.PeekUndo()->caption, "Brush (Ink)");
+    EXPECT_TRUE(undo.PeekUndo()->rect.Contains(40, 40));
+    EXPECT_TRUE(undo.PeekUndo()->rect.Contains(139, 50));
+    // The snapshot follows the layer, ready for the next stroke.
+    for (int x = 30; x < 150; x += 7)
+        EXPECT_EQ(doc.snapshot32.GetPixel(x, 45), Layer().pixels32.GetPixel(x, 45)) << x;
+    // The end draws the segments the live draw held back: ink up to the end.
+    EXPECT_NE(Layer().pixels32.GetPixel(138, 50) >> 24, 0u);
+    EXPECT_EQ(history.History().size(), 1u);
+    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_TRUE(control.stroke.points.empty());
+}
+
+TEST_F(StrokeTest, UndoAndRedoGiveThePixelsBack)
+{
+    auto pixels = [this] {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                all.push_back(Layer().pixels32.GetPixel(x, y));
+        return all;
+    };
+    Drag({{30, 30}, {90, 70}, {150, 90}, {200, 180}});
+    Release({200, 180});
+    const std::vector<uint32_t> first = pixels();
+    control.SetForeColor(0xFF2040C0u);
+    Drag({{30, 200}, {100, 120}, {180, 60}, {220, 30}});
+    Release({220, 30});
+    const std::vector<uint32_t> second = pixels();
+    ASSERT_NE(first, second);
+    NoDisplay display;
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(pixels(), first);
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(CountInk(), 0);
+    ExecuteUndoRedo(1, doc, undo, display);
+    EXPECT_EQ(pixels(), first);
+    ExecuteUndoRedo(1, doc, undo, display);
+    EXPECT_EQ(pixels(), second);
+}
+
+TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
+{
+    const char* cases[] = {"layer hidden", "layer locked", "tool changed", "brush gone"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i]);
+        Layer().prop.visible = true;
+        Layer().prop.locked = false;
+        tool.Clear();
+        control.stroke.SetBrushInfo(control.GetBrushInfo());
+        undo.Clear();
+        Drag({{40, 40}, {80, 40}, {120, 40}, {160, 40}, {200, 40}});
+        ASSERT_GT(CountInk(), 0);
+        if (i == 0)
+            Layer().prop.visible = false;
+        else if (i == 1)
+            Layer().prop.locked = true;
+        else if (i == 2)
+            tool.kind = TMangaToolMode::kFill;
+        else
+            control.stroke.SetBrushInfo(nullptr);
+        EXPECT_EQ(Release({200, 40}), 0u);
+        EXPECT_EQ(CountInk(), 0);
+        EXPECT_FALSE(undo.CanUndo());
+        EXPECT_FALSE(handler.strokeStarted);
+        EXPECT_TRUE(control.stroke.points.empty());
+    }
+}
+
+TEST_F(StrokeTest, ResetTakesBackAStartedStroke)
+{
+    Drag({{40, 40}, {80, 40}, {120, 40}, {160, 40}});
+    ASSERT_GT(CountInk(), 0);
+    handler.Reset(true);
+    EXPECT_EQ(CountInk(), 0);
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FALSE(handler.strokeStarted);
+}
+
+TEST_F(StrokeTest, HiddenLayerDrawsNothingAndEndsWithZero)
+{
+    Layer().prop.visible = false;
+    Drag({{40, 40}, {80, 40}, {120, 40}});
+    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_EQ(Release({120, 40}), 0u);
+    EXPECT_EQ(CountInk(), 0);
+    EXPECT_TRUE(history.History().empty());
+}
+
+TEST_F(StrokeTest, HeldKeysDropTheSampleAndSayWhich)
+{
+    SetKeyDown(VK_SHIFT, true);
+    SetKeyDown(VK_SPACE, true);
+    Drag({{40, 40}, {80, 40}});
+    EXPECT_EQ(handler.keyText, "[Space][Shift] 键已被按下");
+    EXPECT_TRUE(control.stroke.points.empty());
+    EXPECT_FALSE(handler.strokeStarted);
+}
+
+TEST_F(StrokeTest, StrokeKindFromToolButtonAndKeys)
+{
+    struct Case {
+        const char* what;
+        uint8_t brushMode;
+        double altitude;
+        bool z;
+        bool quickMask;
+        int stampMode;
+        uint8_t kind;
+    };
+    const uint8_t type = control.GetBrushInfo()->type;
+    const Case cases[] = {
+        {"brush", 0, 0.0, false, false, 0, type},
+        {"right button erases", 0, -1.0, false, false, 0, 1},
+        {"dot pen", 1, 0.0, false, false, 0, 10},
+        {"right button with the dot pen", 1, -1.0, false, false, 0, 11},
+        {"Z turns the brush into the eraser", 0, 0.0, true, false, 0, 1},
+        {"Z with the dot pen", 1, 0.0, true, false, 0, 11},
+        {"clone stamp", 2, 0.0, false, false, 0, 7},
+        {"pattern stamp", 2, 0.0, false, false, 1, 12},
+        {"eraser", 3, 0.0, false, false, 0, 1},
+        {"quick mask keeps the brush's type", 3, -1.0, false, true, 0, type},
+    };
+    for (const Case& c : cases) {
+        tool.brushMode = c.brushMode;
+        system.quickMask = c.quickMask;
+        control.stampMode = c.stampMode;
+        handler.keys.Clear();
+        if (c.z)
+            handler.keys.KeyDown('Z');
+        TStrokePoint sample;
+        sample.altitude = c.altitude;
+        EXPECT_TRUE(handler.ChooseStrokeKind(sample)) << c.what;
+        EXPECT_EQ(handler.strokeKind, c.kind) << c.what;
+    }
+}
+
+TEST_F(StrokeTest, QuickMaskStrokeIsLabelledByItsMode)
+{
+    system.quickMask = true;
+    doc.SnapshotActiveSelection();
+    Drag({{40, 40}, {80, 40}, {120, 40}, {160, 40}});
+    Release({160, 40});
+    system.quickMaskMode = 1;
+    Drag({{40, 80}, {80, 80}, {120, 80}, {160, 80}});
+    Release({160, 80});
+    ASSERT_EQ(undo.GetCount(), 2);
+    EXPECT_EQ(undo.PeekUndo()->caption, "SelectErase");
+    NoDisplay display;
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(undo.PeekUndo()->caption, "SelectPen");
+    EXPECT_EQ(CountInk(), 0); // the layer is not touched
+}
+
+TEST_F(StrokeTest, ZInQuickMaskClearsTheSelection)
+{
+    system.quickMask = true;
+    doc.SnapshotActiveSelection();
+    const std::vector<DPoint> line {{40, 40}, {80, 40}, {120, 40}, {160, 40}};
+    Drag(line);
+    Release(line.back());
+    CMangaSelect& selection = *doc.GetActiveSelection();
+    ASSERT_EQ(selection.mask.GetPixel(80, 40), 255);
+    handler.keys.KeyDown('Z');
+    Drag(line);
+    Release(line.back());
+    EXPECT_EQ(selection.mask.GetPixel(80, 40), 0);
+    EXPECT_EQ(undo.PeekUndo()->caption, "SelectPen"); // the label follows the setting, not the key
+}
+
+TEST_F(StrokeTest, TabletStrokeRunsOutInATailUnlessItIsATap)
+{
+    CTablet tablet;
+    tablet.open = true;
+    tablet.inProximity = true;
+    tablet.pressure = 0.6;
+    handler.Attach(&view, &tool, &undo, &control, &tablet, &history);
+    control.brushBuffer = 5;
+    Drag({{40, 40}, {60, 40}, {80, 41}, {100, 43}, {120, 46}, {140, 50}});
+    const size_t drawn = control.stroke.points.size();
+    ASSERT_GE(drawn, 5u);
+    handler.EndStroke([&] {
+        TStrokePoint r;
+        const DPoint s = Screen(140, 50);
+        r.x = s.x;
+        r.y = s.y;
+        return r;
+    }());
+    ASSERT_EQ(history.History().size(), 1u);
+    const TStroke& stored = history.History()[0];
+    ASSERT_EQ(stored.size(), drawn + 8);
+    EXPECT_EQ(stored.back().pressure, 0.0);
+
+    // A tap: released on its first point.
+    handler.buttonHeld = true;
+    Drag({{200, 200}, {200, 200}, {200, 200}, {200, 200}, {200, 200}});
+    const size_t tap = control.stroke.points.size();
+    TStrokePoint r;
+    r.x = control.stroke.points.front().x; // window = document here
+    r.y = control.stroke.points.front().y;
+    const DPoint s = Screen(r.x, r.y);
+    r.x = s.x;
+    r.y = s.y;
+    handler.EndStroke(r);
+    ASSERT_EQ(history.History().size(), 2u);
+    EXPECT_EQ(history.History()[1].size(), tap);
+}
+
+TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
+{
+    const std::vector<DPoint> zigzag {{40, 40}, {60, 60}, {80, 40}, {100, 60}, {120, 40}, {140, 60}};
+    struct Case {
+        const char* what;
+        bool air;
+        uint8_t snap;
+        bool smoothed;
+    };
+    const Case cases[] = {
+        {"pen, level 2", false, 0, true},
+        {"airbrush", true, 0, false},
+        {"pen with a snap mode", false, 4, false},
+    };
+    control.brushCorrection = 2;
+    for (const Case& c : cases) {
+        if (c.air)
+            control.GetBrushInfo()->SetAir();
+        else
+            control.GetBrushInfo()->SetPen();
+        control.GetBrushInfo()->size = 6;
+        handler.guide.snapMode = c.snap;
+        handler.guide.centerX = -1000;
+        handler.guide.centerY = 50;
+        Drag(zigzag);
+        const TStrokePoint second = control.stroke.points.at(1);
+        Release(zigzag.back());
+        const TStroke& stored = history.History().back();
+        ASSERT_GT(stored.size(), 1u) << c.what;
+        EXPECT_EQ(stored[1].y != second.y, c.smoothed) << c.what;
+    }
+}
+
+TEST_F(StrokeTest, ShortGuidedStrokeIsConstrainedAtTheRelease)
+{
+    handler.guide.snapMode = 2;
+    Drag({{100, 100}, {106, 102}, {110, 104}});
+    EXPECT_FALSE(handler.strokeRedrawn);
+    const RefreshFlags flags = Release({110, 104});
+    EXPECT_EQ(flags, 0x2000u);
+    const TStroke& stored = history.History().back();
+    for (const TStrokePoint& p : stored)
+        EXPECT_DOUBLE_EQ(p.y, stored.front().y);
+}
+
+TEST_F(StrokeTest, ScriptDebugTextIsWrittenIntoTheSettingsFolder)
+{
+    test::ScratchFolder folder;
+    handler.SetSettingsFolder(folder.Path().substr(0, folder.Path().size() - 1)); // no trailing separator
+    handler.brush.debugText.AppendText("dab 1\n");
+    Drag({{40, 40}, {80, 40}, {120, 40}});
+    Release({120, 40});
+    EXPECT_EQ(test::ScratchFolder::Slurp(folder / "bs_debug.txt"), "dab 1\n");
+}
+
+TEST(StrokeRefreshRect, ClassicLowZoomWidensToTheGridThenMovesByTheOffset)
+{
+    const NRECT grown = StrokeRefreshRect(NRECT(130, 130, 10, 10), true, 7, -3);
+    EXPECT_EQ(grown, NRECT(7, -3, 256, 256));
+    EXPECT_EQ(StrokeRefreshRect(NRECT(130, 130, 10, 10), false, 7, -3), NRECT(137, 127, 10, 10));
+}
+
+} // namespace
+} // namespace kiln

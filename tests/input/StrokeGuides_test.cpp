@@ -1,0 +1,227 @@
+#include "input/StrokeGuides.h"
+
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "input/CMangaEvent.h"
+#include "view/CEngineViewDocument.h"
+#include "view/CMangaView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace kiln {
+namespace {
+
+using Point = CVector2<double>;
+constexpr double kPi = std::numbers::pi;
+
+void ExpectPoint(Point p, double x, double y, const char* what)
+{
+    EXPECT_NEAR(p.x, x, 1e-9) << what;
+    EXPECT_NEAR(p.y, y, 1e-9) << what;
+}
+
+TEST(StrokeGuides, DirectionChoiceOfTheParallelAndAxisGuides)
+{
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        Point end; // the stroke runs from (100, 100) to here
+        int32_t across, axis;
+    };
+    const Case cases[] = {
+        {"right and a little down: horizontal", 2, {130, 110}, 0, 0},
+        {"exactly 45 degrees: vertical", 2, {110, 110}, 0, 1},
+        {"no movement: vertical", 2, {100, 100}, 0, 1},
+        {"right follows the 45-degree guide", 1, {130, 100}, 0, 0},
+        {"toward (-1, 1) runs across it", 1, {90, 110}, 1, 0},
+        {"no movement runs across", 1, {100, 100}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        TStrokeGuide guide;
+        guide.snapMode = c.mode;
+        const Point dir = StrokeDirection({100, 100}, c.end);
+        if (c.mode == 1)
+            ChooseParallelDirection(guide, dir);
+        else
+            ChooseAxisDirection(guide, dir);
+        EXPECT_EQ(guide.across, c.across) << c.what;
+        EXPECT_EQ(guide.axis, c.axis) << c.what;
+    }
+}
+
+TEST(StrokeGuides, SamplesMoveOntoTheirGuide)
+{
+    TStrokeGuide guide;
+    const Point anchor {100, 100};
+    guide.axis = 0;
+    ExpectPoint(GuideXYPoint(guide, anchor, {130, 110}), 130, 100, "horizontal keeps y of the press");
+    guide.axis = 1;
+    ExpectPoint(GuideXYPoint(guide, anchor, {110, 110}), 100, 110, "vertical keeps x of the press");
+    guide.axis = 7;
+    ExpectPoint(GuideXYPoint(guide, anchor, {110, 120}), 110, 120, "an unknown axis leaves the sample");
+
+    // Parallel at pi/4: distance 50 from the press, on the sample's side.
+    guide.parallelAngle = kPi / 4;
+    guide.across = 0;
+    const double h = 50 / std::sqrt(2.0);
+    ExpectPoint(GuideParallelPoint(guide, anchor, {150, 100}), 100 + h, 100 + h, "along, forward");
+    ExpectPoint(GuideParallelPoint(guide, anchor, {50, 100}), 100 - h, 100 - h, "along, backward");
+    guide.across = 1; // pi/4 - pi/2 + 2pi: 315 degrees
+    ExpectPoint(GuideParallelPoint(guide, anchor, {100, 150}), 100 - h, 100 + h, "across, toward (-1, 1)");
+    ExpectPoint(GuideParallelPoint(guide, anchor, {100, 100}), 100, 100, "the press point stays");
+
+    guide.centerX = 0;
+    guide.centerY = 0;
+    ExpectPoint(GuideRadialPoint(guide, {100, 0}, {0, 50}), 50, 0, "radial keeps the distance from the centre");
+    guide.radius = 100;
+    ExpectPoint(GuideCirclePoint(guide, {0, 30}), 0, 100, "circle keeps the angle");
+    ExpectPoint(GuideCirclePoint(guide, {0, 0}), 100, 0, "the centre itself goes to angle 0");
+
+    ExpectPoint(GuideCurvePoint({{0, 10}, {10, 0}, {50, 50}}, {0, 0}), 0, 10, "the first of equally near wins");
+    ExpectPoint(GuideCurvePoint({}, {3, 4}), 3, 4, "no curve leaves the sample");
+}
+
+TEST(StrokeGuides, FlipAngleTowardPointsFromTheAnchorToTheSample)
+{
+    double angle = 0.0;
+    FlipAngleToward(1.0, 0.0, angle);
+    EXPECT_DOUBLE_EQ(angle, kPi);
+    angle = 0.0;
+    FlipAngleToward(-3.0, 0.0, angle);
+    EXPECT_DOUBLE_EQ(angle, 0.0);
+    angle = 0.0;
+    FlipAngleToward(0.0, 0.0, angle); // a zero vector never flips
+    EXPECT_DOUBLE_EQ(angle, 0.0);
+}
+
+TEST(StrokeGuides, ThreeDChoiceTakesTheLastBoxHoldingTheCentreAndTheBestLine)
+{
+    TGuide3DObject first;
+    first.layer = 0;
+    first.object = 0;
+    first.box = {0, 0, 200, 200};
+    first.directions = {0.0};
+    TGuide3DObject second = first;
+    second.layer = 1;
+    second.object = 2;
+    second.vanishingPoints = {{1000, 100}};
+    second.directions = {kPi / 2};
+    TGuide3DObject far = first;
+    far.layer = 2;
+    far.box = {5000, 5000, 10, 10};
+
+    TStrokeGuide guide;
+    // A stroke toward the vanishing point, seen from (100, 100).
+    Choose3DDirection(guide, {1, 0}, {100, 100}, {50, 50}, {first, second, far});
+    EXPECT_EQ(guide.choice3D.layer, 1);
+    EXPECT_EQ(guide.choice3D.object, 2);
+    EXPECT_EQ(guide.choice3D.found, 0);
+    EXPECT_EQ(guide.choice3D.vanishing, 0);
+    EXPECT_EQ(guide.choice3D.direction, -1);
+    EXPECT_EQ(guide.choice3D.line, -1);
+    // On the ray from the vanishing point through the press point.
+    // at the sample's distance from the vanishing point
+    ExpectPoint(Guide3DPoint(guide, {100, 100}, {500, 130}), 1000 - std::hypot(500.0, 30.0), 100, "vanishing point");
+
+    // Upward: the direction fits strictly better and replaces the point.
+    Choose3DDirection(guide, {0, 1}, {100, 100}, {50, 50}, {first, second});
+    EXPECT_EQ(guide.choice3D.direction, 0);
+    EXPECT_EQ(guide.choice3D.vanishing, -1);
+    ExpectPoint(Guide3DPoint(guide, {100, 100}, {120, 140}), 100, 100 + std::hypot(20.0, 40.0), "direction");
+    EXPECT_DOUBLE_EQ(second.directions[0], kPi / 2); // the object's own angle is never turned
+
+    // None holds the centre: the nearest box centre; no movement fits nothing.
+    Choose3DDirection(guide, {0, 0}, {100, 100}, {4000, 4000}, {first, far});
+    EXPECT_EQ(guide.choice3D.layer, 2);
+    EXPECT_EQ(guide.choice3D.found, -1);
+    ExpectPoint(Guide3DPoint(guide, {0, 0}, {7, 8}), 7, 8, "unset choice leaves samples");
+
+    Choose3DDirection(guide, {1, 0}, {100, 100}, {50, 50}, {});
+    EXPECT_EQ(guide.choice3D.object, -1);
+}
+
+class GuidedStrokeTest : public ::testing::Test {
+protected:
+    CMangaSystem system;
+    CMangaEngine doc {nullptr, &system};
+    CEngineViewDocument page {doc};
+    CMangaView view;
+    CMangaControl control;
+    CMangaEvent handler;
+
+    void SetUp() override
+    {
+        doc.NewCanvas(400, 400, TLayerKind::Bits32);
+        doc.GetActiveLayer()->prop.ofsx = 20;
+        doc.GetActiveLayer()->prop.ofsy = 30;
+        view.SetDocument(&page);
+        view.SetViewSize(200, 200);
+        handler.Attach(&view, nullptr, nullptr, &control, nullptr, nullptr);
+        handler.pressDoc = {100, 100};
+    }
+    // A stroke in layer coordinates from document points.
+    void Stroke(std::initializer_list<Point> docPoints)
+    {
+        control.stroke.Clear();
+        for (Point p : docPoints) {
+            TStrokePoint s;
+            s.x = p.x - 20;
+            s.y = p.y - 30;
+            s.pressure = 0.5;
+            control.stroke.points.push_back(s);
+        }
+    }
+};
+
+TEST_F(GuidedStrokeTest, DirectionChoiceMovesTheWholeStrokeInLayerCoordinates)
+{
+    handler.guide.snapMode = 2;
+    Stroke({{100, 100}, {115, 105}, {130, 110}});
+    handler.ChooseGuideDirection(control.stroke);
+    EXPECT_EQ(handler.guide.axis, 0);
+    for (const TStrokePoint& p : control.stroke.points) {
+        EXPECT_DOUBLE_EQ(p.y + 30, 100.0);
+        EXPECT_DOUBLE_EQ(p.pressure, 0.5);
+    }
+    EXPECT_DOUBLE_EQ(control.stroke.points[2].x + 20, 130.0);
+    EXPECT_NEAR(handler.screenVelocity.x, 3 / std::sqrt(10.0), 1e-12);
+
+    system.quickMask = true; // the mask has no offset
+    handler.guide.axis = 1;
+    Stroke({{100, 100}, {130, 160}});
+    handler.ConstrainStrokeXY(control.stroke);
+    EXPECT_DOUBLE_EQ(control.stroke.points[1].x, 100.0);
+}
+
+TEST_F(GuidedStrokeTest, SamplesWaitForTheDirectionOnlyOnDirectionalGuides)
+{
+    TStrokePoint s;
+    handler.guide.snapMode = 2;
+    handler.guide.axis = 0;
+    s.x = 110 - 20;
+    s.y = 140 - 30;
+    handler.GuideSample(s);
+    EXPECT_DOUBLE_EQ(s.y, 110.0); // not yet redrawn: drawn where it is
+    handler.strokeRedrawn = true;
+    handler.GuideSample(s);
+    EXPECT_DOUBLE_EQ(s.y + 30, 100.0);
+
+    handler.strokeRedrawn = false;
+    handler.guide.snapMode = 5;
+    handler.guide.centerX = 0;
+    handler.guide.centerY = 0;
+    handler.guide.radius = 100;
+    s.x = 0 - 20;
+    s.y = 30 - 30;
+    handler.GuideSample(s);
+    EXPECT_NEAR(s.x + 20, 0.0, 1e-9);
+    EXPECT_NEAR(s.y + 30, 100.0, 1e-9);
+}
+
+} // namespace
+} // namespace kiln
