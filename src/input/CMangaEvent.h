@@ -28,6 +28,7 @@ class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
 class IGuide3DSource;
+class IShortcutKeys;
 class CMangaLayer;
 class CViewWindow;
 class CViewWindow;
@@ -159,6 +160,30 @@ public:
     RefreshFlags StrokeMove(int32_t x, int32_t y);
     RefreshFlags StrokeRelease(int32_t x, int32_t y);
 
+    // Keys (CMangaEvent_Keys.cpp). KeyDown and KeyUp record the key, keep
+    // the key mode and run the view and undo shortcuts; a repeat or a
+    // release of a key never seen going down does nothing.
+    RefreshFlags KeyDown(uint16_t key);
+    RefreshFlags KeyUp(uint16_t key);
+    // Derives the key mode from the keys held and enters it.
+    uint8_t UpdateKeyMode();
+    // Forgets the key history, then UpdateKeyMode: for when no key is
+    // physically down any more.
+    uint8_t ResetKeyMode();
+    bool IsPanningView() const;
+    bool IsRotatingView() const;
+    // No layer, pixel, layer-rotation or selection move drag runs.
+    bool NoMoveDrag() const;
+    // The full frame after a pan, rotation or zoom drag.
+    void EndViewDrag();
+    // Turns the view to the next multiple of `step` degrees, clockwise for
+    // direction 1 (the other way while mirrored).
+    RefreshFlags RotateViewStep(uint8_t direction, int step);
+    // The 50 ms poll of the active document; nothing to do.
+    RefreshFlags TimerPoll();
+    // The pointer's canvas point lies on the page.
+    bool IsPointerOnCanvas() const;
+
     const CMangaKeyState& KeyState() const { return *keyState; }
 
     CMangaView* view = nullptr;
@@ -233,10 +258,16 @@ public:
     TStrokeGuide guide;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
+    // The shortcut table the view and undo keys are looked up in; none
+    // runs while it is null (not owned).
+    const IShortcutKeys* shortcuts = nullptr;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
 
 private:
+    bool IsShortcutHeld(int action) const;
+    // The view's free transform runs (its transform preview is on).
+    bool InFreeTransform() const;
     // The draw option of the live stroke (liveSample: per-sample extras of
     // the eraser, stamp and brush-tip display).
     TBrushDrawOption StrokeDrawOption(bool liveSample) const;
