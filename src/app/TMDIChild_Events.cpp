@@ -62,7 +62,7 @@ void TMDIChild::FormMouseMove(int32_t x, int32_t y)
     ApplyCursor(calls.InputCursorId(input));
     const uint32_t start = GetTickMs();
     Refresh(calls.InputMouseMove(input, *this, buttonCode, x, y));
-    if (calls.InputIsPanningView(input) || calls.InputIsRotatingView(input))
+    if (input.IsPanningView() || input.IsRotatingView())
         calls.NaviShowFrameTime(GetTickMs() - start);
     if (PopUndoItem->isEnabled() != undo.CanUndo())
         PopUndoItem->setEnabled(undo.CanUndo());
@@ -116,7 +116,7 @@ void TMDIChild::FormKeyDown(int32_t key)
         return;
     if (key == kAltKey && input.keyMode == CMangaEvent::kKeyNone)
         altPressTime = GetTickMs();
-    Refresh(calls.InputKeyDown(input, *this, key));
+    Refresh(input.KeyDown(static_cast<uint16_t>(key)));
     UpdateStatusBar();
     ApplyCursor(calls.InputCursorId(input));
     if (calls.LayerHovered())
@@ -133,7 +133,7 @@ void TMDIChild::FormKeyUp(int32_t key)
         return;
     const SavedCursor cursor = SetWaitCursor();
     altPressTime = GetTickMs();
-    Refresh(calls.InputKeyUp(input, *this, key));
+    Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
     calls.NaviUpdateButtons();
     if (calls.LayerHovered())

@@ -114,9 +114,9 @@ public:
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}
 
-    // The input handler (CMangaEvent): the press, move, release,
-    // double-click and key dispatch, each answering a refresh mask; the
-    // cursor state id; the view-drag states.
+    // The input handler (CMangaEvent): the press, move, release and
+    // double-click dispatch, each answering a refresh mask; the cursor
+    // state id.
     virtual RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
     {
         return 0;
@@ -130,19 +130,12 @@ public:
         return 0;
     }
     virtual RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) { return 0; }
-    virtual RefreshFlags InputKeyDown(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
-    virtual RefreshFlags InputKeyUp(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
     virtual int8_t InputCursorId(const CMangaEvent&) { return 0; }
-    virtual bool InputIsPanningView(const CMangaEvent&) { return false; }
-    virtual bool InputIsRotatingView(const CMangaEvent&) { return false; }
     // The object (text) tool is active, no key is down, the layer is not
     // locked and no shown text object holds the canvas point.
     virtual bool InputIsFreeTextPoint(const CMangaEvent&, int32_t /*x*/, int32_t /*y*/) { return false; }
     // The text object under the pointer for the object tool; false for none.
     virtual bool InputTextObjectAtPointer(const CMangaEvent&, int32_t& /*index*/) { return false; }
-    // CMangaEvent::ResetKeyMode: the key history cleared, the key mode and
-    // cursor derived again.
-    virtual void ResetKeyMode(CMangaEvent&, TMDIChild& /*window*/) {}
 };
 
 // The installed set; the default one while none is installed.

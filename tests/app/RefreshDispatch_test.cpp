@@ -7,6 +7,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "platform/Cursor.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
 #include "view/CViewHooks.h"
@@ -72,10 +73,6 @@ public:
     {
         log.push_back("DrawLayerPreview " + Title(w) + " " + std::to_string(layer)
                       + (&view == &w.view ? "" : " (another view)"));
-    }
-    void ResetKeyMode(CMangaEvent& input, TMDIChild& w) override
-    {
-        log.push_back("ResetKeyMode " + Title(w) + (&input == &w.input ? "" : " (another handler)"));
     }
 
     // The caption follows the page, so windows go by their object name.
@@ -318,10 +315,15 @@ TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
     RelayoutDocumentPanels(*main);
     EXPECT_EQ(log, (Log{"NaviUpdateButtons"}));
 
-    OpenWindow("A");
+    TMDIChild* window = OpenWindow("A");
+    // A key the handler still holds, its release lost to a menu.
+    window->input.KeyDown(VK_SPACE);
+    ASSERT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove);
     log.clear();
     RefreshAfterCommand(*main);
-    EXPECT_EQ(log, (Log{"ResetKeyMode A", "ViewRedraw A", "NaviUpdateButtons"}));
+    EXPECT_EQ(log, (Log{"ViewRedraw A", "NaviUpdateButtons"}));
+    EXPECT_TRUE(window->input.IsKeyboardIdle());
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
     log.clear();
     RelayoutDocumentPanels(*main);
     EXPECT_EQ(log,

@@ -61,16 +61,6 @@ public:
         log.push_back("double");
         return 0;
     }
-    RefreshFlags InputKeyDown(CMangaEvent&, TMDIChild&, int32_t key) override
-    {
-        log.push_back("key down " + std::to_string(key));
-        return 0;
-    }
-    RefreshFlags InputKeyUp(CMangaEvent&, TMDIChild&, int32_t key) override
-    {
-        log.push_back("key up " + std::to_string(key));
-        return 0;
-    }
     int8_t InputCursorId(const CMangaEvent&) override { return cursorId; }
     bool SaveDocumentAsInOwnFolder(TMDIChild&) override
     {
@@ -478,7 +468,15 @@ TEST_F(TMDIChildTest, KeysAndWheelInTheFilterBoxReachTheWindow)
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QString(), true));
     const int step = ZoomStep(*window);
     Wheel(window->CheckBoxFilter, -120);
-    EXPECT_EQ(calls.log, (Log{"key down 32", "key up 32", "key down 65"}));
+    // Space went down and up; A alone is held, once.
+    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown('A'));
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyLayerPick);
+    uint16_t key = 0;
+    bool down = true;
+    uint32_t time = 0;
+    window->input.keys.EventBack(1, key, down, time);
+    EXPECT_EQ(key, 32);
+    EXPECT_FALSE(down);
     EXPECT_EQ(ZoomStep(*window), step + 1);
     // The box never saw the space bar as a click.
     EXPECT_TRUE(window->CheckBoxFilter->isChecked());
