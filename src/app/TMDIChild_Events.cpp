@@ -197,22 +197,30 @@ void TMDIChild::TrackPointerInside()
 
 void TMDIChild::TabletReport(const TTabletEvent& report)
 {
-    CTablet* tablet = main ? main->tablet : nullptr;
-    if (tablet)
-        tablet->HandleMessage(report);
-    const QPoint p = Canvas->mapFromGlobal(QPointF(report.x, report.y)).toPoint();
+    const QPointF at = Canvas->mapFromGlobal(QPointF(report.x, report.y));
+    const QPoint p = at.toPoint();
+    // The report feeds the live stroke (the press after the window's own
+    // press handler, so the stroke has its button) and, as a tablet event
+    // brings no mouse event, it also runs the pointer handlers.
+    bool handled = false;
+    const auto feed = [&] { Refresh(input.TabletMessage(report, at.x(), at.y(), handled)); };
     switch (report.kind) {
     case TTabletEvent::Kind::Press:
         tabletDown = true;
         FormMouseDown(Qt::LeftButton, p.x(), p.y());
+        feed();
         break;
-    case TTabletEvent::Kind::Move: FormMouseMove(p.x(), p.y()); break;
+    case TTabletEvent::Kind::Move:
+        feed();
+        FormMouseMove(p.x(), p.y());
+        break;
     case TTabletEvent::Kind::Release:
+        feed();
         if (tabletDown)
             FormMouseUp(Qt::LeftButton, p.x(), p.y());
         tabletDown = false;
         break;
-    default: break;
+    default: feed(); break;
     }
 }
 

@@ -33,6 +33,7 @@ class CMangaLayer;
 class CViewWindow;
 class CViewWindow;
 struct TMangaToolMode;
+struct TTabletEvent;
 
 // The window-refresh rectangle of a layer-coordinate rectangle the stroke
 // drew: grown by 64 pixels onto the 128 grid when `grow`, then moved by the
@@ -149,6 +150,13 @@ public:
     // Ends a started stroke that cannot be committed: its pixels are taken
     // back from the pre-edit snapshot and the stroke is cleared.
     void AbandonStroke();
+    // The pen tablet's reports (CMangaEvent_Tablet.cpp), at window point
+    // (x, y): TabletMessage hands the report to the tablet (handled says
+    // whether it took it) and then feeds it to the stroke; nothing happens
+    // without an open tablet. AddTabletSample adds the pen's sample, or
+    // ends the stroke when the pen has left the surface.
+    RefreshFlags TabletMessage(const TTabletEvent& report, double x, double y, bool& handled);
+    RefreshFlags AddTabletSample(double x, double y);
     // A tablet is attached, open and its pen in proximity.
     bool TabletActive() const;
     // Stroke samples come from the mouse although a tablet is active.
