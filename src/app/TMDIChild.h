@@ -26,6 +26,7 @@ namespace kiln {
 class CBitmapWindow;
 class CEngineViewDocument;
 class CMangaEngine;
+class CViewWindow;
 class QtViewScrollBar;
 class QtViewWindow;
 class TMainForm;
@@ -108,6 +109,9 @@ public:
 
     // The cursor index of a cursor state id; unlisted ids give 0, the arrow.
     static int CursorIndexForId(int8_t id);
+
+    // The canvas as the view draws on it.
+    CViewWindow* ViewWindow() const;
 
     // Components.
     QWidget* Form = nullptr;

@@ -110,6 +110,11 @@ void TMDIChild::ApplyCursor(int8_t id)
     Canvas->setCursor(main ? main->ScreenCursor(index) : QCursor(Qt::ArrowCursor));
 }
 
+CViewWindow* TMDIChild::ViewWindow() const
+{
+    return viewWindow.get();
+}
+
 void TMDIChild::RedrawDocument()
 {
     if (!engine || engine->busy)

@@ -90,6 +90,19 @@ public:
 
     // Main window: the shortcut actions of the keys held.
     virtual void ProcessShortcutActions() {}
+    // The key actions of the main window's 50 ms timer: the selection
+    // filled with the foreground colour (EditFillSelectedFore), the brush
+    // panel's pattern pasted (TFormBrush::PastePattern), the selection
+    // cleared (EditClearSelected) and the selected objects deleted
+    // (TFormObject::ObjectDeleteItemClick).
+    virtual RefreshFlags EditFillSelectedFore(TMDIChild&) { return 0; }
+    virtual void BrushPastePattern() {}
+    virtual RefreshFlags EditClearSelected(TMDIChild&) { return 0; }
+    virtual void ObjectDeleteSelected() {}
+    // The layer panel's memory read-out (TFormLayer::UpdateMemoryStatus)
+    // and the object panel's status text.
+    virtual void LayerUpdateMemoryStatus() {}
+    virtual void ObjectSetStatusText(const std::string& /*text*/) {}
 
     // Document window (TMDIChild): its context menus and transform panel,
     // the save road, the document locks and the open work.

@@ -191,6 +191,10 @@ public:
     RefreshFlags TimerPoll();
     // The pointer's canvas point lies on the page.
     bool IsPointerOnCanvas() const;
+    // During a selection move drag, how far the pointer has moved on the
+    // canvas since the press; 0 otherwise.
+    double SelectionMoveX() const { return selectionMoveDrag ? cursorDoc.x - pressDoc.x : 0.0; }
+    double SelectionMoveY() const { return selectionMoveDrag ? cursorDoc.y - pressDoc.y : 0.0; }
 
     const CMangaKeyState& KeyState() const { return *keyState; }
 
