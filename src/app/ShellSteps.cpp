@@ -1,9 +1,11 @@
 #include "app/ShellSteps.h"
 
+#include "app/ApplicationHooks.h"
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace kiln {
@@ -44,6 +46,9 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     // TODO: each of these runs its owner's call once the owner is in the
     // program; PENDING.md lists what each waits for.
     case TShellStep::InstallApplicationHooks:
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(new ApplicationHooks(main));
+        return;
     case TShellStep::EnumerateFonts:
     case TShellStep::FillMenuTables:
     case TShellStep::AppendMenuShortcutTexts:

@@ -153,6 +153,9 @@ public:
     void KeyClear();
     // The active window is this one or one of the docked panels.
     bool IsOwnWindowActive() const;
+    // Opens the tablet again with tabletMode; false without a tablet or
+    // while the active document draws a stroke.
+    bool ReinitTablet();
 
 public slots:
     void TimerWatchTimer();

@@ -13,6 +13,7 @@
 #include "engine/EngineBusy.h"
 #include "engine/TMangaToolMode.h"
 #include "input/CMangaKeyState.h"
+#include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
@@ -280,6 +281,16 @@ void TMainForm::TimerAntTimer()
     const int interval = ms <= 100 ? 200 : ms <= 200 ? 500 : ms <= 300 ? 1000 : 1500;
     if (TimerAnt->interval() != interval)
         TimerAnt->setInterval(interval);
+}
+
+bool TMainForm::ReinitTablet()
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!tablet || (window && window->input.strokeStarted))
+        return false;
+    const WaitCursor wait;
+    tablet->Reopen(tabletMode);
+    return true;
 }
 
 // TODO: the delayed desktop capture, with its menu command.

@@ -1,3 +1,4 @@
+#include "app/ApplicationHooks.h"
 #include "app/FormTable.h"
 #include "app/NewDocument.h"
 #include "app/RefreshDispatch.h"
@@ -10,12 +11,14 @@
 #include "engine/CMangaSystem.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+#include "platform/qt/CBitmapWindow.h"
 
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -183,6 +186,39 @@ TEST_F(TimersTest, ForwardedKeysReachTheActiveDocument)
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove);
     main->ForwardKeyUp(VK_SPACE);
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
+}
+
+TEST_F(TimersTest, AltWithSpaceAndALongAltBelongToTheDocument)
+{
+    TMDIChild* window = NewPage();
+    ApplicationHooks hooks(*main);
+    const auto offer = [&](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        return hooks.eventFilter(window->Canvas, &event);
+    };
+    // Alt alone goes its usual way (the window hands it on itself).
+    EXPECT_FALSE(offer(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+    SetKeyDown(VK_MENU, true);
+    window->input.KeyDown(VK_MENU);
+    window->altPressTime = g_now;
+    // Space with Alt held: the view-rotation keys, kept from the menu bar.
+    EXPECT_TRUE(offer(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier));
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyHandRotate);
+    SetKeyDown(VK_SPACE, false);
+    window->input.KeyUp(VK_SPACE);
+
+    // Released after half a second: the document's release.
+    g_now += 500;
+    SetKeyDown(VK_MENU, false);
+    EXPECT_TRUE(offer(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+    EXPECT_TRUE(window->input.IsKeyboardIdle());
+
+    // A short tap is left to the system.
+    window->input.KeyDown(VK_MENU);
+    window->altPressTime = g_now;
+    g_now += ApplicationHooks::kLongAltMs;
+    EXPECT_FALSE(offer(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+    EXPECT_FALSE(window->input.IsKeyboardIdle());
 }
 
 } // namespace
