@@ -8,7 +8,6 @@
 #include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TMangaToolMode.h"
-#include "engine/UndoRedo.h"
 #include "input/CMangaKeyState.h"
 #include "input/IShortcutKeys.h"
 #include "platform/Cursor.h"
@@ -16,6 +15,7 @@
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewHooks.h"
+#include "view/UndoRedoView.h"
 
 namespace kiln {
 
@@ -38,20 +38,6 @@ enum ShortcutAction : int {
     kViewZoomOut = 42,
     kUndo = 51,
     kRedo = 52,
-};
-
-// An undo step shown through the handler's view and window.
-class ViewUndoDisplay final : public IUndoDisplay {
-public:
-    ViewUndoDisplay(CMangaView& view, CViewWindow* window) : m_view(view), m_window(window) {}
-    void Layout(int32_t layer) override { m_view.UpdateLayout(true, false, layer); }
-    void Redraw() override { m_view.Redraw(m_window, true, false, false); }
-    void RedrawRect(int32_t x, int32_t y, int32_t w, int32_t h) override { m_view.RedrawRect(m_window, x, y, w, h); }
-    void CenterOnCanvas() override { m_view.CenterOnCanvas(); }
-
-private:
-    CMangaView& m_view;
-    CViewWindow* m_window;
 };
 
 } // namespace
@@ -205,8 +191,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
         for (const int mode : {0, 1}) {
             if (engine && undo && IsShortcutHeld(mode == 0 ? kUndo : kRedo)) {
                 const WaitCursorScope wait;
-                ViewUndoDisplay display(*view, window);
-                flags |= ExecuteUndoRedo(mode, *engine, *undo, display);
+                flags |= ExecuteUndoRedo(mode, window, *engine, *view, *undo);
             }
         }
         // The first Space of a pan shows a quick frame from the scroll

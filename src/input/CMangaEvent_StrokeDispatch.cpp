@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
 
 namespace kiln {
 
@@ -35,6 +36,8 @@ RefreshFlags CMangaEvent::StrokePress(uint8_t pressButton, int32_t x, int32_t y)
     pressTime = GetTickMs();
     const double radius = std::hypot(pressDoc.x - guide.centerX, pressDoc.y - guide.centerY);
     guide.radius = ClampedTrunc<int32_t>(radius, 0, kMaxPixelCoord);
+    // The move smoothing averages with the positions of this stroke only.
+    prevSample1 = prevSample2 = pressScreen;
     if (StrokeTool(toolMode, InQuickMask()))
         AddStrokeSample(pressButton, x, y, false);
     return 0;
@@ -47,8 +50,20 @@ RefreshFlags CMangaEvent::StrokeMove(int32_t x, int32_t y)
     view->SetPointerPos(x, y);
     lastScreen = { double(x), double(y) };
     cursorDoc = view->ScreenToDoc(x, y);
-    if (buttonHeld && StrokeLayerEditable() && StrokeTool(toolMode, InQuickMask()))
-        AddStrokeSample(button, x, y, false);
+    if (!buttonHeld || !StrokeLayerEditable() || !StrokeTool(toolMode, InQuickMask()))
+        return 0;
+    // Slow movement at low zoom is averaged with the previous positions,
+    // which steadies the jitter of a hand moving a pixel or two.
+    DPoint p { double(x), double(y) };
+    const size_t n = control ? control->stroke.points.size() : 0;
+    const bool slow = std::hypot(p.x - prevSample1.x, p.y - prevSample1.y) <= 3.0 && view->Info().Zoom() < 2.0;
+    if (slow && UsesMouseSamples() && n >= 1)
+        p = { (p.x + prevSample1.x) / 2.0, (p.y + prevSample1.y) / 2.0 };
+    else if (slow && !UsesMouseSamples() && n >= 2)
+        p = { (p.x + prevSample1.x + prevSample2.x) / 3.0, (p.y + prevSample1.y + prevSample2.y) / 3.0 };
+    prevSample2 = prevSample1;
+    prevSample1 = p;
+    AddStrokeSample(button, p.x, p.y, false);
     return 0;
 }
 

@@ -368,6 +368,47 @@ TEST_F(StrokeTest, ScriptDebugTextIsWrittenIntoTheSettingsFolder)
     EXPECT_EQ(test::ScratchFolder::Slurp(folder / "bs_debug.txt"), "dab 1\n");
 }
 
+TEST_F(StrokeTest, SlowMovesAreAveragedWithThePreviousPositions)
+{
+    struct Case {
+        double zoom;
+        double x; // the second move, after one from 100 to 110
+        double expected;
+    };
+    const Case cases[] = {
+        {1.0, 112, (112 + 110 + 100) / 3.0}, // 2 pixels: the mean of three
+        {1.0, 114, 114}, // 4 pixels: as it came
+        {2.0, 112, 112}, // zoomed in: as it came
+    };
+    for (const Case& c : cases) {
+        view.Info().SetZoom(c.zoom);
+        handler.StrokePress(0, 100, 100);
+        handler.StrokeMove(110, 100);
+        if (control.stroke.points.size() < 2) { // the move came within the stroke's interval
+            TStrokePoint extra = control.stroke.points.back();
+            extra.x += 5;
+            control.stroke.points.push_back(extra);
+        }
+        handler.StrokeMove(int32_t(c.x), 100);
+        EXPECT_DOUBLE_EQ(handler.prevSample1.x, c.expected) << c.zoom << " " << c.x;
+        handler.AbandonStroke();
+        handler.buttonHeld = false;
+    }
+}
+
+TEST_F(StrokeTest, OnlyADrawnAreaOf256PixelsSetsLargeDab)
+{
+    control.GetBrushInfo()->size = 4;
+    Drag({{10, 100}, {40, 100}, {70, 100}, {100, 100}, {130, 100}});
+    EXPECT_FALSE(handler.largeDab);
+    Release({130, 100});
+    control.GetBrushInfo()->size = 300; // one dab covers the whole 256-pixel layer
+    Drag({{100, 100}, {110, 100}, {120, 100}, {130, 100}});
+    EXPECT_TRUE(handler.largeDab);
+    Release({130, 100});
+    EXPECT_FALSE(handler.largeDab); // the release clears it
+}
+
 TEST(StrokeRefreshRect, ClassicLowZoomWidensToTheGridThenMovesByTheOffset)
 {
     const NRECT grown = StrokeRefreshRect(NRECT(130, 130, 10, 10), true, 7, -3);
