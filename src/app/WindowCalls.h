@@ -127,14 +127,10 @@ public:
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}
 
-    // The input handler (CMangaEvent): the press, move, release and
+    // The input handler (CMangaEvent): the press, release and
     // double-click dispatch, each answering a refresh mask; the cursor
     // state id.
     virtual RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
-    {
-        return 0;
-    }
-    virtual RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
     {
         return 0;
     }

@@ -48,10 +48,6 @@ public:
     {
         return Note("down", button, x, y);
     }
-    RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
-    {
-        return Note("move", button, x, y);
-    }
     RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
     {
         return Note("up", button, x, y);
@@ -407,7 +403,10 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
     Release(*window, Qt::LeftButton, {14, 24});
     Press(*window, Qt::BackButton, {15, 25});
     EXPECT_EQ(calls.log, (Log{"down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23",
-                             "move 0 14,24", "up 0 14,24", "down 0 15,25"}));
+                             "up 0 14,24", "down 0 15,25"}));
+    // The move went to the handler's own move.
+    EXPECT_EQ(window->input.lastScreen.x, 14);
+    EXPECT_EQ(window->input.lastScreen.y, 24);
     EXPECT_EQ(window->pressX, 15);
     EXPECT_EQ(window->pressY, 25);
     // The cursor the handler asks for is shown after the press.
@@ -432,7 +431,9 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
     report(TTabletEvent::Kind::Move, 31, 41);
     report(TTabletEvent::Kind::Release, 32, 42);
     report(TTabletEvent::Kind::EnterProximity, 0, 0);
-    EXPECT_EQ(calls.log, (Log{"down 0 30,40", "move 0 31,41", "up 0 32,42"}));
+    EXPECT_EQ(calls.log, (Log{"down 0 30,40", "up 0 32,42"}));
+    EXPECT_EQ(window->input.lastScreen.x, 31);
+    EXPECT_EQ(window->input.lastScreen.y, 41);
 }
 
 TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
@@ -449,7 +450,10 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         Send(window, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
         Wheel(window, -120);
         window->FormDblClick();
-        EXPECT_EQ(calls.log, (Log{"move 0 2,2"})) << state;
+        EXPECT_TRUE(calls.log.empty()) << state;
+        // Only the move got through.
+        EXPECT_EQ(window->input.lastScreen.x, 2) << state;
+        EXPECT_TRUE(window->input.IsKeyboardIdle()) << state;
         EXPECT_FALSE(window->FormCloseQuery()) << state;
     }
     window->engine->busy = false;
