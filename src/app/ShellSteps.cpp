@@ -1,10 +1,12 @@
 #include "app/ShellSteps.h"
 
+#include "app/ApplicationHooks.h"
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace kiln {
@@ -57,6 +59,9 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         main.DisableTabletMenu();
         return;
     case TShellStep::InstallApplicationHooks:
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(new ApplicationHooks(main));
+        return;
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadSettings:
     case TShellStep::LoadShortcuts:
