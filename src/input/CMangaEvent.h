@@ -8,6 +8,7 @@
 #include "input/CAnchorInfo.h"
 #include "input/CKeySequence.h"
 #include "input/TTransformHit.h"
+#include "view/CNaviTarget.h"
 #include "util/CVector2.h"
 
 namespace kiln {
@@ -28,7 +29,7 @@ struct TMangaToolMode;
 // and never freed here; the key history and its key-state tests are the
 // handler's own. Entry points that act on the document answer a refresh
 // mask (engine/RefreshFlags.h), 0 for nothing to refresh.
-class CMangaEvent {
+class CMangaEvent : public CNaviTarget {
 public:
     // Temporary key modes, from the exact set of keys held.
     enum KeyMode : uint8_t {
@@ -45,7 +46,7 @@ public:
     };
 
     CMangaEvent();
-    ~CMangaEvent();
+    ~CMangaEvent() override;
     CMangaEvent(const CMangaEvent&) = delete;
     CMangaEvent& operator=(const CMangaEvent&) = delete;
 
@@ -78,9 +79,13 @@ public:
     // from the tool state.
     static bool BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType);
 
-    // Zoom times (1 - steps / 100), held to the zoom steps, centred on the
-    // document point (x, y).
-    void NaviZoomAt(double x, double y, int32_t steps);
+    // The navigator's drags (CMangaEvent_Navi.cpp but the zoom): zoom times
+    // (1 - steps / 100), held to the zoom steps, centred on the document
+    // point (x, y); centring on a point; the end of the drag.
+    CMangaView* NaviView() const override { return view; }
+    void NaviScrollTo(double x, double y, bool full) override;
+    void NaviZoomAt(double x, double y, int32_t steps) override;
+    void NaviDragEnd() override;
 
     const CMangaKeyState& KeyState() const { return *keyState; }
 
