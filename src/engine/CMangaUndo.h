@@ -130,6 +130,10 @@ public:
     void MarkClean();
     // Whether the history stands where the marker was set.
     bool IsClean() const;
+    // A change that is not recorded (a fill layer shown or hidden): the
+    // page now differs from its save whatever the history does, until the
+    // next save.
+    void MarkUnrecordedChange();
 
     int32_t GetMethod() const { return m_method; }
     int64_t GetBudget() const { return m_budget; }

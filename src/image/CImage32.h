@@ -13,6 +13,8 @@ class CImage8;
 class CFiller;
 class CPolySides;
 struct TBltInfo32;
+struct TDabParam32;
+struct TFillerGradient;
 struct TFillInfo32;
 struct TPolyFillOption;
 struct TPolyScan;
@@ -105,6 +107,17 @@ public:
     bool DrawRectOutline(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, uint8_t opacity);
     // One-pixel line; false when it misses the image or an end is not finite.
     bool DrawLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity);
+
+    // Panel pictures (CImage32_Panel.cpp).
+    // An anti-aliased disc of radius r (0 < r <= 500) at (cx, cy) under the
+    // dab record; false, nothing drawn, for another radius, an end that is
+    // not finite or a disc that misses the image.
+    bool FillCircleAA(double cx, double cy, double r, const TDabParam32& dab);
+    // The preview of a two-colour gradient over the whole image.
+    void DrawGradientIcon(const TFillerGradient& gradient);
+    // This image from source at this image's size: area-averaged when the
+    // image holds at most 320 x 320 pixels or smooth is set, nearest else.
+    bool StretchThumbnail(const CImage32& source, bool smooth);
 
     bool IsUniformValue(uint32_t v) const;
     // v receives the pixel at (0, 0).

@@ -13,6 +13,7 @@
 #include "input/CKeySequence.h"
 #include "input/TStrokeGuide.h"
 #include "input/TTransformHit.h"
+#include "view/CNaviTarget.h"
 #include "util/CVector2.h"
 #include "image/CImageTileFwd.h"
 #include "util/NRECT.h"
@@ -48,7 +49,7 @@ NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
 // and never freed here; the key history and its key-state tests are the
 // handler's own. Entry points that act on the document answer a refresh
 // mask (engine/RefreshFlags.h), 0 for nothing to refresh.
-class CMangaEvent {
+class CMangaEvent : public CNaviTarget {
 public:
     // Temporary key modes, from the exact set of keys held.
     enum KeyMode : uint8_t {
@@ -65,7 +66,7 @@ public:
     };
 
     CMangaEvent();
-    ~CMangaEvent();
+    ~CMangaEvent() override;
     CMangaEvent(const CMangaEvent&) = delete;
     CMangaEvent& operator=(const CMangaEvent&) = delete;
 
@@ -107,9 +108,13 @@ public:
     CMangaEngine* Engine() const;
     bool InQuickMask() const;
 
-    // Zoom times (1 - steps / 100), held to the zoom steps, centred on the
-    // document point (x, y).
-    void NaviZoomAt(double x, double y, int32_t steps);
+    // The navigator's drags (CMangaEvent_Navi.cpp but the zoom): zoom times
+    // (1 - steps / 100), held to the zoom steps, centred on the document
+    // point (x, y); centring on a point; the end of the drag.
+    CMangaView* NaviView() const override { return view; }
+    void NaviScrollTo(double x, double y, bool full) override;
+    void NaviZoomAt(double x, double y, int32_t steps) override;
+    void NaviDragEnd() override;
 
     // The document window's zoom steps and zoom: the view zooms about its
     // centre and shows a frame; the bars, navigator and brush size follow.

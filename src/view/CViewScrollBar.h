@@ -17,6 +17,13 @@ public:
     virtual int32_t Position() const = 0;
     virtual void SetPosition(int32_t position) = 0;
     virtual void Show() = 0;
+    // The panels' list bars are switched off while their rows all fit and
+    // clamp their position against the range they were given; the document
+    // window's bars never are.
+    virtual void SetEnabled(bool /*enabled*/) {}
+    virtual bool IsEnabled() const { return true; }
+    virtual int32_t Maximum() const { return 0; }
+    virtual int32_t Page() const { return 0; }
 };
 
 } // namespace kiln

@@ -121,7 +121,8 @@ TEST(CMangaStyles, LoadAppendsWithoutBoundAndDefaultsWhatIsMissingOrDamaged)
     std::string text = "<?xml version=\"1.0\" ?><Styles><Other width=\"5\" />"
                        "<Style widthUnit=\"CM\" heightUnit=\"inch\" />"
                        "<Style width=\"abc\" height=\"1e999\" dpi=\"6x\" />"
-                       "<Style width=\"7\" height=\"8\" dpi=\"300\" />";
+                       "<Style width=\"7\" height=\"8\" dpi=\"300\" />"
+                       "<Style width=\"nan\" height=\"inf\" dpi=\"99999999999\" />";
     for (int i = 0; i < 37; ++i)
         text += "<Style width=\"" + std::to_string(100 + i) + "\" />";
     text += "</Styles>";
@@ -129,7 +130,7 @@ TEST(CMangaStyles, LoadAppendsWithoutBoundAndDefaultsWhatIsMissingOrDamaged)
     CMangaStyles list;
     list.AddStyle(Style(1, 1));
     list.Load(dir.Put("style.xml", text));
-    ASSERT_EQ(list.GetCount(), 41);
+    ASSERT_EQ(list.GetCount(), 42);
     EXPECT_EQ(list.Get(0)->width, 1); // appended, not replaced
     const TMangaStyle& missing = *list.Get(1);
     EXPECT_EQ(missing.width, 512.0);
@@ -142,11 +143,15 @@ TEST(CMangaStyles, LoadAppendsWithoutBoundAndDefaultsWhatIsMissingOrDamaged)
     EXPECT_EQ(damaged.height, 512.0);
     EXPECT_EQ(damaged.dpi, 600);
     EXPECT_EQ(list.Get(3)->dpi, 300);
+    const TMangaStyle& notFinite = *list.Get(4); // parses, but is no size
+    EXPECT_EQ(notFinite.width, 512.0);
+    EXPECT_EQ(notFinite.height, 512.0);
+    EXPECT_EQ(notFinite.dpi, 600);
 
     // Over 32 from the file: a new style keeps the length and drops the last.
     EXPECT_TRUE(list.AddStyle(Style(99, 99)));
-    EXPECT_EQ(list.GetCount(), 41);
-    EXPECT_EQ(list.Get(40)->width, 135);
+    EXPECT_EQ(list.GetCount(), 42);
+    EXPECT_EQ(list.Get(41)->width, 135);
 
     const char* refused[] = {"", "<Styles><Style width=\"1\"", "<Other><Style width=\"1\" /></Other>"};
     for (const char* bad : refused) {
@@ -156,6 +161,14 @@ TEST(CMangaStyles, LoadAppendsWithoutBoundAndDefaultsWhatIsMissingOrDamaged)
     }
     CMangaStyles none;
     none.Load(dir / "nothing-here.xml");
+    EXPECT_EQ(none.GetCount(), 0);
+
+    // A file far beyond any list the program writes is refused whole by the
+    // reader's limits rather than parsed.
+    std::string huge = "<Styles>";
+    for (int i = 0; i < 20000; ++i)
+        huge += "<Style />";
+    none.Load(dir.Put("huge.xml", huge + "</Styles>"));
     EXPECT_EQ(none.GetCount(), 0);
 }
 

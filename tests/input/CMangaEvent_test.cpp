@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace kiln {
@@ -230,6 +232,36 @@ TEST(CMangaEvent, ZoomAtAndLeavingAHandDragShowAFrame)
     handler.buttonHeld = true;
     handler.SetKeyMode(CMangaEvent::kKeyNone, 0, 0);
     EXPECT_EQ(window.frames, 2);
+}
+
+TEST(CMangaEvent, NavigatorScrollCentresAndItsDragEndSnapsAndRedraws)
+{
+    test::FakeViewDocument page(1000, 800, false);
+    CMangaView view;
+    view.SetDocument(&page);
+    view.SetViewSize(400, 300);
+    CMangaEvent handler;
+    FrameCounter window;
+    handler.NaviScrollTo(10, 10, true); // no view yet: nothing
+    handler.NaviDragEnd();
+    handler.Attach(&view, nullptr, nullptr, nullptr, nullptr, nullptr);
+    handler.window = &window;
+    EXPECT_EQ(handler.NaviView(), &view);
+
+    handler.NaviScrollTo(300, 200, false);
+    EXPECT_EQ(window.frames, 1);
+    const DPoint centre = view.GetCenterDocPoint();
+    EXPECT_NEAR(centre.x, 300, 1.0);
+    EXPECT_NEAR(centre.y, 200, 1.0);
+
+    view.Info().SetZoom(0.5);
+    view.Info().SetOffset(10.25, 20.75);
+    handler.viewDragStarted = true;
+    handler.NaviDragEnd();
+    EXPECT_EQ(window.frames, 2);
+    EXPECT_FALSE(handler.viewDragStarted);
+    EXPECT_EQ(view.Info().OffsetX(), std::trunc(view.Info().OffsetX())); // whole below 100 %
+    EXPECT_EQ(view.Info().OffsetY(), std::trunc(view.Info().OffsetY()));
 }
 
 } // namespace

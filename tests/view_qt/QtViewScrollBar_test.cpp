@@ -7,6 +7,7 @@
 #include "support/QtTestSuite.h"
 #include "view/CMangaViewBCB.h"
 #include "view/CViewDocument.h"
+#include "view/PanelScrollBar.h"
 #include "view/ViewImages.h"
 #include "view/qt/QtViewImages.h"
 #include "view/qt/QtViewScrollBar.h"
@@ -51,6 +52,26 @@ TEST_F(QtView, ScreenImagesComeFromTheBackend)
     SetViewImageBackend(nullptr);
     CMangaViewBCB plain;
     EXPECT_EQ(dynamic_cast<CImageView*>(&plain.WindowBuffer()), nullptr);
+}
+
+// The panels' list bars go through the same mapping and are switched off
+// while their rows fit.
+TEST_F(QtView, ListBarSetUpForRowsSwitchesOffWhenTheyFit)
+{
+    QScrollBar widget(Qt::Vertical);
+    QtViewScrollBar bar(&widget);
+    SetupScrollBar(bar, 10, 40, 100);
+    EXPECT_TRUE(widget.isEnabled());
+    EXPECT_EQ(widget.maximum(), 400 - 101 + 1);
+    EXPECT_EQ(bar.Maximum(), 400);
+    EXPECT_EQ(bar.Page(), 101);
+    widget.setValue(300);
+    ClampScrollPosition(bar);
+    EXPECT_EQ(widget.value(), 299);
+    SetupScrollBar(bar, 2, 40, 100);
+    EXPECT_FALSE(widget.isEnabled());
+    EXPECT_FALSE(bar.IsEnabled());
+    EXPECT_EQ(widget.value(), 0);
 }
 
 } // namespace

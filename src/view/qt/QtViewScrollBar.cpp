@@ -45,6 +45,16 @@ void QtViewScrollBar::Show()
         m_bar->show();
 }
 
+void QtViewScrollBar::SetEnabled(bool enabled)
+{
+    m_bar->setEnabled(enabled);
+}
+
+bool QtViewScrollBar::IsEnabled() const
+{
+    return m_bar->isEnabled();
+}
+
 void QtViewScrollBar::Apply()
 {
     // A page larger than the range leaves nothing to scroll.

@@ -21,6 +21,10 @@ public:
     int32_t Position() const override;
     void SetPosition(int32_t position) override;
     void Show() override;
+    void SetEnabled(bool enabled) override;
+    bool IsEnabled() const override;
+    int32_t Maximum() const override { return m_max; }
+    int32_t Page() const override { return m_page; }
 
 private:
     void Apply();
