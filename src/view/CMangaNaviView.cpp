@@ -17,7 +17,12 @@ namespace kiln {
 
 namespace {
 
-NaviDocumentRenderer g_renderer = nullptr;
+void RenderWithView(CMangaView& view, CImage32& destination, double scale)
+{
+    view.RenderDocument(destination, scale);
+}
+
+NaviDocumentRenderer g_renderer = RenderWithView;
 
 constexpr uint32_t kBackground = 0xff808080u;
 constexpr uint32_t kOutline = 0xffff0000u;

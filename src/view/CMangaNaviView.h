@@ -15,7 +15,8 @@ class CViewWindow;
 // The document rendered into destination at scale (a power of two) from
 // the layers' display levels.
 using NaviDocumentRenderer = void (*)(CMangaView& view, CImage32& destination, double scale);
-// Installs the renderer the thumbnail is built with (nullptr for none).
+// Installs the renderer the thumbnail is built with (nullptr for none);
+// the view's own RenderDocument until then.
 void SetNaviDocumentRenderer(NaviDocumentRenderer renderer);
 
 // The model and painter of the navigator panel: the whole active page as a
