@@ -91,7 +91,7 @@ void RefreshAfterCommand(TMainForm& main)
 {
     WindowCalls& calls = GetWindowCalls();
     if (TMDIChild* window = ActiveDocumentWindow(main)) {
-        calls.ResetKeyMode(window->input, *window);
+        window->input.ResetKeyMode();
         window->RedrawDocument();
     }
     calls.NaviUpdateButtons();

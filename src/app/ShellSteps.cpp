@@ -1,9 +1,11 @@
 #include "app/ShellSteps.h"
 
+#include "app/ApplicationHooks.h"
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace kiln {
@@ -53,6 +55,9 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         main.DisableTabletMenu();
         return;
     case TShellStep::InstallApplicationHooks:
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(new ApplicationHooks(main));
+        return;
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadSettings:
     case TShellStep::LoadShortcuts:

@@ -12,6 +12,7 @@
 #include "view/CEngineViewDocument.h"
 #include "view/CViewOverlayHooks.h"
 #include "view/qt/QtViewScrollBar.h"
+#include "view/qt/QtViewWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -150,6 +151,7 @@ void TMDIChild::FormCreate()
     Canvas->setAttribute(Qt::WA_InputMethodEnabled, false);
     hook.Hook(this, CheckBoxFilter, CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
     pointerInside = false;
+    viewWindow = std::make_unique<QtViewWindow>(*Canvas);
     // TODO: the snap panel's alignment record, shared by every document,
     // once the panel is in the program.
     AttachEngine(std::make_unique<CMangaEngine>(nullptr, main ? main->system : nullptr));
@@ -158,6 +160,7 @@ void TMDIChild::FormCreate()
     view.SetScrollBars(barX.get(), barY.get());
     input.Attach(&view, nullptr, &undo, main ? main->control : nullptr, main ? main->tablet : nullptr, &analyzer);
     input.SetSettingsFolder(main ? main->settingsFolder : std::string());
+    input.window = viewWindow.get();
     if (main) {
         const int n = main->MDIArea ? static_cast<int>(main->MDIArea->subWindowList().size()) : 1;
         const int shift = kCascadeStep * (std::max(n, 1) - 1);
@@ -221,6 +224,7 @@ void TMDIChild::FormClose()
 
 void TMDIChild::FormDestroy()
 {
+    input.window = nullptr;
     view.SetDocument(nullptr);
     viewDocument.reset();
     engine.reset();

@@ -26,7 +26,9 @@ namespace kiln {
 class CBitmapWindow;
 class CEngineViewDocument;
 class CMangaEngine;
+class CViewWindow;
 class QtViewScrollBar;
+class QtViewWindow;
 class TMainForm;
 struct TTabletEvent;
 
@@ -108,6 +110,9 @@ public:
     // The cursor index of a cursor state id; unlisted ids give 0, the arrow.
     static int CursorIndexForId(int8_t id);
 
+    // The canvas as the view draws on it.
+    CViewWindow* ViewWindow() const;
+
     // Components.
     QWidget* Form = nullptr;
     CBitmapWindow* Canvas = nullptr;
@@ -163,6 +168,9 @@ private:
 
     TMainForm* main = nullptr;
     std::unique_ptr<CEngineViewDocument> viewDocument;
+    // The canvas as the view draws its frames on it; the input handler
+    // draws through the same one.
+    std::unique_ptr<QtViewWindow> viewWindow;
     std::unique_ptr<QtViewScrollBar> barX;
     std::unique_ptr<QtViewScrollBar> barY;
     std::array<QLabel*, 5> statusPanels{};

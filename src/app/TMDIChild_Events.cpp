@@ -62,7 +62,7 @@ void TMDIChild::FormMouseMove(int32_t x, int32_t y)
     ApplyCursor(calls.InputCursorId(input));
     const uint32_t start = GetTickMs();
     Refresh(calls.InputMouseMove(input, *this, buttonCode, x, y));
-    if (calls.InputIsPanningView(input) || calls.InputIsRotatingView(input))
+    if (input.IsPanningView() || input.IsRotatingView())
         calls.NaviShowFrameTime(GetTickMs() - start);
     if (PopUndoItem->isEnabled() != undo.CanUndo())
         PopUndoItem->setEnabled(undo.CanUndo());
@@ -116,7 +116,7 @@ void TMDIChild::FormKeyDown(int32_t key)
         return;
     if (key == kAltKey && input.keyMode == CMangaEvent::kKeyNone)
         altPressTime = GetTickMs();
-    Refresh(calls.InputKeyDown(input, *this, key));
+    Refresh(input.KeyDown(static_cast<uint16_t>(key)));
     UpdateStatusBar();
     ApplyCursor(calls.InputCursorId(input));
     if (calls.LayerHovered())
@@ -133,7 +133,7 @@ void TMDIChild::FormKeyUp(int32_t key)
         return;
     const SavedCursor cursor = SetWaitCursor();
     altPressTime = GetTickMs();
-    Refresh(calls.InputKeyUp(input, *this, key));
+    Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
     calls.NaviUpdateButtons();
     if (calls.LayerHovered())
@@ -184,7 +184,7 @@ void TMDIChild::TrackPointerInside()
         tablet->FlushPackets();
         // The brush circle follows the pointer in and out of the view.
         if (view.brushCursorOn && !input.buttonHeld)
-            calls.ViewRedraw(view, *this);
+            RedrawDocument();
     }
     view.pointerInside = inside;
     if (inside && calls.LayerHoverIndex() != -1 && !calls.LayerIsCursorInList()) {
@@ -197,22 +197,30 @@ void TMDIChild::TrackPointerInside()
 
 void TMDIChild::TabletReport(const TTabletEvent& report)
 {
-    CTablet* tablet = main ? main->tablet : nullptr;
-    if (tablet)
-        tablet->HandleMessage(report);
-    const QPoint p = Canvas->mapFromGlobal(QPointF(report.x, report.y)).toPoint();
+    const QPointF at = Canvas->mapFromGlobal(QPointF(report.x, report.y));
+    const QPoint p = at.toPoint();
+    // The report feeds the live stroke (the press after the window's own
+    // press handler, so the stroke has its button) and, as a tablet event
+    // brings no mouse event, it also runs the pointer handlers.
+    bool handled = false;
+    const auto feed = [&] { Refresh(input.TabletMessage(report, at.x(), at.y(), handled)); };
     switch (report.kind) {
     case TTabletEvent::Kind::Press:
         tabletDown = true;
         FormMouseDown(Qt::LeftButton, p.x(), p.y());
+        feed();
         break;
-    case TTabletEvent::Kind::Move: FormMouseMove(p.x(), p.y()); break;
+    case TTabletEvent::Kind::Move:
+        feed();
+        FormMouseMove(p.x(), p.y());
+        break;
     case TTabletEvent::Kind::Release:
+        feed();
         if (tabletDown)
             FormMouseUp(Qt::LeftButton, p.x(), p.y());
         tabletDown = false;
         break;
-    default: break;
+    default: feed(); break;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
 #include "util/SmallMath.h"
+#include "view/qt/QtViewWindow.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -109,11 +110,16 @@ void TMDIChild::ApplyCursor(int8_t id)
     Canvas->setCursor(main ? main->ScreenCursor(index) : QCursor(Qt::ArrowCursor));
 }
 
+CViewWindow* TMDIChild::ViewWindow() const
+{
+    return viewWindow.get();
+}
+
 void TMDIChild::RedrawDocument()
 {
     if (!engine || engine->busy)
         return;
-    GetWindowCalls().ViewRedraw(view, *this);
+    view.Redraw(viewWindow.get(), true, false, false);
     UpdateStatusBar();
 }
 
@@ -121,7 +127,7 @@ void TMDIChild::PaintView()
 {
     if (!engine)
         return;
-    GetWindowCalls().ViewBlitToWindow(view, *this);
+    view.BlitToWindow(viewWindow.get());
     UpdateStatusBar();
 }
 
@@ -133,10 +139,8 @@ void TMDIChild::FormResize()
     // client area.
     const int32_t width = Form->width() - ScrollBarY->width();
     const int32_t height = Form->height() - ScrollBarX->height() - StatusBar->height();
-    // The view knows its area now; its buffers, layout and scroll range
-    // follow in ResizeView.
+    // Buffers for the new area, layout and scroll range.
     view.SetViewSize(width, height);
-    GetWindowCalls().ViewResize(view, width, height);
     RedrawDocument();
     Refresh(RefreshNavigator);
 }
@@ -144,7 +148,7 @@ void TMDIChild::FormResize()
 void TMDIChild::ZoomInStep()
 {
     const SavedCursor cursor = SetWaitCursor();
-    const RefreshFlags flags = GetWindowCalls().InputZoomInStep(input, *this);
+    const RefreshFlags flags = input.ZoomInStep();
     UpdateStatusBar();
     Refresh(flags);
     GetWindowCalls().NaviUpdateButtons();
@@ -154,7 +158,7 @@ void TMDIChild::ZoomInStep()
 void TMDIChild::ZoomOutStep()
 {
     const SavedCursor cursor = SetWaitCursor();
-    const RefreshFlags flags = GetWindowCalls().InputZoomOutStep(input, *this);
+    const RefreshFlags flags = input.ZoomOutStep();
     UpdateStatusBar();
     Refresh(flags);
     GetWindowCalls().NaviUpdateButtons();
@@ -164,7 +168,7 @@ void TMDIChild::ZoomOutStep()
 void TMDIChild::ZoomTo(double zoom)
 {
     const SavedCursor cursor = SetWaitCursor();
-    const RefreshFlags flags = GetWindowCalls().InputSetZoom(input, *this, zoom);
+    const RefreshFlags flags = input.SetZoom(zoom);
     UpdateStatusBar();
     Refresh(flags);
     GetWindowCalls().NaviUpdateButtons();

@@ -290,11 +290,4 @@ void TMainForm::MoveToPrimaryScreen()
     }
 }
 
-// TODO: the timer bodies (interface state, panel refresh and auto-scroll,
-// selection ants, delayed screen capture) come with the timer issue.
-void TMainForm::TimerWatchTimer() { }
-void TMainForm::TimerTabletTimer() { }
-void TMainForm::TimerAntTimer() { }
-void TMainForm::TimerCaptureTimer() { }
-
 } // namespace kiln

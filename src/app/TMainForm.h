@@ -117,6 +117,8 @@ public:
     void SetDisplayPriority(bool pixelFirst);
     void SetSelectIndicator(bool colour);
     void SetTabletMode(int mode);
+    // Opens the tablet again with tabletMode; false without a tablet or
+    // while the active document draws a stroke.
     bool ReinitTablet();
     void FileTabletInitItemClick();
     void ActivateDocumentWindow(int index);
@@ -126,11 +128,6 @@ public:
     void HelpVersionItemClick();
 
     std::unique_ptr<TMainMenu> mainMenu;
-    // The panels the hidden-panel command folds away: navigator, layer,
-    // object, brush, brush control, colour, palette, tool, tool options,
-    // align.
-    std::array<bool, 10> hidePanel{true, true, true, true, true, true, true, true, true, true};
-    bool panelsShown = true;
 
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;
@@ -139,7 +136,7 @@ public:
     CMRU recentFolders;
     // The document window seen by the previous 50 ms tick; starts as a value
     // no window has, so the first tick sees a change.
-    const void* watchedWindow = nullptr;
+    const void* watchedWindow = this;
     int32_t childLeft = 0;
     int32_t childTop = 0;
     int32_t childWidth = 550;
@@ -174,6 +171,28 @@ public:
     QTimer* TimerAnt = nullptr;
     QTimer* TimerCapture = nullptr;
 
+    // Timers, key forwarding and key actions (TMainForm_Timers.cpp).
+    // Panels: navigator, layer, object, brush, brush control, colour,
+    // palette, tool, tool options, align.
+    static constexpr int kTabPanelCount = 10;
+    // Tab hides these panels ("TabNavi" ... "TabAlign").
+    std::array<bool, kTabPanelCount> hidePanel{true, true, true, true, true, true, true, true, true, true};
+    bool panelsShown = true;
+    uint32_t panelToggleTime = 0;
+    // The last key action of the 50 ms timer; key actions repeat at most
+    // every 150 ms.
+    uint32_t keyActionTime = 0;
+    uint32_t antPhase = 0;
+    // The keys of every panel reach the active document here.
+    void ForwardKeyDown(int key);
+    void ForwardKeyUp(int key);
+    void TogglePanels();
+    void KeyFill();
+    void KeyPastePattern();
+    void KeyClear();
+    // The active window is this one or one of the docked panels.
+    bool IsOwnWindowActive() const;
+
 public slots:
     void TimerWatchTimer();
     void TimerTabletTimer();
@@ -196,6 +215,8 @@ private:
     std::array<QLabel*, 2> statusPanels{};
     std::array<QCursor, 67> cursors;
     std::unique_ptr<TDocumentWindows> documentWindows;
+    // Panels Tab hid, shown again by the next Tab.
+    std::array<bool, kTabPanelCount> panelHidden{};
     bool closed = false;
 };
 

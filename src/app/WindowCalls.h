@@ -90,6 +90,19 @@ public:
 
     // Main window: the shortcut actions of the keys held.
     virtual void ProcessShortcutActions() {}
+    // The key actions of the main window's 50 ms timer: the selection
+    // filled with the foreground colour (EditFillSelectedFore), the brush
+    // panel's pattern pasted (TFormBrush::PastePattern), the selection
+    // cleared (EditClearSelected) and the selected objects deleted
+    // (TFormObject::ObjectDeleteItemClick).
+    virtual RefreshFlags EditFillSelectedFore(TMDIChild&) { return 0; }
+    virtual void BrushPastePattern() {}
+    virtual RefreshFlags EditClearSelected(TMDIChild&) { return 0; }
+    virtual void ObjectDeleteSelected() {}
+    // The layer panel's memory read-out (TFormLayer::UpdateMemoryStatus)
+    // and the object panel's status text.
+    virtual void LayerUpdateMemoryStatus() {}
+    virtual void ObjectSetStatusText(const std::string& /*text*/) {}
 
     // Document window (TMDIChild): its context menus and transform panel,
     // the save road, the document locks and the open work.
@@ -108,21 +121,15 @@ public:
     virtual bool IsOpenWorkPage(const std::string& /*path*/) { return false; }
 
     // The view (CMangaView).
-    // Redraw (window, 1, 0, 0): composites the whole view and shows it.
-    virtual void ViewRedraw(CMangaView&, TMDIChild& /*window*/) {}
-    // BlitToWindow: the last composed frame copied to the window.
-    virtual void ViewBlitToWindow(CMangaView&, TMDIChild& /*window*/) {}
-    // ResizeView: buffers for the new view area, layout, scroll range.
-    virtual void ViewResize(CMangaView&, int32_t /*width*/, int32_t /*height*/) {}
     // CMangaView::IsTransformModified; asked only while a transform is open.
     virtual bool IsTransformModified(const CMangaView&) { return false; }
     // CMangaView::DrawLayerPreview: the layer alone in the view's pop-up
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}
 
-    // The input handler (CMangaEvent): the press, move, release,
-    // double-click and key dispatch, each answering a refresh mask; the
-    // cursor state id; the zoom steps and the view-drag states.
+    // The input handler (CMangaEvent): the press, move, release and
+    // double-click dispatch, each answering a refresh mask; the cursor
+    // state id.
     virtual RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
     {
         return 0;
@@ -136,22 +143,12 @@ public:
         return 0;
     }
     virtual RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) { return 0; }
-    virtual RefreshFlags InputKeyDown(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
-    virtual RefreshFlags InputKeyUp(CMangaEvent&, TMDIChild&, int32_t /*key*/) { return 0; }
     virtual int8_t InputCursorId(const CMangaEvent&) { return 0; }
-    virtual RefreshFlags InputZoomInStep(CMangaEvent&, TMDIChild&) { return 0; }
-    virtual RefreshFlags InputZoomOutStep(CMangaEvent&, TMDIChild&) { return 0; }
-    virtual RefreshFlags InputSetZoom(CMangaEvent&, TMDIChild&, double /*zoom*/) { return 0; }
-    virtual bool InputIsPanningView(const CMangaEvent&) { return false; }
-    virtual bool InputIsRotatingView(const CMangaEvent&) { return false; }
     // The object (text) tool is active, no key is down, the layer is not
     // locked and no shown text object holds the canvas point.
     virtual bool InputIsFreeTextPoint(const CMangaEvent&, int32_t /*x*/, int32_t /*y*/) { return false; }
     // The text object under the pointer for the object tool; false for none.
     virtual bool InputTextObjectAtPointer(const CMangaEvent&, int32_t& /*index*/) { return false; }
-    // CMangaEvent::ResetKeyMode: the key history cleared, the key mode and
-    // cursor derived again.
-    virtual void ResetKeyMode(CMangaEvent&, TMDIChild& /*window*/) {}
 };
 
 // The installed set; the default one while none is installed.

@@ -28,10 +28,12 @@ class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
 class IGuide3DSource;
+class IShortcutKeys;
 class CMangaLayer;
 class CViewWindow;
 class CViewWindow;
 struct TMangaToolMode;
+struct TTabletEvent;
 
 // The window-refresh rectangle of a layer-coordinate rectangle the stroke
 // drew: grown by 64 pixels onto the 128 grid when `grow`, then moved by the
@@ -108,6 +110,12 @@ public:
     // document point (x, y).
     void NaviZoomAt(double x, double y, int32_t steps);
 
+    // The document window's zoom steps and zoom: the view zooms about its
+    // centre and shows a frame; the bars, navigator and brush size follow.
+    RefreshFlags ZoomInStep();
+    RefreshFlags ZoomOutStep();
+    RefreshFlags SetZoom(double zoom);
+
     // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
     // pressDoc as the anchor.
     CVector2<double> GuideParallel(double x, double y) const;
@@ -142,6 +150,13 @@ public:
     // Ends a started stroke that cannot be committed: its pixels are taken
     // back from the pre-edit snapshot and the stroke is cleared.
     void AbandonStroke();
+    // The pen tablet's reports (CMangaEvent_Tablet.cpp), at window point
+    // (x, y): TabletMessage hands the report to the tablet (handled says
+    // whether it took it) and then feeds it to the stroke; nothing happens
+    // without an open tablet. AddTabletSample adds the pen's sample, or
+    // ends the stroke when the pen has left the surface.
+    RefreshFlags TabletMessage(const TTabletEvent& report, double x, double y, bool& handled);
+    RefreshFlags AddTabletSample(double x, double y);
     // A tablet is attached, open and its pen in proximity.
     bool TabletActive() const;
     // Stroke samples come from the mouse although a tablet is active.
@@ -152,6 +167,34 @@ public:
     RefreshFlags StrokePress(uint8_t pressButton, int32_t x, int32_t y);
     RefreshFlags StrokeMove(int32_t x, int32_t y);
     RefreshFlags StrokeRelease(int32_t x, int32_t y);
+
+    // Keys (CMangaEvent_Keys.cpp). KeyDown and KeyUp record the key, keep
+    // the key mode and run the view and undo shortcuts; a repeat or a
+    // release of a key never seen going down does nothing.
+    RefreshFlags KeyDown(uint16_t key);
+    RefreshFlags KeyUp(uint16_t key);
+    // Derives the key mode from the keys held and enters it.
+    uint8_t UpdateKeyMode();
+    // Forgets the key history, then UpdateKeyMode: for when no key is
+    // physically down any more.
+    uint8_t ResetKeyMode();
+    bool IsPanningView() const;
+    bool IsRotatingView() const;
+    // No layer, pixel, layer-rotation or selection move drag runs.
+    bool NoMoveDrag() const;
+    // The full frame after a pan, rotation or zoom drag.
+    void EndViewDrag();
+    // Turns the view to the next multiple of `step` degrees, clockwise for
+    // direction 1 (the other way while mirrored).
+    RefreshFlags RotateViewStep(uint8_t direction, int step);
+    // The 50 ms poll of the active document; nothing to do.
+    RefreshFlags TimerPoll();
+    // The pointer's canvas point lies on the page.
+    bool IsPointerOnCanvas() const;
+    // During a selection move drag, how far the pointer has moved on the
+    // canvas since the press; 0 otherwise.
+    double SelectionMoveX() const { return selectionMoveDrag ? cursorDoc.x - pressDoc.x : 0.0; }
+    double SelectionMoveY() const { return selectionMoveDrag ? cursorDoc.y - pressDoc.y : 0.0; }
 
     const CMangaKeyState& KeyState() const { return *keyState; }
 
@@ -227,10 +270,16 @@ public:
     TStrokeGuide guide;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
+    // The shortcut table the view and undo keys are looked up in; none
+    // runs while it is null (not owned).
+    const IShortcutKeys* shortcuts = nullptr;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
 
 private:
+    bool IsShortcutHeld(int action) const;
+    // The view's free transform runs (its transform preview is on).
+    bool InFreeTransform() const;
     // The draw option of the live stroke (liveSample: per-sample extras of
     // the eraser, stamp and brush-tip display).
     TBrushDrawOption StrokeDrawOption(bool liveSample) const;

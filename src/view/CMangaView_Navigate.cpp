@@ -45,6 +45,10 @@ void CMangaView::ResizeBuffers(int width, int height)
     }
     m_rulerX->Resize(w, kRulerSide);
     m_rulerY->Resize(kRulerSide, h);
+    // A resized image holds whatever memory it got; the ruler hook draws
+    // over this, and without one the bands show plain white.
+    m_rulerX->Fill(0xffffffff);
+    m_rulerY->Fill(0xffffffff);
     const bool margin = UsesMarginBuffer();
     bool marginSized = false;
     if (direct) {

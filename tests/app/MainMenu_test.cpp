@@ -423,5 +423,30 @@ TEST_F(MainMenuTest, UndoAndRedoStepTheActiveWindowsStore)
     EXPECT_EQ(layer.pixels32.GetPixel(35, 35), before); // outside the square
 }
 
+// The zoom items zoom the active window's view and its status follows.
+TEST_F(MainMenuTest, ZoomItemsZoomTheActiveWindowsView)
+{
+    SetMenuCommands(nullptr);
+    auto doc = std::make_unique<CMangaEngine>(nullptr, main->system);
+    doc->Reset(400, 300);
+    doc->InsertLayer(0, TLayerKind::Bits32);
+    TDocumentWindows windows(*main);
+    ASSERT_TRUE(windows.Open(std::move(doc)));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+
+    Open("ViewItem");
+    ASSERT_TRUE(Item("ViewConstItem")->isEnabled());
+    Item("ViewZoom200Item")->trigger();
+    EXPECT_DOUBLE_EQ(window->view.Info().Zoom(), 2.0);
+    Item("ViewZoomOutItem")->trigger();
+    EXPECT_LT(window->view.Info().Zoom(), 2.0);
+    const double out = window->view.Info().Zoom();
+    Item("ViewZoomInItem")->trigger();
+    EXPECT_GT(window->view.Info().Zoom(), out);
+    EXPECT_EQ(window->StatusPanelText(0).toStdString().rfind(std::to_string(int(window->view.Info().Zoom() * 100)) + "%", 0),
+        0u);
+}
+
 } // namespace
 } // namespace kiln

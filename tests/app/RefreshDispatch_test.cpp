@@ -7,8 +7,10 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "platform/Cursor.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
+#include "view/CViewHooks.h"
 #include "view/CViewScrollBar.h"
 #include "view/qt/QtViewScrollBar.h"
 
@@ -63,11 +65,6 @@ public:
     void SelectRangeBuildPreview() override { log.push_back("SelectRangeBuildPreview"); }
     void SelectRangeDrawPreview() override { log.push_back("SelectRangeDrawPreview"); }
 
-    void ViewRedraw(CMangaView& view, TMDIChild& w) override
-    {
-        log.push_back("ViewRedraw " + Title(w) + (&view == &w.view ? "" : " (another view)"));
-    }
-    void ViewResize(CMangaView&, int32_t, int32_t) override { log.push_back("ViewResize"); }
     bool IsTransformOpen(const TMDIChild&) override { return transformOpen; }
     void ApplyTransform(TMDIChild& w) override { log.push_back("ApplyTransform " + Title(w)); }
     void CancelTransform(TMDIChild& w) override { log.push_back("CancelTransform " + Title(w)); }
@@ -76,10 +73,6 @@ public:
     {
         log.push_back("DrawLayerPreview " + Title(w) + " " + std::to_string(layer)
                       + (&view == &w.view ? "" : " (another view)"));
-    }
-    void ResetKeyMode(CMangaEvent& input, TMDIChild& w) override
-    {
-        log.push_back("ResetKeyMode " + Title(w) + (&input == &w.input ? "" : " (another handler)"));
     }
 
     // The caption follows the page, so windows go by their object name.
@@ -109,6 +102,16 @@ public:
 
     Log* log;
     int32_t position = 0;
+};
+
+// Notes each frame a window's view composes (its handles are drawn once
+// per frame), under the window's name.
+class FrameLog : public CViewHooks {
+public:
+    FrameLog(Log& log, std::string name) : log(log), name(std::move(name)) {}
+    void DrawHandles(CMangaView&, CImage32&) override { log.push_back("ViewRedraw " + name); }
+    Log& log;
+    std::string name;
 };
 
 class RecordingCursor : public CursorBackend {
@@ -165,6 +168,8 @@ protected:
         window->view.SetDocument(&page);
         window->view.SetViewSize(200, 100);
         window->view.SetScrollBars(&barX, &barY);
+        frames.push_back(std::make_unique<FrameLog>(log, caption));
+        window->view.hooks = frames.back().get();
         return window;
     }
 
@@ -177,6 +182,7 @@ protected:
     RecordingBar barX{&log};
     RecordingBar barY{nullptr};
     test::FakeViewDocument page{1000, 800, false};
+    std::vector<std::unique_ptr<FrameLog>> frames;
     std::unique_ptr<TMainForm> main;
 };
 
@@ -187,7 +193,7 @@ const Log kEveryBitInOrder = {
     "ViewRedraw A", // 0x100
     // The view's own resize sets the bars' range before the rest of the
     // relayout.
-    "ScrollBars", "ViewResize", "ViewRedraw A", "NaviDrawView", // 0x200
+    "ScrollBars", "ViewRedraw A", "NaviDrawView", // 0x200
     "ScrollBars", // 0x200000
     "DrawLayerPreview A 5", // 0x400000
     "LayerScrollToActiveLayer", // 0x100000
@@ -211,8 +217,9 @@ const Log kEveryBitInOrder = {
 Log WithoutDocumentWindow(Log calls)
 {
     // The window's relayout asks the navigator for a repaint of its own.
-    if (auto resize = std::find(calls.begin(), calls.end(), "ViewResize"); resize != calls.end())
-        calls.erase(resize, resize + 3);
+    const Log relayout = {"ScrollBars", "ViewRedraw A", "NaviDrawView"};
+    if (auto at = std::search(calls.begin(), calls.end(), relayout.begin(), relayout.end()); at != calls.end())
+        calls.erase(at, at + 3);
     std::erase_if(calls, [](const std::string& c) {
         return c.ends_with(" A") || c.starts_with("DrawLayerPreview") || c == "ScrollBars"
             || c == "LayerScrollToActiveLayer";
@@ -236,7 +243,7 @@ TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
         {"every bit, no document", kEveryBit, false, WithoutDocumentWindow(kEveryBitInOrder)},
         {"document bits, no document", 0x100 | 0x200 | 0x100000 | 0x200000 | 0x400000, false, {}},
         {"layer panel, no document", 0x1, false, {"LayerRepaint", "LayerUpdateLayerControls"}},
-        {"layout before redraw is not asked", 0x200 | 0x100, true, {"ViewRedraw A", "ScrollBars", "ViewResize", "ViewRedraw A", "NaviDrawView"}},
+        {"layout before redraw is not asked", 0x200 | 0x100, true, {"ViewRedraw A", "ScrollBars", "ViewRedraw A", "NaviDrawView"}},
         {"tool options once per bit", 0x10000 | 0x80000, false,
          {"ControlDrawPreviews", "ToolbarRedraw", "ControlDrawPreviews"}},
     };
@@ -308,14 +315,19 @@ TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
     RelayoutDocumentPanels(*main);
     EXPECT_EQ(log, (Log{"NaviUpdateButtons"}));
 
-    OpenWindow("A");
+    TMDIChild* window = OpenWindow("A");
+    // A key the handler still holds, its release lost to a menu.
+    window->input.KeyDown(VK_SPACE);
+    ASSERT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove);
     log.clear();
     RefreshAfterCommand(*main);
-    EXPECT_EQ(log, (Log{"ResetKeyMode A", "ViewRedraw A", "NaviUpdateButtons"}));
+    EXPECT_EQ(log, (Log{"ViewRedraw A", "NaviUpdateButtons"}));
+    EXPECT_TRUE(window->input.IsKeyboardIdle());
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
     log.clear();
     RelayoutDocumentPanels(*main);
     EXPECT_EQ(log,
-        (Log{"ScrollBars", "ViewResize", "ViewRedraw A", "NaviDrawView", "NaviFormResize", "LayerFormResize",
+        (Log{"ScrollBars", "ViewRedraw A", "NaviDrawView", "NaviFormResize", "LayerFormResize",
             "ObjectFormResize"}));
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
+#include "image/CImage32.h"
 #include "platform/CTablet.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
@@ -26,6 +27,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -36,8 +40,8 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// The input handler's dispatch, the save road and the view as the window
-// calls them, written into one log.
+// The input handler's dispatch and the save road as the window calls them,
+// written into one log.
 class RecordingCalls : public WindowCalls {
 public:
     RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
@@ -57,27 +61,7 @@ public:
         log.push_back("double");
         return 0;
     }
-    RefreshFlags InputKeyDown(CMangaEvent&, TMDIChild&, int32_t key) override
-    {
-        log.push_back("key down " + std::to_string(key));
-        return 0;
-    }
-    RefreshFlags InputKeyUp(CMangaEvent&, TMDIChild&, int32_t key) override
-    {
-        log.push_back("key up " + std::to_string(key));
-        return 0;
-    }
     int8_t InputCursorId(const CMangaEvent&) override { return cursorId; }
-    RefreshFlags InputZoomInStep(CMangaEvent&, TMDIChild&) override
-    {
-        log.push_back("zoom in");
-        return 0;
-    }
-    RefreshFlags InputZoomOutStep(CMangaEvent&, TMDIChild&) override
-    {
-        log.push_back("zoom out");
-        return 0;
-    }
     bool SaveDocumentAsInOwnFolder(TMDIChild&) override
     {
         log.push_back("save as");
@@ -87,11 +71,6 @@ public:
     {
         log.push_back("save " + path + (addToRecent ? " recent" : ""));
         return saveResult;
-    }
-    void ViewRedraw(CMangaView&, TMDIChild&) override { log.push_back("redraw"); }
-    void ViewResize(CMangaView&, int32_t w, int32_t h) override
-    {
-        log.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
     }
 
     RefreshFlags Note(const char* what, uint8_t button, int32_t x, int32_t y)
@@ -201,6 +180,55 @@ protected:
                          Qt::NoScrollPhase, false));
     }
 
+    // The zoom step the view stands on.
+    static int ZoomStep(const TMDIChild& w)
+    {
+        int index = 0;
+        bool exact = false;
+        w.view.Info().FindZoomStep(w.view.Info().Zoom(), index, exact);
+        return index;
+    }
+    // What the canvas shows on screen.
+    static QImage Shown(TMDIChild& w) { return w.Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The page's rectangle on the canvas, from its corners.
+    static QRect PageOnCanvas(const TMDIChild& w)
+    {
+        const DPoint a = w.view.DocToScreen(0, 0);
+        const DPoint b = w.view.DocToScreen(w.engine->width, w.engine->height);
+        return QRect(QPoint(int(std::ceil(std::min(a.x, b.x))), int(std::ceil(std::min(a.y, b.y)))),
+            QPoint(int(std::floor(std::max(a.x, b.x))) - 1, int(std::floor(std::max(a.y, b.y))) - 1));
+    }
+    // The bounds of the white pixels below and right of the rulers; empty
+    // unless they fill their bounds.
+    static QRect WhiteRect(const QImage& image)
+    {
+        const QImage area = BelowRulers(image);
+        QRect bounds;
+        int count = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if (area.pixel(x, y) == qRgb(255, 255, 255)) {
+                    bounds |= QRect(x + 20, y + 20, 1, 1);
+                    ++count;
+                }
+        return count == bounds.width() * bounds.height() ? bounds : QRect();
+    }
+    static bool Near(const QRect& a, const QRect& b)
+    {
+        return !a.isEmpty() && std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2
+            && std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+    }
+    // The canvas without the two 20-pixel ruler bands.
+    static QImage BelowRulers(const QImage& image) { return image.copy(20, 20, image.width() - 20, image.height() - 20); }
+    static int CountColour(const QImage& image, QRgb colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == colour;
+        return count;
+    }
+
     test::ScratchFolder scratch;
     QString savedFolder;
     RecordingCalls calls;
@@ -233,6 +261,69 @@ TEST_F(TMDIChildTest, FileNewOpensAReadyWindowWithTheCleanPage)
     bool exact = false;
     big->view.Info().FindZoomStep(zoom, index, exact);
     EXPECT_TRUE(exact);
+}
+
+TEST_F(TMDIChildTest, NewPageShowsWhiteOnTheViewBackgroundAndZoomChangesIt)
+{
+    constexpr QRgb kWhite = qRgb(255, 255, 255);
+    constexpr QRgb kSurround = qRgb(0x70, 0x70, 0x70);
+    main->system->FitZoom = false;
+    // The page's layer is transparent: it shows as the paper white only
+    // without the checkerboard.
+    main->system->CheckerBG = false;
+    // Nor the grid, which the frames draw over the page.
+    main->system->grid.GridShow = false;
+    const bool savedView = main->system->NewView;
+    // NewView is the direct display.
+    for (const bool direct : {true, false}) {
+        main->system->NewView = direct;
+        TMDIChild* window = NewPage(160, 120, 350);
+        ASSERT_EQ(window->view.IsDirectDisplay(), direct);
+        QApplication::processEvents();
+
+        const QImage shown = Shown(*window);
+        if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+            shown.save(QString::fromUtf8(shots) + (direct ? "/new-page-direct.png" : "/new-page-classic.png"));
+        // The white below and right of the rulers is one solid rectangle,
+        // where the view puts the page (to two pixels: the displays round
+        // its fractional edges and sides their own ways).
+        const QRect page = WhiteRect(shown);
+        EXPECT_TRUE(Near(page, PageOnCanvas(*window))) << direct;
+        EXPECT_EQ(page.size(), QSize(160, 120)) << direct;
+        // Halfway between the page and the right and bottom edges lies the
+        // view's background.
+        const QPoint right((page.right() + shown.width()) / 2, page.center().y());
+        const QPoint below(page.center().x(), (page.bottom() + shown.height()) / 2);
+        EXPECT_EQ(shown.pixel(right), kSurround) << direct;
+        EXPECT_EQ(shown.pixel(below), kSurround) << direct;
+
+        // Each zoom step shows the page larger or smaller, still white.
+        window->ZoomInStep();
+        const QRect larger = WhiteRect(Shown(*window));
+        EXPECT_TRUE(Near(larger, PageOnCanvas(*window))) << direct;
+        EXPECT_GT(larger.width(), page.width()) << direct;
+        window->ZoomOutStep();
+        window->ZoomOutStep();
+        const QRect smaller = WhiteRect(Shown(*window));
+        EXPECT_TRUE(Near(smaller, PageOnCanvas(*window))) << direct;
+        EXPECT_LT(smaller.width(), page.width()) << direct;
+
+        // With the checkerboard the transparent page shows its light and
+        // dark squares, the light one at the page's top-left.
+        main->system->CheckerBG = true;
+        window->ZoomInStep();
+        const QImage checker = Shown(*window);
+        const QRect again = PageOnCanvas(*window);
+        EXPECT_EQ(checker.pixel(again.topLeft()), qRgb(0xf8, 0xf8, 0xf8)) << direct;
+        EXPECT_EQ(CountColour(checker.copy(again), qRgb(0xf8, 0xf8, 0xf8))
+                + CountColour(checker.copy(again), qRgb(0xe8, 0xe8, 0xe8)),
+            again.width() * again.height())
+            << direct;
+        EXPECT_EQ(CountColour(BelowRulers(checker), kWhite), 0) << direct;
+        main->system->CheckerBG = false;
+    }
+    main->system->NewView = savedView;
+    main->system->CheckerBG = true;
 }
 
 TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
@@ -317,7 +408,6 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
     Move(*window, {14, 24});
     Release(*window, Qt::LeftButton, {14, 24});
     Press(*window, Qt::BackButton, {15, 25});
-    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     EXPECT_EQ(calls.log, (Log{"down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23",
                              "move 0 14,24", "up 0 14,24", "down 0 15,25"}));
     EXPECT_EQ(window->pressX, 15);
@@ -344,7 +434,6 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
     report(TTabletEvent::Kind::Move, 31, 41);
     report(TTabletEvent::Kind::Release, 32, 42);
     report(TTabletEvent::Kind::EnterProximity, 0, 0);
-    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     EXPECT_EQ(calls.log, (Log{"down 0 30,40", "move 0 31,41", "up 0 32,42"}));
 }
 
@@ -379,26 +468,38 @@ TEST_F(TMDIChildTest, KeysAndWheelInTheFilterBoxReachTheWindow)
     // A held key repeats in Qt; the handler hears it once.
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QString(), true));
+    const int step = ZoomStep(*window);
     Wheel(window->CheckBoxFilter, -120);
-    EXPECT_EQ(calls.log, (Log{"key down 32", "key up 32", "key down 65", "zoom in"}));
+    // Space went down and up; A alone is held, once.
+    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown('A'));
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyLayerPick);
+    uint16_t key = 0;
+    bool down = true;
+    uint32_t time = 0;
+    window->input.keys.EventBack(1, key, down, time);
+    EXPECT_EQ(key, 32);
+    EXPECT_FALSE(down);
+    EXPECT_EQ(ZoomStep(*window), step + 1);
     // The box never saw the space bar as a click.
     EXPECT_TRUE(window->CheckBoxFilter->isChecked());
 }
 
 TEST_F(TMDIChildTest, WheelStepsEveryWholeNotchDownZoomsIn)
 {
+    main->system->FitZoom = false;
     TMDIChild* window = NewPage();
-    const std::pair<int, Log> cases[] = {
-        {-120, {"zoom in"}},
-        {120, {"zoom out"}},
-        {-60, {}},
-        {-60, {"zoom in"}},
-        {240, {"zoom out", "zoom out"}},
+    // Wheel turn and the zoom steps it moves (up is out).
+    const std::pair<int, int> cases[] = {
+        {-120, 1},
+        {120, -1},
+        {-60, 0},
+        {-60, 1},
+        {240, -2},
     };
-    for (const auto& [delta, expected] : cases) {
-        calls.log.clear();
+    for (const auto& [delta, steps] : cases) {
+        const int before = ZoomStep(*window);
         Wheel(window, delta);
-        EXPECT_EQ(calls.log, expected) << delta;
+        EXPECT_EQ(ZoomStep(*window), before + steps) << delta;
     }
 }
 
@@ -503,25 +604,39 @@ TEST_F(TMDIChildTest, ResizeLaysOutTheViewAreaUnlessBusy)
     const int w = window->Form->width() - window->ScrollBarY->width();
     const int h = window->Form->height() - window->ScrollBarX->height() - window->StatusBar->height();
     window->FormResize();
-    EXPECT_EQ(calls.log, (Log{"resize " + std::to_string(w) + " " + std::to_string(h), "redraw"}));
     // The direct display works on even sides.
     ASSERT_TRUE(window->view.IsDirectDisplay());
     EXPECT_EQ(window->view.GetWidth(), w + (w & 1));
     EXPECT_EQ(window->view.GetHeight(), h + (h & 1));
 
+    // A mark on the canvas that any frame would cover.
+    CImage32 red(8, 8);
+    red.Fill(0xffff0000);
+    const auto markSurvives = [&] {
+        window->Canvas->Blit(red, 0, 0, 0, 0, 8, 8);
+        window->FormResize();
+        window->RedrawDocument();
+        return Shown(*window).pixel(4, 4) == qRgb(255, 0, 0);
+    };
+    EXPECT_FALSE(markSurvives());
+
     window->engine->busy = true;
-    calls.log.clear();
-    window->FormResize();
-    window->RedrawDocument();
-    EXPECT_TRUE(calls.log.empty());
+    window->Form->resize(window->Form->width() - 40, window->Form->height());
+    EXPECT_EQ(window->view.GetWidth(), w + (w & 1));
+    EXPECT_TRUE(markSurvives());
+    window->engine->busy = false;
+
+    // Busy or not, the last frame can be shown again.
+    window->engine->busy = true;
+    window->PaintView();
+    EXPECT_NE(Shown(*window).pixel(4, 4), qRgb(255, 0, 0));
     window->engine->busy = false;
 
     // Without a page there is nothing to lay out or draw.
     window->AttachEngine(nullptr);
-    window->FormResize();
-    window->RedrawDocument();
+    EXPECT_TRUE(markSurvives());
     window->PaintView();
-    EXPECT_TRUE(calls.log.empty());
+    EXPECT_EQ(Shown(*window).pixel(4, 4), qRgb(255, 0, 0));
 }
 
 TEST_F(TMDIChildTest, UndoAndRedoWaitForTheButtonAndThePointList)

@@ -1,0 +1,65 @@
+#include "app/ApplicationHooks.h"
+
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "app/WindowCalls.h"
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+
+#include <QKeyEvent>
+#include <QWindowStateChangeEvent>
+
+namespace kiln {
+
+ApplicationHooks::ApplicationHooks(TMainForm& main)
+    : QObject(&main)
+    , m_main(main)
+{
+}
+
+bool ApplicationHooks::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowStateChange && watched == &m_main) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !m_main.isMinimized()) {
+            m_main.ReinitTablet();
+            if (TMDIChild* window = ActiveDocumentWindow(m_main))
+                window->input.Reset(true);
+        }
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    // Each key event passes the filter once for every widget it is offered
+    // to; the first (the focus widget) decides.
+    if (!watched->isWidgetType())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat())
+        return false;
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    if (!window)
+        return false;
+    const bool alt = key->key() == Qt::Key_Alt;
+    const bool space = key->key() == Qt::Key_Space;
+    WindowCalls& calls = GetWindowCalls();
+    if (type == QEvent::KeyPress) {
+        // The key table may not hold this very key yet.
+        const bool altHeld = alt || (key->modifiers() & Qt::AltModifier) || IsKeyDown(VK_MENU);
+        const bool spaceHeld = space || IsKeyDown(VK_SPACE);
+        if (!(alt || space) || !altHeld || !spaceHeld)
+            return false;
+        UpdatePanels(m_main, window->input.KeyDown(alt ? VK_MENU : VK_SPACE));
+        window->ApplyCursor(calls.InputCursorId(window->input));
+        return true;
+    }
+    if (!alt || GetTickMs() - window->altPressTime <= kLongAltMs)
+        return false;
+    UpdatePanels(m_main, window->input.KeyUp(VK_MENU));
+    window->ApplyCursor(calls.InputCursorId(window->input));
+    return true;
+}
+
+} // namespace kiln

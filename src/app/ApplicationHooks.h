@@ -1,0 +1,27 @@
+#pragma once
+#include <QObject>
+
+namespace kiln {
+
+class TMainForm;
+
+// The main window's look at every event before it is delivered: Alt and
+// Space held together are the view-rotation keys of the active document
+// (the menu bar would take them otherwise), and a long Alt press ends as a
+// key release of the document; a short Alt tap is left to the system. When
+// the application comes back from being minimised the tablet is opened
+// again and the active document's input handler starts afresh. Pen
+// reports reach the document through the tablet's own route.
+class ApplicationHooks : public QObject {
+public:
+    explicit ApplicationHooks(TMainForm& main);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Alt held longer than this is the document's, not the menu bar's.
+    static constexpr uint32_t kLongAltMs = 400;
+
+private:
+    TMainForm& m_main;
+};
+
+} // namespace kiln

@@ -1,0 +1,313 @@
+// What runs without a window message of its own: the main window's 50 ms
+// watch, 100 ms tablet and adaptive ants timers, the key actions they
+// poll, and the key forwarding every panel calls.
+#include "app/TMainForm.h"
+
+#include "app/FormTable.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/WindowCalls.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/EngineBusy.h"
+#include "engine/TMangaToolMode.h"
+#include "input/CMangaKeyState.h"
+#include "platform/CTablet.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/KeyState.h"
+#include "platform/ProgressWindow.h"
+#include "platform/qt/CBitmapWindow.h"
+#include "view/CMangaViewInfo.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+
+namespace kiln {
+
+namespace {
+
+constexpr uint32_t kKeyActionMs = 150;
+constexpr uint32_t kPanelToggleMs = 300;
+constexpr uint32_t kHistogramQuietMs = 5000;
+constexpr uint32_t kStatusClearMs = 10000;
+constexpr uint32_t kSelectionQuietMs = 5000;
+constexpr int32_t kAutoScrollStep = 40;
+
+// The ten panels Tab hides, in the order of their hide flags.
+constexpr const char* kTabPanels[TMainForm::kTabPanelCount] = {
+    "FormNavi", "FormLayer", "FormObject", "FormBrush", "FormBrushControl",
+    "FormColor", "FormPalette", "FormToolbar", "FormControl", "FormAlign",
+};
+
+// The panels whose activity counts as the program's own besides the main
+// and document windows.
+constexpr const char* kOwnPanels[] = {
+    "FormNavi", "FormLayer", "FormObject", "FormObjectFiller", "FormBrush",
+    "FormBrushControl", "FormToolbar", "FormAlign", "FormColor", "FormPalette",
+};
+
+QWidget* FormNamed(const TMainForm& main, const char* name)
+{
+    for (int i = 0; i < kFormCount; ++i)
+        if (std::strcmp(kFormTable[i].instanceName, name) == 0)
+            return main.forms[size_t(i)];
+    return nullptr;
+}
+
+// The wait cursor for the length of a scope.
+class WaitCursor {
+public:
+    WaitCursor() : m_saved(SetWaitCursor()) {}
+    ~WaitCursor() { RestoreCursor(m_saved); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    SavedCursor m_saved;
+};
+
+// The window change of the watch timer: the panels follow the document
+// now active, or its absence.
+void FollowActiveWindow(TMainForm& main, TMDIChild* window)
+{
+    const WaitCursor wait;
+    WindowCalls& calls = GetWindowCalls();
+    if (window) {
+        window->activationTime = GetTickMs();
+        window->input.Reset(true);
+        window->FormResize();
+        // TODO: TFormDither::ApplyStyle(0) for the window's engine, and the
+        // layer panel's tab page without a window, once those panels exist.
+    }
+    calls.NaviFormResize();
+    calls.LayerFormResize();
+    calls.LayerUpdateLayerControls();
+    calls.LayerUpdateMemoryStatus();
+    calls.ObjectFormResize();
+    calls.ObjectSetStatusText(std::string());
+    calls.ToolbarRedraw();
+    calls.ControlDrawPreviews();
+    calls.AlignApplySnapMode();
+    calls.BrushRepaint();
+    calls.BrushControlShowBrushSize();
+    main.SetStatusText(0, QString());
+    main.SetStatusText(1, QString());
+}
+
+} // namespace
+
+bool TMainForm::IsOwnWindowActive() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return false;
+    if (active == this)
+        return true;
+    for (const char* name : kOwnPanels)
+        if (active == FormNamed(*this, name))
+            return true;
+    return false;
+}
+
+void TMainForm::TimerWatchTimer()
+{
+    WindowCalls& calls = GetWindowCalls();
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    const bool ownActive = IsOwnWindowActive();
+    if (ownActive && !window && GetTickMs() - keyActionTime >= kKeyActionMs)
+        calls.ProcessShortcutActions();
+    if (window) {
+        if (!window->ready || !window->engine || window->engine->busy)
+            return;
+        UpdatePanels(*this, window->input.TimerPoll());
+    }
+    if (ownActive) {
+        if (IsKeyDown(VK_TAB) && !IsKeyDown(VK_CONTROL))
+            TogglePanels();
+        if (IsKeyDown(VK_INSERT)) {
+            if (IsKeyDown(VK_SHIFT))
+                KeyPastePattern();
+            else
+                KeyFill();
+        }
+        if (IsKeyDown(VK_DELETE))
+            KeyClear();
+    }
+    if (watchedWindow != window) {
+        FollowActiveWindow(*this, window);
+        watchedWindow = window;
+    }
+    if (!window)
+        return;
+    CMangaEngine& engine = *window->engine;
+    CMangaLayer* layer = engine.GetActiveLayer();
+    if (!layer)
+        return;
+    const uint32_t age = GetTickMs() - layer->GetChangeTime();
+    const bool held = window->input.buttonHeld;
+    const bool quiet = !IsEngineBusy() && !held;
+    if (age > kHistogramQuietMs && layer->IsChanged() && quiet) {
+        const WaitCursor wait;
+        const uint32_t start = GetTickMs();
+        layer->UpdateHistogram();
+        const uint32_t ms = GetTickMs() - start;
+        calls.LayerUpdateMemoryStatus();
+        calls.LayerRepaint();
+        calls.ObjectRepaint();
+        if (layer->kind == TLayerKind::Bits8 || layer->kind == TLayerKind::Bits32)
+            calls.ObjectSetStatusText("Histogram updated (" + std::to_string(ms) + " [ms])");
+    }
+    if (age > kStatusClearMs && !layer->IsChanged() && !held)
+        calls.ObjectSetStatusText(std::string());
+    // TODO: the navigator's thumbnail rebuild (TFormNavi::RebuildThumbnail)
+    // after 1 s (3 s on a vector layer) without changes.
+    CMangaSelect* selection = engine.GetActiveSelection();
+    if (!selection)
+        return;
+    if (GetTickMs() - selection->GetChangeTime() > kSelectionQuietMs && selection->IsChanged() && quiet) {
+        const WaitCursor wait;
+        selection->SetChanged(false);
+        calls.LayerUpdateMemoryStatus();
+    }
+}
+
+void TMainForm::TogglePanels()
+{
+    const uint32_t now = GetTickMs();
+    if (now - panelToggleTime < kPanelToggleMs)
+        return;
+    const WaitCursor wait;
+    for (int i = 0; i < kTabPanelCount; ++i) {
+        QWidget* panel = FormNamed(*this, kTabPanels[i]);
+        if (!panel)
+            continue;
+        if (panelsShown) {
+            panelHidden[size_t(i)] = hidePanel[size_t(i)] && panel->isVisible();
+            if (panelHidden[size_t(i)])
+                panel->hide();
+        } else if (panelHidden[size_t(i)]) {
+            // TODO: each panel's own visible setting once the panels keep one.
+            panel->show();
+            panelHidden[size_t(i)] = false;
+        }
+    }
+    activateWindow();
+    raise();
+    panelsShown = !panelsShown;
+    panelToggleTime = now;
+}
+
+void TMainForm::KeyFill()
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
+        return;
+    const WaitCursor wait;
+    UpdatePanels(*this, GetWindowCalls().EditFillSelectedFore(*window));
+    keyActionTime = GetTickMs();
+}
+
+void TMainForm::KeyPastePattern()
+{
+    if (!ActiveDocumentWindow(*this) || GetTickMs() - keyActionTime < kKeyActionMs)
+        return;
+    GetWindowCalls().BrushPastePattern();
+    keyActionTime = GetTickMs();
+}
+
+void TMainForm::KeyClear()
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
+        return;
+    const WaitCursor wait;
+    const CMangaLayer* layer = window->engine ? window->engine->GetActiveLayer() : nullptr;
+    if (layer && layer->IsVector())
+        GetWindowCalls().ObjectDeleteSelected();
+    else
+        UpdatePanels(*this, GetWindowCalls().EditClearSelected(*window));
+    keyActionTime = GetTickMs();
+}
+
+void TMainForm::TimerTabletTimer()
+{
+    // TODO: the panels' hover clean-up (brush, brush control, palette,
+    // layer, object, tool) once they exist.
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window || !window->engine)
+        return;
+    window->TrackPointerInside();
+    const CMangaEvent& input = window->input;
+    const TMangaToolMode* tool = input.toolMode;
+    if (!tool || window->IsTransformOpen() || window->pointerInside)
+        return;
+    const bool dragShape = tool->IsDragShape() && input.buttonHeld && input.KeyState().IsModifierOnly();
+    const bool clickShape = tool->IsClickShape() && input.IsKeyboardIdle() && !input.clickPoints.empty();
+    if (!dragShape && !clickShape)
+        return;
+    // The view follows a shape drawn out of it, 40 screen pixels a tick.
+    const QPoint p = window->Canvas->mapFromGlobal(QCursor::pos());
+    const int32_t dx = p.x() <= 0 ? -kAutoScrollStep : p.x() >= window->Canvas->width() ? kAutoScrollStep : 0;
+    const int32_t dy = p.y() <= 0 ? -kAutoScrollStep : p.y() >= window->Canvas->height() ? kAutoScrollStep : 0;
+    window->view.Info().ScrollByScreenDelta(-dx, -dy);
+    window->view.UpdateLayout(true, false, -1);
+    window->view.Redraw(window->ViewWindow(), true, false, false);
+    GetWindowCalls().NaviDrawView();
+}
+
+void TMainForm::TimerAntTimer()
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window || !window->engine)
+        return;
+    CMangaEvent& input = window->input;
+    const ProgressWindow* progress = GetProgressWindow();
+    if (input.strokeStarted || window->engine->busy || input.IsPanningView() || input.IsRotatingView()
+        || (progress && progress->IsProgressVisible()))
+        return;
+    const uint32_t start = GetTickMs();
+    const auto x = static_cast<int32_t>(std::floor(input.SelectionMoveX() + 0.5));
+    const auto y = static_cast<int32_t>(std::floor(input.SelectionMoveY() + 0.5));
+    window->view.DrawAnts(window->ViewWindow(), static_cast<uint8_t>(antPhase), x, y, input.movingSelection,
+        GetWindowCalls().LayerIsPagePreviewShown());
+    ++antPhase;
+    // Slow ants draw less often.
+    const uint32_t ms = GetTickMs() - start;
+    const int interval = ms <= 100 ? 200 : ms <= 200 ? 500 : ms <= 300 ? 1000 : 1500;
+    if (TimerAnt->interval() != interval)
+        TimerAnt->setInterval(interval);
+}
+
+// TODO: the delayed desktop capture, with its menu command.
+void TMainForm::TimerCaptureTimer() { }
+
+void TMainForm::ForwardKeyDown(int key)
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    WindowCalls& calls = GetWindowCalls();
+    if (!window || calls.LayerIsPagePreviewShown())
+        return;
+    UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
+    window->ApplyCursor(calls.InputCursorId(window->input));
+    window->UpdateStatusBar();
+    calls.ProcessShortcutActions();
+}
+
+void TMainForm::ForwardKeyUp(int key)
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    WindowCalls& calls = GetWindowCalls();
+    if (!window || calls.LayerIsPagePreviewShown())
+        return;
+    UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
+    window->ApplyCursor(calls.InputCursorId(window->input));
+    window->UpdateStatusBar();
+    calls.NaviUpdateButtons();
+}
+
+} // namespace kiln

@@ -1,0 +1,283 @@
+// Key presses and releases of the input handler: the key mode they give,
+// the view and undo shortcuts, and the end of the view drags they steer.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/TMangaToolMode.h"
+#include "engine/UndoRedo.h"
+#include "input/CMangaKeyState.h"
+#include "input/IShortcutKeys.h"
+#include "platform/Cursor.h"
+#include "platform/KeyState.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+#include "view/CViewHooks.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr uint8_t kStampSub = 2;
+constexpr RefreshFlags kZoomRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
+// A Nonconvert tap shorter than this resets the view rotation.
+constexpr uint32_t kRotationTapMs = 200;
+
+// Shortcut actions the handler runs itself.
+enum ShortcutAction : int {
+    kViewRotRight90 = 35,
+    kViewRotLeft90 = 36,
+    kViewRotRight15 = 37,
+    kViewRotLeft15 = 38,
+    kViewRotReset = 39,
+    kViewRotMirror = 40,
+    kViewZoomIn = 41,
+    kViewZoomOut = 42,
+    kUndo = 51,
+    kRedo = 52,
+};
+
+// The wait cursor for the length of a scope.
+class WaitCursor {
+public:
+    WaitCursor() : m_saved(SetWaitCursor()) {}
+    ~WaitCursor() { RestoreCursor(m_saved); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    SavedCursor m_saved;
+};
+
+// An undo step shown through the handler's view and window.
+class ViewUndoDisplay final : public IUndoDisplay {
+public:
+    ViewUndoDisplay(CMangaView& view, CViewWindow* window) : m_view(view), m_window(window) {}
+    void Layout(int32_t layer) override { m_view.UpdateLayout(true, false, layer); }
+    void Redraw() override { m_view.Redraw(m_window, true, false, false); }
+    void RedrawRect(int32_t x, int32_t y, int32_t w, int32_t h) override { m_view.RedrawRect(m_window, x, y, w, h); }
+    void CenterOnCanvas() override { m_view.CenterOnCanvas(); }
+
+private:
+    CMangaView& m_view;
+    CViewWindow* m_window;
+};
+
+} // namespace
+
+bool CMangaEvent::IsShortcutHeld(int action) const
+{
+    return shortcuts && shortcuts->IsShortcutPressed(action);
+}
+
+bool CMangaEvent::InFreeTransform() const
+{
+    return view && view->hooks && view->hooks->TransformPreviewOn(*view);
+}
+
+uint8_t CMangaEvent::UpdateKeyMode()
+{
+    const bool stampTool = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub;
+    const uint8_t mode = KeyModeFor(*keyState, stampTool, view && view->pointerInside);
+    if (mode == keyMode)
+        return mode;
+    const bool leavingHandDrag
+        = (keyMode == kKeyHandMove || keyMode == kKeyHandRotate) && buttonHeld && view;
+    if (leavingHandDrag) {
+        // The drag ran on quick frames; the relayout and frame are slow.
+        const WaitCursor wait;
+        SetKeyMode(mode, int32_t(lastScreen.x), int32_t(lastScreen.y));
+    } else {
+        SetKeyMode(mode, int32_t(lastScreen.x), int32_t(lastScreen.y));
+    }
+    return keyMode;
+}
+
+uint8_t CMangaEvent::ResetKeyMode()
+{
+    keys.Clear();
+    return UpdateKeyMode();
+}
+
+bool CMangaEvent::NoMoveDrag() const
+{
+    return !movingLayer && !movingSelection && !rotatingLayer && !selectionMoveDrag;
+}
+
+bool CMangaEvent::IsPanningView() const
+{
+    if (!NoMoveDrag() || (toolMode && toolMode->IsRotateView()))
+        return false;
+    return (panKeyActive && keyMode == kKeyHandMove && buttonHeld)
+        || (toolMode && toolMode->IsHand() && buttonHeld && !InFreeTransform());
+}
+
+bool CMangaEvent::IsRotatingView() const
+{
+    if (!NoMoveDrag() || (toolMode && toolMode->IsHand()))
+        return false;
+    return (rotateKeyActive && keyMode == kKeyHandRotate && buttonHeld)
+        || (toolMode && toolMode->IsRotateView() && buttonHeld && !InFreeTransform());
+}
+
+void CMangaEvent::EndViewDrag()
+{
+    if (!view)
+        return;
+    const WaitCursor wait;
+    view->Info().SnapOffset();
+    if (!view->IsDirectDisplay())
+        view->UpdateLayout(true, false, -1);
+    view->Redraw(window, true, false, false);
+    view->InvalidateMarginBuffer();
+    viewDragStarted = false;
+}
+
+RefreshFlags CMangaEvent::RotateViewStep(uint8_t direction, int step)
+{
+    if (!view || step <= 0)
+        return 0;
+    const WaitCursor wait;
+    CMangaViewInfo& info = view->Info();
+    const int current = static_cast<int>(std::trunc(info.Rotation() * 180.0 / std::numbers::pi));
+    const int rest = current % step;
+    if (info.IsMirrored())
+        direction = direction ? 0 : 1;
+    const int next = direction == 1 ? current - (rest != 0 ? rest : step) : current + step - rest;
+    view->SetRotation(window, next * std::numbers::pi / 180.0, true, true);
+    view->UpdateScrollRange();
+    return RefreshNavigator;
+}
+
+RefreshFlags CMangaEvent::KeyDown(uint16_t key)
+{
+    // A key already down is the keyboard's repeat.
+    if (!keys.KeyDown(key))
+        return 0;
+    UpdateKeyMode();
+    // TODO: the script brush's base-point crosshair under Ctrl, and the
+    // position and key-mode status texts, once those operations exist.
+    RefreshFlags flags = 0;
+    if (view) {
+        const auto zoom = [&](bool in) {
+            const WaitCursor wait;
+            if (in)
+                view->ZoomIn(window);
+            else
+                view->ZoomOut(window);
+            flags |= kZoomRefresh;
+        };
+        if (IsShortcutHeld(kViewZoomIn))
+            zoom(true);
+        if (IsShortcutHeld(kViewZoomOut))
+            zoom(false);
+        if (keyState->IsZoomInKeyDown())
+            zoom(true);
+        if (keyState->IsZoomOutKeyDown())
+            zoom(false);
+        if (keyState->IsEscapeDown()) {
+            // TODO: Esc during snap-guide placing restores the curve guide
+            // from its saved points, once the snap record is the document's.
+            std::vector<CVector2<double>>().swap(clickPoints);
+            std::vector<CVector2<double>>().swap(clickScreenPoints);
+            view->Redraw(window, true, false, false);
+        }
+        constexpr struct {
+            int action;
+            uint8_t direction;
+            int step;
+        } kRotations[] = {
+            {kViewRotRight90, 1, 90},
+            {kViewRotLeft90, 0, 90},
+            {kViewRotRight15, 1, 15},
+            {kViewRotLeft15, 0, 15},
+        };
+        for (const auto& r : kRotations)
+            if (IsShortcutHeld(r.action))
+                flags |= RotateViewStep(r.direction, r.step);
+        if (IsShortcutHeld(kViewRotReset)) {
+            const WaitCursor wait;
+            viewDragStarted = false;
+            view->ResetRotation(window);
+            view->UpdateScrollRange();
+            flags |= RefreshNavigator;
+        }
+        if (IsShortcutHeld(kViewRotMirror)) {
+            const WaitCursor wait;
+            viewDragStarted = false;
+            view->InvalidateMarginBuffer();
+            view->FlipHorizontal(window);
+            view->UpdateScrollRange();
+            flags |= RefreshNavigator;
+        }
+        CMangaEngine* engine = Engine();
+        for (const int mode : {0, 1}) {
+            if (engine && undo && IsShortcutHeld(mode == 0 ? kUndo : kRedo)) {
+                const WaitCursor wait;
+                ViewUndoDisplay display(*view, window);
+                flags |= ExecuteUndoRedo(mode, *engine, *undo, display);
+            }
+        }
+        // The first Space of a pan shows a quick frame from the scroll
+        // cache; the drag's end brings the full one.
+        if (IsKeyDown(VK_SPACE) && !viewDragStarted) {
+            const WaitCursor wait;
+            view->Redraw(window, true, true, true);
+            viewDragStarted = true;
+        }
+    }
+    if (strokeStarted)
+        keyDuringStroke = true;
+    // TODO: the straight-line preview of key mode 10 and the radial snap
+    // guide's redraw, once they exist.
+    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || InFreeTransform() || anchor.movingObject))
+        view->Redraw(window, true, false, false);
+    return flags;
+}
+
+RefreshFlags CMangaEvent::KeyUp(uint16_t key)
+{
+    // TODO: the script brush's crosshair goes with the release.
+    if (!keys.KeyUp(key))
+        return 0;
+    RefreshFlags flags = 0;
+    hintText.clear();
+    // TODO: the kept 8-bit stroke buffers are emptied here once the stroke
+    // code keeps them between strokes.
+    uint32_t held = 0;
+    if (view && keys.IsKeyTap(VK_NONCONVERT, held) && held < kRotationTapMs) {
+        view->SetRotation(window, 0.0, true, true);
+        view->UpdateScrollRange();
+        flags |= RefreshNavigator;
+    }
+    if (viewDragStarted && !IsKeyDown(VK_SPACE))
+        EndViewDrag();
+    if (keyMode == kKeyHandRotate)
+        EndViewDrag();
+    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || InFreeTransform() || anchor.movingObject))
+        view->Redraw(window, true, false, false);
+    UpdateKeyMode();
+    // A release lost to another window would keep a key held here.
+    if (NoListedKeyDown())
+        ResetKeyMode();
+    if (view)
+        view->BlitToWindow(window);
+    return flags;
+}
+
+RefreshFlags CMangaEvent::TimerPoll()
+{
+    return 0;
+}
+
+bool CMangaEvent::IsPointerOnCanvas() const
+{
+    const CMangaEngine* engine = Engine();
+    return engine && cursorDoc.x >= 0 && cursorDoc.x < engine->width && cursorDoc.y >= 0
+        && cursorDoc.y < engine->height;
+}
+
+} // namespace kiln

@@ -1,0 +1,72 @@
+// The pen tablet's reports as the live stroke's samples: which source feeds
+// the stroke is UsesMouseSamples' choice; here a report becomes a sample
+// with the pen's pressure and angles, and the pen's lift ends the stroke.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+
+#include "brush/CBrushStroke.h"
+#include "engine/CMangaControl.h"
+#include "platform/CTablet.h"
+#include "platform/Clock.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+
+namespace kiln {
+
+namespace {
+
+// Packets this close to the last one at low zoom are the pen's jitter.
+constexpr double kJitterPixels = 3.0;
+constexpr double kJitterZoomBelow = 2.0;
+
+} // namespace
+
+RefreshFlags CMangaEvent::TabletMessage(const TTabletEvent& report, double x, double y, bool& handled)
+{
+    if (!tablet || !tablet->open)
+        return 0;
+    handled = tablet->HandleMessage(report);
+    return handled ? AddTabletSample(x, y) : 0;
+}
+
+RefreshFlags CMangaEvent::AddTabletSample(double x, double y)
+{
+    if (!tablet || !view || UsesMouseSamples() || InFreeTransform())
+        return 0;
+    const CBrushStroke& stroke = control->stroke;
+    const double pressure = tablet->pressure;
+    double q = stroke.points.empty() ? 0.0 : pressure;
+    if (!control->brushPressure)
+        q = 1.0;
+    if (stroke.points.size() >= 2 && std::hypot(x - prevSample1.x, y - prevSample1.y) <= kJitterPixels
+        && view->Info().Zoom() < kJitterZoomBelow) {
+        x = (x + prevSample1.x + prevSample2.x) / 3.0;
+        y = (y + prevSample1.y + prevSample2.y) / 3.0;
+    }
+    prevSample2 = prevSample1;
+    prevSample1 = {x, y};
+
+    TStrokePoint sample;
+    sample.pressure = q;
+    sample.azimuth = tablet->azimuth;
+    sample.altitude = tablet->altitude;
+    sample.twist = tablet->twist;
+    sample.time = GetTickMs();
+    if (pressure == 0.0) {
+        if (stroke.points.empty())
+            return 0;
+        // EndStroke takes its point in window pixels, as the mouse release
+        // gives it, and converts it itself.
+        sample.x = x;
+        sample.y = y;
+        return EndStroke(sample);
+    }
+    const DPoint doc = view->ScreenToDoc(x, y);
+    sample.x = doc.x;
+    sample.y = doc.y;
+    ContinueStroke(sample, false);
+    return 0;
+}
+
+} // namespace kiln

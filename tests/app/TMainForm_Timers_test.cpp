@@ -1,0 +1,225 @@
+#include "app/ApplicationHooks.h"
+#include "app/FormTable.h"
+#include "app/NewDocument.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "app/WindowCalls.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+#include "platform/qt/CBitmapWindow.h"
+
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t g_step = 0;
+// The fake clock: each reading moves it on by g_step.
+uint32_t FakeNow()
+{
+    const uint32_t now = g_now;
+    g_now += g_step;
+    return now;
+}
+
+class CountingCalls : public WindowCalls {
+public:
+    RefreshFlags EditClearSelected(TMDIChild&) override
+    {
+        ++clears;
+        return 0;
+    }
+    void ObjectDeleteSelected() override { ++deletes; }
+    RefreshFlags EditFillSelectedFore(TMDIChild&) override
+    {
+        ++fills;
+        return 0;
+    }
+    int clears = 0;
+    int deletes = 0;
+    int fills = 0;
+};
+
+class TimersTest : public test::QtTestSuite {
+protected:
+    void SetUp() override
+    {
+        savedFolder = QDir::currentPath();
+        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
+        std::filesystem::create_directories(scratch / "bin");
+        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main->show();
+        SetWindowCalls(&calls);
+        SetTickSource(FakeNow);
+        g_step = 0;
+        ClearKeyState();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        SetWindowCalls(nullptr);
+        SetTickSource(nullptr);
+        ClearKeyState();
+        QDir::setCurrent(savedFolder);
+    }
+    TMDIChild* NewPage()
+    {
+        EXPECT_TRUE(NewDocumentWithPresets(main->system, 200, 150, 350, 2, -1));
+        return ActiveDocumentWindow(*main);
+    }
+    int FormIndex(const char* name) const
+    {
+        for (int i = 0; i < kFormCount; ++i)
+            if (std::string(kFormTable[i].instanceName) == name)
+                return i;
+        return -1;
+    }
+
+    test::ScratchFolder scratch;
+    QString savedFolder;
+    CountingCalls calls;
+    std::unique_ptr<TMainForm> main;
+};
+
+TEST_F(TimersTest, AntIntervalFollowsTheTimeTheAntsTook)
+{
+    NewPage();
+    struct Case {
+        uint32_t ms;
+        int interval;
+    } cases[] = {{100, 200}, {150, 500}, {200, 500}, {250, 1000}, {300, 1000}, {301, 1500}, {0, 200}};
+    for (const Case& c : cases) {
+        // The timer reads the clock before and after drawing.
+        g_step = c.ms;
+        main->TimerAntTimer();
+        g_step = 0;
+        EXPECT_EQ(main->TimerAnt->interval(), c.interval) << c.ms;
+    }
+}
+
+TEST_F(TimersTest, TabHidesTheFlaggedPanelsAndTheNextTabShowsThemAgain)
+{
+    QWidget brush, layer;
+    main->forms[size_t(FormIndex("FormBrush"))] = &brush;
+    main->forms[size_t(FormIndex("FormLayer"))] = &layer;
+    brush.show();
+    layer.show();
+    main->hidePanel.fill(false);
+    main->hidePanel[3] = true; // brush
+    main->TogglePanels();
+    EXPECT_FALSE(brush.isVisible());
+    EXPECT_TRUE(layer.isVisible());
+    EXPECT_FALSE(main->panelsShown);
+    // A second press within 300 ms is the same press.
+    g_now += 299;
+    main->TogglePanels();
+    EXPECT_FALSE(brush.isVisible());
+    g_now += 1;
+    main->TogglePanels();
+    EXPECT_TRUE(brush.isVisible());
+    EXPECT_TRUE(main->panelsShown);
+    main->forms[size_t(FormIndex("FormBrush"))] = nullptr;
+    main->forms[size_t(FormIndex("FormLayer"))] = nullptr;
+}
+
+TEST_F(TimersTest, KeyActionsRepeatAtMostEvery150Ms)
+{
+    TMDIChild* window = NewPage();
+    const std::pair<uint32_t, int> steps[] = {{0, 1}, {50, 1}, {149, 1}, {150, 2}, {300, 3}};
+    const uint32_t start = g_now;
+    for (const auto& [at, clears] : steps) {
+        g_now = start + at;
+        main->KeyClear();
+        EXPECT_EQ(calls.clears, clears) << at;
+    }
+    // The throttle is shared with the fill.
+    main->KeyFill();
+    EXPECT_EQ(calls.fills, 0);
+    // On a vector layer the selected objects go instead.
+    g_now += 150;
+    window->engine->GetActiveLayer()->kind = TLayerKind::Vector;
+    main->KeyClear();
+    EXPECT_EQ(calls.deletes, 1);
+    EXPECT_EQ(calls.clears, 3);
+}
+
+TEST_F(TimersTest, AWindowChangeResetsTheNewHandlersKeysOnce)
+{
+    TMDIChild* window = NewPage();
+    main->TimerWatchTimer();
+    window->input.KeyDown(VK_SPACE);
+    ASSERT_FALSE(window->input.IsKeyboardIdle());
+    // The same window on the next tick: nothing is reset.
+    main->TimerWatchTimer();
+    EXPECT_FALSE(window->input.IsKeyboardIdle());
+
+    TMDIChild* second = NewPage();
+    second->input.KeyDown(VK_SPACE);
+    g_now += 1234;
+    main->TimerWatchTimer();
+    EXPECT_TRUE(second->input.IsKeyboardIdle());
+    EXPECT_EQ(second->input.keyMode, CMangaEvent::kKeyNone);
+    EXPECT_EQ(second->activationTime, g_now);
+}
+
+TEST_F(TimersTest, ForwardedKeysReachTheActiveDocument)
+{
+    main->ForwardKeyDown(VK_SPACE); // no document: nothing to do
+    TMDIChild* window = NewPage();
+    main->ForwardKeyDown(VK_SPACE);
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove);
+    main->ForwardKeyUp(VK_SPACE);
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
+}
+
+TEST_F(TimersTest, AltWithSpaceAndALongAltBelongToTheDocument)
+{
+    TMDIChild* window = NewPage();
+    ApplicationHooks hooks(*main);
+    const auto offer = [&](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        return hooks.eventFilter(window->Canvas, &event);
+    };
+    // Alt alone goes its usual way (the window hands it on itself).
+    EXPECT_FALSE(offer(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+    SetKeyDown(VK_MENU, true);
+    window->input.KeyDown(VK_MENU);
+    window->altPressTime = g_now;
+    // Space with Alt held: the view-rotation keys, kept from the menu bar.
+    EXPECT_TRUE(offer(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier));
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyHandRotate);
+    SetKeyDown(VK_SPACE, false);
+    window->input.KeyUp(VK_SPACE);
+
+    // Released after half a second: the document's release.
+    g_now += 500;
+    SetKeyDown(VK_MENU, false);
+    EXPECT_TRUE(offer(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+    EXPECT_TRUE(window->input.IsKeyboardIdle());
+
+    // A short tap is left to the system.
+    window->input.KeyDown(VK_MENU);
+    window->altPressTime = g_now;
+    g_now += ApplicationHooks::kLongAltMs;
+    EXPECT_FALSE(offer(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+    EXPECT_FALSE(window->input.IsKeyboardIdle());
+}
+
+} // namespace
+} // namespace kiln

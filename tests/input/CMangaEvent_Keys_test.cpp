@@ -1,0 +1,263 @@
+#include "input/CMangaEvent.h"
+
+#include "engine/TMangaToolMode.h"
+#include "input/IShortcutKeys.h"
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+#include "view/CViewWindow.h"
+#include "view/FakeViewDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <set>
+
+namespace kiln {
+namespace {
+
+uint32_t g_now = 1000;
+uint32_t FakeNow() { return g_now; }
+
+class FrameCounter : public CViewWindow {
+public:
+    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++frames; }
+    void SetPixel(int32_t, int32_t, uint32_t) override {}
+    int frames = 0;
+};
+
+// Shortcut actions held while listed.
+class HeldShortcuts : public IShortcutKeys {
+public:
+    bool IsShortcutPressed(int action) const override { return held.count(action) != 0; }
+    std::set<int> held;
+};
+
+class KeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearKeyState();
+        SetTickSource(FakeNow);
+        view.SetDocument(&page);
+        view.SetViewSize(400, 300);
+        handler.Attach(&view, &tool, nullptr, nullptr, nullptr, nullptr);
+        handler.window = &window;
+        handler.shortcuts = &shortcuts;
+    }
+    void TearDown() override
+    {
+        SetTickSource(nullptr);
+        ClearKeyState();
+    }
+    // A key as the window hands it on: the key table follows the key.
+    RefreshFlags Down(uint16_t key)
+    {
+        SetKeyDown(key, true);
+        return handler.KeyDown(key);
+    }
+    RefreshFlags Up(uint16_t key)
+    {
+        SetKeyDown(key, false);
+        return handler.KeyUp(key);
+    }
+    double Degrees() const { return view.Info().Rotation() * 180.0 / std::numbers::pi; }
+    void SetDegrees(double d) { view.Info().SetRotation(d * std::numbers::pi / 180.0); }
+
+    test::FakeViewDocument page {1000, 800, false};
+    CMangaView view;
+    TMangaToolMode tool;
+    FrameCounter window;
+    HeldShortcuts shortcuts;
+    CMangaEvent handler;
+};
+
+TEST_F(KeysTest, RotationStepsLandOnTheNextMultipleBeyondTheAngle)
+{
+    struct Case {
+        double from;
+        uint8_t direction;
+        int step;
+        bool mirrored;
+        double expected;
+    } cases[] = {
+        {0, 0, 90, false, 90},
+        {0, 1, 90, false, 270}, // -90, which the view keeps as 270
+        {100, 0, 90, false, 180},
+        {100, 1, 90, false, 90},
+        {90, 1, 90, false, 0},
+        {100, 0, 15, false, 105},
+        {100, 1, 15, false, 90},
+        {0, 1, 90, true, 90}, // mirrored turns the other way
+    };
+    for (const Case& c : cases) {
+        view.Info().SetMirror(c.mirrored ? -1.0 : 1.0, 1.0);
+        SetDegrees(c.from);
+        EXPECT_EQ(handler.RotateViewStep(c.direction, c.step), RefreshNavigator);
+        EXPECT_NEAR(std::fmod(Degrees() + 360.0, 360.0), c.expected, 1e-9)
+            << c.from << " " << int(c.direction) << " " << c.step << " " << c.mirrored;
+    }
+}
+
+TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
+{
+    handler.lastScreen = {40, 50};
+    Down(VK_SPACE);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
+    EXPECT_TRUE(handler.panKeyActive);
+    EXPECT_EQ(handler.keyDragAnchorX, 40);
+    EXPECT_EQ(handler.keyDragAnchorY, 50);
+    // One quick frame for the first press.
+    EXPECT_TRUE(handler.viewDragStarted);
+    EXPECT_EQ(window.frames, 1);
+    EXPECT_FALSE(handler.IsPanningView());
+    handler.buttonHeld = true;
+    EXPECT_TRUE(handler.IsPanningView());
+    EXPECT_FALSE(handler.IsRotatingView());
+    // A move drag running beside it wins.
+    handler.movingLayer = true;
+    EXPECT_FALSE(handler.IsPanningView());
+    handler.movingLayer = false;
+
+    // Released mid-drag: the full frame comes and the pan stops.
+    const int before = window.frames;
+    Up(VK_SPACE);
+    EXPECT_FALSE(handler.viewDragStarted);
+    EXPECT_GT(window.frames, before);
+    EXPECT_FALSE(handler.panKeyActive);
+    EXPECT_FALSE(handler.IsPanningView());
+
+    // Space again re-arms from where the pointer is now.
+    handler.lastScreen = {70, 80};
+    Down(VK_SPACE);
+    EXPECT_TRUE(handler.IsPanningView());
+    EXPECT_EQ(handler.keyDragAnchorX, 70);
+    EXPECT_EQ(handler.keyDragAnchorY, 80);
+}
+
+TEST_F(KeysTest, HandAndRotateToolsDragTheViewWithoutKeys)
+{
+    handler.buttonHeld = true;
+    tool.kind = TMangaToolMode::kView;
+    tool.viewMode = 0; // hand
+    EXPECT_TRUE(handler.IsPanningView());
+    EXPECT_FALSE(handler.IsRotatingView());
+    tool.viewMode = 1; // rotate view
+    EXPECT_FALSE(handler.IsPanningView());
+    EXPECT_TRUE(handler.IsRotatingView());
+    handler.buttonHeld = false;
+    EXPECT_FALSE(handler.IsRotatingView());
+}
+
+TEST_F(KeysTest, AQuickNonconvertTapResetsTheRotation)
+{
+    struct Case {
+        uint32_t heldMs;
+        bool resets;
+    } cases[] = {{199, true}, {200, false}, {600, false}};
+    for (const Case& c : cases) {
+        SetDegrees(30);
+        Down(VK_NONCONVERT);
+        EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandRotate);
+        g_now += c.heldMs;
+        const RefreshFlags flags = Up(VK_NONCONVERT);
+        EXPECT_NEAR(Degrees(), c.resets ? 0.0 : 30.0, 1e-9) << c.heldMs;
+        EXPECT_EQ(flags, c.resets ? RefreshNavigator : 0u) << c.heldMs;
+        EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
+    }
+    // Another key between press and release is no tap.
+    SetDegrees(30);
+    Down(VK_NONCONVERT);
+    Down('B');
+    Up('B');
+    Up(VK_NONCONVERT);
+    EXPECT_NEAR(Degrees(), 30.0, 1e-9);
+}
+
+TEST_F(KeysTest, ShortcutsRunOncePerPressNotOnRepeat)
+{
+    shortcuts.held = {41}; // zoom in
+    const double zoom = view.Info().Zoom();
+    EXPECT_EQ(Down('Q'), RefreshScrollBars | RefreshNavigator | RefreshBrushControl);
+    const double zoomed = view.Info().Zoom();
+    EXPECT_GT(zoomed, zoom);
+    // The keyboard's repeat of the held key.
+    EXPECT_EQ(handler.KeyDown('Q'), 0u);
+    EXPECT_EQ(view.Info().Zoom(), zoomed);
+    Up('Q');
+
+    shortcuts.held = {42};
+    Down('W');
+    EXPECT_EQ(view.Info().Zoom(), zoom);
+    Up('W');
+
+    shortcuts.held = {35};
+    EXPECT_EQ(Down('E'), RefreshNavigator);
+    EXPECT_NEAR(std::fmod(Degrees() + 360.0, 360.0), 270.0, 1e-9);
+    Up('E');
+    shortcuts.held = {39};
+    Down('R');
+    EXPECT_NEAR(Degrees(), 0.0, 1e-9);
+    Up('R');
+    shortcuts.held = {40};
+    Down('T');
+    EXPECT_TRUE(view.Info().IsMirrored());
+    Up('T');
+
+    // Ctrl with the equals key zooms in, from the live key table.
+    shortcuts.held.clear();
+    Down(VK_CONTROL);
+    Down(VK_OEM_PLUS);
+    EXPECT_GT(view.Info().Zoom(), zoom);
+}
+
+TEST_F(KeysTest, EscapeDropsThePointsOfAShapeInProgress)
+{
+    handler.clickPoints = {{1, 2}, {3, 4}};
+    handler.clickScreenPoints = {{1, 2}, {3, 4}};
+    Down(VK_ESCAPE);
+    EXPECT_TRUE(handler.clickPoints.empty());
+    EXPECT_TRUE(handler.clickScreenPoints.empty());
+}
+
+TEST_F(KeysTest, ShiftCountsOnlyOverTheViewAndAltFollowsTheStampTool)
+{
+    view.pointerInside = false;
+    Down(VK_SHIFT);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
+    Up(VK_SHIFT);
+    view.pointerInside = true;
+    Down(VK_SHIFT);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyStraightLine);
+    Up(VK_SHIFT);
+
+    Down(VK_MENU);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyColorPick);
+    Up(VK_MENU);
+    tool.brushMode = 2; // stamp
+    Down(VK_MENU);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyStampSource);
+}
+
+TEST_F(KeysTest, AKeyDuringAStrokeIsNotedAndALostReleaseIsForgotten)
+{
+    handler.strokeStarted = true;
+    Down('B');
+    EXPECT_TRUE(handler.keyDuringStroke);
+    handler.strokeStarted = false;
+    // B's release went to another window; the next release finds no key
+    // physically down and clears the history.
+    SetKeyDown('B', false);
+    Down('C');
+    Up('C');
+    EXPECT_TRUE(handler.IsKeyboardIdle());
+    // A release of a key never seen going down does nothing.
+    const int frames = window.frames;
+    EXPECT_EQ(handler.KeyUp('D'), 0u);
+    EXPECT_EQ(window.frames, frames);
+}
+
+} // namespace
+} // namespace kiln
