@@ -44,7 +44,6 @@ bool ApplicationHooks::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool alt = key->key() == Qt::Key_Alt;
     const bool space = key->key() == Qt::Key_Space;
-    WindowCalls& calls = GetWindowCalls();
     if (type == QEvent::KeyPress) {
         // The key table may not hold this very key yet.
         const bool altHeld = alt || (key->modifiers() & Qt::AltModifier) || IsKeyDown(VK_MENU);
@@ -52,13 +51,13 @@ bool ApplicationHooks::eventFilter(QObject* watched, QEvent* event)
         if (!(alt || space) || !altHeld || !spaceHeld)
             return false;
         UpdatePanels(m_main, window->input.KeyDown(alt ? VK_MENU : VK_SPACE));
-        window->ApplyCursor(calls.InputCursorId(window->input));
+        window->ApplyCursor(window->input.GetCursorId());
         return true;
     }
     if (!alt || GetTickMs() - window->altPressTime <= kLongAltMs)
         return false;
     UpdatePanels(m_main, window->input.KeyUp(VK_MENU));
-    window->ApplyCursor(calls.InputCursorId(window->input));
+    window->ApplyCursor(window->input.GetCursorId());
     return true;
 }
 

@@ -158,7 +158,7 @@ void TMDIChild::FormCreate()
     barX = std::make_unique<QtViewScrollBar>(ScrollBarX);
     barY = std::make_unique<QtViewScrollBar>(ScrollBarY);
     view.SetScrollBars(barX.get(), barY.get());
-    input.Attach(&view, nullptr, &undo, main ? main->control : nullptr, main ? main->tablet : nullptr, &analyzer);
+    input.Attach(&view, main ? &main->toolMode : nullptr, &undo, main ? main->control : nullptr, main ? main->tablet : nullptr, &analyzer);
     input.SetSettingsFolder(main ? main->settingsFolder : std::string());
     input.window = viewWindow.get();
     if (main) {

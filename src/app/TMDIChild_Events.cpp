@@ -46,12 +46,11 @@ void TMDIChild::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y)
     }
     pressX = x;
     pressY = y;
-    WindowCalls& calls = GetWindowCalls();
-    Refresh(calls.InputMouseDown(input, *this, buttonCode, x, y));
+    Refresh(input.MouseDown(buttonCode, x, y));
     // The modifier keys are not passed on: the input handler keeps its own
     // key state.
     UpdateStatusBar();
-    ApplyCursor(calls.InputCursorId(input));
+    ApplyCursor(input.GetCursorId());
 }
 
 void TMDIChild::FormMouseMove(int32_t x, int32_t y)
@@ -59,7 +58,7 @@ void TMDIChild::FormMouseMove(int32_t x, int32_t y)
     // Moves are not refused while busy: the input handler keeps following
     // the pointer.
     WindowCalls& calls = GetWindowCalls();
-    ApplyCursor(calls.InputCursorId(input));
+    ApplyCursor(input.GetCursorId());
     const uint32_t start = GetTickMs();
     Refresh(calls.InputMouseMove(input, *this, buttonCode, x, y));
     if (input.IsPanningView() || input.IsRotatingView())
@@ -87,12 +86,12 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     const int32_t x0 = TruncToInt(input.pressDoc.x), y0 = TruncToInt(input.pressDoc.y);
     const DPoint end = view.ScreenToDoc(x, y);
     const int32_t x1 = TruncToInt(end.x), y1 = TruncToInt(end.y);
-    if (calls.InputIsFreeTextPoint(input, x0, y0) && calls.InputIsFreeTextPoint(input, x1, y1))
+    if (input.CanPlaceText(x0, y0) && input.CanPlaceText(x1, y1))
         calls.ObjectAddTextObject(x1, y1);
     calls.NaviClearStatus();
     calls.NaviUpdateButtons();
     UpdateStatusBar();
-    ApplyCursor(calls.InputCursorId(input));
+    ApplyCursor(input.GetCursorId());
 }
 
 void TMDIChild::FormDblClick()
@@ -102,10 +101,10 @@ void TMDIChild::FormDblClick()
     WindowCalls& calls = GetWindowCalls();
     Refresh(calls.InputDoubleClick(input, *this));
     int32_t index = -1;
-    if (calls.InputTextObjectAtPointer(input, index)) {
+    if (input.FindTextObjectAt(index)) {
         calls.ObjectShowObjectProperty(index);
         // The dialog's close must not count as a drag.
-        input.swallowNextMove = true;
+        input.SwallowNextMove();
     }
 }
 
@@ -118,7 +117,7 @@ void TMDIChild::FormKeyDown(int32_t key)
         altPressTime = GetTickMs();
     Refresh(input.KeyDown(static_cast<uint16_t>(key)));
     UpdateStatusBar();
-    ApplyCursor(calls.InputCursorId(input));
+    ApplyCursor(input.GetCursorId());
     if (calls.LayerHovered())
         calls.LayerRepaint();
     if (calls.ObjectHovered())
@@ -141,7 +140,7 @@ void TMDIChild::FormKeyUp(int32_t key)
     if (calls.ObjectHovered())
         calls.ObjectRepaint();
     RestoreCursor(cursor);
-    ApplyCursor(calls.InputCursorId(input));
+    ApplyCursor(input.GetCursorId());
 }
 
 void TMDIChild::FormMouseWheelDown()

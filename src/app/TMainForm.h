@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CMRU.h"
 #include "app/FormTable.h"
+#include "engine/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
 #include <QCursor>
@@ -131,6 +132,8 @@ public:
 
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;
+    // The current tool, shared by every document window's input handler.
+    TMangaToolMode toolMode;
     CMangaControl* control = nullptr;
     CMRU recentFiles;
     CMRU recentFolders;

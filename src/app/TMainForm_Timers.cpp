@@ -293,7 +293,7 @@ void TMainForm::ForwardKeyDown(int key)
     if (!window || calls.LayerIsPagePreviewShown())
         return;
     UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
-    window->ApplyCursor(calls.InputCursorId(window->input));
+    window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
     calls.ProcessShortcutActions();
 }
@@ -305,7 +305,7 @@ void TMainForm::ForwardKeyUp(int key)
     if (!window || calls.LayerIsPagePreviewShown())
         return;
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
-    window->ApplyCursor(calls.InputCursorId(window->input));
+    window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
     calls.NaviUpdateButtons();
 }

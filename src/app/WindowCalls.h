@@ -127,13 +127,8 @@ public:
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}
 
-    // The input handler (CMangaEvent): the press, move, release and
-    // double-click dispatch, each answering a refresh mask; the cursor
-    // state id.
-    virtual RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
-    {
-        return 0;
-    }
+    // The input handler (CMangaEvent): the move, release and double-click
+    // dispatch, each answering a refresh mask.
     virtual RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
     {
         return 0;
@@ -143,12 +138,6 @@ public:
         return 0;
     }
     virtual RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) { return 0; }
-    virtual int8_t InputCursorId(const CMangaEvent&) { return 0; }
-    // The object (text) tool is active, no key is down, the layer is not
-    // locked and no shown text object holds the canvas point.
-    virtual bool InputIsFreeTextPoint(const CMangaEvent&, int32_t /*x*/, int32_t /*y*/) { return false; }
-    // The text object under the pointer for the object tool; false for none.
-    virtual bool InputTextObjectAtPointer(const CMangaEvent&, int32_t& /*index*/) { return false; }
 };
 
 // The installed set; the default one while none is installed.

@@ -29,8 +29,9 @@ class CStrokeAnalyzer;
 class CTablet;
 class IGuide3DSource;
 class IShortcutKeys;
+class IEditCommands;
+class IVectorTools;
 class CMangaLayer;
-class CViewWindow;
 class CViewWindow;
 struct TMangaToolMode;
 struct TTabletEvent;
@@ -196,6 +197,52 @@ public:
     double SelectionMoveX() const { return selectionMoveDrag ? cursorDoc.x - pressDoc.x : 0.0; }
     double SelectionMoveY() const { return selectionMoveDrag ? cursorDoc.y - pressDoc.y : 0.0; }
 
+    // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
+    // left, 1 right, 2 middle.
+    RefreshFlags MouseDown(uint8_t pressButton, int32_t x, int32_t y);
+    // The curve ruler's point under the pointer with Ctrl held, or -1.
+    int32_t FindCurveGuidePoint() const;
+    // The drawn curve's point within 100 window pixels of the pointer
+    // (nearest), or -1; distance gets the distance found.
+    int32_t FindNearCurveGuide(double& distance) const;
+    // The ruler becomes the ellipse in the box of pressDoc and cursorDoc;
+    // with checkSize a box of |dx| x |dy| <= 9 is refused, leaving the
+    // ruler empty.
+    bool MakeEllipseGuide(bool checkSize);
+    // The text object under the pointer for the text tool.
+    bool FindTextObjectAt(int32_t& index) const;
+    void SwallowNextMove() { swallowNextMove = true; }
+    // The active selection's value at the pointer: 255 without a
+    // selection, 0 over a missing tile or outside.
+    uint8_t SelectionValueAtCursor() const;
+    // The pointer lies on a set pixel of a selection that exists.
+    bool CursorInSelection() const;
+    // The pointer (cursorDoc) lies on the canvas.
+    bool CursorInCanvas() const;
+
+    // Status texts (CMangaEvent_Status.cpp): the position and hint, and
+    // the read-outs that replace the position during drags.
+    void UpdateStatusText();
+    void ShowLayerPickText();
+    void ShowRangeText();
+    void ShowRulerText();
+    void ShowColorText();
+    void ShowMoveText();
+
+    // Cursor state id (CMangaEvent_Cursor.cpp).
+    uint8_t GetCursorId() const;
+    // The text tool could start a text at document pixel (x, y).
+    bool CanPlaceText(int32_t x, int32_t y) const;
+
+    // Rubber bands (CMangaEvent_Bands.cpp), drawn on the window over its
+    // last frame.
+    void DrawStraightLineBand();
+    void DrawBoxBand();
+    void DrawEllipseBand();
+    void DrawClickShapeBand();
+    void DrawLineBand();
+    void DrawBasePointCross();
+
     const CMangaKeyState& KeyState() const { return *keyState; }
 
     CMangaView* view = nullptr;
@@ -275,11 +322,23 @@ public:
     const IShortcutKeys* shortcuts = nullptr;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
+    // The edit commands and the vector tools a press calls; null runs none
+    // (not owned).
+    IEditCommands* editCommands = nullptr;
+    IVectorTools* vectorTools = nullptr;
 
 private:
     bool IsShortcutHeld(int action) const;
     // The view's free transform runs (its transform preview is on).
     bool InFreeTransform() const;
+    // The active layer of the document; null for none.
+    CMangaLayer* ActiveLayer() const;
+    // Free-transform mode and its preview of the view.
+    bool TransformPreviewOn() const;
+    // The window position of a document point as the curve ruler uses it.
+    CVector2<double> RulerScreenPoint(double x, double y) const;
+    // Is the tool a brush-family stroke tool (kind 0 or quick mask)?
+    bool StrokeToolActive() const;
     // The draw option of the live stroke (liveSample: per-sample extras of
     // the eraser, stamp and brush-tip display).
     TBrushDrawOption StrokeDrawOption(bool liveSample) const;

@@ -1,5 +1,6 @@
-// The stroke steps of the document window's press, move and release, until
-// the handler's full pointer dispatch takes them over.
+// The stroke steps of the document window's move and release, until the
+// handler's full pointer dispatch takes them over; the press is the
+// handler's own.
 #include "input/CMangaEvent.h"
 
 #include <cmath>
@@ -26,21 +27,7 @@ bool StrokeTool(const TMangaToolMode* toolMode, bool quickMask)
 
 RefreshFlags CMangaEvent::StrokePress(uint8_t pressButton, int32_t x, int32_t y)
 {
-    pressSeen = true;
-    if (!view || x < 0 || y < 0 || x >= view->GetWidth() || y >= view->GetHeight())
-        return 0;
-    pressDoc = view->ScreenToDoc(x, y);
-    pressScreen = { double(x), double(y) };
-    buttonHeld = true;
-    button = pressButton;
-    pressTime = GetTickMs();
-    const double radius = std::hypot(pressDoc.x - guide.centerX, pressDoc.y - guide.centerY);
-    guide.radius = ClampedTrunc<int32_t>(radius, 0, kMaxPixelCoord);
-    // The move smoothing averages with the positions of this stroke only.
-    prevSample1 = prevSample2 = pressScreen;
-    if (StrokeTool(toolMode, InQuickMask()))
-        AddStrokeSample(pressButton, x, y, false);
-    return 0;
+    return MouseDown(pressButton, x, y);
 }
 
 RefreshFlags CMangaEvent::StrokeMove(int32_t x, int32_t y)

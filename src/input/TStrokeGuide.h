@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -54,6 +55,40 @@ struct TStrokeGuide {
     // guiding a stroke never writes into the document.
     CVector2<double> vanishingPoint;
     double direction = 0.0;
+
+    // Guide editing: set while the user defines a guide by clicking (the
+    // radial guide's four points, the curve ruler's points); it also keeps
+    // the straight-line band away.
+    bool editing = false;
+    // Set after a ruler edit: Ctrl does not pick the ruler's points.
+    bool pickLock = false;
+    // The curve ruler's points in document coordinates, and their copy
+    // when a rotate drag began.
+    std::vector<CVector2<double>> rulerPoints;
+    std::vector<CVector2<double>> rulerBackup;
+    // The radial guide's points, their count and completion.
+    std::array<CVector2<double>, 4> radialPoints {};
+    int32_t radialCount = 0;
+    bool radialComplete = false;
+    // The curve ruler's floating panel in window pixels: the whole panel,
+    // then its close, flip-vertical, flip-horizontal and rotate buttons.
+    NRECT panel;
+    std::array<NRECT, 4> panelButtons {};
+    // Drags the press started on the ruler.
+    bool panelDrag = false;
+    bool pointDrag = false;
+    int32_t pointDragIndex = -1;
+    bool rotateDrag = false;
+    bool ellipseDrag = false;
+    // The pointer's document position as the move handler last saw it.
+    CVector2<double> pointerDoc;
+    // The base point of program brushes; -1 unset.
+    double baseX = -1.0;
+    double baseY = -1.0;
+
+    // Mirrors the ruler's points about their middle (at least two points).
+    void FlipRulerVertical();
+    void FlipRulerHorizontal();
 
     // Guides that wait for the stroke's direction before they apply.
     bool NeedsDirection() const { return snapMode >= 1 && snapMode <= 3; }

@@ -46,6 +46,12 @@ public:
     virtual bool FilterPreviewOn(CMangaView&) { return false; }
     virtual bool MovePreviewOn(CMangaView&) { return false; }
     virtual bool TransformPreviewOn(CMangaView&) { return false; }
+    // The offsets of the transform preview and of the lifted pixels of a
+    // move preview, in document pixels; 0 with no preview.
+    virtual double TransformOffsetX(CMangaView&) { return 0.0; }
+    virtual double TransformOffsetY(CMangaView&) { return 0.0; }
+    virtual double MoveOffsetX(CMangaView&) { return 0.0; }
+    virtual double MoveOffsetY(CMangaView&) { return 0.0; }
     // While a filter preview runs: draws the active layer's previewed image
     // of the level with info at place instead of its own pixels; false when
     // it drew nothing.

@@ -44,10 +44,6 @@ using Log = std::vector<std::string>;
 // written into one log.
 class RecordingCalls : public WindowCalls {
 public:
-    RefreshFlags InputMouseDown(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
-    {
-        return Note("down", button, x, y);
-    }
     RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
     {
         return Note("move", button, x, y);
@@ -61,7 +57,6 @@ public:
         log.push_back("double");
         return 0;
     }
-    int8_t InputCursorId(const CMangaEvent&) override { return cursorId; }
     bool SaveDocumentAsInOwnFolder(TMDIChild&) override
     {
         log.push_back("save as");
@@ -81,7 +76,6 @@ public:
     }
 
     Log log;
-    int8_t cursorId = 0;
     bool saveResult = false;
 };
 
@@ -399,21 +393,27 @@ TEST_F(TMDIChildTest, CursorIdsMapToTheirCursorsAndTheSameOneIsNotSetAgain)
 TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
 {
     TMDIChild* window = NewPage();
-    calls.cursorId = 1;
-    Press(*window, Qt::RightButton, {10, 20});
+    // The press is the input handler's own: it records button and point.
+    auto press = [&](Qt::MouseButton button, QPoint p) {
+        Press(*window, button, p);
+        calls.log.push_back("down " + std::to_string(window->input.button) + " "
+            + std::to_string(int(window->input.pressScreen.x)) + "," + std::to_string(int(window->input.pressScreen.y)));
+    };
+    press(Qt::RightButton, {10, 20});
     Release(*window, Qt::RightButton, {11, 21});
-    Press(*window, Qt::MiddleButton, {12, 22});
+    press(Qt::MiddleButton, {12, 22});
     Release(*window, Qt::MiddleButton, {12, 22});
-    Press(*window, Qt::LeftButton, {13, 23});
+    press(Qt::LeftButton, {13, 23});
     Move(*window, {14, 24});
     Release(*window, Qt::LeftButton, {14, 24});
-    Press(*window, Qt::BackButton, {15, 25});
+    press(Qt::BackButton, {15, 25});
+    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     EXPECT_EQ(calls.log, (Log{"down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23",
                              "move 0 14,24", "up 0 14,24", "down 0 15,25"}));
     EXPECT_EQ(window->pressX, 15);
     EXPECT_EQ(window->pressY, 25);
-    // The cursor the handler asks for is shown after the press.
-    EXPECT_EQ(window->CursorIndex(), 5);
+    // The cursor the handler chooses is shown after the press.
+    EXPECT_EQ(window->CursorIndex(), TMDIChild::CursorIndexForId(int8_t(window->input.GetCursorId())));
 }
 
 TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
@@ -431,10 +431,13 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
     // A release without its press (the pen came down elsewhere) ends nothing.
     report(TTabletEvent::Kind::Release, 1, 1);
     report(TTabletEvent::Kind::Press, 30, 40);
+    EXPECT_EQ(window->input.pressScreen.x, 30.0);
+    EXPECT_EQ(window->input.pressScreen.y, 40.0);
     report(TTabletEvent::Kind::Move, 31, 41);
     report(TTabletEvent::Kind::Release, 32, 42);
     report(TTabletEvent::Kind::EnterProximity, 0, 0);
-    EXPECT_EQ(calls.log, (Log{"down 0 30,40", "move 0 31,41", "up 0 32,42"}));
+    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
+    EXPECT_EQ(calls.log, (Log{"move 0 31,41", "up 0 32,42"}));
 }
 
 TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
@@ -444,7 +447,9 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         window->engine->busy = state == 0;
         window->view.filterPreview = state == 1;
         calls.log.clear();
+        window->input.pressSeen = false;
         Press(*window, Qt::LeftButton, {1, 1});
+        EXPECT_FALSE(window->input.pressSeen) << state;
         Move(*window, {2, 2});
         Release(*window, Qt::LeftButton, {2, 2});
         Send(window, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));

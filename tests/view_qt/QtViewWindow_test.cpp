@@ -80,5 +80,28 @@ TEST_F(QtViewFrame, GrabbedFrameEqualsTheComposedFrame)
     }
 }
 
+TEST_F(QtViewFrame, RubberBandsLieOverTheFrameUntilTheNextBlit)
+{
+    CBitmapWindow window;
+    window.resize(64, 48);
+    QtViewWindow target(window);
+    CImage32 grey(64, 48);
+    grey.Fill(0xff808080u);
+    target.Blit(grey, 0, 0, 0, 0, 64, 48);
+    target.RubberLine(5, 10, 50, 12);
+    target.RubberRect(8, 20, 20, 10);
+    target.RubberPolyline({{30.5, 30.5}, {40.5, 30.5}});
+    const QImage banded = Shown(window);
+    EXPECT_EQ(static_cast<uint32_t>(banded.pixel(5, 10)), 0xff000000u);
+    EXPECT_EQ(static_cast<uint32_t>(banded.pixel(5, 11)), 0xffffffffu); // the white twin below
+    EXPECT_EQ(static_cast<uint32_t>(banded.pixel(8, 25)), 0xff000000u); // the box's left side
+    EXPECT_EQ(static_cast<uint32_t>(banded.pixel(35, 31)), 0xffffffffu);
+    EXPECT_EQ(static_cast<uint32_t>(banded.pixel(35, 30)), 0xff000000u);
+    target.Blit(grey, 0, 0, 0, 0, 64, 48);
+    const QImage wiped = Shown(window);
+    for (const QPoint at : {QPoint(5, 10), QPoint(8, 25), QPoint(35, 30)})
+        EXPECT_EQ(static_cast<uint32_t>(wiped.pixel(at)), 0xff808080u) << at.x() << "," << at.y();
+}
+
 } // namespace
 } // namespace kiln

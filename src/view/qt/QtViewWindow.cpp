@@ -2,7 +2,9 @@
 
 #include <QImage>
 
+#include "geometry/CShape.h"
 #include "platform/qt/CBitmapWindow.h"
+#include "platform/qt/RubberBand.h"
 
 namespace kiln {
 
@@ -26,6 +28,25 @@ void QtViewWindow::EndPixels()
 {
     if (!m_touched.isEmpty())
         m_window.ShowOverlay(m_touched);
+}
+
+void QtViewWindow::RubberLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    DrawRubberLine(m_window, x0, y0, x1, y1);
+}
+
+void QtViewWindow::RubberRect(int32_t x, int32_t y, int32_t w, int32_t h) { DrawRubberRect(m_window, x, y, w, h); }
+
+void QtViewWindow::RubberEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    DrawRubberEllipse(m_window, x0, y0, x1, y1);
+}
+
+void QtViewWindow::RubberPolyline(const std::vector<CVector2<double>>& points)
+{
+    CShape shape;
+    shape.points = points;
+    DrawRubberShape(m_window, shape);
 }
 
 } // namespace kiln

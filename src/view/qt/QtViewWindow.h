@@ -20,6 +20,10 @@ public:
     void BeginPixels() override;
     void SetPixel(int32_t x, int32_t y, uint32_t colour) override;
     void EndPixels() override;
+    void RubberLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+    void RubberRect(int32_t x, int32_t y, int32_t w, int32_t h) override;
+    void RubberEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+    void RubberPolyline(const std::vector<CVector2<double>>& points) override;
 
 private:
     CBitmapWindow& m_window;

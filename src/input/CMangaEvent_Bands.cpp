@@ -1,0 +1,166 @@
+// Rubber bands: outlines that follow the pointer while a shape, selection,
+// line or polygon is dragged out. Each band first puts the last frame back
+// on the window, which wipes the previous band, then draws itself over it;
+// nothing reaches the document or the view's buffers.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/CMangaControl.h"
+#include "engine/SquareConstrainDelta.h"
+#include "engine/TMangaToolMode.h"
+#include "geometry/CShape.h"
+#include "image/CImage32.h"
+#include "input/RubberBandGeometry.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+#include "view/CViewWindow.h"
+
+namespace kiln {
+
+namespace {
+
+using Point = CVector2<double>;
+
+int32_t Trunc(double v)
+{
+    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
+}
+
+} // namespace
+
+void DrawShadowedLine(CImage32& image, double x0, double y0, double x1, double y1, uint32_t colour, uint32_t shadow,
+    uint8_t alpha)
+{
+    image.DrawLine(x0, y0, x1, y1, colour, alpha);
+    if (std::fabs(x0 - x1) > std::fabs(y0 - y1))
+        image.DrawLine(x0, y0 + 1, x1, y1 + 1, shadow, alpha);
+    else
+        image.DrawLine(x0 + 1, y0, x1 + 1, y1, shadow, alpha);
+}
+
+TBandBox BandBox(Point s, Point e, bool square, bool centre)
+{
+    double dx = e.x - s.x;
+    double dy = e.y - s.y;
+    if (square)
+        SquareConstrainDelta(dx, dy);
+    if (centre) {
+        s.x -= dx;
+        s.y -= dy;
+        dx *= 2.0;
+        dy *= 2.0;
+    }
+    return { s, dx, dy };
+}
+
+void CMangaEvent::DrawStraightLineBand()
+{
+    if (!view)
+        return;
+    view->BlitToWindow(window);
+    if (guide.editing || !window)
+        return;
+    const Point a = view->DocToScreen(lastStrokeEnd.x, lastStrokeEnd.y);
+    const Point b = view->DocToScreen(cursorDoc.x, cursorDoc.y);
+    window->RubberLine(Trunc(a.x + view->presentX), Trunc(a.y + view->presentY), Trunc(b.x + view->presentX),
+        Trunc(b.y + view->presentY));
+}
+
+void CMangaEvent::DrawBoxBand()
+{
+    if (!view || !toolMode || !ShapeToolUsable())
+        return;
+    view->BlitToWindow(window);
+    Point s, e;
+    if (toolMode->kind == TMangaToolMode::kObject) {
+        s = view->DocToScreen(pressDoc.x, pressDoc.y);
+        e = view->DocToScreen(cursorDoc.x, cursorDoc.y);
+    } else {
+        s = view->DocToScreen(Trunc(pressSnapDoc.x), Trunc(pressSnapDoc.y));
+        e = view->DocToScreen(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y));
+    }
+    if (selectionMoveDrag || !window)
+        return;
+    const bool fill = toolMode->kind == TMangaToolMode::kFill;
+    const bool select = toolMode->kind == TMangaToolMode::kSelect;
+    const bool square = control && ((fill && control->fillAspect) || (select && control->selectAspect));
+    const bool centre = control && ((fill && control->fillCenter) || (select && control->selectCenter));
+    const TBandBox box = BandBox(s, e, square, centre);
+    const double ox = view->presentX, oy = view->presentY;
+    const bool round = control
+        && ((toolMode->IsFillRect() && control->fillRound) || (toolMode->IsSelectRect() && control->selectRound));
+    if (round) {
+        const double rate = toolMode->IsFillRect() ? control->fillRoundRate : control->selectRoundRate;
+        CShape shape;
+        shape.SetRoundRect(box.origin.x + ox + box.dx / 2.0, box.origin.y + oy + box.dy / 2.0, std::fabs(box.dx),
+            std::fabs(box.dy), 0.0, rate);
+        window->RubberPolyline(shape.points);
+        return;
+    }
+    window->RubberRect(Trunc(box.origin.x + ox), Trunc(box.origin.y + oy), Trunc(box.dx), Trunc(box.dy));
+}
+
+void CMangaEvent::DrawEllipseBand()
+{
+    if (!view || !toolMode || !ShapeToolUsable())
+        return;
+    view->BlitToWindow(window);
+    if (selectionMoveDrag || !window)
+        return;
+    const Point s = view->DocToScreen(Trunc(pressSnapDoc.x), Trunc(pressSnapDoc.y));
+    const Point e = view->DocToScreen(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y));
+    const bool fill = toolMode->kind == TMangaToolMode::kFill;
+    const bool select = toolMode->kind == TMangaToolMode::kSelect;
+    const bool square = control && ((fill && control->fillAspect) || (select && control->selectAspect));
+    const bool centre = control && ((fill && control->fillCenter) || (select && control->selectCenter));
+    const TBandBox box = BandBox(s, e, square, centre);
+    const double x0 = box.origin.x + view->presentX, y0 = box.origin.y + view->presentY;
+    window->RubberEllipse(Trunc(x0), Trunc(y0), Trunc(x0 + box.dx), Trunc(y0 + box.dy));
+}
+
+void CMangaEvent::DrawClickShapeBand()
+{
+    if (!view)
+        return;
+    view->BlitToWindow(window);
+    if (selectionMoveDrag || !window || clickPoints.empty())
+        return;
+    const double ox = view->presentX, oy = view->presentY;
+    Point last = view->DocToScreen(clickPoints.front().x, clickPoints.front().y);
+    for (size_t i = 1; i < clickPoints.size(); ++i) {
+        const Point p = view->DocToScreen(clickPoints[i].x, clickPoints[i].y);
+        window->RubberLine(Trunc(last.x + ox), Trunc(last.y + oy), Trunc(p.x + ox), Trunc(p.y + oy));
+        last = p;
+    }
+    window->RubberLine(Trunc(last.x + ox), Trunc(last.y + oy), Trunc(cursorSnapScreen.x + ox),
+        Trunc(cursorSnapScreen.y + oy));
+}
+
+void CMangaEvent::DrawLineBand()
+{
+    if (!view)
+        return;
+    view->BlitToWindow(window);
+    if (!window)
+        return;
+    const double ox = view->presentX, oy = view->presentY;
+    window->RubberLine(Trunc(pressSnapScreen.x + ox), Trunc(pressSnapScreen.y + oy), Trunc(cursorSnapScreen.x + ox),
+        Trunc(cursorSnapScreen.y + oy));
+}
+
+void CMangaEvent::DrawBasePointCross()
+{
+    if (!view)
+        return;
+    // The last frame, with the cross over it, goes to the window whole.
+    view->PresentFrame(nullptr, true);
+    CImage32& image = view->PresentedImage();
+    DrawShadowedLine(image, 0, lastScreen.y, image.width, lastScreen.y, 0xFFFF0000u, 0xFFFFFFFFu, 128);
+    DrawShadowedLine(image, lastScreen.x, 0, lastScreen.x, image.height, 0xFFFF0000u, 0xFFFFFFFFu, 128);
+    if (window)
+        window->Blit(image, view->presentX, view->presentY, 0, 0, image.width, image.height);
+}
+
+} // namespace kiln

@@ -1,0 +1,448 @@
+// The press on the canvas: it records the press, does what a click means
+// for the current tool, key mode and hit state, and sets the flags the move
+// and release continue from.
+#include "input/CMangaEvent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/TMangaToolMode.h"
+#include "input/CMangaKeyState.h"
+#include "input/IToolCommands.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/KeyState.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+#include "view/CViewHooks.h"
+
+namespace kiln {
+
+namespace {
+
+using Point = CVector2<double>;
+
+constexpr uint8_t kProgramBrush = 14;
+constexpr uint8_t kSnapRadial = 4;
+constexpr uint8_t kSnapCurve = 6;
+constexpr RefreshFlags kAlignPanel = 0x40;
+constexpr RefreshFlags kRedraw = 0x100;
+
+int32_t Trunc(double v)
+{
+    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
+}
+
+// Runs f under the wait cursor.
+template <typename F> void Waiting(F f)
+{
+    const SavedCursor cursor = SetWaitCursor();
+    f();
+    RestoreCursor(cursor);
+}
+
+} // namespace
+
+CMangaLayer* CMangaEvent::ActiveLayer() const
+{
+    const CMangaEngine* engine = Engine();
+    return engine ? engine->GetActiveLayer() : nullptr;
+}
+
+bool CMangaEvent::TransformPreviewOn() const
+{
+    return view && view->hooks && view->hooks->TransformPreviewOn(*view);
+}
+
+bool CMangaEvent::StrokeToolActive() const
+{
+    return InQuickMask() || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
+}
+
+Point CMangaEvent::RulerScreenPoint(double x, double y) const
+{
+    return view->IsDirectDisplay() ? view->DocToScreen(x, y) : view->Info().DocToScreenUnrotated(x, y);
+}
+
+uint8_t CMangaEvent::SelectionValueAtCursor() const
+{
+    const CMangaEngine* engine = Engine();
+    const CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
+    if (!selection || selection->mask.CountTiles() == 0)
+        return 255;
+    return selection->mask.GetPixel(Trunc(cursorDoc.x), Trunc(cursorDoc.y));
+}
+
+bool CMangaEvent::CursorInSelection() const
+{
+    const CMangaEngine* engine = Engine();
+    const CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
+    return selection && selection->mask.CountTiles() != 0
+        && selection->mask.GetPixel(Trunc(cursorDoc.x), Trunc(cursorDoc.y)) != 0;
+}
+
+bool CMangaEvent::CursorInCanvas() const
+{
+    const CMangaEngine* engine = Engine();
+    if (!engine)
+        return false;
+    return cursorDoc.x >= 0.0 && cursorDoc.y >= 0.0 && cursorDoc.x < engine->width && cursorDoc.y < engine->height;
+}
+
+int32_t CMangaEvent::FindCurveGuidePoint() const
+{
+    if (!view || guide.editing || guide.snapMode != kSnapCurve || guide.pickLock || !IsKeyDown(VK_CONTROL))
+        return -1;
+    const Point pointer = RulerScreenPoint(guide.pointerDoc.x, guide.pointerDoc.y);
+    double best = 8.0;
+    int32_t found = -1;
+    for (size_t i = 0; i < guide.rulerPoints.size(); ++i) {
+        const Point p = RulerScreenPoint(guide.rulerPoints[i].x, guide.rulerPoints[i].y);
+        const double d = std::hypot(p.x - pointer.x, p.y - pointer.y);
+        if (d < best) {
+            best = d;
+            found = static_cast<int32_t>(i);
+        }
+    }
+    return found;
+}
+
+int32_t CMangaEvent::FindNearCurveGuide(double& distance) const
+{
+    distance = 100.0;
+    if (!view || guide.editing || guide.snapMode != kSnapCurve)
+        return -1;
+    const Point pointer = RulerScreenPoint(cursorDoc.x, cursorDoc.y);
+    int32_t found = -1;
+    for (size_t i = 0; i < guide.curvePoints.size(); ++i) {
+        const double d = std::hypot(guide.curvePoints[i].x - pointer.x, guide.curvePoints[i].y - pointer.y);
+        if (d < distance) {
+            distance = d;
+            found = static_cast<int32_t>(i);
+        }
+    }
+    return found;
+}
+
+bool CMangaEvent::MakeEllipseGuide(bool checkSize)
+{
+    guide.rulerPoints.clear();
+    const Point centre { (pressDoc.x + cursorDoc.x) / 2.0, (pressDoc.y + cursorDoc.y) / 2.0 };
+    const double dx = cursorDoc.x - centre.x;
+    const double dy = cursorDoc.y - centre.y;
+    if (checkSize && std::fabs(dx) * std::fabs(dy) <= 9.0)
+        return false;
+    guide.rulerPoints.reserve(33);
+    for (int i = 0; i <= 32; ++i) {
+        const double a = i * 0.03125 * 2.0 * std::numbers::pi;
+        guide.rulerPoints.push_back({ centre.x + std::sin(a) * dx, centre.y + std::cos(a) * dy });
+    }
+    return true;
+}
+
+bool CMangaEvent::FindTextObjectAt(int32_t& index) const
+{
+    if (!toolMode || !toolMode->IsTextTool() || IsKeyDown(VK_SPACE) || IsKeyDown(VK_NONCONVERT))
+        return false;
+    const CMangaLayer* layer = ActiveLayer();
+    if (!layer || layer->prop.locked || !vectorTools)
+        return false;
+    return vectorTools->TextObjectAt(*this, Trunc(cursorDoc.x), Trunc(cursorDoc.y), index);
+}
+
+void TStrokeGuide::FlipRulerVertical()
+{
+    if (rulerPoints.size() < 2)
+        return;
+    const auto [lo, hi] = std::minmax_element(
+        rulerPoints.begin(), rulerPoints.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+    const double sum = lo->y + hi->y;
+    for (Point& p : rulerPoints)
+        p.y = sum - p.y;
+}
+
+void TStrokeGuide::FlipRulerHorizontal()
+{
+    if (rulerPoints.size() < 2)
+        return;
+    const auto [lo, hi] = std::minmax_element(
+        rulerPoints.begin(), rulerPoints.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+    const double sum = lo->x + hi->x;
+    for (Point& p : rulerPoints)
+        p.x = sum - p.x;
+}
+
+RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
+{
+    RefreshFlags flags = 0;
+    pressSeen = true;
+    if (!view || x < 0 || y < 0 || x >= view->GetWidth() || y >= view->GetHeight())
+        return 0;
+    CMangaEngine* engine = Engine();
+
+    pressDoc = view->ScreenToDoc(x, y);
+    pressSnapDoc = pressDoc;
+    if (vectorTools)
+        vectorTools->SnapPoint(*this, pressSnapDoc.x, pressSnapDoc.y);
+    pressScreen = { double(x), double(y) };
+    pressSnapScreen = view->DocToScreen(pressSnapDoc.x, pressSnapDoc.y);
+
+    // A program brush that draws from a base point takes it from a Ctrl
+    // click.
+    const CBrushInfo* current = control ? control->stroke.GetBrushInfo() : nullptr;
+    if (current && current->type == kProgramBrush && current->useBase && IsCtrlOnly()) {
+        guide.baseX = cursorDoc.x;
+        guide.baseY = cursorDoc.y;
+        view->Redraw(window, true, false, false);
+    }
+
+    const bool transforming = TransformPreviewOn();
+    if (!transforming) {
+        UpdateStatusText();
+        ShowLayerPickText();
+    }
+
+    if (skipNextClickPress) {
+        skipNextClickPress = false;
+        pressSeen = false;
+        buttonHeld = false;
+        if (toolMode && toolMode->IsClickShape() && IsModifierOnly())
+            return 0;
+    }
+
+    const bool keysIdle = IsKeyboardIdle() || IsCtrlOnly();
+
+    // Guide editing takes the click as a guide point.
+    if (guide.editing && keysIdle) {
+        if (guide.snapMode == kSnapCurve) {
+            if (IsKeyDown(VK_CONTROL))
+                guide.ellipseDrag = true;
+            else if (pressButton == 0)
+                guide.rulerPoints.push_back(cursorDoc);
+            else if (pressButton == 1 && !guide.rulerPoints.empty())
+                guide.rulerPoints.pop_back();
+        } else if (guide.snapMode == kSnapRadial && IsCtrlOnly()) {
+            if (guide.radialCount < 0 || guide.radialCount > 3)
+                guide.radialCount = 0;
+            if (pressButton == 0) {
+                guide.radialPoints[size_t(guide.radialCount)] = cursorDoc;
+                if (++guide.radialCount == 4) {
+                    guide.editing = false;
+                    guide.radialComplete = true;
+                }
+            } else if (pressButton == 1 && guide.radialCount > 0) {
+                --guide.radialCount;
+            }
+        } else {
+            guide.editing = false;
+        }
+        view->Redraw(window, true, false, false);
+        return kAlignPanel;
+    }
+
+    // The curve ruler's panel and points.
+    if (!guide.editing && guide.snapMode == kSnapCurve && !IsKeyDown(VK_SPACE)) {
+        const Point w = RulerScreenPoint(cursorDoc.x, cursorDoc.y);
+        const int32_t wx = Trunc(w.x), wy = Trunc(w.y);
+        if (const int32_t index = FindCurveGuidePoint(); index != -1) {
+            guide.pointDrag = true;
+            guide.pointDragIndex = index;
+        }
+        double distance = 0.0;
+        guide.pressNearCurve = FindNearCurveGuide(distance) != -1;
+        if (guide.panel.Contains(wx, wy)) {
+            const auto& b = guide.panelButtons;
+            if (b[0].Contains(wx, wy)) {
+                guide.snapMode = 0;
+                return kAlignPanel;
+            }
+            if (b[1].Contains(wx, wy)) {
+                guide.FlipRulerVertical();
+                return kRedraw;
+            }
+            if (b[2].Contains(wx, wy)) {
+                guide.FlipRulerHorizontal();
+                return kRedraw;
+            }
+            if (b[3].Contains(wx, wy)) {
+                guide.rotateDrag = true;
+                guide.rulerBackup = guide.rulerPoints;
+            } else if (wx >= b[2].x + b[2].width) {
+                guide.panelDrag = true;
+            }
+            return 0;
+        }
+    }
+
+    // What the press may change: a hidden or locked layer, free transform
+    // and a middle button still held keep the layer as it is.
+    CMangaLayer* layer = ActiveLayer();
+    bool canEdit = InQuickMask() || (layer && layer->prop.visible && !layer->prop.locked);
+    bool notTransforming = !transforming;
+    if (transforming)
+        canEdit = false;
+    // The release clears button; a 2 left means the middle button is down.
+    if (button == 2)
+        canEdit = notTransforming = false;
+
+    buttonHeld = true;
+    button = pressButton;
+    pressTime = GetTickMs();
+    guide.radius = ClampedTrunc<int32_t>(
+        std::hypot(pressDoc.x - guide.centerX, pressDoc.y - guide.centerY), 0, kMaxPixelCoord);
+    // The move smoothing averages with the positions of this stroke only.
+    prevSample1 = prevSample2 = pressScreen;
+
+    const bool strokeTool = StrokeToolActive();
+    if (strokeTool)
+        AddStrokeSample(pressButton, x, y, false);
+
+    const bool brushKind = toolMode && toolMode->kind == TMangaToolMode::kBrush;
+    const uint8_t brushMode = toolMode ? toolMode->brushMode : 0;
+    if (keyMode == kKeyBrushSize && strokeTool && !(brushKind && brushMode == 1)) {
+        brushSizeDrag = true;
+        brushSizeDragMoved = false;
+        brushSizeDragStartX = x;
+        UpdateStatusText();
+    }
+
+    if (keyMode == kKeyLayerPick && engine) {
+        std::vector<int32_t> hits;
+        if (engine->HitTestLayers(Trunc(pressDoc.x), Trunc(pressDoc.y), hits) && !hits.empty())
+            Waiting([&] { engine->SetActiveLayer(hits.front()); });
+        flags |= 0x100002;
+    }
+
+    const bool stamp = brushKind && brushMode == 2;
+    if (canEdit && stamp) {
+        if (keyMode == kKeyStampSource) {
+            stampSourceX = Trunc(pressDoc.x);
+            stampSourceY = Trunc(pressDoc.y);
+            stampAwaitTarget = true;
+            flags |= 0x10000;
+        } else if (IsKeyboardIdle() && stampAwaitTarget) {
+            stampTargetX = Trunc(pressDoc.x);
+            stampTargetY = Trunc(pressDoc.y);
+            stampAwaitTarget = false;
+            if (CBrushInfo* b = control ? control->stroke.GetBrushInfo() : nullptr) {
+                b->cloneOffsetX = stampSourceX - stampTargetX;
+                b->cloneOffsetY = stampSourceY - stampTargetY;
+            }
+        }
+    }
+
+    if (canEdit && brushKind && keyMode == kKeyStraightLine && !guide.editing) {
+        if (editCommands)
+            Waiting([&] { editCommands->BrushStraight(*this, lastStrokeEnd.x, lastStrokeEnd.y, pressDoc.x, pressDoc.y); });
+        view->Redraw(window, true, false, false);
+        lastStrokeEnd = pressDoc;
+    }
+
+    // Vector objects: the object drag, vertex edits, the transform hit and
+    // the text pick.
+    if (vectorTools) {
+        flags |= vectorTools->PressAnchors(*this, canEdit);
+        if (transforming)
+            vectorTools->HitTransform(*this, x, y);
+        int32_t textIndex = -1;
+        if (FindTextObjectAt(textIndex)) {
+            vectorTools->SelectOnly(*this, textIndex);
+            flags |= 0x102;
+            anchor.movingObject = true;
+        }
+    }
+
+    pressX = x;
+    pressY = y;
+    const bool inCanvas = CursorInCanvas();
+    const bool eyedropper = toolMode && toolMode->IsEyedropper() && IsKeyboardIdle();
+    if ((eyedropper || (keyMode == kKeyColorPick && !stamp)) && inCanvas && pressButton == 0 && !transforming
+        && engine && control) {
+        control->SetForeColor(engine->PickCompositeColor(
+            Trunc(pressDoc.x), Trunc(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));
+        flags |= 0x1000;
+    }
+
+    const bool insideSelection = CursorInSelection();
+    if (canEdit && toolMode && toolMode->kind == TMangaToolMode::kMoveLayer && IsModifierOnly()) {
+        if (layer->IsVector() && vectorTools)
+            vectorTools->PressMoveObjects(*this, x, y);
+        if (toolMode->IsMove()) {
+            if (insideSelection && !layer->IsVector()) {
+                // TODO: lifting the selected pixels (the move preview,
+                // Ctrl copies) comes with the move commands.
+                movingSelection = true;
+                view->Redraw(window, true, false, false);
+            } else {
+                movingLayer = true;
+            }
+        } else if (toolMode->IsRotateLayer()) {
+            rotatingLayer = true;
+        }
+        ShowMoveText();
+    }
+
+    const bool selectKind = toolMode && toolMode->kind == TMangaToolMode::kSelect;
+    if (selectKind && notTransforming && IsKeyboardIdle() && pressButton == 0 && !InQuickMask() && insideSelection
+        && clickPoints.empty()) {
+        selectionMoveDrag = true;
+        ShowMoveText();
+    }
+
+    if (toolMode && toolMode->IsClickShape() && IsModifierOnly()) {
+        const bool fill = toolMode->kind == TMangaToolMode::kFill;
+        const bool allowed = fill ? canEdit : (!selectKind || notTransforming);
+        if (allowed) {
+            if (pressButton == 0) {
+                const Point p { double(Trunc(pressSnapDoc.x + 0.5)), double(Trunc(pressSnapDoc.y + 0.5)) };
+                const bool fresh = clickPoints.empty() || clickPoints.back().x != p.x || clickPoints.back().y != p.y;
+                if (fresh && (!clickPoints.empty() || !selectionMoveDrag) && (!fill || IsKeyboardIdle())
+                    && (!layer || !layer->prop.locked || selectKind)) {
+                    clickPoints.push_back(p);
+                    clickScreenPoints.push_back(pressSnapScreen);
+                }
+            } else if (pressButton == 1 && !clickPoints.empty()) {
+                clickPoints.pop_back();
+                if (!clickScreenPoints.empty())
+                    clickScreenPoints.pop_back();
+                if (clickPoints.empty())
+                    view->Redraw(window, true, false, false);
+            }
+            // TODO: the rubber band follows at once through the move
+            // dispatch, MouseMove(window, button, x, y), once it is built.
+        }
+    }
+
+    const bool modifierOnly = IsModifierOnly();
+    const int32_t px = Trunc(pressDoc.x), py = Trunc(pressDoc.y);
+    if (canEdit && toolMode && toolMode->IsBucket() && modifierOnly && pressButton == 0) {
+        if (editCommands && control)
+            editCommands->ShapeBucket(*this, px, py, control->GetForeColor());
+        view->UpdateLayout(true, false, -1);
+        view->Redraw(window, true, false, false);
+        flags |= 0x23;
+    }
+    if (notTransforming && toolMode && toolMode->IsSelectWand() && modifierOnly && !selectionMoveDrag
+        && pressButton == 0) {
+        if (editCommands)
+            editCommands->SelectAuto(*this, px, py, SelectionCombineMode());
+        flags |= 0x220;
+    }
+    if (notTransforming && toolMode && toolMode->IsSelectRange() && modifierOnly && !selectionMoveDrag
+        && pressButton == 0 && inCanvas) {
+        if (editCommands)
+            Waiting([&] { editCommands->MarkColorRange(*this, px, py); });
+        flags |= 0x40220;
+    }
+    return flags;
+}
+
+} // namespace kiln

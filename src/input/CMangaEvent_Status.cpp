@@ -1,0 +1,273 @@
+// The status texts: the position with the tool hint, and the read-outs
+// that replace the position while something is dragged, picked or moved.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaVector.h"
+#include "engine/SquareConstrainDelta.h"
+#include "engine/TMangaToolMode.h"
+#include "input/CMangaKeyState.h"
+#include "util/MessageCatalogue.h"
+#include "util/NumberText.h"
+#include "util/SafeTrunc.h"
+#include "util/SmallMath.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+#include "view/CViewHooks.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr uint8_t kEdgeBrush = 4;
+constexpr uint8_t kProgramBrush = 14;
+
+int32_t Trunc(double v)
+{
+    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
+}
+
+int32_t HalfUp(double v)
+{
+    return ClampedTrunc<int32_t>(std::floor(v + 0.5), -kMaxPixelCoord, kMaxPixelCoord);
+}
+
+std::string Msg(int id)
+{
+    return GetMessageText(id);
+}
+
+std::string Pair(int32_t a, int32_t b)
+{
+    return "( " + IntToString(a) + ", " + IntToString(b) + " )";
+}
+
+// The current vector object of a vector layer; null for none.
+const CMangaVector* CurrentObject(const CMangaLayer* layer)
+{
+    if (!layer || !layer->IsVector())
+        return nullptr;
+    return layer->vectors.objects.Get(layer->vectors.objects.GetCurrentIndex());
+}
+
+bool HasAnchors(TMangaVectorKind k)
+{
+    return k == TMangaVectorKind::Poly || k == TMangaVectorKind::Frame || k == TMangaVectorKind::Stroke
+        || k == TMangaVectorKind::Line;
+}
+
+} // namespace
+
+void CMangaEvent::UpdateStatusText()
+{
+    // The texts stay as the stroke found them until it ends.
+    if (strokeStarted)
+        return;
+    positionText = Msg(68) + " " + Pair(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y));
+
+    hintText.clear();
+    if (!toolMode || !view)
+        return;
+    const TMangaToolMode& tool = *toolMode;
+    CMangaEngine* engine = Engine();
+    const CMangaLayer* layer = ActiveLayer();
+    const CBrushInfo* current = control ? control->stroke.GetBrushInfo() : nullptr;
+    const bool brushTool = tool.kind == TMangaToolMode::kBrush && tool.brushMode == 0;
+
+    if (tool.kind == TMangaToolMode::kSelect && !tool.IsSelectPen() && !tool.IsSelectEraser())
+        hintText = Msg(131);
+    if (const CMangaVector* object = CurrentObject(layer)) {
+        const TMangaVectorKind k = object->prop.kind;
+        const bool anchors = HasAnchors(k);
+        if (tool.IsPathVertex() && anchors)
+            hintText = Msg(147);
+        if (tool.IsPathAddVertex() && anchors)
+            hintText = Msg(148);
+        if (tool.IsPathDeleteVertex() && anchors)
+            hintText = Msg(149);
+        if (tool.IsPathDeform() && (k == TMangaVectorKind::Stroke || k == TMangaVectorKind::Line))
+            hintText = Msg(150);
+        if (tool.IsPathWidth() && k == TMangaVectorKind::Stroke)
+            hintText = Msg(151);
+        if (tool.IsMove())
+            hintText = Msg(145);
+    }
+    if (layer && !layer->IsVector()) {
+        if (tool.IsTextTool())
+            hintText = Msg(138);
+        if (brushSizeDrag)
+            hintText = Msg(133);
+        else if (tool.IsMove())
+            hintText = Msg(134);
+        else if (brushTool)
+            hintText = Msg(135);
+        else if (tool.kind == TMangaToolMode::kBrush && tool.brushMode == 2 && control && control->stampMode == 0)
+            hintText = Msg(136);
+    }
+    if (keyState->IsCtrlSpaceOnly())
+        hintText = Msg(153) + Msg(155);
+    else if (keyState->IsCtrlAltSpaceOnly())
+        hintText = Msg(154) + Msg(155);
+    if (tool.kind == TMangaToolMode::kObject && view->Info().IsTransformed())
+        hintText = Msg(152);
+    if (layer && layer->prop.locked && tool.EditsLayer())
+        hintText = Msg(137);
+    if (guide.editing && guide.snapMode == 4)
+        hintText = Msg(139);
+    if (guide.snapMode == 6 && !guide.editing && !guide.pickLock)
+        hintText = Msg(141);
+    if (guide.editing && guide.snapMode == 6)
+        hintText = guide.rulerPoints.empty() ? Msg(140) : std::string();
+    if (brushTool && current && current->type == kEdgeBrush)
+        hintText = current->alpha == 1.0 && !current->pressTrans ? Msg(142) : Msg(143);
+    if (tool.IsBucket() && control && control->bucketProtect && engine && CursorInCanvas()) {
+        // The probe stays on the canvas: a point off it is never filled.
+        const uint32_t c = engine->PickRenderedColor(Trunc(cursorDoc.x), Trunc(cursorDoc.y));
+        if ((c & 0xffffffu) == 0)
+            hintText = Msg(146);
+    }
+    if (brushTool && current && current->type == kProgramBrush && current->useBase)
+        hintText = Msg(144);
+    if (view->Info().Rotation() != 0.0)
+        hintText = Msg(132);
+    if (TransformPreviewOn())
+        hintText.clear();
+}
+
+void CMangaEvent::ShowLayerPickText()
+{
+    if (keyMode != kKeyLayerPick)
+        return;
+    CMangaEngine* engine = Engine();
+    std::vector<int32_t> hits;
+    if (!engine || !engine->HitTestLayers(Trunc(cursorDoc.x), Trunc(cursorDoc.y), hits) || hits.empty()) {
+        positionText = Msg(130) + " [ ]";
+        return;
+    }
+    std::string text = Msg(130) + " ";
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const CMangaLayer* layer = engine->GetLayer(hits[i]);
+        text += "[";
+        if (i == 0)
+            text += " * ";
+        text += (layer ? layer->prop.name : std::string()) + "] ";
+    }
+    positionText = text;
+}
+
+void CMangaEvent::ShowRangeText()
+{
+    if (!toolMode || !control)
+        return;
+    const bool fill = toolMode->kind == TMangaToolMode::kFill;
+    const bool select = toolMode->kind == TMangaToolMode::kSelect;
+    const bool square = (fill && control->fillAspect) || (select && control->selectAspect);
+    const bool centre = (fill && control->fillCenter) || (select && control->selectCenter);
+    if (!square && !centre) {
+        const int32_t w = std::abs(Trunc(cursorSnapDoc.x - pressSnapDoc.x));
+        const int32_t h = std::abs(Trunc(cursorSnapDoc.y - pressSnapDoc.y));
+        positionText = Msg(70) + " " + Pair(Trunc(pressSnapDoc.x), Trunc(pressSnapDoc.y)) + " - "
+            + Pair(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y)) + "  " + Msg(71) + " " + Pair(w, h);
+        return;
+    }
+    double dx = cursorSnapDoc.x - pressSnapDoc.x;
+    double dy = cursorSnapDoc.y - pressSnapDoc.y;
+    if (square)
+        SquareConstrainDelta(dx, dy);
+    if (centre) {
+        dx *= 2.0;
+        dy *= 2.0;
+    }
+    positionText = Msg(71) + " " + Pair(Trunc(std::fabs(dx)), Trunc(std::fabs(dy)));
+}
+
+void CMangaEvent::ShowRulerText()
+{
+    const int32_t x0 = Trunc(pressSnapDoc.x), y0 = Trunc(pressSnapDoc.y);
+    const int32_t x1 = Trunc(cursorSnapDoc.x), y1 = Trunc(cursorSnapDoc.y);
+    std::string text = Msg(122) + " " + Pair(x0, y0) + " - " + Pair(x1, y1);
+
+    const double length = VectorLength(double(x0) - x1, double(y0) - y1);
+    const CMangaEngine* engine = Engine();
+    const double cm = PixelToCm(length, engine ? engine->GetDPI() : 0);
+    const double cut = std::trunc(cm * 100.0) * 0.01;
+    text += "  " + Msg(123) + " ( " + IntToString(Trunc(length)) + " pixel / " + DoubleToString(cut) + " cm )";
+
+    // Counter-clockwise on screen, where canvas y grows downward.
+    double a = -SafeAtan2(double(y1) - y0, double(x1) - x0);
+    if (a < 0.0)
+        a += 2.0 * std::numbers::pi;
+    const int32_t degrees = Trunc(a / (2.0 * std::numbers::pi) * 360.0);
+    text += "  " + Msg(124) + " ( " + IntToString(degrees) + " " + Msg(125) + " )";
+    positionText = text;
+}
+
+void CMangaEvent::ShowColorText()
+{
+    CMangaEngine* engine = Engine();
+    if (!engine)
+        return;
+    const int32_t x = Trunc(cursorDoc.x), y = Trunc(cursorDoc.y);
+    const uint32_t c = engine->PickLayerColor(x, y);
+    auto byte = [](uint32_t v, int shift) { return IntToString(int32_t((v >> shift) & 0xff)); };
+    std::string text = Msg(126) + " ( " + byte(c, 16) + ", " + byte(c, 8) + ", " + byte(c, 0) + " )   ";
+    if (const CMangaLayer* layer = ActiveLayer()) {
+        // The layer's own pixel under the point, as the composite takes it.
+        const int32_t lx = x - layer->prop.ofsx, ly = y - layer->prop.ofsy;
+        switch (layer->kind) {
+        case TLayerKind::Bits32: {
+            const uint32_t p = layer->pixels32.GetPixel(lx, ly);
+            text += Msg(127) + " ( " + byte(p, 16) + ", " + byte(p, 8) + ", " + byte(p, 0) + " / " + byte(p, 24)
+                + " )";
+            break;
+        }
+        case TLayerKind::Bits8: {
+            const int32_t v = layer->pixels8.GetPixel(lx, ly);
+            text += Msg(128) + " ( " + IntToString(v) + " / " + IntToString(v * 100 / 255) + "% )";
+            break;
+        }
+        case TLayerKind::Bits1:
+            text += Msg(129) + (layer->pixels1.GetPixel(lx, ly) ? " ( 1 )" : " ( 0 )");
+            break;
+        case TLayerKind::Vector: break;
+        }
+    }
+    positionText = text;
+}
+
+void CMangaEvent::ShowMoveText()
+{
+    bool shown = false;
+    int32_t dx = 0, dy = 0;
+    if (selectionMoveDrag) {
+        dx = HalfUp(cursorDoc.x - pressDoc.x);
+        dy = HalfUp(cursorDoc.y - pressDoc.y);
+        shown = true;
+    }
+    if (TransformPreviewOn()) {
+        dx = HalfUp(view->hooks->TransformOffsetX(*view));
+        dy = HalfUp(view->hooks->TransformOffsetY(*view));
+        shown = true;
+    }
+    const CMangaLayer* layer = ActiveLayer();
+    if ((movingLayer || anchor.movingObject) && layer) {
+        dx = HalfUp(layer->GetMoveX());
+        dy = HalfUp(layer->GetMoveY());
+        shown = true;
+    }
+    if (layer && !layer->IsVector() && movingSelection && view && view->hooks) {
+        dx = HalfUp(view->hooks->MoveOffsetX(*view));
+        dy = HalfUp(view->hooks->MoveOffsetY(*view));
+        shown = true;
+    }
+    if (shown)
+        positionText = Msg(121) + " " + Pair(dx, dy);
+}
+
+} // namespace kiln

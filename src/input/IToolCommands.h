@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/RefreshFlags.h"
+
+namespace kiln {
+
+class CMangaEvent;
+
+// The edit, fill and selection commands a press runs, owned by the command
+// code and installed on the input handler; without them the press records
+// its state and runs none of them. Points are document pixels; each command
+// reports its own failures and refuses while the document is busy.
+class IEditCommands {
+public:
+    virtual ~IEditCommands() = default;
+    // A straight stroke of the current brush on the active raster layer,
+    // "Brush (Straight)".
+    virtual void BrushStraight(CMangaEvent&, double x0, double y0, double x1, double y1) = 0;
+    // Bucket fill at the point with the colour at opacity 255 and the
+    // tool state's bucket settings.
+    virtual void ShapeBucket(CMangaEvent&, int32_t x, int32_t y, uint32_t colour) = 0;
+    // Magic wand; mode 0 new, 1 add, 2 subtract.
+    virtual void SelectAuto(CMangaEvent&, int32_t x, int32_t y, int mode) = 0;
+    // The colour range around the colour at the point.
+    virtual void MarkColorRange(CMangaEvent&, int32_t x, int32_t y) = 0;
+};
+
+// What a press does with the vector objects, owned by the vector-object
+// code: the object drag, vertex insert and edits with their undo records,
+// the free-transform hit and the object pick of the move tool. Each answers
+// the refresh mask it collected.
+class IVectorTools {
+public:
+    virtual ~IVectorTools() = default;
+    // Steps on the active vector layer's objects from the anchor hit state
+    // (object drag, "Anchor (Add)", the vertex edits); canEdit as the press
+    // found it.
+    virtual RefreshFlags PressAnchors(CMangaEvent&, bool canEdit) = 0;
+    // Fills the handler's transform hit for the window point.
+    virtual void HitTransform(CMangaEvent&, int32_t x, int32_t y) = 0;
+    // Move press on a vector layer: the Ctrl-pick of an image object and
+    // the move reference.
+    virtual void PressMoveObjects(CMangaEvent&, int32_t x, int32_t y) = 0;
+    // The first visible text object of the active layer whose integer
+    // bounds hold the document point; false for none.
+    virtual bool TextObjectAt(const CMangaEvent&, int32_t x, int32_t y, int32_t& index) = 0;
+    // Makes the object the active layer's current and only selected one.
+    virtual void SelectOnly(CMangaEvent&, int32_t index) = 0;
+    // Snaps a document point to the active guide or grid of the document.
+    virtual void SnapPoint(const CMangaEvent&, double& x, double& y) = 0;
+};
+
+} // namespace kiln

@@ -1,0 +1,240 @@
+#include "PressFixture.h"
+
+namespace kiln {
+namespace {
+
+using DownTest = PressTest;
+
+TEST_F(DownTest, PressOutsideTheViewIsRefusedAndTheLeftEdgeCounts)
+{
+    tool.kind = TMangaToolMode::kFill;
+    tool.fillMode = 5; // bucket
+    EXPECT_EQ(handler.MouseDown(0, view.GetWidth(), 10), 0u);
+    EXPECT_TRUE(handler.pressSeen);
+    EXPECT_FALSE(handler.buttonHeld);
+    EXPECT_TRUE(commands.log.empty());
+    EXPECT_EQ(handler.MouseDown(0, 0, 10), 0x23u);
+    EXPECT_TRUE(handler.buttonHeld);
+    EXPECT_EQ(commands.log.size(), 1u);
+}
+
+TEST_F(DownTest, BrushPressStartsTheLiveStroke)
+{
+    Press(50, 60);
+    EXPECT_TRUE(handler.strokeStarted);
+    EXPECT_FALSE(control.stroke.points.empty());
+    EXPECT_EQ(handler.pressDoc.x, 50.0);
+    EXPECT_EQ(handler.pressDoc.y, 60.0);
+    // The circle guide measures from its centre to the press.
+    EXPECT_EQ(handler.guide.radius, int32_t(std::hypot(40.0, 50.0)));
+}
+
+TEST_F(DownTest, AHeldMiddleButtonEditsNothing)
+{
+    tool.kind = TMangaToolMode::kFill;
+    tool.fillMode = 5;
+    Press(10, 10, 2);
+    EXPECT_TRUE(commands.log.empty()); // the middle button is no bucket click
+    Press(20, 20, 0);
+    EXPECT_TRUE(commands.log.empty());
+    handler.Reset(false);
+    Press(20, 20, 0);
+    EXPECT_EQ(commands.log, (std::vector<std::string> {"bucket 20,20"}));
+}
+
+TEST_F(DownTest, LockedOrHiddenLayerRefusesTheLayerEdits)
+{
+    tool.kind = TMangaToolMode::kFill;
+    tool.fillMode = 5;
+    for (const bool hidden : {true, false}) {
+        Layer().prop.visible = !hidden;
+        Layer().prop.locked = !hidden;
+        Press(20, 20);
+        handler.Reset(false);
+    }
+    EXPECT_TRUE(commands.log.empty());
+    // Quick-mask mode edits the selection, whatever the layer.
+    system.quickMask = true;
+    Press(20, 20);
+    EXPECT_EQ(commands.log.size(), 1u);
+}
+
+TEST_F(DownTest, ClickShapePointsSkipRepeatsAndTheRightButtonTakesOneBack)
+{
+    tool.kind = TMangaToolMode::kFill;
+    tool.fillMode = 2; // polygon
+    Press(10, 10);
+    handler.buttonHeld = false;
+    Press(10, 10);
+    ASSERT_EQ(handler.clickPoints.size(), 1u);
+    Press(30, 12);
+    ASSERT_EQ(handler.clickPoints.size(), 2u);
+    EXPECT_EQ(handler.clickPoints[1].x, 30.0);
+    EXPECT_EQ(handler.clickScreenPoints.size(), 2u);
+    Press(40, 40, 1);
+    EXPECT_EQ(handler.clickPoints.size(), 1u);
+    EXPECT_EQ(handler.clickScreenPoints.size(), 1u);
+}
+
+TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
+{
+    handler.guide.snapMode = 6;
+    handler.guide.panel = {0, 0, 100, 20};
+    handler.guide.panelButtons = {NRECT {0, 0, 20, 20}, NRECT {20, 0, 20, 20}, NRECT {40, 0, 20, 20},
+        NRECT {60, 0, 20, 20}};
+    handler.guide.rulerPoints = {{100, 100}, {120, 110}, {140, 100}};
+    const std::vector<DPoint> before = handler.guide.rulerPoints;
+    // The grip right of the flip buttons drags the panel.
+    const DPoint grip = view.ScreenToDoc(90, 5);
+    Press(grip.x, grip.y);
+    EXPECT_TRUE(handler.guide.panelDrag);
+    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.buttonHeld);
+    // Flip horizontally mirrors the points about their middle.
+    const DPoint flip = view.ScreenToDoc(45, 5);
+    EXPECT_EQ(Press(flip.x, flip.y), 0x100u);
+    EXPECT_EQ(handler.guide.rulerPoints[0].x, 140.0);
+    EXPECT_EQ(handler.guide.rulerPoints[1].x, 120.0);
+    // Rotate keeps a copy of the points; close switches the ruler off.
+    const DPoint rotate = view.ScreenToDoc(65, 5);
+    Press(rotate.x, rotate.y);
+    EXPECT_TRUE(handler.guide.rotateDrag);
+    EXPECT_EQ(handler.guide.rulerBackup.size(), before.size());
+    const DPoint close = view.ScreenToDoc(5, 5);
+    EXPECT_EQ(Press(close.x, close.y), 0x40u);
+    EXPECT_EQ(handler.guide.snapMode, 0);
+    EXPECT_FALSE(handler.strokeStarted);
+}
+
+TEST_F(DownTest, EllipseRulerOfThreeByThreeIsRefusedLeavingNoPoints)
+{
+    handler.guide.rulerPoints = {{1, 1}, {2, 2}};
+    handler.pressDoc = {10, 10};
+    handler.cursorDoc = {13, 13};
+    // The drag shows the ellipse; the release refuses it.
+    EXPECT_TRUE(handler.MakeEllipseGuide(false));
+    EXPECT_EQ(handler.guide.rulerPoints.size(), 33u);
+    EXPECT_FALSE(handler.MakeEllipseGuide(true));
+    EXPECT_TRUE(handler.guide.rulerPoints.empty());
+
+    handler.cursorDoc = {30, 50};
+    ASSERT_TRUE(handler.MakeEllipseGuide(true));
+    const auto& p = handler.guide.rulerPoints;
+    EXPECT_DOUBLE_EQ(p.front().x, 20.0); // centre x, sin 0
+    EXPECT_DOUBLE_EQ(p.front().y, 50.0); // centre y + dy
+    EXPECT_DOUBLE_EQ(p.back().x, p.front().x);
+    EXPECT_NEAR(p.back().y, p.front().y, 1e-9);
+}
+
+TEST_F(DownTest, GuideEditingTakesClicksAsGuidePoints)
+{
+    handler.guide.editing = true;
+    handler.guide.snapMode = 4;
+    handler.guide.radialCount = 7; // out of range: starts again at 0
+    Hold({VK_CONTROL});
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Press(10.0 + i, 20.0), 0x40u);
+    EXPECT_FALSE(handler.guide.editing);
+    EXPECT_TRUE(handler.guide.radialComplete);
+    EXPECT_EQ(handler.guide.radialPoints[3].x, 13.0);
+    EXPECT_FALSE(handler.strokeStarted);
+
+    handler.keys.Clear();
+    handler.guide.editing = true;
+    handler.guide.snapMode = 6;
+    Press(5, 6);
+    Press(7, 8);
+    Press(9, 9, 1);
+    ASSERT_EQ(handler.guide.rulerPoints.size(), 1u);
+    EXPECT_EQ(handler.guide.rulerPoints[0].x, 5.0);
+}
+
+TEST_F(DownTest, AltClickPicksTheStampSourceOrTheColour)
+{
+    Layer().pixels32.SetPixel(30, 40, 0xffff0000u);
+    tool.brushMode = 2; // stamp
+    handler.keyMode = CMangaEvent::kKeyStampSource;
+    EXPECT_EQ(Press(30, 40) & 0x10000u, 0x10000u);
+    EXPECT_EQ(handler.stampSourceX, 30);
+    EXPECT_TRUE(handler.stampAwaitTarget);
+    EXPECT_NE(control.GetForeColor(), 0xffff0000u);
+    // The next plain press sets the clone offset.
+    handler.Reset(false);
+    handler.keyMode = CMangaEvent::kKeyNone;
+    Press(50, 45);
+    EXPECT_FALSE(handler.stampAwaitTarget);
+    EXPECT_EQ(control.stroke.GetBrushInfo()->cloneOffsetX, -20);
+    EXPECT_EQ(control.stroke.GetBrushInfo()->cloneOffsetY, -5);
+
+    handler.Reset(false);
+    tool.brushMode = 0;
+    handler.keyMode = CMangaEvent::kKeyColorPick;
+    EXPECT_EQ(Press(30, 40) & 0x1000u, 0x1000u);
+    EXPECT_EQ(control.GetForeColor(), 0xffff0000u);
+}
+
+TEST_F(DownTest, CommandPressesPassThePointAndCombineMode)
+{
+    struct Case {
+        uint8_t kind, mode;
+        std::initializer_list<uint16_t> keys;
+        const char* logged;
+        RefreshFlags flags;
+    };
+    const Case cases[] = {
+        {TMangaToolMode::kFill, 5, {}, "bucket 12,34", 0x23},
+        {TMangaToolMode::kSelect, 4, {}, "wand 12,34 0", 0x220},
+        {TMangaToolMode::kSelect, 4, {VK_SHIFT}, "wand 12,34 1", 0x220},
+        {TMangaToolMode::kSelect, 4, {VK_CONTROL}, "wand 12,34 2", 0x220},
+        {TMangaToolMode::kSelect, 5, {}, "range 12,34", 0x40220},
+    };
+    for (const Case& c : cases) {
+        commands.log.clear();
+        handler.Reset(true);
+        tool.kind = c.kind;
+        tool.fillMode = tool.selectMode = c.mode;
+        Hold(c.keys);
+        EXPECT_EQ(Press(12.5, 34.5), c.flags) << c.logged;
+        EXPECT_EQ(commands.log, (std::vector<std::string> {c.logged}));
+    }
+}
+
+TEST_F(DownTest, ShiftClickDrawsTheStraightLineFromTheLastStrokeEnd)
+{
+    handler.lastStrokeEnd = {5, 6};
+    // Shift held drops the stroke's sample, so the line starts where the
+    // last stroke ended.
+    SetKeyDown(VK_SHIFT, true);
+    handler.keyMode = CMangaEvent::kKeyStraightLine;
+    Press(40, 50);
+    EXPECT_EQ(commands.log, (std::vector<std::string> {"straight 5,6 40,50"}));
+    EXPECT_EQ(handler.lastStrokeEnd.x, 40.0);
+}
+
+TEST_F(DownTest, LayerPickMakesTheTopmostLayerUnderThePointerActive)
+{
+    int32_t index = -1;
+    doc.AddLayer32(&index);
+    doc.SetActiveLayer(index);
+    doc.GetLayer(0)->pixels32.SetPixel(70, 80, 0xff000000u);
+    handler.keyMode = CMangaEvent::kKeyLayerPick;
+    tool.kind = TMangaToolMode::kView; // no stroke
+    EXPECT_EQ(Press(70, 80) & 0x100002u, 0x100002u);
+    EXPECT_EQ(doc.GetActiveLayerIndex(), 0);
+}
+
+TEST_F(DownTest, SelectionPressInsideTheSelectionDragsTheOutline)
+{
+    doc.GetActiveSelection()->mask.SetPixel(20, 20, 255);
+    doc.GetActiveSelection()->mask.SetPixel(100, 100, 0);
+    tool.kind = TMangaToolMode::kSelect;
+    Press(20, 20);
+    EXPECT_TRUE(handler.selectionMoveDrag);
+    EXPECT_EQ(handler.positionText, GetMessageText(121) + " ( 0, 0 )");
+    handler.Reset(false);
+    Press(100, 100);
+    EXPECT_FALSE(handler.selectionMoveDrag);
+}
+
+} // namespace
+} // namespace kiln

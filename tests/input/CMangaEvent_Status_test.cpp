@@ -1,0 +1,236 @@
+#include "PressFixture.h"
+
+#include <numbers>
+
+namespace kiln {
+namespace {
+
+using StatusTest = PressTest;
+
+std::string M(int id)
+{
+    return GetMessageText(id);
+}
+
+TEST_F(StatusTest, PositionTruncatesTowardZero)
+{
+    PointAt(-0.9, 0.9);
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.positionText, "位置 ( 0, 0 )");
+    PointAt(120.7, -3.2);
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.positionText, "位置 ( 120, -3 )");
+}
+
+TEST_F(StatusTest, HintsOfTheBrushFollowKeysLockAndRotation)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<uint16_t> keys;
+        bool locked;
+        double rotation;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"brush", {}, false, 0.0, M(135)},
+        {"Space leaves the tool's hint", {VK_SPACE}, false, 0.0, M(135)},
+        {"Ctrl+Space", {VK_CONTROL, VK_SPACE}, false, 0.0, M(153) + M(155)},
+        {"Ctrl+Alt+Space", {VK_CONTROL, VK_MENU, VK_SPACE}, false, 0.0, M(154) + M(155)},
+        {"locked wins over Ctrl+Space", {VK_CONTROL, VK_SPACE}, true, 0.0, M(137)},
+        {"rotated wins over locked", {}, true, 0.3, M(132)},
+        {"rotated", {}, false, -0.1, M(132)},
+    };
+    for (const Case& c : cases) {
+        handler.keys.Clear();
+        Hold(c.keys);
+        Layer().prop.locked = c.locked;
+        view.Info().SetRotation(c.rotation);
+        handler.UpdateStatusText();
+        EXPECT_EQ(handler.hintText, c.hint) << c.name;
+    }
+}
+
+TEST_F(StatusTest, HintsByToolAndLayer)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind, mode;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"rectangle selection", TMangaToolMode::kSelect, 0, M(131)},
+        {"selection pen", TMangaToolMode::kSelect, 6, ""},
+        {"text tool on a raster layer", TMangaToolMode::kGradation, 2, M(138)},
+        {"move", TMangaToolMode::kMoveLayer, 0, M(134)},
+        {"clone stamp", TMangaToolMode::kBrush, 2, M(136)},
+        {"hand", TMangaToolMode::kView, 0, ""},
+    };
+    for (const Case& c : cases) {
+        tool.Clear();
+        tool.kind = c.kind;
+        tool.SetSubMode(c.mode);
+        handler.UpdateStatusText();
+        EXPECT_EQ(handler.hintText, c.hint) << c.name;
+    }
+    // The pattern stamp has no hint.
+    control.stampMode = 1;
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.hintText, "");
+    // A brush-diameter drag names its release.
+    tool.Clear();
+    handler.brushSizeDrag = true;
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.hintText, M(133));
+}
+
+TEST_F(StatusTest, BucketLockHintProbesOnlyTheCanvas)
+{
+    tool.kind = TMangaToolMode::kFill;
+    tool.fillMode = 5;
+    Layer().pixels32.SetPixel(10, 10, 0xff000000u);
+    PointAt(10.5, 10.5);
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.hintText, M(146));
+    PointAt(11, 10);
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.hintText, "");
+    // Off the canvas nothing is read, so nothing is refused there.
+    for (const DPoint p : {DPoint {-5, 10}, DPoint {10, -300}, DPoint {300, 10}}) {
+        PointAt(p.x, p.y);
+        handler.UpdateStatusText();
+        EXPECT_EQ(handler.hintText, "") << p.x << "," << p.y;
+    }
+}
+
+TEST_F(StatusTest, TextsStayDuringAStroke)
+{
+    PointAt(5, 5);
+    handler.UpdateStatusText();
+    const std::string position = handler.positionText, hint = handler.hintText;
+    handler.strokeStarted = true;
+    PointAt(50, 50);
+    view.Info().SetRotation(1.0);
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.positionText, position);
+    EXPECT_EQ(handler.hintText, hint);
+}
+
+TEST_F(StatusTest, RangeReadOutWithItsOptions)
+{
+    tool.kind = TMangaToolMode::kSelect;
+    handler.pressSnapDoc = {10.7, 20.2};
+    handler.cursorSnapDoc = {5.3, 40.9};
+    handler.ShowRangeText();
+    EXPECT_EQ(handler.positionText, "范围 ( 10, 20 ) - ( 5, 40 )  大小 ( 5, 20 )");
+    control.selectCenter = true;
+    handler.ShowRangeText();
+    EXPECT_EQ(handler.positionText, "大小 ( 10, 41 )");
+    control.selectCenter = false;
+    control.selectAspect = true;
+    handler.ShowRangeText();
+    EXPECT_EQ(handler.positionText, "大小 ( 20, 20 )");
+    // The fill shapes read their own options.
+    tool.kind = TMangaToolMode::kFill;
+    handler.ShowRangeText();
+    EXPECT_EQ(handler.positionText, "范围 ( 10, 20 ) - ( 5, 40 )  大小 ( 5, 20 )");
+}
+
+TEST_F(StatusTest, RulerReadOut)
+{
+    struct Case {
+        DPoint from, to;
+        int32_t dpi;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{10, 10}, {110, 10}, 600, "范围 ( 10, 10 ) - ( 110, 10 )  距离 ( 100 pixel / 0.42 cm )  角度 ( 0 度 )"},
+        {{0, 0}, {0, -50}, 600, "范围 ( 0, 0 ) - ( 0, -50 )  距离 ( 50 pixel / 0.21 cm )  角度 ( 90 度 )"},
+        {{0, 0}, {-10, 0}, 600, "范围 ( 0, 0 ) - ( -10, 0 )  距离 ( 10 pixel / 0.04 cm )  角度 ( 180 度 )"},
+        {{0, 0}, {0, 20}, 254, "范围 ( 0, 0 ) - ( 0, 20 )  距离 ( 20 pixel / 0.2 cm )  角度 ( 270 度 )"},
+        {{3, 3}, {3, 3}, 600, "范围 ( 3, 3 ) - ( 3, 3 )  距离 ( 0 pixel / 0 cm )  角度 ( 0 度 )"},
+        // 89.9 degrees is truncated, never rounded; a resolution of 0 gives 0 cm.
+        {{0, 0}, {1, -573}, 0, "范围 ( 0, 0 ) - ( 1, -573 )  距离 ( 573 pixel / 0 cm )  角度 ( 89 度 )"},
+        {{0, 0}, {573, 1}, 600, "范围 ( 0, 0 ) - ( 573, 1 )  距离 ( 573 pixel / 2.42 cm )  角度 ( 359 度 )"},
+    };
+    for (const Case& c : cases) {
+        doc.dpi = c.dpi; // 0 is no resolution the setter would take
+        handler.pressSnapDoc = c.from;
+        handler.cursorSnapDoc = c.to;
+        handler.ShowRulerText();
+        EXPECT_EQ(handler.positionText, c.text);
+    }
+}
+
+TEST_F(StatusTest, ColourReadOutByLayerKind)
+{
+    Layer().pixels32.SetPixel(4, 5, 0x80102030u);
+    PointAt(4.9, 5.2);
+    handler.ShowColorText();
+    const std::string composite = handler.positionText.substr(0, handler.positionText.find(")   ") + 4);
+    EXPECT_EQ(handler.positionText, composite + "32bpp 图层 RGB/A ( 16, 32, 48 / 128 )");
+
+    int32_t index = -1;
+    doc.AddLayer8(&index);
+    doc.SetActiveLayer(index);
+    Layer().pixels8.SetPixel(4, 5, 128);
+    handler.ShowColorText();
+    EXPECT_TRUE(handler.positionText.ends_with(")   8bpp 图层 浓度 ( 128 / 50% )")) << handler.positionText;
+
+    doc.AddLayer1(&index);
+    doc.SetActiveLayer(index);
+    Layer().pixels1.SetPixel(4, 5, 1);
+    handler.ShowColorText();
+    EXPECT_TRUE(handler.positionText.ends_with(")   1bpp 图层 浓度 ( 1 )")) << handler.positionText;
+
+    // Off the canvas: white composite, nothing in the layer.
+    PointAt(-3, 5);
+    handler.ShowColorText();
+    EXPECT_EQ(handler.positionText, "图像色RGB ( 255, 255, 255 )   1bpp 图层 浓度 ( 0 )");
+}
+
+TEST_F(StatusTest, ColourReadOutReadsTheLayerWhereTheCompositeDoes)
+{
+    Layer().prop.ofsx = 100;
+    Layer().pixels32.SetPixel(4, 5, 0xff102030u);
+    PointAt(104, 5);
+    handler.ShowColorText();
+    EXPECT_TRUE(handler.positionText.ends_with("( 16, 32, 48 / 255 )")) << handler.positionText;
+}
+
+TEST_F(StatusTest, MoveReadOutRoundsHalfUp)
+{
+    handler.positionText = "kept";
+    handler.ShowMoveText();
+    EXPECT_EQ(handler.positionText, "kept");
+    handler.selectionMoveDrag = true;
+    handler.pressDoc = {10, 10};
+    struct Case {
+        double dx, dy;
+        const char* text;
+    };
+    for (const Case& c : {Case {-0.5, -0.6, "移动量 ( 0, -1 )"}, Case {0.5, 2.49, "移动量 ( 1, 2 )"}}) {
+        handler.cursorDoc = {10 + c.dx, 10 + c.dy};
+        handler.ShowMoveText();
+        EXPECT_EQ(handler.positionText, c.text);
+    }
+}
+
+TEST_F(StatusTest, LayerPickListsTheLayersUnderThePointer)
+{
+    handler.positionText = "kept";
+    handler.ShowLayerPickText();
+    EXPECT_EQ(handler.positionText, "kept");
+    handler.keyMode = CMangaEvent::kKeyLayerPick;
+    PointAt(9, 9);
+    handler.ShowLayerPickText();
+    EXPECT_EQ(handler.positionText, M(130) + " [ ]");
+    int32_t index = -1;
+    doc.AddLayer32(&index)->prop.name = "Top";
+    doc.GetLayer(index)->pixels32.SetPixel(9, 9, 0xff000000u);
+    doc.GetLayer(0)->pixels32.SetPixel(9, 9, 0xff000000u);
+    handler.ShowLayerPickText();
+    EXPECT_EQ(handler.positionText, M(130) + " [ * Top] [Ink] ");
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,109 @@
+#pragma once
+#include "brush/CBrushInfo.h"
+#include "brush/CStrokeAnalyzer.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EngineBusy.h"
+#include "engine/TMangaToolMode.h"
+#include "input/CMangaEvent.h"
+#include "input/IToolCommands.h"
+#include "util/MessageCatalogue.h"
+#include "platform/KeyState.h"
+#include "view/CEngineViewDocument.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kiln {
+
+// The edit commands as the press calls them, written into a log.
+class LoggedCommands : public IEditCommands {
+public:
+    void BrushStraight(CMangaEvent&, double x0, double y0, double x1, double y1) override
+    {
+        log.push_back("straight " + Num(x0) + "," + Num(y0) + " " + Num(x1) + "," + Num(y1));
+    }
+    void ShapeBucket(CMangaEvent&, int32_t x, int32_t y, uint32_t) override
+    {
+        log.push_back("bucket " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void SelectAuto(CMangaEvent&, int32_t x, int32_t y, int mode) override
+    {
+        log.push_back("wand " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(mode));
+    }
+    void MarkColorRange(CMangaEvent&, int32_t x, int32_t y) override
+    {
+        log.push_back("range " + std::to_string(x) + "," + std::to_string(y));
+    }
+    static std::string Num(double v) { return std::to_string(int(v)); }
+    std::vector<std::string> log;
+};
+
+// A 256 x 256 page of one 32-bit layer "Ink", shown at 100 % so that window
+// and document pixels coincide, with a handler attached to it all.
+class PressTest : public ::testing::Test {
+protected:
+    CMangaSystem system;
+    CMangaEngine doc {nullptr, &system};
+    CEngineViewDocument page {doc};
+    CMangaView view;
+    TMangaToolMode tool;
+    CMangaControl control;
+    CStrokeAnalyzer history;
+    CMangaUndo undo;
+    LoggedCommands commands;
+    CMangaEvent handler;
+
+    void SetUp() override
+    {
+        ClearKeyState();
+        SetEngineBusy(false);
+        doc.NewCanvas(256, 256, TLayerKind::Bits32);
+        Layer().prop.name = "Ink";
+        doc.SnapshotActiveLayer();
+        view.SetDocument(&page);
+        view.SetViewSize(256, 256);
+        view.Info().SetZoom(1.0);
+        view.CenterOn(128, 128);
+        handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
+        handler.editCommands = &commands;
+        control.brushBuffer = 0;
+    }
+    void TearDown() override
+    {
+        ClearKeyState();
+        SetEngineBusy(false);
+    }
+
+    CMangaLayer& Layer() { return *doc.GetActiveLayer(); }
+    // The window point of a document point.
+    DPoint Screen(double x, double y) const { return view.DocToScreen(x, y); }
+    RefreshFlags Press(double x, double y, uint8_t button = 0)
+    {
+        const DPoint s = Screen(x, y);
+        handler.cursorDoc = view.ScreenToDoc(int32_t(s.x), int32_t(s.y));
+        return handler.MouseDown(button, int32_t(s.x), int32_t(s.y));
+    }
+    // The pointer at a document point, snapped where it is.
+    void PointAt(double x, double y)
+    {
+        handler.cursorDoc = handler.cursorSnapDoc = {x, y};
+        handler.cursorSnapScreen = Screen(x, y);
+    }
+    void Hold(std::initializer_list<uint16_t> keys)
+    {
+        for (uint16_t k : keys)
+            handler.keys.KeyDown(k);
+    }
+};
+
+} // namespace kiln
