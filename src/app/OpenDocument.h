@@ -4,14 +4,41 @@
 
 namespace kiln {
 
+class CMangaEngine;
+class TMainForm;
+class TMDIChild;
+
 // The one road by which files come into the program: command line, drops,
-// paths from a second start, recent lists and the open dialog all call it.
-// True when the file was opened.
+// paths from a second start, recent lists, templates and the open dialog all
+// call it. Checks that the file is there, honours document locks and pages
+// already open, reads the file by its extension into a new document window
+// and records it in the recent lists (addToRecent) and "LastOpenFile"; a
+// template (asTemplate) opens as a fresh page. True when a window was made;
+// false, after telling the user why, when nothing was opened (and always
+// for a brush script, which goes to the brush panel instead).
 bool OpenDocumentFile(const std::string& path, bool addToRecent, bool asTemplate);
 
 // Stands in for the open dispatch (tests record the calls); an empty
 // handler restores the program's own.
 using OpenDocumentHandler = std::function<bool(const std::string& path, bool addToRecent, bool asTemplate)>;
 void SetOpenDocumentHandler(OpenDocumentHandler handler);
+
+// Whether a document window of main shows the page at path (exact,
+// case-sensitive comparison; ".mdibin" counts as ".mdi").
+bool FindOpenDocument(const TMainForm& main, const std::string& path);
+
+// The common tail of every good load into a window: the view fitted, the
+// panels laid out, the file in the recent lists, the page's path set.
+void RegisterOpenedDocument(TMainForm& main, TMDIChild* window, const std::string& path, bool addToRecent);
+
+// One message listing the fonts the page's text objects use that are not
+// installed; nothing when all are (or no font list is installed yet).
+void WarnMissingFonts(const CMangaEngine& doc);
+
+// Whether a font is installed (CFontList::Find of the main window's font
+// list), installed with the font list; none installed: every font counts
+// as present.
+using FontInstalledQuery = std::function<bool(const std::string& name)>;
+void SetFontInstalledQuery(FontInstalledQuery query);
 
 } // namespace kiln

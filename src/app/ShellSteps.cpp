@@ -1,6 +1,7 @@
 #include "app/ShellSteps.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/DocumentLocks.h"
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
@@ -39,6 +40,9 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
             if (QWidget* form = main.forms[static_cast<size_t>(i)]; form && kFormTable[i].hideAtClose)
                 form->hide();
         return;
+    case TShellStep::PurgeStaleLocks:
+        PurgeStaleLocks(main);
+        return;
     case TShellStep::SavePanelSettings:
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
             form->SaveSettings(main.config);
@@ -69,7 +73,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveSettings:
     case TShellStep::SaveShortcuts:
-    case TShellStep::PurgeStaleLocks:
     case TShellStep::NormaliseActiveDocument:
         return;
     }

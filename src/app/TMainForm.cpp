@@ -146,6 +146,7 @@ void TMainForm::CreateControls()
         connect(t.timer, &QTimer::timeout, this, t.slot);
     }
     TimerCapture->setSingleShot(true);
+    CreateFileMenu();
 }
 
 void TMainForm::FormCreate()
@@ -199,6 +200,9 @@ void TMainForm::FormCreate()
     }
 
     RunShellStep(*this, TShellStep::LoadSettings);
+    // Locks a previous run left behind (a crash, pages left open) go as
+    // soon as the settings say where the list is.
+    RunShellStep(*this, TShellStep::PurgeStaleLocks);
     RunShellStep(*this, TShellStep::LoadShortcuts);
 }
 

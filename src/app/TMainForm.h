@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QStatusBar;
 class QTimer;
@@ -94,6 +96,13 @@ public:
     void FileNewItemClick();
     // File > Open: the open dialog in the folder of the last opened file.
     void FileOpenItemClick();
+    // The rest of the File menu (TMainForm_FileMenu.cpp): its state and
+    // recent lists each time it opens, save, save as and close.
+    void FileItemClick();
+    void FileSaveItemClick();
+    void FileSaveAsItemClick();
+    void FileCloseItemClick();
+    void FormDblClick();
 
     // The main menu (TMainForm_Menu.cpp): every item runs through
     // RunMenuItem; a key first decides the state of the item's menu.
@@ -148,6 +157,18 @@ public:
     int32_t tabletMode = 0;
     // "FileLock": document locks are taken and released.
     bool fileLock = false;
+    // Settings of the open and save roads (section "MainWindow"; the
+    // preferences code reads and writes them).
+    std::string fileLockUser = "UserName";
+    bool autoBackup = false;
+    std::string autoBackupFolderName = "_backup_";
+    std::string lastSaveFile;
+    std::string lastOpenFile;
+    bool thumbSave = false;
+    bool thumbFolder = true;
+    std::string thumbFolderName = "_thumb_";
+    int32_t thumbWidth = 256;
+    bool textSave = false;
     int32_t tailMode = 0;
     bool tailSwitched = false;
     bool firstActivation = true;
@@ -166,6 +187,27 @@ public:
     std::string commandLinePath;
     std::string programFolder;
     std::array<QWidget*, kFormCount> forms{};
+
+    // The File menu's items; the ones the main menu makes stay null until
+    // it is built.
+    QMenu* FileItem = nullptr;
+    QAction* FileNewItem = nullptr;
+    QAction* FileOpenItem = nullptr;
+    QAction* FileNewClipItem = nullptr;
+    QMenu* FileRecentFileItem = nullptr;
+    QMenu* FileRecentFolderItem = nullptr;
+    QAction* FileCloseItem = nullptr;
+    QAction* FileSaveItem = nullptr;
+    QAction* FileSaveAsItem = nullptr;
+    QMenu* FileSaveAsFolderItem = nullptr;
+    QAction* FileRasterNewItem = nullptr;
+    QAction* FileRasterCopyItem = nullptr;
+    QAction* FilePrintItem = nullptr;
+    QAction* FileTabletMode0Item = nullptr;
+    QAction* FileTabletMode1Item = nullptr;
+    std::array<QAction*, 16> recentFileItems{};
+    std::array<QAction*, 8> recentFolderItems{};
+    std::array<QAction*, 8> saveFolderItems{};
 
     QMdiArea* MDIArea = nullptr;
     QStatusBar* StatusBar = nullptr;
@@ -210,6 +252,7 @@ protected:
 
 private:
     void CreateControls();
+    void CreateFileMenu();
     void DecideSettingsFiles();
     void LoadCursors();
     void ConnectMainMenu();

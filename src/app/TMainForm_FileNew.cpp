@@ -47,9 +47,7 @@ void TMainForm::FileNewItemClick()
 
 void TMainForm::FileOpenItemClick()
 {
-    std::string lastFile;
-    config.GetString("MainWindow", "LastOpenFile", lastFile);
-    ShowOpenDialog(*this, lastFile.empty() ? std::string() : PathDirectory(lastFile));
+    ShowOpenDialog(*this, lastOpenFile.empty() ? std::string() : PathDirectory(lastOpenFile));
     RefreshAfterCommand(*this);
 }
 

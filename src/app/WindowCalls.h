@@ -55,6 +55,9 @@ public:
     virtual void BrushRepaint() {}
     virtual void BrushSelectPageForTool() {}
 
+    // TFormBrush::ImportBrushScript: a ".bs" file opened imports the script.
+    virtual void BrushImportBrushScript(const std::string& /*path*/) {}
+
     // Fill-object panel (TFormObjectFiller).
     virtual void FillerRedraw() {}
     virtual void FillerFormResize() {}
@@ -112,13 +115,17 @@ public:
     virtual void ApplyTransform(TMDIChild&) {}
     virtual void CancelTransform(TMDIChild&) {}
     // SaveDocumentAsInOwnFolder and SaveDocumentInPlace: true when saved;
-    // they show their own messages.
-    virtual bool SaveDocumentAsInOwnFolder(TMDIChild&) { return false; }
-    virtual bool SaveDocumentInPlace(TMDIChild&, const std::string& /*path*/, bool /*addToRecent*/) { return false; }
-    virtual void UnlockDocument(const std::string& /*path*/) {}
+    // they show their own messages. By default the main window's save road
+    // (SaveDocument.h) and its document locks.
+    virtual bool SaveDocumentAsInOwnFolder(TMDIChild&);
+    virtual bool SaveDocumentInPlace(TMDIChild&, const std::string& path, bool addToRecent);
+    virtual void UnlockDocument(const std::string& path);
     // Whether the open work (shown in the layer panel's tabs) has a page
     // with this path.
     virtual bool IsOpenWorkPage(const std::string& /*path*/) { return false; }
+    // TFormLayer::RefreshSavedPage: the open work's page saved at this path
+    // reloads its thumbnail.
+    virtual void LayerRefreshSavedPage(const std::string& /*path*/) {}
 
     // The view (CMangaView).
     // CMangaView::IsTransformModified; asked only while a transform is open.

@@ -81,5 +81,8 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList
 // The view installs it; until then document thumbnails stay transparent.
 using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
 void SetDocumentThumbnailRenderer(DocumentThumbnailRenderer renderer);
+// Draws doc into image through the installed renderer; false (image as it
+// was) while none is installed.
+bool RenderInstalledThumbnail(CMangaEngine& doc, CImage32& image);
 
 } // namespace kiln

@@ -150,6 +150,14 @@ void SetDocumentThumbnailRenderer(DocumentThumbnailRenderer renderer)
     g_thumbnailRenderer = renderer;
 }
 
+bool RenderInstalledThumbnail(CMangaEngine& doc, CImage32& image)
+{
+    if (!g_thumbnailRenderer)
+        return false;
+    g_thumbnailRenderer(doc, image);
+    return true;
+}
+
 bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress)
 {
     const auto now = static_cast<int32_t>(std::time(nullptr));
@@ -176,8 +184,7 @@ bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback 
         if (!thumbnail.Resize(box.width, box.height))
             return false;
         std::fill_n(thumbnail.Data(), size_t(thumbnail.width) * size_t(thumbnail.height), 0u);
-        if (g_thumbnailRenderer)
-            g_thumbnailRenderer(doc, thumbnail);
+        RenderInstalledThumbnail(doc, thumbnail);
     }
 
     std::vector<TLayerImageRef> images;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace kiln {
@@ -20,6 +22,30 @@ bool DoesFolderExist(const std::string& path)
 {
     struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsNetworkFolder(const std::string& path)
+{
+    if (path.size() > 2 && path[0] == '/' && path[1] == '/' && path[2] != '/')
+        return true;
+    struct statfs fs { };
+    if (statfs(path.empty() ? "." : path.c_str(), &fs) != 0)
+        return false;
+    // The magic numbers of linux/magic.h, spelt out so no kernel header is
+    // needed.
+    constexpr unsigned long kNetworkTypes[] = {
+        0x6969, // NFS
+        0x517B, // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x5346414F, // AFS
+        0x6B414653, // kAFS
+        0x73757245, // Coda
+        0x01021997, // 9P
+        0x65735546, // FUSE
+    };
+    const auto type = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul;
+    return std::find(std::begin(kNetworkTypes), std::end(kNetworkTypes), type) != std::end(kNetworkTypes);
 }
 
 bool IsFolderWritable(const std::string& path)

@@ -18,6 +18,10 @@ bool DoesFolderExist(const std::string& path);
 int64_t GetFileSizeByName(const std::string& path);
 // True when the current user may create files in the folder.
 bool IsFolderWritable(const std::string& path);
+// True when the folder lies on a network file system (NFS, SMB/CIFS, AFS,
+// Coda, 9P, or a FUSE mount such as sshfs), or is spelt as a network path
+// ("//server/share/..."); false when it cannot be told.
+bool IsNetworkFolder(const std::string& path);
 // Creates the folder and any missing folders above it; true when the folder
 // exists afterwards (an existing one is left alone).
 bool CreateFolderTree(const std::string& path);

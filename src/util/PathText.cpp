@@ -72,6 +72,19 @@ std::string PathExtension(std::string_view path)
     return dot < 0 ? std::string() : name.substr(static_cast<size_t>(dot));
 }
 
+std::string PathExtensionLower(std::string_view path)
+{
+    std::string extension = PathExtension(path);
+    ToLowerInPlace(extension);
+    return extension;
+}
+
+std::string PathStem(std::string_view path)
+{
+    const std::string name = PathFileName(path);
+    return name.substr(0, name.size() - PathExtension(name).size());
+}
+
 std::string ReplaceExtension(std::string_view path, std::string_view extension)
 {
     path = UpToZero(path);

@@ -29,6 +29,10 @@ std::string PathDirectory(std::string_view path);
 // The file name's part from its last '.' on, dot included; empty when the
 // file name has no dot ("/x.y/file" has none, "a.tar.gz" gives ".gz").
 std::string PathExtension(std::string_view path);
+// PathExtension in lower case, as extension tests compare it.
+std::string PathExtensionLower(std::string_view path);
+// The file name without its extension ("/a/page01.mdp" gives "page01").
+std::string PathStem(std::string_view path);
 // path with its file name's extension replaced by extension (normally
 // beginning with a dot), or extension appended when the file name has none.
 // A path ending in '/' is returned unchanged.

@@ -303,7 +303,7 @@ TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
         scratch.Put(std::string("pages/") + name, "x");
     SetOpenFilterBuilder([] { return std::vector<std::string>{"Pages (*.mdp)", "Images (*.png)", "All (*)"}; });
     main->config.SetInt("MainWindow", "LastOpenIndex", 2);
-    main->config.SetString("MainWindow", "LastOpenFile", scratch / "pages/old.mdp");
+    main->lastOpenFile = scratch / "pages/old.mdp";
 
     QString startFolder, startFilter;
     WhenShown([&](QFileDialog& d) {

@@ -1,0 +1,277 @@
+#include "app/SaveDocument.h"
+
+#include "app/DocumentLocks.h"
+#include "app/DocumentSideFiles.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "app/WindowCalls.h"
+#include "engine/CMangaEngine.h"
+#include "fileio/FileExtensions.h"
+#include "fileio/NativeDocument.h"
+#include "platform/Cursor.h"
+#include "util/AppMessageBox.h"
+#include "util/FileSystem.h"
+#include "util/MessageCatalogue.h"
+#include "util/PathText.h"
+#include "util/Progress.h"
+#include "util/SafeFile.h"
+#include "util/TimeText.h"
+
+#include <QFileDialog>
+#include <cstdio>
+
+namespace kiln {
+
+namespace {
+
+constexpr int kMsgCannotOverwriteType = 4;
+constexpr int kMsgBackupFailed = 12;
+constexpr int kMsgSaveFailed = 13;
+constexpr const char* kUntitled = "Untitled";
+
+// The Save As filters; the first is the native format.
+const char* const kSaveFilters[] = {"Panelwise (*.mdp)", "PSD (*.psd)", "PNG (*.png)", "BMP (*.bmp)",
+    "TARGA (*.tga)", "JPEG (*.jpg)", "TIFF (*.tif)"};
+
+// Filter number (1 the first) preselected for a page's extension.
+int FilterIndexOf(const std::string& extension)
+{
+    const struct {
+        const char* extension;
+        int index;
+    } table[] = {{".psd", 2}, {".png", 3}, {".bmp", 4}, {".tga", 5}, {".jpg", 6}, {".jpeg", 6}, {".tif", 7},
+        {".tiff", 7}};
+    for (const auto& entry : table)
+        if (extension == entry.extension)
+            return entry.index;
+    return 1;
+}
+
+void Warn(TMDIChild& window, const std::string& text)
+{
+    AppMessageBox(static_cast<QWidget*>(&window), text, kIconWarning, kButtonsOk);
+}
+
+// Copies source over target through a temporary beside target.
+bool CopyFileSafely(const std::string& source, const std::string& target)
+{
+    FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in)
+        return false;
+    TSafeWrite w;
+    if (!BeginSafeWrite(target, w)) {
+        std::fclose(in);
+        return false;
+    }
+    char buffer[1 << 16];
+    bool good = true;
+    size_t got = 0;
+    while (good && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        good = std::fwrite(buffer, 1, got, w.file) == got;
+    good = good && !std::ferror(in);
+    std::fclose(in);
+    if (!good) {
+        DiscardSafeWrite(w);
+        return false;
+    }
+    return CommitSafeWrite(w);
+}
+
+} // namespace
+
+std::string FolderOfPath(const std::string& path)
+{
+    std::string folder = PathDirectory(path);
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string BackupTimestamp(const std::tm& local)
+{
+    return std::to_string(local.tm_year + 1900) + ZeroPadNumber(local.tm_mon + 1, 2) + ZeroPadNumber(local.tm_mday, 2)
+        + "-" + ZeroPadNumber(local.tm_hour, 2) + ZeroPadNumber(local.tm_min, 2) + "-" + ZeroPadNumber(local.tm_sec, 2);
+}
+
+std::string MakeBackupTimestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return BackupTimestamp(local);
+}
+
+std::string BackupFilePath(const TMainForm& main, const std::string& path, const std::tm& local)
+{
+    return PathDirectory(path) + main.autoBackupFolderName + "/" + PathStem(path) + "_" + BackupTimestamp(local)
+        + ".mdp";
+}
+
+bool CanWriteFolder(const std::string& path)
+{
+    const std::string folder = FolderOfPath(path);
+    if (!IsNetworkFolder(folder.empty() ? "." : folder))
+        return true;
+    // The probe is the temporary of a safe write: a fresh name created
+    // exclusively, so no file of the user's can be opened or removed.
+    const SavedCursor cursor = SetWaitCursor();
+    TSafeWrite probe;
+    const bool writable = BeginSafeWrite(path, probe);
+    if (writable)
+        DiscardSafeWrite(probe);
+    RestoreCursor(cursor);
+    return writable;
+}
+
+void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension)
+{
+    if (!main.autoBackup || !DoesFileExist(path) || extension != ".mdp")
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    CreateFolderTree(PathDirectory(path) + main.autoBackupFolderName);
+    if (!CopyFileSafely(path, BackupFilePath(main, path, local)))
+        Warn(window, GetMessageText(kMsgBackupFailed));
+}
+
+bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
+    bool addToRecent, bool& cancelled)
+{
+    cancelled = false;
+    CMangaEngine* doc = window.engine.get();
+    if (!doc)
+        return false;
+    if (!CanWriteFolder(path)) {
+        Warn(window, "Access Failed\n\n" + FolderOfPath(path));
+        cancelled = true;
+        return false;
+    }
+    if (extension != ".mdp") {
+        // TODO: the writers of the image formats; until they are in the
+        // program only the native format is written.
+        Warn(window, GetMessageText(kMsgCannotOverwriteType));
+        cancelled = true;
+        return false;
+    }
+    BeginProgress(false);
+    BackupDocument(main, window, path, extension);
+    const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback());
+    if (saved) {
+        WriteThumbnail(main, window, path);
+        WriteTextExport(main, window, path);
+    }
+    EndProgress();
+    if (!saved)
+        return false;
+
+    const std::string oldPath = doc->GetFilePath();
+    doc->SetFilePath(path);
+    window.undo.MarkClean();
+    doc->modified = false;
+    // The old path's lock goes only now: a failed save keeps the page locked
+    // where it still is.
+    if (main.fileLock) {
+        UnlockDocument(main, oldPath);
+        LockDocument(main, path);
+    }
+    if (addToRecent) {
+        main.recentFiles.Add(path);
+        main.recentFolders.Add(FolderOfPath(path));
+    }
+    window.UpdateStatusBar();
+    RelayoutDocumentPanels(main);
+    // The main window comes forward; its current document window stays
+    // current (focusing the main window's own widget would take that away).
+    main.activateWindow();
+    GetWindowCalls().LayerRefreshSavedPage(path);
+    return true;
+}
+
+bool SaveDocumentInPlace(TMainForm& main, TMDIChild& window, const std::string& path, bool addToRecent)
+{
+    const std::string extension = PathExtensionLower(path);
+    if (!IsSaveableExtension(extension)) {
+        Warn(window, GetMessageText(kMsgCannotOverwriteType));
+        return false;
+    }
+    bool cancelled = false;
+    const bool saved = SaveDocument(main, window, path, extension, addToRecent, cancelled);
+    // A save that silently failed would let the close question drop the
+    // page as if it had been written.
+    if (!saved && !cancelled)
+        Warn(window, GetMessageText(kMsgSaveFailed));
+    return saved;
+}
+
+bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initialFolder)
+{
+    if (!window.engine)
+        return false;
+    QFileDialog dialog(&window);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const char* filter : kSaveFilters)
+        filters << QString::fromUtf8(filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("mdp"));
+
+    const std::string path = window.engine->GetFilePath();
+    if (path != kUntitled)
+        dialog.selectNameFilter(filters[FilterIndexOf(PathExtensionLower(path)) - 1]);
+    const std::string folder = !initialFolder.empty() ? initialFolder
+        : !main.lastSaveFile.empty()                 ? FolderOfPath(main.lastSaveFile)
+                                                     : std::string();
+    if (!folder.empty())
+        dialog.setDirectory(QString::fromStdString(folder));
+    dialog.selectFile(QString::fromStdString(PathStem(path)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+
+    const std::string chosen = dialog.selectedFiles().constFirst().toStdString();
+    bool cancelled = false;
+    const bool saved = SaveDocument(main, window, chosen, PathExtensionLower(chosen), true, cancelled);
+    if (saved)
+        main.lastSaveFile = chosen;
+    else if (!cancelled)
+        Warn(window, GetMessageText(kMsgSaveFailed));
+    return saved;
+}
+
+bool SaveDocumentAsInOwnFolder(TMainForm& main, TMDIChild& window)
+{
+    if (!window.engine)
+        return false;
+    const std::string path = window.engine->GetFilePath();
+    return SaveDocumentAs(main, window, path == kUntitled ? std::string() : FolderOfPath(path));
+}
+
+} // namespace kiln
+
+namespace kiln {
+
+// The document window reaches the save road and the locks through its call
+// set, which tests replace; by default it is the program's own main window.
+bool WindowCalls::SaveDocumentAsInOwnFolder(TMDIChild& window)
+{
+    TMainForm* main = TMainForm::Instance();
+    return main && kiln::SaveDocumentAsInOwnFolder(*main, window);
+}
+
+bool WindowCalls::SaveDocumentInPlace(TMDIChild& window, const std::string& path, bool addToRecent)
+{
+    TMainForm* main = TMainForm::Instance();
+    return main && kiln::SaveDocumentInPlace(*main, window, path, addToRecent);
+}
+
+void WindowCalls::UnlockDocument(const std::string& path)
+{
+    if (TMainForm* main = TMainForm::Instance())
+        kiln::UnlockDocument(*main, path);
+}
+
+} // namespace kiln
