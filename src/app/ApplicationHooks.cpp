@@ -50,12 +50,15 @@ bool ApplicationHooks::eventFilter(QObject* watched, QEvent* event)
         const bool spaceHeld = space || IsKeyDown(VK_SPACE);
         if (!(alt || space) || !altHeld || !spaceHeld)
             return false;
+        // A consumed key never reaches the key-table filter.
+        SetKeyDown(alt ? VK_MENU : VK_SPACE, true);
         UpdatePanels(m_main, window->input.KeyDown(alt ? VK_MENU : VK_SPACE));
         window->ApplyCursor(window->input.GetCursorId());
         return true;
     }
     if (!alt || GetTickMs() - window->altPressTime <= kLongAltMs)
         return false;
+    SetKeyDown(VK_MENU, false);
     UpdatePanels(m_main, window->input.KeyUp(VK_MENU));
     window->ApplyCursor(window->input.GetCursorId());
     return true;

@@ -60,7 +60,7 @@ void TMDIChild::FormMouseMove(int32_t x, int32_t y)
     WindowCalls& calls = GetWindowCalls();
     ApplyCursor(input.GetCursorId());
     const uint32_t start = GetTickMs();
-    Refresh(calls.InputMouseMove(input, *this, buttonCode, x, y));
+    Refresh(input.MouseMove(buttonCode, x, y));
     if (input.IsPanningView() || input.IsRotatingView())
         calls.NaviShowFrameTime(GetTickMs() - start);
     if (PopUndoItem->isEnabled() != undo.CanUndo())

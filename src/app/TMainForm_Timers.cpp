@@ -59,23 +59,11 @@ QWidget* FormNamed(const TMainForm& main, const char* name)
     return nullptr;
 }
 
-// The wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() : m_saved(SetWaitCursor()) {}
-    ~WaitCursor() { RestoreCursor(m_saved); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    SavedCursor m_saved;
-};
-
 // The window change of the watch timer: the panels follow the document
 // now active, or its absence.
 void FollowActiveWindow(TMainForm& main, TMDIChild* window)
 {
-    const WaitCursor wait;
+    const WaitCursorScope wait;
     WindowCalls& calls = GetWindowCalls();
     if (window) {
         window->activationTime = GetTickMs();
@@ -152,7 +140,7 @@ void TMainForm::TimerWatchTimer()
     const bool held = window->input.buttonHeld;
     const bool quiet = !IsEngineBusy() && !held;
     if (age > kHistogramQuietMs && layer->IsChanged() && quiet) {
-        const WaitCursor wait;
+        const WaitCursorScope wait;
         const uint32_t start = GetTickMs();
         layer->UpdateHistogram();
         const uint32_t ms = GetTickMs() - start;
@@ -170,7 +158,7 @@ void TMainForm::TimerWatchTimer()
     if (!selection)
         return;
     if (GetTickMs() - selection->GetChangeTime() > kSelectionQuietMs && selection->IsChanged() && quiet) {
-        const WaitCursor wait;
+        const WaitCursorScope wait;
         selection->SetChanged(false);
         calls.LayerUpdateMemoryStatus();
     }
@@ -181,7 +169,7 @@ void TMainForm::TogglePanels()
     const uint32_t now = GetTickMs();
     if (now - panelToggleTime < kPanelToggleMs)
         return;
-    const WaitCursor wait;
+    const WaitCursorScope wait;
     for (int i = 0; i < kTabPanelCount; ++i) {
         QWidget* panel = FormNamed(*this, kTabPanels[i]);
         if (!panel)
@@ -207,7 +195,7 @@ void TMainForm::KeyFill()
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
-    const WaitCursor wait;
+    const WaitCursorScope wait;
     UpdatePanels(*this, GetWindowCalls().EditFillSelectedFore(*window));
     keyActionTime = GetTickMs();
 }
@@ -225,7 +213,7 @@ void TMainForm::KeyClear()
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
-    const WaitCursor wait;
+    const WaitCursorScope wait;
     const CMangaLayer* layer = window->engine ? window->engine->GetActiveLayer() : nullptr;
     if (layer && layer->IsVector())
         GetWindowCalls().ObjectDeleteSelected();

@@ -134,12 +134,8 @@ public:
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}
 
-    // The input handler (CMangaEvent): the move, release and double-click
+    // The input handler (CMangaEvent): the release and double-click
     // dispatch, each answering a refresh mask.
-    virtual RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
-    {
-        return 0;
-    }
     virtual RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
     {
         return 0;

@@ -169,6 +169,13 @@ public:
     RefreshFlags StrokeMove(int32_t x, int32_t y);
     RefreshFlags StrokeRelease(int32_t x, int32_t y);
 
+    // The pointer move at window point (x, y) with the code of the last
+    // press (CMangaEvent_Move.cpp): coordinates, the live stroke's sample,
+    // the view pan and rotation drags, the brush-size and zoom drags.
+    RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y);
+    // A move's sample for the live stroke, smoothed at low zoom.
+    void FeedMoveSample(int32_t x, int32_t y);
+
     // Keys (CMangaEvent_Keys.cpp). KeyDown and KeyUp record the key, keep
     // the key mode and run the view and undo shortcuts; a repeat or a
     // release of a key never seen going down does nothing.

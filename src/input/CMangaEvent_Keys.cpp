@@ -8,7 +8,6 @@
 #include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TMangaToolMode.h"
-#include "engine/UndoRedo.h"
 #include "input/CMangaKeyState.h"
 #include "input/IShortcutKeys.h"
 #include "platform/Cursor.h"
@@ -16,6 +15,7 @@
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewHooks.h"
+#include "view/UndoRedoView.h"
 
 namespace kiln {
 
@@ -40,32 +40,6 @@ enum ShortcutAction : int {
     kRedo = 52,
 };
 
-// The wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() : m_saved(SetWaitCursor()) {}
-    ~WaitCursor() { RestoreCursor(m_saved); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    SavedCursor m_saved;
-};
-
-// An undo step shown through the handler's view and window.
-class ViewUndoDisplay final : public IUndoDisplay {
-public:
-    ViewUndoDisplay(CMangaView& view, CViewWindow* window) : m_view(view), m_window(window) {}
-    void Layout(int32_t layer) override { m_view.UpdateLayout(true, false, layer); }
-    void Redraw() override { m_view.Redraw(m_window, true, false, false); }
-    void RedrawRect(int32_t x, int32_t y, int32_t w, int32_t h) override { m_view.RedrawRect(m_window, x, y, w, h); }
-    void CenterOnCanvas() override { m_view.CenterOnCanvas(); }
-
-private:
-    CMangaView& m_view;
-    CViewWindow* m_window;
-};
-
 } // namespace
 
 bool CMangaEvent::IsShortcutHeld(int action) const
@@ -88,7 +62,7 @@ uint8_t CMangaEvent::UpdateKeyMode()
         = (keyMode == kKeyHandMove || keyMode == kKeyHandRotate) && buttonHeld && view;
     if (leavingHandDrag) {
         // The drag ran on quick frames; the relayout and frame are slow.
-        const WaitCursor wait;
+        const WaitCursorScope wait;
         SetKeyMode(mode, int32_t(lastScreen.x), int32_t(lastScreen.y));
     } else {
         SetKeyMode(mode, int32_t(lastScreen.x), int32_t(lastScreen.y));
@@ -127,7 +101,7 @@ void CMangaEvent::EndViewDrag()
 {
     if (!view)
         return;
-    const WaitCursor wait;
+    const WaitCursorScope wait;
     view->Info().SnapOffset();
     if (!view->IsDirectDisplay())
         view->UpdateLayout(true, false, -1);
@@ -140,7 +114,7 @@ RefreshFlags CMangaEvent::RotateViewStep(uint8_t direction, int step)
 {
     if (!view || step <= 0)
         return 0;
-    const WaitCursor wait;
+    const WaitCursorScope wait;
     CMangaViewInfo& info = view->Info();
     const int current = static_cast<int>(std::trunc(info.Rotation() * 180.0 / std::numbers::pi));
     const int rest = current % step;
@@ -163,7 +137,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
     RefreshFlags flags = 0;
     if (view) {
         const auto zoom = [&](bool in) {
-            const WaitCursor wait;
+            const WaitCursorScope wait;
             if (in)
                 view->ZoomIn(window);
             else
@@ -199,14 +173,14 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
             if (IsShortcutHeld(r.action))
                 flags |= RotateViewStep(r.direction, r.step);
         if (IsShortcutHeld(kViewRotReset)) {
-            const WaitCursor wait;
+            const WaitCursorScope wait;
             viewDragStarted = false;
             view->ResetRotation(window);
             view->UpdateScrollRange();
             flags |= RefreshNavigator;
         }
         if (IsShortcutHeld(kViewRotMirror)) {
-            const WaitCursor wait;
+            const WaitCursorScope wait;
             viewDragStarted = false;
             view->InvalidateMarginBuffer();
             view->FlipHorizontal(window);
@@ -216,15 +190,14 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
         CMangaEngine* engine = Engine();
         for (const int mode : {0, 1}) {
             if (engine && undo && IsShortcutHeld(mode == 0 ? kUndo : kRedo)) {
-                const WaitCursor wait;
-                ViewUndoDisplay display(*view, window);
-                flags |= ExecuteUndoRedo(mode, *engine, *undo, display);
+                const WaitCursorScope wait;
+                flags |= ExecuteUndoRedo(mode, window, *engine, *view, *undo);
             }
         }
         // The first Space of a pan shows a quick frame from the scroll
         // cache; the drag's end brings the full one.
         if (IsKeyDown(VK_SPACE) && !viewDragStarted) {
-            const WaitCursor wait;
+            const WaitCursorScope wait;
             view->Redraw(window, true, true, true);
             viewDragStarted = true;
         }

@@ -39,18 +39,7 @@ RefreshFlags CMangaEvent::StrokeMove(int32_t x, int32_t y)
     cursorDoc = view->ScreenToDoc(x, y);
     if (!buttonHeld || !StrokeLayerEditable() || !StrokeTool(toolMode, InQuickMask()))
         return 0;
-    // Slow movement at low zoom is averaged with the previous positions,
-    // which steadies the jitter of a hand moving a pixel or two.
-    DPoint p { double(x), double(y) };
-    const size_t n = control ? control->stroke.points.size() : 0;
-    const bool slow = std::hypot(p.x - prevSample1.x, p.y - prevSample1.y) <= 3.0 && view->Info().Zoom() < 2.0;
-    if (slow && UsesMouseSamples() && n >= 1)
-        p = { (p.x + prevSample1.x) / 2.0, (p.y + prevSample1.y) / 2.0 };
-    else if (slow && !UsesMouseSamples() && n >= 2)
-        p = { (p.x + prevSample1.x + prevSample2.x) / 3.0, (p.y + prevSample1.y + prevSample2.y) / 3.0 };
-    prevSample2 = prevSample1;
-    prevSample1 = p;
-    AddStrokeSample(button, p.x, p.y, false);
+    FeedMoveSample(x, y);
     return 0;
 }
 

@@ -18,6 +18,18 @@ SavedCursor SetWaitCursor();
 // stack (already restored) changes nothing.
 void RestoreCursor(SavedCursor cursor);
 
+// The wait cursor for the length of a scope.
+class WaitCursorScope {
+public:
+    WaitCursorScope() : m_saved(SetWaitCursor()) {}
+    ~WaitCursorScope() { RestoreCursor(m_saved); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    SavedCursor m_saved;
+};
+
 // What the windowed layer does for the calls above. Without a backend the
 // stack is still kept, it is just not visible.
 class CursorBackend {

@@ -44,10 +44,6 @@ using Log = std::vector<std::string>;
 // written into one log.
 class RecordingCalls : public WindowCalls {
 public:
-    RefreshFlags InputMouseMove(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
-    {
-        return Note("move", button, x, y);
-    }
     RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
     {
         return Note("up", button, x, y);
@@ -409,7 +405,10 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
     press(Qt::BackButton, {15, 25});
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     EXPECT_EQ(calls.log, (Log{"down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23",
-                             "move 0 14,24", "up 0 14,24", "down 0 15,25"}));
+                             "up 0 14,24", "down 0 15,25"}));
+    // The move went to the handler's own move.
+    EXPECT_EQ(window->input.lastScreen.x, 14);
+    EXPECT_EQ(window->input.lastScreen.y, 24);
     EXPECT_EQ(window->pressX, 15);
     EXPECT_EQ(window->pressY, 25);
     // The cursor the handler chooses is shown after the press.
@@ -437,7 +436,9 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
     report(TTabletEvent::Kind::Release, 32, 42);
     report(TTabletEvent::Kind::EnterProximity, 0, 0);
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
-    EXPECT_EQ(calls.log, (Log{"move 0 31,41", "up 0 32,42"}));
+    EXPECT_EQ(calls.log, (Log{"up 0 32,42"}));
+    EXPECT_EQ(window->input.lastScreen.x, 31);
+    EXPECT_EQ(window->input.lastScreen.y, 41);
 }
 
 TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
@@ -456,7 +457,10 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         Send(window, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
         Wheel(window, -120);
         window->FormDblClick();
-        EXPECT_EQ(calls.log, (Log{"move 0 2,2"})) << state;
+        EXPECT_TRUE(calls.log.empty()) << state;
+        // Only the move got through.
+        EXPECT_EQ(window->input.lastScreen.x, 2) << state;
+        EXPECT_TRUE(window->input.IsKeyboardIdle()) << state;
         EXPECT_FALSE(window->FormCloseQuery()) << state;
     }
     window->engine->busy = false;

@@ -204,14 +204,18 @@ TEST_F(TimersTest, AltWithSpaceAndALongAltBelongToTheDocument)
     // Space with Alt held: the view-rotation keys, kept from the menu bar.
     EXPECT_TRUE(offer(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier));
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyHandRotate);
+
+    // The consumed press still counts in the key table.
+    EXPECT_TRUE(IsKeyDown(VK_SPACE));
     SetKeyDown(VK_SPACE, false);
     window->input.KeyUp(VK_SPACE);
 
-    // Released after half a second: the document's release.
+    // Released after half a second: the document's release, and the key
+    // table's.
     g_now += 500;
-    SetKeyDown(VK_MENU, false);
     EXPECT_TRUE(offer(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
     EXPECT_TRUE(window->input.IsKeyboardIdle());
+    EXPECT_FALSE(IsKeyDown(VK_MENU));
 
     // A short tap is left to the system.
     window->input.KeyDown(VK_MENU);

@@ -1,6 +1,14 @@
 #include "input/CMangaEvent.h"
 
+#include "brush/CBrushInfo.h"
+#include "brush/CStrokeAnalyzer.h"
+#include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
 #include "engine/TMangaToolMode.h"
+#include "view/CEngineViewDocument.h"
 #include "input/IShortcutKeys.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
@@ -257,6 +265,55 @@ TEST_F(KeysTest, AKeyDuringAStrokeIsNotedAndALostReleaseIsForgotten)
     const int frames = window.frames;
     EXPECT_EQ(handler.KeyUp('D'), 0u);
     EXPECT_EQ(window.frames, frames);
+}
+
+TEST(CMangaEventUndoKeys, UndoAndRedoShortcutsStepTheDocument)
+{
+    ClearKeyState();
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    doc.NewCanvas(128, 128, TLayerKind::Bits32);
+    doc.SnapshotActiveLayer();
+    CEngineViewDocument page(doc);
+    CMangaView view;
+    view.SetDocument(&page);
+    view.SetViewSize(128, 128);
+    view.Info().SetZoom(1.0);
+    view.CenterOn(64, 64);
+    TMangaToolMode tool;
+    CMangaControl control;
+    control.brushBuffer = 0;
+    control.GetBrushInfo()->size = 6;
+    CStrokeAnalyzer history;
+    CMangaUndo undo;
+    CMangaEvent handler;
+    handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
+    FrameCounter window;
+    handler.window = &window;
+    HeldShortcuts shortcuts;
+    handler.shortcuts = &shortcuts;
+    const auto ink = [&] { return doc.GetActiveLayer()->pixels32.GetPixel(64, 64) >> 24; };
+
+    const DPoint a = view.DocToScreen(30, 64), b = view.DocToScreen(100, 64);
+    handler.StrokePress(0, int32_t(a.x), int32_t(a.y));
+    TStrokePoint sample;
+    sample.x = 100;
+    sample.y = 64;
+    sample.pressure = 1.0;
+    handler.ContinueStroke(sample, true);
+    handler.StrokeRelease(int32_t(b.x), int32_t(b.y));
+    ASSERT_EQ(undo.GetCount(), 1);
+    ASSERT_NE(ink(), 0u);
+
+    shortcuts.held = {51};
+    handler.KeyDown('Z');
+    handler.KeyUp('Z');
+    EXPECT_EQ(ink(), 0u);
+    EXPECT_TRUE(undo.CanRedo());
+    shortcuts.held = {52};
+    handler.KeyDown('Y');
+    EXPECT_NE(ink(), 0u);
+    ClearKeyState();
 }
 
 } // namespace

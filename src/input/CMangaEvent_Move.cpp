@@ -1,0 +1,143 @@
+// The pointer move of the input handler: the coordinate pipeline, the live
+// stroke's samples, and the view, brush-size and zoom drags the keys and
+// the press started.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+
+#include "brush/CBrushInfo.h"
+#include "brush/CBrushStroke.h"
+#include "engine/CMangaControl.h"
+#include "engine/TMangaToolMode.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr uint8_t kStampSub = 2;
+constexpr double kVelocityKeep = 0.7;
+// A rotation drag right after the double-click that reset the rotation
+// would undo the reset.
+constexpr uint32_t kRotationResetPauseMs = 500;
+constexpr int32_t kZoomDragFirstStep = 60;
+constexpr int32_t kZoomDragNextStep = 30;
+constexpr RefreshFlags kZoomRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
+
+} // namespace
+
+RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
+{
+    if (!view)
+        return 0;
+    RefreshFlags flags = 0;
+    CMangaViewInfo& info = view->Info();
+    // Coordinates.
+    view->SetPointerPos(x, y);
+    const CVector2<double> delta { x - lastScreen.x, y - lastScreen.y };
+    screenVelocity = { (screenVelocity.x + delta.x) * kVelocityKeep, (screenVelocity.y + delta.y) * kVelocityKeep };
+    const int32_t previousX = int32_t(lastScreen.x), previousY = int32_t(lastScreen.y);
+    const DPoint doc = view->ScreenToDoc(x, y);
+    cursorDoc = { doc.x, doc.y };
+    // TODO: the snap settings' SnapPoint once the snap record is the
+    // document's; until then the snapped point is the pointer's.
+    cursorSnapDoc = cursorDoc;
+    lastScreen = { double(x), double(y) };
+    cursorSnapScreen = lastScreen;
+
+    if (swallowNextMove) {
+        swallowNextMove = false;
+        anchor.movingObject = false;
+        buttonHeld = false;
+        return 0;
+    }
+    // TODO: the script base point, status texts and snap-guide placing of
+    // a move, once they exist.
+    const bool normal = moveButton != 2 && !InFreeTransform();
+    const bool strokeTool = InQuickMask() || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
+    if (normal && strokeTool && buttonHeld && StrokeLayerEditable()) {
+        FeedMoveSample(x, y);
+        if (strokeStarted)
+            return flags;
+    }
+    if (toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub)
+        flags |= RefreshToolbar;
+
+    if (IsPanningView()) {
+        info.ScrollByScreenDelta(delta.x, delta.y);
+        if (InFreeTransform()) {
+            view->UpdateLayout(false, false, -1);
+            view->Redraw(window, false, false, false);
+        } else {
+            view->Redraw(window, true, true, false);
+        }
+        view->UpdateScrollPosition();
+    } else if (IsRotatingView() && GetTickMs() - rotationResetTime >= kRotationResetPauseMs) {
+        const int32_t cx = view->GetWidth() / 2, cy = view->GetHeight() / 2;
+        double change = std::atan2(y - cy, x - cx) - std::atan2(previousY - cy, previousX - cx);
+        if (info.IsMirrored())
+            change = -change;
+        view->RotateBy(window, -change, false);
+        view->UpdateScrollPosition();
+    }
+
+    CBrushInfo* brushInfo = control ? control->stroke.GetBrushInfo() : nullptr;
+    if (brushSizeDrag && brushInfo) {
+        const int32_t d = x - brushSizeDragStartX;
+        if (d != 0)
+            brushSizeDragMoved = true;
+        const double r = brushInfo->PressureRadius(1.0);
+        double step = d * 0.25 / info.Zoom();
+        if (r > 100.0)
+            step *= 2.0;
+        brushInfo->SetRadius(r + step);
+        brushSizeDragStartX = x;
+        flags |= RefreshBrushControl;
+    }
+
+    if ((keyMode == kKeyZoomIn || keyMode == kKeyZoomOut) && buttonHeld) {
+        // The press set the anchor (pressX, pressY).
+        const int32_t threshold = zoomDragStepped ? kZoomDragNextStep : kZoomDragFirstStep;
+        const int32_t dy = y - pressY;
+        if (dy < -threshold || dy > threshold) {
+            {
+                const WaitCursorScope wait;
+                if (dy < 0)
+                    view->ZoomOut(window);
+                else
+                    view->ZoomIn(window);
+            }
+            view->InvalidateMarginBuffer();
+            viewDragStarted = false;
+            pressX = x;
+            pressY = y;
+            flags |= kZoomRefresh;
+            zoomDragStepped = true;
+        }
+    }
+    // TODO: the object and transform handles, layer and selection moves,
+    // rubber bands, straight-line preview, colour status and the rulers'
+    // refresh of a move, once their operations exist.
+    return flags;
+}
+
+void CMangaEvent::FeedMoveSample(int32_t x, int32_t y)
+{
+    // Slow movement at low zoom is averaged with the previous positions,
+    // which steadies the jitter of a hand moving a pixel or two.
+    DPoint p { double(x), double(y) };
+    const size_t n = control ? control->stroke.points.size() : 0;
+    const bool slow = std::hypot(p.x - prevSample1.x, p.y - prevSample1.y) <= 3.0 && view->Info().Zoom() < 2.0;
+    if (slow && UsesMouseSamples() && n >= 1)
+        p = { (p.x + prevSample1.x) / 2.0, (p.y + prevSample1.y) / 2.0 };
+    else if (slow && !UsesMouseSamples() && n >= 2)
+        p = { (p.x + prevSample1.x + prevSample2.x) / 3.0, (p.y + prevSample1.y + prevSample2.y) / 3.0 };
+    prevSample2 = prevSample1;
+    prevSample1 = { p.x, p.y };
+    AddStrokeSample(button, p.x, p.y, false);
+}
+
+} // namespace kiln

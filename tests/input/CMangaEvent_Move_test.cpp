@@ -1,0 +1,159 @@
+#include "input/CMangaEvent.h"
+
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaControl.h"
+#include "engine/TMangaToolMode.h"
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+#include "view/CViewWindow.h"
+#include "view/FakeViewDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace kiln {
+namespace {
+
+uint32_t g_now = 50000;
+uint32_t FakeNow() { return g_now; }
+
+class FrameCounter : public CViewWindow {
+public:
+    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++frames; }
+    void SetPixel(int32_t, int32_t, uint32_t) override {}
+    int frames = 0;
+};
+
+class MoveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearKeyState();
+        SetTickSource(FakeNow);
+        view.SetDocument(&page);
+        view.SetViewSize(400, 300);
+        view.Info().SetZoom(1.0);
+        handler.Attach(&view, &tool, nullptr, &control, nullptr, nullptr);
+        handler.window = &window;
+    }
+    void TearDown() override
+    {
+        SetTickSource(nullptr);
+        ClearKeyState();
+    }
+    void Hold(uint16_t key)
+    {
+        SetKeyDown(key, true);
+        handler.KeyDown(key);
+    }
+    // The press as the pointer dispatch leaves it.
+    void Press(int32_t x, int32_t y)
+    {
+        handler.buttonHeld = true;
+        handler.pressX = x;
+        handler.pressY = y;
+        handler.lastScreen = {double(x), double(y)};
+    }
+    int ZoomStep() const
+    {
+        int index = 0;
+        bool exact = false;
+        view.Info().FindZoomStep(view.Info().Zoom(), index, exact);
+        return index;
+    }
+
+    test::FakeViewDocument page {1000, 800, false};
+    CMangaView view;
+    TMangaToolMode tool;
+    CMangaControl control;
+    FrameCounter window;
+    CMangaEvent handler;
+};
+
+TEST_F(MoveTest, AMoveAfterADoubleClickDoesNothing)
+{
+    handler.swallowNextMove = true;
+    handler.buttonHeld = true;
+    handler.anchor.movingObject = true;
+    EXPECT_EQ(handler.MouseMove(0, 10, 10), 0u);
+    EXPECT_FALSE(handler.swallowNextMove);
+    EXPECT_FALSE(handler.buttonHeld);
+    EXPECT_FALSE(handler.anchor.movingObject);
+    EXPECT_EQ(window.frames, 0);
+}
+
+TEST_F(MoveTest, ZoomDragStepsEvery60PixelsThenEvery30)
+{
+    Hold(VK_CONTROL);
+    Hold(VK_SPACE);
+    ASSERT_EQ(handler.keyMode, CMangaEvent::kKeyZoomIn);
+    Press(100, 100);
+    const int start = ZoomStep();
+    struct Step {
+        int32_t y;
+        int steps; // zoom steps from the start
+        bool stepped;
+    } steps[] = {
+        {160, 0, false}, // 60 is not beyond 60
+        {161, 1, true}, // down zooms in
+        {191, 1, false}, // 30 from the new anchor
+        {192, 2, true},
+        {161, 1, true}, // up zooms out
+    };
+    for (const Step& s : steps) {
+        const RefreshFlags flags = handler.MouseMove(0, 100, s.y);
+        EXPECT_EQ(ZoomStep() - start, s.steps) << s.y;
+        EXPECT_EQ(flags, s.stepped ? RefreshScrollBars | RefreshNavigator | RefreshBrushControl : 0u) << s.y;
+    }
+}
+
+TEST_F(MoveTest, SpaceDragPansByThePointersMove)
+{
+    Hold(VK_SPACE);
+    Press(50, 50);
+    const double x = view.Info().OffsetX(), y = view.Info().OffsetY();
+    handler.MouseMove(0, 60, 45);
+    EXPECT_DOUBLE_EQ(view.Info().OffsetX() - x, 10.0);
+    EXPECT_DOUBLE_EQ(view.Info().OffsetY() - y, -5.0);
+    // The middle button still pans.
+    handler.MouseMove(2, 70, 45);
+    EXPECT_DOUBLE_EQ(view.Info().OffsetX() - x, 20.0);
+}
+
+TEST_F(MoveTest, RotationDragWaitsHalfASecondAfterAReset)
+{
+    tool.kind = TMangaToolMode::kView;
+    tool.viewMode = 1; // rotate view
+    Press(300, 150);
+    handler.rotationResetTime = g_now - 100;
+    handler.MouseMove(0, 300, 250);
+    EXPECT_EQ(view.Info().Rotation(), 0.0);
+    g_now += 500;
+    handler.lastScreen = {300, 150};
+    handler.MouseMove(0, 300, 250);
+    // Centre (200, 150): the pointer turned an eighth clockwise, the view
+    // turns back by as much (kept within one turn).
+    EXPECT_NEAR(view.Info().Rotation(), 2 * std::numbers::pi - std::numbers::pi / 4, 1e-9);
+}
+
+TEST_F(MoveTest, BrushSizeDragFollowsTheHorizontalMoveOnly)
+{
+    CBrushInfo& brush = *control.stroke.GetBrushInfo();
+    brush.size = 20;
+    const double r = brush.PressureRadius(1.0);
+    handler.brushSizeDrag = true;
+    handler.brushSizeDragStartX = 100;
+    EXPECT_EQ(handler.MouseMove(0, 100, 140), RefreshBrushControl);
+    EXPECT_FALSE(handler.brushSizeDragMoved);
+    EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r);
+    handler.MouseMove(0, 140, 140);
+    EXPECT_TRUE(handler.brushSizeDragMoved);
+    EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r + 10.0);
+}
+
+} // namespace
+} // namespace kiln
