@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPixmap>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 
 namespace kiln {
 
@@ -221,13 +223,25 @@ void TMainForm::DecideSettingsFiles()
 
 void TMainForm::LoadCursors()
 {
+    // Each image's hot spot is listed beside it, one "NAME X Y" a line.
+    std::map<QString, QPoint> hotSpots;
+    QFile list(QStringLiteral(":/cursors/cursors.txt"));
+    if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() == 3)
+                hotSpots[QString::fromLatin1(parts[0])] = QPoint(parts[1].toInt(), parts[2].toInt());
+        }
+    }
     const QCursor arrow(Qt::ArrowCursor);
     cursors.fill(arrow);
     for (const TCursorEntry& entry : kCursorTable) {
-        // TODO: the cursor images join the resources with the cursor issue;
-        // until an image is there its place shows the arrow.
-        const QPixmap image(QStringLiteral(":/cursors/%1.png").arg(QLatin1String(entry.name)));
-        cursors[static_cast<size_t>(entry.index)] = image.isNull() ? arrow : QCursor(image);
+        const QString name = QLatin1String(entry.name);
+        const QPixmap image(QStringLiteral(":/cursors/%1.png").arg(name));
+        const auto hot = hotSpots.find(name);
+        // A missing image shows the arrow in its place.
+        if (!image.isNull() && hot != hotSpots.end())
+            cursors[static_cast<size_t>(entry.index)] = QCursor(image, hot->second.x(), hot->second.y());
     }
 }
 

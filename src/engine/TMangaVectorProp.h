@@ -35,6 +35,13 @@ struct TMangaVectorProp {
         return kind == TMangaVectorKind::Poly || kind == TMangaVectorKind::Frame || kind == TMangaVectorKind::Stroke
             || kind == TMangaVectorKind::Line;
     }
+    // Objects held by a box: rectangle, ellipse, image, text, 3D scene,
+    // rectangle frame.
+    bool IsBoxBased() const
+    {
+        return kind == TMangaVectorKind::Rect || kind == TMangaVectorKind::Ellipse || kind == TMangaVectorKind::Image
+            || kind == TMangaVectorKind::Text || kind == TMangaVectorKind::Scene3D || kind == TMangaVectorKind::FRect;
+    }
     bool IsNotComicGuide() const { return kind != TMangaVectorKind::Comic; }
 };
 

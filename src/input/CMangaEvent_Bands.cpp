@@ -19,16 +19,7 @@
 
 namespace kiln {
 
-namespace {
-
 using Point = CVector2<double>;
-
-int32_t Trunc(double v)
-{
-    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
-}
-
-} // namespace
 
 void DrawShadowedLine(CImage32& image, double x0, double y0, double x1, double y1, uint32_t colour, uint32_t shadow,
     uint8_t alpha)
@@ -64,8 +55,8 @@ void CMangaEvent::DrawStraightLineBand()
         return;
     const Point a = view->DocToScreen(lastStrokeEnd.x, lastStrokeEnd.y);
     const Point b = view->DocToScreen(cursorDoc.x, cursorDoc.y);
-    window->RubberLine(Trunc(a.x + view->presentX), Trunc(a.y + view->presentY), Trunc(b.x + view->presentX),
-        Trunc(b.y + view->presentY));
+    window->RubberLine(TruncCoord(a.x + view->presentX), TruncCoord(a.y + view->presentY), TruncCoord(b.x + view->presentX),
+        TruncCoord(b.y + view->presentY));
 }
 
 void CMangaEvent::DrawBoxBand()
@@ -78,8 +69,8 @@ void CMangaEvent::DrawBoxBand()
         s = view->DocToScreen(pressDoc.x, pressDoc.y);
         e = view->DocToScreen(cursorDoc.x, cursorDoc.y);
     } else {
-        s = view->DocToScreen(Trunc(pressSnapDoc.x), Trunc(pressSnapDoc.y));
-        e = view->DocToScreen(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y));
+        s = view->DocToScreen(TruncCoord(pressSnapDoc.x), TruncCoord(pressSnapDoc.y));
+        e = view->DocToScreen(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
     }
     if (selectionMoveDrag || !window)
         return;
@@ -99,7 +90,7 @@ void CMangaEvent::DrawBoxBand()
         window->RubberPolyline(shape.points);
         return;
     }
-    window->RubberRect(Trunc(box.origin.x + ox), Trunc(box.origin.y + oy), Trunc(box.dx), Trunc(box.dy));
+    window->RubberRect(TruncCoord(box.origin.x + ox), TruncCoord(box.origin.y + oy), TruncCoord(box.dx), TruncCoord(box.dy));
 }
 
 void CMangaEvent::DrawEllipseBand()
@@ -109,15 +100,15 @@ void CMangaEvent::DrawEllipseBand()
     view->BlitToWindow(window);
     if (selectionMoveDrag || !window)
         return;
-    const Point s = view->DocToScreen(Trunc(pressSnapDoc.x), Trunc(pressSnapDoc.y));
-    const Point e = view->DocToScreen(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y));
+    const Point s = view->DocToScreen(TruncCoord(pressSnapDoc.x), TruncCoord(pressSnapDoc.y));
+    const Point e = view->DocToScreen(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
     const bool fill = toolMode->kind == TMangaToolMode::kFill;
     const bool select = toolMode->kind == TMangaToolMode::kSelect;
     const bool square = control && ((fill && control->fillAspect) || (select && control->selectAspect));
     const bool centre = control && ((fill && control->fillCenter) || (select && control->selectCenter));
     const TBandBox box = BandBox(s, e, square, centre);
     const double x0 = box.origin.x + view->presentX, y0 = box.origin.y + view->presentY;
-    window->RubberEllipse(Trunc(x0), Trunc(y0), Trunc(x0 + box.dx), Trunc(y0 + box.dy));
+    window->RubberEllipse(TruncCoord(x0), TruncCoord(y0), TruncCoord(x0 + box.dx), TruncCoord(y0 + box.dy));
 }
 
 void CMangaEvent::DrawClickShapeBand()
@@ -131,11 +122,11 @@ void CMangaEvent::DrawClickShapeBand()
     Point last = view->DocToScreen(clickPoints.front().x, clickPoints.front().y);
     for (size_t i = 1; i < clickPoints.size(); ++i) {
         const Point p = view->DocToScreen(clickPoints[i].x, clickPoints[i].y);
-        window->RubberLine(Trunc(last.x + ox), Trunc(last.y + oy), Trunc(p.x + ox), Trunc(p.y + oy));
+        window->RubberLine(TruncCoord(last.x + ox), TruncCoord(last.y + oy), TruncCoord(p.x + ox), TruncCoord(p.y + oy));
         last = p;
     }
-    window->RubberLine(Trunc(last.x + ox), Trunc(last.y + oy), Trunc(cursorSnapScreen.x + ox),
-        Trunc(cursorSnapScreen.y + oy));
+    window->RubberLine(TruncCoord(last.x + ox), TruncCoord(last.y + oy), TruncCoord(cursorSnapScreen.x + ox),
+        TruncCoord(cursorSnapScreen.y + oy));
 }
 
 void CMangaEvent::DrawLineBand()
@@ -146,8 +137,8 @@ void CMangaEvent::DrawLineBand()
     if (!window)
         return;
     const double ox = view->presentX, oy = view->presentY;
-    window->RubberLine(Trunc(pressSnapScreen.x + ox), Trunc(pressSnapScreen.y + oy), Trunc(cursorSnapScreen.x + ox),
-        Trunc(cursorSnapScreen.y + oy));
+    window->RubberLine(TruncCoord(pressSnapScreen.x + ox), TruncCoord(pressSnapScreen.y + oy), TruncCoord(cursorSnapScreen.x + ox),
+        TruncCoord(cursorSnapScreen.y + oy));
 }
 
 void CMangaEvent::DrawBasePointCross()

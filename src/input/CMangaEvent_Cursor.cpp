@@ -20,24 +20,6 @@ namespace kiln {
 
 namespace {
 
-int32_t Trunc(double v)
-{
-    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
-}
-
-bool HasAnchors(TMangaVectorKind k)
-{
-    return k == TMangaVectorKind::Poly || k == TMangaVectorKind::Frame || k == TMangaVectorKind::Stroke
-        || k == TMangaVectorKind::Line;
-}
-
-// Rectangle, ellipse, image, text, 3D scene, rectangle frame.
-bool IsBoxBased(TMangaVectorKind k)
-{
-    return k == TMangaVectorKind::Rect || k == TMangaVectorKind::Ellipse || k == TMangaVectorKind::Image
-        || k == TMangaVectorKind::Text || k == TMangaVectorKind::Scene3D || k == TMangaVectorKind::FRect;
-}
-
 // The selection cursors come in threes: plain, with Shift (add), with Ctrl
 // (subtract).
 uint8_t Combined(uint8_t plain, const CMangaKeyState& keys)
@@ -116,7 +98,7 @@ uint8_t CMangaEvent::GetCursorId() const
             id = 27;
         if (layer->kind == TLayerKind::Bits32 && layer->prop.protectAlpha) {
             const uint32_t p = layer->pixels32.GetPixel(
-                Trunc(cursorDoc.x) - layer->prop.ofsx, Trunc(cursorDoc.y) - layer->prop.ofsy);
+                TruncCoord(cursorDoc.x) - layer->prop.ofsx, TruncCoord(cursorDoc.y) - layer->prop.ofsy);
             if ((p >> 24) == 0)
                 id = 27;
         }
@@ -158,7 +140,7 @@ uint8_t CMangaEvent::GetCursorId() const
             // The probe stays on the canvas.
             CMangaEngine* engine = Engine();
             if (control && control->bucketProtect && !IsKeyDown(VK_CONTROL) && CursorInCanvas()
-                && (engine->PickRenderedColor(Trunc(cursorDoc.x), Trunc(cursorDoc.y)) & 0xffffffu) == 0)
+                && (engine->PickRenderedColor(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)) & 0xffffffu) == 0)
                 id = 21;
         } else {
             id = 8;
@@ -170,7 +152,7 @@ uint8_t CMangaEvent::GetCursorId() const
         id = vector ? 21 : 30;
     if (tool.IsTextTool()) {
         id = 57;
-        if (!CanPlaceText(Trunc(cursorDoc.x), Trunc(cursorDoc.y)))
+        if (!CanPlaceText(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)))
             id = view->Info().IsTransformed() ? 21 : 2;
         if (!vector)
             id = 21;
@@ -184,7 +166,7 @@ uint8_t CMangaEvent::GetCursorId() const
             const CMangaVector* object = layer->vectors.objects.Get(layer->vectors.objects.GetCurrentIndex());
             if (object) {
                 const TMangaVectorKind k = object->prop.kind;
-                const bool box = IsBoxBased(k);
+                const bool box = object->prop.IsBoxBased();
                 const bool strokeObject = k == TMangaVectorKind::Stroke;
                 if (anchor.overSegment) {
                     if (tool.IsPathAddVertex() || keys.IsShiftOnly())
@@ -194,7 +176,8 @@ uint8_t CMangaEvent::GetCursorId() const
                 } else if (anchor.overVertex) {
                     id = 52;
                     if (tool.IsPathDeleteVertex())
-                        id = HasAnchors(k) ? 54 : 21;
+                        // Objects with anchors are the point-based ones.
+                        id = object->prop.IsPointBased() ? 54 : 21;
                     if (tool.IsPathDeform())
                         id = (strokeObject || k == TMangaVectorKind::Line) ? 52 : 21;
                     if (tool.IsPathWidth())
@@ -269,7 +252,7 @@ uint8_t CMangaEvent::GetCursorId() const
         if (brushFamily && FindNearCurveGuide(distance) == -1)
             id = 27;
         const CVector2<double> w = RulerScreenPoint(cursorDoc.x, cursorDoc.y);
-        const int32_t wx = Trunc(w.x), wy = Trunc(w.y);
+        const int32_t wx = TruncCoord(w.x), wy = TruncCoord(w.y);
         if (guide.panel.Contains(wx, wy)) {
             const auto& b = guide.panelButtons;
             if (wx >= b[2].x + b[2].width)

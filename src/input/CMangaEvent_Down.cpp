@@ -36,11 +36,6 @@ constexpr uint8_t kSnapCurve = 6;
 constexpr RefreshFlags kAlignPanel = 0x40;
 constexpr RefreshFlags kRedraw = 0x100;
 
-int32_t Trunc(double v)
-{
-    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
-}
-
 // Runs f under the wait cursor.
 template <typename F> void Waiting(F f)
 {
@@ -78,7 +73,7 @@ uint8_t CMangaEvent::SelectionValueAtCursor() const
     const CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
     if (!selection || selection->mask.CountTiles() == 0)
         return 255;
-    return selection->mask.GetPixel(Trunc(cursorDoc.x), Trunc(cursorDoc.y));
+    return selection->mask.GetPixel(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y));
 }
 
 bool CMangaEvent::CursorInSelection() const
@@ -86,7 +81,7 @@ bool CMangaEvent::CursorInSelection() const
     const CMangaEngine* engine = Engine();
     const CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
     return selection && selection->mask.CountTiles() != 0
-        && selection->mask.GetPixel(Trunc(cursorDoc.x), Trunc(cursorDoc.y)) != 0;
+        && selection->mask.GetPixel(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)) != 0;
 }
 
 bool CMangaEvent::CursorInCanvas() const
@@ -155,7 +150,7 @@ bool CMangaEvent::FindTextObjectAt(int32_t& index) const
     const CMangaLayer* layer = ActiveLayer();
     if (!layer || layer->prop.locked || !vectorTools)
         return false;
-    return vectorTools->TextObjectAt(*this, Trunc(cursorDoc.x), Trunc(cursorDoc.y), index);
+    return vectorTools->TextObjectAt(*this, TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y), index);
 }
 
 void TStrokeGuide::FlipRulerVertical()
@@ -251,7 +246,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     // The curve ruler's panel and points.
     if (!guide.editing && guide.snapMode == kSnapCurve && !IsKeyDown(VK_SPACE)) {
         const Point w = RulerScreenPoint(cursorDoc.x, cursorDoc.y);
-        const int32_t wx = Trunc(w.x), wy = Trunc(w.y);
+        const int32_t wx = TruncCoord(w.x), wy = TruncCoord(w.y);
         if (const int32_t index = FindCurveGuidePoint(); index != -1) {
             guide.pointDrag = true;
             guide.pointDragIndex = index;
@@ -316,7 +311,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
 
     if (keyMode == kKeyLayerPick && engine) {
         std::vector<int32_t> hits;
-        if (engine->HitTestLayers(Trunc(pressDoc.x), Trunc(pressDoc.y), hits) && !hits.empty())
+        if (engine->HitTestLayers(TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), hits) && !hits.empty())
             Waiting([&] { engine->SetActiveLayer(hits.front()); });
         flags |= 0x100002;
     }
@@ -324,13 +319,13 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     const bool stamp = brushKind && brushMode == 2;
     if (canEdit && stamp) {
         if (keyMode == kKeyStampSource) {
-            stampSourceX = Trunc(pressDoc.x);
-            stampSourceY = Trunc(pressDoc.y);
+            stampSourceX = TruncCoord(pressDoc.x);
+            stampSourceY = TruncCoord(pressDoc.y);
             stampAwaitTarget = true;
             flags |= 0x10000;
         } else if (IsKeyboardIdle() && stampAwaitTarget) {
-            stampTargetX = Trunc(pressDoc.x);
-            stampTargetY = Trunc(pressDoc.y);
+            stampTargetX = TruncCoord(pressDoc.x);
+            stampTargetY = TruncCoord(pressDoc.y);
             stampAwaitTarget = false;
             if (CBrushInfo* b = control ? control->stroke.GetBrushInfo() : nullptr) {
                 b->cloneOffsetX = stampSourceX - stampTargetX;
@@ -346,8 +341,10 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         lastStrokeEnd = pressDoc;
     }
 
-    // Vector objects: the object drag, vertex edits, the transform hit and
-    // the text pick.
+    // The body of an object under the pointer starts its drag.
+    if (canEdit && anchor.overObject && !IsKeyDown(VK_SPACE))
+        anchor.movingObject = true;
+    // Vector objects: the vertex edits, the transform hit and the text pick.
     if (vectorTools) {
         flags |= vectorTools->PressAnchors(*this, canEdit);
         if (transforming)
@@ -367,12 +364,12 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if ((eyedropper || (keyMode == kKeyColorPick && !stamp)) && inCanvas && pressButton == 0 && !transforming
         && engine && control) {
         control->SetForeColor(engine->PickCompositeColor(
-            Trunc(pressDoc.x), Trunc(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));
+            TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));
         flags |= 0x1000;
     }
 
     const bool insideSelection = CursorInSelection();
-    if (canEdit && toolMode && toolMode->kind == TMangaToolMode::kMoveLayer && IsModifierOnly()) {
+    if (canEdit && layer && toolMode && toolMode->kind == TMangaToolMode::kMoveLayer && IsModifierOnly()) {
         if (layer->IsVector() && vectorTools)
             vectorTools->PressMoveObjects(*this, x, y);
         if (toolMode->IsMove()) {
@@ -402,7 +399,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         const bool allowed = fill ? canEdit : (!selectKind || notTransforming);
         if (allowed) {
             if (pressButton == 0) {
-                const Point p { double(Trunc(pressSnapDoc.x + 0.5)), double(Trunc(pressSnapDoc.y + 0.5)) };
+                const Point p { double(TruncCoord(pressSnapDoc.x + 0.5)), double(TruncCoord(pressSnapDoc.y + 0.5)) };
                 const bool fresh = clickPoints.empty() || clickPoints.back().x != p.x || clickPoints.back().y != p.y;
                 if (fresh && (!clickPoints.empty() || !selectionMoveDrag) && (!fill || IsKeyboardIdle())
                     && (!layer || !layer->prop.locked || selectKind)) {
@@ -422,7 +419,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     }
 
     const bool modifierOnly = IsModifierOnly();
-    const int32_t px = Trunc(pressDoc.x), py = Trunc(pressDoc.y);
+    const int32_t px = TruncCoord(pressDoc.x), py = TruncCoord(pressDoc.y);
     if (canEdit && toolMode && toolMode->IsBucket() && modifierOnly && pressButton == 0) {
         if (editCommands && control)
             editCommands->ShapeBucket(*this, px, py, control->GetForeColor());

@@ -28,11 +28,6 @@ namespace {
 constexpr uint8_t kEdgeBrush = 4;
 constexpr uint8_t kProgramBrush = 14;
 
-int32_t Trunc(double v)
-{
-    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
-}
-
 int32_t HalfUp(double v)
 {
     return ClampedTrunc<int32_t>(std::floor(v + 0.5), -kMaxPixelCoord, kMaxPixelCoord);
@@ -56,11 +51,6 @@ const CMangaVector* CurrentObject(const CMangaLayer* layer)
     return layer->vectors.objects.Get(layer->vectors.objects.GetCurrentIndex());
 }
 
-bool HasAnchors(TMangaVectorKind k)
-{
-    return k == TMangaVectorKind::Poly || k == TMangaVectorKind::Frame || k == TMangaVectorKind::Stroke
-        || k == TMangaVectorKind::Line;
-}
 
 } // namespace
 
@@ -69,7 +59,7 @@ void CMangaEvent::UpdateStatusText()
     // The texts stay as the stroke found them until it ends.
     if (strokeStarted)
         return;
-    positionText = Msg(68) + " " + Pair(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y));
+    positionText = Msg(68) + " " + Pair(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
 
     hintText.clear();
     if (!toolMode || !view)
@@ -84,7 +74,8 @@ void CMangaEvent::UpdateStatusText()
         hintText = Msg(131);
     if (const CMangaVector* object = CurrentObject(layer)) {
         const TMangaVectorKind k = object->prop.kind;
-        const bool anchors = HasAnchors(k);
+        // Objects with anchors are the point-based ones.
+        const bool anchors = object->prop.IsPointBased();
         if (tool.IsPathVertex() && anchors)
             hintText = Msg(147);
         if (tool.IsPathAddVertex() && anchors)
@@ -128,7 +119,7 @@ void CMangaEvent::UpdateStatusText()
         hintText = current->alpha == 1.0 && !current->pressTrans ? Msg(142) : Msg(143);
     if (tool.IsBucket() && control && control->bucketProtect && engine && CursorInCanvas()) {
         // The probe stays on the canvas: a point off it is never filled.
-        const uint32_t c = engine->PickRenderedColor(Trunc(cursorDoc.x), Trunc(cursorDoc.y));
+        const uint32_t c = engine->PickRenderedColor(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y));
         if ((c & 0xffffffu) == 0)
             hintText = Msg(146);
     }
@@ -146,7 +137,7 @@ void CMangaEvent::ShowLayerPickText()
         return;
     CMangaEngine* engine = Engine();
     std::vector<int32_t> hits;
-    if (!engine || !engine->HitTestLayers(Trunc(cursorDoc.x), Trunc(cursorDoc.y), hits) || hits.empty()) {
+    if (!engine || !engine->HitTestLayers(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y), hits) || hits.empty()) {
         positionText = Msg(130) + " [ ]";
         return;
     }
@@ -170,10 +161,10 @@ void CMangaEvent::ShowRangeText()
     const bool square = (fill && control->fillAspect) || (select && control->selectAspect);
     const bool centre = (fill && control->fillCenter) || (select && control->selectCenter);
     if (!square && !centre) {
-        const int32_t w = std::abs(Trunc(cursorSnapDoc.x - pressSnapDoc.x));
-        const int32_t h = std::abs(Trunc(cursorSnapDoc.y - pressSnapDoc.y));
-        positionText = Msg(70) + " " + Pair(Trunc(pressSnapDoc.x), Trunc(pressSnapDoc.y)) + " - "
-            + Pair(Trunc(cursorSnapDoc.x), Trunc(cursorSnapDoc.y)) + "  " + Msg(71) + " " + Pair(w, h);
+        const int32_t w = std::abs(TruncCoord(cursorSnapDoc.x - pressSnapDoc.x));
+        const int32_t h = std::abs(TruncCoord(cursorSnapDoc.y - pressSnapDoc.y));
+        positionText = Msg(70) + " " + Pair(TruncCoord(pressSnapDoc.x), TruncCoord(pressSnapDoc.y)) + " - "
+            + Pair(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y)) + "  " + Msg(71) + " " + Pair(w, h);
         return;
     }
     double dx = cursorSnapDoc.x - pressSnapDoc.x;
@@ -184,26 +175,26 @@ void CMangaEvent::ShowRangeText()
         dx *= 2.0;
         dy *= 2.0;
     }
-    positionText = Msg(71) + " " + Pair(Trunc(std::fabs(dx)), Trunc(std::fabs(dy)));
+    positionText = Msg(71) + " " + Pair(TruncCoord(std::fabs(dx)), TruncCoord(std::fabs(dy)));
 }
 
 void CMangaEvent::ShowRulerText()
 {
-    const int32_t x0 = Trunc(pressSnapDoc.x), y0 = Trunc(pressSnapDoc.y);
-    const int32_t x1 = Trunc(cursorSnapDoc.x), y1 = Trunc(cursorSnapDoc.y);
+    const int32_t x0 = TruncCoord(pressSnapDoc.x), y0 = TruncCoord(pressSnapDoc.y);
+    const int32_t x1 = TruncCoord(cursorSnapDoc.x), y1 = TruncCoord(cursorSnapDoc.y);
     std::string text = Msg(122) + " " + Pair(x0, y0) + " - " + Pair(x1, y1);
 
     const double length = VectorLength(double(x0) - x1, double(y0) - y1);
     const CMangaEngine* engine = Engine();
     const double cm = PixelToCm(length, engine ? engine->GetDPI() : 0);
     const double cut = std::trunc(cm * 100.0) * 0.01;
-    text += "  " + Msg(123) + " ( " + IntToString(Trunc(length)) + " pixel / " + DoubleToString(cut) + " cm )";
+    text += "  " + Msg(123) + " ( " + IntToString(TruncCoord(length)) + " pixel / " + DoubleToString(cut) + " cm )";
 
     // Counter-clockwise on screen, where canvas y grows downward.
     double a = -SafeAtan2(double(y1) - y0, double(x1) - x0);
     if (a < 0.0)
         a += 2.0 * std::numbers::pi;
-    const int32_t degrees = Trunc(a / (2.0 * std::numbers::pi) * 360.0);
+    const int32_t degrees = TruncCoord(a / (2.0 * std::numbers::pi) * 360.0);
     text += "  " + Msg(124) + " ( " + IntToString(degrees) + " " + Msg(125) + " )";
     positionText = text;
 }
@@ -213,7 +204,7 @@ void CMangaEvent::ShowColorText()
     CMangaEngine* engine = Engine();
     if (!engine)
         return;
-    const int32_t x = Trunc(cursorDoc.x), y = Trunc(cursorDoc.y);
+    const int32_t x = TruncCoord(cursorDoc.x), y = TruncCoord(cursorDoc.y);
     const uint32_t c = engine->PickLayerColor(x, y);
     auto byte = [](uint32_t v, int shift) { return IntToString(int32_t((v >> shift) & 0xff)); };
     std::string text = Msg(126) + " ( " + byte(c, 16) + ", " + byte(c, 8) + ", " + byte(c, 0) + " )   ";

@@ -27,15 +27,14 @@ public:
 };
 
 // What a press does with the vector objects, owned by the vector-object
-// code: the object drag, vertex insert and edits with their undo records,
+// code: the vertex insert and edits with their undo records,
 // the free-transform hit and the object pick of the move tool. Each answers
 // the refresh mask it collected.
 class IVectorTools {
 public:
     virtual ~IVectorTools() = default;
     // Steps on the active vector layer's objects from the anchor hit state
-    // (object drag, "Anchor (Add)", the vertex edits); canEdit as the press
-    // found it.
+    // ("Anchor (Add)", the vertex edits); canEdit as the press found it.
     virtual RefreshFlags PressAnchors(CMangaEvent&, bool canEdit) = 0;
     // Fills the handler's transform hit for the window point.
     virtual void HitTransform(CMangaEvent&, int32_t x, int32_t y) = 0;

@@ -29,6 +29,13 @@ inline Int ClampedTrunc(double v, std::type_identity_t<Int> lo, std::type_identi
 // unions built from them cannot overflow.
 constexpr int32_t kMaxPixelCoord = 1 << 29;
 
+// trunc(v) limited to +-kMaxPixelCoord; NaN gives -kMaxPixelCoord, a point
+// off every canvas.
+inline int32_t TruncCoord(double v)
+{
+    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
+}
+
 // trunc(v) limited to +-kMaxPixelCoord; false (out untouched) for NaN, which
 // a caller skips rather than pinning to an edge.
 inline bool TruncPixel(double v, int32_t& out)

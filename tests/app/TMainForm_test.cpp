@@ -365,10 +365,16 @@ TEST_F(TMainFormTest, ScreenCursorsSitAtTheirIndexes)
         int index;
         Qt::CursorShape shape;
     } cases[] = {{0, Qt::ArrowCursor}, {-4, Qt::IBeamCursor}, {-11, Qt::WaitCursor},
-                 {-18, Qt::ForbiddenCursor}, {5, Qt::ArrowCursor}, {66, Qt::ArrowCursor},
+                 {-18, Qt::ForbiddenCursor}, {5, Qt::BitmapCursor}, {66, Qt::BitmapCursor},
                  {7, Qt::ArrowCursor}, {67, Qt::ArrowCursor}, {-1, Qt::ArrowCursor}};
     for (const Case& c : cases)
         EXPECT_EQ(form->ScreenCursor(c.index).shape(), c.shape) << c.index;
+    // The images come with their hot spots: the brush's cross, the hand's
+    // middle, the path arrow's tip.
+    EXPECT_EQ(form->ScreenCursor(5).hotSpot(), QPoint(7, 7));
+    EXPECT_EQ(form->ScreenCursor(57).hotSpot(), QPoint(15, 15));
+    EXPECT_EQ(form->ScreenCursor(43).hotSpot(), QPoint(0, 0));
+    EXPECT_EQ(form->ScreenCursor(5).pixmap().size(), QSize(32, 32));
 }
 
 // The real program as a second start: it hands its file, made absolute from

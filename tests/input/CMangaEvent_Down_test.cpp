@@ -236,5 +236,36 @@ TEST_F(DownTest, SelectionPressInsideTheSelectionDragsTheOutline)
     EXPECT_FALSE(handler.selectionMoveDrag);
 }
 
+TEST_F(DownTest, PressOnAnObjectBodyStartsItsDragUnlessSpaceIsDown)
+{
+    tool.kind = TMangaToolMode::kObject;
+    handler.anchor.overObject = true;
+    SetKeyDown(VK_SPACE, true);
+    Press(20, 20);
+    EXPECT_FALSE(handler.anchor.movingObject);
+    SetKeyDown(VK_SPACE, false);
+    Layer().prop.locked = true;
+    Press(20, 20);
+    EXPECT_FALSE(handler.anchor.movingObject);
+    Layer().prop.locked = false;
+    Press(20, 20);
+    EXPECT_TRUE(handler.anchor.movingObject);
+}
+
+TEST_F(DownTest, QuickMaskWithoutALayerPressesSafely)
+{
+    while (doc.GetLayerCount() > 0)
+        doc.DeleteLayer(0);
+    system.quickMask = true;
+    for (const uint8_t kind : {TMangaToolMode::kMoveLayer, TMangaToolMode::kFill, TMangaToolMode::kBrush}) {
+        tool.Clear();
+        tool.kind = kind;
+        tool.fillMode = 2;
+        Press(20, 20);
+        handler.Reset(false);
+    }
+    EXPECT_FALSE(handler.movingLayer);
+}
+
 } // namespace
 } // namespace kiln
