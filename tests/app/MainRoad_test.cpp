@@ -234,6 +234,9 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     ASSERT_TRUE(std::filesystem::exists(path1));
     EXPECT_EQ(window->engine->GetFilePath(), path1);
     EXPECT_TRUE(window->undo.IsClean());
+    if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+        std::filesystem::copy_file(path1, std::string(shots) + "/main-road.mdp",
+            std::filesystem::copy_options::overwrite_existing);
 
     // Close: a saved page goes without a question.
     window->close();
