@@ -227,6 +227,16 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     EXPECT_EQ(Pixels(*window, area), drawn);
     EXPECT_EQ(CountDark(Shown(*window)), CountDark(stroked));
 
+    // Zoom out and mirror the view: only the picture changes, not the page.
+    Pick("ViewZoomOutItem", "ViewItem");
+    EXPECT_LT(window->view.Info().Zoom(), 1.0);
+    Pick("ViewMirrorItem", "ViewItem");
+    EXPECT_TRUE(window->view.Info().IsMirrored());
+    EXPECT_GT(CountDark(Shown(*window)), 0);
+    Pick("ViewAllEndItem", "ViewItem");
+    EXPECT_FALSE(window->view.Info().IsMirrored());
+    EXPECT_EQ(Pixels(*window, area), drawn);
+
     // File > Save As into a fresh folder; the page takes its name.
     const std::string path1 = scratch / "pages/first page.mdp";
     AnswerFileDialog(path1);
