@@ -170,8 +170,12 @@ TMainMenu::TMainMenu(QMainWindow& window)
         QMenu* parent = *row.parent ? Submenu(row.parent) : nullptr;
         QAction* action = Existing(parent, name);
         if (action) {
-            // Made by the road that owns it, with its own handler.
+            // Made by the road that owns it, with its own handler; a
+            // menu made with its name on the menu alone gets it on its
+            // item too, as every other item has.
             adopted.insert(row.name);
+            if (action->objectName().isEmpty())
+                action->setObjectName(name);
             if (QMenu* menu = action->menu())
                 menus.emplace(row.name, menu);
             items.emplace(row.name, action);

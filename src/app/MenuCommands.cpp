@@ -1,5 +1,9 @@
 #include "app/MenuCommands.h"
 
+#include "app/TMDIChild.h"
+#include "engine/CMangaEngine.h"
+#include "view/UndoRedoView.h"
+
 #include <iterator>
 
 namespace kiln {
@@ -8,7 +12,6 @@ namespace {
 constexpr const char* kEditCommands = "edit, selection and canvas commands";
 constexpr const char* kFilters = "filter dialogs";
 constexpr const char* kPanels = "tool panels";
-constexpr const char* kDocWindow = "document window zoom and undo";
 } // namespace
 
 // clang-format off
@@ -17,7 +20,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"}, {"FilePrintItem", "printing"},
     {"FileTwainItem", "scanner import"}, {"FileCaptureDeviceItem", "device capture"},
     {"FileEnvItem", "preferences dialog"},
-    {"EditUndoItem", kDocWindow}, {"EditRedoItem", kDocWindow},
     {"EditCutItem", kEditCommands}, {"EditCopyItem", kEditCommands}, {"EditCopyCombinedItem", kEditCommands},
     {"EditPasteItem", kEditCommands}, {"EditFillItem", kEditCommands}, {"EditFillPatternItem", kEditCommands},
     {"EditClearItem", kEditCommands}, {"EditSelectCutItem", kEditCommands}, {"EditResampleItem", kEditCommands},
@@ -37,7 +39,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterPixelMosaicItem", kFilters}, {"FilterPixelNoiseItem", kFilters}, {"FilterDrawConcentItem", kFilters},
     {"FilterDrawRyusenItem", kFilters}, {"FilterDrawUniItem", kFilters}, {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},
-    {"ViewZoomInItem", kDocWindow}, {"ViewZoomOutItem", kDocWindow}, {"ViewConstItem", kDocWindow},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
     {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
@@ -53,6 +54,43 @@ bool IsPendingMenuItem(std::string_view item)
         if (item == entry.item)
             return true;
     return false;
+}
+
+RefreshFlags MenuCommands::UndoRedo(TMDIChild& window, int mode)
+{
+    if (!window.engine)
+        return 0;
+    return ExecuteUndoRedo(mode, window.input.window, *window.engine, window.view, window.undo);
+}
+
+bool MenuCommands::CanUndoNow(const TMDIChild& window)
+{
+    return window.CanUndoNow();
+}
+
+bool MenuCommands::CanRedoNow(const TMDIChild& window)
+{
+    return window.CanRedoNow();
+}
+
+void MenuCommands::ZoomTo(TMDIChild& window, double zoom)
+{
+    window.ZoomTo(zoom);
+}
+
+void MenuCommands::ZoomInStep(TMDIChild& window)
+{
+    window.ZoomInStep();
+}
+
+void MenuCommands::ZoomOutStep(TMDIChild& window)
+{
+    window.ZoomOutStep();
+}
+
+void MenuCommands::UpdateStatusBar(TMDIChild& window)
+{
+    window.UpdateStatusBar();
 }
 
 namespace {

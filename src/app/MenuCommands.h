@@ -10,9 +10,9 @@ class TMDIChild;
 
 // The menu items whose command belongs to a part of the program that is not
 // in it yet, and the calls the menu makes into the document window and the
-// undo store before those are in place. The menu keeps a pending item
-// disabled whatever its state handler says; once the owner lands, its item
-// leaves kPendingMenuItems and its handler calls the owner directly.
+// undo store. The menu keeps a pending item disabled whatever its state
+// handler says; once the owner lands, its item leaves kPendingMenuItems and
+// its handler calls the owner directly.
 struct TPendingMenuItem {
     const char* item;
     // What the item waits for (one row of PENDING.md per group).
@@ -23,7 +23,8 @@ extern const int kPendingMenuItemCount;
 bool IsPendingMenuItem(std::string_view item);
 
 // Installed by the parts that provide the commands (and by tests); the
-// default set provides nothing and does nothing.
+// default set runs the document window's undo, redo and zoom and provides
+// none of the pending items.
 class MenuCommands {
 public:
     virtual ~MenuCommands() = default;
@@ -35,16 +36,17 @@ public:
     virtual void Run(TMainForm&, std::string_view /*item*/) {}
 
     // ExecuteUndoRedo of the window's page (0 undo, 1 redo) with its view
-    // and undo store; the refresh mask of the restored record.
-    virtual RefreshFlags UndoRedo(TMDIChild&, int /*mode*/) { return 0; }
+    // and undo store; the refresh mask of the restored record (0 without
+    // a page).
+    virtual RefreshFlags UndoRedo(TMDIChild& window, int mode);
     // TMDIChild::CanUndoNow / CanRedoNow.
-    virtual bool CanUndoNow(const TMDIChild&) { return false; }
-    virtual bool CanRedoNow(const TMDIChild&) { return false; }
+    virtual bool CanUndoNow(const TMDIChild& window);
+    virtual bool CanRedoNow(const TMDIChild& window);
     // TMDIChild::ZoomTo, ZoomInStep, ZoomOutStep, UpdateStatusBar.
-    virtual void ZoomTo(TMDIChild&, double /*zoom*/) {}
-    virtual void ZoomInStep(TMDIChild&) {}
-    virtual void ZoomOutStep(TMDIChild&) {}
-    virtual void UpdateStatusBar(TMDIChild&) {}
+    virtual void ZoomTo(TMDIChild& window, double zoom);
+    virtual void ZoomInStep(TMDIChild& window);
+    virtual void ZoomOutStep(TMDIChild& window);
+    virtual void UpdateStatusBar(TMDIChild& window);
     // Each panel's own position reset, in the order navigator, align, tool
     // options, layer, object, fill object, brush, brush control, colour,
     // palette, tool panel.

@@ -138,11 +138,6 @@ public:
     void HelpVersionItemClick();
 
     std::unique_ptr<TMainMenu> mainMenu;
-    // The panels the hidden-panel command folds away: navigator, layer,
-    // object, brush, brush control, colour, palette, tool, tool options,
-    // align.
-    std::array<bool, 10> hidePanel{true, true, true, true, true, true, true, true, true, true};
-    bool panelsShown = true;
 
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;
@@ -226,6 +221,8 @@ public:
     // palette, tool, tool options, align.
     // Tab hides the panels marked in hidePanel ("TabNavi" ... "TabAlign").
     static constexpr int kTabPanelCount = 10;
+    std::array<bool, kTabPanelCount> hidePanel{true, true, true, true, true, true, true, true, true, true};
+    bool panelsShown = true;
     uint32_t panelToggleTime = 0;
     // The last key action of the 50 ms timer; key actions repeat at most
     // every 150 ms.

@@ -98,8 +98,8 @@ bool SaveToRecentFolder(TMainForm& main, int32_t index)
 
 void TMainForm::CreateFileMenu()
 {
-    // TODO: the main menu builds the whole bar; until it is in the program
-    // the File menu holds the items of the open and save roads.
+    // The items of the open and save roads, with their handlers; the main
+    // menu adds the rest of the File menu and the other menus around it.
     FileItem = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     FileItem->setObjectName(QStringLiteral("FileItem"));
     FileItem->menuAction()->setObjectName(QStringLiteral("FileItem"));

@@ -1,11 +1,18 @@
 #include "app/WindowCalls.h"
 
+#include "input/CMangaEvent.h"
+
 namespace kiln {
 
 namespace {
 WindowCalls g_defaultCalls;
 WindowCalls* g_calls = nullptr;
 } // namespace
+
+RefreshFlags WindowCalls::InputMouseUp(CMangaEvent& input, TMDIChild&, uint8_t /*button*/, int32_t x, int32_t y)
+{
+    return input.StrokeRelease(x, y);
+}
 
 WindowCalls& GetWindowCalls()
 {

@@ -135,11 +135,10 @@ public:
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}
 
     // The input handler (CMangaEvent): the release and double-click
-    // dispatch, each answering a refresh mask.
-    virtual RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t /*button*/, int32_t /*x*/, int32_t /*y*/)
-    {
-        return 0;
-    }
+    // dispatch, each answering a refresh mask. Until the handler's own
+    // release dispatch is in, the release runs its stroke step: a brush
+    // stroke ends and is committed with its undo record.
+    virtual RefreshFlags InputMouseUp(CMangaEvent& input, TMDIChild&, uint8_t button, int32_t x, int32_t y);
     virtual RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) { return 0; }
 };
 

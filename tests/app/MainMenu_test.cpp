@@ -1,4 +1,5 @@
 #include "app/FormTable.h"
+#include "app/DocumentWindows.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/RefreshDispatch.h"
@@ -9,7 +10,9 @@
 
 #include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "image/TFillInfo32.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "view/CEngineViewDocument.h"
@@ -32,21 +35,15 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace kiln {
 namespace {
 
-// Provides the document window's zoom and undo as a log, as the document
-// window and the undo store will.
+// Logs the document window's zoom and undo in place of running them.
 class RecordingCommands : public MenuCommands {
 public:
-    bool Provides(std::string_view item) const override
-    {
-        return provided.count(std::string(item)) || MenuCommands::Provides(item);
-    }
     RefreshFlags UndoRedo(TMDIChild&, int mode) override
     {
         log.push_back(mode == 0 ? "undo" : "redo");
@@ -56,7 +53,6 @@ public:
     void ZoomTo(TMDIChild&, double zoom) override { zooms.push_back(zoom); }
     void ResetPanelPositions(TMainForm&) override { log.push_back("panels reset"); }
 
-    std::set<std::string> provided{"EditUndoItem", "EditRedoItem", "ViewConstItem"};
     std::vector<std::string> log;
     std::vector<double> zooms;
 };
@@ -184,8 +180,8 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
             EXPECT_FALSE(main->mainMenu->Item(name)->isEnabled()) << name;
         }
     }
-    EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // provided by the recording set
-    EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // provided, but nothing to redo
+    EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // the recording set can always undo
+    EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // nothing to redo
 }
 
 TEST_F(MainMenuTest, UndoRunsFromItsKeyExceptWhileSpaceIsHeld)
@@ -387,6 +383,69 @@ TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     QTest::keyClick(main.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(main->isVisible());
+}
+
+// The default set runs the document window itself: Edit > Undo and Redo
+// step its own store over the page.
+TEST_F(MainMenuTest, UndoAndRedoStepTheActiveWindowsStore)
+{
+    SetMenuCommands(nullptr);
+    auto doc = std::make_unique<CMangaEngine>(nullptr, main->system);
+    doc->Reset(400, 300);
+    doc->InsertLayer(0, TLayerKind::Bits32);
+    TDocumentWindows windows(*main);
+    ASSERT_TRUE(windows.Open(std::move(doc)));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer& layer = *window->engine->GetLayer(0);
+    const uint32_t before = layer.pixels32.GetPixel(15, 15);
+
+    Open("EditItem");
+    EXPECT_FALSE(Item("EditUndoItem")->isEnabled()); // a fresh store
+    // A red square, recorded as every pixel edit is: its rectangle first.
+    window->undo.PushPixels32(layer.pixels32, NRECT(10, 10, 20, 20), 0, "Fill (Rect)");
+    TFillInfo32 fill;
+    fill.color = 0xFFFF0000u;
+    layer.pixels32.FillRect(fill, 10, 10, 20, 20);
+    layer.UpdateMipmapRect(10, 10, 20, 20);
+    ASSERT_NE(layer.pixels32.GetPixel(15, 15), before);
+
+    Open("EditItem");
+    ASSERT_TRUE(Item("EditUndoItem")->isEnabled());
+    EXPECT_FALSE(Item("EditRedoItem")->isEnabled());
+    Item("EditUndoItem")->trigger();
+    EXPECT_EQ(layer.pixels32.GetPixel(15, 15), before);
+    Open("EditItem");
+    EXPECT_FALSE(Item("EditUndoItem")->isEnabled());
+    ASSERT_TRUE(Item("EditRedoItem")->isEnabled());
+    Item("EditRedoItem")->trigger();
+    EXPECT_EQ(layer.pixels32.GetPixel(15, 15), 0xFFFF0000u);
+    EXPECT_EQ(layer.pixels32.GetPixel(35, 35), before); // outside the square
+}
+
+// The zoom items zoom the active window's view and its status follows.
+TEST_F(MainMenuTest, ZoomItemsZoomTheActiveWindowsView)
+{
+    SetMenuCommands(nullptr);
+    auto doc = std::make_unique<CMangaEngine>(nullptr, main->system);
+    doc->Reset(400, 300);
+    doc->InsertLayer(0, TLayerKind::Bits32);
+    TDocumentWindows windows(*main);
+    ASSERT_TRUE(windows.Open(std::move(doc)));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+
+    Open("ViewItem");
+    ASSERT_TRUE(Item("ViewConstItem")->isEnabled());
+    Item("ViewZoom200Item")->trigger();
+    EXPECT_DOUBLE_EQ(window->view.Info().Zoom(), 2.0);
+    Item("ViewZoomOutItem")->trigger();
+    EXPECT_LT(window->view.Info().Zoom(), 2.0);
+    const double out = window->view.Info().Zoom();
+    Item("ViewZoomInItem")->trigger();
+    EXPECT_GT(window->view.Info().Zoom(), out);
+    EXPECT_EQ(window->StatusPanelText(0).toStdString().rfind(std::to_string(int(window->view.Info().Zoom() * 100)) + "%", 0),
+        0u);
 }
 
 } // namespace
