@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "image/AntialiasedSpan.h"
@@ -23,9 +24,10 @@
 
 // The polygon fills of the tiled images. They share the scan converter of
 // the plain image's fills (the active edge list, the span rules and the
-// sub-row marks); what differs is where a row lives: each row is changed
-// in place in the tiles its spans touch, so the long runs of a large shape
-// cost no copy in and out of a row buffer, and empty tiles stay absent.
+// sub-row marks); what differs is where a row lives: a 32-bit row is
+// changed in place in the tiles its spans touch, so the long runs of a
+// large shape cost no copy in and out of a row buffer; the shorter rows of
+// the other depths go through the row buffer. Empty tiles stay absent.
 
 namespace kiln {
 
@@ -95,6 +97,45 @@ private:
     int32_t m_first = 0;
     int32_t m_last = -1;
 };
+
+// Row y over columns from..to gathered into the target's row buffer and
+// stored back, as every row operation does: cheaper than CRowPieces where
+// a tile row is short (8- and 1-bit), since a long span is then one call.
+template <class Tile> class CRowBuffer {
+public:
+    using Cell = typename Tile::RowCell;
+
+    explicit CRowBuffer(Tile& target)
+        : m_target(target)
+    {
+    }
+
+    void Open(int32_t y, int32_t from, int32_t to)
+    {
+        m_y = y;
+        m_from = from;
+        m_count = to - from + 1;
+        m_target.ReadRow(m_target.RowBuffer(), from, y, m_count);
+    }
+    void Close() { m_target.WriteRow(m_target.RowBuffer(), m_from, m_y, m_count); }
+    Cell* Piece(int32_t) const { return m_target.RowBuffer(); }
+    static int32_t Index(int32_t x) { return x; }
+    template <class Run> void Runs(int32_t from, int32_t to, Run run) const
+    {
+        run(m_target.RowBuffer(), from, to - from + 1);
+    }
+
+private:
+    Tile& m_target;
+    int32_t m_y = 0;
+    int32_t m_from = 0;
+    int32_t m_count = 0;
+};
+
+// The row strategy of a depth: a 32-bit tile row is long enough that
+// changing it in place beats copying the whole row in and out.
+template <class Tile>
+using TFillRow = std::conditional_t<Tile::kIs32, CRowPieces<Tile>, CRowBuffer<Tile>>;
 
 // How one depth writes into a row: a span of the one-sample rows (already
 // cut to 0..width), a pixel of the sub-row sampling at strength k, and a
@@ -208,8 +249,8 @@ struct TPaint1 {
 };
 
 // One row sampled once, at y itself: spans cut to the row.
-template <bool nonZero, class Tile, class Paint>
-void ScanRow(CRowPieces<Tile>& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
+template <bool nonZero, class Row, class Paint>
+void ScanRow(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
     TPolyFillOption& option)
 {
     if (!scan.Collect(0, y))
@@ -236,8 +277,8 @@ void ScanRow(CRowPieces<Tile>& row, int32_t width, TPolyScan& scan, int32_t y, c
 // One row sampled on four sub-rows. Unlike the one-sample rows, a sub-row
 // with an odd crossing count still draws: the even-odd rule drops the last
 // crossing, the non-zero rule walks every neighbouring pair.
-template <bool nonZero, class Tile, class Paint>
-void ScanSubRows(CRowPieces<Tile>& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
+template <bool nonZero, class Row, class Paint>
+void ScanSubRows(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
     TPolyFillOption& option)
 {
     for (int32_t s = 0; s < 4; ++s)
@@ -285,7 +326,7 @@ bool ScanRows(Tile& target, const CPolySides& sides, const Paint& paint, TPolyFi
     // One pixel beyond the target on either side: changes no pixel and
     // keeps every conversion to int defined and every loop bounded.
     scan.edges.Reset(sides, -1.0, target.Width() + 1.0);
-    CRowPieces<Tile> row(target);
+    TFillRow<Tile> row(target);
     for (int32_t y = first; y <= last; ++y) {
         if (option.skipOddRows && (y & 1) != 0)
             continue;
