@@ -48,11 +48,12 @@ struct TDabGeometry {
     int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
     int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
     const int32_t* distance = nullptr; // the distance table, looked up once per dab
-    // A small dab's box before clipping starts at (ux, uy); table holds the
-    // coverage of its pixel (ux + i, uy + j) at [j * kSmallSide + i].
+    // The box before clipping starts at (ux, uy). A small dab's table holds
+    // the coverage of its pixel (ux + i, uy + j) at [j * kSmallSide + i],
+    // found when a row first asks for a coverage (TRowChords).
     static constexpr int32_t kSmallSide = 8;
     int32_t ux = 0, uy = 0;
-    const uint8_t* table = nullptr;
+    mutable const uint8_t* table = nullptr;
 
     bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
     {
@@ -79,11 +80,8 @@ struct TDabGeometry {
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
         distance = GetBltTable().distance.get();
         table = nullptr;
-        if (small) {
-            ux = static_cast<int32_t>(cx - r);
-            uy = static_cast<int32_t>(cy - r);
-            table = SmallTable();
-        }
+        ux = static_cast<int32_t>(cx - r);
+        uy = static_cast<int32_t>(cy - r);
         return true;
     }
 
@@ -227,7 +225,9 @@ public:
         m_rn2 = g.rn * g.rn;
         for (int64_t j = 0; j < n; ++j)
             m_room[j] = m_rn2 - (sy0 + j) * (sy0 + j);
-        if (g.table) {
+        if (g.small) {
+            if (!g.table)
+                g.table = g.SmallTable();
             m_table = g.table + (y - g.uy) * TDabGeometry::kSmallSide;
             m_ux = g.ux;
         }
