@@ -249,6 +249,13 @@ public:
             return 255;
         int64_t count = 0;
         if (n <= kTestedGrid) {
+            switch (n) {
+            case 2: return m_g.Scaled(CountGrid<2>(sx0));
+            case 3: return m_g.Scaled(CountGrid<3>(sx0));
+            case 4: return m_g.Scaled(CountGrid<4>(sx0));
+            case 5: return m_g.Scaled(CountGrid<5>(sx0));
+            default: break;
+            }
             for (int64_t j = 0; j < n; ++j)
                 for (int64_t i = sx0; i <= last; ++i)
                     count += i * i < m_room[j];
@@ -265,6 +272,18 @@ public:
     }
 
 private:
+    // The samples of an N x N grid from column sx0 inside the disc, in loops
+    // of a fixed count that the compiler unrolls and vectorises: the common
+    // grids of the brushes.
+    template <int64_t N> int64_t CountGrid(int64_t sx0) const
+    {
+        int64_t count = 0;
+        for (int64_t j = 0; j < N; ++j)
+            for (int64_t i = 0; i < N; ++i)
+                count += (sx0 + i) * (sx0 + i) < m_room[j];
+        return count;
+    }
+
     // The largest grid side whose samples are tested one by one.
     static constexpr int64_t kTestedGrid = 8;
 
