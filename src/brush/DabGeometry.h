@@ -48,6 +48,12 @@ struct TDabGeometry {
     int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
     int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
     const int32_t* distance = nullptr; // the distance table, looked up once per dab
+    // The box before clipping starts at (ux, uy). A small dab's table holds
+    // the coverage of its pixel (ux + i, uy + j) at [j * kSmallSide + i],
+    // found when a row first asks for a coverage (TRowChords).
+    static constexpr int32_t kSmallSide = 8;
+    int32_t ux = 0, uy = 0;
+    mutable const uint8_t* table = nullptr;
 
     bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
     {
@@ -73,7 +79,36 @@ struct TDabGeometry {
         tcy = static_cast<int32_t>(cy);
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
         distance = GetBltTable().distance.get();
+        table = nullptr;
+        ux = static_cast<int32_t>(cx - r);
+        uy = static_cast<int32_t>(cy - r);
         return true;
+    }
+
+    // Every pixel of a small dab is an edge pixel, and its sampled coverage
+    // depends only on the grid, the radius and where the box's corner falls
+    // among the samples (n ux - cnx, n uy - cny). A stroke's dabs of one
+    // size land on few such phases, so the coverages of the last box of each
+    // phase are kept (main thread only, like every brush) and looked up.
+    const uint8_t* SmallTable() const
+    {
+        struct TEntry {
+            int64_t n = 0, rn = -1, px = 0, py = 0;
+            uint8_t cover[kSmallSide * kSmallSide];
+        };
+        static TEntry cache[16];
+        const int64_t px = n * ux - cnx, py = n * uy - cny;
+        TEntry& e = cache[(px & 3) | ((py & 3) << 2)];
+        if (e.n != n || e.rn != rn || e.px != px || e.py != py) {
+            for (int32_t j = 0; j < kSmallSide; ++j)
+                for (int32_t i = 0; i < kSmallSide; ++i)
+                    e.cover[j * kSmallSide + i] = static_cast<uint8_t>(Coverage(ux + i, uy + j));
+            e.n = n;
+            e.rn = rn;
+            e.px = px;
+            e.py = py;
+        }
+        return e.cover;
     }
 
     // The hard-edge class of pixel x on a row whose dy = 32y - c32y.
@@ -190,10 +225,18 @@ public:
         m_rn2 = g.rn * g.rn;
         for (int64_t j = 0; j < n; ++j)
             m_room[j] = m_rn2 - (sy0 + j) * (sy0 + j);
+        if (g.small) {
+            if (!g.table)
+                g.table = g.SmallTable();
+            m_table = g.table + (y - g.uy) * TDabGeometry::kSmallSide;
+            m_ux = g.ux;
+        }
     }
 
     int32_t Coverage(int32_t x) const
     {
+        if (m_table)
+            return m_table[x - m_ux];
         const int64_t n = m_g.n;
         const int64_t sx0 = n * x - m_g.cnx, last = sx0 + n - 1;
         // The disc is convex: when the sample nearest its centre lies
@@ -206,6 +249,13 @@ public:
             return 255;
         int64_t count = 0;
         if (n <= kTestedGrid) {
+            switch (n) {
+            case 2: return m_g.Scaled(CountGrid<2>(sx0));
+            case 3: return m_g.Scaled(CountGrid<3>(sx0));
+            case 4: return m_g.Scaled(CountGrid<4>(sx0));
+            case 5: return m_g.Scaled(CountGrid<5>(sx0));
+            default: break;
+            }
             for (int64_t j = 0; j < n; ++j)
                 for (int64_t i = sx0; i <= last; ++i)
                     count += i * i < m_room[j];
@@ -222,10 +272,25 @@ public:
     }
 
 private:
+    // The samples of an N x N grid from column sx0 inside the disc, in loops
+    // of a fixed count that the compiler unrolls and vectorises: the common
+    // grids of the brushes.
+    template <int64_t N> int64_t CountGrid(int64_t sx0) const
+    {
+        int64_t count = 0;
+        for (int64_t j = 0; j < N; ++j)
+            for (int64_t i = 0; i < N; ++i)
+                count += (sx0 + i) * (sx0 + i) < m_room[j];
+        return count;
+    }
+
     // The largest grid side whose samples are tested one by one.
     static constexpr int64_t kTestedGrid = 8;
 
     const TDabGeometry& m_g;
+    // A small dab's table row, indexed by the column.
+    const uint8_t* m_table = nullptr;
+    int32_t m_ux = 0;
     int64_t m_nearY = 0, m_farY = 0, m_rn2 = 0;
     int64_t m_room[kMaxDabSupersample];
     mutable bool m_chords = false;

@@ -209,13 +209,18 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
 // block through padded copies (strength 0 keeps a pixel).
 void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha)
 {
+    const bool storable = writeAlpha && (c >> 24) == 255;
     if (w < 2 * kBlock) {
-        for (int32_t x = 0; x < w; ++x)
-            if (a[x] != 0)
+        // A covered pixel of an opaque colour becomes the colour, whatever
+        // it held: the store WriteColour would end in.
+        for (int32_t x = 0; x < w; ++x) {
+            if (storable && a[x] == 255)
+                d[x] = c;
+            else if (a[x] != 0)
                 WriteColour(d[x], c, a[x], writeAlpha);
+        }
         return;
     }
-    const bool storable = writeAlpha && (c >> 24) == 255;
     const auto block = [&](uint32_t* bd, const uint16_t* ba) {
         uint16_t any = 0, all = 255;
         for (int32_t j = 0; j < kBlock; ++j) {

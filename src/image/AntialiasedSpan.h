@@ -76,6 +76,17 @@ template <typename Pixel, typename Run> bool ForEachSpanPart(int32_t width, doub
     return true;
 }
 
+// One pixel of an anti-aliased 32-bit span at weight k: the colour mix
+// keeping the alpha of an opaque pixel, the full composite elsewhere (and
+// for a span inside one pixel).
+inline void PaintSpanPixel(uint32_t& d, uint32_t c, int k, bool single)
+{
+    if (!single && (d & 0xff000000u) == 0xff000000u)
+        BlendRgbConst(&d, &c, k);
+    else
+        BlendOver(&d, &c, k);
+}
+
 // One end pixel of an 8-bit anti-aliased span of value v at weight k: a
 // span inside one pixel blends, an end of a longer span mixes exactly.
 inline void MixSpanEnd8(uint8_t& d, uint8_t v, int k, bool single)

@@ -168,6 +168,9 @@ public:
     // bit. ReadSpan is true when any touched tile exists.
     bool ReadSpan(RowCell* buffer, int32_t x, int32_t y, int32_t width) const;
     void WriteSpan(const RowCell* buffer, int32_t x, int32_t y, int32_t width);
+    // Row y of tile column `column` in the tile's own memory, for changing
+    // it in place; null for an absent tile or a position outside.
+    RowCell* FindTileRow(int32_t column, int32_t y);
 
     // Blits the w x h block of source at (sx, sy) to (dx, dy) under info
     // through the row buffers of both images. Rows whose source holds no

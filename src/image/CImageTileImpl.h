@@ -124,6 +124,15 @@ const typename KILN_TILE::RowCell* KILN_TILE::TileRow(const Image* tile, int32_t
 }
 
 KILN_TILE_TEMPLATE
+typename KILN_TILE::RowCell* KILN_TILE::FindTileRow(int32_t column, int32_t y)
+{
+    if (y < 0 || y >= m_height || !InGrid(column, y / Size))
+        return nullptr;
+    Image* tile = m_tiles[column + (y / Size) * m_across].get();
+    return tile ? TileRow(tile, y % Size) : nullptr;
+}
+
+KILN_TILE_TEMPLATE
 Image* KILN_TILE::TileForWrite(int32_t x, int32_t y, bool nonZero)
 {
     if (!Inside(x, y))

@@ -59,6 +59,8 @@ void FillSpan1(const TFillInfo1* info, uint8_t* row, int32_t x, int32_t count);
 // Sets bits trunc(x0) .. trunc(x0) + trunc(x1 - x0 + 1) - 1 (ends in either
 // order) to bit 0 of `value`, whatever the code, clipped to 0..width - 1.
 void FillSpan1Range(const TFillInfo1* info, uint8_t* row, int32_t width, double x0, double x1);
+// The bits FillSpan1Range sets: count bits from `from`; false when none.
+bool BitSpanRange(int32_t width, double x0, double x1, int32_t& from, int32_t& count);
 
 // The runs of the polygon fills, over count pixels from row on. PaintRun32
 // draws colour as a run of PaintHLine does: mixed in by BlendRgbConst on
@@ -76,5 +78,7 @@ void PaintOverColourRun32(uint32_t* row, int32_t count, uint32_t colour, int opa
 // read. Parts of the span outside the row are cut off first.
 void FillSpanAA32(const TFillInfo32* info, uint32_t* row, int32_t width, double x0, double x1);
 void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0, double x1);
+// The covered run of FillSpanAA8: count values mixed towards v at weight a.
+void MixRun8(uint8_t* d, int32_t count, uint8_t v, int a);
 
 } // namespace kiln

@@ -34,17 +34,6 @@ void FillWords(uint32_t* d, int32_t count, uint32_t c)
     std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), static_cast<size_t>(count));
 }
 
-// One pixel of an anti-aliased 32-bit span at weight k: the colour mix
-// keeping the alpha of an opaque pixel, the full composite elsewhere (and
-// for a span inside one pixel).
-void PaintSpanPixel(uint32_t& d, uint32_t c, int k, bool single)
-{
-    if (!single && (d & kAlpha) == kAlpha)
-        BlendRgbConst(&d, &c, k);
-    else
-        BlendOver(&d, &c, k);
-}
-
 // BlendRgbConst of colour c at weight a over the blocks of count pixels
 // that are all opaque, byte by byte: (term + factor * d) >> 8 with term
 // cc (a + 1) and factor 255 - a for the colours, term 0 and factor 256
@@ -251,10 +240,10 @@ void FillSpan1(const TFillInfo1* info, uint8_t* row, int32_t x, int32_t count)
     FillBitRun(row, x, count, info->value & 1, kind);
 }
 
-void FillSpan1Range(const TFillInfo1* info, uint8_t* row, int32_t width, double x0, double x1)
+bool BitSpanRange(int32_t width, double x0, double x1, int32_t& from, int32_t& count)
 {
-    if (!info || !row || width < 1 || std::isnan(x0) || std::isnan(x1))
-        return;
+    if (width < 1 || std::isnan(x0) || std::isnan(x1))
+        return false;
     if (x1 < x0) {
         const double t = x0;
         x0 = x1;
@@ -264,11 +253,20 @@ void FillSpan1Range(const TFillInfo1* info, uint8_t* row, int32_t width, double 
     // doubles and cut to the row before anything is converted.
     const double first = std::trunc(x0);
     const double end = first + std::trunc(x1 - x0 + 1.0);
-    const double from = first < 0 ? 0 : first;
-    const double to = end > width ? width : end;
-    if (to <= from)
-        return;
-    FillBitRun(row, static_cast<int32_t>(from), static_cast<int32_t>(to - from), info->value & 1, kBitReplace);
+    const double lo = first < 0 ? 0 : first;
+    const double hi = end > width ? width : end;
+    if (hi <= lo)
+        return false;
+    from = static_cast<int32_t>(lo);
+    count = static_cast<int32_t>(hi - lo);
+    return true;
+}
+
+void FillSpan1Range(const TFillInfo1* info, uint8_t* row, int32_t width, double x0, double x1)
+{
+    int32_t from, count;
+    if (info && row && BitSpanRange(width, x0, x1, from, count))
+        FillBitRun(row, from, count, info->value & 1, kBitReplace);
 }
 
 void FillSpanAA32(const TFillInfo32* info, uint32_t* row, int32_t width, double x0, double x1)
@@ -282,6 +280,27 @@ void FillSpanAA32(const TFillInfo32* info, uint32_t* row, int32_t width, double 
         [&](int32_t x, int32_t count) { PaintRun32(row + x, count, c, a); });
 }
 
+void MixRun8(uint8_t* d, int32_t count, uint8_t v, int a)
+{
+    // A plain fill at full opacity, otherwise one mix whose products stay
+    // within 16 bits.
+    if (a == 255) {
+        std::fill_n(d, count, v);
+        return;
+    }
+    const uint16_t sv = static_cast<uint16_t>(a * v), fd = static_cast<uint16_t>(255 - a);
+    const auto mix = [sv, fd](uint8_t& p) { p = static_cast<uint8_t>(static_cast<uint16_t>(sv + fd * p) / 255); };
+    // Fixed-size blocks: the form the -O2 vectoriser takes.
+    int32_t i = 0;
+    for (; i + kMixBlock <= count; i += kMixBlock) {
+        uint8_t* block = d + i;
+        for (int32_t j = 0; j < kMixBlock; ++j)
+            mix(block[j]);
+    }
+    for (; i < count; ++i)
+        mix(d[i]);
+}
+
 void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0, double x1)
 {
     if (!info || !row)
@@ -290,27 +309,7 @@ void FillSpanAA8(const TFillInfo8* info, uint8_t* row, int32_t width, double x0,
     const int a = info->opacity;
     ForEachSpanPart(
         width, x0, x1, [&](int32_t x, int w, bool single) { MixSpanEnd8(row[x], v, w * a / 255, single); },
-        [&](int32_t x, int32_t count) {
-            // Covered pixels take weight a: a plain fill at full opacity,
-            // otherwise one mix whose products stay within 16 bits.
-            uint8_t* d = row + x;
-            if (a == 255) {
-                std::fill_n(d, count, v);
-                return;
-            }
-            const uint16_t sv = static_cast<uint16_t>(a * v), fd = static_cast<uint16_t>(255 - a);
-            const auto mix
-                = [sv, fd](uint8_t& p) { p = static_cast<uint8_t>(static_cast<uint16_t>(sv + fd * p) / 255); };
-            // Fixed-size blocks: the form the -O2 vectoriser takes.
-            int32_t i = 0;
-            for (; i + kMixBlock <= count; i += kMixBlock) {
-                uint8_t* block = d + i;
-                for (int32_t j = 0; j < kMixBlock; ++j)
-                    mix(block[j]);
-            }
-            for (; i < count; ++i)
-                mix(d[i]);
-        });
+        [&](int32_t x, int32_t count) { MixRun8(row + x, count, v, a); });
 }
 
 void PaintOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int opacity)

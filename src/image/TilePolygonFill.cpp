@@ -1,7 +1,11 @@
 #include "image/TilePolygonFill.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
+#include "image/AntialiasedSpan.h"
 #include "image/BitRows.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -20,9 +24,10 @@
 
 // The polygon fills of the tiled images. They share the scan converter of
 // the plain image's fills (the active edge list, the span rules and the
-// sub-row marks); what differs is where a row lives: each row of the
-// target is read into its row buffer over the columns its spans touch,
-// changed there and written back, so empty tiles stay absent.
+// sub-row marks); what differs is where a row lives: a 32-bit row is
+// changed in place in the tiles its spans touch, so the long runs of a
+// large shape cost no copy in and out of a row buffer; the shorter rows of
+// the other depths go through the row buffer. Empty tiles stay absent.
 
 namespace kiln {
 
@@ -30,34 +35,146 @@ namespace {
 
 using namespace poly_detail;
 
-// How one depth writes into its row buffer: a span of the one-sample rows
-// (already cut to 0..width), a pixel of the sub-row sampling at strength k,
-// and a run of pixels covered in all four sub-rows (strength = alpha).
+// The columns from..to of row y of a tiled target, changed in place. A
+// piece over an existing tile is the tile's own row; a piece over an
+// absent tile is the zeroed piece of the row buffer, stored by WriteRow
+// when the row is done, which allocates the tile only for a non-zero
+// piece. Pixel x lives at index x % kSide of Piece(x).
+template <class Tile> class CRowPieces {
+public:
+    using Cell = typename Tile::RowCell;
+    static constexpr int32_t kSide = Tile::kTileSide;
+
+    explicit CRowPieces(Tile& target)
+        : m_target(target)
+        , m_piece(static_cast<size_t>(target.TilesAcross()))
+        , m_absent(static_cast<size_t>(target.TilesAcross()))
+    {
+    }
+
+    // from..to lie inside the target.
+    void Open(int32_t y, int32_t from, int32_t to)
+    {
+        m_y = y;
+        m_first = from / kSide;
+        m_last = to / kSide;
+        Cell* buffer = m_target.RowBuffer();
+        for (int32_t c = m_first; c <= m_last; ++c) {
+            Cell* row = m_target.FindTileRow(c, y);
+            m_absent[c] = row == nullptr;
+            if (!row) {
+                row = buffer + static_cast<size_t>(c) * Tile::kPieceCells;
+                std::memset(row, 0, Tile::kPieceBytes);
+            }
+            m_piece[c] = row;
+        }
+    }
+    void Close()
+    {
+        for (int32_t c = m_first; c <= m_last; ++c) {
+            if (m_absent[c])
+                m_target.WriteRow(m_target.RowBuffer(), c * kSide, m_y, 1);
+        }
+    }
+    Cell* Piece(int32_t x) const { return m_piece[x / kSide]; }
+    static int32_t Index(int32_t x) { return x % kSide; }
+    // run(piece, index, count) for each piece holding pixels from..to.
+    template <class Run> void Runs(int32_t from, int32_t to, Run run) const
+    {
+        for (int32_t c = from / kSide; c <= to / kSide; ++c) {
+            const int32_t base = c * kSide;
+            const int32_t lo = std::max(from, base);
+            const int32_t hi = std::min(to, base + kSide - 1);
+            run(m_piece[c], lo - base, hi - lo + 1);
+        }
+    }
+
+private:
+    Tile& m_target;
+    std::vector<Cell*> m_piece;
+    std::vector<uint8_t> m_absent;
+    int32_t m_y = 0;
+    int32_t m_first = 0;
+    int32_t m_last = -1;
+};
+
+// Row y over columns from..to gathered into the target's row buffer and
+// stored back, as every row operation does: cheaper than CRowPieces where
+// a tile row is short (8- and 1-bit), since a long span is then one call.
+template <class Tile> class CRowBuffer {
+public:
+    using Cell = typename Tile::RowCell;
+
+    explicit CRowBuffer(Tile& target)
+        : m_target(target)
+    {
+    }
+
+    void Open(int32_t y, int32_t from, int32_t to)
+    {
+        m_y = y;
+        m_from = from;
+        m_count = to - from + 1;
+        m_target.ReadRow(m_target.RowBuffer(), from, y, m_count);
+    }
+    void Close() { m_target.WriteRow(m_target.RowBuffer(), m_from, m_y, m_count); }
+    Cell* Piece(int32_t) const { return m_target.RowBuffer(); }
+    static int32_t Index(int32_t x) { return x; }
+    template <class Run> void Runs(int32_t from, int32_t to, Run run) const
+    {
+        run(m_target.RowBuffer(), from, to - from + 1);
+    }
+
+private:
+    Tile& m_target;
+    int32_t m_y = 0;
+    int32_t m_from = 0;
+    int32_t m_count = 0;
+};
+
+// The row strategy of a depth: a 32-bit tile row is long enough that
+// changing it in place beats copying the whole row in and out.
+template <class Tile>
+using TFillRow = std::conditional_t<Tile::kIs32, CRowPieces<Tile>, CRowBuffer<Tile>>;
+
+// How one depth writes into a row: a span of the one-sample rows (already
+// cut to 0..width), a pixel of the sub-row sampling at strength k, and a
+// run of pixels covered in all four sub-rows (strength = alpha). Each does
+// per pixel what the row operation of the plain image does.
 struct TPaint32 {
     uint32_t colour;
     uint8_t alpha;
 
-    void Span(uint32_t* row, int32_t width, double x0, double x1, bool antialias) const
+    template <class Row> void Span(const Row& row, int32_t width, double x0, double x1, bool antialias) const
     {
         if (antialias) {
-            const TFillInfo32 fill { 3, alpha, colour };
-            FillSpanAA32(&fill, row, width, x0, x1);
+            // FillSpanAA32 at opacity alpha.
+            ForEachSpanPart(
+                width, x0, x1,
+                [&](int32_t x, int w, bool single) {
+                    PaintSpanPixel(row.Piece(x)[Row::Index(x)], colour, w * alpha / 255, single);
+                },
+                [&](int32_t x, int32_t count) {
+                    row.Runs(x, x + count - 1,
+                        [&](uint32_t* p, int32_t i, int32_t n) { PaintRun32(p + i, n, colour, alpha); });
+                });
             return;
         }
         const TPixelRun run = RoundedRun(x0, x1);
         int32_t a = run.a, b = run.last;
-        if (alpha != 0 && ClipRunToImage(a, b, width))
-            PaintOverColourRun32(row + a, b - a + 1, colour, alpha);
+        if (ClipRunToImage(a, b, width))
+            Run(row, a, b);
     }
-    void Pixel(uint32_t* row, int32_t x, int k) const
+    template <class Row> void Pixel(const Row& row, int32_t x, int k) const
     {
         if (k != 0)
-            PaintOver(&row[x], &colour, k);
+            PaintOver(&row.Piece(x)[Row::Index(x)], &colour, k);
     }
-    void Run(uint32_t* row, int32_t from, int32_t to) const
+    template <class Row> void Run(const Row& row, int32_t from, int32_t to) const
     {
         if (alpha != 0)
-            PaintOverColourRun32(row + from, to - from + 1, colour, alpha);
+            row.Runs(from, to,
+                [&](uint32_t* p, int32_t i, int32_t n) { PaintOverColourRun32(p + i, n, colour, alpha); });
     }
 };
 
@@ -65,23 +182,34 @@ struct TPaint8 {
     uint8_t value;
     uint8_t alpha;
 
-    void Span(uint8_t* row, int32_t width, double x0, double x1, bool antialias) const
+    template <class Row> void Span(const Row& row, int32_t width, double x0, double x1, bool antialias) const
     {
-        TFillInfo8 fill { 3, alpha, value };
         if (antialias) {
-            FillSpanAA8(&fill, row, width, x0, x1);
+            // FillSpanAA8 at opacity alpha.
+            ForEachSpanPart(
+                width, x0, x1,
+                [&](int32_t x, int w, bool single) {
+                    MixSpanEnd8(row.Piece(x)[Row::Index(x)], value, w * alpha / 255, single);
+                },
+                [&](int32_t x, int32_t count) {
+                    row.Runs(x, x + count - 1,
+                        [&](uint8_t* p, int32_t i, int32_t n) { MixRun8(p + i, n, value, alpha); });
+                });
             return;
         }
         const TPixelRun run = RoundedRun(x0, x1);
         int32_t a = run.a, b = run.last;
         if (ClipRunToImage(a, b, width))
-            FillSpan8(&fill, row, a, b - a + 1);
+            Run(row, a, b);
     }
-    void Pixel(uint8_t* row, int32_t x, int k) const { Blend8(&row[x], &value, k); }
-    void Run(uint8_t* row, int32_t from, int32_t to) const
+    template <class Row> void Pixel(const Row& row, int32_t x, int k) const
+    {
+        Blend8(&row.Piece(x)[Row::Index(x)], &value, k);
+    }
+    template <class Row> void Run(const Row& row, int32_t from, int32_t to) const
     {
         const TFillInfo8 fill { 3, alpha, value };
-        FillSpan8(&fill, row, from, to - from + 1);
+        row.Runs(from, to, [&](uint8_t* p, int32_t i, int32_t n) { FillSpan8(&fill, p, i, n); });
     }
 };
 
@@ -90,47 +218,50 @@ struct TPaint1 {
     bool bit;
     uint8_t alpha;
 
-    void Span(uint8_t* row, int32_t width, double x0, double x1, bool antialias) const
+    template <class Row> void Span(const Row& row, int32_t width, double x0, double x1, bool antialias) const
     {
-        TFillInfo1 fill;
-        fill.op = 3;
-        fill.value = bit;
         if (antialias) {
-            FillSpan1Range(&fill, row, width, x0, x1);
+            // FillSpan1Range.
+            int32_t from, count;
+            if (BitSpanRange(width, x0, x1, from, count))
+                Bits(row, from, from + count - 1);
             return;
         }
         const TPixelRun run = RoundedRun(x0, x1);
         int32_t a = run.a, b = run.last;
         if (ClipRunToImage(a, b, width))
-            FillSpan1(&fill, row, a, b - a + 1);
+            Bits(row, a, b);
     }
-    void Pixel(uint8_t* row, int32_t x, int k) const
+    template <class Row> void Pixel(const Row& row, int32_t x, int k) const
     {
         if (k >= 128)
-            SetBit(row, x, bit);
+            SetBit(row.Piece(x), Row::Index(x), bit);
     }
-    void Run(uint8_t* row, int32_t from, int32_t to) const
+    template <class Row> void Run(const Row& row, int32_t from, int32_t to) const
     {
         if (alpha >= 128)
-            FillBitRun(row, from, to - from + 1, bit, kBitReplace);
+            Bits(row, from, to);
+    }
+    template <class Row> void Bits(const Row& row, int32_t from, int32_t to) const
+    {
+        row.Runs(from, to, [&](uint8_t* p, int32_t i, int32_t n) { FillBitRun(p, i, n, bit, kBitReplace); });
     }
 };
 
 // One row sampled once, at y itself: spans cut to the row.
-template <bool nonZero, class Tile, class Paint>
-void ScanRow(Tile& target, TPolyScan& scan, int32_t y, const Paint& paint, TPolyFillOption& option)
+template <bool nonZero, class Row, class Paint>
+void ScanRow(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
+    TPolyFillOption& option)
 {
     if (!scan.Collect(0, y))
         return;
     const std::vector<TCrossing>& list = scan.crossings[0];
-    const int32_t width = target.Width();
     // The crossings are sorted, so the first and last bound every span.
     const int32_t from = std::max(static_cast<int32_t>(list.front().x) - 1, 0);
     const int32_t to = std::min(static_cast<int32_t>(list.back().x) + 1, width - 1);
     if (from > to)
         return;
-    auto* row = target.RowBuffer();
-    target.ReadRow(row, from, y, to - from + 1);
+    row.Open(y, from, to);
     const bool antialias = option.antialias != 0;
     TRowBounds bounds;
     ForEachSpan<nonZero>(list, [&](double x0, double x1) {
@@ -139,19 +270,19 @@ void ScanRow(Tile& target, TPolyScan& scan, int32_t y, const Paint& paint, TPoly
         paint.Span(row, width, x0, x1, antialias);
         bounds.AddSpan(x0, x1);
     });
-    target.WriteRow(row, from, y, to - from + 1);
+    row.Close();
     bounds.AddTo(option.bounds, y);
 }
 
 // One row sampled on four sub-rows. Unlike the one-sample rows, a sub-row
 // with an odd crossing count still draws: the even-odd rule drops the last
 // crossing, the non-zero rule walks every neighbouring pair.
-template <bool nonZero, class Tile, class Paint>
-void ScanSubRows(Tile& target, TPolyScan& scan, int32_t y, const Paint& paint, TPolyFillOption& option)
+template <bool nonZero, class Row, class Paint>
+void ScanSubRows(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
+    TPolyFillOption& option)
 {
     for (int32_t s = 0; s < 4; ++s)
         scan.Collect(s, y + (s + 0.5) * 0.25);
-    const int32_t width = target.Width();
     TSpanMarks marks { scan, width, option.antialias != 0, {} };
     TRowBounds bounds;
     const bool any = MarkSubRows<nonZero>(scan, marks, paint.alpha, [&](double x0, double x1) { bounds.AddSpan(x0, x1); });
@@ -162,9 +293,7 @@ void ScanSubRows(Tile& target, TPolyScan& scan, int32_t y, const Paint& paint, T
     uint8_t* cover[4];
     for (int32_t s = 0; s < 4; ++s)
         cover[s] = scan.coverage.PixelPtr(0, s);
-    auto* row = target.RowBuffer();
-    const int32_t n = columns.max - columns.min + 1;
-    target.ReadRow(row, columns.min, y, n);
+    row.Open(y, columns.min, columns.max);
     WalkRuns(
         columns.min, columns.max, scan.fullRow,
         [&](int32_t from, int32_t to) {
@@ -175,7 +304,7 @@ void ScanSubRows(Tile& target, TPolyScan& scan, int32_t y, const Paint& paint, T
             }
         },
         [&](int32_t from, int32_t to) { paint.Run(row, from, to); });
-    target.WriteRow(row, columns.min, y, n);
+    row.Close();
     option.bounds.AddPoint(columns.min, y);
     option.bounds.AddPoint(columns.max, y);
 }
@@ -197,13 +326,14 @@ bool ScanRows(Tile& target, const CPolySides& sides, const Paint& paint, TPolyFi
     // One pixel beyond the target on either side: changes no pixel and
     // keeps every conversion to int defined and every loop bounded.
     scan.edges.Reset(sides, -1.0, target.Width() + 1.0);
+    TFillRow<Tile> row(target);
     for (int32_t y = first; y <= last; ++y) {
         if (option.skipOddRows && (y & 1) != 0)
             continue;
         if (option.supersample)
-            ScanSubRows<nonZero>(target, scan, y, paint, option);
+            ScanSubRows<nonZero>(row, target.Width(), scan, y, paint, option);
         else
-            ScanRow<nonZero>(target, scan, y, paint, option);
+            ScanRow<nonZero>(row, target.Width(), scan, y, paint, option);
     }
     return true;
 }
