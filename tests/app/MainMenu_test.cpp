@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "view/CEngineViewDocument.h"
 
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -293,16 +294,7 @@ TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
     EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
 }
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
-    {
-        asked.push_back(text);
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    std::vector<std::string> asked;
-};
+using test::AnsweringBoxes;
 
 TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
 {

@@ -14,6 +14,7 @@
 #include "view/CViewScrollBar.h"
 #include "view/qt/QtViewScrollBar.h"
 
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 #include "view/FakeViewDocument.h"
@@ -122,21 +123,7 @@ public:
     Log& log;
 };
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
-                       MessageButtons buttons) override
-    {
-        asked.push_back(text);
-        lastIcon = icon;
-        lastButtons = buttons;
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    std::vector<std::string> asked;
-    MessageIcon lastIcon = kIconNone;
-    MessageButtons lastButtons = kButtonsOk;
-};
+using test::AnsweringBoxes;
 
 class RefreshDispatchTest : public test::QtTestSuite {
 protected:

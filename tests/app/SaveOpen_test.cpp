@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
 
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -40,16 +41,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
-    {
-        asked.push_back(text);
-        return answer;
-    }
-    MessageResult answer = kResultOk;
-    Log asked;
-};
+using test::AnsweringBoxes;
 
 // A folder no one may create files in: read-only for a user, and immutable
 // for root, whom modes do not stop. Undone when the object goes.
@@ -170,7 +162,7 @@ protected:
     }
 
     test::ScratchFolder scratch;
-    AnsweringBoxes boxes;
+    AnsweringBoxes boxes {kResultOk};
     std::unique_ptr<TMainForm> main;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
 
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -75,21 +76,7 @@ public:
     bool saveResult = false;
 };
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
-                       MessageButtons buttons) override
-    {
-        asked.push_back(text);
-        lastIcon = icon;
-        lastButtons = buttons;
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    Log asked;
-    MessageIcon lastIcon = kIconNone;
-    MessageButtons lastButtons = kButtonsOk;
-};
+using test::AnsweringBoxes;
 
 class ShownProgress : public ProgressWindow {
 public:
