@@ -15,6 +15,7 @@
 #include "view/CEngineViewDocument.h"
 
 #include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -67,10 +68,8 @@ protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
         SetMenuCommands(&commands);
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
         for (int i = 0; i < kFormCount; ++i)

@@ -15,6 +15,7 @@
 #include "view/qt/QtViewScrollBar.h"
 
 #include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 #include "view/FakeViewDocument.h"
@@ -130,9 +131,7 @@ protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         SetWindowCalls(&calls);
         SetCursorBackend(&cursor);
         SetMessageBoxBackend(&boxes);

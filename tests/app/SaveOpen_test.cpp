@@ -16,6 +16,7 @@
 #include "util/MessageCatalogue.h"
 
 #include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -88,10 +89,8 @@ class SaveOpenTest : public test::QtTestSuite {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
         std::filesystem::create_directories(scratch / "pages");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         main->system->FitZoom = false;
         main->show();
         SetMessageBoxBackend(&boxes);

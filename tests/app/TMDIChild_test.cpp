@@ -15,6 +15,7 @@
 #include "util/MessageCatalogue.h"
 
 #include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -106,9 +107,7 @@ protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         main->show();
         SetWindowCalls(&calls);
         SetMessageBoxBackend(&boxes);
