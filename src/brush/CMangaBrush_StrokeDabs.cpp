@@ -196,19 +196,46 @@ void MixWatercolour(CMangaBrush& b, CBrushInfo& info, const TStrokeSample& s)
         info.pickup.Mix8(c[0], c[1], c[2], c[3], s.mix, s.replenish);
 }
 
+// The dabs of the pen (0), two-mask pen (4), eraser (1) and blur (5),
+// which only cover the stroke masks whatever the layer depth; false for
+// the other kinds.
+bool MaskOnlyDab(uint8_t kind, const TDabTargets& t, const CBrushInfo& info, const TStrokeSample& s)
+{
+    switch (kind) {
+    case 0:
+        t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
+        return true;
+    case 4:
+        t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
+        t.Mask(t.maskB, s.x, s.y, s.r * s.inner, PenCoverage(s));
+        return true;
+    case 1:
+        t.Mask(t.maskA, s.x, s.y, s.r, EraserCoverage(s, info));
+        return true;
+    case 5:
+        t.Mask(t.maskA, s.x, s.y, s.r, BlurCoverage(s));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The brush's texture patterns onto a dab.
+template <class Param> void TakePatterns(Param& p, const CMangaBrush& b)
+{
+    p.pattern32 = b.pattern32;
+    p.pattern8 = b.pattern8;
+    p.pattern1 = b.pattern1;
+}
+
 void Draw32(CMangaBrush& b, CBrushInfo& info, const TBrushDrawOption& option, const TStrokeSample& s)
 {
     const TDabTargets t = TargetsOf(b);
     CImageTile32* work = b.target32.colorWork;
     const double wx = s.x + t.ox, wy = s.y + t.oy;
+    if (MaskOnlyDab(b.kind, t, info, s))
+        return;
     switch (b.kind) {
-    case 0:
-        t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
-        break;
-    case 4:
-        t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
-        t.Mask(t.maskB, s.x, s.y, s.r * s.inner, PenCoverage(s));
-        break;
     case 9:
         if (work)
             StampDab32(*work, t.selection, 0, 0, wx, wy, s.r, ColourDab(s, option.foreColor, 5, true));
@@ -219,9 +246,6 @@ void Draw32(CMangaBrush& b, CBrushInfo& info, const TBrushDrawOption& option, co
         t.Mask(t.maskA, s.x, s.y, s.r, p);
         break;
     }
-    case 1:
-        t.Mask(t.maskA, s.x, s.y, s.r, EraserCoverage(s, info));
-        break;
     case 8:
         MixWatercolour(b, info, s);
         if (work)
@@ -231,14 +255,9 @@ void Draw32(CMangaBrush& b, CBrushInfo& info, const TBrushDrawOption& option, co
         if (CImageTile32* layer = b.target32.layer) {
             TDabParam32 p = ColourDab(s, option.foreColor, s.supersample, info.softEdge);
             p.writeAlpha = b.protectAlpha ? 0 : 1;
-            p.pattern32 = b.pattern32;
-            p.pattern8 = b.pattern8;
-            p.pattern1 = b.pattern1;
+            TakePatterns(p, b);
             StampDab32(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, p);
         }
-        break;
-    case 5:
-        t.Mask(t.maskA, s.x, s.y, s.r, BlurCoverage(s));
         break;
     default:
         break;
@@ -249,14 +268,9 @@ void Draw8(CMangaBrush& b, CBrushInfo& info, const TStrokeSample& s)
 {
     const TDabTargets t = TargetsOf(b);
     CImageTile8* layer = b.target8.layer;
+    if (MaskOnlyDab(b.kind, t, info, s))
+        return;
     switch (b.kind) {
-    case 0:
-        t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
-        break;
-    case 4:
-        t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
-        t.Mask(t.maskB, s.x, s.y, s.r * s.inner, PenCoverage(s));
-        break;
     case 9: {
         TDabParam8 p = Coverage(s, 5);
         p.softProfile = 1;
@@ -280,21 +294,13 @@ void Draw8(CMangaBrush& b, CBrushInfo& info, const TStrokeSample& s)
             StampShiftedDab8(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, p, info.cloneOffsetX, info.cloneOffsetY);
         }
         break;
-    case 1:
-        t.Mask(t.maskA, s.x, s.y, s.r, EraserCoverage(s, info));
-        break;
     case 12:
         if (layer) {
             TDabParam8 p = Coverage(s, s.supersample);
             p.softProfile = info.softEdge ? 1 : 0;
-            p.pattern32 = b.pattern32;
-            p.pattern8 = b.pattern8;
-            p.pattern1 = b.pattern1;
+            TakePatterns(p, b);
             StampDab8(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, p);
         }
-        break;
-    case 5:
-        t.Mask(t.maskA, s.x, s.y, s.r, BlurCoverage(s));
         break;
     default:
         break;
@@ -341,9 +347,7 @@ void Draw1(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& optio
         if (layer) {
             TDabParam1 q = Coverage(s, s.supersample);
             q.softProfile = info.softEdge ? 1 : 0;
-            q.pattern32 = b.pattern32;
-            q.pattern8 = b.pattern8;
-            q.pattern1 = b.pattern1;
+            TakePatterns(q, b);
             StampDab1(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, q);
         }
         break;

@@ -10,6 +10,7 @@
 #include "image/MipmapThumbnail.h"
 #include "image/RowOps.h"
 #include "image/TBltInfo32.h"
+#include "image/TileVisit.h"
 #include "util/Progress.h"
 #include "util/NRECT.h"
 #include "util/SmallMath.h"
@@ -30,20 +31,15 @@ constexpr int32_t kDefaultThumbnailSize = 50;
 // Frees the tiles whose every pixel has alpha 0.
 void FreeTransparentTiles(CImageTile32& image)
 {
-    for (int32_t r = 0; r < image.TilesDown(); ++r) {
-        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
-            const CImage32* tile = image.FindTile(c, r);
-            if (!tile)
-                continue;
-            const uint32_t* px = tile->Data();
-            const size_t count = static_cast<size_t>(tile->width) * tile->height;
-            uint32_t alpha = 0;
-            for (size_t i = 0; i < count; ++i)
-                alpha |= px[i];
-            if ((alpha >> 24) == 0)
-                image.FreeTile(c, r);
-        }
-    }
+    ForEachStoredTile(image, [&](int32_t c, int32_t r, const CImage32& tile) {
+        const uint32_t* px = tile.Data();
+        const size_t count = static_cast<size_t>(tile.width) * tile.height;
+        uint32_t alpha = 0;
+        for (size_t i = 0; i < count; ++i)
+            alpha |= px[i];
+        if ((alpha >> 24) == 0)
+            image.FreeTile(c, r);
+    });
 }
 
 } // namespace

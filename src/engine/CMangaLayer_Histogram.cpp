@@ -1,6 +1,7 @@
 #include "engine/CMangaLayer.h"
 
 #include "engine/ChangeStamp.h"
+#include "image/TileVisit.h"
 #include "platform/Clock.h"
 
 namespace kiln {
@@ -15,21 +16,13 @@ void CMangaLayer::UpdateHistogram()
     // part of an edge tile beyond the layer adds to the zero bin of an 8-bit
     // layer (beyond a 32-bit layer it is transparent and adds nothing).
     if (kind == TLayerKind::Bits32) {
-        for (int32_t r = 0; r < pixels32.TilesDown(); ++r) {
-            for (int32_t c = 0; c < pixels32.TilesAcross(); ++c) {
-                if (const CImage32* tile = pixels32.FindTile(c, r)) {
-                    CountHistogramRGB(valueHistogram, *tile);
-                    CountHistogramChannels(channelHistograms[0], channelHistograms[1], channelHistograms[2], *tile);
-                }
-            }
-        }
+        ForEachStoredTile(pixels32, [&](int32_t, int32_t, const CImage32& tile) {
+            CountHistogramRGB(valueHistogram, tile);
+            CountHistogramChannels(channelHistograms[0], channelHistograms[1], channelHistograms[2], tile);
+        });
     } else if (kind == TLayerKind::Bits8) {
-        for (int32_t r = 0; r < pixels8.TilesDown(); ++r) {
-            for (int32_t c = 0; c < pixels8.TilesAcross(); ++c) {
-                if (const CImage8* tile = pixels8.FindTile(c, r))
-                    CountHistogram8(valueHistogram, *tile);
-            }
-        }
+        ForEachStoredTile(
+            pixels8, [&](int32_t, int32_t, const CImage8& tile) { CountHistogram8(valueHistogram, tile); });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/CMangaLayer.h"
 
+#include "image/TileVisit.h"
+
 namespace kiln {
 
 namespace {
@@ -18,68 +20,54 @@ struct TDepthScan {
 TDepthScan Scan32(const CImageTile32& image)
 {
     TDepthScan scan;
-    for (int32_t r = 0; r < image.TilesDown(); ++r) {
-        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
-            const CImage32* tile = image.FindTile(c, r);
-            if (!tile)
+    ForEachStoredTile(image, [&](int32_t, int32_t, const CImage32& tile) {
+        const uint32_t* px = tile.Data();
+        for (int32_t i = 0; i < kSide * kSide; ++i) {
+            const uint32_t alpha = px[i] >> 24;
+            if (alpha == 0)
                 continue;
-            const uint32_t* px = tile->Data();
-            for (int32_t i = 0; i < kSide * kSide; ++i) {
-                const uint32_t alpha = px[i] >> 24;
-                if (alpha == 0)
-                    continue;
-                const uint32_t rgb = px[i] & 0x00ffffffu;
-                if (!scan.found) {
-                    scan.found = true;
-                    scan.rgb = rgb;
-                } else if (rgb != scan.rgb) {
-                    scan.oneColour = scan.twoLevels = false;
-                    return scan;
-                }
-                if (alpha != 255)
-                    scan.twoLevels = false;
+            const uint32_t rgb = px[i] & 0x00ffffffu;
+            if (!scan.found) {
+                scan.found = true;
+                scan.rgb = rgb;
+            } else if (rgb != scan.rgb) {
+                scan.oneColour = scan.twoLevels = false;
+                return false;
             }
+            if (alpha != 255)
+                scan.twoLevels = false;
         }
-    }
+        return true;
+    });
     return scan;
 }
 
 bool Only0And255(const CImageTile8& image)
 {
-    for (int32_t r = 0; r < image.TilesDown(); ++r) {
-        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
-            const CImage8* tile = image.FindTile(c, r);
-            if (!tile)
-                continue;
-            const uint8_t* px = tile->Data();
-            for (int32_t i = 0; i < kSide * kSide; ++i) {
-                if (px[i] != 0 && px[i] != 255)
-                    return false;
-            }
+    return ForEachStoredTile(image, [](int32_t, int32_t, const CImage8& tile) {
+        const uint8_t* px = tile.Data();
+        for (int32_t i = 0; i < kSide * kSide; ++i) {
+            if (px[i] != 0 && px[i] != 255)
+                return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // Calls put(x, y, value) for every non-zero value of every tile of source,
 // freeing each source tile once it is converted.
 template <class Source, class Value, class Put> void ConvertTiles(Source& source, Value value, Put put)
 {
-    for (int32_t r = 0; r < source.TilesDown(); ++r) {
-        for (int32_t c = 0; c < source.TilesAcross(); ++c) {
-            const auto* tile = source.FindTile(c, r);
-            if (!tile)
-                continue;
-            const auto* px = tile->Data();
-            for (int32_t y = 0; y < kSide; ++y) {
-                for (int32_t x = 0; x < kSide; ++x) {
-                    if (const auto v = value(px[y * kSide + x]))
-                        put(c * kSide + x, r * kSide + y, v);
-                }
+    ForEachStoredTile(source, [&](int32_t c, int32_t r, const auto& tile) {
+        const auto* px = tile.Data();
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                if (const auto v = value(px[y * kSide + x]))
+                    put(c * kSide + x, r * kSide + y, v);
             }
-            source.FreeTile(c, r);
         }
-    }
+        source.FreeTile(c, r);
+    });
 }
 
 } // namespace

@@ -341,15 +341,13 @@ public:
 private:
     // The active layer of the document; null for none.
     CMangaLayer* ActiveLayer() const;
-    // Free-transform mode and its preview of the view.
+    // Free-transform mode runs (the view's transform preview is on).
     bool TransformPreviewOn() const;
     // The window position of a document point as the curve ruler uses it.
     CVector2<double> RulerScreenPoint(double x, double y) const;
     // Is the tool a brush-family stroke tool (kind 0 or quick mask)?
     bool StrokeToolActive() const;
     bool IsShortcutHeld(int action) const;
-    // The view's free transform runs (its transform preview is on).
-    bool InFreeTransform() const;
     // The draw option of the live stroke (liveSample: per-sample extras of
     // the eraser, stamp and brush-tip display).
     TBrushDrawOption StrokeDrawOption(bool liveSample) const;

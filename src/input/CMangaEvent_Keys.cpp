@@ -47,11 +47,6 @@ bool CMangaEvent::IsShortcutHeld(int action) const
     return shortcuts && shortcuts->IsShortcutPressed(action);
 }
 
-bool CMangaEvent::InFreeTransform() const
-{
-    return view && view->hooks && view->hooks->TransformPreviewOn(*view);
-}
-
 uint8_t CMangaEvent::UpdateKeyMode()
 {
     const bool stampTool = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub;
@@ -86,7 +81,7 @@ bool CMangaEvent::IsPanningView() const
     if (!NoMoveDrag() || (toolMode && toolMode->IsRotateView()))
         return false;
     return (panKeyActive && keyMode == kKeyHandMove && buttonHeld)
-        || (toolMode && toolMode->IsHand() && buttonHeld && !InFreeTransform());
+        || (toolMode && toolMode->IsHand() && buttonHeld && !TransformPreviewOn());
 }
 
 bool CMangaEvent::IsRotatingView() const
@@ -94,7 +89,7 @@ bool CMangaEvent::IsRotatingView() const
     if (!NoMoveDrag() || (toolMode && toolMode->IsHand()))
         return false;
     return (rotateKeyActive && keyMode == kKeyHandRotate && buttonHeld)
-        || (toolMode && toolMode->IsRotateView() && buttonHeld && !InFreeTransform());
+        || (toolMode && toolMode->IsRotateView() && buttonHeld && !TransformPreviewOn());
 }
 
 void CMangaEvent::EndViewDrag()
@@ -206,7 +201,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
         keyDuringStroke = true;
     // TODO: the straight-line preview of key mode 10 and the radial snap
     // guide's redraw, once they exist.
-    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || InFreeTransform() || anchor.movingObject))
+    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || TransformPreviewOn() || anchor.movingObject))
         view->Redraw(window, true, false, false);
     return flags;
 }
@@ -230,7 +225,7 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
         EndViewDrag();
     if (keyMode == kKeyHandRotate)
         EndViewDrag();
-    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || InFreeTransform() || anchor.movingObject))
+    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || TransformPreviewOn() || anchor.movingObject))
         view->Redraw(window, true, false, false);
     UpdateKeyMode();
     // A release lost to another window would keep a key held here.

@@ -56,7 +56,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     }
     // TODO: the script base point, status texts and snap-guide placing of
     // a move, once they exist.
-    const bool normal = moveButton != 2 && !InFreeTransform();
+    const bool normal = moveButton != 2 && !TransformPreviewOn();
     const bool strokeTool = InQuickMask() || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     if (normal && strokeTool && buttonHeld && StrokeLayerEditable()) {
         FeedMoveSample(x, y);
@@ -68,7 +68,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
 
     if (IsPanningView()) {
         info.ScrollByScreenDelta(delta.x, delta.y);
-        if (InFreeTransform()) {
+        if (TransformPreviewOn()) {
             view->UpdateLayout(false, false, -1);
             view->Redraw(window, false, false, false);
         } else {

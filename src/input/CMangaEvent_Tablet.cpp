@@ -32,7 +32,7 @@ RefreshFlags CMangaEvent::TabletMessage(const TTabletEvent& report, double x, do
 
 RefreshFlags CMangaEvent::AddTabletSample(double x, double y)
 {
-    if (!tablet || !view || UsesMouseSamples() || InFreeTransform())
+    if (!tablet || !view || UsesMouseSamples() || TransformPreviewOn())
         return 0;
     const CBrushStroke& stroke = control->stroke;
     const double pressure = tablet->pressure;

@@ -22,27 +22,18 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
+#include "view/ViewFrameCommon.h"
 #include "view/ViewLayerLevel.h"
 
 namespace kiln {
 
 namespace {
 
-constexpr uint32_t kGrey = 0xff707070;
-constexpr uint32_t kCheckerLight = 0xfff8f8f8;
-constexpr uint32_t kCheckerDark = 0xffe8e8e8;
-constexpr int32_t kCheckerPeriod = 16;
+using namespace viewframe;
+
 constexpr int32_t kCacheTile = 256;
-constexpr int32_t kDragStep = 256;
 // Rectangles of this many mip pixels or more are composited as frames.
 constexpr double kWholeFramePixels = 4194304.0;
-constexpr int kEmphasisDivisor = 12;
-
-int32_t Px(double v) { return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord); }
-
-int32_t Round(double v) { return Px(std::floor(v + 0.5)); }
-
-bool IsBase(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
 
 } // namespace
 
@@ -207,12 +198,8 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
         TBltInfo32 record { .op = layer.GetBlendOp(), .opacity = p.alpha, .paintColor = p.color, .sampleShift = 1 };
         TBltInfo32 mask { .op = p.maskingType == 1 ? BltOp::EraseInverse : BltOp::Erase, .opacity = p.alpha };
         bool visible = p.visible;
-        if (emphasis) {
-            if (!isActive)
-                record.opacity = static_cast<uint8_t>(p.alpha / kEmphasisDivisor);
-            else if (!layer.IsVector())
-                visible = true;
-        }
+        if (emphasis)
+            ApplyEmphasis(layer, isActive, record, visible);
         const bool base = IsBase(layer);
         bool opens = false;
         if (base) {

@@ -10,6 +10,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -56,9 +57,7 @@ class DocumentSideFilesTest : public test::QtTestSuite {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         main->system->FitZoom = false;
         SetTextObjectLinesReader(LinesOfName);
     }

@@ -17,6 +17,8 @@
 #include "platform/MessageBox.h"
 #include "view/CEngineViewDocument.h"
 
+#include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -62,10 +64,8 @@ protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
         SetMenuCommands(&commands);
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
         for (int i = 0; i < kFormCount; ++i)
@@ -289,16 +289,7 @@ TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
     EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
 }
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
-    {
-        asked.push_back(text);
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    std::vector<std::string> asked;
-};
+using test::AnsweringBoxes;
 
 TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
 {

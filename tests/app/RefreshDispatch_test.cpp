@@ -14,6 +14,8 @@
 #include "view/CViewScrollBar.h"
 #include "view/qt/QtViewScrollBar.h"
 
+#include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 #include "view/FakeViewDocument.h"
@@ -122,30 +124,14 @@ public:
     Log& log;
 };
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
-                       MessageButtons buttons) override
-    {
-        asked.push_back(text);
-        lastIcon = icon;
-        lastButtons = buttons;
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    std::vector<std::string> asked;
-    MessageIcon lastIcon = kIconNone;
-    MessageButtons lastButtons = kButtonsOk;
-};
+using test::AnsweringBoxes;
 
 class RefreshDispatchTest : public test::QtTestSuite {
 protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         SetWindowCalls(&calls);
         SetCursorBackend(&cursor);
         SetMessageBoxBackend(&boxes);

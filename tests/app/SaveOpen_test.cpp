@@ -15,6 +15,8 @@
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
 
+#include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -40,16 +42,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
-    {
-        asked.push_back(text);
-        return answer;
-    }
-    MessageResult answer = kResultOk;
-    Log asked;
-};
+using test::AnsweringBoxes;
 
 // A folder no one may create files in: read-only for a user, and immutable
 // for root, whom modes do not stop. Undone when the object goes.
@@ -96,10 +89,8 @@ class SaveOpenTest : public test::QtTestSuite {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
         std::filesystem::create_directories(scratch / "pages");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         main->system->FitZoom = false;
         main->show();
         SetMessageBoxBackend(&boxes);
@@ -170,7 +161,7 @@ protected:
     }
 
     test::ScratchFolder scratch;
-    AnsweringBoxes boxes;
+    AnsweringBoxes boxes {kResultOk};
     std::unique_ptr<TMainForm> main;
 };
 

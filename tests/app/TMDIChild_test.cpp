@@ -14,6 +14,8 @@
 #include "platform/qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
 
+#include "support/AnsweringBoxes.h"
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -75,21 +77,7 @@ public:
     bool saveResult = false;
 };
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
-                       MessageButtons buttons) override
-    {
-        asked.push_back(text);
-        lastIcon = icon;
-        lastButtons = buttons;
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    Log asked;
-    MessageIcon lastIcon = kIconNone;
-    MessageButtons lastButtons = kButtonsOk;
-};
+using test::AnsweringBoxes;
 
 class ShownProgress : public ProgressWindow {
 public:
@@ -119,9 +107,7 @@ protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         main->show();
         SetWindowCalls(&calls);
         SetMessageBoxBackend(&boxes);

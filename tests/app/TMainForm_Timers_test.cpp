@@ -13,6 +13,7 @@
 #include "platform/KeyState.h"
 #include "platform/qt/CBitmapWindow.h"
 
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -61,9 +62,7 @@ protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         main->show();
         SetWindowCalls(&calls);
         SetTickSource(FakeNow);

@@ -16,6 +16,7 @@
 #include "view/CMangaViewInfo.h"
 #include "view/CViewWindow.h"
 #include "view/FakeViewDocument.h"
+#include "view/FrameCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ namespace {
 uint32_t g_now = 1000;
 uint32_t FakeNow() { return g_now; }
 
-class FrameCounter : public CViewWindow {
-public:
-    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++frames; }
-    void SetPixel(int32_t, int32_t, uint32_t) override {}
-    int frames = 0;
-};
+using test::FrameCounter;
 
 // Shortcut actions held while listed.
 class HeldShortcuts : public IShortcutKeys {

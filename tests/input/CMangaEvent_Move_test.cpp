@@ -9,6 +9,7 @@
 #include "view/CMangaViewInfo.h"
 #include "view/CViewWindow.h"
 #include "view/FakeViewDocument.h"
+#include "view/FrameCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ namespace {
 uint32_t g_now = 50000;
 uint32_t FakeNow() { return g_now; }
 
-class FrameCounter : public CViewWindow {
-public:
-    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++frames; }
-    void SetPixel(int32_t, int32_t, uint32_t) override {}
-    int frames = 0;
-};
+using test::FrameCounter;
 
 class MoveTest : public ::testing::Test {
 protected:

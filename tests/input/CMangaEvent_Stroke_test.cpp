@@ -13,6 +13,7 @@
 #include "engine/UndoRedo.h"
 #include "platform/CTablet.h"
 #include "platform/KeyState.h"
+#include "InputPage.h"
 #include "support/ScratchFolder.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
@@ -35,36 +36,19 @@ public:
     void CenterOnCanvas() override {}
 };
 
-class StrokeTest : public ::testing::Test {
+class StrokeTest : public ::testing::Test, protected InputPage {
 protected:
-    CMangaSystem system;
-    CMangaEngine doc {nullptr, &system};
-    CEngineViewDocument page {doc};
-    CMangaView view;
-    TMangaToolMode tool;
-    CMangaControl control;
-    CStrokeAnalyzer history;
-    CMangaUndo undo;
-    CMangaEvent handler;
 
     void SetUp() override
     {
         ClearKeyState();
-        doc.NewCanvas(256, 256, TLayerKind::Bits32);
-        Layer().prop.name = "Ink";
-        doc.SnapshotActiveLayer();
-        view.SetDocument(&page);
-        view.SetViewSize(256, 256);
-        view.Info().SetZoom(1.0);
-        view.CenterOn(128, 128);
+        ShowPage(128, 128);
         handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
         control.brushBuffer = 0;
         control.GetBrushInfo()->size = 6;
     }
     void TearDown() override { ClearKeyState(); }
 
-    CMangaLayer& Layer() { return *doc.GetActiveLayer(); }
-    DPoint Screen(double x, double y) const { return view.DocToScreen(x, y); }
     int CountInk()
     {
         int count = 0;

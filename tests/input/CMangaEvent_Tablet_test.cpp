@@ -9,6 +9,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/TMangaToolMode.h"
 #include "engine/TUndoData.h"
+#include "InputPage.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
@@ -30,29 +31,15 @@ protected:
     bool StylusListed() const override { return true; }
 };
 
-class TabletTest : public ::testing::Test {
+class TabletTest : public ::testing::Test, protected InputPage {
 protected:
-    CMangaSystem system;
-    CMangaEngine doc {nullptr, &system};
-    CEngineViewDocument page {doc};
-    CMangaView view;
-    TMangaToolMode tool;
-    CMangaControl control;
-    CStrokeAnalyzer history;
-    CMangaUndo undo;
     PenTablet tablet;
-    CMangaEvent handler;
 
     void SetUp() override
     {
         ClearKeyState();
         SetTickSource(FakeNow);
-        doc.NewCanvas(256, 256, TLayerKind::Bits32);
-        doc.SnapshotActiveLayer();
-        view.SetDocument(&page);
-        view.SetViewSize(256, 256);
-        view.Info().SetZoom(1.0);
-        view.CenterOn(100, 100); // window and canvas points differ
+        ShowPage(100, 100); // window and canvas points differ
         ASSERT_TRUE(tablet.Open(0));
         handler.Attach(&view, &tool, &undo, &control, &tablet, &history);
         control.brushBuffer = 0;

@@ -7,6 +7,7 @@
 #include "view/CMangaViewInfo.h"
 #include "view/CViewWindow.h"
 #include "view/FakeViewDocument.h"
+#include "view/FrameCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -205,13 +206,7 @@ TEST(CMangaEvent, NaviZoomAtScalesTheZoomWithinTheSteps)
     EXPECT_GT(view.Info().Zoom(), 0.0);
 }
 
-// Counts the frames that reach the window.
-class FrameCounter : public CViewWindow {
-public:
-    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++frames; }
-    void SetPixel(int32_t, int32_t, uint32_t) override {}
-    int frames = 0;
-};
+using test::FrameCounter;
 
 TEST(CMangaEvent, ZoomAtAndLeavingAHandDragShowAFrame)
 {

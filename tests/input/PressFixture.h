@@ -16,6 +16,7 @@
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
+#include "InputPage.h"
 
 #include <gtest/gtest.h>
 
@@ -50,30 +51,15 @@ public:
 
 // A 256 x 256 page of one 32-bit layer "Ink", shown at 100 % so that window
 // and document pixels coincide, with a handler attached to it all.
-class PressTest : public ::testing::Test {
+class PressTest : public ::testing::Test, protected InputPage {
 protected:
-    CMangaSystem system;
-    CMangaEngine doc {nullptr, &system};
-    CEngineViewDocument page {doc};
-    CMangaView view;
-    TMangaToolMode tool;
-    CMangaControl control;
-    CStrokeAnalyzer history;
-    CMangaUndo undo;
     LoggedCommands commands;
-    CMangaEvent handler;
 
     void SetUp() override
     {
         ClearKeyState();
         SetEngineBusy(false);
-        doc.NewCanvas(256, 256, TLayerKind::Bits32);
-        Layer().prop.name = "Ink";
-        doc.SnapshotActiveLayer();
-        view.SetDocument(&page);
-        view.SetViewSize(256, 256);
-        view.Info().SetZoom(1.0);
-        view.CenterOn(128, 128);
+        ShowPage(128, 128);
         handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
         handler.editCommands = &commands;
         control.brushBuffer = 0;
@@ -84,9 +70,6 @@ protected:
         SetEngineBusy(false);
     }
 
-    CMangaLayer& Layer() { return *doc.GetActiveLayer(); }
-    // The window point of a document point.
-    DPoint Screen(double x, double y) const { return view.DocToScreen(x, y); }
     RefreshFlags Press(double x, double y, uint8_t button = 0)
     {
         const DPoint s = Screen(x, y);

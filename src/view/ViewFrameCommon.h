@@ -1,0 +1,39 @@
+#pragma once
+// What the direct and the classic display share when they composite a
+// frame: the background colours, the drag step, pixel rounding, and how
+// the active-layer emphasis changes one layer's blit.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/CMangaLayer.h"
+#include "image/TBltInfo32.h"
+#include "util/SafeTrunc.h"
+
+namespace kiln::viewframe {
+
+constexpr uint32_t kGrey = 0xff707070;
+constexpr uint32_t kCheckerLight = 0xfff8f8f8;
+constexpr uint32_t kCheckerDark = 0xffe8e8e8;
+constexpr int32_t kCheckerPeriod = 16;
+// A view drag of this many pixels or more redraws instead of shifting.
+constexpr int32_t kDragStep = 256;
+constexpr int kEmphasisDivisor = 12;
+
+inline int32_t Px(double v) { return TruncCoord(v); }
+
+inline int32_t Round(double v) { return Px(std::floor(v + 0.5)); }
+
+// A layer that is neither clipped to nor masking the one below it.
+inline bool IsBase(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
+
+// Active-layer emphasis: the other layers fade, and the active raster
+// layer shows even when hidden.
+inline void ApplyEmphasis(const CMangaLayer& layer, bool isActive, TBltInfo32& record, bool& visible)
+{
+    if (!isActive)
+        record.opacity = static_cast<uint8_t>(layer.prop.alpha / kEmphasisDivisor);
+    else if (!layer.IsVector())
+        visible = true;
+}
+
+} // namespace kiln::viewframe

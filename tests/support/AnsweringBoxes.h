@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+
+namespace kiln::test {
+
+// Message boxes that record what they were asked and give a set answer.
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    explicit AnsweringBoxes(MessageResult answer = kResultCancel) : answer(answer) {}
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
+                       MessageButtons buttons) override
+    {
+        asked.push_back(text);
+        lastIcon = icon;
+        lastButtons = buttons;
+        return answer;
+    }
+    MessageResult answer;
+    std::vector<std::string> asked;
+    MessageIcon lastIcon = kIconNone;
+    MessageButtons lastButtons = kButtonsOk;
+};
+
+} // namespace kiln::test
