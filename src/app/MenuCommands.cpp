@@ -41,7 +41,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
     {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
-    {"WindowPaletteItem", kPanels}, {"WindowTabItem", kPanels},
+    {"WindowPaletteItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

@@ -127,6 +127,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["ViewAllEndItem"] = [](TMainForm& m) { m.ChangeViewOrientation(2); };
         h["ViewOldItem"] = [](TMainForm& m) { m.SetDisplayPriority(false); };
         h["ViewNewItem"] = [](TMainForm& m) { m.SetDisplayPriority(true); };
+        h["WindowTabItem"] = [](TMainForm& m) {
+            m.TogglePanels();
+            RefreshAfterCommand(m);
+        };
         h["WindowTabSettingItem"] = [](TMainForm& m) { m.WindowTabSettingItemClick(); };
         h["WindowInitItem"] = [](TMainForm& m) { m.WindowInitItemClick(); };
         h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };

@@ -1,11 +1,18 @@
 #include "app/WindowCalls.h"
 
+#include "view/CMangaView.h"
+
 namespace kiln {
 
 namespace {
 WindowCalls g_defaultCalls;
 WindowCalls* g_calls = nullptr;
 } // namespace
+
+bool WindowCalls::IsTransformModified(const CMangaView& view)
+{
+    return view.IsTransformModified();
+}
 
 WindowCalls& GetWindowCalls()
 {

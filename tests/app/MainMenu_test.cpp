@@ -10,6 +10,7 @@
 #include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "view/CEngineViewDocument.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -317,6 +319,27 @@ TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
     SetMessageBoxBackend(nullptr);
     EXPECT_EQ(boxes.asked, (std::vector<std::string>(2, "确实要初始化窗口位置吗？")));
     EXPECT_EQ(commands.log, std::vector<std::string>{"panels reset"});
+}
+
+TEST_F(MainMenuTest, HidePanelsItemHidesTheFlaggedPanelsAndBringsThemBack)
+{
+    QWidget brush;
+    const auto brushForm = size_t(std::find_if(kFormTable, kFormTable + kFormCount, [](const auto& row) {
+        return std::string_view(row.instanceName) == "FormBrush";
+    }) - kFormTable);
+    ASSERT_LT(brushForm, size_t(kFormCount));
+    main->forms[brushForm] = &brush;
+    brush.show();
+    main->hidePanel.fill(false);
+    main->hidePanel[3] = true; // brush
+    ASSERT_TRUE(Item("WindowTabItem")->isEnabled());
+    for (const bool shownAfter : {false, true}) {
+        main->panelToggleTime = GetTickMs() - 1000; // past the key's 300 ms repeat guard
+        Item("WindowTabItem")->trigger();
+        EXPECT_EQ(main->panelsShown, shownAfter);
+        EXPECT_EQ(brush.isVisible(), shownAfter);
+    }
+    main->forms[brushForm] = nullptr;
 }
 
 TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
