@@ -2,6 +2,7 @@
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/RefreshDispatch.h"
+#include "app/ShellSteps.h"
 #include "app/TAboutBox.h"
 #include "app/TFormTab.h"
 #include "app/TMDIChild.h"
@@ -340,6 +341,18 @@ TEST_F(MainMenuTest, HidePanelsItemHidesTheFlaggedPanelsAndBringsThemBack)
         EXPECT_EQ(brush.isVisible(), shownAfter);
     }
     main->forms[brushForm] = nullptr;
+}
+
+TEST_F(MainMenuTest, CloseStepSetsAMaximisedDocumentWindowBackToNormal)
+{
+    TMDIChild* window = OpenWindow("a.mdp");
+    RunDefaultShellStep(*main, TShellStep::NormaliseActiveDocument); // normal already: stays
+    EXPECT_FALSE(window->isMaximized());
+    window->showMaximized();
+    ASSERT_EQ(ActiveDocumentWindow(*main), window);
+    ASSERT_TRUE(window->isMaximized());
+    RunDefaultShellStep(*main, TShellStep::NormaliseActiveDocument);
+    EXPECT_FALSE(window->isMaximized());
 }
 
 TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
