@@ -8,7 +8,6 @@ namespace {
 constexpr const char* kEditCommands = "edit, selection and canvas commands";
 constexpr const char* kFilters = "filter dialogs";
 constexpr const char* kPanels = "tool panels";
-constexpr const char* kDocWindow = "document window zoom and undo";
 } // namespace
 
 // clang-format off
@@ -17,7 +16,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"}, {"FilePrintItem", "printing"},
     {"FileTwainItem", "scanner import"}, {"FileCaptureDeviceItem", "device capture"},
     {"FileEnvItem", "preferences dialog"},
-    {"EditUndoItem", kDocWindow}, {"EditRedoItem", kDocWindow},
     {"EditCutItem", kEditCommands}, {"EditCopyItem", kEditCommands}, {"EditCopyCombinedItem", kEditCommands},
     {"EditPasteItem", kEditCommands}, {"EditFillItem", kEditCommands}, {"EditFillPatternItem", kEditCommands},
     {"EditClearItem", kEditCommands}, {"EditSelectCutItem", kEditCommands}, {"EditResampleItem", kEditCommands},
@@ -37,7 +35,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterPixelMosaicItem", kFilters}, {"FilterPixelNoiseItem", kFilters}, {"FilterDrawConcentItem", kFilters},
     {"FilterDrawRyusenItem", kFilters}, {"FilterDrawUniItem", kFilters}, {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},
-    {"ViewZoomInItem", kDocWindow}, {"ViewZoomOutItem", kDocWindow}, {"ViewConstItem", kDocWindow},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
     {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},

@@ -1,18 +1,15 @@
 #pragma once
-#include "engine/RefreshFlags.h"
 
 #include <string_view>
 
 namespace kiln {
 
 class TMainForm;
-class TMDIChild;
 
 // The menu items whose command belongs to a part of the program that is not
-// in it yet, and the calls the menu makes into the document window and the
-// undo store before those are in place. The menu keeps a pending item
-// disabled whatever its state handler says; once the owner lands, its item
-// leaves kPendingMenuItems and its handler calls the owner directly.
+// in it yet. The menu keeps a pending item disabled whatever its state
+// handler says; once the owner lands, its item leaves kPendingMenuItems and
+// its handler calls the owner directly.
 struct TPendingMenuItem {
     const char* item;
     // What the item waits for (one row of PENDING.md per group).
@@ -34,17 +31,6 @@ public:
     // The command of a pending item (cut, copy, filters, panels...).
     virtual void Run(TMainForm&, std::string_view /*item*/) {}
 
-    // ExecuteUndoRedo of the window's page (0 undo, 1 redo) with its view
-    // and undo store; the refresh mask of the restored record.
-    virtual RefreshFlags UndoRedo(TMDIChild&, int /*mode*/) { return 0; }
-    // TMDIChild::CanUndoNow / CanRedoNow.
-    virtual bool CanUndoNow(const TMDIChild&) { return false; }
-    virtual bool CanRedoNow(const TMDIChild&) { return false; }
-    // TMDIChild::ZoomTo, ZoomInStep, ZoomOutStep, UpdateStatusBar.
-    virtual void ZoomTo(TMDIChild&, double /*zoom*/) {}
-    virtual void ZoomInStep(TMDIChild&) {}
-    virtual void ZoomOutStep(TMDIChild&) {}
-    virtual void UpdateStatusBar(TMDIChild&) {}
     // Each panel's own position reset, in the order navigator, align, tool
     // options, layer, object, fill object, brush, brush control, colour,
     // palette, tool panel.

@@ -42,26 +42,12 @@
 namespace kiln {
 namespace {
 
-// Provides the document window's zoom and undo as a log, as the document
-// window and the undo store will.
+// Writes the panels' position reset into a log, as the panels will run it.
 class RecordingCommands : public MenuCommands {
 public:
-    bool Provides(std::string_view item) const override
-    {
-        return provided.count(std::string(item)) || MenuCommands::Provides(item);
-    }
-    RefreshFlags UndoRedo(TMDIChild&, int mode) override
-    {
-        log.push_back(mode == 0 ? "undo" : "redo");
-        return 0;
-    }
-    bool CanUndoNow(const TMDIChild&) override { return true; }
-    void ZoomTo(TMDIChild&, double zoom) override { zooms.push_back(zoom); }
     void ResetPanelPositions(TMainForm&) override { log.push_back("panels reset"); }
 
-    std::set<std::string> provided{"EditUndoItem", "EditRedoItem", "ViewConstItem"};
     std::vector<std::string> log;
-    std::vector<double> zooms;
 };
 
 class MainMenuTest : public test::QtTestSuite {
@@ -105,6 +91,8 @@ protected:
     }
 
     QAction* Item(const char* name) const { return main->mainMenu->Item(name); }
+    // One recorded edit of the window's layer on its undo store.
+    static void Step(TMDIChild& window) { window.undo.PushLayer(*window.engine->GetLayer(0), 0, "Layer (fix)"); }
     void Open(const char* menu) const { emit main->mainMenu->Submenu(menu)->aboutToShow(); }
 
     test::ScratchFolder scratch;
@@ -178,6 +166,7 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
 {
     TMDIChild* window = OpenWindow("a.mdp");
     window->engine->GetActiveSelection(); // none selected: copy and fill still allowed
+    Step(*window);
     Open("EditItem");
     Open("FilterItem");
     for (int i = 0; i < kPendingMenuItemCount; ++i) {
@@ -187,40 +176,48 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
             EXPECT_FALSE(main->mainMenu->Item(name)->isEnabled()) << name;
         }
     }
-    EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // provided by the recording set
-    EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // provided, but nothing to redo
+    EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // one step to undo
+    EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // nothing to redo
 }
 
 TEST_F(MainMenuTest, UndoRunsFromItsKeyExceptWhileSpaceIsHeld)
 {
     TMDIChild* window = OpenWindow("a.mdp");
+    Step(*window);
+    Step(*window);
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(commands.log, std::vector<std::string>{"undo"});
+    EXPECT_TRUE(window->undo.CanRedo());
+    ASSERT_TRUE(window->undo.CanUndo()); // one step back only
 
     SetKeyDown(VK_SPACE, true);
     Item("EditUndoItem")->trigger();
-    EXPECT_EQ(commands.log.size(), 1u);
+    EXPECT_TRUE(window->undo.CanUndo());
     SetKeyDown(VK_SPACE, false);
     window->input.panKeyActive = true; // a hand drag under way
     Item("EditUndoItem")->trigger();
-    EXPECT_EQ(commands.log.size(), 1u);
+    EXPECT_TRUE(window->undo.CanUndo());
     window->input.panKeyActive = false;
     Item("EditUndoItem")->trigger();
-    EXPECT_EQ(commands.log, (std::vector<std::string>{"undo", "undo"}));
+    EXPECT_FALSE(window->undo.CanUndo());
+    Open("EditItem"); // the menu decides Redo as it opens
+    Item("EditRedoItem")->trigger();
+    EXPECT_TRUE(window->undo.CanUndo());
 }
 
 TEST_F(MainMenuTest, FixedZoomsAreExactAndNeedADocument)
 {
-    Item("ViewZoom33Item")->trigger();
-    EXPECT_TRUE(commands.zooms.empty());
-    OpenWindow("a.mdp");
+    Item("ViewZoom33Item")->trigger(); // no document: nothing happens
+    TMDIChild* window = OpenWindow("a.mdp");
     Open("ViewItem");
-    for (const char* name : {"ViewZoom33Item", "ViewZoom66Item", "ViewZoom12Item", "ViewZoom100bItem"})
+    const std::pair<const char*, double> zooms[] = {
+        {"ViewZoom33Item", 1.0 / 3.0}, {"ViewZoom66Item", 2.0 / 3.0}, {"ViewZoom12Item", 0.125}, {"ViewZoom100bItem", 1.0}};
+    for (const auto& [name, zoom] : zooms) {
         Item(name)->trigger();
-    EXPECT_EQ(commands.zooms, (std::vector<double>{1.0 / 3.0, 2.0 / 3.0, 0.125, 1.0}));
+        EXPECT_EQ(window->view.Info().Zoom(), zoom) << name;
+    }
 }
 
 TEST_F(MainMenuTest, DisplayPrioritySwitchKeepsEachCentre)
