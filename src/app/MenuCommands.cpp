@@ -1,9 +1,5 @@
 #include "app/MenuCommands.h"
 
-#include "app/TMDIChild.h"
-#include "engine/CMangaEngine.h"
-#include "view/UndoRedoView.h"
-
 #include <iterator>
 
 namespace kiln {
@@ -42,7 +38,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
     {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
-    {"WindowPaletteItem", kPanels}, {"WindowTabItem", kPanels},
+    {"WindowPaletteItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on
@@ -54,43 +50,6 @@ bool IsPendingMenuItem(std::string_view item)
         if (item == entry.item)
             return true;
     return false;
-}
-
-RefreshFlags MenuCommands::UndoRedo(TMDIChild& window, int mode)
-{
-    if (!window.engine)
-        return 0;
-    return ExecuteUndoRedo(mode, window.input.window, *window.engine, window.view, window.undo);
-}
-
-bool MenuCommands::CanUndoNow(const TMDIChild& window)
-{
-    return window.CanUndoNow();
-}
-
-bool MenuCommands::CanRedoNow(const TMDIChild& window)
-{
-    return window.CanRedoNow();
-}
-
-void MenuCommands::ZoomTo(TMDIChild& window, double zoom)
-{
-    window.ZoomTo(zoom);
-}
-
-void MenuCommands::ZoomInStep(TMDIChild& window)
-{
-    window.ZoomInStep();
-}
-
-void MenuCommands::ZoomOutStep(TMDIChild& window)
-{
-    window.ZoomOutStep();
-}
-
-void MenuCommands::UpdateStatusBar(TMDIChild& window)
-{
-    window.UpdateStatusBar();
 }
 
 namespace {

@@ -1,16 +1,13 @@
 #pragma once
-#include "engine/RefreshFlags.h"
 
 #include <string_view>
 
 namespace kiln {
 
 class TMainForm;
-class TMDIChild;
 
 // The menu items whose command belongs to a part of the program that is not
-// in it yet, and the calls the menu makes into the document window and the
-// undo store. The menu keeps a pending item disabled whatever its state
+// in it yet. The menu keeps a pending item disabled whatever its state
 // handler says; once the owner lands, its item leaves kPendingMenuItems and
 // its handler calls the owner directly.
 struct TPendingMenuItem {
@@ -35,18 +32,6 @@ public:
     // The command of a pending item (cut, copy, filters, panels...).
     virtual void Run(TMainForm&, std::string_view /*item*/) {}
 
-    // ExecuteUndoRedo of the window's page (0 undo, 1 redo) with its view
-    // and undo store; the refresh mask of the restored record (0 without
-    // a page).
-    virtual RefreshFlags UndoRedo(TMDIChild& window, int mode);
-    // TMDIChild::CanUndoNow / CanRedoNow.
-    virtual bool CanUndoNow(const TMDIChild& window);
-    virtual bool CanRedoNow(const TMDIChild& window);
-    // TMDIChild::ZoomTo, ZoomInStep, ZoomOutStep, UpdateStatusBar.
-    virtual void ZoomTo(TMDIChild& window, double zoom);
-    virtual void ZoomInStep(TMDIChild& window);
-    virtual void ZoomOutStep(TMDIChild& window);
-    virtual void UpdateStatusBar(TMDIChild& window);
     // Each panel's own position reset, in the order navigator, align, tool
     // options, layer, object, fill object, brush, brush control, colour,
     // palette, tool panel.

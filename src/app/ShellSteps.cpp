@@ -3,6 +3,8 @@
 #include "app/ApplicationHooks.h"
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
 
@@ -72,8 +74,11 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::RefreshGroupNames:
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveSettings:
-    case TShellStep::SaveShortcuts:
     case TShellStep::NormaliseActiveDocument:
+        if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
+            window->showNormal();
+        return;
+    case TShellStep::SaveShortcuts:
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFormTab.h"
 #include "app/TMDIChild.h"
+#include "app/WindowCalls.h"
 #include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
@@ -19,6 +20,7 @@
 #include "platform/ProgressWindow.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
+#include "view/UndoRedoView.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -73,11 +75,11 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["SelectColorItem"] = [](TMainForm& m) { m.SetSelectIndicator(true); };
         h["ViewZoomInItem"] = [](TMainForm& m) {
             if (TMDIChild* w = ActiveDocumentWindow(m))
-                GetMenuCommands().ZoomInStep(*w);
+                w->ZoomInStep();
         };
         h["ViewZoomOutItem"] = [](TMainForm& m) {
             if (TMDIChild* w = ActiveDocumentWindow(m))
-                GetMenuCommands().ZoomOutStep(*w);
+                w->ZoomOutStep();
         };
         const std::pair<const char*, double> zooms[] = {{"ViewZoom100Item", 1.0}, {"ViewZoom12Item", 0.125},
             {"ViewZoom25Item", 0.25}, {"ViewZoom33Item", 1.0 / 3.0}, {"ViewZoom50Item", 0.5},
@@ -127,6 +129,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["ViewAllEndItem"] = [](TMainForm& m) { m.ChangeViewOrientation(2); };
         h["ViewOldItem"] = [](TMainForm& m) { m.SetDisplayPriority(false); };
         h["ViewNewItem"] = [](TMainForm& m) { m.SetDisplayPriority(true); };
+        h["WindowTabItem"] = [](TMainForm& m) {
+            m.TogglePanels();
+            RefreshAfterCommand(m);
+        };
         h["WindowTabSettingItem"] = [](TMainForm& m) { m.WindowTabSettingItemClick(); };
         h["WindowInitItem"] = [](TMainForm& m) { m.WindowInitItemClick(); };
         h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };
@@ -279,8 +285,8 @@ TMenuFacts TMainForm::GatherMenuFacts() const
         return f;
     f.hasWindow = true;
     f.transformOpen = window->IsTransformOpen();
-    f.canUndo = GetMenuCommands().CanUndoNow(*window);
-    f.canRedo = GetMenuCommands().CanRedoNow(*window);
+    f.canUndo = window->CanUndoNow();
+    f.canRedo = window->CanRedoNow();
     f.viewMirrored = window->view.Info().IsMirrored();
     f.viewRotated = window->view.Info().Rotation() != 0.0;
     f.activeNormal = !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
@@ -358,14 +364,15 @@ void TMainForm::DisableTabletMenu()
 void TMainForm::EditUndoRedo(int mode)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    if (!window)
+    if (!window || !window->engine)
         return;
     // Undo while the view is dragged about would restore pixels under a
     // moving picture; Space starts such a drag.
     if (IsKeyDown(VK_SPACE) || window->input.panKeyActive || window->input.rotateKeyActive
         || window->input.viewDragStarted)
         return;
-    UpdatePanels(*this, GetMenuCommands().UndoRedo(*window, mode));
+    UpdatePanels(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo));
+    GetWindowCalls().NaviUpdateButtons();
     RefreshAfterCommand(*this);
 }
 
@@ -374,7 +381,7 @@ void TMainForm::SetActiveZoom(double zoom)
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window)
         return;
-    GetMenuCommands().ZoomTo(*window, zoom);
+    window->ZoomTo(zoom);
     RefreshAfterCommand(*this);
 }
 
@@ -396,7 +403,7 @@ void TMainForm::ChangeViewOrientation(int kind)
         view.ResetRotation(window->input.window);
         break;
     }
-    GetMenuCommands().UpdateStatusBar(*window);
+    window->UpdateStatusBar();
     RestoreCursor(cursor);
     RefreshAfterCommand(*this);
 }

@@ -1,6 +1,7 @@
 #include "app/WindowCalls.h"
 
 #include "input/CMangaEvent.h"
+#include "view/CMangaView.h"
 
 namespace kiln {
 
@@ -12,6 +13,11 @@ WindowCalls* g_calls = nullptr;
 RefreshFlags WindowCalls::InputMouseUp(CMangaEvent& input, TMDIChild&, uint8_t /*button*/, int32_t x, int32_t y)
 {
     return input.StrokeRelease(x, y);
+}
+
+bool WindowCalls::IsTransformModified(const CMangaView& view)
+{
+    return view.IsTransformModified();
 }
 
 WindowCalls& GetWindowCalls()

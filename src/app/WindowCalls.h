@@ -129,7 +129,7 @@ public:
 
     // The view (CMangaView).
     // CMangaView::IsTransformModified; asked only while a transform is open.
-    virtual bool IsTransformModified(const CMangaView&) { return false; }
+    virtual bool IsTransformModified(const CMangaView& view);
     // CMangaView::DrawLayerPreview: the layer alone in the view's pop-up
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) {}

@@ -69,8 +69,8 @@ void CMangaNaviView::Resize(CMangaView* view, int32_t width, int32_t height, boo
     NRECT fit;
     FitRectKeepAspect(m_picture->width, m_picture->height, document->width, document->height, fit);
     document->SetPreviewSize(fit.width, fit.height);
-    // TODO: the view's own document rendering takes over here once it is
-    // installed; until then the reduced page stays as it was.
+    // The view's own page rendering unless another renderer is installed;
+    // with none the reduced page stays as it was.
     if (g_renderer)
         g_renderer(*view, document->reducedImage, document->reducedScale);
     document->previewImage.StretchThumbnail(document->reducedImage, smooth);

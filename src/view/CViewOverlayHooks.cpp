@@ -113,6 +113,14 @@ bool CViewOverlayHooks::MovePreviewOn(CMangaView& view) { return view.Preview().
 
 bool CViewOverlayHooks::TransformPreviewOn(CMangaView& view) { return view.Preview().transformPreview; }
 
+double CViewOverlayHooks::TransformOffsetX(CMangaView& view) { return view.GetTransformOffsetX(); }
+
+double CViewOverlayHooks::TransformOffsetY(CMangaView& view) { return view.GetTransformOffsetY(); }
+
+double CViewOverlayHooks::MoveOffsetX(CMangaView& view) { return view.GetMoveOffsetX(); }
+
+double CViewOverlayHooks::MoveOffsetY(CMangaView& view) { return view.GetMoveOffsetY(); }
+
 bool CViewOverlayHooks::DrawFilterPreview(
     CMangaView& view, CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place)
 {

@@ -20,6 +20,10 @@ public:
     bool FilterPreviewOn(CMangaView& view) override;
     bool MovePreviewOn(CMangaView& view) override;
     bool TransformPreviewOn(CMangaView& view) override;
+    double TransformOffsetX(CMangaView& view) override;
+    double TransformOffsetY(CMangaView& view) override;
+    double MoveOffsetX(CMangaView& view) override;
+    double MoveOffsetY(CMangaView& view) override;
     bool DrawFilterPreview(
         CMangaView& view, CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place) override;
     void DrawLayerPreviews(

@@ -1,8 +1,8 @@
 #include "app/FormTable.h"
-#include "app/DocumentWindows.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/RefreshDispatch.h"
+#include "app/ShellSteps.h"
 #include "app/TAboutBox.h"
 #include "app/TFormTab.h"
 #include "app/TMDIChild.h"
@@ -10,15 +10,12 @@
 
 #include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
-#include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "image/TFillInfo32.h"
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "view/CEngineViewDocument.h"
 
-#include "support/AnsweringBoxes.h"
-#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -34,29 +31,23 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace kiln {
 namespace {
 
-// Logs the document window's zoom and undo in place of running them.
+// Writes the panels' position reset into a log, as the panels will run it.
 class RecordingCommands : public MenuCommands {
 public:
-    RefreshFlags UndoRedo(TMDIChild&, int mode) override
-    {
-        log.push_back(mode == 0 ? "undo" : "redo");
-        return 0;
-    }
-    bool CanUndoNow(const TMDIChild&) override { return true; }
-    void ZoomTo(TMDIChild&, double zoom) override { zooms.push_back(zoom); }
     void ResetPanelPositions(TMainForm&) override { log.push_back("panels reset"); }
 
     std::vector<std::string> log;
-    std::vector<double> zooms;
 };
 
 class MainMenuTest : public test::QtTestSuite {
@@ -64,8 +55,10 @@ protected:
     void SetUp() override
     {
         savedFolder = QDir::currentPath();
+        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
+        std::filesystem::create_directories(scratch / "bin");
         SetMenuCommands(&commands);
-        main = test::MakeScratchMainForm(scratch);
+        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
         for (int i = 0; i < kFormCount; ++i)
@@ -98,6 +91,8 @@ protected:
     }
 
     QAction* Item(const char* name) const { return main->mainMenu->Item(name); }
+    // One recorded edit of the window's layer on its undo store.
+    static void Step(TMDIChild& window) { window.undo.PushLayer(*window.engine->GetLayer(0), 0, "Layer (fix)"); }
     void Open(const char* menu) const { emit main->mainMenu->Submenu(menu)->aboutToShow(); }
 
     test::ScratchFolder scratch;
@@ -171,6 +166,7 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
 {
     TMDIChild* window = OpenWindow("a.mdp");
     window->engine->GetActiveSelection(); // none selected: copy and fill still allowed
+    Step(*window);
     Open("EditItem");
     Open("FilterItem");
     for (int i = 0; i < kPendingMenuItemCount; ++i) {
@@ -180,40 +176,48 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
             EXPECT_FALSE(main->mainMenu->Item(name)->isEnabled()) << name;
         }
     }
-    EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // the recording set can always undo
+    EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // one step to undo
     EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // nothing to redo
 }
 
 TEST_F(MainMenuTest, UndoRunsFromItsKeyExceptWhileSpaceIsHeld)
 {
     TMDIChild* window = OpenWindow("a.mdp");
+    Step(*window);
+    Step(*window);
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(commands.log, std::vector<std::string>{"undo"});
+    EXPECT_TRUE(window->undo.CanRedo());
+    ASSERT_TRUE(window->undo.CanUndo()); // one step back only
 
     SetKeyDown(VK_SPACE, true);
     Item("EditUndoItem")->trigger();
-    EXPECT_EQ(commands.log.size(), 1u);
+    EXPECT_TRUE(window->undo.CanUndo());
     SetKeyDown(VK_SPACE, false);
     window->input.panKeyActive = true; // a hand drag under way
     Item("EditUndoItem")->trigger();
-    EXPECT_EQ(commands.log.size(), 1u);
+    EXPECT_TRUE(window->undo.CanUndo());
     window->input.panKeyActive = false;
     Item("EditUndoItem")->trigger();
-    EXPECT_EQ(commands.log, (std::vector<std::string>{"undo", "undo"}));
+    EXPECT_FALSE(window->undo.CanUndo());
+    Open("EditItem"); // the menu decides Redo as it opens
+    Item("EditRedoItem")->trigger();
+    EXPECT_TRUE(window->undo.CanUndo());
 }
 
 TEST_F(MainMenuTest, FixedZoomsAreExactAndNeedADocument)
 {
-    Item("ViewZoom33Item")->trigger();
-    EXPECT_TRUE(commands.zooms.empty());
-    OpenWindow("a.mdp");
+    Item("ViewZoom33Item")->trigger(); // no document: nothing happens
+    TMDIChild* window = OpenWindow("a.mdp");
     Open("ViewItem");
-    for (const char* name : {"ViewZoom33Item", "ViewZoom66Item", "ViewZoom12Item", "ViewZoom100bItem"})
+    const std::pair<const char*, double> zooms[] = {
+        {"ViewZoom33Item", 1.0 / 3.0}, {"ViewZoom66Item", 2.0 / 3.0}, {"ViewZoom12Item", 0.125}, {"ViewZoom100bItem", 1.0}};
+    for (const auto& [name, zoom] : zooms) {
         Item(name)->trigger();
-    EXPECT_EQ(commands.zooms, (std::vector<double>{1.0 / 3.0, 2.0 / 3.0, 0.125, 1.0}));
+        EXPECT_EQ(window->view.Info().Zoom(), zoom) << name;
+    }
 }
 
 TEST_F(MainMenuTest, DisplayPrioritySwitchKeepsEachCentre)
@@ -289,7 +293,16 @@ TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
     EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
 }
 
-using test::AnsweringBoxes;
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    MessageResult answer = kResultCancel;
+    std::vector<std::string> asked;
+};
 
 TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
 {
@@ -304,6 +317,39 @@ TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
     SetMessageBoxBackend(nullptr);
     EXPECT_EQ(boxes.asked, (std::vector<std::string>(2, "确实要初始化窗口位置吗？")));
     EXPECT_EQ(commands.log, std::vector<std::string>{"panels reset"});
+}
+
+TEST_F(MainMenuTest, HidePanelsItemHidesTheFlaggedPanelsAndBringsThemBack)
+{
+    QWidget brush;
+    const auto brushForm = size_t(std::find_if(kFormTable, kFormTable + kFormCount, [](const auto& row) {
+        return std::string_view(row.instanceName) == "FormBrush";
+    }) - kFormTable);
+    ASSERT_LT(brushForm, size_t(kFormCount));
+    main->forms[brushForm] = &brush;
+    brush.show();
+    main->hidePanel.fill(false);
+    main->hidePanel[3] = true; // brush
+    ASSERT_TRUE(Item("WindowTabItem")->isEnabled());
+    for (const bool shownAfter : {false, true}) {
+        main->panelToggleTime = GetTickMs() - 1000; // past the key's 300 ms repeat guard
+        Item("WindowTabItem")->trigger();
+        EXPECT_EQ(main->panelsShown, shownAfter);
+        EXPECT_EQ(brush.isVisible(), shownAfter);
+    }
+    main->forms[brushForm] = nullptr;
+}
+
+TEST_F(MainMenuTest, CloseStepSetsAMaximisedDocumentWindowBackToNormal)
+{
+    TMDIChild* window = OpenWindow("a.mdp");
+    RunDefaultShellStep(*main, TShellStep::NormaliseActiveDocument); // normal already: stays
+    EXPECT_FALSE(window->isMaximized());
+    window->showMaximized();
+    ASSERT_EQ(ActiveDocumentWindow(*main), window);
+    ASSERT_TRUE(window->isMaximized());
+    RunDefaultShellStep(*main, TShellStep::NormaliseActiveDocument);
+    EXPECT_FALSE(window->isMaximized());
 }
 
 TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
@@ -374,69 +420,6 @@ TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     QTest::keyClick(main.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(main->isVisible());
-}
-
-// The default set runs the document window itself: Edit > Undo and Redo
-// step its own store over the page.
-TEST_F(MainMenuTest, UndoAndRedoStepTheActiveWindowsStore)
-{
-    SetMenuCommands(nullptr);
-    auto doc = std::make_unique<CMangaEngine>(nullptr, main->system);
-    doc->Reset(400, 300);
-    doc->InsertLayer(0, TLayerKind::Bits32);
-    TDocumentWindows windows(*main);
-    ASSERT_TRUE(windows.Open(std::move(doc)));
-    TMDIChild* window = ActiveDocumentWindow(*main);
-    ASSERT_NE(window, nullptr);
-    CMangaLayer& layer = *window->engine->GetLayer(0);
-    const uint32_t before = layer.pixels32.GetPixel(15, 15);
-
-    Open("EditItem");
-    EXPECT_FALSE(Item("EditUndoItem")->isEnabled()); // a fresh store
-    // A red square, recorded as every pixel edit is: its rectangle first.
-    window->undo.PushPixels32(layer.pixels32, NRECT(10, 10, 20, 20), 0, "Fill (Rect)");
-    TFillInfo32 fill;
-    fill.color = 0xFFFF0000u;
-    layer.pixels32.FillRect(fill, 10, 10, 20, 20);
-    layer.UpdateMipmapRect(10, 10, 20, 20);
-    ASSERT_NE(layer.pixels32.GetPixel(15, 15), before);
-
-    Open("EditItem");
-    ASSERT_TRUE(Item("EditUndoItem")->isEnabled());
-    EXPECT_FALSE(Item("EditRedoItem")->isEnabled());
-    Item("EditUndoItem")->trigger();
-    EXPECT_EQ(layer.pixels32.GetPixel(15, 15), before);
-    Open("EditItem");
-    EXPECT_FALSE(Item("EditUndoItem")->isEnabled());
-    ASSERT_TRUE(Item("EditRedoItem")->isEnabled());
-    Item("EditRedoItem")->trigger();
-    EXPECT_EQ(layer.pixels32.GetPixel(15, 15), 0xFFFF0000u);
-    EXPECT_EQ(layer.pixels32.GetPixel(35, 35), before); // outside the square
-}
-
-// The zoom items zoom the active window's view and its status follows.
-TEST_F(MainMenuTest, ZoomItemsZoomTheActiveWindowsView)
-{
-    SetMenuCommands(nullptr);
-    auto doc = std::make_unique<CMangaEngine>(nullptr, main->system);
-    doc->Reset(400, 300);
-    doc->InsertLayer(0, TLayerKind::Bits32);
-    TDocumentWindows windows(*main);
-    ASSERT_TRUE(windows.Open(std::move(doc)));
-    TMDIChild* window = ActiveDocumentWindow(*main);
-    ASSERT_NE(window, nullptr);
-
-    Open("ViewItem");
-    ASSERT_TRUE(Item("ViewConstItem")->isEnabled());
-    Item("ViewZoom200Item")->trigger();
-    EXPECT_DOUBLE_EQ(window->view.Info().Zoom(), 2.0);
-    Item("ViewZoomOutItem")->trigger();
-    EXPECT_LT(window->view.Info().Zoom(), 2.0);
-    const double out = window->view.Info().Zoom();
-    Item("ViewZoomInItem")->trigger();
-    EXPECT_GT(window->view.Info().Zoom(), out);
-    EXPECT_EQ(window->StatusPanelText(0).toStdString().rfind(std::to_string(int(window->view.Info().Zoom() * 100)) + "%", 0),
-        0u);
 }
 
 } // namespace

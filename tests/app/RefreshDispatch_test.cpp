@@ -10,7 +10,9 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
+#include "view/CMangaView.h"
 #include "view/CViewHooks.h"
+#include "view/TViewPreviewState.h"
 #include "view/CViewScrollBar.h"
 #include "view/qt/QtViewScrollBar.h"
 
@@ -401,6 +403,15 @@ TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)
     EXPECT_EQ(GetMessageText(158), "确实要应用变换吗？");
     EXPECT_EQ(boxes.lastIcon, kIconInformation);
     EXPECT_EQ(boxes.lastButtons, kButtonsYesNoCancel);
+}
+
+TEST(WindowCallsTest, TransformCountsAsModifiedOnceMovedTurnedOrScaled)
+{
+    WindowCalls calls; // the set the program runs with
+    CMangaView view;
+    EXPECT_FALSE(calls.IsTransformModified(view));
+    view.Preview().transformScaleY = 0.5;
+    EXPECT_TRUE(calls.IsTransformModified(view));
 }
 
 TEST_F(RefreshDispatchTest, PanelsStartBelowTheCaptionAndMenu)

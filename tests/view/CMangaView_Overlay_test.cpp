@@ -236,6 +236,8 @@ TEST_F(OverlayTest, HooksDrawTheMovedAndFilteredPixels)
     view.BeginMovePreview(true);
     view.AddMoveOffset(20.4, 10);
     EXPECT_TRUE(hooks.MovePreviewOn(view));
+    EXPECT_DOUBLE_EQ(hooks.MoveOffsetX(view), 20.4); // the move read-out's offset
+    EXPECT_DOUBLE_EQ(hooks.MoveOffsetY(view), 10.0);
     target.Fill(0);
     hooks.DrawLayerPreviews(view, target, record, place);
     EXPECT_EQ(target.GetPixel(25, 15), kRed);
@@ -268,6 +270,8 @@ TEST_F(OverlayTest, TransformPreviewDrawsTheFloatingImageAroundItsCentre)
     view.BeginTransformPreview();
     // Snapped to (8, 8, 14, 14): centre (15, 15); moved by (20, 0).
     view.Preview().transformX = 20;
+    EXPECT_EQ(hooks.TransformOffsetX(view), 20.0); // the move read-out's offset
+    EXPECT_EQ(hooks.TransformOffsetY(view), 0.0);
     target.Resize(64, 48);
     target.Fill(0);
     hooks.DrawLayerPreviews(view, target, TBltInfo32(), TViewLayerPlace());
