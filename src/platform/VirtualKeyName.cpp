@@ -31,10 +31,12 @@ std::string VirtualKeyName(uint16_t code)
         return std::string(1, char(code));
     if (code >= 'A' && code <= 'Z')
         return std::string(1, char(code));
+    // Appended rather than built with operator+: GCC 12 at -O3 sees a
+    // false overlap in the literal-plus-temporary form.
     if (code >= 96 && code <= 105)
-        return "Num" + std::to_string(code - 96);
+        return std::string("Num").append(std::to_string(code - 96));
     if (code >= 112 && code <= 135)
-        return "F" + std::to_string(code - 111);
+        return std::string("F").append(std::to_string(code - 111));
     for (const auto& [key, name] : kNames) {
         if (key == code)
             return std::string(name);
