@@ -13,8 +13,8 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "engine/CMangaSystem.h"
-#include "platform/qt/CBitmapWindow.h"
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/CImageView.h"
 #include "view/ViewImages.h"
 #include "view/qt/QtViewImages.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
-#include "platform/qt/KeyStateFilter.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtMonitors.h"
-#include "platform/qt/QtSingleInstance.h"
-#include "platform/qt/QtWaitCursor.h"
+#include "platform_qt/KeyStateFilter.h"
+#include "platform_qt/QtMessageBox.h"
+#include "platform_qt/QtMonitors.h"
+#include "platform_qt/QtSingleInstance.h"
+#include "platform_qt/QtWaitCursor.h"
 #include "util/AppMessageBox.h"
 
 #include <QApplication>

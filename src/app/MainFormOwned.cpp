@@ -2,7 +2,7 @@
 
 #include "engine/CMangaControl.h"
 #include "engine/CMangaSystem.h"
-#include "platform/qt/QtTablet.h"
+#include "platform_qt/QtTablet.h"
 
 #include <QCoreApplication>
 

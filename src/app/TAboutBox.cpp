@@ -1,6 +1,6 @@
 #include "app/TAboutBox.h"
 
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CImageView.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/TFormProgress.h"
 
 #include "platform/Clock.h"
-#include "platform/qt/KeyStateFilter.h"
+#include "platform_qt/KeyStateFilter.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 

@@ -6,7 +6,7 @@
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 #include "platform/ProgressWindow.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 #include "view/CEngineViewDocument.h"

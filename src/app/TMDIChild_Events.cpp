@@ -7,8 +7,8 @@
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
-#include "platform/qt/CBitmapWindow.h"
-#include "platform/qt/KeyStateFilter.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/KeyStateFilter.h"
 #include "util/NRECT.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "platform/Cursor.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
 #include "util/SmallMath.h"

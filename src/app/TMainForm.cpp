@@ -9,7 +9,7 @@
 #include "app/DocumentWindows.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
-#include "platform/qt/QtTablet.h"
+#include "platform_qt/QtTablet.h"
 #include "fileio/DocumentParts.h"
 #include "image/CpuFeatures.h"
 #include "platform/Clock.h"

@@ -18,7 +18,7 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/ProgressWindow.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "view/CMangaViewInfo.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "engine/CMangaStyles.h"
 #include "image/CImage32.h"
 #include "panels/CUnitSizeEdit.h"
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CImageView.h"
 
 class QComboBox;
 class QLabel;

@@ -16,7 +16,7 @@
 #include "panels/TFormNew.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"

@@ -11,7 +11,7 @@
 #include "platform/CTablet.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
 
 #include "support/AnsweringBoxes.h"

@@ -11,7 +11,7 @@
 #include "engine/CMangaSystem.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 
 #include "MainFormFixture.h"
 #include "support/QtTestSuite.h"

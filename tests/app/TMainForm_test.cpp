@@ -11,8 +11,8 @@
 #include "engine/CMangaSystem.h"
 #include "platform/CTablet.h"
 #include "platform/Monitors.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtSingleInstance.h"
+#include "platform_qt/QtMessageBox.h"
+#include "platform_qt/QtSingleInstance.h"
 #include "util/MessageCatalogue.h"
 
 #include "support/QtTestSuite.h"

@@ -1,8 +1,8 @@
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CImageView.h"
 
-#include "platform/qt/CBitmapWindow.h"
-#include "platform/qt/ImageAdapter.h"
-#include "platform/qt/RubberBand.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/ImageAdapter.h"
+#include "platform_qt/RubberBand.h"
 
 #include "support/QtTestSuite.h"
 

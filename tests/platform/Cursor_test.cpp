@@ -1,5 +1,5 @@
 #include "platform/Cursor.h"
-#include "platform/qt/QtWaitCursor.h"
+#include "platform_qt/QtWaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>

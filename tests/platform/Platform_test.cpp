@@ -1,7 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/Random.h"
-#include "platform/qt/KeyStateFilter.h"
+#include "platform_qt/KeyStateFilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "platform/qt/RubberBand.h"
+#include "platform_qt/RubberBand.h"
 
 #include "geometry/CShape.h"
-#include "platform/qt/CBitmapWindow.h"
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/CImageView.h"
 
 #include "support/QtTestSuite.h"
 

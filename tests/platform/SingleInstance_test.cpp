@@ -1,5 +1,5 @@
 #include "platform/SingleInstance.h"
-#include "platform/qt/QtSingleInstance.h"
+#include "platform_qt/QtSingleInstance.h"
 
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"

@@ -3,7 +3,7 @@
 #include <QScrollBar>
 
 #include "image/CImage32.h"
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CImageView.h"
 #include "support/QtTestSuite.h"
 #include "view/CMangaViewBCB.h"
 #include "view/CViewDocument.h"

@@ -7,7 +7,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "image/TFillInfo32.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "support/QtTestSuite.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"

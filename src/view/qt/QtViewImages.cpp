@@ -1,6 +1,6 @@
 #include "view/qt/QtViewImages.h"
 
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CImageView.h"
 
 namespace kiln {
 

@@ -3,8 +3,8 @@
 #include <QImage>
 
 #include "geometry/CShape.h"
-#include "platform/qt/CBitmapWindow.h"
-#include "platform/qt/RubberBand.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/RubberBand.h"
 
 namespace kiln {
 

@@ -1,7 +1,7 @@
-#include "platform/qt/CImageView.h"
+#include "platform_qt/CImageView.h"
 
-#include "platform/qt/CBitmapWindow.h"
-#include "platform/qt/ImageAdapter.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/ImageAdapter.h"
 
 #include <QPainter>
 

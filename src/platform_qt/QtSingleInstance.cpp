@@ -1,4 +1,4 @@
-#include "platform/qt/QtSingleInstance.h"
+#include "platform_qt/QtSingleInstance.h"
 
 #include "platform/SingleInstance.h"
 

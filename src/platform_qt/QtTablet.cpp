@@ -1,4 +1,4 @@
-#include "platform/qt/QtTablet.h"
+#include "platform_qt/QtTablet.h"
 
 #include <QInputDevice>
 #include <QPointingDevice>

@@ -1,8 +1,8 @@
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 
 #include "image/CImage32.h"
 #include "image/ImageClip.h"
-#include "platform/qt/ImageAdapter.h"
+#include "platform_qt/ImageAdapter.h"
 
 #include <QPaintEvent>
 #include <QPainter>

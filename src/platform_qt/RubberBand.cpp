@@ -1,7 +1,7 @@
-#include "platform/qt/RubberBand.h"
+#include "platform_qt/RubberBand.h"
 
 #include "geometry/CShape.h"
-#include "platform/qt/CBitmapWindow.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "util/SafeTrunc.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/qt/ImageAdapter.h"
+#include "platform_qt/ImageAdapter.h"
 
 #include "image/CImage32.h"
 

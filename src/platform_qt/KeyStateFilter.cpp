@@ -1,4 +1,4 @@
-#include "platform/qt/KeyStateFilter.h"
+#include "platform_qt/KeyStateFilter.h"
 
 #include "platform/KeyState.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/QtWaitCursor.h"
+#include "platform_qt/QtWaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/qt/CImageWin.h"
+#include "platform_qt/CImageWin.h"
 
 #include "image/CImage1.h"
 #include "image/CImageBase.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/QtMonitors.h"
+#include "platform_qt/QtMonitors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
