@@ -6,6 +6,8 @@
 // brought up to date) beside two memcpys of the area's bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -48,7 +50,9 @@ struct Desk {
     CMangaUndo undo;
     CMangaEvent handler;
 
-    Desk(int32_t w, int32_t h, bool background)
+    // With a background: a white page, `inked` translucent layers over
+    // parts of it, and an empty layer on top that takes the stroke.
+    Desk(int32_t w, int32_t h, bool background, int inked = 1)
         : doc(nullptr, &system)
     {
         ClearKeyState();
@@ -56,9 +60,11 @@ struct Desk {
         doc.NewCanvas(w, h, TLayerKind::Bits32);
         if (background) {
             Fill(*doc.GetLayer(0), 0xFFFFFFFFu, 0, 0, w, h);
-            Fill(*doc.InsertLayer(1, TLayerKind::Bits32), 0x80306090u, w / 4, h / 4, w / 2, h / 2);
-            doc.InsertLayer(2, TLayerKind::Bits32);
-            doc.SetActiveLayer(2);
+            for (int k = 0; k < inked; ++k)
+                Fill(*doc.InsertLayer(k + 1, TLayerKind::Bits32), 0x80306090u + 0x00101010u * uint32_t(k),
+                    w / 4 + k * 40, h / 4 + k * 40, w / 2, h / 2);
+            doc.InsertLayer(inked + 1, TLayerKind::Bits32);
+            doc.SetActiveLayer(inked + 1);
         }
         doc.SnapshotActiveLayer();
         view.SetDocument(&adapter);
@@ -108,6 +114,36 @@ void BM_SampleToScreen(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SampleToScreen)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// A recorded stroke of 2000 samples (a wave across the whole page width,
+// 2.4 pixels a sample) on a page of 10 layers: each sample timed from its
+// arrival to the refreshed view, reported as the median and the 99th
+// percentile, which must stay well inside a 60 Hz frame (16,700 us).
+void BM_RecordedStroke10Layers(benchmark::State& state)
+{
+    static Desk desk(kPageW, kPageH, true, 8);
+    desk.Show(state.range(0) / 100.0);
+    constexpr int kSamples = 2000;
+    std::vector<double> times;
+    times.reserve(size_t(kSamples) * 4);
+    for (auto _ : state) {
+        for (int i = 0; i < kSamples; ++i) {
+            const double x = 80.0 + 2.4 * i;
+            const double y = kPageH / 2.0 + 400 * std::sin(i / 60.0);
+            const auto t0 = std::chrono::steady_clock::now();
+            desk.handler.ContinueStroke(Desk::Sample(x, y), true);
+            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        state.PauseTiming();
+        desk.handler.AbandonStroke();
+        state.ResumeTiming();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_us"] = times[times.size() / 2];
+    state.counters["p99_us"] = times[times.size() * 99 / 100];
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSamples);
+}
+BENCHMARK(BM_RecordedStroke10Layers)->Arg(100)->Arg(50)->Arg(25)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Commit4000(benchmark::State& state)
 {
