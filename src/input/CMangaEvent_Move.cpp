@@ -8,6 +8,7 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "engine/CMangaControl.h"
+#include "engine/CMangaLayer.h"
 #include "engine/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -54,8 +55,10 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         buttonHeld = false;
         return 0;
     }
-    // TODO: the script base point, status texts and snap-guide placing of
-    // a move, once they exist.
+    // TODO: the script base point and snap-guide placing of a move, once
+    // they exist.
+    UpdateStatusText();
+    ShowLayerPickText();
     const bool normal = moveButton != 2 && !TransformPreviewOn();
     const bool strokeTool = InQuickMask() || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     if (normal && strokeTool && buttonHeld && StrokeLayerEditable()) {
@@ -63,7 +66,8 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         if (strokeStarted)
             return flags;
     }
-    if (toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub)
+    const bool stamp = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub;
+    if (stamp)
         flags |= RefreshToolbar;
 
     if (IsPanningView()) {
@@ -118,10 +122,59 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             zoomDragStepped = true;
         }
     }
-    // TODO: the object and transform handles, layer and selection moves,
-    // rubber bands, straight-line preview, colour status and the rulers'
-    // refresh of a move, once their operations exist.
+    // TODO: the object and transform handles, layer and selection moves
+    // and the rulers' refresh of a move, once their operations exist.
+    if (normal && toolMode)
+        DrawMoveBands();
+    if (toolMode && (toolMode->IsEyedropper() || (keyMode == kKeyColorPick && !stamp)))
+        ShowColorText();
     return flags;
+}
+
+void CMangaEvent::DrawMoveBands()
+{
+    const TMangaToolMode& tool = *toolMode;
+    const bool dragging = buttonHeld && IsModifierOnly();
+    // Shapes follow any held button; the other tools the left one only.
+    const bool shapeButton = dragging && (tool.kind == TMangaToolMode::kFill || button == 0);
+    const CMangaViewInfo& info = view->Info();
+    const bool viewTurned = info.Rotation() != 0.0 || info.IsMirrored();
+    const bool objectBox = tool.kind == TMangaToolMode::kObject && !anchor.IsDragging() && !viewTurned;
+    const bool box = tool.IsFillRect() || tool.IsFillRectFrame() || tool.IsSelectRect() || objectBox;
+    const bool ellipse = tool.IsFillEllipse() || tool.IsSelectEllipse();
+    if (shapeButton && (box || ellipse)) {
+        if (box)
+            DrawBoxBand();
+        else
+            DrawEllipseBand();
+        if (!selectionMoveDrag) {
+            ShowRangeText();
+            ShowMoveText();
+        }
+    }
+    const CMangaLayer* layer = ActiveLayer();
+    if (tool.kind == TMangaToolMode::kBrush && keyMode == kKeyStraightLine && layer && !layer->IsVector())
+        DrawStraightLineBand();
+    if (tool.IsClickShape() && !clickPoints.empty()) {
+        DrawClickShapeBand();
+        if (selectionMoveDrag)
+            ShowMoveText();
+    }
+    if (selectionMoveDrag && (tool.IsSelectWand() || tool.IsSelectRange() || tool.IsSelectPolygon())) {
+        view->BlitToWindow(window);
+        ShowMoveText();
+    }
+    if (tool.IsSelectLasso() && dragging) {
+        if (button == 0)
+            clickPoints.push_back(cursorSnapDoc);
+        DrawClickShapeBand();
+        if (selectionMoveDrag)
+            ShowMoveText();
+    }
+    if ((tool.IsGradation() || tool.IsRuler()) && dragging) {
+        DrawLineBand();
+        ShowRulerText();
+    }
 }
 
 void CMangaEvent::FeedMoveSample(int32_t x, int32_t y)
