@@ -146,5 +146,81 @@ TEST_F(BandTest, ShadowedLineBesideByDirection)
     EXPECT_EQ(image.GetPixel(3, 1), 0xffffffffu); // right of it
 }
 
+// Which band and read-out one move shows, by tool and drag state: the
+// press at window (10, 10), the move to (40, 30).
+TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind, mode;
+        bool held;
+        uint8_t pressButton, moveButton, keyMode;
+        bool clickPoint, objectDrag;
+        const char* band; // first word of the first band, "" for none
+        int32_t text; // message the position read-out starts with
+    };
+    constexpr uint8_t N = CMangaEvent::kKeyNone, S = CMangaEvent::kKeyStraightLine;
+    const Case cases[] = {
+        {"fill rect", TMangaToolMode::kFill, 0, true, 0, 0, N, false, false, "rect", 70},
+        {"fill rect, right button", TMangaToolMode::kFill, 0, true, 1, 1, N, false, false, "rect", 70},
+        {"fill rect, no press", TMangaToolMode::kFill, 0, false, 0, 0, N, false, false, "", 68},
+        {"select rect, right button", TMangaToolMode::kSelect, 0, true, 1, 1, N, false, false, "", 68},
+        {"select rect, middle button", TMangaToolMode::kSelect, 0, true, 2, 2, N, false, false, "", 68},
+        {"select ellipse", TMangaToolMode::kSelect, 1, true, 0, 0, N, false, false, "ellipse", 70},
+        {"fill ellipse, no press", TMangaToolMode::kFill, 1, false, 0, 0, N, false, false, "", 68},
+        {"object box", TMangaToolMode::kObject, 0, true, 0, 0, N, false, false, "rect", 70},
+        {"object handle drag", TMangaToolMode::kObject, 0, true, 0, 0, N, false, true, "", 68},
+        {"brush with Shift", TMangaToolMode::kBrush, 0, false, 0, 0, S, false, false, "line", 68},
+        {"brush alone", TMangaToolMode::kBrush, 0, false, 0, 0, N, false, false, "", 68},
+        {"polygon with a point", TMangaToolMode::kFill, 2, false, 0, 0, N, true, false, "line", 68},
+        {"polygon without points", TMangaToolMode::kFill, 2, false, 0, 0, N, false, false, "", 68},
+        {"polygon, middle button", TMangaToolMode::kSelect, 2, false, 2, 2, N, true, false, "", 68},
+        {"lasso", TMangaToolMode::kSelect, 3, true, 0, 0, N, true, false, "line", 68},
+        {"lasso, no press", TMangaToolMode::kSelect, 3, false, 0, 0, N, true, false, "", 68},
+        {"gradation", TMangaToolMode::kGradation, 0, true, 0, 0, N, false, false, "line", 122},
+        {"ruler", TMangaToolMode::kView, 5, true, 0, 0, N, false, false, "line", 122},
+        {"ruler, no press", TMangaToolMode::kView, 5, false, 0, 0, N, false, false, "", 68},
+        {"colour picker", TMangaToolMode::kView, 2, false, 0, 0, N, false, false, "", 126},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool.Clear();
+        tool.kind = c.kind;
+        tool.SetSubMode(c.mode);
+        handler.buttonHeld = c.held;
+        handler.button = c.pressButton;
+        handler.keyMode = c.keyMode;
+        handler.anchor.movingObject = c.objectDrag;
+        handler.clickPoints.clear();
+        if (c.clickPoint)
+            handler.clickPoints.push_back(view.ScreenToDoc(10, 10));
+        handler.pressDoc = handler.pressSnapDoc = view.ScreenToDoc(10, 10);
+        handler.pressSnapScreen = {10, 10};
+        handler.lastScreen = {10, 10};
+        window.log.clear();
+        handler.MouseMove(c.moveButton, 40, 30);
+        const std::string first = window.log.empty() ? "" : window.log.front().substr(0, window.log.front().find(' '));
+        EXPECT_EQ(first, c.band);
+        EXPECT_EQ(handler.positionText.rfind(GetMessageText(c.text), 0), 0u) << handler.positionText;
+    }
+}
+
+TEST_F(BandTest, LassoMoveAddsThePointerWithTheLeftButtonOnly)
+{
+    tool.kind = TMangaToolMode::kSelect;
+    tool.selectMode = 3;
+    handler.buttonHeld = true;
+    handler.clickPoints = {view.ScreenToDoc(10, 10)};
+    handler.button = 0;
+    handler.MouseMove(0, 40, 30);
+    ASSERT_EQ(handler.clickPoints.size(), 2u);
+    const DPoint p = view.ScreenToDoc(40, 30);
+    EXPECT_EQ(handler.clickPoints.back().x, p.x);
+    EXPECT_EQ(handler.clickPoints.back().y, p.y);
+    handler.button = 1;
+    handler.MouseMove(1, 50, 30);
+    EXPECT_EQ(handler.clickPoints.size(), 2u);
+}
+
 } // namespace
 } // namespace kiln
