@@ -8,10 +8,13 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "engine/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
@@ -19,6 +22,7 @@ namespace kiln {
 
 namespace {
 
+constexpr uint8_t kDotSub = 1;
 constexpr uint8_t kStampSub = 2;
 constexpr double kVelocityKeep = 0.7;
 // A rotation drag right after the double-click that reset the rotation
@@ -67,6 +71,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             return flags;
     }
     const bool stamp = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub;
+    ShowBrushCircle(stamp);
     if (stamp)
         flags |= RefreshToolbar;
 
@@ -129,6 +134,26 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     if (toolMode && (toolMode->IsEyedropper() || (keyMode == kKeyColorPick && !stamp)))
         ShowColorText();
     return flags;
+}
+
+void CMangaEvent::ShowBrushCircle(bool stamp)
+{
+    const CMangaEngine* engine = Engine();
+    if (!(engine && engine->system && engine->system->BrushsizeShow) && !brushSizeDrag)
+        return;
+    const CBrushInfo* brush = control ? control->stroke.GetBrushInfo() : nullptr;
+    const bool painting = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode != kDotSub;
+    // A picked source waits for the first stroke to set its offset, and a
+    // pattern stamp has no source to show.
+    const bool stampCircle = stamp && !stampAwaitTarget && !(control && control->stampMode == 1);
+    const bool handKey = keyMode == kKeyHandMove || keyMode == kKeyHandRotate;
+    const bool shown = brush && !handKey && ((painting && !buttonHeld) || brushSizeDrag || stampCircle);
+    if (!shown) {
+        view->SetBrushCursorSize(0);
+        return;
+    }
+    view->SetBrushCursorSize(TruncCoord(brush->PressureRadius(1.0) * view->Info().Zoom()));
+    view->DrawBrushCursor(window, IsKeyboardIdle(), stampCircle, brush->cloneOffsetX, brush->cloneOffsetY);
 }
 
 void CMangaEvent::DrawMoveBands()

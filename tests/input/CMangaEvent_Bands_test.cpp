@@ -1,7 +1,9 @@
 #include "PressFixture.h"
 
+#include "brush/CBrushInfo.h"
 #include "image/CImage32.h"
 #include "input/RubberBandGeometry.h"
+#include "util/SafeTrunc.h"
 #include "view/CViewWindow.h"
 
 namespace kiln {
@@ -220,6 +222,58 @@ TEST_F(BandTest, LassoMoveAddsThePointerWithTheLeftButtonOnly)
     handler.button = 1;
     handler.MouseMove(1, 50, 30);
     EXPECT_EQ(handler.clickPoints.size(), 2u);
+}
+
+// When a move shows the brush-size circle: its size, none (hidden) or the
+// last one kept (setting off and no size drag).
+TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
+{
+    CBrushInfo pen;
+    pen.SetPen();
+    pen.SetRadius(20.0);
+    const int32_t size = TruncCoord(pen.PressureRadius(1.0));
+    constexpr int32_t kHidden = 1, kKept = 3;
+    struct Case {
+        const char* name;
+        bool setting;
+        uint8_t mode;
+        bool held, sizeDrag, awaitTarget, patternStamp, hasBrush;
+        uint8_t keyMode;
+        int32_t width;
+    };
+    constexpr uint8_t N = CMangaEvent::kKeyNone;
+    const Case cases[] = {
+        {"brush at rest", true, 0, false, false, false, false, true, N, size},
+        {"setting off", false, 0, false, false, false, false, true, N, kKept},
+        {"setting off, size drag", false, 0, true, true, false, false, true, CMangaEvent::kKeyBrushSize, size},
+        {"brush held", true, 0, true, false, false, false, true, N, kHidden},
+        {"dot brush", true, 1, false, false, false, false, true, N, kHidden},
+        {"eraser", true, 3, false, false, false, false, true, N, size},
+        {"stamp held", true, 2, true, false, false, false, true, N, size},
+        {"stamp held, source waits", true, 2, true, false, true, false, true, N, kHidden},
+        {"stamp held, pattern", true, 2, true, false, false, true, true, N, kHidden},
+        {"Space", true, 0, false, false, false, false, true, CMangaEvent::kKeyHandMove, kHidden},
+        {"no brush", true, 0, false, false, false, false, false, N, kHidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.BrushsizeShow = c.setting;
+        tool.Clear();
+        tool.SetSubMode(c.mode);
+        handler.buttonHeld = c.held;
+        handler.brushSizeDrag = c.sizeDrag;
+        handler.brushSizeDragStartX = 40;
+        handler.stampAwaitTarget = c.awaitTarget;
+        control.stampMode = c.patternStamp ? 1 : 0;
+        handler.keyMode = c.keyMode;
+        control.stroke.SetBrushInfo(c.hasBrush ? &pen : nullptr);
+        view.brushCircle.Resize(kKept, kKept);
+        handler.lastScreen = {40, 30};
+        // A held middle button paints no stroke that would end the move early.
+        handler.MouseMove(c.held ? 2 : 0, 40, 30);
+        EXPECT_EQ(view.brushCircle.width, c.width);
+    }
+    control.stroke.SetBrushInfo(nullptr);
 }
 
 } // namespace
