@@ -223,6 +223,10 @@ public:
     // press (CMangaEvent_Move.cpp): coordinates, the live stroke's sample,
     // the view pan and rotation drags, the brush-size and zoom drags.
     RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y);
+    // The brush-size circle at the pointer, or none.
+    void ShowBrushCircle(bool stamp);
+    // The rubber bands and read-outs a move shows for the current tool.
+    void DrawMoveBands();
     // A move's sample for the live stroke, smoothed at low zoom.
     void FeedMoveSample(int32_t x, int32_t y);
 

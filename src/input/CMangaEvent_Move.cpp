@@ -8,9 +8,13 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "engine/CMangaControl.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "engine/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
@@ -18,6 +22,7 @@ namespace kiln {
 
 namespace {
 
+constexpr uint8_t kDotSub = 1;
 constexpr uint8_t kStampSub = 2;
 constexpr double kVelocityKeep = 0.7;
 // A rotation drag right after the double-click that reset the rotation
@@ -54,8 +59,10 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         buttonHeld = false;
         return 0;
     }
-    // TODO: the script base point, status texts and snap-guide placing of
-    // a move, once they exist.
+    // TODO: the script base point and snap-guide placing of a move, once
+    // they exist.
+    UpdateStatusText();
+    ShowLayerPickText();
     const bool normal = moveButton != 2 && !TransformPreviewOn();
     const bool strokeTool = InQuickMask() || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     if (normal && strokeTool && buttonHeld && StrokeLayerEditable()) {
@@ -63,7 +70,9 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         if (strokeStarted)
             return flags;
     }
-    if (toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub)
+    const bool stamp = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub;
+    ShowBrushCircle(stamp);
+    if (stamp)
         flags |= RefreshToolbar;
 
     if (IsPanningView()) {
@@ -118,10 +127,79 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             zoomDragStepped = true;
         }
     }
-    // TODO: the object and transform handles, layer and selection moves,
-    // rubber bands, straight-line preview, colour status and the rulers'
-    // refresh of a move, once their operations exist.
+    // TODO: the object and transform handles, layer and selection moves
+    // and the rulers' refresh of a move, once their operations exist.
+    if (normal && toolMode)
+        DrawMoveBands();
+    if (toolMode && (toolMode->IsEyedropper() || (keyMode == kKeyColorPick && !stamp)))
+        ShowColorText();
     return flags;
+}
+
+void CMangaEvent::ShowBrushCircle(bool stamp)
+{
+    const CMangaEngine* engine = Engine();
+    if (!(engine && engine->system && engine->system->BrushsizeShow) && !brushSizeDrag)
+        return;
+    const CBrushInfo* brush = control ? control->stroke.GetBrushInfo() : nullptr;
+    const bool painting = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode != kDotSub;
+    // A picked source waits for the first stroke to set its offset, and a
+    // pattern stamp has no source to show.
+    const bool stampCircle = stamp && !stampAwaitTarget && !(control && control->stampMode == 1);
+    const bool handKey = keyMode == kKeyHandMove || keyMode == kKeyHandRotate;
+    const bool shown = brush && !handKey && ((painting && !buttonHeld) || brushSizeDrag || stampCircle);
+    if (!shown) {
+        view->SetBrushCursorSize(0);
+        return;
+    }
+    view->SetBrushCursorSize(TruncCoord(brush->PressureRadius(1.0) * view->Info().Zoom()));
+    view->DrawBrushCursor(window, IsKeyboardIdle(), stampCircle, brush->cloneOffsetX, brush->cloneOffsetY);
+}
+
+void CMangaEvent::DrawMoveBands()
+{
+    const TMangaToolMode& tool = *toolMode;
+    const bool dragging = buttonHeld && IsModifierOnly();
+    // Shapes follow any held button; the other tools the left one only.
+    const bool shapeButton = dragging && (tool.kind == TMangaToolMode::kFill || button == 0);
+    const CMangaViewInfo& info = view->Info();
+    const bool viewTurned = info.Rotation() != 0.0 || info.IsMirrored();
+    const bool objectBox = tool.kind == TMangaToolMode::kObject && !anchor.IsDragging() && !viewTurned;
+    const bool box = tool.IsFillRect() || tool.IsFillRectFrame() || tool.IsSelectRect() || objectBox;
+    const bool ellipse = tool.IsFillEllipse() || tool.IsSelectEllipse();
+    if (shapeButton && (box || ellipse)) {
+        if (box)
+            DrawBoxBand();
+        else
+            DrawEllipseBand();
+        if (!selectionMoveDrag) {
+            ShowRangeText();
+            ShowMoveText();
+        }
+    }
+    const CMangaLayer* layer = ActiveLayer();
+    if (tool.kind == TMangaToolMode::kBrush && keyMode == kKeyStraightLine && layer && !layer->IsVector())
+        DrawStraightLineBand();
+    if (tool.IsClickShape() && !clickPoints.empty()) {
+        DrawClickShapeBand();
+        if (selectionMoveDrag)
+            ShowMoveText();
+    }
+    if (selectionMoveDrag && (tool.IsSelectWand() || tool.IsSelectRange() || tool.IsSelectPolygon())) {
+        view->BlitToWindow(window);
+        ShowMoveText();
+    }
+    if (tool.IsSelectLasso() && dragging) {
+        if (button == 0)
+            clickPoints.push_back(cursorSnapDoc);
+        DrawClickShapeBand();
+        if (selectionMoveDrag)
+            ShowMoveText();
+    }
+    if ((tool.IsGradation() || tool.IsRuler()) && dragging) {
+        DrawLineBand();
+        ShowRulerText();
+    }
 }
 
 void CMangaEvent::FeedMoveSample(int32_t x, int32_t y)
