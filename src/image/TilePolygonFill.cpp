@@ -141,30 +141,39 @@ using TFillRow = std::conditional_t<Tile::kIs32, CRowPieces<Tile>, CRowBuffer<Ti
 // cut to 0..width), a pixel of the sub-row sampling at strength k, and a
 // run of pixels covered in all four sub-rows (strength = alpha). Each does
 // per pixel what the row operation of the plain image does.
-struct TPaint32 {
-    uint32_t colour;
-    uint8_t alpha;
-
+// The span walk the 32- and 8-bit paints share (FillSpanAA32/8 at
+// opacity alpha): the partial end pixels through Derived::EndPixel, the
+// covered middle through Derived::CoveredRun, and the rounded run of a
+// span without anti-aliasing through Derived::Run.
+template <class Derived> struct TPaintSpans {
     template <class Row> void Span(const Row& row, int32_t width, double x0, double x1, bool antialias) const
     {
+        const Derived& self = static_cast<const Derived&>(*this);
         if (antialias) {
-            // FillSpanAA32 at opacity alpha.
             ForEachSpanPart(
                 width, x0, x1,
                 [&](int32_t x, int w, bool single) {
-                    PaintSpanPixel(row.Piece(x)[Row::Index(x)], colour, w * alpha / 255, single);
+                    self.EndPixel(row.Piece(x)[Row::Index(x)], w * self.alpha / 255, single);
                 },
                 [&](int32_t x, int32_t count) {
-                    row.Runs(x, x + count - 1,
-                        [&](uint32_t* p, int32_t i, int32_t n) { PaintRun32(p + i, n, colour, alpha); });
+                    row.Runs(x, x + count - 1, [&](auto* p, int32_t i, int32_t n) { self.CoveredRun(p + i, n); });
                 });
             return;
         }
         const TPixelRun run = RoundedRun(x0, x1);
         int32_t a = run.a, b = run.last;
         if (ClipRunToImage(a, b, width))
-            Run(row, a, b);
+            self.Run(row, a, b);
     }
+};
+
+struct TPaint32 : TPaintSpans<TPaint32> {
+    uint32_t colour;
+    uint8_t alpha;
+
+    TPaint32(uint32_t colour, uint8_t alpha) : colour(colour), alpha(alpha) { }
+    void EndPixel(uint32_t& pixel, int strength, bool single) const { PaintSpanPixel(pixel, colour, strength, single); }
+    void CoveredRun(uint32_t* p, int32_t n) const { PaintRun32(p, n, colour, alpha); }
     template <class Row> void Pixel(const Row& row, int32_t x, int k) const
     {
         if (k != 0)
@@ -178,30 +187,13 @@ struct TPaint32 {
     }
 };
 
-struct TPaint8 {
+struct TPaint8 : TPaintSpans<TPaint8> {
     uint8_t value;
     uint8_t alpha;
 
-    template <class Row> void Span(const Row& row, int32_t width, double x0, double x1, bool antialias) const
-    {
-        if (antialias) {
-            // FillSpanAA8 at opacity alpha.
-            ForEachSpanPart(
-                width, x0, x1,
-                [&](int32_t x, int w, bool single) {
-                    MixSpanEnd8(row.Piece(x)[Row::Index(x)], value, w * alpha / 255, single);
-                },
-                [&](int32_t x, int32_t count) {
-                    row.Runs(x, x + count - 1,
-                        [&](uint8_t* p, int32_t i, int32_t n) { MixRun8(p + i, n, value, alpha); });
-                });
-            return;
-        }
-        const TPixelRun run = RoundedRun(x0, x1);
-        int32_t a = run.a, b = run.last;
-        if (ClipRunToImage(a, b, width))
-            Run(row, a, b);
-    }
+    TPaint8(uint8_t value, uint8_t alpha) : value(value), alpha(alpha) { }
+    void EndPixel(uint8_t& pixel, int strength, bool single) const { MixSpanEnd8(pixel, value, strength, single); }
+    void CoveredRun(uint8_t* p, int32_t n) const { MixRun8(p, n, value, alpha); }
     template <class Row> void Pixel(const Row& row, int32_t x, int k) const
     {
         Blend8(&row.Piece(x)[Row::Index(x)], &value, k);
