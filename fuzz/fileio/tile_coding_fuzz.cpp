@@ -21,10 +21,16 @@ template <class Tile> void Probe(bool rows, int32_t width, int32_t height, const
 {
     Tile image;
     image.Resize(width, height);
+    bool decoded;
     if (rows)
-        kiln::DecodeRows(image, data, length);
+        decoded = kiln::DecodeRows(image, data, length);
     else
-        kiln::DecodeTiles(image, data, length);
+        decoded = kiln::DecodeTiles(image, data, length);
+    // A row decoding that fails keeps tiles whose pixels all lack alpha (a
+    // success frees them), and the round trip below would free them: drop
+    // them here so both sides compare the same picture.
+    if (rows && !decoded)
+        image.FreeEmptyTiles();
 
     kiln::CBitStream coded(1024);
     Tile again;

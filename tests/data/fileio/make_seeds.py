@@ -58,6 +58,8 @@ put(tc, "rows1.bin", bytes([6, 99, 9, 0]) + i32(1) + b"\xff" * 16 + i32(2) + b"\
 put(tc, "rows32.bin", bytes([4, 63, 1, 0]) + i32(1) + b"\x10\x20\x30\x40" * 64)
 put(tc, "rows_off_image.bin", bytes([5, 99, 9, 0]) + i32(-1) + row8 + i32(10) + row8 + i32(0x7fffffff) + row8)
 put(tc, "rows_cut.bin", bytes([5, 99, 9, 0]) + i32(0) + row8 + i32(1) + row8[:100])
+# colour without alpha, then a cut entry: the failed decoding keeps a tile a success would free
+put(tc, "rows32_no_alpha_cut.bin", bytes([4, 0, 63, 1]) + i32(61) + b"\x10\x01\x00\x00" + bytes(252) + i32(2) + bytes(17))
 
 # container
 ct = "container"
