@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   clang libclang-rt-14-dev llvm-14
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev liblz4-dev
+  zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev liblz4-dev
   liblua5.1-0-dev libtinyxml-dev libboost-dev
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libmypaint-dev libcairo2-dev

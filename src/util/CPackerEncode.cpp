@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <zlib.h>
 
 #include "util/Compression.h"
 #include "util/TPackerHeader.h"
@@ -17,10 +16,10 @@ namespace {
 constexpr int64_t kMaxStored = std::numeric_limits<int32_t>::max() - kPackerHeaderSize;
 
 // Room for any compressed form of length bytes: the usual length + 64 KiB,
-// or zlib's own bound where that is larger (very large incompressible data).
+// or the coder's own bound where that is larger (very large incompressible data).
 int64_t DeflateRoom(int32_t length)
 {
-    return std::max<int64_t>(int64_t(length) + 65536, int64_t(compressBound(static_cast<uLong>(length))));
+    return std::max<int64_t>(int64_t(length) + 65536, DeflateBound(length));
 }
 
 // Builds the record's header and, in mode 1, its zlib stream, and hands

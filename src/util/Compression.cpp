@@ -1,55 +1,72 @@
 #include "util/Compression.h"
 
+#include <algorithm>
+
+#include <libdeflate.h>
 #include <lz4.h>
-#include <zlib.h>
 
 namespace kiln {
 
 namespace {
 
-using StreamStart = int (*)(z_stream&);
-using StreamStep = int (*)(z_stream&);
-using StreamEnd = int (*)(z_stream&);
+// One compressor and one decompressor per thread, made on first use:
+// libdeflate's state is a few hundred KiB, too much to build for every
+// tile, and it must not be shared between threads. Level 6 is zlib's
+// default, so files keep their size.
+struct DeflateCoders {
+    libdeflate_compressor* compressor = nullptr;
+    libdeflate_decompressor* decompressor = nullptr;
+    ~DeflateCoders()
+    {
+        libdeflate_free_compressor(compressor);
+        libdeflate_free_decompressor(decompressor);
+    }
+};
 
-// One start, one single call over the whole buffers, one end: the only way
-// these buffers are ever coded, which is why dest must be large enough.
-bool CodeWholeBuffer(StreamStart start, StreamStep step, StreamEnd end, const void* source, int32_t sourceLength,
-    void* dest, int32_t& outLength, int32_t destCapacity)
+thread_local DeflateCoders t_coders;
+
+bool BuffersUsable(const void* source, int32_t sourceLength, const void* dest, int32_t destCapacity)
 {
-    outLength = 0;
-    if (sourceLength < 0 || destCapacity < 0 || (sourceLength > 0 && !source) || !dest)
-        return false;
-    z_stream stream {};
-    if (start(stream) != Z_OK)
-        return false;
-    // zlib takes a non-const input pointer but never writes through it.
-    stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
-    stream.avail_in = static_cast<uInt>(sourceLength);
-    stream.next_out = static_cast<Bytef*>(dest);
-    stream.avail_out = static_cast<uInt>(destCapacity);
-    const int result = step(stream);
-    const uLong produced = stream.total_out;
-    end(stream);
-    if (result != Z_STREAM_END)
-        return false;
-    outLength = static_cast<int32_t>(produced);
-    return true;
+    return sourceLength >= 0 && destCapacity >= 0 && (sourceLength == 0 || source) && dest;
 }
 
 } // namespace
 
 bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
 {
-    return CodeWholeBuffer([](z_stream& s) { return deflateInit(&s, Z_DEFAULT_COMPRESSION); },
-        [](z_stream& s) { return deflate(&s, Z_FINISH); }, [](z_stream& s) { return deflateEnd(&s); }, source,
-        sourceLength, dest, outLength, destCapacity);
+    outLength = 0;
+    if (!BuffersUsable(source, sourceLength, dest, destCapacity))
+        return false;
+    if (!t_coders.compressor && !(t_coders.compressor = libdeflate_alloc_compressor(6)))
+        return false;
+    // 0 means the stream did not fit.
+    const size_t produced = libdeflate_zlib_compress(t_coders.compressor, source, static_cast<size_t>(sourceLength),
+        dest, static_cast<size_t>(destCapacity));
+    if (produced == 0)
+        return false;
+    outLength = static_cast<int32_t>(produced);
+    return true;
 }
 
 bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
 {
-    return CodeWholeBuffer([](z_stream& s) { return inflateInit(&s); },
-        [](z_stream& s) { return inflate(&s, Z_NO_FLUSH); }, [](z_stream& s) { return inflateEnd(&s); }, source,
-        sourceLength, dest, outLength, destCapacity);
+    outLength = 0;
+    if (!BuffersUsable(source, sourceLength, dest, destCapacity))
+        return false;
+    if (!t_coders.decompressor && !(t_coders.decompressor = libdeflate_alloc_decompressor()))
+        return false;
+    size_t produced = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress(t_coders.decompressor, source,
+        static_cast<size_t>(sourceLength), dest, static_cast<size_t>(destCapacity), &produced);
+    if (result != LIBDEFLATE_SUCCESS)
+        return false;
+    outLength = static_cast<int32_t>(produced);
+    return true;
+}
+
+int64_t DeflateBound(int32_t sourceLength)
+{
+    return static_cast<int64_t>(libdeflate_zlib_compress_bound(nullptr, static_cast<size_t>(std::max(sourceLength, 0))));
 }
 
 bool Lz4CompressBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)

@@ -19,6 +19,9 @@ bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t
 // too small; dest may then hold part of the output).
 bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
 
+// The largest stream DeflateBuffer can produce from sourceLength bytes.
+int64_t DeflateBound(int32_t sourceLength);
+
 // One raw LZ4 block (no frame, no checksum), with the same contract as
 // DeflateBuffer: false and outLength 0 when dest cannot hold the block.
 bool Lz4CompressBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
