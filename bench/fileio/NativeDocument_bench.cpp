@@ -253,6 +253,17 @@ void BM_OpenNative(benchmark::State& state)
 }
 BENCHMARK(BM_OpenNative)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Apart from WritePng so that nothing changes in the frame setjmp saved.
+void WritePngRows(png_structp png, const CImageTile32& image, std::vector<uint32_t>& row)
+{
+    row.assign(size_t(image.TilesAcross()) * 128, 0u);
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        if (!image.ReadRow(row.data(), 0, y, image.Width()))
+            std::fill(row.begin(), row.end(), 0u);
+        png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
+    }
+}
+
 // One layer through libpng, row by row from the tiles, so neither side
 // needs a whole-layer buffer.
 bool WritePng(const CImageTile32& image, const std::string& path)
@@ -262,7 +273,7 @@ bool WritePng(const CImageTile32& image, const std::string& path)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    std::vector<uint32_t> row(size_t(image.TilesAcross()) * 128);
+    std::vector<uint32_t> row; // outside the setjmp block: a libpng error still frees it
     bool ok = false;
     if (!setjmp(png_jmpbuf(png))) {
         png_init_io(png, file);
@@ -270,17 +281,25 @@ bool WritePng(const CImageTile32& image, const std::string& path)
             PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         png_set_bgr(png); // B, G, R, A in memory
-        for (int32_t y = 0; y < image.Height(); ++y) {
-            if (!image.ReadRow(row.data(), 0, y, image.Width()))
-                std::fill(row.begin(), row.end(), 0u);
-            png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
-        }
+        WritePngRows(png, image, row);
         png_write_end(png, info);
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
     return ok;
+}
+
+// Apart from ReadPng so that nothing changes in the frame setjmp saved.
+void ReadPngRows(png_structp png, png_infop info, CImageTile32& image, std::vector<uint32_t>& row)
+{
+    const int32_t w = int32_t(png_get_image_width(png, info)), h = int32_t(png_get_image_height(png, info));
+    image.Resize(w, h);
+    row.resize(size_t(image.TilesAcross()) * 128);
+    for (int32_t y = 0; y < h; ++y) {
+        png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+        image.WriteRow(row.data(), 0, y, w);
+    }
 }
 
 bool ReadPng(CImageTile32& image, const std::string& path)
@@ -290,18 +309,13 @@ bool ReadPng(CImageTile32& image, const std::string& path)
         return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
+    std::vector<uint32_t> row; // outside the setjmp block: a libpng error still frees it
     bool ok = false;
     if (!setjmp(png_jmpbuf(png))) {
         png_init_io(png, file);
         png_read_info(png, info);
         png_set_bgr(png); // B, G, R, A in memory
-        const int32_t w = int32_t(png_get_image_width(png, info)), h = int32_t(png_get_image_height(png, info));
-        image.Resize(w, h);
-        std::vector<uint32_t> row(size_t(image.TilesAcross()) * 128);
-        for (int32_t y = 0; y < h; ++y) {
-            png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
-            image.WriteRow(row.data(), 0, y, w);
-        }
+        ReadPngRows(png, info, image, row);
         png_read_end(png, nullptr);
         ok = true;
     }
