@@ -2,6 +2,7 @@
 #include "app/TMDIChild.h"
 
 #include "app/RefreshDispatch.h"
+#include "app/StatusPanels.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
@@ -120,13 +121,7 @@ void TMDIChild::CreateControls()
     StatusBar = new QStatusBar;
     StatusBar->setObjectName("StatusBar");
     StatusBar->setSizeGripEnabled(false);
-    for (size_t i = 0; i < statusPanels.size(); ++i) {
-        statusPanels[i] = new QLabel;
-        statusPanels[i]->setMinimumWidth(kStatusWidths[i]);
-        if (i + 1 < statusPanels.size())
-            statusPanels[i]->setFixedWidth(kStatusWidths[i]);
-        StatusBar->addWidget(statusPanels[i], i + 1 < statusPanels.size() ? 0 : 1);
-    }
+    AddStatusPanels(StatusBar, kStatusWidths, statusPanels);
 
     grid->addWidget(Canvas, 0, 0);
     grid->addWidget(ScrollBarY, 0, 1);

@@ -5,6 +5,7 @@
 #include "app/MenuState.h"
 #include "app/MainFormOwned.h"
 #include "app/SettingsFolder.h"
+#include "app/StatusPanels.h"
 #include "app/ShellSteps.h"
 #include "app/DocumentWindows.h"
 #include "app/RefreshDispatch.h"
@@ -121,11 +122,7 @@ void TMainForm::CreateControls()
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(true);
-    for (size_t i = 0; i < statusPanels.size(); ++i) {
-        statusPanels[i] = new QLabel(StatusBar);
-        statusPanels[i]->setFixedWidth(kStatusPanelWidths[i]);
-        StatusBar->addWidget(statusPanels[i]);
-    }
+    AddStatusPanels(StatusBar, kStatusPanelWidths, statusPanels);
     setStatusBar(StatusBar);
 
     // Every timer waits for the finishing form (or its menu command) to

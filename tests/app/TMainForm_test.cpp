@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointingDevice>
 #include <QProcess>
@@ -225,6 +226,23 @@ TEST_F(TMainFormTest, WithoutATabletTheStatusBarSaysSoAndPressureIsOff)
     TFormLast last(form.get());
     last.FormCreate(*form);
     EXPECT_TRUE(Ran(TShellStep::DisablePressureOptions));
+}
+
+TEST_F(TMainFormTest, TheHintPanelShowsALongHintInFull)
+{
+    auto form = Start();
+    form->resize(1024, 720);
+    form->show();
+    const QString hint = QString::fromStdString(GetMessageText(135));
+    form->SetStatusText(1, hint);
+    QCoreApplication::processEvents();
+    QLabel* shown = nullptr;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        if (label->text() == hint)
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(hint));
+    EXPECT_EQ(form->findChildren<QLabel*>().front()->width(), 250);
 }
 
 TEST_F(TMainFormTest, EngineSettingsPreferTheDirectViewAndTheTabletWatchesTheApplication)
