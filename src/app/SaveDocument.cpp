@@ -1,5 +1,6 @@
 #include "app/SaveDocument.h"
 
+#include "app/DialogFolder.h"
 #include "app/DocumentLocks.h"
 #include "app/DocumentSideFiles.h"
 #include "app/RefreshDispatch.h"
@@ -226,8 +227,7 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     const std::string folder = !initialFolder.empty() ? initialFolder
         : !main.lastSaveFile.empty()                 ? FolderOfPath(main.lastSaveFile)
                                                      : std::string();
-    if (!folder.empty())
-        dialog.setDirectory(QString::fromStdString(folder));
+    dialog.setDirectory(folder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(folder));
     dialog.selectFile(QString::fromStdString(PathStem(path)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include "app/DialogFolder.h"
 #include "app/OpenDocument.h"
 #include "app/TMainForm.h"
 
@@ -50,8 +51,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     main.config.GetInt(kSection, "LastOpenIndex", filterIndex);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
-    if (!initialFolder.empty())
-        dialog.setDirectory(QString::fromStdString(initialFolder));
+    dialog.setDirectory(initialFolder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(initialFolder));
     if (dialog.exec() != QDialog::Accepted)
         return false;
 
