@@ -27,6 +27,7 @@ struct TLibrary {
 constexpr TLibrary kLibraries[] = {
     {"Boost", "https://www.boost.org/"},
     {"LZ4", "https://lz4.org/"},
+    {"libdeflate", "https://github.com/ebiggers/libdeflate"},
     {"libpng", "http://www.libpng.org/pub/png/libpng.html"},
     {"Lua", "https://www.lua.org/"},
     {"Qt", "https://www.qt.io/"},

@@ -388,7 +388,7 @@ TEST_F(MainMenuTest, VersionBoxIsAsWideAsItsPictureAndNamesTheLibraries)
     EXPECT_EQ(box->Image->width(), 320);
     const QString text = box->Memo->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("本程序使用了下列的程序库，谨此致谢。\n\n")));
-    for (const char* name : {"Boost", "LZ4", "libpng", "Lua", "Qt", "tinyxml", "zlib"})
+    for (const char* name : {"Boost", "LZ4", "libdeflate", "libpng", "Lua", "Qt", "tinyxml", "zlib"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(text.contains(QStringLiteral("FastLZ")));
 }
