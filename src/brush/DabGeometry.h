@@ -54,6 +54,9 @@ struct TDabGeometry {
     static constexpr int32_t kSmallSide = 8;
     int32_t ux = 0, uy = 0;
     mutable const uint8_t* table = nullptr;
+    // The half chords of the box's sample rows, found when a row first asks
+    // for one (TRowChords).
+    mutable const int32_t* halves = nullptr;
 
     bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
     {
@@ -80,6 +83,7 @@ struct TDabGeometry {
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
         distance = GetBltTable().distance.get();
         table = nullptr;
+        halves = nullptr;
         ux = static_cast<int32_t>(cx - r);
         uy = static_cast<int32_t>(cy - r);
         return true;
@@ -109,6 +113,41 @@ struct TDabGeometry {
             e.py = py;
         }
         return e.cover;
+    }
+
+    // For each sample row of the box, top down (n to a pixel row), the
+    // largest m with m^2 < rn^2 - sy^2, or -1 when the row misses the disc:
+    // the row's samples inside are those of columns -m..m about the centre.
+    // From one sample row to the next m moves by a few steps, so after the
+    // first root each is found by stepping. Kept from dab to dab (main
+    // thread only, like every brush).
+    const int32_t* Halves() const
+    {
+        if (halves)
+            return halves;
+        static std::vector<int32_t> buffer;
+        const size_t rows = static_cast<size_t>(n * box.height);
+        if (buffer.size() < rows)
+            buffer.resize(rows);
+        const int64_t rn2 = rn * rn;
+        int64_t h = -1;
+        int64_t sy = n * box.y - cny;
+        for (size_t i = 0; i < rows; ++i, ++sy) {
+            const int64_t room = rn2 - sy * sy;
+            if (room <= 0) {
+                h = -1;
+            } else if (h < 0) {
+                h = RootBelow(room);
+            } else {
+                while (h > 0 && h * h >= room)
+                    --h;
+                while ((h + 1) * (h + 1) < room)
+                    ++h;
+            }
+            buffer[i] = static_cast<int32_t>(h);
+        }
+        halves = buffer.data();
+        return halves;
     }
 
     // The hard-edge class of pixel x on a row whose dy = 32y - c32y.
@@ -206,25 +245,16 @@ struct TDabGeometry {
     }
 };
 
-// TDabGeometry::Coverage for the pixels of one row, with what the row's
-// pixels share found once: the sample rows' terms of the nearest and
-// farthest sample and the room each sample row leaves (rn^2 - sy^2). Large
-// grids count a pixel's samples as a sum of n overlaps with each sample
-// row's chord through the disc (samples -m..m about the centre, m the
-// largest with m^2 < room), found when the first pixel needs them; small
-// ones test their few samples. Either is the count of testing every sample.
+// TDabGeometry::Coverage for the pixels of one row. A small dab looks its
+// coverages up in its table; a larger one counts a pixel's samples as the
+// sum of the n overlaps of its columns with each sample row's chord through
+// the disc (TDabGeometry::Halves): the count of testing every sample.
 class TRowChords {
 public:
     TRowChords(const TDabGeometry& g, int32_t y)
         : m_g(g)
+        , m_y(y)
     {
-        const int64_t n = g.n, sy0 = n * y - g.cny;
-        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
-        m_nearY = ny * ny;
-        m_farY = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
-        m_rn2 = g.rn * g.rn;
-        for (int64_t j = 0; j < n; ++j)
-            m_room[j] = m_rn2 - (sy0 + j) * (sy0 + j);
         if (g.small) {
             if (!g.table)
                 g.table = g.SmallTable();
@@ -237,64 +267,39 @@ public:
     {
         if (m_table)
             return m_table[x - m_ux];
-        const int64_t n = m_g.n;
-        const int64_t sx0 = n * x - m_g.cnx, last = sx0 + n - 1;
-        // The disc is convex: when the sample nearest its centre lies
-        // outside, every sample does; when the four extreme samples lie
-        // inside, every sample does.
-        const int64_t nx = std::clamp<int64_t>(0, sx0, last);
-        if (nx * nx + m_nearY >= m_rn2)
-            return 0;
-        if (std::max(sx0 * sx0, last * last) + m_farY < m_rn2)
-            return 255;
+        if (!m_half)
+            m_half = m_g.Halves() + int64_t { m_y - m_g.box.y } * m_g.n;
+        const int64_t sx0 = m_g.n * x - m_g.cnx;
+        switch (m_g.n) {
+        case 4: return m_g.Scaled(Overlaps<4>(sx0));
+        case 5: return m_g.Scaled(Overlaps<5>(sx0));
+        default: break;
+        }
+        const int64_t last = sx0 + m_g.n - 1;
         int64_t count = 0;
-        if (n <= kTestedGrid) {
-            switch (n) {
-            case 2: return m_g.Scaled(CountGrid<2>(sx0));
-            case 3: return m_g.Scaled(CountGrid<3>(sx0));
-            case 4: return m_g.Scaled(CountGrid<4>(sx0));
-            case 5: return m_g.Scaled(CountGrid<5>(sx0));
-            default: break;
-            }
-            for (int64_t j = 0; j < n; ++j)
-                for (int64_t i = sx0; i <= last; ++i)
-                    count += i * i < m_room[j];
-            return m_g.Scaled(count);
-        }
-        if (!m_chords) {
-            for (int64_t j = 0; j < n; ++j)
-                m_half[j] = m_room[j] > 0 ? RootBelow(m_room[j]) : -1;
-            m_chords = true;
-        }
-        for (int64_t j = 0; j < n; ++j)
-            count += std::max<int64_t>(0, std::min(last, m_half[j]) - std::max(sx0, -m_half[j]) + 1);
+        for (int64_t j = 0; j < m_g.n; ++j)
+            count += std::max<int64_t>(0, std::min<int64_t>(last, m_half[j]) - std::max<int64_t>(sx0, -m_half[j]) + 1);
         return m_g.Scaled(count);
     }
 
 private:
-    // The samples of an N x N grid from column sx0 inside the disc, in loops
-    // of a fixed count that the compiler unrolls and vectorises: the common
-    // grids of the brushes.
-    template <int64_t N> int64_t CountGrid(int64_t sx0) const
+    // The overlaps for the common grids, in a loop of a fixed count.
+    template <int64_t N> int64_t Overlaps(int64_t sx0) const
     {
+        const int64_t last = sx0 + N - 1;
         int64_t count = 0;
         for (int64_t j = 0; j < N; ++j)
-            for (int64_t i = 0; i < N; ++i)
-                count += (sx0 + i) * (sx0 + i) < m_room[j];
+            count += std::max<int64_t>(0, std::min<int64_t>(last, m_half[j]) - std::max<int64_t>(sx0, -m_half[j]) + 1);
         return count;
     }
 
-    // The largest grid side whose samples are tested one by one.
-    static constexpr int64_t kTestedGrid = 8;
-
     const TDabGeometry& m_g;
+    int32_t m_y;
     // A small dab's table row, indexed by the column.
     const uint8_t* m_table = nullptr;
     int32_t m_ux = 0;
-    int64_t m_nearY = 0, m_farY = 0, m_rn2 = 0;
-    int64_t m_room[kMaxDabSupersample];
-    mutable bool m_chords = false;
-    mutable int64_t m_half[kMaxDabSupersample];
+    // The row's n half chords, found when the first pixel needs them.
+    mutable const int32_t* m_half = nullptr;
 };
 
 // Calls edge(x) for every pixel of columns x0..x1 - 1 of a hard dab's row
