@@ -150,6 +150,14 @@ struct TDabGeometry {
         return halves;
     }
 
+    // A small dab's coverages of row y from column x on.
+    const uint8_t* SmallRow(int32_t x, int32_t y) const
+    {
+        if (!table)
+            table = SmallTable();
+        return table + (y - uy) * kSmallSide + (x - ux);
+    }
+
     // The hard-edge class of pixel x on a row whose dy = 32y - c32y.
     TCover Cover(int32_t x, int64_t dy) const
     {
@@ -256,9 +264,7 @@ public:
         , m_y(y)
     {
         if (g.small) {
-            if (!g.table)
-                g.table = g.SmallTable();
-            m_table = g.table + (y - g.uy) * TDabGeometry::kSmallSide;
+            m_table = g.SmallRow(g.ux, y);
             m_ux = g.ux;
         }
     }
@@ -558,6 +564,31 @@ inline void ScaleBySelection(uint16_t* a, const uint8_t* s, int32_t n)
         a[i] = static_cast<uint16_t>(((a[i] + 1) * s[i]) >> 8);
 }
 
+// DabStrengthOf's coverage step over a row of a small dab's strengths,
+// every pixel partial: coverage x a / 255, or without anti-aliasing a where
+// the coverage is at least 128 and 0 elsewhere.
+inline void ScaleByCoverage(uint16_t* a, const uint8_t* coverage, int32_t n, bool antiAlias)
+{
+    if (antiAlias) {
+        for (int32_t i = 0; i < n; ++i)
+            a[i] = static_cast<uint16_t>(static_cast<uint16_t>(coverage[i] * a[i]) / 255);
+    } else {
+        for (int32_t i = 0; i < n; ++i)
+            a[i] = coverage[i] >= 128 ? a[i] : uint16_t { 0 };
+    }
+}
+
+// Whether the kernels take a row's strengths a row at a time
+// (DabRowStrengths) rather than pixel by pixel: for boxes from 12 pixels
+// wide, whose interior comes as a run or straight from the distance table,
+// and for small dabs without stipple from 6 pixels wide, whose coverages
+// come from their table. Between those every pixel is an edge pixel of its
+// own, and the few pixels of the smallest dabs go faster one by one.
+inline bool ByRows(const TDabGeometry& g, bool stipple)
+{
+    return g.box.width >= 12 || (g.small && !stipple && g.box.width >= 6);
+}
+
 // The strengths of DabStrength for the box row y into a[0 .. x1 - x0),
 // column x at a[x - x0]. A hard dab takes the corner test only at the ends
 // of its row (ForEachHardPixel).
@@ -565,9 +596,18 @@ template <bool Soft, bool Sel>
 inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x0,
     int32_t x1, int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, uint16_t* a)
 {
+    const auto smallRow = [&] {
+        if constexpr (Sel)
+            ScaleBySelection(a, sel.Values(), x1 - x0);
+        ScaleByCoverage(a, g.SmallRow(x0, y), x1 - x0, antiAlias);
+    };
     if constexpr (Soft) {
         g.SoftRow(profile, x0, x1, y, a);
-        if (!stipple && !g.small) {
+        if (!stipple && g.small) {
+            smallRow();
+            return;
+        }
+        if (!stipple) {
             if constexpr (Sel)
                 ScaleBySelection(a, sel.Values(), x1 - x0);
             return;
@@ -579,6 +619,11 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
                 a[x - x0] = static_cast<uint16_t>(DabStrengthOf<Sel>(
                     sel, x, y, cover, a[x - x0], antiAlias, stipple, [&] { return chords.Coverage(x); }));
     } else {
+        if (!stipple && g.small) {
+            std::fill(a, a + (x1 - x0), static_cast<uint16_t>(alpha));
+            smallRow();
+            return;
+        }
         std::fill(a, a + (x1 - x0), uint16_t { 0 });
         const TRowChords chords(g, y);
         ForEachHardPixel(

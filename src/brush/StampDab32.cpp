@@ -69,9 +69,6 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
 }
 
 constexpr int32_t kBlock = 16;
-// Boxes at least this wide take their strengths a row at a time; smaller
-// dabs are all edge, and a single pass per pixel serves them best.
-constexpr int32_t kRowStrengths = 12;
 
 // The block kernels run every step for every pixel and choose the cases by
 // masks, so their loops have no branches to keep them from the vectoriser.
@@ -290,7 +287,7 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
         ForEachDabSpan(target, g, sel, [&](uint32_t* span, int32_t y, int64_t dy) {
-            if (!pattern && x1 - x0 >= kRowStrengths) {
+            if (!pattern && ByRows(g, o.stipple)) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
                 WriteColourRow(span, a, x1 - x0, o.color, writeAlpha, Soft);

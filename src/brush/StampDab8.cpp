@@ -23,9 +23,6 @@ inline uint8_t WriteInk(uint8_t p, int64_t v, int64_t a, bool overMode)
 }
 
 constexpr int32_t kBlock = 32;
-// Boxes at least this wide take their strengths a row at a time; smaller
-// dabs are all edge, and a single pass per pixel serves them best.
-constexpr int32_t kRowStrengths = 12;
 
 // WriteInk, or the maximum of maxMode, of ink v at strength a (0 keeps the
 // pixel) without a branch: the linear mix needs no case for strength 0 or
@@ -73,7 +70,7 @@ bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOff
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
         ForEachDabSpan(target, g, sel, [&](uint8_t* span, int32_t y, int64_t dy) {
-            if (!pattern && x1 - x0 >= kRowStrengths) {
+            if (!pattern && ByRows(g, o.stipple)) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
                 WriteInkRow(span, a, x1 - x0, o.value, maxMode, overMode);
