@@ -310,35 +310,49 @@ private:
 
 // Calls edge(x) for every pixel of columns x0..x1 - 1 of a hard dab's row
 // (dy = 32y - c32y) that the dab touches without covering it, and full(a, b)
-// once for the columns a..b - 1 it covers fully, if any. Along a row the
-// classes come in runs, skipped, partial, full, partial, skipped: a pixel is
-// full when its four corners lie in the disc (the inner-circle test only
-// answers some of those sooner) and touched when one does, and for a disc
-// either set of columns is one run. So the corner test stops at the first
-// full pixel from either end, and a large dab's interior costs nothing per
-// pixel. The partial pixels on the right come from right to left.
+// once for the columns a..b - 1 it covers fully, if any. A pixel is full
+// when its four corners lie in the disc (the inner-circle test only answers
+// some of those sooner) and touched when one does. On one edge of the row
+// the corners inside are the columns X with |32X - c32x| <= m, m the reach
+// of the edge; the reaches of the row's two edges are nested, so the
+// touched pixels are those with a corner within the farther reach and the
+// full ones those with both within the nearer: one root a reach, no test a
+// pixel. Every pixel of a small dab is an edge pixel.
 template <class Edge, class Full>
 inline void ForEachHardPixel(const TDabGeometry& g, int32_t x0, int32_t x1, int64_t dy, Edge edge, Full full)
 {
-    int32_t a = x0;
-    for (; a < x1; ++a) {
-        const TCover c = g.Cover(a, dy);
-        if (c == TCover::Full)
-            break;
-        if (c == TCover::Partial)
-            edge(a);
-    }
-    if (a == x1)
+    if (g.small) {
+        for (int32_t x = x0; x < x1; ++x)
+            edge(x);
         return;
-    int32_t b = x1 - 1;
-    for (; b > a; --b) {
-        const TCover c = g.Cover(b, dy);
-        if (c == TCover::Full)
-            break;
-        if (c == TCover::Partial)
-            edge(b);
     }
-    full(a, b + 1);
+    const auto reach = [&](int64_t d) {
+        const int64_t room = g.r32sq - d * d;
+        return room > 0 ? RootBelow(room) : int64_t { -1 };
+    };
+    const int64_t top = reach(dy), bottom = reach(dy + 32);
+    // The corner columns within reach m: from ceil((c32x - m) / 32) to
+    // floor((c32x + m) / 32), shifts rounding down for negative values too.
+    const auto first = [&](int64_t m) { return -((m - g.c32x) >> 5); };
+    const auto last = [&](int64_t m) { return (g.c32x + m) >> 5; };
+    const int64_t far = std::max(top, bottom), near = std::min(top, bottom);
+    if (far < 0 || first(far) > last(far))
+        return;
+    const int32_t from = static_cast<int32_t>(std::max<int64_t>(x0, first(far) - 1));
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(x1, last(far) + 1));
+    int32_t a = to, b = to;
+    if (near >= 0) {
+        a = static_cast<int32_t>(std::clamp<int64_t>(first(near), from, to));
+        b = static_cast<int32_t>(std::clamp<int64_t>(last(near), from, to));
+    }
+    if (b <= a)
+        a = b = to;
+    for (int32_t x = from; x < a; ++x)
+        edge(x);
+    if (a < b)
+        full(a, b);
+    for (int32_t x = b; x < to; ++x)
+        edge(x);
 }
 
 // The soft profile of the last soft dab: a stroke stamps many dabs of one
