@@ -686,6 +686,14 @@ inline int64_t Div255(int64_t q)
     return ((q + 1) + ((q + 1) >> 8)) >> 8;
 }
 
+// Div255 in 16 bits, for the block kernels' lanes: for q up to 65279 the
+// sum stays below 2^16.
+inline uint16_t Div255w(uint16_t q)
+{
+    const uint16_t q1 = static_cast<uint16_t>(q + 1);
+    return static_cast<uint16_t>(static_cast<uint16_t>(q1 + (q1 >> 8)) >> 8);
+}
+
 inline uint8_t PatternInk(const TDabParam8& o, int32_t x, int32_t y, uint8_t v)
 {
     if (o.pattern32) {

@@ -140,13 +140,6 @@ bool MixColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint32
 // next, so truncation gives the integer quotient exactly.
 constexpr double kQuotientNudge = 1.0 / (1 << 20);
 
-// Div255 in 16 bits, for q up to 65279: the sum stays below 2^16.
-inline uint16_t Div255w(uint16_t q)
-{
-    const uint16_t q1 = static_cast<uint16_t>(q + 1);
-    return static_cast<uint16_t>(static_cast<uint16_t>(q1 + (q1 >> 8)) >> 8);
-}
-
 // The composite's colour channels of every pixel of the block, alpha from
 // outA. With pixel alpha pA, WriteColour's da = 255 pA has Div255 pA, so
 // its weights are w = (255 - k) pA and t = sa + w.

@@ -27,30 +27,41 @@ constexpr int32_t kBlock = 32;
 // WriteInk, or the maximum of maxMode, of ink v at strength a (0 keeps the
 // pixel) without a branch: the linear mix needs no case for strength 0 or
 // 255 (the factors give the pixel and the ink exactly), the combining mix
-// only one for 255.
-inline uint8_t InkPixel(uint8_t p, uint16_t a, int32_t v, bool maxMode, bool overMode)
+// only one for 255. In 16-bit lanes: the linear sum is at most 255 x 255,
+// and with d = 255 p, whose Div255 is p, the combining sum
+// s + d - Div255(s) p is at most 65279.
+inline uint8_t InkPixel(uint8_t p, uint16_t a, uint8_t v, bool maxMode, bool overMode)
 {
-    const int32_t pi = p, ai = a;
-    const int32_t q = v * ai + (255 - ai) * pi + 1;
-    const int32_t linear = (q + (q >> 8)) >> 8;
-    const int32_t s = v * ai, d = pi * 255;
-    const int32_t k = ((s + 1) + ((s + 1) >> 8)) >> 8, j = ((d + 1) + ((d + 1) >> 8)) >> 8;
-    const int32_t u = s + d - k * j;
-    const int32_t over = ai == 255 ? v : ((u + 1) + ((u + 1) >> 8)) >> 8;
-    const int32_t mixed = overMode ? over : linear;
-    return static_cast<uint8_t>(maxMode ? (pi > ai ? pi : ai) : mixed);
+    const uint16_t pw = p, vw = v;
+    const uint16_t linear = Div255w(static_cast<uint16_t>(vw * a + (255 - a) * pw));
+    const uint16_t s = static_cast<uint16_t>(vw * a);
+    const uint16_t over = a == 255 ? vw : Div255w(static_cast<uint16_t>(s + pw * (255 - Div255w(s))));
+    const uint16_t mixed = overMode ? over : linear;
+    return static_cast<uint8_t>(maxMode ? (pw > a ? pw : a) : mixed);
 }
 
-// InkPixel over a row of w pixels d with the strengths a, whole blocks in
-// loops of a fixed count for the vectoriser.
+// InkPixel over a block of pixels d with the strengths a, in a loop of a
+// fixed count for the vectoriser.
+void InkBlock(uint8_t* __restrict d, const uint16_t* __restrict a, uint8_t v, bool maxMode, bool overMode)
+{
+    for (int32_t j = 0; j < kBlock; ++j)
+        d[j] = InkPixel(d[j], a[j], v, maxMode, overMode);
+}
+
+// InkPixel over a row of w pixels d with the strengths a, a block at a
+// time. The rest goes pixel by pixel: a hard dab's row is a run at full
+// strength between a few edge pixels, which alone need the mix, and both
+// the pixels left alone and those at full strength are plain.
 void WriteInkRow(uint8_t* d, const uint16_t* a, int32_t w, uint8_t v, bool maxMode, bool overMode)
 {
     int32_t i = 0;
     for (; i + kBlock <= w; i += kBlock)
-        for (int32_t j = 0; j < kBlock; ++j)
-            d[i + j] = InkPixel(d[i + j], a[i + j], v, maxMode, overMode);
-    for (; i < w; ++i)
-        d[i] = InkPixel(d[i], a[i], v, maxMode, overMode);
+        InkBlock(d + i, a + i, v, maxMode, overMode);
+    for (; i < w; ++i) {
+        if (a[i] == 0)
+            continue;
+        d[i] = a[i] == 255 && !maxMode ? v : InkPixel(d[i], a[i], v, maxMode, overMode);
+    }
 }
 
 } // namespace
