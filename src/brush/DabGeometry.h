@@ -57,6 +57,7 @@ struct TDabGeometry {
     // The half chords of the box's sample rows, found when a row first asks
     // for one (TRowChords).
     mutable const int32_t* halves = nullptr;
+    mutable int64_t reachD = INT64_MIN, reachM = -1;
 
     bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
     {
@@ -84,6 +85,7 @@ struct TDabGeometry {
         distance = GetBltTable().distance.get();
         table = nullptr;
         halves = nullptr;
+        reachD = INT64_MIN;
         ux = static_cast<int32_t>(cx - r);
         uy = static_cast<int32_t>(cy - r);
         return true;
@@ -148,6 +150,20 @@ struct TDabGeometry {
         }
         halves = buffer.data();
         return halves;
+    }
+
+    // The reach m of a row of corners d = 32y - c32y from the centre: the
+    // corners |dx| <= m lie in the disc; -1 when none does. The bottom
+    // corners of a row are the top ones of the next, so the last reach
+    // found is kept.
+    int64_t CornerReach(int64_t d) const
+    {
+        if (d != reachD) {
+            const int64_t room = r32sq - d * d;
+            reachD = d;
+            reachM = room > 0 ? RootBelow(room) : -1;
+        }
+        return reachM;
     }
 
     // A small dab's coverages of row y from column x on.
@@ -326,11 +342,7 @@ inline void ForEachHardPixel(const TDabGeometry& g, int32_t x0, int32_t x1, int6
             edge(x);
         return;
     }
-    const auto reach = [&](int64_t d) {
-        const int64_t room = g.r32sq - d * d;
-        return room > 0 ? RootBelow(room) : int64_t { -1 };
-    };
-    const int64_t top = reach(dy), bottom = reach(dy + 32);
+    const int64_t top = g.CornerReach(dy), bottom = g.CornerReach(dy + 32);
     // The corner columns within reach m: from ceil((c32x - m) / 32) to
     // floor((c32x + m) / 32), shifts rounding down for negative values too.
     const auto first = [&](int64_t m) { return -((m - g.c32x) >> 5); };
