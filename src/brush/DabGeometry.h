@@ -420,22 +420,33 @@ public:
         m_x0 = x0;
         // A row inside one tile of the selection is read where it lies.
         constexpr int32_t side = CImageTile8::kTileSide;
+        const int32_t ty = static_cast<int32_t>(sy / side), row = static_cast<int32_t>(sy % side);
         if (to - from == w && from / side == (to - 1) / side) {
-            const CImage8* tile = m_sel->FindTile(from / side, static_cast<int32_t>(sy / side));
-            m_row = tile ? tile->PixelPtr(from % side, static_cast<int32_t>(sy % side)) : nullptr;
+            const CImage8* tile = m_sel->FindTile(from / side, ty);
+            m_row = tile ? tile->PixelPtr(from % side, row) : nullptr;
             return m_row != nullptr;
         }
+        // Others are gathered from their tiles, absent ones as zeros.
         if (m_values.size() < static_cast<size_t>(w))
             m_values.resize(static_cast<size_t>(w));
-        m_row = m_values.data();
+        uint8_t* values = m_values.data();
+        m_row = values;
         // Only a row reaching past the selection has columns to clear.
         if (to - from < w)
-            std::memset(m_values.data(), 0, static_cast<size_t>(w));
-        uint8_t* buffer = m_sel->RowBuffer();
-        if (!m_sel->ReadSpan(buffer, from, static_cast<int32_t>(sy), to - from))
-            return false;
-        std::memcpy(&m_values[static_cast<size_t>(from - sx)], buffer + from, static_cast<size_t>(to - from));
-        return true;
+            std::memset(values, 0, static_cast<size_t>(w));
+        bool any = false;
+        for (int32_t x = from; x < to;) {
+            const int32_t end = std::min(to, (x / side + 1) * side);
+            uint8_t* out = values + (x - sx);
+            if (const CImage8* tile = m_sel->FindTile(x / side, ty)) {
+                std::memcpy(out, tile->PixelPtr(x % side, row), static_cast<size_t>(end - x));
+                any = true;
+            } else {
+                std::memset(out, 0, static_cast<size_t>(end - x));
+            }
+            x = end;
+        }
+        return any;
     }
 
     // The value at target column x of the loaded row.
