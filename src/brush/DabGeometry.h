@@ -683,6 +683,30 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
     }
 }
 
+// The strengths of a hard dab's row without stipple, pixel by pixel from
+// its classes, for rows short enough that a row of strengths costs more
+// than it saves: write(x, a) for each edge pixel and each pixel of the full
+// run (a may be 0), except that without a selection the full run goes to
+// run(from, to) first, which returns whether it painted the run itself.
+template <bool Sel, class Write, class Run>
+inline void HardRowStrengths(const TDabGeometry& g, const TSelectionRow& sel, int32_t x0, int32_t x1, int32_t y,
+    int64_t dy, int64_t alpha, bool antiAlias, Write write, Run run)
+{
+    const TRowChords chords(g, y);
+    ForEachHardPixel(
+        g, x0, x1, dy,
+        [&](int32_t x) {
+            write(x, DabStrengthOf<Sel>(
+                         sel, x, y, TCover::Partial, alpha, antiAlias, false, [&] { return chords.Coverage(x); }));
+        },
+        [&](int32_t from, int32_t to) {
+            if (!Sel && run(from, to))
+                return;
+            for (int32_t x = from; x < to; ++x)
+                write(x, Sel ? ((alpha + 1) * sel.At(x)) >> 8 : alpha);
+        });
+}
+
 // A row of strengths, kept from dab to dab: the brushes run on the main
 // thread only. Room for the widest box.
 inline uint16_t* StrengthRow(int32_t w)

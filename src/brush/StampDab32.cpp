@@ -280,6 +280,27 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
         ForEachDabSpan(target, g, sel, [&](uint32_t* span, int32_t y, int64_t dy) {
+            if constexpr (!Soft) {
+                if (!pattern && !o.stipple && !g.small && x1 - x0 < 2 * kBlock) {
+                    // An opaque colour at 255 is a plain store.
+                    const bool storable = writeAlpha && (o.color >> 24) == 255;
+                    HardRowStrengths<Sel>(
+                        g, sel, x0, x1, y, dy, o.alpha, o.antiAlias,
+                        [&](int32_t x, int64_t a) {
+                            if (storable && a == 255)
+                                span[x - x0] = o.color;
+                            else if (a != 0)
+                                WriteColour(span[x - x0], o.color, a, writeAlpha);
+                        },
+                        [&](int32_t from, int32_t to) {
+                            if (!storable || o.alpha != 255)
+                                return false;
+                            std::fill(span + (from - x0), span + (to - x0), o.color);
+                            return true;
+                        });
+                    return;
+                }
+            }
             if (!pattern && ByRows(g, o.stipple)) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);

@@ -81,6 +81,30 @@ bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOff
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
         ForEachDabSpan(target, g, sel, [&](uint8_t* span, int32_t y, int64_t dy) {
+            if constexpr (!Soft) {
+                if (!pattern && !o.stipple && !g.small && x1 - x0 < kBlock) {
+                    HardRowStrengths<Sel>(
+                        g, sel, x0, x1, y, dy, o.alpha, o.antiAlias,
+                        [&](int32_t x, int64_t a) {
+                            uint8_t& p = span[x - x0];
+                            if (a == 0)
+                                return;
+                            if (maxMode)
+                                p = p < a ? static_cast<uint8_t>(a) : p;
+                            else
+                                p = WriteInk(p, o.value, a, overMode);
+                        },
+                        [&](int32_t from, int32_t to) {
+                            // At 255 both modes set the run: to the ink, or to
+                            // the maximum.
+                            if (o.alpha != 255)
+                                return false;
+                            std::fill(span + (from - x0), span + (to - x0), maxMode ? uint8_t { 255 } : o.value);
+                            return true;
+                        });
+                    return;
+                }
+            }
             if (!pattern && ByRows(g, o.stipple)) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
