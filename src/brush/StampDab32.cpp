@@ -57,6 +57,12 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
     const int64_t t = sa + da - k * j;
     if (t == 0)
         return;
+    // A stroke mostly lays its colour over itself: each channel equal in
+    // pixel and colour is kept, so only the alpha changes.
+    if (((pixel ^ c) & 0x00ffffffu) == 0) {
+        pixel = (c & 0x00ffffffu) | static_cast<uint32_t>(Div255(t)) << 24;
+        return;
+    }
     const int64_t w = (255 - k) * j;
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
