@@ -223,15 +223,18 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
 void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
 {
     const bool storable = writeAlpha && (c >> 24) == 255;
-    if (w < (soft ? kBlock : 2 * kBlock)) {
-        // A covered pixel of an opaque colour becomes the colour, whatever
-        // it held: the store WriteColour would end in.
-        for (int32_t x = 0; x < w; ++x) {
+    // A covered pixel of an opaque colour becomes the colour, whatever it
+    // held: the store WriteColour would end in.
+    const auto pixels = [&](int32_t from) {
+        for (int32_t x = from; x < w; ++x) {
             if (storable && a[x] == 255)
                 d[x] = c;
             else if (a[x] != 0)
                 WriteColour(d[x], c, a[x], writeAlpha);
         }
+    };
+    if (w < (soft ? kBlock : 2 * kBlock)) {
+        pixels(0);
         return;
     }
     const auto block = [&](uint32_t* bd, const uint16_t* ba) {
@@ -257,17 +260,7 @@ void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool 
     const int32_t whole = w - w % kBlock;
     for (int32_t i = 0; i < whole; i += kBlock)
         block(d + i, a + i);
-    const size_t n = static_cast<size_t>(w - whole);
-    if (n == 0)
-        return;
-    uint32_t pd[kBlock];
-    uint16_t pa[kBlock];
-    std::memcpy(pd, d + whole, n * sizeof(uint32_t));
-    std::memset(pd + n, 0, (kBlock - n) * sizeof(uint32_t));
-    std::memcpy(pa, a + whole, n * sizeof(uint16_t));
-    std::memset(pa + n, 0, (kBlock - n) * sizeof(uint16_t));
-    block(pd, pa);
-    std::memcpy(d + whole, pd, n * sizeof(uint32_t));
+    pixels(whole);
 }
 
 } // namespace
