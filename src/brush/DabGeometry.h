@@ -347,15 +347,15 @@ inline void ForEachHardPixel(const TDabGeometry& g, int32_t x0, int32_t x1, int6
     // floor((c32x + m) / 32), shifts rounding down for negative values too.
     const auto first = [&](int64_t m) { return -((m - g.c32x) >> 5); };
     const auto last = [&](int64_t m) { return (g.c32x + m) >> 5; };
-    const int64_t far = std::max(top, bottom), near = std::min(top, bottom);
-    if (far < 0 || first(far) > last(far))
+    const int64_t outer = std::max(top, bottom), inner = std::min(top, bottom);
+    if (outer < 0 || first(outer) > last(outer))
         return;
-    const int32_t from = static_cast<int32_t>(std::max<int64_t>(x0, first(far) - 1));
-    const int32_t to = static_cast<int32_t>(std::min<int64_t>(x1, last(far) + 1));
+    const int32_t from = static_cast<int32_t>(std::max<int64_t>(x0, first(outer) - 1));
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(x1, last(outer) + 1));
     int32_t a = to, b = to;
-    if (near >= 0) {
-        a = static_cast<int32_t>(std::clamp<int64_t>(first(near), from, to));
-        b = static_cast<int32_t>(std::clamp<int64_t>(last(near), from, to));
+    if (inner >= 0) {
+        a = static_cast<int32_t>(std::clamp<int64_t>(first(inner), from, to));
+        b = static_cast<int32_t>(std::clamp<int64_t>(last(inner), from, to));
     }
     if (b <= a)
         a = b = to;
@@ -627,8 +627,9 @@ inline bool ByRows(const TDabGeometry& g, bool stipple)
 }
 
 // The strengths of DabStrength for the box row y into a[0 .. x1 - x0),
-// column x at a[x - x0]. A hard dab takes the corner test only at the ends
-// of its row (ForEachHardPixel).
+// column x at a[x - x0]. A hard dab finds its runs of edge and full pixels
+// from its corner reaches (ForEachHardPixel); a small one without stipple
+// takes its coverages from its table.
 template <bool Soft, bool Sel>
 inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x0,
     int32_t x1, int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, uint16_t* a)

@@ -3,7 +3,6 @@
 #include "brush/DabGeometry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kiln {
 
@@ -215,11 +214,12 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
 
 // WriteColour of colour c at the strengths a over the w pixels d. Short
 // rows go pixel by pixel, longer ones a block at a time, a block at full
-// strength of an opaque colour as a plain store, a row's last partial block
-// through padded copies (strength 0 keeps a pixel). Under a soft dab every
-// pixel mixes, so a row of one block is long; a hard dab's row is a run at
-// full strength between a few edge pixels, which alone cost anything pixel
-// by pixel, so its rows are long from two blocks on.
+// strength of an opaque colour as a plain store, and the rest after the
+// whole blocks pixel by pixel: padded copies of it would stall the block's
+// wide loads on their narrow stores. Under a soft dab every pixel mixes, so
+// a row of one block is long; a hard dab's row is a run at full strength
+// between a few edge pixels, which alone cost anything pixel by pixel, so
+// its rows are long from two blocks on.
 void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
 {
     const bool storable = writeAlpha && (c >> 24) == 255;

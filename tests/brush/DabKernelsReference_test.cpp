@@ -1,9 +1,10 @@
 // The dab kernels against a plain reference of their rule: every pixel of
 // the box classed, weighted and written on its own, by the formulas of the
-// kernels' per-pixel helpers. The kernels take shortcuts (corner tests only
-// at the row ends, soft rows straight from the distance table, strengths
-// written a block at a time); on random dabs over random pages they must
-// give the same pixels at every depth and option.
+// kernels' per-pixel helpers. The kernels take shortcuts (a row's runs of
+// classes from its corner reaches, coverages from sample-row chords, soft
+// rows straight from the distance table, strengths written a block at a
+// time); on random dabs over random pages they must give the same pixels at
+// every depth and option.
 #include "brush/DabKernels.h"
 
 #include "brush/DabGeometry.h"
