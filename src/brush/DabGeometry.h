@@ -54,6 +54,10 @@ struct TDabGeometry {
     static constexpr int32_t kSmallSide = 8;
     int32_t ux = 0, uy = 0;
     mutable const uint8_t* table = nullptr;
+    // The half chords of the box's sample rows, found when a row first asks
+    // for one (TRowChords).
+    mutable const int32_t* halves = nullptr;
+    mutable int64_t reachD = INT64_MIN, reachM = -1;
 
     bool Make(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample)
     {
@@ -80,6 +84,8 @@ struct TDabGeometry {
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
         distance = GetBltTable().distance.get();
         table = nullptr;
+        halves = nullptr;
+        reachD = INT64_MIN;
         ux = static_cast<int32_t>(cx - r);
         uy = static_cast<int32_t>(cy - r);
         return true;
@@ -109,6 +115,63 @@ struct TDabGeometry {
             e.py = py;
         }
         return e.cover;
+    }
+
+    // For each sample row of the box, top down (n to a pixel row), the
+    // largest m with m^2 < rn^2 - sy^2, or -1 when the row misses the disc:
+    // the row's samples inside are those of columns -m..m about the centre.
+    // From one sample row to the next m moves by a few steps, so after the
+    // first root each is found by stepping. Kept from dab to dab (main
+    // thread only, like every brush).
+    const int32_t* Halves() const
+    {
+        if (halves)
+            return halves;
+        static std::vector<int32_t> buffer;
+        const size_t rows = static_cast<size_t>(n * box.height);
+        if (buffer.size() < rows)
+            buffer.resize(rows);
+        const int64_t rn2 = rn * rn;
+        int64_t h = -1;
+        int64_t sy = n * box.y - cny;
+        for (size_t i = 0; i < rows; ++i, ++sy) {
+            const int64_t room = rn2 - sy * sy;
+            if (room <= 0) {
+                h = -1;
+            } else if (h < 0) {
+                h = RootBelow(room);
+            } else {
+                while (h > 0 && h * h >= room)
+                    --h;
+                while ((h + 1) * (h + 1) < room)
+                    ++h;
+            }
+            buffer[i] = static_cast<int32_t>(h);
+        }
+        halves = buffer.data();
+        return halves;
+    }
+
+    // The reach m of a row of corners d = 32y - c32y from the centre: the
+    // corners |dx| <= m lie in the disc; -1 when none does. The bottom
+    // corners of a row are the top ones of the next, so the last reach
+    // found is kept.
+    int64_t CornerReach(int64_t d) const
+    {
+        if (d != reachD) {
+            const int64_t room = r32sq - d * d;
+            reachD = d;
+            reachM = room > 0 ? RootBelow(room) : -1;
+        }
+        return reachM;
+    }
+
+    // A small dab's coverages of row y from column x on.
+    const uint8_t* SmallRow(int32_t x, int32_t y) const
+    {
+        if (!table)
+            table = SmallTable();
+        return table + (y - uy) * kSmallSide + (x - ux);
     }
 
     // The hard-edge class of pixel x on a row whose dy = 32y - c32y.
@@ -206,29 +269,18 @@ struct TDabGeometry {
     }
 };
 
-// TDabGeometry::Coverage for the pixels of one row, with what the row's
-// pixels share found once: the sample rows' terms of the nearest and
-// farthest sample and the room each sample row leaves (rn^2 - sy^2). Large
-// grids count a pixel's samples as a sum of n overlaps with each sample
-// row's chord through the disc (samples -m..m about the centre, m the
-// largest with m^2 < room), found when the first pixel needs them; small
-// ones test their few samples. Either is the count of testing every sample.
+// TDabGeometry::Coverage for the pixels of one row. A small dab looks its
+// coverages up in its table; a larger one counts a pixel's samples as the
+// sum of the n overlaps of its columns with each sample row's chord through
+// the disc (TDabGeometry::Halves): the count of testing every sample.
 class TRowChords {
 public:
     TRowChords(const TDabGeometry& g, int32_t y)
         : m_g(g)
+        , m_y(y)
     {
-        const int64_t n = g.n, sy0 = n * y - g.cny;
-        const int64_t ny = std::clamp<int64_t>(0, sy0, sy0 + n - 1);
-        m_nearY = ny * ny;
-        m_farY = std::max(sy0 * sy0, (sy0 + n - 1) * (sy0 + n - 1));
-        m_rn2 = g.rn * g.rn;
-        for (int64_t j = 0; j < n; ++j)
-            m_room[j] = m_rn2 - (sy0 + j) * (sy0 + j);
         if (g.small) {
-            if (!g.table)
-                g.table = g.SmallTable();
-            m_table = g.table + (y - g.uy) * TDabGeometry::kSmallSide;
+            m_table = g.SmallRow(g.ux, y);
             m_ux = g.ux;
         }
     }
@@ -237,97 +289,82 @@ public:
     {
         if (m_table)
             return m_table[x - m_ux];
-        const int64_t n = m_g.n;
-        const int64_t sx0 = n * x - m_g.cnx, last = sx0 + n - 1;
-        // The disc is convex: when the sample nearest its centre lies
-        // outside, every sample does; when the four extreme samples lie
-        // inside, every sample does.
-        const int64_t nx = std::clamp<int64_t>(0, sx0, last);
-        if (nx * nx + m_nearY >= m_rn2)
-            return 0;
-        if (std::max(sx0 * sx0, last * last) + m_farY < m_rn2)
-            return 255;
+        if (!m_half)
+            m_half = m_g.Halves() + int64_t { m_y - m_g.box.y } * m_g.n;
+        const int64_t sx0 = m_g.n * x - m_g.cnx;
+        switch (m_g.n) {
+        case 4: return m_g.Scaled(Overlaps<4>(sx0));
+        case 5: return m_g.Scaled(Overlaps<5>(sx0));
+        default: break;
+        }
+        const int64_t last = sx0 + m_g.n - 1;
         int64_t count = 0;
-        if (n <= kTestedGrid) {
-            switch (n) {
-            case 2: return m_g.Scaled(CountGrid<2>(sx0));
-            case 3: return m_g.Scaled(CountGrid<3>(sx0));
-            case 4: return m_g.Scaled(CountGrid<4>(sx0));
-            case 5: return m_g.Scaled(CountGrid<5>(sx0));
-            default: break;
-            }
-            for (int64_t j = 0; j < n; ++j)
-                for (int64_t i = sx0; i <= last; ++i)
-                    count += i * i < m_room[j];
-            return m_g.Scaled(count);
-        }
-        if (!m_chords) {
-            for (int64_t j = 0; j < n; ++j)
-                m_half[j] = m_room[j] > 0 ? RootBelow(m_room[j]) : -1;
-            m_chords = true;
-        }
-        for (int64_t j = 0; j < n; ++j)
-            count += std::max<int64_t>(0, std::min(last, m_half[j]) - std::max(sx0, -m_half[j]) + 1);
+        for (int64_t j = 0; j < m_g.n; ++j)
+            count += std::max<int64_t>(0, std::min<int64_t>(last, m_half[j]) - std::max<int64_t>(sx0, -m_half[j]) + 1);
         return m_g.Scaled(count);
     }
 
 private:
-    // The samples of an N x N grid from column sx0 inside the disc, in loops
-    // of a fixed count that the compiler unrolls and vectorises: the common
-    // grids of the brushes.
-    template <int64_t N> int64_t CountGrid(int64_t sx0) const
+    // The overlaps for the common grids, in a loop of a fixed count.
+    template <int64_t N> int64_t Overlaps(int64_t sx0) const
     {
+        const int64_t last = sx0 + N - 1;
         int64_t count = 0;
         for (int64_t j = 0; j < N; ++j)
-            for (int64_t i = 0; i < N; ++i)
-                count += (sx0 + i) * (sx0 + i) < m_room[j];
+            count += std::max<int64_t>(0, std::min<int64_t>(last, m_half[j]) - std::max<int64_t>(sx0, -m_half[j]) + 1);
         return count;
     }
 
-    // The largest grid side whose samples are tested one by one.
-    static constexpr int64_t kTestedGrid = 8;
-
     const TDabGeometry& m_g;
+    int32_t m_y;
     // A small dab's table row, indexed by the column.
     const uint8_t* m_table = nullptr;
     int32_t m_ux = 0;
-    int64_t m_nearY = 0, m_farY = 0, m_rn2 = 0;
-    int64_t m_room[kMaxDabSupersample];
-    mutable bool m_chords = false;
-    mutable int64_t m_half[kMaxDabSupersample];
+    // The row's n half chords, found when the first pixel needs them.
+    mutable const int32_t* m_half = nullptr;
 };
 
 // Calls edge(x) for every pixel of columns x0..x1 - 1 of a hard dab's row
 // (dy = 32y - c32y) that the dab touches without covering it, and full(a, b)
-// once for the columns a..b - 1 it covers fully, if any. Along a row the
-// classes come in runs, skipped, partial, full, partial, skipped: a pixel is
-// full when its four corners lie in the disc (the inner-circle test only
-// answers some of those sooner) and touched when one does, and for a disc
-// either set of columns is one run. So the corner test stops at the first
-// full pixel from either end, and a large dab's interior costs nothing per
-// pixel. The partial pixels on the right come from right to left.
+// once for the columns a..b - 1 it covers fully, if any. A pixel is full
+// when its four corners lie in the disc (the inner-circle test only answers
+// some of those sooner) and touched when one does. On one edge of the row
+// the corners inside are the columns X with |32X - c32x| <= m, m the reach
+// of the edge; the reaches of the row's two edges are nested, so the
+// touched pixels are those with a corner within the farther reach and the
+// full ones those with both within the nearer: one root a reach, no test a
+// pixel. Every pixel of a small dab is an edge pixel.
 template <class Edge, class Full>
 inline void ForEachHardPixel(const TDabGeometry& g, int32_t x0, int32_t x1, int64_t dy, Edge edge, Full full)
 {
-    int32_t a = x0;
-    for (; a < x1; ++a) {
-        const TCover c = g.Cover(a, dy);
-        if (c == TCover::Full)
-            break;
-        if (c == TCover::Partial)
-            edge(a);
-    }
-    if (a == x1)
+    if (g.small) {
+        for (int32_t x = x0; x < x1; ++x)
+            edge(x);
         return;
-    int32_t b = x1 - 1;
-    for (; b > a; --b) {
-        const TCover c = g.Cover(b, dy);
-        if (c == TCover::Full)
-            break;
-        if (c == TCover::Partial)
-            edge(b);
     }
-    full(a, b + 1);
+    const int64_t top = g.CornerReach(dy), bottom = g.CornerReach(dy + 32);
+    // The corner columns within reach m: from ceil((c32x - m) / 32) to
+    // floor((c32x + m) / 32), shifts rounding down for negative values too.
+    const auto first = [&](int64_t m) { return -((m - g.c32x) >> 5); };
+    const auto last = [&](int64_t m) { return (g.c32x + m) >> 5; };
+    const int64_t outer = std::max(top, bottom), inner = std::min(top, bottom);
+    if (outer < 0 || first(outer) > last(outer))
+        return;
+    const int32_t from = static_cast<int32_t>(std::max<int64_t>(x0, first(outer) - 1));
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(x1, last(outer) + 1));
+    int32_t a = to, b = to;
+    if (inner >= 0) {
+        a = static_cast<int32_t>(std::clamp<int64_t>(first(inner), from, to));
+        b = static_cast<int32_t>(std::clamp<int64_t>(last(inner), from, to));
+    }
+    if (b <= a)
+        a = b = to;
+    for (int32_t x = from; x < a; ++x)
+        edge(x);
+    if (a < b)
+        full(a, b);
+    for (int32_t x = b; x < to; ++x)
+        edge(x);
 }
 
 // The soft profile of the last soft dab: a stroke stamps many dabs of one
@@ -383,22 +420,33 @@ public:
         m_x0 = x0;
         // A row inside one tile of the selection is read where it lies.
         constexpr int32_t side = CImageTile8::kTileSide;
+        const int32_t ty = static_cast<int32_t>(sy / side), row = static_cast<int32_t>(sy % side);
         if (to - from == w && from / side == (to - 1) / side) {
-            const CImage8* tile = m_sel->FindTile(from / side, static_cast<int32_t>(sy / side));
-            m_row = tile ? tile->PixelPtr(from % side, static_cast<int32_t>(sy % side)) : nullptr;
+            const CImage8* tile = m_sel->FindTile(from / side, ty);
+            m_row = tile ? tile->PixelPtr(from % side, row) : nullptr;
             return m_row != nullptr;
         }
+        // Others are gathered from their tiles, absent ones as zeros.
         if (m_values.size() < static_cast<size_t>(w))
             m_values.resize(static_cast<size_t>(w));
-        m_row = m_values.data();
+        uint8_t* values = m_values.data();
+        m_row = values;
         // Only a row reaching past the selection has columns to clear.
         if (to - from < w)
-            std::memset(m_values.data(), 0, static_cast<size_t>(w));
-        uint8_t* buffer = m_sel->RowBuffer();
-        if (!m_sel->ReadSpan(buffer, from, static_cast<int32_t>(sy), to - from))
-            return false;
-        std::memcpy(&m_values[static_cast<size_t>(from - sx)], buffer + from, static_cast<size_t>(to - from));
-        return true;
+            std::memset(values, 0, static_cast<size_t>(w));
+        bool any = false;
+        for (int32_t x = from; x < to;) {
+            const int32_t end = std::min(to, (x / side + 1) * side);
+            uint8_t* out = values + (x - sx);
+            if (const CImage8* tile = m_sel->FindTile(x / side, ty)) {
+                std::memcpy(out, tile->PixelPtr(x % side, row), static_cast<size_t>(end - x));
+                any = true;
+            } else {
+                std::memset(out, 0, static_cast<size_t>(end - x));
+            }
+            x = end;
+        }
+        return any;
     }
 
     // The value at target column x of the loaded row.
@@ -553,16 +601,51 @@ inline void ScaleBySelection(uint16_t* a, const uint8_t* s, int32_t n)
         a[i] = static_cast<uint16_t>(((a[i] + 1) * s[i]) >> 8);
 }
 
+// DabStrengthOf's coverage step over a row of a small dab's strengths,
+// every pixel partial: coverage x a / 255, or without anti-aliasing a where
+// the coverage is at least 128 and 0 elsewhere.
+inline void ScaleByCoverage(uint16_t* a, const uint8_t* coverage, int32_t n, bool antiAlias)
+{
+    if (antiAlias) {
+        for (int32_t i = 0; i < n; ++i)
+            a[i] = static_cast<uint16_t>(static_cast<uint16_t>(coverage[i] * a[i]) / 255);
+    } else {
+        for (int32_t i = 0; i < n; ++i)
+            a[i] = coverage[i] >= 128 ? a[i] : uint16_t { 0 };
+    }
+}
+
+// Whether the kernels take a row's strengths a row at a time
+// (DabRowStrengths) rather than pixel by pixel: for boxes from 12 pixels
+// wide, whose interior comes as a run or straight from the distance table,
+// and for small dabs without stipple from 6 pixels wide, whose coverages
+// come from their table. Between those every pixel is an edge pixel of its
+// own, and the few pixels of the smallest dabs go faster one by one.
+inline bool ByRows(const TDabGeometry& g, bool stipple)
+{
+    return g.box.width >= 12 || (g.small && !stipple && g.box.width >= 6);
+}
+
 // The strengths of DabStrength for the box row y into a[0 .. x1 - x0),
-// column x at a[x - x0]. A hard dab takes the corner test only at the ends
-// of its row (ForEachHardPixel).
+// column x at a[x - x0]. A hard dab finds its runs of edge and full pixels
+// from its corner reaches (ForEachHardPixel); a small one without stipple
+// takes its coverages from its table.
 template <bool Soft, bool Sel>
 inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const TSelectionRow& sel, int32_t x0,
     int32_t x1, int32_t y, int64_t dy, int64_t alpha, bool antiAlias, bool stipple, uint16_t* a)
 {
+    const auto smallRow = [&] {
+        if constexpr (Sel)
+            ScaleBySelection(a, sel.Values(), x1 - x0);
+        ScaleByCoverage(a, g.SmallRow(x0, y), x1 - x0, antiAlias);
+    };
     if constexpr (Soft) {
         g.SoftRow(profile, x0, x1, y, a);
-        if (!stipple && !g.small) {
+        if (!stipple && g.small) {
+            smallRow();
+            return;
+        }
+        if (!stipple) {
             if constexpr (Sel)
                 ScaleBySelection(a, sel.Values(), x1 - x0);
             return;
@@ -574,6 +657,11 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
                 a[x - x0] = static_cast<uint16_t>(DabStrengthOf<Sel>(
                     sel, x, y, cover, a[x - x0], antiAlias, stipple, [&] { return chords.Coverage(x); }));
     } else {
+        if (!stipple && g.small) {
+            std::fill(a, a + (x1 - x0), static_cast<uint16_t>(alpha));
+            smallRow();
+            return;
+        }
         std::fill(a, a + (x1 - x0), uint16_t { 0 });
         const TRowChords chords(g, y);
         ForEachHardPixel(
@@ -594,6 +682,30 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
                         DabStrengthOf<Sel>(g, sel, x, y, TCover::Full, alpha, antiAlias, stipple));
             });
     }
+}
+
+// The strengths of a hard dab's row without stipple, pixel by pixel from
+// its classes, for rows short enough that a row of strengths costs more
+// than it saves: write(x, a) for each edge pixel and each pixel of the full
+// run (a may be 0), except that without a selection the full run goes to
+// run(from, to) first, which returns whether it painted the run itself.
+template <bool Sel, class Write, class Run>
+inline void HardRowStrengths(const TDabGeometry& g, const TSelectionRow& sel, int32_t x0, int32_t x1, int32_t y,
+    int64_t dy, int64_t alpha, bool antiAlias, Write write, Run run)
+{
+    const TRowChords chords(g, y);
+    ForEachHardPixel(
+        g, x0, x1, dy,
+        [&](int32_t x) {
+            write(x, DabStrengthOf<Sel>(
+                         sel, x, y, TCover::Partial, alpha, antiAlias, false, [&] { return chords.Coverage(x); }));
+        },
+        [&](int32_t from, int32_t to) {
+            if (!Sel && run(from, to))
+                return;
+            for (int32_t x = from; x < to; ++x)
+                write(x, Sel ? ((alpha + 1) * sel.At(x)) >> 8 : alpha);
+        });
 }
 
 // A row of strengths, kept from dab to dab: the brushes run on the main
@@ -620,6 +732,14 @@ template <class Run> void DispatchDab(bool soft, bool sel, Run run)
 inline int64_t Div255(int64_t q)
 {
     return ((q + 1) + ((q + 1) >> 8)) >> 8;
+}
+
+// Div255 in 16 bits, for the block kernels' lanes: for q up to 65279 the
+// sum stays below 2^16.
+inline uint16_t Div255w(uint16_t q)
+{
+    const uint16_t q1 = static_cast<uint16_t>(q + 1);
+    return static_cast<uint16_t>(static_cast<uint16_t>(q1 + (q1 >> 8)) >> 8);
 }
 
 inline uint8_t PatternInk(const TDabParam8& o, int32_t x, int32_t y, uint8_t v)

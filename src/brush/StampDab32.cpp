@@ -3,7 +3,6 @@
 #include "brush/DabGeometry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kiln {
 
@@ -57,6 +56,12 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
     const int64_t t = sa + da - k * j;
     if (t == 0)
         return;
+    // A stroke mostly lays its colour over itself: each channel equal in
+    // pixel and colour is kept, so only the alpha changes.
+    if (((pixel ^ c) & 0x00ffffffu) == 0) {
+        pixel = (c & 0x00ffffffu) | static_cast<uint32_t>(Div255(t)) << 24;
+        return;
+    }
     const int64_t w = (255 - k) * j;
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -69,9 +74,6 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
 }
 
 constexpr int32_t kBlock = 16;
-// Boxes at least this wide take their strengths a row at a time; smaller
-// dabs are all edge, and a single pass per pixel serves them best.
-constexpr int32_t kRowStrengths = 12;
 
 // The block kernels run every step for every pixel and choose the cases by
 // masks, so their loops have no branches to keep them from the vectoriser.
@@ -143,38 +145,45 @@ bool MixColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint32
 // next, so truncation gives the integer quotient exactly.
 constexpr double kQuotientNudge = 1.0 / (1 << 20);
 
-// The composite's colour channels and alpha of every pixel of the block.
-void QuotientBlock(const uint32_t* __restrict d, uint32_t c, const int32_t* __restrict sa, const int32_t* __restrict w,
-    const int32_t* __restrict t, uint32_t* __restrict out)
+// The composite's colour channels of every pixel of the block, alpha from
+// outA. With pixel alpha pA, WriteColour's da = 255 pA has Div255 pA, so
+// its weights are w = (255 - k) pA and t = sa + w.
+void QuotientBlock(const uint32_t* __restrict d, uint32_t c, const uint16_t* __restrict a,
+    const uint16_t* __restrict outA, uint32_t* __restrict out)
 {
+    const int32_t cA = static_cast<int32_t>(c >> 24);
     for (int32_t j = 0; j < kBlock; ++j) {
-        const double inverse = 1.0 / static_cast<double>(t[j] + (t[j] == 0));
+        const int32_t sa = cA * a[j];
+        const int32_t w = (255 - Div255i(sa)) * static_cast<int32_t>(d[j] >> 24);
+        const int32_t t = sa + w;
+        const double inverse = 1.0 / static_cast<double>(t + (t == 0));
         const auto channel = [&](int shift) {
             const uint32_t p = (d[j] >> shift) & 255;
             const uint32_t s = (c >> shift) & 255;
-            const int32_t num = static_cast<int32_t>(p) * w[j] + static_cast<int32_t>(s) * sa[j];
+            const int32_t num = static_cast<int32_t>(p) * w + static_cast<int32_t>(s) * sa;
             const double q = static_cast<double>(num) * inverse + kQuotientNudge;
             const uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(q));
             return Select(Mask(p == s), p, v) << shift;
         };
-        out[j] = channel(0) | channel(8) | channel(16) | static_cast<uint32_t>(Div255i(t[j])) << 24;
+        out[j] = channel(0) | channel(8) | channel(16) | static_cast<uint32_t>(outA[j]) << 24;
     }
 }
 
 // WriteColour of colour c at the strengths a over the block's pixels that
 // MixColourBlock leaves (alpha written, pixel not opaque), the others kept.
 // A channel equal in pixel and colour is kept as WriteColour keeps it; t = 0
-// keeps the pixel.
+// keeps the pixel. The alphas go in 16-bit lanes: sa = cA a and
+// t = sa + (255 - Div255 sa) pA are at most 65279.
 void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint32_t c)
 {
-    const int32_t cA = static_cast<int32_t>(c >> 24);
-    int32_t sa[kBlock], w[kBlock], t[kBlock];
+    const uint16_t cA = static_cast<uint16_t>(c >> 24);
+    uint16_t t[kBlock], outA[kBlock], freshA[kBlock];
     for (int32_t j = 0; j < kBlock; ++j) {
-        sa[j] = cA * a[j];
-        const int32_t da = static_cast<int32_t>(d[j] >> 24) * 255;
-        const int32_t k = Div255i(sa[j]), f = Div255i(da);
-        t[j] = sa[j] + da - k * f;
-        w[j] = (255 - k) * f;
+        const uint16_t pA = static_cast<uint16_t>(d[j] >> 24);
+        const uint16_t sa = static_cast<uint16_t>(cA * a[j]);
+        t[j] = static_cast<uint16_t>(sa + pA * (255 - Div255w(sa)));
+        outA[j] = Div255w(t[j]);
+        freshA[j] = static_cast<uint16_t>(sa / 255);
     }
     // A stroke mostly lays its colour over itself: where every pixel to
     // change already holds the colour's red, green and blue, each channel
@@ -182,20 +191,20 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
     uint32_t differs = 0;
     for (int32_t j = 0; j < kBlock; ++j)
         differs |= (d[j] ^ c) & 0x00ffffffu & Mask(a[j] != 0 && (d[j] >> 24) != 255);
+    const uint32_t clear = c & 0x00ffffffu;
     uint32_t out[kBlock];
     if (differs == 0) {
         for (int32_t j = 0; j < kBlock; ++j)
-            out[j] = (c & 0x00ffffffu) | static_cast<uint32_t>(Div255i(t[j])) << 24;
+            out[j] = clear | static_cast<uint32_t>(outA[j]) << 24;
     } else {
-        QuotientBlock(d, c, sa, w, t, out);
+        QuotientBlock(d, c, a, outA, out);
     }
-    const uint32_t clear = c & 0x00ffffffu;
     const uint32_t solid = Mask(cA == 255);
     for (int32_t j = 0; j < kBlock; ++j) {
         const uint32_t p = d[j];
         const uint32_t pA = p >> 24;
         const uint32_t full = Mask(a[j] == 255);
-        const uint32_t fresh = Select(full, c, clear | static_cast<uint32_t>(cA * a[j] / 255) << 24);
+        const uint32_t fresh = Select(full, c, clear | static_cast<uint32_t>(freshA[j]) << 24);
         uint32_t v = Select(Mask(t[j] == 0), p, out[j]);
         v = Select(solid & full, c, v);
         v = Select(Mask(pA == 0), fresh, v);
@@ -203,22 +212,29 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
     }
 }
 
-// WriteColour of colour c at the strengths a over the w pixels d. Rows of
-// a small dab go pixel by pixel; longer ones a block at a time, a block at
-// full strength of an opaque colour as a plain store, a row's last partial
-// block through padded copies (strength 0 keeps a pixel).
-void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha)
+// WriteColour of colour c at the strengths a over the w pixels d. Short
+// rows go pixel by pixel, longer ones a block at a time, a block at full
+// strength of an opaque colour as a plain store, and the rest after the
+// whole blocks pixel by pixel: padded copies of it would stall the block's
+// wide loads on their narrow stores. Under a soft dab every pixel mixes, so
+// a row of one block is long; a hard dab's row is a run at full strength
+// between a few edge pixels, which alone cost anything pixel by pixel, so
+// its rows are long from two blocks on.
+void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
 {
     const bool storable = writeAlpha && (c >> 24) == 255;
-    if (w < 2 * kBlock) {
-        // A covered pixel of an opaque colour becomes the colour, whatever
-        // it held: the store WriteColour would end in.
-        for (int32_t x = 0; x < w; ++x) {
+    // A covered pixel of an opaque colour becomes the colour, whatever it
+    // held: the store WriteColour would end in.
+    const auto pixels = [&](int32_t from) {
+        for (int32_t x = from; x < w; ++x) {
             if (storable && a[x] == 255)
                 d[x] = c;
             else if (a[x] != 0)
                 WriteColour(d[x], c, a[x], writeAlpha);
         }
+    };
+    if (w < (soft ? kBlock : 2 * kBlock)) {
+        pixels(0);
         return;
     }
     const auto block = [&](uint32_t* bd, const uint16_t* ba) {
@@ -244,17 +260,7 @@ void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool 
     const int32_t whole = w - w % kBlock;
     for (int32_t i = 0; i < whole; i += kBlock)
         block(d + i, a + i);
-    const size_t n = static_cast<size_t>(w - whole);
-    if (n == 0)
-        return;
-    uint32_t pd[kBlock];
-    uint16_t pa[kBlock];
-    std::memcpy(pd, d + whole, n * sizeof(uint32_t));
-    std::memset(pd + n, 0, (kBlock - n) * sizeof(uint32_t));
-    std::memcpy(pa, a + whole, n * sizeof(uint16_t));
-    std::memset(pa + n, 0, (kBlock - n) * sizeof(uint16_t));
-    block(pd, pa);
-    std::memcpy(d + whole, pd, n * sizeof(uint32_t));
+    pixels(whole);
 }
 
 } // namespace
@@ -273,10 +279,31 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
         ForEachDabSpan(target, g, sel, [&](uint32_t* span, int32_t y, int64_t dy) {
-            if (!pattern && x1 - x0 >= kRowStrengths) {
+            if constexpr (!Soft) {
+                if (!pattern && !o.stipple && !g.small && x1 - x0 < 2 * kBlock) {
+                    // An opaque colour at 255 is a plain store.
+                    const bool storable = writeAlpha && (o.color >> 24) == 255;
+                    HardRowStrengths<Sel>(
+                        g, sel, x0, x1, y, dy, o.alpha, o.antiAlias,
+                        [&](int32_t x, int64_t a) {
+                            if (storable && a == 255)
+                                span[x - x0] = o.color;
+                            else if (a != 0)
+                                WriteColour(span[x - x0], o.color, a, writeAlpha);
+                        },
+                        [&](int32_t from, int32_t to) {
+                            if (!storable || o.alpha != 255)
+                                return false;
+                            std::fill(span + (from - x0), span + (to - x0), o.color);
+                            return true;
+                        });
+                    return;
+                }
+            }
+            if (!pattern && ByRows(g, o.stipple)) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
-                WriteColourRow(span, a, x1 - x0, o.color, writeAlpha);
+                WriteColourRow(span, a, x1 - x0, o.color, writeAlpha, Soft);
                 return;
             }
             const TRowChords chords(g, y);

@@ -23,37 +23,45 @@ inline uint8_t WriteInk(uint8_t p, int64_t v, int64_t a, bool overMode)
 }
 
 constexpr int32_t kBlock = 32;
-// Boxes at least this wide take their strengths a row at a time; smaller
-// dabs are all edge, and a single pass per pixel serves them best.
-constexpr int32_t kRowStrengths = 12;
 
 // WriteInk, or the maximum of maxMode, of ink v at strength a (0 keeps the
 // pixel) without a branch: the linear mix needs no case for strength 0 or
 // 255 (the factors give the pixel and the ink exactly), the combining mix
-// only one for 255.
-inline uint8_t InkPixel(uint8_t p, uint16_t a, int32_t v, bool maxMode, bool overMode)
+// only one for 255. In 16-bit lanes: the linear sum is at most 255 x 255,
+// and with d = 255 p, whose Div255 is p, the combining sum
+// s + d - Div255(s) p is at most 65279.
+inline uint8_t InkPixel(uint8_t p, uint16_t a, uint8_t v, bool maxMode, bool overMode)
 {
-    const int32_t pi = p, ai = a;
-    const int32_t q = v * ai + (255 - ai) * pi + 1;
-    const int32_t linear = (q + (q >> 8)) >> 8;
-    const int32_t s = v * ai, d = pi * 255;
-    const int32_t k = ((s + 1) + ((s + 1) >> 8)) >> 8, j = ((d + 1) + ((d + 1) >> 8)) >> 8;
-    const int32_t u = s + d - k * j;
-    const int32_t over = ai == 255 ? v : ((u + 1) + ((u + 1) >> 8)) >> 8;
-    const int32_t mixed = overMode ? over : linear;
-    return static_cast<uint8_t>(maxMode ? (pi > ai ? pi : ai) : mixed);
+    const uint16_t pw = p, vw = v;
+    const uint16_t linear = Div255w(static_cast<uint16_t>(vw * a + (255 - a) * pw));
+    const uint16_t s = static_cast<uint16_t>(vw * a);
+    const uint16_t over = a == 255 ? vw : Div255w(static_cast<uint16_t>(s + pw * (255 - Div255w(s))));
+    const uint16_t mixed = overMode ? over : linear;
+    return static_cast<uint8_t>(maxMode ? (pw > a ? pw : a) : mixed);
 }
 
-// InkPixel over a row of w pixels d with the strengths a, whole blocks in
-// loops of a fixed count for the vectoriser.
+// InkPixel over a block of pixels d with the strengths a, in a loop of a
+// fixed count for the vectoriser.
+void InkBlock(uint8_t* __restrict d, const uint16_t* __restrict a, uint8_t v, bool maxMode, bool overMode)
+{
+    for (int32_t j = 0; j < kBlock; ++j)
+        d[j] = InkPixel(d[j], a[j], v, maxMode, overMode);
+}
+
+// InkPixel over a row of w pixels d with the strengths a, a block at a
+// time. The rest goes pixel by pixel: a hard dab's row is a run at full
+// strength between a few edge pixels, which alone need the mix, and both
+// the pixels left alone and those at full strength are plain.
 void WriteInkRow(uint8_t* d, const uint16_t* a, int32_t w, uint8_t v, bool maxMode, bool overMode)
 {
     int32_t i = 0;
     for (; i + kBlock <= w; i += kBlock)
-        for (int32_t j = 0; j < kBlock; ++j)
-            d[i + j] = InkPixel(d[i + j], a[i + j], v, maxMode, overMode);
-    for (; i < w; ++i)
-        d[i] = InkPixel(d[i], a[i], v, maxMode, overMode);
+        InkBlock(d + i, a + i, v, maxMode, overMode);
+    for (; i < w; ++i) {
+        if (a[i] == 0)
+            continue;
+        d[i] = a[i] == 255 && !maxMode ? v : InkPixel(d[i], a[i], v, maxMode, overMode);
+    }
 }
 
 } // namespace
@@ -73,7 +81,31 @@ bool StampDab8(CImageTile8& target, const CImageTile8* selection, int32_t selOff
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
         ForEachDabSpan(target, g, sel, [&](uint8_t* span, int32_t y, int64_t dy) {
-            if (!pattern && x1 - x0 >= kRowStrengths) {
+            if constexpr (!Soft) {
+                if (!pattern && !o.stipple && !g.small && x1 - x0 < kBlock) {
+                    HardRowStrengths<Sel>(
+                        g, sel, x0, x1, y, dy, o.alpha, o.antiAlias,
+                        [&](int32_t x, int64_t a) {
+                            uint8_t& p = span[x - x0];
+                            if (a == 0)
+                                return;
+                            if (maxMode)
+                                p = p < a ? static_cast<uint8_t>(a) : p;
+                            else
+                                p = WriteInk(p, o.value, a, overMode);
+                        },
+                        [&](int32_t from, int32_t to) {
+                            // At 255 both modes set the run: to the ink, or to
+                            // the maximum.
+                            if (o.alpha != 255)
+                                return false;
+                            std::fill(span + (from - x0), span + (to - x0), maxMode ? uint8_t { 255 } : o.value);
+                            return true;
+                        });
+                    return;
+                }
+            }
+            if (!pattern && ByRows(g, o.stipple)) {
                 uint16_t* a = StrengthRow(x1 - x0);
                 DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
                 WriteInkRow(span, a, x1 - x0, o.value, maxMode, overMode);

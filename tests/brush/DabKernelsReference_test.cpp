@@ -1,9 +1,10 @@
 // The dab kernels against a plain reference of their rule: every pixel of
 // the box classed, weighted and written on its own, by the formulas of the
-// kernels' per-pixel helpers. The kernels take shortcuts (corner tests only
-// at the row ends, soft rows straight from the distance table, strengths
-// written a block at a time); on random dabs over random pages they must
-// give the same pixels at every depth and option.
+// kernels' per-pixel helpers. The kernels take shortcuts (a row's runs of
+// classes from its corner reaches, coverages from sample-row chords, soft
+// rows straight from the distance table, strengths written a block at a
+// time); on random dabs over random pages they must give the same pixels at
+// every depth and option.
 #include "brush/DabKernels.h"
 
 #include "brush/DabGeometry.h"
@@ -197,11 +198,16 @@ std::unique_ptr<CImageTile8> RandomSelection(std::mt19937& rng)
     return sel;
 }
 
-TEST(DabKernelsReference, ShortcutsGiveThePixelsOfThePlainRule)
+// Random dabs of every depth and option over random pages, each page with
+// a selection now and then; with `holes`, the selection lacks one of its
+// tiles, so that selection rows crossing a tile edge meet an absent tile.
+void ExpectPlainRule(uint32_t seed, int trials, bool holes)
 {
-    std::mt19937 rng(33);
-    for (int trial = 0; trial < 300; ++trial) {
+    std::mt19937 rng(seed);
+    for (int trial = 0; trial < trials; ++trial) {
         const auto selection = rng() % 3 == 0 ? RandomSelection(rng) : nullptr;
+        if (selection && holes)
+            selection->FreeTile(static_cast<int32_t>(rng() % 3), 0);
         const int32_t ox = selection ? static_cast<int32_t>(rng() % 9) - 4 : 0;
         const int32_t oy = selection ? static_cast<int32_t>(rng() % 9) - 4 : 0;
         const uint32_t colours[] = { 0xff102030u, 0x80c08040u, 0x00ffffffu, static_cast<uint32_t>(rng()) };
@@ -263,6 +269,53 @@ TEST(DabKernelsReference, ShortcutsGiveThePixelsOfThePlainRule)
                 ASSERT_EQ(got1.GetPixel(x, y), want1.GetPixel(x, y)) << "trial " << trial << " at " << x << "," << y;
             }
     }
+}
+
+TEST(DabKernelsReference, ShortcutsGiveThePixelsOfThePlainRule)
+{
+    ExpectPlainRule(33, 300, false);
+}
+
+TEST(DabKernelsReference, SelectionRowsAcrossAnAbsentTile)
+{
+    ExpectPlainRule(34, 100, true);
+}
+
+// A selection row is read where it lies inside one tile and gathered from
+// its tiles across tile edges: either way it holds the selection's values,
+// 0 beyond its edges and in absent tiles; a row that meets no tile is a
+// miss.
+TEST(DabKernelsReference, SelectionRowsHoldTheSelectionValues)
+{
+    std::mt19937 rng(35);
+    const auto selection = RandomSelection(rng);
+    selection->FreeTile(1, 0);
+    constexpr int32_t ox = 5, oy = -3;
+    TSelectionRow sel(selection.get(), ox, oy);
+    struct Case {
+        int32_t x0, y, w;
+        bool loaded;
+    };
+    const Case cases[] = {
+        { 10, 20, 30, true }, // inside tile 0
+        { 100, 20, 40, true }, // from tile 0 into the absent tile 1
+        { 200, 20, 80, true }, // from the absent tile 1 into tile 2
+        { 60, 21, 240, true }, // over all three
+        { 280, 22, 40, true }, // past the right edge
+        { -20, 23, 40, true }, // past the left edge
+        { 130, 20, 100, false }, // inside the absent tile
+        { 10, 2, 30, false }, // above
+        { 10, 93, 30, false }, // below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y << " width " << c.w);
+        const bool loaded = sel.Load(c.x0, c.y, c.w);
+        ASSERT_EQ(loaded, c.loaded);
+        for (int32_t x = c.x0; loaded && x < c.x0 + c.w; ++x)
+            ASSERT_EQ(sel.At(x), PixelAt64(*selection, int64_t { x } + ox, int64_t { c.y } + oy)) << x;
+    }
+    selection->FreeTiles();
+    EXPECT_FALSE(sel.Load(100, 20, 40));
 }
 
 } // namespace
