@@ -7,6 +7,7 @@
 #include "image/ImageClip.h"
 #include "image/NoiseImage.h"
 #include "image/SoftDabProfile.h"
+#include "image/TDabParam1.h"
 #include "image/TDabParam32.h"
 #include "image/TFillerGradient.h"
 #include "util/NRECT.h"
@@ -94,13 +95,8 @@ bool CImage32::FillCircleAA(double cx, double cy, double r, const TDabParam32& d
                 a = 255;
             }
             if (inside != 4) {
-                int32_t count = 0;
-                for (int32_t l = 0; l < n; ++l) {
-                    const int64_t sy = Square(int64_t { n } * y + l - Yn);
-                    for (int32_t k = 0; k < n; ++k)
-                        count += Square(int64_t { n } * x + k - Xn) + sy < Rn * Rn ? 1 : 0;
-                }
-                int32_t coverage = count * 255 / (n * n);
+                const int64_t count = CountDiscSamples(x, y, Xn, Yn, Rn, n);
+                int32_t coverage = static_cast<int32_t>(count * 255 / (n * n));
                 if (!dab.antiAlias) {
                     if (coverage < 128)
                         continue;

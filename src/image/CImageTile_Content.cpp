@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "image/CImageTileImpl.h"
-#include "image/PixelScan.h"
 #include "util/CVector2.h"
 #include "util/Progress.h"
 
@@ -141,22 +140,7 @@ NRECT KILN_TILE::GetOpaqueBounds() const requires(!kIsImage8<Image>)
 KILN_TILE_TEMPLATE
 bool KILN_TILE::FreeEmptyTiles()
 {
-    bool freed = false;
-    for (int32_t i = 0; i < m_gridSize; ++i) {
-        const Image* tile = m_tiles[i].get();
-        if (!tile)
-            continue;
-        bool empty;
-        if constexpr (kIs32)
-            empty = AllAlphaZero(tile->Data(), static_cast<size_t>(Size) * Size);
-        else
-            empty = tile->IsClear();
-        if (empty) {
-            m_tiles[i].reset();
-            freed = true;
-        }
-    }
-    return freed;
+    return FreeEmptyTilesInRect(0, 0, m_width, m_height);
 }
 
 KILN_TILE_TEMPLATE
@@ -316,16 +300,11 @@ bool KILN_TILE::TransformFrom(const CImageTile& source, double angle, double sca
             return false;
     }
     const auto sample = [&](int64_t u, int64_t v) -> Pixel {
-        if constexpr (kIsBits) {
-            return source.SampleNearestFixed(u, v);
-        } else {
+        if constexpr (!kIsBits) {
             if (smooth)
                 return source.SampleBilinearFixed(u, v);
-            const int64_t sx = u >> 16, sy = v >> 16;
-            if (sx < 0 || sy < 0 || sx >= source.m_width || sy >= source.m_height)
-                return 0;
-            return source.GetPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
         }
+        return source.SampleNearestFixed(u, v);
     };
     // Tile by tile of this image, so that each block reads a compact part of
     // the source while it is in the caches. Within a row the position steps
