@@ -69,23 +69,13 @@ void CMangaEvent::AbandonStroke()
         return;
     CBrushStroke& stroke = control->stroke;
     if (strokeStarted) {
-        if (CMangaEngine* engine = Engine()) {
-            NRECT area = stroke.drawnArea;
-            if (!area.IsNull()) {
-                area.Inflate(8, 8);
-                RestoreStrokeArea(area);
-                if (InQuickMask()) {
-                    if (CMangaSelect* selection = engine->GetActiveSelection())
-                        selection->UpdateRect(area.x, area.y, area.width, area.height);
-                } else if (CMangaLayer* layer = engine->GetActiveLayer()) {
-                    layer->UpdateRect(area.x, area.y, area.width, area.height);
-                }
-                RedrawDocRect(area, GridAlign::Classic);
-            }
-            engine->canvasMask.FreeTiles();
-            engine->strokeMask.FreeTiles();
-            engine->strokeImage.FreeTiles();
+        NRECT area = stroke.drawnArea;
+        if (!area.IsNull()) {
+            area.Inflate(8, 8);
+            RestoreStrokeArea(area);
+            RefreshStrokeArea(area);
         }
+        FreeStrokeScratch();
         edgeContinue = false;
     }
     stroke.Clear();
@@ -177,9 +167,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
                 if (control->brushCorrection >= 2)
                     stroke.SmoothAllNeighbours();
             }
-            engine->canvasMask.FreeTiles();
-            engine->strokeMask.FreeTiles();
-            engine->strokeImage.FreeTiles();
+            FreeStrokeScratch();
             RestoreStrokeArea(area);
             SetStrokeTarget();
             NRECT drawn;
