@@ -168,10 +168,8 @@ public:
     // Stroke samples come from the mouse although a tablet is active.
     bool UsesMouseSamples() const;
 
-    // The stroke steps of the press, move and release of the document
-    // window, in window points (CMangaEvent_StrokeDispatch.cpp).
-    RefreshFlags StrokePress(uint8_t pressButton, int32_t x, int32_t y);
-    RefreshFlags StrokeMove(int32_t x, int32_t y);
+    // The stroke step of the document window's release, in window points
+    // (CMangaEvent_StrokeDispatch.cpp).
     RefreshFlags StrokeRelease(int32_t x, int32_t y);
 
     // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
@@ -251,8 +249,6 @@ public:
     RefreshFlags RotateViewStep(uint8_t direction, int step);
     // The 50 ms poll of the active document; nothing to do.
     RefreshFlags TimerPoll();
-    // The pointer's canvas point lies on the page.
-    bool IsPointerOnCanvas() const;
     // During a selection move drag, how far the pointer has moved on the
     // canvas since the press; 0 otherwise.
     double SelectionMoveX() const { return selectionMoveDrag ? cursorDoc.x - pressDoc.x : 0.0; }
@@ -361,6 +357,11 @@ private:
     bool SetStrokeTarget();
     // Copies the pre-edit snapshot back over a layer-coordinate area.
     void RestoreStrokeArea(const NRECT& area);
+    // Brings the active layer's (or the quick mask's) caches up to date
+    // over a layer-coordinate area the stroke changed, and redraws it.
+    void RefreshStrokeArea(const NRECT& area);
+    // Empties the document's stroke masks and stroke image.
+    void FreeStrokeScratch();
     // Whether the stroke's layer may be drawn on now.
     bool StrokeLayerEditable() const;
     // Refreshes a layer-coordinate rectangle of the view; Classic and
@@ -369,6 +370,17 @@ private:
     enum class GridAlign : uint8_t { None, Classic, Always };
     void RedrawDocRect(NRECT rect, GridAlign align);
     template <typename Apply> void ConstrainStroke(CBrushStroke& stroke, Apply apply) const;
+    // The bucket's protection is on and the rendered colour under the
+    // pointer, on the canvas, is black.
+    bool BucketProbeOnBlack() const;
+    // Whether a fill or selection box being dragged keeps its sides equal
+    // and grows from its centre, as the current tool's settings say.
+    void BoxDragModes(bool& square, bool& centre) const;
+    // A window point of the live stroke, averaged with the previous ones
+    // when it moved little at low zoom (two with mouse samples once the
+    // stroke has a point, three with tablet samples once it has two); it
+    // becomes the newest previous point.
+    CVector2<double> SteadySample(CVector2<double> p, bool mouseSamples);
 };
 
 } // namespace kiln

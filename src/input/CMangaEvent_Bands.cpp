@@ -46,6 +46,14 @@ TBandBox BandBox(Point s, Point e, bool square, bool centre)
     return { s, dx, dy };
 }
 
+void CMangaEvent::BoxDragModes(bool& square, bool& centre) const
+{
+    const bool fill = toolMode && toolMode->kind == TMangaToolMode::kFill;
+    const bool select = toolMode && toolMode->kind == TMangaToolMode::kSelect;
+    square = control && ((fill && control->fillAspect) || (select && control->selectAspect));
+    centre = control && ((fill && control->fillCenter) || (select && control->selectCenter));
+}
+
 void CMangaEvent::DrawStraightLineBand()
 {
     if (!view)
@@ -74,10 +82,8 @@ void CMangaEvent::DrawBoxBand()
     }
     if (selectionMoveDrag || !window)
         return;
-    const bool fill = toolMode->kind == TMangaToolMode::kFill;
-    const bool select = toolMode->kind == TMangaToolMode::kSelect;
-    const bool square = control && ((fill && control->fillAspect) || (select && control->selectAspect));
-    const bool centre = control && ((fill && control->fillCenter) || (select && control->selectCenter));
+    bool square = false, centre = false;
+    BoxDragModes(square, centre);
     const TBandBox box = BandBox(s, e, square, centre);
     const double ox = view->presentX, oy = view->presentY;
     const bool round = control
@@ -102,10 +108,8 @@ void CMangaEvent::DrawEllipseBand()
         return;
     const Point s = view->DocToScreen(TruncCoord(pressSnapDoc.x), TruncCoord(pressSnapDoc.y));
     const Point e = view->DocToScreen(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
-    const bool fill = toolMode->kind == TMangaToolMode::kFill;
-    const bool select = toolMode->kind == TMangaToolMode::kSelect;
-    const bool square = control && ((fill && control->fillAspect) || (select && control->selectAspect));
-    const bool centre = control && ((fill && control->fillCenter) || (select && control->selectCenter));
+    bool square = false, centre = false;
+    BoxDragModes(square, centre);
     const TBandBox box = BandBox(s, e, square, centre);
     const double x0 = box.origin.x + view->presentX, y0 = box.origin.y + view->presentY;
     window->RubberEllipse(TruncCoord(x0), TruncCoord(y0), TruncCoord(x0 + box.dx), TruncCoord(y0 + box.dy));

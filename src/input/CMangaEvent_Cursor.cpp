@@ -137,10 +137,7 @@ uint8_t CMangaEvent::GetCursorId() const
     if (tool.kind == TMangaToolMode::kFill) {
         if (tool.IsBucket()) {
             id = 18;
-            // The probe stays on the canvas.
-            CMangaEngine* engine = Engine();
-            if (control && control->bucketProtect && !IsKeyDown(VK_CONTROL) && CursorInCanvas()
-                && (engine->PickRenderedColor(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)) & 0xffffffu) == 0)
+            if (!IsKeyDown(VK_CONTROL) && BucketProbeOnBlack())
                 id = 21;
         } else {
             id = 8;

@@ -36,12 +36,17 @@ constexpr uint8_t kSnapCurve = 6;
 constexpr RefreshFlags kAlignPanel = 0x40;
 constexpr RefreshFlags kRedraw = 0x100;
 
-// Runs f under the wait cursor.
-template <typename F> void Waiting(F f)
+// Mirrors the points about the middle of their extent along one axis (at
+// least two points).
+void MirrorAlong(std::vector<Point>& points, double Point::*axis)
 {
-    const SavedCursor cursor = SetWaitCursor();
-    f();
-    RestoreCursor(cursor);
+    if (points.size() < 2)
+        return;
+    const auto [lo, hi] = std::minmax_element(
+        points.begin(), points.end(), [axis](const Point& a, const Point& b) { return a.*axis < b.*axis; });
+    const double sum = (*lo).*axis + (*hi).*axis;
+    for (Point& p : points)
+        p.*axis = sum - p.*axis;
 }
 
 } // namespace
@@ -155,24 +160,12 @@ bool CMangaEvent::FindTextObjectAt(int32_t& index) const
 
 void TStrokeGuide::FlipRulerVertical()
 {
-    if (rulerPoints.size() < 2)
-        return;
-    const auto [lo, hi] = std::minmax_element(
-        rulerPoints.begin(), rulerPoints.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
-    const double sum = lo->y + hi->y;
-    for (Point& p : rulerPoints)
-        p.y = sum - p.y;
+    MirrorAlong(rulerPoints, &Point::y);
 }
 
 void TStrokeGuide::FlipRulerHorizontal()
 {
-    if (rulerPoints.size() < 2)
-        return;
-    const auto [lo, hi] = std::minmax_element(
-        rulerPoints.begin(), rulerPoints.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-    const double sum = lo->x + hi->x;
-    for (Point& p : rulerPoints)
-        p.x = sum - p.x;
+    MirrorAlong(rulerPoints, &Point::x);
 }
 
 RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
@@ -311,8 +304,10 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
 
     if (keyMode == kKeyLayerPick && engine) {
         std::vector<int32_t> hits;
-        if (engine->HitTestLayers(TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), hits) && !hits.empty())
-            Waiting([&] { engine->SetActiveLayer(hits.front()); });
+        if (engine->HitTestLayers(TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), hits) && !hits.empty()) {
+            const WaitCursorScope wait;
+            engine->SetActiveLayer(hits.front());
+        }
         flags |= 0x100002;
     }
 
@@ -335,8 +330,10 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     }
 
     if (canEdit && brushKind && keyMode == kKeyStraightLine && !guide.editing) {
-        if (editCommands)
-            Waiting([&] { editCommands->BrushStraight(*this, lastStrokeEnd.x, lastStrokeEnd.y, pressDoc.x, pressDoc.y); });
+        if (editCommands) {
+            const WaitCursorScope wait;
+            editCommands->BrushStraight(*this, lastStrokeEnd.x, lastStrokeEnd.y, pressDoc.x, pressDoc.y);
+        }
         view->Redraw(window, true, false, false);
         lastStrokeEnd = pressDoc;
     }
@@ -435,8 +432,10 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     }
     if (notTransforming && toolMode && toolMode->IsSelectRange() && modifierOnly && !selectionMoveDrag
         && pressButton == 0 && inCanvas) {
-        if (editCommands)
-            Waiting([&] { editCommands->MarkColorRange(*this, px, py); });
+        if (editCommands) {
+            const WaitCursorScope wait;
+            editCommands->MarkColorRange(*this, px, py);
+        }
         flags |= 0x40220;
     }
     return flags;

@@ -241,11 +241,4 @@ RefreshFlags CMangaEvent::TimerPoll()
     return 0;
 }
 
-bool CMangaEvent::IsPointerOnCanvas() const
-{
-    const CMangaEngine* engine = Engine();
-    return engine && cursorDoc.x >= 0 && cursorDoc.x < engine->width && cursorDoc.y >= 0
-        && cursorDoc.y < engine->height;
-}
-
 } // namespace kiln

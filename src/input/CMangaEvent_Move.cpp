@@ -25,6 +25,10 @@ namespace {
 constexpr uint8_t kDotSub = 1;
 constexpr uint8_t kStampSub = 2;
 constexpr double kVelocityKeep = 0.7;
+// Moves this close to the last one at low zoom are the hand's or pen's
+// jitter.
+constexpr double kJitterPixels = 3.0;
+constexpr double kJitterZoomBelow = 2.0;
 // A rotation drag right after the double-click that reset the rotation
 // would undo the reset.
 constexpr uint32_t kRotationResetPauseMs = 500;
@@ -64,8 +68,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     UpdateStatusText();
     ShowLayerPickText();
     const bool normal = moveButton != 2 && !TransformPreviewOn();
-    const bool strokeTool = InQuickMask() || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
-    if (normal && strokeTool && buttonHeld && StrokeLayerEditable()) {
+    if (normal && StrokeToolActive() && buttonHeld && StrokeLayerEditable()) {
         FeedMoveSample(x, y);
         if (strokeStarted)
             return flags;
@@ -202,19 +205,25 @@ void CMangaEvent::DrawMoveBands()
     }
 }
 
-void CMangaEvent::FeedMoveSample(int32_t x, int32_t y)
+CVector2<double> CMangaEvent::SteadySample(CVector2<double> p, bool mouseSamples)
 {
     // Slow movement at low zoom is averaged with the previous positions,
-    // which steadies the jitter of a hand moving a pixel or two.
-    DPoint p { double(x), double(y) };
+    // which steadies the jitter of a hand or pen moving a pixel or two.
     const size_t n = control ? control->stroke.points.size() : 0;
-    const bool slow = std::hypot(p.x - prevSample1.x, p.y - prevSample1.y) <= 3.0 && view->Info().Zoom() < 2.0;
-    if (slow && UsesMouseSamples() && n >= 1)
+    const bool slow = std::hypot(p.x - prevSample1.x, p.y - prevSample1.y) <= kJitterPixels
+        && view->Info().Zoom() < kJitterZoomBelow;
+    if (slow && mouseSamples && n >= 1)
         p = { (p.x + prevSample1.x) / 2.0, (p.y + prevSample1.y) / 2.0 };
-    else if (slow && !UsesMouseSamples() && n >= 2)
+    else if (slow && !mouseSamples && n >= 2)
         p = { (p.x + prevSample1.x + prevSample2.x) / 3.0, (p.y + prevSample1.y + prevSample2.y) / 3.0 };
     prevSample2 = prevSample1;
-    prevSample1 = { p.x, p.y };
+    prevSample1 = p;
+    return p;
+}
+
+void CMangaEvent::FeedMoveSample(int32_t x, int32_t y)
+{
+    const CVector2<double> p = SteadySample({ double(x), double(y) }, UsesMouseSamples());
     AddStrokeSample(button, p.x, p.y, false);
 }
 

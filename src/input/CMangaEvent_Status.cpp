@@ -10,9 +10,9 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "engine/SquareConstrainDelta.h"
 #include "engine/TMangaToolMode.h"
 #include "input/CMangaKeyState.h"
+#include "input/RubberBandGeometry.h"
 #include "util/MessageCatalogue.h"
 #include "util/NumberText.h"
 #include "util/SafeTrunc.h"
@@ -65,7 +65,6 @@ void CMangaEvent::UpdateStatusText()
     if (!toolMode || !view)
         return;
     const TMangaToolMode& tool = *toolMode;
-    CMangaEngine* engine = Engine();
     const CMangaLayer* layer = ActiveLayer();
     const CBrushInfo* current = control ? control->stroke.GetBrushInfo() : nullptr;
     const bool brushTool = tool.kind == TMangaToolMode::kBrush && tool.brushMode == 0;
@@ -117,12 +116,8 @@ void CMangaEvent::UpdateStatusText()
         hintText = guide.rulerPoints.empty() ? Msg(140) : std::string();
     if (brushTool && current && current->type == kEdgeBrush)
         hintText = current->alpha == 1.0 && !current->pressTrans ? Msg(142) : Msg(143);
-    if (tool.IsBucket() && control && control->bucketProtect && engine && CursorInCanvas()) {
-        // The probe stays on the canvas: a point off it is never filled.
-        const uint32_t c = engine->PickRenderedColor(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y));
-        if ((c & 0xffffffu) == 0)
-            hintText = Msg(146);
-    }
+    if (tool.IsBucket() && BucketProbeOnBlack())
+        hintText = Msg(146);
     if (brushTool && current && current->type == kProgramBrush && current->useBase)
         hintText = Msg(144);
     if (view->Info().Rotation() != 0.0)
@@ -156,10 +151,8 @@ void CMangaEvent::ShowRangeText()
 {
     if (!toolMode || !control)
         return;
-    const bool fill = toolMode->kind == TMangaToolMode::kFill;
-    const bool select = toolMode->kind == TMangaToolMode::kSelect;
-    const bool square = (fill && control->fillAspect) || (select && control->selectAspect);
-    const bool centre = (fill && control->fillCenter) || (select && control->selectCenter);
+    bool square = false, centre = false;
+    BoxDragModes(square, centre);
     if (!square && !centre) {
         const int32_t w = std::abs(TruncCoord(cursorSnapDoc.x - pressSnapDoc.x));
         const int32_t h = std::abs(TruncCoord(cursorSnapDoc.y - pressSnapDoc.y));
@@ -167,15 +160,8 @@ void CMangaEvent::ShowRangeText()
             + Pair(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y)) + "  " + Msg(71) + " " + Pair(w, h);
         return;
     }
-    double dx = cursorSnapDoc.x - pressSnapDoc.x;
-    double dy = cursorSnapDoc.y - pressSnapDoc.y;
-    if (square)
-        SquareConstrainDelta(dx, dy);
-    if (centre) {
-        dx *= 2.0;
-        dy *= 2.0;
-    }
-    positionText = Msg(71) + " " + Pair(TruncCoord(std::fabs(dx)), TruncCoord(std::fabs(dy)));
+    const TBandBox box = BandBox(pressSnapDoc, cursorSnapDoc, square, centre);
+    positionText = Msg(71) + " " + Pair(TruncCoord(std::fabs(box.dx)), TruncCoord(std::fabs(box.dy)));
 }
 
 void CMangaEvent::ShowRulerText()

@@ -405,9 +405,7 @@ void CMangaEvent::RedrawStroke()
     if (!stroke.GetBrushInfo())
         return;
     const TBrushDrawOption option = StrokeDrawOption(false);
-    engine->canvasMask.FreeTiles();
-    engine->strokeMask.FreeTiles();
-    engine->strokeImage.FreeTiles();
+    FreeStrokeScratch();
     RestoreStrokeArea(area);
     if (!SetStrokeTarget())
         return;
@@ -415,13 +413,30 @@ void CMangaEvent::RedrawStroke()
     if (!brush.DrawStroke(stroke, dirty, option, 0, int32_t(stroke.points.size())))
         return;
     dirty.Union(saved);
+    RefreshStrokeArea(dirty);
+}
+
+void CMangaEvent::RefreshStrokeArea(const NRECT& area)
+{
+    CMangaEngine* engine = Engine();
+    if (!engine)
+        return;
     if (InQuickMask()) {
         if (CMangaSelect* selection = engine->GetActiveSelection())
-            selection->UpdateRect(dirty.x, dirty.y, dirty.width, dirty.height);
+            selection->UpdateRect(area.x, area.y, area.width, area.height);
     } else if (CMangaLayer* layer = engine->GetActiveLayer()) {
-        layer->UpdateRect(dirty.x, dirty.y, dirty.width, dirty.height);
+        layer->UpdateRect(area.x, area.y, area.width, area.height);
     }
-    RedrawDocRect(dirty, GridAlign::Classic);
+    RedrawDocRect(area, GridAlign::Classic);
+}
+
+void CMangaEvent::FreeStrokeScratch()
+{
+    if (CMangaEngine* engine = Engine()) {
+        engine->canvasMask.FreeTiles();
+        engine->strokeMask.FreeTiles();
+        engine->strokeImage.FreeTiles();
+    }
 }
 
 } // namespace kiln

@@ -1,5 +1,5 @@
-// The stroke steps of the document window's move and release, until the
-// handler's full pointer dispatch takes them over; the press is the
+// The stroke step of the document window's release, until the handler's
+// full release dispatch takes it over; the press and move are the
 // handler's own.
 #include "input/CMangaEvent.h"
 
@@ -15,33 +15,6 @@
 #include "view/CMangaViewInfo.h"
 
 namespace kiln {
-
-namespace {
-
-bool StrokeTool(const TMangaToolMode* toolMode, bool quickMask)
-{
-    return quickMask || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
-}
-
-} // namespace
-
-RefreshFlags CMangaEvent::StrokePress(uint8_t pressButton, int32_t x, int32_t y)
-{
-    return MouseDown(pressButton, x, y);
-}
-
-RefreshFlags CMangaEvent::StrokeMove(int32_t x, int32_t y)
-{
-    if (!view)
-        return 0;
-    view->SetPointerPos(x, y);
-    lastScreen = { double(x), double(y) };
-    cursorDoc = view->ScreenToDoc(x, y);
-    if (!buttonHeld || !StrokeLayerEditable() || !StrokeTool(toolMode, InQuickMask()))
-        return 0;
-    FeedMoveSample(x, y);
-    return 0;
-}
 
 RefreshFlags CMangaEvent::StrokeRelease(int32_t x, int32_t y)
 {

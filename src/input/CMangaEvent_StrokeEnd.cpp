@@ -69,23 +69,13 @@ void CMangaEvent::AbandonStroke()
         return;
     CBrushStroke& stroke = control->stroke;
     if (strokeStarted) {
-        if (CMangaEngine* engine = Engine()) {
-            NRECT area = stroke.drawnArea;
-            if (!area.IsNull()) {
-                area.Inflate(8, 8);
-                RestoreStrokeArea(area);
-                if (InQuickMask()) {
-                    if (CMangaSelect* selection = engine->GetActiveSelection())
-                        selection->UpdateRect(area.x, area.y, area.width, area.height);
-                } else if (CMangaLayer* layer = engine->GetActiveLayer()) {
-                    layer->UpdateRect(area.x, area.y, area.width, area.height);
-                }
-                RedrawDocRect(area, GridAlign::Classic);
-            }
-            engine->canvasMask.FreeTiles();
-            engine->strokeMask.FreeTiles();
-            engine->strokeImage.FreeTiles();
+        NRECT area = stroke.drawnArea;
+        if (!area.IsNull()) {
+            area.Inflate(8, 8);
+            RestoreStrokeArea(area);
+            RefreshStrokeArea(area);
         }
+        FreeStrokeScratch();
         edgeContinue = false;
     }
     stroke.Clear();
@@ -165,45 +155,27 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     bool committed = false;
     if (raster && !stroke.drawnArea.IsNull() && StrokeLayerEditable()) {
         committed = true;
+        const bool slow = correct
+            && (uint32_t(now - pressTime) > kSlowStrokeMs || area.width + area.height > kSlowStrokeSpan);
+        SavedCursor cursor {};
+        if (slow)
+            cursor = SetWaitCursor();
         if (correct) {
-            const bool slow = uint32_t(now - pressTime) > kSlowStrokeMs || area.width + area.height > kSlowStrokeSpan;
-            SavedCursor cursor {};
-            if (slow)
-                cursor = SetWaitCursor();
             const int passes = control->brushCorrection >= 3 ? 2 : 1;
             for (int i = 0; i < passes; ++i) {
                 stroke.SmoothAll();
                 if (control->brushCorrection >= 2)
                     stroke.SmoothAllNeighbours();
             }
-            engine->canvasMask.FreeTiles();
-            engine->strokeMask.FreeTiles();
-            engine->strokeImage.FreeTiles();
+            FreeStrokeScratch();
             RestoreStrokeArea(area);
             SetStrokeTarget();
             NRECT drawn;
+            // The record covers both the old and the corrected pixels.
             if (brush.DrawStroke(stroke, drawn, option, 0, int32_t(stroke.points.size())))
                 area.Union(drawn);
-            // The record covers both the old and the corrected pixels.
-            if (undo) {
-                switch (layer->kind) {
-                case TLayerKind::Bits32: undo->PushPixels32(engine->snapshot32, area, layerIndex, label); break;
-                case TLayerKind::Bits8: undo->PushPixels8(engine->snapshot8, area, layerIndex, label); break;
-                case TLayerKind::Bits1: undo->PushPixels1(engine->snapshot1, area, layerIndex, label); break;
-                case TLayerKind::Vector: break;
-                }
-            }
-            switch (layer->kind) {
-            case TLayerKind::Bits32: SettleArea(engine->snapshot32, layer->pixels32, area); break;
-            case TLayerKind::Bits8: SettleArea(engine->snapshot8, layer->pixels8, area); break;
-            case TLayerKind::Bits1: SettleArea(engine->snapshot1, layer->pixels1, area); break;
-            case TLayerKind::Vector: break;
-            }
-            layer->UpdateRect(area.x, area.y, area.width, area.height);
-            RedrawDocRect(area, GridAlign::Always);
-            if (slow)
-                RestoreCursor(cursor);
-        } else if (quickMask) {
+        }
+        if (quickMask) {
             CMangaSelect* selection = engine->GetActiveSelection();
             const int32_t index = selection ? engine->selections.objects.GetCurrentIndex() : -1;
             if (undo)
@@ -234,7 +206,11 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
             case TLayerKind::Vector: break;
             }
             layer->UpdateRect(area.x, area.y, area.width, area.height);
+            if (correct)
+                RedrawDocRect(area, GridAlign::Always);
         }
+        if (slow)
+            RestoreCursor(cursor);
     }
     if (committed) {
         engine->AddDirtyRect(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height);

@@ -3,24 +3,13 @@
 // with the pen's pressure and angles, and the pen's lift ends the stroke.
 #include "input/CMangaEvent.h"
 
-#include <cmath>
-
 #include "brush/CBrushStroke.h"
 #include "engine/CMangaControl.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "view/CMangaView.h"
-#include "view/CMangaViewInfo.h"
 
 namespace kiln {
-
-namespace {
-
-// Packets this close to the last one at low zoom are the pen's jitter.
-constexpr double kJitterPixels = 3.0;
-constexpr double kJitterZoomBelow = 2.0;
-
-} // namespace
 
 RefreshFlags CMangaEvent::TabletMessage(const TTabletEvent& report, double x, double y, bool& handled)
 {
@@ -39,13 +28,9 @@ RefreshFlags CMangaEvent::AddTabletSample(double x, double y)
     double q = stroke.points.empty() ? 0.0 : pressure;
     if (!control->brushPressure)
         q = 1.0;
-    if (stroke.points.size() >= 2 && std::hypot(x - prevSample1.x, y - prevSample1.y) <= kJitterPixels
-        && view->Info().Zoom() < kJitterZoomBelow) {
-        x = (x + prevSample1.x + prevSample2.x) / 3.0;
-        y = (y + prevSample1.y + prevSample2.y) / 3.0;
-    }
-    prevSample2 = prevSample1;
-    prevSample1 = {x, y};
+    const CVector2<double> steady = SteadySample({ x, y }, false);
+    x = steady.x;
+    y = steady.y;
 
     TStrokePoint sample;
     sample.pressure = q;

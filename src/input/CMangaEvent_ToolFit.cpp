@@ -8,6 +8,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/TMangaToolMode.h"
+#include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
@@ -50,6 +51,14 @@ bool CMangaEvent::BrushFitsLayer() const
     const uint8_t subMode = toolMode ? toolMode->brushMode : 0;
     const int depth = LayerDepth(engine ? engine->GetActiveLayer() : nullptr);
     return BrushFits(subMode, InQuickMask(), depth, current->type);
+}
+
+bool CMangaEvent::BucketProbeOnBlack() const
+{
+    CMangaEngine* engine = Engine();
+    // The probe stays on the canvas: a point off it is never filled.
+    return control && control->bucketProtect && engine && CursorInCanvas()
+        && (engine->PickRenderedColor(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)) & 0xffffffu) == 0;
 }
 
 bool CMangaEvent::ShapeToolUsable() const

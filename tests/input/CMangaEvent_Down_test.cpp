@@ -95,6 +95,11 @@ TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
     EXPECT_EQ(Press(flip.x, flip.y), 0x100u);
     EXPECT_EQ(handler.guide.rulerPoints[0].x, 140.0);
     EXPECT_EQ(handler.guide.rulerPoints[1].x, 120.0);
+    // Flip vertically mirrors them about their middle height.
+    const DPoint flipUp = view.ScreenToDoc(25, 5);
+    EXPECT_EQ(Press(flipUp.x, flipUp.y), 0x100u);
+    EXPECT_EQ(handler.guide.rulerPoints[0].y, 110.0);
+    EXPECT_EQ(handler.guide.rulerPoints[1].y, 100.0);
     // Rotate keeps a copy of the points; close switches the ruler off.
     const DPoint rotate = view.ScreenToDoc(65, 5);
     Press(rotate.x, rotate.y);

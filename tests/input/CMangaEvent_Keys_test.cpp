@@ -291,7 +291,7 @@ TEST(CMangaEventUndoKeys, UndoAndRedoShortcutsStepTheDocument)
     const auto ink = [&] { return doc.GetActiveLayer()->pixels32.GetPixel(64, 64) >> 24; };
 
     const DPoint a = view.DocToScreen(30, 64), b = view.DocToScreen(100, 64);
-    handler.StrokePress(0, int32_t(a.x), int32_t(a.y));
+    handler.MouseDown(0, int32_t(a.x), int32_t(a.y));
     TStrokePoint sample;
     sample.x = 100;
     sample.y = 64;

@@ -61,7 +61,7 @@ protected:
     void Drag(std::vector<DPoint> points, uint8_t button = 0)
     {
         const DPoint s = Screen(points[0].x, points[0].y);
-        handler.StrokePress(button, int32_t(s.x), int32_t(s.y));
+        handler.MouseDown(button, int32_t(s.x), int32_t(s.y));
         for (size_t i = 1; i < points.size(); ++i) {
             const DPoint p = Screen(points[i].x, points[i].y);
             // Samples arrive faster than the stroke's interval; force them.
@@ -366,14 +366,14 @@ TEST_F(StrokeTest, SlowMovesAreAveragedWithThePreviousPositions)
     };
     for (const Case& c : cases) {
         view.Info().SetZoom(c.zoom);
-        handler.StrokePress(0, 100, 100);
-        handler.StrokeMove(110, 100);
+        handler.MouseDown(0, 100, 100);
+        handler.MouseMove(0, 110, 100);
         if (control.stroke.points.size() < 2) { // the move came within the stroke's interval
             TStrokePoint extra = control.stroke.points.back();
             extra.x += 5;
             control.stroke.points.push_back(extra);
         }
-        handler.StrokeMove(int32_t(c.x), 100);
+        handler.MouseMove(0, int32_t(c.x), 100);
         EXPECT_DOUBLE_EQ(handler.prevSample1.x, c.expected) << c.zoom << " " << c.x;
         handler.AbandonStroke();
         handler.buttonHeld = false;
