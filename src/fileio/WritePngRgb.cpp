@@ -89,8 +89,7 @@ bool WritePngRgb(const std::string& path, const CImage32& image, ProgressCallbac
             dst[3 * x + 2] = uint8_t(src[x]);
         }
         rows[size_t(y)] = dst;
-        if (progress)
-            ReportProgress(progress, y, height);
+        ReportProgress(progress, y, height);
     }
     TPngBuffer out;
     if (!EncodeRows(rows.data(), width, height, out))

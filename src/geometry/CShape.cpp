@@ -48,14 +48,7 @@ void CShape::ScaleOffset(double dx, double dy, double sx, double sy)
 
 void CShape::Rotate(double angle)
 {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    for (CVector2<double>& p : points) {
-        const double x = p.x * c - p.y * s;
-        const double y = p.x * s + p.y * c;
-        p.x = x;
-        p.y = y;
-    }
+    RotatePoints(points, angle);
 }
 
 void CShape::RotateAbout(double cx, double cy, double angle)

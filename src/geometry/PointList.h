@@ -1,6 +1,7 @@
 #pragma once
 #include "util/CVector2.h"
 
+#include <cmath>
 #include <vector>
 
 namespace kiln {
@@ -19,6 +20,19 @@ inline CVector2<double>* CopyVector2Range(
         *dest = *first;
     }
     return dest;
+}
+
+// Turns every point about the origin; a positive angle turns +x toward +y.
+inline void RotatePoints(PointList& points, double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    for (CVector2<double>& p : points) {
+        const double x = p.x * c - p.y * s;
+        const double y = p.x * s + p.y * c;
+        p.x = x;
+        p.y = y;
+    }
 }
 
 // The centre of a point set: the mean of the x values and of the y values.

@@ -1,6 +1,7 @@
 #pragma once
 #include "brush/CMangaBrush.h"
 #include "script/ScriptHost.h"
+#include "util/SafeTrunc.h"
 
 #include <lua.hpp>
 
@@ -39,14 +40,7 @@ public:
     // reads 0.
     static int32_t ScriptInteger(double v)
     {
-        if (std::isnan(v))
-            return 0;
-        v = std::nearbyint(v);
-        if (v <= -2147483648.0)
-            return INT32_MIN;
-        if (v >= 2147483647.0)
-            return INT32_MAX;
-        return static_cast<int32_t>(v);
+        return std::isnan(v) ? 0 : ClampedTrunc<int32_t>(std::nearbyint(v), INT32_MIN, INT32_MAX);
     }
 
 private:

@@ -3,6 +3,7 @@
 // allocator and last across dabs.
 #include "script/ScriptArgs.h"
 
+#include "geometry/PointList.h"
 #include "util/DRECT.h"
 
 namespace kiln {
@@ -73,13 +74,7 @@ int bs_polygon_rotate(lua_State* L)
     if (!b)
         return 0;
     const TScriptArgs a(L, 1);
-    const double c = std::cos(a.Number(0));
-    const double s = std::sin(a.Number(0));
-    for (CVector2<double>& p : b->polygon) {
-        const double x = p.x;
-        p.x = x * c - p.y * s;
-        p.y = x * s + p.y * c;
-    }
+    RotatePoints(b->polygon, a.Number(0));
     return 0;
 }
 

@@ -144,13 +144,7 @@ int bs_forebg(lua_State* L)
     const TScriptArgs a(L, 1);
     // trunc(t x 255) held to 32 bits (NaN 0), then its low byte.
     const double t = a.Number(0) * 255.0;
-    int32_t w = 0;
-    if (t >= 2147483647.0)
-        w = INT32_MAX;
-    else if (t <= -2147483648.0)
-        w = INT32_MIN;
-    else if (t == t)
-        w = static_cast<int32_t>(t);
+    const int32_t w = std::isnan(t) ? 0 : ClampedTrunc<int32_t>(t, INT32_MIN, INT32_MAX);
     uint32_t mix = b->backColor;
     BlendRgbConst(&mix, &b->foreColor, w & 0xff);
     return PushRgb(L, mix);
