@@ -15,8 +15,6 @@
 #include "util/PathText.h"
 #include "util/Progress.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <memory>
 #include <vector>
 
@@ -121,8 +119,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     }
     if (addToRecent)
         main.lastOpenFile = path;
-    if (main.fileLock)
-        LockDocument(main, path);
+    LockDocument(main, path);
     return true;
 }
 
@@ -146,12 +143,9 @@ bool FindOpenDocument(const TMainForm& main, const std::string& path)
     std::string wanted = path;
     if (PathExtensionLower(wanted) == ".mdibin")
         wanted = ReplaceExtension(wanted, ".mdi");
-    if (!main.MDIArea)
-        return false;
-    for (QMdiSubWindow* sub : main.MDIArea->subWindowList())
-        if (auto* window = qobject_cast<TMDIChild*>(sub); window && window->engine)
-            if (window->engine->GetFilePath() == wanted)
-                return true;
+    for (const TMDIChild* window : DocumentWindows(main))
+        if (window->engine && window->engine->GetFilePath() == wanted)
+            return true;
     return false;
 }
 

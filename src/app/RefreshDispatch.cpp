@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace kiln {
 
@@ -124,6 +125,16 @@ TMDIChild* ActiveDocumentWindow(const TMainForm& main)
     // another application has the focus, while the program still has a
     // document it works on.
     return main.MDIArea ? qobject_cast<TMDIChild*>(main.MDIArea->currentSubWindow()) : nullptr;
+}
+
+std::vector<TMDIChild*> DocumentWindows(const TMainForm& main)
+{
+    std::vector<TMDIChild*> windows;
+    if (main.MDIArea)
+        for (QMdiSubWindow* sub : main.MDIArea->subWindowList())
+            if (auto* child = qobject_cast<TMDIChild*>(sub))
+                windows.push_back(child);
+    return windows;
 }
 
 TMDIChild* ActiveReadyDocumentWindow(const TMainForm& main)

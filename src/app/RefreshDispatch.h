@@ -3,6 +3,7 @@
 #include "engine/RefreshFlags.h"
 
 #include <string>
+#include <vector>
 
 namespace kiln {
 
@@ -41,6 +42,8 @@ TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption);
 // in place.
 TMDIChild* ActiveDocumentWindow(const TMainForm& main);
 TMDIChild* ActiveReadyDocumentWindow(const TMainForm& main);
+// Every document window of main, in the MDI area's order.
+std::vector<TMDIChild*> DocumentWindows(const TMainForm& main);
 
 // The parts of the active document window of the program's main window;
 // null without a main window, a document window, a document, an active

@@ -95,14 +95,6 @@ std::string BackupTimestamp(const std::tm& local)
         + "-" + ZeroPadNumber(local.tm_hour, 2) + ZeroPadNumber(local.tm_min, 2) + "-" + ZeroPadNumber(local.tm_sec, 2);
 }
 
-std::string MakeBackupTimestamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return BackupTimestamp(local);
-}
-
 std::string BackupFilePath(const TMainForm& main, const std::string& path, const std::tm& local)
 {
     return PathDirectory(path) + main.autoBackupFolderName + "/" + PathStem(path) + "_" + BackupTimestamp(local)
@@ -173,10 +165,8 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     doc->modified = false;
     // The old path's lock goes only now: a failed save keeps the page locked
     // where it still is.
-    if (main.fileLock) {
-        UnlockDocument(main, oldPath);
-        LockDocument(main, path);
-    }
+    UnlockDocument(main, oldPath);
+    LockDocument(main, path);
     if (addToRecent) {
         main.recentFiles.Add(path);
         main.recentFolders.Add(FolderOfPath(path));

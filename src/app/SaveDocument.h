@@ -39,8 +39,6 @@ void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path,
 std::string BackupFilePath(const TMainForm& main, const std::string& path, const std::tm& local);
 // "YYYYMMDD-hhmm-ss" of a local time; the year without leading zeros.
 std::string BackupTimestamp(const std::tm& local);
-// BackupTimestamp of now.
-std::string MakeBackupTimestamp();
 
 // The folder of path without its trailing '/' ("/" for the root).
 std::string FolderOfPath(const std::string& path);

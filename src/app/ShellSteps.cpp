@@ -49,8 +49,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
             form->SaveSettings(main.config);
         return;
-    // TODO: each of these runs its owner's call once the owner is in the
-    // program; PENDING.md lists what each waits for.
     case TShellStep::FillMenuTables:
         main.FillMenuTables();
         return;
@@ -64,6 +62,12 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installEventFilter(new ApplicationHooks(main));
         return;
+    case TShellStep::NormaliseActiveDocument:
+        if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
+            window->showNormal();
+        return;
+    // TODO: each of these runs its owner's call once the owner is in the
+    // program; PENDING.md lists what each waits for.
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadSettings:
     case TShellStep::LoadShortcuts:
@@ -74,10 +78,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::RefreshGroupNames:
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveSettings:
-    case TShellStep::NormaliseActiveDocument:
-        if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
-            window->showNormal();
-        return;
     case TShellStep::SaveShortcuts:
         return;
     }

@@ -162,6 +162,8 @@ private:
     bool CanvasEvent(QEvent* event);
     // UpdatePanels on the main window, when there is one.
     void Refresh(RefreshFlags flags);
+    // The status bar, panels and navigator buttons after a zoom change.
+    void ShowZoomChange(RefreshFlags flags);
     void SetPanelText(int panel, const QString& text);
     void FormClose();
     void FormDestroy();

@@ -182,7 +182,7 @@ void TMDIChild::TrackPointerInside()
     if (tablet && tablet->open && !input.buttonHeld) {
         tablet->FlushPackets();
         // The brush circle follows the pointer in and out of the view.
-        if (view.brushCursorOn && !input.buttonHeld)
+        if (view.brushCursorOn)
             RedrawDocument();
     }
     view.pointerInside = inside;

@@ -12,6 +12,7 @@
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
+#include "util/NumberText.h"
 #include "util/PathText.h"
 #include "util/SmallMath.h"
 #include "view/qt/QtViewWindow.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <charconv>
 #include <cmath>
 
 namespace kiln {
@@ -40,15 +40,6 @@ constexpr int8_t kCursorIndexes[65] = {
     47, 48, 49, 50, 51, 54, 55, -4, 56, 58, // 50..59
     0, 0, 0, 0, 66, // 60..64
 };
-
-// Two decimals, always with a point: the status bar shows sizes the same
-// way whatever the user's locale.
-std::string Fixed2(double value)
-{
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, result.ptr);
-}
 
 } // namespace
 
@@ -92,7 +83,8 @@ void TMDIChild::UpdateStatusBar()
     const int32_t w = engine->width, h = engine->height, dpi = engine->GetDPI();
     SetPanelText(0, QString::fromStdString(zoom + "%" + mark));
     SetPanelText(1, QString::fromStdString(std::to_string(w) + " * " + std::to_string(h) + " pixel"));
-    SetPanelText(2, QString::fromStdString(Fixed2(PixelToCm(w, dpi)) + " * " + Fixed2(PixelToCm(h, dpi)) + " cm"));
+    SetPanelText(2, QString::fromStdString(DoubleToFixedString(PixelToCm(w, dpi), 2) + " * "
+        + DoubleToFixedString(PixelToCm(h, dpi), 2) + " cm"));
     SetPanelText(3, QString::fromStdString(std::to_string(dpi) + "dpi"));
     SetPanelText(4, QString::fromStdString(input.positionText));
     if (main) {
@@ -145,34 +137,29 @@ void TMDIChild::FormResize()
     Refresh(RefreshNavigator);
 }
 
-void TMDIChild::ZoomInStep()
+void TMDIChild::ShowZoomChange(RefreshFlags flags)
 {
-    const SavedCursor cursor = SetWaitCursor();
-    const RefreshFlags flags = input.ZoomInStep();
     UpdateStatusBar();
     Refresh(flags);
     GetWindowCalls().NaviUpdateButtons();
-    RestoreCursor(cursor);
+}
+
+void TMDIChild::ZoomInStep()
+{
+    const WaitCursorScope wait;
+    ShowZoomChange(input.ZoomInStep());
 }
 
 void TMDIChild::ZoomOutStep()
 {
-    const SavedCursor cursor = SetWaitCursor();
-    const RefreshFlags flags = input.ZoomOutStep();
-    UpdateStatusBar();
-    Refresh(flags);
-    GetWindowCalls().NaviUpdateButtons();
-    RestoreCursor(cursor);
+    const WaitCursorScope wait;
+    ShowZoomChange(input.ZoomOutStep());
 }
 
 void TMDIChild::ZoomTo(double zoom)
 {
-    const SavedCursor cursor = SetWaitCursor();
-    const RefreshFlags flags = input.SetZoom(zoom);
-    UpdateStatusBar();
-    Refresh(flags);
-    GetWindowCalls().NaviUpdateButtons();
-    RestoreCursor(cursor);
+    const WaitCursorScope wait;
+    ShowZoomChange(input.SetZoom(zoom));
 }
 
 } // namespace kiln

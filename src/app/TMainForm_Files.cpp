@@ -4,6 +4,7 @@
 
 #include "app/MainFormOwned.h"
 #include "app/OpenDocument.h"
+#include "app/RefreshDispatch.h"
 #include "app/ShellSteps.h"
 #include "app/TMDIChild.h"
 #include "util/FileSystem.h"
@@ -12,8 +13,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTimer>
 #include <QUrl>
 
@@ -104,9 +103,9 @@ void TMainForm::closeEvent(QCloseEvent* e)
 {
     // Every document window may keep the program open: a changed page is
     // asked about first, and Cancel (or a failed save) keeps everything.
-    if (!closed && MDIArea) {
-        for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
-            if (auto* window = qobject_cast<TMDIChild*>(sub); window && !window->FormCloseQuery()) {
+    if (!closed) {
+        for (TMDIChild* window : DocumentWindows(*this)) {
+            if (!window->FormCloseQuery()) {
                 e->ignore();
                 return;
             }

@@ -173,16 +173,6 @@ bool HasPixels(const CMangaLayer& layer)
     }
 }
 
-std::vector<TMDIChild*> DocumentWindows(const TMainForm& main)
-{
-    std::vector<TMDIChild*> windows;
-    if (main.MDIArea)
-        for (QMdiSubWindow* sub : main.MDIArea->subWindowList())
-            if (auto* child = qobject_cast<TMDIChild*>(sub))
-                windows.push_back(child);
-    return windows;
-}
-
 } // namespace
 
 void TMainForm::ConnectMainMenu()

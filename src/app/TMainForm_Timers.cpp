@@ -3,7 +3,6 @@
 // poll, and the key forwarding every panel calls.
 #include "app/TMainForm.h"
 
-#include "app/FormTable.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
@@ -25,7 +24,6 @@
 #include <QCursor>
 #include <QTimer>
 #include <cmath>
-#include <cstring>
 
 namespace kiln {
 
@@ -50,14 +48,6 @@ constexpr const char* kOwnPanels[] = {
     "FormNavi", "FormLayer", "FormObject", "FormObjectFiller", "FormBrush",
     "FormBrushControl", "FormToolbar", "FormAlign", "FormColor", "FormPalette",
 };
-
-QWidget* FormNamed(const TMainForm& main, const char* name)
-{
-    for (int i = 0; i < kFormCount; ++i)
-        if (std::strcmp(kFormTable[i].instanceName, name) == 0)
-            return main.forms[size_t(i)];
-    return nullptr;
-}
 
 // The window change of the watch timer: the panels follow the document
 // now active, or its absence.
@@ -97,7 +87,7 @@ bool TMainForm::IsOwnWindowActive() const
     if (active == this)
         return true;
     for (const char* name : kOwnPanels)
-        if (active == FormNamed(*this, name))
+        if (active == FindForm(name))
             return true;
     return false;
 }
@@ -171,7 +161,7 @@ void TMainForm::TogglePanels()
         return;
     const WaitCursorScope wait;
     for (int i = 0; i < kTabPanelCount; ++i) {
-        QWidget* panel = FormNamed(*this, kTabPanels[i]);
+        QWidget* panel = FindForm(kTabPanels[i]);
         if (!panel)
             continue;
         if (panelsShown) {

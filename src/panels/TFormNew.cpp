@@ -1,7 +1,6 @@
 #include "panels/TFormNew.h"
 
 #include <QComboBox>
-#include <charconv>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
@@ -251,9 +250,7 @@ void TFormNew::DescribeSize()
     const auto part = [](double value, int32_t unit) {
         if (unit == SizeUnitPixel)
             return IntToString(ClampedTrunc<int32_t>(value, INT32_MIN, INT32_MAX)) + " pixel";
-        char text[400];
-        const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-        return std::string(text, r.ptr) + (unit == SizeUnitCm ? " cm" : " inch");
+        return DoubleToFixedString(value, 2) + (unit == SizeUnitCm ? " cm" : " inch");
     };
     ListBoxStyle->clear();
     for (int32_t i = 0; i < styles.GetCount(); ++i) {

@@ -27,9 +27,7 @@ constexpr std::pair<uint16_t, std::string_view> kNames[] = {
 
 std::string VirtualKeyName(uint16_t code)
 {
-    if (code >= '0' && code <= '9')
-        return std::string(1, char(code));
-    if (code >= 'A' && code <= 'Z')
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
         return std::string(1, char(code));
     // Appended rather than built with operator+: GCC 12 at -O3 sees a
     // false overlap in the literal-plus-temporary form.

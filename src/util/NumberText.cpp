@@ -15,13 +15,6 @@ namespace {
 constexpr int kMaxDecimals = 40;
 constexpr size_t kFixedBufferSize = 400;
 
-std::string Fixed(double value, int decimals)
-{
-    char buffer[kFixedBufferSize];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, r.ptr);
-}
-
 bool FitsInt32(double value)
 {
     return value > -2147483649.0 && value < 2147483648.0;
@@ -39,6 +32,13 @@ int HexDigitValue(char c)
 }
 
 } // namespace
+
+std::string DoubleToFixedString(double value, int decimals)
+{
+    char buffer[kFixedBufferSize];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, r.ptr);
+}
 
 std::string IntToString(int32_t value)
 {
@@ -76,15 +76,15 @@ std::string DoubleToTrimmedString(double value, int decimals)
         threshold *= 0.1;
     if (fraction < threshold) {
         const double whole = std::trunc(value);
-        return FitsInt32(whole) ? IntToString(static_cast<int32_t>(whole)) : Fixed(whole, 0);
+        return FitsInt32(whole) ? IntToString(static_cast<int32_t>(whole)) : DoubleToFixedString(whole, 0);
     }
     double scale = 1.0;
     for (int d = 1; d < decimals; ++d) {
         scale *= 10.0;
         if (Frac(value * scale) == 0.0)
-            return Fixed(value, d);
+            return DoubleToFixedString(value, d);
     }
-    return Fixed(value, decimals < 0 ? 0 : decimals);
+    return DoubleToFixedString(value, decimals < 0 ? 0 : decimals);
 }
 
 std::string BoolToString(bool value)

@@ -19,6 +19,8 @@ std::string DoubleToString(double value);
 // value with only as many decimals as it needs, at most decimals of them:
 // with 2, 1.5 -> "1.5", 3.0 -> "3", 1.2345 -> "1.23", 2.9996 -> "3.00".
 std::string DoubleToTrimmedString(double value, int decimals);
+// value with exactly decimals (0 to 40) decimals: (1.5, 2) -> "1.50".
+std::string DoubleToFixedString(double value, int decimals);
 // value - trunc(value), with the sign of value.
 double Frac(double value);
 

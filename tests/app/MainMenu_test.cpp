@@ -352,6 +352,20 @@ TEST_F(MainMenuTest, CloseStepSetsAMaximisedDocumentWindowBackToNormal)
     EXPECT_FALSE(window->isMaximized());
 }
 
+TEST_F(MainMenuTest, StepsWithoutTheirOwnerLeaveTheDocumentWindowAlone)
+{
+    TMDIChild* window = OpenWindow("a.mdp");
+    window->showMaximized();
+    ASSERT_EQ(ActiveDocumentWindow(*main), window);
+    for (const TShellStep step : {TShellStep::EnumerateFonts, TShellStep::LoadSettings, TShellStep::LoadShortcuts,
+             TShellStep::ResetPanelPositions, TShellStep::ApplySelectedBrush, TShellStep::SelectFirstTool,
+             TShellStep::DisablePressureOptions, TShellStep::RefreshGroupNames, TShellStep::StartPanelTimers,
+             TShellStep::SaveSettings, TShellStep::SaveShortcuts}) {
+        RunDefaultShellStep(*main, step);
+        EXPECT_TRUE(window->isMaximized()) << static_cast<int>(step);
+    }
+}
+
 TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
 {
     auto* form = qobject_cast<TFormTab*>(main->FindForm("FormTab"));
