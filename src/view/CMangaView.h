@@ -272,6 +272,11 @@ private:
     };
     // Turns (when needed), adds the rulers and shows the window buffer.
     void PresentWindowBuffer(CViewWindow* window, bool smooth);
+    // Both ruler images redrawn with their corner square; false (nothing
+    // drawn) while the rulers are hidden.
+    bool RefreshRulers();
+    // The rulers over the top-left of image.
+    void CopyRulersOnto(CImage32& image) const;
 
     // Buffer sizes of the classic display's formulas.
     double BufferWidth() const { return m_windowBuffer->width; }

@@ -22,6 +22,7 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
+#include "view/LayerLevels.h"
 #include "view/ViewFrameCommon.h"
 #include "view/ViewLayerLevel.h"
 
@@ -256,20 +257,12 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
         flush();
     if (!transformOn) {
         const CMangaSelect* selection = engine->GetActiveSelection();
-        const int mode = settings.selectIndicator;
-        if (selection && selection->mask.HasAnyTile()
-            && (((mode == 2 || mode == 3) && !settings.quickMask) || settings.quickMask)) {
-            const CImageTile8* levelImage = level == 0 ? &selection->mask : selection->mipmap.Level(level);
-            TBltInfo32 tint { .op = BltOp::PaintInverse, .opacity = settings.SelectColorAlpha,
-                .paintColor = settings.SelectColorValue };
-            if (settings.quickMask) {
-                tint.op = BltOp::Blend;
-                tint.opacity = settings.QuickMaskAlpha;
-                tint.paintColor = settings.QuickMaskColor;
-            }
+        const std::optional<TBltInfo32> tint = SelectionTint(settings);
+        if (selection && selection->mask.HasAnyTile() && tint) {
+            const CImageTile8* levelImage = MaskLevel(*selection, level);
             if (levelImage)
                 levelImage->BltToImage32(
-                    tint, destination, Px(std::floor(-w * originX)), Px(std::floor(-w * originY)));
+                    *tint, destination, Px(std::floor(-w * originX)), Px(std::floor(-w * originY)));
         }
     }
     TBltInfo32 page { .op = BltOp::NormalAlpha, .opacity = 255 };
@@ -299,14 +292,8 @@ NRECT CMangaView::GetUpdateSquare(
 
 void CMangaView::PresentDirect(CViewWindow* window)
 {
-    if (Settings().RulerShow) {
-        if (hooks)
-            hooks->DrawRulers(*this);
-        m_rulerY->BlendFillRect(0, 0, 19, 19, 0xffffffff, 255);
-        m_rulerY->DrawRectOutline(0, 0, 18, 18, 0xff000000, 127);
-        m_windowBuffer->CopyAt(0, 0, *m_rulerX);
-        m_windowBuffer->CopyAt(0, 0, *m_rulerY);
-    }
+    if (RefreshRulers())
+        CopyRulersOnto(*m_windowBuffer);
     if (window)
         window->Blit(*m_windowBuffer, 0, 0, 0, 0, m_windowBuffer->width, m_windowBuffer->height);
 }
