@@ -32,7 +32,6 @@ namespace {
 
 using namespace viewframe;
 
-constexpr int32_t kCacheTile = 256;
 // Rectangles of this many mip pixels or more are composited as frames.
 constexpr double kWholeFramePixels = 4194304.0;
 
@@ -94,7 +93,7 @@ CImage32* CMangaView::GetCachedTile(
         slot->image.reset();
     }
     auto image = std::make_unique<CImage32>();
-    if (!image->Resize(kCacheTile, kCacheTile))
+    if (!image->Resize(kCacheTileSide, kCacheTileSide))
         return nullptr;
     RenderLayersAtLevel(*image, tileX, tileY, true, level, factor, true, true);
     slot->image = std::move(image);
@@ -398,17 +397,18 @@ void CMangaView::RenderDirect(
     if (whole && !viewDrag)
         UpdateLayout(true, false, -1);
     if (viewDrag) {
-        const int32_t cols = temp.width / kCacheTile + 2, rows = temp.height / kCacheTile + 2;
-        const int32_t L = Px(kCacheTile / u);
+        const int32_t cols = temp.width / kCacheTileSide + 2, rows = temp.height / kCacheTileSide + 2;
+        const int32_t L = Px(kCacheTileSide / u);
         const int32_t bx0 = I.x / L * L, by0 = I.y / L * L;
         const int32_t ox = Px((bx0 - I.x) * u), oy = Px((by0 - I.y) * u);
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) {
-                const int32_t bx = Px(bx0 + j * kCacheTile / u), by = Px(by0 + i * kCacheTile / u);
+                const int32_t bx = Px(bx0 + j * kCacheTileSide / u), by = Px(by0 + i * kCacheTileSide / u);
                 bool hit = false;
-                const CImage32* tile = GetCachedTile(bx, by, NRECT(bx, by, kCacheTile, kCacheTile), level, u, hit);
+                const CImage32* tile =
+                    GetCachedTile(bx, by, NRECT(bx, by, kCacheTileSide, kCacheTileSide), level, u, hit);
                 if (tile)
-                    temp.CopyAt(j * kCacheTile + ox, i * kCacheTile + oy, *tile);
+                    temp.CopyAt(j * kCacheTileSide + ox, i * kCacheTileSide + oy, *tile);
             }
     } else {
         ClearTileCache();

@@ -30,10 +30,7 @@ namespace {
 
 using namespace viewframe;
 
-constexpr int kMarginSide = 256;
-constexpr int kRulerSide = 20;
 constexpr int kCurveSnapMode = 6;
-constexpr uint32_t kBrushKey = 0xff0000ff;
 constexpr int kPreviewLevels = 7;
 
 // The document rectangle a rectangle redraw recomposes, and where it lies
