@@ -154,9 +154,8 @@ void CMangaNaviView::MouseDown(CViewWindow* window, CNaviTarget* target, int32_t
     if (!view)
         return;
     // The zoom drag keeps the point at the middle of what the window shows
-    // now; a turned classic frame is shown from the rotation buffer.
-    const bool turned = !view->IsDirectDisplay() && view->Info().IsTransformed();
-    const CImage32& buffer = turned ? view->RotationBuffer() : view->WindowBuffer();
+    // now.
+    const CImage32& buffer = view->PresentedImage();
     const DPoint centre = view->Info().ScreenToDocUnrotated(buffer.width / 2, buffer.height / 2);
     m_dragCentreX = Trunc(centre.x);
     m_dragCentreY = Trunc(centre.y);

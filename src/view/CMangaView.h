@@ -34,6 +34,15 @@ public:
     CMangaView(const CMangaView&) = delete;
     CMangaView& operator=(const CMangaView&) = delete;
 
+    // Frames rendered for the scroll cache reach this far past the window.
+    static constexpr int32_t kMarginSide = 256;
+    // The width of the ruler bands along the top and left edges.
+    static constexpr int32_t kRulerSide = 20;
+    // The side of the direct display's cached composited tiles.
+    static constexpr int32_t kCacheTileSide = 256;
+    // The brush circle's background, left out when it is stamped.
+    static constexpr uint32_t kBrushKey = 0xff0000ffu;
+
     // Not owned; set before first use.
     void SetDocument(CViewDocument* document) { m_document = document; }
     CViewDocument* Document() const { return m_document; }
@@ -252,7 +261,7 @@ public:
     // Where frames land in the window.
     int32_t presentX = 0;
     int32_t presentY = 0;
-    // The brush cursor: its circle on the key colour 0xff0000ff, shown
+    // The brush cursor: its circle on the key colour kBrushKey, shown
     // while brushCursorOn, and the window area it last covered.
     CImage32 brushCircle;
     bool brushCursorOn = false;
@@ -272,6 +281,11 @@ private:
     };
     // Turns (when needed), adds the rulers and shows the window buffer.
     void PresentWindowBuffer(CViewWindow* window, bool smooth);
+    // Both ruler images redrawn with their corner square; false (nothing
+    // drawn) while the rulers are hidden.
+    bool RefreshRulers();
+    // The rulers over the top-left of image.
+    void CopyRulersOnto(CImage32& image) const;
 
     // Buffer sizes of the classic display's formulas.
     double BufferWidth() const { return m_windowBuffer->width; }

@@ -22,6 +22,7 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
+#include "view/LayerLevels.h"
 #include "view/ViewFrameCommon.h"
 #include "view/ViewLayerLevel.h"
 
@@ -31,7 +32,6 @@ namespace {
 
 using namespace viewframe;
 
-constexpr int32_t kCacheTile = 256;
 // Rectangles of this many mip pixels or more are composited as frames.
 constexpr double kWholeFramePixels = 4194304.0;
 
@@ -93,7 +93,7 @@ CImage32* CMangaView::GetCachedTile(
         slot->image.reset();
     }
     auto image = std::make_unique<CImage32>();
-    if (!image->Resize(kCacheTile, kCacheTile))
+    if (!image->Resize(kCacheTileSide, kCacheTileSide))
         return nullptr;
     RenderLayersAtLevel(*image, tileX, tileY, true, level, factor, true, true);
     slot->image = std::move(image);
@@ -256,20 +256,12 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
         flush();
     if (!transformOn) {
         const CMangaSelect* selection = engine->GetActiveSelection();
-        const int mode = settings.selectIndicator;
-        if (selection && selection->mask.HasAnyTile()
-            && (((mode == 2 || mode == 3) && !settings.quickMask) || settings.quickMask)) {
-            const CImageTile8* levelImage = level == 0 ? &selection->mask : selection->mipmap.Level(level);
-            TBltInfo32 tint { .op = BltOp::PaintInverse, .opacity = settings.SelectColorAlpha,
-                .paintColor = settings.SelectColorValue };
-            if (settings.quickMask) {
-                tint.op = BltOp::Blend;
-                tint.opacity = settings.QuickMaskAlpha;
-                tint.paintColor = settings.QuickMaskColor;
-            }
+        const std::optional<TBltInfo32> tint = SelectionTint(settings);
+        if (selection && selection->mask.HasAnyTile() && tint) {
+            const CImageTile8* levelImage = MaskLevel(*selection, level);
             if (levelImage)
                 levelImage->BltToImage32(
-                    tint, destination, Px(std::floor(-w * originX)), Px(std::floor(-w * originY)));
+                    *tint, destination, Px(std::floor(-w * originX)), Px(std::floor(-w * originY)));
         }
     }
     TBltInfo32 page { .op = BltOp::NormalAlpha, .opacity = 255 };
@@ -299,14 +291,8 @@ NRECT CMangaView::GetUpdateSquare(
 
 void CMangaView::PresentDirect(CViewWindow* window)
 {
-    if (Settings().RulerShow) {
-        if (hooks)
-            hooks->DrawRulers(*this);
-        m_rulerY->BlendFillRect(0, 0, 19, 19, 0xffffffff, 255);
-        m_rulerY->DrawRectOutline(0, 0, 18, 18, 0xff000000, 127);
-        m_windowBuffer->CopyAt(0, 0, *m_rulerX);
-        m_windowBuffer->CopyAt(0, 0, *m_rulerY);
-    }
+    if (RefreshRulers())
+        CopyRulersOnto(*m_windowBuffer);
     if (window)
         window->Blit(*m_windowBuffer, 0, 0, 0, 0, m_windowBuffer->width, m_windowBuffer->height);
 }
@@ -411,17 +397,18 @@ void CMangaView::RenderDirect(
     if (whole && !viewDrag)
         UpdateLayout(true, false, -1);
     if (viewDrag) {
-        const int32_t cols = temp.width / kCacheTile + 2, rows = temp.height / kCacheTile + 2;
-        const int32_t L = Px(kCacheTile / u);
+        const int32_t cols = temp.width / kCacheTileSide + 2, rows = temp.height / kCacheTileSide + 2;
+        const int32_t L = Px(kCacheTileSide / u);
         const int32_t bx0 = I.x / L * L, by0 = I.y / L * L;
         const int32_t ox = Px((bx0 - I.x) * u), oy = Px((by0 - I.y) * u);
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) {
-                const int32_t bx = Px(bx0 + j * kCacheTile / u), by = Px(by0 + i * kCacheTile / u);
+                const int32_t bx = Px(bx0 + j * kCacheTileSide / u), by = Px(by0 + i * kCacheTileSide / u);
                 bool hit = false;
-                const CImage32* tile = GetCachedTile(bx, by, NRECT(bx, by, kCacheTile, kCacheTile), level, u, hit);
+                const CImage32* tile =
+                    GetCachedTile(bx, by, NRECT(bx, by, kCacheTileSide, kCacheTileSide), level, u, hit);
                 if (tile)
-                    temp.CopyAt(j * kCacheTile + ox, i * kCacheTile + oy, *tile);
+                    temp.CopyAt(j * kCacheTileSide + ox, i * kCacheTileSide + oy, *tile);
             }
     } else {
         ClearTileCache();

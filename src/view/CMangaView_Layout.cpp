@@ -14,9 +14,6 @@ namespace kiln {
 
 namespace {
 
-// Frames rendered for the scroll cache reach this far past the window.
-constexpr int kMarginSide = 256;
-
 int32_t Pixel(double v)
 {
     return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);

@@ -113,6 +113,18 @@ void RebuildMip(CMangaMipmap32& mip)
 
 template <class Mip> void RebuildMip(Mip& mip) { mip.ResizeAndBuild(); }
 
+// Takes the lifted pixels out of the layer: the selection when there is
+// one, else the whole area (layer pixels).
+template <class Tile>
+void EraseLifted(Tile& layerPixels, const TLiftOps& ops, const NRECT& area, const CImageTile8* mask, int32_t ofsx,
+    int32_t ofsy)
+{
+    if (mask)
+        ApplyMask(layerPixels, ops.erase, -ofsx, -ofsy, *mask);
+    else
+        ClearRect(layerPixels, area);
+}
+
 // One depth's lift: copy, save, cut to the selection, build the chain and
 // take the pixels out of the layer when asked. area is in layer pixels.
 template <class Tile, class Mip>
@@ -126,12 +138,8 @@ void LiftDepth(Tile& layerPixels, Tile& floating, Tile& saved, Mip& mip, const T
     if (mask)
         ApplyMask(floating, ops.cut, maskX, maskY, *mask);
     RebuildMip(mip);
-    if (!erase)
-        return;
-    if (mask)
-        ApplyMask(layerPixels, ops.erase, -ofsx, -ofsy, *mask);
-    else
-        ClearRect(layerPixels, area);
+    if (erase)
+        EraseLifted(layerPixels, ops, area, mask, ofsx, ofsy);
 }
 
 const CImageTile8* SelectionMask(const CMangaEngine& document)
@@ -318,12 +326,8 @@ void CMangaView::CommitMove()
         // the whole source rectangle goes, as it went at the lift.
         const NRECT area(p.floatX, p.floatY, p.sourceRect.width, p.sourceRect.height);
         const auto erase = [&](auto& pixels, const TLiftOps& ops) {
-            if (!p.eraseSource)
-                return;
-            if (mask)
-                ApplyMask(pixels, ops.erase, -ofsx, -ofsy, *mask);
-            else
-                ClearRect(pixels, area);
+            if (p.eraseSource)
+                EraseLifted(pixels, ops, area, mask, ofsx, ofsy);
         };
         switch (layer->kind) {
         case TLayerKind::Bits32:

@@ -19,9 +19,6 @@ namespace kiln {
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr int kMarginSide = 256;
-constexpr int kRulerSide = 20;
-constexpr int kCacheTileSide = 256;
 
 int64_t ImageBytes(const CImage32& image) { return static_cast<int64_t>(image.width) * 4 * image.height; }
 

@@ -23,14 +23,9 @@ constexpr uint32_t kBlack = 0xff000000u;
 constexpr uint32_t kWhite = 0xffffffffu;
 constexpr uint32_t kBlue = 0xff0000ffu;
 constexpr uint32_t kRed = 0xffff0000u;
-// The brush circle's background, left out by the colour-key stamp.
-constexpr uint32_t kBrushKey = 0xff0000ffu;
 constexpr int32_t kMaxBrushCursor = 512;
 // The pixel grid replaces the user grid from 600 %.
 constexpr double kPixelGridZoom = 6.0;
-// The scroll cache extends the canvas surface by this much on each side.
-constexpr int32_t kMarginExtent = 256;
-constexpr int32_t kRulerSide = 20;
 
 int32_t Trunc(double v) { return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord); }
 
@@ -84,8 +79,8 @@ void CMangaView::DrawGrid(CImage32& target, const NRECT& c, bool viewDrag)
     } else {
         int32_t tx = Trunc(m_info->OffsetX()), ty = Trunc(m_info->OffsetY());
         if (viewDrag && settings.marginBuffer) {
-            tx += kMarginExtent;
-            ty += kMarginExtent;
+            tx += kMarginSide;
+            ty += kMarginSide;
         }
         ox = tx < 0 ? tx : 0;
         oy = ty < 0 ? ty : 0;

@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "view/LayerLevels.h"
 #include "view/TViewPreviewState.h"
+#include "view/ViewLayerLevel.h"
 
 namespace kiln {
 
@@ -116,24 +118,13 @@ void CMangaView::BeginPreview()
     r.Inflate(kCopyMargin, kCopyMargin);
     double s = 1.0;
     const int level = DisplayLevel(m_info->Zoom(), s);
-    switch (layer->kind) {
-    case TLayerKind::Bits32:
-        if (const CImageTile32* source = LayerLevel32(*layer, level))
-            CopyLevel<CImageTile32, TBltInfo32>(p.preview32, *source, r);
-        break;
-    case TLayerKind::Bits8:
-        if (const CImageTile8* source = LayerLevel8(*layer, level))
-            CopyLevel<CImageTile8, TBltInfo8>(p.preview8, *source, r);
-        break;
-    case TLayerKind::Bits1:
-        if (level == 0)
-            CopyLevel<CImageTile1, TBltInfo1>(p.preview1, layer->pixels1, r);
-        else if (const CImageTile8* source = LayerLevel1Reduced(*layer, level))
-            CopyLevel<CImageTile8, TBltInfo8>(p.preview8, *source, r);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
+    const TLayerLevel source = LayerLevel(*layer, level, false);
+    if (source.bits32)
+        CopyLevel<CImageTile32, TBltInfo32>(p.preview32, *source.bits32, r);
+    else if (source.bits8)
+        CopyLevel<CImageTile8, TBltInfo8>(p.preview8, *source.bits8, r);
+    else if (source.bits1)
+        CopyLevel<CImageTile1, TBltInfo1>(p.preview1, *source.bits1, r);
 }
 
 void CMangaView::EndPreview()

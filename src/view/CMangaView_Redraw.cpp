@@ -20,6 +20,7 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
+#include "view/LayerLevels.h"
 #include "view/ViewFrameCommon.h"
 #include "view/ViewLayerLevel.h"
 
@@ -29,10 +30,7 @@ namespace {
 
 using namespace viewframe;
 
-constexpr int kMarginSide = 256;
-constexpr int kRulerSide = 20;
 constexpr int kCurveSnapMode = 6;
-constexpr uint32_t kBrushKey = 0xff0000ff;
 constexpr int kPreviewLevels = 7;
 
 // The document rectangle a rectangle redraw recomposes, and where it lies
@@ -231,21 +229,12 @@ private:
     void DrawTint()
     {
         const CMangaSelect* selection = m_engine.GetActiveSelection();
-        const int mode = m_settings.selectIndicator;
-        const bool quick = m_settings.quickMask;
-        if (!selection || !selection->mask.HasAnyTile() || !(((mode == 2 || mode == 3) && !quick) || quick)
-            || m_level < 0)
+        const std::optional<TBltInfo32> tint = SelectionTint(m_settings);
+        if (!selection || !selection->mask.HasAnyTile() || !tint || m_level < 0)
             return;
         TLayerLevel level;
-        level.bits8 = m_level == 0 ? &selection->mask : selection->mipmap.Level(m_level);
-        TBltInfo32 tint { .op = BltOp::PaintInverse, .opacity = m_settings.SelectColorAlpha,
-            .paintColor = m_settings.SelectColorValue };
-        if (quick) {
-            tint.op = BltOp::Blend;
-            tint.opacity = m_settings.QuickMaskAlpha;
-            tint.paintColor = m_settings.QuickMaskColor;
-        }
-        DrawPlaced(level, tint, 0, 0);
+        level.bits8 = MaskLevel(*selection, m_level);
+        DrawPlaced(level, *tint, 0, 0);
     }
 
     void DrawSidePages()
@@ -408,14 +397,8 @@ void CMangaView::PresentWindowBuffer(CViewWindow* window, bool smooth)
             Px(m_windowBuffer->width * 0.5), Px(m_windowBuffer->height * 0.5));
         image = m_rotationBuffer.get();
     }
-    if (Settings().RulerShow) {
-        if (hooks)
-            hooks->DrawRulers(*this);
-        m_rulerY->BlendFillRect(0, 0, 19, 19, 0xffffffff, 255);
-        m_rulerY->DrawRectOutline(0, 0, 18, 18, 0xff000000, 127);
-        image->CopyAt(0, 0, *m_rulerX);
-        image->CopyAt(0, 0, *m_rulerY);
-    }
+    if (RefreshRulers())
+        CopyRulersOnto(*image);
     if (window)
         window->Blit(*image, presentX, presentY, 0, 0, image->width, image->height);
 }
@@ -487,10 +470,8 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
             present.height, Px(m_windowBuffer->width * 0.5), Px(m_windowBuffer->height * 0.5));
         image = m_rotationBuffer.get();
     }
-    if (Settings().RulerShow) {
-        image->CopyAt(0, 0, *m_rulerX);
-        image->CopyAt(0, 0, *m_rulerY);
-    }
+    if (Settings().RulerShow)
+        CopyRulersOnto(*image);
     if (window)
         window->Blit(*image, presentX + present.x, presentY + present.y, present.x, present.y, present.width,
             present.height);
@@ -588,15 +569,26 @@ void CMangaView::ShowBrushSizePreview(CViewWindow* window, double size)
         window->Blit(cursor, presentX, presentY, 0, 0, cursor.width, cursor.height);
 }
 
-void CMangaView::PresentRulers(CViewWindow* window)
+bool CMangaView::RefreshRulers()
 {
     if (!Settings().RulerShow)
-        return;
+        return false;
     if (hooks)
         hooks->DrawRulers(*this);
     m_rulerY->BlendFillRect(0, 0, 19, 19, 0xffffffff, 255);
     m_rulerY->DrawRectOutline(0, 0, 18, 18, 0xff000000, 127);
-    if (!window)
+    return true;
+}
+
+void CMangaView::CopyRulersOnto(CImage32& image) const
+{
+    image.CopyAt(0, 0, *m_rulerX);
+    image.CopyAt(0, 0, *m_rulerY);
+}
+
+void CMangaView::PresentRulers(CViewWindow* window)
+{
+    if (!RefreshRulers() || !window)
         return;
     window->Blit(*m_rulerX, presentX + kRulerSide, presentY, kRulerSide, 0, m_rulerX->width - kRulerSide, kRulerSide);
     window->Blit(*m_rulerY, presentX, presentY + kRulerSide, 0, kRulerSide, kRulerSide, m_rulerY->height - kRulerSide);

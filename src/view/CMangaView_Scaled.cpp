@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/CMangaEngine.h"
-#include "image/BltTileScaled.h"
+#include "engine/CMangaLayer.h"
 #include "image/TBltInfo32.h"
 #include "view/CEngineViewDocument.h"
-#include "view/LayerLevels.h"
+#include "view/ViewLayerLevel.h"
 
 namespace kiln {
 
@@ -24,53 +24,27 @@ struct TScaledLevel {
     double residual = 1.0;
 };
 
-// A tiled level image drawn at (x, y): 1:1 at a residual of exactly 1,
-// else through the scaled blit over its whole area.
-template <class Tile, class Blit, class Scaled>
-void DrawLevel(CImage32& target, const TBltInfo32& info, const Tile& level, int32_t x, int32_t y, double residual,
-    Blit blit, Scaled scaled)
-{
-    if (residual == 1.0)
-        blit(level);
-    else
-        scaled(info, target, x, y, level.Width() * residual, level.Height() * residual, level, 0, 0, level.Width(),
-            level.Height());
-}
-
 void DrawLayer(CImage32& target, const TBltInfo32& info, const CMangaLayer& layer, const TScaledLevel& at, int32_t x,
     int32_t y)
 {
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        if (at.level < 0)
-            return;
-        DrawLevel(
-            target, info, *LayerLevel32(layer, at.level), x, y, at.residual,
-            [&](const CImageTile32& l) { l.BlendOnto(info, target, x, y); }, BltTileScaled32);
-        return;
-    case TLayerKind::Bits8:
-        if (at.level < 0)
-            return;
-        DrawLevel(
-            target, info, *LayerLevel8(layer, at.level), x, y, at.residual,
-            [&](const CImageTile8& l) { l.BltToImage32(info, target, x, y); }, BltTileScaled8);
-        return;
-    case TLayerKind::Bits1:
-        if (at.level < 0)
-            return;
-        if (at.level == 0) {
-            DrawLevel(
-                target, info, layer.pixels1, x, y, at.residual,
-                [&](const CImageTile1& l) { l.BltToImage32(info, target, x, y); }, BltTileScaled1);
-        } else if (const CImageTile8* reduced = LayerLevel1Reduced(layer, at.level)) {
-            BltTileScaled8(info, target, x, y, reduced->Width() * at.residual, reduced->Height() * at.residual, *reduced,
-                0, 0, reduced->Width(), reduced->Height());
-        }
-        return;
-    case TLayerKind::Vector:
+    if (layer.IsVector()) {
         target.BltRect(&info, x, y, layer.vectorCache, 0, 0, layer.vectorCache.width, layer.vectorCache.height);
         return;
     }
+    if (at.level < 0)
+        return;
+    const TLayerLevel level = LayerLevel(layer, at.level, false);
+    if (level.Empty())
+        return;
+    // A 1-bit layer's reduced levels go through the scaled blit even at a
+    // residual of exactly 1.
+    const bool reduced1 = layer.kind == TLayerKind::Bits1 && at.level > 0;
+    if (at.residual == 1.0 && !reduced1) {
+        DrawLevel(level, info, target, x, y);
+        return;
+    }
+    const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
+    DrawLevelScaled(level, info, target, x, y, lw * at.residual, lh * at.residual, 0, 0, lw, lh);
 }
 
 } // namespace

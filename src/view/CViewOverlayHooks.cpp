@@ -5,12 +5,12 @@
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "image/BltTileScaled.h"
 #include "image/QuadFill.h"
 #include "image/TBltInfo32.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/TViewPreviewState.h"
+#include "view/ViewLayerLevel.h"
 
 namespace kiln {
 
@@ -22,40 +22,42 @@ int32_t RoundHalfUp(double v) { return Trunc(std::floor(v + 0.5)); }
 
 // A level image placed with its top-left at document (docX, docY): 1:1
 // when the place needs no scaling, else through the scaled tile blit.
-template <class Tile, class Blit, class Scaled>
-void DrawPlaced(CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place, const Tile& level,
-    double docX, double docY, Blit blit, Scaled scaled)
+void DrawPlaced(CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place, const TLayerLevel& level,
+    double docX, double docY)
 {
+    if (level.Empty())
+        return;
     const double x = place.originX + place.scale * docX, y = place.originY + place.scale * docY;
-    if (place.residual == 1.0)
-        blit(level, Trunc(x), Trunc(y));
-    else
-        scaled(info, target, x, y, level.Width() * place.residual, level.Height() * place.residual, level, 0, 0,
-            level.Width(), level.Height());
+    if (place.residual == 1.0) {
+        DrawLevel(level, info, target, Trunc(x), Trunc(y));
+        return;
+    }
+    const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
+    DrawLevelScaled(level, info, target, x, y, lw * place.residual, lh * place.residual, 0, 0, lw, lh);
 }
 
-void Draw32(CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place, const CImageTile32& level,
-    double docX, double docY)
+// The lifted pixels of a layer of that kind at a mip level: the floating
+// image's own kind, the 1-bit chain's reductions 8-bit coverage.
+TLayerLevel FloatingLevel(const TViewPreviewState& p, TLayerKind kind, int level)
 {
-    DrawPlaced(
-        target, info, place, level, docX, docY,
-        [&](const CImageTile32& l, int32_t x, int32_t y) { l.BlendOnto(info, target, x, y); }, BltTileScaled32);
-}
-
-void Draw8(CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place, const CImageTile8& level,
-    double docX, double docY)
-{
-    DrawPlaced(
-        target, info, place, level, docX, docY,
-        [&](const CImageTile8& l, int32_t x, int32_t y) { l.BltToImage32(info, target, x, y); }, BltTileScaled8);
-}
-
-void Draw1(CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place, const CImageTile1& level,
-    double docX, double docY)
-{
-    DrawPlaced(
-        target, info, place, level, docX, docY,
-        [&](const CImageTile1& l, int32_t x, int32_t y) { l.BltToImage32(info, target, x, y); }, BltTileScaled1);
+    TLayerLevel out;
+    switch (kind) {
+    case TLayerKind::Bits32:
+        out.bits32 = level == 0 ? &p.float32 : p.floatMip32.Level(level);
+        break;
+    case TLayerKind::Bits8:
+        out.bits8 = level == 0 ? &p.float8 : p.floatMip8.Level(level);
+        break;
+    case TLayerKind::Bits1:
+        if (level == 0)
+            out.bits1 = &p.float1;
+        else
+            out.bits8 = p.floatMip1.Level(level);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    return out;
 }
 
 const CMangaLayer* ActiveLayer(CMangaView& view)
@@ -130,24 +132,25 @@ bool CViewOverlayHooks::DrawFilterPreview(
     // level shows the layer itself.
     if (!p.filterPreview || !layer || place.factor != p.previewScale)
         return false;
-    const double x = layer->prop.ofsx, y = layer->prop.ofsy;
+    TLayerLevel shown;
     switch (layer->kind) {
     case TLayerKind::Bits32:
-        Draw32(target, info, place, p.preview32, x, y);
-        return true;
+        shown.bits32 = &p.preview32;
+        break;
     case TLayerKind::Bits8:
-        Draw8(target, info, place, p.preview8, x, y);
-        return true;
+        shown.bits8 = &p.preview8;
+        break;
     case TLayerKind::Bits1:
         if (place.level == 0)
-            Draw1(target, info, place, p.preview1, x, y);
+            shown.bits1 = &p.preview1;
         else
-            Draw8(target, info, place, p.preview8, x, y);
-        return true;
-    case TLayerKind::Vector:
+            shown.bits8 = &p.preview8;
         break;
+    case TLayerKind::Vector:
+        return false;
     }
-    return false;
+    DrawPlaced(target, info, place, shown, layer->prop.ofsx, layer->prop.ofsy);
+    return true;
 }
 
 void CViewOverlayHooks::DrawLayerPreviews(
@@ -157,21 +160,11 @@ void CViewOverlayHooks::DrawLayerPreviews(
     const CMangaLayer* layer = ActiveLayer(view);
     if (!layer || place.level < 0)
         return;
-    const int level = place.level;
-    const CImageTile32* level32 = level == 0 ? &p.float32 : p.floatMip32.Level(level);
-    const CImageTile8* level8 = level == 0 ? &p.float8 : p.floatMip8.Level(level);
-    const CImageTile8* reduced1 = p.floatMip1.Level(level);
+    const TLayerLevel level = FloatingLevel(p, layer->kind, place.level);
     if (p.movePreview) {
         const double x = RoundHalfUp(view.GetMoveOffsetX()) + p.floatX + layer->prop.ofsx;
         const double y = RoundHalfUp(view.GetMoveOffsetY()) + p.floatY + layer->prop.ofsy;
-        if (layer->kind == TLayerKind::Bits32 && level32)
-            Draw32(target, info, place, *level32, x, y);
-        else if (layer->kind == TLayerKind::Bits8 && level8)
-            Draw8(target, info, place, *level8, x, y);
-        else if (layer->kind == TLayerKind::Bits1 && level == 0)
-            Draw1(target, info, place, p.float1, x, y);
-        else if (layer->kind == TLayerKind::Bits1 && reduced1)
-            Draw8(target, info, place, *reduced1, x, y);
+        DrawPlaced(target, info, place, level, x, y);
     }
     if (p.transformPreview) {
         const NRECT& r = p.sourceRect;
@@ -183,14 +176,12 @@ void CViewOverlayHooks::DrawLayerPreviews(
         quad.colour = layer->prop.color;
         quad.opacity = layer->prop.alpha;
         const double angle = p.transformAngle;
-        if (layer->kind == TLayerKind::Bits32 && level32)
-            DrawTransformedImage32(target, tx, ty, angle, sx, sy, *level32, quad);
-        else if (layer->kind == TLayerKind::Bits8 && level8)
-            DrawTransformedImage8(target, tx, ty, angle, sx, sy, *level8, quad);
-        else if (layer->kind == TLayerKind::Bits1 && level == 0)
-            DrawTransformedImage1(target, tx, ty, angle, sx, sy, p.float1, quad);
-        else if (layer->kind == TLayerKind::Bits1 && reduced1)
-            DrawTransformedImage8(target, tx, ty, angle, sx, sy, *reduced1, quad);
+        if (level.bits32)
+            DrawTransformedImage32(target, tx, ty, angle, sx, sy, *level.bits32, quad);
+        else if (level.bits8)
+            DrawTransformedImage8(target, tx, ty, angle, sx, sy, *level.bits8, quad);
+        else if (level.bits1)
+            DrawTransformedImage1(target, tx, ty, angle, sx, sy, *level.bits1, quad);
     }
 }
 

@@ -1,28 +1,11 @@
 #pragma once
-#include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "image/MipmapLevel.h"
 
 namespace kiln {
 
-// The level images of a layer's display chains and of a selection mask:
-// level 0 is the full-size image itself, levels 1 to 7 its halvings (the
-// 1-bit chain's reductions are 8-bit coverage). Null past the chain.
-inline const CImageTile32* LayerLevel32(const CMangaLayer& layer, int level)
-{
-    return level == 0 ? &layer.pixels32 : layer.mipmap32.Level(level);
-}
-
-inline const CImageTile8* LayerLevel8(const CMangaLayer& layer, int level)
-{
-    return level == 0 ? &layer.pixels8 : layer.mipmap8.Level(level);
-}
-
-inline const CImageTile8* LayerLevel1Reduced(const CMangaLayer& layer, int level)
-{
-    return layer.mipmap1.Level(level);
-}
-
+// The level images of a selection mask: level 0 is the mask itself,
+// levels 1 to 7 its halvings. Null past the chain.
 inline const CImageTile8* MaskLevel(const CMangaSelect& selection, int level)
 {
     return level == 0 ? &selection.mask : selection.mipmap.Level(level);

@@ -1,11 +1,13 @@
 #pragma once
 // What the direct and the classic display share when they composite a
-// frame: the background colours, the drag step, pixel rounding, and how
-// the active-layer emphasis changes one layer's blit.
+// frame: the background colours, the drag step, pixel rounding, how the
+// active-layer emphasis changes one layer's blit, and the selection tint.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "image/TBltInfo32.h"
 #include "util/SafeTrunc.h"
 
@@ -34,6 +36,19 @@ inline void ApplyEmphasis(const CMangaLayer& layer, bool isActive, TBltInfo32& r
         record.opacity = static_cast<uint8_t>(layer.prop.alpha / kEmphasisDivisor);
     else if (!layer.IsVector())
         visible = true;
+}
+
+// The blit that tints the selection over a frame: the quick mask's colour,
+// or the selection colour in indicator modes 2 and 3; none otherwise.
+inline std::optional<TBltInfo32> SelectionTint(const CMangaSystem& settings)
+{
+    if (settings.quickMask)
+        return TBltInfo32 { .op = BltOp::Blend, .opacity = settings.QuickMaskAlpha,
+            .paintColor = settings.QuickMaskColor };
+    if (settings.selectIndicator == 2 || settings.selectIndicator == 3)
+        return TBltInfo32 { .op = BltOp::PaintInverse, .opacity = settings.SelectColorAlpha,
+            .paintColor = settings.SelectColorValue };
+    return std::nullopt;
 }
 
 } // namespace kiln::viewframe
