@@ -7,9 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
+#include "MemcpyReference.h"
 #include "engine/CMangaLayer.h"
 
 namespace {
@@ -44,17 +43,6 @@ CMangaLayer& Page()
         layer.UpdateAllCaches();
     }
     return layer;
-}
-
-void MemcpyBytes(benchmark::State& state, size_t bytes)
-{
-    std::vector<uint8_t> from(bytes, 0x5a), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
 void BM_LayerUpdateRect512(benchmark::State& state)

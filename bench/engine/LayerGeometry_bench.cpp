@@ -6,9 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
-#include <vector>
 
+#include "MemcpyReference.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
 #include "util/SmallMath.h"
@@ -55,17 +54,7 @@ void BM_ShiftAndFitA4(benchmark::State& state)
 }
 BENCHMARK(BM_ShiftAndFitA4)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyA4(benchmark::State& state)
-{
-    const size_t bytes = size_t { kPageW } * kPageH * 4;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
-}
+void BM_MemcpyA4(benchmark::State& state) { MemcpyBytes(state, size_t { kPageW } * kPageH * 4); }
 BENCHMARK(BM_MemcpyA4)->Unit(benchmark::kMillisecond);
 
 void BM_RotateA4(benchmark::State& state)

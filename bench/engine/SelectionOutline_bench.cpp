@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "MemcpyReference.h"
 #include "engine/CAnts.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -61,17 +61,6 @@ void Outline(benchmark::State& state, const CImageTile8& mask)
     }
     state.counters["edges"] = static_cast<double>(ants.edges.size());
     state.SetBytesProcessed(state.iterations() * int64_t { mask.Width() } * mask.Height());
-}
-
-void MemcpyBytes(benchmark::State& state, size_t bytes)
-{
-    std::vector<uint8_t> from(bytes, 0x5a), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
 void BM_OutlineEllipsePage(benchmark::State& state) { Outline(state, EllipseMask()); }

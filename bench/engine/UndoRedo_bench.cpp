@@ -8,9 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
+#include "MemcpyReference.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -35,17 +34,6 @@ struct NoDisplay final : IUndoDisplay {
     void RedrawRect(int32_t, int32_t, int32_t, int32_t) override { }
     void CenterOnCanvas() override { }
 };
-
-void MemcpyBytes(benchmark::State& state, int64_t bytes)
-{
-    std::vector<uint8_t> from(static_cast<size_t>(bytes), 0x5a), to(static_cast<size_t>(bytes));
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), to.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-}
 
 void BM_UndoRedoStroke512(benchmark::State& state)
 {
@@ -72,7 +60,7 @@ BENCHMARK(BM_UndoRedoStroke512)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyStrokeTiles(benchmark::State& state)
 {
-    MemcpyBytes(state, 2 * kStrokeTiles * 128 * 128 * 4);
+    MemcpyBytes(state, static_cast<size_t>(2 * kStrokeTiles * 128 * 128 * 4));
 }
 BENCHMARK(BM_MemcpyStrokeTiles)->Unit(benchmark::kMicrosecond);
 
@@ -113,7 +101,7 @@ void BM_MemcpyPagePixels(benchmark::State& state)
 {
     int64_t bytes = 0;
     TenLayerPage(bytes);
-    MemcpyBytes(state, 2 * bytes);
+    MemcpyBytes(state, static_cast<size_t>(2 * bytes));
 }
 BENCHMARK(BM_MemcpyPagePixels)->Unit(benchmark::kMillisecond);
 

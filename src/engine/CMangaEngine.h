@@ -258,6 +258,8 @@ private:
     // The common tail of the NewFrom operations: caches, histogram and
     // activation of the single layer.
     void FinishImportedLayer(CMangaLayer& layer);
+    // Gives a layer just added the next id and the default name with it.
+    void NameNewLayer(CMangaLayer& layer);
 };
 
 } // namespace kiln

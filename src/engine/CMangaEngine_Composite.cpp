@@ -111,11 +111,6 @@ uint32_t LayerColour(const CMangaLayer& layer, const TCompositeOption& option)
     return colour;
 }
 
-bool IsBaseLayer(const CMangaLayer& layer)
-{
-    return !layer.prop.clipping && !layer.prop.masking;
-}
-
 // One layer's source drawn onto a target of either kind. The vector scratch
 // is rendered already shifted by the band's (dx, dy), so it lands at the
 // layer offset alone.
@@ -202,7 +197,7 @@ void CompositeLayers(CMangaEngine& doc, Target& target, const TCompositeOption& 
     for (int32_t i = 0; i < count; ++i) {
         CMangaLayer& layer = *doc.GetLayer(i);
         const TMangaLayerProp& prop = layer.prop;
-        const bool base = IsBaseLayer(layer);
+        const bool base = layer.IsBase();
         if (base) {
             if (pending) {
                 DrawGroup(target, groupInfo, group);

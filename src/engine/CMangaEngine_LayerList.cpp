@@ -9,20 +9,11 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
-#include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 
 namespace kiln {
 
 namespace {
-
-// "图层": new layers are named this followed by their id.
-constexpr int kLayerNameMessage = 78;
-
-bool IsBase(const CMangaLayer& layer)
-{
-    return !layer.prop.clipping && !layer.prop.masking;
-}
 
 BltOp MergeOp32(const CMangaLayer& upper)
 {
@@ -33,45 +24,41 @@ BltOp MergeOp32(const CMangaLayer& upper)
     return BltOp::NormalAlpha;
 }
 
+// Directly above the active layer, 0 on an empty page; stored in index too
+// when asked for.
+int32_t PositionAboveActive(const CMangaEngine& document, int32_t* index)
+{
+    const int32_t position = document.GetActiveLayerIndex() + 1;
+    if (index)
+        *index = position;
+    return position;
+}
+
 } // namespace
 
 CMangaLayer* CMangaEngine::AddLayer32(int32_t* index)
 {
-    const int32_t position = GetActiveLayerIndex() + 1;
-    if (index)
-        *index = position;
-    return InsertLayer(position, TLayerKind::Bits32);
+    return InsertLayer(PositionAboveActive(*this, index), TLayerKind::Bits32);
 }
 
 CMangaLayer* CMangaEngine::AddLayer8(int32_t* index)
 {
-    const int32_t position = GetActiveLayerIndex() + 1;
-    if (index)
-        *index = position;
-    return InsertLayer(position, TLayerKind::Bits8);
+    return InsertLayer(PositionAboveActive(*this, index), TLayerKind::Bits8);
 }
 
 CMangaLayer* CMangaEngine::AddLayer1(int32_t* index)
 {
-    const int32_t position = GetActiveLayerIndex() + 1;
-    if (index)
-        *index = position;
-    return InsertLayer(position, TLayerKind::Bits1);
+    return InsertLayer(PositionAboveActive(*this, index), TLayerKind::Bits1);
 }
 
 CMangaLayer* CMangaEngine::AddVectorLayer(int32_t* index)
 {
-    const int32_t position = GetActiveLayerIndex() + 1;
-    if (index)
-        *index = position;
-    return InsertLayer(position, TLayerKind::Vector);
+    return InsertLayer(PositionAboveActive(*this, index), TLayerKind::Vector);
 }
 
 CMangaLayer* CMangaEngine::CopyLayer(int32_t* index)
 {
-    const int32_t position = GetActiveLayerIndex() + 1;
-    if (index)
-        *index = position;
+    const int32_t position = PositionAboveActive(*this, index);
     // Nothing to copy on an empty page: adding a blank layer would pass for
     // a copy.
     const CMangaLayer* source = GetActiveLayer();
@@ -81,8 +68,7 @@ CMangaLayer* CMangaEngine::CopyLayer(int32_t* index)
     if (!layer)
         return nullptr;
     layer->CopyFrom(*source, this);
-    layer->id = ++layerIdCounter;
-    layer->prop.name = GetMessageText(kLayerNameMessage) + std::to_string(layer->id);
+    NameNewLayer(*layer);
     layer->UpdateHistogram();
     SetActiveLayer(position);
     return layer;
@@ -107,7 +93,7 @@ bool CMangaEngine::CanMergeDown() const
         return false;
     if (upper.kind != lower.kind || upper.kind == TLayerKind::Vector || upper.prop.mode != lower.prop.mode)
         return false;
-    if (IsBase(upper))
+    if (upper.IsBase())
         return true;
     // A clipping or masking 32-bit layer may join its base: the merge draws
     // it with the clip or mask operation.

@@ -58,11 +58,16 @@ CMangaLayer* CMangaEngine::InsertLayer(int32_t position, TLayerKind kind)
     // A vector layer's cache takes the page's current reduced scale.
     if (kind == TLayerKind::Vector)
         SetPreviewSize(previewImage.width, previewImage.height);
-    layer->id = ++layerIdCounter;
-    layer->prop.name = GetMessageText(kLayerNameMessage) + std::to_string(layer->id);
+    NameNewLayer(*layer);
     layer->UpdateHistogram();
     SetActiveLayer(GetActiveLayerIndex());
     return layer;
+}
+
+void CMangaEngine::NameNewLayer(CMangaLayer& layer)
+{
+    layer.id = ++layerIdCounter;
+    layer.prop.name = GetMessageText(kLayerNameMessage) + std::to_string(layer.id);
 }
 
 void CMangaEngine::SetActiveLayer(int32_t index)

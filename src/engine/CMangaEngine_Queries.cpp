@@ -12,8 +12,6 @@ constexpr uint32_t kOpaqueWhite = 0xffffffffu;
 
 bool IsBlackOrWhite(uint32_t colour) { return colour == kOpaqueBlack || colour == kOpaqueWhite; }
 
-bool IsBase(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
-
 bool IsMono(const CMangaLayer& layer) { return layer.kind == TLayerKind::Bits1 || layer.kind == TLayerKind::Bits8; }
 
 bool NeedsColour(const CMangaLayer& layer)
@@ -48,11 +46,11 @@ bool CMangaEngine::CanMaskLayer(int32_t index) const { return index > 0 && index
 bool CMangaEngine::HasVisibleClipMembers(int32_t index) const
 {
     const CMangaLayer* base = GetLayer(index);
-    if (!base || !IsBase(*base))
+    if (!base || !base->IsBase())
         return false;
     for (int32_t i = index + 1; i < GetLayerCount(); ++i) {
         const CMangaLayer& layer = *GetLayer(i);
-        if (IsBase(layer))
+        if (layer.IsBase())
             return false;
         if (layer.prop.visible)
             return true;

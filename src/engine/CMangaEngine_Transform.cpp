@@ -5,7 +5,7 @@
 #include "engine/CAnts.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
-#include "image/TileRotations.h"
+#include "engine/TurnTiles.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -27,23 +27,6 @@ public:
 private:
     CMangaEngine& m_document;
 };
-
-bool TurnMask(CImageTile8& mask, int32_t kind, ProgressCallback progress)
-{
-    switch (kind) {
-    case 0:
-        return Rotate90CW(mask, progress);
-    case 1:
-        return Rotate90CCW(mask, progress);
-    case 2:
-        return FlipHorizontal(mask, progress);
-    case 3:
-        return FlipVertical(mask, progress);
-    case 4:
-        return Rotate180(mask, progress);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -137,7 +120,7 @@ bool CMangaEngine::RotateCanvas(int32_t kind, ProgressCallback progress)
     for (int32_t j = 0; j < selections.objects.GetCount(); ++j) {
         ReportProgressCount(progress, layerCount + j, total);
         CMangaSelect& selection = *selections.objects.Get(j);
-        TurnMask(selection.mask, kind, nullptr);
+        TurnTiles(selection.mask, kind, nullptr);
         selection.mask.FreeEmptyTiles();
         BuildSelectionOutline(selection.ants, selection.mask);
         selection.mipmap.Resize();

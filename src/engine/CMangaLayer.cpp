@@ -161,9 +161,8 @@ int32_t CMangaLayer::GetSelectedCenter(double& x, double& y) const
     double sumY = 0.0;
     int32_t count = 0;
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
-        const bool* selected = vectors.flags.Get(i);
         const CMangaVector* object = vectors.objects.Get(i);
-        if (!selected || !*selected || !object->prop.IsPointBased())
+        if (!vectors.IsSelected(i) || !object->prop.IsPointBased())
             continue;
         double cx = 0.0;
         double cy = 0.0;
@@ -184,8 +183,7 @@ void CMangaLayer::RotateSelected(double angle, double cx, double cy)
     if (kind != TLayerKind::Vector)
         return;
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
-        const bool* selected = vectors.flags.Get(i);
-        if (!selected || !*selected)
+        if (!vectors.IsSelected(i))
             continue;
         CMangaVector* object = vectors.objects.Get(i);
         object->TransformPoints(angle, cx, cy);

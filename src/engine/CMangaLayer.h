@@ -60,6 +60,9 @@ public:
     // record of their size).
     void SetSize(int32_t width, int32_t height);
     bool IsVector() const { return kind == TLayerKind::Vector; }
+    // Neither clipping nor masking: the layer starts a clip group of its
+    // own, and the clipping and masking layers above it join that group.
+    bool IsBase() const { return !prop.clipping && !prop.masking; }
 
     // Pending drag of the move tool.
     void SetMove(double dx, double dy);

@@ -10,7 +10,6 @@
 #include "image/MipmapThumbnail.h"
 #include "image/RowOps.h"
 #include "image/TBltInfo32.h"
-#include "image/TileVisit.h"
 #include "util/Progress.h"
 #include "util/NRECT.h"
 #include "util/SmallMath.h"
@@ -27,20 +26,6 @@ constexpr int32_t kRasterBand = 256;
 constexpr int32_t kMinHalftoneLines = 5;
 // Thumbnail box when the layer has no document to ask.
 constexpr int32_t kDefaultThumbnailSize = 50;
-
-// Frees the tiles whose every pixel has alpha 0.
-void FreeTransparentTiles(CImageTile32& image)
-{
-    ForEachStoredTile(image, [&](int32_t c, int32_t r, const CImage32& tile) {
-        const uint32_t* px = tile.Data();
-        const size_t count = static_cast<size_t>(tile.width) * tile.height;
-        uint32_t alpha = 0;
-        for (size_t i = 0; i < count; ++i)
-            alpha |= px[i];
-        if ((alpha >> 24) == 0)
-            image.FreeTile(c, r);
-    });
-}
 
 } // namespace
 
@@ -240,7 +225,7 @@ bool CMangaLayer::RasterizeVectorsTo(CImageTile32& target, ProgressCallback prog
         }
         ReportProgressCount(progress, i, bands);
     }
-    FreeTransparentTiles(target);
+    target.FreeEmptyTiles();
     return true;
 }
 

@@ -216,10 +216,9 @@ void CMangaLayer::Scale(double sx, double sy, bool resize, ProgressCallback prog
         return;
     if (!IsVector()) {
         ResizePixelCaches();
-        if (kind == TLayerKind::Bits8) {
+        // The preview is screened again with the caches below.
+        if (kind == TLayerKind::Bits8)
             ReapplyHalftone();
-            RebuildHalftonePreview();
-        }
         prop.ofsx = ClampedTrunc<int32_t>(sx * prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
         prop.ofsy = ClampedTrunc<int32_t>(sy * prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
     }
@@ -232,8 +231,7 @@ void CMangaLayer::Scale(double sx, double sy, bool resize, ProgressCallback prog
 void CMangaLayer::ScaleVectors(double sx, double sy, bool selectedOnly, bool keepRaster)
 {
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
-        const bool* selected = vectors.flags.Get(i);
-        if (selectedOnly && !(selected && *selected))
+        if (selectedOnly && !vectors.IsSelected(i))
             continue;
         vectors.objects.Get(i)->Scale(sx, sy, keepRaster);
     }
@@ -258,10 +256,9 @@ void CMangaLayer::SetCanvasRect(const NRECT& rect)
     }
     if (!IsVector()) {
         ResizePixelCaches();
-        if (kind == TLayerKind::Bits8) {
+        // The preview is screened again with the caches below.
+        if (kind == TLayerKind::Bits8)
             ReapplyHalftone();
-            RebuildHalftonePreview();
-        }
         prop.ofsx = 0;
         prop.ofsy = 0;
     }

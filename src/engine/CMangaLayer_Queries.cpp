@@ -4,16 +4,6 @@
 
 namespace kiln {
 
-namespace {
-
-bool IsSelectedAt(const class_array2<CMangaVector, CMangaLayer::kMaxVectors>& list, int32_t index)
-{
-    const bool* flag = list.flags.Get(index);
-    return flag && *flag;
-}
-
-} // namespace
-
 void CMangaLayer::DeleteVectors(const std::vector<CMangaVector*>& objects)
 {
     for (CMangaVector* object : objects) {
@@ -33,7 +23,7 @@ void CMangaLayer::DeleteSelectedVectors()
         return;
     std::vector<CMangaVector*> selected;
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
-        if (IsSelectedAt(vectors, i))
+        if (vectors.IsSelected(i))
             selected.push_back(vectors.objects.Get(i));
     }
     DeleteVectors(selected);
@@ -55,7 +45,7 @@ bool CMangaLayer::GetSelectedVectorKind(TMangaVectorKind& out) const
         return false;
     bool first = true;
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
-        if (!IsSelectedAt(vectors, i))
+        if (!vectors.IsSelected(i))
             continue;
         const TMangaVectorKind objectKind = vectors.objects.Get(i)->prop.kind;
         if (first) {
@@ -74,7 +64,7 @@ int32_t CMangaLayer::GetVectorInsertPos() const
         return vectors.objects.GetCount() > 0 ? vectors.objects.GetCurrentIndex() + 1 : 0;
     int32_t highest = 0;
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
-        if (IsSelectedAt(vectors, i))
+        if (vectors.IsSelected(i))
             highest = i;
     }
     return highest + 1;
@@ -88,7 +78,7 @@ bool CMangaLayer::IsMovable() const
         return true;
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
         const TMangaVectorProp& p = vectors.objects.Get(i)->prop;
-        if (IsSelectedAt(vectors, i) && p.visible && p.IsNotComicGuide())
+        if (vectors.IsSelected(i) && p.visible && p.IsNotComicGuide())
             return true;
     }
     return false;
@@ -99,7 +89,7 @@ bool CMangaLayer::HasSelectedPointVector() const
     if (prop.locked || kind != TLayerKind::Vector)
         return false;
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
-        if (IsSelectedAt(vectors, i) && vectors.objects.Get(i)->prop.IsPointBased())
+        if (vectors.IsSelected(i) && vectors.objects.Get(i)->prop.IsPointBased())
             return true;
     }
     return false;

@@ -3,30 +3,9 @@
 #include <utility>
 
 #include "engine/CMangaVector.h"
-#include "image/TileRotations.h"
+#include "engine/TurnTiles.h"
 
 namespace kiln {
-
-namespace {
-
-template <class Tiled> bool TurnPixels(Tiled& pixels, int32_t kind, ProgressCallback progress)
-{
-    switch (kind) {
-    case 0:
-        return Rotate90CW(pixels, progress);
-    case 1:
-        return Rotate90CCW(pixels, progress);
-    case 2:
-        return FlipHorizontal(pixels, progress);
-    case 3:
-        return FlipVertical(pixels, progress);
-    case 4:
-        return Rotate180(pixels, progress);
-    }
-    return false;
-}
-
-} // namespace
 
 bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, ProgressCallback progress)
 {
@@ -44,13 +23,13 @@ bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvas
         bool turned = false;
         switch (this->kind) {
         case TLayerKind::Bits32:
-            turned = TurnPixels(pixels32, kind, progress);
+            turned = TurnTiles(pixels32, kind, progress);
             break;
         case TLayerKind::Bits8:
-            turned = TurnPixels(pixels8, kind, progress);
+            turned = TurnTiles(pixels8, kind, progress);
             break;
         case TLayerKind::Bits1:
-            turned = TurnPixels(pixels1, kind, progress);
+            turned = TurnTiles(pixels1, kind, progress);
             break;
         case TLayerKind::Vector:
             break;

@@ -87,8 +87,7 @@ void CollectMovedVectors(const CMangaLayer& layer, std::vector<int>& out)
 {
     out.clear();
     for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i) {
-        const bool* selected = layer.vectors.flags.Get(i);
-        if (layer.vectors.objects.Get(i)->prop.visible && selected && *selected)
+        if (layer.vectors.objects.Get(i)->prop.visible && layer.vectors.IsSelected(i))
             out.push_back(i);
     }
 }

@@ -220,7 +220,7 @@ public:
         UpdateCurrent();
     }
 
-private:
+    // False outside the list.
     bool IsSelected(int32_t index) const
     {
         const bool* flag = flags.Get(index);
