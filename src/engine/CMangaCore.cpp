@@ -39,6 +39,13 @@ void CMangaCore::Assign(const CMangaCore& source)
     spareCounter = source.spareCounter;
 }
 
+void CMangaCore::FreeStrokeScratch()
+{
+    strokeMask.FreeTiles();
+    canvasMask.FreeTiles();
+    strokeImage.FreeTiles();
+}
+
 void CMangaCore::SetDPI(int32_t value) { dpi = value > 0 ? value : kDefaultDpi; }
 
 } // namespace kiln

@@ -71,6 +71,8 @@ public:
     CImageTile8 canvasMask;
     // Scratch of strokes, sized to the active layer.
     CImageTile32 strokeImage;
+    // Empties the three stroke scratch images (they keep their sizes).
+    void FreeStrokeScratch();
     // The active layer before the current edit, in the image of its kind
     // (the other two empty).
     CImageTile32 snapshot32;

@@ -582,9 +582,7 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
     const TUndoData* record = nullptr;
     if (fits)
         record = redo ? store.StepRedo() : store.StepUndo(document).record;
-    document.strokeMask.FreeTiles();
-    document.canvasMask.FreeTiles();
-    document.strokeImage.FreeTiles();
+    document.FreeStrokeScratch();
     if (!record) {
         if (next) {
             store.Forget();

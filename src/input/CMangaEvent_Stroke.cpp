@@ -432,11 +432,8 @@ void CMangaEvent::RefreshStrokeArea(const NRECT& area)
 
 void CMangaEvent::FreeStrokeScratch()
 {
-    if (CMangaEngine* engine = Engine()) {
-        engine->canvasMask.FreeTiles();
-        engine->strokeMask.FreeTiles();
-        engine->strokeImage.FreeTiles();
-    }
+    if (CMangaEngine* engine = Engine())
+        engine->FreeStrokeScratch();
 }
 
 } // namespace kiln

@@ -200,7 +200,7 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
         bool visible = p.visible;
         if (emphasis)
             ApplyEmphasis(layer, isActive, record, visible);
-        const bool base = IsBase(layer);
+        const bool base = layer.IsBase();
         bool opens = false;
         if (base) {
             opens = engine->HasVisibleClipMembers(i);

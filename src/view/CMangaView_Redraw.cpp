@@ -89,7 +89,7 @@ public:
             bool visible = p.visible;
             if (emphasis)
                 ApplyEmphasis(layer, isActive, record, visible);
-            const bool base = IsBase(layer);
+            const bool base = layer.IsBase();
             bool opens = false;
             if (base) {
                 opens = m_engine.HasVisibleClipMembers(i);

@@ -25,9 +25,6 @@ inline int32_t Px(double v) { return TruncCoord(v); }
 
 inline int32_t Round(double v) { return Px(std::floor(v + 0.5)); }
 
-// A layer that is neither clipped to nor masking the one below it.
-inline bool IsBase(const CMangaLayer& layer) { return !layer.prop.clipping && !layer.prop.masking; }
-
 // Active-layer emphasis: the other layers fade, and the active raster
 // layer shows even when hidden.
 inline void ApplyEmphasis(const CMangaLayer& layer, bool isActive, TBltInfo32& record, bool& visible)
