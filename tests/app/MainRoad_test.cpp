@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -248,17 +249,20 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
         std::filesystem::copy_file(path1, std::string(shots) + "/main-road.mdp",
             std::filesystem::copy_options::overwrite_existing);
 
-    // Close: a saved page goes without a question.
+    // Close: a saved page goes without a question, and its window is
+    // destroyed (the reopened one may later reuse its address).
+    const QPointer<TMDIChild> closed = window;
     window->close();
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main->MDIArea->subWindowList().empty());
+    EXPECT_TRUE(closed.isNull());
 
     // File > Open brings the same page back.
     AnswerFileDialog(path1);
     Pick("FileOpenItem", "FileItem");
     TMDIChild* reopened = ActiveDocumentWindow(*main);
     ASSERT_NE(reopened, nullptr);
-    ASSERT_NE(reopened, window);
     EXPECT_EQ(reopened->engine->GetFilePath(), path1);
     EXPECT_EQ(reopened->engine->width, 4960);
     EXPECT_EQ(reopened->engine->height, 7015);
