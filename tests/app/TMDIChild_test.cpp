@@ -9,6 +9,7 @@
 #include "engine/CMangaSystem.h"
 #include "image/CImage32.h"
 #include "platform/CTablet.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -115,6 +116,8 @@ protected:
     void TearDown() override
     {
         main.reset();
+        // A key a test leaves held would change what the next one sees.
+        ClearKeyState();
         SetWindowCalls(nullptr);
         SetMessageBoxBackend(nullptr);
         SetProgressWindow(nullptr);
@@ -462,21 +465,23 @@ TEST_F(TMDIChildTest, KeysAndWheelInTheFilterBoxReachTheWindow)
     window->PanelTransform->show();
     calls.log.clear();
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
+    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown(VK_SPACE));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
+    EXPECT_TRUE(window->input.keys.IsNoKeyDown());
     // A held key repeats in Qt; the handler hears it once.
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QString(), true));
     const int step = ZoomStep(*window);
     Wheel(window->CheckBoxFilter, -120);
-    // Space went down and up; A alone is held, once.
+    // A alone is held, and heard once.
     EXPECT_TRUE(window->input.keys.IsOnlyKeyDown('A'));
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyLayerPick);
     uint16_t key = 0;
-    bool down = true;
+    bool down = false;
     uint32_t time = 0;
-    window->input.keys.EventBack(1, key, down, time);
-    EXPECT_EQ(key, 32);
-    EXPECT_FALSE(down);
+    window->input.keys.EventBack(0, key, down, time);
+    EXPECT_EQ(key, 'A');
+    EXPECT_TRUE(down);
     EXPECT_EQ(ZoomStep(*window), step + 1);
     // The box never saw the space bar as a click.
     EXPECT_TRUE(window->CheckBoxFilter->isChecked());
