@@ -91,37 +91,6 @@ void AppendAttribute(std::string& out, const std::string& name, const std::strin
     out += '"';
 }
 
-// The type setter of a type code; nothing for the pen and unknown codes,
-// which leave a new brush the pen it is.
-void BecomeType(CBrushInfo& b, uint8_t code)
-{
-    switch (code) {
-    case kBrushErase:
-        b.SetErase();
-        break;
-    case kBrushEdge:
-        b.SetEdge();
-        break;
-    case kBrushBlur:
-        b.SetBlur();
-        break;
-    case kBrushWatercolour:
-        b.SetWatercolour();
-        break;
-    case kBrushAir:
-        b.SetAir();
-        break;
-    case kBrushRound:
-        b.SetRound();
-        break;
-    case kBrushProgram:
-        b.SetProgramType();
-        break;
-    default:
-        break;
-    }
-}
-
 // A script's parameter slots as a fresh program brush gets them; every
 // brush of one script in one file shares them, so a group of a hundred
 // brushes of one script runs it eleven times rather than 1100.
@@ -198,7 +167,7 @@ bool ReadDocument(const TiXmlDocument& doc, std::vector<CBrushInfo>& brushes, TB
         CBrushInfo& b = brushes.emplace_back();
         b.name = GetAttributeText(e, Attribute(F::Name).c_str());
         if (const TBrushTypeInfo* t = FindBrushTypeWord(GetAttributeString(e, Attribute(F::Type).c_str())))
-            BecomeType(b, t->code);
+            b.SetType(t->code);
         if (b.type == kBrushProgram) {
             b.file = GetAttributeText(e, Attribute(F::File).c_str());
             LoadScriptParamsOnce(b, scripts);

@@ -123,6 +123,14 @@ void CBrushInfo::SetProgramType()
     BecomeType(kBrushProgram);
 }
 
+void CBrushInfo::SetType(uint8_t code)
+{
+    if (code == kBrushRound)
+        SetRound();
+    else
+        BecomeType(code);
+}
+
 void CBrushInfo::SetSizeAndPressure(double diameter, bool pressWidth_, bool pressTrans_, double minR_)
 {
     size = diameter;

@@ -47,6 +47,8 @@ public:
     void SetRound();
     // The script reader sets the parameters.
     void SetProgramType();
+    // The setter of a type code, as above; unknown codes change nothing.
+    void SetType(uint8_t code);
     // A program brush's parameter slots and useBase from its script: slot i
     // is the script's function "param" i + 1 (a slot whose function fails
     // keeps its old texts and range), count the functions that answered; the
