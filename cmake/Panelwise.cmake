@@ -44,6 +44,7 @@ function(pw_bench name)
     return()
   endif()
   add_executable(${name}_bench ${_srcs})
+  target_include_directories(${name}_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name}_bench PRIVATE ${PW_LINKS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "MemcpyReference.h"
+#include "support/MemcpyReference.h"
 #include "engine/CMangaLayer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "MemcpyReference.h"
+#include "support/MemcpyReference.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
 #include "util/SmallMath.h"

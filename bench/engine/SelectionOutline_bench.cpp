@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "MemcpyReference.h"
+#include "support/MemcpyReference.h"
 #include "engine/CAnts.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "MemcpyReference.h"
+#include "support/MemcpyReference.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"

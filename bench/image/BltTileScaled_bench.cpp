@@ -3,10 +3,10 @@
 // Beside a memcpy of the frame's bytes.
 #include <benchmark/benchmark.h>
 
+#include "support/MemcpyReference.h"
+
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "image/BltTileScaled.h"
 #include "image/CImage32.h"
@@ -79,13 +79,7 @@ BENCHMARK(BM_BltTileScaled32)->Arg(static_cast<int>(kiln::BltOp::Normal))->Arg(s
 
 void BM_MemcpyFrame(benchmark::State& state)
 {
-    std::vector<uint32_t> from(size_t { kViewW } * kViewH, 0xff123456u), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t { kViewW } * kViewH);
+    MemcpyBytes(state, size_t { kViewW } * kViewH * 4);
 }
 BENCHMARK(BM_MemcpyFrame);
 

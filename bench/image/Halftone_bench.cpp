@@ -4,8 +4,8 @@
 // cheapest thing the program does to a whole page.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
+#include "support/MemcpyReference.h"
+
 
 #include "image/CHalftoneData.h"
 
@@ -39,13 +39,7 @@ BENCHMARK(BM_HalftoneTestPixel);
 
 void BM_ReferenceMemcpyPage8(benchmark::State& state)
 {
-    const size_t bytes = size_t(6000) * 8600;
-    std::vector<unsigned char> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+    MemcpyBytes(state, size_t(6000) * 8600);
 }
 BENCHMARK(BM_ReferenceMemcpyPage8)->Unit(benchmark::kMillisecond);
 

@@ -6,9 +6,9 @@
 // uniform and the reductions do their full work.
 #include <benchmark/benchmark.h>
 
+#include "support/MemcpyReference.h"
+
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -54,17 +54,6 @@ struct Chain {
         mip.Rebuild();
     }
 };
-
-void MemcpyBytes(benchmark::State& state, size_t bytes)
-{
-    std::vector<uint8_t> from(bytes, 0x5a), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
-}
 
 // A 512 x 512 edit on the 128 grid, refreshed through all seven levels.
 void BM_UpdateRect512(benchmark::State& state)

@@ -7,11 +7,11 @@
 // as they do on a page of line art.
 #include <benchmark/benchmark.h>
 
+#include "support/MemcpyReference.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
-#include <vector>
 
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -96,14 +96,7 @@ void BM_CompositeLayerIntoView(benchmark::State& state)
 // The reference: copying the view's bytes once.
 void BM_MemcpyViewBytes(benchmark::State& state)
 {
-    std::vector<uint32_t> from(static_cast<size_t>(kViewW) * kViewH, 0xff123456u);
-    std::vector<uint32_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t { kViewW } * kViewH * 4);
+    MemcpyBytes(state, static_cast<size_t>(kViewW) * kViewH * 4);
 }
 
 // Rebuilds all seven levels of a page-sized layer with every tile painted.
@@ -123,14 +116,7 @@ void BM_RebuildSevenLevels(benchmark::State& state)
 // The reference: copying the layer's tile bytes once.
 void BM_MemcpyLayerBytes(benchmark::State& state)
 {
-    const size_t bytes = static_cast<size_t>(Layer(100).CountTiles()) * 128 * 128 * 4;
-    std::vector<uint8_t> from(bytes, 0x5a), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    MemcpyBytes(state, static_cast<size_t>(Layer(100).CountTiles()) * 128 * 128 * 4);
 }
 
 BENCHMARK(BM_CompositeLayerIntoView)

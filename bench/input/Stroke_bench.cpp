@@ -6,11 +6,12 @@
 // brought up to date) beside two memcpys of the area's bytes.
 #include <benchmark/benchmark.h>
 
+#include "support/MemcpyReference.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "brush/CBrushInfo.h"
@@ -166,14 +167,7 @@ BENCHMARK(BM_Commit4000)->Unit(benchmark::kMillisecond);
 // The reference: the commit's two passes over the area as plain copies.
 void BM_MemcpyCommitArea(benchmark::State& state)
 {
-    const size_t bytes = size_t(4000) * 4000 * 4;
-    std::vector<uint8_t> from(bytes, 0x5a), to(bytes), to2(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        std::memcpy(to2.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes) * 2);
+    MemcpyBytes(state, size_t(4000) * 4000 * 4, 2);
 }
 BENCHMARK(BM_MemcpyCommitArea)->Unit(benchmark::kMillisecond);
 

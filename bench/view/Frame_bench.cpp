@@ -8,9 +8,9 @@
 // spread over the page, half of them clipping onto the one below.
 #include <benchmark/benchmark.h>
 
+#include "support/MemcpyReference.h"
+
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -101,15 +101,7 @@ BENCHMARK_CAPTURE(BM_Frame, direct, true)->Arg(25)->Arg(100)->Arg(400)->Unit(ben
 // The reference: one frame-sized copy per layer.
 void BM_MemcpyTwentyFrames(benchmark::State& state)
 {
-    const size_t bytes = size_t(kViewW) * kViewH * 4;
-    std::vector<uint8_t> from(bytes, 0x5a), to(bytes);
-    for (auto _ : state) {
-        for (int i = 0; i < kLayers; ++i) {
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes) * kLayers);
+    MemcpyBytes(state, size_t(kViewW) * kViewH * 4, kLayers);
 }
 BENCHMARK(BM_MemcpyTwentyFrames)->Unit(benchmark::kMillisecond);
 

@@ -8,9 +8,9 @@
 // the way a saved page gets its picture.
 #include <benchmark/benchmark.h>
 
+#include "support/MemcpyReference.h"
+
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -92,14 +92,7 @@ void BM_LiftSoftSelectionMove(benchmark::State& state)
 
 void BM_MemcpyLiftBytes(benchmark::State& state)
 {
-    const size_t bytes = size_t { kSide } * kSide * 4;
-    std::vector<uint8_t> from(bytes, 0x5a), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    MemcpyBytes(state, size_t { kSide } * kSide * 4);
 }
 
 void BM_ThumbnailA4TwentyLayers(benchmark::State& state)
