@@ -53,18 +53,19 @@ TPngHeader ReadPngHeader(const std::string& path)
     return h;
 }
 
-class DocumentSideFilesTest : public test::QtTestSuite {
+class DocumentSideFilesTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
+        test::MainFormSuite::SetUp();
         main = test::MakeScratchMainForm(scratch);
         main->system->FitZoom = false;
         SetTextObjectLinesReader(LinesOfName);
     }
     void TearDown() override
     {
+        test::MainFormSuite::TearDown();
         SetTextObjectLinesReader(nullptr);
-        main.reset();
     }
     TMDIChild* NewPage(int32_t width, int32_t height)
     {
@@ -79,8 +80,6 @@ protected:
         object->prop.name = lines;
     }
 
-    test::ScratchFolder scratch;
-    std::unique_ptr<TMainForm> main;
 };
 
 TEST_F(DocumentSideFilesTest, ThumbnailFitsTheLongerSideAndNeverEnlarges)

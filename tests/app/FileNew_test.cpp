@@ -10,6 +10,7 @@
 #include "engine/CMangaVector.h"
 #include "panels/TFormNew.h"
 
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -60,13 +61,11 @@ template <class W> W* Find(TFormNew& form, const char* name)
 }
 
 // The main window with its new-canvas dialog, on a scratch settings folder.
-class FileNewTest : public test::QtTestSuite {
+class FileNewTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
-        savedFolder = QDir::currentPath();
-        std::filesystem::create_directories(scratch / "bin");
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
+        test::MainFormSuite::SetUp();
         SetOpenDocumentHandler([this](const std::string& path, bool recent, bool asTemplate) {
             opened.push_back(path + (recent ? " recent" : "") + (asTemplate ? " template" : ""));
             if (windows.ActiveDocument() && asTemplate)
@@ -77,23 +76,20 @@ protected:
         SetComicGuideRecordSetter([](CMangaVector& object, const TComicGuidePreset& preset) {
             guideCalls.push_back({object.prop.name, preset.doujinshi, preset.spread});
         });
-        main = std::make_unique<TMainForm>(TStartInfo{"", scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         // In place of the main window's own document windows.
         SetDocumentWindows(&windows);
-        for (int i = 0; i < kFormCount; ++i)
-            if (std::string_view(kFormTable[i].instanceName) == "FormNew")
-                main->forms[static_cast<size_t>(i)] = kFormTable[i].create(*main);
+        test::CreateForms(*main, {"FormNew"});
         form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
         ASSERT_NE(form, nullptr);
     }
     void TearDown() override
     {
-        main.reset();
+        test::MainFormSuite::TearDown();
         SetDocumentWindows(nullptr);
         SetOpenDocumentHandler({});
         SetComicGuideRecordSetter(nullptr);
         SetOpenFilterBuilder({});
-        QDir::setCurrent(savedFolder);
     }
 
     // Runs File > New; fill sets the dialog's controls, then OK is pressed
@@ -121,10 +117,7 @@ protected:
     }
     CMangaEngine& Page(size_t i) { return *windows.pages.at(i); }
 
-    test::ScratchFolder scratch;
-    QString savedFolder;
     FakeDocumentWindows windows;
-    std::unique_ptr<TMainForm> main;
     TFormNew* form = nullptr;
     std::vector<std::string> opened;
     std::vector<bool> openResults;

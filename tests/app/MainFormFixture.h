@@ -1,10 +1,18 @@
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include <stdlib.h>
 
+#include <QDir>
+#include <QString>
+
+#include "app/FormTable.h"
 #include "app/TMainForm.h"
+#include "platform/KeyState.h"
+#include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
 namespace kiln::test {
@@ -17,5 +25,37 @@ inline std::unique_ptr<TMainForm> MakeScratchMainForm(const ScratchFolder& scrat
     std::filesystem::create_directories(scratch / "bin");
     return std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
 }
+
+// Makes the named windows of the form table, for tests that want a few of
+// the program's windows and not the rest.
+inline void CreateForms(TMainForm& main, std::initializer_list<std::string_view> names)
+{
+    for (int i = 0; i < kFormCount; ++i)
+        for (std::string_view name : names)
+            if (name == kFormTable[i].instanceName)
+                main.forms[static_cast<size_t>(i)] = kFormTable[i].create(main);
+}
+
+// The suite of tests that run a main window. The start-up moves the current
+// folder and key events fill the shared key table, so after every test the
+// window goes, the folder comes back and no key stays held for the next.
+class MainFormSuite : public QtTestSuite {
+protected:
+    void SetUp() override
+    {
+        savedFolder = QDir::currentPath();
+        ClearKeyState();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ClearKeyState();
+        QDir::setCurrent(savedFolder);
+    }
+
+    ScratchFolder scratch;
+    QString savedFolder;
+    std::unique_ptr<TMainForm> main;
+};
 
 } // namespace kiln::test

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "view/CEngineViewDocument.h"
 
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -50,29 +51,22 @@ public:
     std::vector<std::string> log;
 };
 
-class MainMenuTest : public test::QtTestSuite {
+class MainMenuTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
-        savedFolder = QDir::currentPath();
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
+        test::MainFormSuite::SetUp();
         SetMenuCommands(&commands);
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
-        for (int i = 0; i < kFormCount; ++i)
-            if (std::string_view(kFormTable[i].instanceName) == "AboutBox"
-                || std::string_view(kFormTable[i].instanceName) == "FormTab")
-                main->forms[static_cast<size_t>(i)] = kFormTable[i].create(*main);
+        test::CreateForms(*main, {"AboutBox", "FormTab"});
     }
     void TearDown() override
     {
-        main.reset();
+        test::MainFormSuite::TearDown();
         pages.clear();
         SetMenuCommands(nullptr);
-        ClearKeyState();
-        QDir::setCurrent(savedFolder);
     }
 
     // A document window over a 1000 x 800 page of one 32-bit layer, shown
@@ -95,11 +89,8 @@ protected:
     static void Step(TMDIChild& window) { window.undo.PushLayer(*window.engine->GetLayer(0), 0, "Layer (fix)"); }
     void Open(const char* menu) const { emit main->mainMenu->Submenu(menu)->aboutToShow(); }
 
-    test::ScratchFolder scratch;
-    QString savedFolder;
     RecordingCommands commands;
     std::vector<std::unique_ptr<CEngineViewDocument>> pages;
-    std::unique_ptr<TMainForm> main;
 };
 
 TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform_qt/CBitmapWindow.h"
 
+#include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -58,27 +59,24 @@ public:
     std::vector<std::string> asked;
 };
 
-class MainRoadTest : public test::QtTestSuite {
+class MainRoadTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        std::filesystem::create_directories(scratch / "bin");
+        test::MainFormSuite::SetUp();
         std::filesystem::create_directories(scratch / "pages");
         SetMessageBoxBackend(&boxes);
         SetTickSource(FakeTicks);
-        main = std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+        main = test::MakeScratchMainForm(scratch);
         // The new-canvas dialog; the panels play no part on this road.
-        for (int i = 0; i < kFormCount; ++i)
-            if (std::string_view(kFormTable[i].instanceName) == "FormNew")
-                main->forms[static_cast<size_t>(i)] = kFormTable[i].create(*main);
+        test::CreateForms(*main, {"FormNew"});
         main->resize(900, 700);
         main->show();
         QApplication::processEvents();
     }
     void TearDown() override
     {
-        main.reset();
+        test::MainFormSuite::TearDown();
         SetTickSource(nullptr);
         SetMessageBoxBackend(nullptr);
     }
@@ -152,9 +150,7 @@ protected:
     }
     void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
 
-    test::ScratchFolder scratch;
     RecordingBoxes boxes;
-    std::unique_ptr<TMainForm> main;
 };
 
 TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)

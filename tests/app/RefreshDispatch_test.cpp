@@ -128,11 +128,11 @@ public:
 
 using test::AnsweringBoxes;
 
-class RefreshDispatchTest : public test::QtTestSuite {
+class RefreshDispatchTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
-        savedFolder = QDir::currentPath();
+        test::MainFormSuite::SetUp();
         main = test::MakeScratchMainForm(scratch);
         SetWindowCalls(&calls);
         SetCursorBackend(&cursor);
@@ -140,11 +140,10 @@ protected:
     }
     void TearDown() override
     {
-        main.reset();
+        test::MainFormSuite::TearDown();
         SetWindowCalls(nullptr);
         SetCursorBackend(nullptr);
         SetMessageBoxBackend(nullptr);
-        QDir::setCurrent(savedFolder);
     }
 
     // A document window whose view shows a 1000 x 800 page in a 200 x 100
@@ -161,8 +160,6 @@ protected:
         return window;
     }
 
-    test::ScratchFolder scratch;
-    QString savedFolder;
     Log log;
     RecordingCalls calls{log};
     RecordingCursor cursor{log};
@@ -171,7 +168,6 @@ protected:
     RecordingBar barY{nullptr};
     test::FakeViewDocument page{1000, 800, false};
     std::vector<std::unique_ptr<FrameLog>> frames;
-    std::unique_ptr<TMainForm> main;
 };
 
 // What every bit asks for, in serving order, with a document window "A".

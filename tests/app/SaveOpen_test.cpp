@@ -85,10 +85,11 @@ private:
     std::string m_path;
 };
 
-class SaveOpenTest : public test::QtTestSuite {
+class SaveOpenTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
+        test::MainFormSuite::SetUp();
         std::filesystem::create_directories(scratch / "pages");
         main = test::MakeScratchMainForm(scratch);
         main->system->FitZoom = false;
@@ -97,7 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        main.reset();
+        test::MainFormSuite::TearDown();
         SetMessageBoxBackend(nullptr);
     }
 
@@ -160,9 +161,7 @@ protected:
         return SaveDocument(*main, window, path, ".mdp", true, cancelled);
     }
 
-    test::ScratchFolder scratch;
     AnsweringBoxes boxes {kResultOk};
-    std::unique_ptr<TMainForm> main;
 };
 
 TEST_F(SaveOpenTest, SavedPageClosesUnaskedAndReopensFromTheRecentListWithItsPixels)

@@ -103,11 +103,11 @@ public:
     int count = 0;
 };
 
-class TMDIChildTest : public test::QtTestSuite {
+class TMDIChildTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
-        savedFolder = QDir::currentPath();
+        test::MainFormSuite::SetUp();
         main = test::MakeScratchMainForm(scratch);
         main->show();
         SetWindowCalls(&calls);
@@ -115,13 +115,10 @@ protected:
     }
     void TearDown() override
     {
-        main.reset();
-        // A key a test leaves held would change what the next one sees.
-        ClearKeyState();
+        test::MainFormSuite::TearDown();
         SetWindowCalls(nullptr);
         SetMessageBoxBackend(nullptr);
         SetProgressWindow(nullptr);
-        QDir::setCurrent(savedFolder);
     }
 
     // A document window through File > New's road.
@@ -208,11 +205,8 @@ protected:
         return count;
     }
 
-    test::ScratchFolder scratch;
-    QString savedFolder;
     RecordingCalls calls;
     AnsweringBoxes boxes;
-    std::unique_ptr<TMainForm> main;
 };
 
 TEST_F(TMDIChildTest, FileNewOpensAReadyWindowWithTheCleanPage)

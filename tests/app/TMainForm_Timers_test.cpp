@@ -57,11 +57,11 @@ public:
     int fills = 0;
 };
 
-class TimersTest : public test::QtTestSuite {
+class TimersTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
-        savedFolder = QDir::currentPath();
+        test::MainFormSuite::SetUp();
         main = test::MakeScratchMainForm(scratch);
         main->show();
         SetWindowCalls(&calls);
@@ -71,11 +71,9 @@ protected:
     }
     void TearDown() override
     {
-        main.reset();
+        test::MainFormSuite::TearDown();
         SetWindowCalls(nullptr);
         SetTickSource(nullptr);
-        ClearKeyState();
-        QDir::setCurrent(savedFolder);
     }
     TMDIChild* NewPage()
     {
@@ -90,10 +88,7 @@ protected:
         return -1;
     }
 
-    test::ScratchFolder scratch;
-    QString savedFolder;
     CountingCalls calls;
-    std::unique_ptr<TMainForm> main;
 };
 
 TEST_F(TimersTest, AntIntervalFollowsTheTimeTheAntsTook)
