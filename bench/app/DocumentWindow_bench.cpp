@@ -21,8 +21,8 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,7 +35,7 @@ QApplication& App()
 {
     static int argc = 1;
     static char name[] = "app_bench";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(argc, argv);

@@ -120,8 +120,8 @@ void BM_MyPaintDab(benchmark::State& state)
     for (auto _ : state) {
         mypaint_surface_begin_atomic(s);
         for (int i = 0; i < kBatch; ++i)
-            mypaint_surface_draw_dab(s, static_cast<float>(DabX(i)), static_cast<float>(kDabY), r, 0.06f, 0.12f,
-                0.19f, 1.0f, hardness, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+            mypaint_surface_draw_dab(s, static_cast<float>(DabX(i)), static_cast<float>(kDabY), r, 0.06f, 0.12f, 0.19f,
+                1.0f, hardness, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
         mypaint_surface_end_atomic(s, &roi);
     }
     Report(state);

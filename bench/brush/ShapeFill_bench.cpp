@@ -67,25 +67,22 @@ template <class Tile, class Fill> void FillTile(benchmark::State& state, Fill fi
 
 void BM_Tile32(benchmark::State& state)
 {
-    FillTile<CImageTile32>(state, [](CImageTile32& t, const auto& s, TPolyFillOption& o) {
-        FillPolygonTile32(t, s, kColour, 255, o);
-    });
+    FillTile<CImageTile32>(
+        state, [](CImageTile32& t, const auto& s, TPolyFillOption& o) { FillPolygonTile32(t, s, kColour, 255, o); });
 }
 BENCHMARK(BM_Tile32)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Tile8(benchmark::State& state)
 {
-    FillTile<CImageTile8>(state, [](CImageTile8& t, const auto& s, TPolyFillOption& o) {
-        FillPolygonTile8(t, s, 200, 255, o);
-    });
+    FillTile<CImageTile8>(
+        state, [](CImageTile8& t, const auto& s, TPolyFillOption& o) { FillPolygonTile8(t, s, 200, 255, o); });
 }
 BENCHMARK(BM_Tile8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Tile1(benchmark::State& state)
 {
-    FillTile<CImageTile1>(state, [](CImageTile1& t, const auto& s, TPolyFillOption& o) {
-        FillPolygonTile1(t, s, 1, 255, o);
-    });
+    FillTile<CImageTile1>(
+        state, [](CImageTile1& t, const auto& s, TPolyFillOption& o) { FillPolygonTile1(t, s, 1, 255, o); });
 }
 BENCHMARK(BM_Tile1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "support/MemcpyReference.h"
 #include "engine/CMangaLayer.h"
+#include "support/MemcpyReference.h"
 
 namespace {
 
@@ -55,7 +55,10 @@ void BM_LayerUpdateRect512(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t { kEdit } * kEdit * 4);
 }
 
-void BM_MemcpyEditBytes(benchmark::State& state) { MemcpyBytes(state, size_t { kEdit } * kEdit * 4); }
+void BM_MemcpyEditBytes(benchmark::State& state)
+{
+    MemcpyBytes(state, size_t { kEdit } * kEdit * 4);
+}
 
 void BM_LayerUpdateAllCaches(benchmark::State& state)
 {
@@ -67,7 +70,10 @@ void BM_LayerUpdateAllCaches(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t { kPageW } * kPageH * 4);
 }
 
-void BM_MemcpyPageBytes(benchmark::State& state) { MemcpyBytes(state, size_t { kPageW } * kPageH * 4); }
+void BM_MemcpyPageBytes(benchmark::State& state)
+{
+    MemcpyBytes(state, size_t { kPageW } * kPageH * 4);
+}
 
 BENCHMARK(BM_LayerUpdateRect512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyEditBytes)->Unit(benchmark::kMicrosecond);

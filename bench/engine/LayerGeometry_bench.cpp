@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "support/MemcpyReference.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
+#include "support/MemcpyReference.h"
 #include "util/SmallMath.h"
 
 namespace {
@@ -54,7 +54,10 @@ void BM_ShiftAndFitA4(benchmark::State& state)
 }
 BENCHMARK(BM_ShiftAndFitA4)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyA4(benchmark::State& state) { MemcpyBytes(state, size_t { kPageW } * kPageH * 4); }
+void BM_MemcpyA4(benchmark::State& state)
+{
+    MemcpyBytes(state, size_t { kPageW } * kPageH * 4);
+}
 BENCHMARK(BM_MemcpyA4)->Unit(benchmark::kMillisecond);
 
 void BM_RotateA4(benchmark::State& state)

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/MemcpyReference.h"
 #include "engine/CAnts.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "support/MemcpyReference.h"
 
 namespace {
 
@@ -63,10 +63,22 @@ void Outline(benchmark::State& state, const CImageTile8& mask)
     state.SetBytesProcessed(state.iterations() * int64_t { mask.Width() } * mask.Height());
 }
 
-void BM_OutlineEllipsePage(benchmark::State& state) { Outline(state, EllipseMask()); }
-void BM_MemcpyPageMask(benchmark::State& state) { MemcpyBytes(state, size_t { kPageW } * kPageH); }
-void BM_OutlineDitheredPatch(benchmark::State& state) { Outline(state, DitheredMask()); }
-void BM_MemcpyPatchMask(benchmark::State& state) { MemcpyBytes(state, size_t { kPatch } * kPatch); }
+void BM_OutlineEllipsePage(benchmark::State& state)
+{
+    Outline(state, EllipseMask());
+}
+void BM_MemcpyPageMask(benchmark::State& state)
+{
+    MemcpyBytes(state, size_t { kPageW } * kPageH);
+}
+void BM_OutlineDitheredPatch(benchmark::State& state)
+{
+    Outline(state, DitheredMask());
+}
+void BM_MemcpyPatchMask(benchmark::State& state)
+{
+    MemcpyBytes(state, size_t { kPatch } * kPatch);
+}
 
 BENCHMARK(BM_OutlineEllipsePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPageMask)->Unit(benchmark::kMillisecond);

@@ -9,13 +9,13 @@
 
 #include <cstdint>
 
-#include "support/MemcpyReference.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/UndoRedo.h"
 #include "image/CImage8.h"
+#include "support/MemcpyReference.h"
 
 namespace {
 

@@ -139,7 +139,6 @@ const std::string& Folder()
     return folder.path;
 }
 
-
 double PeakMB()
 {
     rusage usage {};

@@ -6,7 +6,6 @@
 
 #include "support/MemcpyReference.h"
 
-
 #include "image/CHalftoneData.h"
 
 namespace {

@@ -46,7 +46,7 @@ std::string CommandLinePath(const QApplication& app)
 
 TMainForm* CreateMainWindow(const std::string& commandLinePath)
 {
-    auto* form = new TMainForm(TStartInfo{commandLinePath, {}});
+    auto* form = new TMainForm(TStartInfo { commandLinePath, {} });
     CreateForms(*form);
     form->show();
     return form;

@@ -19,7 +19,7 @@ constexpr const char* kLockSuffix = ".lock";
 
 // lock.xml lists one entry per page open at a time; far more than any run
 // keeps open, far less than would hurt to read.
-const XmlTextLimits kLockListLimits{1u << 20, 4096, 4096};
+const XmlTextLimits kLockListLimits { 1u << 20, 4096, 4096 };
 
 std::string LockListPath(const TMainForm& main)
 {

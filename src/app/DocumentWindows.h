@@ -29,7 +29,10 @@ IDocumentWindows* GetDocumentWindows();
 // The document windows of a main window; the main window installs one.
 class TDocumentWindows : public IDocumentWindows {
 public:
-    explicit TDocumentWindows(TMainForm& main) : m_main(main) {}
+    explicit TDocumentWindows(TMainForm& main)
+        : m_main(main)
+    {
+    }
     bool Open(std::unique_ptr<CMangaEngine> doc) override;
     CMangaEngine* ActiveDocument() override;
     void UpdateActiveStatus() override;

@@ -2,12 +2,12 @@
 
 #include "app/ApplicationOptions.h"
 #include "app/TAboutBox.h"
-#include "app/TFormTab.h"
 #include "app/TFormLast.h"
 #include "app/TFormProgress.h"
-#include "platform/ProgressWindow.h"
+#include "app/TFormTab.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
+#include "platform/ProgressWindow.h"
 
 namespace kiln {
 

@@ -56,7 +56,7 @@ public:
 
     // The document list of the Window menu (MDIChildItem0 to 4), filled at
     // start-up.
-    std::array<QAction*, 5> windowItems{};
+    std::array<QAction*, 5> windowItems {};
 
 private:
     QAction* Existing(QMenu* parent, const QString& name) const;

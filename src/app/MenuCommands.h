@@ -30,12 +30,12 @@ public:
     // as provided only when the installed set says so.
     virtual bool Provides(std::string_view item) const { return !IsPendingMenuItem(item); }
     // The command of a pending item (cut, copy, filters, panels...).
-    virtual void Run(TMainForm&, std::string_view /*item*/) {}
+    virtual void Run(TMainForm&, std::string_view /*item*/) { }
 
     // Each panel's own position reset, in the order navigator, align, tool
     // options, layer, object, fill object, brush, brush control, colour,
     // palette, tool panel.
-    virtual void ResetPanelPositions(TMainForm&) {}
+    virtual void ResetPanelPositions(TMainForm&) { }
 };
 
 MenuCommands& GetMenuCommands();

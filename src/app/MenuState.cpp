@@ -23,20 +23,33 @@ void Enable(TMenuState& state, std::initializer_list<const char*> names, bool on
 } // namespace
 
 const std::array<const char*, 18> kFilterItems = {
-    "FilterColorLevelItem", "FilterColorTonecurveItem", "FilterColorChannelItem", "FilterColorPosterItem",
-    "FilterColorHSVItem", "FilterColorBalanceItem", "FilterColorMonoYItem", "FilterColorMonoRGBItem",
-    "FilterBlurGaussItem", "FilterBlurMotionItem", "FilterBlurRadialItem", "FilterPixelMosaicItem",
-    "FilterPixelNoiseItem", "FilterDrawConcentItem", "FilterDrawRyusenItem", "FilterDrawUniItem",
-    "FilterDrawCloudItem", "FilterDrawSandItem",
+    "FilterColorLevelItem",
+    "FilterColorTonecurveItem",
+    "FilterColorChannelItem",
+    "FilterColorPosterItem",
+    "FilterColorHSVItem",
+    "FilterColorBalanceItem",
+    "FilterColorMonoYItem",
+    "FilterColorMonoRGBItem",
+    "FilterBlurGaussItem",
+    "FilterBlurMotionItem",
+    "FilterBlurRadialItem",
+    "FilterPixelMosaicItem",
+    "FilterPixelNoiseItem",
+    "FilterDrawConcentItem",
+    "FilterDrawRyusenItem",
+    "FilterDrawUniItem",
+    "FilterDrawCloudItem",
+    "FilterDrawSandItem",
 };
 
 TMenuState EditMenuState(const TMenuFacts& f)
 {
     TMenuState state;
     Enable(state,
-        {"EditUndoItem", "EditRedoItem", "EditCopyItem", "EditCopyCombinedItem", "EditCutItem", "EditPasteItem",
-            "EditSelectCutItem", "EditLayerCombineItem", "EditDraftDeleteItem", "EditFillItem",
-            "EditFillPatternItem", "EditClearItem", "EditResizeItem", "EditResampleItem", "EditRotateItem"},
+        { "EditUndoItem", "EditRedoItem", "EditCopyItem", "EditCopyCombinedItem", "EditCutItem", "EditPasteItem",
+            "EditSelectCutItem", "EditLayerCombineItem", "EditDraftDeleteItem", "EditFillItem", "EditFillPatternItem",
+            "EditClearItem", "EditResizeItem", "EditResampleItem", "EditRotateItem" },
         false);
     if (!f.hasWindow || f.progressVisible || f.transformOpen)
         return state;
@@ -62,7 +75,7 @@ TMenuState EditMenuState(const TMenuFacts& f)
     state["EditLayerCombineItem"].enabled = f.layerCount > 1;
     state["EditDraftDeleteItem"].enabled = f.hasDraftLayers;
     state["EditSelectCutItem"].enabled = f.selectionNotEmpty;
-    Enable(state, {"EditResizeItem", "EditResampleItem", "EditRotateItem"}, true);
+    Enable(state, { "EditResizeItem", "EditResampleItem", "EditRotateItem" }, true);
     return state;
 }
 
@@ -70,9 +83,9 @@ TMenuState SelectMenuState(const TMenuFacts& f)
 {
     TMenuState state;
     Enable(state,
-        {"SelectAllItem", "SelectClearItem", "SelectInverseItem", "SelectExtendItem", "SelectShrinkItem",
+        { "SelectAllItem", "SelectClearItem", "SelectInverseItem", "SelectExtendItem", "SelectShrinkItem",
             "SelectGaussItem", "SelectRectItem", "SelectConvertItem", "SelectConvertAddItem", "SelectTransformItem",
-            "SelectBorderItem"},
+            "SelectBorderItem" },
         false);
     state["SelectAntsItem"].checked = f.selectIndicator == 1 || f.selectIndicator == 3;
     state["SelectColorItem"].checked = f.selectIndicator == 2 || f.selectIndicator == 3;
@@ -85,11 +98,11 @@ TMenuState SelectMenuState(const TMenuFacts& f)
         return state;
     }
     state["SelectAllItem"].enabled = true;
-    Enable(state, {"SelectClearItem", "SelectInverseItem", "SelectExtendItem", "SelectShrinkItem", "SelectGaussItem"},
+    Enable(state, { "SelectClearItem", "SelectInverseItem", "SelectExtendItem", "SelectShrinkItem", "SelectGaussItem" },
         f.selectionNotEmpty);
     state["SelectBorderItem"].enabled = f.selectionNotEmpty && f.layerKind != kLayerVector;
     state["SelectTransformItem"].enabled = f.layerHasPixels && f.layerVisible;
-    Enable(state, {"SelectConvertItem", "SelectConvertAddItem"}, f.layerHasPixels);
+    Enable(state, { "SelectConvertItem", "SelectConvertAddItem" }, f.layerHasPixels);
     state["SelectRectItem"].enabled = f.selectionNotEmpty && f.selectionShape != 1 && f.selectionShape != 3;
     return state;
 }
@@ -108,14 +121,14 @@ TMenuState FilterMenuState(const TMenuFacts& f)
         break;
     case 1:
         Enable(state,
-            {"FilterColorTonecurveItem", "FilterColorLevelItem", "FilterColorPosterItem", "FilterBlurGaussItem",
+            { "FilterColorTonecurveItem", "FilterColorLevelItem", "FilterColorPosterItem", "FilterBlurGaussItem",
                 "FilterBlurMotionItem", "FilterBlurRadialItem", "FilterPixelMosaicItem", "FilterPixelNoiseItem",
                 "FilterDrawConcentItem", "FilterDrawRyusenItem", "FilterDrawUniItem", "FilterDrawCloudItem",
-                "FilterDrawSandItem"},
+                "FilterDrawSandItem" },
             true);
         break;
     case 0:
-        Enable(state, {"FilterPixelNoiseItem", "FilterDrawConcentItem", "FilterDrawRyusenItem", "FilterDrawUniItem"},
+        Enable(state, { "FilterPixelNoiseItem", "FilterDrawConcentItem", "FilterDrawRyusenItem", "FilterDrawUniItem" },
             true);
         break;
     default:
@@ -128,7 +141,7 @@ TMenuState ViewMenuState(const TMenuFacts& f)
 {
     TMenuState state;
     Enable(state,
-        {"ViewZoomInItem", "ViewZoomOutItem", "ViewConstItem", "ViewMirrorItem", "ViewRotEndItem", "ViewAllEndItem"},
+        { "ViewZoomInItem", "ViewZoomOutItem", "ViewConstItem", "ViewMirrorItem", "ViewRotEndItem", "ViewAllEndItem" },
         false);
     state["ViewZoomFitItem"].checked = f.fitZoom;
     state["ViewRulerItem"].checked = f.ruler;
@@ -144,7 +157,7 @@ TMenuState ViewMenuState(const TMenuFacts& f)
     state["ViewAAItem"].checked = f.rotAA;
     state["ViewMirrorItem"].checked = false;
     if (f.hasWindow) {
-        Enable(state, {"ViewZoomInItem", "ViewZoomOutItem", "ViewConstItem", "ViewMirrorItem"}, true);
+        Enable(state, { "ViewZoomInItem", "ViewZoomOutItem", "ViewConstItem", "ViewMirrorItem" }, true);
         state["ViewMirrorItem"].checked = f.viewMirrored;
         state["ViewRotEndItem"].enabled = f.viewRotated;
         state["ViewAllEndItem"].enabled = f.viewRotated || f.viewMirrored;
@@ -169,8 +182,8 @@ TMenuState WindowMenuState(const TMenuFacts& f)
     }
     state["WindowTabItem"].caption = GetMessageText(f.panelsShown ? kMsgHidePanels : kMsgRestorePanels);
     state["WindowTabSettingItem"].enabled = f.panelsShown;
-    const char* panels[] = {"WindowNaviItem", "WindowLayerItem", "WindowObjectItem", "WindowBrushItem",
-        "WindowBrushControlItem", "WindowColorItem", "WindowPaletteItem"};
+    const char* panels[] = { "WindowNaviItem", "WindowLayerItem", "WindowObjectItem", "WindowBrushItem",
+        "WindowBrushControlItem", "WindowColorItem", "WindowPaletteItem" };
     for (size_t i = 0; i < f.panelVisible.size(); ++i)
         state[panels[i]].checked = f.panelVisible[i];
     state["WindowCanvasFixItem"].enabled = f.activeChild >= 0 && f.activeNormal && !f.atStoredGeometry;

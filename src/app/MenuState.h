@@ -53,7 +53,7 @@ struct TMenuFacts {
     int activeChild = -1;
     bool panelsShown = true;
     // Navigator, layer, object, brush, brush control, colour, palette.
-    std::array<bool, 7> panelVisible{};
+    std::array<bool, 7> panelVisible {};
     // The active window is in the normal state and sits exactly at the
     // stored new-window geometry.
     bool activeNormal = false;

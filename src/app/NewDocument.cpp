@@ -24,10 +24,10 @@ ComicGuideRecordSetter& RecordSetter()
 }
 
 constexpr TComicGuidePreset kComicGuides[] = {
-    {"投稿用", false, false},
-    {"同人志用", true, false},
-    {"投稿用 (跨页)", false, true},
-    {"同人志用 (跨页)", true, true},
+    { "投稿用", false, false },
+    { "同人志用", true, false },
+    { "投稿用 (跨页)", false, true },
+    { "同人志用 (跨页)", true, true },
 };
 
 // Appends the guide layer with its one guide; it becomes the active layer.
@@ -83,7 +83,7 @@ bool ReadNewPageValues(const TFormNew& form, TNewPageValues& values)
     const int32_t layer = form.ComboBoxLayer->currentIndex();
     values.layerKind = layer >= 1 && layer <= 3 ? layer : 0;
     values.preset = form.ComboBoxType->currentIndex();
-    values.style = TMangaStyle{*w, *h, form.ComboBoxX->currentIndex(), form.ComboBoxY->currentIndex(), *dpi};
+    values.style = TMangaStyle { *w, *h, form.ComboBoxX->currentIndex(), form.ComboBoxY->currentIndex(), *dpi };
     return true;
 }
 

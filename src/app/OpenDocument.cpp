@@ -53,8 +53,7 @@ bool PassesLockAndOpenChecks(TMainForm& main, const std::string& path)
         if (FindOpenDocument(main, path))
             return false;
         if (DoesFileExist(LockFilePath(path))) {
-            const std::string text
-                = std::string(kLockedQuestion) + "\n\n" + ReadLockUser(path) + kLockedBy;
+            const std::string text = std::string(kLockedQuestion) + "\n\n" + ReadLockUser(path) + kLockedBy;
             return Ask(main, text, kIconWarning, kButtonsOkCancel) == kResultOk;
         }
         return true;

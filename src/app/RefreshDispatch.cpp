@@ -34,17 +34,31 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
         RestoreCursor(cursor);
         return;
     }
-    case RefreshBrushControl: calls.BrushControlShowBrushSize(); return;
-    case RefreshDocument: window->RedrawDocument(); return;
-    case RefreshDocumentLayout: window->FormResize(); return;
+    case RefreshBrushControl:
+        calls.BrushControlShowBrushSize();
+        return;
+    case RefreshDocument:
+        window->RedrawDocument();
+        return;
+    case RefreshDocumentLayout:
+        window->FormResize();
+        return;
     case RefreshScrollBars:
         window->view.UpdateScrollRange();
         window->view.UpdateScrollPosition();
         return;
-    case RefreshLayerPreview: calls.DrawLayerPreview(window->view, *window, calls.LayerHoverIndex()); return;
-    case RefreshLayerScroll: calls.LayerScrollToActiveLayer(); return;
-    case RefreshColorPanel: calls.ColorRedraw(); return;
-    case RefreshColorSync: calls.ColorSyncToForeground(); return;
+    case RefreshLayerPreview:
+        calls.DrawLayerPreview(window->view, *window, calls.LayerHoverIndex());
+        return;
+    case RefreshLayerScroll:
+        calls.LayerScrollToActiveLayer();
+        return;
+    case RefreshColorPanel:
+        calls.ColorRedraw();
+        return;
+    case RefreshColorSync:
+        calls.ColorSyncToForeground();
+        return;
     case RefreshLayerPanel:
         calls.LayerRepaint();
         calls.LayerUpdateLayerControls();
@@ -53,14 +67,30 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
         calls.LayerFormResize();
         calls.LayerUpdateLayerControls();
         return;
-    case RefreshObjectPanel: calls.ObjectRepaint(); return;
-    case RefreshObjectPanelLayout: calls.ObjectFormResize(); return;
-    case RefreshFillerPanel: calls.FillerRedraw(); return;
-    case RefreshFillerPanelLayout: calls.FillerFormResize(); return;
-    case RefreshNavigator: calls.NaviDrawView(); return;
-    case RefreshNavigatorLayout: calls.NaviFormResize(); return;
-    case RefreshSnapPanel: calls.AlignApplySnapMode(); return;
-    case RefreshToolOptions: calls.ControlDrawPreviews(); return;
+    case RefreshObjectPanel:
+        calls.ObjectRepaint();
+        return;
+    case RefreshObjectPanelLayout:
+        calls.ObjectFormResize();
+        return;
+    case RefreshFillerPanel:
+        calls.FillerRedraw();
+        return;
+    case RefreshFillerPanelLayout:
+        calls.FillerFormResize();
+        return;
+    case RefreshNavigator:
+        calls.NaviDrawView();
+        return;
+    case RefreshNavigatorLayout:
+        calls.NaviFormResize();
+        return;
+    case RefreshSnapPanel:
+        calls.AlignApplySnapMode();
+        return;
+    case RefreshToolOptions:
+        calls.ControlDrawPreviews();
+        return;
     case RefreshToolbar:
         calls.ToolbarRedraw();
         calls.ControlDrawPreviews();
@@ -69,8 +99,11 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
         calls.ToolbarRefreshTool();
         calls.BrushSelectPageForTool();
         return;
-    case RefreshColorRange: ShowColorRangeDialog(main, calls); return;
-    default: return;
+    case RefreshColorRange:
+        ShowColorRangeDialog(main, calls);
+        return;
+    default:
+        return;
     }
 }
 

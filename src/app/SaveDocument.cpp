@@ -32,8 +32,8 @@ constexpr int kMsgSaveFailed = 13;
 constexpr const char* kUntitled = "Untitled";
 
 // The Save As filters; the first is the native format.
-const char* const kSaveFilters[] = {"Panelwise (*.mdp)", "PSD (*.psd)", "PNG (*.png)", "BMP (*.bmp)",
-    "TARGA (*.tga)", "JPEG (*.jpg)", "TIFF (*.tif)"};
+const char* const kSaveFilters[] = { "Panelwise (*.mdp)", "PSD (*.psd)", "PNG (*.png)", "BMP (*.bmp)", "TARGA (*.tga)",
+    "JPEG (*.jpg)", "TIFF (*.tif)" };
 
 // Filter number (1 the first) preselected for a page's extension.
 int FilterIndexOf(const std::string& extension)
@@ -41,8 +41,8 @@ int FilterIndexOf(const std::string& extension)
     const struct {
         const char* extension;
         int index;
-    } table[] = {{".psd", 2}, {".png", 3}, {".bmp", 4}, {".tga", 5}, {".jpg", 6}, {".jpeg", 6}, {".tif", 7},
-        {".tiff", 7}};
+    } table[] = { { ".psd", 2 }, { ".png", 3 }, { ".bmp", 4 }, { ".tga", 5 }, { ".jpg", 6 }, { ".jpeg", 6 },
+        { ".tif", 7 }, { ".tiff", 7 } };
     for (const auto& entry : table)
         if (extension == entry.extension)
             return entry.index;
@@ -122,7 +122,7 @@ void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path,
     if (!main.autoBackup || !DoesFileExist(path) || extension != ".mdp")
         return;
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     CreateFolderTree(PathDirectory(path) + main.autoBackupFolderName);
     if (!CopyFileSafely(path, BackupFilePath(main, path, local)))
@@ -215,8 +215,8 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     if (path != kUntitled)
         dialog.selectNameFilter(filters[FilterIndexOf(PathExtensionLower(path)) - 1]);
     const std::string folder = !initialFolder.empty() ? initialFolder
-        : !main.lastSaveFile.empty()                 ? FolderOfPath(main.lastSaveFile)
-                                                     : std::string();
+        : !main.lastSaveFile.empty()                  ? FolderOfPath(main.lastSaveFile)
+                                                      : std::string();
     dialog.setDirectory(folder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(folder));
     dialog.selectFile(QString::fromStdString(PathStem(path)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

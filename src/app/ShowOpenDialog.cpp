@@ -61,7 +61,8 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     for (const QString& file : dialog.selectedFiles())
         opened = OpenDocumentFile(file.toStdString(), true, false);
     if (opened)
-        main.config.SetInt(kSection, "LastOpenIndex", static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        main.config.SetInt(
+            kSection, "LastOpenIndex", static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1);
     return opened;
 }
 

@@ -25,14 +25,14 @@ struct TLibrary {
     const char* address;
 };
 constexpr TLibrary kLibraries[] = {
-    {"Boost", "https://www.boost.org/"},
-    {"LZ4", "https://lz4.org/"},
-    {"libdeflate", "https://github.com/ebiggers/libdeflate"},
-    {"libpng", "http://www.libpng.org/pub/png/libpng.html"},
-    {"Lua", "https://www.lua.org/"},
-    {"Qt", "https://www.qt.io/"},
-    {"tinyxml", "https://sourceforge.net/projects/tinyxml/"},
-    {"zlib", "https://zlib.net/"},
+    { "Boost", "https://www.boost.org/" },
+    { "LZ4", "https://lz4.org/" },
+    { "libdeflate", "https://github.com/ebiggers/libdeflate" },
+    { "libpng", "http://www.libpng.org/pub/png/libpng.html" },
+    { "Lua", "https://www.lua.org/" },
+    { "Qt", "https://www.qt.io/" },
+    { "tinyxml", "https://sourceforge.net/projects/tinyxml/" },
+    { "zlib", "https://zlib.net/" },
 };
 
 // The product picture: drawn, not loaded, so the box needs no file.

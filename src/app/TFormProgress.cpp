@@ -252,9 +252,7 @@ void TFormProgress::BitBtnCancelClick()
     cancelRequested = true;
 }
 
-void TFormProgress::reject()
-{
-}
+void TFormProgress::reject() { }
 
 void TFormProgress::closeEvent(QCloseEvent* event)
 {

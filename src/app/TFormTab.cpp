@@ -22,16 +22,16 @@ TFormTab::TFormTab(QWidget* parent)
         const char* name;
         const char* caption;
     } boxes[] = {
-        {CheckBoxNavi, "CheckBoxNavi", "导航器"},
-        {CheckBoxLayer, "CheckBoxLayer", "图层"},
-        {CheckBoxObject, "CheckBoxObject", "物体/图层信息"},
-        {CheckBoxBrush, "CheckBoxBrush", "画笔"},
-        {CheckBoxBrushControl, "CheckBoxBrushControl", "画笔控制"},
-        {CheckBoxColor, "CheckBoxColor", "颜色"},
-        {CheckBoxPalette, "CheckBoxPalette", "色板库"},
-        {CheckBoxToolbar, "CheckBoxToolbar", "工具"},
-        {CheckBoxControl, "CheckBoxControl", "工具选项"},
-        {CheckBoxAlign, "CheckBoxAlign", "对齐"},
+        { CheckBoxNavi, "CheckBoxNavi", "导航器" },
+        { CheckBoxLayer, "CheckBoxLayer", "图层" },
+        { CheckBoxObject, "CheckBoxObject", "物体/图层信息" },
+        { CheckBoxBrush, "CheckBoxBrush", "画笔" },
+        { CheckBoxBrushControl, "CheckBoxBrushControl", "画笔控制" },
+        { CheckBoxColor, "CheckBoxColor", "颜色" },
+        { CheckBoxPalette, "CheckBoxPalette", "色板库" },
+        { CheckBoxToolbar, "CheckBoxToolbar", "工具" },
+        { CheckBoxControl, "CheckBoxControl", "工具选项" },
+        { CheckBoxAlign, "CheckBoxAlign", "对齐" },
     };
     auto* grid = new QGridLayout(GroupBox);
     int i = 0;
@@ -61,8 +61,8 @@ TFormTab::TFormTab(QWidget* parent)
 
 std::array<QCheckBox*, 10> TFormTab::Boxes() const
 {
-    return {CheckBoxNavi, CheckBoxLayer, CheckBoxObject, CheckBoxBrush, CheckBoxBrushControl, CheckBoxColor,
-        CheckBoxPalette, CheckBoxToolbar, CheckBoxControl, CheckBoxAlign};
+    return { CheckBoxNavi, CheckBoxLayer, CheckBoxObject, CheckBoxBrush, CheckBoxBrushControl, CheckBoxColor,
+        CheckBoxPalette, CheckBoxToolbar, CheckBoxControl, CheckBoxAlign };
 }
 
 bool TFormTab::Edit(std::array<bool, 10>& flags)

@@ -32,7 +32,7 @@ namespace kiln {
 namespace {
 
 constexpr int kMsgSaveBeforeClose = 84;
-constexpr int kStatusWidths[5] = {80, 110, 110, 60, 50};
+constexpr int kStatusWidths[5] = { 80, 110, 110, 60, 50 };
 constexpr int kCascadeStep = 25;
 
 } // namespace
@@ -80,7 +80,7 @@ void TMDIChild::CreateControls()
     ScrollBarY = new QScrollBar(Qt::Vertical);
     ScrollBarY->setObjectName("ScrollBarY");
     ScrollBarY->setFixedWidth(19);
-    for (QScrollBar* bar : {ScrollBarX, ScrollBarY}) {
+    for (QScrollBar* bar : { ScrollBarX, ScrollBarY }) {
         bar->setEnabled(false);
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setPageStep(0);
@@ -153,7 +153,8 @@ void TMDIChild::FormCreate()
     barX = std::make_unique<QtViewScrollBar>(ScrollBarX);
     barY = std::make_unique<QtViewScrollBar>(ScrollBarY);
     view.SetScrollBars(barX.get(), barY.get());
-    input.Attach(&view, main ? &main->toolMode : nullptr, &undo, main ? main->control : nullptr, main ? main->tablet : nullptr, &analyzer);
+    input.Attach(&view, main ? &main->toolMode : nullptr, &undo, main ? main->control : nullptr,
+        main ? main->tablet : nullptr, &analyzer);
     input.SetSettingsFolder(main ? main->settingsFolder : std::string());
     input.window = viewWindow.get();
     if (main) {
@@ -198,16 +199,18 @@ bool TMDIChild::FormCloseQuery()
     if (!engine || undo.IsClean())
         return true;
     const std::string path = engine->GetFilePath();
-    switch (AppMessageBox(this, GetMessageText(kMsgSaveBeforeClose) + "\n\n" + path, kIconQuestion,
-        kButtonsYesNoCancel)) {
-    case kResultNo: return true;
+    switch (
+        AppMessageBox(this, GetMessageText(kMsgSaveBeforeClose) + "\n\n" + path, kIconQuestion, kButtonsYesNoCancel)) {
+    case kResultNo:
+        return true;
     case kResultYes: {
         WindowCalls& calls = GetWindowCalls();
         if (path == "Untitled")
             return calls.SaveDocumentAsInOwnFolder(*this);
         return calls.SaveDocumentInPlace(*this, path, !IsOpenWorkPage());
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

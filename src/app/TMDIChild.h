@@ -175,7 +175,7 @@ private:
     std::unique_ptr<QtViewWindow> viewWindow;
     std::unique_ptr<QtViewScrollBar> barX;
     std::unique_ptr<QtViewScrollBar> barY;
-    std::array<QLabel*, 5> statusPanels{};
+    std::array<QLabel*, 5> statusPanels {};
     int cursorIndex = 0;
     // The tablet's press started the current drag, so its release ends it.
     bool tabletDown = false;

@@ -174,7 +174,7 @@ void TMDIChild::ScrollBarYScroll()
 void TMDIChild::TrackPointerInside()
 {
     const QPoint p = Canvas->mapFromGlobal(QCursor::pos());
-    const bool inside = NRECT{0, 0, view.GetWidth(), view.GetHeight()}.Contains(p.x(), p.y());
+    const bool inside = NRECT { 0, 0, view.GetWidth(), view.GetHeight() }.Contains(p.x(), p.y());
     if (inside == pointerInside)
         return;
     WindowCalls& calls = GetWindowCalls();
@@ -219,7 +219,9 @@ void TMDIChild::TabletReport(const TTabletEvent& report)
             FormMouseUp(Qt::LeftButton, p.x(), p.y());
         tabletDown = false;
         break;
-    default: feed(); break;
+    default:
+        feed();
+        break;
     }
 }
 
@@ -258,11 +260,16 @@ bool TMDIChild::CanvasEvent(QEvent* event)
         FormMouseUp(e->button(), p.x(), p.y());
         return true;
     }
-    case QEvent::Resize: FormResize(); return false;
+    case QEvent::Resize:
+        FormResize();
+        return false;
     // The canvas keeps the last frame it was given; a newly shown window
     // gets the view's last frame.
-    case QEvent::Show: PaintView(); return false;
-    default: return false;
+    case QEvent::Show:
+        PaintView();
+        return false;
+    default:
+        return false;
     }
 }
 

@@ -51,7 +51,7 @@ int TMDIChild::CursorIndexForId(int8_t id)
 QString TMDIChild::StatusPanelText(int panel) const
 {
     return panel >= 0 && panel < static_cast<int>(statusPanels.size()) ? statusPanels[size_t(panel)]->text()
-                                                                      : QString();
+                                                                       : QString();
 }
 
 void TMDIChild::SetPanelText(int panel, const QString& text)
@@ -83,8 +83,9 @@ void TMDIChild::UpdateStatusBar()
     const int32_t w = engine->width, h = engine->height, dpi = engine->GetDPI();
     SetPanelText(0, QString::fromStdString(zoom + "%" + mark));
     SetPanelText(1, QString::fromStdString(std::to_string(w) + " * " + std::to_string(h) + " pixel"));
-    SetPanelText(2, QString::fromStdString(DoubleToFixedString(PixelToCm(w, dpi), 2) + " * "
-        + DoubleToFixedString(PixelToCm(h, dpi), 2) + " cm"));
+    SetPanelText(2,
+        QString::fromStdString(
+            DoubleToFixedString(PixelToCm(w, dpi), 2) + " * " + DoubleToFixedString(PixelToCm(h, dpi), 2) + " cm"));
     SetPanelText(3, QString::fromStdString(std::to_string(dpi) + "dpi"));
     SetPanelText(4, QString::fromStdString(input.positionText));
     if (main) {

@@ -1,21 +1,21 @@
 #include "app/TMainForm.h"
 
 #include "app/ApplicationOptions.h"
+#include "app/DocumentWindows.h"
+#include "app/MainFormOwned.h"
 #include "app/MainMenu.h"
 #include "app/MenuState.h"
-#include "app/MainFormOwned.h"
-#include "app/SettingsFolder.h"
-#include "app/StatusPanels.h"
-#include "app/ShellSteps.h"
-#include "app/DocumentWindows.h"
 #include "app/RefreshDispatch.h"
+#include "app/SettingsFolder.h"
+#include "app/ShellSteps.h"
+#include "app/StatusPanels.h"
 #include "app/TMDIChild.h"
-#include "platform_qt/QtTablet.h"
 #include "fileio/DocumentParts.h"
 #include "image/CpuFeatures.h"
 #include "platform/Clock.h"
 #include "platform/Monitors.h"
 #include "platform/Random.h"
+#include "platform_qt/QtTablet.h"
 #include "script/ScriptHost.h"
 #include "util/AppMessageBox.h"
 #include "util/CTimingRecord.h"
@@ -40,7 +40,7 @@ namespace kiln {
 namespace {
 
 constexpr int kMsgNoTablet = 26;
-constexpr int kStatusPanelWidths[2] = {250, 200};
+constexpr int kStatusPanelWidths[2] = { 250, 200 };
 
 // The value watchedWindow starts with: the address of no window, and not null.
 const char kNoWindowSeenYet = 0;
@@ -52,19 +52,66 @@ struct TCursorEntry {
     const char* name;
 };
 constexpr TCursorEntry kCursorTable[] = {
-    {5, "BRUSH"}, {6, "ERASER"}, {8, "SELECT"}, {9, "SELECTPLUS"}, {10, "SELECTMINUS"}, {11, "BUCKET"},
-    {12, "SELECTWAND"}, {13, "SELECTWANDPLUS"}, {14, "SELECTWANDMINUS"}, {15, "ZOOMIN"}, {16, "ZOOMOUT"},
-    {17, "SPOIT"}, {18, "RULER"}, {19, "STAMP"}, {20, "STAMPGET"}, {21, "SELECTRANGE"},
-    {22, "SELECTRANGEPLUS"}, {23, "SELECTRANGEMINUS"}, {24, "BRUSHDIS"}, {25, "SELECTMOVE"},
-    {26, "BRUSHRULER"}, {27, "GRADATION"}, {28, "BRUSHV"}, {29, "MYCROSS"}, {30, "BRUSHSTR"},
-    {31, "MOVESELECT"}, {32, "MOVESELECTCOPY"}, {33, "LAYERACTIVE"}, {34, "SELECTROPE"},
-    {35, "SELECTROPEPLUS"}, {36, "SELECTROPEMINUS"}, {37, "SELECTPOLYGON"}, {38, "SELECTPOLYGONPLUS"},
-    {39, "SELECTPOLYGONMINUS"}, {40, "SELECTELLIPSE"}, {41, "SELECTELLIPSEPLUS"}, {42, "SELECTELLIPSEMINUS"},
-    {43, "PATH"}, {44, "PATHMOVE"}, {45, "PATHPLUS"}, {46, "PATHMINUS"}, {47, "PATHWIDTH"}, {48, "PATH2"},
-    {49, "PATHMOVE2"}, {50, "PATHPLUS2"}, {51, "PATHMINUS2"}, {52, "MOVE"}, {53, "ROT"}, {54, "PATHLR"},
-    {55, "PATHUD"}, {56, "STAMPTEX"}, {57, "HANDMOVE"}, {58, "HANDROT"}, {60, "CLIP_ENABLE"},
-    {61, "CLIP_DISABLE"}, {62, "MASK_ENABLE"}, {63, "MASK_DISABLE"}, {64, "LAYERLINK_ENABLE"},
-    {65, "LAYERLINK_DISABLE"}, {66, "MOVELINK"},
+    { 5, "BRUSH" },
+    { 6, "ERASER" },
+    { 8, "SELECT" },
+    { 9, "SELECTPLUS" },
+    { 10, "SELECTMINUS" },
+    { 11, "BUCKET" },
+    { 12, "SELECTWAND" },
+    { 13, "SELECTWANDPLUS" },
+    { 14, "SELECTWANDMINUS" },
+    { 15, "ZOOMIN" },
+    { 16, "ZOOMOUT" },
+    { 17, "SPOIT" },
+    { 18, "RULER" },
+    { 19, "STAMP" },
+    { 20, "STAMPGET" },
+    { 21, "SELECTRANGE" },
+    { 22, "SELECTRANGEPLUS" },
+    { 23, "SELECTRANGEMINUS" },
+    { 24, "BRUSHDIS" },
+    { 25, "SELECTMOVE" },
+    { 26, "BRUSHRULER" },
+    { 27, "GRADATION" },
+    { 28, "BRUSHV" },
+    { 29, "MYCROSS" },
+    { 30, "BRUSHSTR" },
+    { 31, "MOVESELECT" },
+    { 32, "MOVESELECTCOPY" },
+    { 33, "LAYERACTIVE" },
+    { 34, "SELECTROPE" },
+    { 35, "SELECTROPEPLUS" },
+    { 36, "SELECTROPEMINUS" },
+    { 37, "SELECTPOLYGON" },
+    { 38, "SELECTPOLYGONPLUS" },
+    { 39, "SELECTPOLYGONMINUS" },
+    { 40, "SELECTELLIPSE" },
+    { 41, "SELECTELLIPSEPLUS" },
+    { 42, "SELECTELLIPSEMINUS" },
+    { 43, "PATH" },
+    { 44, "PATHMOVE" },
+    { 45, "PATHPLUS" },
+    { 46, "PATHMINUS" },
+    { 47, "PATHWIDTH" },
+    { 48, "PATH2" },
+    { 49, "PATHMOVE2" },
+    { 50, "PATHPLUS2" },
+    { 51, "PATHMINUS2" },
+    { 52, "MOVE" },
+    { 53, "ROT" },
+    { 54, "PATHLR" },
+    { 55, "PATHUD" },
+    { 56, "STAMPTEX" },
+    { 57, "HANDMOVE" },
+    { 58, "HANDROT" },
+    { 60, "CLIP_ENABLE" },
+    { 61, "CLIP_DISABLE" },
+    { 62, "MASK_ENABLE" },
+    { 63, "MASK_DISABLE" },
+    { 64, "LAYERLINK_ENABLE" },
+    { 65, "LAYERLINK_DISABLE" },
+    { 66, "MOVELINK" },
 };
 static_assert(std::size(kCursorTable) == 60);
 
@@ -80,8 +127,8 @@ TMainForm* TMainForm::Instance()
 TMainForm::TMainForm(const TStartInfo& start, QWidget* parent)
     : QMainWindow(parent)
     , commandLinePath(start.commandLinePath)
-    , programFolder(start.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString()
-                                                : start.programFolder)
+    , programFolder(
+          start.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString() : start.programFolder)
 {
     g_mainForm = this;
     system = NewEngineSettings();
@@ -133,10 +180,10 @@ void TMainForm::CreateControls()
         int interval;
         void (TMainForm::*slot)();
     } timers[] = {
-        {TimerWatch, "TimerWatch", 50, &TMainForm::TimerWatchTimer},
-        {TimerTablet, "TimerTablet", 100, &TMainForm::TimerTabletTimer},
-        {TimerAnt, "TimerAnt", 200, &TMainForm::TimerAntTimer},
-        {TimerCapture, "TimerCapture", 5000, &TMainForm::TimerCaptureTimer},
+        { TimerWatch, "TimerWatch", 50, &TMainForm::TimerWatchTimer },
+        { TimerTablet, "TimerTablet", 100, &TMainForm::TimerTabletTimer },
+        { TimerAnt, "TimerAnt", 200, &TMainForm::TimerAntTimer },
+        { TimerCapture, "TimerCapture", 5000, &TMainForm::TimerCaptureTimer },
     };
     for (const auto& t : timers) {
         t.timer = new QTimer(this);

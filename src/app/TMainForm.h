@@ -7,8 +7,8 @@
 #include <QCursor>
 #include <QMainWindow>
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -186,7 +186,7 @@ public:
 
     std::string commandLinePath;
     std::string programFolder;
-    std::array<QWidget*, kFormCount> forms{};
+    std::array<QWidget*, kFormCount> forms {};
 
     // The File menu's items; the ones the main menu makes stay null until
     // it is built.
@@ -205,9 +205,9 @@ public:
     QAction* FilePrintItem = nullptr;
     QAction* FileTabletMode0Item = nullptr;
     QAction* FileTabletMode1Item = nullptr;
-    std::array<QAction*, 16> recentFileItems{};
-    std::array<QAction*, 8> recentFolderItems{};
-    std::array<QAction*, 8> saveFolderItems{};
+    std::array<QAction*, 16> recentFileItems {};
+    std::array<QAction*, 8> recentFolderItems {};
+    std::array<QAction*, 8> saveFolderItems {};
 
     QMdiArea* MDIArea = nullptr;
     QStatusBar* StatusBar = nullptr;
@@ -221,7 +221,7 @@ public:
     // palette, tool, tool options, align.
     // Tab hides the panels marked in hidePanel ("TabNavi" ... "TabAlign").
     static constexpr int kTabPanelCount = 10;
-    std::array<bool, kTabPanelCount> hidePanel{true, true, true, true, true, true, true, true, true, true};
+    std::array<bool, kTabPanelCount> hidePanel { true, true, true, true, true, true, true, true, true, true };
     bool panelsShown = true;
     uint32_t panelToggleTime = 0;
     // The last key action of the 50 ms timer; key actions repeat at most
@@ -258,11 +258,11 @@ private:
     void ConnectMainMenu();
     void ApplyMenuState(const std::map<std::string, TItemState, std::less<>>& state);
 
-    std::array<QLabel*, 2> statusPanels{};
+    std::array<QLabel*, 2> statusPanels {};
     std::array<QCursor, 67> cursors;
     std::unique_ptr<TDocumentWindows> documentWindows;
     // Panels Tab hid, shown again by the next Tab.
-    std::array<bool, kTabPanelCount> panelHidden{};
+    std::array<bool, kTabPanelCount> panelHidden {};
     bool closed = false;
 };
 

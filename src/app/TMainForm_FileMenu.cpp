@@ -2,8 +2,8 @@
 // lists in it, and the save, save as and close commands.
 #include "app/TMainForm.h"
 
-#include "app/RecentLists.h"
 #include "app/OpenDocument.h"
+#include "app/RecentLists.h"
 #include "app/RefreshDispatch.h"
 #include "app/SaveDocument.h"
 #include "app/ShowOpenDialog.h"
@@ -30,7 +30,11 @@ constexpr int kMsgUnsupportedExtension = 6;
 // Double-clicks on the empty area behind the document windows.
 class TDoubleClickFilter : public QObject {
 public:
-    explicit TDoubleClickFilter(TMainForm& main) : QObject(&main), m_main(main) {}
+    explicit TDoubleClickFilter(TMainForm& main)
+        : QObject(&main)
+        , m_main(main)
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonDblClick)
@@ -71,8 +75,8 @@ bool OpenRecentFile(TMainForm& main, int32_t index)
     if (IsOpenableExtension(PathExtensionLower(path)))
         result = OpenDocumentFile(path, true, false);
     else
-        AppMessageBox(static_cast<QWidget*>(&main), GetMessageText(kMsgUnsupportedExtension), kIconInformation,
-            kButtonsOk);
+        AppMessageBox(
+            static_cast<QWidget*>(&main), GetMessageText(kMsgUnsupportedExtension), kIconInformation, kButtonsOk);
     RefreshAfterCommand(main);
     return result;
 }
@@ -152,8 +156,8 @@ void TMainForm::CreateFileMenu()
 
 void TMainForm::FileItemClick()
 {
-    for (QAction* item : {FileSaveItem, FileSaveAsItem, FileCloseItem, FileRasterNewItem, FileRasterCopyItem,
-             FilePrintItem})
+    for (QAction* item :
+        { FileSaveItem, FileSaveAsItem, FileCloseItem, FileRasterNewItem, FileRasterCopyItem, FilePrintItem })
         SetEnabled(item, false);
     bool saveAsFolder = false;
     // TODO: FileNewClipItem follows the clipboard (IsClipboardImageAvailable)
@@ -171,7 +175,7 @@ void TMainForm::FileItemClick()
         const bool canAct = !window->IsTransformOpen();
         canSave = canSave && canAct;
         SetEnabled(FileSaveItem, canSave);
-        for (QAction* item : {FileSaveAsItem, FileRasterNewItem, FileCloseItem})
+        for (QAction* item : { FileSaveAsItem, FileRasterNewItem, FileCloseItem })
             SetEnabled(item, canAct);
         saveAsFolder = canAct;
         SetEnabled(FilePrintItem, true);
@@ -194,7 +198,7 @@ void TMainForm::FileItemClick()
     }
     for (int32_t i = 0; i < recentFolders.GetCount(); ++i) {
         const QString caption = QString::fromStdString(RecentFolderCaption(i, recentFolders.GetItem(i)));
-        for (QAction* item : {recentFolderItems[size_t(i)], saveFolderItems[size_t(i)]}) {
+        for (QAction* item : { recentFolderItems[size_t(i)], saveFolderItems[size_t(i)] }) {
             item->setText(caption);
             item->setVisible(true);
         }

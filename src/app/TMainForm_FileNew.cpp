@@ -29,7 +29,8 @@ void TMainForm::FileNewItemClick()
             TNewPageValues values;
             if (ReadNewPageValues(*form, values)) {
                 form->styles.AddStyle(values.style);
-                NewDocumentWithPresets(system, values.width, values.height, values.dpi, values.layerKind, values.preset);
+                NewDocumentWithPresets(
+                    system, values.width, values.height, values.dpi, values.layerKind, values.preset);
             }
         } else {
             const std::string path = form->SelectedTemplatePath();

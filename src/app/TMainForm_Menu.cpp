@@ -81,10 +81,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             if (TMDIChild* w = ActiveDocumentWindow(m))
                 w->ZoomOutStep();
         };
-        const std::pair<const char*, double> zooms[] = {{"ViewZoom100Item", 1.0}, {"ViewZoom12Item", 0.125},
-            {"ViewZoom25Item", 0.25}, {"ViewZoom33Item", 1.0 / 3.0}, {"ViewZoom50Item", 0.5},
-            {"ViewZoom66Item", 2.0 / 3.0}, {"ViewZoom100bItem", 1.0}, {"ViewZoom150Item", 1.5},
-            {"ViewZoom200Item", 2.0}, {"ViewZoom300Item", 3.0}};
+        const std::pair<const char*, double> zooms[] = { { "ViewZoom100Item", 1.0 }, { "ViewZoom12Item", 0.125 },
+            { "ViewZoom25Item", 0.25 }, { "ViewZoom33Item", 1.0 / 3.0 }, { "ViewZoom50Item", 0.5 },
+            { "ViewZoom66Item", 2.0 / 3.0 }, { "ViewZoom100bItem", 1.0 }, { "ViewZoom150Item", 1.5 },
+            { "ViewZoom200Item", 2.0 }, { "ViewZoom300Item", 3.0 } };
         // Plain copies: clang 14 cannot capture structured bindings.
         for (const auto& entry : zooms) {
             const double zoom = entry.second;
@@ -92,8 +92,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         }
         // A checked item that copies its mark into a setting, and one that
         // inverts the setting (its mark follows when the menu opens).
-        const std::pair<const char*, bool CMangaSystem::*> copies[] = {{"ViewZoomFitItem", &CMangaSystem::FitZoom},
-            {"ViewLayerPreviewItem", &CMangaSystem::LayerPreview}};
+        const std::pair<const char*, bool CMangaSystem::*> copies[] = { { "ViewZoomFitItem", &CMangaSystem::FitZoom },
+            { "ViewLayerPreviewItem", &CMangaSystem::LayerPreview } };
         for (const auto& entry : copies) {
             const char* name = entry.first;
             bool CMangaSystem::*field = entry.second;
@@ -103,9 +103,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
                 RefreshAfterCommand(m);
             };
         }
-        const std::pair<const char*, bool CMangaSystem::*> inverts[] = {{"ViewRulerItem", &CMangaSystem::RulerShow},
-            {"ViewAAItem", &CMangaSystem::RotAA}, {"ViewBrushsizeItem", &CMangaSystem::BrushsizeShow},
-            {"ViewCheckerItem", &CMangaSystem::CheckerBG}, {"ViewEmphasisItem", &CMangaSystem::ActiveEmphasis}};
+        const std::pair<const char*, bool CMangaSystem::*> inverts[] = { { "ViewRulerItem", &CMangaSystem::RulerShow },
+            { "ViewAAItem", &CMangaSystem::RotAA }, { "ViewBrushsizeItem", &CMangaSystem::BrushsizeShow },
+            { "ViewCheckerItem", &CMangaSystem::CheckerBG }, { "ViewEmphasisItem", &CMangaSystem::ActiveEmphasis } };
         for (const auto& entry : inverts) {
             bool CMangaSystem::*field = entry.second;
             h[entry.first] = [field](TMainForm& m) {
@@ -152,11 +152,11 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
 // The five menus whose state is decided when they open.
 using StateHandler = void (TMainForm::*)();
 const std::map<std::string, StateHandler, std::less<>> kStateHandlers = {
-    {"EditItem", &TMainForm::EditItemClick},
-    {"SelectItem", &TMainForm::SelectItemClick},
-    {"FilterItem", &TMainForm::FilterItemClick},
-    {"ViewItem", &TMainForm::ViewItemClick},
-    {"WindowItem", &TMainForm::WindowItemClick},
+    { "EditItem", &TMainForm::EditItemClick },
+    { "SelectItem", &TMainForm::SelectItemClick },
+    { "FilterItem", &TMainForm::FilterItemClick },
+    { "ViewItem", &TMainForm::ViewItemClick },
+    { "WindowItem", &TMainForm::WindowItemClick },
 };
 
 bool HasPixels(const CMangaLayer& layer)
@@ -334,12 +334,12 @@ void TMainForm::FillMenuTables()
 void TMainForm::AppendMenuShortcutTexts()
 {
     const std::pair<const char*, const char*> texts[] = {
-        {"ViewRotEndItem", "\t无变换"},
-        {"EditClearItem", "\tDelete"},
-        {"EditFillItem", "\tInsert"},
-        {"EditFillPatternItem", "\tShift+Insert"},
-        {"SelectConvertItem", "\tCtrl+图层"},
-        {"SelectConvertAddItem", "\tCtrl+Shift+图层"},
+        { "ViewRotEndItem", "\t无变换" },
+        { "EditClearItem", "\tDelete" },
+        { "EditFillItem", "\tInsert" },
+        { "EditFillPatternItem", "\tShift+Insert" },
+        { "SelectConvertItem", "\tCtrl+图层" },
+        { "SelectConvertAddItem", "\tCtrl+Shift+图层" },
     };
     for (const auto& [name, text] : texts)
         if (QAction* action = mainMenu->Item(name))

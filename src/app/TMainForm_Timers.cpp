@@ -38,15 +38,31 @@ constexpr int32_t kAutoScrollStep = 40;
 
 // The ten panels Tab hides, in the order of their hide flags.
 constexpr const char* kTabPanels[TMainForm::kTabPanelCount] = {
-    "FormNavi", "FormLayer", "FormObject", "FormBrush", "FormBrushControl",
-    "FormColor", "FormPalette", "FormToolbar", "FormControl", "FormAlign",
+    "FormNavi",
+    "FormLayer",
+    "FormObject",
+    "FormBrush",
+    "FormBrushControl",
+    "FormColor",
+    "FormPalette",
+    "FormToolbar",
+    "FormControl",
+    "FormAlign",
 };
 
 // The panels whose activity counts as the program's own besides the main
 // and document windows.
 constexpr const char* kOwnPanels[] = {
-    "FormNavi", "FormLayer", "FormObject", "FormObjectFiller", "FormBrush",
-    "FormBrushControl", "FormToolbar", "FormAlign", "FormColor", "FormPalette",
+    "FormNavi",
+    "FormLayer",
+    "FormObject",
+    "FormObjectFiller",
+    "FormBrush",
+    "FormBrushControl",
+    "FormToolbar",
+    "FormAlign",
+    "FormColor",
+    "FormPalette",
 };
 
 // The window change of the watch timer: the panels follow the document

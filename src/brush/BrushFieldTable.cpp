@@ -42,8 +42,7 @@ constexpr TBrushTypeParam kNone {};
 constexpr std::array<TBrushTypeInfo, 8> kTypes { {
     { kBrushPen, "pen", "钢笔", 0, { kNone, kNone, kNone } },
     { kBrushErase, "erase", "橡皮擦", 0, { kNone, kNone, kNone } },
-    { kBrushWatercolour, "wc", "水彩", 2,
-        { { "影响周边", 55, 0, 0, false }, { "色补充", 50, 0, 0, false }, kNone } },
+    { kBrushWatercolour, "wc", "水彩", 2, { { "影响周边", 55, 0, 0, false }, { "色补充", 50, 0, 0, false }, kNone } },
     { kBrushAir, "air", "喷枪", 0, { kNone, kNone, kNone } },
     { kBrushEdge, "edge", "描边笔", 1, { { "边宽", 25, 5, 80, true }, kNone, kNone } },
     { kBrushRound, "round", "圆笔", 3,

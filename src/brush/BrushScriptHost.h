@@ -24,8 +24,8 @@ public:
     virtual bool CallMain(CMangaBrush& brush, double x, double y, double pressure) = 0;
     // The script's function "param" index + 1 and its four results; false
     // (outputs untouched) when it failed.
-    virtual bool CallParam(
-        CMangaBrush& brush, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value) = 0;
+    virtual bool CallParam(CMangaBrush& brush, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value)
+        = 0;
     // The script's function `use_base` and the truth of its result.
     virtual bool CallUseBase(CMangaBrush& brush, bool& flag) = 0;
 

@@ -161,7 +161,8 @@ void CMangaBrush::SetPixel(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b
         dirty.AddPoint(x, y);
 }
 
-void CMangaBrush::StampRoundDab(double cx, double cy, double r, uint32_t color, uint8_t alpha, bool hard, double softness)
+void CMangaBrush::StampRoundDab(
+    double cx, double cy, double r, uint32_t color, uint8_t alpha, bool hard, double softness)
 {
     if (!dab_detail::DabArgsValid(cx, cy, r))
         return;

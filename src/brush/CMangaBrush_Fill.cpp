@@ -47,8 +47,8 @@ template <class Tile> Tile& WorkFor(Tile*& work, const Tile& layer)
 // The part of r (layer pixels) that the selection covers at all: outside
 // its image the selection is 0, so nothing may be painted there. False
 // when nothing is left.
-bool SelectedPart(NRECT r, const CImageTile8& selection, int32_t offsetX, int32_t offsetY, int32_t layerW,
-    int32_t layerH, NRECT& out)
+bool SelectedPart(
+    NRECT r, const CImageTile8& selection, int32_t offsetX, int32_t offsetY, int32_t layerW, int32_t layerH, NRECT& out)
 {
     if (!ClipRectToImage(layerW, layerH, r))
         return false;
@@ -204,7 +204,8 @@ void CMangaBrush::FillPolygon(const std::vector<CVector2<double>>& points, uint3
             TOutlineDraw<TContour> { points, antiAlias, FillPolygonTile32, FillPolygonTile8, FillPolygonTile1 });
 }
 
-void CMangaBrush::FillContours(const std::vector<std::vector<CVector2<double>>>& contours, uint32_t color, uint8_t alpha)
+void CMangaBrush::FillContours(
+    const std::vector<std::vector<CVector2<double>>>& contours, uint32_t color, uint8_t alpha)
 {
     std::vector<const std::vector<CVector2<double>>*> list;
     list.reserve(contours.size());
@@ -245,7 +246,8 @@ void CMangaBrush::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, 
     // huge one is held inside the pixel range so its far edge stays an int.
     if (width < 1 || height < 1)
         return;
-    const auto hold = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -kMaxPixelCoord, kMaxPixelCoord)); };
+    const auto hold
+        = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -kMaxPixelCoord, kMaxPixelCoord)); };
     const int32_t x0 = hold(x), y0 = hold(y);
     const NRECT r(x0, y0, hold(int64_t { x } + width) - x0, hold(int64_t { y } + height) - y0);
     if (r.width < 1 || r.height < 1)

@@ -103,7 +103,8 @@ void CMangaBrush::StartStroke(CBrushStroke& stroke, const TBrushDrawOption& opti
     lastDabY = first.y;
 }
 
-bool CMangaBrush::DrawStroke(CBrushStroke& stroke, NRECT& area, const TBrushDrawOption& option, int32_t from, int32_t to)
+bool CMangaBrush::DrawStroke(
+    CBrushStroke& stroke, NRECT& area, const TBrushDrawOption& option, int32_t from, int32_t to)
 {
     if (from < lastEnd)
         restart = 1;
@@ -174,8 +175,9 @@ bool CMangaBrush::DrawStroke(CBrushStroke& stroke, NRECT& area, const TBrushDraw
             if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
                 DrawDotSegment(*this, *info, option, a.x, a.y, b.x, b.y, restart != 0);
                 drawn = true;
-                box.Add(std::min(std::trunc(a.x), std::trunc(b.x)) - 3.0, std::min(std::trunc(a.y), std::trunc(b.y)) - 3.0,
-                    std::max(std::trunc(a.x), std::trunc(b.x)) + 3.0, std::max(std::trunc(a.y), std::trunc(b.y)) + 3.0);
+                box.Add(std::min(std::trunc(a.x), std::trunc(b.x)) - 3.0,
+                    std::min(std::trunc(a.y), std::trunc(b.y)) - 3.0, std::max(std::trunc(a.x), std::trunc(b.x)) + 3.0,
+                    std::max(std::trunc(a.y), std::trunc(b.y)) + 3.0);
             }
         } else if (std::isfinite(s.x) && std::isfinite(s.y)) {
             if (kind == 14)

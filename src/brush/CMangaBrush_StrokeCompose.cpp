@@ -116,8 +116,8 @@ void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& o
     case 7:
         Restore(t.layer, t.base, a);
         if (t.base && t.maskA)
-            CopyShiftedThroughMask32(*t.layer, *t.base, a.x, a.y, a.w, a.h, *t.maskA, info.cloneOffsetX,
-                info.cloneOffsetY, a.ox, a.oy);
+            CopyShiftedThroughMask32(
+                *t.layer, *t.base, a.x, a.y, a.w, a.h, *t.maskA, info.cloneOffsetX, info.cloneOffsetY, a.ox, a.oy);
         break;
     case 5:
         if (t.base && t.colorWork && t.maskA)

@@ -385,8 +385,8 @@ double DabThreshold(uint8_t kind, int32_t depth)
     }
 }
 
-bool DrawTableDab(CMangaBrush& brush, CBrushInfo& info, const TBrushDrawOption& option, const TStrokeSample& s,
-    double& advanceR)
+bool DrawTableDab(
+    CMangaBrush& brush, CBrushInfo& info, const TBrushDrawOption& option, const TStrokeSample& s, double& advanceR)
 {
     const double threshold = DabThreshold(brush.kind, brush.depth);
     if (threshold < 0.0 || !(s.restart || s.d >= threshold))
@@ -404,8 +404,8 @@ bool DrawTableDab(CMangaBrush& brush, CBrushInfo& info, const TBrushDrawOption& 
     return true;
 }
 
-void DrawDotSegment(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, double x0,
-    double y0, double x1, double y1, bool force)
+void DrawDotSegment(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, double x0, double y0,
+    double x1, double y1, bool force)
 {
     const TDabTargets t = TargetsOf(brush);
     TDotLineParam p;

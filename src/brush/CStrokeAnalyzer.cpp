@@ -21,8 +21,7 @@ int CStrokeAnalyzer::AddStroke(const TStroke& points)
 
     // The newest stroke always stays, however long it is.
     size_t drop = 0;
-    while (m_history.size() - drop > 1
-        && (m_history.size() - drop > kMaxStrokes || m_pointCount > kMaxPoints)) {
+    while (m_history.size() - drop > 1 && (m_history.size() - drop > kMaxStrokes || m_pointCount > kMaxPoints)) {
         m_pointCount -= m_history[drop].size();
         ++drop;
     }

@@ -293,9 +293,12 @@ public:
             m_half = m_g.Halves() + int64_t { m_y - m_g.box.y } * m_g.n;
         const int64_t sx0 = m_g.n * x - m_g.cnx;
         switch (m_g.n) {
-        case 4: return m_g.Scaled(Overlaps<4>(sx0));
-        case 5: return m_g.Scaled(Overlaps<5>(sx0));
-        default: break;
+        case 4:
+            return m_g.Scaled(Overlaps<4>(sx0));
+        case 5:
+            return m_g.Scaled(Overlaps<5>(sx0));
+        default:
+            break;
         }
         const int64_t last = sx0 + m_g.n - 1;
         int64_t count = 0;
@@ -389,7 +392,8 @@ inline const std::vector<int32_t>& SoftProfileFor(double r, int alpha, double so
 template <class Tile> inline auto PixelAt64(const Tile& image, int64_t x, int64_t y)
 {
     const bool inside = x >= 0 && y >= 0 && x < image.Width() && y < image.Height();
-    return inside ? image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)) : decltype(image.GetPixel(0, 0)) {};
+    return inside ? image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y))
+                  : decltype(image.GetPixel(0, 0)) {};
 }
 
 // Selection values for one box row, indexed by the target x, or a miss.
@@ -697,8 +701,9 @@ inline void HardRowStrengths(const TDabGeometry& g, const TSelectionRow& sel, in
     ForEachHardPixel(
         g, x0, x1, dy,
         [&](int32_t x) {
-            write(x, DabStrengthOf<Sel>(
-                         sel, x, y, TCover::Partial, alpha, antiAlias, false, [&] { return chords.Coverage(x); }));
+            write(x, DabStrengthOf<Sel>(sel, x, y, TCover::Partial, alpha, antiAlias, false, [&] {
+                return chords.Coverage(x);
+            }));
         },
         [&](int32_t from, int32_t to) {
             if (!Sel && run(from, to))

@@ -26,8 +26,7 @@ void MakeSampleGrid(std::vector<CVector2<double>>& points, double cx, double cy,
     points.reserve(points.size() + (kGridSteps + 1) * (kGridSteps + 1));
     for (int i = 0; i <= kGridSteps; ++i)
         for (int j = 0; j <= kGridSteps; ++j)
-            points.emplace_back(
-                cx - side / 2 + j * side / kGridSteps, cy - side / 2 + i * side / kGridSteps);
+            points.emplace_back(cx - side / 2 + j * side / kGridSteps, cy - side / 2 + i * side / kGridSteps);
 }
 
 uint32_t SampleMeanColor32(const CImageTile32& image, const std::vector<CVector2<double>>& points)

@@ -52,7 +52,8 @@ bool StampDab1(CImageTile1& target, const CImageTile8* selection, int32_t selOff
             return false;
         return cover != TCover::Partial || chords->Coverage(x) >= 128;
     };
-    const auto put = [&](uint8_t* row, int32_t x, int32_t y) { SetBit(row, x, pattern ? PatternBit(o, x, y, bit) : bit); };
+    const auto put
+        = [&](uint8_t* row, int32_t x, int32_t y) { SetBit(row, x, pattern ? PatternBit(o, x, y, bit) : bit); };
     ForEachDabRow(target, g, sel, [&](uint8_t* row, int32_t y, int64_t dy) {
         if (soft) {
             // A small soft dab reads its few distances one by one.

@@ -36,12 +36,12 @@ double DabThreshold(uint8_t kind, int32_t depth);
 // Draws the sample's dab by the table of the brush's depth when the
 // threshold allows it; true when it drew. For the round kind `advanceR`
 // becomes the smallest particle radius of a drawn dab.
-bool DrawTableDab(CMangaBrush& brush, CBrushInfo& info, const TBrushDrawOption& option, const TStrokeSample& s,
-    double& advanceR);
+bool DrawTableDab(
+    CMangaBrush& brush, CBrushInfo& info, const TBrushDrawOption& option, const TStrokeSample& s, double& advanceR);
 
 // The dot pen's line between stroke points (x0, y0) and (x1, y1).
-void DrawDotSegment(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, double x0,
-    double y0, double x1, double y1, bool force);
+void DrawDotSegment(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, double x0, double y0,
+    double x1, double y1, bool force);
 
 // Rebuilds `area` of the layer from the base and the stroke's masks.
 void ComposeStroke(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area);

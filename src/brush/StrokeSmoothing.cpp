@@ -78,7 +78,7 @@ void SmoothStrokePoints(std::vector<CStrokePoint>& stroke, int kind)
 
 double StrokeTurnAngle(const CStrokePoint& a, const CStrokePoint& b, const CStrokePoint& c)
 {
-    return TurnAngle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
+    return TurnAngle({ a.x, a.y }, { b.x, b.y }, { c.x, c.y });
 }
 
 int ReduceStrokePoints(std::vector<CStrokePoint>& stroke, double angleDegrees)

@@ -28,9 +28,15 @@ void TSubpixelHits::Reset()
     ClearY();
 }
 
-void TSubpixelHits::ClearX() { std::fill(std::begin(xHits), std::end(xHits), uint8_t { 0 }); }
+void TSubpixelHits::ClearX()
+{
+    std::fill(std::begin(xHits), std::end(xHits), uint8_t { 0 });
+}
 
-void TSubpixelHits::ClearY() { std::fill(std::begin(yHits), std::end(yHits), uint8_t { 0 }); }
+void TSubpixelHits::ClearY()
+{
+    std::fill(std::begin(yHits), std::end(yHits), uint8_t { 0 });
+}
 
 int32_t TSubpixelHits::PartOf(double v)
 {
@@ -40,12 +46,24 @@ int32_t TSubpixelHits::PartOf(double v)
     return part >= kParts - 1 ? kParts - 1 : static_cast<int32_t>(part);
 }
 
-void TSubpixelHits::MarkX(double x) { xHits[PartOf(x)] = 1; }
+void TSubpixelHits::MarkX(double x)
+{
+    xHits[PartOf(x)] = 1;
+}
 
-void TSubpixelHits::MarkY(double y) { yHits[PartOf(y)] = 1; }
+void TSubpixelHits::MarkY(double y)
+{
+    yHits[PartOf(y)] = 1;
+}
 
-bool TSubpixelHits::CoveredX() const { return CountHits(xHits) >= threshold; }
+bool TSubpixelHits::CoveredX() const
+{
+    return CountHits(xHits) >= threshold;
+}
 
-bool TSubpixelHits::CoveredY() const { return CountHits(yHits) >= threshold; }
+bool TSubpixelHits::CoveredY() const
+{
+    return CountHits(yHits) >= threshold;
+}
 
 } // namespace kiln

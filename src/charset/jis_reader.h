@@ -22,8 +22,7 @@ inline bool jis_reader_waits(const unsigned char* s, std::size_t pos, std::size_
 {
     const std::size_t left = end - pos;
     return (left == 1 && (state == jis_x0208 || state == jis_x0212) && !is_jis_shift_byte(s[pos]))
-        || (left < 3 && s[pos] == jis_esc)
-        || is_cut_x0212_escape(s, pos, end);
+        || (left < 3 && s[pos] == jis_esc) || is_cut_x0212_escape(s, pos, end);
 }
 
 // Reads an escape sequence, SO or SI at pos into state, ending the pass after

@@ -48,7 +48,8 @@ public:
     void DrawToImage(CImage32& image, uint8_t phase, uint32_t colour1, uint32_t colour2, int32_t x, int32_t y);
 
 private:
-    template <class Put> void DrawEdges(uint8_t phase, uint32_t colour1, uint32_t colour2, int32_t x, int32_t y, Put put);
+    template <class Put>
+    void DrawEdges(uint8_t phase, uint32_t colour1, uint32_t colour2, int32_t x, int32_t y, Put put);
 };
 
 // The outline of an 8-bit tiled selection mask.

@@ -12,7 +12,10 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+int32_t Trunc(double v)
+{
+    return static_cast<int32_t>(v);
+}
 
 } // namespace
 

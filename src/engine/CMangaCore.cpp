@@ -46,6 +46,9 @@ void CMangaCore::FreeStrokeScratch()
     strokeImage.FreeTiles();
 }
 
-void CMangaCore::SetDPI(int32_t value) { dpi = value > 0 ? value : kDefaultDpi; }
+void CMangaCore::SetDPI(int32_t value)
+{
+    dpi = value > 0 ? value : kDefaultDpi;
+}
 
 } // namespace kiln

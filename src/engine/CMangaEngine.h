@@ -190,10 +190,10 @@ public:
     // canvas-sized, empty target, keeping only tiles with something in them
     // (the 8-bit form stores ink coverage). False, nothing done, while the
     // engine is busy.
-    bool RenderCombinedTiles32(CImageTile32& target, const TCompositeOption& option, int32_t first, int32_t count,
-        ProgressCallback progress);
-    bool RenderCombinedTiles8(CImageTile8& target, const TCompositeOption& option, int32_t first, int32_t count,
-        ProgressCallback progress);
+    bool RenderCombinedTiles32(
+        CImageTile32& target, const TCompositeOption& option, int32_t first, int32_t count, ProgressCallback progress);
+    bool RenderCombinedTiles8(
+        CImageTile8& target, const TCompositeOption& option, int32_t first, int32_t count, ProgressCallback progress);
     // Sizes target to canvas width x 256 and composites the band into it;
     // true while the band starts at or above the canvas height (printing
     // asks for bands 0, 1, ... until false).

@@ -13,13 +13,22 @@ namespace {
 constexpr double kMinReducedScale = 1.0 / 32.0;
 constexpr int kReducedScaleSteps = 5;
 
-int64_t ImageMemory(const CImage32& image) { return int64_t { image.width } * 4 * image.height; }
+int64_t ImageMemory(const CImage32& image)
+{
+    return int64_t { image.width } * 4 * image.height;
+}
 
 } // namespace
 
-void CMangaEngine::AddDirtyRect(int32_t x, int32_t y, int32_t w, int32_t h) { dirtyRect.Union(NRECT(x, y, w, h)); }
+void CMangaEngine::AddDirtyRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    dirtyRect.Union(NRECT(x, y, w, h));
+}
 
-void CMangaEngine::SetAllDirty() { AddDirtyRect(0, 0, width, height); }
+void CMangaEngine::SetAllDirty()
+{
+    AddDirtyRect(0, 0, width, height);
+}
 
 void CMangaEngine::SetPreviewSize(int32_t previewWidth, int32_t previewHeight)
 {

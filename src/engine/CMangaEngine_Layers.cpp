@@ -19,7 +19,8 @@ constexpr int kLayerNameMessage = 78;
 
 // Brings a snapshot up to date after an edit of (x, y, w, h): the whole
 // image is copied outright, a part by a copy blit.
-template <class Tiled> void UpdateSnapshot(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, int32_t w, int32_t h)
+template <class Tiled>
+void UpdateSnapshot(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (NRECT(x, y, w, h).IsWhole(source.Width(), source.Height())) {
         snapshot.Assign(source);

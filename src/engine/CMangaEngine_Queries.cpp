@@ -10,9 +10,15 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
 constexpr uint32_t kOpaqueWhite = 0xffffffffu;
 
-bool IsBlackOrWhite(uint32_t colour) { return colour == kOpaqueBlack || colour == kOpaqueWhite; }
+bool IsBlackOrWhite(uint32_t colour)
+{
+    return colour == kOpaqueBlack || colour == kOpaqueWhite;
+}
 
-bool IsMono(const CMangaLayer& layer) { return layer.kind == TLayerKind::Bits1 || layer.kind == TLayerKind::Bits8; }
+bool IsMono(const CMangaLayer& layer)
+{
+    return layer.kind == TLayerKind::Bits1 || layer.kind == TLayerKind::Bits8;
+}
 
 bool NeedsColour(const CMangaLayer& layer)
 {
@@ -41,7 +47,10 @@ bool CMangaEngine::CanClipLayer(int32_t index) const
     return false;
 }
 
-bool CMangaEngine::CanMaskLayer(int32_t index) const { return index > 0 && index < GetLayerCount(); }
+bool CMangaEngine::CanMaskLayer(int32_t index) const
+{
+    return index > 0 && index < GetLayerCount();
+}
 
 bool CMangaEngine::HasVisibleClipMembers(int32_t index) const
 {

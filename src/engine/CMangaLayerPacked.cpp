@@ -7,8 +7,7 @@ namespace kiln {
 
 namespace {
 
-template <class Tiles>
-std::unique_ptr<CTilePacker<Tiles>> PackTiles(const Tiles& tiles, int32_t method)
+template <class Tiles> std::unique_ptr<CTilePacker<Tiles>> PackTiles(const Tiles& tiles, int32_t method)
 {
     auto packer = std::make_unique<CTilePacker<Tiles>>(method);
     packer->Pack(tiles, tiles.GetTileBounds());

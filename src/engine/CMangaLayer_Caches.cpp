@@ -10,8 +10,8 @@
 #include "image/MipmapThumbnail.h"
 #include "image/RowOps.h"
 #include "image/TBltInfo32.h"
-#include "util/Progress.h"
 #include "util/NRECT.h"
+#include "util/Progress.h"
 #include "util/SmallMath.h"
 
 namespace kiln {
@@ -132,7 +132,10 @@ void CMangaLayer::ClearThumbnail()
     thumbnailMask.Fill(0);
 }
 
-void CMangaLayer::UpdateThumbnail() { RenderThumbnail(thumbnail, thumbnailMask); }
+void CMangaLayer::UpdateThumbnail()
+{
+    RenderThumbnail(thumbnail, thumbnailMask);
+}
 
 void CMangaLayer::UpdateThumbnailRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
@@ -229,9 +232,15 @@ bool CMangaLayer::RasterizeVectorsTo(CImageTile32& target, ProgressCallback prog
     return true;
 }
 
-void CMangaLayer::RenderVectorCache() { RenderVectorImage(vectorCache); }
+void CMangaLayer::RenderVectorCache()
+{
+    RenderVectorImage(vectorCache);
+}
 
-void CMangaLayer::ClearVectorCache() { vectorCache.Fill(0); }
+void CMangaLayer::ClearVectorCache()
+{
+    vectorCache.Fill(0);
+}
 
 void CMangaLayer::SetHalftone(uint8_t type, int32_t lines, bool reset)
 {
@@ -253,7 +262,10 @@ void CMangaLayer::SetHalftone(uint8_t type, int32_t lines, bool reset)
     }
 }
 
-void CMangaLayer::ReapplyHalftone() { SetHalftone(prop.halftoneType, prop.halftoneLine, true); }
+void CMangaLayer::ReapplyHalftone()
+{
+    SetHalftone(prop.halftoneType, prop.halftoneLine, true);
+}
 
 void CMangaLayer::RebuildHalftonePreview()
 {
@@ -285,8 +297,14 @@ int64_t CMangaLayer::GetMemorySize() const
     return bytes;
 }
 
-BltOp CMangaLayer::GetBlendOp() const { return GetLayerBlendInfo(prop.mode).opaqueOp; }
+BltOp CMangaLayer::GetBlendOp() const
+{
+    return GetLayerBlendInfo(prop.mode).opaqueOp;
+}
 
-BltOp CMangaLayer::GetBlendOpAlpha() const { return GetLayerBlendInfo(prop.mode).alphaOp; }
+BltOp CMangaLayer::GetBlendOpAlpha() const
+{
+    return GetLayerBlendInfo(prop.mode).alphaOp;
+}
 
 } // namespace kiln

@@ -26,7 +26,10 @@ void CMangaLayer::UpdateHistogram()
     }
 }
 
-bool CMangaLayer::IsHistogramDue() const { return IsChangeDue(changed, changeTime); }
+bool CMangaLayer::IsHistogramDue() const
+{
+    return IsChangeDue(changed, changeTime);
+}
 
 void CMangaLayer::MarkChanged()
 {

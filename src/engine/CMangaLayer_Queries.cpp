@@ -95,6 +95,9 @@ bool CMangaLayer::HasSelectedPointVector() const
     return false;
 }
 
-bool CMangaLayer::IsRaster() const { return IsRasterKind(kind); }
+bool CMangaLayer::IsRaster() const
+{
+    return IsRasterKind(kind);
+}
 
 } // namespace kiln

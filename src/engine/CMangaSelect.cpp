@@ -23,7 +23,10 @@ void CMangaSelect::ResizeThumbnail()
     thumbnail.Resize(fitted.width, fitted.height);
 }
 
-void CMangaSelect::ClearThumbnail() { thumbnail.Fill(0); }
+void CMangaSelect::ClearThumbnail()
+{
+    thumbnail.Fill(0);
+}
 
 void CMangaSelect::MarkChanged()
 {
@@ -31,8 +34,14 @@ void CMangaSelect::MarkChanged()
     changeTime = GetTickMs();
 }
 
-bool CMangaSelect::IsRefreshDue() const { return IsChangeDue(changed, changeTime); }
+bool CMangaSelect::IsRefreshDue() const
+{
+    return IsChangeDue(changed, changeTime);
+}
 
-int64_t CMangaSelect::GetMemorySize() const { return TileMemorySize(mask) + MipmapMemorySize(mipmap); }
+int64_t CMangaSelect::GetMemorySize() const
+{
+    return TileMemorySize(mask) + MipmapMemorySize(mipmap);
+}
 
 } // namespace kiln

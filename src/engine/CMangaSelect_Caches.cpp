@@ -102,7 +102,10 @@ void CMangaSelect::RebuildMipmap()
     UpdateThumbnail();
 }
 
-void CMangaSelect::UpdateThumbnail() { UpdateThumbnailRect(0, 0, mask.Width(), mask.Height()); }
+void CMangaSelect::UpdateThumbnail()
+{
+    UpdateThumbnailRect(0, 0, mask.Width(), mask.Height());
+}
 
 void CMangaSelect::UpdateThumbnailRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {

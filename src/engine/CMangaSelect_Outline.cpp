@@ -72,8 +72,8 @@ void SetFlags(const CImage8& tile, int32_t k, bool rowInside, const uint8_t* kee
 // The interior of a present tile: rows and columns 1..127, each pixel
 // against its left and upper neighbour within the tile. Rows are scanned
 // eight pixels at a time, so runs without a change cost little.
-void InteriorEdges(std::vector<TAntsData>& edges, const CImage8& tile, int32_t x0, int32_t y0, int32_t validW,
-    int32_t validH)
+void InteriorEdges(
+    std::vector<TAntsData>& edges, const CImage8& tile, int32_t x0, int32_t y0, int32_t validW, int32_t validH)
 {
     uint8_t keep[kSide];
     for (int32_t l = 0; l < kSide; ++l)

@@ -95,8 +95,8 @@ bool CMangaStyles::Save(const std::string& path) const
 
 bool CMangaStyles::IsSameStyle(const TMangaStyle& a, const TMangaStyle& b)
 {
-    return std::fabs(a.width - b.width) < 0.01 && std::fabs(a.height - b.height) < 0.01
-        && a.widthUnit == b.widthUnit && a.heightUnit == b.heightUnit && a.dpi == b.dpi;
+    return std::fabs(a.width - b.width) < 0.01 && std::fabs(a.height - b.height) < 0.01 && a.widthUnit == b.widthUnit
+        && a.heightUnit == b.heightUnit && a.dpi == b.dpi;
 }
 
 bool CMangaStyles::AddStyle(const TMangaStyle& style)

@@ -40,9 +40,15 @@ void CMangaSystem::RecordCopy(const CMangaCore& source, int32_t x, int32_t y)
 
 // Each item flips its own indicator; switching off the only one left on
 // switches the other on instead.
-void CMangaSystem::ToggleSelectAnts() { selectIndicator = ToggleIndicator(selectIndicator, kIndicatorAnts); }
+void CMangaSystem::ToggleSelectAnts()
+{
+    selectIndicator = ToggleIndicator(selectIndicator, kIndicatorAnts);
+}
 
-void CMangaSystem::ToggleSelectColor() { selectIndicator = ToggleIndicator(selectIndicator, kIndicatorColor); }
+void CMangaSystem::ToggleSelectColor()
+{
+    selectIndicator = ToggleIndicator(selectIndicator, kIndicatorColor);
+}
 
 void CMangaSystem::ApplySelectIndicatorKeys(bool ants, bool color)
 {

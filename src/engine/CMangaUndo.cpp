@@ -176,9 +176,8 @@ const TUndoData* CMangaUndo::PeekRedo() const
 int64_t CMangaUndo::GetRecordSize(const TUndoData& record)
 {
     return TileCopySize(record.tiles32) + TileCopySize(record.tiles8) + TileCopySize(record.mask)
-        + TileCopySize(record.tiles1)
-        + MeasuredSize(record.packer32) + MeasuredSize(record.packer8) + MeasuredSize(record.packer1)
-        + MeasuredSize(record.documentSnapshot) + MeasuredSize(record.layerSnapshot)
+        + TileCopySize(record.tiles1) + MeasuredSize(record.packer32) + MeasuredSize(record.packer8)
+        + MeasuredSize(record.packer1) + MeasuredSize(record.documentSnapshot) + MeasuredSize(record.layerSnapshot)
         + MeasuredSize(record.layerSnapshot2);
 }
 

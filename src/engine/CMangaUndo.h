@@ -69,19 +69,19 @@ public:
     void PushPixels32(const CImageTile32& tiles, const NRECT& rect, int32_t layer, std::string caption);
     void PushPixels8(const CImageTile8& tiles, const NRECT& rect, int32_t layer, std::string caption);
     void PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_t layer, std::string caption);
-    void PushSelection(const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state,
-        std::string caption);
+    void PushSelection(
+        const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state, std::string caption);
     void PushLayer(const CMangaLayer& layer, int32_t index, std::string caption);
     void PushLayerAdd(int32_t index, std::string caption);
     void PushLayerDelete(const CMangaLayer& layer, int32_t index, std::string caption);
     void PushLayerReorder(int32_t newIndex, int32_t oldIndex, std::string caption);
     void PushLayerProp(int32_t index, const TMangaLayerProp& prop, std::string caption);
-    void PushLayerCombine(const CMangaLayer& upper, int32_t upperIndex, const CMangaLayer& lower,
-        int32_t lowerIndex, std::string caption);
+    void PushLayerCombine(const CMangaLayer& upper, int32_t upperIndex, const CMangaLayer& lower, int32_t lowerIndex,
+        std::string caption);
     void PushLayerMove(int32_t index, int32_t dx, int32_t dy, std::string caption);
     // Also records which of the document's selections was moved (number2).
-    void PushMoveSelected(const CMangaLayer& layer, int32_t index, const CMangaSelect& selection, const NRECT& rect,
-        std::string caption);
+    void PushMoveSelected(
+        const CMangaLayer& layer, int32_t index, const CMangaSelect& selection, const NRECT& rect, std::string caption);
     void PushCopySelected(const CMangaLayer& layer, int32_t index, const NRECT& rect, std::string caption);
     void PushLayersMove(const std::vector<int>& indices, int32_t dx, int32_t dy, std::string caption);
     void PushLayerPair(const CMangaLayer& first, const CMangaLayer& second, int32_t firstIndex, int32_t secondIndex,
@@ -94,8 +94,8 @@ public:
     void PushVectorReorder(int32_t layer, int32_t newIndex, int32_t oldIndex, std::string caption);
     // Record the visible selected objects of the layer, ascending.
     void PushVectorsMove(const CMangaLayer& layer, int32_t index, double dx, double dy, std::string caption);
-    void PushVectorsRotate(const CMangaLayer& layer, int32_t index, double angle, double cx, double cy,
-        std::string caption);
+    void PushVectorsRotate(
+        const CMangaLayer& layer, int32_t index, double angle, double cx, double cy, std::string caption);
     void PushFillerEdit(const CMangaVector& object, int32_t layer, int32_t index, std::string caption);
     void PushFillerMove(int32_t layer, int32_t index, int32_t target, int32_t source, std::string caption);
     void PushCanvasTurn(uint8_t kind, uint8_t subKind, std::string caption);

@@ -6,8 +6,14 @@ namespace {
 bool g_engineBusy = false;
 }
 
-bool IsEngineBusy() { return g_engineBusy; }
+bool IsEngineBusy()
+{
+    return g_engineBusy;
+}
 
-void SetEngineBusy(bool busy) { g_engineBusy = busy; }
+void SetEngineBusy(bool busy)
+{
+    g_engineBusy = busy;
+}
 
 } // namespace kiln

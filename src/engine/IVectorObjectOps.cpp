@@ -8,9 +8,15 @@ namespace {
 IVectorObjectOps* g_ops = nullptr;
 }
 
-void SetVectorObjectOps(IVectorObjectOps* ops) { g_ops = ops; }
+void SetVectorObjectOps(IVectorObjectOps* ops)
+{
+    g_ops = ops;
+}
 
-IVectorObjectOps* GetVectorObjectOps() { return g_ops; }
+IVectorObjectOps* GetVectorObjectOps()
+{
+    return g_ops;
+}
 
 void CMangaVector::Scale(double sx, double sy, bool keepRaster)
 {

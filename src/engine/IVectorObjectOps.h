@@ -23,7 +23,7 @@ public:
     // Turns or mirrors the object on a canvas of the size (before the
     // turn), by the canvas rotation kind (0 clockwise, 1 counter-clockwise,
     // 2 left to right, 3 top to bottom, 4 half turn). Nothing by default.
-    virtual void TurnOnCanvas(CMangaVector&, int32_t, int32_t, int32_t) {}
+    virtual void TurnOnCanvas(CMangaVector&, int32_t, int32_t, int32_t) { }
     // The font of a text object (UTF-8); empty for other kinds.
     virtual std::string FontName(const CMangaVector& object) = 0;
 };

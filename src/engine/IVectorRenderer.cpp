@@ -6,8 +6,14 @@ namespace {
 IVectorRenderer* g_renderer = nullptr;
 }
 
-void SetVectorRenderer(IVectorRenderer* renderer) { g_renderer = renderer; }
+void SetVectorRenderer(IVectorRenderer* renderer)
+{
+    g_renderer = renderer;
+}
 
-IVectorRenderer* GetVectorRenderer() { return g_renderer; }
+IVectorRenderer* GetVectorRenderer()
+{
+    return g_renderer;
+}
 
 } // namespace kiln

@@ -18,6 +18,9 @@ enum class TLayerKind : uint8_t {
 // Document words by kind number.
 inline constexpr std::array<std::string_view, 4> kLayerKindWords = { "1bpp", "8bpp", "32bpp", "vector" };
 
-inline constexpr bool IsRasterKind(TLayerKind kind) { return kind != TLayerKind::Vector; }
+inline constexpr bool IsRasterKind(TLayerKind kind)
+{
+    return kind != TLayerKind::Vector;
+}
 
 } // namespace kiln

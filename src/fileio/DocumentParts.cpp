@@ -72,8 +72,8 @@ void DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixe
 
 } // namespace
 
-bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail,
-    const std::vector<TLayerImageRef>& images, TEncodedParts& out, ProgressCallback progress)
+bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, const std::vector<TLayerImageRef>& images,
+    TEncodedParts& out, ProgressCallback progress)
 {
     out.xml.clear();
     out.bin.clear();
@@ -82,8 +82,8 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail,
     const int64_t thumbBytes = int64_t { info.thumbWidth } * info.thumbHeight * 4;
     if (thumbBytes > 0 && (thumbnail.width != info.thumbWidth || thumbnail.height != info.thumbHeight))
         return false;
-    if (!AppendPackerRecord(out.bin, thumbnail.Data(), static_cast<int32_t>(thumbBytes), info.thumbBin.c_str(),
-            kPackerDeflated))
+    if (!AppendPackerRecord(
+            out.bin, thumbnail.Data(), static_cast<int32_t>(thumbBytes), info.thumbBin.c_str(), kPackerDeflated))
         return false;
 
     TiXmlDocument doc;
@@ -98,8 +98,8 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail,
         CBitStream stream(kLayerStreamStep);
         if (!EncodeLayer(layer, images[i], stream))
             return false;
-        if (!AppendPackerRecord(out.bin, stream.GetData(), stream.GetLength(), LayerImageRecordName(i).c_str(),
-                kPackerStored))
+        if (!AppendPackerRecord(
+                out.bin, stream.GetData(), stream.GetLength(), LayerImageRecordName(i).c_str(), kPackerStored))
             return false;
     }
     out.xml = PrintDocumentXml(doc);

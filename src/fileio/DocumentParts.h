@@ -53,16 +53,15 @@ struct TEncodedParts {
 // save is not cancelled half way. False, with out unusable, when a tile or
 // record could not be compressed, a layer's image is missing or memory ran
 // out.
-bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail,
-    const std::vector<TLayerImageRef>& images, TEncodedParts& out, ProgressCallback progress);
+bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, const std::vector<TLayerImageRef>& images,
+    TEncodedParts& out, ProgressCallback progress);
 
 // Reads both parts into info and one TLayerPixels per usable layer (at most
 // maxLayers). doc receives the parsed XML part; the layers' element
-// pointers point into it, for the objects of vector layers. False when the binary part holds no readable record walk (it
-// is empty or starts damaged), the XML is not well-formed, or a number the
-// file must get right does not parse (ReadDocumentXml); the records are then
-// not to be applied. A layer whose record is missing or damaged keeps what
-// was decoded of it (an empty layer when nothing was).
+// pointers point into it, for the objects of vector layers. False when the binary part holds no readable record walk
+// (it is empty or starts damaged), the XML is not well-formed, or a number the file must get right does not parse
+// (ReadDocumentXml); the records are then not to be applied. A layer whose record is missing or damaged keeps what was
+// decoded of it (an empty layer when nothing was).
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress);
 

@@ -126,7 +126,8 @@ bool ReadDocumentPageInfo(TDocumentPageInfo& info, const std::string& xmlPath)
     CFileRead xml;
     if (!xml.Load(xmlPath, kMaxXmlPart))
         return false;
-    return ReadDocumentPageInfo(info, std::string_view(reinterpret_cast<const char*>(xml.GetData()), size_t(xml.GetSize())));
+    return ReadDocumentPageInfo(
+        info, std::string_view(reinterpret_cast<const char*>(xml.GetData()), size_t(xml.GetSize())));
 }
 
 } // namespace kiln

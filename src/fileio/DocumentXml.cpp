@@ -69,7 +69,8 @@ void ReadLayerBlock(const TiXmlElement& e, TLayerXml& layer)
         out = *v;
         return true;
     };
-    const auto flag = [&](const char* name, bool fallback) { return StringToBoolOr(GetAttributeString(&e, name), fallback); };
+    const auto flag
+        = [&](const char* name, bool fallback) { return StringToBoolOr(GetAttributeString(&e, name), fallback); };
 
     int32_t alpha = 255;
     if (!readInt("ofsy", Field::kOfsY, layer.ofsy, 0) || !readInt("ofsx", Field::kOfsX, layer.ofsx, 0))
@@ -85,8 +86,8 @@ void ReadLayerBlock(const TiXmlElement& e, TLayerXml& layer)
     layer.antiAlias = ParseAntiAliasName(GetAttributeString(&e, "aa"));
     layer.clipping = flag("clipping", false);
     layer.masking = flag("masking", false);
-    if (!readInt("maskingType", Field::kMaskingType, layer.maskingType, 0) || !readInt("group", Field::kGroup, layer.group, -1)
-        || !readInt("id", Field::kId, layer.id, 0))
+    if (!readInt("maskingType", Field::kMaskingType, layer.maskingType, 0)
+        || !readInt("group", Field::kGroup, layer.group, -1) || !readInt("id", Field::kId, layer.id, 0))
         return;
     layer.draft = flag("draft", false);
 }

@@ -7,10 +7,10 @@ namespace kiln {
 
 namespace {
 
-constexpr std::string_view kSaveable[] = {".jpg", ".jpeg", ".png", ".tga", ".tif", ".tiff", ".bmp", ".mdp", ".mdi",
-    ".psd"};
-constexpr std::string_view kOpenable[] = {".jpg", ".jpeg", ".png", ".tga", ".tif", ".tiff", ".bmp", ".rvl", ".mdp",
-    ".mdi", ".cf2", ".cfx", ".psd", ".hdr", ".mdps"};
+constexpr std::string_view kSaveable[]
+    = { ".jpg", ".jpeg", ".png", ".tga", ".tif", ".tiff", ".bmp", ".mdp", ".mdi", ".psd" };
+constexpr std::string_view kOpenable[] = { ".jpg", ".jpeg", ".png", ".tga", ".tif", ".tiff", ".bmp", ".rvl", ".mdp",
+    ".mdi", ".cf2", ".cfx", ".psd", ".hdr", ".mdps" };
 
 } // namespace
 

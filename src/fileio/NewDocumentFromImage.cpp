@@ -28,8 +28,8 @@ std::unique_ptr<CMangaEngine> NewDocument(CMangaAlign* align, CMangaSystem* syst
 
 } // namespace
 
-std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system, const CImageTile32* image32,
-    const CImageTile8* image8, const CImageTile1* image1, int32_t dpi)
+std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system,
+    const CImageTile32* image32, const CImageTile8* image8, const CImageTile1* image1, int32_t dpi)
 {
     return NewDocument(align, system, dpi, [&](CMangaEngine& doc) {
         if (image32)

@@ -19,8 +19,8 @@ class CMangaSystem;
 // at dpi (0 or less gives 600). Exactly one image is given; the others are
 // null. Null when none is given or memory runs out. The wait cursor shows
 // meanwhile. Opening the page in a window is the caller's.
-std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system, const CImageTile32* image32,
-    const CImageTile8* image8, const CImageTile1* image1, int32_t dpi);
+std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system,
+    const CImageTile32* image32, const CImageTile8* image8, const CImageTile1* image1, int32_t dpi);
 std::unique_ptr<CMangaEngine> NewDocumentFromBitmap(CMangaAlign* align, CMangaSystem* system, const CImage32* image32,
     const CImage8* image8, const CImage1* image1, int32_t dpi);
 

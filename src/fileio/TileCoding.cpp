@@ -25,7 +25,7 @@ constexpr int32_t kTileEntryHead = 16;
 constexpr int32_t kRowEntryHead = 4;
 
 template <class Tile> constexpr int32_t kBitsPerPixel = Tile::kIsBits ? 1 : Tile::kPieceBytes * 8 / kTileSize;
-template <class Tile> constexpr int32_t kTileBytes = Tile::kPieceBytes * kTileSize;
+template <class Tile> constexpr int32_t kTileBytes = Tile::kPieceBytes* kTileSize;
 
 int32_t ReadInt32(const uint8_t* p)
 {
@@ -174,21 +174,56 @@ int32_t RowCodingBytes(int32_t width, int32_t bitsPerPixel)
     return static_cast<int32_t>(pixels * bitsPerPixel / 8);
 }
 
-bool EncodeTiles(const CImageTile32& image, CBitStream& out) { return EncodeTilesOf(image, out); }
-bool EncodeTiles(const CImageTile8& image, CBitStream& out) { return EncodeTilesOf(image, out); }
-bool EncodeTiles(const CImageTile1& image, CBitStream& out) { return EncodeTilesOf(image, out); }
+bool EncodeTiles(const CImageTile32& image, CBitStream& out)
+{
+    return EncodeTilesOf(image, out);
+}
+bool EncodeTiles(const CImageTile8& image, CBitStream& out)
+{
+    return EncodeTilesOf(image, out);
+}
+bool EncodeTiles(const CImageTile1& image, CBitStream& out)
+{
+    return EncodeTilesOf(image, out);
+}
 
-bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length) { return DecodeTilesOf(image, data, length); }
-bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length) { return DecodeTilesOf(image, data, length); }
-bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length) { return DecodeTilesOf(image, data, length); }
+bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length)
+{
+    return DecodeTilesOf(image, data, length);
+}
+bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length)
+{
+    return DecodeTilesOf(image, data, length);
+}
+bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length)
+{
+    return DecodeTilesOf(image, data, length);
+}
 
-bool EncodeRows(const CImageTile32& image, CBitStream& out) { return EncodeRowsOf(image, out); }
-bool EncodeRows(const CImageTile8& image, CBitStream& out) { return EncodeRowsOf(image, out); }
-bool EncodeRows(const CImageTile1& image, CBitStream& out) { return EncodeRowsOf(image, out); }
+bool EncodeRows(const CImageTile32& image, CBitStream& out)
+{
+    return EncodeRowsOf(image, out);
+}
+bool EncodeRows(const CImageTile8& image, CBitStream& out)
+{
+    return EncodeRowsOf(image, out);
+}
+bool EncodeRows(const CImageTile1& image, CBitStream& out)
+{
+    return EncodeRowsOf(image, out);
+}
 
-bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length) { return DecodeRowsOf(image, data, length); }
-bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length) { return DecodeRowsOf(image, data, length); }
-bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length) { return DecodeRowsOf(image, data, length); }
-
+bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length)
+{
+    return DecodeRowsOf(image, data, length);
+}
+bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length)
+{
+    return DecodeRowsOf(image, data, length);
+}
+bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length)
+{
+    return DecodeRowsOf(image, data, length);
+}
 
 } // namespace kiln

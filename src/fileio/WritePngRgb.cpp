@@ -33,7 +33,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "out of memory");
 }
 
-void FlushNothing(png_structp) {}
+void FlushNothing(png_structp) { }
 
 // libpng reports its errors by a long jump back to here; everything this
 // frame holds is plain data, so nothing is skipped that needed destroying.
@@ -54,7 +54,7 @@ bool EncodeRows(png_bytep* rows, int32_t width, int32_t height, TPngBuffer& out)
     png_set_write_fn(png, &out, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color_8 bits{};
+    png_color_8 bits {};
     bits.red = bits.green = bits.blue = 8;
     png_set_sBIT(png, info, &bits);
     png_write_info(png, info);

@@ -50,8 +50,7 @@ void FilterLine(const uint32_t* in, uint32_t* out, int32_t len, const std::vecto
                 sb += aw * (p & 0xff);
             }
         }
-        out[x] = sa == 0 ? 0u
-                         : static_cast<uint32_t>((sa / sw) << 24 | (sr / sa) << 16 | (sg / sa) << 8 | sb / sa);
+        out[x] = sa == 0 ? 0u : static_cast<uint32_t>((sa / sw) << 24 | (sr / sa) << 16 | (sg / sa) << 8 | sb / sa);
     }
 }
 
@@ -219,8 +218,8 @@ int GaussianBlurPasses32(TFilterScope& scope, const CImageTile32& source, CImage
     return BlurPasses(scope, source, intermediate, destination, radius);
 }
 
-int GaussianBlurPasses8(TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate,
-    CImageTile8& destination, double radius)
+int GaussianBlurPasses8(
+    TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate, CImageTile8& destination, double radius)
 {
     return BlurPasses(scope, source, intermediate, destination, radius);
 }

@@ -24,7 +24,7 @@ int GaussianBlur8(TFilterScope& scope, const CImageTile8& source, CImageTile8& d
 // an exact copy of the source when the scope has a mask.
 int GaussianBlurPasses32(TFilterScope& scope, const CImageTile32& source, CImageTile32& intermediate,
     CImageTile32& destination, double radius);
-int GaussianBlurPasses8(TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate,
-    CImageTile8& destination, double radius);
+int GaussianBlurPasses8(
+    TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate, CImageTile8& destination, double radius);
 
 } // namespace kiln

@@ -49,8 +49,8 @@ SegmentTangents TangentsOf(const Point& pm, const Point& p0, const Point& p1, co
     return { WithLength({ p1.x - pm.x, p1.y - pm.y }, h), WithLength({ p2.x - p0.x, p2.y - p0.y }, h) };
 }
 
-void StoreSegment(CBezier& bx, CBezier& by, const Point& p0, const Point& p1, const SegmentTangents& tan,
-    double kStart, double kEnd)
+void StoreSegment(
+    CBezier& bx, CBezier& by, const Point& p0, const Point& p1, const SegmentTangents& tan, double kStart, double kEnd)
 {
     bx.Set(p0.x, p0.x + kStart * tan.start.x, p1.x - kEnd * tan.end.x, p1.x);
     by.Set(p0.y, p0.y + kStart * tan.start.y, p1.y - kEnd * tan.end.y, p1.y);

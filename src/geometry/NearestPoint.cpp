@@ -1,8 +1,8 @@
 #include "geometry/NearestPoint.h"
 
 #include "geometry/CBezierPath.h"
-#include "util/SafeTrunc.h"
 #include "util/CLine.h"
+#include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
 #include <cmath>

@@ -33,8 +33,7 @@ void CActiveEdgeList::Reset(const CPolySides& sides, double minX, double maxX)
         // The slope and the upper end as CrossingX takes them.
         const CVector2<double>& top = p1.y >= p0.y ? p0 : p1;
         const double bottom = p1.y >= p0.y ? p1.y : p0.y;
-        m_edges.push_back(
-            TEdge { 0.0, top.y, bottom, top.x, (p1.x - p0.x) / (p1.y - p0.y), p1.y > p0.y ? 1 : -1 });
+        m_edges.push_back(TEdge { 0.0, top.y, bottom, top.x, (p1.x - p0.x) / (p1.y - p0.y), p1.y > p0.y ? 1 : -1 });
     }
     std::sort(m_edges.begin(), m_edges.end(), [](const TEdge& a, const TEdge& b) { return a.top < b.top; });
 }

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "image/CImage32.h"
-#include "util/SafeTrunc.h"
 #include "image/ImageClip.h"
 #include "image/MipmapLevel.h"
 #include "util/NRECT.h"
+#include "util/SafeTrunc.h"
 
 namespace kiln {
 
@@ -30,8 +30,7 @@ void PlaceLinear(TFillerGradient& g)
     // needs 64 bits far from the origin.
     g.A = ClampedTrunc<int32_t>(65536.0 * cu / L, -65536, 65536);
     g.B = ClampedTrunc<int32_t>(65536.0 * su / L, -65536, 65536);
-    g.C = ClampedTrunc<int64_t>(
-        -65536.0 * (g.tx0 * cu + g.ty0 * su) / L, -(int64_t { 1 } << 52), int64_t { 1 } << 52);
+    g.C = ClampedTrunc<int64_t>(-65536.0 * (g.tx0 * cu + g.ty0 * su) / L, -(int64_t { 1 } << 52), int64_t { 1 } << 52);
 }
 
 void PlaceGradient(TFillerGradient& g, int32_t ox, int32_t oy, double s)

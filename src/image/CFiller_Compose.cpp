@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "util/SafeTrunc.h"
 #include "image/PixelKernels.h"
 #include "image/TextureSampling.h"
+#include "util/SafeTrunc.h"
 
 // The per-pixel side of fill styles: the gradient parameter t (0..255) of
 // each shape and wrap, and the composition of the layers over a pixel or a

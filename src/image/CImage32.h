@@ -193,8 +193,8 @@ public:
     // maps onto (one pixel more on the right and bottom, so edges stay
     // covered). False, nothing drawn, when the rectangle, the source or this
     // image is empty.
-    bool StretchFromTilesRect(const CImageTile32& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-        ProgressCallback progress);
+    bool StretchFromTilesRect(
+        const CImageTile32& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress);
     // The source turned by angle (radians), zoomed and optionally mirrored
     // (mirror: per-axis factors, null for none), so that the centre of this
     // image shows source point (originX, originY); smooth picks bilinear
@@ -211,15 +211,15 @@ public:
     // 0 when a contour has fewer than 3 points or a point that is not a
     // finite number, or when everything lies above or below the image; else
     // 1. option.bounds grows over the pixels touched.
-    int FillPolygon(const std::vector<CVector2<double>>& contour, uint32_t colour, uint8_t opacity,
-        TPolyFillOption& option);
+    int FillPolygon(
+        const std::vector<CVector2<double>>& contour, uint32_t colour, uint8_t opacity, TPolyFillOption& option);
     int FillPolygons(const std::vector<std::vector<CVector2<double>>>& contours, uint32_t colour, uint8_t opacity,
         TPolyFillOption& option);
-    int FillPolygonNonZero(const std::vector<CVector2<double>>& contour, uint32_t colour, uint8_t opacity,
-        TPolyFillOption& option);
+    int FillPolygonNonZero(
+        const std::vector<CVector2<double>>& contour, uint32_t colour, uint8_t opacity, TPolyFillOption& option);
     // Rows first..last (cut to the image) of an edge table; always 1.
-    int FillPolySides(const CPolySides& sides, uint32_t colour, uint8_t opacity, TPolyFillOption& option,
-        int32_t first, int32_t last);
+    int FillPolySides(const CPolySides& sides, uint32_t colour, uint8_t opacity, TPolyFillOption& option, int32_t first,
+        int32_t last);
     int FillPolySidesNonZero(const CPolySides& sides, uint32_t colour, uint8_t opacity, TPolyFillOption& option,
         int32_t first, int32_t last);
     // Fill-style colours over pixels x0..x1 (either order) of row y, or over

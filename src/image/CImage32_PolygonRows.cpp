@@ -59,7 +59,8 @@ bool StoresPlainly(uint32_t colour, uint8_t opacity, const TPolyFillOption& opti
 constexpr int32_t kShortRun = 16;
 
 template <bool nonZero>
-void StoreRoundedSpans(const std::vector<TCrossing>& list, uint32_t* row, int32_t width, uint32_t colour, TRowBounds& bounds)
+void StoreRoundedSpans(
+    const std::vector<TCrossing>& list, uint32_t* row, int32_t width, uint32_t colour, TRowBounds& bounds)
 {
     bool any = false;
     double lo = 0.0;
@@ -132,9 +133,8 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
                 const int32_t from = std::max(static_cast<int32_t>(x0), 0);
                 const int32_t to = std::min(static_cast<int32_t>(std::floor(x1)), width - 1);
                 uint32_t* row = At(0, y);
-                ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-                    PaintOverRun32(row + start, c, n, 255);
-                });
+                ForColourChunks(option.filler, colour, from, to, y,
+                    [&](int32_t start, int32_t n, const uint32_t* c) { PaintOverRun32(row + start, c, n, 255); });
             } else if (option.antialias) {
                 FillSpanAA(x0, x1, y, colour, opacity);
             } else {
@@ -167,9 +167,8 @@ void CImage32::FillScanRowNonZero(TPolyScan& scan, int32_t y, uint32_t colour, u
         [&](int32_t from, int32_t to) {
             if (opacity == 0)
                 return;
-            ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-                BlendOverRun32(row + start, c, n, opacity);
-            });
+            ForColourChunks(option.filler, colour, from, to, y,
+                [&](int32_t start, int32_t n, const uint32_t* c) { BlendOverRun32(row + start, c, n, opacity); });
         });
 }
 
@@ -225,9 +224,8 @@ void CImage32::FillScanRowSubRows(TPolyScan& scan, int32_t y, uint32_t colour, u
                 PaintOverColourRun32(row + from, to + 1 - from, colour, opacity);
                 return;
             }
-            ForColourChunks(option.filler, colour, from, to, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-                PaintOverRun32(row + start, c, n, opacity);
-            });
+            ForColourChunks(option.filler, colour, from, to, y,
+                [&](int32_t start, int32_t n, const uint32_t* c) { PaintOverRun32(row + start, c, n, opacity); });
         });
     option.bounds.AddPoint(columns.min, y);
     option.bounds.AddPoint(columns.max, y);
@@ -249,9 +247,8 @@ bool CImage32::FillerHLine(int32_t x0, int32_t x1, int32_t y, const CFiller& fil
     if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) || !ClipRunToImage(x0, x1, width))
         return false;
     uint32_t* row = At(0, y);
-    ForColourChunks(&filler, 0, x0, x1, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-        BlendOverRun32(row + start, c, n, opacity);
-    });
+    ForColourChunks(&filler, 0, x0, x1, y,
+        [&](int32_t start, int32_t n, const uint32_t* c) { BlendOverRun32(row + start, c, n, opacity); });
     return true;
 }
 
@@ -270,9 +267,8 @@ bool CImage32::FillerSpanAA(double x0, double x1, int32_t y, const CFiller& fill
                 BlendOver(&row[x], &c, opacity * w / 255);
         },
         [&](int32_t x, int32_t count) {
-            ForColourChunks(&filler, 0, x, x + count - 1, y, [&](int32_t start, int32_t n, const uint32_t* c) {
-                BlendOverRun32(row + start, c, n, opacity);
-            });
+            ForColourChunks(&filler, 0, x, x + count - 1, y,
+                [&](int32_t start, int32_t n, const uint32_t* c) { BlendOverRun32(row + start, c, n, opacity); });
         });
 }
 

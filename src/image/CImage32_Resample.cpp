@@ -17,11 +17,10 @@ bool CImage32::StretchFromRect(
         return false;
     const auto read = [&source](int64_t u, int64_t v) {
         return (u < source.width && v < source.height) ? *source.At(static_cast<int32_t>(u), static_cast<int32_t>(v))
-                                                        : uint32_t { 0 };
+                                                       : uint32_t { 0 };
     };
-    const auto write = [this](int64_t j, int64_t i, uint32_t p) {
-        *At(static_cast<int32_t>(j), static_cast<int32_t>(i)) = p;
-    };
+    const auto write
+        = [this](int64_t j, int64_t i, uint32_t p) { *At(static_cast<int32_t>(j), static_cast<int32_t>(i)) = p; };
     resample::Run<resample::Sums32>(plan, read, write, progress);
     return true;
 }
@@ -39,18 +38,16 @@ bool CImage32::ScaleRectFromTiles(
     resample::Plan plan;
     if (!resample::MakePlan(source.Width(), source.Height(), width, height, x, y, w, h, kind, plan))
         return false;
-    const auto read = [&source](int64_t u, int64_t v) {
-        return source.GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v));
-    };
-    const auto write = [this](int64_t j, int64_t i, uint32_t p) {
-        *At(static_cast<int32_t>(j), static_cast<int32_t>(i)) = p;
-    };
+    const auto read
+        = [&source](int64_t u, int64_t v) { return source.GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v)); };
+    const auto write
+        = [this](int64_t j, int64_t i, uint32_t p) { *At(static_cast<int32_t>(j), static_cast<int32_t>(i)) = p; };
     resample::Run<resample::Sums32>(plan, read, write, progress);
     return true;
 }
 
-bool CImage32::StretchFromTilesRect(const CImageTile32& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-    ProgressCallback progress)
+bool CImage32::StretchFromTilesRect(
+    const CImageTile32& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress)
 {
     NRECT r;
     if (!resample::StretchTarget(source.Width(), source.Height(), width, height, a, b, c, d, r))

@@ -91,10 +91,10 @@ public:
         const CImageTile1& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
     // The part of this image that the source rectangle (a, b, c, d) maps
     // onto; false, nothing drawn, when the rectangle or an image is empty.
-    bool StretchFromTilesRect(const CImageTile8& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-        ProgressCallback progress);
-    bool StretchFromBitTilesRect(const CImageTile1& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-        ProgressCallback progress);
+    bool StretchFromTilesRect(
+        const CImageTile8& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress);
+    bool StretchFromBitTilesRect(
+        const CImageTile1& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress);
 
     // True when some of the rectangle lies inside the image.
     bool OverlapsRect(int32_t x, int32_t y, int32_t w, int32_t h) const;

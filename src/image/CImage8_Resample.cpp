@@ -13,8 +13,8 @@ namespace {
 
 // Shared body of the two tiled sources; Sums picks values or coverage.
 template <class Sums, class Tile>
-bool ScaleFromTiles(CImage8& dest, const Tile& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind,
-    ProgressCallback progress)
+bool ScaleFromTiles(
+    CImage8& dest, const Tile& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress)
 {
     if (!dest.Data())
         return false;
@@ -32,8 +32,8 @@ bool ScaleFromTiles(CImage8& dest, const Tile& source, int32_t x, int32_t y, int
 }
 
 template <class Tile>
-bool StretchFromTiles(CImage8& dest, const Tile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-    ProgressCallback progress)
+bool StretchFromTiles(
+    CImage8& dest, const Tile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress)
 {
     NRECT r;
     if (!resample::StretchTarget(source.Width(), source.Height(), dest.width, dest.height, a, b, c, d, r))
@@ -58,14 +58,14 @@ bool CImage8::ScaleRectFromBitTiles(
     return ScaleFromTiles<resample::SumsBits>(*this, source, x, y, w, h, kind, progress);
 }
 
-bool CImage8::StretchFromTilesRect(const CImageTile8& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-    ProgressCallback progress)
+bool CImage8::StretchFromTilesRect(
+    const CImageTile8& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress)
 {
     return StretchFromTiles(*this, source, a, b, c, d, kind, progress);
 }
 
-bool CImage8::StretchFromBitTilesRect(const CImageTile1& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-    ProgressCallback progress)
+bool CImage8::StretchFromBitTilesRect(
+    const CImageTile1& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress)
 {
     return StretchFromTiles(*this, source, a, b, c, d, kind, progress);
 }

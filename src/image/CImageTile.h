@@ -184,8 +184,8 @@ public:
     bool BltTrackAll(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile& source);
     // 8-bit source onto bits (BltSpan8To1: the source counts from 128);
     // tracks the dirty rectangle.
-    bool BltMask8Rect(const TBltInfo1& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx,
-        int32_t sy, int32_t w, int32_t h) requires kIsBpp1<Bpp>;
+    bool BltMask8Rect(const TBltInfo1& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
+        int32_t w, int32_t h) requires kIsBpp1<Bpp>;
     // 8-bit coverage painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h) requires kIsImage32<Image>;
@@ -227,7 +227,8 @@ public:
     bool BltTile1All(
         const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>;
     // 32-bit source into 8-bit values (only info.op is read).
-    bool BltTile32All(const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage8<Image>;
+    bool BltTile32All(
+        const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage8<Image>;
     // A whole plain image blitted in at (x, y); its all-zero rows are skipped
     // where the op allows, as absent tiles are.
     bool BltImage(const TBltInfo32& info, int32_t x, int32_t y, const CImage32& image) requires kIsImage32<Image>;
@@ -247,12 +248,12 @@ public:
     // average, 3 six samples; the 1-bit image always takes the nearest
     // pixel. Only non-zero results allocate tiles. False when nothing is
     // drawn (an empty clip or image).
-    bool ScaleRectFrom(const CImageTile& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind,
-        ProgressCallback progress);
+    bool ScaleRectFrom(
+        const CImageTile& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
     // The part of this image that the source rectangle (a, b, c, d) maps
     // onto, one pixel more on the right and bottom so edges stay covered.
-    bool StretchFromRect(const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-        ProgressCallback progress);
+    bool StretchFromRect(
+        const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress);
 
     // Content (CImageTile_Content.cpp). Tight bounds of the pixels with
     // alpha (32-bit) or of the set bits (1-bit); the null rectangle when

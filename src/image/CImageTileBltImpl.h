@@ -95,11 +95,6 @@ bool KILN_TILE::BltTrackAll(const BltInfo& info, int32_t dx, int32_t dy, const C
     return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
 
-
-
-
-
-
 #undef KILN_TILE
 #undef KILN_TILE_TEMPLATE
 

@@ -130,8 +130,8 @@ bool KILN_TILE::BlendOnto(
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BlendRectOnto(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx,
-    int32_t sy, int32_t w, int32_t h) const requires kIsImage32<Image>
+bool KILN_TILE::BlendRectOnto(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
+    int32_t w, int32_t h) const requires kIsImage32<Image>
 {
     TBltRect r { sx, sy, w, h, dx, dy };
     if (!ClipBltRect(m_width, m_height, target.width, target.height, r))

@@ -35,9 +35,8 @@ bool KILN_TILE::BltMask8Rect(const TBltInfo1& info, int32_t dx, int32_t dy, cons
     int32_t sy, int32_t w, int32_t h) requires kIsBpp1<Bpp>
 {
     return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
-        [&info](const uint8_t* s, int32_t x0, uint8_t* d, int32_t x1, int32_t n) {
-            BltSpan8To1(&info, s, x0, d, x1, n);
-        });
+        [&info](
+            const uint8_t* s, int32_t x0, uint8_t* d, int32_t x1, int32_t n) { BltSpan8To1(&info, s, x0, d, x1, n); });
 }
 
 KILN_TILE_TEMPLATE

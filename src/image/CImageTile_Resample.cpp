@@ -31,12 +31,10 @@ bool KILN_TILE::ScaleRectFrom(
         copy.Assign(source);
         from = &copy;
     }
-    const auto read = [from](int64_t u, int64_t v) {
-        return from->GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v));
-    };
-    const auto write = [this](int64_t j, int64_t i, Pixel p) {
-        SetPixel(static_cast<int32_t>(j), static_cast<int32_t>(i), p);
-    };
+    const auto read
+        = [from](int64_t u, int64_t v) { return from->GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v)); };
+    const auto write
+        = [this](int64_t j, int64_t i, Pixel p) { SetPixel(static_cast<int32_t>(j), static_cast<int32_t>(i), p); };
     if constexpr (kIs32)
         resample::Run<resample::Sums32>(plan, read, write, progress);
     else
@@ -45,8 +43,8 @@ bool KILN_TILE::ScaleRectFrom(
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::StretchFromRect(const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind,
-    ProgressCallback progress)
+bool KILN_TILE::StretchFromRect(
+    const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress)
 {
     NRECT r;
     if (!resample::StretchTarget(source.m_width, source.m_height, m_width, m_height, a, b, c, d, r))
@@ -54,10 +52,10 @@ bool KILN_TILE::StretchFromRect(const CImageTile& source, int32_t a, int32_t b, 
     return ScaleRectFrom(source, r.x, r.y, r.width, r.height, kind, progress);
 }
 
-#define KILN_TILE_RESAMPLE(Image, Bpp, StoreBpp)                                                                      \
-    template bool CImageTile<Image, 128, Bpp, StoreBpp>::ScaleRectFrom(                                               \
+#define KILN_TILE_RESAMPLE(Image, Bpp, StoreBpp)                                                                       \
+    template bool CImageTile<Image, 128, Bpp, StoreBpp>::ScaleRectFrom(                                                \
         const CImageTile&, int32_t, int32_t, int32_t, int32_t, int, ProgressCallback);                                 \
-    template bool CImageTile<Image, 128, Bpp, StoreBpp>::StretchFromRect(                                             \
+    template bool CImageTile<Image, 128, Bpp, StoreBpp>::StretchFromRect(                                              \
         const CImageTile&, int32_t, int32_t, int32_t, int32_t, int, ProgressCallback);
 
 KILN_TILE_RESAMPLE(CImage32, TBpp32, TBpp32)

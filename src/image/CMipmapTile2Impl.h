@@ -54,7 +54,8 @@ template <class Source> auto UniformLevelValue(typename Source::Pixel v)
 // source tiles and all-zero blocks; an update (refresh) must also clear
 // what the block held before, so an absent tile fills its block with 0 and
 // a zero block is still written into an existing level tile.
-template <class Dest, class Source> void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bool refresh)
+template <class Dest, class Source>
+void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bool refresh)
 {
     using Cell = typename Dest::RowCell;
     const auto* tile = source.FindTile(c, r);

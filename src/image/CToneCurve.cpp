@@ -1,8 +1,8 @@
 #include "image/CToneCurve.h"
 
 #include "geometry/NearestPoint.h"
-#include "util/SafeTrunc.h"
 #include "image/CImage32.h"
+#include "util/SafeTrunc.h"
 
 #include <algorithm>
 

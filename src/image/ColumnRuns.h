@@ -37,7 +37,8 @@ inline void MergeRuns(std::vector<TColumnRun>& runs)
 }
 
 // The columns in both a and b (each sorted and disjoint) into out.
-inline void IntersectRuns(const std::vector<TColumnRun>& a, const std::vector<TColumnRun>& b, std::vector<TColumnRun>& out)
+inline void IntersectRuns(
+    const std::vector<TColumnRun>& a, const std::vector<TColumnRun>& b, std::vector<TColumnRun>& out)
 {
     out.clear();
     size_t i = 0, j = 0;
@@ -57,8 +58,8 @@ inline void IntersectRuns(const std::vector<TColumnRun>& a, const std::vector<TC
 // `skip`.
 template <typename T> void FillExcept(T* row, int32_t from, int32_t to, T v, const std::vector<TColumnRun>& skip)
 {
-    auto it = std::lower_bound(
-        skip.begin(), skip.end(), from, [](const TColumnRun& r, int32_t x) { return r.to <= x; });
+    auto it
+        = std::lower_bound(skip.begin(), skip.end(), from, [](const TColumnRun& r, int32_t x) { return r.to <= x; });
     for (; from < to && it != skip.end() && it->from < to; ++it) {
         if (it->from > from)
             std::fill(row + from, row + it->from, v);

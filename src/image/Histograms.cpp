@@ -1,8 +1,8 @@
 #include "image/Histograms.h"
 
-#include "util/SafeTrunc.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "util/SafeTrunc.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -92,8 +92,8 @@ void DrawHistogram(
     }
 }
 
-void DrawHistogramChannels(const Histogram& r, const Histogram& g, const Histogram& b, CImage32& image,
-    double scale, int32_t low, int32_t high)
+void DrawHistogramChannels(const Histogram& r, const Histogram& g, const Histogram& b, CImage32& image, double scale,
+    int32_t low, int32_t high)
 {
     const Histogram* channels[3] = { &r, &g, &b };
     constexpr uint32_t kColours[3] = { 0xffff0000, 0xff00ff00, 0xff0000ff };

@@ -26,7 +26,7 @@ void DrawHistogram(
     const Histogram& histogram, CImage32& image, double scale, uint32_t colour, int32_t low, int32_t high);
 // Red, green and blue bars added over each other on dark grey, scaled
 // together by their largest count; greyed outside low..high.
-void DrawHistogramChannels(const Histogram& r, const Histogram& g, const Histogram& b, CImage32& image,
-    double scale, int32_t low, int32_t high);
+void DrawHistogramChannels(const Histogram& r, const Histogram& g, const Histogram& b, CImage32& image, double scale,
+    int32_t low, int32_t high);
 
 } // namespace kiln

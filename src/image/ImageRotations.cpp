@@ -41,8 +41,7 @@ void TurnRow(Turn turn, const Pixel* src, int32_t w, int32_t h, Pixel* row, int3
 // The unturned image is kept in a copy while the image is rebuilt at its new
 // size, so a stop request or a failed allocation can put it back whole
 // instead of leaving a half-turned picture.
-template <class Image>
-bool TurnImage(Image& image, Turn turn, ProgressCallback progress)
+template <class Image> bool TurnImage(Image& image, Turn turn, ProgressCallback progress)
 {
     const int32_t w = image.width;
     const int32_t h = image.height;

@@ -59,10 +59,7 @@ struct TRowBounds {
         Add(t0 - (x0 < t0));
         Add(t1 + (x1 > t1));
     }
-    void AddClampedSpan(double x0, double x1, int32_t width)
-    {
-        AddSpan(x0 < 0.0 ? 0.0 : x0, x1 > width ? width : x1);
-    }
+    void AddClampedSpan(double x0, double x1, int32_t width) { AddSpan(x0 < 0.0 ? 0.0 : x0, x1 > width ? width : x1); }
     void AddTo(NRECT& bounds, int32_t y) const
     {
         if (!any)
@@ -190,7 +187,8 @@ struct TSpanMarks {
 // each sub-row's fully covered runs, their intersection over the row into
 // scan.fullRow, and the coverage of the other columns. onSpan(x0, x1) sees
 // every span. False when the spans touch no column of the row.
-template <bool nonZero, typename OnSpan> bool MarkSubRows(TPolyScan& scan, TSpanMarks& marks, uint8_t opacity, OnSpan onSpan)
+template <bool nonZero, typename OnSpan>
+bool MarkSubRows(TPolyScan& scan, TSpanMarks& marks, uint8_t opacity, OnSpan onSpan)
 {
     for (int32_t s = 0; s < 4; ++s) {
         scan.full[s].clear();

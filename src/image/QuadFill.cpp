@@ -20,13 +20,15 @@ constexpr double kScanNudge = 0.00123456789;
 // beyond the 32-bit range, which a plain cast would make undefined.
 int64_t ToFixed(double v)
 {
-    return ClampedTrunc<int32_t>(v * 65536.0, std::numeric_limits<int32_t>::min(),
-        std::numeric_limits<int32_t>::max());
+    return ClampedTrunc<int32_t>(v * 65536.0, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
 } // namespace
 
-void ClearQuadVertices(TQuadVertexList& list) { list.count = 0; }
+void ClearQuadVertices(TQuadVertexList& list)
+{
+    list.count = 0;
+}
 
 bool AddQuadVertex(TQuadVertexList& list, double x, double y, double u, double v)
 {
@@ -42,7 +44,10 @@ void GetQuadVertexXY(const TQuadVertexList& list, int32_t i, double& x, double& 
     y = list.vertex[i].y;
 }
 
-void ClearQuadEdges(TQuadEdgeList& list) { list.count = 0; }
+void ClearQuadEdges(TQuadEdgeList& list)
+{
+    list.count = 0;
+}
 
 bool AddQuadEdge(TQuadEdgeList& list, int32_t first, int32_t second)
 {
@@ -60,8 +65,8 @@ void GetQuadEdge(const TQuadEdgeList& list, int32_t i, int32_t& first, int32_t& 
     second = list.second[i];
 }
 
-bool IntersectQuadEdge(const TQuadEdgeList& edges, const TQuadVertexList& vertices, int32_t i, double y, double& x,
-    double& u, double& v)
+bool IntersectQuadEdge(
+    const TQuadEdgeList& edges, const TQuadVertexList& vertices, int32_t i, double y, double& x, double& u, double& v)
 {
     const TQuadVertex& a = vertices.vertex[edges.first[i]];
     const TQuadVertex& b = vertices.vertex[edges.second[i]];
@@ -124,8 +129,8 @@ void BuildQuadEdges(const TQuadVertexList& list, TQuadEdgeList& edges)
         AddQuadEdge(edges, i, (i + 1) % list.count);
 }
 
-bool QuadRowSpan(const TQuadVertexList& list, const TQuadEdgeList& edges, int32_t y, int32_t width, bool smooth,
-    TQuadSpan& span)
+bool QuadRowSpan(
+    const TQuadVertexList& list, const TQuadEdgeList& edges, int32_t y, int32_t width, bool smooth, TQuadSpan& span)
 {
     double x[2], u[2], v[2];
     int found = 0;
@@ -223,8 +228,7 @@ bool DrawTransformedRect32(CImage32& destination, int32_t centreX, int32_t centr
 }
 
 bool DrawTransformedRect8(CImage32& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
-    double scaleY, const CImageTile8& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-    const TQuadDrawInfo& info)
+    double scaleY, const CImageTile8& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const TQuadDrawInfo& info)
 {
     TQuadVertexList quad;
     BuildTransformQuad(quad, centreX, centreY, angle, scaleX, scaleY, sx, sy, sw, sh);
@@ -232,8 +236,7 @@ bool DrawTransformedRect8(CImage32& destination, int32_t centreX, int32_t centre
 }
 
 bool DrawTransformedRect1(CImage32& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
-    double scaleY, const CImageTile1& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-    const TQuadDrawInfo& info)
+    double scaleY, const CImageTile1& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const TQuadDrawInfo& info)
 {
     TQuadVertexList quad;
     BuildTransformQuad(quad, centreX, centreY, angle, scaleX, scaleY, sx, sy, sw, sh);

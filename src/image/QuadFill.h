@@ -55,8 +55,8 @@ void GetQuadEdge(const TQuadEdgeList& list, int32_t i, int32_t& first, int32_t& 
 // Crosses edge i with the line y (moved down by 0.00123456789 so a line
 // through a vertex counts once per edge pair); false for a horizontal edge
 // or a miss, else the interpolated x, u and v.
-bool IntersectQuadEdge(const TQuadEdgeList& edges, const TQuadVertexList& vertices, int32_t i, double y, double& x,
-    double& u, double& v);
+bool IntersectQuadEdge(
+    const TQuadEdgeList& edges, const TQuadVertexList& vertices, int32_t i, double y, double& x, double& u, double& v);
 
 // The source block (sx, sy, sw, sh) around its centre, scaled, turned by
 // angle (clockwise on screen for a positive angle) and moved to the centre.
@@ -77,8 +77,8 @@ struct TQuadSpan {
 // false with fewer than 3 vertices.
 bool QuadRows(const TQuadVertexList& list, int32_t height, int32_t& first, int32_t& last);
 void BuildQuadEdges(const TQuadVertexList& list, TQuadEdgeList& edges);
-bool QuadRowSpan(const TQuadVertexList& list, const TQuadEdgeList& edges, int32_t y, int32_t width, bool smooth,
-    TQuadSpan& span);
+bool QuadRowSpan(
+    const TQuadVertexList& list, const TQuadEdgeList& edges, int32_t y, int32_t width, bool smooth, TQuadSpan& span);
 
 // The per-pixel writers of the fills.
 void PutQuadPixel32(CImage32& image, int32_t x, int32_t y, uint32_t sample, const TQuadDrawInfo& info);

@@ -135,8 +135,8 @@ struct Plan {
 // Clips (x, y, w, h) to the destination and derives the steps. False when
 // nothing is to be drawn: an empty clip, or an empty source or destination
 // (whose scale would divide by zero).
-inline bool MakePlan(int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH, int32_t x, int32_t y, int32_t w,
-    int32_t h, int kind, Plan& plan)
+inline bool MakePlan(int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH, int32_t x, int32_t y, int32_t w, int32_t h,
+    int kind, Plan& plan)
 {
     if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
         return false;
@@ -157,7 +157,8 @@ inline bool MakePlan(int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH, int
 
 // read(u, v) gives the source pixel at (u, v), 0 outside the source or in an
 // absent tile, never creating anything; write(x, y, value) stores a result.
-template <class Sums, class Read> typename Sums::Pixel AreaAverage(const Read& read, const Span& across, const Span& down)
+template <class Sums, class Read>
+typename Sums::Pixel AreaAverage(const Read& read, const Span& across, const Span& down)
 {
     Sums sums;
     for (int64_t v = down.first; v <= down.last; ++v) {
@@ -196,8 +197,8 @@ void Run(const Plan& plan, const Read& read, const Write& write, ProgressCallbac
                 Sums sums;
                 for (int64_t t = 0; t < 2; ++t)
                     for (int64_t s = 0; s < 3; ++s)
-                        sums.AddWhole(read(across.first + ((plan.sampleX * s) >> 16),
-                            down.first + ((plan.sampleY * t) >> 16)));
+                        sums.AddWhole(
+                            read(across.first + ((plan.sampleX * s) >> 16), down.first + ((plan.sampleY * t) >> 16)));
                 write(j, i, sums.Result());
                 break;
             }

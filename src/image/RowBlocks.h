@@ -129,7 +129,8 @@ inline void NormalOpaqueBlock(const uint32_t* __restrict s, uint32_t* __restrict
         return;
     }
     const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
-    NormalMix(s, [sw](int32_t j) { return static_cast<uint16_t>(sw[2 * j + 1] >> 8); }, d);
+    NormalMix(
+        s, [sw](int32_t j) { return static_cast<uint16_t>(sw[2 * j + 1] >> 8); }, d);
 }
 
 // MultiplyRgbAlpha with weight t: m = min(255, (s(t+1) + 255(255-t) + 1) /

@@ -157,7 +157,6 @@ void PaintOverColourRun32(uint32_t* d, int32_t count, uint32_t c, int a)
     MixOpaqueRun(d, count, c, t, pixel);
 }
 
-
 void FillSpan32(const TFillInfo32* info, uint32_t* row, int32_t x, int32_t count)
 {
     if (!info || !row || count < 1)

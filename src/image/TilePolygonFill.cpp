@@ -134,8 +134,7 @@ private:
 
 // The row strategy of a depth: a 32-bit tile row is long enough that
 // changing it in place beats copying the whole row in and out.
-template <class Tile>
-using TFillRow = std::conditional_t<Tile::kIs32, CRowPieces<Tile>, CRowBuffer<Tile>>;
+template <class Tile> using TFillRow = std::conditional_t<Tile::kIs32, CRowPieces<Tile>, CRowBuffer<Tile>>;
 
 // How one depth writes into a row: a span of the one-sample rows (already
 // cut to 0..width), a pixel of the sub-row sampling at strength k, and a
@@ -171,7 +170,11 @@ struct TPaint32 : TPaintSpans<TPaint32> {
     uint32_t colour;
     uint8_t alpha;
 
-    TPaint32(uint32_t colour, uint8_t alpha) : colour(colour), alpha(alpha) { }
+    TPaint32(uint32_t colour, uint8_t alpha)
+        : colour(colour)
+        , alpha(alpha)
+    {
+    }
     void EndPixel(uint32_t& pixel, int strength, bool single) const { PaintSpanPixel(pixel, colour, strength, single); }
     void CoveredRun(uint32_t* p, int32_t n) const { PaintRun32(p, n, colour, alpha); }
     template <class Row> void Pixel(const Row& row, int32_t x, int k) const
@@ -182,8 +185,8 @@ struct TPaint32 : TPaintSpans<TPaint32> {
     template <class Row> void Run(const Row& row, int32_t from, int32_t to) const
     {
         if (alpha != 0)
-            row.Runs(from, to,
-                [&](uint32_t* p, int32_t i, int32_t n) { PaintOverColourRun32(p + i, n, colour, alpha); });
+            row.Runs(
+                from, to, [&](uint32_t* p, int32_t i, int32_t n) { PaintOverColourRun32(p + i, n, colour, alpha); });
     }
 };
 
@@ -191,7 +194,11 @@ struct TPaint8 : TPaintSpans<TPaint8> {
     uint8_t value;
     uint8_t alpha;
 
-    TPaint8(uint8_t value, uint8_t alpha) : value(value), alpha(alpha) { }
+    TPaint8(uint8_t value, uint8_t alpha)
+        : value(value)
+        , alpha(alpha)
+    {
+    }
     void EndPixel(uint8_t& pixel, int strength, bool single) const { MixSpanEnd8(pixel, value, strength, single); }
     void CoveredRun(uint8_t* p, int32_t n) const { MixRun8(p, n, value, alpha); }
     template <class Row> void Pixel(const Row& row, int32_t x, int k) const
@@ -242,8 +249,7 @@ struct TPaint1 {
 
 // One row sampled once, at y itself: spans cut to the row.
 template <bool nonZero, class Row, class Paint>
-void ScanRow(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
-    TPolyFillOption& option)
+void ScanRow(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint, TPolyFillOption& option)
 {
     if (!scan.Collect(0, y))
         return;
@@ -270,14 +276,14 @@ void ScanRow(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& p
 // with an odd crossing count still draws: the even-odd rule drops the last
 // crossing, the non-zero rule walks every neighbouring pair.
 template <bool nonZero, class Row, class Paint>
-void ScanSubRows(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint,
-    TPolyFillOption& option)
+void ScanSubRows(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Paint& paint, TPolyFillOption& option)
 {
     for (int32_t s = 0; s < 4; ++s)
         scan.Collect(s, y + (s + 0.5) * 0.25);
     TSpanMarks marks { scan, width, option.antialias != 0, {} };
     TRowBounds bounds;
-    const bool any = MarkSubRows<nonZero>(scan, marks, paint.alpha, [&](double x0, double x1) { bounds.AddSpan(x0, x1); });
+    const bool any
+        = MarkSubRows<nonZero>(scan, marks, paint.alpha, [&](double x0, double x1) { bounds.AddSpan(x0, x1); });
     bounds.AddTo(option.bounds, y);
     if (!any)
         return;
@@ -302,8 +308,8 @@ void ScanSubRows(Row& row, int32_t width, TPolyScan& scan, int32_t y, const Pain
 }
 
 template <bool nonZero, class Tile, class Paint>
-bool ScanRows(Tile& target, const CPolySides& sides, const Paint& paint, TPolyFillOption& option, int32_t first,
-    int32_t last)
+bool ScanRows(
+    Tile& target, const CPolySides& sides, const Paint& paint, TPolyFillOption& option, int32_t first, int32_t last)
 {
     // Rows outside the target draw nothing; cutting the range first keeps
     // far-off rows from costing a loop.
@@ -360,38 +366,37 @@ bool FillContoursTile(Tile& target, const std::vector<TContour>& contours, const
 
 } // namespace
 
-bool FillPolygonTile32(CImageTile32& target, const TContour& points, uint32_t colour, uint8_t alpha,
-    TPolyFillOption& option)
+bool FillPolygonTile32(
+    CImageTile32& target, const TContour& points, uint32_t colour, uint8_t alpha, TPolyFillOption& option)
 {
     return FillPolygonTile(target, points, TPaint32 { colour, alpha }, option);
 }
 
-bool FillPolygonTile8(CImageTile8& target, const TContour& points, uint8_t value, uint8_t alpha,
-    TPolyFillOption& option)
+bool FillPolygonTile8(
+    CImageTile8& target, const TContour& points, uint8_t value, uint8_t alpha, TPolyFillOption& option)
 {
     return FillPolygonTile(target, points, TPaint8 { value, alpha }, option);
 }
 
-bool FillPolygonTile1(CImageTile1& target, const TContour& points, uint8_t bit, uint8_t alpha,
-    TPolyFillOption& option)
+bool FillPolygonTile1(CImageTile1& target, const TContour& points, uint8_t bit, uint8_t alpha, TPolyFillOption& option)
 {
     return FillPolygonTile(target, points, TPaint1 { (bit & 1) != 0, alpha }, option);
 }
 
-bool FillContoursTile32(CImageTile32& target, const std::vector<TContour>& contours, uint32_t colour,
-    uint8_t alpha, TPolyFillOption& option)
+bool FillContoursTile32(CImageTile32& target, const std::vector<TContour>& contours, uint32_t colour, uint8_t alpha,
+    TPolyFillOption& option)
 {
     return FillContoursTile(target, contours, TPaint32 { colour, alpha }, option);
 }
 
-bool FillContoursTile8(CImageTile8& target, const std::vector<TContour>& contours, uint8_t value, uint8_t alpha,
-    TPolyFillOption& option)
+bool FillContoursTile8(
+    CImageTile8& target, const std::vector<TContour>& contours, uint8_t value, uint8_t alpha, TPolyFillOption& option)
 {
     return FillContoursTile(target, contours, TPaint8 { value, alpha }, option);
 }
 
-bool FillContoursTile1(CImageTile1& target, const std::vector<TContour>& contours, uint8_t bit, uint8_t alpha,
-    TPolyFillOption& option)
+bool FillContoursTile1(
+    CImageTile1& target, const std::vector<TContour>& contours, uint8_t bit, uint8_t alpha, TPolyFillOption& option)
 {
     return FillContoursTile(target, contours, TPaint1 { (bit & 1) != 0, alpha }, option);
 }
@@ -408,8 +413,8 @@ bool ScanPolygonTile8(CImageTile8& target, const CPolySides& sides, uint8_t valu
     return ScanRows<true>(target, sides, TPaint8 { value, alpha }, option, first, last);
 }
 
-bool ScanPolygonTile1(CImageTile1& target, const CPolySides& sides, uint8_t bit, uint8_t alpha,
-    TPolyFillOption& option, int32_t first, int32_t last)
+bool ScanPolygonTile1(CImageTile1& target, const CPolySides& sides, uint8_t bit, uint8_t alpha, TPolyFillOption& option,
+    int32_t first, int32_t last)
 {
     return ScanRows<true>(target, sides, TPaint1 { (bit & 1) != 0, alpha }, option, first, last);
 }

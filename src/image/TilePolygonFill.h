@@ -29,21 +29,20 @@ struct TPolyFillOption;
 // target before any conversion to int.
 using TContour = std::vector<CVector2<double>>;
 
-bool FillPolygonTile32(CImageTile32& target, const TContour& points, uint32_t colour, uint8_t alpha,
-    TPolyFillOption& option);
-bool FillPolygonTile8(CImageTile8& target, const TContour& points, uint8_t value, uint8_t alpha,
-    TPolyFillOption& option);
-bool FillPolygonTile1(CImageTile1& target, const TContour& points, uint8_t bit, uint8_t alpha,
-    TPolyFillOption& option);
+bool FillPolygonTile32(
+    CImageTile32& target, const TContour& points, uint32_t colour, uint8_t alpha, TPolyFillOption& option);
+bool FillPolygonTile8(
+    CImageTile8& target, const TContour& points, uint8_t value, uint8_t alpha, TPolyFillOption& option);
+bool FillPolygonTile1(CImageTile1& target, const TContour& points, uint8_t bit, uint8_t alpha, TPolyFillOption& option);
 
 // Contours of fewer than 3 points are skipped; false when none is left or a
 // point is not finite.
-bool FillContoursTile32(CImageTile32& target, const std::vector<TContour>& contours, uint32_t colour,
-    uint8_t alpha, TPolyFillOption& option);
-bool FillContoursTile8(CImageTile8& target, const std::vector<TContour>& contours, uint8_t value, uint8_t alpha,
+bool FillContoursTile32(CImageTile32& target, const std::vector<TContour>& contours, uint32_t colour, uint8_t alpha,
     TPolyFillOption& option);
-bool FillContoursTile1(CImageTile1& target, const std::vector<TContour>& contours, uint8_t bit, uint8_t alpha,
-    TPolyFillOption& option);
+bool FillContoursTile8(
+    CImageTile8& target, const std::vector<TContour>& contours, uint8_t value, uint8_t alpha, TPolyFillOption& option);
+bool FillContoursTile1(
+    CImageTile1& target, const std::vector<TContour>& contours, uint8_t bit, uint8_t alpha, TPolyFillOption& option);
 
 // The row scanners under the fills: rows first..last (cut to the target)
 // of an edge table whose points the caller keeps in place. Polygon scans
@@ -53,8 +52,8 @@ bool ScanPolygonTile32(CImageTile32& target, const CPolySides& sides, uint32_t c
     TPolyFillOption& option, int32_t first, int32_t last);
 bool ScanPolygonTile8(CImageTile8& target, const CPolySides& sides, uint8_t value, uint8_t alpha,
     TPolyFillOption& option, int32_t first, int32_t last);
-bool ScanPolygonTile1(CImageTile1& target, const CPolySides& sides, uint8_t bit, uint8_t alpha,
-    TPolyFillOption& option, int32_t first, int32_t last);
+bool ScanPolygonTile1(CImageTile1& target, const CPolySides& sides, uint8_t bit, uint8_t alpha, TPolyFillOption& option,
+    int32_t first, int32_t last);
 bool ScanContoursTile32(CImageTile32& target, const CPolySides& sides, uint32_t colour, uint8_t alpha,
     TPolyFillOption& option, int32_t first, int32_t last);
 bool ScanContoursTile8(CImageTile8& target, const CPolySides& sides, uint8_t value, uint8_t alpha,

@@ -89,8 +89,8 @@ constexpr int32_t kBand = 8;
 // Turns the used mw x mh part of src (a tile at (x0, y0) of a W x H image)
 // into out, rows of block.w cells, and gives the block's place.
 template <class Pixel>
-Block TurnTile(Turn turn, const Pixel* src, int32_t x0, int32_t y0, int32_t mw, int32_t mh, int32_t W, int32_t H,
-    Pixel* out)
+Block TurnTile(
+    Turn turn, const Pixel* src, int32_t x0, int32_t y0, int32_t mw, int32_t mh, int32_t W, int32_t H, Pixel* out)
 {
     switch (turn) {
     case Turn::Clockwise:

@@ -10,7 +10,8 @@
 namespace kiln {
 
 CKeySequence::CKeySequence()
-    : snapshots_(static_cast<size_t>(kDepth) * kKeys), events_(kDepth)
+    : snapshots_(static_cast<size_t>(kDepth) * kKeys)
+    , events_(kDepth)
 {
     Clear();
 }
@@ -18,8 +19,8 @@ CKeySequence::CKeySequence()
 void CKeySequence::Clear()
 {
     position_ = 0;
-    std::fill(snapshots_.begin(), snapshots_.end(), uint8_t{0});
-    std::fill(events_.begin(), events_.end(), TKeyEvent{});
+    std::fill(snapshots_.begin(), snapshots_.end(), uint8_t { 0 });
+    std::fill(events_.begin(), events_.end(), TKeyEvent {});
 }
 
 int CKeySequence::SlotBack(int n) const
@@ -52,7 +53,7 @@ bool CKeySequence::Record(uint16_t key, bool down)
     state[code] = wanted;
 
     const auto slot = static_cast<size_t>(position_);
-    events_[slot] = TKeyEvent{code, wanted, GetTickMs()};
+    events_[slot] = TKeyEvent { code, wanted, GetTickMs() };
     std::memcpy(snapshots_.data() + slot * kKeys, state.data(), kKeys);
     position_ = (position_ + 1) % kDepth;
     return true;
@@ -116,14 +117,31 @@ bool CKeySequence::IsNoKeyDown() const
 bool NoListedKeyDown()
 {
     static constexpr int kSingles[] = {
-        VK_BACK, VK_TAB, VK_CLEAR, VK_RETURN, VK_SHIFT, VK_CONTROL, VK_MENU, VK_ESCAPE,
-        VK_SPACE, VK_INSERT, VK_DELETE, VK_ADD, VK_SUBTRACT, VK_NONCONVERT, VK_PRIOR, VK_NEXT,
+        VK_BACK,
+        VK_TAB,
+        VK_CLEAR,
+        VK_RETURN,
+        VK_SHIFT,
+        VK_CONTROL,
+        VK_MENU,
+        VK_ESCAPE,
+        VK_SPACE,
+        VK_INSERT,
+        VK_DELETE,
+        VK_ADD,
+        VK_SUBTRACT,
+        VK_NONCONVERT,
+        VK_PRIOR,
+        VK_NEXT,
     };
     struct Range {
         int first, last;
     };
     static constexpr Range kRanges[] = {
-        {'A', 'Z'}, {'0', '9'}, {VK_LEFT, VK_DOWN}, {VK_F1, VK_F10},
+        { 'A', 'Z' },
+        { '0', '9' },
+        { VK_LEFT, VK_DOWN },
+        { VK_F1, VK_F10 },
     };
     for (int key : kSingles)
         if (IsKeyDown(key))

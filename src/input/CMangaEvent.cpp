@@ -20,8 +20,8 @@ CMangaEvent::CMangaEvent()
 
 CMangaEvent::~CMangaEvent() = default;
 
-void CMangaEvent::Attach(CMangaView* view_, TMangaToolMode* toolMode_, CMangaUndo* undo_,
-    CMangaControl* control_, CTablet* tablet_, CStrokeAnalyzer* strokeAnalyzer_)
+void CMangaEvent::Attach(CMangaView* view_, TMangaToolMode* toolMode_, CMangaUndo* undo_, CMangaControl* control_,
+    CTablet* tablet_, CStrokeAnalyzer* strokeAnalyzer_)
 {
     view = view_;
     toolMode = toolMode_;

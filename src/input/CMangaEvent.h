@@ -9,14 +9,14 @@
 #include "brush/TBrushDrawOption.h"
 #include "brush/TStrokePoint.h"
 #include "engine/RefreshFlags.h"
+#include "image/CImageTileFwd.h"
 #include "input/CAnchorInfo.h"
 #include "input/CKeySequence.h"
 #include "input/TStrokeGuide.h"
 #include "input/TTransformHit.h"
-#include "view/CNaviTarget.h"
 #include "util/CVector2.h"
-#include "image/CImageTileFwd.h"
 #include "util/NRECT.h"
+#include "view/CNaviTarget.h"
 
 namespace kiln {
 
@@ -70,8 +70,8 @@ public:
     CMangaEvent(const CMangaEvent&) = delete;
     CMangaEvent& operator=(const CMangaEvent&) = delete;
 
-    void Attach(CMangaView* view, TMangaToolMode* toolMode, CMangaUndo* undo, CMangaControl* control,
-        CTablet* tablet, CStrokeAnalyzer* strokeAnalyzer);
+    void Attach(CMangaView* view, TMangaToolMode* toolMode, CMangaUndo* undo, CMangaControl* control, CTablet* tablet,
+        CStrokeAnalyzer* strokeAnalyzer);
     void SetSettingsFolder(const std::string& folder) { settingsFolder = folder; }
 
     // Drops the current interaction; clearKeys also forgets the held keys

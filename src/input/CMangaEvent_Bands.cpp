@@ -21,8 +21,8 @@ namespace kiln {
 
 using Point = CVector2<double>;
 
-void DrawShadowedLine(CImage32& image, double x0, double y0, double x1, double y1, uint32_t colour, uint32_t shadow,
-    uint8_t alpha)
+void DrawShadowedLine(
+    CImage32& image, double x0, double y0, double x1, double y1, uint32_t colour, uint32_t shadow, uint8_t alpha)
 {
     image.DrawLine(x0, y0, x1, y1, colour, alpha);
     if (std::fabs(x0 - x1) > std::fabs(y0 - y1))
@@ -63,8 +63,8 @@ void CMangaEvent::DrawStraightLineBand()
         return;
     const Point a = view->DocToScreen(lastStrokeEnd.x, lastStrokeEnd.y);
     const Point b = view->DocToScreen(cursorDoc.x, cursorDoc.y);
-    window->RubberLine(TruncCoord(a.x + view->presentX), TruncCoord(a.y + view->presentY), TruncCoord(b.x + view->presentX),
-        TruncCoord(b.y + view->presentY));
+    window->RubberLine(TruncCoord(a.x + view->presentX), TruncCoord(a.y + view->presentY),
+        TruncCoord(b.x + view->presentX), TruncCoord(b.y + view->presentY));
 }
 
 void CMangaEvent::DrawBoxBand()
@@ -96,7 +96,8 @@ void CMangaEvent::DrawBoxBand()
         window->RubberPolyline(shape.points);
         return;
     }
-    window->RubberRect(TruncCoord(box.origin.x + ox), TruncCoord(box.origin.y + oy), TruncCoord(box.dx), TruncCoord(box.dy));
+    window->RubberRect(
+        TruncCoord(box.origin.x + ox), TruncCoord(box.origin.y + oy), TruncCoord(box.dx), TruncCoord(box.dy));
 }
 
 void CMangaEvent::DrawEllipseBand()
@@ -126,7 +127,8 @@ void CMangaEvent::DrawClickShapeBand()
     Point last = view->DocToScreen(clickPoints.front().x, clickPoints.front().y);
     for (size_t i = 1; i < clickPoints.size(); ++i) {
         const Point p = view->DocToScreen(clickPoints[i].x, clickPoints[i].y);
-        window->RubberLine(TruncCoord(last.x + ox), TruncCoord(last.y + oy), TruncCoord(p.x + ox), TruncCoord(p.y + oy));
+        window->RubberLine(
+            TruncCoord(last.x + ox), TruncCoord(last.y + oy), TruncCoord(p.x + ox), TruncCoord(p.y + oy));
         last = p;
     }
     window->RubberLine(TruncCoord(last.x + ox), TruncCoord(last.y + oy), TruncCoord(cursorSnapScreen.x + ox),
@@ -141,8 +143,8 @@ void CMangaEvent::DrawLineBand()
     if (!window)
         return;
     const double ox = view->presentX, oy = view->presentY;
-    window->RubberLine(TruncCoord(pressSnapScreen.x + ox), TruncCoord(pressSnapScreen.y + oy), TruncCoord(cursorSnapScreen.x + ox),
-        TruncCoord(cursorSnapScreen.y + oy));
+    window->RubberLine(TruncCoord(pressSnapScreen.x + ox), TruncCoord(pressSnapScreen.y + oy),
+        TruncCoord(cursorSnapScreen.x + ox), TruncCoord(cursorSnapScreen.y + oy));
 }
 
 void CMangaEvent::DrawBasePointCross()

@@ -183,7 +183,8 @@ uint8_t CMangaEvent::GetCursorId() const
                         id = box ? 21 : 54;
                     if (keys.IsCtrlAltOnly() && strokeObject)
                         id = 50;
-                    if (box && (tool.IsPathAddVertex() || tool.IsPathDeleteVertex() || tool.IsPathDeform()
+                    if (box
+                        && (tool.IsPathAddVertex() || tool.IsPathDeleteVertex() || tool.IsPathDeform()
                             || tool.IsPathWidth()))
                         id = 21;
                     if (k == TMangaVectorKind::Text || k == TMangaVectorKind::Image)
@@ -232,9 +233,15 @@ uint8_t CMangaEvent::GetCursorId() const
             if (transformHit.handle == 3 || transformHit.handle == 7)
                 id = 55;
             break;
-        case 1: id = 2; break;
-        case 2: id = 4; break;
-        default: id = 21; break;
+        case 1:
+            id = 2;
+            break;
+        case 2:
+            id = 4;
+            break;
+        default:
+            id = 21;
+            break;
         }
     }
     if (keys.IsCtrlAltOnly() && tool.kind != TMangaToolMode::kObject)

@@ -284,8 +284,8 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     buttonHeld = true;
     button = pressButton;
     pressTime = GetTickMs();
-    guide.radius = ClampedTrunc<int32_t>(
-        std::hypot(pressDoc.x - guide.centerX, pressDoc.y - guide.centerY), 0, kMaxPixelCoord);
+    guide.radius
+        = ClampedTrunc<int32_t>(std::hypot(pressDoc.x - guide.centerX, pressDoc.y - guide.centerY), 0, kMaxPixelCoord);
     // The move smoothing averages with the positions of this stroke only.
     prevSample1 = prevSample2 = pressScreen;
 
@@ -358,8 +358,8 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     pressY = y;
     const bool inCanvas = CursorInCanvas();
     const bool eyedropper = toolMode && toolMode->IsEyedropper() && IsKeyboardIdle();
-    if ((eyedropper || (keyMode == kKeyColorPick && !stamp)) && inCanvas && pressButton == 0 && !transforming
-        && engine && control) {
+    if ((eyedropper || (keyMode == kKeyColorPick && !stamp)) && inCanvas && pressButton == 0 && !transforming && engine
+        && control) {
         control->SetForeColor(engine->PickCompositeColor(
             TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));
         flags |= 0x1000;

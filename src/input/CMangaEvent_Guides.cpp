@@ -98,10 +98,17 @@ void CMangaEvent::GuideSample(TStrokePoint& sample) const
             : guide.snapMode == 2   ? GuideXY(p.x, p.y)
                                     : Guide3D(p.x, p.y);
         break;
-    case 4: moved = GuideRadialPoint(guide, pressDoc, p); break;
-    case 5: moved = GuideCirclePoint(guide, p); break;
-    case 6: moved = GuideCurvePoint(CurveGuideDocPoints(), p); break;
-    default: return;
+    case 4:
+        moved = GuideRadialPoint(guide, pressDoc, p);
+        break;
+    case 5:
+        moved = GuideCirclePoint(guide, p);
+        break;
+    case 6:
+        moved = GuideCurvePoint(CurveGuideDocPoints(), p);
+        break;
+    default:
+        return;
     }
     sample.x = moved.x - offset.x;
     sample.y = moved.y - offset.y;
@@ -138,7 +145,8 @@ void CMangaEvent::ChooseGuideDirection(CBrushStroke& stroke)
         ConstrainStroke3D(stroke);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -53,8 +53,7 @@ uint8_t CMangaEvent::UpdateKeyMode()
     const uint8_t mode = KeyModeFor(*keyState, stampTool, view && view->pointerInside);
     if (mode == keyMode)
         return mode;
-    const bool leavingHandDrag
-        = (keyMode == kKeyHandMove || keyMode == kKeyHandRotate) && buttonHeld && view;
+    const bool leavingHandDrag = (keyMode == kKeyHandMove || keyMode == kKeyHandRotate) && buttonHeld && view;
     if (leavingHandDrag) {
         // The drag ran on quick frames; the relayout and frame are slow.
         const WaitCursorScope wait;
@@ -159,10 +158,10 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
             uint8_t direction;
             int step;
         } kRotations[] = {
-            {kViewRotRight90, 1, 90},
-            {kViewRotLeft90, 0, 90},
-            {kViewRotRight15, 1, 15},
-            {kViewRotLeft15, 0, 15},
+            { kViewRotRight90, 1, 90 },
+            { kViewRotLeft90, 0, 90 },
+            { kViewRotRight15, 1, 15 },
+            { kViewRotLeft15, 0, 15 },
         };
         for (const auto& r : kRotations)
             if (IsShortcutHeld(r.action))
@@ -183,7 +182,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
             flags |= RefreshNavigator;
         }
         CMangaEngine* engine = Engine();
-        for (const int mode : {0, 1}) {
+        for (const int mode : { 0, 1 }) {
             if (engine && undo && IsShortcutHeld(mode == 0 ? kUndo : kRedo)) {
                 const WaitCursorScope wait;
                 flags |= ExecuteUndoRedo(mode, window, *engine, *view, *undo);

@@ -51,7 +51,6 @@ const CMangaVector* CurrentObject(const CMangaLayer* layer)
     return layer->vectors.objects.Get(layer->vectors.objects.GetCurrentIndex());
 }
 
-
 } // namespace
 
 void CMangaEvent::UpdateStatusText()
@@ -200,8 +199,7 @@ void CMangaEvent::ShowColorText()
         switch (layer->kind) {
         case TLayerKind::Bits32: {
             const uint32_t p = layer->pixels32.GetPixel(lx, ly);
-            text += Msg(127) + " ( " + byte(p, 16) + ", " + byte(p, 8) + ", " + byte(p, 0) + " / " + byte(p, 24)
-                + " )";
+            text += Msg(127) + " ( " + byte(p, 16) + ", " + byte(p, 8) + ", " + byte(p, 0) + " / " + byte(p, 24) + " )";
             break;
         }
         case TLayerKind::Bits8: {
@@ -212,7 +210,8 @@ void CMangaEvent::ShowColorText()
         case TLayerKind::Bits1:
             text += Msg(129) + (layer->pixels1.GetPixel(lx, ly) ? " ( 1 )" : " ( 0 )");
             break;
-        case TLayerKind::Vector: break;
+        case TLayerKind::Vector:
+            break;
         }
     }
     positionText = text;

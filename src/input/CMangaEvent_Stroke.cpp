@@ -121,8 +121,8 @@ bool CMangaEvent::SetStrokeTarget()
             return false;
         brush.SetLayerOffset(0, 0);
         brush.SetProtectAlpha(0);
-        brush.SetTarget8(&stroke, &selection->mask, &engine->selectionSnapshot, &engine->canvasMask,
-            &engine->strokeMask, nullptr);
+        brush.SetTarget8(
+            &stroke, &selection->mask, &engine->selectionSnapshot, &engine->canvasMask, &engine->strokeMask, nullptr);
         return true;
     }
     CMangaLayer* layer = engine->GetActiveLayer();
@@ -142,7 +142,8 @@ bool CMangaEvent::SetStrokeTarget()
     case TLayerKind::Bits1:
         brush.SetTarget1(&stroke, &layer->pixels1, &engine->snapshot1, &engine->canvasMask, &engine->strokeMask, clip);
         return true;
-    case TLayerKind::Vector: break;
+    case TLayerKind::Vector:
+        break;
     }
     brush.ClearTargets();
     return false;
@@ -171,7 +172,8 @@ void CMangaEvent::RestoreStrokeArea(const NRECT& area)
     case TLayerKind::Bits1:
         CopyTileArea(layer->pixels1, engine->snapshot1, area);
         break;
-    case TLayerKind::Vector: break;
+    case TLayerKind::Vector:
+        break;
     }
 }
 

@@ -118,8 +118,8 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     DPoint end = view->ScreenToDoc(release.x, release.y);
     end.x -= offset.x;
     end.y -= offset.y;
-    const bool sameAsFirst = !stroke.points.empty() && stroke.points.front().x == end.x
-        && stroke.points.front().y == end.y;
+    const bool sameAsFirst
+        = !stroke.points.empty() && stroke.points.front().x == end.x && stroke.points.front().y == end.y;
 
     bool tailAdded = false;
     if (flushSmoothingTail && !sameAsFirst && TabletActive() && stroke.points.size() >= size_t(kTailMinPoints)) {
@@ -155,8 +155,8 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     bool committed = false;
     if (raster && !stroke.drawnArea.IsNull() && StrokeLayerEditable()) {
         committed = true;
-        const bool slow = correct
-            && (uint32_t(now - pressTime) > kSlowStrokeMs || area.width + area.height > kSlowStrokeSpan);
+        const bool slow
+            = correct && (uint32_t(now - pressTime) > kSlowStrokeMs || area.width + area.height > kSlowStrokeSpan);
         SavedCursor cursor {};
         if (slow)
             cursor = SetWaitCursor();
@@ -203,7 +203,8 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
                     undo->PushPixels1(engine->snapshot1, area, layerIndex, label);
                 SettleArea(engine->snapshot1, layer->pixels1, area);
                 break;
-            case TLayerKind::Vector: break;
+            case TLayerKind::Vector:
+                break;
             }
             layer->UpdateRect(area.x, area.y, area.width, area.height);
             if (correct)

@@ -21,10 +21,14 @@ int LayerDepth(const CMangaLayer* layer)
     if (!layer)
         return 0;
     switch (layer->kind) {
-    case TLayerKind::Bits1: return 1;
-    case TLayerKind::Bits8: return 8;
-    case TLayerKind::Bits32: return 32;
-    case TLayerKind::Vector: return 0;
+    case TLayerKind::Bits1:
+        return 1;
+    case TLayerKind::Bits8:
+        return 8;
+    case TLayerKind::Bits32:
+        return 32;
+    case TLayerKind::Vector:
+        return 0;
     }
     return 0;
 }
@@ -69,8 +73,8 @@ bool CMangaEvent::ShapeToolUsable() const
         return false;
     // Box shapes on a vector layer are stored axis-aligned in document
     // space; a turned or mirrored view cannot show the box being dragged.
-    const bool boxShape = toolMode
-        && (toolMode->IsFillRect() || toolMode->IsFillEllipse() || toolMode->IsFillRectFrame());
+    const bool boxShape
+        = toolMode && (toolMode->IsFillRect() || toolMode->IsFillEllipse() || toolMode->IsFillRectFrame());
     return !(layer->IsVector() && view->Info().IsTransformed() && boxShape);
 }
 

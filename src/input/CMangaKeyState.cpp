@@ -39,12 +39,12 @@ bool CMangaKeyState::IsCtrlOnly() const
 
 bool CMangaKeyState::IsShiftCtrlOnly() const
 {
-    return keys_->MatchesKeys({kShift, kCtrl});
+    return keys_->MatchesKeys({ kShift, kCtrl });
 }
 
 bool CMangaKeyState::IsCtrlAltOnly() const
 {
-    return keys_->MatchesKeys({kAlt, kCtrl});
+    return keys_->MatchesKeys({ kAlt, kCtrl });
 }
 
 bool CMangaKeyState::IsZOnly() const
@@ -64,8 +64,8 @@ bool CMangaKeyState::IsSpaceOnly() const
 
 bool CMangaKeyState::IsHandRotateKey() const
 {
-    return keys_->IsOnlyKeyDown(VK_NONCONVERT) || keys_->MatchesKeys({kSpace, kShift})
-        || keys_->MatchesKeys({kSpace, kAlt});
+    return keys_->IsOnlyKeyDown(VK_NONCONVERT) || keys_->MatchesKeys({ kSpace, kShift })
+        || keys_->MatchesKeys({ kSpace, kAlt });
 }
 
 bool CMangaKeyState::IsAltOnly() const
@@ -75,12 +75,12 @@ bool CMangaKeyState::IsAltOnly() const
 
 bool CMangaKeyState::IsCtrlAltSpaceOnly() const
 {
-    return keys_->MatchesKeys({kSpace, kCtrl, kAlt});
+    return keys_->MatchesKeys({ kSpace, kCtrl, kAlt });
 }
 
 bool CMangaKeyState::IsCtrlSpaceOnly() const
 {
-    return keys_->MatchesKeys({kSpace, kCtrl});
+    return keys_->MatchesKeys({ kSpace, kCtrl });
 }
 
 bool CMangaKeyState::IsZoomInKeyDown() const

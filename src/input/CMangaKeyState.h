@@ -13,7 +13,10 @@ class CKeySequence;
 // history must outlive it.
 class CMangaKeyState {
 public:
-    explicit CMangaKeyState(const CKeySequence* keys) : keys_(keys) {}
+    explicit CMangaKeyState(const CKeySequence* keys)
+        : keys_(keys)
+    {
+    }
 
     bool IsModifierOnly() const; // none, Shift, Ctrl, or Shift+Ctrl
     bool IsNoModifierCombo() const; // anything but Shift, Ctrl, Shift+Ctrl

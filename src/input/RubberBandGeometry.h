@@ -19,7 +19,7 @@ TBandBox BandBox(CVector2<double> s, CVector2<double> e, bool square, bool centr
 
 // A line into a 32-bit image with a shadow line one pixel beside it (below
 // for a mostly horizontal line, else right), both at alpha.
-void DrawShadowedLine(CImage32& image, double x0, double y0, double x1, double y1, uint32_t colour, uint32_t shadow,
-    uint8_t alpha);
+void DrawShadowedLine(
+    CImage32& image, double x0, double y0, double x1, double y1, uint32_t colour, uint32_t shadow, uint8_t alpha);
 
 } // namespace kiln

@@ -11,7 +11,10 @@ namespace {
 
 using Point = CVector2<double>;
 
-double Length(Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+double Length(Point v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 Point Along(Point origin, double distance, double angle)
 {
@@ -138,7 +141,8 @@ void Choose3DDirection(
             chosen = &object;
             best = 0.0;
         }
-        const Point centre { double(object.box.x + object.box.width / 2), double(object.box.y + object.box.height / 2) };
+        const Point centre { double(object.box.x + object.box.width / 2),
+            double(object.box.y + object.box.height / 2) };
         const double d = Length({ viewCenter.x - centre.x, viewCenter.y - centre.y });
         if (d < best) {
             chosen = &object;

@@ -25,8 +25,8 @@ struct TSideRef {
 TSideRef SideOf(CUnitSizeEdit& e, CUnitSizeEdit::Side side)
 {
     if (side == CUnitSizeEdit::Side::Width)
-        return {e.widthEdit, e.widthUnitCombo, e.baseWidth, e.widthUnit, e.width};
-    return {e.heightEdit, e.heightUnitCombo, e.baseHeight, e.heightUnit, e.height};
+        return { e.widthEdit, e.widthUnitCombo, e.baseWidth, e.widthUnit, e.width };
+    return { e.heightEdit, e.heightUnitCombo, e.baseHeight, e.heightUnit, e.height };
 }
 
 void SetText(QLineEdit* edit, const std::string& text)
@@ -174,16 +174,46 @@ void CUnitSizeEdit::SideUnitChanged(Side side, int32_t dpi)
     s.unit = unit;
 }
 
-void CUnitSizeEdit::SetWidth(int32_t unit, double value, int32_t dpi) { SetSide(Side::Width, unit, value, dpi); }
-void CUnitSizeEdit::SetHeight(int32_t unit, double value, int32_t dpi) { SetSide(Side::Height, unit, value, dpi); }
-void CUnitSizeEdit::SetWidthUnit(int32_t unit, int32_t dpi) { SetSideUnit(Side::Width, unit, dpi); }
-void CUnitSizeEdit::SetHeightUnit(int32_t unit, int32_t dpi) { SetSideUnit(Side::Height, unit, dpi); }
-void CUnitSizeEdit::SetWidthPixels(double pixels, int32_t dpi) { SetSidePixels(Side::Width, pixels, dpi); }
-void CUnitSizeEdit::SetHeightPixels(double pixels, int32_t dpi) { SetSidePixels(Side::Height, pixels, dpi); }
-void CUnitSizeEdit::ReadWidth(int32_t dpi) { ReadSide(Side::Width, dpi); }
-void CUnitSizeEdit::ReadHeight(int32_t dpi) { ReadSide(Side::Height, dpi); }
-void CUnitSizeEdit::WidthUnitChanged(int32_t dpi) { SideUnitChanged(Side::Width, dpi); }
-void CUnitSizeEdit::HeightUnitChanged(int32_t dpi) { SideUnitChanged(Side::Height, dpi); }
+void CUnitSizeEdit::SetWidth(int32_t unit, double value, int32_t dpi)
+{
+    SetSide(Side::Width, unit, value, dpi);
+}
+void CUnitSizeEdit::SetHeight(int32_t unit, double value, int32_t dpi)
+{
+    SetSide(Side::Height, unit, value, dpi);
+}
+void CUnitSizeEdit::SetWidthUnit(int32_t unit, int32_t dpi)
+{
+    SetSideUnit(Side::Width, unit, dpi);
+}
+void CUnitSizeEdit::SetHeightUnit(int32_t unit, int32_t dpi)
+{
+    SetSideUnit(Side::Height, unit, dpi);
+}
+void CUnitSizeEdit::SetWidthPixels(double pixels, int32_t dpi)
+{
+    SetSidePixels(Side::Width, pixels, dpi);
+}
+void CUnitSizeEdit::SetHeightPixels(double pixels, int32_t dpi)
+{
+    SetSidePixels(Side::Height, pixels, dpi);
+}
+void CUnitSizeEdit::ReadWidth(int32_t dpi)
+{
+    ReadSide(Side::Width, dpi);
+}
+void CUnitSizeEdit::ReadHeight(int32_t dpi)
+{
+    ReadSide(Side::Height, dpi);
+}
+void CUnitSizeEdit::WidthUnitChanged(int32_t dpi)
+{
+    SideUnitChanged(Side::Width, dpi);
+}
+void CUnitSizeEdit::HeightUnitChanged(int32_t dpi)
+{
+    SideUnitChanged(Side::Height, dpi);
+}
 
 void CUnitSizeEdit::Refresh(int32_t dpi)
 {

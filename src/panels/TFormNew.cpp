@@ -63,8 +63,7 @@ QLabel* Caption(QWidget* parent, const char* text, int x, int y)
     return label;
 }
 
-template <class W>
-W* Control(QWidget* parent, const char* name, int x, int y, int w, int h)
+template <class W> W* Control(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
     auto* widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -116,10 +115,10 @@ void TFormNew::CreateControls()
     Caption(s, "高度", 8, 40);
     EditHeight = Control<QLineEdit>(s, "EditHeight", 64, 36, 90, 22);
     ComboBoxY = Control<QComboBox>(s, "ComboBoxY", 158, 36, 70, 22);
-    for (QLineEdit* edit : {EditWidth, EditHeight})
+    for (QLineEdit* edit : { EditWidth, EditHeight })
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    for (QComboBox* combo : {ComboBoxX, ComboBoxY})
-        AddItems(combo, {"pixel", "cm", "inch"});
+    for (QComboBox* combo : { ComboBoxX, ComboBoxY })
+        AddItems(combo, { "pixel", "cm", "inch" });
     Caption(s, "预设", 8, 68);
     ComboBoxType = Control<QComboBox>(s, "ComboBoxType", 64, 64, 164, 22);
     for (const TPaperPreset& preset : kPaperPresets)
@@ -128,12 +127,12 @@ void TFormNew::CreateControls()
     ComboBoxDpi = Control<QComboBox>(s, "ComboBoxDpi", 64, 92, 90, 22);
     ComboBoxDpi->setEditable(true);
     ComboBoxDpi->setInsertPolicy(QComboBox::NoInsert);
-    AddItems(ComboBoxDpi, {"1200", "720", "600", "300", "300", "150", "96"});
+    AddItems(ComboBoxDpi, { "1200", "720", "600", "300", "300", "150", "96" });
     ComboBoxDpi->setEditText(QStringLiteral("600"));
     Caption(s, "DPI", 158, 96);
     Caption(s, "图层", 8, 124);
     ComboBoxLayer = Control<QComboBox>(s, "ComboBoxLayer", 64, 120, 164, 22);
-    AddItems(ComboBoxLayer, {"1bpp (二值)", "8bpp (灰度)", "32bpp (彩色)", "矢量"});
+    AddItems(ComboBoxLayer, { "1bpp (二值)", "8bpp (灰度)", "32bpp (彩色)", "矢量" });
     Caption(s, "最近使用样式", 240, 8);
     ListBoxStyle = Control<QListWidget>(s, "ListBoxStyle", 240, 26, 196, 126);
     ButtonDelete = Control<QPushButton>(s, "ButtonDelete", 240, 158, 100, 24);
@@ -172,8 +171,8 @@ void TFormNew::CreateControls()
 
     // Key releases drive the edits (the binding reads its text then), the
     // Delete key the style list.
-    for (QWidget* w : {static_cast<QWidget*>(EditWidth), static_cast<QWidget*>(EditHeight),
-             static_cast<QWidget*>(ComboBoxDpi), static_cast<QWidget*>(ListBoxStyle)})
+    for (QWidget* w : { static_cast<QWidget*>(EditWidth), static_cast<QWidget*>(EditHeight),
+             static_cast<QWidget*>(ComboBoxDpi), static_cast<QWidget*>(ListBoxStyle) })
         w->installEventFilter(this);
 
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -255,8 +254,8 @@ void TFormNew::DescribeSize()
     ListBoxStyle->clear();
     for (int32_t i = 0; i < styles.GetCount(); ++i) {
         const TMangaStyle& s = *styles.Get(i);
-        const std::string line = part(s.width, s.widthUnit) + " * " + part(s.height, s.heightUnit) + " / "
-            + IntToString(s.dpi) + " dpi";
+        const std::string line
+            = part(s.width, s.widthUnit) + " * " + part(s.height, s.heightUnit) + " / " + IntToString(s.dpi) + " dpi";
         ListBoxStyle->addItem(QString::fromStdString(line));
     }
 }

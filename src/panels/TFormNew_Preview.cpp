@@ -77,8 +77,9 @@ void TFormNew::UpdateStatusText()
 {
     QString text;
     if (SizePageActive()) {
-        text = QString::fromStdString(sizeBinding.FormatInUnit(sizeBinding.width, 0, SizeUnitPixel, CUnitSizeEdit::Side::Width)
-            + " * " + sizeBinding.FormatInUnit(sizeBinding.height, 0, SizeUnitPixel, CUnitSizeEdit::Side::Height) + " pixel");
+        text = QString::fromStdString(
+            sizeBinding.FormatInUnit(sizeBinding.width, 0, SizeUnitPixel, CUnitSizeEdit::Side::Width) + " * "
+            + sizeBinding.FormatInUnit(sizeBinding.height, 0, SizeUnitPixel, CUnitSizeEdit::Side::Height) + " pixel");
     } else if (HasTemplateSelection()) {
         text = QStringLiteral("%1 * %2 pixel").arg(templateWidth).arg(templateHeight);
     } else if (!englishCaptions) {

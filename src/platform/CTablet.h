@@ -43,8 +43,8 @@ public:
     // here: positions always arrive in screen pixels.
     bool Open(int mappingMode);
     // Nothing to do: no context to reopen, no queue to flush.
-    void Reopen(int /*mappingMode*/) {}
-    void FlushPackets() {}
+    void Reopen(int /*mappingMode*/) { }
+    void FlushPackets() { }
     // Takes in a report; true when the pen state changed (always, while
     // open). A report with pressure 0 leaves `inProximity` as it was.
     bool HandleMessage(const TTabletEvent& event);

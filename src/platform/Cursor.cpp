@@ -9,7 +9,7 @@ int g_depth = 0;
 
 SavedCursor SetWaitCursor()
 {
-    const SavedCursor previous{g_depth};
+    const SavedCursor previous { g_depth };
     ++g_depth;
     if (g_backend)
         g_backend->PushWaitCursor();

@@ -21,7 +21,10 @@ void RestoreCursor(SavedCursor cursor);
 // The wait cursor for the length of a scope.
 class WaitCursorScope {
 public:
-    WaitCursorScope() : m_saved(SetWaitCursor()) {}
+    WaitCursorScope()
+        : m_saved(SetWaitCursor())
+    {
+    }
     ~WaitCursorScope() { RestoreCursor(m_saved); }
     WaitCursorScope(const WaitCursorScope&) = delete;
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;

@@ -5,7 +5,7 @@
 namespace kiln {
 
 namespace {
-std::array<bool, kKeyCount> g_keys{};
+std::array<bool, kKeyCount> g_keys {};
 
 bool InRange(int key)
 {

@@ -36,8 +36,7 @@ void SetMessageBoxBackend(MessageBoxBackend* backend)
     g_backend = backend;
 }
 
-MessageResult ShowMessageBox(void* owner, const std::string& caption, const std::string& text,
-                             int icon, int buttons)
+MessageResult ShowMessageBox(void* owner, const std::string& caption, const std::string& text, int icon, int buttons)
 {
     if (!g_backend)
         return kResultNone;

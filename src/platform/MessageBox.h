@@ -36,8 +36,9 @@ enum MessageResult : uint8_t {
 class MessageBoxBackend {
 public:
     virtual ~MessageBoxBackend() = default;
-    virtual MessageResult Show(void* owner, const std::string& caption, const std::string& text,
-                               MessageIcon icon, MessageButtons buttons) = 0;
+    virtual MessageResult Show(
+        void* owner, const std::string& caption, const std::string& text, MessageIcon icon, MessageButtons buttons)
+        = 0;
 };
 
 // Installs the backend (nullptr for none); the caller keeps ownership.
@@ -46,7 +47,6 @@ void SetMessageBoxBackend(MessageBoxBackend* backend);
 // Shows a modal box over owner (the owning window as the windowed layer knows
 // it, or null) with the icon and button kinds given as numbers; unknown
 // kinds become no icon and OK. kResultNone without a backend.
-MessageResult ShowMessageBox(void* owner, const std::string& caption, const std::string& text,
-                             int icon, int buttons);
+MessageResult ShowMessageBox(void* owner, const std::string& caption, const std::string& text, int icon, int buttons);
 
 } // namespace kiln

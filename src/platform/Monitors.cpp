@@ -13,7 +13,7 @@ void SetMonitorBackend(MonitorBackend* backend)
 
 std::vector<TMonitorRect> EnumerateMonitors()
 {
-    return g_backend ? g_backend->Monitors() : std::vector<TMonitorRect>{};
+    return g_backend ? g_backend->Monitors() : std::vector<TMonitorRect> {};
 }
 
 void GetAvailableScreenSize(int32_t& width, int32_t& height)

@@ -10,39 +10,54 @@ namespace {
 QMessageBox::Icon ToQtIcon(MessageIcon icon)
 {
     switch (icon) {
-    case kIconInformation: return QMessageBox::Information;
-    case kIconWarning: return QMessageBox::Warning;
-    case kIconQuestion: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case kIconInformation:
+        return QMessageBox::Information;
+    case kIconWarning:
+        return QMessageBox::Warning;
+    case kIconQuestion:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
 QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons)
 {
     switch (buttons) {
-    case kButtonsOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case kButtonsYesNo: return QMessageBox::Yes | QMessageBox::No;
-    case kButtonsYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case kButtonsRetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    default: return QMessageBox::Ok;
+    case kButtonsOkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case kButtonsYesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case kButtonsYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case kButtonsRetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
 MessageResult FromQtButton(int button)
 {
     switch (button) {
-    case QMessageBox::Ok: return kResultOk;
-    case QMessageBox::Cancel: return kResultCancel;
-    case QMessageBox::Yes: return kResultYes;
-    case QMessageBox::No: return kResultNo;
-    case QMessageBox::Retry: return kResultRetry;
-    default: return kResultNone;
+    case QMessageBox::Ok:
+        return kResultOk;
+    case QMessageBox::Cancel:
+        return kResultCancel;
+    case QMessageBox::Yes:
+        return kResultYes;
+    case QMessageBox::No:
+        return kResultNo;
+    case QMessageBox::Retry:
+        return kResultRetry;
+    default:
+        return kResultNone;
     }
 }
 } // namespace
 
-MessageResult QtMessageBox::Show(void* owner, const std::string& caption, const std::string& text,
-                                 MessageIcon icon, MessageButtons buttons)
+MessageResult QtMessageBox::Show(
+    void* owner, const std::string& caption, const std::string& text, MessageIcon icon, MessageButtons buttons)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return kResultNone;

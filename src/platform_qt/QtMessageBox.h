@@ -7,8 +7,8 @@ namespace kiln {
 // presses Cancel when the box has one; a box with only OK closes with OK.
 class QtMessageBox : public MessageBoxBackend {
 public:
-    MessageResult Show(void* owner, const std::string& caption, const std::string& text,
-                       MessageIcon icon, MessageButtons buttons) override;
+    MessageResult Show(void* owner, const std::string& caption, const std::string& text, MessageIcon icon,
+        MessageButtons buttons) override;
 };
 
 } // namespace kiln

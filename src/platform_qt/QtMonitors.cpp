@@ -10,7 +10,7 @@ std::vector<TMonitorRect> QtMonitors::Monitors()
     std::vector<TMonitorRect> monitors;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect r = screen->geometry();
-        monitors.push_back({r.x(), r.y(), r.x() + r.width(), r.y() + r.height()});
+        monitors.push_back({ r.x(), r.y(), r.x() + r.width(), r.y() + r.height() });
     }
     return monitors;
 }

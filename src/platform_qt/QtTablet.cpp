@@ -11,10 +11,14 @@ namespace {
 TTabletEvent::Pointer PointerOf(QPointingDevice::PointerType type)
 {
     switch (type) {
-    case QPointingDevice::PointerType::Pen: return TTabletEvent::Pointer::Pen;
-    case QPointingDevice::PointerType::Eraser: return TTabletEvent::Pointer::Eraser;
-    case QPointingDevice::PointerType::Cursor: return TTabletEvent::Pointer::Cursor;
-    default: return TTabletEvent::Pointer::Unknown;
+    case QPointingDevice::PointerType::Pen:
+        return TTabletEvent::Pointer::Pen;
+    case QPointingDevice::PointerType::Eraser:
+        return TTabletEvent::Pointer::Eraser;
+    case QPointingDevice::PointerType::Cursor:
+        return TTabletEvent::Pointer::Cursor;
+    default:
+        return TTabletEvent::Pointer::Unknown;
     }
 }
 
@@ -24,12 +28,23 @@ bool QtTablet::ToTabletEvent(const QEvent& event, TTabletEvent& out)
 {
     using Kind = TTabletEvent::Kind;
     switch (event.type()) {
-    case QEvent::TabletMove: out.kind = Kind::Move; break;
-    case QEvent::TabletPress: out.kind = Kind::Press; break;
-    case QEvent::TabletRelease: out.kind = Kind::Release; break;
-    case QEvent::TabletEnterProximity: out.kind = Kind::EnterProximity; break;
-    case QEvent::TabletLeaveProximity: out.kind = Kind::LeaveProximity; break;
-    default: return false;
+    case QEvent::TabletMove:
+        out.kind = Kind::Move;
+        break;
+    case QEvent::TabletPress:
+        out.kind = Kind::Press;
+        break;
+    case QEvent::TabletRelease:
+        out.kind = Kind::Release;
+        break;
+    case QEvent::TabletEnterProximity:
+        out.kind = Kind::EnterProximity;
+        break;
+    case QEvent::TabletLeaveProximity:
+        out.kind = Kind::LeaveProximity;
+        break;
+    default:
+        return false;
     }
     const auto& tablet = static_cast<const QTabletEvent&>(event);
     out.pointer = PointerOf(tablet.pointerType());
@@ -49,8 +64,10 @@ bool QtTablet::StylusListed() const
         switch (device->type()) {
         case QInputDevice::DeviceType::Stylus:
         case QInputDevice::DeviceType::Airbrush:
-        case QInputDevice::DeviceType::Puck: return true;
-        default: break;
+        case QInputDevice::DeviceType::Puck:
+            return true;
+        default:
+            break;
         }
     }
     return false;

@@ -20,7 +20,10 @@ namespace kiln {
 class QtTablet : public QObject, public CTablet {
     Q_OBJECT
 public:
-    explicit QtTablet(QObject* parent = nullptr) : QObject(parent) {}
+    explicit QtTablet(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     std::function<void(const TTabletEvent&)> route;
 

@@ -138,8 +138,8 @@ public:
     bool CallParam(
         CMangaBrush& brush, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value) override
     {
-        static const char* const kNames[] = { "param1", "param2", "param3", "param4", "param5", "param6",
-            "param7", "param8", "param9", "param10" };
+        static const char* const kNames[]
+            = { "param1", "param2", "param3", "param4", "param5", "param6", "param7", "param8", "param9", "param10" };
         TParamRequest request {};
         request.function = kNames[index >= 0 && index < 10 ? index : 0];
         if (!Call(brush, ParamCall, &request))

@@ -49,15 +49,42 @@ void Step(TMatchState* ms, int n = 1)
 }
 
 // Character classes of the C locale, whatever locale the program runs in.
-bool IsLower(int c) { return c >= 'a' && c <= 'z'; }
-bool IsUpper(int c) { return c >= 'A' && c <= 'Z'; }
-bool IsAlpha(int c) { return IsLower(c) || IsUpper(c); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsCntrl(int c) { return c < 32 || c == 127; }
-bool IsPunct(int c) { return c > 32 && c < 127 && !IsAlpha(c) && !IsDigit(c); }
-bool IsXDigit(int c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int ToLower(int c) { return IsUpper(c) ? c - 'A' + 'a' : c; }
+bool IsLower(int c)
+{
+    return c >= 'a' && c <= 'z';
+}
+bool IsUpper(int c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+bool IsAlpha(int c)
+{
+    return IsLower(c) || IsUpper(c);
+}
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsSpace(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsCntrl(int c)
+{
+    return c < 32 || c == 127;
+}
+bool IsPunct(int c)
+{
+    return c > 32 && c < 127 && !IsAlpha(c) && !IsDigit(c);
+}
+bool IsXDigit(int c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int ToLower(int c)
+{
+    return IsUpper(c) ? c - 'A' + 'a' : c;
+}
 
 int UChar(char c)
 {
@@ -108,17 +135,38 @@ bool MatchClass(int c, int cl)
 {
     bool res;
     switch (ToLower(cl)) {
-    case 'a': res = IsAlpha(c); break;
-    case 'c': res = IsCntrl(c); break;
-    case 'd': res = IsDigit(c); break;
-    case 'l': res = IsLower(c); break;
-    case 'p': res = IsPunct(c); break;
-    case 's': res = IsSpace(c); break;
-    case 'u': res = IsUpper(c); break;
-    case 'w': res = IsAlpha(c) || IsDigit(c); break;
-    case 'x': res = IsXDigit(c); break;
-    case 'z': res = c == 0; break;
-    default: return cl == c;
+    case 'a':
+        res = IsAlpha(c);
+        break;
+    case 'c':
+        res = IsCntrl(c);
+        break;
+    case 'd':
+        res = IsDigit(c);
+        break;
+    case 'l':
+        res = IsLower(c);
+        break;
+    case 'p':
+        res = IsPunct(c);
+        break;
+    case 's':
+        res = IsSpace(c);
+        break;
+    case 'u':
+        res = IsUpper(c);
+        break;
+    case 'w':
+        res = IsAlpha(c) || IsDigit(c);
+        break;
+    case 'x':
+        res = IsXDigit(c);
+        break;
+    case 'z':
+        res = c == 0;
+        break;
+    default:
+        return cl == c;
     }
     return IsLower(cl) ? res : !res;
 }
@@ -150,10 +198,14 @@ bool MatchBracketClass(int c, const char* p, const char* ec)
 bool SingleMatch(int c, const char* p, const char* ep)
 {
     switch (*p) {
-    case '.': return true;
-    case kEsc: return MatchClass(c, UChar(*(p + 1)));
-    case '[': return MatchBracketClass(c, p, ep - 1);
-    default: return UChar(*p) == c;
+    case '.':
+        return true;
+    case kEsc:
+        return MatchClass(c, UChar(*(p + 1)));
+    case '[':
+        return MatchBracketClass(c, p, ep - 1);
+    default:
+        return UChar(*p) == c;
     }
 }
 

@@ -207,8 +207,8 @@ int OpenSandbox(lua_State* L)
         lua_call(L, 0, 0);
     }
     const int G = LUA_GLOBALSINDEX;
-    for (const char* name : { "dofile", "loadfile", "load", "loadstring", "newproxy", "debug", "require",
-             "module", "package", "io", "os" })
+    for (const char* name :
+        { "dofile", "loadfile", "load", "loadstring", "newproxy", "debug", "require", "module", "package", "io", "os" })
         RemoveField(L, G, name);
     SetField(L, G, "pcall", SafePcall);
     SetField(L, G, "xpcall", SafeXpcall);

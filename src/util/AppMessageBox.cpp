@@ -16,8 +16,8 @@ MessageResult AppMessageBox(void* owner, const std::string& text, int icon, int 
     return MessageBoxWithCaption(owner, std::string(), text, icon, buttons);
 }
 
-MessageResult MessageBoxWithCaption(void* owner, const std::string& caption,
-                                    const std::string& text, int icon, int buttons)
+MessageResult MessageBoxWithCaption(
+    void* owner, const std::string& caption, const std::string& text, int icon, int buttons)
 {
     return ShowMessageBox(owner, caption.empty() ? g_appTitle : caption, text, icon, buttons);
 }

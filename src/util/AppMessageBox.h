@@ -18,7 +18,7 @@ MessageResult AppMessageBox(void* owner, const std::string& text, int icon, int 
 
 // The same with an explicit caption; an empty caption means the application
 // title.
-MessageResult MessageBoxWithCaption(void* owner, const std::string& caption,
-                                    const std::string& text, int icon, int buttons);
+MessageResult MessageBoxWithCaption(
+    void* owner, const std::string& caption, const std::string& text, int icon, int buttons);
 
 } // namespace kiln

@@ -25,8 +25,7 @@ int64_t DeflateRoom(int32_t length)
 // Builds the record's header and, in mode 1, its zlib stream, and hands
 // both to sink(header, payload, payloadLength); false, handing nothing, for
 // a record the format cannot hold or a compression that fails.
-template <class Sink>
-bool PackRecord(const void* data, int32_t length, const char* name, int32_t mode, Sink&& sink)
+template <class Sink> bool PackRecord(const void* data, int32_t length, const char* name, int32_t mode, Sink&& sink)
 {
     if (!name || std::strlen(name) > kPackerMaxNameLength)
         return false;

@@ -40,8 +40,8 @@ bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t
     if (!t_coders.compressor && !(t_coders.compressor = libdeflate_alloc_compressor(6)))
         return false;
     // 0 means the stream did not fit.
-    const size_t produced = libdeflate_zlib_compress(t_coders.compressor, source, static_cast<size_t>(sourceLength),
-        dest, static_cast<size_t>(destCapacity));
+    const size_t produced = libdeflate_zlib_compress(
+        t_coders.compressor, source, static_cast<size_t>(sourceLength), dest, static_cast<size_t>(destCapacity));
     if (produced == 0)
         return false;
     outLength = static_cast<int32_t>(produced);
@@ -66,7 +66,8 @@ bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t
 
 int64_t DeflateBound(int32_t sourceLength)
 {
-    return static_cast<int64_t>(libdeflate_zlib_compress_bound(nullptr, static_cast<size_t>(std::max(sourceLength, 0))));
+    return static_cast<int64_t>(
+        libdeflate_zlib_compress_bound(nullptr, static_cast<size_t>(std::max(sourceLength, 0))));
 }
 
 bool Lz4CompressBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
@@ -74,8 +75,8 @@ bool Lz4CompressBuffer(const void* source, int32_t sourceLength, void* dest, int
     outLength = 0;
     if (sourceLength < 0 || destCapacity < 0 || (sourceLength > 0 && !source) || !dest)
         return false;
-    const int produced = LZ4_compress_default(
-        static_cast<const char*>(source), static_cast<char*>(dest), sourceLength, destCapacity);
+    const int produced
+        = LZ4_compress_default(static_cast<const char*>(source), static_cast<char*>(dest), sourceLength, destCapacity);
     // 0 means the block did not fit; an empty source also yields a 1-byte block.
     if (produced <= 0)
         return false;

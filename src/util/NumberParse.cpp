@@ -9,8 +9,7 @@ namespace {
 
 // The whole text as one number; from_chars alone takes no leading "+", which
 // the texts we read may carry (a sign after it, "+-1", is still refused).
-template <class T, class... Format>
-std::optional<T> ParseWhole(std::string_view text, Format... format)
+template <class T, class... Format> std::optional<T> ParseWhole(std::string_view text, Format... format)
 {
     if (text.empty())
         return T {};

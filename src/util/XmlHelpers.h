@@ -53,8 +53,8 @@ bool ParseXmlText(std::string_view text, TiXmlDocument& doc, const XmlTextLimits
 // file cannot be read or is larger than limits.maxBytes; *missing (when
 // given) is set to whether the failure was that the file does not exist.
 // An empty file parses as an empty document and answers true.
-bool LoadXmlFile(const std::string& path, TiXmlDocument& doc, bool* missing = nullptr,
-    const XmlTextLimits& limits = {});
+bool LoadXmlFile(
+    const std::string& path, TiXmlDocument& doc, bool* missing = nullptr, const XmlTextLimits& limits = {});
 
 // Appends value to out escaped for an attribute value between double quotes,
 // the way TinyXML writes it, for writers that print their XML by hand.

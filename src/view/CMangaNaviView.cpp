@@ -81,20 +81,20 @@ CVector2<int32_t> CMangaNaviView::GetThumbnailOrigin(CMangaView* view) const
 {
     const CMangaEngine* document = DocumentOf(view);
     if (!document)
-        return {0, 0};
-    return {m_picture->width / 2 - document->previewImage.width / 2,
-        m_picture->height / 2 - document->previewImage.height / 2};
+        return { 0, 0 };
+    return { m_picture->width / 2 - document->previewImage.width / 2,
+        m_picture->height / 2 - document->previewImage.height / 2 };
 }
 
 CVector2<double> CMangaNaviView::NaviToDoc(CMangaView* view, int32_t x, int32_t y) const
 {
     const CMangaEngine* document = DocumentOf(view);
     if (!document || document->width <= 0 || document->height <= 0)
-        return {0.0, 0.0};
+        return { 0.0, 0.0 };
     const CVector2<int32_t> o = GetThumbnailOrigin(view);
     const double sx = static_cast<double>(document->previewImage.width) / document->width;
     const double sy = static_cast<double>(document->previewImage.height) / document->height;
-    return {(x - o.x) / sx, (y - o.y) / sy};
+    return { (x - o.x) / sx, (y - o.y) / sy };
 }
 
 void CMangaNaviView::Paint(CViewWindow* window, CMangaView* view)
@@ -122,13 +122,13 @@ void CMangaNaviView::Paint(CViewWindow* window, CMangaView* view)
         // The window's rectangle turned about its centre: a quadrilateral.
         const int32_t w = Trunc(W / z);
         const int32_t h = Trunc(H / z);
-        const int32_t corners[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+        const int32_t corners[4][2] = { { -w / 2, -h / 2 }, { w / 2, -h / 2 }, { w / 2, h / 2 }, { -w / 2, h / 2 } };
         const double ca = std::cos(angle);
         const double sa = std::sin(angle);
         const auto toPicture = [&](const int32_t* p) {
             const double x = p[0] * ca - p[1] * sa;
             const double y = p[0] * sa + p[1] * ca;
-            return DPoint {(c.x + x) * sx + o.x, (c.y + y) * sy + o.y};
+            return DPoint { (c.x + x) * sx + o.x, (c.y + y) * sy + o.y };
         };
         for (int i = 0; i < 4; ++i) {
             const DPoint a = toPicture(corners[i]);

@@ -119,8 +119,8 @@ public:
     CImage32& PresentedImage();
 
     // The direct display (CMangaView_Direct.cpp).
-    void RenderDirect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h, bool viewDrag, bool force,
-        bool presentOnly);
+    void RenderDirect(
+        CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h, bool viewDrag, bool force, bool presentOnly);
     void RenderDirectFull(CViewWindow* window, bool viewDrag, bool force, bool presentOnly)
     {
         RenderDirect(window, 0, 0, 0, 0, viewDrag, force, presentOnly);
@@ -158,9 +158,9 @@ public:
     // The engine settings, or their defaults for a view without them.
     const CMangaSystem& Settings() const;
 
-    virtual void UpdateScrollRange() {}
-    virtual void UpdateScrollPosition() {}
-    virtual void ScrollFromBars() {}
+    virtual void UpdateScrollRange() { }
+    virtual void UpdateScrollPosition() { }
+    virtual void ScrollFromBars() { }
 
     // Screen images (from the windowed layer) and working images.
     CImage32& WindowBuffer() { return *m_windowBuffer; }
@@ -327,8 +327,8 @@ private:
 
 // A line in colour a with its twin in colour b one pixel below (a flat
 // line) or to the right (a steep one), both at opacity.
-void DrawTwoToneLine(CImage32& image, double x0, double y0, double x1, double y1, uint32_t a, uint32_t b,
-    uint8_t opacity);
+void DrawTwoToneLine(
+    CImage32& image, double x0, double y0, double x1, double y1, uint32_t a, uint32_t b, uint8_t opacity);
 
 // A picture of the whole document in destination, as sized by the caller;
 // the document's own preview image keeps its size and is rendered afresh.

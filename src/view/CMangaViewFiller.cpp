@@ -114,10 +114,17 @@ void CMangaViewFiller::DrawRow(CImage32& row, const CFiller& filler, int32_t i, 
         row.CopyAt(25, 5, icon);
         line1 = GetMessageText(fill.gradient.grad == 0 ? kMsgLinear : kMsgRadial);
         switch (fill.gradient.wrap) {
-        case 0: line2 = GetMessageText(kMsgFixed); break;
-        case 1: line2 = GetMessageText(kMsgFoldBack); break;
-        case 2: line2 = GetMessageText(kMsgSymmetric); break;
-        default: break;
+        case 0:
+            line2 = GetMessageText(kMsgFixed);
+            break;
+        case 1:
+            line2 = GetMessageText(kMsgFoldBack);
+            break;
+        case 2:
+            line2 = GetMessageText(kMsgSymmetric);
+            break;
+        default:
+            break;
         }
     }
     DrawPanelText(row, 68, 5, line1, 10, current);

@@ -38,8 +38,8 @@ public:
     // The fill index under the pointer, or -1.
     int32_t RowAt(const CFiller* filler) const;
 
-    RefreshFlags MouseDown(CViewWindow* window, CMangaView* view, CFiller* filler, int32_t x, int32_t y, bool left,
-        CMangaUndo* undo);
+    RefreshFlags MouseDown(
+        CViewWindow* window, CMangaView* view, CFiller* filler, int32_t x, int32_t y, bool left, CMangaUndo* undo);
     RefreshFlags MouseMove(CViewWindow* window, const CFiller* filler, int32_t x, int32_t y);
     RefreshFlags MouseUp(CViewWindow* window, CMangaView* view, CFiller* filler, CMangaUndo* undo);
     // The fill index double-clicked (for its settings), or -1 on the box or

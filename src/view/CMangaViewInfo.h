@@ -67,7 +67,10 @@ public:
     DPoint DocToBufferAt(double ax, double ay, double x, double y) const;
     DPoint DocToBuffer(double x, double y) const { return DocToBufferAt(m_offsetX, m_offsetY, x, y); }
     DPoint ZoomedToScreen(double px, double py) const { return { px + m_offsetX, py + m_offsetY }; }
-    DPoint DocToScreenAt(double ax, double ay, double x, double y) const { return { x * m_zoom + ax, y * m_zoom + ay }; }
+    DPoint DocToScreenAt(double ax, double ay, double x, double y) const
+    {
+        return { x * m_zoom + ax, y * m_zoom + ay };
+    }
 
 private:
     void BuildZoomTable();

@@ -13,8 +13,8 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "image/CBltTable.h"
-#include "image/COverlayImage.h"
 #include "image/CImageTile.h"
+#include "image/COverlayImage.h"
 #include "image/ImageClip.h"
 #include "image/MipmapLevel.h"
 #include "image/TBltInfo32.h"
@@ -157,8 +157,7 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
     clip.Fill(0);
     NRECT group(0, 0, destination.width, destination.height);
     if (settings.CheckerBG)
-        destination.FillCheckerOffset(
-            kCheckerLight, kCheckerDark, kCheckerPeriod, Px(-originX * w), Px(-originY * w));
+        destination.FillCheckerOffset(kCheckerLight, kCheckerDark, kCheckerPeriod, Px(-originX * w), Px(-originY * w));
     else
         destination.Fill(0xffffffff);
     CMangaEngine* engine = Engine();
@@ -214,10 +213,10 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
                 group.Clear();
             }
         }
-        const bool halftone =
-            layer.kind == TLayerKind::Bits8 && p.halftoneType != 0 && !filterOn && !transformOn;
-        const TViewLayerPlace place { .level = level, .factor = w, .residual = 1.0, .scale = w,
-            .originX = -originX * w, .originY = -originY * w };
+        const bool halftone = layer.kind == TLayerKind::Bits8 && p.halftoneType != 0 && !filterOn && !transformOn;
+        const TViewLayerPlace place {
+            .level = level, .factor = w, .residual = 1.0, .scale = w, .originX = -originX * w, .originY = -originY * w
+        };
         // Draws this layer's image with info into target.
         auto drawLayer = [&](CImage32& target, const TBltInfo32& info) {
             if (layer.IsVector()) {
@@ -278,8 +277,7 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
         RestoreClipFlags(m_clipFlags);
 }
 
-NRECT CMangaView::GetUpdateSquare(
-    int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const
+NRECT CMangaView::GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const
 {
     const DPoint c = DocToScreen(x + width / 2, y + height / 2);
     double side = std::max(width, height) * zoom;
@@ -405,8 +403,8 @@ void CMangaView::RenderDirect(
             for (int32_t j = 0; j < cols; ++j) {
                 const int32_t bx = Px(bx0 + j * kCacheTileSide / u), by = Px(by0 + i * kCacheTileSide / u);
                 bool hit = false;
-                const CImage32* tile =
-                    GetCachedTile(bx, by, NRECT(bx, by, kCacheTileSide, kCacheTileSide), level, u, hit);
+                const CImage32* tile
+                    = GetCachedTile(bx, by, NRECT(bx, by, kCacheTileSide, kCacheTileSide), level, u, hit);
                 if (tile)
                     temp.CopyAt(j * kCacheTileSide + ox, i * kCacheTileSide + oy, *tile);
             }
@@ -465,8 +463,8 @@ void CMangaView::RenderDirect(
         if (transform)
             target->DrawRotated(composite, angle, A, smooth, &mirror, pivotX, pivotY);
         else
-            target->CopyAt(Px(std::floor(target->width / 2.0 - cw / 2)),
-                Px(std::floor(target->height / 2.0 - ch / 2)), composite);
+            target->CopyAt(
+                Px(std::floor(target->width / 2.0 - cw / 2)), Px(std::floor(target->height / 2.0 - ch / 2)), composite);
         if (hooks)
             hooks->DrawCurveRuler(*this, *target, NRECT(0, 0, target->width, target->height), viewDrag);
     } else {

@@ -33,7 +33,10 @@ constexpr int kRingDashes = 48;
 
 using Point = CVector2<double>;
 
-int32_t Trunc(double v) { return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord); }
+int32_t Trunc(double v)
+{
+    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
+}
 
 Point Rotated(const Point& p, double angle)
 {
@@ -95,11 +98,11 @@ void CMangaView::DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDr
         const int32_t gx = direct ? DirectOverlayImageX() : 0, gy = direct ? DirectOverlayImageY() : 0;
         const double px = -(gx % 100), py = -(gy % 100);
         for (int32_t i = -1; i <= target.height / 100 + 1; ++i)
-            pen.Segment({ px, kLatticeStep * i + py }, { target.width + kLatticeStep + px, kLatticeStep * i + py }, 64,
-                true);
+            pen.Segment(
+                { px, kLatticeStep * i + py }, { target.width + kLatticeStep + px, kLatticeStep * i + py }, 64, true);
         for (int32_t i = -1; i <= target.width / 100 + 1; ++i)
-            pen.Segment({ kLatticeStep * i + px, py }, { kLatticeStep * i + px, target.height + kLatticeStep + py }, 64,
-                true);
+            pen.Segment(
+                { kLatticeStep * i + px, py }, { kLatticeStep * i + px, target.height + kLatticeStep + py }, 64, true);
         return;
     }
     case kParallel: {

@@ -111,13 +111,16 @@ void RebuildMip(CMangaMipmap32& mip)
     mip.Rebuild();
 }
 
-template <class Mip> void RebuildMip(Mip& mip) { mip.ResizeAndBuild(); }
+template <class Mip> void RebuildMip(Mip& mip)
+{
+    mip.ResizeAndBuild();
+}
 
 // Takes the lifted pixels out of the layer: the selection when there is
 // one, else the whole area (layer pixels).
 template <class Tile>
-void EraseLifted(Tile& layerPixels, const TLiftOps& ops, const NRECT& area, const CImageTile8* mask, int32_t ofsx,
-    int32_t ofsy)
+void EraseLifted(
+    Tile& layerPixels, const TLiftOps& ops, const NRECT& area, const CImageTile8* mask, int32_t ofsx, int32_t ofsy)
 {
     if (mask)
         ApplyMask(layerPixels, ops.erase, -ofsx, -ofsy, *mask);
@@ -201,12 +204,12 @@ void CMangaView::LiftSelection(bool eraseSource, bool snapToEvenGrid)
             ofsx, ofsy);
         break;
     case TLayerKind::Bits8:
-        LiftDepth(layer->pixels8, p.float8, p.saved8, p.floatMip8, kLift8, area, mask, maskX, maskY, eraseSource, ofsx,
-            ofsy);
+        LiftDepth(
+            layer->pixels8, p.float8, p.saved8, p.floatMip8, kLift8, area, mask, maskX, maskY, eraseSource, ofsx, ofsy);
         break;
     case TLayerKind::Bits1:
-        LiftDepth(layer->pixels1, p.float1, p.saved1, p.floatMip1, kLift1, area, mask, maskX, maskY, eraseSource, ofsx,
-            ofsy);
+        LiftDepth(
+            layer->pixels1, p.float1, p.saved1, p.floatMip1, kLift1, area, mask, maskX, maskY, eraseSource, ofsx, ofsy);
         break;
     case TLayerKind::Vector:
         return;
@@ -373,11 +376,20 @@ bool CMangaView::IsTransformModified() const
         || p.transformScaleY != 1.0;
 }
 
-double CMangaView::GetTransformOffsetX() const { return m_preview->transformX; }
+double CMangaView::GetTransformOffsetX() const
+{
+    return m_preview->transformX;
+}
 
-double CMangaView::GetTransformOffsetY() const { return m_preview->transformY; }
+double CMangaView::GetTransformOffsetY() const
+{
+    return m_preview->transformY;
+}
 
-double CMangaView::GetTransformAngle() const { return m_preview->transformAngle; }
+double CMangaView::GetTransformAngle() const
+{
+    return m_preview->transformAngle;
+}
 
 void CMangaView::SetTransformAngle(double radians)
 {

@@ -20,11 +20,17 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-int64_t ImageBytes(const CImage32& image) { return static_cast<int64_t>(image.width) * 4 * image.height; }
+int64_t ImageBytes(const CImage32& image)
+{
+    return static_cast<int64_t>(image.width) * 4 * image.height;
+}
 
 } // namespace
 
-CMangaEngine* CMangaView::Engine() const { return m_document ? m_document->Engine() : nullptr; }
+CMangaEngine* CMangaView::Engine() const
+{
+    return m_document ? m_document->Engine() : nullptr;
+}
 
 CMangaSystem* CMangaView::System() const
 {
@@ -61,7 +67,8 @@ void CMangaView::ResizeBuffers(int width, int height)
         m_windowBuffer->Resize(static_cast<int32_t>(d), static_cast<int32_t>(d));
         m_rotationBuffer->Resize(w, h);
         if (margin) {
-            m_marginBuffer->Resize(static_cast<int32_t>(d + 2 * kMarginSide), static_cast<int32_t>(d + 2 * kMarginSide));
+            m_marginBuffer->Resize(
+                static_cast<int32_t>(d + 2 * kMarginSide), static_cast<int32_t>(d + 2 * kMarginSide));
             marginSized = true;
         }
     } else {

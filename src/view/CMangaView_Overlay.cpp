@@ -27,9 +27,15 @@ constexpr int32_t kMaxBrushCursor = 512;
 // The pixel grid replaces the user grid from 600 %.
 constexpr double kPixelGridZoom = 6.0;
 
-int32_t Trunc(double v) { return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord); }
+int32_t Trunc(double v)
+{
+    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
+}
 
-int32_t FloorPx(double v) { return Trunc(std::floor(v)); }
+int32_t FloorPx(double v)
+{
+    return Trunc(std::floor(v));
+}
 
 RulerFigureWriter g_rulerFigures = nullptr;
 
@@ -49,9 +55,15 @@ void GridLines(int64_t count, double step, double origin, int32_t clipFrom, int3
 
 } // namespace
 
-void SetRulerFigureWriter(RulerFigureWriter writer) { g_rulerFigures = writer; }
+void SetRulerFigureWriter(RulerFigureWriter writer)
+{
+    g_rulerFigures = writer;
+}
 
-RulerFigureWriter GetRulerFigureWriter() { return g_rulerFigures; }
+RulerFigureWriter GetRulerFigureWriter()
+{
+    return g_rulerFigures;
+}
 
 void DrawTwoToneLine(
     CImage32& image, double x0, double y0, double x1, double y1, uint32_t a, uint32_t b, uint8_t opacity)
@@ -120,8 +132,8 @@ void CMangaView::DrawGrid(CImage32& target, const NRECT& c, bool viewDrag)
             return a;
         };
         const double wide = Trunc(w * s), high = Trunc(h * s);
-        GridLines(w / gx, gx * s, ox, c.x, c.x + c.width, target.width, opacity,
-            vertical(oy, high + oy, colour, pixelGrid));
+        GridLines(
+            w / gx, gx * s, ox, c.x, c.x + c.width, target.width, opacity, vertical(oy, high + oy, colour, pixelGrid));
         GridLines(h / gy, gy * s, oy, c.y, c.y + c.height, target.height, opacity,
             horizontal(ox, wide + ox, colour, pixelGrid));
         return;

@@ -23,7 +23,10 @@ namespace {
 constexpr int32_t kRequestMargin = 128;
 constexpr int32_t kCopyMargin = 32;
 
-int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+int32_t Trunc(double v)
+{
+    return static_cast<int32_t>(v);
+}
 
 // The visible rectangle r in level pixels of a layer at (ofsx, ofsy).
 NRECT ToLevel(const NRECT& r, const CMangaLayer& layer, double s)

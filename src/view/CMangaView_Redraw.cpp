@@ -12,8 +12,8 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "image/CBltTable.h"
-#include "image/COverlayImage.h"
 #include "image/CImageTile.h"
+#include "image/COverlayImage.h"
 #include "image/MipmapLevel.h"
 #include "image/TBltInfo32.h"
 #include "util/SafeTrunc.h"
@@ -84,8 +84,7 @@ public:
                 py += Round(layer.GetMoveY());
             }
             TBltInfo32 record { .op = layer.GetBlendOp(), .opacity = p.alpha, .paintColor = p.color, .sampleShift = 1 };
-            const TBltInfo32 mask { .op = p.maskingType == 1 ? BltOp::EraseInverse : BltOp::Erase,
-                .opacity = p.alpha };
+            const TBltInfo32 mask { .op = p.maskingType == 1 ? BltOp::EraseInverse : BltOp::Erase, .opacity = p.alpha };
             bool visible = p.visible;
             if (emphasis)
                 ApplyEmphasis(layer, isActive, record, visible);
@@ -144,8 +143,12 @@ public:
 private:
     TViewLayerPlace Place() const
     {
-        return { .level = m_level, .factor = m_factor, .residual = m_residual, .scale = m_zoom,
-            .originX = std::min(m_ox, 0.0), .originY = std::min(m_oy, 0.0) };
+        return { .level = m_level,
+            .factor = m_factor,
+            .residual = m_residual,
+            .scale = m_zoom,
+            .originX = std::min(m_ox, 0.0),
+            .originY = std::min(m_oy, 0.0) };
     }
 
     void OpenGroup(const CMangaLayer& layer)
@@ -220,8 +223,8 @@ private:
     void DrawVector(const CMangaLayer& layer, CImage32& target, const TBltInfo32& info)
     {
         if (m_rect)
-            target.BltRect(&info, m_rect->R.x, m_rect->R.y, layer.viewCache, m_rect->R.x, m_rect->R.y,
-                m_rect->R.width, m_rect->R.height);
+            target.BltRect(&info, m_rect->R.x, m_rect->R.y, layer.viewCache, m_rect->R.x, m_rect->R.y, m_rect->R.width,
+                m_rect->R.height);
         else
             target.Blt(&info, 0, 0, layer.viewCache);
     }
@@ -473,8 +476,8 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
     if (Settings().RulerShow)
         CopyRulersOnto(*image);
     if (window)
-        window->Blit(*image, presentX + present.x, presentY + present.y, present.x, present.y, present.width,
-            present.height);
+        window->Blit(
+            *image, presentX + present.x, presentY + present.y, present.x, present.y, present.width, present.height);
 }
 
 void CMangaView::DrawLayerPreview(CViewWindow* window, int32_t index)
@@ -550,8 +553,8 @@ void CMangaView::DrawBrushCursor(CViewWindow* window, bool partial, bool secondC
     if (!window)
         return;
     if (partial)
-        window->Blit(cursor, presentX + changed.x, presentY + changed.y, changed.x, changed.y, changed.width,
-            changed.height);
+        window->Blit(
+            cursor, presentX + changed.x, presentY + changed.y, changed.x, changed.y, changed.width, changed.height);
     else
         window->Blit(cursor, presentX, presentY, 0, 0, cursor.width, cursor.height);
 }

@@ -24,8 +24,8 @@ struct TScaledLevel {
     double residual = 1.0;
 };
 
-void DrawLayer(CImage32& target, const TBltInfo32& info, const CMangaLayer& layer, const TScaledLevel& at, int32_t x,
-    int32_t y)
+void DrawLayer(
+    CImage32& target, const TBltInfo32& info, const CMangaLayer& layer, const TScaledLevel& at, int32_t x, int32_t y)
 {
     if (layer.IsVector()) {
         target.BltRect(&info, x, y, layer.vectorCache, 0, 0, layer.vectorCache.width, layer.vectorCache.height);

@@ -28,16 +28,16 @@ struct TViewLayerPlace {
 class CViewHooks {
 public:
     virtual ~CViewHooks() = default;
-    virtual void DrawGrid(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) {}
-    virtual void DrawSnapGuides(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) {}
-    virtual void DrawCurveRuler(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) {}
+    virtual void DrawGrid(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) { }
+    virtual void DrawSnapGuides(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) { }
+    virtual void DrawCurveRuler(CMangaView&, CImage32& /*target*/, const NRECT& /*area*/, bool /*viewDrag*/) { }
     // Redraws the horizontal and vertical ruler images of the view.
-    virtual void DrawRulers(CMangaView&) {}
+    virtual void DrawRulers(CMangaView&) { }
     // The active layer's object handles, the gradient handles of a vector
     // layer's current object and, during a transform preview, the
     // transform box, into the window buffer.
-    virtual void DrawHandles(CMangaView&, CImage32& /*target*/) {}
-    virtual void DrawBrushCircle(CMangaView&, CImage32& /*target*/, int32_t /*x*/, int32_t /*y*/, double /*radius*/) {}
+    virtual void DrawHandles(CMangaView&, CImage32& /*target*/) { }
+    virtual void DrawBrushCircle(CMangaView&, CImage32& /*target*/, int32_t /*x*/, int32_t /*y*/, double /*radius*/) { }
     // The document's snap mode (6: the curve ruler, drawn in window space).
     virtual int SnapMode(CMangaView&) { return 0; }
     // The selection pen or eraser is the current tool (no ants then).

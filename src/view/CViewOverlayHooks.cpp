@@ -16,9 +16,15 @@ namespace kiln {
 
 namespace {
 
-int32_t Trunc(double v) { return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord); }
+int32_t Trunc(double v)
+{
+    return ClampedTrunc<int32_t>(v, -kMaxPixelCoord, kMaxPixelCoord);
+}
 
-int32_t RoundHalfUp(double v) { return Trunc(std::floor(v + 0.5)); }
+int32_t RoundHalfUp(double v)
+{
+    return Trunc(std::floor(v + 0.5));
+}
 
 // A level image placed with its top-left at document (docX, docY): 1:1
 // when the place needs no scaling, else through the scaled tile blit.
@@ -89,7 +95,10 @@ void CViewOverlayHooks::DrawCurveRuler(CMangaView& view, CImage32& target, const
     view.DrawCurveRuler(target, area, viewDrag);
 }
 
-void CViewOverlayHooks::DrawRulers(CMangaView& view) { view.DrawRulers(); }
+void CViewOverlayHooks::DrawRulers(CMangaView& view)
+{
+    view.DrawRulers();
+}
 
 int CViewOverlayHooks::SnapMode(CMangaView& view)
 {
@@ -109,19 +118,40 @@ void CViewOverlayHooks::DrawBrushCircle(CMangaView&, CImage32& target, int32_t x
     CMangaView::DrawBrushCircle(target, x, y, radius);
 }
 
-bool CViewOverlayHooks::FilterPreviewOn(CMangaView& view) { return view.Preview().filterPreview; }
+bool CViewOverlayHooks::FilterPreviewOn(CMangaView& view)
+{
+    return view.Preview().filterPreview;
+}
 
-bool CViewOverlayHooks::MovePreviewOn(CMangaView& view) { return view.Preview().movePreview; }
+bool CViewOverlayHooks::MovePreviewOn(CMangaView& view)
+{
+    return view.Preview().movePreview;
+}
 
-bool CViewOverlayHooks::TransformPreviewOn(CMangaView& view) { return view.Preview().transformPreview; }
+bool CViewOverlayHooks::TransformPreviewOn(CMangaView& view)
+{
+    return view.Preview().transformPreview;
+}
 
-double CViewOverlayHooks::TransformOffsetX(CMangaView& view) { return view.GetTransformOffsetX(); }
+double CViewOverlayHooks::TransformOffsetX(CMangaView& view)
+{
+    return view.GetTransformOffsetX();
+}
 
-double CViewOverlayHooks::TransformOffsetY(CMangaView& view) { return view.GetTransformOffsetY(); }
+double CViewOverlayHooks::TransformOffsetY(CMangaView& view)
+{
+    return view.GetTransformOffsetY();
+}
 
-double CViewOverlayHooks::MoveOffsetX(CMangaView& view) { return view.GetMoveOffsetX(); }
+double CViewOverlayHooks::MoveOffsetX(CMangaView& view)
+{
+    return view.GetMoveOffsetX();
+}
 
-double CViewOverlayHooks::MoveOffsetY(CMangaView& view) { return view.GetMoveOffsetY(); }
+double CViewOverlayHooks::MoveOffsetY(CMangaView& view)
+{
+    return view.GetMoveOffsetY();
+}
 
 bool CViewOverlayHooks::DrawFilterPreview(
     CMangaView& view, CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place)

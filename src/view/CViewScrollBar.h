@@ -20,7 +20,7 @@ public:
     // The panels' list bars are switched off while their rows all fit and
     // clamp their position against the range they were given; the document
     // window's bars never are.
-    virtual void SetEnabled(bool /*enabled*/) {}
+    virtual void SetEnabled(bool /*enabled*/) { }
     virtual bool IsEnabled() const { return true; }
     virtual int32_t Maximum() const { return 0; }
     virtual int32_t Page() const { return 0; }

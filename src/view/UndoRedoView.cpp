@@ -27,8 +27,7 @@ private:
 
 } // namespace
 
-RefreshFlags ExecuteUndoRedo(int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view,
-    CMangaUndo& store)
+RefreshFlags ExecuteUndoRedo(int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view, CMangaUndo& store)
 {
     CViewUndoDisplay display(view, window);
     return ExecuteUndoRedo(mode, document, store, display);

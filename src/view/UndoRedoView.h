@@ -12,7 +12,7 @@ class CViewWindow;
 // in window: the engine's step, with the view laid out, recentred and
 // redrawn (whole, or only the restored rectangle) as the record asks.
 // Returns the panels left stale, for UpdatePanels.
-RefreshFlags ExecuteUndoRedo(int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view,
-    CMangaUndo& store);
+RefreshFlags ExecuteUndoRedo(
+    int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view, CMangaUndo& store);
 
 } // namespace kiln

@@ -21,9 +21,15 @@ constexpr int32_t kCheckerPeriod = 16;
 constexpr int32_t kDragStep = 256;
 constexpr int kEmphasisDivisor = 12;
 
-inline int32_t Px(double v) { return TruncCoord(v); }
+inline int32_t Px(double v)
+{
+    return TruncCoord(v);
+}
 
-inline int32_t Round(double v) { return Px(std::floor(v + 0.5)); }
+inline int32_t Round(double v)
+{
+    return Px(std::floor(v + 0.5));
+}
 
 // Active-layer emphasis: the other layers fade, and the active raster
 // layer shows even when hidden.
@@ -40,11 +46,13 @@ inline void ApplyEmphasis(const CMangaLayer& layer, bool isActive, TBltInfo32& r
 inline std::optional<TBltInfo32> SelectionTint(const CMangaSystem& settings)
 {
     if (settings.quickMask)
-        return TBltInfo32 { .op = BltOp::Blend, .opacity = settings.QuickMaskAlpha,
-            .paintColor = settings.QuickMaskColor };
+        return TBltInfo32 {
+            .op = BltOp::Blend, .opacity = settings.QuickMaskAlpha, .paintColor = settings.QuickMaskColor
+        };
     if (settings.selectIndicator == 2 || settings.selectIndicator == 3)
-        return TBltInfo32 { .op = BltOp::PaintInverse, .opacity = settings.SelectColorAlpha,
-            .paintColor = settings.SelectColorValue };
+        return TBltInfo32 {
+            .op = BltOp::PaintInverse, .opacity = settings.SelectColorAlpha, .paintColor = settings.SelectColorValue
+        };
     return std::nullopt;
 }
 

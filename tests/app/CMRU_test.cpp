@@ -45,7 +45,7 @@ TEST(CMRU, ReAddingAnEntryMovesItToTheHead)
         files.Add(File(n)); // entry i is File(i + 1)
     EXPECT_FALSE(files.Add(File(6))); // entry 5
     EXPECT_EQ(Items(files),
-              (std::vector<std::string>{File(6), File(1), File(2), File(3), File(4), File(5), File(7), File(8)}));
+        (std::vector<std::string> { File(6), File(1), File(2), File(3), File(4), File(5), File(7), File(8) }));
 
     // Empty texts never enter; case makes a different path.
     EXPECT_FALSE(files.Add(""));
@@ -71,7 +71,7 @@ TEST(CMRU, LoadSkipsGapsRepeatsAndOtherTypes)
     CMRU files;
     files.Init(&config, 16, "Config", "MRUFiles");
     EXPECT_TRUE(files.Load());
-    EXPECT_EQ(Items(files), (std::vector<std::string>{"/a.mdp", "/b.mdp"}));
+    EXPECT_EQ(Items(files), (std::vector<std::string> { "/a.mdp", "/b.mdp" }));
 }
 
 TEST(CMRU, SaveWritesTheHeldEntriesAndLeavesHigherKeys)
@@ -96,7 +96,7 @@ TEST(CMRU, SaveWritesTheHeldEntriesAndLeavesHigherKeys)
     CMRU again;
     again.Init(&config, 8, "Config", "MRUFolders");
     again.Load();
-    EXPECT_EQ(Items(again), (std::vector<std::string>{"/y", "/x", "/old"}));
+    EXPECT_EQ(Items(again), (std::vector<std::string> { "/y", "/x", "/old" }));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(DialogFolderTest, TheCurrentFolderOnlyWhenItHoldsAFileTheFiltersShow)
 {
-    const QStringList save = {"Panelwise (*.mdp)", "PNG (*.png)"};
+    const QStringList save = { "Panelwise (*.mdp)", "PNG (*.png)" };
     current.Put("panelwise", "program");
     current.Put("notes.txt", "text");
     // Neither documents folder nor matching file: home.
@@ -46,11 +46,11 @@ TEST_F(DialogFolderTest, TheCurrentFolderOnlyWhenItHoldsAFileTheFiltersShow)
     QDir(QString::fromStdString(homeFolder.Path())).mkdir("Documents");
     EXPECT_EQ(DefaultDialogFolder(save), Clean(homeFolder / "Documents"));
     // A filter without a pattern list shows nothing.
-    EXPECT_EQ(DefaultDialogFolder({"Panelwise"}), Clean(homeFolder / "Documents"));
+    EXPECT_EQ(DefaultDialogFolder({ "Panelwise" }), Clean(homeFolder / "Documents"));
 
     current.Put("page.PNG.png", "png");
     EXPECT_EQ(DefaultDialogFolder(save), Clean(current.Path()));
-    EXPECT_EQ(DefaultDialogFolder({"All files (*)"}), Clean(current.Path()));
+    EXPECT_EQ(DefaultDialogFolder({ "All files (*)" }), Clean(current.Path()));
 }
 
 } // namespace

@@ -79,7 +79,6 @@ protected:
         object->prop.kind = TMangaVectorKind::Text;
         object->prop.name = lines;
     }
-
 };
 
 TEST_F(DocumentSideFilesTest, ThumbnailFitsTheLongerSideAndNeverEnlarges)
@@ -87,10 +86,10 @@ TEST_F(DocumentSideFilesTest, ThumbnailFitsTheLongerSideAndNeverEnlarges)
     const struct {
         int32_t size, w, h, outW, outH;
     } cases[] = {
-        {256, 3000, 2000, 256, 170},
-        {256, 2000, 3000, 170, 256},
-        {256, 200, 100, 200, 100},
-        {256, 30000, 1, 256, 1},
+        { 256, 3000, 2000, 256, 170 },
+        { 256, 2000, 3000, 170, 256 },
+        { 256, 200, 100, 200, 100 },
+        { 256, 30000, 1, 256, 1 },
     };
     for (const auto& c : cases) {
         const NRECT box = ThumbnailBox(c.size, c.w, c.h);

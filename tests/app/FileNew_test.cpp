@@ -74,12 +74,12 @@ protected:
         });
         guideCalls.clear();
         SetComicGuideRecordSetter([](CMangaVector& object, const TComicGuidePreset& preset) {
-            guideCalls.push_back({object.prop.name, preset.doujinshi, preset.spread});
+            guideCalls.push_back({ object.prop.name, preset.doujinshi, preset.spread });
         });
         main = test::MakeScratchMainForm(scratch);
         // In place of the main window's own document windows.
         SetDocumentWindows(&windows);
-        test::CreateForms(*main, {"FormNew"});
+        test::CreateForms(*main, { "FormNew" });
         form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
         ASSERT_NE(form, nullptr);
     }
@@ -140,7 +140,7 @@ TEST_F(FileNewTest, PaperPresetMakesAnUntitledPageOfTruncatedPixels)
     EXPECT_FALSE(doc.modified);
     EXPECT_EQ(main->recentFiles.GetCount(), 0);
     ASSERT_EQ(form->styles.GetCount(), 1);
-    EXPECT_TRUE(CMangaStyles::IsSameStyle(*form->styles.Get(0), {21.0, 29.7, 1, 1, 600}));
+    EXPECT_TRUE(CMangaStyles::IsSameStyle(*form->styles.Get(0), { 21.0, 29.7, 1, 1, 600 }));
     EXPECT_TRUE(guideCalls.empty());
 }
 
@@ -200,7 +200,7 @@ TEST_F(FileNewTest, TypedSizesAreTruncatedAndClampedAndBadTextMakesNothing)
 
 TEST_F(FileNewTest, TheSameSizeTwiceKeepsOneStyleOnTop)
 {
-    for (int preset : {9, 8, 9}) {
+    for (int preset : { 9, 8, 9 }) {
         FileNew([preset](TFormNew& f) {
             Choose(Find<QComboBox>(f, "ComboBoxType"), preset);
             return true;
@@ -228,7 +228,7 @@ TEST_F(FileNewTest, TemplateOpensAsAnUntitledPageOutsideTheRecentLists)
         Find<QListWidget>(f, "ListBoxTemplate")->setCurrentRow(0); // as the arrow keys do
         return true;
     });
-    EXPECT_EQ(opened, (std::vector<std::string>{path + " template"}));
+    EXPECT_EQ(opened, (std::vector<std::string> { path + " template" }));
     EXPECT_EQ(windows.ActiveDocument()->GetFilePath(), "Untitled");
     EXPECT_EQ(windows.statusUpdates, 1);
 
@@ -292,9 +292,9 @@ protected:
 
 TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
 {
-    for (const char* name : {"a.mdp", "b.mdp", "c.mdp"})
+    for (const char* name : { "a.mdp", "b.mdp", "c.mdp" })
         scratch.Put(std::string("pages/") + name, "x");
-    SetOpenFilterBuilder([] { return std::vector<std::string>{"Pages (*.mdp)", "Images (*.png)", "All (*)"}; });
+    SetOpenFilterBuilder([] { return std::vector<std::string> { "Pages (*.mdp)", "Images (*.png)", "All (*)" }; });
     main->config.SetInt("MainWindow", "LastOpenIndex", 2);
     main->lastOpenFile = scratch / "pages/old.mdp";
 
@@ -309,11 +309,12 @@ TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
     EXPECT_EQ(startFilter.toStdString(), "Images (*.png)");
 
     // Only the first of three opens: the filter in use is not kept.
-    openResults = {true, false, false};
+    openResults = { true, false, false };
     Pick("All (*)", "\"a.mdp\" \"b.mdp\" \"c.mdp\"");
     EXPECT_FALSE(ShowOpenDialog(*main, scratch / "pages"));
-    EXPECT_EQ(opened, (std::vector<std::string>{scratch / "pages/a.mdp recent", scratch / "pages/b.mdp recent",
-                          scratch / "pages/c.mdp recent"}));
+    EXPECT_EQ(opened,
+        (std::vector<std::string> {
+            scratch / "pages/a.mdp recent", scratch / "pages/b.mdp recent", scratch / "pages/c.mdp recent" }));
     EXPECT_EQ(LastOpenIndex(), 2);
 
     openResults.clear();

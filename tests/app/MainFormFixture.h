@@ -23,7 +23,7 @@ inline std::unique_ptr<TMainForm> MakeScratchMainForm(const ScratchFolder& scrat
 {
     setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
     std::filesystem::create_directories(scratch / "bin");
-    return std::make_unique<TMainForm>(TStartInfo{{}, scratch / "bin"});
+    return std::make_unique<TMainForm>(TStartInfo { {}, scratch / "bin" });
 }
 
 // Makes the named windows of the form table, for tests that want a few of

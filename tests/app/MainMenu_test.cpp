@@ -24,9 +24,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,7 +60,7 @@ protected:
         main = test::MakeScratchMainForm(scratch);
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
-        test::CreateForms(*main, {"AboutBox", "FormTab"});
+        test::CreateForms(*main, { "AboutBox", "FormTab" });
     }
     void TearDown() override
     {
@@ -99,8 +99,9 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
     std::vector<QString> top;
     for (QAction* action : main->menuBar()->actions())
         top.push_back(action->objectName());
-    EXPECT_EQ(top, (std::vector<QString>{"FileItem", "EditItem", "SelectItem", "FilterItem", "ViewItem",
-                       "WindowItem", "HelpItem"}));
+    EXPECT_EQ(top,
+        (std::vector<QString> {
+            "FileItem", "EditItem", "SelectItem", "FilterItem", "ViewItem", "WindowItem", "HelpItem" }));
     for (int i = 0; i < kMenuRowCount; ++i) {
         const TMenuRow& row = kMenuRows[i];
         QAction* action = Item(row.name);
@@ -116,14 +117,14 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         const char* item;
         const char* caption;
     } captions[] = {
-        {"EditUndoItem", "还原(&Z)"},
-        {"EditRotateRightItem", "90 度（顺时针）(&R)"},
-        {"ViewPixelGridItem", "显示像素网格(放大率＞500%)"},
-        {"FileTabletInitItem", "初始化数位板(&I) "},
-        {"EditFillPatternItem", "填充图案(&P)...\tShift+Insert"},
-        {"SelectConvertAddItem", "将图层添加到现有选区(&M)\tCtrl+Shift+图层"},
-        {"ViewRotEndItem", "复位旋转(&E)\t无变换"},
-        {"HelpVersionItem", "版本信息(&V)..."},
+        { "EditUndoItem", "还原(&Z)" },
+        { "EditRotateRightItem", "90 度（顺时针）(&R)" },
+        { "ViewPixelGridItem", "显示像素网格(放大率＞500%)" },
+        { "FileTabletInitItem", "初始化数位板(&I) " },
+        { "EditFillPatternItem", "填充图案(&P)...\tShift+Insert" },
+        { "SelectConvertAddItem", "将图层添加到现有选区(&M)\tCtrl+Shift+图层" },
+        { "ViewRotEndItem", "复位旋转(&E)\t无变换" },
+        { "HelpVersionItem", "版本信息(&V)..." },
     };
     for (const auto& c : captions)
         EXPECT_EQ(Item(c.item)->text().toStdString(), c.caption) << c.item;
@@ -203,8 +204,8 @@ TEST_F(MainMenuTest, FixedZoomsAreExactAndNeedADocument)
     Item("ViewZoom33Item")->trigger(); // no document: nothing happens
     TMDIChild* window = OpenWindow("a.mdp");
     Open("ViewItem");
-    const std::pair<const char*, double> zooms[] = {
-        {"ViewZoom33Item", 1.0 / 3.0}, {"ViewZoom66Item", 2.0 / 3.0}, {"ViewZoom12Item", 0.125}, {"ViewZoom100bItem", 1.0}};
+    const std::pair<const char*, double> zooms[] = { { "ViewZoom33Item", 1.0 / 3.0 }, { "ViewZoom66Item", 2.0 / 3.0 },
+        { "ViewZoom12Item", 0.125 }, { "ViewZoom100bItem", 1.0 } };
     for (const auto& [name, zoom] : zooms) {
         Item(name)->trigger();
         EXPECT_EQ(window->view.Info().Zoom(), zoom) << name;
@@ -218,10 +219,10 @@ TEST_F(MainMenuTest, DisplayPrioritySwitchKeepsEachCentre)
     a->view.CenterOn(300, 200);
     b->view.CenterOn(700, 500);
     main->system->NewView = true;
-    const DPoint before[] = {a->view.GetCenterDocPoint(), b->view.GetCenterDocPoint()};
+    const DPoint before[] = { a->view.GetCenterDocPoint(), b->view.GetCenterDocPoint() };
     Item("ViewOldItem")->trigger();
     EXPECT_FALSE(main->system->NewView);
-    const DPoint after[] = {a->view.GetCenterDocPoint(), b->view.GetCenterDocPoint()};
+    const DPoint after[] = { a->view.GetCenterDocPoint(), b->view.GetCenterDocPoint() };
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(after[i].x, before[i].x, 1.0) << i;
         EXPECT_NEAR(after[i].y, before[i].y, 1.0) << i;
@@ -261,7 +262,7 @@ TEST_F(MainMenuTest, SettingItemsChangeTheSettingsAndTheirMarksFollow)
 TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
 {
     std::vector<TMDIChild*> windows;
-    for (const char* path : {"p1", "p2", "p3", "p4", "p5", "p6"})
+    for (const char* path : { "p1", "p2", "p3", "p4", "p5", "p6" })
         windows.push_back(OpenWindow(path));
     Open("WindowItem");
     for (int i = 0; i < 5; ++i) {
@@ -300,14 +301,14 @@ TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
     AnsweringBoxes boxes;
     SetMessageBoxBackend(&boxes);
     main->childLeft = 40;
-    for (const MessageResult answer : {kResultCancel, kResultOk}) {
+    for (const MessageResult answer : { kResultCancel, kResultOk }) {
         boxes.answer = answer;
         Item("WindowInitItem")->trigger();
         EXPECT_EQ(main->childLeft, answer == kResultOk ? 0 : 40);
     }
     SetMessageBoxBackend(nullptr);
     EXPECT_EQ(boxes.asked, (std::vector<std::string>(2, "确实要初始化窗口位置吗？")));
-    EXPECT_EQ(commands.log, std::vector<std::string>{"panels reset"});
+    EXPECT_EQ(commands.log, std::vector<std::string> { "panels reset" });
 }
 
 TEST_F(MainMenuTest, HidePanelsItemHidesTheFlaggedPanelsAndBringsThemBack)
@@ -322,7 +323,7 @@ TEST_F(MainMenuTest, HidePanelsItemHidesTheFlaggedPanelsAndBringsThemBack)
     main->hidePanel.fill(false);
     main->hidePanel[3] = true; // brush
     ASSERT_TRUE(Item("WindowTabItem")->isEnabled());
-    for (const bool shownAfter : {false, true}) {
+    for (const bool shownAfter : { false, true }) {
         main->panelToggleTime = GetTickMs() - 1000; // past the key's 300 ms repeat guard
         Item("WindowTabItem")->trigger();
         EXPECT_EQ(main->panelsShown, shownAfter);
@@ -348,10 +349,10 @@ TEST_F(MainMenuTest, StepsWithoutTheirOwnerLeaveTheDocumentWindowAlone)
     TMDIChild* window = OpenWindow("a.mdp");
     window->showMaximized();
     ASSERT_EQ(ActiveDocumentWindow(*main), window);
-    for (const TShellStep step : {TShellStep::EnumerateFonts, TShellStep::LoadSettings, TShellStep::LoadShortcuts,
+    for (const TShellStep step : { TShellStep::EnumerateFonts, TShellStep::LoadSettings, TShellStep::LoadShortcuts,
              TShellStep::ResetPanelPositions, TShellStep::ApplySelectedBrush, TShellStep::SelectFirstTool,
              TShellStep::DisablePressureOptions, TShellStep::RefreshGroupNames, TShellStep::StartPanelTimers,
-             TShellStep::SaveSettings, TShellStep::SaveShortcuts}) {
+             TShellStep::SaveSettings, TShellStep::SaveShortcuts }) {
         RunDefaultShellStep(*main, step);
         EXPECT_TRUE(window->isMaximized()) << static_cast<int>(step);
     }
@@ -363,7 +364,7 @@ TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
     ASSERT_NE(form, nullptr);
     main->hidePanel[3] = false;
     const auto before = main->hidePanel;
-    for (const bool ok : {false, true}) {
+    for (const bool ok : { false, true }) {
         QTimer::singleShot(0, form, [form, ok] {
             EXPECT_FALSE(form->CheckBoxBrush->isChecked()); // loaded from the flags
             EXPECT_TRUE(form->CheckBoxAlign->isChecked());
@@ -393,7 +394,7 @@ TEST_F(MainMenuTest, VersionBoxIsAsWideAsItsPictureAndNamesTheLibraries)
     EXPECT_EQ(box->Image->width(), 320);
     const QString text = box->Memo->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("本程序使用了下列的程序库，谨此致谢。\n\n")));
-    for (const char* name : {"Boost", "LZ4", "libdeflate", "libpng", "Lua", "Qt", "tinyxml", "zlib"})
+    for (const char* name : { "Boost", "LZ4", "libdeflate", "libpng", "Lua", "Qt", "tinyxml", "zlib" })
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(text.contains(QStringLiteral("FastLZ")));
 }

@@ -69,7 +69,7 @@ protected:
         SetTickSource(FakeTicks);
         main = test::MakeScratchMainForm(scratch);
         // The new-canvas dialog; the panels play no part on this road.
-        test::CreateForms(*main, {"FormNew"});
+        test::CreateForms(*main, { "FormNew" });
         main->resize(900, 700);
         main->show();
         QApplication::processEvents();
@@ -187,17 +187,19 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     std::vector<QPoint> path;
     for (int i = 0; i <= 10; ++i)
         path.push_back(centre + QPoint(-100 + 20 * i, -40 + (i * i) * 8 / 10));
-    Send(canvas, QMouseEvent(QEvent::MouseButtonPress, path.front(), canvas->mapToGlobal(path.front()), Qt::LeftButton,
-                     Qt::LeftButton, {}));
+    Send(canvas,
+        QMouseEvent(QEvent::MouseButtonPress, path.front(), canvas->mapToGlobal(path.front()), Qt::LeftButton,
+            Qt::LeftButton, {}));
     EXPECT_TRUE(window->input.strokeStarted);
     for (size_t i = 1; i < path.size(); ++i) {
         g_ticks += 30;
-        Send(canvas, QMouseEvent(QEvent::MouseMove, path[i], canvas->mapToGlobal(path[i]), Qt::NoButton,
-                         Qt::LeftButton, {}));
+        Send(canvas,
+            QMouseEvent(QEvent::MouseMove, path[i], canvas->mapToGlobal(path[i]), Qt::NoButton, Qt::LeftButton, {}));
     }
     g_ticks += 30;
-    Send(canvas, QMouseEvent(QEvent::MouseButtonRelease, path.back(), canvas->mapToGlobal(path.back()), Qt::LeftButton,
-                     Qt::NoButton, {}));
+    Send(canvas,
+        QMouseEvent(QEvent::MouseButtonRelease, path.back(), canvas->mapToGlobal(path.back()), Qt::LeftButton,
+            Qt::NoButton, {}));
     QApplication::processEvents();
     EXPECT_FALSE(window->input.strokeStarted);
 
@@ -242,8 +244,8 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     EXPECT_EQ(window->engine->GetFilePath(), path1);
     EXPECT_TRUE(window->undo.IsClean());
     if (const char* shots = std::getenv("PW_TEST_SHOTS"))
-        std::filesystem::copy_file(path1, std::string(shots) + "/main-road.mdp",
-            std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            path1, std::string(shots) + "/main-road.mdp", std::filesystem::copy_options::overwrite_existing);
 
     // Close: a saved page goes without a question, and its window is
     // destroyed (the reopened one may later reuse its address).

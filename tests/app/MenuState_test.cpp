@@ -28,7 +28,7 @@ TMenuFacts Document(int layerKind)
     TMenuFacts f;
     f.hasWindow = true;
     f.activeChild = 0;
-    f.childPaths = {"a.mdp"};
+    f.childPaths = { "a.mdp" };
     f.layerKind = layerKind;
     f.layerCount = 1;
     return f;
@@ -36,12 +36,12 @@ TMenuFacts Document(int layerKind)
 
 TEST(MenuStateTest, FiltersFollowTheLayerKindAndLock)
 {
-    const std::vector<std::string> eightBit = {"FilterBlurGaussItem", "FilterBlurMotionItem", "FilterBlurRadialItem",
+    const std::vector<std::string> eightBit = { "FilterBlurGaussItem", "FilterBlurMotionItem", "FilterBlurRadialItem",
         "FilterColorLevelItem", "FilterColorPosterItem", "FilterColorTonecurveItem", "FilterDrawCloudItem",
         "FilterDrawConcentItem", "FilterDrawRyusenItem", "FilterDrawSandItem", "FilterDrawUniItem",
-        "FilterPixelMosaicItem", "FilterPixelNoiseItem"};
-    const std::vector<std::string> oneBit = {
-        "FilterDrawConcentItem", "FilterDrawRyusenItem", "FilterDrawUniItem", "FilterPixelNoiseItem"};
+        "FilterPixelMosaicItem", "FilterPixelNoiseItem" };
+    const std::vector<std::string> oneBit
+        = { "FilterDrawConcentItem", "FilterDrawRyusenItem", "FilterDrawUniItem", "FilterPixelNoiseItem" };
     const struct {
         const char* what;
         int kind;
@@ -51,13 +51,13 @@ TEST(MenuStateTest, FiltersFollowTheLayerKindAndLock)
         size_t count;
         const std::vector<std::string>* exactly;
     } cases[] = {
-        {"32 bit", 2, false, false, false, 18, nullptr},
-        {"locked 32 bit", 2, true, false, false, 0, nullptr},
-        {"32 bit, transform open", 2, false, true, false, 0, nullptr},
-        {"32 bit, progress showing", 2, false, false, true, 0, nullptr},
-        {"8 bit", 1, false, false, false, 13, &eightBit},
-        {"1 bit", 0, false, false, false, 4, &oneBit},
-        {"vector", 3, false, false, false, 0, nullptr},
+        { "32 bit", 2, false, false, false, 18, nullptr },
+        { "locked 32 bit", 2, true, false, false, 0, nullptr },
+        { "32 bit, transform open", 2, false, true, false, 0, nullptr },
+        { "32 bit, progress showing", 2, false, false, true, 0, nullptr },
+        { "8 bit", 1, false, false, false, 13, &eightBit },
+        { "1 bit", 0, false, false, false, 4, &oneBit },
+        { "vector", 3, false, false, false, 0, nullptr },
     };
     for (const auto& c : cases) {
         TMenuFacts f = Document(c.kind);
@@ -72,10 +72,10 @@ TEST(MenuStateTest, FiltersFollowTheLayerKindAndLock)
         }
     }
     const TMenuState eight = FilterMenuState(Document(1));
-    for (const char* name : {"FilterColorChannelItem", "FilterColorHSVItem", "FilterColorBalanceItem"})
+    for (const char* name : { "FilterColorChannelItem", "FilterColorHSVItem", "FilterColorBalanceItem" })
         EXPECT_FALSE(IsEnabled(eight, name)) << name;
     EXPECT_TRUE(IsEnabled(eight, "FilterColorLevelItem"));
-    EXPECT_TRUE(Enabled(FilterMenuState(TMenuFacts{})).empty()); // no document
+    EXPECT_TRUE(Enabled(FilterMenuState(TMenuFacts {})).empty()); // no document
 }
 
 TEST(MenuStateTest, EditItemsFollowLayerSelectionClipboardAndLock)
@@ -89,18 +89,19 @@ TEST(MenuStateTest, EditItemsFollowLayerSelectionClipboardAndLock)
         int objects;
         std::vector<std::string> enabled;
     } cases[] = {
-        {"raster, nothing selected", 2, false, false, false, 0,
-            {"EditClearItem", "EditCopyItem", "EditFillItem", "EditResampleItem", "EditResizeItem", "EditRotateItem"}},
-        {"raster, selection, image on the clipboard", 1, false, true, true, 0,
-            {"EditClearItem", "EditCopyCombinedItem", "EditCopyItem", "EditCutItem", "EditFillItem", "EditPasteItem",
-                "EditResampleItem", "EditResizeItem", "EditRotateItem", "EditSelectCutItem"}},
-        {"locked raster with a selection", 2, true, true, true, 0,
-            {"EditCopyCombinedItem", "EditCopyItem", "EditPasteItem", "EditResampleItem", "EditResizeItem",
-                "EditRotateItem", "EditSelectCutItem"}},
-        {"empty vector layer", 3, false, false, true, 0,
-            {"EditPasteItem", "EditResampleItem", "EditResizeItem", "EditRotateItem"}},
-        {"vector layer with objects, locked", 3, true, false, true, 2,
-            {"EditCopyItem", "EditCutItem", "EditResampleItem", "EditResizeItem", "EditRotateItem"}},
+        { "raster, nothing selected", 2, false, false, false, 0,
+            { "EditClearItem", "EditCopyItem", "EditFillItem", "EditResampleItem", "EditResizeItem",
+                "EditRotateItem" } },
+        { "raster, selection, image on the clipboard", 1, false, true, true, 0,
+            { "EditClearItem", "EditCopyCombinedItem", "EditCopyItem", "EditCutItem", "EditFillItem", "EditPasteItem",
+                "EditResampleItem", "EditResizeItem", "EditRotateItem", "EditSelectCutItem" } },
+        { "locked raster with a selection", 2, true, true, true, 0,
+            { "EditCopyCombinedItem", "EditCopyItem", "EditPasteItem", "EditResampleItem", "EditResizeItem",
+                "EditRotateItem", "EditSelectCutItem" } },
+        { "empty vector layer", 3, false, false, true, 0,
+            { "EditPasteItem", "EditResampleItem", "EditResizeItem", "EditRotateItem" } },
+        { "vector layer with objects, locked", 3, true, false, true, 2,
+            { "EditCopyItem", "EditCutItem", "EditResampleItem", "EditResizeItem", "EditRotateItem" } },
     };
     for (const auto& c : cases) {
         TMenuFacts f = Document(c.kind);
@@ -117,7 +118,7 @@ TEST(MenuStateTest, EditItemsFollowLayerSelectionClipboardAndLock)
     f.hasDraftLayers = true;
     f.patternSelected = true;
     const TMenuState state = EditMenuState(f);
-    for (const char* name : {"EditUndoItem", "EditLayerCombineItem", "EditDraftDeleteItem", "EditFillPatternItem"})
+    for (const char* name : { "EditUndoItem", "EditLayerCombineItem", "EditDraftDeleteItem", "EditFillPatternItem" })
         EXPECT_TRUE(IsEnabled(state, name)) << name;
     EXPECT_FALSE(IsEnabled(state, "EditRedoItem"));
     f.transformOpen = true; // nothing at all while a transform is open
@@ -130,7 +131,7 @@ TEST(MenuStateTest, SelectItemsFollowSelectionShapeAndTransform)
         const char* what;
         int shape;
         bool enablesRect;
-    } shapes[] = {{"rectangle", 1, false}, {"lasso", 2, true}, {"everything", 3, false}};
+    } shapes[] = { { "rectangle", 1, false }, { "lasso", 2, true }, { "everything", 3, false } };
     for (const auto& c : shapes) {
         TMenuFacts f = Document(2);
         f.selectionNotEmpty = true;
@@ -151,14 +152,14 @@ TEST(MenuStateTest, SelectItemsFollowSelectionShapeAndTransform)
 
     f.transformOpen = true;
     state = SelectMenuState(f);
-    EXPECT_EQ(Enabled(state), std::vector<std::string>{"SelectTransformItem"});
+    EXPECT_EQ(Enabled(state), std::vector<std::string> { "SelectTransformItem" });
     EXPECT_EQ(state["SelectTransformItem"].caption, "应用变换(&T)");
 
     const struct {
         int indicator;
         bool ants;
         bool colour;
-    } marks[] = {{1, true, false}, {2, false, true}, {3, true, true}};
+    } marks[] = { { 1, true, false }, { 2, false, true }, { 3, true, true } };
     for (const auto& m : marks) {
         TMenuFacts none;
         none.selectIndicator = m.indicator;
@@ -175,7 +176,7 @@ TEST(MenuStateTest, ViewItemsFollowTheViewAndSettings)
     f.newView = true;
     f.rotAA = true;
     TMenuState state = ViewMenuState(f);
-    EXPECT_EQ(Enabled(state), std::vector<std::string>{}); // smooth rotation only with vector priority
+    EXPECT_EQ(Enabled(state), std::vector<std::string> {}); // smooth rotation only with vector priority
     EXPECT_EQ(state["ViewNewItem"].checked, true);
     EXPECT_EQ(state["ViewOldItem"].checked, false);
     EXPECT_EQ(state["ViewAAItem"].checked, true);
@@ -185,12 +186,13 @@ TEST(MenuStateTest, ViewItemsFollowTheViewAndSettings)
         bool rotated;
         std::vector<std::string> enabled;
     } cases[] = {
-        {false, false, {"ViewAAItem", "ViewConstItem", "ViewMirrorItem", "ViewZoomInItem", "ViewZoomOutItem"}},
-        {true, false,
-            {"ViewAAItem", "ViewAllEndItem", "ViewConstItem", "ViewMirrorItem", "ViewZoomInItem", "ViewZoomOutItem"}},
-        {false, true,
-            {"ViewAAItem", "ViewAllEndItem", "ViewConstItem", "ViewMirrorItem", "ViewRotEndItem", "ViewZoomInItem",
-                "ViewZoomOutItem"}},
+        { false, false, { "ViewAAItem", "ViewConstItem", "ViewMirrorItem", "ViewZoomInItem", "ViewZoomOutItem" } },
+        { true, false,
+            { "ViewAAItem", "ViewAllEndItem", "ViewConstItem", "ViewMirrorItem", "ViewZoomInItem",
+                "ViewZoomOutItem" } },
+        { false, true,
+            { "ViewAAItem", "ViewAllEndItem", "ViewConstItem", "ViewMirrorItem", "ViewRotEndItem", "ViewZoomInItem",
+                "ViewZoomOutItem" } },
     };
     for (const auto& c : cases) {
         TMenuFacts d = Document(2);
@@ -205,7 +207,7 @@ TEST(MenuStateTest, ViewItemsFollowTheViewAndSettings)
 TEST(MenuStateTest, WindowListShowsTheFirstFiveAndTheCanvasPositionOnlyWhenItMoved)
 {
     TMenuFacts f = Document(2);
-    f.childPaths = {"a", "b", "c", "d", "e", "f"};
+    f.childPaths = { "a", "b", "c", "d", "e", "f" };
     f.activeChild = 1;
     TMenuState state = WindowMenuState(f);
     EXPECT_EQ(state["MDIChildSepalate"].visible, true);
@@ -221,7 +223,7 @@ TEST(MenuStateTest, WindowListShowsTheFirstFiveAndTheCanvasPositionOnlyWhenItMov
         bool normal;
         bool atStored;
         bool enabled;
-    } fix[] = {{true, true, false}, {true, false, true}, {false, false, false}};
+    } fix[] = { { true, true, false }, { true, false, true }, { false, false, false } };
     for (const auto& c : fix) {
         f.activeNormal = c.normal;
         f.atStoredGeometry = c.atStored;

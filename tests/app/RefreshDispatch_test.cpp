@@ -12,12 +12,12 @@
 #include "util/MessageCatalogue.h"
 #include "view/CMangaView.h"
 #include "view/CViewHooks.h"
-#include "view/TViewPreviewState.h"
 #include "view/CViewScrollBar.h"
+#include "view/TViewPreviewState.h"
 #include "view/qt/QtViewScrollBar.h"
 
-#include "support/AnsweringBoxes.h"
 #include "MainFormFixture.h"
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 #include "view/FakeViewDocument.h"
@@ -42,7 +42,10 @@ using Log = std::vector<std::string>;
 // writing each call into one log so the order across windows shows.
 class RecordingCalls : public WindowCalls {
 public:
-    explicit RecordingCalls(Log& log) : log(log) {}
+    explicit RecordingCalls(Log& log)
+        : log(log)
+    {
+    }
 
     void LayerRepaint() override { log.push_back("LayerRepaint"); }
     void LayerUpdateLayerControls() override { log.push_back("LayerUpdateLayerControls"); }
@@ -75,8 +78,8 @@ public:
     bool IsTransformModified(const CMangaView&) override { return transformModified; }
     void DrawLayerPreview(CMangaView& view, TMDIChild& w, int32_t layer) override
     {
-        log.push_back("DrawLayerPreview " + Title(w) + " " + std::to_string(layer)
-                      + (&view == &w.view ? "" : " (another view)"));
+        log.push_back(
+            "DrawLayerPreview " + Title(w) + " " + std::to_string(layer) + (&view == &w.view ? "" : " (another view)"));
     }
 
     // The caption follows the page, so windows go by their object name.
@@ -92,7 +95,10 @@ public:
 // together, so the horizontal one stands for the pair.
 class RecordingBar : public CViewScrollBar {
 public:
-    RecordingBar(Log* log) : log(log) {}
+    RecordingBar(Log* log)
+        : log(log)
+    {
+    }
     void SetPage(int32_t) override { }
     void SetRange(int32_t, int32_t) override
     {
@@ -112,7 +118,11 @@ public:
 // per frame), under the window's name.
 class FrameLog : public CViewHooks {
 public:
-    FrameLog(Log& log, std::string name) : log(log), name(std::move(name)) {}
+    FrameLog(Log& log, std::string name)
+        : log(log)
+        , name(std::move(name))
+    {
+    }
     void DrawHandles(CMangaView&, CImage32&) override { log.push_back("ViewRedraw " + name); }
     Log& log;
     std::string name;
@@ -120,7 +130,10 @@ public:
 
 class RecordingCursor : public CursorBackend {
 public:
-    explicit RecordingCursor(Log& log) : log(log) {}
+    explicit RecordingCursor(Log& log)
+        : log(log)
+    {
+    }
     void PushWaitCursor() override { log.push_back("wait cursor"); }
     void PopCursor() override { log.push_back("cursor back"); }
     Log& log;
@@ -161,12 +174,12 @@ protected:
     }
 
     Log log;
-    RecordingCalls calls{log};
-    RecordingCursor cursor{log};
+    RecordingCalls calls { log };
+    RecordingCursor cursor { log };
     AnsweringBoxes boxes;
-    RecordingBar barX{&log};
-    RecordingBar barY{nullptr};
-    test::FakeViewDocument page{1000, 800, false};
+    RecordingBar barX { &log };
+    RecordingBar barY { nullptr };
+    test::FakeViewDocument page { 1000, 800, false };
     std::vector<std::unique_ptr<FrameLog>> frames;
 };
 
@@ -201,7 +214,7 @@ const Log kEveryBitInOrder = {
 Log WithoutDocumentWindow(Log calls)
 {
     // The window's relayout asks the navigator for a repaint of its own.
-    const Log relayout = {"ScrollBars", "ViewRedraw A", "NaviDrawView"};
+    const Log relayout = { "ScrollBars", "ViewRedraw A", "NaviDrawView" };
     if (auto at = std::search(calls.begin(), calls.end(), relayout.begin(), relayout.end()); at != calls.end())
         calls.erase(at, at + 3);
     std::erase_if(calls, [](const std::string& c) {
@@ -220,16 +233,17 @@ TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
         bool documentWindow;
         Log expected;
     } cases[] = {
-        {"nothing", 0, true, {}},
-        {"the unused bit", 0x2000, true, {}},
-        {"bits above the last", 0xff800000u | 0x2000, true, {}},
-        {"every bit", kEveryBit, true, kEveryBitInOrder},
-        {"every bit, no document", kEveryBit, false, WithoutDocumentWindow(kEveryBitInOrder)},
-        {"document bits, no document", 0x100 | 0x200 | 0x100000 | 0x200000 | 0x400000, false, {}},
-        {"layer panel, no document", 0x1, false, {"LayerRepaint", "LayerUpdateLayerControls"}},
-        {"layout before redraw is not asked", 0x200 | 0x100, true, {"ViewRedraw A", "ScrollBars", "ViewRedraw A", "NaviDrawView"}},
-        {"tool options once per bit", 0x10000 | 0x80000, false,
-         {"ControlDrawPreviews", "ToolbarRedraw", "ControlDrawPreviews"}},
+        { "nothing", 0, true, {} },
+        { "the unused bit", 0x2000, true, {} },
+        { "bits above the last", 0xff800000u | 0x2000, true, {} },
+        { "every bit", kEveryBit, true, kEveryBitInOrder },
+        { "every bit, no document", kEveryBit, false, WithoutDocumentWindow(kEveryBitInOrder) },
+        { "document bits, no document", 0x100 | 0x200 | 0x100000 | 0x200000 | 0x400000, false, {} },
+        { "layer panel, no document", 0x1, false, { "LayerRepaint", "LayerUpdateLayerControls" } },
+        { "layout before redraw is not asked", 0x200 | 0x100, true,
+            { "ViewRedraw A", "ScrollBars", "ViewRedraw A", "NaviDrawView" } },
+        { "tool options once per bit", 0x10000 | 0x80000, false,
+            { "ControlDrawPreviews", "ToolbarRedraw", "ControlDrawPreviews" } },
     };
     for (const Case& c : cases) {
         std::unique_ptr<TMDIChild> window(c.documentWindow ? OpenWindow("A") : nullptr);
@@ -248,7 +262,7 @@ TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)
     ASSERT_EQ(ActiveDocumentWindow(*main), first);
     log.clear();
     UpdatePanels(*main, 0x100 | 0x400000);
-    EXPECT_EQ(log, (Log{"ViewRedraw A", "DrawLayerPreview A 5"}));
+    EXPECT_EQ(log, (Log { "ViewRedraw A", "DrawLayerPreview A 5" }));
 
     // A closed window is freed and no longer served.
     first->close();
@@ -289,7 +303,7 @@ TEST_F(RefreshDispatchTest, ColorRangeBitBringsTheDialogForward)
     ASSERT_TRUE(dialog.isHidden());
     UpdatePanels(*main, 0x40000);
     EXPECT_FALSE(dialog.isHidden());
-    EXPECT_EQ(log, (Log{"SelectRangeBuildPreview", "SelectRangeDrawPreview"}));
+    EXPECT_EQ(log, (Log { "SelectRangeBuildPreview", "SelectRangeDrawPreview" }));
     main->forms[static_cast<size_t>(index)] = nullptr;
 }
 
@@ -297,7 +311,7 @@ TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
 {
     RefreshAfterCommand(*main);
     RelayoutDocumentPanels(*main);
-    EXPECT_EQ(log, (Log{"NaviUpdateButtons"}));
+    EXPECT_EQ(log, (Log { "NaviUpdateButtons" }));
 
     TMDIChild* window = OpenWindow("A");
     // A key the handler still holds, its release lost to a menu.
@@ -305,14 +319,14 @@ TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
     ASSERT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove);
     log.clear();
     RefreshAfterCommand(*main);
-    EXPECT_EQ(log, (Log{"ViewRedraw A", "NaviUpdateButtons"}));
+    EXPECT_EQ(log, (Log { "ViewRedraw A", "NaviUpdateButtons" }));
     EXPECT_TRUE(window->input.IsKeyboardIdle());
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
     log.clear();
     RelayoutDocumentPanels(*main);
     EXPECT_EQ(log,
-        (Log{"ScrollBars", "ViewRedraw A", "NaviDrawView", "NaviFormResize", "LayerFormResize",
-            "ObjectFormResize"}));
+        (Log {
+            "ScrollBars", "ViewRedraw A", "NaviDrawView", "NaviFormResize", "LayerFormResize", "ObjectFormResize" }));
 }
 
 TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)
@@ -376,13 +390,13 @@ TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)
         bool asked;
         Log calls;
     } cases[] = {
-        {"no document window", false, true, true, kResultYes, true, false, {}},
-        {"no transform", true, false, true, kResultYes, true, false, {}},
-        {"unchanged transform", true, true, false, kResultYes, true, false, {"CancelTransform A"}},
-        {"apply", true, true, true, kResultYes, true, true, {"ApplyTransform A"}},
-        {"drop", true, true, true, kResultNo, true, true, {"CancelTransform A"}},
-        {"keep open", true, true, true, kResultCancel, false, true, {}},
-        {"no box could be shown", true, true, true, kResultNone, false, true, {}},
+        { "no document window", false, true, true, kResultYes, true, false, {} },
+        { "no transform", true, false, true, kResultYes, true, false, {} },
+        { "unchanged transform", true, true, false, kResultYes, true, false, { "CancelTransform A" } },
+        { "apply", true, true, true, kResultYes, true, true, { "ApplyTransform A" } },
+        { "drop", true, true, true, kResultNo, true, true, { "CancelTransform A" } },
+        { "keep open", true, true, true, kResultCancel, false, true, {} },
+        { "no box could be shown", true, true, true, kResultNone, false, true, {} },
     };
     for (const Case& c : cases) {
         std::unique_ptr<TMDIChild> window(c.window ? OpenWindow("A") : nullptr);
@@ -393,7 +407,7 @@ TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)
         log.clear();
         EXPECT_EQ(main->ConfirmPendingTransform(), c.result) << c.name;
         EXPECT_EQ(log, c.calls) << c.name;
-        EXPECT_EQ(boxes.asked, c.asked ? std::vector<std::string>{GetMessageText(158)} : std::vector<std::string>{})
+        EXPECT_EQ(boxes.asked, c.asked ? std::vector<std::string> { GetMessageText(158) } : std::vector<std::string> {})
             << c.name;
     }
     EXPECT_EQ(GetMessageText(158), "确实要应用变换吗？");

@@ -15,8 +15,8 @@
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
 
-#include "support/AnsweringBoxes.h"
 #include "MainFormFixture.h"
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -48,7 +48,8 @@ using test::AnsweringBoxes;
 // for root, whom modes do not stop. Undone when the object goes.
 class ReadOnlyFolder {
 public:
-    explicit ReadOnlyFolder(const std::string& path) : m_path(path)
+    explicit ReadOnlyFolder(const std::string& path)
+        : m_path(path)
     {
         chmod(path.c_str(), 0555);
         if (geteuid() == 0)
@@ -161,7 +162,7 @@ protected:
         return SaveDocument(*main, window, path, ".mdp", true, cancelled);
     }
 
-    AnsweringBoxes boxes {kResultOk};
+    AnsweringBoxes boxes { kResultOk };
 };
 
 TEST_F(SaveOpenTest, SavedPageClosesUnaskedAndReopensFromTheRecentListWithItsPixels)
@@ -215,7 +216,7 @@ TEST_F(SaveOpenTest, SaveIntoAReadOnlyFolderReportsFailureAndKeepsFileAndWindow)
 
     // File > Save tells the user; nothing of the page's state moves.
     main->FileSaveItemClick();
-    EXPECT_EQ(boxes.asked, Log{failed});
+    EXPECT_EQ(boxes.asked, Log { failed });
     EXPECT_EQ(test::ScratchFolder::Slurp(path), saved);
     EXPECT_FALSE(window->undo.IsClean());
     EXPECT_EQ(window->engine->GetFilePath(), path);
@@ -233,7 +234,7 @@ TEST_F(SaveOpenTest, SaveIntoAReadOnlyFolderReportsFailureAndKeepsFileAndWindow)
     boxes.asked.clear();
     SaveAsAnswer(scratch / "pages/other.mdp");
     EXPECT_FALSE(SaveDocumentAsInOwnFolder(*main, *window));
-    EXPECT_EQ(boxes.asked, Log{failed});
+    EXPECT_EQ(boxes.asked, Log { failed });
     EXPECT_FALSE(std::filesystem::exists(scratch / "pages/other.mdp"));
     EXPECT_EQ(window->engine->GetFilePath(), path);
     EXPECT_EQ(std::filesystem::directory_iterator(scratch / "pages")->path().filename(), "page.mdp");
@@ -287,15 +288,15 @@ TEST_F(SaveOpenTest, OpenRefusesMissingUnreadableAndUnknownFilesWithTheirMessage
         std::string path;
         std::string message;
     } cases[] = {
-        {missing, missing + "\n\n" + GetMessageText(87)},
-        {damaged, GetMessageText(85) + "\n\n" + damaged},
-        {png, GetMessageText(85) + "\n\n" + png},
-        {script, ""},
+        { missing, missing + "\n\n" + GetMessageText(87) },
+        { damaged, GetMessageText(85) + "\n\n" + damaged },
+        { png, GetMessageText(85) + "\n\n" + png },
+        { script, "" },
     };
     for (const auto& c : cases) {
         boxes.asked.clear();
         EXPECT_FALSE(OpenDocumentFile(c.path, true, false)) << c.path;
-        EXPECT_EQ(boxes.asked, c.message.empty() ? Log{} : Log{c.message}) << c.path;
+        EXPECT_EQ(boxes.asked, c.message.empty() ? Log {} : Log { c.message }) << c.path;
     }
     EXPECT_EQ(WindowCount(), 0);
     EXPECT_EQ(main->recentFiles.GetCount(), 0);
@@ -332,7 +333,7 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
 
     boxes.answer = kResultCancel;
     EXPECT_FALSE(OpenDocumentFile(path, true, false));
-    EXPECT_EQ(boxes.asked, Log{path + "\n\n" + GetMessageText(86)});
+    EXPECT_EQ(boxes.asked, Log { path + "\n\n" + GetMessageText(86) });
     EXPECT_EQ(WindowCount(), 1);
 
     boxes.asked.clear();
@@ -363,14 +364,14 @@ TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
     EXPECT_EQ(test::ScratchFolder::Slurp(a + ".lock"), "作者 A");
     std::vector<std::string> list;
     ReadLockList(*main, list);
-    EXPECT_EQ(list, Log{a + ".lock"});
+    EXPECT_EQ(list, Log { a + ".lock" });
 
     // Locking again keeps one entry and leaves the file alone.
     scratch.Put("pages/a.mdp.lock", "kept");
     LockDocument(*main, a);
     list.clear();
     ReadLockList(*main, list);
-    EXPECT_EQ(list, Log{a + ".lock"});
+    EXPECT_EQ(list, Log { a + ".lock" });
     EXPECT_EQ(test::ScratchFolder::Slurp(a + ".lock"), "kept");
 
     window = ActiveDocumentWindow(*main);
@@ -428,24 +429,24 @@ TEST_F(SaveOpenTest, AnotherUsersLockIsAskedAboutWithItsTextCapped)
         std::string text;
         std::string shown;
     } cases[] = {
-        {"Ito", "Ito"},
-        {"", ""},
-        {std::string(100000, 'x'), std::string(kMaxLockTextBytes, 'x')},
-        {std::string("Mo\0ri", 5), "Mo"},
+        { "Ito", "Ito" },
+        { "", "" },
+        { std::string(100000, 'x'), std::string(kMaxLockTextBytes, 'x') },
+        { std::string("Mo\0ri", 5), "Mo" },
     };
     boxes.answer = kResultCancel;
     for (const auto& c : cases) {
         scratch.Put("pages/page.mdp.lock", c.text);
         boxes.asked.clear();
         EXPECT_FALSE(OpenDocumentFile(path, true, false));
-        EXPECT_EQ(boxes.asked, Log{question + c.shown + " 正在编辑"}) << c.shown.size();
+        EXPECT_EQ(boxes.asked, Log { question + c.shown + " 正在编辑" }) << c.shown.size();
     }
     // A pipe at the lock's name is not waited on.
     std::filesystem::remove(path + ".lock");
     ASSERT_EQ(mkfifo((path + ".lock").c_str(), 0644), 0);
     boxes.asked.clear();
     EXPECT_FALSE(OpenDocumentFile(path, true, false));
-    EXPECT_EQ(boxes.asked, Log{question + " 正在编辑"});
+    EXPECT_EQ(boxes.asked, Log { question + " 正在编辑" });
     std::filesystem::remove(path + ".lock");
     EXPECT_EQ(WindowCount(), 0);
 
@@ -461,7 +462,7 @@ TEST_F(SaveOpenTest, PurgeRemovesOnlyListedLockFiles)
     const std::string theirs = scratch.Put("pages/b.mdp.lock", "them");
     const std::string userFile = scratch.Put("pages/notes.lock.txt", "keep");
     const std::string plain = scratch.Put("pages/page.mdp", "keep");
-    WriteLockList(*main, {mine, userFile, plain, scratch / "pages/gone.mdp.lock"});
+    WriteLockList(*main, { mine, userFile, plain, scratch / "pages/gone.mdp.lock" });
     PurgeStaleLocks(*main);
     EXPECT_FALSE(std::filesystem::exists(mine));
     EXPECT_TRUE(std::filesystem::exists(theirs));
@@ -488,7 +489,7 @@ TEST_F(SaveOpenTest, PurgeRemovesOnlyListedLockFiles)
 
 TEST_F(SaveOpenTest, LockListRoundTripsAndLocksAreWrittenAtomically)
 {
-    const Log names = {scratch / "pages/a \"q\" & <b>.mdp.lock", scratch / "pages/页.mdp.lock"};
+    const Log names = { scratch / "pages/a \"q\" & <b>.mdp.lock", scratch / "pages/页.mdp.lock" };
     WriteLockList(*main, names);
     std::vector<std::string> list;
     ReadLockList(*main, list);
@@ -519,7 +520,7 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "pages/_backup_/" + backups[0]), first);
     EXPECT_NE(test::ScratchFolder::Slurp(path), first);
 
-    std::tm t{};
+    std::tm t {};
     t.tm_year = 112;
     t.tm_mon = 2;
     t.tm_mday = 4;
@@ -594,13 +595,13 @@ TEST_F(SaveOpenTest, RecentEntriesOutOfRangeOrOfUnknownTypeOpenNothing)
     EXPECT_FALSE(SaveToRecentFolder(*main, 0));
     main->recentFiles.Add(scratch.Put("pages/notes.txt", "x"));
     EXPECT_FALSE(OpenRecentFile(*main, 0));
-    EXPECT_EQ(boxes.asked, Log{GetMessageText(6)});
+    EXPECT_EQ(boxes.asked, Log { GetMessageText(6) });
     boxes.asked.clear();
     // A type the menu accepts but no reader loads ends in the read failure.
     const std::string rvl = scratch.Put("pages/shapes.rvl", "x");
     main->recentFiles.Add(rvl);
     EXPECT_FALSE(OpenRecentFile(*main, 0));
-    EXPECT_EQ(boxes.asked, Log{GetMessageText(85) + "\n\n" + rvl});
+    EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + rvl });
 }
 
 } // namespace

@@ -27,7 +27,10 @@ namespace kiln {
 namespace {
 
 uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
+uint32_t FakeClock()
+{
+    return g_now;
+}
 
 // A top-level window standing for the main window: it counts the input it
 // is given while a run is under way.
@@ -71,10 +74,12 @@ protected:
     static void PostClick(QWidget* target)
     {
         const QPointF at(5, 5);
-        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
-                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
-                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(target,
+            new QMouseEvent(
+                QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(target,
+            new QMouseEvent(
+                QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
 
     std::unique_ptr<TFormProgress> form_;

@@ -1,7 +1,7 @@
-#include "app/TMDIChild.h"
 #include "app/DocumentWindows.h"
 #include "app/NewDocument.h"
 #include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 
@@ -15,8 +15,8 @@
 #include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
 
-#include "support/AnsweringBoxes.h"
 #include "MainFormFixture.h"
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -69,8 +69,8 @@ public:
 
     RefreshFlags Note(const char* what, uint8_t button, int32_t x, int32_t y)
     {
-        log.push_back(std::string(what) + " " + std::to_string(button) + " " + std::to_string(x) + ","
-                      + std::to_string(y));
+        log.push_back(
+            std::string(what) + " " + std::to_string(button) + " " + std::to_string(x) + "," + std::to_string(y));
         return 0;
     }
 
@@ -82,13 +82,13 @@ using test::AnsweringBoxes;
 
 class ShownProgress : public ProgressWindow {
 public:
-    void StartRun() override {}
-    void SetCancelEnabled(bool) override {}
-    void ShowProgress() override {}
-    void HideProgress() override {}
+    void StartRun() override { }
+    void SetCancelEnabled(bool) override { }
+    void ShowProgress() override { }
+    void HideProgress() override { }
     bool IsProgressVisible() const override { return true; }
     bool Report(TProgressInfo) override { return true; }
-    void PumpMessages() override {}
+    void PumpMessages() override { }
 };
 
 // Counts the cursor changes a widget goes through.
@@ -152,8 +152,9 @@ protected:
     }
     static void Wheel(QWidget* target, int dy)
     {
-        Send(target, QWheelEvent(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, dy), Qt::NoButton, {},
-                         Qt::NoScrollPhase, false));
+        Send(target,
+            QWheelEvent(
+                QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, dy), Qt::NoButton, {}, Qt::NoScrollPhase, false));
     }
 
     // The zoom step the view stands on.
@@ -195,7 +196,10 @@ protected:
             && std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
     }
     // The canvas without the two 20-pixel ruler bands.
-    static QImage BelowRulers(const QImage& image) { return image.copy(20, 20, image.width() - 20, image.height() - 20); }
+    static QImage BelowRulers(const QImage& image)
+    {
+        return image.copy(20, 20, image.width() - 20, image.height() - 20);
+    }
     static int CountColour(const QImage& image, QRgb colour)
     {
         int count = 0;
@@ -249,7 +253,7 @@ TEST_F(TMDIChildTest, NewPageShowsWhiteOnTheViewBackgroundAndZoomChangesIt)
     main->system->grid.GridZoomEnabled = false;
     const bool savedView = main->system->NewView;
     // NewView is the direct display.
-    for (const bool direct : {true, false}) {
+    for (const bool direct : { true, false }) {
         main->system->NewView = direct;
         TMDIChild* window = NewPage(160, 120, 350);
         ASSERT_EQ(window->view.IsDirectDisplay(), direct);
@@ -312,16 +316,16 @@ TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
         const char* caption;
         const char* panels[4];
     } cases[] = {
-        {"a third", 0.3333, false, false, "Untitled", 600, "Untitled ( 33% )",
-         {"33% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
-        {"one and a half", 1.5, false, true, "Untitled", 600, "Untitled ( 150% )",
-         {"150% B", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
-        {"a path", 0.5, false, false, "/comic/page01.mdp", 600, "page01.mdp - /comic/page01.mdp ( 50% )",
-         {"50% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
-        {"mirrored", 0.25, true, true, "Untitled", 600, "Untitled ( 25% )",
-         {"25% (翻转)", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi"}},
-        {"no resolution", 1.0, false, false, "Untitled", 0, "Untitled ( 100% )",
-         {"100% V", "4299 * 6071 pixel", "0.00 * 0.00 cm", "0dpi"}},
+        { "a third", 0.3333, false, false, "Untitled", 600, "Untitled ( 33% )",
+            { "33% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
+        { "one and a half", 1.5, false, true, "Untitled", 600, "Untitled ( 150% )",
+            { "150% B", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
+        { "a path", 0.5, false, false, "/comic/page01.mdp", 600, "page01.mdp - /comic/page01.mdp ( 50% )",
+            { "50% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
+        { "mirrored", 0.25, true, true, "Untitled", 600, "Untitled ( 25% )",
+            { "25% (翻转)", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
+        { "no resolution", 1.0, false, false, "Untitled", 0, "Untitled ( 100% )",
+            { "100% V", "4299 * 6071 pixel", "0.00 * 0.00 cm", "0dpi" } },
     };
     TMDIChild* window = NewPage(4299, 6071);
     window->input.positionText = "位置 ( 1, 2 )";
@@ -347,8 +351,23 @@ TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
 TEST_F(TMDIChildTest, CursorIdsMapToTheirCursorsAndTheSameOneIsNotSetAgain)
 {
     const std::pair<int8_t, int> cases[] = {
-        {0, 0}, {5, 0}, {9, 0}, {11, 0}, {60, 0}, {63, 0}, {65, 0}, {-3, 0}, // arrow
-        {1, 5}, {2, 52}, {18, 11}, {21, -18}, {36, -11}, {57, -4}, {58, 56}, {59, 58}, {64, 66},
+        { 0, 0 },
+        { 5, 0 },
+        { 9, 0 },
+        { 11, 0 },
+        { 60, 0 },
+        { 63, 0 },
+        { 65, 0 },
+        { -3, 0 }, // arrow
+        { 1, 5 },
+        { 2, 52 },
+        { 18, 11 },
+        { 21, -18 },
+        { 36, -11 },
+        { 57, -4 },
+        { 58, 56 },
+        { 59, 58 },
+        { 64, 66 },
     };
     for (const auto& [id, index] : cases)
         EXPECT_EQ(TMDIChild::CursorIndexForId(id), index) << int(id);
@@ -377,19 +396,21 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
     auto press = [&](Qt::MouseButton button, QPoint p) {
         Press(*window, button, p);
         calls.log.push_back("down " + std::to_string(window->input.button) + " "
-            + std::to_string(int(window->input.pressScreen.x)) + "," + std::to_string(int(window->input.pressScreen.y)));
+            + std::to_string(int(window->input.pressScreen.x)) + ","
+            + std::to_string(int(window->input.pressScreen.y)));
     };
-    press(Qt::RightButton, {10, 20});
-    Release(*window, Qt::RightButton, {11, 21});
-    press(Qt::MiddleButton, {12, 22});
-    Release(*window, Qt::MiddleButton, {12, 22});
-    press(Qt::LeftButton, {13, 23});
-    Move(*window, {14, 24});
-    Release(*window, Qt::LeftButton, {14, 24});
-    press(Qt::BackButton, {15, 25});
+    press(Qt::RightButton, { 10, 20 });
+    Release(*window, Qt::RightButton, { 11, 21 });
+    press(Qt::MiddleButton, { 12, 22 });
+    Release(*window, Qt::MiddleButton, { 12, 22 });
+    press(Qt::LeftButton, { 13, 23 });
+    Move(*window, { 14, 24 });
+    Release(*window, Qt::LeftButton, { 14, 24 });
+    press(Qt::BackButton, { 15, 25 });
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
-    EXPECT_EQ(calls.log, (Log{"down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23",
-                             "up 0 14,24", "down 0 15,25"}));
+    EXPECT_EQ(calls.log,
+        (Log { "down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23", "up 0 14,24",
+            "down 0 15,25" }));
     // The move went to the handler's own move.
     EXPECT_EQ(window->input.lastScreen.x, 14);
     EXPECT_EQ(window->input.lastScreen.y, 24);
@@ -422,7 +443,7 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     // Press and move are the handler's own; only the release goes through
     // the calls.
-    EXPECT_EQ(calls.log, (Log{"up 0 32,42"}));
+    EXPECT_EQ(calls.log, (Log { "up 0 32,42" }));
     EXPECT_EQ(window->input.lastScreen.x, 31);
     EXPECT_EQ(window->input.lastScreen.y, 41);
 }
@@ -435,10 +456,10 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         window->view.filterPreview = state == 1;
         calls.log.clear();
         window->input.pressSeen = false;
-        Press(*window, Qt::LeftButton, {1, 1});
+        Press(*window, Qt::LeftButton, { 1, 1 });
         EXPECT_FALSE(window->input.pressSeen) << state;
-        Move(*window, {2, 2});
-        Release(*window, Qt::LeftButton, {2, 2});
+        Move(*window, { 2, 2 });
+        Release(*window, Qt::LeftButton, { 2, 2 });
         Send(window, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
         Send(window, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
         Wheel(window, -120);
@@ -487,11 +508,11 @@ TEST_F(TMDIChildTest, WheelStepsEveryWholeNotchDownZoomsIn)
     TMDIChild* window = NewPage();
     // Wheel turn and the zoom steps it moves (up is out).
     const std::pair<int, int> cases[] = {
-        {-120, 1},
-        {120, -1},
-        {-60, 0},
-        {-60, 1},
-        {240, -2},
+        { -120, 1 },
+        { 120, -1 },
+        { -60, 0 },
+        { -60, 1 },
+        { 240, -2 },
     };
     for (const auto& [delta, steps] : cases) {
         const int before = ZoomStep(*window);
@@ -512,7 +533,7 @@ TEST_F(TMDIChildTest, ClosingAsksOnlyForAPageAwayFromItsSave)
     Edit(*window);
     boxes.answer = kResultCancel;
     EXPECT_FALSE(window->FormCloseQuery());
-    ASSERT_EQ(boxes.asked, (Log{question}));
+    ASSERT_EQ(boxes.asked, (Log { question }));
     EXPECT_EQ(boxes.lastIcon, kIconQuestion);
     EXPECT_EQ(boxes.lastButtons, kButtonsYesNoCancel);
 
@@ -544,12 +565,12 @@ TEST_F(TMDIChildTest, YesSavesAndAFailedSaveKeepsTheWindow)
 
     calls.saveResult = false;
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(calls.log, (Log{"save as"}));
+    EXPECT_EQ(calls.log, (Log { "save as" }));
 
     window->engine->SetFilePath("/comic/page01.mdp");
     calls.log.clear();
     EXPECT_FALSE(window->FormCloseQuery());
-    EXPECT_EQ(calls.log, (Log{"save /comic/page01.mdp recent"}));
+    EXPECT_EQ(calls.log, (Log { "save /comic/page01.mdp recent" }));
 
     calls.saveResult = true;
     EXPECT_TRUE(window->close());
@@ -645,7 +666,7 @@ TEST_F(TMDIChildTest, UndoAndRedoWaitForTheButtonAndThePointList)
     window->input.buttonHeld = true;
     EXPECT_FALSE(window->CanUndoNow());
     window->input.buttonHeld = false;
-    window->input.clickPoints.push_back({1, 1});
+    window->input.clickPoints.push_back({ 1, 1 });
     EXPECT_FALSE(window->CanUndoNow());
     window->input.clickPoints.clear();
     window->undo.StepUndo();

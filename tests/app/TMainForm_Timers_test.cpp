@@ -97,7 +97,7 @@ TEST_F(TimersTest, AntIntervalFollowsTheTimeTheAntsTook)
     struct Case {
         uint32_t ms;
         int interval;
-    } cases[] = {{100, 200}, {150, 500}, {200, 500}, {250, 1000}, {300, 1000}, {301, 1500}, {0, 200}};
+    } cases[] = { { 100, 200 }, { 150, 500 }, { 200, 500 }, { 250, 1000 }, { 300, 1000 }, { 301, 1500 }, { 0, 200 } };
     for (const Case& c : cases) {
         // The timer reads the clock before and after drawing.
         g_step = c.ms;
@@ -135,7 +135,7 @@ TEST_F(TimersTest, TabHidesTheFlaggedPanelsAndTheNextTabShowsThemAgain)
 TEST_F(TimersTest, KeyActionsRepeatAtMostEvery150Ms)
 {
     TMDIChild* window = NewPage();
-    const std::pair<uint32_t, int> steps[] = {{0, 1}, {50, 1}, {149, 1}, {150, 2}, {300, 3}};
+    const std::pair<uint32_t, int> steps[] = { { 0, 1 }, { 50, 1 }, { 149, 1 }, { 150, 2 }, { 300, 3 } };
     const uint32_t start = g_now;
     for (const auto& [at, clears] : steps) {
         g_now = start + at;

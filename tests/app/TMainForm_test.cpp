@@ -48,7 +48,7 @@ struct OpenCall {
 
 class FakeMonitors : public MonitorBackend {
 public:
-    std::vector<TMonitorRect> Monitors() override { return {{0, 0, 1920, 1080}}; }
+    std::vector<TMonitorRect> Monitors() override { return { { 0, 0, 1920, 1080 } }; }
     void AvailableSize(int32_t& width, int32_t& height) override
     {
         width = 1920;
@@ -68,7 +68,7 @@ protected:
         std::filesystem::create_directories(programFolder);
         setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
         SetOpenDocumentHandler([this](const std::string& path, bool recent, bool asTemplate) {
-            opened.push_back({path, recent, asTemplate});
+            opened.push_back({ path, recent, asTemplate });
             return true;
         });
         SetShellStepHandler([this](TMainForm& main, TShellStep step) {
@@ -91,7 +91,7 @@ protected:
 
     std::unique_ptr<TMainForm> Start(const std::string& commandLinePath = {})
     {
-        return std::make_unique<TMainForm>(TStartInfo{commandLinePath, programFolder});
+        return std::make_unique<TMainForm>(TStartInfo { commandLinePath, programFolder });
     }
 
     bool Ran(TShellStep step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
@@ -181,9 +181,8 @@ TEST_F(TMainFormTest, CloseWritesSettingsAndRecentListsBeforeThePanelsHide)
         }
         if (step == TShellStep::HidePanels) {
             const std::string c = test::ScratchFolder::Slurp(config), l = test::ScratchFolder::Slurp(labels);
-            writtenBeforeHide = c.find("MRUFiles0") != std::string::npos
-                && c.find("MRUFolders0") != std::string::npos && c.find("Left") != std::string::npos
-                && l.find("铅笔") != std::string::npos;
+            writtenBeforeHide = c.find("MRUFiles0") != std::string::npos && c.find("MRUFolders0") != std::string::npos
+                && c.find("Left") != std::string::npos && l.find("铅笔") != std::string::npos;
         }
     };
     steps.clear();
@@ -191,9 +190,8 @@ TEST_F(TMainFormTest, CloseWritesSettingsAndRecentListsBeforeThePanelsHide)
     EXPECT_TRUE(notYetAtSettings);
     EXPECT_TRUE(writtenBeforeHide);
     EXPECT_EQ(steps,
-              (std::vector<TShellStep>{TShellStep::SavePanelSettings, TShellStep::SaveSettings,
-                                       TShellStep::SaveShortcuts, TShellStep::PurgeStaleLocks,
-                                       TShellStep::HidePanels, TShellStep::NormaliseActiveDocument}));
+        (std::vector<TShellStep> { TShellStep::SavePanelSettings, TShellStep::SaveSettings, TShellStep::SaveShortcuts,
+            TShellStep::PurgeStaleLocks, TShellStep::HidePanels, TShellStep::NormaliseActiveDocument }));
     EXPECT_FALSE(form->TimerWatch->isActive());
 
     // The next start reads the lists back.
@@ -257,10 +255,10 @@ TEST_F(TMainFormTest, EngineSettingsPreferTheDirectViewAndTheTabletWatchesTheApp
     // from making mouse events of them.
     form->tablet->open = true;
     const QPointingDevice pen(QStringLiteral("test pen"), 7101, QInputDevice::DeviceType::Stylus,
-                              QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1, 2);
+        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1, 2);
     QWidget target;
-    QTabletEvent press(QEvent::TabletPress, &pen, QPointF(1, 1), QPointF(40, 30), 0.5, 0, 0, 0, 0, 0,
-                       Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    QTabletEvent press(QEvent::TabletPress, &pen, QPointF(1, 1), QPointF(40, 30), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
+        Qt::LeftButton, Qt::LeftButton);
     press.ignore();
     QApplication::sendEvent(&target, &press);
     EXPECT_TRUE(press.isAccepted());
@@ -270,8 +268,8 @@ TEST_F(TMainFormTest, EngineSettingsPreferTheDirectViewAndTheTabletWatchesTheApp
     form->close();
     EXPECT_EQ(form->tablet, nullptr);
     // The closed-down tablet no longer takes reports.
-    QTabletEvent again(QEvent::TabletPress, &pen, QPointF(1, 1), QPointF(40, 30), 0.5, 0, 0, 0, 0, 0,
-                       Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    QTabletEvent again(QEvent::TabletPress, &pen, QPointF(1, 1), QPointF(40, 30), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
+        Qt::LeftButton, Qt::LeftButton);
     again.ignore();
     QApplication::sendEvent(&target, &again);
     EXPECT_FALSE(again.isAccepted());
@@ -279,7 +277,7 @@ TEST_F(TMainFormTest, EngineSettingsPreferTheDirectViewAndTheTabletWatchesTheApp
 
 TEST_F(TMainFormTest, WindowOffEveryMonitorIsMovedBackWhenTheUserAgrees)
 {
-    for (const bool yes : {false, true}) {
+    for (const bool yes : { false, true }) {
         auto form = Start();
         form->setGeometry(3000, 200, 800, 600); // right of the only monitor
         QString asked;
@@ -328,10 +326,10 @@ TEST_F(TMainFormTest, CommandLineFileOpensOnTheFirstActivationOnlyWhenItExists)
         QApplication::sendEvent(form.get(), &activate);
         QApplication::sendEvent(form.get(), &activate);
         form->FormActivate();
-        EXPECT_EQ(opened, (std::vector<OpenCall>{{page, true, false}}));
+        EXPECT_EQ(opened, (std::vector<OpenCall> { { page, true, false } }));
     }
     opened.clear();
-    for (const std::string& missing : {scratch / "gone.mdp", scratch.Path()}) {
+    for (const std::string& missing : { scratch / "gone.mdp", scratch.Path() }) {
         auto form = Start(missing);
         form->FormActivate();
         EXPECT_FALSE(form->firstActivation);
@@ -343,7 +341,7 @@ TEST_F(TMainFormTest, DroppedFilesOpenInOrderWithWholePaths)
 {
     auto form = Start();
     const std::string longName = scratch / (std::string(200, 'n') + "/" + std::string(200, 'm') + ".mdp");
-    const std::vector<std::string> paths = {scratch / "a.png", longName, scratch / "c d.mdp"};
+    const std::vector<std::string> paths = { scratch / "a.png", longName, scratch / "c d.mdp" };
     auto* data = new QMimeData;
     QList<QUrl> urls;
     for (const std::string& p : paths)
@@ -359,7 +357,7 @@ TEST_F(TMainFormTest, DroppedFilesOpenInOrderWithWholePaths)
     QApplication::processEvents();
     ASSERT_EQ(opened.size(), 3u);
     for (size_t i = 0; i < paths.size(); ++i)
-        EXPECT_EQ(opened[i], (OpenCall{paths[i], true, false}));
+        EXPECT_EQ(opened[i], (OpenCall { paths[i], true, false }));
     delete data;
 }
 
@@ -371,7 +369,7 @@ TEST_F(TMainFormTest, ForwardedPathOpensAndTheWindowComesBack)
     ASSERT_TRUE(form->isMinimized());
     form->ReceiveForwardedPath("/pages/from-second.mdp");
     EXPECT_FALSE(form->isMinimized());
-    EXPECT_EQ(opened, (std::vector<OpenCall>{{"/pages/from-second.mdp", true, false}}));
+    EXPECT_EQ(opened, (std::vector<OpenCall> { { "/pages/from-second.mdp", true, false } }));
     form->ReceiveForwardedPath(""); // only come forward
     EXPECT_EQ(opened.size(), 1u);
 }
@@ -382,9 +380,9 @@ TEST_F(TMainFormTest, ScreenCursorsSitAtTheirIndexes)
     struct Case {
         int index;
         Qt::CursorShape shape;
-    } cases[] = {{0, Qt::ArrowCursor}, {-4, Qt::IBeamCursor}, {-11, Qt::WaitCursor},
-                 {-18, Qt::ForbiddenCursor}, {5, Qt::BitmapCursor}, {66, Qt::BitmapCursor},
-                 {7, Qt::ArrowCursor}, {67, Qt::ArrowCursor}, {-1, Qt::ArrowCursor}};
+    } cases[] = { { 0, Qt::ArrowCursor }, { -4, Qt::IBeamCursor }, { -11, Qt::WaitCursor },
+        { -18, Qt::ForbiddenCursor }, { 5, Qt::BitmapCursor }, { 66, Qt::BitmapCursor }, { 7, Qt::ArrowCursor },
+        { 67, Qt::ArrowCursor }, { -1, Qt::ArrowCursor } };
     for (const Case& c : cases)
         EXPECT_EQ(form->ScreenCursor(c.index).shape(), c.shape) << c.index;
     // The images come with their hot spots: the brush's cross, the hand's
@@ -421,8 +419,8 @@ TEST_F(TMainFormTest, SecondProgramStartForwardsAndEnds)
         loop.exec();
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     };
-    EXPECT_EQ(runSecond({QStringLiteral("pages/../one.mdp")}), 0);
-    EXPECT_EQ(opened, (std::vector<OpenCall>{{scratch / "one.mdp", true, false}}));
+    EXPECT_EQ(runSecond({ QStringLiteral("pages/../one.mdp") }), 0);
+    EXPECT_EQ(opened, (std::vector<OpenCall> { { scratch / "one.mdp", true, false } }));
     form->showMinimized();
     EXPECT_EQ(runSecond({}), 0);
     EXPECT_EQ(opened.size(), 1u);

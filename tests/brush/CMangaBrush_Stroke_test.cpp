@@ -1,9 +1,9 @@
+#include "StrokePage.h"
 #include "brush/BrushScriptHost.h"
 #include "brush/DabKernels.h"
 #include "image/CImage8.h"
 #include "platform/Random.h"
 #include "support/ImageCompare.h"
-#include "StrokePage.h"
 
 #include <gtest/gtest.h>
 
@@ -311,13 +311,14 @@ TEST(StrokeRenderer, BlurStrengthZeroLeavesTheLayer)
             page.Add(28, 15);
             NRECT area;
             page.Draw(0, 1, &area);
-            const bool same = depth == 32 ? test::SamePixels(page.layer32, page.base32)
-                                           : test::SamePixels(page.layer8, page.base8);
+            const bool same
+                = depth == 32 ? test::SamePixels(page.layer32, page.base32) : test::SamePixels(page.layer8, page.base8);
             EXPECT_EQ(same, strength == 0) << depth << " " << strength;
             for (int y = 0; y < 30; ++y)
                 for (int x = 0; x < 40; ++x)
                     if (!area.Contains(x, y)) {
-                        ASSERT_EQ(page.Pixel(x, y), depth == 32 ? page.base32.GetPixel(x, y) : page.base8.GetPixel(x, y));
+                        ASSERT_EQ(
+                            page.Pixel(x, y), depth == 32 ? page.base32.GetPixel(x, y) : page.base8.GetPixel(x, y));
                     }
         }
     }
@@ -566,8 +567,8 @@ TEST_P(StrokeKinds, MatchesGoldenImage)
     GoldenScene scene(GetParam());
     EXPECT_TRUE(scene.page.Draw(0, 4));
     const std::string bytes = scene.Bytes();
-    const std::string path = std::string(PW_TEST_DATA) + "/brush/stroke/kind" + std::to_string(GetParam().kind)
-        + "_" + std::to_string(GetParam().depth) + "bit.raw";
+    const std::string path = std::string(PW_TEST_DATA) + "/brush/stroke/kind" + std::to_string(GetParam().kind) + "_"
+        + std::to_string(GetParam().depth) + "bit.raw";
     if (std::getenv("PW_UPDATE_GOLDEN")) {
         std::ofstream(path, std::ios::binary) << bytes;
         GTEST_SKIP() << "wrote " << path;
@@ -589,8 +590,8 @@ TEST_P(StrokeKinds, MatchesGoldenImage)
     EXPECT_NE(bytes, base) << "the stroke left no mark";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, StrokeKinds, ::testing::ValuesIn(AllKinds()),
-    [](const ::testing::TestParamInfo<KindAtDepth>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    AllDepths, StrokeKinds, ::testing::ValuesIn(AllKinds()), [](const ::testing::TestParamInfo<KindAtDepth>& info) {
         return "kind" + std::to_string(info.param.kind) + "_" + std::to_string(info.param.depth) + "bit";
     });
 

@@ -26,11 +26,11 @@ TEST(CStrokeAnalyzer, PauseOfTheThresholdStartsANewBurst)
         size_t strokesKept;
     };
     const Case cases[] = {
-        {1000, 100, 120 + 999, 2}, // gap 999
-        {1000, 100, 120 + 1000, 1}, // gap 1000
-        {0, 100, 120 + 100000, 2}, // threshold 0 keeps every stroke
-        {1000, 0xFFFFFF00u, 0x10, 2}, // the clock passes 2^32 between them: a gap of 252
-        {1000, 5000, 4000, 1}, // a start before the last end wraps: a long pause
+        { 1000, 100, 120 + 999, 2 }, // gap 999
+        { 1000, 100, 120 + 1000, 1 }, // gap 1000
+        { 0, 100, 120 + 100000, 2 }, // threshold 0 keeps every stroke
+        { 1000, 0xFFFFFF00u, 0x10, 2 }, // the clock passes 2^32 between them: a gap of 252
+        { 1000, 5000, 4000, 1 }, // a start before the last end wraps: a long pause
     };
     for (const Case& c : cases) {
         CStrokeAnalyzer a;

@@ -227,7 +227,8 @@ void ExpectPlainRule(uint32_t seed, int trials, bool holes)
                 const uint32_t p = RandomPixel(rng, colour, style);
                 got32.SetPixel(x, y, p);
                 want32.SetPixel(x, y, p);
-                const uint8_t v = rng() % 3 == 0 ? static_cast<uint8_t>(255 * (rng() % 2)) : static_cast<uint8_t>(rng());
+                const uint8_t v
+                    = rng() % 3 == 0 ? static_cast<uint8_t>(255 * (rng() % 2)) : static_cast<uint8_t>(rng());
                 got8.SetPixel(x, y, v);
                 want8.SetPixel(x, y, v);
                 got1.SetPixel(x, y, v & 1);
@@ -245,18 +246,18 @@ void ExpectPlainRule(uint32_t seed, int trials, bool holes)
             p32.writeAlpha = writeAlpha;
             StampDab32(got32, selection.get(), ox, oy, d.cx, d.cy, d.r, p32);
             RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, p32, [&](int32_t x, int32_t y, int64_t a) {
-                    want32.SetPixel(x, y, RefColour(want32.GetPixel(x, y), colour, a, writeAlpha));
-                });
+                want32.SetPixel(x, y, RefColour(want32.GetPixel(x, y), colour, a, writeAlpha));
+            });
             auto p8 = Options<TDabParam8>(d);
             p8.value = value;
             p8.maxMode = maxMode;
             p8.overMode = overMode;
             StampDab8(got8, selection.get(), ox, oy, d.cx, d.cy, d.r, p8);
             RefDab(kW, kH, selection.get(), ox, oy, d.cx, d.cy, d.r, p8, [&](int32_t x, int32_t y, int64_t a) {
-                    const uint8_t p = want8.GetPixel(x, y);
-                    if (!(maxMode && p == 255))
-                        want8.SetPixel(x, y, RefInk(p, value, a, maxMode, overMode));
-                });
+                const uint8_t p = want8.GetPixel(x, y);
+                if (!(maxMode && p == 255))
+                    want8.SetPixel(x, y, RefInk(p, value, a, maxMode, overMode));
+            });
             // The 1-bit dab reads the 8-bit record and neither mode.
             const TDabParam1& p1 = p8;
             StampDab1(got1, selection.get(), ox, oy, d.cx, d.cy, d.r, p1);

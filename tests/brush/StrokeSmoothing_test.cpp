@@ -12,13 +12,13 @@ std::vector<CStrokePoint> Line(int count)
 {
     std::vector<CStrokePoint> points;
     for (int i = 0; i < count; ++i)
-        points.push_back({i * 5.0, 0.0, 1.0});
+        points.push_back({ i * 5.0, 0.0, 1.0 });
     return points;
 }
 
 TEST(SmoothStrokePoints, WeightsFromTheUnsmoothedNeighboursEndsStay)
 {
-    std::vector<CStrokePoint> stroke { {0, 0, 0.2}, {10, 10, 1.0}, {20, 0, 0.6}, {30, 0, 0.2} };
+    std::vector<CStrokePoint> stroke { { 0, 0, 0.2 }, { 10, 10, 1.0 }, { 20, 0, 0.6 }, { 30, 0, 0.2 } };
     SmoothStrokePoints(stroke, 1);
     ASSERT_EQ(stroke.size(), 4u);
     EXPECT_DOUBLE_EQ(stroke[1].x, 10.0);
@@ -32,7 +32,7 @@ TEST(SmoothStrokePoints, WeightsFromTheUnsmoothedNeighboursEndsStay)
     EXPECT_DOUBLE_EQ(stroke[3].x, 30.0);
     EXPECT_DOUBLE_EQ(stroke[3].pressure, 0.2);
 
-    std::vector<CStrokePoint> three { {0, 0, 1}, {10, 10, 1}, {20, 0, 1} };
+    std::vector<CStrokePoint> three { { 0, 0, 1 }, { 10, 10, 1 }, { 20, 0, 1 } };
     SmoothStrokePoints(three, 2);
     EXPECT_DOUBLE_EQ(three[1].y, 10.0);
 }
@@ -56,9 +56,9 @@ TEST(ReduceStrokePoints, CornerKeepsItselfAndGentleCurvesKeepEveryFewPoints)
     // Straight along x to (50, 0), then straight down.
     std::vector<CStrokePoint> corner;
     for (int i = 0; i <= 10; ++i)
-        corner.push_back({i * 5.0, 0.0, 1.0});
+        corner.push_back({ i * 5.0, 0.0, 1.0 });
     for (int i = 1; i <= 10; ++i)
-        corner.push_back({50.0, i * 5.0, 1.0});
+        corner.push_back({ 50.0, i * 5.0, 1.0 });
     ReduceStrokePoints(corner, 89.0);
     bool cornerKept = false;
     for (const CStrokePoint& p : corner)
@@ -86,7 +86,7 @@ TEST(ReduceStrokePoints, CornerKeepsItselfAndGentleCurvesKeepEveryFewPoints)
 
 TEST(ReduceContourPoints, OnlyTheStraightMiddlePointGoes)
 {
-    std::vector<CVector2<double>> square { {0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10} };
+    std::vector<CVector2<double>> square { { 0, 0 }, { 5, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
     ReduceContourPoints(square, 5.0, false);
     ASSERT_EQ(square.size(), 4u);
     EXPECT_EQ(square[1].x, 10.0);
@@ -95,7 +95,7 @@ TEST(ReduceContourPoints, OnlyTheStraightMiddlePointGoes)
     std::vector<CVector2<double>> empty;
     ReduceContourPoints(empty, 5.0, false);
     EXPECT_TRUE(empty.empty());
-    std::vector<CVector2<double>> two { {0, 0}, {1, 0} };
+    std::vector<CVector2<double>> two { { 0, 0 }, { 1, 0 } };
     ReduceContourPoints(two, 5.0, false);
     EXPECT_EQ(two.size(), 2u);
 }

@@ -52,8 +52,8 @@ TEST(TSubpixelHits, MarksOnlyIndices0To19)
         int32_t part;
     };
     const double justBelowOne = std::nextafter(1.0, 0.0);
-    for (const Case& c : { Case { 0.0, 0 }, Case { 0.049, 0 }, Case { 0.05, 1 }, Case { 7.99, 19 },
-             Case { -0.01, 19 }, Case { -2.5, 10 }, Case { justBelowOne, 19 }, Case { -1e-17, 19 },
+    for (const Case& c : { Case { 0.0, 0 }, Case { 0.049, 0 }, Case { 0.05, 1 }, Case { 7.99, 19 }, Case { -0.01, 19 },
+             Case { -2.5, 10 }, Case { justBelowOne, 19 }, Case { -1e-17, 19 },
              Case { std::numeric_limits<double>::quiet_NaN(), 0 }, Case { -INFINITY, 0 }, Case { 1e300, 0 } }) {
         EXPECT_EQ(TSubpixelHits::PartOf(c.v), c.part) << c.v;
     }

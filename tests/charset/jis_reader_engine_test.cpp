@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JisReaders,
         // A shift byte needs no second byte, in a two-byte state too: it ends
         // the text without a replacement, wherever a pass happened to start.
         Case { "shift_in_ends_kanji_text", ESC_K + "\x0F", "", "" },
-        Case { "shift_out_ends_kanji_text", ESC_K + "$\"" + ESC_K + "\x0E", bytes({ 0x82, 0xA0 }),
-            bytes({ 0xA4, 0xA2 }) },
+        Case {
+            "shift_out_ends_kanji_text", ESC_K + "$\"" + ESC_K + "\x0E", bytes({ 0x82, 0xA0 }), bytes({ 0xA4, 0xA2 }) },
         Case { "shift_in_ends_x0212_text", ESC_D + "\x0F", "", "" },
         Case { "nul_passes", bytes({ 'A', 0, 'B' }), bytes({ 'A', 0, 'B' }), bytes({ 'A', 0, 'B' }) }),
     [](const auto& info) { return std::string(info.param.name); });

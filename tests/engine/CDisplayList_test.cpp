@@ -33,7 +33,7 @@ TEST_F(CDisplayListTest, EmptyListHoldsEveryPoint)
 TEST_F(CDisplayListTest, MonitorsHoldTheirPointsWithRightAndBottomEdgesOutside)
 {
     // A 1920 x 1080 primary and a 1280 x 1024 monitor to its right.
-    fake.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    fake.monitors = { { 0, 0, 1920, 1080 }, { 1920, 0, 3200, 1024 } };
     CDisplayList list;
     list.Refresh();
     ASSERT_EQ(list.Displays().size(), 2u);
@@ -45,17 +45,21 @@ TEST_F(CDisplayListTest, MonitorsHoldTheirPointsWithRightAndBottomEdgesOutside)
         int32_t x, y;
         bool inside;
     } cases[] = {
-        {0, 0, true}, {1919, 1079, true}, {1920, 500, true}, // the second monitor
-        {3199, 1023, true}, {3200, 0, false}, // right edge of the last monitor
-        {100, 1080, false}, // bottom edge of the first
-        {2000, 1050, false}, // under the shorter second monitor
-        {-1, 0, false}, {0, -1, false},
+        { 0, 0, true },
+        { 1919, 1079, true },
+        { 1920, 500, true }, // the second monitor
+        { 3199, 1023, true },
+        { 3200, 0, false }, // right edge of the last monitor
+        { 100, 1080, false }, // bottom edge of the first
+        { 2000, 1050, false }, // under the shorter second monitor
+        { -1, 0, false },
+        { 0, -1, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(list.ContainsPoint(c.x, c.y), c.inside) << c.x << "," << c.y;
 
     // A refresh replaces the list rather than adding to it.
-    fake.monitors = {{0, 0, 800, 600}};
+    fake.monitors = { { 0, 0, 800, 600 } };
     list.Refresh();
     EXPECT_EQ(list.Displays().size(), 1u);
     EXPECT_FALSE(list.ContainsPoint(1920, 500));

@@ -113,8 +113,8 @@ TEST(SquareConstrainDelta, BothTakeTheLargerMagnitudeWithTheirOwnSign)
     struct Case {
         double a, b, wantA, wantB;
     };
-    for (const Case& c : { Case { 3, -5, 5, -5 }, Case { -7, 0, -7, -7 }, Case { 0, 0, -0.0, 0 },
-             Case { 4, 2, 4, 4 }, Case { -2, 2, -2, 2 } }) {
+    for (const Case& c : { Case { 3, -5, 5, -5 }, Case { -7, 0, -7, -7 }, Case { 0, 0, -0.0, 0 }, Case { 4, 2, 4, 4 },
+             Case { -2, 2, -2, 2 } }) {
         double a = c.a, b = c.b;
         SquareConstrainDelta(a, b);
         EXPECT_EQ(a, c.wantA) << c.a << ", " << c.b;

@@ -98,9 +98,9 @@ TEST(LayerObjects, MovableAndPointPredicates)
         TMangaVectorKind kind;
         bool visible, movable, point;
     };
-    for (const Case& c : { Case { TMangaVectorKind::Rect, true, true, false },
-             Case { TMangaVectorKind::Comic, true, false, false }, Case { TMangaVectorKind::Poly, false, false, true },
-             Case { TMangaVectorKind::Line, true, true, true } }) {
+    for (const Case& c :
+        { Case { TMangaVectorKind::Rect, true, true, false }, Case { TMangaVectorKind::Comic, true, false, false },
+            Case { TMangaVectorKind::Poly, false, false, true }, Case { TMangaVectorKind::Line, true, true, true } }) {
         first.prop.kind = c.kind;
         first.prop.visible = c.visible;
         EXPECT_EQ(layer.IsMovable(), c.movable) << int(c.kind);

@@ -56,8 +56,8 @@ TEST(CMangaLayer, OffsetIsTileAlignedOnMultiplesOf128)
         bool aligned;
     };
     CMangaLayer layer;
-    for (const Case& c : { Case { -256, 384, true }, Case { 64, 0, false }, Case { 0, -1, false },
-             Case { -2147483647 - 1, 0, true } }) {
+    for (const Case& c :
+        { Case { -256, 384, true }, Case { 64, 0, false }, Case { 0, -1, false }, Case { -2147483647 - 1, 0, true } }) {
         layer.prop.ofsx = c.x;
         layer.prop.ofsy = c.y;
         EXPECT_EQ(layer.IsOffsetTileAligned(), c.aligned) << c.x << ", " << c.y;

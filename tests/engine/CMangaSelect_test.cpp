@@ -223,7 +223,10 @@ TEST_F(Selection, CachesFollowTheMaskOverTheEditedBlock)
 }
 
 uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
+uint32_t FakeClock()
+{
+    return g_now;
+}
 
 class ChangeStamp : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@ namespace {
 
 TMangaStyle Style(double w, double h, int32_t wu = 1, int32_t hu = 1, int32_t dpi = 600)
 {
-    return TMangaStyle{w, h, wu, hu, dpi};
+    return TMangaStyle { w, h, wu, hu, dpi };
 }
 
 // Widths of the list, front first: the list's order in one line.
@@ -38,12 +38,10 @@ TEST(CMangaStyles, SameStyleNeedsSidesWithinAHundredthAndEqualUnitsAndDpi)
         TMangaStyle b;
         bool same;
     } cases[] = {
-        {Style(21.004, 29.7), true},
-        {Style(21.0, 29.709), true},
-        {Style(21.01, 29.7), false}, // a difference of 0.01 already differs
-        {Style(21.0, 29.7, 1, 1, 300), false},
-        {Style(21.0, 29.7, 1, 2), false},
-        {Style(21.0, 29.7, 2, 2), false}, // 21 cm and 21 inch
+        { Style(21.004, 29.7), true }, { Style(21.0, 29.709), true },
+        { Style(21.01, 29.7), false }, // a difference of 0.01 already differs
+        { Style(21.0, 29.7, 1, 1, 300), false }, { Style(21.0, 29.7, 1, 2), false },
+        { Style(21.0, 29.7, 2, 2), false }, // 21 cm and 21 inch
     };
     for (const auto& c : cases)
         EXPECT_EQ(CMangaStyles::IsSameStyle(Style(21.0, 29.7), c.b), c.same) << c.b.width << " " << c.b.height;
@@ -153,7 +151,7 @@ TEST(CMangaStyles, LoadAppendsWithoutBoundAndDefaultsWhatIsMissingOrDamaged)
     EXPECT_EQ(list.GetCount(), 42);
     EXPECT_EQ(list.Get(41)->width, 135);
 
-    const char* refused[] = {"", "<Styles><Style width=\"1\"", "<Other><Style width=\"1\" /></Other>"};
+    const char* refused[] = { "", "<Styles><Style width=\"1\"", "<Other><Style width=\"1\" /></Other>" };
     for (const char* bad : refused) {
         CMangaStyles none;
         none.Load(dir.Put("bad.xml", bad));

@@ -60,8 +60,8 @@ TEST(CMangaSystem, SelectionKeysFromTheSettings)
         bool ants, color;
         int32_t want;
     };
-    for (const Case& c : { Case { true, true, 3 }, Case { true, false, 1 }, Case { false, true, 2 },
-             Case { false, false, 1 } }) {
+    for (const Case& c :
+        { Case { true, true, 3 }, Case { true, false, 1 }, Case { false, true, 2 }, Case { false, false, 1 } }) {
         CMangaSystem system;
         system.ApplySelectIndicatorKeys(c.ants, c.color);
         EXPECT_EQ(system.selectIndicator, c.want) << c.ants << c.color;

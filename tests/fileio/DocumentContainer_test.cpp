@@ -111,7 +111,8 @@ TEST(DocumentContainer, FailedWriteKeepsTheOldFile)
     rlimit small = old;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = WriteDocumentContainer(path, "<x/>", reinterpret_cast<const uint8_t*>(big.data()), int64_t(big.size()));
+    const bool written
+        = WriteDocumentContainer(path, "<x/>", reinterpret_cast<const uint8_t*>(big.data()), int64_t(big.size()));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 

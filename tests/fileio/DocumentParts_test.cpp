@@ -97,8 +97,8 @@ TEST(DocumentParts, EncodedPartsDecodeBackWithEveryDepthAndTheThumbnail)
         l.ofsx = kind == 0 ? 128 : 0;
         info.layers.push_back(l);
     }
-    const std::vector<TLayerImageRef> images = { { &i32, nullptr, nullptr }, { nullptr, &i8, nullptr },
-        { nullptr, nullptr, &i1 }, {} };
+    const std::vector<TLayerImageRef> images
+        = { { &i32, nullptr, nullptr }, { nullptr, &i8, nullptr }, { nullptr, nullptr, &i1 }, {} };
     CImage32 thumb(3, 2);
     for (int i = 0; i < 6; ++i)
         thumb.Data()[i] = 0xFF000000u + uint32_t(i);

@@ -148,8 +148,8 @@ TEST(DocumentXml, AttributesComeInTheFileOrderWithTypeLast)
 TEST(DocumentXml, AbsentAttributesTakeTheReadersDefaults)
 {
     TDocumentXml info;
-    ASSERT_TRUE(Read(Page(R"(<Layer width="10" height="10" type="8bpp"/><Layer width="10" height="10" type="vector"/>)"),
-        info));
+    ASSERT_TRUE(Read(
+        Page(R"(<Layer width="10" height="10" type="8bpp"/><Layer width="10" height="10" type="vector"/>)"), info));
     ASSERT_EQ(info.layers.size(), 2u);
     const TLayerXml& l = info.layers[0];
     EXPECT_FALSE(l.tileCoded); // no binType: row coding
@@ -231,9 +231,8 @@ TEST(DocumentXml, EightBitHalftoneAndColourAreRead)
     };
     for (const Case& c : cases) {
         TDocumentXml info;
-        ASSERT_TRUE(Read(Page(std::string(R"(<Layer width="1" height="1" type="8bpp" color="ff00ff80" )") + c.attrs
-                             + "/>"),
-            info));
+        ASSERT_TRUE(Read(
+            Page(std::string(R"(<Layer width="1" height="1" type="8bpp" color="ff00ff80" )") + c.attrs + "/>"), info));
         ASSERT_EQ(info.layers.size(), 1u);
         EXPECT_EQ(info.layers[0].halftoneType, c.type) << c.attrs;
         EXPECT_EQ(info.layers[0].halftoneLine, c.line) << c.attrs;

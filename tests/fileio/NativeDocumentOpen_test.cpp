@@ -1,6 +1,6 @@
 // Saving and opening whole documents through the entry points.
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -213,8 +213,8 @@ TEST_F(NativeDocumentOpen, AFailedSaveKeepsTheOldFile)
 
 std::string PageWithLayers(const std::string& layers, const std::string& root = "Vostel")
 {
-    const std::string xml = "<" + root + " width=\"300\" height=\"200\" dpi=\"72\"><Layers>" + layers + "</Layers></"
-        + root + ">";
+    const std::string xml
+        = "<" + root + " width=\"300\" height=\"200\" dpi=\"72\"><Layers>" + layers + "</Layers></" + root + ">";
     return test::Container(xml, test::FixtureBin());
 }
 

@@ -91,9 +91,8 @@ TEST(DocumentPreview, ThumbnailEdgeCases)
         parts.binSize = int64_t(b.size());
         return ReadDocumentThumbnail(thumb, parts, w, h);
     };
-    const auto withThumb = [](const std::string& thumb) {
-        return "<Vostel width=\"30\" height=\"20\">" + thumb + "</Vostel>";
-    };
+    const auto withThumb
+        = [](const std::string& thumb) { return "<Vostel width=\"30\" height=\"20\">" + thumb + "</Vostel>"; };
     CImage32 thumb(5, 5);
     int32_t w = 0, h = 0;
     // No Thumb element: false, but the canvas size is set.
@@ -106,9 +105,10 @@ TEST(DocumentPreview, ThumbnailEdgeCases)
     // More pixels than the record holds, a record that is not there, sizes
     // that are no numbers or negative: refused before the image is sized.
     thumb.Resize(5, 5);
-    for (const char* t : { R"(<Thumb width="3" height="1" bin="thumb"/>)", R"(<Thumb width="2" height="1" bin="nope"/>)",
-             R"(<Thumb width="2" height="one" bin="thumb"/>)", R"(<Thumb width="-2" height="-1" bin="thumb"/>)",
-             R"(<Thumb width="30000" height="30000" bin="thumb"/>)" }) {
+    for (const char* t :
+        { R"(<Thumb width="3" height="1" bin="thumb"/>)", R"(<Thumb width="2" height="1" bin="nope"/>)",
+            R"(<Thumb width="2" height="one" bin="thumb"/>)", R"(<Thumb width="-2" height="-1" bin="thumb"/>)",
+            R"(<Thumb width="30000" height="30000" bin="thumb"/>)" }) {
         EXPECT_FALSE(read(withThumb(t), bin, thumb, w, h)) << t;
         EXPECT_EQ(thumb.width, 5) << t;
     }

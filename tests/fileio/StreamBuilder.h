@@ -60,8 +60,12 @@ inline std::string PackerRecord(const std::string& name, const std::string& payl
 {
     const std::string stored = deflate ? Zlib(payload) : payload;
     StreamBuilder b;
-    b.Bytes("PAC ").Int(int32_t(stored.size()) + 132).Int(deflate ? 1 : 0).Int(int32_t(stored.size()))
-        .Int(int32_t(payload.size())).Zeros(48);
+    b.Bytes("PAC ")
+        .Int(int32_t(stored.size()) + 132)
+        .Int(deflate ? 1 : 0)
+        .Int(int32_t(stored.size()))
+        .Int(int32_t(payload.size()))
+        .Zeros(48);
     std::string n = name;
     n.resize(64, '\0');
     b.Bytes(n).Bytes(stored);

@@ -41,7 +41,8 @@ template <class Tile> typename Tile::Pixel Ink(int32_t x, int32_t y)
         return uint8_t((x + y) % 3 != 0);
 }
 
-template <class Tile> class TileCodingTest : public ::testing::Test { };
+template <class Tile> class TileCodingTest : public ::testing::Test {
+};
 using Depths = ::testing::Types<CImageTile32, CImageTile8, CImageTile1>;
 TYPED_TEST_SUITE(TileCodingTest, Depths);
 
@@ -178,9 +179,7 @@ TEST(TileCoding, DamagedTileStreamsFail)
 {
     const std::string z = Zlib(std::string(16384, '\1'));
     const int32_t zl = int32_t(z.size());
-    const auto good = [&](StreamBuilder& b) -> StreamBuilder& {
-        return b.Int(0).Int(0).Int(0).Int(zl).Bytes(z).Pad();
-    };
+    const auto good = [&](StreamBuilder& b) -> StreamBuilder& { return b.Int(0).Int(0).Int(0).Int(zl).Bytes(z).Pad(); };
     struct Case {
         const char* what;
         StreamBuilder stream;
@@ -191,13 +190,23 @@ TEST(TileCoding, DamagedTileStreamsFail)
     cases.push_back({ "no tile size", StreamBuilder().Int(1) });
     cases.push_back({ "tile size 64", StreamBuilder().Int(1).Int(64) });
     cases.push_back({ "entry head cut", StreamBuilder().Int(1).Int(128).Int(0).Int(0) });
-    cases.push_back({ "column off the grid", StreamBuilder().Int(1).Int(128).Int(2).Int(0).Int(0).Int(zl).Bytes(z).Pad() });
+    cases.push_back(
+        { "column off the grid", StreamBuilder().Int(1).Int(128).Int(2).Int(0).Int(0).Int(zl).Bytes(z).Pad() });
     cases.push_back({ "negative row", StreamBuilder().Int(1).Int(128).Int(0).Int(-1).Int(0).Int(zl).Bytes(z).Pad() });
-    cases.push_back({ "length past the end", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0).Int(zl + 1).Bytes(z) });
+    cases.push_back(
+        { "length past the end", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0).Int(zl + 1).Bytes(z) });
     cases.push_back({ "negative length", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0).Int(-4) });
     cases.push_back({ "broken zlib", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0).Int(4).Bytes("abcd") });
-    cases.push_back({ "tile too big", StreamBuilder().Int(1).Int(128).Int(0).Int(0).Int(0)
-            .Int(int32_t(Zlib(std::string(16385, '\1')).size())).Bytes(Zlib(std::string(16385, '\1'))).Pad() });
+    cases.push_back({ "tile too big",
+        StreamBuilder()
+            .Int(1)
+            .Int(128)
+            .Int(0)
+            .Int(0)
+            .Int(0)
+            .Int(int32_t(Zlib(std::string(16385, '\1')).size()))
+            .Bytes(Zlib(std::string(16385, '\1')))
+            .Pad() });
     {
         StreamBuilder b;
         b.Int(3).Int(128);

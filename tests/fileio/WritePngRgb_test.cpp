@@ -16,7 +16,7 @@ namespace {
 struct TReadBack {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0;
-    png_color_8 significant{};
+    png_color_8 significant {};
     std::vector<uint8_t> rgb;
 };
 
@@ -53,7 +53,7 @@ TEST(WritePngRgb, WritesTheRgbOfEachPixelAndDropsAlpha)
 {
     test::ScratchFolder scratch;
     CImage32 image(3, 2);
-    const uint32_t pixels[] = {0xff102030, 0x00405060, 0x80ffffff, 0xff000000, 0x12abcdef, 0xfffe0001};
+    const uint32_t pixels[] = { 0xff102030, 0x00405060, 0x80ffffff, 0xff000000, 0x12abcdef, 0xfffe0001 };
     std::copy(std::begin(pixels), std::end(pixels), image.Data());
     const std::string path = scratch / "t.png";
     ASSERT_TRUE(WritePngRgb(path, image, nullptr));
@@ -65,8 +65,8 @@ TEST(WritePngRgb, WritesTheRgbOfEachPixelAndDropsAlpha)
     EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(png.significant.red, 8);
     EXPECT_EQ(png.significant.blue, 8);
-    const std::vector<uint8_t> expected = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00,
-        0xab, 0xcd, 0xef, 0xfe, 0x00, 0x01};
+    const std::vector<uint8_t> expected = { 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00,
+        0xab, 0xcd, 0xef, 0xfe, 0x00, 0x01 };
     EXPECT_EQ(png.rgb, expected);
     EXPECT_EQ(scratch.CountEntries(), 1u);
 }

@@ -110,11 +110,16 @@ TEST(CBezierBrush, OutlineOfAStraightSegment)
         PointList want;
     };
     const Case cases[] = {
-        { "full pressure", { 1, 1 }, { { 0, -2 }, { a, -2 }, { b, -2 }, { 10, -2 }, { 10, 2 }, { b, 2 }, { a, 2 }, { 0, 2 } } },
-        { "no pressure", { 0, 0 }, { { 0, -1 }, { a, -1 }, { b, -1 }, { 10, -1 }, { 10, 1 }, { b, 1 }, { a, 1 }, { 0, 1 } } },
-        { "clamped", { 1.5, 1.5 }, { { 0, -2 }, { a, -2 }, { b, -2 }, { 10, -2 }, { 10, 2 }, { b, 2 }, { a, 2 }, { 0, 2 } } },
+        { "full pressure", { 1, 1 },
+            { { 0, -2 }, { a, -2 }, { b, -2 }, { 10, -2 }, { 10, 2 }, { b, 2 }, { a, 2 }, { 0, 2 } } },
+        { "no pressure", { 0, 0 },
+            { { 0, -1 }, { a, -1 }, { b, -1 }, { 10, -1 }, { 10, 1 }, { b, 1 }, { a, 1 }, { 0, 1 } } },
+        { "clamped", { 1.5, 1.5 },
+            { { 0, -2 }, { a, -2 }, { b, -2 }, { 10, -2 }, { 10, 2 }, { b, 2 }, { a, 2 }, { 0, 2 } } },
         // Half-width grows linearly from 1 to 2 along the segment.
-        { "rising", { 0, 1 }, { { 0, -1 }, { a, -1 - 1.0 / 3 }, { b, -1 - 2.0 / 3 }, { 10, -2 }, { 10, 2 }, { b, 1 + 2.0 / 3 }, { a, 1 + 1.0 / 3 }, { 0, 1 } } },
+        { "rising", { 0, 1 },
+            { { 0, -1 }, { a, -1 - 1.0 / 3 }, { b, -1 - 2.0 / 3 }, { 10, -2 }, { 10, 2 }, { b, 1 + 2.0 / 3 },
+                { a, 1 + 1.0 / 3 }, { 0, 1 } } },
     };
     for (const Case& c : cases) {
         CBezierBrush brush;
@@ -135,7 +140,8 @@ TEST(CBezierBrush, EndOfAStraightLastSegmentIsNotTwisted)
     PointList out;
     ASSERT_EQ(brush.BuildOutline(out, 2.0, 0.5, { 1, 1 }), 8);
     const double a = 10.0 * 7.0 / 27.0; // the line's point at t = 1/3
-    ExpectOutline(out, { { 0, -2 }, { a, -2 }, { 10 - a, -2 }, { 10, -2 }, { 10, 2 }, { 10 - a, 2 }, { a, 2 }, { 0, 2 } }, 1e-6);
+    ExpectOutline(
+        out, { { 0, -2 }, { a, -2 }, { 10 - a, -2 }, { 10, -2 }, { 10, 2 }, { 10 - a, 2 }, { a, 2 }, { 0, 2 } }, 1e-6);
 
     // The same for a two-point vector line in either direction, and for a
     // line whose last point is a sharp corner (its end handle dropped).

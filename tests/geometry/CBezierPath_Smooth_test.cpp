@@ -215,8 +215,7 @@ TEST(CBezierPathSmooth, CornersAndDroppedHandles)
         bool allStraight;
     };
     const Case cases[] = {
-        { "two right angles", { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 20, 10 } }, { false, false, false, false },
-            true },
+        { "two right angles", { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 20, 10 } }, { false, false, false, false }, true },
         { "hairpin", { { 0, 0 }, { 10, 0 }, { 0, 1 } }, { true, true, true }, true },
         { "gentle turn", { { 0, 0 }, { 10, 0 }, { 20, 1 } }, { false, false, false }, false },
         // Two points have no turn: no corner whichever way the line runs.

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "AllocationLimit.h"
 #include "image/CImage1.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/TDabParam1.h"
-#include "AllocationLimit.h"
 
 namespace kiln {
 namespace {

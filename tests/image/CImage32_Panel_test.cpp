@@ -24,8 +24,14 @@ TEST(FillCircleAA, RefusesRadiiOutsideTheRangeAndDiscsOffTheImage)
         double cx, cy, r;
         bool drawn;
     } cases[] = {
-        {20, 20, 0.0, false}, {20, 20, 501.0, false}, {20, 20, -3.0, false}, {20, 20, 500.0, true},
-        {-30, 20, 5.0, false}, {20, 100, 5.0, false}, {1e300, 20, 5.0, false}, {20, 20, 0.5, true},
+        { 20, 20, 0.0, false },
+        { 20, 20, 501.0, false },
+        { 20, 20, -3.0, false },
+        { 20, 20, 500.0, true },
+        { -30, 20, 5.0, false },
+        { 20, 100, 5.0, false },
+        { 1e300, 20, 5.0, false },
+        { 20, 20, 0.5, true },
     };
     for (const auto& c : cases)
         EXPECT_EQ(image.FillCircleAA(c.cx, c.cy, c.r, dab), c.drawn) << c.cx << " " << c.cy << " " << c.r;
@@ -91,7 +97,6 @@ TEST(DrawGradientIcon, BackgroundByFillModeThenTheGradient)
     // the end colour after the end.
     EXPECT_EQ(icon.GetPixel(0, 0), 0xffff0000u);
     EXPECT_EQ(icon.GetPixel(29, 29), 0xff0000ffu);
-
 }
 
 TEST(StretchThumbnail, BoxFilteredUpTo320By320OrWhenSmooth)
@@ -109,7 +114,7 @@ TEST(StretchThumbnail, BoxFilteredUpTo320By320OrWhenSmooth)
     const struct {
         int32_t w, h;
         bool smooth, grey;
-    } cases[] = {{320, 320, false, true}, {321, 320, false, false}, {321, 320, true, true}};
+    } cases[] = { { 320, 320, false, true }, { 321, 320, false, false }, { 321, 320, true, true } };
     for (const auto& c : cases) {
         CImage32 thumb(c.w, c.h);
         ASSERT_TRUE(thumb.StretchThumbnail(source, c.smooth));

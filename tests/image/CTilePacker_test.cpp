@@ -15,7 +15,7 @@
 namespace kiln {
 namespace {
 
-template <class Tiles> constexpr int32_t kTileBytes = Tiles::kPieceBytes * Tiles::kTileSide;
+template <class Tiles> constexpr int32_t kTileBytes = Tiles::kPieceBytes* Tiles::kTileSide;
 
 template <class Tiles> uint8_t* TileBytes(Tiles& t, int32_t c, int32_t r)
 {
@@ -192,9 +192,9 @@ TEST(TilePacker, SizeMeasureFollowsTheStreamLength)
         int64_t length, size;
     };
     const Case cases[] = {
-        { 0, 0, 4, 1024 },      // nothing to pack
-        { 84, 0, 1012, 1024 },  // just under one block
-        { 85, 0, 1024, 2048 },  // exactly one block
+        { 0, 0, 4, 1024 }, // nothing to pack
+        { 84, 0, 1012, 1024 }, // just under one block
+        { 85, 0, 1024, 2048 }, // exactly one block
         { 1, 127, 2048, 3072 }, // exactly two blocks
     };
     for (const Case& c : cases) {
@@ -233,8 +233,7 @@ TEST(TilePacker, PositionsOutsideTheGridAreAbsentAndSkipped)
     t.SetPixel(3, 3, 9);
     CTilePacker8 packer(2);
     ASSERT_TRUE(packer.Pack(t, NRECT(-10, 0, 200, 130))); // columns -1..1, rows 0..1
-    EXPECT_EQ(Tags(packer.GetData(), packer.GetLength()),
-        (std::vector<int32_t> { 128, 2, 128, 128, 128, 128 }));
+    EXPECT_EQ(Tags(packer.GetData(), packer.GetLength()), (std::vector<int32_t> { 128, 2, 128, 128, 128, 128 }));
     EXPECT_EQ(IntAt(packer.GetData(), 4), -1);
     t.SetPixel(3, 3, 1);
     ASSERT_TRUE(packer.Unpack(t));

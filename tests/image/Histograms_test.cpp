@@ -124,8 +124,8 @@ TEST(DrawHistogramTest, ScalesBeyondReasonStayInsideTheImage)
         int32_t column0;
         int32_t column1;
     };
-    const Case cases[] = { { 1e300, 16, 16 }, { -3.0, 1, 1 }, { nan, 1, 1 },
-        { std::numeric_limits<double>::infinity(), 16, 16 } };
+    const Case cases[]
+        = { { 1e300, 16, 16 }, { -3.0, 1, 1 }, { nan, 1, 1 }, { std::numeric_limits<double>::infinity(), 16, 16 } };
     for (const Case& c : cases) {
         CImage32 image(256, 16);
         DrawHistogram(h, image, c.scale, kBar, 0, 255);

@@ -22,14 +22,21 @@ template <class Image> Image Numbered(int32_t w, int32_t h)
 
 using test::SamePixels;
 
-template <class Image> class PlainRotationTest : public ProgressRecorder { };
+template <class Image> class PlainRotationTest : public ProgressRecorder {
+};
 
 using PlainImages = ::testing::Types<CImage8, CImage32>;
 TYPED_TEST_SUITE(PlainRotationTest, PlainImages);
 
 // The clockwise turn of each image type under its own name.
-bool TurnCW(CImage8& image, ProgressCallback progress) { return Rotate90CW(image, progress); }
-bool TurnCW(CImage32& image, ProgressCallback progress) { return RotateImage32Right90(image, progress); }
+bool TurnCW(CImage8& image, ProgressCallback progress)
+{
+    return Rotate90CW(image, progress);
+}
+bool TurnCW(CImage32& image, ProgressCallback progress)
+{
+    return RotateImage32Right90(image, progress);
+}
 
 TYPED_TEST(PlainRotationTest, SinglePixelLandsWhereTheTurnPutsIt)
 {

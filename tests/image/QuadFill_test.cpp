@@ -112,7 +112,8 @@ TEST(QuadFill, DegenerateAndOutsideQuadsDrawNothing)
     };
     for (const Case& c : cases) {
         CImage32 image = Cleared(40, 30);
-        EXPECT_TRUE(DrawTransformedImage32(image, 20, c.cy, 0.3, c.scaleX, c.scaleY, source, TQuadDrawInfo())) << c.what;
+        EXPECT_TRUE(DrawTransformedImage32(image, 20, c.cy, 0.3, c.scaleX, c.scaleY, source, TQuadDrawInfo()))
+            << c.what;
         EXPECT_EQ(CountPainted(image), 0) << c.what;
     }
     TQuadVertexList two;

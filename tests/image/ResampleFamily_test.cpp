@@ -93,8 +93,8 @@ TEST(Resample, HalvingAveragesExactTwoByTwoBlocks)
     ASSERT_TRUE(dest.ScaleRectFromTiles(source, 0, 0, 2, 2, kArea, nullptr));
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 2; ++x) {
-            const uint32_t sum = Value(2 * x, 2 * y) + Value(2 * x + 1, 2 * y) + Value(2 * x, 2 * y + 1)
-                + Value(2 * x + 1, 2 * y + 1);
+            const uint32_t sum
+                = Value(2 * x, 2 * y) + Value(2 * x + 1, 2 * y) + Value(2 * x, 2 * y + 1) + Value(2 * x + 1, 2 * y + 1);
             EXPECT_EQ(dest.GetPixel(x, y), sum / 4) << x << "," << y;
         }
 

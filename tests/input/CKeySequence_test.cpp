@@ -9,7 +9,10 @@ namespace kiln {
 namespace {
 
 uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
+uint32_t FakeClock()
+{
+    return g_now;
+}
 
 class KeySequenceTest : public ::testing::Test {
 protected:
@@ -106,8 +109,8 @@ TEST_F(KeySequenceTest, TapTimeSurvivesAClockWrap)
 
 TEST_F(KeySequenceTest, ExactSetTests)
 {
-    const uint16_t ctrlSpace[] = {VK_CONTROL, VK_SPACE};
-    const uint16_t twice[] = {VK_CONTROL, VK_CONTROL};
+    const uint16_t ctrlSpace[] = { VK_CONTROL, VK_SPACE };
+    const uint16_t twice[] = { VK_CONTROL, VK_CONTROL };
     EXPECT_TRUE(keys.MatchesKeys({}));
     EXPECT_TRUE(keys.IsNoKeyDown());
     EXPECT_FALSE(keys.IsOnlyKeyDown(VK_SHIFT)); // nothing down
@@ -115,10 +118,10 @@ TEST_F(KeySequenceTest, ExactSetTests)
     keys.KeyDown(VK_SPACE);
     keys.KeyDown(VK_CONTROL);
     EXPECT_TRUE(keys.MatchesKeys(ctrlSpace));
-    EXPECT_TRUE(keys.MatchesKeys({VK_SPACE, VK_CONTROL})); // order is free
-    EXPECT_FALSE(keys.MatchesKeys({VK_CONTROL}));
+    EXPECT_TRUE(keys.MatchesKeys({ VK_SPACE, VK_CONTROL })); // order is free
+    EXPECT_FALSE(keys.MatchesKeys({ VK_CONTROL }));
     EXPECT_FALSE(keys.MatchesKeys({}));
-    EXPECT_FALSE(keys.MatchesKeys({VK_CONTROL, VK_SPACE, VK_MENU}));
+    EXPECT_FALSE(keys.MatchesKeys({ VK_CONTROL, VK_SPACE, VK_MENU }));
 
     keys.KeyDown(VK_SHIFT);
     EXPECT_FALSE(keys.MatchesKeys(ctrlSpace));
@@ -149,10 +152,10 @@ TEST_F(KeySequenceTest, ClearForgetsKeysAndHistory)
 
 TEST(NoListedKeyDown, EveryListedKeyCountsAndOthersDoNot)
 {
-    const int listed[] = {'A', 'Z', '0', '9', VK_BACK, VK_TAB, VK_CLEAR, VK_RETURN, VK_SHIFT,
-        VK_CONTROL, VK_MENU, VK_ESCAPE, VK_SPACE, VK_LEFT, VK_DOWN, VK_INSERT, VK_DELETE, VK_ADD,
-        VK_SUBTRACT, VK_NONCONVERT, VK_PRIOR, VK_NEXT, VK_F1, VK_F10};
-    const int unlisted[] = {VK_F10 + 1, 0x14 /* Caps Lock */, 0x24 /* Home */, VK_OEM_PLUS, 0x6A};
+    const int listed[] = { 'A', 'Z', '0', '9', VK_BACK, VK_TAB, VK_CLEAR, VK_RETURN, VK_SHIFT, VK_CONTROL, VK_MENU,
+        VK_ESCAPE, VK_SPACE, VK_LEFT, VK_DOWN, VK_INSERT, VK_DELETE, VK_ADD, VK_SUBTRACT, VK_NONCONVERT, VK_PRIOR,
+        VK_NEXT, VK_F1, VK_F10 };
+    const int unlisted[] = { VK_F10 + 1, 0x14 /* Caps Lock */, 0x24 /* Home */, VK_OEM_PLUS, 0x6A };
     ClearKeyState();
     EXPECT_TRUE(NoListedKeyDown());
     for (int key : listed) {

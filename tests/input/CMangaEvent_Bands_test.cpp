@@ -13,7 +13,7 @@ namespace {
 class BandWindow : public CViewWindow {
 public:
     void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++blits; }
-    void SetPixel(int32_t, int32_t, uint32_t) override {}
+    void SetPixel(int32_t, int32_t, uint32_t) override { }
     void RubberLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
     {
         log.push_back("line " + P(x0, y0) + " " + P(x1, y1));
@@ -50,8 +50,8 @@ protected:
     {
         handler.pressSnapDoc = handler.pressDoc = view.ScreenToDoc(x0, y0);
         handler.cursorSnapDoc = handler.cursorDoc = view.ScreenToDoc(x1, y1);
-        handler.pressSnapScreen = {x0, y0};
-        handler.cursorSnapScreen = {x1, y1};
+        handler.pressSnapScreen = { x0, y0 };
+        handler.cursorSnapScreen = { x1, y1 };
     }
     using Log = std::vector<std::string>;
 };
@@ -65,13 +65,13 @@ TEST_F(BandTest, BoxBandKeepsAspectAndSpreadsFromTheCentre)
     handler.DrawBoxBand();
     control.selectCenter = true;
     handler.DrawBoxBand();
-    EXPECT_EQ(window.log, (Log {"rect 10,10 30,10", "rect 10,10 30,30", "rect -20,-20 60,60"}));
+    EXPECT_EQ(window.log, (Log { "rect 10,10 30,10", "rect 10,10 30,30", "rect -20,-20 60,60" }));
     EXPECT_EQ(window.blits, 3);
     // The ellipse takes the same box.
     window.log.clear();
     tool.selectMode = 1;
     handler.DrawEllipseBand();
-    EXPECT_EQ(window.log, (Log {"ellipse -20,-20 40,40"}));
+    EXPECT_EQ(window.log, (Log { "ellipse -20,-20 40,40" }));
 }
 
 TEST_F(BandTest, RoundCornersDrawTheRoundedOutline)
@@ -104,7 +104,7 @@ TEST_F(BandTest, NoBoxOnAVectorLayerInATurnedViewAndNoneDuringAnOutlineDrag)
     handler.selectionMoveDrag = true;
     handler.DrawBoxBand();
     handler.DrawEllipseBand();
-    handler.clickPoints = {{1, 1}};
+    handler.clickPoints = { { 1, 1 } };
     handler.DrawClickShapeBand();
     EXPECT_TRUE(window.log.empty());
     EXPECT_EQ(window.blits, 3);
@@ -113,10 +113,10 @@ TEST_F(BandTest, NoBoxOnAVectorLayerInATurnedViewAndNoneDuringAnOutlineDrag)
 TEST_F(BandTest, ClickShapeBandJoinsThePointsAndThePointer)
 {
     const DPoint a = view.ScreenToDoc(10, 10), b = view.ScreenToDoc(50, 10), c = view.ScreenToDoc(50, 40);
-    handler.clickPoints = {a, b, c};
-    handler.cursorSnapScreen = {20, 60};
+    handler.clickPoints = { a, b, c };
+    handler.cursorSnapScreen = { 20, 60 };
     handler.DrawClickShapeBand();
-    EXPECT_EQ(window.log, (Log {"line 10,10 50,10", "line 50,10 50,40", "line 50,40 20,60"}));
+    EXPECT_EQ(window.log, (Log { "line 10,10 50,10", "line 50,10 50,40", "line 50,40 20,60" }));
     window.log.clear();
     handler.clickPoints.clear();
     handler.DrawClickShapeBand();
@@ -131,7 +131,7 @@ TEST_F(BandTest, LineBandsFromThePressAndFromTheLastStroke)
     handler.DrawStraightLineBand();
     handler.guide.editing = true;
     handler.DrawStraightLineBand();
-    EXPECT_EQ(window.log, (Log {"line 5,6 70,80", "line 30,30 70,80"}));
+    EXPECT_EQ(window.log, (Log { "line 5,6 70,80", "line 30,30 70,80" }));
     EXPECT_EQ(window.blits, 3);
 }
 
@@ -163,26 +163,26 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
     };
     constexpr uint8_t N = CMangaEvent::kKeyNone, S = CMangaEvent::kKeyStraightLine;
     const Case cases[] = {
-        {"fill rect", TMangaToolMode::kFill, 0, true, 0, 0, N, false, false, "rect", 70},
-        {"fill rect, right button", TMangaToolMode::kFill, 0, true, 1, 1, N, false, false, "rect", 70},
-        {"fill rect, no press", TMangaToolMode::kFill, 0, false, 0, 0, N, false, false, "", 68},
-        {"select rect, right button", TMangaToolMode::kSelect, 0, true, 1, 1, N, false, false, "", 68},
-        {"select rect, middle button", TMangaToolMode::kSelect, 0, true, 2, 2, N, false, false, "", 68},
-        {"select ellipse", TMangaToolMode::kSelect, 1, true, 0, 0, N, false, false, "ellipse", 70},
-        {"fill ellipse, no press", TMangaToolMode::kFill, 1, false, 0, 0, N, false, false, "", 68},
-        {"object box", TMangaToolMode::kObject, 0, true, 0, 0, N, false, false, "rect", 70},
-        {"object handle drag", TMangaToolMode::kObject, 0, true, 0, 0, N, false, true, "", 68},
-        {"brush with Shift", TMangaToolMode::kBrush, 0, false, 0, 0, S, false, false, "line", 68},
-        {"brush alone", TMangaToolMode::kBrush, 0, false, 0, 0, N, false, false, "", 68},
-        {"polygon with a point", TMangaToolMode::kFill, 2, false, 0, 0, N, true, false, "line", 68},
-        {"polygon without points", TMangaToolMode::kFill, 2, false, 0, 0, N, false, false, "", 68},
-        {"polygon, middle button", TMangaToolMode::kSelect, 2, false, 2, 2, N, true, false, "", 68},
-        {"lasso", TMangaToolMode::kSelect, 3, true, 0, 0, N, true, false, "line", 68},
-        {"lasso, no press", TMangaToolMode::kSelect, 3, false, 0, 0, N, true, false, "", 68},
-        {"gradation", TMangaToolMode::kGradation, 0, true, 0, 0, N, false, false, "line", 122},
-        {"ruler", TMangaToolMode::kView, 5, true, 0, 0, N, false, false, "line", 122},
-        {"ruler, no press", TMangaToolMode::kView, 5, false, 0, 0, N, false, false, "", 68},
-        {"colour picker", TMangaToolMode::kView, 2, false, 0, 0, N, false, false, "", 126},
+        { "fill rect", TMangaToolMode::kFill, 0, true, 0, 0, N, false, false, "rect", 70 },
+        { "fill rect, right button", TMangaToolMode::kFill, 0, true, 1, 1, N, false, false, "rect", 70 },
+        { "fill rect, no press", TMangaToolMode::kFill, 0, false, 0, 0, N, false, false, "", 68 },
+        { "select rect, right button", TMangaToolMode::kSelect, 0, true, 1, 1, N, false, false, "", 68 },
+        { "select rect, middle button", TMangaToolMode::kSelect, 0, true, 2, 2, N, false, false, "", 68 },
+        { "select ellipse", TMangaToolMode::kSelect, 1, true, 0, 0, N, false, false, "ellipse", 70 },
+        { "fill ellipse, no press", TMangaToolMode::kFill, 1, false, 0, 0, N, false, false, "", 68 },
+        { "object box", TMangaToolMode::kObject, 0, true, 0, 0, N, false, false, "rect", 70 },
+        { "object handle drag", TMangaToolMode::kObject, 0, true, 0, 0, N, false, true, "", 68 },
+        { "brush with Shift", TMangaToolMode::kBrush, 0, false, 0, 0, S, false, false, "line", 68 },
+        { "brush alone", TMangaToolMode::kBrush, 0, false, 0, 0, N, false, false, "", 68 },
+        { "polygon with a point", TMangaToolMode::kFill, 2, false, 0, 0, N, true, false, "line", 68 },
+        { "polygon without points", TMangaToolMode::kFill, 2, false, 0, 0, N, false, false, "", 68 },
+        { "polygon, middle button", TMangaToolMode::kSelect, 2, false, 2, 2, N, true, false, "", 68 },
+        { "lasso", TMangaToolMode::kSelect, 3, true, 0, 0, N, true, false, "line", 68 },
+        { "lasso, no press", TMangaToolMode::kSelect, 3, false, 0, 0, N, true, false, "", 68 },
+        { "gradation", TMangaToolMode::kGradation, 0, true, 0, 0, N, false, false, "line", 122 },
+        { "ruler", TMangaToolMode::kView, 5, true, 0, 0, N, false, false, "line", 122 },
+        { "ruler, no press", TMangaToolMode::kView, 5, false, 0, 0, N, false, false, "", 68 },
+        { "colour picker", TMangaToolMode::kView, 2, false, 0, 0, N, false, false, "", 126 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +197,8 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
         if (c.clickPoint)
             handler.clickPoints.push_back(view.ScreenToDoc(10, 10));
         handler.pressDoc = handler.pressSnapDoc = view.ScreenToDoc(10, 10);
-        handler.pressSnapScreen = {10, 10};
-        handler.lastScreen = {10, 10};
+        handler.pressSnapScreen = { 10, 10 };
+        handler.lastScreen = { 10, 10 };
         window.log.clear();
         handler.MouseMove(c.moveButton, 40, 30);
         const std::string first = window.log.empty() ? "" : window.log.front().substr(0, window.log.front().find(' '));
@@ -212,7 +212,7 @@ TEST_F(BandTest, LassoMoveAddsThePointerWithTheLeftButtonOnly)
     tool.kind = TMangaToolMode::kSelect;
     tool.selectMode = 3;
     handler.buttonHeld = true;
-    handler.clickPoints = {view.ScreenToDoc(10, 10)};
+    handler.clickPoints = { view.ScreenToDoc(10, 10) };
     handler.button = 0;
     handler.MouseMove(0, 40, 30);
     ASSERT_EQ(handler.clickPoints.size(), 2u);
@@ -243,17 +243,17 @@ TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
     };
     constexpr uint8_t N = CMangaEvent::kKeyNone;
     const Case cases[] = {
-        {"brush at rest", true, 0, false, false, false, false, true, N, size},
-        {"setting off", false, 0, false, false, false, false, true, N, kKept},
-        {"setting off, size drag", false, 0, true, true, false, false, true, CMangaEvent::kKeyBrushSize, size},
-        {"brush held", true, 0, true, false, false, false, true, N, kHidden},
-        {"dot brush", true, 1, false, false, false, false, true, N, kHidden},
-        {"eraser", true, 3, false, false, false, false, true, N, size},
-        {"stamp held", true, 2, true, false, false, false, true, N, size},
-        {"stamp held, source waits", true, 2, true, false, true, false, true, N, kHidden},
-        {"stamp held, pattern", true, 2, true, false, false, true, true, N, kHidden},
-        {"Space", true, 0, false, false, false, false, true, CMangaEvent::kKeyHandMove, kHidden},
-        {"no brush", true, 0, false, false, false, false, false, N, kHidden},
+        { "brush at rest", true, 0, false, false, false, false, true, N, size },
+        { "setting off", false, 0, false, false, false, false, true, N, kKept },
+        { "setting off, size drag", false, 0, true, true, false, false, true, CMangaEvent::kKeyBrushSize, size },
+        { "brush held", true, 0, true, false, false, false, true, N, kHidden },
+        { "dot brush", true, 1, false, false, false, false, true, N, kHidden },
+        { "eraser", true, 3, false, false, false, false, true, N, size },
+        { "stamp held", true, 2, true, false, false, false, true, N, size },
+        { "stamp held, source waits", true, 2, true, false, true, false, true, N, kHidden },
+        { "stamp held, pattern", true, 2, true, false, false, true, true, N, kHidden },
+        { "Space", true, 0, false, false, false, false, true, CMangaEvent::kKeyHandMove, kHidden },
+        { "no brush", true, 0, false, false, false, false, false, N, kHidden },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +268,7 @@ TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
         handler.keyMode = c.keyMode;
         control.stroke.SetBrushInfo(c.hasBrush ? &pen : nullptr);
         view.brushCircle.Resize(kKept, kKept);
-        handler.lastScreen = {40, 30};
+        handler.lastScreen = { 40, 30 };
         // A held middle button paints no stroke that would end the move early.
         handler.MouseMove(c.held ? 2 : 0, 40, 30);
         EXPECT_EQ(view.brushCircle.width, c.width);

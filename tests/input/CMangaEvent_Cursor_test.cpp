@@ -20,35 +20,35 @@ TEST_F(CursorTest, IdByToolAndKeys)
 {
     PointAt(20, 20);
     const CursorCase cases[] = {
-        {"brush", TMangaToolMode::kBrush, 0, {}, 1},
-        {"eraser", TMangaToolMode::kBrush, 3, {}, 10},
-        {"stamp", TMangaToolMode::kBrush, 2, {}, 22},
-        {"stamp with Alt", TMangaToolMode::kBrush, 2, {VK_MENU}, 23},
-        {"eraser with Z", TMangaToolMode::kBrush, 3, {'Z'}, 32},
-        {"hand", TMangaToolMode::kView, 0, {}, 3},
-        {"rotate view", TMangaToolMode::kView, 1, {}, 59},
-        {"eyedropper", TMangaToolMode::kView, 2, {}, 19},
-        {"zoom in", TMangaToolMode::kView, 3, {}, 6},
-        {"ruler", TMangaToolMode::kView, 5, {}, 20},
-        {"bucket", TMangaToolMode::kFill, 5, {}, 18},
-        {"rectangle fill", TMangaToolMode::kFill, 0, {}, 8},
-        {"fill with Alt picks", TMangaToolMode::kFill, 0, {VK_MENU}, 19},
-        {"gradation", TMangaToolMode::kGradation, 0, {}, 30},
-        {"text tool on a raster layer", TMangaToolMode::kGradation, 2, {}, 21},
-        {"path tool on a raster layer", TMangaToolMode::kObject, 0, {}, 21},
-        {"rectangle selection", TMangaToolMode::kSelect, 0, {}, 12},
-        {"with Shift adds", TMangaToolMode::kSelect, 0, {VK_SHIFT}, 13},
-        {"with Ctrl subtracts", TMangaToolMode::kSelect, 0, {VK_CONTROL}, 14},
-        {"lasso subtract", TMangaToolMode::kSelect, 3, {VK_CONTROL}, 39},
-        {"wand", TMangaToolMode::kSelect, 4, {}, 15},
-        {"move", TMangaToolMode::kMoveLayer, 0, {}, 2},
-        {"rotate a raster layer", TMangaToolMode::kMoveLayer, 1, {}, 21},
-        {"Ctrl+Alt crosses", TMangaToolMode::kView, 0, {VK_CONTROL, VK_MENU}, 8},
-        {"A picks a layer", TMangaToolMode::kFill, 0, {'A'}, 35},
-        {"Space moves the view", TMangaToolMode::kSelect, 0, {VK_SPACE}, 3},
-        {"Shift+Space turns it", TMangaToolMode::kFill, 0, {VK_SHIFT, VK_SPACE}, 59},
-        {"Ctrl+Space zooms in", TMangaToolMode::kBrush, 3, {VK_CONTROL, VK_SPACE}, 6},
-        {"Ctrl+Alt+Space zooms out", TMangaToolMode::kBrush, 3, {VK_CONTROL, VK_MENU, VK_SPACE}, 7},
+        { "brush", TMangaToolMode::kBrush, 0, {}, 1 },
+        { "eraser", TMangaToolMode::kBrush, 3, {}, 10 },
+        { "stamp", TMangaToolMode::kBrush, 2, {}, 22 },
+        { "stamp with Alt", TMangaToolMode::kBrush, 2, { VK_MENU }, 23 },
+        { "eraser with Z", TMangaToolMode::kBrush, 3, { 'Z' }, 32 },
+        { "hand", TMangaToolMode::kView, 0, {}, 3 },
+        { "rotate view", TMangaToolMode::kView, 1, {}, 59 },
+        { "eyedropper", TMangaToolMode::kView, 2, {}, 19 },
+        { "zoom in", TMangaToolMode::kView, 3, {}, 6 },
+        { "ruler", TMangaToolMode::kView, 5, {}, 20 },
+        { "bucket", TMangaToolMode::kFill, 5, {}, 18 },
+        { "rectangle fill", TMangaToolMode::kFill, 0, {}, 8 },
+        { "fill with Alt picks", TMangaToolMode::kFill, 0, { VK_MENU }, 19 },
+        { "gradation", TMangaToolMode::kGradation, 0, {}, 30 },
+        { "text tool on a raster layer", TMangaToolMode::kGradation, 2, {}, 21 },
+        { "path tool on a raster layer", TMangaToolMode::kObject, 0, {}, 21 },
+        { "rectangle selection", TMangaToolMode::kSelect, 0, {}, 12 },
+        { "with Shift adds", TMangaToolMode::kSelect, 0, { VK_SHIFT }, 13 },
+        { "with Ctrl subtracts", TMangaToolMode::kSelect, 0, { VK_CONTROL }, 14 },
+        { "lasso subtract", TMangaToolMode::kSelect, 3, { VK_CONTROL }, 39 },
+        { "wand", TMangaToolMode::kSelect, 4, {}, 15 },
+        { "move", TMangaToolMode::kMoveLayer, 0, {}, 2 },
+        { "rotate a raster layer", TMangaToolMode::kMoveLayer, 1, {}, 21 },
+        { "Ctrl+Alt crosses", TMangaToolMode::kView, 0, { VK_CONTROL, VK_MENU }, 8 },
+        { "A picks a layer", TMangaToolMode::kFill, 0, { 'A' }, 35 },
+        { "Space moves the view", TMangaToolMode::kSelect, 0, { VK_SPACE }, 3 },
+        { "Shift+Space turns it", TMangaToolMode::kFill, 0, { VK_SHIFT, VK_SPACE }, 59 },
+        { "Ctrl+Space zooms in", TMangaToolMode::kBrush, 3, { VK_CONTROL, VK_SPACE }, 6 },
+        { "Ctrl+Alt+Space zooms out", TMangaToolMode::kBrush, 3, { VK_CONTROL, VK_MENU, VK_SPACE }, 7 },
     };
     for (const CursorCase& c : cases) {
         handler.keys.Clear();
@@ -111,12 +111,12 @@ TEST_F(CursorTest, LockedLayerRefusesEditingToolsOnly)
     Layer().prop.locked = true;
     PointAt(20, 20);
     const CursorCase cases[] = {
-        {"eraser", TMangaToolMode::kBrush, 3, {}, 21},
-        {"rectangle fill", TMangaToolMode::kFill, 0, {}, 21},
-        {"move", TMangaToolMode::kMoveLayer, 0, {}, 21},
-        {"hand", TMangaToolMode::kView, 0, {}, 3},
-        {"zoom out", TMangaToolMode::kView, 4, {}, 7},
-        {"selection", TMangaToolMode::kSelect, 0, {}, 12},
+        { "eraser", TMangaToolMode::kBrush, 3, {}, 21 },
+        { "rectangle fill", TMangaToolMode::kFill, 0, {}, 21 },
+        { "move", TMangaToolMode::kMoveLayer, 0, {}, 21 },
+        { "hand", TMangaToolMode::kView, 0, {}, 3 },
+        { "zoom out", TMangaToolMode::kView, 4, {}, 7 },
+        { "selection", TMangaToolMode::kSelect, 0, {}, 12 },
     };
     for (const CursorCase& c : cases) {
         tool.Clear();
@@ -161,7 +161,7 @@ TEST_F(CursorTest, SelectionAndMoveInsideTheSelection)
     PointAt(20, 20);
     tool.kind = TMangaToolMode::kSelect;
     EXPECT_EQ(handler.GetCursorId(), 28);
-    Hold({VK_SHIFT});
+    Hold({ VK_SHIFT });
     EXPECT_EQ(handler.GetCursorId(), 13);
     handler.keys.Clear();
     tool.kind = TMangaToolMode::kMoveLayer;
@@ -183,7 +183,7 @@ TEST_F(CursorTest, TextToolOnAVectorLayer)
     PointAt(20, 20);
     EXPECT_TRUE(handler.CanPlaceText(20, 20));
     EXPECT_EQ(handler.GetCursorId(), 57);
-    Hold({VK_SHIFT});
+    Hold({ VK_SHIFT });
     EXPECT_FALSE(handler.CanPlaceText(20, 20));
     EXPECT_EQ(handler.GetCursorId(), 2);
     view.Info().SetRotation(0.5);

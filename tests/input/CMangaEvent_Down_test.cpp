@@ -39,14 +39,14 @@ TEST_F(DownTest, AHeldMiddleButtonEditsNothing)
     EXPECT_TRUE(commands.log.empty());
     handler.Reset(false);
     Press(20, 20, 0);
-    EXPECT_EQ(commands.log, (std::vector<std::string> {"bucket 20,20"}));
+    EXPECT_EQ(commands.log, (std::vector<std::string> { "bucket 20,20" }));
 }
 
 TEST_F(DownTest, LockedOrHiddenLayerRefusesTheLayerEdits)
 {
     tool.kind = TMangaToolMode::kFill;
     tool.fillMode = 5;
-    for (const bool hidden : {true, false}) {
+    for (const bool hidden : { true, false }) {
         Layer().prop.visible = !hidden;
         Layer().prop.locked = !hidden;
         Press(20, 20);
@@ -79,10 +79,10 @@ TEST_F(DownTest, ClickShapePointsSkipRepeatsAndTheRightButtonTakesOneBack)
 TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
 {
     handler.guide.snapMode = 6;
-    handler.guide.panel = {0, 0, 100, 20};
-    handler.guide.panelButtons = {NRECT {0, 0, 20, 20}, NRECT {20, 0, 20, 20}, NRECT {40, 0, 20, 20},
-        NRECT {60, 0, 20, 20}};
-    handler.guide.rulerPoints = {{100, 100}, {120, 110}, {140, 100}};
+    handler.guide.panel = { 0, 0, 100, 20 };
+    handler.guide.panelButtons
+        = { NRECT { 0, 0, 20, 20 }, NRECT { 20, 0, 20, 20 }, NRECT { 40, 0, 20, 20 }, NRECT { 60, 0, 20, 20 } };
+    handler.guide.rulerPoints = { { 100, 100 }, { 120, 110 }, { 140, 100 } };
     const std::vector<DPoint> before = handler.guide.rulerPoints;
     // The grip right of the flip buttons drags the panel.
     const DPoint grip = view.ScreenToDoc(90, 5);
@@ -113,16 +113,16 @@ TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
 
 TEST_F(DownTest, EllipseRulerOfThreeByThreeIsRefusedLeavingNoPoints)
 {
-    handler.guide.rulerPoints = {{1, 1}, {2, 2}};
-    handler.pressDoc = {10, 10};
-    handler.cursorDoc = {13, 13};
+    handler.guide.rulerPoints = { { 1, 1 }, { 2, 2 } };
+    handler.pressDoc = { 10, 10 };
+    handler.cursorDoc = { 13, 13 };
     // The drag shows the ellipse; the release refuses it.
     EXPECT_TRUE(handler.MakeEllipseGuide(false));
     EXPECT_EQ(handler.guide.rulerPoints.size(), 33u);
     EXPECT_FALSE(handler.MakeEllipseGuide(true));
     EXPECT_TRUE(handler.guide.rulerPoints.empty());
 
-    handler.cursorDoc = {30, 50};
+    handler.cursorDoc = { 30, 50 };
     ASSERT_TRUE(handler.MakeEllipseGuide(true));
     const auto& p = handler.guide.rulerPoints;
     EXPECT_DOUBLE_EQ(p.front().x, 20.0); // centre x, sin 0
@@ -136,7 +136,7 @@ TEST_F(DownTest, GuideEditingTakesClicksAsGuidePoints)
     handler.guide.editing = true;
     handler.guide.snapMode = 4;
     handler.guide.radialCount = 7; // out of range: starts again at 0
-    Hold({VK_CONTROL});
+    Hold({ VK_CONTROL });
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Press(10.0 + i, 20.0), 0x40u);
     EXPECT_FALSE(handler.guide.editing);
@@ -187,11 +187,11 @@ TEST_F(DownTest, CommandPressesPassThePointAndCombineMode)
         RefreshFlags flags;
     };
     const Case cases[] = {
-        {TMangaToolMode::kFill, 5, {}, "bucket 12,34", 0x23},
-        {TMangaToolMode::kSelect, 4, {}, "wand 12,34 0", 0x220},
-        {TMangaToolMode::kSelect, 4, {VK_SHIFT}, "wand 12,34 1", 0x220},
-        {TMangaToolMode::kSelect, 4, {VK_CONTROL}, "wand 12,34 2", 0x220},
-        {TMangaToolMode::kSelect, 5, {}, "range 12,34", 0x40220},
+        { TMangaToolMode::kFill, 5, {}, "bucket 12,34", 0x23 },
+        { TMangaToolMode::kSelect, 4, {}, "wand 12,34 0", 0x220 },
+        { TMangaToolMode::kSelect, 4, { VK_SHIFT }, "wand 12,34 1", 0x220 },
+        { TMangaToolMode::kSelect, 4, { VK_CONTROL }, "wand 12,34 2", 0x220 },
+        { TMangaToolMode::kSelect, 5, {}, "range 12,34", 0x40220 },
     };
     for (const Case& c : cases) {
         commands.log.clear();
@@ -200,19 +200,19 @@ TEST_F(DownTest, CommandPressesPassThePointAndCombineMode)
         tool.fillMode = tool.selectMode = c.mode;
         Hold(c.keys);
         EXPECT_EQ(Press(12.5, 34.5), c.flags) << c.logged;
-        EXPECT_EQ(commands.log, (std::vector<std::string> {c.logged}));
+        EXPECT_EQ(commands.log, (std::vector<std::string> { c.logged }));
     }
 }
 
 TEST_F(DownTest, ShiftClickDrawsTheStraightLineFromTheLastStrokeEnd)
 {
-    handler.lastStrokeEnd = {5, 6};
+    handler.lastStrokeEnd = { 5, 6 };
     // Shift held drops the stroke's sample, so the line starts where the
     // last stroke ended.
     SetKeyDown(VK_SHIFT, true);
     handler.keyMode = CMangaEvent::kKeyStraightLine;
     Press(40, 50);
-    EXPECT_EQ(commands.log, (std::vector<std::string> {"straight 5,6 40,50"}));
+    EXPECT_EQ(commands.log, (std::vector<std::string> { "straight 5,6 40,50" }));
     EXPECT_EQ(handler.lastStrokeEnd.x, 40.0);
 }
 
@@ -262,7 +262,7 @@ TEST_F(DownTest, QuickMaskWithoutALayerPressesSafely)
     while (doc.GetLayerCount() > 0)
         doc.DeleteLayer(0);
     system.quickMask = true;
-    for (const uint8_t kind : {TMangaToolMode::kMoveLayer, TMangaToolMode::kFill, TMangaToolMode::kBrush}) {
+    for (const uint8_t kind : { TMangaToolMode::kMoveLayer, TMangaToolMode::kFill, TMangaToolMode::kBrush }) {
         tool.Clear();
         tool.kind = kind;
         tool.fillMode = 2;

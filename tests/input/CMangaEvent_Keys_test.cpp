@@ -8,10 +8,10 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TMangaToolMode.h"
-#include "view/CEngineViewDocument.h"
 #include "input/IShortcutKeys.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+#include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewWindow.h"
@@ -28,7 +28,10 @@ namespace kiln {
 namespace {
 
 uint32_t g_now = 1000;
-uint32_t FakeNow() { return g_now; }
+uint32_t FakeNow()
+{
+    return g_now;
+}
 
 using test::FrameCounter;
 
@@ -70,7 +73,7 @@ protected:
     double Degrees() const { return view.Info().Rotation() * 180.0 / std::numbers::pi; }
     void SetDegrees(double d) { view.Info().SetRotation(d * std::numbers::pi / 180.0); }
 
-    test::FakeViewDocument page {1000, 800, false};
+    test::FakeViewDocument page { 1000, 800, false };
     CMangaView view;
     TMangaToolMode tool;
     FrameCounter window;
@@ -87,14 +90,9 @@ TEST_F(KeysTest, RotationStepsLandOnTheNextMultipleBeyondTheAngle)
         bool mirrored;
         double expected;
     } cases[] = {
-        {0, 0, 90, false, 90},
-        {0, 1, 90, false, 270}, // -90, which the view keeps as 270
-        {100, 0, 90, false, 180},
-        {100, 1, 90, false, 90},
-        {90, 1, 90, false, 0},
-        {100, 0, 15, false, 105},
-        {100, 1, 15, false, 90},
-        {0, 1, 90, true, 90}, // mirrored turns the other way
+        { 0, 0, 90, false, 90 }, { 0, 1, 90, false, 270 }, // -90, which the view keeps as 270
+        { 100, 0, 90, false, 180 }, { 100, 1, 90, false, 90 }, { 90, 1, 90, false, 0 }, { 100, 0, 15, false, 105 },
+        { 100, 1, 15, false, 90 }, { 0, 1, 90, true, 90 }, // mirrored turns the other way
     };
     for (const Case& c : cases) {
         view.Info().SetMirror(c.mirrored ? -1.0 : 1.0, 1.0);
@@ -107,7 +105,7 @@ TEST_F(KeysTest, RotationStepsLandOnTheNextMultipleBeyondTheAngle)
 
 TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
 {
-    handler.lastScreen = {40, 50};
+    handler.lastScreen = { 40, 50 };
     Down(VK_SPACE);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
     EXPECT_TRUE(handler.panKeyActive);
@@ -134,7 +132,7 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     EXPECT_FALSE(handler.IsPanningView());
 
     // Space again re-arms from where the pointer is now.
-    handler.lastScreen = {70, 80};
+    handler.lastScreen = { 70, 80 };
     Down(VK_SPACE);
     EXPECT_TRUE(handler.IsPanningView());
     EXPECT_EQ(handler.keyDragAnchorX, 70);
@@ -160,7 +158,7 @@ TEST_F(KeysTest, AQuickNonconvertTapResetsTheRotation)
     struct Case {
         uint32_t heldMs;
         bool resets;
-    } cases[] = {{199, true}, {200, false}, {600, false}};
+    } cases[] = { { 199, true }, { 200, false }, { 600, false } };
     for (const Case& c : cases) {
         SetDegrees(30);
         Down(VK_NONCONVERT);
@@ -182,7 +180,7 @@ TEST_F(KeysTest, AQuickNonconvertTapResetsTheRotation)
 
 TEST_F(KeysTest, ShortcutsRunOncePerPressNotOnRepeat)
 {
-    shortcuts.held = {41}; // zoom in
+    shortcuts.held = { 41 }; // zoom in
     const double zoom = view.Info().Zoom();
     EXPECT_EQ(Down('Q'), RefreshScrollBars | RefreshNavigator | RefreshBrushControl);
     const double zoomed = view.Info().Zoom();
@@ -192,20 +190,20 @@ TEST_F(KeysTest, ShortcutsRunOncePerPressNotOnRepeat)
     EXPECT_EQ(view.Info().Zoom(), zoomed);
     Up('Q');
 
-    shortcuts.held = {42};
+    shortcuts.held = { 42 };
     Down('W');
     EXPECT_EQ(view.Info().Zoom(), zoom);
     Up('W');
 
-    shortcuts.held = {35};
+    shortcuts.held = { 35 };
     EXPECT_EQ(Down('E'), RefreshNavigator);
     EXPECT_NEAR(std::fmod(Degrees() + 360.0, 360.0), 270.0, 1e-9);
     Up('E');
-    shortcuts.held = {39};
+    shortcuts.held = { 39 };
     Down('R');
     EXPECT_NEAR(Degrees(), 0.0, 1e-9);
     Up('R');
-    shortcuts.held = {40};
+    shortcuts.held = { 40 };
     Down('T');
     EXPECT_TRUE(view.Info().IsMirrored());
     Up('T');
@@ -219,8 +217,8 @@ TEST_F(KeysTest, ShortcutsRunOncePerPressNotOnRepeat)
 
 TEST_F(KeysTest, EscapeDropsThePointsOfAShapeInProgress)
 {
-    handler.clickPoints = {{1, 2}, {3, 4}};
-    handler.clickScreenPoints = {{1, 2}, {3, 4}};
+    handler.clickPoints = { { 1, 2 }, { 3, 4 } };
+    handler.clickScreenPoints = { { 1, 2 }, { 3, 4 } };
     Down(VK_ESCAPE);
     EXPECT_TRUE(handler.clickPoints.empty());
     EXPECT_TRUE(handler.clickScreenPoints.empty());
@@ -301,12 +299,12 @@ TEST(CMangaEventUndoKeys, UndoAndRedoShortcutsStepTheDocument)
     ASSERT_EQ(undo.GetCount(), 1);
     ASSERT_NE(ink(), 0u);
 
-    shortcuts.held = {51};
+    shortcuts.held = { 51 };
     handler.KeyDown('Z');
     handler.KeyUp('Z');
     EXPECT_EQ(ink(), 0u);
     EXPECT_TRUE(undo.CanRedo());
-    shortcuts.held = {52};
+    shortcuts.held = { 52 };
     handler.KeyDown('Y');
     EXPECT_NE(ink(), 0u);
     ClearKeyState();

@@ -20,7 +20,10 @@ namespace kiln {
 namespace {
 
 uint32_t g_now = 50000;
-uint32_t FakeNow() { return g_now; }
+uint32_t FakeNow()
+{
+    return g_now;
+}
 
 using test::FrameCounter;
 
@@ -52,7 +55,7 @@ protected:
         handler.buttonHeld = true;
         handler.pressX = x;
         handler.pressY = y;
-        handler.lastScreen = {double(x), double(y)};
+        handler.lastScreen = { double(x), double(y) };
     }
     int ZoomStep() const
     {
@@ -62,7 +65,7 @@ protected:
         return index;
     }
 
-    test::FakeViewDocument page {1000, 800, false};
+    test::FakeViewDocument page { 1000, 800, false };
     CMangaView view;
     TMangaToolMode tool;
     CMangaControl control;
@@ -94,11 +97,10 @@ TEST_F(MoveTest, ZoomDragStepsEvery60PixelsThenEvery30)
         int steps; // zoom steps from the start
         bool stepped;
     } steps[] = {
-        {160, 0, false}, // 60 is not beyond 60
-        {161, 1, true}, // down zooms in
-        {191, 1, false}, // 30 from the new anchor
-        {192, 2, true},
-        {161, 1, true}, // up zooms out
+        { 160, 0, false }, // 60 is not beyond 60
+        { 161, 1, true }, // down zooms in
+        { 191, 1, false }, // 30 from the new anchor
+        { 192, 2, true }, { 161, 1, true }, // up zooms out
     };
     for (const Step& s : steps) {
         const RefreshFlags flags = handler.MouseMove(0, 100, s.y);
@@ -129,7 +131,7 @@ TEST_F(MoveTest, RotationDragWaitsHalfASecondAfterAReset)
     handler.MouseMove(0, 300, 250);
     EXPECT_EQ(view.Info().Rotation(), 0.0);
     g_now += 500;
-    handler.lastScreen = {300, 150};
+    handler.lastScreen = { 300, 150 };
     handler.MouseMove(0, 300, 250);
     // Centre (200, 150): the pointer turned an eighth clockwise, the view
     // turns back by as much (kept within one turn).

@@ -32,13 +32,13 @@ TEST_F(StatusTest, HintsOfTheBrushFollowKeysLockAndRotation)
         std::string hint;
     };
     const Case cases[] = {
-        {"brush", {}, false, 0.0, M(135)},
-        {"Space leaves the tool's hint", {VK_SPACE}, false, 0.0, M(135)},
-        {"Ctrl+Space", {VK_CONTROL, VK_SPACE}, false, 0.0, M(153) + M(155)},
-        {"Ctrl+Alt+Space", {VK_CONTROL, VK_MENU, VK_SPACE}, false, 0.0, M(154) + M(155)},
-        {"locked wins over Ctrl+Space", {VK_CONTROL, VK_SPACE}, true, 0.0, M(137)},
-        {"rotated wins over locked", {}, true, 0.3, M(132)},
-        {"rotated", {}, false, -0.1, M(132)},
+        { "brush", {}, false, 0.0, M(135) },
+        { "Space leaves the tool's hint", { VK_SPACE }, false, 0.0, M(135) },
+        { "Ctrl+Space", { VK_CONTROL, VK_SPACE }, false, 0.0, M(153) + M(155) },
+        { "Ctrl+Alt+Space", { VK_CONTROL, VK_MENU, VK_SPACE }, false, 0.0, M(154) + M(155) },
+        { "locked wins over Ctrl+Space", { VK_CONTROL, VK_SPACE }, true, 0.0, M(137) },
+        { "rotated wins over locked", {}, true, 0.3, M(132) },
+        { "rotated", {}, false, -0.1, M(132) },
     };
     for (const Case& c : cases) {
         handler.keys.Clear();
@@ -58,12 +58,12 @@ TEST_F(StatusTest, HintsByToolAndLayer)
         std::string hint;
     };
     const Case cases[] = {
-        {"rectangle selection", TMangaToolMode::kSelect, 0, M(131)},
-        {"selection pen", TMangaToolMode::kSelect, 6, ""},
-        {"text tool on a raster layer", TMangaToolMode::kGradation, 2, M(138)},
-        {"move", TMangaToolMode::kMoveLayer, 0, M(134)},
-        {"clone stamp", TMangaToolMode::kBrush, 2, M(136)},
-        {"hand", TMangaToolMode::kView, 0, ""},
+        { "rectangle selection", TMangaToolMode::kSelect, 0, M(131) },
+        { "selection pen", TMangaToolMode::kSelect, 6, "" },
+        { "text tool on a raster layer", TMangaToolMode::kGradation, 2, M(138) },
+        { "move", TMangaToolMode::kMoveLayer, 0, M(134) },
+        { "clone stamp", TMangaToolMode::kBrush, 2, M(136) },
+        { "hand", TMangaToolMode::kView, 0, "" },
     };
     for (const Case& c : cases) {
         tool.Clear();
@@ -95,7 +95,7 @@ TEST_F(StatusTest, BucketLockHintProbesOnlyTheCanvas)
     handler.UpdateStatusText();
     EXPECT_EQ(handler.hintText, "");
     // Off the canvas nothing is read, so nothing is refused there.
-    for (const DPoint p : {DPoint {-5, 10}, DPoint {10, -300}, DPoint {300, 10}}) {
+    for (const DPoint p : { DPoint { -5, 10 }, DPoint { 10, -300 }, DPoint { 300, 10 } }) {
         PointAt(p.x, p.y);
         handler.UpdateStatusText();
         EXPECT_EQ(handler.hintText, "") << p.x << "," << p.y;
@@ -118,8 +118,8 @@ TEST_F(StatusTest, TextsStayDuringAStroke)
 TEST_F(StatusTest, RangeReadOutWithItsOptions)
 {
     tool.kind = TMangaToolMode::kSelect;
-    handler.pressSnapDoc = {10.7, 20.2};
-    handler.cursorSnapDoc = {5.3, 40.9};
+    handler.pressSnapDoc = { 10.7, 20.2 };
+    handler.cursorSnapDoc = { 5.3, 40.9 };
     handler.ShowRangeText();
     EXPECT_EQ(handler.positionText, "范围 ( 10, 20 ) - ( 5, 40 )  大小 ( 5, 20 )");
     control.selectCenter = true;
@@ -143,14 +143,14 @@ TEST_F(StatusTest, RulerReadOut)
         std::string text;
     };
     const Case cases[] = {
-        {{10, 10}, {110, 10}, 600, "范围 ( 10, 10 ) - ( 110, 10 )  距离 ( 100 pixel / 0.42 cm )  角度 ( 0 度 )"},
-        {{0, 0}, {0, -50}, 600, "范围 ( 0, 0 ) - ( 0, -50 )  距离 ( 50 pixel / 0.21 cm )  角度 ( 90 度 )"},
-        {{0, 0}, {-10, 0}, 600, "范围 ( 0, 0 ) - ( -10, 0 )  距离 ( 10 pixel / 0.04 cm )  角度 ( 180 度 )"},
-        {{0, 0}, {0, 20}, 254, "范围 ( 0, 0 ) - ( 0, 20 )  距离 ( 20 pixel / 0.2 cm )  角度 ( 270 度 )"},
-        {{3, 3}, {3, 3}, 600, "范围 ( 3, 3 ) - ( 3, 3 )  距离 ( 0 pixel / 0 cm )  角度 ( 0 度 )"},
+        { { 10, 10 }, { 110, 10 }, 600, "范围 ( 10, 10 ) - ( 110, 10 )  距离 ( 100 pixel / 0.42 cm )  角度 ( 0 度 )" },
+        { { 0, 0 }, { 0, -50 }, 600, "范围 ( 0, 0 ) - ( 0, -50 )  距离 ( 50 pixel / 0.21 cm )  角度 ( 90 度 )" },
+        { { 0, 0 }, { -10, 0 }, 600, "范围 ( 0, 0 ) - ( -10, 0 )  距离 ( 10 pixel / 0.04 cm )  角度 ( 180 度 )" },
+        { { 0, 0 }, { 0, 20 }, 254, "范围 ( 0, 0 ) - ( 0, 20 )  距离 ( 20 pixel / 0.2 cm )  角度 ( 270 度 )" },
+        { { 3, 3 }, { 3, 3 }, 600, "范围 ( 3, 3 ) - ( 3, 3 )  距离 ( 0 pixel / 0 cm )  角度 ( 0 度 )" },
         // 89.9 degrees is truncated, never rounded; a resolution of 0 gives 0 cm.
-        {{0, 0}, {1, -573}, 0, "范围 ( 0, 0 ) - ( 1, -573 )  距离 ( 573 pixel / 0 cm )  角度 ( 89 度 )"},
-        {{0, 0}, {573, 1}, 600, "范围 ( 0, 0 ) - ( 573, 1 )  距离 ( 573 pixel / 2.42 cm )  角度 ( 359 度 )"},
+        { { 0, 0 }, { 1, -573 }, 0, "范围 ( 0, 0 ) - ( 1, -573 )  距离 ( 573 pixel / 0 cm )  角度 ( 89 度 )" },
+        { { 0, 0 }, { 573, 1 }, 600, "范围 ( 0, 0 ) - ( 573, 1 )  距离 ( 573 pixel / 2.42 cm )  角度 ( 359 度 )" },
     };
     for (const Case& c : cases) {
         doc.dpi = c.dpi; // 0 is no resolution the setter would take
@@ -203,13 +203,13 @@ TEST_F(StatusTest, MoveReadOutRoundsHalfUp)
     handler.ShowMoveText();
     EXPECT_EQ(handler.positionText, "kept");
     handler.selectionMoveDrag = true;
-    handler.pressDoc = {10, 10};
+    handler.pressDoc = { 10, 10 };
     struct Case {
         double dx, dy;
         const char* text;
     };
-    for (const Case& c : {Case {-0.5, -0.6, "移动量 ( 0, -1 )"}, Case {0.5, 2.49, "移动量 ( 1, 2 )"}}) {
-        handler.cursorDoc = {10 + c.dx, 10 + c.dy};
+    for (const Case& c : { Case { -0.5, -0.6, "移动量 ( 0, -1 )" }, Case { 0.5, 2.49, "移动量 ( 1, 2 )" } }) {
+        handler.cursorDoc = { 10 + c.dx, 10 + c.dy };
         handler.ShowMoveText();
         EXPECT_EQ(handler.positionText, c.text);
     }

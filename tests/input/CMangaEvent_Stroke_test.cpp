@@ -1,5 +1,6 @@
 #include "input/CMangaEvent.h"
 
+#include "InputPage.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaControl.h"
@@ -13,7 +14,6 @@
 #include "engine/UndoRedo.h"
 #include "platform/CTablet.h"
 #include "platform/KeyState.h"
-#include "InputPage.h"
 #include "support/ScratchFolder.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
@@ -30,15 +30,14 @@ namespace {
 // Undo and redo here need no view of their own.
 class NoDisplay : public IUndoDisplay {
 public:
-    void Layout(int32_t) override {}
-    void Redraw() override {}
-    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void CenterOnCanvas() override {}
+    void Layout(int32_t) override { }
+    void Redraw() override { }
+    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override { }
+    void CenterOnCanvas() override { }
 };
 
 class StrokeTest : public ::testing::Test, protected InputPage {
 protected:
-
     void SetUp() override
     {
         ClearKeyState();
@@ -83,10 +82,10 @@ protected:
 
 TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
 {
-    Drag({{40, 40}, {60, 42}, {80, 44}, {100, 46}, {120, 48}, {140, 50}});
+    Drag({ { 40, 40 }, { 60, 42 }, { 80, 44 }, { 100, 46 }, { 120, 48 }, { 140, 50 } });
     EXPECT_TRUE(handler.strokeStarted);
     EXPECT_GT(CountInk(), 0); // drawn while the button is held
-    const RefreshFlags flags = Release({140, 50});
+    const RefreshFlags flags = Release({ 140, 50 });
     EXPECT_EQ(flags, 0x2000u);
     ASSERT_EQ(undo.GetCount(), 1);
     EXPECT_EQ(undo.PeekUndo()->caption, "Brush (Ink)");
@@ -111,12 +110,12 @@ TEST_F(StrokeTest, UndoAndRedoGiveThePixelsBack)
                 all.push_back(Layer().pixels32.GetPixel(x, y));
         return all;
     };
-    Drag({{30, 30}, {90, 70}, {150, 90}, {200, 180}});
-    Release({200, 180});
+    Drag({ { 30, 30 }, { 90, 70 }, { 150, 90 }, { 200, 180 } });
+    Release({ 200, 180 });
     const std::vector<uint32_t> first = pixels();
     control.SetForeColor(0xFF2040C0u);
-    Drag({{30, 200}, {100, 120}, {180, 60}, {220, 30}});
-    Release({220, 30});
+    Drag({ { 30, 200 }, { 100, 120 }, { 180, 60 }, { 220, 30 } });
+    Release({ 220, 30 });
     const std::vector<uint32_t> second = pixels();
     ASSERT_NE(first, second);
     NoDisplay display;
@@ -132,7 +131,7 @@ TEST_F(StrokeTest, UndoAndRedoGiveThePixelsBack)
 
 TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
 {
-    const char* cases[] = {"layer hidden", "layer locked", "tool changed", "brush gone"};
+    const char* cases[] = { "layer hidden", "layer locked", "tool changed", "brush gone" };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(cases[i]);
         Layer().prop.visible = true;
@@ -140,7 +139,7 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
         tool.Clear();
         control.stroke.SetBrushInfo(control.GetBrushInfo());
         undo.Clear();
-        Drag({{40, 40}, {80, 40}, {120, 40}, {160, 40}, {200, 40}});
+        Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 }, { 160, 40 }, { 200, 40 } });
         ASSERT_GT(CountInk(), 0);
         if (i == 0)
             Layer().prop.visible = false;
@@ -150,7 +149,7 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
             tool.kind = TMangaToolMode::kFill;
         else
             control.stroke.SetBrushInfo(nullptr);
-        EXPECT_EQ(Release({200, 40}), 0u);
+        EXPECT_EQ(Release({ 200, 40 }), 0u);
         EXPECT_EQ(CountInk(), 0);
         EXPECT_FALSE(undo.CanUndo());
         EXPECT_FALSE(handler.strokeStarted);
@@ -160,7 +159,7 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
 
 TEST_F(StrokeTest, ResetTakesBackAStartedStroke)
 {
-    Drag({{40, 40}, {80, 40}, {120, 40}, {160, 40}});
+    Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 }, { 160, 40 } });
     ASSERT_GT(CountInk(), 0);
     handler.Reset(true);
     EXPECT_EQ(CountInk(), 0);
@@ -171,9 +170,9 @@ TEST_F(StrokeTest, ResetTakesBackAStartedStroke)
 TEST_F(StrokeTest, HiddenLayerDrawsNothingAndEndsWithZero)
 {
     Layer().prop.visible = false;
-    Drag({{40, 40}, {80, 40}, {120, 40}});
+    Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 } });
     EXPECT_FALSE(handler.strokeStarted);
-    EXPECT_EQ(Release({120, 40}), 0u);
+    EXPECT_EQ(Release({ 120, 40 }), 0u);
     EXPECT_EQ(CountInk(), 0);
     EXPECT_TRUE(history.History().empty());
 }
@@ -182,7 +181,7 @@ TEST_F(StrokeTest, HeldKeysDropTheSampleAndSayWhich)
 {
     SetKeyDown(VK_SHIFT, true);
     SetKeyDown(VK_SPACE, true);
-    Drag({{40, 40}, {80, 40}});
+    Drag({ { 40, 40 }, { 80, 40 } });
     EXPECT_EQ(handler.keyText, "[Space][Shift] 键已被按下");
     EXPECT_TRUE(control.stroke.points.empty());
     EXPECT_FALSE(handler.strokeStarted);
@@ -201,16 +200,16 @@ TEST_F(StrokeTest, StrokeKindFromToolButtonAndKeys)
     };
     const uint8_t type = control.GetBrushInfo()->type;
     const Case cases[] = {
-        {"brush", 0, 0.0, false, false, 0, type},
-        {"right button erases", 0, -1.0, false, false, 0, 1},
-        {"dot pen", 1, 0.0, false, false, 0, 10},
-        {"right button with the dot pen", 1, -1.0, false, false, 0, 11},
-        {"Z turns the brush into the eraser", 0, 0.0, true, false, 0, 1},
-        {"Z with the dot pen", 1, 0.0, true, false, 0, 11},
-        {"clone stamp", 2, 0.0, false, false, 0, 7},
-        {"pattern stamp", 2, 0.0, false, false, 1, 12},
-        {"eraser", 3, 0.0, false, false, 0, 1},
-        {"quick mask keeps the brush's type", 3, -1.0, false, true, 0, type},
+        { "brush", 0, 0.0, false, false, 0, type },
+        { "right button erases", 0, -1.0, false, false, 0, 1 },
+        { "dot pen", 1, 0.0, false, false, 0, 10 },
+        { "right button with the dot pen", 1, -1.0, false, false, 0, 11 },
+        { "Z turns the brush into the eraser", 0, 0.0, true, false, 0, 1 },
+        { "Z with the dot pen", 1, 0.0, true, false, 0, 11 },
+        { "clone stamp", 2, 0.0, false, false, 0, 7 },
+        { "pattern stamp", 2, 0.0, false, false, 1, 12 },
+        { "eraser", 3, 0.0, false, false, 0, 1 },
+        { "quick mask keeps the brush's type", 3, -1.0, false, true, 0, type },
     };
     for (const Case& c : cases) {
         tool.brushMode = c.brushMode;
@@ -230,11 +229,11 @@ TEST_F(StrokeTest, QuickMaskStrokeIsLabelledByItsMode)
 {
     system.quickMask = true;
     doc.SnapshotActiveSelection();
-    Drag({{40, 40}, {80, 40}, {120, 40}, {160, 40}});
-    Release({160, 40});
+    Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 }, { 160, 40 } });
+    Release({ 160, 40 });
     system.quickMaskMode = 1;
-    Drag({{40, 80}, {80, 80}, {120, 80}, {160, 80}});
-    Release({160, 80});
+    Drag({ { 40, 80 }, { 80, 80 }, { 120, 80 }, { 160, 80 } });
+    Release({ 160, 80 });
     ASSERT_EQ(undo.GetCount(), 2);
     EXPECT_EQ(undo.PeekUndo()->caption, "SelectErase");
     NoDisplay display;
@@ -247,7 +246,7 @@ TEST_F(StrokeTest, ZInQuickMaskClearsTheSelection)
 {
     system.quickMask = true;
     doc.SnapshotActiveSelection();
-    const std::vector<DPoint> line {{40, 40}, {80, 40}, {120, 40}, {160, 40}};
+    const std::vector<DPoint> line { { 40, 40 }, { 80, 40 }, { 120, 40 }, { 160, 40 } };
     Drag(line);
     Release(line.back());
     CMangaSelect& selection = *doc.GetActiveSelection();
@@ -267,7 +266,7 @@ TEST_F(StrokeTest, TabletStrokeRunsOutInATailUnlessItIsATap)
     tablet.pressure = 0.6;
     handler.Attach(&view, &tool, &undo, &control, &tablet, &history);
     control.brushBuffer = 5;
-    Drag({{40, 40}, {60, 40}, {80, 41}, {100, 43}, {120, 46}, {140, 50}});
+    Drag({ { 40, 40 }, { 60, 40 }, { 80, 41 }, { 100, 43 }, { 120, 46 }, { 140, 50 } });
     const size_t drawn = control.stroke.points.size();
     ASSERT_GE(drawn, 5u);
     handler.EndStroke([&] {
@@ -284,7 +283,7 @@ TEST_F(StrokeTest, TabletStrokeRunsOutInATailUnlessItIsATap)
 
     // A tap: released on its first point.
     handler.buttonHeld = true;
-    Drag({{200, 200}, {200, 200}, {200, 200}, {200, 200}, {200, 200}});
+    Drag({ { 200, 200 }, { 200, 200 }, { 200, 200 }, { 200, 200 }, { 200, 200 } });
     const size_t tap = control.stroke.points.size();
     TStrokePoint r;
     r.x = control.stroke.points.front().x; // window = document here
@@ -299,7 +298,7 @@ TEST_F(StrokeTest, TabletStrokeRunsOutInATailUnlessItIsATap)
 
 TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
 {
-    const std::vector<DPoint> zigzag {{40, 40}, {60, 60}, {80, 40}, {100, 60}, {120, 40}, {140, 60}};
+    const std::vector<DPoint> zigzag { { 40, 40 }, { 60, 60 }, { 80, 40 }, { 100, 60 }, { 120, 40 }, { 140, 60 } };
     struct Case {
         const char* what;
         bool air;
@@ -307,9 +306,9 @@ TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
         bool smoothed;
     };
     const Case cases[] = {
-        {"pen, level 2", false, 0, true},
-        {"airbrush", true, 0, false},
-        {"pen with a snap mode", false, 4, false},
+        { "pen, level 2", false, 0, true },
+        { "airbrush", true, 0, false },
+        { "pen with a snap mode", false, 4, false },
     };
     control.brushCorrection = 2;
     for (const Case& c : cases) {
@@ -333,9 +332,9 @@ TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
 TEST_F(StrokeTest, ShortGuidedStrokeIsConstrainedAtTheRelease)
 {
     handler.guide.snapMode = 2;
-    Drag({{100, 100}, {106, 102}, {110, 104}});
+    Drag({ { 100, 100 }, { 106, 102 }, { 110, 104 } });
     EXPECT_FALSE(handler.strokeRedrawn);
-    const RefreshFlags flags = Release({110, 104});
+    const RefreshFlags flags = Release({ 110, 104 });
     EXPECT_EQ(flags, 0x2000u);
     const TStroke& stored = history.History().back();
     for (const TStrokePoint& p : stored)
@@ -347,8 +346,8 @@ TEST_F(StrokeTest, ScriptDebugTextIsWrittenIntoTheSettingsFolder)
     test::ScratchFolder folder;
     handler.SetSettingsFolder(folder.Path().substr(0, folder.Path().size() - 1)); // no trailing separator
     handler.brush.debugText.AppendText("dab 1\n");
-    Drag({{40, 40}, {80, 40}, {120, 40}});
-    Release({120, 40});
+    Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 } });
+    Release({ 120, 40 });
     EXPECT_EQ(test::ScratchFolder::Slurp(folder / "bs_debug.txt"), "dab 1\n");
 }
 
@@ -360,9 +359,9 @@ TEST_F(StrokeTest, SlowMovesAreAveragedWithThePreviousPositions)
         double expected;
     };
     const Case cases[] = {
-        {1.0, 112, (112 + 110 + 100) / 3.0}, // 2 pixels: the mean of three
-        {1.0, 114, 114}, // 4 pixels: as it came
-        {2.0, 112, 112}, // zoomed in: as it came
+        { 1.0, 112, (112 + 110 + 100) / 3.0 }, // 2 pixels: the mean of three
+        { 1.0, 114, 114 }, // 4 pixels: as it came
+        { 2.0, 112, 112 }, // zoomed in: as it came
     };
     for (const Case& c : cases) {
         view.Info().SetZoom(c.zoom);
@@ -383,13 +382,13 @@ TEST_F(StrokeTest, SlowMovesAreAveragedWithThePreviousPositions)
 TEST_F(StrokeTest, OnlyADrawnAreaOf256PixelsSetsLargeDab)
 {
     control.GetBrushInfo()->size = 4;
-    Drag({{10, 100}, {40, 100}, {70, 100}, {100, 100}, {130, 100}});
+    Drag({ { 10, 100 }, { 40, 100 }, { 70, 100 }, { 100, 100 }, { 130, 100 } });
     EXPECT_FALSE(handler.largeDab);
-    Release({130, 100});
+    Release({ 130, 100 });
     control.GetBrushInfo()->size = 300; // one dab covers the whole 256-pixel layer
-    Drag({{100, 100}, {110, 100}, {120, 100}, {130, 100}});
+    Drag({ { 100, 100 }, { 110, 100 }, { 120, 100 }, { 130, 100 } });
     EXPECT_TRUE(handler.largeDab);
-    Release({130, 100});
+    Release({ 130, 100 });
     EXPECT_FALSE(handler.largeDab); // the release clears it
 }
 

@@ -1,5 +1,6 @@
 #include "input/CMangaEvent.h"
 
+#include "InputPage.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaControl.h"
@@ -9,7 +10,6 @@
 #include "engine/CMangaUndo.h"
 #include "engine/TMangaToolMode.h"
 #include "engine/TUndoData.h"
-#include "InputPage.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
@@ -23,7 +23,10 @@ namespace kiln {
 namespace {
 
 uint32_t g_now = 5000;
-uint32_t FakeNow() { return g_now; }
+uint32_t FakeNow()
+{
+    return g_now;
+}
 
 // A tablet with a pen listed, so it opens.
 class PenTablet : public CTablet {
@@ -92,7 +95,7 @@ TEST_F(TabletTest, LargeBrushesTakeMouseSamplesFromAbove100Pixels)
     struct Case {
         double size;
         bool mouse;
-    } cases[] = {{100.0, false}, {100.5, true}};
+    } cases[] = { { 100.0, false }, { 100.5, true } };
     for (const Case& c : cases) {
         control.GetBrushInfo()->size = c.size;
         ASSERT_DOUBLE_EQ(control.GetBrushInfo()->PressureRadius(1.0), c.size);
@@ -115,9 +118,7 @@ TEST_F(TabletTest, SmallSlowMovesAreAveragedBelowZoomTwo)
         double third; // x of the third packet, 2 px after the second
         double expected;
     } cases[] = {
-        {1.0, 62.0, (62.0 + 60.0 + 50.0) / 3.0},
-        {2.0, 62.0, 62.0},
-        {1.0, 64.0, 64.0}, // 4 px: no jitter
+        { 1.0, 62.0, (62.0 + 60.0 + 50.0) / 3.0 }, { 2.0, 62.0, 62.0 }, { 1.0, 64.0, 64.0 }, // 4 px: no jitter
     };
     for (const Case& c : cases) {
         view.Info().SetZoom(c.zoom);
@@ -146,7 +147,7 @@ TEST_F(TabletTest, HoverDoesNothingAndThePenLiftEndsTheStrokeWhereItLifted)
     ASSERT_EQ(undo.GetCount(), 1);
     // The packets are window points: the ink lies under the pen on the
     // canvas, from the first touch to the last.
-    for (const DPoint w : {DPoint(40, 40), DPoint(120, 80)}) {
+    for (const DPoint w : { DPoint(40, 40), DPoint(120, 80) }) {
         const DPoint at = view.ScreenToDoc(w.x, w.y);
         EXPECT_TRUE(undo.PeekUndo()->rect.Contains(int32_t(at.x), int32_t(at.y))) << w.x;
         EXPECT_NE(doc.GetActiveLayer()->pixels32.GetPixel(int32_t(at.x), int32_t(at.y)) >> 24, 0u) << w.x;

@@ -27,25 +27,25 @@ TEST(CMangaEvent, KeyModesFromTheKeysHeld)
         uint8_t mode;
     };
     const Case cases[] = {
-        {{}, false, true, 0},
-        {{VK_SPACE}, false, true, 1},
-        {{VK_NONCONVERT}, false, true, 2},
-        {{VK_SHIFT, VK_SPACE}, false, true, 2},
-        {{VK_MENU, VK_SPACE}, true, true, 2},
-        {{VK_CONTROL, VK_MENU}, false, true, 3},
-        {{VK_CONTROL, VK_SPACE}, false, true, 6},
-        {{VK_CONTROL, VK_MENU, VK_SPACE}, false, true, 7},
-        {{VK_MENU}, false, true, 8},
-        {{VK_MENU}, true, true, 9},
-        {{VK_MENU}, true, false, 9},
-        {{VK_SHIFT}, false, true, 10},
-        {{VK_SHIFT}, true, true, 10},
-        {{VK_SHIFT}, false, false, 0},
-        {{'A'}, false, true, 11},
-        {{'A', VK_SHIFT}, false, true, 0},
-        {{VK_CONTROL}, false, true, 0},
-        {{VK_CONTROL, VK_MENU, VK_SPACE, VK_SHIFT}, false, true, 0},
-        {{VK_NONCONVERT, VK_SPACE}, false, true, 0},
+        { {}, false, true, 0 },
+        { { VK_SPACE }, false, true, 1 },
+        { { VK_NONCONVERT }, false, true, 2 },
+        { { VK_SHIFT, VK_SPACE }, false, true, 2 },
+        { { VK_MENU, VK_SPACE }, true, true, 2 },
+        { { VK_CONTROL, VK_MENU }, false, true, 3 },
+        { { VK_CONTROL, VK_SPACE }, false, true, 6 },
+        { { VK_CONTROL, VK_MENU, VK_SPACE }, false, true, 7 },
+        { { VK_MENU }, false, true, 8 },
+        { { VK_MENU }, true, true, 9 },
+        { { VK_MENU }, true, false, 9 },
+        { { VK_SHIFT }, false, true, 10 },
+        { { VK_SHIFT }, true, true, 10 },
+        { { VK_SHIFT }, false, false, 0 },
+        { { 'A' }, false, true, 11 },
+        { { 'A', VK_SHIFT }, false, true, 0 },
+        { { VK_CONTROL }, false, true, 0 },
+        { { VK_CONTROL, VK_MENU, VK_SPACE, VK_SHIFT }, false, true, 0 },
+        { { VK_NONCONVERT, VK_SPACE }, false, true, 0 },
     };
     for (const Case& c : cases) {
         CKeySequence keys;
@@ -80,9 +80,9 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 5, 5);
     handler.pressSeen = handler.buttonHeld = handler.strokeStarted = handler.movingLayer = true;
     handler.button = 2;
-    handler.clickPoints.assign(3, {1.0, 2.0});
-    handler.clickScreenPoints.assign(3, {1.0, 2.0});
-    handler.moveReference = {4.0, 5.0};
+    handler.clickPoints.assign(3, { 1.0, 2.0 });
+    handler.clickScreenPoints.assign(3, { 1.0, 2.0 });
+    handler.moveReference = { 4.0, 5.0 };
 
     handler.Reset(false);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
@@ -137,11 +137,11 @@ TEST(CMangaEvent, KeyQueriesAndSelectionCombineMode)
         bool ctrlOnly, modifierOnly;
     };
     const Case cases[] = {
-        {{}, 0, false, true},
-        {{VK_SHIFT}, 1, false, true},
-        {{VK_CONTROL}, 2, true, true},
-        {{VK_SHIFT, VK_CONTROL}, 0, false, true},
-        {{VK_SHIFT, 'A'}, 0, false, false},
+        { {}, 0, false, true },
+        { { VK_SHIFT }, 1, false, true },
+        { { VK_CONTROL }, 2, true, true },
+        { { VK_SHIFT, VK_CONTROL }, 0, false, true },
+        { { VK_SHIFT, 'A' }, 0, false, false },
     };
     for (const Case& c : cases) {
         CMangaEvent handler;
@@ -163,17 +163,17 @@ TEST(CMangaEvent, BrushFitsTheTargetDepth)
         bool fits;
     };
     const Case cases[] = {
-        {0, false, 1, 5, false}, // blur on 1 bit
-        {0, false, 1, 8, false}, // watercolour on 1 bit
-        {0, false, 1, 0, true},
-        {0, false, 8, 5, true},
-        {0, false, 32, 8, true},
-        {0, false, 0, 5, true}, // vector layer: depth 0
-        {3, false, 1, 5, true}, // the eraser
-        {1, false, 1, 8, true}, // dot pen
-        {2, false, 1, 5, true}, // stamp
-        {0, true, 1, 5, true}, // quick mask paints the 8-bit mask
-        {3, true, 1, 5, true},
+        { 0, false, 1, 5, false }, // blur on 1 bit
+        { 0, false, 1, 8, false }, // watercolour on 1 bit
+        { 0, false, 1, 0, true },
+        { 0, false, 8, 5, true },
+        { 0, false, 32, 8, true },
+        { 0, false, 0, 5, true }, // vector layer: depth 0
+        { 3, false, 1, 5, true }, // the eraser
+        { 1, false, 1, 8, true }, // dot pen
+        { 2, false, 1, 5, true }, // stamp
+        { 0, true, 1, 5, true }, // quick mask paints the 8-bit mask
+        { 3, true, 1, 5, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CMangaEvent::BrushFits(c.subMode, c.quickMask, c.depth, c.type), c.fits)

@@ -17,8 +17,8 @@ namespace kiln {
 // fixtures to share.
 struct InputPage {
     CMangaSystem system;
-    CMangaEngine doc {nullptr, &system};
-    CEngineViewDocument page {doc};
+    CMangaEngine doc { nullptr, &system };
+    CEngineViewDocument page { doc };
     CMangaView view;
     TMangaToolMode tool;
     CMangaControl control;

@@ -1,4 +1,5 @@
 #pragma once
+#include "InputPage.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaControl.h"
@@ -11,12 +12,11 @@
 #include "engine/TMangaToolMode.h"
 #include "input/CMangaEvent.h"
 #include "input/IToolCommands.h"
-#include "util/MessageCatalogue.h"
 #include "platform/KeyState.h"
+#include "util/MessageCatalogue.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
-#include "InputPage.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ protected:
     // The pointer at a document point, snapped where it is.
     void PointAt(double x, double y)
     {
-        handler.cursorDoc = handler.cursorSnapDoc = {x, y};
+        handler.cursorDoc = handler.cursorSnapDoc = { x, y };
         handler.cursorSnapScreen = Screen(x, y);
     }
     void Hold(std::initializer_list<uint16_t> keys)

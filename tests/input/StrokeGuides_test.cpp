@@ -34,17 +34,17 @@ TEST(StrokeGuides, DirectionChoiceOfTheParallelAndAxisGuides)
         int32_t across, axis;
     };
     const Case cases[] = {
-        {"right and a little down: horizontal", 2, {130, 110}, 0, 0},
-        {"exactly 45 degrees: vertical", 2, {110, 110}, 0, 1},
-        {"no movement: vertical", 2, {100, 100}, 0, 1},
-        {"right follows the 45-degree guide", 1, {130, 100}, 0, 0},
-        {"toward (-1, 1) runs across it", 1, {90, 110}, 1, 0},
-        {"no movement runs across", 1, {100, 100}, 1, 0},
+        { "right and a little down: horizontal", 2, { 130, 110 }, 0, 0 },
+        { "exactly 45 degrees: vertical", 2, { 110, 110 }, 0, 1 },
+        { "no movement: vertical", 2, { 100, 100 }, 0, 1 },
+        { "right follows the 45-degree guide", 1, { 130, 100 }, 0, 0 },
+        { "toward (-1, 1) runs across it", 1, { 90, 110 }, 1, 0 },
+        { "no movement runs across", 1, { 100, 100 }, 1, 0 },
     };
     for (const Case& c : cases) {
         TStrokeGuide guide;
         guide.snapMode = c.mode;
-        const Point dir = StrokeDirection({100, 100}, c.end);
+        const Point dir = StrokeDirection({ 100, 100 }, c.end);
         if (c.mode == 1)
             ChooseParallelDirection(guide, dir);
         else
@@ -57,33 +57,34 @@ TEST(StrokeGuides, DirectionChoiceOfTheParallelAndAxisGuides)
 TEST(StrokeGuides, SamplesMoveOntoTheirGuide)
 {
     TStrokeGuide guide;
-    const Point anchor {100, 100};
+    const Point anchor { 100, 100 };
     guide.axis = 0;
-    ExpectPoint(GuideXYPoint(guide, anchor, {130, 110}), 130, 100, "horizontal keeps y of the press");
+    ExpectPoint(GuideXYPoint(guide, anchor, { 130, 110 }), 130, 100, "horizontal keeps y of the press");
     guide.axis = 1;
-    ExpectPoint(GuideXYPoint(guide, anchor, {110, 110}), 100, 110, "vertical keeps x of the press");
+    ExpectPoint(GuideXYPoint(guide, anchor, { 110, 110 }), 100, 110, "vertical keeps x of the press");
     guide.axis = 7;
-    ExpectPoint(GuideXYPoint(guide, anchor, {110, 120}), 110, 120, "an unknown axis leaves the sample");
+    ExpectPoint(GuideXYPoint(guide, anchor, { 110, 120 }), 110, 120, "an unknown axis leaves the sample");
 
     // Parallel at pi/4: distance 50 from the press, on the sample's side.
     guide.parallelAngle = kPi / 4;
     guide.across = 0;
     const double h = 50 / std::sqrt(2.0);
-    ExpectPoint(GuideParallelPoint(guide, anchor, {150, 100}), 100 + h, 100 + h, "along, forward");
-    ExpectPoint(GuideParallelPoint(guide, anchor, {50, 100}), 100 - h, 100 - h, "along, backward");
+    ExpectPoint(GuideParallelPoint(guide, anchor, { 150, 100 }), 100 + h, 100 + h, "along, forward");
+    ExpectPoint(GuideParallelPoint(guide, anchor, { 50, 100 }), 100 - h, 100 - h, "along, backward");
     guide.across = 1; // pi/4 - pi/2 + 2pi: 315 degrees
-    ExpectPoint(GuideParallelPoint(guide, anchor, {100, 150}), 100 - h, 100 + h, "across, toward (-1, 1)");
-    ExpectPoint(GuideParallelPoint(guide, anchor, {100, 100}), 100, 100, "the press point stays");
+    ExpectPoint(GuideParallelPoint(guide, anchor, { 100, 150 }), 100 - h, 100 + h, "across, toward (-1, 1)");
+    ExpectPoint(GuideParallelPoint(guide, anchor, { 100, 100 }), 100, 100, "the press point stays");
 
     guide.centerX = 0;
     guide.centerY = 0;
-    ExpectPoint(GuideRadialPoint(guide, {100, 0}, {0, 50}), 50, 0, "radial keeps the distance from the centre");
+    ExpectPoint(GuideRadialPoint(guide, { 100, 0 }, { 0, 50 }), 50, 0, "radial keeps the distance from the centre");
     guide.radius = 100;
-    ExpectPoint(GuideCirclePoint(guide, {0, 30}), 0, 100, "circle keeps the angle");
-    ExpectPoint(GuideCirclePoint(guide, {0, 0}), 100, 0, "the centre itself goes to angle 0");
+    ExpectPoint(GuideCirclePoint(guide, { 0, 30 }), 0, 100, "circle keeps the angle");
+    ExpectPoint(GuideCirclePoint(guide, { 0, 0 }), 100, 0, "the centre itself goes to angle 0");
 
-    ExpectPoint(GuideCurvePoint({{0, 10}, {10, 0}, {50, 50}}, {0, 0}), 0, 10, "the first of equally near wins");
-    ExpectPoint(GuideCurvePoint({}, {3, 4}), 3, 4, "no curve leaves the sample");
+    ExpectPoint(
+        GuideCurvePoint({ { 0, 10 }, { 10, 0 }, { 50, 50 } }, { 0, 0 }), 0, 10, "the first of equally near wins");
+    ExpectPoint(GuideCurvePoint({}, { 3, 4 }), 3, 4, "no curve leaves the sample");
 }
 
 TEST(StrokeGuides, FlipAngleTowardPointsFromTheAnchorToTheSample)
@@ -104,20 +105,20 @@ TEST(StrokeGuides, ThreeDChoiceTakesTheLastBoxHoldingTheCentreAndTheBestLine)
     TGuide3DObject first;
     first.layer = 0;
     first.object = 0;
-    first.box = {0, 0, 200, 200};
-    first.directions = {0.0};
+    first.box = { 0, 0, 200, 200 };
+    first.directions = { 0.0 };
     TGuide3DObject second = first;
     second.layer = 1;
     second.object = 2;
-    second.vanishingPoints = {{1000, 100}};
-    second.directions = {kPi / 2};
+    second.vanishingPoints = { { 1000, 100 } };
+    second.directions = { kPi / 2 };
     TGuide3DObject far = first;
     far.layer = 2;
-    far.box = {5000, 5000, 10, 10};
+    far.box = { 5000, 5000, 10, 10 };
 
     TStrokeGuide guide;
     // A stroke toward the vanishing point, seen from (100, 100).
-    Choose3DDirection(guide, {1, 0}, {100, 100}, {50, 50}, {first, second, far});
+    Choose3DDirection(guide, { 1, 0 }, { 100, 100 }, { 50, 50 }, { first, second, far });
     EXPECT_EQ(guide.choice3D.layer, 1);
     EXPECT_EQ(guide.choice3D.object, 2);
     EXPECT_EQ(guide.choice3D.found, 0);
@@ -126,30 +127,31 @@ TEST(StrokeGuides, ThreeDChoiceTakesTheLastBoxHoldingTheCentreAndTheBestLine)
     EXPECT_EQ(guide.choice3D.line, -1);
     // On the ray from the vanishing point through the press point.
     // at the sample's distance from the vanishing point
-    ExpectPoint(Guide3DPoint(guide, {100, 100}, {500, 130}), 1000 - std::hypot(500.0, 30.0), 100, "vanishing point");
+    ExpectPoint(
+        Guide3DPoint(guide, { 100, 100 }, { 500, 130 }), 1000 - std::hypot(500.0, 30.0), 100, "vanishing point");
 
     // Upward: the direction fits strictly better and replaces the point.
-    Choose3DDirection(guide, {0, 1}, {100, 100}, {50, 50}, {first, second});
+    Choose3DDirection(guide, { 0, 1 }, { 100, 100 }, { 50, 50 }, { first, second });
     EXPECT_EQ(guide.choice3D.direction, 0);
     EXPECT_EQ(guide.choice3D.vanishing, -1);
-    ExpectPoint(Guide3DPoint(guide, {100, 100}, {120, 140}), 100, 100 + std::hypot(20.0, 40.0), "direction");
+    ExpectPoint(Guide3DPoint(guide, { 100, 100 }, { 120, 140 }), 100, 100 + std::hypot(20.0, 40.0), "direction");
     EXPECT_DOUBLE_EQ(second.directions[0], kPi / 2); // the object's own angle is never turned
 
     // None holds the centre: the nearest box centre; no movement fits nothing.
-    Choose3DDirection(guide, {0, 0}, {100, 100}, {4000, 4000}, {first, far});
+    Choose3DDirection(guide, { 0, 0 }, { 100, 100 }, { 4000, 4000 }, { first, far });
     EXPECT_EQ(guide.choice3D.layer, 2);
     EXPECT_EQ(guide.choice3D.found, -1);
-    ExpectPoint(Guide3DPoint(guide, {0, 0}, {7, 8}), 7, 8, "unset choice leaves samples");
+    ExpectPoint(Guide3DPoint(guide, { 0, 0 }, { 7, 8 }), 7, 8, "unset choice leaves samples");
 
-    Choose3DDirection(guide, {1, 0}, {100, 100}, {50, 50}, {});
+    Choose3DDirection(guide, { 1, 0 }, { 100, 100 }, { 50, 50 }, {});
     EXPECT_EQ(guide.choice3D.object, -1);
 }
 
 class GuidedStrokeTest : public ::testing::Test {
 protected:
     CMangaSystem system;
-    CMangaEngine doc {nullptr, &system};
-    CEngineViewDocument page {doc};
+    CMangaEngine doc { nullptr, &system };
+    CEngineViewDocument page { doc };
     CMangaView view;
     CMangaControl control;
     CMangaEvent handler;
@@ -162,7 +164,7 @@ protected:
         view.SetDocument(&page);
         view.SetViewSize(200, 200);
         handler.Attach(&view, nullptr, nullptr, &control, nullptr, nullptr);
-        handler.pressDoc = {100, 100};
+        handler.pressDoc = { 100, 100 };
     }
     // A stroke in layer coordinates from document points.
     void Stroke(std::initializer_list<Point> docPoints)
@@ -181,7 +183,7 @@ protected:
 TEST_F(GuidedStrokeTest, DirectionChoiceMovesTheWholeStrokeInLayerCoordinates)
 {
     handler.guide.snapMode = 2;
-    Stroke({{100, 100}, {115, 105}, {130, 110}});
+    Stroke({ { 100, 100 }, { 115, 105 }, { 130, 110 } });
     handler.ChooseGuideDirection(control.stroke);
     EXPECT_EQ(handler.guide.axis, 0);
     for (const TStrokePoint& p : control.stroke.points) {
@@ -193,7 +195,7 @@ TEST_F(GuidedStrokeTest, DirectionChoiceMovesTheWholeStrokeInLayerCoordinates)
 
     system.quickMask = true; // the mask has no offset
     handler.guide.axis = 1;
-    Stroke({{100, 100}, {130, 160}});
+    Stroke({ { 100, 100 }, { 130, 160 } });
     handler.ConstrainStrokeXY(control.stroke);
     EXPECT_DOUBLE_EQ(control.stroke.points[1].x, 100.0);
 }

@@ -14,8 +14,8 @@ class CUnitSizeEditTest : public test::QtTestSuite {
 protected:
     void SetUp() override
     {
-        for (QComboBox* combo : {&wCombo, &hCombo})
-            combo->addItems({"pixel", "cm", "inch", "%"});
+        for (QComboBox* combo : { &wCombo, &hCombo })
+            combo->addItems({ "pixel", "cm", "inch", "%" });
         size.Attach(&wEdit, &wCombo, &hEdit, &hCombo);
     }
     // The user picks a unit in the width combo.
@@ -52,16 +52,16 @@ TEST_F(CUnitSizeEditTest, ConversionsAndTextForms)
         int32_t unit;
         const char* text;
     } cases[] = {
-        {511.9, 600, SizeUnitPixel, "511"},
-        {590.55, 600, SizeUnitPixel, "590"},
-        {-3.7, 600, SizeUnitPixel, "-3"},
-        {1e12, 600, SizeUnitPixel, "1000000000000"}, // no int overflow
-        {1000, 600, SizeUnitCm, "4.23"},
-        {600, 600, SizeUnitInch, "1"},
-        {900, 600, SizeUnitInch, "1.5"},
-        {600, 0, SizeUnitCm, "0"}, // no resolution, no length
-        {256, 600, SizeUnitPercent, "50"},
-        {600, 600, 9, ""},
+        { 511.9, 600, SizeUnitPixel, "511" },
+        { 590.55, 600, SizeUnitPixel, "590" },
+        { -3.7, 600, SizeUnitPixel, "-3" },
+        { 1e12, 600, SizeUnitPixel, "1000000000000" }, // no int overflow
+        { 1000, 600, SizeUnitCm, "4.23" },
+        { 600, 600, SizeUnitInch, "1" },
+        { 900, 600, SizeUnitInch, "1.5" },
+        { 600, 0, SizeUnitCm, "0" }, // no resolution, no length
+        { 256, 600, SizeUnitPercent, "50" },
+        { 600, 600, 9, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(size.FormatInUnit(c.pixels, c.dpi, c.unit, CUnitSizeEdit::Side::Width), c.text)
@@ -113,7 +113,7 @@ TEST_F(CUnitSizeEditTest, PercentIsOfTheSizeLastSet)
 TEST_F(CUnitSizeEditTest, TextThatIsNotANumberKeepsThePixels)
 {
     size.SetSize(SizeUnitPixel, SizeUnitPixel, 300, 200, 600);
-    for (const char* text : {"", "abc", "-", "+", "12px", "inf", "nan", "1,5"}) {
+    for (const char* text : { "", "abc", "-", "+", "12px", "inf", "nan", "1,5" }) {
         wEdit.setText(text);
         size.ReadWidth(600);
         EXPECT_EQ(size.width, 300.0) << text;

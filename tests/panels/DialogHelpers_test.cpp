@@ -54,7 +54,7 @@ TEST_F(ChooseColorDialogTest, PassesRedInTheLowByteAndKeepsCustomColoursForTheRu
     EXPECT_EQ(custom, QColor(1, 2, 3));
 }
 
-class GetPrinterPageInfoTest : public test::QtTestSuite {};
+class GetPrinterPageInfoTest : public test::QtTestSuite { };
 
 TEST_F(GetPrinterPageInfoTest, PageOfAPdfPrinterInPixelsInchesAndCentimetres)
 {
@@ -63,8 +63,8 @@ TEST_F(GetPrinterPageInfoTest, PageOfAPdfPrinterInPixelsInchesAndCentimetres)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));
     printer.setResolution(300);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 20, 10, 20),
-        QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 20, 10, 20), QPageLayout::Millimeter));
 
     TPrinterPageInfo info;
     ASSERT_TRUE(GetPrinterPageInfo(info, &printer));

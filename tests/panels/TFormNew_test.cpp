@@ -138,9 +138,9 @@ TEST_F(TFormNewTest, PreviewDrawsThePageWithACentimetreGrid)
 TEST_F(TFormNewTest, RecentStylesAreListedChosenAndDeleted)
 {
     auto form = Make();
-    form->styles.AddStyle({2000, 2000, 0, 0, 600});
-    form->styles.AddStyle({25.8, 36.4, 1, 1, 600});
-    form->styles.AddStyle({8.5, 11, 2, 2, 300});
+    form->styles.AddStyle({ 2000, 2000, 0, 0, 600 });
+    form->styles.AddStyle({ 25.8, 36.4, 1, 1, 600 });
+    form->styles.AddStyle({ 8.5, 11, 2, 2, 300 });
     form->DescribeSize();
     ASSERT_EQ(form->ListBoxStyle->count(), 3);
     EXPECT_EQ(form->ListBoxStyle->item(0)->text().toStdString(), "8.50 inch * 11.00 inch / 300 dpi");
@@ -177,7 +177,7 @@ TEST_F(TFormNewTest, SettingsAndStylesLastFromOneRunToTheNext)
         Type(form->ComboBoxDpi, "350");
         Choose(form->ComboBoxY, 2);
         form->ComboBoxLayer->setCurrentIndex(3);
-        form->styles.AddStyle({25.8, 36.4, 1, 1, 600});
+        form->styles.AddStyle({ 25.8, 36.4, 1, 1, 600 });
         EXPECT_TRUE(form->SaveSettings(config));
     }
     int32_t value = 0;
@@ -250,7 +250,7 @@ TEST(GetPaperSizeCm, PresetsGiveTheirSizesAndOtherIndexesNothing)
     EXPECT_EQ(w + " " + h, "42.0 29.8");
     GetPaperSizeCm(22, w, h);
     EXPECT_EQ(w + " " + h, "6.4 9.1");
-    for (int32_t bad : {-1, 23, 1000}) {
+    for (int32_t bad : { -1, 23, 1000 }) {
         GetPaperSizeCm(bad, w, h);
         EXPECT_EQ(w + " " + h, "6.4 9.1");
     }

@@ -52,23 +52,23 @@ TEST(CTablet, PenStateFromAReport)
     };
     const double lean45 = 0.5; // 45 degrees from the tablet
     const Case cases[] = {
-        {"pen upright", Report(Pointer::Pen, 0.5, 0, 0), 0.5, 0.0, 1.0, 0.0},
-        {"eraser upright", Report(Pointer::Eraser, 0.5, 0, 0), 0.5, 0.0, -1.0, 0.0},
-        {"leaning away from the user", Report(Pointer::Pen, 1, 0, -45), 1.0, 0.0, lean45, 0.0},
-        {"leaning right", Report(Pointer::Pen, 1, 45, 0), 1.0, 0.25, lean45, 0.0},
-        {"leaning toward the user", Report(Pointer::Pen, 1, 0, 45), 1.0, 0.5, lean45, 0.0},
-        {"leaning left", Report(Pointer::Pen, 1, -45, 0), 1.0, 0.75, lean45, 0.0},
-        {"eraser leaning right", Report(Pointer::Eraser, 1, 45, 0), 1.0, 0.25, -lean45, 0.0},
-        {"twisted a quarter", Report(Pointer::Pen, 1, 0, 0, 90), 1.0, 0.0, 1.0, 0.25},
-        {"twisted back a quarter", Report(Pointer::Pen, 1, 0, 0, -90), 1.0, 0.0, 1.0, 0.75},
-        {"twisted a full turn", Report(Pointer::Pen, 1, 0, 0, 360), 1.0, 0.0, 1.0, 0.0},
+        { "pen upright", Report(Pointer::Pen, 0.5, 0, 0), 0.5, 0.0, 1.0, 0.0 },
+        { "eraser upright", Report(Pointer::Eraser, 0.5, 0, 0), 0.5, 0.0, -1.0, 0.0 },
+        { "leaning away from the user", Report(Pointer::Pen, 1, 0, -45), 1.0, 0.0, lean45, 0.0 },
+        { "leaning right", Report(Pointer::Pen, 1, 45, 0), 1.0, 0.25, lean45, 0.0 },
+        { "leaning toward the user", Report(Pointer::Pen, 1, 0, 45), 1.0, 0.5, lean45, 0.0 },
+        { "leaning left", Report(Pointer::Pen, 1, -45, 0), 1.0, 0.75, lean45, 0.0 },
+        { "eraser leaning right", Report(Pointer::Eraser, 1, 45, 0), 1.0, 0.25, -lean45, 0.0 },
+        { "twisted a quarter", Report(Pointer::Pen, 1, 0, 0, 90), 1.0, 0.0, 1.0, 0.25 },
+        { "twisted back a quarter", Report(Pointer::Pen, 1, 0, 0, -90), 1.0, 0.0, 1.0, 0.75 },
+        { "twisted a full turn", Report(Pointer::Pen, 1, 0, 0, 360), 1.0, 0.0, 1.0, 0.0 },
         // Out of range: clamped, and the sign stays with the pen end.
-        {"pressure above 1", Report(Pointer::Pen, 7.5, 0, 0), 1.0, 0.0, 1.0, 0.0},
-        {"pressure below 0", Report(Pointer::Pen, -2, 0, 0), 0.0, 0.0, 1.0, 0.0},
-        {"pressure not a number", Report(Pointer::Pen, nan, 0, 0), 0.0, 0.0, 1.0, 0.0},
-        {"tilt beyond flat", Report(Pointer::Pen, 1, 400, 0), 1.0, 0.25, 0.0, 0.0},
-        {"tilt not a number", Report(Pointer::Pen, 1, nan, inf), 1.0, 0.0, 1.0, 0.0},
-        {"rotation not a number", Report(Pointer::Pen, 1, 0, 0, nan), 1.0, 0.0, 1.0, 0.0},
+        { "pressure above 1", Report(Pointer::Pen, 7.5, 0, 0), 1.0, 0.0, 1.0, 0.0 },
+        { "pressure below 0", Report(Pointer::Pen, -2, 0, 0), 0.0, 0.0, 1.0, 0.0 },
+        { "pressure not a number", Report(Pointer::Pen, nan, 0, 0), 0.0, 0.0, 1.0, 0.0 },
+        { "tilt beyond flat", Report(Pointer::Pen, 1, 400, 0), 1.0, 0.25, 0.0, 0.0 },
+        { "tilt not a number", Report(Pointer::Pen, 1, nan, inf), 1.0, 0.0, 1.0, 0.0 },
+        { "rotation not a number", Report(Pointer::Pen, 1, 0, 0, nan), 1.0, 0.0, 1.0, 0.0 },
     };
     for (const Case& c : cases) {
         StylusTablet tablet;

@@ -33,7 +33,7 @@ TEST(Cursor, QtBackendUsesOverrideCursors)
 {
     int argc = 1;
     char name[] = "platform_tests";
-    char* argv[] = {name, nullptr};
+    char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
     QtWaitCursor backend;
     SetCursorBackend(&backend);

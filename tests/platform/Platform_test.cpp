@@ -12,7 +12,10 @@ namespace kiln {
 namespace {
 
 uint32_t g_fakeNow = 0;
-uint32_t FakeClock() { return g_fakeNow; }
+uint32_t FakeClock()
+{
+    return g_fakeNow;
+}
 
 TEST(Clock, WrapsAndCanBeReplaced)
 {
@@ -98,7 +101,7 @@ TEST(KeyState, FilterTracksPressAndReleaseButNotRepeats)
 {
     int argc = 1;
     char name[] = "platform_tests";
-    char* argv[] = {name, nullptr};
+    char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
     KeyStateFilter filter;
     QWidget target;
@@ -124,11 +127,21 @@ TEST(KeyState, QtKeysMapToVirtualKeys)
         int qt;
         int vk;
     } cases[] = {
-        {Qt::Key_A, 'A'}, {Qt::Key_9, '9'}, {Qt::Key_F1, 0x70}, {Qt::Key_F12, 0x7B},
-        {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
-        {Qt::Key_Space, VK_SPACE}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Delete, VK_DELETE},
-        {Qt::Key_Muhenkan, VK_NONCONVERT}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS},
-        {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_unknown, -1},
+        { Qt::Key_A, 'A' },
+        { Qt::Key_9, '9' },
+        { Qt::Key_F1, 0x70 },
+        { Qt::Key_F12, 0x7B },
+        { Qt::Key_Shift, VK_SHIFT },
+        { Qt::Key_Control, VK_CONTROL },
+        { Qt::Key_Alt, VK_MENU },
+        { Qt::Key_Space, VK_SPACE },
+        { Qt::Key_Enter, VK_RETURN },
+        { Qt::Key_Delete, VK_DELETE },
+        { Qt::Key_Muhenkan, VK_NONCONVERT },
+        { Qt::Key_Plus, VK_OEM_PLUS },
+        { Qt::Key_Minus, VK_OEM_MINUS },
+        { Qt::Key_Clear, VK_CLEAR },
+        { Qt::Key_unknown, -1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtKeyToVirtualKey(c.qt), c.vk) << c.qt;
@@ -141,7 +154,7 @@ TEST(KeyState, FilterTellsKeypadPlusFromMainPlus)
 {
     int argc = 1;
     char name[] = "platform_tests";
-    char* argv[] = {name, nullptr};
+    char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
     KeyStateFilter filter;
     QWidget target;

@@ -57,17 +57,12 @@ TEST_F(QtMessageBoxTest, EveryButtonOfEverySetGivesItsResult)
         SB press;
         MessageResult result;
     } cases[] = {
-        {kButtonsOk, SB::Ok, kResultOk},
-        {kButtonsOkCancel, SB::Ok, kResultOk},
-        {kButtonsOkCancel, SB::Cancel, kResultCancel},
-        {kButtonsYesNo, SB::Yes, kResultYes},
-        {kButtonsYesNo, SB::No, kResultNo},
-        {kButtonsYesNoCancel, SB::Yes, kResultYes},
-        {kButtonsYesNoCancel, SB::No, kResultNo},
-        {kButtonsYesNoCancel, SB::Cancel, kResultCancel},
-        {kButtonsRetryCancel, SB::Retry, kResultRetry},
-        {kButtonsRetryCancel, SB::Cancel, kResultCancel},
-        {7, SB::Ok, kResultOk}, // an unknown set is OK alone
+        { kButtonsOk, SB::Ok, kResultOk }, { kButtonsOkCancel, SB::Ok, kResultOk },
+        { kButtonsOkCancel, SB::Cancel, kResultCancel }, { kButtonsYesNo, SB::Yes, kResultYes },
+        { kButtonsYesNo, SB::No, kResultNo }, { kButtonsYesNoCancel, SB::Yes, kResultYes },
+        { kButtonsYesNoCancel, SB::No, kResultNo }, { kButtonsYesNoCancel, SB::Cancel, kResultCancel },
+        { kButtonsRetryCancel, SB::Retry, kResultRetry }, { kButtonsRetryCancel, SB::Cancel, kResultCancel },
+        { 7, SB::Ok, kResultOk }, // an unknown set is OK alone
     };
     for (const Case& c : cases) {
         const auto result = ShowAndAnswer(kIconNone, c.buttons, [&](QMessageBox& box) {
@@ -84,11 +79,11 @@ TEST_F(QtMessageBoxTest, EscapeAnswersCancelWhereThereIsOne)
         int buttons;
         MessageResult result;
     } cases[] = {
-        {kButtonsOk, kResultOk},
-        {kButtonsOkCancel, kResultCancel},
-        {kButtonsYesNo, kResultNo}, // no Cancel: Escape takes the safe answer
-        {kButtonsYesNoCancel, kResultCancel},
-        {kButtonsRetryCancel, kResultCancel},
+        { kButtonsOk, kResultOk },
+        { kButtonsOkCancel, kResultCancel },
+        { kButtonsYesNo, kResultNo }, // no Cancel: Escape takes the safe answer
+        { kButtonsYesNoCancel, kResultCancel },
+        { kButtonsRetryCancel, kResultCancel },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShowAndAnswer(kIconWarning, c.buttons, PressEscape), c.result) << c.buttons;
@@ -100,10 +95,10 @@ TEST_F(QtMessageBoxTest, ShowsCaptionPlainTextIconAndButtons)
         int icon;
         QMessageBox::Icon shown;
     } cases[] = {
-        {kIconInformation, QMessageBox::Information},
-        {kIconWarning, QMessageBox::Warning},
-        {kIconQuestion, QMessageBox::Question},
-        {9, QMessageBox::NoIcon},
+        { kIconInformation, QMessageBox::Information },
+        { kIconWarning, QMessageBox::Warning },
+        { kIconQuestion, QMessageBox::Question },
+        { 9, QMessageBox::NoIcon },
     };
     for (const Case& c : cases) {
         ShowAndAnswer(c.icon, kButtonsYesNoCancel, PressEscape);

@@ -31,18 +31,18 @@ protected:
 
 class QtTabletTest : public test::QtTestSuite {
 protected:
-    static QTabletEvent Make(QEvent::Type type, const QPointingDevice& device, QPointF global,
-        qreal pressure, float xTilt = 0, float yTilt = 0, qreal rotation = 0)
+    static QTabletEvent Make(QEvent::Type type, const QPointingDevice& device, QPointF global, qreal pressure,
+        float xTilt = 0, float yTilt = 0, qreal rotation = 0)
     {
         return QTabletEvent(type, &device, QPointF(1, 1), global, pressure, xTilt, yTilt, 0, rotation, 0,
             Qt::NoModifier, type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
             type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
     }
 
-    const QPointingDevice pen{QStringLiteral("test pen"), 7001, QInputDevice::DeviceType::Stylus,
-        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1, 2};
-    const QPointingDevice eraser{QStringLiteral("test eraser"), 7002, QInputDevice::DeviceType::Stylus,
-        QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Pressure, 1, 2};
+    const QPointingDevice pen { QStringLiteral("test pen"), 7001, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1, 2 };
+    const QPointingDevice eraser { QStringLiteral("test eraser"), 7002, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Pressure, 1, 2 };
 };
 
 TEST_F(QtTabletTest, NoStylusListedOffscreen)
@@ -65,8 +65,8 @@ TEST_F(QtTabletTest, ReportsAreTakenInAndAccepted)
     qApp->installEventFilter(&tablet);
     TabletTarget target;
 
-    QTabletEvent enter(QEvent::TabletEnterProximity, &eraser, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0,
-        Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    QTabletEvent enter(QEvent::TabletEnterProximity, &eraser, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0, Qt::NoModifier,
+        Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(qApp, &enter);
     EXPECT_TRUE(tablet.inProximity);
 
@@ -87,8 +87,8 @@ TEST_F(QtTabletTest, ReportsAreTakenInAndAccepted)
     EXPECT_EQ(tablet.x, 20.0);
     EXPECT_EQ(tablet.y, 30.0);
 
-    QTabletEvent leave(QEvent::TabletLeaveProximity, &pen, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0,
-        Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    QTabletEvent leave(QEvent::TabletLeaveProximity, &pen, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0, Qt::NoModifier,
+        Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(qApp, &leave);
     EXPECT_FALSE(tablet.inProximity);
     qApp->removeEventFilter(&tablet);

@@ -30,7 +30,7 @@ TEST(ForwardMessage, ArrivesWholeHoweverItIsCut)
     ASSERT_EQ(message.size(), kForwardHeaderBytes + path.size());
     EXPECT_EQ(message.substr(0, 4), std::string("\x06\x48\x06\x48", 4)); // little-endian marker
 
-    for (size_t cut : {size_t{1}, size_t{3}, size_t{8}, message.size()}) {
+    for (size_t cut : { size_t { 1 }, size_t { 3 }, size_t { 8 }, message.size() }) {
         CForwardReader reader;
         for (size_t at = 0; at < message.size(); at += cut) {
             EXPECT_NE(reader.GetState(), State::Complete);
@@ -57,7 +57,7 @@ TEST(ForwardMessage, MalformedMessagesAreRefused)
     tooLong[5] = '\x10'; // 4097 bytes announced
     const std::string withZero = EncodeForwardMessage(kForwardMarker, std::string("/a\0b", 4));
     const std::string withTail = EncodeForwardMessage(kForwardMarker, "/a") + "/b";
-    for (const std::string& bad : {tooLong, withZero, withTail}) {
+    for (const std::string& bad : { tooLong, withZero, withTail }) {
         CForwardReader reader;
         EXPECT_EQ(reader.Feed(bad), State::Invalid);
         EXPECT_EQ(reader.Feed("more"), State::Invalid);
@@ -79,7 +79,7 @@ protected:
     // Runs client on a thread of its own while this thread serves events.
     static void RunBeside(const std::function<void()>& client)
     {
-        std::atomic<bool> done{false};
+        std::atomic<bool> done { false };
         std::thread thread([&] {
             client();
             done = true;
@@ -116,8 +116,8 @@ TEST_F(QtSingleInstanceTest, SecondStartHandsItsPathToTheFirst)
         sent.push_back(second.Forward("")); // only come forward
         sent.push_back(second.Forward(std::string(kMaxForwardedPathBytes + 1, 'x'))); // never sent
     });
-    EXPECT_EQ(sent, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(received, (std::vector<std::string>{"/pages/one.mdp", ""}));
+    EXPECT_EQ(sent, (std::vector<bool> { true, true, false }));
+    EXPECT_EQ(received, (std::vector<std::string> { "/pages/one.mdp", "" }));
 
     // Messages without the program's marker are answered but not acted on.
     std::string reply;
@@ -150,7 +150,7 @@ TEST(QtSingleInstanceChild, ClaimAndCrash)
         GTEST_SKIP() << "helper of CrashedFirstStartIsReplaced";
     int argc = 1;
     char name[] = "child";
-    char* argv[] = {name, nullptr};
+    char* argv[] = { name, nullptr };
     QCoreApplication app(argc, argv);
     QtSingleInstance instance(QString::fromUtf8(folder));
     std::_Exit(instance.Claim() == QtSingleInstance::Role::First ? 7 : 8);
@@ -163,7 +163,7 @@ TEST_F(QtSingleInstanceTest, CrashedFirstStartIsReplaced)
     env.insert(QStringLiteral("PW_CLAIM_AND_CRASH"), Folder());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=QtSingleInstanceChild.ClaimAndCrash")});
+        { QStringLiteral("--gtest_filter=QtSingleInstanceChild.ClaimAndCrash") });
     ASSERT_TRUE(child.waitForFinished(60000));
     ASSERT_EQ(child.exitCode(), 7);
 

@@ -479,8 +479,9 @@ TEST_F(ScriptFillTest, PathsFillAsOnePolygonOrAsContours)
 
     // A second sub-path inside the first: even-odd leaves a hole.
     layer.FreeTiles();
-    EXPECT_EQ(Run(std::string(square) + "bs_bezier_m(50, 50) bs_bezier_l(90, 50) bs_bezier_l(90, 90) "
-                                        "bs_bezier_l(50, 90) bs_fill(0, 0, 0, 255)"),
+    EXPECT_EQ(Run(std::string(square)
+                  + "bs_bezier_m(50, 50) bs_bezier_l(90, 50) bs_bezier_l(90, 90) "
+                    "bs_bezier_l(50, 90) bs_fill(0, 0, 0, 255)"),
         "");
     EXPECT_EQ(layer.GetPixel(30, 30), 0xff000000u);
     EXPECT_EQ(layer.GetPixel(70, 70), 0u);

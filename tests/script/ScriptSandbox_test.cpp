@@ -33,7 +33,11 @@ int EvalCall(lua_State* L)
 
 class ScriptSandboxTest : public ::testing::Test {
 protected:
-    void SetUp() override { L = NewScriptState(); ASSERT_NE(L, nullptr); }
+    void SetUp() override
+    {
+        L = NewScriptState();
+        ASSERT_NE(L, nullptr);
+    }
     void TearDown() override { CloseScriptState(L); }
 
     // The first result as text, or "error" when the call failed.

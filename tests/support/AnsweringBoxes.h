@@ -9,9 +9,12 @@ namespace kiln::test {
 // Message boxes that record what they were asked and give a set answer.
 class AnsweringBoxes : public MessageBoxBackend {
 public:
-    explicit AnsweringBoxes(MessageResult answer = kResultCancel) : answer(answer) {}
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon icon,
-                       MessageButtons buttons) override
+    explicit AnsweringBoxes(MessageResult answer = kResultCancel)
+        : answer(answer)
+    {
+    }
+    MessageResult Show(
+        void*, const std::string&, const std::string& text, MessageIcon icon, MessageButtons buttons) override
     {
         asked.push_back(text);
         lastIcon = icon;

@@ -14,7 +14,7 @@ protected:
     {
         static int argc = 1;
         static char name[] = "panelwise_tests";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         app_ = new QApplication(argc, argv);
     }
     static void TearDownTestSuite()

@@ -8,8 +8,8 @@ namespace {
 // Records what the box would have shown and answers with a set result.
 class FakeMessageBoxes : public MessageBoxBackend {
 public:
-    MessageResult Show(void* owner, const std::string& caption, const std::string& text,
-                       MessageIcon icon, MessageButtons buttons) override
+    MessageResult Show(void* owner, const std::string& caption, const std::string& text, MessageIcon icon,
+        MessageButtons buttons) override
     {
         lastOwner = owner;
         lastCaption = caption;
@@ -66,13 +66,13 @@ TEST_F(AppMessageBoxTest, UnknownKindsBecomeNoIconAndOk)
         MessageIcon shownIcon;
         MessageButtons shownButtons;
     } cases[] = {
-        {0, 0, kIconNone, kButtonsOk},
-        {1, 1, kIconInformation, kButtonsOkCancel},
-        {2, 2, kIconWarning, kButtonsYesNo},
-        {3, 3, kIconQuestion, kButtonsYesNoCancel},
-        {4, 4, kIconNone, kButtonsRetryCancel},
-        {-1, 5, kIconNone, kButtonsOk},
-        {255, -1, kIconNone, kButtonsOk},
+        { 0, 0, kIconNone, kButtonsOk },
+        { 1, 1, kIconInformation, kButtonsOkCancel },
+        { 2, 2, kIconWarning, kButtonsYesNo },
+        { 3, 3, kIconQuestion, kButtonsYesNoCancel },
+        { 4, 4, kIconNone, kButtonsRetryCancel },
+        { -1, 5, kIconNone, kButtonsOk },
+        { 255, -1, kIconNone, kButtonsOk },
     };
     for (const Case& c : cases) {
         AppMessageBox(nullptr, "t", c.icon, c.buttons);

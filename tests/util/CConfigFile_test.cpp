@@ -105,9 +105,10 @@ TEST(CConfigFile, EmptyStoreAndEmptySection)
 TEST(CConfigFile, OnlyExactTrueReadsAsTrue)
 {
     CConfigFile c;
-    ASSERT_TRUE(c.LoadText(Wrap("    <S>\r\n        <a type=\"bool\" value=\"True\" />\r\n"
-                                "        <b type=\"bool\" value=\"1\" />\r\n        <c type=\"bool\" value=\"\" />\r\n"
-                                "        <d type=\"bool\" />\r\n        <e type=\"bool\" value=\"true\" />\r\n    </S>\r\n")));
+    ASSERT_TRUE(
+        c.LoadText(Wrap("    <S>\r\n        <a type=\"bool\" value=\"True\" />\r\n"
+                        "        <b type=\"bool\" value=\"1\" />\r\n        <c type=\"bool\" value=\"\" />\r\n"
+                        "        <d type=\"bool\" />\r\n        <e type=\"bool\" value=\"true\" />\r\n    </S>\r\n")));
     for (const char* key : { "a", "b", "c", "d" }) {
         bool b = true;
         EXPECT_TRUE(c.GetBool("S", key, b)) << key;
@@ -149,8 +150,9 @@ TEST(CConfigFile, SettingAnotherTypeReplacesInPlace)
     bool b = false;
     EXPECT_TRUE(c.GetBool("S", "a", b));
     EXPECT_TRUE(b);
-    EXPECT_EQ(SavedText(c), Wrap("    <S>\r\n        <a type=\"bool\" value=\"true\" />\r\n"
-                                 "        <b type=\"num\" value=\"2\" />\r\n    </S>\r\n"));
+    EXPECT_EQ(SavedText(c),
+        Wrap("    <S>\r\n        <a type=\"bool\" value=\"true\" />\r\n"
+             "        <b type=\"num\" value=\"2\" />\r\n    </S>\r\n"));
 }
 
 TEST(CConfigFile, NamesAreCaseSensitive)
@@ -175,9 +177,10 @@ TEST(CConfigFile, DuplicateKeysAndSectionsMergeLaterWinsAtFirstPlace)
                                 "        <b type=\"num\" value=\"2\" />\r\n        <a type=\"str\" value=\"x\" />\r\n"
                                 "    </S>\r\n    <T />\r\n    <S>\r\n        <b type=\"num\" value=\"5\" />\r\n"
                                 "        <c type=\"num\" value=\"6\" />\r\n    </S>\r\n")));
-    EXPECT_EQ(SavedText(c), Wrap("    <S>\r\n        <a type=\"str\" value=\"x\" />\r\n"
-                                 "        <b type=\"num\" value=\"5\" />\r\n        <c type=\"num\" value=\"6\" />\r\n"
-                                 "    </S>\r\n    <T />\r\n"));
+    EXPECT_EQ(SavedText(c),
+        Wrap("    <S>\r\n        <a type=\"str\" value=\"x\" />\r\n"
+             "        <b type=\"num\" value=\"5\" />\r\n        <c type=\"num\" value=\"6\" />\r\n"
+             "    </S>\r\n    <T />\r\n"));
 }
 
 TEST(CConfigFile, LoadAddsToWhatTheStoreHolds)
@@ -257,8 +260,9 @@ TEST(CConfigFile, EmptyNumberTextsReadAsZero)
 TEST(CConfigFile, OtherRootLoadsNothingButSucceeds)
 {
     CConfigFile c;
-    EXPECT_TRUE(c.LoadText(kDecl + "<Settings>\r\n    <S>\r\n        <a type=\"num\" value=\"1\" />\r\n    </S>\r\n"
-                                   "</Settings>\r\n"));
+    EXPECT_TRUE(c.LoadText(kDecl
+        + "<Settings>\r\n    <S>\r\n        <a type=\"num\" value=\"1\" />\r\n    </S>\r\n"
+          "</Settings>\r\n"));
     EXPECT_TRUE(c.LoadText(kDecl + "<config><S><a type=\"num\" value=\"1\"/></S></config>"));
     EXPECT_EQ(SavedText(c), kDecl + "<Config />\r\n");
     // The first top-level element of that name is the root; text, comments
@@ -336,7 +340,9 @@ TEST(CConfigFile, ChineseTextRoundTripsThroughTheFile)
 TEST(CConfigFile, MalformedUtf8IsReplacedNotWritten)
 {
     CConfigFile c;
-    c.SetString("S", "in", "a\xFF" "b");
+    c.SetString("S", "in",
+        "a\xFF"
+        "b");
     std::string s;
     EXPECT_TRUE(c.GetString("S", "in", s));
     EXPECT_EQ(s, "a?b");
@@ -378,8 +384,9 @@ TEST(CConfigFile, NumbersAreWrittenInTheCLocale)
     c.SetInt("S", "n", 1234567);
     const std::string text = SavedText(c);
     std::locale::global(old);
-    EXPECT_EQ(text, Wrap("    <S>\r\n        <r type=\"real\" value=\"1234.5\" />\r\n"
-                         "        <n type=\"num\" value=\"1234567\" />\r\n    </S>\r\n"));
+    EXPECT_EQ(text,
+        Wrap("    <S>\r\n        <r type=\"real\" value=\"1234.5\" />\r\n"
+             "        <n type=\"num\" value=\"1234567\" />\r\n    </S>\r\n"));
 }
 
 } // namespace

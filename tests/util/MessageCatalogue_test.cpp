@@ -38,7 +38,7 @@ TEST_F(MessageCatalogueTest, OnlyArgumentsZeroToTwoAreStored)
 
 TEST_F(MessageCatalogueTest, IdsWithoutTextGiveTheEmptyText)
 {
-    for (int id : {230, 255, 256, -1, 100000}) {
+    for (int id : { 230, 255, 256, -1, 100000 }) {
         EXPECT_EQ(GetMessageText(id), "") << id;
         EXPECT_EQ(GetCatalogueText(id), "") << id;
     }
@@ -50,14 +50,14 @@ TEST_F(MessageCatalogueTest, TextsAreStoredAsWritten)
         int id;
         const char* text;
     } cases[] = {
-        {0, "从 TWAIN32 设备导入"},
-        {11, " 副本"}, // the leading space belongs to the text
-        {12, "备份已失败\n\n可能是因为\n\n- 磁盘空间不足\n- 磁盘禁止写入"},
-        {84, "要在关闭前保存吗？"},
-        {119, "隐藏面板(&T)\tTab"},
-        {135, "Shift＋单击 绘制直线，Ctrl＋Alt＋以拖动更改画笔直径"},
-        {216, "无对齐\t"},
-        {227, "对齐到标尺/mm\t"},
+        { 0, "从 TWAIN32 设备导入" },
+        { 11, " 副本" }, // the leading space belongs to the text
+        { 12, "备份已失败\n\n可能是因为\n\n- 磁盘空间不足\n- 磁盘禁止写入" },
+        { 84, "要在关闭前保存吗？" },
+        { 119, "隐藏面板(&T)\tTab" },
+        { 135, "Shift＋单击 绘制直线，Ctrl＋Alt＋以拖动更改画笔直径" },
+        { 216, "无对齐\t" },
+        { 227, "对齐到标尺/mm\t" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetMessageText(c.id), c.text) << c.id;

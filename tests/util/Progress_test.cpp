@@ -11,7 +11,10 @@ namespace kiln {
 namespace {
 
 uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
+uint32_t FakeClock()
+{
+    return g_now;
+}
 
 std::vector<TProgressInfo> g_reports;
 bool g_answer = true;
@@ -123,10 +126,10 @@ TEST_F(ProgressTest, DueTimeIsAnUnsignedDifferenceAcrossTheWrap)
         uint32_t lastDue, now;
         bool due;
     } cases[] = {
-        {0xFFFFFFF0u, 0x00000010u, false}, // wrapped, 32 ms later
-        {0xFFFFFFF0u, 0x00000054u, true},  // wrapped, exactly 100 ms later
-        {0xFFFFFF00u, 0x00000100u, true},  // wrapped, 512 ms later
-        {5000u, 1000u, true},              // clock went back: a huge difference
+        { 0xFFFFFFF0u, 0x00000010u, false }, // wrapped, 32 ms later
+        { 0xFFFFFFF0u, 0x00000054u, true }, // wrapped, exactly 100 ms later
+        { 0xFFFFFF00u, 0x00000100u, true }, // wrapped, 512 ms later
+        { 5000u, 1000u, true }, // clock went back: a huge difference
     };
     for (const Case& c : cases) {
         g_now = c.lastDue - 1000;
@@ -185,7 +188,7 @@ TEST_F(ProgressTest, NestedBracketsRestoreTheFirstCursor)
     EXPECT_TRUE(window_.cancelEnabled);
     EndProgress();
     EXPECT_EQ(cursor_.shown, 2) << "the outer run still shows its wait cursor";
-    EXPECT_FALSE(GetProgressCallback()(TProgressInfo{}));
+    EXPECT_FALSE(GetProgressCallback()(TProgressInfo {}));
     EndProgress();
     EXPECT_EQ(cursor_.shown, 1);
     EndProgress(); // one too many: nothing to end

@@ -9,7 +9,9 @@ namespace {
 
 TEST(TextConversion, ValidUtf8PassesUnchanged)
 {
-    for (const std::string text : { "", "plain ASCII", "中文的图层名", "🎨 é ß", "\xEF\xBB\xBF" "bom kept" }) {
+    for (const std::string text : { "", "plain ASCII", "中文的图层名", "🎨 é ß",
+             "\xEF\xBB\xBF"
+             "bom kept" }) {
         EXPECT_EQ(AnsiToUtf8(text), text);
         EXPECT_EQ(Utf8ToAnsi(text), text);
     }
@@ -24,13 +26,17 @@ TEST(TextConversion, MalformedSequencesAreReplaced)
         std::string text;
         std::string expected;
     } cases[] = {
-        { "a\xFF" "b", "a?b" },
+        { "a\xFF"
+          "b",
+            "a?b" },
         { "\x80", "?" },
         { "x\xC0\xAFy", "x?y" },
         { "\xE0\x80\xAE", "?" },
         { "\xED\xA0\x80", "?" },
         { "\xF4\x90\x80\x80", "?" },
-        { "\xE4\xB8" "A", "?A" },
+        { "\xE4\xB8"
+          "A",
+            "?A" },
     };
     for (const Case& c : cases) {
         for (const std::string& out : { AnsiToUtf8(c.text), Utf8ToAnsi(c.text) }) {

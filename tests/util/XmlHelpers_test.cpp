@@ -14,7 +14,8 @@ class XmlHelpers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        doc.Parse("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Root>text<Other/><Item n=\"0\"/><!-- c --><Other/><Item n=\"1\" t=\"a&amp;b&#x4E2D;\"/>"
+        doc.Parse("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Root>text<Other/><Item n=\"0\"/><!-- c --><Other/><Item "
+                  "n=\"1\" t=\"a&amp;b&#x4E2D;\"/>"
                   "<item n=\"x\"/><Item n=\"2\"/></Root>");
         ASSERT_FALSE(doc.Error());
         root = doc.RootElement();
@@ -130,7 +131,8 @@ TEST(ParseXmlText, LimitsCanBeRaisedForLargerFiles)
 TEST(ParseXmlText, ReadsUtf8WhateverTheDeclarationAndEveryLineEndAlike)
 {
     TiXmlDocument doc;
-    ASSERT_TRUE(ParseXmlText("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<R a=\"&#x4E2D;\" b=\"x\r\ny\rz\n\"/>\r\n", doc));
+    ASSERT_TRUE(ParseXmlText(
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<R a=\"&#x4E2D;\" b=\"x\r\ny\rz\n\"/>\r\n", doc));
     EXPECT_EQ(GetAttributeString(doc.RootElement(), "a"), "中");
     EXPECT_EQ(GetAttributeString(doc.RootElement(), "b"), "x\ny\nz\n");
     EXPECT_TRUE(ParseXmlText("", doc));

@@ -1,7 +1,7 @@
 #include "view/CMangaNaviView.h"
 
-#include "view/CNaviTarget.h"
 #include "ViewFrameFixture.h"
+#include "view/CNaviTarget.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,7 +20,7 @@ public:
     CMangaView* NaviView() const override { return view; }
     void NaviScrollTo(double x, double y, bool full) override
     {
-        scrolls.push_back({x, y});
+        scrolls.push_back({ x, y });
         lastFull = full;
         view->ScrollToPoint(nullptr, x, y, full);
     }

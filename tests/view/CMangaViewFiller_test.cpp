@@ -1,11 +1,11 @@
 #include "view/CMangaViewFiller.h"
 
+#include "ViewFrameFixture.h"
 #include "engine/CMangaUndo.h"
 #include "image/CFiller.h"
 #include "view/CMangaViewLayer.h"
 #include "view/CViewScrollBar.h"
 #include "view/PanelScrollBar.h"
-#include "ViewFrameFixture.h"
 
 namespace kiln {
 namespace {
@@ -22,7 +22,7 @@ public:
     }
     int32_t Position() const override { return position; }
     void SetPosition(int32_t p) override { position = p; }
-    void Show() override {}
+    void Show() override { }
     void SetEnabled(bool e) override { enabled = e; }
     bool IsEnabled() const override { return enabled; }
     int32_t Maximum() const override { return max; }
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         MakePage(100, 100, false, 100, 100);
-        for (uint32_t c : {0xff000001u, 0xff000002u, 0xff000003u})
+        for (uint32_t c : { 0xff000001u, 0xff000002u, 0xff000003u })
             filler.AddGradient(0, 0, c, 10, 10, 0xffffffffu, 0, 0, 0);
         list.SetSize(&panel, &filler, 200, 120);
         undo.MarkClean();
@@ -77,11 +77,11 @@ protected:
 TEST_F(CMangaViewFillerTest, NoFillsIsAllGreyAndHitsNothing)
 {
     CFiller empty;
-    const CFiller* const fillers[] = {&empty, nullptr};
+    const CFiller* const fillers[] = { &empty, nullptr };
     for (const CFiller* f : fillers) {
         list.SetSize(&panel, f, 200, 120);
         EXPECT_TRUE(list.Picture().IsUniformValue(0xff808080u));
-        for (int32_t y : {0, 50, 119}) {
+        for (int32_t y : { 0, 50, 119 }) {
             list.MouseMove(&panel, f, 30, y);
             EXPECT_EQ(list.RowAt(f), -1);
         }
@@ -93,7 +93,8 @@ TEST_F(CMangaViewFillerTest, TopRowShowsTheTopFillAndScrollingMovesOneRowPer40)
 {
     const struct {
         int32_t y, scroll, index;
-    } cases[] = {{5, 0, 2}, {45, 0, 1}, {119, 0, 0}, {125, 0, -1}, {-1, 0, -1}, {5, 40, 1}, {85, 40, -1}};
+    } cases[]
+        = { { 5, 0, 2 }, { 45, 0, 1 }, { 119, 0, 0 }, { 125, 0, -1 }, { -1, 0, -1 }, { 5, 40, 1 }, { 85, 40, -1 } };
     for (const auto& c : cases) {
         bar.position = c.scroll;
         list.MouseMove(&panel, &filler, 30, c.y);
@@ -139,7 +140,7 @@ TEST_F(CMangaViewFillerTest, DoubleClickReportsTheRowAndSwallowsTheNextPress)
 
 TEST_F(CMangaViewFillerTest, ReleaseOnItselfOrOffTheRowsMovesNothing)
 {
-    for (int32_t releaseY : {85, 130}) {
+    for (int32_t releaseY : { 85, 130 }) {
         list.MouseMove(&panel, &filler, 60, 85);
         list.MouseDown(&panel, &view, &filler, 60, 85, true, &undo);
         list.MouseMove(&panel, &filler, 60, releaseY);

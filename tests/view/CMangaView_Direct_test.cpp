@@ -15,7 +15,7 @@ namespace {
 
 using test::RecordingWindow;
 
-class DirectTest : public test::ViewFrameTest {};
+class DirectTest : public test::ViewFrameTest { };
 
 TEST_F(DirectTest, RenderScaleAndCompositeSize)
 {

@@ -18,7 +18,10 @@ namespace {
 
 constexpr uint32_t kRed = 0xffff0000u;
 
-bool Red(uint32_t v) { return (v & 0x00ffffffu) == 0x00ff0000u && (v >> 24) != 0; }
+bool Red(uint32_t v)
+{
+    return (v & 0x00ffffffu) == 0x00ff0000u && (v >> 24) != 0;
+}
 
 class GuideTest : public ::testing::Test {
 protected:
@@ -105,8 +108,8 @@ TEST_F(GuideTest, RadialConstructionFindsTheCentreOrResets)
     align.snapMode = 4;
     align.constructMode = 1;
     align.constructCount = 4;
-    align.constructPoints = { CVector2<double>(0, 0), CVector2<double>(10, 10), CVector2<double>(100, 0),
-        CVector2<double>(90, 10) };
+    align.constructPoints
+        = { CVector2<double>(0, 0), CVector2<double>(10, 10), CVector2<double>(100, 0), CVector2<double>(90, 10) };
     Draw(400, 300);
     EXPECT_EQ(align.centerX, 50);
     EXPECT_EQ(align.centerY, 50);
@@ -115,8 +118,8 @@ TEST_F(GuideTest, RadialConstructionFindsTheCentreOrResets)
         CVector2<double>(100, 1 - 1e-13) };
     Draw(400, 300);
     EXPECT_EQ(align.centerX, kMaxPixelCoord);
-    align.constructPoints = { CVector2<double>(0, 0), CVector2<double>(10, 0), CVector2<double>(0, 5),
-        CVector2<double>(10, 5) };
+    align.constructPoints
+        = { CVector2<double>(0, 0), CVector2<double>(10, 0), CVector2<double>(0, 5), CVector2<double>(10, 5) };
     Draw(400, 300);
     EXPECT_EQ(align.constructCount, 0);
     EXPECT_EQ(align.constructMode, 0);

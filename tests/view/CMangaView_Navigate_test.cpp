@@ -16,7 +16,7 @@ using test::RecordingWindow;
 
 constexpr double kPi = std::numbers::pi;
 
-class NavigateTest : public test::ViewFrameTest {};
+class NavigateTest : public test::ViewFrameTest { };
 
 TEST_F(NavigateTest, DirectBuffersAndTileCache)
 {

@@ -21,7 +21,10 @@ namespace {
 
 constexpr uint32_t kRed = 0xffff0000u;
 
-uint32_t Alpha(uint32_t v) { return v >> 24; }
+uint32_t Alpha(uint32_t v)
+{
+    return v >> 24;
+}
 
 class SnapHooks : public CViewOverlayHooks {
 public:

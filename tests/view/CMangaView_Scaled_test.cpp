@@ -20,7 +20,10 @@ constexpr uint32_t kWhite = 0xffffffffu;
 constexpr uint32_t kRed = 0xffff0000u;
 constexpr uint32_t kBlue = 0xff0000ffu;
 
-int Channel(uint32_t v, int shift) { return static_cast<int>((v >> shift) & 255); }
+int Channel(uint32_t v, int shift)
+{
+    return static_cast<int>((v >> shift) & 255);
+}
 
 class RenderDocumentTest : public ::testing::Test {
 protected:

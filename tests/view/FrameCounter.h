@@ -9,7 +9,7 @@ namespace kiln::test {
 class FrameCounter : public CViewWindow {
 public:
     void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++frames; }
-    void SetPixel(int32_t, int32_t, uint32_t) override {}
+    void SetPixel(int32_t, int32_t, uint32_t) override { }
     int frames = 0;
 };
 

@@ -27,11 +27,20 @@ protected:
     bool event(QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::KeyPress: ++keyPresses; return true;
-        case QEvent::KeyRelease: ++keyReleases; return true;
-        case QEvent::Wheel: ++wheels; return true;
-        case QEvent::InputMethod: ++inputs; return true;
-        default: return QWidget::event(e);
+        case QEvent::KeyPress:
+            ++keyPresses;
+            return true;
+        case QEvent::KeyRelease:
+            ++keyReleases;
+            return true;
+        case QEvent::Wheel:
+            ++wheels;
+            return true;
+        case QEvent::InputMethod:
+            ++inputs;
+            return true;
+        default:
+            return QWidget::event(e);
         }
     }
 };
@@ -47,7 +56,7 @@ protected:
             Qt::NoScrollPhase, false);
         QInputMethodEvent text;
         text.setCommitString("a");
-        for (QEvent* e : std::initializer_list<QEvent*> {&press, &release, &wheel, &text})
+        for (QEvent* e : std::initializer_list<QEvent*> { &press, &release, &wheel, &text })
             QCoreApplication::sendEvent(&control, e);
     }
     CountingWidget owner;

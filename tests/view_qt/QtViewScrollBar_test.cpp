@@ -17,7 +17,7 @@
 namespace kiln {
 namespace {
 
-class QtView : public test::QtTestSuite {};
+class QtView : public test::QtTestSuite { };
 
 // Win32 counts the page inside the range; Qt does not.
 TEST_F(QtView, BarRangeLeavesThePageOut)

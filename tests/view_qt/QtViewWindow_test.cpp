@@ -63,8 +63,8 @@ TEST_F(QtViewFrame, GrabbedFrameEqualsTheComposedFrame)
                 differing += static_cast<uint32_t>(shown.pixel(x, y)) != (0xff000000u | frame.GetPixel(x, y));
         EXPECT_EQ(differing, 0) << direct;
         const DPoint inside = view.DocToScreen(90, 55);
-        EXPECT_EQ(static_cast<uint32_t>(shown.pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))),
-            0xff3060c0u)
+        EXPECT_EQ(
+            static_cast<uint32_t>(shown.pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 0xff3060c0u)
             << direct;
 
         // Ants go into the overlay; the next frame's blit wipes them.
@@ -90,7 +90,7 @@ TEST_F(QtViewFrame, RubberBandsLieOverTheFrameUntilTheNextBlit)
     target.Blit(grey, 0, 0, 0, 0, 64, 48);
     target.RubberLine(5, 10, 50, 12);
     target.RubberRect(8, 20, 20, 10);
-    target.RubberPolyline({{30.5, 30.5}, {40.5, 30.5}});
+    target.RubberPolyline({ { 30.5, 30.5 }, { 40.5, 30.5 } });
     const QImage banded = Shown(window);
     EXPECT_EQ(static_cast<uint32_t>(banded.pixel(5, 10)), 0xff000000u);
     EXPECT_EQ(static_cast<uint32_t>(banded.pixel(5, 11)), 0xffffffffu); // the white twin below
@@ -99,7 +99,7 @@ TEST_F(QtViewFrame, RubberBandsLieOverTheFrameUntilTheNextBlit)
     EXPECT_EQ(static_cast<uint32_t>(banded.pixel(35, 30)), 0xff000000u);
     target.Blit(grey, 0, 0, 0, 0, 64, 48);
     const QImage wiped = Shown(window);
-    for (const QPoint at : {QPoint(5, 10), QPoint(8, 25), QPoint(35, 30)})
+    for (const QPoint at : { QPoint(5, 10), QPoint(8, 25), QPoint(35, 30) })
         EXPECT_EQ(static_cast<uint32_t>(wiped.pixel(at)), 0xff808080u) << at.x() << "," << at.y();
 }
 

@@ -37,10 +37,17 @@ bool CHookMessage::eventFilter(QObject* watched, QEvent* event)
         return false;
     int kind = 0;
     switch (event->type()) {
-    case QEvent::Wheel: kind = kWheel; break;
-    case QEvent::KeyPress: kind = kKeyDown; break;
-    case QEvent::KeyRelease: kind = kKeyUp; break;
-    default: return false;
+    case QEvent::Wheel:
+        kind = kWheel;
+        break;
+    case QEvent::KeyPress:
+        kind = kKeyDown;
+        break;
+    case QEvent::KeyRelease:
+        kind = kKeyUp;
+        break;
+    default:
+        return false;
     }
     if (!(m_flags & kind))
         return false;

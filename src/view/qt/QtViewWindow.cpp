@@ -13,7 +13,10 @@ void QtViewWindow::Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t s
     m_window.Blit(image, dx, dy, sx, sy, w, h);
 }
 
-void QtViewWindow::BeginPixels() { m_touched = QRect(); }
+void QtViewWindow::BeginPixels()
+{
+    m_touched = QRect();
+}
 
 void QtViewWindow::SetPixel(int32_t x, int32_t y, uint32_t colour)
 {
@@ -35,7 +38,10 @@ void QtViewWindow::RubberLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     DrawRubberLine(m_window, x0, y0, x1, y1);
 }
 
-void QtViewWindow::RubberRect(int32_t x, int32_t y, int32_t w, int32_t h) { DrawRubberRect(m_window, x, y, w, h); }
+void QtViewWindow::RubberRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    DrawRubberRect(m_window, x, y, w, h);
+}
 
 void QtViewWindow::RubberEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
