@@ -50,13 +50,13 @@ protected:
         system.grid.GridShow = false;
         view.hooks = &hooks;
     }
-    // A frame at zoom 1 with the document origin at window (ox, oy).
-    void Frame(double ox, double oy)
+    // A frame at the zoom with the document origin at window (ox, oy).
+    void Frame(double ox, double oy, double zoom = 1)
     {
-        view.Info().SetZoom(1);
+        view.Info().SetZoom(zoom);
         if (Direct())
-            view.Info().SetOffset(ox - view.GetWidth() / 2.0 + view.DocWidth() / 2.0,
-                oy - view.GetHeight() / 2.0 + view.DocHeight() / 2.0);
+            view.Info().SetOffset(ox - view.GetWidth() / 2.0 + view.DocWidth() / 2.0 * zoom,
+                oy - view.GetHeight() / 2.0 + view.DocHeight() / 2.0 * zoom);
         else
             view.Info().SetOffset(ox, oy);
         const DPoint origin = view.DocToScreen(0, 0);
@@ -221,6 +221,29 @@ TEST_P(BothDisplaysTest, TransformPreviewKeepsTheLayerOpacity)
     EXPECT_TRUE(Near(Shown(98, 25), 0xffff7f7fu));
     EXPECT_EQ(Shown(66, 25), kWhite) << "lifted out of the layer";
     view.EndTransformPreview();
+}
+
+// A half-size frame after merging down an 8-bit layer moved right only
+// shows the ink at its new place, read from the lower layer's reduced copy.
+TEST_P(BothDisplaysTest, HalfSizeFrameAfterMergingDownAMovedLayer)
+{
+    Page(400, 300);
+    CMangaLayer& lower = *doc.InsertLayer(1, TLayerKind::Bits8);
+    CMangaLayer& upper = *doc.InsertLayer(2, TLayerKind::Bits8);
+    lower.prop.color = kBlue;
+    for (int32_t y = 10; y < 16; ++y)
+        for (int32_t x = 10; x < 18; ++x)
+            upper.pixels8.SetPixel(x, y, 255);
+    upper.prop.ofsx = 128;
+    lower.UpdateAllCaches();
+    upper.UpdateAllCaches();
+    Frame(13, 7, 0.5);
+    doc.MergeDown(2);
+    view.ClearTileCache();
+    Frame(13, 7, 0.5);
+    EXPECT_EQ(Shown(140, 12), kBlue);
+    EXPECT_EQ(Shown(140, 20), kWhite);
+    EXPECT_EQ(Shown(12, 12), kWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, BothDisplaysTest, ::testing::Values(false, true),
