@@ -205,27 +205,13 @@ TEST_F(DirectTest, SelectionTintOverTheUnselectedArea)
     view.RenderLayersAtLevel(a, 0, 0, true, 0, 1.0, true, true);
     EXPECT_EQ(a.GetPixel(10, 10), 0xffffffffu);
     EXPECT_NE(a.GetPixel(100, 100), 0xffffffffu);
-    system.selectIndicator = 1;
-    view.RenderLayersAtLevel(a, 0, 0, true, 0, 1.0, true, true);
-    EXPECT_EQ(a.GetPixel(100, 100), 0xffffffffu);
-}
-
-// A selection of the top 64 rows seen from a tile starting at row 32: the
-// tint starts at the tile's row 32.
-TEST_F(DirectTest, SelectionTintFollowsTheTileRows)
-{
-    MakePage(256, 256, true, 400, 300);
-    system.CheckerBG = false;
-    system.selectIndicator = 2;
-    CMangaSelect* selection = doc.GetActiveSelection();
-    ASSERT_NE(selection, nullptr);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 256; ++x)
-            selection->mask.SetPixel(x, y, 255);
-    CImage32 a(128, 128);
+    // A tile starting at row 32: the tint starts at its row 32.
     view.RenderLayersAtLevel(a, 0, 32, true, 0, 1.0, true, true);
     EXPECT_EQ(a.GetPixel(10, 31), 0xffffffffu);
     EXPECT_NE(a.GetPixel(10, 32), 0xffffffffu);
+    system.selectIndicator = 1;
+    view.RenderLayersAtLevel(a, 0, 0, true, 0, 1.0, true, true);
+    EXPECT_EQ(a.GetPixel(100, 100), 0xffffffffu);
 }
 
 } // namespace
