@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,6 +211,29 @@ TEST_F(MainMenuTest, FixedZoomsAreExactAndNeedADocument)
         Item(name)->trigger();
         EXPECT_EQ(window->view.Info().Zoom(), zoom) << name;
     }
+}
+
+// Resetting the rotation leaves the mirror; the item needs a rotation,
+// the mirror alone enables only the item that resets both.
+TEST_F(MainMenuTest, RotationResetKeepsTheMirror)
+{
+    TMDIChild* window = OpenWindow("a.mdp");
+    Item("ViewMirrorItem")->trigger();
+    ASSERT_TRUE(window->view.Info().IsMirrored());
+    window->view.Info().SetRotation(std::numbers::pi / 6);
+    Open("ViewItem");
+    EXPECT_TRUE(Item("ViewRotEndItem")->isEnabled());
+    EXPECT_TRUE(Item("ViewAllEndItem")->isEnabled());
+    Item("ViewRotEndItem")->trigger();
+    EXPECT_EQ(window->view.Info().Rotation(), 0.0);
+    EXPECT_TRUE(window->view.Info().IsMirrored());
+    Open("ViewItem");
+    EXPECT_FALSE(Item("ViewRotEndItem")->isEnabled());
+    EXPECT_TRUE(Item("ViewAllEndItem")->isEnabled());
+    Item("ViewAllEndItem")->trigger();
+    EXPECT_FALSE(window->view.Info().IsMirrored());
+    Open("ViewItem");
+    EXPECT_FALSE(Item("ViewAllEndItem")->isEnabled());
 }
 
 TEST_F(MainMenuTest, DisplayPrioritySwitchKeepsEachCentre)

@@ -326,6 +326,10 @@ TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
             { "25% (翻转)", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
         { "no resolution", 1.0, false, false, "Untitled", 0, "Untitled ( 100% )",
             { "100% V", "4299 * 6071 pixel", "0.00 * 0.00 cm", "0dpi" } },
+        { "two thirds, truncated", 0.665, false, true, "Untitled", 600, "Untitled ( 66% )",
+            { "66% B", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
+        { "a sixth, truncated", 0.16625, false, false, "Untitled", 600, "Untitled ( 16% )",
+            { "16% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
     };
     TMDIChild* window = NewPage(4299, 6071);
     window->input.positionText = "位置 ( 1, 2 )";
@@ -350,24 +354,67 @@ TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
 
 TEST_F(TMDIChildTest, CursorIdsMapToTheirCursorsAndTheSameOneIsNotSetAgain)
 {
+    // Every id with a cursor of its own, by the cursor's image.
     const std::pair<int8_t, int> cases[] = {
-        { 0, 0 },
-        { 5, 0 },
-        { 9, 0 },
-        { 11, 0 },
-        { 60, 0 },
-        { 63, 0 },
-        { 65, 0 },
+        { 0, 0 }, { 5, 0 }, { 9, 0 }, { 11, 0 }, { 60, 0 }, { 61, 0 }, { 62, 0 }, { 63, 0 }, { 65, 0 },
         { -3, 0 }, // arrow
-        { 1, 5 },
-        { 2, 52 },
-        { 18, 11 },
-        { 21, -18 },
-        { 36, -11 },
-        { 57, -4 },
-        { 58, 56 },
-        { 59, 58 },
-        { 64, 66 },
+        { 1, 5 }, // brush
+        { 2, 52 }, // move
+        { 3, 57 }, // hand
+        { 4, 53 }, // rotate
+        { 6, 15 }, // zoom in
+        { 7, 16 }, // zoom out
+        { 8, 29 }, // cross
+        { 10, 6 }, // eraser
+        { 12, 8 }, // select
+        { 13, 9 }, // select, add
+        { 14, 10 }, // select, subtract
+        { 15, 12 }, // wand
+        { 16, 13 }, // wand, add
+        { 17, 14 }, // wand, subtract
+        { 18, 11 }, // bucket
+        { 19, 17 }, // eyedropper
+        { 20, 18 }, // ruler
+        { 21, -18 }, // built-in "no" sign
+        { 22, 19 }, // stamp
+        { 23, 20 }, // stamp, pick up
+        { 24, 21 }, // colour range
+        { 25, 22 }, // colour range, add
+        { 26, 23 }, // colour range, subtract
+        { 27, 24 }, // brush refused
+        { 28, 25 }, // move the selection
+        { 29, 26 }, // brush on a ruler
+        { 30, 27 }, // gradation
+        { 31, 28 }, // brush, vector
+        { 32, 30 }, // brush, straight
+        { 33, 31 }, // move selected pixels
+        { 34, 32 }, // copy selected pixels
+        { 35, 33 }, // pick a layer
+        { 36, -11 }, // built-in hourglass
+        { 37, 34 }, // lasso
+        { 38, 35 }, // lasso, add
+        { 39, 36 }, // lasso, subtract
+        { 40, 37 }, // polygon
+        { 41, 38 }, // polygon, add
+        { 42, 39 }, // polygon, subtract
+        { 43, 40 }, // ellipse
+        { 44, 41 }, // ellipse, add
+        { 45, 42 }, // ellipse, subtract
+        { 46, 43 }, // path
+        { 47, 44 }, // path, move
+        { 48, 45 }, // path, add
+        { 49, 46 }, // path, subtract
+        { 50, 47 }, // path width
+        { 51, 48 }, // path 2
+        { 52, 49 }, // path 2, move
+        { 53, 50 }, // path 2, add
+        { 54, 51 }, // path 2, subtract
+        { 55, 54 }, // left-right
+        { 56, 55 }, // up-down
+        { 57, -4 }, // built-in I-beam
+        { 58, 56 }, // pattern stamp
+        { 59, 58 }, // turn the view
+        { 64, 66 }, // move a link group
     };
     for (const auto& [id, index] : cases)
         EXPECT_EQ(TMDIChild::CursorIndexForId(id), index) << int(id);

@@ -223,6 +223,32 @@ TEST_F(LayerListTest, MergeOf32And8BitsBlendsWithTheUpperOpacity)
     EXPECT_EQ(doc.GetLayer(0)->pixels32.GetPixel(4, 4) >> 24, 0u);
 }
 
+// An 8-bit layer moved right only: its ink lands in the lower layer shifted
+// in x alone, and the lower layer's reduced copy shows it there too.
+TEST_F(LayerListTest, MergeOfAnEightBitLayerMovedRightKeepsItsRowsAndMipmap)
+{
+    MakePage({ TLayerKind::Bits8, TLayerKind::Bits8 });
+    CMangaLayer& lower = *doc.GetLayer(0);
+    CMangaLayer& upper = *doc.GetLayer(1);
+    lower.UpdateAllCaches();
+    for (int32_t y = 10; y < 14; ++y)
+        for (int32_t x = 10; x < 16; ++x)
+            upper.pixels8.SetPixel(x, y, 255);
+    upper.prop.ofsx = 128;
+    doc.MergeDown(1);
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    EXPECT_EQ(lower.pixels8.GetPixel(138, 10), 255);
+    EXPECT_EQ(lower.pixels8.GetPixel(143, 13), 255);
+    EXPECT_EQ(lower.pixels8.GetPixel(138, 9), 0);
+    EXPECT_EQ(lower.pixels8.GetPixel(10, 10), 0);
+    EXPECT_EQ(lower.pixels8.GetPixel(138, 138), 0);
+    const auto* half = lower.mipmap8.Level(1);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->GetPixel(69, 5), 255);
+    EXPECT_EQ(half->GetPixel(71, 6), 255);
+    EXPECT_EQ(half->GetPixel(5, 5), 0);
+}
+
 TEST_F(LayerListTest, MergeIgnoresTheBottomAndIndicesOutsideTheList)
 {
     MakePage({ TLayerKind::Bits8, TLayerKind::Bits8 });

@@ -122,6 +122,36 @@ TEST(SelectionOutline, UniformTilesOfDifferentValuesKeepTheirSharedEdge)
     EXPECT_EQ(counts.count({ 300, 300, true }), 0u);
 }
 
+// A selection from the top-left corner whose right and bottom sides fall on
+// tile borders: each side is listed once along its whole length, whether
+// the selection is wider or taller.
+TEST(SelectionOutline, SidesOnTileBordersOfWideAndTallSelections)
+{
+    struct Case {
+        int32_t maskW, maskH, w, h;
+    };
+    for (const Case& c : { Case { 300, 300, 100, 128 }, Case { 200, 500, 100, 384 }, Case { 500, 200, 384, 100 } }) {
+        CImageTile8 mask;
+        mask.Resize(c.maskW, c.maskH);
+        FillRect8(mask, 255, 0, 0, c.w, c.h);
+        CMangaAnts ants;
+        BuildSelectionOutline(ants, mask);
+        const EdgeCounts counts = Count(ants);
+        int bottom = 0, right = 0;
+        for (const auto& [edge, n] : counts) {
+            const auto [x, y, vertical] = edge;
+            // Sides on the mask's own border are listed twice.
+            const bool border = vertical ? x == 0 : y == 0;
+            EXPECT_EQ(n, border ? 2 : 1) << x << ", " << y;
+            bottom += !vertical && y == c.h;
+            right += vertical && x == c.w;
+        }
+        EXPECT_EQ(bottom, c.w) << c.w << " x " << c.h;
+        EXPECT_EQ(right, c.h) << c.w << " x " << c.h;
+        EXPECT_EQ(ants.edges.size(), 3u * static_cast<size_t>(c.w + c.h)) << c.w << " x " << c.h;
+    }
+}
+
 TEST(SelectionOutline, RectangleOutlineMatchesTheMaskOutline)
 {
     CImageTile8 mask;

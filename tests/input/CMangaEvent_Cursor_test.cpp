@@ -60,6 +60,49 @@ TEST_F(CursorTest, IdByToolAndKeys)
     }
 }
 
+// The quick mask paints with the brush or the eraser cursor by its mode,
+// whatever brush tool is chosen; the selection shapes have a plain, an add
+// (Shift) and a subtract (Ctrl) cursor each.
+TEST_F(CursorTest, QuickMaskAndSelectionShapes)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        uint8_t mode;
+        std::initializer_list<uint16_t> keys;
+        int quickMask; // -1: off, else its mode
+        uint8_t id;
+    };
+    PointAt(20, 20);
+    const Case cases[] = {
+        { "quick mask 0 over the eraser", TMangaToolMode::kBrush, 3, {}, 0, 1 },
+        { "quick mask 1 over the brush", TMangaToolMode::kBrush, 0, {}, 1, 10 },
+        { "ellipse", TMangaToolMode::kSelect, 1, {}, -1, 43 },
+        { "ellipse with Shift", TMangaToolMode::kSelect, 1, { VK_SHIFT }, -1, 44 },
+        { "ellipse with Ctrl", TMangaToolMode::kSelect, 1, { VK_CONTROL }, -1, 45 },
+        { "polygon", TMangaToolMode::kSelect, 2, {}, -1, 40 },
+        { "polygon with Shift", TMangaToolMode::kSelect, 2, { VK_SHIFT }, -1, 41 },
+        { "polygon with Ctrl", TMangaToolMode::kSelect, 2, { VK_CONTROL }, -1, 42 },
+        { "lasso", TMangaToolMode::kSelect, 3, {}, -1, 37 },
+        { "range", TMangaToolMode::kSelect, 5, {}, -1, 24 },
+        { "range with Shift", TMangaToolMode::kSelect, 5, { VK_SHIFT }, -1, 25 },
+        { "range with Ctrl", TMangaToolMode::kSelect, 5, { VK_CONTROL }, -1, 26 },
+        { "wand with Ctrl", TMangaToolMode::kSelect, 4, { VK_CONTROL }, -1, 17 },
+    };
+    for (const Case& c : cases) {
+        handler.keys.Clear();
+        Hold(c.keys);
+        tool.Clear();
+        tool.kind = c.kind;
+        tool.SetSubMode(c.mode);
+        system.quickMask = c.quickMask >= 0;
+        system.quickMaskMode = c.quickMask;
+        EXPECT_EQ(handler.GetCursorId(), c.id) << c.name;
+    }
+    system.quickMask = false;
+    system.quickMaskMode = 0;
+}
+
 TEST_F(CursorTest, BrushCursorFollowsBrushLayerAndPen)
 {
     CBrushInfo pen;

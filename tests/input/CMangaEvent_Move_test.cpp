@@ -153,5 +153,46 @@ TEST_F(MoveTest, BrushSizeDragFollowsTheHorizontalMoveOnly)
     EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r + 10.0);
 }
 
+// The pointer turns a quarter clockwise about the window centre (200, 150):
+// the view turns a quarter back, or forward when it is mirrored.
+TEST_F(MoveTest, QuarterTurnDragRotatesAgainstThePointerUnlessMirrored)
+{
+    struct Case {
+        bool mirrored;
+        double rotation;
+    };
+    for (const Case& c : { Case { false, -std::numbers::pi / 2 }, Case { true, std::numbers::pi / 2 } }) {
+        view.Info().SetRotation(0);
+        view.Info().SetMirror(c.mirrored ? -1 : 1, 1);
+        tool.kind = TMangaToolMode::kView;
+        tool.viewMode = 1; // rotate view
+        Press(300, 150);
+        handler.rotationResetTime = g_now - 1000;
+        handler.MouseMove(0, 200, 250);
+        const double turned = std::remainder(view.Info().Rotation(), 2 * std::numbers::pi);
+        EXPECT_NEAR(turned, c.rotation, 1e-9) << c.mirrored;
+        EXPECT_EQ(view.Info().IsMirrored(), c.mirrored);
+    }
+}
+
+// Four pixels right at the zoom: a quarter pixel each, twice that for a
+// radius above 100.
+TEST_F(MoveTest, BrushSizeDragStepsDoubleAboveAHundredPixels)
+{
+    struct Case {
+        double radius, zoom, after;
+    };
+    CBrushInfo& brush = *control.stroke.GetBrushInfo();
+    for (const Case& c : { Case { 50, 1, 51 }, Case { 150, 1, 152 }, Case { 50, 0.5, 52 } }) {
+        brush.SetRadius(c.radius);
+        ASSERT_DOUBLE_EQ(brush.PressureRadius(1.0), c.radius);
+        view.Info().SetZoom(c.zoom);
+        handler.brushSizeDrag = true;
+        handler.brushSizeDragStartX = 100;
+        handler.MouseMove(0, 104, 130);
+        EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), c.after) << c.radius << " at " << c.zoom;
+    }
+}
+
 } // namespace
 } // namespace kiln

@@ -83,6 +83,26 @@ TEST_F(StatusTest, HintsByToolAndLayer)
     EXPECT_EQ(handler.hintText, M(133));
 }
 
+// The edge brush names its fixed-opacity hint only at full opacity
+// without pressure opacity.
+TEST_F(StatusTest, EdgeBrushHintByOpacity)
+{
+    struct Case {
+        double alpha;
+        bool pressTrans;
+        int message;
+    };
+    ASSERT_NE(control.stroke.GetBrushInfo(), nullptr);
+    CBrushInfo& edge = *control.stroke.GetBrushInfo();
+    edge.SetEdge();
+    for (const Case& c : { Case { 1.0, false, 142 }, Case { 0.5, false, 143 }, Case { 1.0, true, 143 } }) {
+        edge.alpha = c.alpha;
+        edge.pressTrans = c.pressTrans;
+        handler.UpdateStatusText();
+        EXPECT_EQ(handler.hintText, M(c.message)) << c.alpha << " " << c.pressTrans;
+    }
+}
+
 TEST_F(StatusTest, BucketLockHintProbesOnlyTheCanvas)
 {
     tool.kind = TMangaToolMode::kFill;

@@ -101,6 +101,21 @@ TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
     EXPECT_TRUE(control.stroke.points.empty());
 }
 
+// A stroke tells the brush (and so its script) the page's own size.
+TEST_F(StrokeTest, StrokeHandsTheBrushThePageSize)
+{
+    doc.NewCanvas(300, 200, TLayerKind::Bits32);
+    doc.dpi = 350;
+    doc.SnapshotActiveLayer();
+    view.SetDocument(&page);
+    view.CenterOn(150, 100);
+    Drag({ { 40, 40 }, { 60, 42 }, { 80, 44 } });
+    EXPECT_EQ(handler.brush.canvasWidth, 300);
+    EXPECT_EQ(handler.brush.canvasHeight, 200);
+    EXPECT_EQ(handler.brush.canvasDpi, 350);
+    Release({ 80, 44 });
+}
+
 TEST_F(StrokeTest, UndoAndRedoGiveThePixelsBack)
 {
     auto pixels = [this] {

@@ -209,6 +209,28 @@ TEST_F(TFormNewTest, SettingsAndStylesLastFromOneRunToTheNext)
     EXPECT_EQ(Text(damaged->EditWidth), "6094");
 }
 
+// A4 at 600 dpi with its height shown in pixels: the saved height is the
+// height, and the next dialog shows it in the height field.
+TEST_F(TFormNewTest, SavedA4HeightComesBackInTheHeightField)
+{
+    {
+        auto form = Make();
+        form->show();
+        Choose(form->ComboBoxType, 9); // A4
+        Choose(form->ComboBoxY, 0); // pixel
+        EXPECT_TRUE(form->SaveSettings(config));
+    }
+    int32_t value = 0;
+    EXPECT_TRUE(config.GetInt("NewWindow", "Height", value));
+    EXPECT_EQ(value, 7015);
+    EXPECT_TRUE(config.GetInt("NewWindow", "Width", value));
+    EXPECT_EQ(value, 4960);
+    auto form = Make();
+    EXPECT_EQ(Text(form->EditHeight), "7015");
+    EXPECT_EQ(Text(form->EditWidth), "21.00"); // 4960 pixels at 600 dpi
+    EXPECT_EQ(Status(*form), "4960 * 7015 pixel");
+}
+
 TEST_F(TFormNewTest, TemplatePageListsPreviewsAndOpensTemplates)
 {
     {

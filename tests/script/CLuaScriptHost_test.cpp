@@ -245,6 +245,12 @@ protected:
     test::ScratchFolder scratch;
 };
 
+TEST_F(ScriptFunctionTest, CanvasSizeIsWidthThenHeight)
+{
+    brush.SetCanvasInfo(300, 200, 350);
+    EXPECT_EQ(Run("out(bs_canvas_width(), bs_canvas_height(), bs_canvas_dpi())"), "300 200 350");
+}
+
 TEST_F(ScriptFunctionTest, ValuesAndGeometry)
 {
     info.property.values[2] = 42;

@@ -141,14 +141,17 @@ TEST_F(DirectTest, LayersAtLevel)
     MakePage(1024, 1024, true, 400, 300);
     CImage32 a(256, 256), b(256, 256);
     // No layers' pixels: the checkerboard, whose phase follows the
-    // document, so neighbouring tiles join without a seam.
+    // document, so neighbouring tiles join without a seam. The second
+    // origin has y off the checker period where x is on it.
     view.RenderLayersAtLevel(a, 0, 0, true, 0, 1.0, true, true);
-    view.RenderLayersAtLevel(b, 248, 8, true, 0, 1.0, true, true);
     EXPECT_EQ(a.GetPixel(0, 0), 0xfff8f8f8u);
     EXPECT_EQ(a.GetPixel(8, 0), 0xffe8e8e8u);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 8; ++x)
-            ASSERT_EQ(b.GetPixel(x, y), a.GetPixel(248 + x, 8 + y)) << x << "," << y;
+    for (const int32_t oy : { 8, 4 }) {
+        view.RenderLayersAtLevel(b, 248, oy, true, 0, 1.0, true, true);
+        for (int32_t y = 0; y < 64; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                ASSERT_EQ(b.GetPixel(x, y), a.GetPixel(248 + x, oy + y)) << x << "," << y << " from y " << oy;
+    }
     system.CheckerBG = false;
     view.RenderLayersAtLevel(a, 0, 0, true, 0, 1.0, true, true);
     EXPECT_EQ(a.GetPixel(3, 3), 0xffffffffu);
@@ -202,6 +205,10 @@ TEST_F(DirectTest, SelectionTintOverTheUnselectedArea)
     view.RenderLayersAtLevel(a, 0, 0, true, 0, 1.0, true, true);
     EXPECT_EQ(a.GetPixel(10, 10), 0xffffffffu);
     EXPECT_NE(a.GetPixel(100, 100), 0xffffffffu);
+    // A tile starting at row 32: the tint starts at its row 32.
+    view.RenderLayersAtLevel(a, 0, 32, true, 0, 1.0, true, true);
+    EXPECT_EQ(a.GetPixel(10, 31), 0xffffffffu);
+    EXPECT_NE(a.GetPixel(10, 32), 0xffffffffu);
     system.selectIndicator = 1;
     view.RenderLayersAtLevel(a, 0, 0, true, 0, 1.0, true, true);
     EXPECT_EQ(a.GetPixel(100, 100), 0xffffffffu);

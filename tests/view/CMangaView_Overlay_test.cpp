@@ -180,6 +180,32 @@ TEST_F(RulerTest, MirroredViewInvertsTheHorizontalRulerAndCountsLeftwards)
     EXPECT_LT(g_figures[1].x, g_figures[0].x);
 }
 
+// The vertical ruler counts from the page's top edge and marks the
+// pointer's row; the horizontal one its column.
+TEST_F(RulerTest, VerticalRulerFollowsTheRowsAndThePointer)
+{
+    // 8 cm tall: the upward pass from y 60 ends at y 20.
+    Open(1050, 400, 127);
+    view.Info().SetOffset(10, 60);
+    view.SetPointerPos(50, 120);
+    view.DrawRulers();
+    const CImage32& down = view.VerticalRuler();
+    struct Row {
+        int32_t y;
+        bool tick;
+    };
+    // Column 5 lies inside the 15-pixel ticks only.
+    for (const Row& r : { Row { 60, true }, Row { 65, true }, Row { 20, true }, Row { 63, false }, Row { 10, false },
+             Row { 15, false } })
+        EXPECT_EQ(down.GetPixel(5, r.y) == 0xff000000u, r.tick) << r.y;
+    // Column 1 and row 1 lie outside every tick.
+    EXPECT_NE(down.GetPixel(1, 120), 0xffffffffu);
+    EXPECT_EQ(down.GetPixel(1, 50), 0xffffffffu);
+    const CImage32& across = view.HorizontalRuler();
+    EXPECT_NE(across.GetPixel(50, 1), 0xffffffffu);
+    EXPECT_EQ(across.GetPixel(120, 1), 0xffffffffu);
+}
+
 TEST_F(OverlayTest, MarkersSwapColoursWhenInverted)
 {
     Open(100, 100, 350);
