@@ -11,8 +11,10 @@ namespace kiln {
 // The Lua state a brush script runs in. Scripts come from outside (brush
 // files name them, people trade them), so the state holds only the base,
 // math, string and table libraries, without anything that loads code
-// (dofile, loadfile, load, loadstring, string.dump, debug) or that runs Lua
-// code where no budget reaches (newproxy: finalisers run with hooks off).
+// (dofile, loadfile, load, loadstring, string.dump, debug), that runs Lua
+// code where no budget reaches (newproxy: finalisers run with hooks off) or
+// that writes outside the program (print). pcall, xpcall, unpack,
+// coroutine.resume and string.rep are the sandbox's own, bounded versions.
 // Every call into the state has an instruction budget and a time limit, the
 // state a memory cap, and the string pattern functions count their steps
 // against the same budget; a script that runs out fails that call only.
