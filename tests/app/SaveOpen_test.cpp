@@ -580,6 +580,10 @@ TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)
     EXPECT_EQ(scratch.CountEntries("pages"), 1u);
     EXPECT_EQ(test::ScratchFolder::Slurp(folder + "/12345.tmp"), "user's");
     EXPECT_TRUE(CanWriteFolder(scratch / "missing/page.mdp")); // local: not probed
+    // A read-only page in a folder that can be written is the save's to refuse.
+    chmod(scratch.Put("pages/locked.mdp", "page").c_str(), 0444);
+    EXPECT_TRUE(CanWriteFolder("/" + folder + "/locked.mdp"));
+    EXPECT_EQ(scratch.CountEntries("pages"), 2u);
     ReadOnlyFolder readOnly(folder);
     if (readOnly.effective) {
         EXPECT_FALSE(CanWriteFolder("/" + folder + "/page.mdp"));
