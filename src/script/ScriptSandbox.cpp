@@ -368,6 +368,12 @@ bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud)
     return status == 0;
 }
 
+bool ScriptBudgetCovers(lua_State* L, int64_t units)
+{
+    const TSandbox* s = SandboxOf(L);
+    return !s->exhausted && s->left >= units && GetTickMs() - s->start <= g_callTimeMs;
+}
+
 void ChargeScriptBudget(lua_State* L, int64_t units)
 {
     TSandbox* s = SandboxOf(L);

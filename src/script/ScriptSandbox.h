@@ -56,6 +56,11 @@ void LoadScriptChunk(lua_State* L, const char* text, size_t length, const char* 
 // coroutine.resume pass on instead of catching.
 void ChargeScriptBudget(lua_State* L, int64_t units);
 
+// Inside a call: whether the call's budget and time still cover units more
+// (ChargeScriptBudget would not raise), so that work can be dropped cleanly
+// before the charge that stops the call.
+bool ScriptBudgetCovers(lua_State* L, int64_t units);
+
 // The bounded find, match, gmatch and gsub (ScriptPatterns.cpp): they
 // replace the string library's own, which backtrack and recurse in C
 // without limit.

@@ -1,6 +1,7 @@
 #include "script/ScriptHost.h"
 
 #include "script/ScriptArgs.h"
+#include "script/ScriptSandbox.h"
 
 #include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
@@ -252,6 +253,30 @@ TEST_F(ScriptHostTest, DrawingCallsCountAgainstTheTimeLimit)
     layer.FreeTiles();
     EXPECT_TRUE(brush.CallScriptMain(0, 0, 1));
     EXPECT_EQ(layer.GetPixel(27, 2), 0xff000000u);
+}
+
+// A fill is charged before it starts for the edges it would visit on every
+// row; one the call cannot pay for draws nothing, stops the call, and leaves
+// the next call with empty shapes.
+TEST_F(ScriptHostTest, AFillTheBudgetCannotPayForIsNotStarted)
+{
+    SetScriptFolder(kFixtures + "hostile/");
+    AttachLayer();
+    Open("big_fill.bs");
+    ASSERT_EQ(brush.scriptLoaded, 1);
+    // 4096 edges over the 31 rows the disc spans cost 126976; the loop far less.
+    SetScriptCallLimits(100'000, kScriptCallTimeMs);
+    const bool bigFilled = brush.CallScriptMain(1, 0, 1);
+    const uint32_t big = layer.GetPixel(16, 24);
+    const uint32_t square = layer.GetPixel(4, 4);
+    const bool smallFilled = brush.CallScriptMain(0, 0, 1);
+    SetScriptCallLimits(kScriptCallBudget, kScriptCallTimeMs);
+    EXPECT_FALSE(bigFilled);
+    EXPECT_EQ(big, 0u);
+    EXPECT_EQ(square, 0u);
+    EXPECT_TRUE(smallFilled);
+    EXPECT_EQ(layer.GetPixel(4, 4), 0xff000000u);
+    EXPECT_EQ(layer.GetPixel(16, 24), 0u);
 }
 
 // Scripts written for one case each: main reports through bs_debug.
