@@ -107,10 +107,12 @@ bool CanWriteFolder(const std::string& path)
     if (!IsNetworkFolder(folder.empty() ? "." : folder))
         return true;
     // The probe is the temporary of a safe write: a fresh name created
-    // exclusively, so no file of the user's can be opened or removed.
+    // exclusively, so no file of the user's can be opened or removed. It
+    // stands beside another name than the page's, so that a page its owner
+    // made read-only is left to the save to refuse with its own message.
     const SavedCursor cursor = SetWaitCursor();
     TSafeWrite probe;
-    const bool writable = BeginSafeWrite(path, probe);
+    const bool writable = BeginSafeWrite((folder.empty() ? std::string(".") : folder) + "/.probe", probe);
     if (writable)
         DiscardSafeWrite(probe);
     RestoreCursor(cursor);

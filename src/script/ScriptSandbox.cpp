@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -93,17 +94,38 @@ int SafePcall(lua_State* L)
     return lua_gettop(L);
 }
 
+// Lua's own xpcall runs the handler where the error was raised, and an error
+// raised by the budget hook is raised with the hooks off: a handler that
+// loops would never be stopped. This one calls the handler after the failed
+// call has unwound, from here, where the budget runs as for any other call.
+// What the script sees is the same: false and the handler's one result, no
+// handler for a memory error, "error in error handling" when it fails.
 int SafeXpcall(lua_State* L)
 {
     luaL_checkany(L, 2);
     lua_settop(L, 2);
     lua_insert(L, 1); // the handler under the function
-    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    int status = lua_pcall(L, 0, LUA_MULTRET, 0);
     if (SandboxOf(L)->exhausted)
         return lua_error(L);
-    lua_pushboolean(L, status == 0);
-    lua_replace(L, 1);
-    return lua_gettop(L);
+    if (status == 0) {
+        lua_pushboolean(L, 1);
+        lua_replace(L, 1);
+        return lua_gettop(L);
+    }
+    if (status != LUA_ERRMEM) {
+        // The handler and the message are all that is left.
+        status = lua_pcall(L, 1, 1, 0);
+        if (SandboxOf(L)->exhausted)
+            return lua_error(L);
+        if (status != 0) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "error in error handling");
+        }
+    }
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+    return 2;
 }
 
 int SafeResume(lua_State* L)
@@ -117,6 +139,32 @@ int SafeResume(lua_State* L)
         return lua_error(L);
     }
     return lua_gettop(L);
+}
+
+// unpack with its count worked out in 64 bits: Lua's own overflows on a
+// range like 0 .. 2^31 - 1 and then pushes values without end. The bounds
+// truncate toward zero as Lua's do.
+int SafeUnpack(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const auto bound = [L](int arg, lua_Number fallback) {
+        const lua_Number v = luaL_optnumber(L, arg, fallback);
+        // Keys beyond 2^53 are not whole numbers apart; NaN reads 0.
+        constexpr lua_Number kLimit = 9007199254740992.0;
+        return std::isnan(v) ? int64_t { 0 } : static_cast<int64_t>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+    };
+    const int64_t first = bound(2, 1);
+    const int64_t last = lua_isnoneornil(L, 3) ? static_cast<int64_t>(lua_objlen(L, 1)) : bound(3, 0);
+    if (first > last)
+        return 0;
+    const int64_t count = last - first + 1;
+    if (count > LUAI_MAXCSTACK || !lua_checkstack(L, static_cast<int>(count)))
+        return luaL_error(L, "too many results to unpack");
+    for (int64_t i = first; i <= last; ++i) {
+        lua_pushnumber(L, static_cast<lua_Number>(i));
+        lua_rawget(L, 1);
+    }
+    return static_cast<int>(count);
 }
 
 // math.random and math.randomseed over the program's generator, with the
@@ -207,11 +255,12 @@ int OpenSandbox(lua_State* L)
         lua_call(L, 0, 0);
     }
     const int G = LUA_GLOBALSINDEX;
-    for (const char* name :
-        { "dofile", "loadfile", "load", "loadstring", "newproxy", "debug", "require", "module", "package", "io", "os" })
+    for (const char* name : { "dofile", "loadfile", "load", "loadstring", "newproxy", "debug", "require", "module",
+             "package", "io", "os", "print" })
         RemoveField(L, G, name);
     SetField(L, G, "pcall", SafePcall);
     SetField(L, G, "xpcall", SafeXpcall);
+    SetField(L, G, "unpack", SafeUnpack);
 
     lua_getfield(L, G, "coroutine");
     lua_getfield(L, -1, "resume");
@@ -317,6 +366,12 @@ bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud)
     const int status = lua_cpcall(L, f, ud);
     lua_settop(L, 0);
     return status == 0;
+}
+
+bool ScriptBudgetCovers(lua_State* L, int64_t units)
+{
+    const TSandbox* s = SandboxOf(L);
+    return !s->exhausted && s->left >= units && GetTickMs() - s->start <= g_callTimeMs;
 }
 
 void ChargeScriptBudget(lua_State* L, int64_t units)

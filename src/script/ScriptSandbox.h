@@ -11,8 +11,10 @@ namespace kiln {
 // The Lua state a brush script runs in. Scripts come from outside (brush
 // files name them, people trade them), so the state holds only the base,
 // math, string and table libraries, without anything that loads code
-// (dofile, loadfile, load, loadstring, string.dump, debug) or that runs Lua
-// code where no budget reaches (newproxy: finalisers run with hooks off).
+// (dofile, loadfile, load, loadstring, string.dump, debug), that runs Lua
+// code where no budget reaches (newproxy: finalisers run with hooks off) or
+// that writes outside the program (print). pcall, xpcall, unpack,
+// coroutine.resume and string.rep are the sandbox's own, bounded versions.
 // Every call into the state has an instruction budget and a time limit, the
 // state a memory cap, and the string pattern functions count their steps
 // against the same budget; a script that runs out fails that call only.
@@ -53,6 +55,11 @@ void LoadScriptChunk(lua_State* L, const char* text, size_t length, const char* 
 // the time is up) raises the error that the sandbox's pcall, xpcall and
 // coroutine.resume pass on instead of catching.
 void ChargeScriptBudget(lua_State* L, int64_t units);
+
+// Inside a call: whether the call's budget and time still cover units more
+// (ChargeScriptBudget would not raise), so that work can be dropped cleanly
+// before the charge that stops the call.
+bool ScriptBudgetCovers(lua_State* L, int64_t units);
 
 // The bounded find, match, gmatch and gsub (ScriptPatterns.cpp): they
 // replace the string library's own, which backtrack and recurse in C

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kiln {
@@ -63,6 +66,71 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// Whether the file in the target's place may be replaced. A file that
+// cannot be written (no write permission for anyone, or none for us) is one
+// its owner protected: replacing it through the folder would undo that, so
+// it is refused. So is a file with more than one name: a rename would give
+// only this name the new contents and leave the others behind with the old.
+// Writing into such a file in place instead would leave it half old, half
+// new for as long as the copy runs, and a crash or a full disk in that time
+// would cost the only complete copy of the old contents; refusing costs
+// nothing, since the caller still holds everything it meant to write.
+bool MayReplace(const std::string& target)
+{
+    struct stat old { };
+    if (stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return true; // a new file, or a rename that fails by itself
+    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+        || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    return old.st_nlink <= 1;
+}
+
+constexpr const char* kAccessAclName = "system.posix_acl_access";
+// The kernel's own limits of a name list and of one value.
+constexpr ssize_t kXattrCap = 65536;
+
+// Copies every extended attribute of the file at from onto fd, access ACL
+// included; one the process may not set (a security label, a trusted.*
+// name) is skipped. An ACL the new file inherited from its folder, which
+// the old file did not have, is taken off again.
+void CopyExtendedAttributes(const std::string& from, int fd)
+{
+    bool hadAcl = false;
+    std::vector<char> names(kXattrCap);
+    const ssize_t listed = listxattr(from.c_str(), names.data(), names.size());
+    std::vector<char> value(kXattrCap);
+    for (ssize_t at = 0; at < listed;) {
+        const char* name = names.data() + at;
+        const size_t length = strnlen(name, static_cast<size_t>(listed - at));
+        at += static_cast<ssize_t>(length) + 1;
+        const ssize_t size = getxattr(from.c_str(), name, value.data(), value.size());
+        if (size < 0)
+            continue;
+        hadAcl = hadAcl || std::strcmp(name, kAccessAclName) == 0;
+        fsetxattr(fd, name, value.data(), static_cast<size_t>(size), 0);
+    }
+    if (listed >= 0 && !hadAcl)
+        fremovexattr(fd, kAccessAclName);
+}
+
+// The new file takes the old one's place in every way the process may copy:
+// extended attributes and ACL, owner where permitted (root) or else only the
+// group (one the user belongs to), and the mode last, since a change of
+// owner clears the set-id bits and an ACL sets the group bits.
+void KeepAttributes(const std::string& target, int fd)
+{
+    struct stat old { };
+    if (stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    CopyExtendedAttributes(target, fd);
+    // Where even the group is refused (one the user is not in) the new file
+    // keeps the user's: the write itself has succeeded and stays.
+    [[maybe_unused]] const bool owned
+        = fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    fchmod(fd, old.st_mode & 07777);
+}
+
 } // namespace
 
 bool BeginSafeWrite(const std::string& path, TSafeWrite& w)
@@ -71,6 +139,8 @@ bool BeginSafeWrite(const std::string& path, TSafeWrite& w)
     if (path.empty() || path.back() == '/')
         return false;
     const std::string target = ResolveTarget(path);
+    if (!MayReplace(target))
+        return false;
     const std::string folder = FolderOf(target);
 
     int fd = -1;
@@ -84,7 +154,9 @@ bool BeginSafeWrite(const std::string& path, TSafeWrite& w)
     if (fd < 0)
         return false;
 
-    // A replaced file keeps its permissions; a new one gets the umask's.
+    // A replaced file's permissions hold while the new contents are written
+    // (the rest of its attributes follow on commit); a new one gets the
+    // umask's.
     struct stat old { };
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         fchmod(fd, old.st_mode & 07777);
@@ -106,6 +178,8 @@ bool CommitSafeWrite(TSafeWrite& w)
     if (!w.file)
         return false;
     bool ok = std::fflush(w.file) == 0 && !std::ferror(w.file);
+    if (ok)
+        KeepAttributes(w.target, fileno(w.file));
     ok = ok && fsync(fileno(w.file)) == 0;
     ok = (std::fclose(w.file) == 0) && ok;
     w.file = nullptr;

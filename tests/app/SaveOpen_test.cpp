@@ -240,6 +240,46 @@ TEST_F(SaveOpenTest, SaveIntoAReadOnlyFolderReportsFailureAndKeepsFileAndWindow)
     EXPECT_EQ(std::filesystem::directory_iterator(scratch / "pages")->path().filename(), "page.mdp");
 }
 
+// A page file its owner made read-only, or one with a second name, is not
+// replaced behind the user's back: File > Save says it failed, and the file,
+// its mode and its other name stay as they were.
+TEST_F(SaveOpenTest, SaveOverAProtectedOrLinkedPageReportsFailureAndKeepsTheFile)
+{
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool linked;
+    } cases[] = {
+        { "read-only", 0444, false },
+        { "hard link", 0640, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMDIChild* window = NewPage();
+        ASSERT_NE(window, nullptr);
+        const std::string path = scratch / (std::string("pages/") + c.name + ".mdp");
+        ASSERT_TRUE(SaveAt(*window, path));
+        const std::string saved = test::ScratchFolder::Slurp(path);
+        const std::string other = scratch / "pages/other name.mdp";
+        if (c.linked) {
+            ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        }
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        Paint(*window, 0xff10a020);
+
+        boxes.asked.clear();
+        main->FileSaveItemClick();
+        EXPECT_EQ(boxes.asked, Log { GetMessageText(13) });
+        EXPECT_TRUE(test::ScratchFolder::Slurp(path) == saved) << "the page file changed";
+        struct stat st { };
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_nlink, c.linked ? 2u : 1u);
+        EXPECT_FALSE(window->undo.IsClean());
+        std::filesystem::remove(other);
+    }
+}
+
 TEST_F(SaveOpenTest, SaveAsStartsWhereItShouldAndCancelSavesNothing)
 {
     TMDIChild* window = NewPage();
@@ -540,6 +580,10 @@ TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)
     EXPECT_EQ(scratch.CountEntries("pages"), 1u);
     EXPECT_EQ(test::ScratchFolder::Slurp(folder + "/12345.tmp"), "user's");
     EXPECT_TRUE(CanWriteFolder(scratch / "missing/page.mdp")); // local: not probed
+    // A read-only page in a folder that can be written is the save's to refuse.
+    chmod(scratch.Put("pages/locked.mdp", "page").c_str(), 0444);
+    EXPECT_TRUE(CanWriteFolder("/" + folder + "/locked.mdp"));
+    EXPECT_EQ(scratch.CountEntries("pages"), 2u);
     ReadOnlyFolder readOnly(folder);
     if (readOnly.effective) {
         EXPECT_FALSE(CanWriteFolder("/" + folder + "/page.mdp"));

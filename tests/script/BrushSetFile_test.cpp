@@ -70,5 +70,36 @@ TEST_F(BrushSetScripts, ProgramBrushesTakeTheirScriptsParameters)
     EXPECT_EQ(text.find("option5"), std::string::npos);
 }
 
+// Scripts that crash, hang or write outside the sandbox: the set still
+// reads, each brush with the parameters its script gave before it failed.
+TEST_F(BrushSetScripts, HostileScriptsFailOnlyTheirOwnCalls)
+{
+    SetScriptFolder(std::string(PW_TEST_DATA) + "/script/hostile/");
+    std::vector<CBrushInfo> b;
+    TBrushSetStatus status = TBrushSetStatus::Broken;
+    ASSERT_TRUE(ReadBrushSet(std::string(PW_TEST_DATA) + "/brush/set/good/hostile_scripts.xml", b, &status));
+    EXPECT_EQ(status, TBrushSetStatus::Read);
+    ASSERT_EQ(b.size(), 4u);
+    const struct {
+        const char* name;
+        int count;
+        int value;
+    } expected[] = {
+        { "unpack", 1, 40 },
+        { "xpcall", 1, 90 }, // 95 in 1..90
+        { "print", 1, 1 }, // 0 in 1..90
+        { "loop", 0, 60 },
+    };
+    for (size_t i = 0; i < b.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(b[i].name, expected[i].name);
+        EXPECT_EQ(b[i].property.count, expected[i].count);
+        EXPECT_EQ(b[i].property.values[0], expected[i].value);
+        EXPECT_FALSE(b[i].useBase);
+    }
+    EXPECT_EQ(b[0].property.names[0], "size");
+    EXPECT_EQ(b[0].property.maxs[0], 90);
+}
+
 } // namespace
 } // namespace kiln

@@ -1,6 +1,7 @@
 #include "script/ScriptHost.h"
 
 #include "script/ScriptArgs.h"
+#include "script/ScriptSandbox.h"
 
 #include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
@@ -202,6 +203,80 @@ TEST_F(ScriptHostTest, BrushFileNamesOnlyAFileInTheScriptFolder)
     EXPECT_EQ(ScriptPathFor("b.bs"), "");
     Open("params.bs");
     EXPECT_EQ(brush.scriptLoaded, 0);
+}
+
+// Each fails its own calls, at once, and leaves the brush usable.
+TEST_F(ScriptHostTest, HostileScriptsFailTheirCallsOnly)
+{
+    SetScriptFolder(kFixtures + "hostile/");
+    AttachLayer();
+    for (const char* file : { "unpack.bs", "xpcall.bs", "print.bs" }) {
+        SCOPED_TRACE(file);
+        Open(file);
+        ASSERT_EQ(brush.scriptLoaded, 1);
+        EXPECT_FALSE(brush.CallScriptMain(1, 2, 0.5));
+        EXPECT_EQ(lua_gettop(brush.script), 0);
+        EXPECT_FALSE(brush.CallScriptMain(1, 2, 0.5));
+
+        info.file = file;
+        std::string name;
+        int32_t min = -1, max = -1, value = -1;
+        EXPECT_TRUE(brush.ReadScriptParam(stroke, 0, name, min, max, value));
+        EXPECT_EQ(name, "size");
+        EXPECT_EQ(max, 90);
+        EXPECT_FALSE(brush.ReadScriptParam(stroke, 1, name, min, max, value));
+    }
+}
+
+uint32_t g_stepNow = 0;
+uint32_t SecondPerReading()
+{
+    return g_stepNow += 1000;
+}
+
+// Drawing calls run in C between two instructions; their time counts all the
+// same. With every reading of the clock a second later, the third drawing
+// call finds the call's limit passed.
+TEST_F(ScriptHostTest, DrawingCallsCountAgainstTheTimeLimit)
+{
+    SetScriptFolder(kFixtures + "hostile/");
+    AttachLayer();
+    Open("draw_loop.bs");
+    ASSERT_EQ(brush.scriptLoaded, 1);
+    SetTickSource(SecondPerReading);
+    const bool finished = brush.CallScriptMain(0, 0, 1);
+    SetTickSource(nullptr);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(layer.GetPixel(0, 1), 0xff000000u);
+    EXPECT_EQ(layer.GetPixel(27, 1), 0u);
+
+    layer.FreeTiles();
+    EXPECT_TRUE(brush.CallScriptMain(0, 0, 1));
+    EXPECT_EQ(layer.GetPixel(27, 2), 0xff000000u);
+}
+
+// A fill is charged before it starts for the edges it would visit on every
+// row; one the call cannot pay for draws nothing, stops the call, and leaves
+// the next call with empty shapes.
+TEST_F(ScriptHostTest, AFillTheBudgetCannotPayForIsNotStarted)
+{
+    SetScriptFolder(kFixtures + "hostile/");
+    AttachLayer();
+    Open("big_fill.bs");
+    ASSERT_EQ(brush.scriptLoaded, 1);
+    // 4096 edges over the 31 rows the disc spans cost 126976; the loop far less.
+    SetScriptCallLimits(100'000, kScriptCallTimeMs);
+    const bool bigFilled = brush.CallScriptMain(1, 0, 1);
+    const uint32_t big = layer.GetPixel(16, 24);
+    const uint32_t square = layer.GetPixel(4, 4);
+    const bool smallFilled = brush.CallScriptMain(0, 0, 1);
+    SetScriptCallLimits(kScriptCallBudget, kScriptCallTimeMs);
+    EXPECT_FALSE(bigFilled);
+    EXPECT_EQ(big, 0u);
+    EXPECT_EQ(square, 0u);
+    EXPECT_TRUE(smallFilled);
+    EXPECT_EQ(layer.GetPixel(4, 4), 0xff000000u);
+    EXPECT_EQ(layer.GetPixel(16, 24), 0u);
 }
 
 // Scripts written for one case each: main reports through bs_debug.

@@ -56,7 +56,7 @@ protected:
 TEST_F(ScriptSandboxTest, LoadersDebugAndOutsideWorldAreGone)
 {
     for (const char* name : { "dofile", "loadfile", "load", "loadstring", "string.dump", "debug", "newproxy", "io",
-             "os", "package", "require", "module" }) {
+             "os", "package", "require", "module", "print" }) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Eval((std::string("return ") + name).c_str()), "nil");
     }
@@ -88,8 +88,8 @@ TEST_F(ScriptSandboxTest, RunawayScriptsFailTheirCallOnly)
         "while true do pcall(function() while true do end end) end",
         "local function f() while true do end end while true do xpcall(f, function() return 1 end) end",
         "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
-        "local co = coroutine.wrap(function() while true do pcall(function() while true do end end) end end)\n"
-        "while true do pcall(co) end",
+        ("local co = coroutine.wrap(function() while true do pcall(function() while true do end end) end end)\n"
+         "while true do pcall(co) end"),
         "local function f() return 1 + f() end return f()",
         "local t = {} while true do t[#t + 1] = {} end",
         "local t = {} local i = 0 while true do i = i + 1 t[i] = i end",
@@ -101,12 +101,52 @@ TEST_F(ScriptSandboxTest, RunawayScriptsFailTheirCallOnly)
         "return string.gsub(string.rep('a', 5000), string.rep('a-', 20) .. 'b', '')",
         "return string.find(string.rep('a', 100000), string.rep('a', 50000) .. 'b', 1, true)",
         "local a = {} setmetatable(a, {__index = function(t, k) return t[k] end}) return a.x",
+        "return unpack({}, 0, 2^31 - 1)",
+        "return unpack({}, -2^31, 2^31 - 1)",
+        "return unpack({}, 1, 1e300)",
+        "return unpack({}, -1e300, 1)",
+        "return unpack({}, 1, 9000)",
+        "return xpcall(function() while true do end end, function() while true do end end)",
+        "return xpcall(error, function() while true do end end)",
+        "while true do xpcall(error, function() while true do end end) end",
+        "while true do xpcall(function() while true do end end, function(m) return m end) end",
     };
     for (const char* code : hostile) {
         SCOPED_TRACE(code);
         EXPECT_EQ(Eval(code), "error");
         EXPECT_EQ(Eval("return 1 + 1"), "2");
         EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+// The sandbox's own unpack and xpcall answer as Lua's do where they end.
+TEST_F(ScriptSandboxTest, UnpackAndXpcallKeepLuasMeaning)
+{
+    const struct {
+        const char* code;
+        const char* result;
+    } cases[] = {
+        { "return table.concat({unpack({'a', 'b', 'c'})}, ',')", "a,b,c" },
+        { "return table.concat({unpack({'a', 'b', 'c'}, 2)}, ',')", "b,c" },
+        { "return table.concat({unpack({'a', 'b', 'c', 'd'}, 2, 3)}, ',')", "b,c" },
+        { "return select('#', unpack({'a'}, 1, 3))", "3" },
+        { "return select('#', unpack({'a'}, 5, 4))", "0" },
+        { "return select('#', unpack({}, 2^31 - 1, -2^31))", "0" },
+        { "return select('#', unpack({}, 1, 5000))", "5000" },
+        { "return unpack({[-3] = 'm', [-2] = 'n'}, -3, -2)", "m" },
+        { "return unpack({[0] = 'z'}, 0.75, 0)", "z" },
+        { "return (pcall(unpack, 'abc'))", "false" },
+        { "return select('#', xpcall(function() return 1, 2 end, tostring))", "3" },
+        { "return select(3, xpcall(function() return 1, 'two' end, tostring))", "two" },
+        { "return select(2, xpcall(function() error('x', 0) end, function(m) return m .. '!' end))", "x!" },
+        { "return select('#', xpcall(function() error('x', 0) end, function(m) return m, 2 end))", "2" },
+        { "return (xpcall(function() error('x', 0) end, tostring))", "false" },
+        { "return select(2, xpcall(function() error('x', 0) end, function() error('y') end))",
+            "error in error handling" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Eval(c.code), c.result);
     }
 }
 
