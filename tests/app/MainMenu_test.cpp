@@ -51,6 +51,17 @@ public:
     std::vector<std::string> log;
 };
 
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    MessageResult answer = kResultCancel;
+    std::vector<std::string> asked;
+};
+
 class MainMenuTest : public test::MainFormSuite {
 protected:
     void SetUp() override
@@ -106,8 +117,6 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         const TMenuRow& row = kMenuRows[i];
         QAction* action = Item(row.name);
         ASSERT_NE(action, nullptr) << row.name;
-        if (main->mainMenu->IsAdopted(row.name))
-            continue; // as its own road made it
         EXPECT_EQ(action->objectName(), row.name);
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.keys))) << row.name;
     }
@@ -125,6 +134,8 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         { "SelectConvertAddItem", "将图层添加到现有选区(&M)\tCtrl+Shift+图层" },
         { "ViewRotEndItem", "复位旋转(&E)\t无变换" },
         { "HelpVersionItem", "版本信息(&V)..." },
+        { "FileSaveAsFolderItem", "另存为(&V)" },
+        { "FileRecentFolderItem", "最近打开文件夹(&D)" },
     };
     for (const auto& c : captions)
         EXPECT_EQ(Item(c.item)->text().toStdString(), c.caption) << c.item;
@@ -132,26 +143,55 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
     EXPECT_EQ(Item("ViewZoom12Item")->parent(), main->mainMenu->Submenu("ViewConstItem"));
 }
 
-TEST_F(MainMenuTest, AMenuAlreadyInTheBarIsCompletedNotRepeated)
+TEST_F(MainMenuTest, TheOpenAndSaveItemsAreTheTreesOwn)
 {
-    QMainWindow window;
-    QMenu* file = window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("FileItem"));
-    QAction* open = file->addAction(QStringLiteral("打开(&O)..."));
-    open->setObjectName(QStringLiteral("FileOpenItem"));
-    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    const TMainMenu menu(window);
+    // One File menu, its items in the order of the tree, each separator
+    // where the tree puts one.
+    const QList<QAction*> bar = main->menuBar()->actions();
+    EXPECT_EQ(std::count_if(bar.begin(), bar.end(), [](QAction* a) { return a->objectName() == "FileItem"; }), 1);
+    QStringList file;
+    for (QAction* action : main->mainMenu->Submenu("FileItem")->actions())
+        file.push_back(action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(file.join(' ').toStdString(),
+        "FileNewItem FileOpenItem FileRecentFileItem FileRecentFolderItem - FileCloseItem FileSaveItem "
+        "FileSaveAsItem FileSaveAsFolderItem - FileRasterItem - FilePrintSetItem FilePrintItem - FileTwainItem "
+        "FileCaptureItem - FileTabletItem - FileEnvItem - FileQuitItem");
 
-    EXPECT_EQ(window.menuBar()->actions().size(), 7);
-    EXPECT_EQ(menu.Submenu("FileItem"), file);
-    EXPECT_EQ(menu.Item("FileOpenItem"), open);
-    EXPECT_TRUE(menu.IsAdopted("FileOpenItem"));
-    EXPECT_EQ(open->shortcutContext(), Qt::WindowShortcut); // its own key stays as it was
-    EXPECT_EQ(file->actions().front(), open);
-    ASSERT_NE(menu.Item("FileQuitItem"), nullptr);
-    EXPECT_EQ(menu.Item("FileQuitItem")->parent(), file);
-    EXPECT_FALSE(menu.IsAdopted("FileQuitItem"));
-    EXPECT_EQ(menu.TopMenuOf("FileTabletMouseItem"), "FileItem");
+    // The File menu's own fields and tables are the tree's items.
+    const struct {
+        QAction* field;
+        const char* item;
+    } fields[] = {
+        { main->FileItem->menuAction(), "FileItem" },
+        { main->FileNewItem, "FileNewItem" },
+        { main->FileSaveItem, "FileSaveItem" },
+        { main->FileSaveAsFolderItem->menuAction(), "FileSaveAsFolderItem" },
+        { main->FileRasterCopyItem, "FileRasterCopyItem" },
+        { main->FileTabletMode1Item, "FileTabletMode1Item" },
+        { main->recentFileItems[15], "ReOpenItem15" },
+        { main->recentFolderItems[3], "ReOpenFolder3" },
+        { main->saveFolderItems[7], "ReSaveFolder7" },
+    };
+    for (const auto& f : fields) {
+        EXPECT_NE(f.field, nullptr) << f.item;
+        EXPECT_EQ(f.field, Item(f.item)) << f.item;
+    }
+    EXPECT_EQ(main->saveFolderItems[7]->parent(), main->mainMenu->Submenu("FileSaveAsFolderItem"));
+    EXPECT_FALSE(main->recentFileItems[0]->isVisible()); // until the menu shows an entry
+    EXPECT_EQ(main->mainMenu->TopMenuOf("ReSaveFolder2"), "FileItem");
+
+    // The recent entries run from the tree's handlers: an entry of a type
+    // the program does not open answers with a message and opens nothing.
+    AnsweringBoxes boxes;
+    SetMessageBoxBackend(&boxes);
+    main->recentFiles.Add("/pages/old.gif");
+    main->recentFiles.Add("/pages/new.mdp"); // entry 0: missing, would say so
+    emit main->FileItem->aboutToShow();
+    ASSERT_TRUE(main->recentFileItems[1]->isVisible());
+    main->recentFileItems[1]->trigger();
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "不支持的扩展名" });
+    EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
 }
 
 TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
@@ -284,17 +324,6 @@ TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
     Open("WindowItem");
     EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
 }
-
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
-    {
-        asked.push_back(text);
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    std::vector<std::string> asked;
-};
 
 TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
 {
