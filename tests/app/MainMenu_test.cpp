@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "view/CEngineViewDocument.h"
 
 #include "MainFormFixture.h"
@@ -22,7 +23,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -34,7 +38,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -446,6 +452,130 @@ TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
     EXPECT_TRUE(main->control->mouseCoordinates);
     Item("FileTabletMouseItem")->trigger();
     EXPECT_FALSE(main->control->mouseCoordinates);
+}
+
+// Provides every command the program is still waiting for and writes each
+// one it runs into the log, so that a key's item can run whatever part of
+// the program it waits for.
+class ProvidingCommands : public RecordingCommands {
+public:
+    bool Provides(std::string_view) const override { return true; }
+    void Run(TMainForm&, std::string_view item) override { log.emplace_back(item); }
+};
+
+// Every item the tree gives a key, and whether its menu enables it with no
+// page, and with a page of one empty 32-bit layer, one step to undo, no
+// selection, an image on the clipboard and a path the program saves to.
+// The keys run in this order within each case.
+struct TKeyCase {
+    const char* item;
+    bool withoutPage;
+    bool withPage;
+};
+const TKeyCase kKeyCases[] = {
+    { "FileNewItem", true, true }, { "FileOpenItem", true, true }, { "FileSaveItem", false, true },
+    { "FileTabletInitItem", false, false }, // no pen offscreen: its submenu is disabled
+    { "EditUndoItem", false, true }, { "EditRedoItem", false, true }, // after the undo just above
+    { "EditCutItem", false, false }, // no selection
+    { "EditCopyItem", false, true }, { "EditCopyCombinedItem", false, false }, // no selection
+    { "EditPasteItem", false, true }, { "SelectAllItem", false, true }, { "SelectClearItem", false, false },
+    { "SelectTransformItem", false, false }, // nothing drawn on the layer
+    { "SelectBorderItem", false, false }, { "SelectColorItem", true, true }, { "FilterColorLevelItem", false, true },
+    { "FilterColorHSVItem", false, true }, { "ViewOldItem", true, true }, { "ViewNewItem", true, true },
+    { "ViewGridItem", true, true }, { "ViewPixelGridItem", true, true },
+    { "FileQuitItem", true, true }, // last: the window goes
+};
+
+const TMenuRow* RowOf(std::string_view name)
+{
+    for (int i = 0; i < kMenuRowCount; ++i)
+        if (name == kMenuRows[i].name)
+            return &kMenuRows[i];
+    return nullptr;
+}
+
+TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
+{
+    std::set<std::string> keyed;
+    for (int i = 0; i < kMenuRowCount; ++i)
+        if (*kMenuRows[i].keys)
+            keyed.insert(kMenuRows[i].name);
+    std::set<std::string> cased;
+    for (const TKeyCase& c : kKeyCases)
+        cased.insert(c.item);
+    ASSERT_EQ(cased, keyed);
+
+    AnsweringBoxes boxes;
+    boxes.answer = kResultNo; // close a changed page without saving it
+    SetMessageBoxBackend(&boxes);
+    for (const bool withPage : { false, true }) {
+        SCOPED_TRACE(withPage ? "a page focused" : "no page");
+        ProvidingCommands providing;
+        main.reset();
+        SetMenuCommands(&providing);
+        main = test::MakeScratchMainForm(scratch);
+        const std::string path = scratch / "page.mdp";
+        TMDIChild* window = nullptr;
+        if (withPage) {
+            window = OpenWindow(path);
+            Step(*window);
+            QImage picture(3, 2, QImage::Format_ARGB32);
+            picture.fill(0x80402010);
+            QGuiApplication::clipboard()->setImage(picture);
+        }
+        main->show();
+        CMangaSystem& system = *main->system;
+        const bool grid = system.grid.GridShow;
+        const bool pixelGrid = system.grid.GridZoomEnabled;
+        const int indicator = system.selectIndicator;
+
+        std::map<std::string, int> runs;
+        for (const TKeyCase& c : kKeyCases)
+            QObject::connect(Item(c.item), &QAction::triggered, main.get(), [&runs, &c] { ++runs[c.item]; });
+        for (const TKeyCase& c : kKeyCases) {
+            QAction* action = Item(c.item);
+            const QKeySequence keys(QString::fromLatin1(RowOf(c.item)->keys));
+            // The menu shows the key beside the caption (a caption with a
+            // tab would show its own text there instead).
+            EXPECT_EQ(action->shortcut(), keys) << c.item;
+            EXPECT_FALSE(action->text().contains('\t')) << c.item;
+
+            // Offscreen, nothing gives the window back its activation after
+            // a dialog closed.
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            if (window)
+                window->Canvas->setFocus();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_EQ(focus != nullptr && window != nullptr && focus == window->Canvas, withPage) << c.item;
+            // A dialog the command opens is closed again at once.
+            QTimer::singleShot(0, [] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            QTest::keyClick(focus ? focus : main.get(), keys[0].key(), keys[0].keyboardModifiers());
+            QApplication::processEvents();
+            EXPECT_EQ(runs[c.item], (withPage ? c.withPage : c.withoutPage) ? 1 : 0) << c.item;
+        }
+        EXPECT_FALSE(main->isVisible()); // Ctrl+Q
+        EXPECT_NE(system.grid.GridShow, grid);
+        EXPECT_NE(system.grid.GridZoomEnabled, pixelGrid);
+        EXPECT_NE(system.selectIndicator, indicator);
+        EXPECT_TRUE(system.NewView); // F3, then F4
+        if (withPage) {
+            EXPECT_EQ(providing.log,
+                (std::vector<std::string> {
+                    "EditCopyItem", "EditPasteItem", "SelectAllItem", "FilterColorLevelItem", "FilterColorHSVItem" }));
+            EXPECT_TRUE(std::filesystem::exists(path)); // Ctrl+S
+        } else {
+            EXPECT_TRUE(providing.log.empty());
+        }
+        main.reset();
+        pages.clear();
+        SetMenuCommands(&commands);
+    }
+    SetMessageBoxBackend(nullptr);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)
