@@ -15,6 +15,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/KeyStateFilter.h"
 #include "view/CEngineViewDocument.h"
 
 #include "MainFormFixture.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -576,6 +578,54 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
     }
     SetMessageBoxBackend(nullptr);
     QGuiApplication::clipboard()->clear();
+}
+
+// The keys pressed on a widget, in order.
+class PressedKeys : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+    std::vector<int> keys;
+};
+
+TEST_F(MainMenuTest, AMenuKeyGoesToItsItemBeforeThePageAndOtherKeysReachThePage)
+{
+    KeyStateFilter keyTable; // as the program keeps it
+    QApplication::instance()->installEventFilter(&keyTable);
+    TMDIChild* window = OpenWindow("a.mdp");
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    window->Canvas->setFocus();
+    PressedKeys canvas;
+    window->Canvas->installEventFilter(&canvas);
+
+    // Ctrl+G is the grid's: the page gets Ctrl and never G, while the key
+    // table holds G until it is let go.
+    const bool grid = main->system->grid.GridShow;
+    QTest::keyPress(window->Canvas, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_NE(main->system->grid.GridShow, grid);
+    EXPECT_EQ(canvas.keys, std::vector<int> { Qt::Key_Control });
+    EXPECT_TRUE(IsKeyDown('G'));
+    EXPECT_TRUE(IsKeyDown(VK_CONTROL));
+    QTest::keyRelease(window->Canvas, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(IsKeyDown('G'));
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+
+    // Ctrl with the key of "=" and "+" is no menu key: the page takes it
+    // and zooms in.
+    canvas.keys.clear();
+    const double zoom = window->view.Info().Zoom();
+    QTest::keyClick(window->Canvas, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(canvas.keys, (std::vector<int> { Qt::Key_Control, Qt::Key_Equal }));
+    EXPECT_GT(window->view.Info().Zoom(), zoom);
+    EXPECT_EQ(main->system->grid.GridShow, !grid);
+    window->Canvas->removeEventFilter(&canvas);
+    QApplication::instance()->removeEventFilter(&keyTable);
 }
 
 TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)
