@@ -68,7 +68,7 @@ const TMenuRow kMenuRows[] = {
     {"FileRasterCopyItem", "FileRasterItem", "将结果拷贝到剪贴板(&C)...", "", 0},
     {"FilePrintSetItem", "FileItem", "页面设置(&R)...", "", B},
     {"FilePrintItem", "FileItem", "打印(&P)...", "", 0},
-    {"FileTwainItem", "FileItem", "从扫描仪导入(&T)...", "", B},
+    {"FileTwainItem", "FileItem", "从 TWAIN32 设备导入(&T)...", "", B},
     {"FileCaptureItem", "FileItem", "捕捉(&K)", "", S},
     {"FileCaptureDesktopItem", "FileCaptureItem", "5 秒后全屏截图(&D)", "", 0},
     {"FileCaptureDeviceItem", "FileCaptureItem", "从设备导入(&V)...", "", 0},

@@ -143,6 +143,7 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         { "ViewRotEndItem", "复位旋转(&E)\t无变换" },
         { "HelpVersionItem", "版本信息(&V)..." },
         { "FileSaveAsFolderItem", "另存为(&V)" },
+        { "FileTwainItem", "从 TWAIN32 设备导入(&T)..." },
         { "FileRecentFolderItem", "最近打开文件夹(&D)" },
     };
     for (const auto& c : captions)
