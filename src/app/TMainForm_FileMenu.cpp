@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 
 #include "app/MainMenu.h"
+#include "app/MenuCommands.h"
 #include "app/OpenDocument.h"
 #include "app/RecentLists.h"
 #include "app/RefreshDispatch.h"
@@ -46,10 +47,14 @@ private:
     TMainForm& m_main;
 };
 
+// A command the program does not have yet stays disabled whatever the
+// page allows.
 void SetEnabled(QAction* item, bool enabled)
 {
-    if (item)
-        item->setEnabled(enabled);
+    if (!item)
+        return;
+    const std::string name = item->objectName().toStdString();
+    item->setEnabled(enabled && (!IsPendingMenuItem(name) || GetMenuCommands().Provides(name)));
 }
 
 } // namespace

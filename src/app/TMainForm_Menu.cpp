@@ -1,5 +1,6 @@
 // The main menu's handlers: how each item reaches its command, the state
-// of the five menus that decide it when they open, and the shortcuts.
+// of the menus that decide it when they open (the File menu's in
+// TMainForm_FileMenu.cpp), and the shortcuts.
 #include "app/TMainForm.h"
 
 #include "app/MainMenu.h"
@@ -198,7 +199,11 @@ void TMainForm::ConnectMainMenu()
         }
         connect(action, &QAction::triggered, this, [this, name] { RunMenuItem(name); });
         if (*kMenuRows[i].keys) {
+            // The document windows lie inside the main window, so its
+            // window-wide key works whatever has the focus in either; a
+            // floating panel hands its keys to the page instead.
             auto* shortcut = new QShortcut(action->shortcut(), this);
+            shortcut->setContext(Qt::WindowShortcut);
             shortcut->setObjectName(QString::fromStdString(name + "Shortcut"));
             connect(shortcut, &QShortcut::activated, this, [this, name] { RunMenuShortcut(name); });
         }

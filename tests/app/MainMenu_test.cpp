@@ -208,6 +208,7 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
     TMDIChild* window = OpenWindow("a.mdp");
     window->engine->GetActiveSelection(); // none selected: copy and fill still allowed
     Step(*window);
+    Open("FileItem");
     Open("EditItem");
     Open("FilterItem");
     for (int i = 0; i < kPendingMenuItemCount; ++i) {
@@ -217,6 +218,7 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
             EXPECT_FALSE(main->mainMenu->Item(name)->isEnabled()) << name;
         }
     }
+    EXPECT_TRUE(Item("FileSaveAsItem")->isEnabled()); // the page allows it
     EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // one step to undo
     EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // nothing to redo
 }
