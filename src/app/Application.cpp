@@ -49,6 +49,9 @@ TMainForm* CreateMainWindow(const std::string& commandLinePath)
     auto* form = new TMainForm(TStartInfo { commandLinePath, {} });
     CreateForms(*form);
     form->show();
+    // The window the user just started takes the keyboard, window manager
+    // or not: its menu keys work before any click.
+    form->activateWindow();
     return form;
 }
 

@@ -17,19 +17,58 @@ constexpr uint8_t B = kMenuSeparatorBefore;
 constexpr uint8_t H = kMenuHidden;
 } // namespace
 
-// The File menu's new and open items lead it; its save, close and recent
-// items join with the save and recent-file roads.
+// The recent-list items (ReOpenItem, ReOpenFolder, ReSaveFolder) and the
+// document list of the Window menu stay hidden until their menu opens and
+// fills them.
 // clang-format off
 const TMenuRow kMenuRows[] = {
     {"FileItem", "", "文件(&F)", "", S},
     {"FileNewItem", "FileItem", "新建(&N)...", "Ctrl+N", 0},
     {"FileOpenItem", "FileItem", "打开(&O)...", "Ctrl+O", 0},
+    {"FileRecentFileItem", "FileItem", "最近打开文件(&F)", "", S},
+    {"ReOpenItem0", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem1", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem2", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem3", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem4", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem5", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem6", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem7", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem8", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem9", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem10", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem11", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem12", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem13", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem14", "FileRecentFileItem", "", "", H},
+    {"ReOpenItem15", "FileRecentFileItem", "", "", H},
+    {"FileRecentFolderItem", "FileItem", "最近打开文件夹(&D)", "", S},
+    {"ReOpenFolder0", "FileRecentFolderItem", "", "", H},
+    {"ReOpenFolder1", "FileRecentFolderItem", "", "", H},
+    {"ReOpenFolder2", "FileRecentFolderItem", "", "", H},
+    {"ReOpenFolder3", "FileRecentFolderItem", "", "", H},
+    {"ReOpenFolder4", "FileRecentFolderItem", "", "", H},
+    {"ReOpenFolder5", "FileRecentFolderItem", "", "", H},
+    {"ReOpenFolder6", "FileRecentFolderItem", "", "", H},
+    {"ReOpenFolder7", "FileRecentFolderItem", "", "", H},
+    {"FileCloseItem", "FileItem", "关闭(&C)", "", B},
+    {"FileSaveItem", "FileItem", "保存(&S)", "Ctrl+S", 0},
+    {"FileSaveAsItem", "FileItem", "另存为(&A)...", "", 0},
+    {"FileSaveAsFolderItem", "FileItem", "另存为(&V)", "", S},
+    {"ReSaveFolder0", "FileSaveAsFolderItem", "", "", H},
+    {"ReSaveFolder1", "FileSaveAsFolderItem", "", "", H},
+    {"ReSaveFolder2", "FileSaveAsFolderItem", "", "", H},
+    {"ReSaveFolder3", "FileSaveAsFolderItem", "", "", H},
+    {"ReSaveFolder4", "FileSaveAsFolderItem", "", "", H},
+    {"ReSaveFolder5", "FileSaveAsFolderItem", "", "", H},
+    {"ReSaveFolder6", "FileSaveAsFolderItem", "", "", H},
+    {"ReSaveFolder7", "FileSaveAsFolderItem", "", "", H},
     {"FileRasterItem", "FileItem", "栅格化(&I)", "", S | B},
     {"FileRasterNewItem", "FileRasterItem", "输出为新建图像(&N)...", "", 0},
     {"FileRasterCopyItem", "FileRasterItem", "将结果拷贝到剪贴板(&C)...", "", 0},
     {"FilePrintSetItem", "FileItem", "页面设置(&R)...", "", B},
     {"FilePrintItem", "FileItem", "打印(&P)...", "", 0},
-    {"FileTwainItem", "FileItem", "从扫描仪导入(&T)...", "", B},
+    {"FileTwainItem", "FileItem", "从 TWAIN32 设备导入(&T)...", "", B},
     {"FileCaptureItem", "FileItem", "捕捉(&K)", "", S},
     {"FileCaptureDesktopItem", "FileCaptureItem", "5 秒后全屏截图(&D)", "", 0},
     {"FileCaptureDeviceItem", "FileCaptureItem", "从设备导入(&V)...", "", 0},
@@ -168,22 +207,9 @@ TMainMenu::TMainMenu(QMainWindow& window)
         const QString name = QString::fromLatin1(row.name);
         const QString caption = QString::fromUtf8(row.caption);
         QMenu* parent = *row.parent ? Submenu(row.parent) : nullptr;
-        QAction* action = Existing(parent, name);
-        if (action) {
-            // Made by the road that owns it, with its own handler; a
-            // menu made with its name on the menu alone gets it on its
-            // item too, as every other item has.
-            adopted.insert(row.name);
-            if (action->objectName().isEmpty())
-                action->setObjectName(name);
-            if (QMenu* menu = action->menu())
-                menus.emplace(row.name, menu);
-            items.emplace(row.name, action);
-            parents.emplace(row.name, row.parent);
-            continue;
-        }
         if (parent && (row.flags & kMenuSeparatorBefore))
             parent->addSeparator();
+        QAction* action = nullptr;
         if (row.flags & kMenuSubmenu) {
             QMenu* menu = parent ? parent->addMenu(caption) : bar->addMenu(caption);
             menu->setObjectName(name);
@@ -200,26 +226,13 @@ TMainMenu::TMainMenu(QMainWindow& window)
         action->setVisible(!(row.flags & kMenuHidden));
         if (*row.keys) {
             action->setShortcut(QKeySequence(QString::fromLatin1(row.keys)));
-            // Shown in the menu; the window's own shortcut runs it.
+            // Shown beside the caption; the owner's window-wide shortcut
+            // runs it (see TMainForm_Menu.cpp).
             action->setShortcutContext(Qt::WidgetShortcut);
         }
         items.emplace(row.name, action);
         parents.emplace(row.name, row.parent);
     }
-}
-
-QAction* TMainMenu::Existing(QMenu* parent, const QString& name) const
-{
-    const QList<QAction*> actions = parent ? parent->actions() : bar->actions();
-    for (QAction* action : actions)
-        if (action->objectName() == name || (action->menu() && action->menu()->objectName() == name))
-            return action;
-    return nullptr;
-}
-
-bool TMainMenu::IsAdopted(std::string_view name) const
-{
-    return adopted.count(name) != 0;
 }
 
 QAction* TMainMenu::Item(std::string_view name) const
@@ -232,6 +245,18 @@ QMenu* TMainMenu::Submenu(std::string_view name) const
 {
     const auto found = menus.find(name);
     return found == menus.end() ? nullptr : found->second;
+}
+
+bool TMainMenu::IsReachable(std::string_view name) const
+{
+    for (auto found = parents.find(name); found != parents.end(); found = parents.find(found->second)) {
+        const QAction* action = Item(found->first);
+        if (!action || !action->isEnabled() || !action->isVisible())
+            return false;
+        if (found->second.empty())
+            return true;
+    }
+    return false;
 }
 
 std::string TMainMenu::TopMenuOf(std::string_view name) const

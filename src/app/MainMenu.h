@@ -2,7 +2,6 @@
 #include <QString>
 #include <array>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,13 +33,11 @@ enum TMenuRowFlag : uint8_t {
 extern const TMenuRow kMenuRows[];
 extern const int kMenuRowCount;
 
-// The main window's menu bar built from kMenuRows. Every item, submenu
-// included, is a QAction found by its name. Keys show in the menu but run
-// through the owner's shortcuts (see TMainForm_Menu.cpp), so the state of a
-// menu is decided before its command runs, as when the menu is opened.
-// A menu or item that is already in the bar under its name (the File menu
-// of the open and save roads) is taken as it is, handler and key included,
-// and the rows it lacks are added to it.
+// The main window's menu bar built from kMenuRows: every item, submenu
+// included, is a QAction found by its name. Keys show beside the captions
+// but run through the owner's shortcuts (see TMainForm_Menu.cpp), so that
+// the state of a menu is decided before its command runs, as when the menu
+// is opened.
 class TMainMenu {
 public:
     explicit TMainMenu(QMainWindow& window);
@@ -51,18 +48,16 @@ public:
     QMenu* Submenu(std::string_view name) const;
     // The top-level menu an item lies under ("EditItem"), or empty.
     std::string TopMenuOf(std::string_view name) const;
-    // The item was in the bar before the menu was built.
-    bool IsAdopted(std::string_view name) const;
+    // The item and every menu above it are enabled and shown: a key can
+    // reach it as a click through the menus could.
+    bool IsReachable(std::string_view name) const;
 
     // The document list of the Window menu (MDIChildItem0 to 4), filled at
     // start-up.
     std::array<QAction*, 5> windowItems {};
 
 private:
-    QAction* Existing(QMenu* parent, const QString& name) const;
-
     QMenuBar* bar = nullptr;
-    std::set<std::string, std::less<>> adopted;
     std::map<std::string, QAction*, std::less<>> items;
     std::map<std::string, QMenu*, std::less<>> menus;
     std::map<std::string, std::string, std::less<>> parents;

@@ -192,15 +192,14 @@ void TMainForm::CreateControls()
         connect(t.timer, &QTimer::timeout, this, t.slot);
     }
     TimerCapture->setSingleShot(true);
-    CreateFileMenu();
 }
 
 void TMainForm::FormCreate()
 {
-    // The menu tree, around any menu the controls already put in the bar,
-    // before any step fills or changes it.
+    // The menu tree, before any step fills or changes it.
     mainMenu = std::make_unique<TMainMenu>(*this);
     ConnectMainMenu();
+    BindFileMenu();
     RunShellStep(*this, TShellStep::InstallApplicationHooks);
     DetectCpuFeatures(&ApplicationOptions()->cpuLevel);
     GetTimingRecord().enabled = 1;

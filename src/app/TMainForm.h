@@ -188,8 +188,7 @@ public:
     std::string programFolder;
     std::array<QWidget*, kFormCount> forms {};
 
-    // The File menu's items; the ones the main menu makes stay null until
-    // it is built.
+    // The File menu's items, taken from the main menu once it is built.
     QMenu* FileItem = nullptr;
     QAction* FileNewItem = nullptr;
     QAction* FileOpenItem = nullptr;
@@ -252,7 +251,7 @@ protected:
 
 private:
     void CreateControls();
-    void CreateFileMenu();
+    void BindFileMenu();
     void DecideSettingsFiles();
     void LoadCursors();
     void ConnectMainMenu();

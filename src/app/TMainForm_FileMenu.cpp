@@ -1,7 +1,9 @@
-// The File menu: its items, their state each time it opens, the recent
+// The File menu: the state of its items each time it opens, the recent
 // lists in it, and the save, save as and close commands.
 #include "app/TMainForm.h"
 
+#include "app/MainMenu.h"
+#include "app/MenuCommands.h"
 #include "app/OpenDocument.h"
 #include "app/RecentLists.h"
 #include "app/RefreshDispatch.h"
@@ -19,7 +21,6 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMenuBar>
 
 namespace kiln {
 
@@ -46,10 +47,14 @@ private:
     TMainForm& m_main;
 };
 
+// A command the program does not have yet stays disabled whatever the
+// page allows.
 void SetEnabled(QAction* item, bool enabled)
 {
-    if (item)
-        item->setEnabled(enabled);
+    if (!item)
+        return;
+    const std::string name = item->objectName().toStdString();
+    item->setEnabled(enabled && (!IsPendingMenuItem(name) || GetMenuCommands().Provides(name)));
 }
 
 } // namespace
@@ -100,57 +105,25 @@ bool SaveToRecentFolder(TMainForm& main, int32_t index)
     return SaveDocumentAs(main, *window, folder);
 }
 
-void TMainForm::CreateFileMenu()
+void TMainForm::BindFileMenu()
 {
-    // The items of the open and save roads, with their handlers; the main
-    // menu adds the rest of the File menu and the other menus around it.
-    FileItem = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    FileItem->setObjectName(QStringLiteral("FileItem"));
-    FileItem->menuAction()->setObjectName(QStringLiteral("FileItem"));
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TMainForm::*slot)()) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    const auto submenu = [this](const char* name, const QString& caption) {
-        QMenu* menu = FileItem->addMenu(caption);
-        menu->setObjectName(QString::fromLatin1(name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    FileNewItem = item(FileItem, "FileNewItem", QStringLiteral("新建(&N)..."), &TMainForm::FileNewItemClick);
-    FileOpenItem = item(FileItem, "FileOpenItem", QStringLiteral("打开(&O)..."), &TMainForm::FileOpenItemClick);
-    FileOpenItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    FileRecentFileItem = submenu("FileRecentFileItem", QStringLiteral("最近打开文件(&F)"));
-    FileRecentFolderItem = submenu("FileRecentFolderItem", QStringLiteral("最近打开文件夹(&D)"));
-    FileItem->addSeparator();
-    FileCloseItem = item(FileItem, "FileCloseItem", QStringLiteral("关闭(&C)"), &TMainForm::FileCloseItemClick);
-    FileSaveItem = item(FileItem, "FileSaveItem", QStringLiteral("保存(&S)"), &TMainForm::FileSaveItemClick);
-    FileSaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAsItem = item(FileItem, "FileSaveAsItem", QStringLiteral("另存为(&A)..."), &TMainForm::FileSaveAsItemClick);
-    FileSaveAsFolderItem = submenu("FileSaveAsFolderItem", QStringLiteral("另存为(&V)"));
-
-    for (size_t i = 0; i < recentFileItems.size(); ++i) {
-        QAction* action = FileRecentFileItem->addAction(QString());
-        action->setObjectName(QStringLiteral("ReOpenItem%1").arg(i));
-        action->setVisible(false);
-        connect(action, &QAction::triggered, this, [this, i] { OpenRecentFile(*this, int32_t(i)); });
-        recentFileItems[i] = action;
-    }
-    for (size_t i = 0; i < recentFolderItems.size(); ++i) {
-        QAction* open = FileRecentFolderItem->addAction(QString());
-        open->setObjectName(QStringLiteral("ReOpenFolder%1").arg(i));
-        open->setVisible(false);
-        connect(open, &QAction::triggered, this, [this, i] { OpenRecentFolder(*this, int32_t(i)); });
-        recentFolderItems[i] = open;
-        QAction* save = FileSaveAsFolderItem->addAction(QString());
-        save->setObjectName(QStringLiteral("ReSaveFolder%1").arg(i));
-        save->setVisible(false);
-        connect(save, &QAction::triggered, this, [this, i] { SaveToRecentFolder(*this, int32_t(i)); });
-        saveFolderItems[i] = save;
-    }
-    connect(FileItem, &QMenu::aboutToShow, this, &TMainForm::FileItemClick);
+    // The items the File menu's state and the recent lists change, as the
+    // main menu made them.
+    const auto item = [this](const char* name) { return mainMenu->Item(name); };
+    FileItem = mainMenu->Submenu("FileItem");
+    FileNewItem = item("FileNewItem");
+    FileOpenItem = item("FileOpenItem");
+    FileRecentFileItem = mainMenu->Submenu("FileRecentFileItem");
+    FileRecentFolderItem = mainMenu->Submenu("FileRecentFolderItem");
+    FileCloseItem = item("FileCloseItem");
+    FileSaveItem = item("FileSaveItem");
+    FileSaveAsItem = item("FileSaveAsItem");
+    FileSaveAsFolderItem = mainMenu->Submenu("FileSaveAsFolderItem");
+    FileRasterNewItem = item("FileRasterNewItem");
+    FileRasterCopyItem = item("FileRasterCopyItem");
+    FilePrintItem = item("FilePrintItem");
+    FileTabletMode0Item = item("FileTabletMode0Item");
+    FileTabletMode1Item = item("FileTabletMode1Item");
     MDIArea->viewport()->installEventFilter(new TDoubleClickFilter(*this));
 }
 

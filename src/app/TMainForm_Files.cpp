@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -85,6 +86,10 @@ void TMainForm::FormClose()
     RunShellStep(*this, TShellStep::PurgeStaleLocks);
 
     RunShellStep(*this, TShellStep::HidePanels);
+    // The document windows stay until the main window itself goes, but the
+    // tablet and tool state their input reads go now: a key still on its
+    // way (the release of Ctrl+Q) must not reach them.
+    MDIArea->setEnabled(false);
     DeleteTablet(tablet);
     tablet = nullptr;
     DeleteToolState(control);

@@ -1,10 +1,12 @@
 // The main menu's handlers: how each item reaches its command, the state
-// of the five menus that decide it when they open, and the shortcuts.
+// of the menus that decide it when they open (the File menu's in
+// TMainForm_FileMenu.cpp), and the shortcuts.
 #include "app/TMainForm.h"
 
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/MenuState.h"
+#include "app/RecentLists.h"
 #include "app/RefreshDispatch.h"
 #include "app/TAboutBox.h"
 #include "app/TFormTab.h"
@@ -58,6 +60,15 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         std::map<std::string, Handler, std::less<>> h;
         h["FileNewItem"] = [](TMainForm& m) { m.FileNewItemClick(); };
         h["FileOpenItem"] = [](TMainForm& m) { m.FileOpenItemClick(); };
+        h["FileCloseItem"] = [](TMainForm& m) { m.FileCloseItemClick(); };
+        h["FileSaveItem"] = [](TMainForm& m) { m.FileSaveItemClick(); };
+        h["FileSaveAsItem"] = [](TMainForm& m) { m.FileSaveAsItemClick(); };
+        for (int32_t i = 0; i < 16; ++i)
+            h["ReOpenItem" + std::to_string(i)] = [i](TMainForm& m) { OpenRecentFile(m, i); };
+        for (int32_t i = 0; i < 8; ++i) {
+            h["ReOpenFolder" + std::to_string(i)] = [i](TMainForm& m) { OpenRecentFolder(m, i); };
+            h["ReSaveFolder" + std::to_string(i)] = [i](TMainForm& m) { SaveToRecentFolder(m, i); };
+        }
         h["FileCaptureDesktopItem"] = [](TMainForm& m) { m.TimerCapture->start(); };
         h["FileTabletInitItem"] = [](TMainForm& m) { m.FileTabletInitItemClick(); };
         h["FileTabletMode0Item"] = [](TMainForm& m) { m.SetTabletMode(0); };
@@ -149,9 +160,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
     return handlers;
 }
 
-// The five menus whose state is decided when they open.
+// The menus whose state is decided when they open.
 using StateHandler = void (TMainForm::*)();
 const std::map<std::string, StateHandler, std::less<>> kStateHandlers = {
+    { "FileItem", &TMainForm::FileItemClick },
     { "EditItem", &TMainForm::EditItemClick },
     { "SelectItem", &TMainForm::SelectItemClick },
     { "FilterItem", &TMainForm::FilterItemClick },
@@ -185,11 +197,13 @@ void TMainForm::ConnectMainMenu()
                 connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, found->second);
             continue;
         }
-        if (mainMenu->IsAdopted(name))
-            continue;
         connect(action, &QAction::triggered, this, [this, name] { RunMenuItem(name); });
         if (*kMenuRows[i].keys) {
+            // The document windows lie inside the main window, so its
+            // window-wide key works whatever has the focus in either; a
+            // floating panel hands its keys to the page instead.
             auto* shortcut = new QShortcut(action->shortcut(), this);
+            shortcut->setContext(Qt::WindowShortcut);
             shortcut->setObjectName(QString::fromStdString(name + "Shortcut"));
             connect(shortcut, &QShortcut::activated, this, [this, name] { RunMenuShortcut(name); });
         }
@@ -214,12 +228,12 @@ void TMainForm::RunMenuItem(const std::string& name)
 void TMainForm::RunMenuShortcut(const std::string& name)
 {
     // A key decides the state of its menu first, as opening the menu would,
-    // so that the command meets the same conditions either way.
+    // so that the command meets the same conditions either way; an item in
+    // a disabled submenu is out of reach of its key too.
     if (const auto found = kStateHandlers.find(mainMenu->TopMenuOf(name)); found != kStateHandlers.end())
         (this->*found->second)();
-    QAction* action = mainMenu->Item(name);
-    if (action && action->isEnabled())
-        action->trigger();
+    if (mainMenu->IsReachable(name))
+        mainMenu->Item(name)->trigger();
 }
 
 void TMainForm::ApplyMenuState(const TMenuState& state)
@@ -327,8 +341,14 @@ void TMainForm::WindowItemClick()
 
 void TMainForm::FillMenuTables()
 {
-    for (size_t i = 0; i < mainMenu->windowItems.size(); ++i)
-        mainMenu->windowItems[i] = mainMenu->Item("MDIChildItem" + std::to_string(i));
+    const auto fill = [this](auto& table, const char* prefix) {
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = mainMenu->Item(prefix + std::to_string(i));
+    };
+    fill(mainMenu->windowItems, "MDIChildItem");
+    fill(recentFileItems, "ReOpenItem");
+    fill(recentFolderItems, "ReOpenFolder");
+    fill(saveFolderItems, "ReSaveFolder");
 }
 
 void TMainForm::AppendMenuShortcutTexts()

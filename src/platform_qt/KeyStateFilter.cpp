@@ -70,7 +70,9 @@ int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
         return VK_DELETE;
     case Qt::Key_Asterisk:
         return 0x6A;
+    // One key carries "=" and "+"; Qt names it after the character typed.
     case Qt::Key_Plus:
+    case Qt::Key_Equal:
         return VK_OEM_PLUS;
     case Qt::Key_Comma:
         return 0xBC;
@@ -100,13 +102,16 @@ int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
 bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    // A press that a shortcut takes arrives only as its override request;
+    // its key is held all the same.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
             const int vk = QtKeyToVirtualKey(key->key(), key->modifiers());
             if (vk >= 0)
-                SetKeyDown(vk, event->type() == QEvent::KeyPress);
+                SetKeyDown(vk, event->type() != QEvent::KeyRelease);
         }
         break;
     }

@@ -10,8 +10,9 @@ namespace kiln {
 int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Application-wide event filter that keeps the key table of KeyState.h
-// current. Auto-repeated presses are ignored, and the table is cleared when
-// the application loses focus so no key stays "held" after an Alt+Tab.
+// current, also for a press a shortcut took. Auto-repeated presses are
+// ignored, and the table is cleared when the application loses focus so no
+// key stays "held" after an Alt+Tab.
 class KeyStateFilter : public QObject {
     Q_OBJECT
 public:

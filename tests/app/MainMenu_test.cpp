@@ -14,6 +14,8 @@
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/KeyStateFilter.h"
 #include "view/CEngineViewDocument.h"
 
 #include "MainFormFixture.h"
@@ -22,7 +24,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -34,7 +40,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -50,6 +58,17 @@ public:
     void ResetPanelPositions(TMainForm&) override { log.push_back("panels reset"); }
 
     std::vector<std::string> log;
+};
+
+class AnsweringBoxes : public MessageBoxBackend {
+public:
+    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    MessageResult answer = kResultCancel;
+    std::vector<std::string> asked;
 };
 
 class MainMenuTest : public test::MainFormSuite {
@@ -107,8 +126,6 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         const TMenuRow& row = kMenuRows[i];
         QAction* action = Item(row.name);
         ASSERT_NE(action, nullptr) << row.name;
-        if (main->mainMenu->IsAdopted(row.name))
-            continue; // as its own road made it
         EXPECT_EQ(action->objectName(), row.name);
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.keys))) << row.name;
     }
@@ -126,6 +143,9 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         { "SelectConvertAddItem", "将图层添加到现有选区(&M)\tCtrl+Shift+图层" },
         { "ViewRotEndItem", "复位旋转(&E)\t无变换" },
         { "HelpVersionItem", "版本信息(&V)..." },
+        { "FileSaveAsFolderItem", "另存为(&V)" },
+        { "FileTwainItem", "从 TWAIN32 设备导入(&T)..." },
+        { "FileRecentFolderItem", "最近打开文件夹(&D)" },
     };
     for (const auto& c : captions)
         EXPECT_EQ(Item(c.item)->text().toStdString(), c.caption) << c.item;
@@ -133,26 +153,55 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
     EXPECT_EQ(Item("ViewZoom12Item")->parent(), main->mainMenu->Submenu("ViewConstItem"));
 }
 
-TEST_F(MainMenuTest, AMenuAlreadyInTheBarIsCompletedNotRepeated)
+TEST_F(MainMenuTest, TheOpenAndSaveItemsAreTheTreesOwn)
 {
-    QMainWindow window;
-    QMenu* file = window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("FileItem"));
-    QAction* open = file->addAction(QStringLiteral("打开(&O)..."));
-    open->setObjectName(QStringLiteral("FileOpenItem"));
-    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    const TMainMenu menu(window);
+    // One File menu, its items in the order of the tree, each separator
+    // where the tree puts one.
+    const QList<QAction*> bar = main->menuBar()->actions();
+    EXPECT_EQ(std::count_if(bar.begin(), bar.end(), [](QAction* a) { return a->objectName() == "FileItem"; }), 1);
+    QStringList file;
+    for (QAction* action : main->mainMenu->Submenu("FileItem")->actions())
+        file.push_back(action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(file.join(' ').toStdString(),
+        "FileNewItem FileOpenItem FileRecentFileItem FileRecentFolderItem - FileCloseItem FileSaveItem "
+        "FileSaveAsItem FileSaveAsFolderItem - FileRasterItem - FilePrintSetItem FilePrintItem - FileTwainItem "
+        "FileCaptureItem - FileTabletItem - FileEnvItem - FileQuitItem");
 
-    EXPECT_EQ(window.menuBar()->actions().size(), 7);
-    EXPECT_EQ(menu.Submenu("FileItem"), file);
-    EXPECT_EQ(menu.Item("FileOpenItem"), open);
-    EXPECT_TRUE(menu.IsAdopted("FileOpenItem"));
-    EXPECT_EQ(open->shortcutContext(), Qt::WindowShortcut); // its own key stays as it was
-    EXPECT_EQ(file->actions().front(), open);
-    ASSERT_NE(menu.Item("FileQuitItem"), nullptr);
-    EXPECT_EQ(menu.Item("FileQuitItem")->parent(), file);
-    EXPECT_FALSE(menu.IsAdopted("FileQuitItem"));
-    EXPECT_EQ(menu.TopMenuOf("FileTabletMouseItem"), "FileItem");
+    // The File menu's own fields and tables are the tree's items.
+    const struct {
+        QAction* field;
+        const char* item;
+    } fields[] = {
+        { main->FileItem->menuAction(), "FileItem" },
+        { main->FileNewItem, "FileNewItem" },
+        { main->FileSaveItem, "FileSaveItem" },
+        { main->FileSaveAsFolderItem->menuAction(), "FileSaveAsFolderItem" },
+        { main->FileRasterCopyItem, "FileRasterCopyItem" },
+        { main->FileTabletMode1Item, "FileTabletMode1Item" },
+        { main->recentFileItems[15], "ReOpenItem15" },
+        { main->recentFolderItems[3], "ReOpenFolder3" },
+        { main->saveFolderItems[7], "ReSaveFolder7" },
+    };
+    for (const auto& f : fields) {
+        EXPECT_NE(f.field, nullptr) << f.item;
+        EXPECT_EQ(f.field, Item(f.item)) << f.item;
+    }
+    EXPECT_EQ(main->saveFolderItems[7]->parent(), main->mainMenu->Submenu("FileSaveAsFolderItem"));
+    EXPECT_FALSE(main->recentFileItems[0]->isVisible()); // until the menu shows an entry
+    EXPECT_EQ(main->mainMenu->TopMenuOf("ReSaveFolder2"), "FileItem");
+
+    // The recent entries run from the tree's handlers: an entry of a type
+    // the program does not open answers with a message and opens nothing.
+    AnsweringBoxes boxes;
+    SetMessageBoxBackend(&boxes);
+    main->recentFiles.Add("/pages/old.gif");
+    main->recentFiles.Add("/pages/new.mdp"); // entry 0: missing, would say so
+    emit main->FileItem->aboutToShow();
+    ASSERT_TRUE(main->recentFileItems[1]->isVisible());
+    main->recentFileItems[1]->trigger();
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "不支持的扩展名" });
+    EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
 }
 
 TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
@@ -160,6 +209,7 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
     TMDIChild* window = OpenWindow("a.mdp");
     window->engine->GetActiveSelection(); // none selected: copy and fill still allowed
     Step(*window);
+    Open("FileItem");
     Open("EditItem");
     Open("FilterItem");
     for (int i = 0; i < kPendingMenuItemCount; ++i) {
@@ -169,6 +219,7 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
             EXPECT_FALSE(main->mainMenu->Item(name)->isEnabled()) << name;
         }
     }
+    EXPECT_TRUE(Item("FileSaveAsItem")->isEnabled()); // the page allows it
     EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // one step to undo
     EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // nothing to redo
 }
@@ -309,17 +360,6 @@ TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
     EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
 }
 
-class AnsweringBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
-    {
-        asked.push_back(text);
-        return answer;
-    }
-    MessageResult answer = kResultCancel;
-    std::vector<std::string> asked;
-};
-
 TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
 {
     AnsweringBoxes boxes;
@@ -441,6 +481,178 @@ TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
     EXPECT_TRUE(main->control->mouseCoordinates);
     Item("FileTabletMouseItem")->trigger();
     EXPECT_FALSE(main->control->mouseCoordinates);
+}
+
+// Provides every command the program is still waiting for and writes each
+// one it runs into the log, so that a key's item can run whatever part of
+// the program it waits for.
+class ProvidingCommands : public RecordingCommands {
+public:
+    bool Provides(std::string_view) const override { return true; }
+    void Run(TMainForm&, std::string_view item) override { log.emplace_back(item); }
+};
+
+// Every item the tree gives a key, and whether its menu enables it with no
+// page, and with a page of one empty 32-bit layer, one step to undo, no
+// selection, an image on the clipboard and a path the program saves to.
+// The keys run in this order within each case.
+struct TKeyCase {
+    const char* item;
+    bool withoutPage;
+    bool withPage;
+};
+const TKeyCase kKeyCases[] = {
+    { "FileNewItem", true, true }, { "FileOpenItem", true, true }, { "FileSaveItem", false, true },
+    { "FileTabletInitItem", false, false }, // no pen offscreen: its submenu is disabled
+    { "EditUndoItem", false, true }, { "EditRedoItem", false, true }, // after the undo just above
+    { "EditCutItem", false, false }, // no selection
+    { "EditCopyItem", false, true }, { "EditCopyCombinedItem", false, false }, // no selection
+    { "EditPasteItem", false, true }, { "SelectAllItem", false, true }, { "SelectClearItem", false, false },
+    { "SelectTransformItem", false, false }, // nothing drawn on the layer
+    { "SelectBorderItem", false, false }, { "SelectColorItem", true, true }, { "FilterColorLevelItem", false, true },
+    { "FilterColorHSVItem", false, true }, { "ViewOldItem", true, true }, { "ViewNewItem", true, true },
+    { "ViewGridItem", true, true }, { "ViewPixelGridItem", true, true },
+    { "FileQuitItem", true, true }, // last: the window goes
+};
+
+const TMenuRow* RowOf(std::string_view name)
+{
+    for (int i = 0; i < kMenuRowCount; ++i)
+        if (name == kMenuRows[i].name)
+            return &kMenuRows[i];
+    return nullptr;
+}
+
+TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
+{
+    std::set<std::string> keyed;
+    for (int i = 0; i < kMenuRowCount; ++i)
+        if (*kMenuRows[i].keys)
+            keyed.insert(kMenuRows[i].name);
+    std::set<std::string> cased;
+    for (const TKeyCase& c : kKeyCases)
+        cased.insert(c.item);
+    ASSERT_EQ(cased, keyed);
+
+    AnsweringBoxes boxes;
+    boxes.answer = kResultNo; // close a changed page without saving it
+    SetMessageBoxBackend(&boxes);
+    for (const bool withPage : { false, true }) {
+        SCOPED_TRACE(withPage ? "a page focused" : "no page");
+        ProvidingCommands providing;
+        main.reset();
+        SetMenuCommands(&providing);
+        main = test::MakeScratchMainForm(scratch);
+        const std::string path = scratch / "page.mdp";
+        TMDIChild* window = nullptr;
+        if (withPage) {
+            window = OpenWindow(path);
+            Step(*window);
+            QImage picture(3, 2, QImage::Format_ARGB32);
+            picture.fill(0x80402010);
+            QGuiApplication::clipboard()->setImage(picture);
+        }
+        main->show();
+        CMangaSystem& system = *main->system;
+        const bool grid = system.grid.GridShow;
+        const bool pixelGrid = system.grid.GridZoomEnabled;
+        const int indicator = system.selectIndicator;
+
+        std::map<std::string, int> runs;
+        for (const TKeyCase& c : kKeyCases)
+            QObject::connect(Item(c.item), &QAction::triggered, main.get(), [&runs, &c] { ++runs[c.item]; });
+        for (const TKeyCase& c : kKeyCases) {
+            QAction* action = Item(c.item);
+            const QKeySequence keys(QString::fromLatin1(RowOf(c.item)->keys));
+            // The menu shows the key beside the caption (a caption with a
+            // tab would show its own text there instead).
+            EXPECT_EQ(action->shortcut(), keys) << c.item;
+            EXPECT_FALSE(action->text().contains('\t')) << c.item;
+
+            // Offscreen, nothing gives the window back its activation after
+            // a dialog closed.
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            if (window)
+                window->Canvas->setFocus();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_EQ(focus != nullptr && window != nullptr && focus == window->Canvas, withPage) << c.item;
+            // A dialog the command opens is closed again at once.
+            QTimer::singleShot(0, [] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            QTest::keyClick(focus ? focus : main.get(), keys[0].key(), keys[0].keyboardModifiers());
+            QApplication::processEvents();
+            EXPECT_EQ(runs[c.item], (withPage ? c.withPage : c.withoutPage) ? 1 : 0) << c.item;
+        }
+        EXPECT_FALSE(main->isVisible()); // Ctrl+Q
+        EXPECT_NE(system.grid.GridShow, grid);
+        EXPECT_NE(system.grid.GridZoomEnabled, pixelGrid);
+        EXPECT_NE(system.selectIndicator, indicator);
+        EXPECT_TRUE(system.NewView); // F3, then F4
+        if (withPage) {
+            EXPECT_EQ(providing.log,
+                (std::vector<std::string> {
+                    "EditCopyItem", "EditPasteItem", "SelectAllItem", "FilterColorLevelItem", "FilterColorHSVItem" }));
+            EXPECT_TRUE(std::filesystem::exists(path)); // Ctrl+S
+        } else {
+            EXPECT_TRUE(providing.log.empty());
+        }
+        main.reset();
+        pages.clear();
+        SetMenuCommands(&commands);
+    }
+    SetMessageBoxBackend(nullptr);
+    QGuiApplication::clipboard()->clear();
+}
+
+// The keys pressed on a widget, in order.
+class PressedKeys : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+    std::vector<int> keys;
+};
+
+TEST_F(MainMenuTest, AMenuKeyGoesToItsItemBeforeThePageAndOtherKeysReachThePage)
+{
+    KeyStateFilter keyTable; // as the program keeps it
+    QApplication::instance()->installEventFilter(&keyTable);
+    TMDIChild* window = OpenWindow("a.mdp");
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    window->Canvas->setFocus();
+    PressedKeys canvas;
+    window->Canvas->installEventFilter(&canvas);
+
+    // Ctrl+G is the grid's: the page gets Ctrl and never G, while the key
+    // table holds G until it is let go.
+    const bool grid = main->system->grid.GridShow;
+    QTest::keyPress(window->Canvas, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_NE(main->system->grid.GridShow, grid);
+    EXPECT_EQ(canvas.keys, std::vector<int> { Qt::Key_Control });
+    EXPECT_TRUE(IsKeyDown('G'));
+    EXPECT_TRUE(IsKeyDown(VK_CONTROL));
+    QTest::keyRelease(window->Canvas, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(IsKeyDown('G'));
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+
+    // Ctrl with the key of "=" and "+" is no menu key: the page takes it
+    // and zooms in.
+    canvas.keys.clear();
+    const double zoom = window->view.Info().Zoom();
+    QTest::keyClick(window->Canvas, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(canvas.keys, (std::vector<int> { Qt::Key_Control, Qt::Key_Equal }));
+    EXPECT_GT(window->view.Info().Zoom(), zoom);
+    EXPECT_EQ(main->system->grid.GridShow, !grid);
+    window->Canvas->removeEventFilter(&canvas);
+    QApplication::instance()->removeEventFilter(&keyTable);
 }
 
 TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)

@@ -119,6 +119,16 @@ TEST(KeyState, FilterTracksPressAndReleaseButNotRepeats)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
     QApplication::sendEvent(&target, &release);
     EXPECT_FALSE(IsKeyDown('Z'));
+
+    // A shortcut takes the press of its key: only the override request
+    // shows it, and the key is held until its release.
+    QKeyEvent taken(QEvent::ShortcutOverride, Qt::Key_G, Qt::ControlModifier);
+    QApplication::sendEvent(&target, &taken);
+    EXPECT_TRUE(IsKeyDown('G'));
+    EXPECT_FALSE(IsKeyDown('Z'));
+    QKeyEvent takenRelease(QEvent::KeyRelease, Qt::Key_G, Qt::ControlModifier);
+    QApplication::sendEvent(&target, &takenRelease);
+    EXPECT_FALSE(IsKeyDown('G'));
 }
 
 TEST(KeyState, QtKeysMapToVirtualKeys)
@@ -141,6 +151,7 @@ TEST(KeyState, QtKeysMapToVirtualKeys)
         { Qt::Key_Plus, VK_OEM_PLUS },
         { Qt::Key_Minus, VK_OEM_MINUS },
         { Qt::Key_Clear, VK_CLEAR },
+        { Qt::Key_Equal, VK_OEM_PLUS },
         { Qt::Key_unknown, -1 },
     };
     for (const Case& c : cases)
