@@ -299,10 +299,12 @@ TEST_F(NativeDocumentOpen, ThumbnailFitsTheCanvasInto256)
         EXPECT_NE(file.find(expected), std::string::npos) << expected;
         CImage32 thumb;
         int32_t w = 0, h = 0;
-        // A thumbnail of height 0 has an empty record: true, nothing copied.
-        EXPECT_TRUE(ReadNativeDocumentThumbnail(thumb, path, w, h));
+        // A thumbnail of height 0 has an empty record: there is no thumbnail
+        // to show, but the canvas size is read.
+        EXPECT_EQ(ReadNativeDocumentThumbnail(thumb, path, w, h), c.thumbHeight > 0);
         EXPECT_EQ(w, c.width);
-        EXPECT_EQ(thumb.width, c.thumbWidth);
+        if (c.thumbHeight > 0)
+            EXPECT_EQ(thumb.width, c.thumbWidth);
     }
 }
 
