@@ -303,8 +303,9 @@ TEST_F(NativeDocumentOpen, ThumbnailFitsTheCanvasInto256)
         // to show, but the canvas size is read.
         EXPECT_EQ(ReadNativeDocumentThumbnail(thumb, path, w, h), c.thumbHeight > 0);
         EXPECT_EQ(w, c.width);
-        if (c.thumbHeight > 0)
+        if (c.thumbHeight > 0) {
             EXPECT_EQ(thumb.width, c.thumbWidth);
+        }
     }
 }
 
