@@ -70,10 +70,15 @@ bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixe
         return true;
     if (!sized)
         return false;
-    TPackerHeader header;
+    TPackerHeader header {};
     uint8_t* raw = nullptr;
-    if (!FindPackerRecord(parts.bin, parts.binSize, layer.bin.c_str(), header, &raw, budget.Left()))
+    if (!FindPackerRecord(parts.bin, parts.binSize, layer.bin.c_str(), header, &raw, budget.Left())) {
+        // A record larger than the budget exceeds it; any other refusal is
+        // damage to this layer alone.
+        if (header.uncompressedLength > budget.Left())
+            budget.Take(header.uncompressedLength);
         return false;
+    }
     const std::unique_ptr<uint8_t, FreeDeleter> payload(raw);
     if (!budget.Take(header.uncompressedLength))
         return false;

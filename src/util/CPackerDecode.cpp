@@ -82,7 +82,11 @@ bool FindPackerRecord(
             return false;
         if ((h.mode == kPackerStored || h.mode == kPackerDeflated) && NameIs(h, name, nameLength)) {
             const int64_t bytes = PackerPayloadBytes(h);
-            if (bytes < 0 || bytes > maxPayload || !TakePayload(h, data + offset + kPackerHeaderSize, payload))
+            if (bytes > maxPayload) {
+                header = h; // the caller may want to know how much was asked
+                return false;
+            }
+            if (bytes < 0 || !TakePayload(h, data + offset + kPackerHeaderSize, payload))
                 return false;
             header = h;
             return true;

@@ -39,7 +39,8 @@ private:
 // length that differs from the uncompressed one in mode 0, a record running
 // past the end, or a zlib stream that does not expand to exactly the
 // uncompressed length. A record whose payload would take more than
-// maxPayload bytes is refused before anything is allocated for it.
+// maxPayload bytes is refused before anything is allocated for it; header
+// then still receives its header, to tell this refusal from the others.
 bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload,
     int64_t maxPayload = INT64_MAX);
 
