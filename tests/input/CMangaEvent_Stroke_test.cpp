@@ -129,6 +129,37 @@ TEST_F(StrokeTest, UndoAndRedoGiveThePixelsBack)
     EXPECT_EQ(pixels(), second);
 }
 
+// A stroke draws over the layer as it was before the stroke (the snapshot),
+// which an undo must bring back with the pixels: otherwise the next stroke
+// redraws the undone one wherever it passes.
+TEST_F(StrokeTest, AStrokeAfterAnUndoBringsNoInkOfTheUndoneOneBack)
+{
+    NoDisplay display;
+    control.GetBrushInfo()->size = 10;
+    Drag({ { 20, 100 }, { 70, 101 }, { 120, 102 }, { 170, 103 }, { 236, 104 } });
+    Release({ 236, 104 });
+    ASSERT_NE(Layer().pixels32.GetPixel(60, 101) >> 24, 0u);
+    ExecuteUndoRedo(0, doc, undo, display);
+    ASSERT_EQ(CountInk(), 0);
+
+    control.SetForeColor(0xFF2040C0u);
+    Drag({ { 90, 20 }, { 110, 80 }, { 125, 120 }, { 140, 170 }, { 165, 236 } });
+    Release({ 165, 236 });
+    // Wherever the first stroke lay and the second did not reach.
+    for (const int x : { 20, 40, 60, 80, 100, 140, 160, 190, 230 })
+        for (const int y : { 98, 101, 104, 107 })
+            EXPECT_EQ(Layer().pixels32.GetPixel(x, y), 0u) << x << "," << y;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const uint32_t p = Layer().pixels32.GetPixel(x, y);
+            if (p >> 24 != 0) {
+                ASSERT_EQ(p & 0xFFFFFFu, 0x2040C0u) << x << "," << y;
+            }
+        }
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(CountInk(), 0);
+}
+
 TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
 {
     const char* cases[] = { "layer hidden", "layer locked", "tool changed", "brush gone" };
