@@ -160,6 +160,36 @@ TEST_F(StrokeTest, AStrokeAfterAnUndoBringsNoInkOfTheUndoneOneBack)
     EXPECT_EQ(CountInk(), 0);
 }
 
+// With protect alpha a stroke changes the colour of the layer's pixels and
+// never their alpha: transparent pixels stay transparent, partly covered
+// ones keep their coverage.
+TEST_F(StrokeTest, ProtectAlphaKeepsEveryPixelsAlpha)
+{
+    const NRECT covered(60, 70, 90, 50);
+    for (int32_t y = covered.y; y < covered.y + covered.height; ++y)
+        for (int32_t x = covered.x; x < covered.x + covered.width; ++x)
+            Layer().pixels32.SetPixel(x, y, 0x80306090u);
+    Layer().UpdateAllCaches();
+    doc.SnapshotActiveLayer();
+    Layer().prop.protectAlpha = true;
+    control.GetBrushInfo()->size = 12;
+    control.SetForeColor(0xFFC02010u);
+    Drag({ { 20, 80 }, { 80, 90 }, { 130, 100 }, { 200, 110 }, { 240, 112 } });
+    Release({ 240, 112 });
+    int recoloured = 0;
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const uint32_t p = Layer().pixels32.GetPixel(x, y);
+            if (!covered.Contains(x, y)) {
+                ASSERT_EQ(p >> 24, 0u) << x << "," << y;
+                continue;
+            }
+            ASSERT_EQ(p >> 24, 0x80u) << x << "," << y;
+            recoloured += (p & 0xFFFFFFu) != 0x306090u;
+        }
+    EXPECT_GT(recoloured, 500);
+}
+
 TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
 {
     const char* cases[] = { "layer hidden", "layer locked", "tool changed", "brush gone" };
