@@ -56,6 +56,8 @@ protected:
         c->prop.locked = true;
         c->prop.visible = false;
         c->prop.mode = TLayerBlendMode::Inverse;
+        c->prop.color = 0xFF203A5Cu;
+        b->SetHalftone(1, 85, true);
         CMangaLayer* d = doc.InsertLayer(3, TLayerKind::Vector);
         d->prop.aa = 2;
         d->vectorCount = 12;
@@ -124,6 +126,9 @@ TEST_F(NativeDocumentOpen, SavedPageOpensWithEveryLayerAndPropertyAndTheRevision
     EXPECT_TRUE(test::SamePixels(back.GetLayer(1)->pixels8, doc.GetLayer(1)->pixels8));
     EXPECT_TRUE(test::SamePixels(back.GetLayer(2)->pixels1, doc.GetLayer(2)->pixels1));
     EXPECT_EQ(back.GetLayer(1)->prop.color, 0xFF0000FFu);
+    EXPECT_EQ(back.GetLayer(1)->prop.halftoneType, 1);
+    EXPECT_EQ(back.GetLayer(1)->prop.halftoneLine, 85);
+    EXPECT_EQ(back.GetLayer(2)->prop.color, 0xFF203A5Cu);
     EXPECT_EQ(back.GetLayer(3)->prop.aa, 2);
     EXPECT_EQ(back.GetLayer(3)->vectorCount, 12);
 
