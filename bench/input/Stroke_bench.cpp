@@ -7,6 +7,8 @@
 // brought up to date) beside two memcpys of the area's bytes.
 #include <benchmark/benchmark.h>
 
+#include "support/QtBenchApplication.h"
+
 #include "support/MemcpyReference.h"
 
 #include <algorithm>
@@ -130,13 +132,7 @@ BENCHMARK(BM_SampleToScreen)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMicro
 // view's Qt window whose blits (copy and synchronous paint) are timed.
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "input_bench";
-    static char* argv[] = { name, nullptr };
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    return kiln::bench::QtBenchApplication();
 }
 
 using Clock = std::chrono::steady_clock;

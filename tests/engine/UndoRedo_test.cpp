@@ -148,20 +148,15 @@ TEST_F(UndoRedo, PixelEditsOfEightAndOneBitLayersComeBackExactlyBothWays)
             for (int32_t x = 130; x < 260; ++x)
                 ink.pixels1.SetPixel(x, y, (x * 3 + y + phase) % 5 == 0);
     };
-    const auto grid8 = [&tone] {
+    const auto grid = [](const auto& image) {
         std::vector<int> all;
         for (int32_t y = 0; y < 200; ++y)
             for (int32_t x = 0; x < 300; ++x)
-                all.push_back(tone.pixels8.GetPixel(x, y));
+                all.push_back(image.GetPixel(x, y));
         return all;
     };
-    const auto grid1 = [&ink] {
-        std::vector<int> all;
-        for (int32_t y = 0; y < 200; ++y)
-            for (int32_t x = 0; x < 300; ++x)
-                all.push_back(ink.pixels1.GetPixel(x, y));
-        return all;
-    };
+    const auto grid8 = [&] { return grid(tone.pixels8); };
+    const auto grid1 = [&] { return grid(ink.pixels1); };
     paint8(10);
     paint1(0);
     const std::vector<int> before8 = grid8(), before1 = grid1();
