@@ -8,6 +8,8 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/app/app_bench
 #include <benchmark/benchmark.h>
 
+#include "support/QtBenchApplication.h"
+
 #include "app/NewDocument.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
@@ -33,13 +35,7 @@ constexpr int kBlock = 64;
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "app_bench";
-    static char* argv[] = { name, nullptr };
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    return kiln::bench::QtBenchApplication();
 }
 
 // The main window on a scratch settings folder with one A4 page.

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <png.h>
@@ -231,6 +232,38 @@ void BM_OpenDocument(benchmark::State& state)
     ReportPeak(state, DocumentLayerMB(doc), before);
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A tiny hostile page of 32 empty layers of 32760 x 32760 pixels, opened
+// through the same entry point as BM_OpenDocument's real page (its
+// reference): with nothing allocated, it must cost a fraction of the real
+// page, however large the layers claim to be.
+void BM_OpenEmptyHugeLayers(benchmark::State& state)
+{
+    std::string xml = "<Vostel width=\"32760\" height=\"32760\" dpi=\"600\"><Layers>";
+    std::string bin;
+    for (int i = 0; i < 32; ++i) {
+        const std::string name = "layer" + std::to_string(i) + "img";
+        xml += "<Layer width=\"32760\" height=\"32760\" binType=\"2\" bin=\"" + name + "\" type=\"32bpp\"/>";
+        std::string record(132 + 4, '\0');
+        const int32_t head[4] = { 4 + 132, 0, 4, 4 };
+        std::memcpy(record.data(), "PAC ", 4);
+        std::memcpy(record.data() + 4, head, sizeof head);
+        std::memcpy(record.data() + 68, name.data(), name.size());
+        bin += record;
+    }
+    xml += "</Layers></Vostel>";
+    const std::string path = Folder() + "hostile.mdp";
+    if (!WriteDocumentContainer(path, xml, reinterpret_cast<const uint8_t*>(bin.data()), int64_t(bin.size())))
+        state.SkipWithError("write failed");
+    static CMangaSystem system;
+    for (auto _ : state) {
+        CMangaEngine opened(nullptr, &system);
+        if (!OpenNativeDocument(opened, path, nullptr, nullptr) || opened.GetLayerCount() != 32)
+            state.SkipWithError("open failed");
+    }
+    state.counters["file_KB"] = double(GetFileSizeByName(path)) / 1e3;
+}
+BENCHMARK(BM_OpenEmptyHugeLayers)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_OpenNative(benchmark::State& state)
 {

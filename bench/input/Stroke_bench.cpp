@@ -1,10 +1,13 @@
 // The live stroke under the pen: one sample from arrival to a refreshed
-// view (drawn segment, display levels, rectangle recomposed), on an A4
+// view (drawn segment, display levels, rectangle recomposed; for the
+// recorded stroke also the window's blit and paint), on an A4
 // 600 dpi page of three layers in a 1920 x 1080 classic view at 100, 50
 // and 25 % zoom; a frame at 60 Hz leaves 16.7 ms. And the commit at the
 // release of a stroke across a 4000 x 4000 layer (undo record, snapshot
 // brought up to date) beside two memcpys of the area's bytes.
 #include <benchmark/benchmark.h>
+
+#include "support/QtBenchApplication.h"
 
 #include "support/MemcpyReference.h"
 
@@ -23,8 +26,16 @@
 #include "engine/TMangaToolMode.h"
 #include "input/CMangaEvent.h"
 #include "platform/KeyState.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
+#include "view/qt/QtViewWindow.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -116,35 +127,124 @@ void BM_SampleToScreen(benchmark::State& state)
 }
 BENCHMARK(BM_SampleToScreen)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMicrosecond);
 
+// The screen of the recorded stroke: a real bitmap window offscreen, as the
+// document window has, whose paints are timed on their own, behind the
+// view's Qt window whose blits (copy and synchronous paint) are timed.
+QApplication& App()
+{
+    return kiln::bench::QtBenchApplication();
+}
+
+using Clock = std::chrono::steady_clock;
+
+double MicrosSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+class TimedBitmapWindow : public CBitmapWindow {
+public:
+    double paintUs = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const auto t0 = Clock::now();
+        CBitmapWindow::paintEvent(event);
+        paintUs += MicrosSince(t0);
+    }
+};
+
+class TimedViewWindow : public QtViewWindow {
+public:
+    explicit TimedViewWindow(CBitmapWindow& window)
+        : QtViewWindow(window)
+    {
+    }
+    double blitUs = 0;
+    void Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) override
+    {
+        const auto t0 = Clock::now();
+        QtViewWindow::Blit(image, dx, dy, sx, sy, w, h);
+        blitUs += MicrosSince(t0);
+    }
+};
+
+// Median and 99th percentile of a set of times.
+std::pair<double, double> Spread(std::vector<double>& times)
+{
+    std::sort(times.begin(), times.end());
+    return { times[times.size() / 2], times[times.size() * 99 / 100] };
+}
+
 // A recorded stroke of 2000 samples (a wave across the whole page width,
-// 2.4 pixels a sample) on a page of 10 layers: each sample timed from its
-// arrival to the refreshed view, reported as the median and the 99th
-// percentile, which must stay well inside a 60 Hz frame (16,700 us).
+// 2.4 pixels a sample) on a page of 10 layers, each sample timed from its
+// arrival to the changed area painted on the screen: median and 99th
+// percentile, which must stay well inside a 60 Hz frame (16,700 us), in
+// total and for each step (the stroke drawn into the layer and the view's
+// frame recomposed; the frame copied into the window; Qt's paint of the
+// changed area), with the slowest step named in the label.
 void BM_RecordedStroke10Layers(benchmark::State& state)
 {
+    App();
     static Desk desk(kPageW, kPageH, true, 8);
+    TimedBitmapWindow screen;
+    screen.resize(1920, 1080);
+    screen.show();
+    QApplication::processEvents();
+    TimedViewWindow window(screen);
+    desk.handler.window = &window;
     desk.Show(state.range(0) / 100.0);
+    desk.view.Redraw(&window, true, false, true);
     constexpr int kSamples = 2000;
-    std::vector<double> times;
-    times.reserve(size_t(kSamples) * 4);
+    std::vector<double> total, engine, copy, paint;
     for (auto _ : state) {
         for (int i = 0; i < kSamples; ++i) {
             const double x = 80.0 + 2.4 * i;
             const double y = kPageH / 2.0 + 400 * std::sin(i / 60.0);
-            const auto t0 = std::chrono::steady_clock::now();
+            window.blitUs = 0;
+            screen.paintUs = 0;
+            const auto t0 = Clock::now();
             desk.handler.ContinueStroke(Desk::Sample(x, y), true);
-            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            const double all = MicrosSince(t0);
+            total.push_back(all);
+            engine.push_back(all - window.blitUs);
+            copy.push_back(window.blitUs - screen.paintUs);
+            paint.push_back(screen.paintUs);
         }
         state.PauseTiming();
         desk.handler.AbandonStroke();
         state.ResumeTiming();
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_us"] = times[times.size() / 2];
-    state.counters["p99_us"] = times[times.size() * 99 / 100];
+    desk.handler.window = nullptr;
+    const struct {
+        const char* name;
+        std::vector<double>& times;
+    } steps[] = { { "stroke+compose", engine }, { "blit", copy }, { "qt_paint", paint } };
+    const auto [median, p99] = Spread(total);
+    state.counters["median_us"] = median;
+    state.counters["p99_us"] = p99;
+    std::string slowest;
+    double slowestP99 = -1;
+    for (const auto& step : steps) {
+        const auto [m, p] = Spread(step.times);
+        state.counters[std::string(step.name) + "_median_us"] = m;
+        state.counters[std::string(step.name) + "_p99_us"] = p;
+        if (p > slowestP99) {
+            slowestP99 = p;
+            slowest = step.name;
+        }
+    }
+    state.SetLabel("slowest step (p99): " + slowest);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSamples);
 }
-BENCHMARK(BM_RecordedStroke10Layers)->Arg(100)->Arg(50)->Arg(25)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedStroke10Layers)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Commit4000(benchmark::State& state)
 {

@@ -2,7 +2,10 @@
 // refuse the file or hand back two parts inside it, one after the other,
 // and the part reader, the thumbnail reader and the page-information reader
 // must then fail or succeed without reading outside the parts, hanging or
-// allocating beyond what the parts can describe.
+// allocating beyond what the parts can describe: the tiles a read keeps
+// stay within the page's decode budget. A page the part reader accepts is
+// then read into a document, which must take its values without overflow
+// (the sanitizers watch) and still number a new layer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +13,9 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+#include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentContainer.h"
 #include "fileio/DocumentParts.h"
 #include "fileio/DocumentPreview.h"
@@ -28,8 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TiXmlDocument doc;
     kiln::TDocumentXml info;
     std::vector<std::unique_ptr<kiln::TLayerPixels>> pixels;
-    if (kiln::DecodeDocumentParts(parts, doc, info, pixels, 256, nullptr) && pixels.size() != info.layers.size())
-        std::abort();
+    kiln::TDocumentDamage damage;
+    const bool read = kiln::DecodeDocumentParts(parts, doc, info, pixels, 256, nullptr, &damage);
+    if (read) {
+        if (pixels.size() != info.layers.size())
+            std::abort();
+        int64_t tileBytes = 0;
+        for (const auto& p : pixels)
+            tileBytes += int64_t { p->image32.CountTiles() } * 65536 + int64_t { p->image8.CountTiles() } * 16384
+                + int64_t { p->image1.CountTiles() } * 2048;
+        if (tileBytes > kiln::CDecodeBudget::ForPage(int64_t(size), info.width, info.height).Left())
+            std::abort();
+        kiln::CMangaSystem system;
+        kiln::CMangaEngine engine(nullptr, &system);
+        if (!kiln::ReadDocumentParts(engine, parts, nullptr, nullptr) || engine.GetLayerCount() < 1)
+            std::abort();
+        engine.InsertLayer(engine.GetLayerCount(), kiln::TLayerKind::Bits8);
+    }
 
     kiln::CImage32 thumb;
     int32_t width = 0, height = 0;

@@ -16,6 +16,7 @@
 #include "util/Progress.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace kiln {
@@ -28,6 +29,22 @@ constexpr int kMsgAlreadyOpen = 86;
 constexpr int kMsgFileMissing = 87;
 constexpr const char* kLockedQuestion = "文件已被其他用户锁定。\n是否继续该操作？";
 constexpr const char* kLockedBy = " 正在编辑";
+constexpr int kMsgLayer = 78;
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
+constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
+constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+
+// The progress display around a read, ended also when the read throws.
+struct ProgressBracket {
+    ProgressBracket() { BeginProgress(false); }
+    ~ProgressBracket() { EndProgress(); }
+    ProgressBracket(const ProgressBracket&) = delete;
+    ProgressBracket& operator=(const ProgressBracket&) = delete;
+};
+
+// How a native page came in.
+enum class NativeOpen { kFailed, kWhole, kRecovered };
 
 OpenDocumentHandler& Handler()
 {
@@ -64,31 +81,57 @@ bool PassesLockAndOpenChecks(TMainForm& main, const std::string& path)
     return true;
 }
 
-// The native page: read into a new document object, which a window takes
-// over only when the read succeeded.
-bool OpenNativeBranch(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
+// What the user hears about a page that opened without all of its content.
+std::string DamageText(const std::string& path, const TDocumentDamage& damage)
 {
-    BeginProgress(false);
+    std::string text = path + "\n\n";
+    if (damage.foreignRoot)
+        text += kForeignContent;
+    if (!damage.layers.empty()) {
+        text += kDamagedLayers;
+        for (const TDocumentDamage::Layer& layer : damage.layers)
+            text += "\n"
+                + (layer.name.empty() ? GetMessageText(kMsgLayer) + " " + std::to_string(layer.position + 1)
+                                      : layer.name);
+    }
+    return text + "\n\n" + kOpenedAsCopy;
+}
+
+// The native page: read into a new document object, which a window takes
+// over only when the read succeeded. A page read in part opens as an
+// untitled copy, so a plain Save cannot write the damaged version over the
+// file; the user hears what is missing once the window is up.
+NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
+{
     // TODO: every page shares the snap panel's alignment record once that
     // panel is in the program.
     auto doc = std::make_unique<CMangaEngine>(nullptr, main.system);
-    const bool read = OpenNativeDocument(*doc, path, nullptr, GetProgressCallback());
-    EndProgress();
+    TDocumentDamage damage;
+    bool read = false;
+    {
+        const ProgressBracket progress;
+        read = OpenNativeDocument(*doc, path, nullptr, GetProgressCallback(), &damage);
+    }
     IDocumentWindows* windows = GetDocumentWindows();
     if (!read || !windows)
-        return false;
+        return NativeOpen::kFailed;
     if (asTemplate) {
         doc->createTime = 0;
         doc->revision = 0;
     }
     if (!windows->Open(std::move(doc)))
-        return false;
+        return NativeOpen::kFailed;
     TMDIChild* window = ActiveDocumentWindow(main);
     if (!window || !window->engine)
-        return false;
+        return NativeOpen::kFailed;
     RegisterOpenedDocument(main, window, path, addToRecent);
+    if (damage.Any()) {
+        window->engine->SetFilePath(kUntitled);
+        window->UpdateStatusBar();
+        Ask(main, DamageText(path, damage), kIconWarning, kButtonsOk);
+    }
     WarnMissingFonts(*window->engine);
-    return true;
+    return damage.Any() ? NativeOpen::kRecovered : NativeOpen::kWhole;
 }
 
 bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
@@ -108,17 +151,25 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     // TODO: the older comic files, PSD, TIFF, PNG, works, BMP and the
     // general image loader join here as their readers come into the
     // program; until then only native pages load.
-    bool loaded = false;
-    if (extension == ".mdp")
-        loaded = OpenNativeBranch(main, path, addToRecent, asTemplate);
+    NativeOpen opened = NativeOpen::kFailed;
+    try {
+        if (extension == ".mdp")
+            opened = OpenNativeBranch(main, path, addToRecent, asTemplate);
+    } catch (const std::bad_alloc&) {
+        // The page that ran out of memory fails alone; the pages already
+        // open stay with the program.
+        opened = NativeOpen::kFailed;
+    }
 
-    if (!loaded) {
+    if (opened == NativeOpen::kFailed) {
         Ask(main, GetMessageText(kMsgReadFailed) + "\n\n" + path, kIconWarning, kButtonsOk);
         return false;
     }
     if (addToRecent)
         main.lastOpenFile = path;
-    LockDocument(main, path);
+    // A recovered copy is not the file: the file stays free for others.
+    if (opened == NativeOpen::kWhole)
+        LockDocument(main, path);
     return true;
 }
 

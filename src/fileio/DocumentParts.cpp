@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <tinyxml.h>
 
+#include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentXml.h"
 #include "fileio/TileCoding.h"
 #include "util/CBitStream.h"
 #include "util/CPackerDecode.h"
 #include "util/CPackerEncode.h"
 #include "util/Progress.h"
+#include "util/XmlHelpers.h"
 
 namespace kiln {
 
@@ -35,39 +37,58 @@ bool EncodeLayer(const TLayerXml& layer, const TLayerImageRef& image, CBitStream
     }
 }
 
-template <class Tile> void DecodeInto(Tile& image, const TLayerXml& layer, const uint8_t* data, int32_t length)
+template <class Tile>
+bool DecodeInto(Tile& image, const TLayerXml& layer, const uint8_t* data, int32_t length, CDecodeBudget& budget)
 {
     // A damaged record leaves what was decoded of it: the rest of the page
     // is worth more than a refusal of the whole file.
     if (layer.tileCoded)
-        DecodeTiles(image, data, length);
-    else
-        DecodeRows(image, data, length);
+        return DecodeTiles(image, data, length, &budget);
+    return DecodeRows(image, data, length, &budget);
 }
 
-void DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixels& pixels)
+template <class Tile> bool SizeLayer(Tile& image, const TLayerXml& layer, CDecodeBudget& budget)
 {
+    // The grid of tile slots is memory too: a page of many empty layers of
+    // the largest size asks for it and nothing else.
+    const int64_t slots = (int64_t { layer.width } + 127) / 128 * ((int64_t { layer.height } + 127) / 128);
+    return budget.Take(slots * int64_t(sizeof(void*))) && image.Resize(layer.width, layer.height);
+}
+
+// True when the layer's pixels were read whole (vector layers, whose
+// objects are not read yet, always are).
+bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixels& pixels, CDecodeBudget& budget)
+{
+    bool sized = true;
     if (layer.kind == 0)
-        pixels.image1.Resize(layer.width, layer.height);
+        sized = SizeLayer(pixels.image1, layer, budget);
     else if (layer.kind == 1)
-        pixels.image8.Resize(layer.width, layer.height);
+        sized = SizeLayer(pixels.image8, layer, budget);
     else if (layer.kind == 2)
-        pixels.image32.Resize(layer.width, layer.height);
+        sized = SizeLayer(pixels.image32, layer, budget);
     else
-        return;
-    TPackerHeader header;
+        return true;
+    if (!sized)
+        return false;
+    TPackerHeader header {};
     uint8_t* raw = nullptr;
-    if (!FindPackerRecord(parts.bin, parts.binSize, layer.bin.c_str(), header, &raw))
-        return;
+    if (!FindPackerRecord(parts.bin, parts.binSize, layer.bin.c_str(), header, &raw, budget.Left())) {
+        // A record larger than the budget exceeds it; any other refusal is
+        // damage to this layer alone.
+        if (header.uncompressedLength > budget.Left())
+            budget.Take(header.uncompressedLength);
+        return false;
+    }
     const std::unique_ptr<uint8_t, FreeDeleter> payload(raw);
+    if (!budget.Take(header.uncompressedLength))
+        return false;
     if (!raw)
-        return;
+        return true; // an empty record: an empty layer
     if (layer.kind == 0)
-        DecodeInto(pixels.image1, layer, raw, header.uncompressedLength);
-    else if (layer.kind == 1)
-        DecodeInto(pixels.image8, layer, raw, header.uncompressedLength);
-    else
-        DecodeInto(pixels.image32, layer, raw, header.uncompressedLength);
+        return DecodeInto(pixels.image1, layer, raw, header.uncompressedLength, budget);
+    if (layer.kind == 1)
+        return DecodeInto(pixels.image8, layer, raw, header.uncompressedLength, budget);
+    return DecodeInto(pixels.image32, layer, raw, header.uncompressedLength, budget);
 }
 
 } // namespace
@@ -107,20 +128,39 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 }
 
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
-    std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress)
+    std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
+    TDocumentDamage* damage)
 {
     pixels.clear();
+    TDocumentDamage found;
     // An empty binary part is not a document, even when the XML part is.
     if (!parts.bin || parts.binSize <= 0)
         return false;
     if (!ParseDocumentXml(parts.xml, doc) || !ReadDocumentXml(doc, info, maxLayers))
         return false;
+    found.foreignRoot = !info.hasRoot;
+    const int64_t fileBytes = kContainerHeaderSize + int64_t(parts.xml.size()) + parts.binSize;
+    CDecodeBudget budget = CDecodeBudget::ForPage(fileBytes, info.width, info.height);
+    size_t dropped = 0;
     for (const TLayerXml& layer : info.layers) {
         ReportProgressCount(progress, layer.elementIndex, info.layerElements);
+        for (; dropped < info.dropped.size() && info.dropped[dropped].position < layer.elementIndex; ++dropped)
+            found.layers.push_back(info.dropped[dropped]);
         auto layerPixels = std::make_unique<TLayerPixels>();
-        DecodeLayer(parts, layer, *layerPixels);
+        const bool whole = DecodeLayer(parts, layer, *layerPixels, budget);
+        // A page that asks for more memory than its size can justify is
+        // refused whole: what it holds is not worth gigabytes.
+        if (budget.Exceeded()) {
+            pixels.clear();
+            return false;
+        }
+        if (!whole || layer.firstUnread != TLayerXml::Field::kAll)
+            found.layers.push_back({ layer.elementIndex, GetAttributeText(layer.element, "name") });
         pixels.push_back(std::move(layerPixels));
     }
+    found.layers.insert(found.layers.end(), info.dropped.begin() + std::ptrdiff_t(dropped), info.dropped.end());
+    if (damage)
+        *damage = std::move(found);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileio/DocumentContainer.h"
+#include "fileio/TDocumentDamage.h"
 #include "fileio/TDocumentXml.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -58,12 +59,16 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 
 // Reads both parts into info and one TLayerPixels per usable layer (at most
 // maxLayers). doc receives the parsed XML part; the layers' element
-// pointers point into it, for the objects of vector layers. False when the binary part holds no readable record walk
-// (it is empty or starts damaged), the XML is not well-formed, or a number the file must get right does not parse
-// (ReadDocumentXml); the records are then not to be applied. A layer whose record is missing or damaged keeps what was
-// decoded of it (an empty layer when nothing was).
+// pointers point into it, for the objects of vector layers. False when the
+// binary part is empty, the XML is not well-formed, a number the file must
+// get right does not parse (ReadDocumentXml), or the page would decode into
+// more memory than its file size and canvas justify (CDecodeBudget); the
+// records are then not to be applied. A layer whose record is missing or
+// damaged keeps what was decoded of it (an empty layer when nothing was).
+// damage (when given) receives what was dropped or read in part.
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
-    std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress);
+    std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
+    TDocumentDamage* damage = nullptr);
 
 // The document side. WriteDocumentParts describes doc in the two parts:
 // it sets doc's creation time at its first save and raises its revision by
@@ -72,9 +77,11 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
 // them; otherwise doc is reset to the page (unless the XML has no `Vostel`
 // root), receives the layers the engine accepts, and ends with at least one
 // layer and a valid active layer. fonts is handed to the reader of vector
-// objects.
+// objects; damage (when given) receives what the read could not keep whole,
+// the layers the engine refused for lack of room included.
 bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress);
-bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress);
+bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress,
+    TDocumentDamage* damage = nullptr);
 
 // Draws the whole page, scaled, into an image whose size the caller has set.
 // The view installs it; until then document thumbnails stay transparent.

@@ -104,13 +104,14 @@ void ApplyBlock(const TLayerXml& x, CMangaLayer& layer)
     }
 }
 
-void AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
+// False when the document is full and the layer was not added.
+bool AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
 {
     const auto kind = static_cast<TLayerKind>(x.kind);
     // Above the active layer, which the new one becomes: the file's order.
     CMangaLayer* layer = doc.InsertLayer(doc.GetActiveLayerIndex() + 1, kind);
     if (!layer)
-        return; // the document is full
+        return false;
     layer->SetSize(x.width, x.height);
     switch (kind) {
     case TLayerKind::Bits32:
@@ -141,6 +142,7 @@ void AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
         layer->RebuildHalftonePreview();
     }
     ApplyBlock(x, *layer);
+    return true;
 }
 
 } // namespace
@@ -196,14 +198,16 @@ bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback 
     return EncodeDocumentParts(info, thumbnail, images, out, progress);
 }
 
-bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress)
+bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress,
+    TDocumentDamage* damage)
 {
     (void)fonts; // for the vector objects' text, once they are read
     const int32_t defaultActive = doc.GetLayerCount() - 1;
     TiXmlDocument xml;
     TDocumentXml info;
     std::vector<std::unique_ptr<TLayerPixels>> pixels;
-    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress))
+    TDocumentDamage found;
+    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found))
         return false;
     if (info.hasRoot) {
         doc.Reset(info.width, info.height);
@@ -213,12 +217,18 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList
         if (info.revision)
             doc.revision = *info.revision;
         for (size_t i = 0; i < info.layers.size(); ++i)
-            AddLayer(doc, info.layers[i], *pixels[i]);
+            if (!AddLayer(doc, info.layers[i], *pixels[i]))
+                found.layers.push_back({ info.layers[i].elementIndex, info.layers[i].name });
         doc.layerIdCounter = info.layerCount.value_or(doc.GetLayerCount());
     }
     if (doc.GetLayerCount() == 0)
         doc.InsertLayer(0, TLayerKind::Bits32);
     doc.SetActiveLayer(info.active.value_or(defaultActive));
+    if (damage) {
+        std::stable_sort(found.layers.begin(), found.layers.end(),
+            [](const TDocumentDamage::Layer& a, const TDocumentDamage::Layer& b) { return a.position < b.position; });
+        *damage = std::move(found);
+    }
     return true;
 }
 

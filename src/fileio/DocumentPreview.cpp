@@ -5,6 +5,7 @@
 #include <memory>
 #include <tinyxml.h>
 
+#include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentXml.h"
 #include "image/CImage32.h"
 #include "util/AppMessageBox.h"
@@ -23,6 +24,7 @@ namespace {
 // document, and reading it would only cost memory.
 constexpr int64_t kMaxXmlPart = int64_t { 256 } << 20;
 constexpr int64_t kMaxBinaryPart = INT32_MAX;
+constexpr int32_t kMaxThumbnailSide = 32760;
 
 bool ReadInt(const TiXmlElement* e, const char* name, int32_t& out)
 {
@@ -55,21 +57,23 @@ bool ReadDocumentThumbnail(CImage32& thumbnail, const TDocumentParts& parts, int
     height = h;
     const TiXmlElement* thumb = root->FirstChildElement("Thumb");
     int32_t tw = 0, th = 0;
-    if (!thumb || !ReadInt(thumb, "width", tw) || !ReadInt(thumb, "height", th) || tw < 0 || th < 0)
+    if (!thumb || !ReadInt(thumb, "width", tw) || !ReadInt(thumb, "height", th))
         return false;
+    if (tw < 1 || th < 1 || tw > kMaxThumbnailSide || th > kMaxThumbnailSide)
+        return false;
+    const int64_t fileBytes = kContainerHeaderSize + int64_t(parts.xml.size()) + parts.binSize;
     TPackerHeader header;
     uint8_t* raw = nullptr;
-    if (!FindPackerRecord(parts.bin, parts.binSize, GetAttributeString(thumb, "bin").c_str(), header, &raw))
+    if (!FindPackerRecord(parts.bin, parts.binSize, GetAttributeString(thumb, "bin").c_str(), header, &raw,
+            CDecodeBudget::ForPage(fileBytes, 0, 0).Left()))
         return false;
     const std::unique_ptr<uint8_t, FreeDeleter> payload(raw);
-    const int64_t bytes = int64_t { tw } * th * 4;
     // Checked before the image is sized, so the record bounds the memory a
-    // damaged element can ask for.
-    if (raw && header.uncompressedLength < bytes)
+    // damaged element can ask for, and every pixel handed out was read.
+    const int64_t bytes = int64_t { tw } * th * 4;
+    if (!raw || header.uncompressedLength < bytes || !thumbnail.Resize(tw, th))
         return false;
-    thumbnail.Resize(tw, th);
-    if (raw && bytes > 0 && thumbnail.width == tw && thumbnail.height == th)
-        std::memcpy(thumbnail.Data(), raw, static_cast<size_t>(bytes));
+    std::memcpy(thumbnail.Data(), raw, static_cast<size_t>(bytes));
     return true;
 }
 

@@ -16,9 +16,10 @@ class CImage32;
 // thumbnail is sized to the `Thumb` element and receives the "thumb"
 // record; width and height receive the canvas size as soon as the root has
 // been read (they stay set when a later step fails). False when the binary
-// part is empty, the XML does not parse or lacks the root or `Thumb`, the
-// record is missing, or it holds fewer pixels than the element says (an
-// empty record gives true and leaves the sized image as it was).
+// part is empty, the XML does not parse or lacks the root or `Thumb`, a
+// side of `Thumb` is not 1..32760, the record is missing or larger than
+// the page's decode budget, or it holds fewer pixels than the element says
+// (an empty record included): every pixel handed out comes from the file.
 bool ReadDocumentThumbnail(CImage32& thumbnail, const TDocumentParts& parts, int32_t& width, int32_t& height);
 
 // Fills info from the XML part alone; false when it does not parse or lacks

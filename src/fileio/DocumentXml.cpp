@@ -1,5 +1,6 @@
 #include "fileio/DocumentXml.h"
 
+#include <cstdint>
 #include <tinyxml.h>
 
 #include "fileio/DocumentXmlNames.h"
@@ -15,6 +16,12 @@ namespace {
 using Field = TLayerXml::Field;
 
 constexpr int32_t kMaxSide = 32760;
+// Beyond these a value is no page's and only feeds overflows to the code
+// that moves layers, numbers new layers or links them, so it reads as a
+// value that does not parse. A layer offset is a few canvas widths at most.
+constexpr int32_t kMaxOffset = 1 << 20;
+constexpr int32_t kMaxLayerIdCounter = 1 << 30;
+constexpr int32_t kMaxGroup = 1 << 20;
 
 void SetInt(TiXmlElement& e, const char* name, int32_t value)
 {
@@ -62,9 +69,10 @@ void ReadLayerBlock(const TiXmlElement& e, TLayerXml& layer)
         layer.firstUnread = f;
         return false;
     };
-    const auto readInt = [&](const char* name, Field f, int32_t& out, int32_t fallback) {
+    const auto readInt = [&](const char* name, Field f, int32_t& out, int32_t fallback, int32_t low = INT32_MIN,
+                             int32_t high = INT32_MAX) {
         const std::optional<int32_t> v = StringToIntOr(GetAttributeString(&e, name), fallback);
-        if (!v)
+        if (!v || *v < low || *v > high)
             return stop(f);
         out = *v;
         return true;
@@ -73,7 +81,8 @@ void ReadLayerBlock(const TiXmlElement& e, TLayerXml& layer)
         = [&](const char* name, bool fallback) { return StringToBoolOr(GetAttributeString(&e, name), fallback); };
 
     int32_t alpha = 255;
-    if (!readInt("ofsy", Field::kOfsY, layer.ofsy, 0) || !readInt("ofsx", Field::kOfsX, layer.ofsx, 0))
+    if (!readInt("ofsy", Field::kOfsY, layer.ofsy, 0, -kMaxOffset, kMaxOffset)
+        || !readInt("ofsx", Field::kOfsX, layer.ofsx, 0, -kMaxOffset, kMaxOffset))
         return;
     layer.name = GetAttributeText(&e, "name");
     layer.mode = ParseBlendModeName(GetAttributeString(&e, "mode"));
@@ -87,7 +96,7 @@ void ReadLayerBlock(const TiXmlElement& e, TLayerXml& layer)
     layer.clipping = flag("clipping", false);
     layer.masking = flag("masking", false);
     if (!readInt("maskingType", Field::kMaskingType, layer.maskingType, 0)
-        || !readInt("group", Field::kGroup, layer.group, -1) || !readInt("id", Field::kId, layer.id, 0))
+        || !readInt("group", Field::kGroup, layer.group, -1, -1, kMaxGroup) || !readInt("id", Field::kId, layer.id, 0))
         return;
     layer.draft = flag("draft", false);
 }
@@ -236,6 +245,9 @@ bool ReadDocumentXml(const TiXmlDocument& doc, TDocumentXml& info, int32_t maxLa
         info.layerCount = StringToInt(layerCount);
         if (!info.layerCount)
             return false;
+        // A counter out of range counts the layers read, as an absent one.
+        if (*info.layerCount < 0 || *info.layerCount > kMaxLayerIdCounter)
+            info.layerCount.reset();
     }
     if (const TiXmlElement* create = root->FirstChildElement("CreateTime")) {
         info.createTime = StringToInt(GetAttributeString(create, "time"));
@@ -257,15 +269,15 @@ bool ReadDocumentXml(const TiXmlDocument& doc, TDocumentXml& info, int32_t maxLa
     for (const TiXmlElement* e = layers->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer"), ++index) {
         // Once the document is full the rest are skipped unread, as a layer
         // the document refuses would be.
-        if (int32_t(info.layers.size()) >= maxLayers)
-            continue;
+        bool usable = false;
         TLayerXml layer;
         layer.elementIndex = index;
-        bool usable = false;
-        if (!ReadLayer(*e, layer, usable))
+        if (int32_t(info.layers.size()) < maxLayers && !ReadLayer(*e, layer, usable))
             return false;
         if (usable)
             info.layers.push_back(std::move(layer));
+        else
+            info.dropped.push_back({ index, GetAttributeText(e, "name") });
     }
     info.layerElements = index;
     return true;

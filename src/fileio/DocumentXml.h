@@ -43,7 +43,10 @@ bool ParseDocumentXml(std::string_view text, TiXmlDocument& doc);
 // Reads doc into info: the root's values, the time elements, `Layers` and at
 // most maxLayers usable `Layer` elements (a zero, negative, oversized or
 // unparsable side, or an unknown type, makes an element unusable; it still
-// counts in layerElements and in the positions of the later ones). A root
+// counts in layerElements and in the positions of the later ones, and it is
+// listed in info.dropped with those past maxLayers). An offset, group or
+// layerCount out of the range a page can use reads as one that does not
+// parse (layerCount as an absent one). A root
 // of another name leaves hasRoot false and reads nothing else.
 // False when a number that the file must get right does not parse: the
 // root's width, height or dpi, layerCount, CreateTime's time, UpdateTime's

@@ -4,6 +4,8 @@
 #include "fileio/DocumentPreview.h"
 #include "util/CFileRead.h"
 
+#include <new>
+
 namespace kiln {
 
 bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress)
@@ -13,11 +15,18 @@ bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCall
         && WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
 }
 
-bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress)
+bool OpenNativeDocument(
+    CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress, TDocumentDamage* damage)
 {
-    CFileRead file;
-    TDocumentParts parts;
-    return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, fonts, progress);
+    try {
+        CFileRead file;
+        TDocumentParts parts;
+        return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, fonts, progress, damage);
+    } catch (const std::bad_alloc&) {
+        // One page too large for the memory left fails alone; the pages
+        // already open stay.
+        return false;
+    }
 }
 
 bool UnpackNativeDocument(const std::string& path, CFileRead& file, TDocumentParts& parts)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fileio/DocumentContainer.h"
+#include "fileio/TDocumentDamage.h"
 #include "fileio/TDocumentPageInfo.h"
 #include "platform/TProgressInfo.h"
 
@@ -27,9 +28,12 @@ class CMangaEngine;
 bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress);
 
 // Reads the page at path into doc (normally a new, empty document object).
-// False, doc untouched, when the container or its parts are refused; a
-// layer whose pixels are damaged keeps what could be read of them.
-bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress);
+// False when the container or its parts are refused (doc untouched) or
+// memory ran out half way (doc then holds part of the page and is to be
+// thrown away); a layer whose pixels are damaged keeps what could be read of
+// them, and damage (when given) lists what was dropped or read in part.
+bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress,
+    TDocumentDamage* damage = nullptr);
 
 // Loads the container at path into file and hands out its two parts as
 // views into it. False when the file cannot be read or its header is

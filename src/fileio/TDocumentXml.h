@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/TDocumentDamage.h"
+
 class TiXmlElement;
 
 namespace kiln {
@@ -85,6 +87,7 @@ struct TDocumentXml {
     std::string thumbBin = "thumb";
     std::optional<int32_t> active; // absent or not a number: the reader's default
     int32_t layerElements = 0; // `Layer` elements in the file (reading)
+    std::vector<TDocumentDamage::Layer> dropped; // unusable `Layer` elements (reading)
     std::vector<TLayerXml> layers;
 };
 

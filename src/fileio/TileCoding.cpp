@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "fileio/CDecodeBudget.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -86,7 +88,12 @@ template <class Tile> bool EncodeTilesOf(const Tile& image, CBitStream& out)
     return ok;
 }
 
-template <class Tile> bool DecodeTilesOf(Tile& image, const uint8_t* data, int32_t length)
+bool InGrid(int32_t column, int32_t row, int32_t across, int32_t down)
+{
+    return column >= 0 && row >= 0 && column < across && row < down;
+}
+
+template <class Tile> bool DecodeTilesOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
     if (length == 0)
         return true;
@@ -105,6 +112,10 @@ template <class Tile> bool DecodeTilesOf(Tile& image, const uint8_t* data, int32
         const int32_t column = ReadInt32(head), row = ReadInt32(head + 4);
         const int32_t coding = ReadInt32(head + 8), len = ReadInt32(head + 12);
         if (len < 0 || len > length - pos - kTileEntryHead)
+            return false;
+        if (!InGrid(column, row, image.TilesAcross(), image.TilesDown()))
+            return false;
+        if (budget && !image.FindTile(column, row) && !budget->Take(kTileBytes<Tile>))
             return false;
         auto* tile = image.GetTile(column, row);
         if (!tile)
@@ -138,7 +149,20 @@ template <class Tile> bool EncodeRowsOf(const Tile& image, CBitStream& out)
     return true;
 }
 
-template <class Tile> bool DecodeRowsOf(Tile& image, const uint8_t* data, int32_t length)
+// Takes from budget the tiles of row y's grid row that are present now but
+// were not before the row was written (had).
+template <class Tile>
+bool ChargeNewTiles(const Tile& image, int32_t y, const std::vector<bool>& had, CDecodeBudget& budget)
+{
+    const int32_t row = y / kTileSize;
+    for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+        if (!had[size_t(c)] && image.FindTile(c, row) && !budget.Take(kTileBytes<Tile>))
+            return false;
+    }
+    return true;
+}
+
+template <class Tile> bool DecodeRowsOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
     if (length == 0)
         return true;
@@ -150,6 +174,7 @@ template <class Tile> bool DecodeRowsOf(Tile& image, const uint8_t* data, int32_
     if (!buffer)
         return false;
     auto* bytes = reinterpret_cast<uint8_t*>(buffer.get());
+    std::vector<bool> had(size_t(image.TilesAcross()));
     int64_t pos = 0;
     while (pos < length) {
         if (length - pos < kRowEntryHead + rowBytes)
@@ -158,7 +183,13 @@ template <class Tile> bool DecodeRowsOf(Tile& image, const uint8_t* data, int32_
         if (y >= 0 && y < image.Height()) {
             std::memcpy(bytes, data + pos + kRowEntryHead, static_cast<size_t>(rowBytes));
             ClearBeyondWidth<Tile>(bytes, width, rowBytes);
+            if (budget) {
+                for (int32_t c = 0; c < image.TilesAcross(); ++c)
+                    had[size_t(c)] = image.FindTile(c, y / kTileSize) != nullptr;
+            }
             image.WriteRow(buffer.get(), 0, y, width);
+            if (budget && !ChargeNewTiles(image, y, had, *budget))
+                return false;
         }
         pos += kRowEntryHead + rowBytes;
     }
@@ -187,17 +218,17 @@ bool EncodeTiles(const CImageTile1& image, CBitStream& out)
     return EncodeTilesOf(image, out);
 }
 
-bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length)
+bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
-    return DecodeTilesOf(image, data, length);
+    return DecodeTilesOf(image, data, length, budget);
 }
-bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length)
+bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
-    return DecodeTilesOf(image, data, length);
+    return DecodeTilesOf(image, data, length, budget);
 }
-bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length)
+bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
-    return DecodeTilesOf(image, data, length);
+    return DecodeTilesOf(image, data, length, budget);
 }
 
 bool EncodeRows(const CImageTile32& image, CBitStream& out)
@@ -213,17 +244,17 @@ bool EncodeRows(const CImageTile1& image, CBitStream& out)
     return EncodeRowsOf(image, out);
 }
 
-bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length)
+bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
-    return DecodeRowsOf(image, data, length);
+    return DecodeRowsOf(image, data, length, budget);
 }
-bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length)
+bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
-    return DecodeRowsOf(image, data, length);
+    return DecodeRowsOf(image, data, length, budget);
 }
-bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length)
+bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
 {
-    return DecodeRowsOf(image, data, length);
+    return DecodeRowsOf(image, data, length, budget);
 }
 
 } // namespace kiln

@@ -6,6 +6,7 @@
 namespace kiln {
 
 class CBitStream;
+class CDecodeBudget;
 
 // The two codings that carry a tiled image in a record of a document's
 // binary part. They belong to the file format, not to the image, so they
@@ -34,10 +35,11 @@ bool EncodeTiles(const CImageTile1& image, CBitStream& out);
 // True when every entry was decoded. A length of 0 decodes to nothing and
 // succeeds; a tile size other than 128, a tile off the grid, a bad zlib
 // stream or an entry running past the end stops with false. Coding other
-// than 0 leaves a zero-filled tile.
-bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length);
-bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length);
-bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length);
+// than 0 leaves a zero-filled tile. With a budget, each tile the stream
+// creates is taken from it first; a refusal stops with false.
+bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
+bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
+bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
 
 // False only when the stream could not grow.
 bool EncodeRows(const CImageTile32& image, CBitStream& out);
@@ -47,9 +49,11 @@ bool EncodeRows(const CImageTile1& image, CBitStream& out);
 // True when the entries fill the length exactly; the tiles left empty are
 // then freed. A row off the image is skipped; a last entry cut short gives
 // false and keeps the rows before it (empty tiles are then not freed).
-bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length);
-bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length);
-bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length);
+// With a budget, the tiles each row creates are taken from it; a refusal
+// stops with false (at most one row of tiles beyond it was made).
+bool DecodeRows(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
+bool DecodeRows(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
+bool DecodeRows(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
 
 // Bytes of one coded row of an image width pixels wide: the width rounded up
 // to 64 pixels, at 4, 1 or 1/8 bytes a pixel.

@@ -42,7 +42,7 @@ bool CImage32::ScaleRectFromTiles(
         = [&source](int64_t u, int64_t v) { return source.GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v)); };
     const auto write
         = [this](int64_t j, int64_t i, uint32_t p) { *At(static_cast<int32_t>(j), static_cast<int32_t>(i)) = p; };
-    resample::Run<resample::Sums32>(plan, read, write, progress);
+    resample::Run<resample::Sums32>(plan, read, write, progress, resample::AbsentTiles<CImageTile32> { source });
     return true;
 }
 

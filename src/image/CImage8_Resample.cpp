@@ -27,7 +27,7 @@ bool ScaleFromTiles(
     const auto write = [&dest](int64_t j, int64_t i, uint8_t v) {
         dest.SetPixelUnchecked(static_cast<int32_t>(j), static_cast<int32_t>(i), v);
     };
-    resample::Run<Sums>(plan, read, write, progress);
+    resample::Run<Sums>(plan, read, write, progress, resample::AbsentTiles<Tile> { source });
     return true;
 }
 

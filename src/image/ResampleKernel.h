@@ -4,6 +4,7 @@
 // destination. The members differ only in how a source pixel is read, how
 // a result is written and how pixels are summed (the accumulators below).
 // Included only by the resampling sources.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -175,17 +176,46 @@ typename Sums::Pixel AreaAverage(const Read& read, const Span& across, const Spa
     return sums.Result();
 }
 
-// Runs the plan row by row, reporting progress after each row. The
-// resampler always completes: a stop request is not honoured, since a
+// A source of which no part is known to be empty.
+struct NoneEmpty {
+    bool operator()(int64_t, int64_t, int64_t, int64_t) const { return false; }
+};
+
+// Whether the source rectangle [u0, u1] x [v0, v1] (inclusive) of a tiled
+// image meets no allocated tile, which makes every pixel of it read 0.
+template <class Tile> struct AbsentTiles {
+    const Tile& source;
+    bool operator()(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const
+    {
+        constexpr int64_t side = Tile::kTileSide;
+        const int64_t c1 = std::min<int64_t>(u1 / side, source.TilesAcross() - 1);
+        const int64_t r1 = std::min<int64_t>(v1 / side, source.TilesDown() - 1);
+        for (int64_t r = v0 / side; r <= r1; ++r)
+            for (int64_t c = u0 / side; c <= c1; ++c)
+                if (source.FindTile(static_cast<int32_t>(c), static_cast<int32_t>(r)))
+                    return false;
+        return true;
+    }
+};
+
+// Runs the plan row by row, reporting progress after each row. A
+// destination pixel whose whole source area is empty (empty(u0, v0, u1,
+// v1)) is written 0 without reading it, which is what every kind gives for
+// it: a thumbnail of a sparse layer costs its allocated tiles, not its size.
+// The resampler always completes: a stop request is not honoured, since a
 // half-scaled layer would be worse than a slow one.
-template <class Sums, class Read, class Write>
-void Run(const Plan& plan, const Read& read, const Write& write, ProgressCallback progress)
+template <class Sums, class Read, class Write, class Empty = NoneEmpty>
+void Run(const Plan& plan, const Read& read, const Write& write, ProgressCallback progress, const Empty& empty = {})
 {
     const NRECT& r = plan.area;
     for (int64_t i = r.y; i < int64_t { r.y } + r.height; ++i) {
         const Span down(plan.stepY, i);
         for (int64_t j = r.x; j < int64_t { r.x } + r.width; ++j) {
             const Span across(plan.stepX, j);
+            if (empty(across.first, down.first, across.last, down.last)) {
+                write(j, i, Sums::Nearest(0));
+                continue;
+            }
             switch (plan.kind) {
             case kNearest:
                 write(j, i, Sums::Nearest(read(across.first, down.first)));

@@ -39,8 +39,6 @@ bool TakePayload(const TPackerHeader& h, const uint8_t* stored, uint8_t** payloa
 {
     if (h.uncompressedLength == 0)
         return true;
-    if (h.mode == kPackerDeflated && h.uncompressedLength > int64_t(h.storedLength) * kMaxDeflateRatio)
-        return false;
     auto* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(h.uncompressedLength)));
     if (!out)
         return false;
@@ -60,7 +58,15 @@ bool TakePayload(const TPackerHeader& h, const uint8_t* stored, uint8_t** payloa
 
 } // namespace
 
-bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload)
+int64_t PackerPayloadBytes(const TPackerHeader& h)
+{
+    if (h.mode == kPackerDeflated && h.uncompressedLength > int64_t(h.storedLength) * kMaxDeflateRatio)
+        return -1;
+    return h.uncompressedLength;
+}
+
+bool FindPackerRecord(
+    const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload, int64_t maxPayload)
 {
     *payload = nullptr;
     if (!data || !name)
@@ -75,7 +81,12 @@ bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPack
         if (!IsSoundRecord(h, size - offset))
             return false;
         if ((h.mode == kPackerStored || h.mode == kPackerDeflated) && NameIs(h, name, nameLength)) {
-            if (!TakePayload(h, data + offset + kPackerHeaderSize, payload))
+            const int64_t bytes = PackerPayloadBytes(h);
+            if (bytes > maxPayload) {
+                header = h; // the caller may want to know how much was asked
+                return false;
+            }
+            if (bytes < 0 || !TakePayload(h, data + offset + kPackerHeaderSize, payload))
                 return false;
             header = h;
             return true;

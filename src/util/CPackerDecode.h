@@ -38,7 +38,15 @@ private:
 // a missing magic, a record length other than stored length + 132, a stored
 // length that differs from the uncompressed one in mode 0, a record running
 // past the end, or a zlib stream that does not expand to exactly the
-// uncompressed length.
-bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload);
+// uncompressed length. A record whose payload would take more than
+// maxPayload bytes is refused before anything is allocated for it; header
+// then still receives its header, to tell this refusal from the others.
+bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload,
+    int64_t maxPayload = INT64_MAX);
+
+// The bytes FindPackerRecord allocates for the payload of a sound record
+// with header h: its uncompressed length, or -1 when the record is refused
+// unread because its zlib stream could not expand that far.
+int64_t PackerPayloadBytes(const TPackerHeader& h);
 
 } // namespace kiln

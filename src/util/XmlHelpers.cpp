@@ -12,15 +12,67 @@ namespace kiln {
 namespace {
 
 // Why the limits exist: TinyXML parses nested elements by recursion (about
-// 230 bytes of stack per level) and looks up each new attribute by a linear
-// scan of the element's attributes. Every element needs a "<" and every
-// attribute a "=", so capping both counts bounds the depth and the quadratic
-// scan whatever the text's shape.
+// 230 bytes of stack per level, and time that grows with the square of the
+// depth) and looks up each new attribute by a linear scan of the element's
+// attributes. Every element needs a "<" and every attribute a "=", so
+// capping both counts bounds the quadratic scan whatever the text's shape;
+// the depth has its own scan, since a few hundred kilobytes of "<a>" nest
+// deep enough to overflow the stack.
 //
 // TinyXML steps over a UTF-8 lead byte by the sequence's length without
 // looking for the terminator inside it, so a text cut off inside a sequence
 // would be read past its end. Zero bytes after the text stop every such step.
 constexpr size_t kZeroPadding = 16;
+
+size_t SkipPast(std::string_view text, size_t from, std::string_view end)
+{
+    const size_t at = text.find(end, from);
+    return at == std::string_view::npos ? text.size() : at + end.size();
+}
+
+// Whether no element of text lies more than maxDepth elements deep, read the
+// way TinyXML reads markup: comments up to "-->", CDATA up to "]]>", other
+// "<!" and "<?" nodes up to ">", quoted attribute values (only right after
+// "=") skipped whole, "</" closing and "/>" ending an element. Text TinyXML
+// would refuse may be counted wrongly, but never shallower than TinyXML
+// would descend before it stops at the error.
+bool NestsWithin(std::string_view text, size_t maxDepth)
+{
+    size_t depth = 0;
+    size_t i = 0;
+    while ((i = text.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = SkipPast(text, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = SkipPast(text, i + 9, "]]>");
+        } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
+            i = SkipPast(text, i + 2, ">");
+        } else if (rest.starts_with("</")) {
+            depth -= depth > 0;
+            i += 2;
+        } else {
+            if (++depth > maxDepth)
+                return false;
+            bool valueNext = false;
+            for (++i; i < text.size() && text[i] != '>'; ++i) {
+                const char c = text[i];
+                if (valueNext && (c == '"' || c == '\'')) {
+                    i = SkipPast(text, i + 1, std::string_view(&c, 1)) - 1;
+                    valueNext = false;
+                } else if (c == '=') {
+                    valueNext = true;
+                } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                    valueNext = false;
+                }
+            }
+            if (i < text.size() && text[i - 1] == '/')
+                depth -= depth > 0;
+            ++i;
+        }
+    }
+    return true;
+}
 
 // The text TinyXML gets: line ends made LF as TinyXML's own file loader
 // does (so CR LF, LF and CR read alike), malformed UTF-8 replaced (the same
@@ -47,7 +99,7 @@ bool PrepareText(std::string_view text, const XmlTextLimits& limits, std::string
             out += c;
         }
     }
-    if (markup > limits.maxElements || equals > limits.maxAttributes)
+    if (markup > limits.maxElements || equals > limits.maxAttributes || !NestsWithin(out, limits.maxDepth))
         return false;
     out = AnsiToUtf8(std::move(out));
     out.append(kZeroPadding, '\0');

@@ -40,12 +40,13 @@ struct XmlTextLimits {
     size_t maxBytes = 16u << 20;
     size_t maxElements = 8192; // counted as "<" characters
     size_t maxAttributes = 16384; // counted as "=" characters
+    size_t maxDepth = 256; // elements inside elements, counted before TinyXML parses
 };
 
 // Parses text into doc (emptied first) as UTF-8 whatever its declaration
 // says, with CR LF and CR read as LF and each byte of a malformed UTF-8
-// sequence read as "?". False when the text exceeds limits
-// (doc then stays empty) or TinyXML reports an error other than an empty
+// sequence read as "?". False when the text exceeds limits, its elements
+// nested deeper than limits.maxDepth included (doc then stays empty) or TinyXML reports an error other than an empty
 // document (doc then holds what was read before the error).
 bool ParseXmlText(std::string_view text, TiXmlDocument& doc, const XmlTextLimits& limits = {});
 

@@ -16,6 +16,7 @@
 #include "util/MessageCatalogue.h"
 
 #include "MainFormFixture.h"
+#include "fileio/DocumentFixture.h"
 #include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
@@ -341,6 +342,92 @@ TEST_F(SaveOpenTest, OpenRefusesMissingUnreadableAndUnknownFilesWithTheirMessage
     EXPECT_EQ(WindowCount(), 0);
     EXPECT_EQ(main->recentFiles.GetCount(), 0);
     EXPECT_TRUE(main->lastOpenFile.empty());
+}
+
+// Boxes that also note how many page windows were up when each was shown.
+struct WindowCountingBoxes : AnsweringBoxes {
+    explicit WindowCountingBoxes(const TMainForm& main)
+        : AnsweringBoxes(kResultOk)
+        , main(main)
+    {
+    }
+    MessageResult Show(void* owner, const std::string& caption, const std::string& text, MessageIcon icon,
+        MessageButtons buttons) override
+    {
+        windowsAtShow.push_back(int(main.MDIArea->subWindowList().size()));
+        return AnsweringBoxes::Show(owner, caption, text, icon, buttons);
+    }
+    const TMainForm& main;
+    std::vector<int> windowsAtShow;
+};
+
+// Hand-made pages. A whole one opens as its file. One read in part opens,
+// and only then says which layers are missing; the window holds an untitled
+// copy whose Save is off, so the damaged version never goes over the file
+// unasked. One that is no page fails with message 85 and opens nothing.
+TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
+{
+    const std::string xml = test::FixtureXml(), bin = test::FixtureBin();
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string copy = "\n\n页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+    const std::string layers = "以下图层未能完整读取：";
+    std::string forged = test::PackerRecord("layer0img", std::string(1 << 20, 'z'), false);
+    forged[8] = 1; // mode: zlib
+    const int32_t gigabyte = 1 << 30;
+    std::memcpy(forged.data() + 16, &gigabyte, 4);
+    const struct {
+        const char* name;
+        std::string xml;
+        std::string bin;
+        bool opens;
+        std::string message; // after the path and a blank line; empty: none
+        bool saveEnabled;
+    } cases[] = {
+        { "whole", xml, bin, true, "", true },
+        { "missing", replaced(xml, R"(bin="layer1img")", R"(bin="none")"), bin, true, layers + "\ntone" + copy, false },
+        { "two", replaced(replaced(xml, R"(type="1bpp")", R"(type="4bpp")"), R"(bin="layer1img")", R"(bin="x")"), bin,
+            true, layers + "\ntone\nink" + copy, false },
+        { "unnamed", replaced(xml, R"(name="ink" binType="2" bin="layer2img")", R"(binType="2" bin="gone")"), bin, true,
+            layers + "\n" + GetMessageText(78) + " 3" + copy, false },
+        { "foreign", "<Page/>", bin, true, "文件中没有可读取的页面内容。" + copy, false },
+        { "broken", replaced(xml, "</Layers>", "</Layer>"), bin, false, "", false },
+        { "bomb", xml, bin.substr(0, bin.find("PAC ", 4)) + forged, false, "", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.Put(std::string("pages/") + c.name + ".mdp", test::Container(c.xml, c.bin));
+        WindowCountingBoxes counting(*main);
+        SetMessageBoxBackend(&counting);
+        const int before = WindowCount();
+        ASSERT_EQ(OpenDocumentFile(path, true, false), c.opens);
+        SetMessageBoxBackend(&boxes);
+        if (!c.opens) {
+            EXPECT_EQ(counting.asked, Log { GetMessageText(85) + "\n\n" + path });
+            EXPECT_EQ(WindowCount(), before);
+            continue;
+        }
+        EXPECT_EQ(WindowCount(), before + 1);
+        EXPECT_EQ(counting.asked, c.message.empty() ? Log {} : Log { path + "\n\n" + c.message });
+        if (!c.message.empty()) {
+            EXPECT_EQ(counting.windowsAtShow, std::vector<int> { before + 1 });
+        }
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->engine->GetFilePath(), c.saveEnabled ? path : "Untitled");
+        main->FileItemClick();
+        EXPECT_EQ(main->FileSaveItem->isEnabled(), c.saveEnabled);
+        EXPECT_TRUE(main->FileSaveAsItem->isEnabled());
+        // What could be read is there: the bottom layer's pixel survives.
+        if (std::string(c.name) != "foreign") {
+            EXPECT_EQ(window->engine->GetLayer(0)->pixels32.GetPixel(260, 130), 0xFF112233u);
+        }
+        if (!c.saveEnabled) {
+            main->FileSaveItem->trigger();
+            EXPECT_EQ(test::ScratchFolder::Slurp(path), test::Container(c.xml, c.bin));
+        }
+    }
 }
 
 TEST_F(SaveOpenTest, ExtensionCaseOpensAndTemplatesStayOutOfTheRecentLists)

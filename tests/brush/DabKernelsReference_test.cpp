@@ -1,6 +1,6 @@
 // The dab kernels against a plain reference of their rule: every pixel of
-// the box classed, weighted and written on its own, by the formulas of the
-// kernels' per-pixel helpers. The kernels take shortcuts (a row's runs of
+// the box classed, weighted and written on its own, by formulas stated in
+// this test and sharing no code with the kernels. The kernels take shortcuts (a row's runs of
 // classes from its corner reaches, coverages from sample-row chords, soft
 // rows straight from the distance table, strengths written a block at a
 // time); on random dabs over random pages they must give the same pixels at
@@ -9,10 +9,15 @@
 
 #include "brush/DabGeometry.h"
 #include "image/BitRows.h"
+#include "image/CBltTable.h"
+#include "image/SoftDabProfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -68,69 +73,187 @@ uint8_t RefInk(uint8_t p, int64_t v, int64_t a, bool maxMode, bool overMode)
     return static_cast<uint8_t>((q + (q >> 8)) >> 8);
 }
 
-// Calls pixel(g, sel, profile, x, y, dy) for every pixel of the dab's box
-// on the rows whose selection row is not empty.
-template <class Param, class Pixel>
-void ForBoxPixels(int32_t width, int32_t height, const CImageTile8* selection, int32_t ox, int32_t oy, double cx,
-    double cy, double r, const Param& o, Pixel pixel)
-{
-    TDabGeometry g;
-    if (!g.Make(width, height, cx, cy, r, o.supersample))
-        return;
-    const int32_t* profile = o.softProfile ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
-    TSelectionRow sel(selection, ox, oy);
-    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
-        if (sel.active() && !sel.Load(g.box.x, y, g.box.width))
-            continue;
-        const int64_t dy = 32 * int64_t { y } - g.c32y;
-        for (int32_t x = g.box.x; x < g.box.x + g.box.width; ++x)
-            pixel(g, sel, profile, x, y, dy);
+// The rule of one dab, stated here from its definition and sharing no code
+// with the kernels (their geometry and strength helpers could otherwise be
+// wrong in the same way as what they are checked against). All positions
+// are truncated toward zero as the rule says: the box from (cx - r, cy - r),
+// 2r + 2 pixels a side; corners in 1/32 pixel; n x n samples a pixel.
+class TDabRule {
+public:
+    TDabRule(int32_t width, int32_t height, double cx, double cy, double r, int32_t supersample, const int32_t* profile)
+        : m_profile(profile)
+    {
+        const int32_t side = static_cast<int32_t>(2.0 * r + 2.0);
+        const int32_t left = static_cast<int32_t>(cx - r), top = static_cast<int32_t>(cy - r);
+        m_x0 = std::max(left, 0);
+        m_y0 = std::max(top, 0);
+        m_x1 = std::min(left + side, width);
+        m_y1 = std::min(top + side, height);
+        m_small = r <= 3.0;
+        m_r32 = static_cast<int64_t>(32.0 * r);
+        m_c32x = static_cast<int64_t>(32.0 * cx);
+        m_c32y = static_cast<int64_t>(32.0 * cy);
+        m_inner = r > 2.0 ? static_cast<int64_t>(32.0 * (r - 2.0)) : 0;
+        m_n = std::clamp<int64_t>(supersample, 1, kMaxDabSupersample);
+        m_rn = static_cast<int64_t>(static_cast<double>(m_n) * r);
+        m_cnx = static_cast<int64_t>(static_cast<double>(m_n) * cx);
+        m_cny = static_cast<int64_t>(static_cast<double>(m_n) * cy);
+        m_tcx = static_cast<int32_t>(cx);
+        m_tcy = static_cast<int32_t>(cy);
+        m_softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
     }
-}
 
-// Calls pixel(x, y, strength) for every pixel of the box with a strength,
-// the strength by DabStrength pixel by pixel.
+    template <class Fn> void ForBox(Fn fn) const
+    {
+        for (int32_t y = m_y0; y < m_y1; ++y)
+            for (int32_t x = m_x0; x < m_x1; ++x)
+                fn(x, y);
+    }
+
+    // Hard class: full when the pixel's four corners lie strictly inside
+    // the disc of radius r32 (or its centre within the inner circle),
+    // touched when one does; a small dab's pixels are all edge pixels.
+    TCover Class(int32_t x, int32_t y) const
+    {
+        if (m_small)
+            return TCover::Partial;
+        const int64_t dx = 32 * int64_t { x } - m_c32x, dy = 32 * int64_t { y } - m_c32y;
+        if (dx * dx + dy * dy < m_inner * m_inner)
+            return TCover::Full;
+        int inside = 0;
+        for (const int64_t cy : { dy, dy + 32 })
+            for (const int64_t cx : { dx, dx + 32 })
+                inside += cx * cx + cy * cy < m_r32 * m_r32;
+        return inside == 0 ? TCover::Skip : inside == 4 ? TCover::Full : TCover::Partial;
+    }
+
+    // 255 x the share of the pixel's n x n samples strictly inside the disc
+    // of radius rn, rounded down; sample (i, j) of pixel (x, y) lies at
+    // (n x + i - cnx, n y + j - cny).
+    int64_t Coverage(int32_t x, int32_t y) const
+    {
+        int64_t count = 0;
+        for (int64_t j = 0; j < m_n; ++j)
+            for (int64_t i = 0; i < m_n; ++i) {
+                const int64_t sx = m_n * x + i - m_cnx, sy = m_n * y + j - m_cny;
+                count += sx * sx + sy * sy < m_rn * m_rn;
+            }
+        return count * 255 / (m_n * m_n);
+    }
+
+    // The soft profile's strength at the pixel's distance from the truncated
+    // centre, -1 beyond the profile's reach.
+    int64_t Soft(int32_t x, int32_t y) const
+    {
+        const int64_t ax = std::abs(int64_t { x } - m_tcx), ay = std::abs(int64_t { y } - m_tcy);
+        constexpr int64_t side = CBltTable::kDistanceSide;
+        if (ax >= side || ay >= side)
+            return -1;
+        const int64_t d = GetBltTable().distance[ay * side + ax];
+        return d > m_softLimit ? -1 : m_profile[d >> 14];
+    }
+
+    // The strength at (x, y) for 32- and 8-bit dabs: profile or alpha,
+    // selection ((a + 1) s >> 8), coverage of partial pixels (all or nothing
+    // at 128 without anti-aliasing), stipple; 0 leaves the pixel alone.
+    template <class Param>
+    int64_t Strength(int32_t x, int32_t y, const CImageTile8* selection, int32_t ox, int32_t oy, const Param& o) const
+    {
+        int64_t a = o.alpha;
+        TCover cover = TCover::Full;
+        if (o.softProfile) {
+            a = Soft(x, y);
+            if (a <= 0)
+                return 0;
+            cover = m_small ? TCover::Partial : TCover::Full;
+        } else if ((cover = Class(x, y)) == TCover::Skip) {
+            return 0;
+        }
+        if (selection) {
+            const int64_t s = SelectionAt(*selection, int64_t { x } + ox, int64_t { y } + oy);
+            if (s == 0)
+                return 0;
+            a = ((a + 1) * s) >> 8;
+        }
+        if (cover == TCover::Partial) {
+            int64_t c = Coverage(x, y);
+            if (!o.antiAlias) {
+                if (c < 128)
+                    return 0;
+                c = 255;
+            }
+            a = c * a / 255;
+        }
+        if (o.stipple) {
+            if (SampleNoise512(x, y) > a)
+                return 0;
+            a = 255;
+        }
+        return a;
+    }
+
+    // The 1-bit rule: a bit wherever a pixel is touched, passes the
+    // selection gate (128) and the stipple, and is at least half covered
+    // when partial.
+    bool Bit(int32_t x, int32_t y, const CImageTile8* selection, int32_t ox, int32_t oy, const TDabParam1& o) const
+    {
+        TCover cover = TCover::Full;
+        int64_t a = o.alpha;
+        if (o.softProfile) {
+            if ((a = Soft(x, y)) <= 0)
+                return false;
+        } else if ((cover = Class(x, y)) == TCover::Skip) {
+            return false;
+        }
+        if (selection && SelectionAt(*selection, int64_t { x } + ox, int64_t { y } + oy) < 128)
+            return false;
+        if (o.stipple && SampleNoise512(x, y) > a)
+            return false;
+        return !(cover == TCover::Partial && Coverage(x, y) < 128);
+    }
+
+private:
+    static int64_t SelectionAt(const CImageTile8& selection, int64_t x, int64_t y)
+    {
+        const bool inside = x >= 0 && y >= 0 && x < selection.Width() && y < selection.Height();
+        return inside ? selection.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)) : 0;
+    }
+
+    const int32_t* m_profile;
+    int32_t m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+    bool m_small = false;
+    int64_t m_r32 = 0, m_c32x = 0, m_c32y = 0, m_inner = 0;
+    int64_t m_n = 1, m_rn = 0, m_cnx = 0, m_cny = 0;
+    int32_t m_tcx = 0, m_tcy = 0;
+    int64_t m_softLimit = 0;
+};
+
+// Calls pixel(x, y, strength) for every pixel of the box with a strength.
 template <class Param, class Pixel>
 void RefDab(int32_t width, int32_t height, const CImageTile8* selection, int32_t ox, int32_t oy, double cx, double cy,
     double r, const Param& o, Pixel pixel)
 {
-    ForBoxPixels(width, height, selection, ox, oy, cx, cy, r, o,
-        [&](const TDabGeometry& g, const TSelectionRow& sel, const int32_t* profile, int32_t x, int32_t y, int64_t dy) {
-            const int64_t alpha = o.alpha;
-            int64_t a = 0;
-            if (o.softProfile)
-                a = sel.active() ? DabStrength<true, true>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple)
-                                 : DabStrength<true, false>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple);
-            else
-                a = sel.active() ? DabStrength<false, true>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple)
-                                 : DabStrength<false, false>(g, profile, sel, x, y, dy, alpha, o.antiAlias, o.stipple);
-            if (a != 0)
-                pixel(x, y, a);
-        });
+    std::vector<int32_t> profile;
+    if (o.softProfile)
+        FillSoftDabProfile(profile, r, o.alpha, o.softness);
+    const TDabRule rule(width, height, cx, cy, r, o.supersample, profile.data());
+    rule.ForBox([&](int32_t x, int32_t y) {
+        if (const int64_t a = rule.Strength(x, y, selection, ox, oy, o))
+            pixel(x, y, a);
+    });
 }
 
-// The 1-bit rule: a bit wherever a pixel is touched, passes the selection
-// gate and the stipple, and is at least half covered when partial.
 void RefDab1(CImageTile1& img, const CImageTile8* selection, int32_t ox, int32_t oy, double cx, double cy, double r,
     const TDabParam1& o)
 {
-    ForBoxPixels(img.Width(), img.Height(), selection, ox, oy, cx, cy, r, o,
-        [&](const TDabGeometry& g, const TSelectionRow& sel, const int32_t* profile, int32_t x, int32_t y, int64_t dy) {
-            TCover cover = TCover::Full;
-            int64_t a = o.alpha;
-            if (o.softProfile) {
-                const int64_t d = g.SoftDistance(x, y);
-                if (d < 0 || (a = profile[d >> 14]) == 0)
-                    return;
-            } else if ((cover = g.Cover(x, dy)) == TCover::Skip) {
-                return;
-            }
-            if ((sel.active() && sel.At(x) < 128) || (o.stipple && SampleNoise512(x, y) > a))
-                return;
-            if (cover == TCover::Partial && g.Coverage(x, y) < 128)
-                return;
+    std::vector<int32_t> profile;
+    if (o.softProfile)
+        FillSoftDabProfile(profile, r, o.alpha, o.softness);
+    const TDabRule rule(img.Width(), img.Height(), cx, cy, r, o.supersample, profile.data());
+    rule.ForBox([&](int32_t x, int32_t y) {
+        if (rule.Bit(x, y, selection, ox, oy, o))
             img.SetPixel(x, y, o.value & 1);
-        });
+    });
 }
 
 struct TRandomDab {

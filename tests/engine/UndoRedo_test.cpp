@@ -8,6 +8,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -128,6 +129,62 @@ TEST_F(UndoRedo, StrokeRestoresAndRedrawsOnlyItsTiles)
     EXPECT_EQ(layer.pixels32.GetPixel(120, 130), 0xFFFF0000u);
     EXPECT_EQ(layer.pixels32.GetPixel(140, 140), 0xFFFF0000u);
     ExpectGolden("stroke");
+}
+
+// Undo takes the 8-bit and 1-bit pixels back exactly, and redo brings the
+// edit back exactly: the redo record is packed from the edited pixels at
+// the undo, for every depth.
+TEST_F(UndoRedo, PixelEditsOfEightAndOneBitLayersComeBackExactlyBothWays)
+{
+    CMangaLayer& tone = *doc.InsertLayer(1, TLayerKind::Bits8);
+    CMangaLayer& ink = *doc.InsertLayer(2, TLayerKind::Bits1);
+    const auto paint8 = [&tone](uint8_t base) {
+        for (int32_t y = 100; y < 190; ++y)
+            for (int32_t x = 120; x < 290; x += 3)
+                tone.pixels8.SetPixel(x, y, uint8_t(base + x % 7 + y % 11));
+    };
+    const auto paint1 = [&ink](int32_t phase) {
+        for (int32_t y = 5; y < 150; ++y)
+            for (int32_t x = 130; x < 260; ++x)
+                ink.pixels1.SetPixel(x, y, (x * 3 + y + phase) % 5 == 0);
+    };
+    const auto grid = [](const auto& image) {
+        std::vector<int> all;
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < 300; ++x)
+                all.push_back(image.GetPixel(x, y));
+        return all;
+    };
+    const auto grid8 = [&] { return grid(tone.pixels8); };
+    const auto grid1 = [&] { return grid(ink.pixels1); };
+    paint8(10);
+    paint1(0);
+    const std::vector<int> before8 = grid8(), before1 = grid1();
+
+    undo.PushPixels8(tone.pixels8, NRECT(120, 100, 170, 90), 1, "Brush (Tone)");
+    paint8(90);
+    tone.pixels8.SetPixel(121, 101, 0);
+    const std::vector<int> after8 = grid8();
+    undo.PushPixels1(ink.pixels1, NRECT(130, 5, 130, 145), 2, "Brush (Ink)");
+    paint1(2);
+    const std::vector<int> after1 = grid1();
+    ASSERT_NE(after8, before8);
+    ASSERT_NE(after1, before1);
+
+    Step(0);
+    EXPECT_EQ(grid1(), before1);
+    EXPECT_EQ(grid8(), after8);
+    Step(0);
+    EXPECT_EQ(grid8(), before8);
+    Step(1);
+    EXPECT_EQ(grid8(), after8);
+    EXPECT_EQ(grid1(), before1);
+    Step(1);
+    EXPECT_EQ(grid1(), after1);
+    Step(0);
+    Step(0);
+    EXPECT_EQ(grid8(), before8);
+    EXPECT_EQ(grid1(), before1);
 }
 
 TEST_F(UndoRedo, LayerAddUndoneAndRedoneKeepsPixelsNameAndId)

@@ -151,24 +151,139 @@ TEST(DocumentParts, ARasterLayerWithoutItsImageOrAThumbnailOfAnotherSizeFailsThe
     EXPECT_TRUE(EncodeDocumentParts(info, thumb, {}, out, nullptr));
 }
 
-TEST(DocumentParts, MissingOrDamagedRecordsLeaveTheirLayersAsFarAsDecoded)
+std::string Repeat(const std::string& piece, size_t n)
 {
-    std::string xml = test::FixtureXml();
-    // Layer 1 names a record that does not exist; layer 2 one that is cut.
-    const std::string named = "bin=\"layer1img\"";
-    xml.replace(xml.find(named), named.size(), "bin=\"nothing\"");
-    std::string bin = test::FixtureBin();
-    const size_t last = bin.rfind("PAC ");
-    std::string cut = test::StreamBuilder().Int(2).Int(128).Int(0).Int(0).Int(0).Int(4).Bytes("bad!").Str();
-    bin = bin.substr(0, last) + test::PackerRecord("layer2img", cut, false);
+    std::string out;
+    out.reserve(piece.size() * n);
+    for (size_t i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The fixture's binary part with the record of name replaced.
+std::string WithRecord(const std::string& name, const std::string& record)
+{
+    const std::string bin = test::FixtureBin();
+    const size_t at = bin.find(name) - 68; // the name lies 68 bytes into the header
+    const size_t length = size_t(
+        int32_t(uint8_t(bin[at + 4])) | int32_t(uint8_t(bin[at + 5])) << 8 | int32_t(uint8_t(bin[at + 6])) << 16);
+    return bin.substr(0, at) + record + bin.substr(at + length);
+}
+
+// A record header claiming uncompressed bytes for the stored ones.
+std::string ForgedRecord(const std::string& name, const std::string& stored, int32_t uncompressed)
+{
+    std::string n = name;
+    n.resize(64, '\0');
+    return test::StreamBuilder()
+               .Bytes("PAC ")
+               .Int(int32_t(stored.size()) + 132)
+               .Int(1)
+               .Int(int32_t(stored.size()))
+               .Int(uncompressed)
+               .Zeros(48)
+               .Str()
+        + n + stored;
+}
+
+// Pages made by hand, each damaged in one way: what the read keeps, and
+// which layers it reports as not read whole (position in the file, name).
+// A page that is no page at all, or that would take more memory than it
+// can justify, fails whole.
+TEST(DocumentParts, DamageIsKeptAsFarAsItReadsAndReportedLayerByLayer)
+{
+    using Damaged = std::vector<std::pair<int32_t, std::string>>;
+    const std::string xml = test::FixtureXml(), bin = test::FixtureBin();
+    const std::string cutTile = test::StreamBuilder().Int(2).Int(128).Int(0).Int(0).Int(0).Int(4).Bytes("bad!").Str();
+    // 32-bit tiles out of 16 bytes each: gigabytes from a few kilobytes.
+    test::StreamBuilder bomb;
+    bomb.Int(6000).Int(128);
+    for (int32_t i = 0; i < 6000; ++i)
+        bomb.Int(i % 256).Int(i / 256).Int(1).Int(0);
+    const std::string bombXml = Replaced(
+        Replaced(xml, R"(width="300" height="200" mode="mul")", R"(width="32760" height="32760" mode="mul")"),
+        R"(<Vostel width="300" height="200")", R"(<Vostel width="32760" height="32760")");
+    const struct {
+        const char* what;
+        std::string xml;
+        std::string bin;
+        bool read;
+        Damaged damaged;
+        bool foreignRoot;
+        size_t layers;
+    } cases[] = {
+        { "whole page", xml, bin, true, {}, false, 3 },
+        { "record missing", Replaced(xml, R"(bin="layer1img")", R"(bin="nothing")"), bin, true, { { 1, "tone" } },
+            false, 3 },
+        { "tile stream cut", xml, WithRecord("layer2img", test::PackerRecord("layer2img", cutTile, false)), true,
+            { { 2, "ink" } }, false, 3 },
+        { "record that does not inflate", xml,
+            WithRecord("layer0img", ForgedRecord("layer0img", "not zlib at all", 64)), true, { { 0, "底色" } }, false,
+            3 },
+        { "side over 32760", Replaced(xml, R"(width="100" height="10")", R"(width="32761" height="10")"), bin, true,
+            { { 1, "tone" } }, false, 2 },
+        { "unknown type", Replaced(xml, R"(type="1bpp")", R"(type="2bpp")"), bin, true, { { 2, "ink" } }, false, 2 },
+        { "attribute that does not parse", Replaced(xml, R"(alpha="200")", R"(alpha="abc")"), bin, true,
+            { { 0, "底色" } }, false, 3 },
+        { "offset out of range", Replaced(xml, R"(ofsx="-128")", R"(ofsx="2147483647")"), bin, true, { { 2, "ink" } },
+            false, 3 },
+        { "foreign root", "<Page width=\"300\"><Layers/></Page>", bin, true, {}, true, 0 },
+        { "XML that does not parse", Replaced(xml, "</Layers>", "</Layer>"), bin, false, {}, false, 0 },
+        { "XML nested 40,000 deep", "<Vostel>" + Repeat("<a>", 40000) + "</Vostel>", bin, false, {}, false, 0 },
+        { "XML over the element cap", "<Vostel>" + Repeat("<a/>", 1 << 21) + "</Vostel>", bin, false, {}, false, 0 },
+        { "empty tiles past the budget", bombXml,
+            WithRecord("layer0img", test::PackerRecord("layer0img", bomb.Str(), false)), false, {}, false, 0 },
+        { "1 MiB record claiming 1 GiB", xml,
+            WithRecord("layer0img", ForgedRecord("layer0img", std::string(1 << 20, 'z'), 1 << 30)), false, {}, false,
+            0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument doc;
+        TDocumentXml info;
+        Pixels pixels;
+        TDocumentDamage damage;
+        ASSERT_EQ(DecodeDocumentParts(View(c.xml, c.bin), doc, info, pixels, 256, nullptr, &damage), c.read);
+        if (!c.read) {
+            EXPECT_TRUE(pixels.empty());
+            continue;
+        }
+        Damaged reported;
+        for (const TDocumentDamage::Layer& layer : damage.layers)
+            reported.emplace_back(layer.position, layer.name);
+        EXPECT_EQ(reported, c.damaged);
+        EXPECT_EQ(damage.foreignRoot, c.foreignRoot);
+        EXPECT_EQ(pixels.size(), c.layers);
+    }
+}
+
+// What the damaged layers keep: the pixels decoded before the damage, the
+// size of the layer, and the attributes read before one failed.
+TEST(DocumentParts, DamagedLayersKeepWhatWasDecodedBeforeTheDamage)
+{
+    const std::string cut = test::StreamBuilder().Int(2).Int(128).Int(0).Int(0).Int(0).Int(4).Bytes("bad!").Str();
+    std::string xml = Replaced(test::FixtureXml(), R"(bin="layer1img")", R"(bin="nothing")");
+    xml = Replaced(xml, R"(ofsx="-128" ofsy="256")", R"(ofsx="-2147483648" ofsy="256")");
     TDocumentXml info;
     Pixels pixels;
-    ASSERT_TRUE(Decode(xml, bin, info, pixels));
+    ASSERT_TRUE(Decode(xml, WithRecord("layer2img", test::PackerRecord("layer2img", cut, false)), info, pixels));
     ASSERT_EQ(pixels.size(), 3u);
     EXPECT_EQ(pixels[0]->image32.GetPixel(260, 130), 0xFF112233u);
     EXPECT_FALSE(pixels[1]->image8.HasAnyTile());
     EXPECT_EQ(pixels[1]->image8.Width(), 100);
     EXPECT_EQ(pixels[2]->image1.CountTiles(), 1); // created, then the inflation failed
+    EXPECT_EQ(info.layers[2].ofsy, 256);
+    EXPECT_EQ(info.layers[2].ofsx, 0); // out of range: not read, nor anything after it
+    EXPECT_EQ(info.layers[2].id, 0);
 }
 
 TEST(DocumentParts, EmptyBinaryPartOrBrokenXmlFailsTheRead)

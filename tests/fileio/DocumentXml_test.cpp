@@ -1,8 +1,10 @@
 #include "fileio/DocumentXml.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <tinyxml.h>
+#include <utility>
 
 #include "fileio/DocumentXmlNames.h"
 
@@ -186,6 +188,45 @@ TEST(DocumentXml, AnUnparsableValueStopsTheLayerBlockThere)
     const TLayerXml& b = info.layers[1];
     EXPECT_EQ(b.firstUnread, Field::kOfsX);
     EXPECT_TRUE(b.name.empty());
+}
+
+// Values beyond any page's range would only feed overflows to the code
+// that moves, numbers and links layers: an offset or group out of range
+// stops the block as a value that does not parse, a layer-id counter out of
+// range counts as absent.
+TEST(DocumentXml, ValuesOutOfAPagesRangeReadAsUnparsable)
+{
+    const struct {
+        const char* attributes;
+        Field firstUnread;
+        int32_t ofsy, ofsx, group;
+    } cases[] = {
+        { R"(ofsy="-1048576" ofsx="1048576" group="1048576")", Field::kAll, -1048576, 1048576, 1048576 },
+        { R"(ofsy="256" ofsx="2147483647" group="3")", Field::kOfsX, 256, 0, -1 },
+        { R"(ofsy="-1048577" ofsx="128" group="3")", Field::kOfsY, 0, 0, -1 },
+        { R"(ofsy="256" ofsx="-128" group="2147483647")", Field::kGroup, 256, -128, -1 },
+        { R"(ofsy="256" ofsx="-128" group="-2")", Field::kGroup, 256, -128, -1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        TDocumentXml info;
+        ASSERT_TRUE(Read(
+            Page(std::string(R"(<Layer width="10" height="10" type="8bpp" name="n" )") + c.attributes + " id=\"9\"/>"),
+            info));
+        ASSERT_EQ(info.layers.size(), 1u);
+        const TLayerXml& l = info.layers[0];
+        EXPECT_EQ(l.firstUnread, c.firstUnread);
+        EXPECT_EQ(l.ofsy, c.ofsy);
+        EXPECT_EQ(l.ofsx, c.ofsx);
+        EXPECT_EQ(l.group, c.group);
+        EXPECT_EQ(l.id, c.firstUnread == Field::kAll ? 9 : 0);
+    }
+    for (const auto& [count, read] : { std::pair { "1073741824", std::optional<int32_t> { 1073741824 } },
+             std::pair { "2147483647", std::optional<int32_t> {} }, std::pair { "-1", std::optional<int32_t> {} } }) {
+        TDocumentXml info;
+        ASSERT_TRUE(Read(Page("", std::string(R"(width="3" height="2" dpi="1" layerCount=")") + count + "\""), info));
+        EXPECT_EQ(info.layerCount, read) << count;
+    }
 }
 
 TEST(DocumentXml, UnusableLayersAreSkippedButKeepTheirPositions)

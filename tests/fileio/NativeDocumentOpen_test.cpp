@@ -56,6 +56,8 @@ protected:
         c->prop.locked = true;
         c->prop.visible = false;
         c->prop.mode = TLayerBlendMode::Inverse;
+        c->prop.color = 0xFF203A5Cu;
+        b->SetHalftone(1, 85, true);
         CMangaLayer* d = doc.InsertLayer(3, TLayerKind::Vector);
         d->prop.aa = 2;
         d->vectorCount = 12;
@@ -124,6 +126,9 @@ TEST_F(NativeDocumentOpen, SavedPageOpensWithEveryLayerAndPropertyAndTheRevision
     EXPECT_TRUE(test::SamePixels(back.GetLayer(1)->pixels8, doc.GetLayer(1)->pixels8));
     EXPECT_TRUE(test::SamePixels(back.GetLayer(2)->pixels1, doc.GetLayer(2)->pixels1));
     EXPECT_EQ(back.GetLayer(1)->prop.color, 0xFF0000FFu);
+    EXPECT_EQ(back.GetLayer(1)->prop.halftoneType, 1);
+    EXPECT_EQ(back.GetLayer(1)->prop.halftoneLine, 85);
+    EXPECT_EQ(back.GetLayer(2)->prop.color, 0xFF203A5Cu);
     EXPECT_EQ(back.GetLayer(3)->prop.aa, 2);
     EXPECT_EQ(back.GetLayer(3)->vectorCount, 12);
 
@@ -299,10 +304,13 @@ TEST_F(NativeDocumentOpen, ThumbnailFitsTheCanvasInto256)
         EXPECT_NE(file.find(expected), std::string::npos) << expected;
         CImage32 thumb;
         int32_t w = 0, h = 0;
-        // A thumbnail of height 0 has an empty record: true, nothing copied.
-        EXPECT_TRUE(ReadNativeDocumentThumbnail(thumb, path, w, h));
+        // A thumbnail of height 0 has an empty record: there is no thumbnail
+        // to show, but the canvas size is read.
+        EXPECT_EQ(ReadNativeDocumentThumbnail(thumb, path, w, h), c.thumbHeight > 0);
         EXPECT_EQ(w, c.width);
-        EXPECT_EQ(thumb.width, c.thumbWidth);
+        if (c.thumbHeight > 0) {
+            EXPECT_EQ(thumb.width, c.thumbWidth);
+        }
     }
 }
 

@@ -99,25 +99,34 @@ TEST(DocumentPreview, ThumbnailEdgeCases)
     EXPECT_FALSE(read(withThumb(""), bin, thumb, w, h));
     EXPECT_EQ(w, 30);
     EXPECT_EQ(h, 20);
-    // width 0: the image goes to its least size and nothing is copied.
-    EXPECT_TRUE(read(withThumb(R"(<Thumb width="0" height="1" bin="thumb"/>)"), bin, thumb, w, h));
-    EXPECT_EQ(thumb.width, 1);
     // More pixels than the record holds, a record that is not there, sizes
-    // that are no numbers or negative: refused before the image is sized.
-    thumb.Resize(5, 5);
-    for (const char* t :
-        { R"(<Thumb width="3" height="1" bin="thumb"/>)", R"(<Thumb width="2" height="1" bin="nope"/>)",
-            R"(<Thumb width="2" height="one" bin="thumb"/>)", R"(<Thumb width="-2" height="-1" bin="thumb"/>)",
-            R"(<Thumb width="30000" height="30000" bin="thumb"/>)" }) {
-        EXPECT_FALSE(read(withThumb(t), bin, thumb, w, h)) << t;
-        EXPECT_EQ(thumb.width, 5) << t;
-    }
-    // An empty record: true, the sized image unchanged.
+    // that are no numbers, 0, negative or over 32760, an empty record (even
+    // for the largest size, which would hand out a gigabyte never written):
+    // refused before the image is sized.
     const std::string empty = test::PackerRecord("thumb", "", true);
-    thumb.Resize(2, 1);
-    thumb.Data()[0] = 7;
-    EXPECT_TRUE(read(withThumb(R"(<Thumb width="2" height="1" bin="thumb"/>)"), empty, thumb, w, h));
-    EXPECT_EQ(thumb.Data()[0], 7u);
+    const struct {
+        const char* thumb;
+        const std::string& bin;
+    } refused[] = {
+        { R"(<Thumb width="3" height="1" bin="thumb"/>)", bin },
+        { R"(<Thumb width="2" height="1" bin="nope"/>)", bin },
+        { R"(<Thumb width="2" height="one" bin="thumb"/>)", bin },
+        { R"(<Thumb width="-2" height="-1" bin="thumb"/>)", bin },
+        { R"(<Thumb width="0" height="1" bin="thumb"/>)", bin },
+        { R"(<Thumb width="1" height="0" bin="thumb"/>)", bin },
+        { R"(<Thumb width="30000" height="30000" bin="thumb"/>)", bin },
+        { R"(<Thumb width="32761" height="1" bin="thumb"/>)", bin },
+        { R"(<Thumb width="2" height="1" bin="thumb"/>)", empty },
+        { R"(<Thumb width="32760" height="32760" bin="thumb"/>)", empty },
+    };
+    for (const auto& c : refused) {
+        thumb.Resize(5, 5);
+        EXPECT_FALSE(read(withThumb(c.thumb), c.bin, thumb, w, h)) << c.thumb;
+        EXPECT_EQ(thumb.width, 5) << c.thumb;
+    }
+    ASSERT_TRUE(read(withThumb(R"(<Thumb width="2" height="1" bin="thumb"/>)"), bin, thumb, w, h));
+    EXPECT_EQ(thumb.width, 2);
+    EXPECT_EQ(thumb.Data()[1], 0x80060504u);
     EXPECT_FALSE(read("<Vostel width=\"x\"/>", bin, thumb, w, h));
     EXPECT_FALSE(read(FixtureXml(), "", thumb, w, h));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "fileio/CDecodeBudget.h"
 #include "fileio/StreamBuilder.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -188,7 +189,13 @@ TEST(TileCoding, DamagedTileStreamsFail)
     cases.push_back({ "short count", StreamBuilder().Bytes("\1\0") });
     cases.push_back({ "negative count", StreamBuilder().Int(-1).Int(128) });
     cases.push_back({ "no tile size", StreamBuilder().Int(1) });
-    cases.push_back({ "tile size 64", StreamBuilder().Int(1).Int(64) });
+    {
+        // A whole, good entry after it: only the size itself is wrong.
+        StreamBuilder b;
+        b.Int(1).Int(64);
+        good(b);
+        cases.push_back({ "tile size 64", b });
+    }
     cases.push_back({ "entry head cut", StreamBuilder().Int(1).Int(128).Int(0).Int(0) });
     cases.push_back(
         { "column off the grid", StreamBuilder().Int(1).Int(128).Int(2).Int(0).Int(0).Int(zl).Bytes(z).Pad() });
@@ -226,6 +233,57 @@ TEST(TileCoding, DamagedTileStreamsFail)
     image.Resize(200, 100);
     EXPECT_FALSE(DecodeTiles(image, b.Data(), b.Length()));
     EXPECT_EQ(image.GetPixel(10, 10), 1);
+}
+
+// Entries of coding 1 and length 0 make a tile each out of 16 bytes; the
+// budget pays for every tile before it is made, data or not.
+TEST(TileCoding, EveryTileADecoderMakesIsTakenFromTheBudgetFirst)
+{
+    const std::string z = Zlib(std::string(16384, '\3'));
+    StreamBuilder tiles;
+    tiles.Int(4).Int(128);
+    tiles.Int(0).Int(0).Int(1).Int(0); // no data: a zero-filled tile
+    tiles.Int(1).Int(0).Int(0).Int(int32_t(z.size())).Bytes(z).Pad();
+    tiles.Int(1).Int(0).Int(1).Int(0); // the same tile again costs nothing
+    tiles.Int(0).Int(1).Int(1).Int(0);
+    constexpr int64_t kTile8 = 16384;
+    const struct {
+        int64_t budget;
+        bool whole;
+        int32_t tilesMade;
+        int64_t left;
+    } cases[] = {
+        { 3 * kTile8 + 5, true, 3, 5 },
+        { 3 * kTile8 - 1, false, 2, kTile8 - 1 },
+        { kTile8 - 1, false, 0, kTile8 - 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        CImageTile8 image;
+        image.Resize(300, 200);
+        CDecodeBudget budget(c.budget);
+        EXPECT_EQ(DecodeTiles(image, tiles.Data(), tiles.Length(), &budget), c.whole);
+        EXPECT_EQ(image.CountTiles(), c.tilesMade);
+        EXPECT_EQ(budget.Left(), c.left);
+        EXPECT_EQ(budget.Exceeded(), !c.whole);
+    }
+
+    // Rows pay for the tiles their non-zero pixels create, once each.
+    StreamBuilder rows;
+    std::string row(4 * 320, '\0');
+    row[4 * 300 + 3] = 1; // alpha in the third tile
+    rows.Int(7).Bytes(row).Int(8).Bytes(row);
+    row[3] = 1; // and in the first
+    rows.Int(130).Bytes(row);
+    constexpr int64_t kTile32 = 65536;
+    for (const int64_t budgetBytes : { 3 * kTile32, 3 * kTile32 - 1 }) {
+        CImageTile32 image;
+        image.Resize(301, 200);
+        CDecodeBudget budget(budgetBytes);
+        const bool whole = budgetBytes == 3 * kTile32;
+        EXPECT_EQ(DecodeRows(image, rows.Data(), rows.Length(), &budget), whole);
+        EXPECT_EQ(budget.Left(), whole ? 0 : kTile32 - 1);
+    }
 }
 
 TEST(TileCoding, RowDecodingCutShortKeepsTheRowsBeforeAndTheirTiles)

@@ -265,3 +265,66 @@ TEST(Resample, WholePageIntoOnePixelDoesNotOverflowTheSums)
 
 } // namespace
 } // namespace kiln
+
+namespace kiln {
+namespace {
+
+// A sparse layer: the thumbnail reads only the allocated tiles and writes 0
+// where the source area holds none, which must give the very pixels a full
+// read gives (the plain copy's, which has no tiles to skip), at every kind
+// and scale, the edge pixels whose area touches a tile included.
+TEST(Resample, SparseTiledSourcesGiveThePlainCopysPixels)
+{
+    CImageTile32 tiles;
+    tiles.Resize(700, 450);
+    CImage32 plain(700, 450);
+    plain.Fill(0);
+    for (const auto& [x0, y0] : { std::pair { 130, 0 }, std::pair { 512, 300 } })
+        for (int32_t y = y0; y < y0 + 90; ++y)
+            for (int32_t x = x0; x < x0 + 100; ++x) {
+                tiles.SetPixel(x, y, Colour(x % 7, y % 5));
+                plain.SetPixel(x, y, Colour(x % 7, y % 5));
+            }
+    ASSERT_EQ(tiles.CountTiles(), 3);
+    const struct {
+        int kind;
+        int32_t w, h;
+    } cases[] = { { kArea, 70, 37 }, { kArea, 256, 165 }, { kNearest, 90, 41 }, { 3, 111, 52 }, { kArea, 1500, 900 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.w << "x" << c.h);
+        CImage32 fromTiles(c.w, c.h), fromPlain(c.w, c.h);
+        fromTiles.Fill(0x12345678u); // every pixel must be written
+        ASSERT_TRUE(fromTiles.ScaleRectFromTiles(tiles, 0, 0, c.w, c.h, c.kind, nullptr));
+        ASSERT_TRUE(fromPlain.StretchFromRect(plain, 0, 0, c.w, c.h, c.kind, nullptr));
+        EXPECT_EQ(ImagePixels(fromTiles), ImagePixels(fromPlain));
+    }
+
+    // 8-bit and 1-bit coverage skip the same way.
+    CImageTile8 tiles8;
+    tiles8.Resize(300, 260);
+    CImageTile1 bits;
+    bits.Resize(300, 260);
+    for (int32_t y = 140; y < 180; ++y)
+        for (int32_t x = 250; x < 300; ++x) {
+            tiles8.SetPixel(x, y, static_cast<uint8_t>(Value(x % 3, y % 4)));
+            bits.SetPixel(x, y, (x + y) % 3 != 0);
+        }
+    CImage8 from8(37, 29), fromBits(37, 29);
+    from8.Fill(77);
+    fromBits.Fill(77);
+    ASSERT_TRUE(from8.ScaleRectFromTiles(tiles8, 0, 0, 37, 29, kArea, nullptr));
+    ASSERT_TRUE(fromBits.ScaleRectFromBitTiles(bits, 0, 0, 37, 29, kArea, nullptr));
+    for (int32_t y = 0; y < 29; ++y)
+        for (int32_t x = 0; x < 37; ++x) {
+            const bool inside = x * 300 / 37 + 9 >= 250 && y * 260 / 29 + 9 >= 140 && y * 260 / 29 < 180;
+            if (!inside) {
+                EXPECT_EQ(from8.GetPixel(x, y), 0) << x << "," << y;
+                EXPECT_EQ(fromBits.GetPixel(x, y), 0) << x << "," << y;
+            }
+        }
+    EXPECT_NE(from8.GetPixel(35, 18), 0);
+    EXPECT_NE(fromBits.GetPixel(35, 18), 0);
+}
+
+} // namespace
+} // namespace kiln

@@ -144,6 +144,67 @@ TEST_F(StrokeTest, UndoAndRedoGiveThePixelsBack)
     EXPECT_EQ(pixels(), second);
 }
 
+// A stroke draws over the layer as it was before the stroke (the snapshot),
+// which an undo must bring back with the pixels: otherwise the next stroke
+// redraws the undone one wherever it passes.
+TEST_F(StrokeTest, AStrokeAfterAnUndoBringsNoInkOfTheUndoneOneBack)
+{
+    NoDisplay display;
+    control.GetBrushInfo()->size = 10;
+    Drag({ { 20, 100 }, { 70, 101 }, { 120, 102 }, { 170, 103 }, { 236, 104 } });
+    Release({ 236, 104 });
+    ASSERT_NE(Layer().pixels32.GetPixel(60, 101) >> 24, 0u);
+    ExecuteUndoRedo(0, doc, undo, display);
+    ASSERT_EQ(CountInk(), 0);
+
+    control.SetForeColor(0xFF2040C0u);
+    Drag({ { 90, 20 }, { 110, 80 }, { 125, 120 }, { 140, 170 }, { 165, 236 } });
+    Release({ 165, 236 });
+    // Wherever the first stroke lay and the second did not reach.
+    for (const int x : { 20, 40, 60, 80, 100, 140, 160, 190, 230 })
+        for (const int y : { 98, 101, 104, 107 })
+            EXPECT_EQ(Layer().pixels32.GetPixel(x, y), 0u) << x << "," << y;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const uint32_t p = Layer().pixels32.GetPixel(x, y);
+            if (p >> 24 != 0) {
+                ASSERT_EQ(p & 0xFFFFFFu, 0x2040C0u) << x << "," << y;
+            }
+        }
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_EQ(CountInk(), 0);
+}
+
+// With protect alpha a stroke changes the colour of the layer's pixels and
+// never their alpha: transparent pixels stay transparent, partly covered
+// ones keep their coverage.
+TEST_F(StrokeTest, ProtectAlphaKeepsEveryPixelsAlpha)
+{
+    const NRECT covered(60, 70, 90, 50);
+    for (int32_t y = covered.y; y < covered.y + covered.height; ++y)
+        for (int32_t x = covered.x; x < covered.x + covered.width; ++x)
+            Layer().pixels32.SetPixel(x, y, 0x80306090u);
+    Layer().UpdateAllCaches();
+    doc.SnapshotActiveLayer();
+    Layer().prop.protectAlpha = true;
+    control.GetBrushInfo()->size = 12;
+    control.SetForeColor(0xFFC02010u);
+    Drag({ { 20, 80 }, { 80, 90 }, { 130, 100 }, { 200, 110 }, { 240, 112 } });
+    Release({ 240, 112 });
+    int recoloured = 0;
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const uint32_t p = Layer().pixels32.GetPixel(x, y);
+            if (!covered.Contains(x, y)) {
+                ASSERT_EQ(p >> 24, 0u) << x << "," << y;
+                continue;
+            }
+            ASSERT_EQ(p >> 24, 0x80u) << x << "," << y;
+            recoloured += (p & 0xFFFFFFu) != 0x306090u;
+        }
+    EXPECT_GT(recoloured, 500);
+}
+
 TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
 {
     const char* cases[] = { "layer hidden", "layer locked", "tool changed", "brush gone" };

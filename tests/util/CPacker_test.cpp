@@ -203,6 +203,44 @@ TEST_F(Packer, EveryLengthIsChecked)
     EXPECT_EQ(Lookup(corrupt, "one").bytes, "payload one");
 }
 
+// What a record would make the reader allocate is decided from its header
+// alone: a zlib stream claiming more than deflate can expand to is refused
+// before any memory is asked for, and so is a payload above the caller's
+// limit. Without the guard the forged claim would still fail, but only
+// after a gigabyte had been allocated, which only this seam shows.
+TEST_F(Packer, AllocationIsDecidedFromTheHeaderBeforeInflating)
+{
+    const struct {
+        int32_t mode;
+        int32_t stored;
+        int32_t uncompressed;
+        int64_t bytes;
+    } cases[] = {
+        { 1, 1000, 1032000, 1032000 },
+        { 1, 1000, 1032001, -1 },
+        { 1, 1 << 20, 1 << 30, 1 << 30 }, // within the ratio: the caller's limit decides
+        { 1, 0, 0, 0 },
+        { 0, 7, 7, 7 },
+    };
+    for (const auto& c : cases) {
+        TPackerHeader h {};
+        h.mode = c.mode;
+        h.storedLength = c.stored;
+        h.uncompressedLength = c.uncompressed;
+        EXPECT_EQ(PackerPayloadBytes(h), c.bytes) << c.stored << " -> " << c.uncompressed;
+    }
+
+    const std::string zeros(1 << 20, '\0');
+    const std::string file = Pack({ { "tiles", zeros, 1 } });
+    TPackerHeader header;
+    uint8_t* raw = nullptr;
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    EXPECT_FALSE(FindPackerRecord(data, int64_t(file.size()), "tiles", header, &raw, (1 << 20) - 1));
+    EXPECT_EQ(raw, nullptr);
+    ASSERT_TRUE(FindPackerRecord(data, int64_t(file.size()), "tiles", header, &raw, 1 << 20));
+    Payload payload(raw);
+}
+
 TEST_F(Packer, UnknownModeIsSkipped)
 {
     std::string file = Pack({ { "x", "first", 0 }, { "x", "second", 0 } });

@@ -90,6 +90,37 @@ TEST(ParseXmlText, HostileTextsAreRefusedLeavingTheDocumentEmpty)
     }
 }
 
+// The depth is counted before TinyXML recurses into the text, the way
+// TinyXML reads markup: markup inside comments, CDATA and quoted values does
+// not open or close elements, and "/>" ends one.
+TEST(ParseXmlText, NestingIsCountedBeforeParsingAsTinyXmlReadsTheMarkup)
+{
+    XmlTextLimits limits;
+    limits.maxElements = 1u << 20;
+    const size_t n = limits.maxDepth;
+    const struct {
+        const char* what;
+        std::string text;
+        bool parses;
+    } cases[] = {
+        { "nesting at the limit", Repeat("<a>", n) + Repeat("</a>", n), true },
+        { "one level more", Repeat("<a>", n + 1) + Repeat("</a>", n + 1), false },
+        { "siblings do not add up", "<R>" + Repeat("<a><b/></a>", 3 * n) + "</R>", true },
+        { "closings in comments do not count", Repeat("<a><!-- </a> -->", n + 1) + Repeat("</a>", n + 1), false },
+        { "closings in CDATA do not count", Repeat("<a><![CDATA[</a>]]>", n + 1) + Repeat("</a>", n + 1), false },
+        { "quoted values hide their markup", Repeat("<a v=\"/></a>\" w = '/>'>", n + 1) + Repeat("</a>", n + 1),
+            false },
+        { "openings in comments do not count", "<R>" + Repeat("<!-- <a> -->", 2 * n) + "</R>", true },
+        { "self-closed elements at the limit", Repeat("<a>", n - 1) + Repeat("<b x=\"1\"/>", 5) + Repeat("</a>", n - 1),
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument doc;
+        EXPECT_EQ(ParseXmlText(c.text, doc, limits), c.parses);
+    }
+}
+
 // TinyXML would step past the end of these; they fail as damage instead.
 TEST(ParseXmlText, TextCutInsideAUtf8SequenceIsDamage)
 {

@@ -109,3 +109,16 @@ put(dx, "bad_root_number.xml", b'<Vostel width="3OO" height="1"/>')
 put(dx, "other_root.xml", b'<Page width="1"/>')
 put(dx, "many_layers.xml", b'<Vostel width="1" height="1"><Layers>'
     + b''.join(b'<Layer width="1" height="1" type="1bpp" id="%d"/>' % i for i in range(300)) + b'</Layers></Vostel>')
+
+# Hostile pages. Zero-length entries of coding 1 each make a 64 KiB tile out
+# of 16 bytes: far more memory than a 48 KB page can justify.
+big_xml = (b'<Vostel width="32760" height="32760" dpi="600"><Thumb width="2" height="1" bin="thumb"/>'
+           b'<Layers><Layer width="32760" height="32760" binType="2" bin="layer0img" type="32bpp"/></Layers></Vostel>')
+bomb = i32(3000, 128) + b"".join(i32(i % 256, i // 256, 1, 0) for i in range(3000))
+put(ct, "bomb_empty_tiles.mdp", container(big_xml, record("thumb", bytes(8), True) + record("layer0img", bomb, False)))
+put(ct, "offset_overflow.mdp", container(page_xml.replace(b'ofsx="-128"', b'ofsx="2147483647"'), page_bin))
+put(ct, "layer_count_overflow.mdp", container(page_xml.replace(b'layerCount="7"', b'layerCount="2147483647"'), page_bin))
+put(ct, "group_overflow.mdp", container(page_xml.replace(b'group="-1"', b'group="2147483647"'), page_bin))
+put(ct, "thumb_empty_record.mdp", container(page_xml.replace(b'<Thumb width="2" height="1"',
+    b'<Thumb width="32760" height="32760"'), record("thumb", b"", True) + page_bin[len(record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True)):]))
+put(dx, "deep.xml", b"<Vostel>" + b"<a>" * 40000 + b"</Vostel>")

@@ -1,0 +1,20 @@
+#pragma once
+// The one QApplication of a benchmark that drives real widgets, made on
+// first use; offscreen unless the caller chose a platform.
+#include <QApplication>
+#include <cstdlib>
+
+namespace kiln::bench {
+
+inline QApplication& QtBenchApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = { name, nullptr };
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication app(argc, argv);
+    return app;
+}
+
+} // namespace kiln::bench
