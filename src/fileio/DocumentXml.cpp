@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "fileio/DocumentXmlNames.h"
+#include "image/ImageLimits.h"
 #include "util/NumberParse.h"
 #include "util/NumberText.h"
 #include "util/TimeText.h"
@@ -13,8 +14,6 @@ namespace kiln {
 namespace {
 
 using Field = TLayerXml::Field;
-
-constexpr int32_t kMaxSide = 32760;
 
 void SetInt(TiXmlElement& e, const char* name, int32_t value)
 {
@@ -49,7 +48,7 @@ bool ReadStrict(const TiXmlElement* e, const char* name, int32_t& out)
 std::optional<int32_t> ReadSide(const TiXmlElement& e, const char* name)
 {
     const std::optional<int32_t> v = StringToInt(GetAttributeString(&e, name));
-    if (!v || *v < 1 || *v > kMaxSide)
+    if (!v || *v < 1 || *v > kMaxImageSide)
         return std::nullopt;
     return v;
 }
