@@ -3,7 +3,7 @@
 #include "app/MainFormOwned.h"
 #include "app/ShellSteps.h"
 #include "app/TMainForm.h"
-#include "engine/CDisplayList.h"
+#include "app/CDisplayList.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 

@@ -207,7 +207,7 @@ public:
             DrawLayer(layer, isActive, m_group, info);
             return;
         }
-        if (layer.IsVector() && m_o.vectors != TVectorSource::VectorCache) {
+        if (layer.IsVector()) {
             DrawLayer(layer, isActive, m_group, info);
             m_area.Set(0, 0, m_group.width, m_group.height);
             return;

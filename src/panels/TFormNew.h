@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "engine/CMangaStyles.h"
+#include "panels/CMangaStyles.h"
 #include "image/CImage32.h"
 #include "panels/CUnitSizeEdit.h"
 #include "platform_qt/CImageView.h"
