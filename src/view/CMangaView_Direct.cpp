@@ -10,12 +10,9 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/LayerStack.h"
-#include "image/CBltTable.h"
 #include "image/CImageTile.h"
-#include "image/COverlayImage.h"
 #include "image/ImageClip.h"
 #include "image/MipmapLevel.h"
 #include "image/TBltInfo32.h"
@@ -23,7 +20,6 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
-#include "view/LayerLevels.h"
 #include "view/ViewFrameCommon.h"
 #include "view/ViewStackHooks.h"
 
