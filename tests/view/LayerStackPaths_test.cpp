@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kW = 61;
 constexpr int32_t kH = 47;
 
-struct LayerSpec {
+struct LayerRow {
     TLayerKind kind = TLayerKind::Bits32;
     // The painted block in layer pixels, before the offset.
     int32_t x = 0, y = 0, w = 0, h = 0;
@@ -37,13 +37,13 @@ struct LayerSpec {
 
 struct StackCase {
     std::string name;
-    std::vector<LayerSpec> layers;
+    std::vector<LayerRow> layers;
     int32_t active = 0;
 };
 
-LayerSpec Block(TLayerKind kind, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
+LayerRow Block(TLayerKind kind, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
 {
-    LayerSpec s;
+    LayerRow s;
     s.kind = kind;
     s.x = x;
     s.y = y;
@@ -53,7 +53,7 @@ LayerSpec Block(TLayerKind kind, int32_t x, int32_t y, int32_t w, int32_t h, uin
     return s;
 }
 
-template <class Change> LayerSpec With(LayerSpec s, Change change)
+template <class Change> LayerRow With(LayerRow s, Change change)
 {
     change(s);
     return s;
@@ -61,34 +61,34 @@ template <class Change> LayerSpec With(LayerSpec s, Change change)
 
 std::vector<StackCase> Cases()
 {
-    const LayerSpec red = Block(TLayerKind::Bits32, 3, 5, 40, 30, 0xffd02010u);
-    const LayerSpec half = Block(TLayerKind::Bits32, 11, 2, 33, 41, 0x80205090u);
-    const LayerSpec grey8 = Block(TLayerKind::Bits8, 20, 9, 27, 19, 0xff3060a0u);
-    const LayerSpec dots1 = Block(TLayerKind::Bits1, 7, 17, 45, 13, 0xff10a040u);
+    const LayerRow red = Block(TLayerKind::Bits32, 3, 5, 40, 30, 0xffd02010u);
+    const LayerRow half = Block(TLayerKind::Bits32, 11, 2, 33, 41, 0x80205090u);
+    const LayerRow grey8 = Block(TLayerKind::Bits8, 20, 9, 27, 19, 0xff3060a0u);
+    const LayerRow dots1 = Block(TLayerKind::Bits1, 7, 17, 45, 13, 0xff10a040u);
     std::vector<StackCase> cases = {
         { "normal", { red, half } },
-        { "multiply", { red, With(half, [](LayerSpec& s) { s.mode = TLayerBlendMode::Multiply; }) } },
-        { "add", { red, With(half, [](LayerSpec& s) { s.mode = TLayerBlendMode::Add; }) } },
-        { "inverse", { red, With(half, [](LayerSpec& s) { s.mode = TLayerBlendMode::Inverse; }) } },
+        { "multiply", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Multiply; }) } },
+        { "add", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Add; }) } },
+        { "inverse", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Inverse; }) } },
         { "partial opacity and offsets",
             { With(red,
-                  [](LayerSpec& s) {
+                  [](LayerRow& s) {
                       s.alpha = 170;
                       s.ofsx = 9;
                       s.ofsy = -4;
                   }),
                 With(grey8,
-                    [](LayerSpec& s) {
+                    [](LayerRow& s) {
                         s.alpha = 90;
                         s.ofsx = -6;
                         s.ofsy = 3;
                     }) } },
         { "depths", { red, grey8, dots1 } },
-        { "hidden", { red, With(grey8, [](LayerSpec& s) { s.visible = false; }), dots1 } },
+        { "hidden", { red, With(grey8, [](LayerRow& s) { s.visible = false; }), dots1 } },
         { "clipping",
-            { red, With(grey8, [](LayerSpec& s) { s.clipping = true; }),
+            { red, With(grey8, [](LayerRow& s) { s.clipping = true; }),
                 With(half,
-                    [](LayerSpec& s) {
+                    [](LayerRow& s) {
                         s.clipping = true;
                         s.alpha = 200;
                         s.mode = TLayerBlendMode::Multiply;
@@ -96,18 +96,18 @@ std::vector<StackCase> Cases()
         { "clipped group blends",
             { half,
                 With(red,
-                    [](LayerSpec& s) {
+                    [](LayerRow& s) {
                         s.mode = TLayerBlendMode::Multiply;
                         s.alpha = 180;
                     }),
-                With(dots1, [](LayerSpec& s) { s.clipping = true; }) } },
+                With(dots1, [](LayerRow& s) { s.clipping = true; }) } },
         { "masking",
-            { red, With(grey8, [](LayerSpec& s) { s.masking = true; }),
-                With(dots1, [](LayerSpec& s) { s.clipping = true; }) } },
+            { red, With(grey8, [](LayerRow& s) { s.masking = true; }),
+                With(dots1, [](LayerRow& s) { s.clipping = true; }) } },
         { "inverse masking",
             { red,
                 With(dots1,
-                    [](LayerSpec& s) {
+                    [](LayerRow& s) {
                         s.masking = true;
                         s.maskingType = 1;
                         s.alpha = 150;
@@ -115,15 +115,15 @@ std::vector<StackCase> Cases()
         { "hidden member leaves the base alone",
             { red,
                 With(grey8,
-                    [](LayerSpec& s) {
+                    [](LayerRow& s) {
                         s.clipping = true;
                         s.visible = false;
                     }),
                 half } },
         { "two groups",
-            { red, With(dots1, [](LayerSpec& s) { s.clipping = true; }), With(half, [](LayerSpec& s) { s.ofsx = 5; }),
+            { red, With(dots1, [](LayerRow& s) { s.clipping = true; }), With(half, [](LayerRow& s) { s.ofsx = 5; }),
                 With(grey8,
-                    [](LayerSpec& s) {
+                    [](LayerRow& s) {
                         s.masking = true;
                         s.maskingType = 1;
                     }) } },
@@ -139,7 +139,7 @@ protected:
         system.CheckerBG = false;
         system.selectIndicator = 0;
         for (size_t i = 0; i < c.layers.size(); ++i) {
-            const LayerSpec& s = c.layers[i];
+            const LayerRow& s = c.layers[i];
             CMangaLayer* layer = i == 0 && s.kind == TLayerKind::Bits32
                 ? doc.GetLayer(0)
                 : doc.InsertLayer(static_cast<int32_t>(i), s.kind);
