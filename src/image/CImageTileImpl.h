@@ -47,8 +47,8 @@ KILN_TILE_TEMPLATE
 bool KILN_TILE::Resize(int32_t width, int32_t height)
 {
     FreeTiles();
-    width = std::clamp(width, 0, CImageBase::kMaxSide);
-    height = std::clamp(height, 0, CImageBase::kMaxSide);
+    width = std::clamp(width, 0, kMaxImageSide);
+    height = std::clamp(height, 0, kMaxImageSide);
     if (width == m_width && height == m_height)
         return true;
     m_width = width;
