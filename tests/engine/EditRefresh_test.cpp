@@ -92,5 +92,20 @@ TEST(EditRefreshLayer, ClearedLayerEmptiesCachesAndSnapshotAndDirtiesThePage)
     EXPECT_TRUE(layer.IsChanged());
 }
 
+TEST(EditRefreshLayer, LayerRectangleIsMarkedDirtyAtItsCanvasPlace)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    doc.NewCanvas(300, 200, TLayerKind::Bits8);
+    CMangaLayer& layer = *doc.GetActiveLayer();
+    layer.prop.ofsx = 100;
+    doc.dirtyRect.Clear();
+    doc.modified = false;
+    EditRefreshLayerRect(doc, layer, 0, 0, 10, 10);
+    EXPECT_EQ(doc.dirtyRect, NRECT(100, 0, 10, 10));
+    EXPECT_TRUE(doc.modified);
+    EXPECT_TRUE(layer.IsChanged());
+}
+
 } // namespace
 } // namespace kiln
