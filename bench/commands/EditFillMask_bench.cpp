@@ -131,52 +131,29 @@ template <TLayerKind Kind> void RunFill(benchmark::State& state, bool selected)
     state.SetBytesProcessed(state.iterations() * page.maskPixels * (pixelBytes + 1 + (selected ? 1 : 0)));
 }
 
-void MemcpyTouched(benchmark::State& state, int64_t pixelBytes, bool selected)
+void BM_MemcpyTouched(benchmark::State& state, int64_t pixelBytes, bool selected)
 {
     const int64_t bytes = SharedPage().maskPixels * (pixelBytes + 1 + (selected ? 1 : 0));
     MemcpyBytes(state, static_cast<size_t>(bytes));
 }
 
-void BM_EditFillMaskLayer32(benchmark::State& state)
+void BM_EditFillMaskLayer32(benchmark::State& state, bool selected)
 {
-    RunFill<TLayerKind::Bits32>(state, false);
-}
-void BM_EditFillMaskLayer32Selected(benchmark::State& state)
-{
-    RunFill<TLayerKind::Bits32>(state, true);
-}
-void BM_MemcpyTouched32(benchmark::State& state)
-{
-    MemcpyTouched(state, 4, false);
-}
-void BM_MemcpyTouched32Selected(benchmark::State& state)
-{
-    MemcpyTouched(state, 4, true);
-}
-void BM_EditFillMaskLayer8(benchmark::State& state)
-{
-    RunFill<TLayerKind::Bits8>(state, false);
-}
-void BM_EditFillMaskLayer8Selected(benchmark::State& state)
-{
-    RunFill<TLayerKind::Bits8>(state, true);
-}
-void BM_MemcpyTouched8(benchmark::State& state)
-{
-    MemcpyTouched(state, 1, false);
-}
-void BM_MemcpyTouched8Selected(benchmark::State& state)
-{
-    MemcpyTouched(state, 1, true);
+    RunFill<TLayerKind::Bits32>(state, selected);
 }
 
-BENCHMARK(BM_EditFillMaskLayer32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyTouched32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditFillMaskLayer32Selected)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyTouched32Selected)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditFillMaskLayer8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyTouched8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditFillMaskLayer8Selected)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyTouched8Selected)->Unit(benchmark::kMillisecond);
+void BM_EditFillMaskLayer8(benchmark::State& state, bool selected)
+{
+    RunFill<TLayerKind::Bits8>(state, selected);
+}
+
+BENCHMARK_CAPTURE(BM_EditFillMaskLayer32, plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemcpyTouched, 32_plain, 4, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditFillMaskLayer32, selected, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemcpyTouched, 32_selected, 4, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditFillMaskLayer8, plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemcpyTouched, 8_plain, 1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditFillMaskLayer8, selected, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemcpyTouched, 8_selected, 1, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

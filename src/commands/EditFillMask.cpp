@@ -54,17 +54,54 @@ bool PlanFill(const CImageTile8& mask, CMangaEngine& document, TLayerKind kind, 
     return true;
 }
 
-// The write of one depth: the masked blit with a selection, the plain one
-// without, then the tiles left empty freed.
-template <class Tiles, class Info, class Plain>
-void WriteThroughMask(Tiles& tiles, const Info& info, const CImageTile8& mask, const TFillPlan& plan, Plain plain)
+// What differs between the depths: the layer's tiles, the undo writer and
+// the blit without a selection.
+template <class Tiles, class Info> struct TFillDepth {
+    Tiles CMangaLayer::*pixels;
+    TLayerKind kind;
+    void (CMangaUndo::*record)(const Tiles&, const NRECT&, int32_t, std::string);
+    bool (Tiles::*plain)(const Info&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
+};
+
+const TFillDepth<CImageTile32, TBltInfo32> kDepth32 { &CMangaLayer::pixels32, TLayerKind::Bits32,
+    &CMangaUndo::PushPixels32, &CImageTile32::BltTile8 };
+const TFillDepth<CImageTile8, TBltInfo8> kDepth8 { &CMangaLayer::pixels8, TLayerKind::Bits8, &CMangaUndo::PushPixels8,
+    &CImageTile8::BltTrack };
+const TFillDepth<CImageTile1, TBltInfo1> kDepth1 { &CMangaLayer::pixels1, TLayerKind::Bits1, &CMangaUndo::PushPixels1,
+    &CImageTile1::BltMask8Rect };
+
+// Plans the fill and records its undo entry before anything is written;
+// null when the active layer is not of the depth.
+template <class Tiles, class Info>
+Tiles* PlanAndRecord(const TFillDepth<Tiles, Info>& depth, const CImageTile8& mask, CMangaEngine& document,
+    CMangaUndo& undo, const std::string& caption, TFillPlan& plan)
 {
+    if (!PlanFill(mask, document, depth.kind, plan))
+        return nullptr;
+    Tiles& tiles = plan.layer->*depth.pixels;
+    (undo.*depth.record)(tiles, plan.changed, plan.index, caption);
+    return &tiles;
+}
+
+// The whole fill of one depth: the masked blit with a selection, the plain
+// one without, then the tiles left empty freed. makeInfo gives the blit
+// record for the layer.
+template <class Tiles, class Info, class MakeInfo>
+NRECT FillLayer(const TFillDepth<Tiles, Info>& depth, MakeInfo makeInfo, const CImageTile8& mask,
+    CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+{
+    TFillPlan plan;
+    Tiles* tiles = PlanAndRecord(depth, mask, document, undo, caption, plan);
+    if (!tiles || plan.bounds.IsNull())
+        return plan.changed;
+    const Info info = makeInfo(*plan.layer);
     const NRECT& b = plan.bounds;
     if (plan.selection)
-        tiles.BltMask8Selected(info, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height, *plan.selection);
+        tiles->BltMask8Selected(info, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height, *plan.selection);
     else
-        plain(tiles, info);
-    tiles.FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), b.width, b.height);
+        (tiles->*depth.plain)(info, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height);
+    tiles->FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), b.width, b.height);
+    return plan.changed;
 }
 
 TBltInfo1 BitOpFor(uint32_t colour)
@@ -91,71 +128,43 @@ bool IsDarkColour(uint32_t colour)
 NRECT EditFillMaskLayer32(
     uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
 {
-    TFillPlan plan;
-    if (!PlanFill(mask, document, TLayerKind::Bits32, plan))
-        return NRECT();
-    CImageTile32& tiles = plan.layer->pixels32;
-    undo.PushPixels32(tiles, plan.changed, plan.index, caption);
-    if (plan.bounds.IsNull())
-        return plan.changed;
-    TBltInfo32 info;
-    // A protected layer keeps its alpha: transparent pixels stay so.
-    info.op = plan.layer->prop.protectAlpha ? BltOp::Normal : BltOp::NormalAlpha;
-    info.paintColor = colour;
-    const NRECT& b = plan.bounds;
-    WriteThroughMask(tiles, info, mask, plan, [&](CImageTile32& t, const TBltInfo32& i) {
-        t.BltTile8(i, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height);
-    });
-    return plan.changed;
+    const auto makeInfo = [colour](const CMangaLayer& layer) {
+        TBltInfo32 info;
+        // A protected layer keeps its alpha: transparent pixels stay so.
+        info.op = layer.prop.protectAlpha ? BltOp::Normal : BltOp::NormalAlpha;
+        info.paintColor = colour;
+        return info;
+    };
+    return FillLayer(kDepth32, makeInfo, mask, document, undo, caption);
 }
 
 NRECT EditFillMaskLayer8(
     uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
 {
-    TFillPlan plan;
-    if (!PlanFill(mask, document, TLayerKind::Bits8, plan))
-        return NRECT();
-    CImageTile8& tiles = plan.layer->pixels8;
-    undo.PushPixels8(tiles, plan.changed, plan.index, caption);
-    if (plan.bounds.IsNull())
-        return plan.changed;
-    TBltInfo8 info;
-    info.op = BltOp::PaintValue;
-    info.paintValue = InkValueOf(colour);
-    const NRECT& b = plan.bounds;
-    WriteThroughMask(tiles, info, mask, plan, [&](CImageTile8& t, const TBltInfo8& i) {
-        t.BltTrack(i, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height);
-    });
-    return plan.changed;
+    const auto makeInfo = [colour](const CMangaLayer&) {
+        TBltInfo8 info;
+        info.op = BltOp::PaintValue;
+        info.paintValue = InkValueOf(colour);
+        return info;
+    };
+    return FillLayer(kDepth8, makeInfo, mask, document, undo, caption);
 }
 
 NRECT EditFillMaskLayer1(
     uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
 {
-    TFillPlan plan;
-    if (!PlanFill(mask, document, TLayerKind::Bits1, plan))
-        return NRECT();
-    CImageTile1& tiles = plan.layer->pixels1;
-    undo.PushPixels1(tiles, plan.changed, plan.index, caption);
-    if (plan.bounds.IsNull())
-        return plan.changed;
-    const NRECT& b = plan.bounds;
-    WriteThroughMask(tiles, BitOpFor(colour), mask, plan, [&](CImageTile1& t, const TBltInfo1& i) {
-        t.BltMask8Rect(i, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height);
-    });
-    return plan.changed;
+    return FillLayer(
+        kDepth1, [colour](const CMangaLayer&) { return BitOpFor(colour); }, mask, document, undo, caption);
 }
 
 NRECT EditFillMaskLayer1Halftone(uint32_t colour, const CImageTile8& mask, int32_t lines, int32_t dpi,
     CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
 {
     TFillPlan plan;
-    if (!PlanFill(mask, document, TLayerKind::Bits1, plan))
-        return NRECT();
-    CImageTile1& tiles = plan.layer->pixels1;
-    undo.PushPixels1(tiles, plan.changed, plan.index, caption);
-    if (plan.bounds.IsNull())
+    CImageTile1* layerBits = PlanAndRecord(kDepth1, mask, document, undo, caption, plan);
+    if (!layerBits || plan.bounds.IsNull())
         return plan.changed;
+    CImageTile1& tiles = *layerBits;
     // A refused screen setting leaves the screen unbuilt, which answers a
     // plain threshold at one half.
     CHalftoneData screen;

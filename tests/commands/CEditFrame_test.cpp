@@ -35,21 +35,6 @@ void FillRectCommand(CMangaEvent& event, const NRECT& r, uint32_t colour)
     frame.FillMask(colour, mask.tiles, "Fill (Rect)");
 }
 
-int32_t ContentCount(const CMangaLayer& layer)
-{
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        return layer.pixels32.CountTiles();
-    case TLayerKind::Bits8:
-        return layer.pixels8.CountTiles();
-    case TLayerKind::Bits1:
-        return layer.pixels1.CountTiles();
-    case TLayerKind::Vector:
-        return layer.vectors.objects.GetCount();
-    }
-    return -1;
-}
-
 struct BusyFlag {
     BusyFlag() { SetEngineBusy(true); }
     ~BusyFlag() { SetEngineBusy(false); }

@@ -59,6 +59,22 @@ struct CoverageMask {
     }
 };
 
+// Tiles of the raster layer's image; its objects for a vector layer.
+inline int32_t ContentCount(const CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return layer.pixels32.CountTiles();
+    case TLayerKind::Bits8:
+        return layer.pixels8.CountTiles();
+    case TLayerKind::Bits1:
+        return layer.pixels1.CountTiles();
+    case TLayerKind::Vector:
+        return layer.vectors.objects.GetCount();
+    }
+    return -1;
+}
+
 // Undo and redo need nothing of a view here.
 class SilentUndoDisplay final : public IUndoDisplay {
 public:

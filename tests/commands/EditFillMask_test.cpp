@@ -42,18 +42,6 @@ uint32_t At(const CMangaLayer& layer, int32_t x, int32_t y)
     }
 }
 
-int32_t TileCount(const CMangaLayer& layer)
-{
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        return layer.pixels32.CountTiles();
-    case TLayerKind::Bits8:
-        return layer.pixels8.CountTiles();
-    default:
-        return layer.pixels1.CountTiles();
-    }
-}
-
 // Every pixel of the layer, for exact before-and-after comparisons.
 std::vector<uint32_t> Pixels(const CMangaLayer& layer)
 {
@@ -234,7 +222,7 @@ TEST(EditFillMask, NothingToPaintRecordsNothing)
                 EXPECT_TRUE(frame.FillMask(kBlack, mask.tiles, "Fill (Rect)").IsNull()) << c.name;
             }
             EXPECT_EQ(page.undo.GetCount(), 0) << c.name;
-            EXPECT_EQ(TileCount(page.Layer()), 0) << c.name;
+            EXPECT_EQ(ContentCount(page.Layer()), 0) << c.name;
             // The command ran: the page counts as modified all the same.
             EXPECT_TRUE(page.doc.modified) << c.name;
         }
@@ -250,7 +238,7 @@ TEST(EditFillMask, MasksOfDifferentSizesWriteNothingButStillRecord)
         mask.Resize(401, 300);
         PaintCoverage(mask, NRECT(10, 10, 50, 50), 255);
         EXPECT_EQ(Fill(page, kBlack, mask), NRECT(0, 0, 128, 128)) << int(kind);
-        EXPECT_EQ(TileCount(page.Layer()), 0) << int(kind);
+        EXPECT_EQ(ContentCount(page.Layer()), 0) << int(kind);
         EXPECT_EQ(page.undo.GetCount(), 1) << int(kind);
     }
 }
@@ -271,10 +259,10 @@ TEST(EditFillMask, ClearingFreesTheTilesItEmptied)
         CommandPage page(400, 300, c.kind);
         CoverageMask paint(page.doc, NRECT(0, 0, 256, 128), 255);
         Fill(page, kBlack, paint.tiles);
-        ASSERT_EQ(TileCount(page.Layer()), 2) << int(c.kind);
+        ASSERT_EQ(ContentCount(page.Layer()), 2) << int(c.kind);
         CoverageMask clear(page.doc, NRECT(0, 0, 128, 128), 255);
         Fill(page, c.colour, clear.tiles);
-        EXPECT_EQ(TileCount(page.Layer()), 1) << int(c.kind);
+        EXPECT_EQ(ContentCount(page.Layer()), 1) << int(c.kind);
         EXPECT_EQ(At(page.Layer(), 128, 0), FullCoverageOf(c.kind, kBlack)) << int(c.kind);
     }
 }
