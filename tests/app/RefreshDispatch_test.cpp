@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ios>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +252,47 @@ TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
         UpdatePanels(*main, c.mask);
         EXPECT_EQ(log, c.expected) << c.name;
     }
+}
+
+TEST_F(RefreshDispatchTest, EachBitReachesItsReceiversInOrder)
+{
+    struct Case {
+        RefreshFlags bit;
+        Log expected;
+    } cases[] = {
+        { RefreshLayerPanel, { "LayerRepaint", "LayerUpdateLayerControls" } },
+        { RefreshObjectPanel, { "ObjectRepaint" } },
+        { RefreshBrushControl, { "BrushControlShowBrushSize" } },
+        { RefreshColorPanel, { "ColorRedraw" } },
+        { RefreshNavigator, { "NaviDrawView" } },
+        { RefreshNavigatorLayout, { "NaviFormResize" } },
+        { RefreshSnapPanel, { "AlignApplySnapMode" } },
+        { RefreshObjectPanelLayout, { "ObjectFormResize" } },
+        { RefreshDocument, { "ViewRedraw A" } },
+        { RefreshDocumentLayout, { "ScrollBars", "ViewRedraw A", "NaviDrawView" } },
+        { RefreshBrushPanel, { "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back" } },
+        { RefreshLayerPanelLayout, { "LayerFormResize", "LayerUpdateLayerControls" } },
+        { RefreshColorSync, { "ColorSyncToForeground" } },
+        { RefreshFillerPanel, { "FillerRedraw" } },
+        { RefreshFillerPanelLayout, { "FillerFormResize" } },
+        { RefreshToolbar, { "ToolbarRedraw", "ControlDrawPreviews" } },
+        { RefreshToolSelection, { "ToolbarRefreshTool", "BrushSelectPageForTool" } },
+        { RefreshColorRange, { "SelectRangeBuildPreview", "SelectRangeDrawPreview" } },
+        { RefreshToolOptions, { "ControlDrawPreviews" } },
+        { RefreshLayerScroll, { "LayerScrollToActiveLayer" } },
+        { RefreshScrollBars, { "ScrollBars" } },
+        { RefreshLayerPreview, { "DrawLayerPreview A 5" } },
+    };
+    OpenWindow("A");
+    RefreshFlags seen = 0;
+    for (const Case& c : cases) {
+        log.clear();
+        UpdatePanels(*main, c.bit);
+        EXPECT_EQ(log, c.expected) << std::hex << c.bit;
+        seen |= c.bit;
+    }
+    // Every bit that means something is in the table.
+    EXPECT_EQ(seen, 0x7fffffu & ~0x2000u);
 }
 
 TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)
