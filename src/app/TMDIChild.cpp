@@ -40,6 +40,7 @@ constexpr int kCascadeStep = 25;
 TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
     : QMdiSubWindow(parent)
     , main(mainForm)
+    , panels(mainForm ? mainForm->panels : ownPanels)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     view.hooks = &ViewOverlayHooks();

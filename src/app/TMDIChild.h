@@ -1,4 +1,5 @@
 #pragma once
+#include "app/PanelNotifier.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/RefreshFlags.h"
@@ -169,6 +170,9 @@ private:
     void FormDestroy();
 
     TMainForm* main = nullptr;
+    // Without a main window no panel listens: the window tells its own.
+    PanelNotifier ownPanels;
+    PanelNotifier& panels;
     std::unique_ptr<CEngineViewDocument> viewDocument;
     // The canvas as the view draws its frames on it; the input handler
     // draws through the same one.

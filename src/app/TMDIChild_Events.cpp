@@ -57,12 +57,11 @@ void TMDIChild::FormMouseMove(int32_t x, int32_t y)
 {
     // Moves are not refused while busy: the input handler keeps following
     // the pointer.
-    WindowCalls& calls = GetWindowCalls();
     ApplyCursor(input.GetCursorId());
     const uint32_t start = GetTickMs();
     Refresh(input.MouseMove(buttonCode, x, y));
     if (input.IsPanningView() || input.IsRotatingView())
-        calls.NaviShowFrameTime(GetTickMs() - start);
+        emit panels.navigatorFrameTime(GetTickMs() - start);
     if (PopUndoItem->isEnabled() != undo.CanUndo())
         PopUndoItem->setEnabled(undo.CanUndo());
     if (PopRedoItem->isEnabled() != undo.CanRedo())
@@ -88,8 +87,8 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     const int32_t x1 = TruncToInt(end.x), y1 = TruncToInt(end.y);
     if (input.CanPlaceText(x0, y0) && input.CanPlaceText(x1, y1))
         calls.ObjectAddTextObject(x1, y1);
-    calls.NaviClearStatus();
-    calls.NaviUpdateButtons();
+    emit panels.navigatorClearStatus();
+    emit panels.navigatorButtons();
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
 }
@@ -119,9 +118,9 @@ void TMDIChild::FormKeyDown(int32_t key)
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
     if (calls.LayerHovered())
-        calls.LayerRepaint();
+        emit panels.layerRepaint();
     if (calls.ObjectHovered())
-        calls.ObjectRepaint();
+        emit panels.objectRepaint();
     calls.ProcessShortcutActions();
 }
 
@@ -134,11 +133,11 @@ void TMDIChild::FormKeyUp(int32_t key)
     altPressTime = GetTickMs();
     Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
-    calls.NaviUpdateButtons();
+    emit panels.navigatorButtons();
     if (calls.LayerHovered())
-        calls.LayerRepaint();
+        emit panels.layerRepaint();
     if (calls.ObjectHovered())
-        calls.ObjectRepaint();
+        emit panels.objectRepaint();
     RestoreCursor(cursor);
     ApplyCursor(input.GetCursorId());
 }
@@ -148,7 +147,7 @@ void TMDIChild::FormMouseWheelDown()
     if (IsBusyOrPreviewing())
         return;
     ZoomInStep();
-    GetWindowCalls().LayerHidePagePreview();
+    emit panels.layerHidePagePreview();
 }
 
 void TMDIChild::FormMouseWheelUp()
@@ -156,14 +155,14 @@ void TMDIChild::FormMouseWheelUp()
     if (IsBusyOrPreviewing())
         return;
     ZoomOutStep();
-    GetWindowCalls().LayerHidePagePreview();
+    emit panels.layerHidePagePreview();
 }
 
 void TMDIChild::ScrollBarXScroll()
 {
     view.ScrollFromBars();
     RedrawDocument();
-    GetWindowCalls().NaviDrawView();
+    emit panels.navigatorRepaint();
 }
 
 void TMDIChild::ScrollBarYScroll()

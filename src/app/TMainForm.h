@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CMRU.h"
 #include "app/FormTable.h"
+#include "app/PanelNotifier.h"
 #include "engine/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
@@ -138,6 +139,9 @@ public:
     void HelpVersionItemClick();
 
     std::unique_ptr<TMainMenu> mainMenu;
+
+    // The panels hear here what changed; each connects itself when built.
+    PanelNotifier panels;
 
     // The members, in the order they are made.
     CMangaSystem* system = nullptr;

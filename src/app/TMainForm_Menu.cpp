@@ -362,7 +362,7 @@ void TMainForm::EditUndoRedo(int mode)
         || window->input.viewDragStarted)
         return;
     UpdatePanels(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo));
-    GetWindowCalls().NaviUpdateButtons();
+    emit panels.navigatorButtons();
     RefreshAfterCommand(*this);
 }
 
