@@ -78,7 +78,7 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     if (PanelTransform->isVisible())
         BitBtnOk->setEnabled(calls.IsTransformModified(view));
     // The release belongs to the button that pressed.
-    Refresh(calls.InputMouseUp(input, *this, buttonCode, x, y));
+    Refresh(input.MouseUp(buttonCode, x, y));
     const QPoint screen = Canvas->mapToGlobal(QPoint(x, y));
     calls.DocumentContextMenu(*this, screen.x(), screen.y());
     // A click of the text tool where no text object lies starts one there.
@@ -97,11 +97,10 @@ void TMDIChild::FormDblClick()
 {
     if (IsBusyOrPreviewing())
         return;
-    WindowCalls& calls = GetWindowCalls();
-    Refresh(calls.InputDoubleClick(input, *this));
+    Refresh(input.DoubleClick());
     int32_t index = -1;
     if (input.FindTextObjectAt(index)) {
-        calls.ObjectShowObjectProperty(index);
+        GetWindowCalls().ObjectShowObjectProperty(index);
         // The dialog's close must not count as a drag.
         input.SwallowNextMove();
     }

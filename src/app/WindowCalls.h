@@ -6,7 +6,6 @@
 
 namespace kiln {
 
-class CMangaEvent;
 class CMangaView;
 class TMDIChild;
 
@@ -77,13 +76,6 @@ public:
     // CMangaView::DrawLayerPreview: the layer alone in the view's pop-up
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) { }
-
-    // The input handler (CMangaEvent): the release and double-click
-    // dispatch, each answering a refresh mask. Until the handler's own
-    // release dispatch is in, the release runs its stroke step: a brush
-    // stroke ends and is committed with its undo record.
-    virtual RefreshFlags InputMouseUp(CMangaEvent& input, TMDIChild&, uint8_t button, int32_t x, int32_t y);
-    virtual RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) { return 0; }
 };
 
 // The installed set; the default one while none is installed.

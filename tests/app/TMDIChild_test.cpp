@@ -43,19 +43,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// The input handler's dispatch and the save road as the window calls them,
-// written into one log.
+// The save road as the window calls it, written into one log.
 class RecordingCalls : public WindowCalls {
 public:
-    RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
-    {
-        return Note("up", button, x, y);
-    }
-    RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) override
-    {
-        log.push_back("double");
-        return 0;
-    }
     bool SaveDocumentAsInOwnFolder(TMDIChild&) override
     {
         log.push_back("save as");
@@ -65,13 +55,6 @@ public:
     {
         log.push_back("save " + path + (addToRecent ? " recent" : ""));
         return saveResult;
-    }
-
-    RefreshFlags Note(const char* what, uint8_t button, int32_t x, int32_t y)
-    {
-        log.push_back(
-            std::string(what) + " " + std::to_string(button) + " " + std::to_string(x) + "," + std::to_string(y));
-        return 0;
     }
 
     Log log;
@@ -399,17 +382,25 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
             + std::to_string(int(window->input.pressScreen.x)) + ","
             + std::to_string(int(window->input.pressScreen.y)));
     };
+    // The release goes to the handler's own release, which lets go of the
+    // button that pressed.
+    auto release = [&](Qt::MouseButton button, QPoint p) {
+        const std::string held = window->input.buttonHeld ? "held " : "free ";
+        Release(*window, button, p);
+        calls.log.push_back(
+            "up " + held + std::to_string(window->input.button) + (window->input.buttonHeld ? " held" : " free"));
+    };
     press(Qt::RightButton, { 10, 20 });
-    Release(*window, Qt::RightButton, { 11, 21 });
+    release(Qt::RightButton, { 11, 21 });
     press(Qt::MiddleButton, { 12, 22 });
-    Release(*window, Qt::MiddleButton, { 12, 22 });
+    release(Qt::MiddleButton, { 12, 22 });
     press(Qt::LeftButton, { 13, 23 });
     Move(*window, { 14, 24 });
-    Release(*window, Qt::LeftButton, { 14, 24 });
+    release(Qt::LeftButton, { 14, 24 });
     press(Qt::BackButton, { 15, 25 });
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     EXPECT_EQ(calls.log,
-        (Log { "down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23", "up 0 14,24",
+        (Log { "down 1 10,20", "up held 0 free", "down 2 12,22", "up held 0 free", "down 0 13,23", "up held 0 free",
             "down 0 15,25" }));
     // The move went to the handler's own move.
     EXPECT_EQ(window->input.lastScreen.x, 14);
@@ -432,18 +423,20 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
         e.pressure = 0.5;
         window->TabletReport(e);
     };
-    // A release without its press (the pen came down elsewhere) ends nothing.
+    // A release without its press (the pen came down elsewhere) ends
+    // nothing, not even the mouse's drag.
+    Press(*window, Qt::LeftButton, { 5, 6 });
     report(TTabletEvent::Kind::Release, 1, 1);
+    EXPECT_TRUE(window->input.buttonHeld);
+    Release(*window, Qt::LeftButton, { 5, 6 });
     report(TTabletEvent::Kind::Press, 30, 40);
     EXPECT_EQ(window->input.pressScreen.x, 30.0);
     EXPECT_EQ(window->input.pressScreen.y, 40.0);
     report(TTabletEvent::Kind::Move, 31, 41);
+    EXPECT_TRUE(window->input.buttonHeld);
     report(TTabletEvent::Kind::Release, 32, 42);
+    EXPECT_FALSE(window->input.buttonHeld);
     report(TTabletEvent::Kind::EnterProximity, 0, 0);
-    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
-    // Press and move are the handler's own; only the release goes through
-    // the calls.
-    EXPECT_EQ(calls.log, (Log { "up 0 32,42" }));
     EXPECT_EQ(window->input.lastScreen.x, 31);
     EXPECT_EQ(window->input.lastScreen.y, 41);
 }
@@ -459,7 +452,11 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         Press(*window, Qt::LeftButton, { 1, 1 });
         EXPECT_FALSE(window->input.pressSeen) << state;
         Move(*window, { 2, 2 });
+        // A drag the handler holds stays held: the release is dropped.
+        window->input.buttonHeld = true;
         Release(*window, Qt::LeftButton, { 2, 2 });
+        EXPECT_TRUE(window->input.buttonHeld) << state;
+        window->input.buttonHeld = false;
         Send(window, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
         Send(window, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
         Wheel(window, -120);
