@@ -51,7 +51,7 @@ struct Program {
         if (mkdtemp(folder))
             setenv("XDG_CONFIG_HOME", folder, 1);
         kiln::SetViewImageBackend(&images);
-        main = std::make_unique<kiln::TMainForm>();
+        main = std::make_unique<kiln::TMainForm>(services);
         main->resize(1200, 900);
         main->childWidth = 900;
         main->childHeight = 700;
@@ -66,6 +66,7 @@ struct Program {
         kiln::SetViewImageBackend(nullptr);
     }
     kiln::QtViewImages images;
+    kiln::TAppServices services;
     std::unique_ptr<kiln::TMainForm> main;
     kiln::TMDIChild* window = nullptr;
 };

@@ -154,8 +154,8 @@ void TMDIChild::FormCreate()
     barX = std::make_unique<QtViewScrollBar>(ScrollBarX);
     barY = std::make_unique<QtViewScrollBar>(ScrollBarY);
     view.SetScrollBars(barX.get(), barY.get());
-    input.Attach(&view, main ? &main->toolMode : nullptr, &undo, main ? main->control : nullptr,
-        main ? main->tablet : nullptr, &analyzer);
+    input.Attach(&view, main ? &main->services.toolMode : nullptr, &undo, main ? main->services.control.get() : nullptr,
+        main ? main->tablet.get() : nullptr, &analyzer);
     input.SetSettingsFolder(main ? main->settingsFolder : std::string());
     input.window = viewWindow.get();
     if (main) {

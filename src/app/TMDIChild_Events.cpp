@@ -176,7 +176,7 @@ void TMDIChild::TrackPointerInside()
     if (inside == pointerInside)
         return;
     WindowCalls& calls = GetWindowCalls();
-    CTablet* tablet = main ? main->tablet : nullptr;
+    CTablet* tablet = main ? main->tablet.get() : nullptr;
     if (tablet && tablet->open && !input.buttonHeld) {
         tablet->FlushPackets();
         // The brush circle follows the pointer in and out of the view.

@@ -1,8 +1,7 @@
 #pragma once
+#include "app/AppServices.h"
 #include "app/CMRU.h"
 #include "app/FormTable.h"
-#include "app/PanelNotifier.h"
-#include "engine/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
 #include <QCursor>
@@ -40,15 +39,17 @@ struct TStartInfo {
     std::string programFolder;
 };
 
-// The MDI main window and owner of everything that lives as long as the
-// program: engine settings, tool state, recent lists, the two settings
-// stores, the tablet and the screen cursors. Construction runs FormCreate,
+// The MDI main window. It works with the services the start-up made
+// (engine settings, tool state, the panels' notifier) and owns the rest of
+// what lives as long as the program: recent lists, the two settings stores,
+// the tablet and the screen cursors. Construction runs FormCreate,
 // which may not touch a panel (none exists yet); the close event runs
 // FormClose, which writes every setting before any panel is hidden.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(const TStartInfo& start = {}, QWidget* parent = nullptr);
+    // services must outlive the window and every window it makes.
+    explicit TMainForm(TAppServices& services, const TStartInfo& start = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     void FormCreate();
@@ -140,14 +141,13 @@ public:
 
     std::unique_ptr<TMainMenu> mainMenu;
 
-    // The panels hear here what changed; each connects itself when built.
-    PanelNotifier panels;
+    TAppServices& services;
+    // The panels' notifier of the services.
+    PanelNotifier& panels;
 
-    // The members, in the order they are made.
-    CMangaSystem* system = nullptr;
-    // The current tool, shared by every document window's input handler.
-    TMangaToolMode toolMode;
-    CMangaControl* control = nullptr;
+    // The members, in the order they are made. The engine settings are the
+    // services'.
+    CMangaSystem* const system;
     CMRU recentFiles;
     CMRU recentFolders;
     // The document window seen by the previous 50 ms tick; starts as a value
@@ -157,7 +157,7 @@ public:
     int32_t childTop = 0;
     int32_t childWidth = 550;
     int32_t childHeight = 550;
-    CTablet* tablet = nullptr;
+    std::unique_ptr<CTablet> tablet;
     int32_t tabletMode = 0;
     // "FileLock": document locks are taken and released.
     bool fileLock = false;

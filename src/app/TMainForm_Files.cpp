@@ -7,6 +7,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/ShellSteps.h"
 #include "app/TMDIChild.h"
+#include "platform/CTablet.h"
 #include "util/FileSystem.h"
 
 #include <QCloseEvent>
@@ -85,10 +86,7 @@ void TMainForm::FormClose()
     RunShellStep(*this, TShellStep::PurgeStaleLocks);
 
     RunShellStep(*this, TShellStep::HidePanels);
-    DeleteTablet(tablet);
-    tablet = nullptr;
-    DeleteToolState(control);
-    control = nullptr;
+    tablet.reset();
     RunShellStep(*this, TShellStep::NormaliseActiveDocument);
 }
 

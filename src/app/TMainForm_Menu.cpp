@@ -64,8 +64,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["FileTabletMode1Item"] = [](TMainForm& m) { m.SetTabletMode(1); };
         h["FileTabletMouseItem"] = [](TMainForm& m) {
             const bool on = m.mainMenu->Item("FileTabletMouseItem")->isChecked();
-            if (m.control)
-                m.control->mouseCoordinates = on;
+            m.services.control->mouseCoordinates = on;
             RefreshAfterCommand(m);
         };
         h["FileQuitItem"] = [](TMainForm& m) { m.close(); };

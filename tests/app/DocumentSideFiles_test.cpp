@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->system->FitZoom = false;
         SetTextObjectLinesReader(LinesOfName);
     }

@@ -76,7 +76,7 @@ protected:
         SetComicGuideRecordSetter([](CMangaVector& object, const TComicGuidePreset& preset) {
             guideCalls.push_back({ object.prop.name, preset.doujinshi, preset.spread });
         });
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         // In place of the main window's own document windows.
         SetDocumentWindows(&windows);
         test::CreateForms(*main, { "FormNew" });

@@ -57,7 +57,7 @@ protected:
     {
         test::MainFormSuite::SetUp();
         SetMenuCommands(&commands);
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
         test::CreateForms(*main, { "AboutBox", "FormTab" });
@@ -414,9 +414,9 @@ TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
     EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
 
     Item("FileTabletMouseItem")->trigger();
-    EXPECT_TRUE(main->control->mouseCoordinates);
+    EXPECT_TRUE(main->services.control->mouseCoordinates);
     Item("FileTabletMouseItem")->trigger();
-    EXPECT_FALSE(main->control->mouseCoordinates);
+    EXPECT_FALSE(main->services.control->mouseCoordinates);
 }
 
 TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)

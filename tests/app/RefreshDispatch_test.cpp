@@ -157,7 +157,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         ConnectRecordingPanels(main->panels, log);
         SetWindowCalls(&calls);
         SetCursorBackend(&cursor);

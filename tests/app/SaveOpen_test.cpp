@@ -92,7 +92,7 @@ protected:
     {
         test::MainFormSuite::SetUp();
         std::filesystem::create_directories(scratch / "pages");
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->system->FitZoom = false;
         main->show();
         SetMessageBoxBackend(&boxes);

@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->show();
         SetWindowCalls(&calls);
         SetTickSource(FakeNow);
