@@ -120,9 +120,10 @@ TEST_F(DocumentSideFilesTest, SaveWritesTheThumbnailWhereTheSettingsSay)
     main->thumbFolder = false;
     ASSERT_TRUE(SaveDocument(*main, *window, path, ".mdp", false, cancelled));
     EXPECT_EQ(ReadPngHeader(scratch / "pages/page01_t.png").width, 256u);
-    EXPECT_EQ(ThumbnailPath(*main, "/comic/page01.mdp"), "/comic/page01_t.png");
+    EXPECT_EQ(SideFilePaths(*main, "/comic/page01.mdp").thumbnail, "/comic/page01_t.png");
+    EXPECT_EQ(SideFilePaths(*main, "/comic/page01.mdp").thumbnailFolder, "");
     main->thumbFolder = true;
-    EXPECT_EQ(ThumbnailPath(*main, "/comic/page01.mdp"), "/comic/_thumb_/page01.png");
+    EXPECT_EQ(SideFilePaths(*main, "/comic/page01.mdp").thumbnail, "/comic/_thumb_/page01.png");
 }
 
 TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrder)
@@ -137,7 +138,7 @@ TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrde
     CMangaLayer* lower = doc.AddVectorLayer(nullptr);
     ASSERT_NE(lower, nullptr);
     AddText(doc, lower, "|");
-    EXPECT_TRUE(WriteTextExport(*main, *window, path));
+    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(*main, path)));
     EXPECT_FALSE(std::filesystem::exists(scratch / "page_t.txt"));
 
     // A shape between them adds nothing; a hidden upper layer still counts.
@@ -149,12 +150,12 @@ TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrde
     ASSERT_NE(upper, nullptr);
     upper->prop.visible = false;
     AddText(doc, upper, "C");
-    EXPECT_TRUE(WriteTextExport(*main, *window, path));
+    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(*main, path)));
     EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "page_t.txt"), "\nA\nB\n\nC\n\n");
 
     // Off: false, and the old file stays.
     main->textSave = false;
-    EXPECT_FALSE(WriteTextExport(*main, *window, path));
+    EXPECT_FALSE(WriteTextExport(*main, *window, SideFilePaths(*main, path)));
     EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "page_t.txt"), "\nA\nB\n\nC\n\n");
 }
 

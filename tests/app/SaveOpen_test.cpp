@@ -1,6 +1,7 @@
 // The save and open roads as a user reaches them: File menu, Save As
 // dialog, recent lists, close question, document locks and backups.
 #include "app/DocumentLocks.h"
+#include "app/DocumentSideFiles.h"
 #include "app/NewDocument.h"
 #include "app/OpenDocument.h"
 #include "app/RecentLists.h"
@@ -528,7 +529,19 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     t.tm_min = 5;
     t.tm_sec = 7;
     EXPECT_EQ(BackupTimestamp(t), "20120304-0905-07");
-    EXPECT_EQ(BackupFilePath(*main, "/comic/page01.mdp", t), "/comic/_backup_/page01_20120304-0905-07.mdp");
+    // Every file beside one page, from one value.
+    main->thumbFolder = true;
+    main->thumbFolderName = "thumbs";
+    main->autoBackupFolderName = "old";
+    const TSideFilePaths paths = SideFilePaths(*main, "/comic/page01.mdp", t);
+    EXPECT_EQ(paths.backupFolder, "/comic/old");
+    EXPECT_EQ(paths.backup, "/comic/old/page01_20120304-0905-07.mdp");
+    EXPECT_EQ(paths.thumbnailFolder, "/comic/thumbs");
+    EXPECT_EQ(paths.thumbnail, "/comic/thumbs/page01.png");
+    EXPECT_EQ(paths.textExport, "/comic/page01_t.txt");
+    EXPECT_EQ(paths.lock, "/comic/page01.mdp.lock");
+    // A bare name keeps its side files beside it, relative.
+    EXPECT_EQ(SideFilePaths(*main, "page01.mdp", t).textExport, "page01_t.txt");
 }
 
 TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)
