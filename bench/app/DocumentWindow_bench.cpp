@@ -56,7 +56,7 @@ struct Program {
         main->childWidth = 900;
         main->childHeight = 700;
         main->show();
-        kiln::NewDocumentWithPresets(main->system, 4960, 7015, 600, 2, -1);
+        kiln::NewDocumentWithPresets(services, 4960, 7015, 600, 2, -1);
         window = kiln::ActiveDocumentWindow(*main);
         QApplication::processEvents();
     }

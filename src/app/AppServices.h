@@ -8,6 +8,7 @@ namespace kiln {
 
 class CMangaControl;
 class CMangaSystem;
+class IDocumentWindows;
 
 // What the program's windows share, made once at start-up and handed by
 // reference to the main window, which hands it on to each document window
@@ -28,6 +29,9 @@ public:
     const std::unique_ptr<CMangaControl> control;
     // The panels hear here what changed; each connects itself when built.
     PanelNotifier panels;
+    // The document windows new and opened pages go to: the main window's
+    // while it lives (null before and after), or a test's own.
+    IDocumentWindows* documentWindows = nullptr;
 };
 
 } // namespace kiln

@@ -74,7 +74,7 @@ bool OpenNativeBranch(TMainForm& main, const std::string& path, bool addToRecent
     auto doc = std::make_unique<CMangaEngine>(nullptr, main.system);
     const bool read = OpenNativeDocument(*doc, path, nullptr, GetProgressCallback());
     EndProgress();
-    IDocumentWindows* windows = GetDocumentWindows();
+    IDocumentWindows* windows = main.services.documentWindows;
     if (!read || !windows)
         return false;
     if (asTemplate) {

@@ -144,15 +144,15 @@ TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* p
     FormCreate();
     // New pages reach their windows through this main window.
     documentWindows = std::make_unique<TDocumentWindows>(*this);
-    SetDocumentWindows(documentWindows.get());
+    services.documentWindows = documentWindows.get();
 }
 
 TMainForm::~TMainForm()
 {
     if (g_mainForm == this)
         g_mainForm = nullptr;
-    if (GetDocumentWindows() == documentWindows.get())
-        SetDocumentWindows(nullptr);
+    if (services.documentWindows == documentWindows.get())
+        services.documentWindows = nullptr;
     // The document windows use the tablet to the end, so they go first.
     if (MDIArea)
         qDeleteAll(MDIArea->subWindowList());

@@ -69,7 +69,7 @@ protected:
     }
     TMDIChild* NewPage(int32_t width, int32_t height)
     {
-        EXPECT_TRUE(NewDocumentWithPresets(main->system, width, height, 600, 2, -1));
+        EXPECT_TRUE(NewDocumentWithPresets(services, width, height, 600, 2, -1));
         return ActiveDocumentWindow(*main);
     }
     static void AddText(CMangaEngine& doc, CMangaLayer* layer, const std::string& lines)

@@ -108,7 +108,7 @@ protected:
     // the undo step an edit leaves.
     TMDIChild* NewPage(uint32_t colour = 0xff204080)
     {
-        EXPECT_TRUE(NewDocumentWithPresets(main->system, 300, 200, 600, 2, -1));
+        EXPECT_TRUE(NewDocumentWithPresets(services, 300, 200, 600, 2, -1));
         TMDIChild* window = ActiveDocumentWindow(*main);
         if (window)
             Paint(*window, colour);

@@ -107,7 +107,7 @@ protected:
     // A document window through File > New's road.
     TMDIChild* NewPage(int32_t width = 400, int32_t height = 300, int32_t dpi = 600)
     {
-        EXPECT_TRUE(NewDocumentWithPresets(main->system, width, height, dpi, 2, -1));
+        EXPECT_TRUE(NewDocumentWithPresets(services, width, height, dpi, 2, -1));
         TMDIChild* window = ActiveDocumentWindow(*main);
         calls.log.clear();
         return window;
@@ -208,7 +208,7 @@ TEST_F(TMDIChildTest, FileNewOpensAReadyWindowWithTheCleanPage)
     EXPECT_TRUE(window->undo.IsClean());
     EXPECT_EQ(window->view.Document()->Width(), 800);
     EXPECT_EQ(window->windowTitle(), "Untitled ( 100% )");
-    EXPECT_EQ(GetDocumentWindows()->ActiveDocument(), window->engine.get());
+    EXPECT_EQ(services.documentWindows->ActiveDocument(), window->engine.get());
 
     // A page larger than the window zooms out to a zoom step that fits.
     main->system->FitZoom = true;
