@@ -46,17 +46,17 @@ std::string BackupTimestamp(const std::tm& local)
         + "-" + ZeroPadNumber(local.tm_hour, 2) + ZeroPadNumber(local.tm_min, 2) + "-" + ZeroPadNumber(local.tm_sec, 2);
 }
 
-TSideFilePaths SideFilePaths(const TMainForm& main, const std::string& path, const std::tm& local)
+TSideFilePaths SideFilePaths(const TSideFileSettings& settings, const std::string& path, const std::tm& local)
 {
     // The page's folder and base name as the rest of the program splits a
     // path; an empty folder leaves the names relative.
     const std::filesystem::path folder(PathDirectory(path));
     const std::string stem = PathStem(path);
     TSideFilePaths paths;
-    paths.backupFolder = folder / main.autoBackupFolderName;
+    paths.backupFolder = folder / settings.autoBackupFolderName;
     paths.backup = paths.backupFolder / (stem + "_" + BackupTimestamp(local) + ".mdp");
-    if (main.thumbFolder) {
-        paths.thumbnailFolder = folder / main.thumbFolderName;
+    if (settings.thumbFolder) {
+        paths.thumbnailFolder = folder / settings.thumbFolderName;
         paths.thumbnail = paths.thumbnailFolder / (stem + ".png");
     } else {
         paths.thumbnail = folder / (stem + "_t.png");
@@ -68,12 +68,12 @@ TSideFilePaths SideFilePaths(const TMainForm& main, const std::string& path, con
 
 bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths)
 {
-    if (!main.thumbSave)
+    if (!main.sideFiles.thumbSave)
         return false;
     CMangaEngine* doc = window.engine.get();
     if (!doc)
         return true;
-    const NRECT box = ThumbnailBox(main.thumbWidth, doc->width, doc->height);
+    const NRECT box = ThumbnailBox(main.sideFiles.thumbWidth, doc->width, doc->height);
     CImage32 image;
     if (!image.Resize(box.width, box.height))
         return true;
@@ -87,7 +87,7 @@ bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePat
 
 bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths)
 {
-    if (!main.textSave)
+    if (!main.sideFiles.textSave)
         return false;
     const CMangaEngine* doc = window.engine.get();
     if (!doc || !g_linesReader)

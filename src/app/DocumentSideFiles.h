@@ -11,6 +11,7 @@ namespace kiln {
 class CMangaVector;
 class TMainForm;
 class TMDIChild;
+struct TSideFileSettings;
 
 // The two optional files written beside a page after each good native save:
 // a PNG thumbnail and the text of its text objects. Neither is essential:
@@ -34,7 +35,7 @@ struct TSideFilePaths {
     // "<path>.lock".
     std::filesystem::path lock;
 };
-TSideFilePaths SideFilePaths(const TMainForm& main, const std::string& path, const std::tm& local = {});
+TSideFilePaths SideFilePaths(const TSideFileSettings& settings, const std::string& path, const std::tm& local = {});
 // "YYYYMMDD-hhmm-ss" of a local time; the year without leading zeros.
 std::string BackupTimestamp(const std::tm& local);
 

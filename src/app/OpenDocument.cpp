@@ -49,7 +49,7 @@ MessageResult Ask(TMainForm& main, const std::string& text, int icon, int button
 // False when the user (or the lock setting) refuses to open path.
 bool PassesLockAndOpenChecks(TMainForm& main, const std::string& path)
 {
-    if (main.fileLock) {
+    if (main.sideFiles.fileLock) {
         if (FindOpenDocument(main, path))
             return false;
         if (DoesFileExist(LockFilePath(path))) {

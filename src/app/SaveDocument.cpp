@@ -108,7 +108,7 @@ bool CanWriteFolder(const std::string& path)
 void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
     const TSideFilePaths& paths)
 {
-    if (!main.autoBackup || !DoesFileExist(path) || extension != ".mdp")
+    if (!main.sideFiles.autoBackup || !DoesFileExist(path) || extension != ".mdp")
         return;
     CreateFolderTree(paths.backupFolder.string());
     if (!CopyFileSafely(path, paths.backup.string()))
@@ -137,7 +137,7 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
-    const TSideFilePaths sideFiles = SideFilePaths(main, path, local);
+    const TSideFilePaths sideFiles = SideFilePaths(main.sideFiles, path, local);
     BeginProgress(false);
     BackupDocument(main, window, path, extension, sideFiles);
     const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback());

@@ -217,7 +217,7 @@ bool TMDIChild::FormCloseQuery()
 
 void TMDIChild::FormClose()
 {
-    if (main && engine && main->fileLock)
+    if (main && engine && main->sideFiles.fileLock)
         GetWindowCalls().UnlockDocument(engine->GetFilePath());
 }
 

@@ -31,6 +31,21 @@ class TMainMenu;
 struct TMenuFacts;
 struct TItemState;
 
+// What the save and open roads write beside a page: its lock, backups, the
+// thumbnail and the text export.
+struct TSideFileSettings {
+    // "FileLock": document locks are taken and released, holding the user.
+    bool fileLock = false;
+    std::string fileLockUser = "UserName";
+    bool autoBackup = false;
+    std::string autoBackupFolderName = "_backup_";
+    bool thumbSave = false;
+    bool thumbFolder = true;
+    std::string thumbFolderName = "_thumb_";
+    int32_t thumbWidth = 256;
+    bool textSave = false;
+};
+
 // Where a start finds its program folder and the file it was given.
 struct TStartInfo {
     // The command line's first file, already absolute; empty for none.
@@ -159,20 +174,12 @@ public:
     int32_t childHeight = 550;
     std::unique_ptr<CTablet> tablet;
     int32_t tabletMode = 0;
-    // "FileLock": document locks are taken and released.
-    bool fileLock = false;
-    // Settings of the open and save roads (section "MainWindow"; the
+    // Settings of the files beside a page (section "MainWindow"; the
     // preferences code reads and writes them).
-    std::string fileLockUser = "UserName";
-    bool autoBackup = false;
-    std::string autoBackupFolderName = "_backup_";
+    TSideFileSettings sideFiles;
+    // The last files the save and open dialogs were left at.
     std::string lastSaveFile;
     std::string lastOpenFile;
-    bool thumbSave = false;
-    bool thumbFolder = true;
-    std::string thumbFolderName = "_thumb_";
-    int32_t thumbWidth = 256;
-    bool textSave = false;
     int32_t tailMode = 0;
     bool tailSwitched = false;
     bool firstActivation = true;

@@ -343,7 +343,7 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
     EXPECT_EQ(WindowCount(), 2);
 
     boxes.asked.clear();
-    main->fileLock = true;
+    main->sideFiles.fileLock = true;
     EXPECT_FALSE(OpenDocumentFile(path, true, false));
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(WindowCount(), 2);
@@ -351,8 +351,8 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
 
 TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
 {
-    main->fileLock = true;
-    main->fileLockUser = "作者 A";
+    main->sideFiles.fileLock = true;
+    main->sideFiles.fileLockUser = "作者 A";
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string a = scratch / "pages/a.mdp", b = scratch / "pages/b.mdp";
@@ -398,7 +398,7 @@ TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
 
 TEST_F(SaveOpenTest, AFailedSaveKeepsTheOldLock)
 {
-    main->fileLock = true;
+    main->sideFiles.fileLock = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string a = scratch / "pages/a.mdp";
@@ -414,16 +414,16 @@ TEST_F(SaveOpenTest, AFailedSaveKeepsTheOldLock)
 
 TEST_F(SaveOpenTest, AnotherUsersLockIsAskedAboutWithItsTextCapped)
 {
-    main->fileLock = true;
+    main->sideFiles.fileLock = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string path = scratch / "pages/page.mdp";
     {
-        main->fileLock = false;
+        main->sideFiles.fileLock = false;
         ASSERT_TRUE(SaveAt(*window, path));
         window->close();
         QApplication::processEvents();
-        main->fileLock = true;
+        main->sideFiles.fileLock = true;
     }
     const std::string question = "文件已被其他用户锁定。\n是否继续该操作？\n\n";
     const struct {
@@ -503,7 +503,7 @@ TEST_F(SaveOpenTest, LockListRoundTripsAndLocksAreWrittenAtomically)
 
 TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
 {
-    main->autoBackup = true;
+    main->sideFiles.autoBackup = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string path = scratch / "pages/page01.mdp";
@@ -530,10 +530,10 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     t.tm_sec = 7;
     EXPECT_EQ(BackupTimestamp(t), "20120304-0905-07");
     // Every file beside one page, from one value.
-    main->thumbFolder = true;
-    main->thumbFolderName = "thumbs";
-    main->autoBackupFolderName = "old";
-    const TSideFilePaths paths = SideFilePaths(*main, "/comic/page01.mdp", t);
+    main->sideFiles.thumbFolder = true;
+    main->sideFiles.thumbFolderName = "thumbs";
+    main->sideFiles.autoBackupFolderName = "old";
+    const TSideFilePaths paths = SideFilePaths(main->sideFiles, "/comic/page01.mdp", t);
     EXPECT_EQ(paths.backupFolder, "/comic/old");
     EXPECT_EQ(paths.backup, "/comic/old/page01_20120304-0905-07.mdp");
     EXPECT_EQ(paths.thumbnailFolder, "/comic/thumbs");
@@ -541,7 +541,7 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     EXPECT_EQ(paths.textExport, "/comic/page01_t.txt");
     EXPECT_EQ(paths.lock, "/comic/page01.mdp.lock");
     // A bare name keeps its side files beside it, relative.
-    EXPECT_EQ(SideFilePaths(*main, "page01.mdp", t).textExport, "page01_t.txt");
+    EXPECT_EQ(SideFilePaths(main->sideFiles, "page01.mdp", t).textExport, "page01_t.txt");
 }
 
 TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)
