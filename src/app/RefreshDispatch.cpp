@@ -147,7 +147,7 @@ void RelayoutDocumentPanels(TMainForm& main)
 TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
 {
     // The window joins the MDI area itself, before it places itself.
-    auto* window = new TMDIChild(&main);
+    auto* window = new TMDIChild(main.services, &main);
     window->setWindowTitle(QString::fromStdString(caption));
     window->show();
     return window;

@@ -37,10 +37,11 @@ constexpr int kCascadeStep = 25;
 
 } // namespace
 
-TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
+TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* parent)
     : QMdiSubWindow(parent)
+    , services(services)
     , main(mainForm)
-    , panels(mainForm ? mainForm->panels : ownPanels)
+    , panels(services.panels)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     view.hooks = &ViewOverlayHooks();
@@ -150,12 +151,12 @@ void TMDIChild::FormCreate()
     viewWindow = std::make_unique<QtViewWindow>(*Canvas);
     // TODO: the snap panel's alignment record, shared by every document,
     // once the panel is in the program.
-    AttachEngine(std::make_unique<CMangaEngine>(nullptr, main ? main->system : nullptr));
+    AttachEngine(std::make_unique<CMangaEngine>(nullptr, services.system.get()));
     barX = std::make_unique<QtViewScrollBar>(ScrollBarX);
     barY = std::make_unique<QtViewScrollBar>(ScrollBarY);
     view.SetScrollBars(barX.get(), barY.get());
-    input.Attach(&view, main ? &main->services.toolMode : nullptr, &undo, main ? main->services.control.get() : nullptr,
-        main ? main->tablet.get() : nullptr, &analyzer);
+    input.Attach(
+        &view, &services.toolMode, &undo, services.control.get(), main ? main->tablet.get() : nullptr, &analyzer);
     input.SetSettingsFolder(main ? main->settingsFolder : std::string());
     input.window = viewWindow.get();
     if (main) {
