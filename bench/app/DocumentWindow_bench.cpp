@@ -47,12 +47,12 @@ struct Program {
         if (mkdtemp(folder))
             setenv("XDG_CONFIG_HOME", folder, 1);
         kiln::SetViewImageBackend(&images);
-        main = std::make_unique<kiln::TMainForm>();
+        main = std::make_unique<kiln::TMainForm>(services);
         main->resize(1200, 900);
         main->childWidth = 900;
         main->childHeight = 700;
         main->show();
-        kiln::NewDocumentWithPresets(main->system, 4960, 7015, 600, 2, -1);
+        kiln::NewDocumentWithPresets(services, 4960, 7015, 600, 2, -1);
         window = kiln::ActiveDocumentWindow(*main);
         QApplication::processEvents();
     }
@@ -62,6 +62,7 @@ struct Program {
         kiln::SetViewImageBackend(nullptr);
     }
     kiln::QtViewImages images;
+    kiln::TAppServices services;
     std::unique_ptr<kiln::TMainForm> main;
     kiln::TMDIChild* window = nullptr;
 };

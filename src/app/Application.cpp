@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/AppServices.h"
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "platform_qt/KeyStateFilter.h"
@@ -44,9 +45,9 @@ std::string CommandLinePath(const QApplication& app)
     return (ec ? given : absolute.lexically_normal()).string();
 }
 
-TMainForm* CreateMainWindow(const std::string& commandLinePath)
+TMainForm* CreateMainWindow(TAppServices& services, const std::string& commandLinePath)
 {
-    auto* form = new TMainForm(TStartInfo { commandLinePath, {} });
+    auto* form = new TMainForm(services, TStartInfo { commandLinePath, {} });
     CreateForms(*form);
     form->show();
     // The window the user just started takes the keyboard, window manager
@@ -69,7 +70,9 @@ int RunApplication(int argc, char** argv)
         return 0;
     }
 
-    std::unique_ptr<TMainForm> form(CreateMainWindow(path));
+    // Made once, before any window, and gone only after the last.
+    TAppServices services;
+    std::unique_ptr<TMainForm> form(CreateMainWindow(services, path));
     instance.onForward = [&form](const std::string& forwarded) { form->ReceiveForwardedPath(forwarded); };
     // The first activation opens the command-line file; a window manager
     // that never activates the window must not keep it closed.

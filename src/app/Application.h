@@ -5,6 +5,7 @@ class QApplication;
 
 namespace kiln {
 
+class TAppServices;
 class TMainForm;
 
 // Settings every start needs before the first window exists: numbers in the C
@@ -18,8 +19,8 @@ void InitialiseApplication(QApplication& app);
 std::string CommandLinePath(const QApplication& app);
 
 // Creates every window in table order, the main window first, and shows the
-// main window; the caller owns it.
-TMainForm* CreateMainWindow(const std::string& commandLinePath = {});
+// main window; the caller owns it, and services must outlive it.
+TMainForm* CreateMainWindow(TAppServices& services, const std::string& commandLinePath = {});
 
 // The whole program: a second start hands its file to the first and ends;
 // the first creates the windows and runs until the main window closes.

@@ -1,5 +1,6 @@
 #include "app/DocumentSideFiles.h"
 
+#include "app/DocumentLocks.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"
@@ -12,6 +13,7 @@
 #include "util/PathText.h"
 #include "util/SafeFile.h"
 #include "util/SmallMath.h"
+#include "util/TimeText.h"
 
 #include <algorithm>
 
@@ -38,41 +40,54 @@ NRECT ThumbnailBox(int32_t thumbWidth, int32_t pageWidth, int32_t pageHeight)
     return box;
 }
 
-std::string ThumbnailPath(const TMainForm& main, const std::string& path)
+std::string BackupTimestamp(const std::tm& local)
 {
-    const std::string folder = PathDirectory(path);
-    if (main.thumbFolder)
-        return folder + main.thumbFolderName + "/" + PathStem(path) + ".png";
-    return folder + PathStem(path) + "_t.png";
+    return std::to_string(local.tm_year + 1900) + ZeroPadNumber(local.tm_mon + 1, 2) + ZeroPadNumber(local.tm_mday, 2)
+        + "-" + ZeroPadNumber(local.tm_hour, 2) + ZeroPadNumber(local.tm_min, 2) + "-" + ZeroPadNumber(local.tm_sec, 2);
 }
 
-std::string TextExportPath(const std::string& path)
+TSideFilePaths SideFilePaths(const TSideFileSettings& settings, const std::string& path, const std::tm& local)
 {
-    return PathDirectory(path) + PathStem(path) + "_t.txt";
+    // The page's folder and base name as the rest of the program splits a
+    // path; an empty folder leaves the names relative.
+    const std::filesystem::path folder(PathDirectory(path));
+    const std::string stem = PathStem(path);
+    TSideFilePaths paths;
+    paths.backupFolder = folder / settings.autoBackupFolderName;
+    paths.backup = paths.backupFolder / (stem + "_" + BackupTimestamp(local) + ".mdp");
+    if (settings.thumbFolder) {
+        paths.thumbnailFolder = folder / settings.thumbFolderName;
+        paths.thumbnail = paths.thumbnailFolder / (stem + ".png");
+    } else {
+        paths.thumbnail = folder / (stem + "_t.png");
+    }
+    paths.textExport = folder / (stem + "_t.txt");
+    paths.lock = LockFilePath(path);
+    return paths;
 }
 
-bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const std::string& path)
+bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths)
 {
-    if (!main.thumbSave)
+    if (!main.sideFiles.thumbSave)
         return false;
     CMangaEngine* doc = window.engine.get();
     if (!doc)
         return true;
-    const NRECT box = ThumbnailBox(main.thumbWidth, doc->width, doc->height);
+    const NRECT box = ThumbnailBox(main.sideFiles.thumbWidth, doc->width, doc->height);
     CImage32 image;
     if (!image.Resize(box.width, box.height))
         return true;
     std::fill_n(image.Data(), size_t(image.width) * size_t(image.height), 0xffffffffu);
     RenderInstalledThumbnail(*doc, image);
-    if (main.thumbFolder)
-        CreateFolderTree(PathDirectory(path) + main.thumbFolderName);
-    WritePngRgb(ThumbnailPath(main, path), image, nullptr);
+    if (!paths.thumbnailFolder.empty())
+        CreateFolderTree(paths.thumbnailFolder.string());
+    WritePngRgb(paths.thumbnail.string(), image, nullptr);
     return true;
 }
 
-bool WriteTextExport(const TMainForm& main, TMDIChild& window, const std::string& path)
+bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths)
 {
-    if (!main.textSave)
+    if (!main.sideFiles.textSave)
         return false;
     const CMangaEngine* doc = window.engine.get();
     if (!doc || !g_linesReader)
@@ -101,7 +116,7 @@ bool WriteTextExport(const TMainForm& main, TMDIChild& window, const std::string
         return true;
     // The text ends at its first zero byte, as it would as a C string.
     text.resize(std::min(text.size(), text.find('\0')));
-    WriteFileAtomic(TextExportPath(path), text.data(), text.size());
+    WriteFileAtomic(paths.textExport.string(), text.data(), text.size());
     return true;
 }
 

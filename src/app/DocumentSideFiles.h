@@ -1,4 +1,6 @@
 #pragma once
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@ namespace kiln {
 class CMangaVector;
 class TMainForm;
 class TMDIChild;
+struct TSideFileSettings;
 
 // The two optional files written beside a page after each good native save:
 // a PNG thumbnail and the text of its text objects. Neither is essential:
@@ -17,15 +20,28 @@ class TMDIChild;
 // The thumbnail's size for a page: the page fitted into a square of
 // thumbWidth (lowered to the page's longer side, so never enlarged).
 NRECT ThumbnailBox(int32_t thumbWidth, int32_t pageWidth, int32_t pageHeight);
-// Where the side files of the page at path go, by the main window's
-// settings: "<folder>/<thumbFolderName>/<base>.png" or "<folder>/<base>_t.png",
-// and "<folder>/<base>_t.txt".
-std::string ThumbnailPath(const TMainForm& main, const std::string& path);
-std::string TextExportPath(const std::string& path);
+// Where the files beside a page go, worked out once per save from the
+// page's path, the main window's settings and the save's local time.
+struct TSideFilePaths {
+    // "<folder>/<autoBackupFolderName>/<base>_<timestamp>.mdp".
+    std::filesystem::path backupFolder;
+    std::filesystem::path backup;
+    // "<folder>/<thumbFolderName>/<base>.png", or "<folder>/<base>_t.png"
+    // (and no folder of its own) with "ThumbFolder" off.
+    std::filesystem::path thumbnailFolder;
+    std::filesystem::path thumbnail;
+    // "<folder>/<base>_t.txt".
+    std::filesystem::path textExport;
+    // "<path>.lock".
+    std::filesystem::path lock;
+};
+TSideFilePaths SideFilePaths(const TSideFileSettings& settings, const std::string& path, const std::tm& local = {});
+// "YYYYMMDD-hhmm-ss" of a local time; the year without leading zeros.
+std::string BackupTimestamp(const std::tm& local);
 
 // False when "ThumbSave" ("TextSave") is off, true otherwise, written or not.
-bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const std::string& path);
-bool WriteTextExport(const TMainForm& main, TMDIChild& window, const std::string& path);
+bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths);
+bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths);
 
 // The lines of a text object's balloon, in order. The vector objects'
 // text code installs it; until then no object has lines and no text file

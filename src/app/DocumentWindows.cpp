@@ -10,24 +10,6 @@
 
 namespace kiln {
 
-namespace {
-IDocumentWindows*& Installed()
-{
-    static IDocumentWindows* windows = nullptr;
-    return windows;
-}
-} // namespace
-
-void SetDocumentWindows(IDocumentWindows* windows)
-{
-    Installed() = windows;
-}
-
-IDocumentWindows* GetDocumentWindows()
-{
-    return Installed();
-}
-
 bool TDocumentWindows::Open(std::unique_ptr<CMangaEngine> doc)
 {
     TMDIChild* window = CreateDocumentWindow(m_main, std::string());

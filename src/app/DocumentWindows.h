@@ -22,10 +22,6 @@ public:
     virtual void UpdateActiveStatus() = 0;
 };
 
-// Not owned; null uninstalls.
-void SetDocumentWindows(IDocumentWindows* windows);
-IDocumentWindows* GetDocumentWindows();
-
 // The document windows of a main window; the main window installs one.
 class TDocumentWindows : public IDocumentWindows {
 public:

@@ -1,47 +1,20 @@
 #include "app/MainFormOwned.h"
 
-#include "engine/CMangaControl.h"
-#include "engine/CMangaSystem.h"
 #include "platform_qt/QtTablet.h"
 
 #include <QCoreApplication>
 
 namespace kiln {
 
-CMangaSystem* NewEngineSettings()
+std::unique_ptr<CTablet> MakeTablet()
 {
-    return new CMangaSystem;
-}
-
-void DeleteEngineSettings(CMangaSystem* system)
-{
-    delete system;
-}
-
-void SetNewView(CMangaSystem* system, bool on)
-{
-    if (system)
-        system->NewView = on;
-}
-
-CMangaControl* NewToolState()
-{
-    return new CMangaControl();
-}
-
-void DeleteToolState(CMangaControl* control)
-{
-    delete control;
-}
-
-CTablet* NewTablet()
-{
-    auto* tablet = new QtTablet;
+    auto tablet = std::make_unique<QtTablet>();
     // Proximity reports go to the application object and pen reports to the
     // widget under the pen, so only an application filter sees them all.
-    // While the tablet is closed the filter lets every report through.
+    // While the tablet is closed the filter lets every report through; a
+    // freed filter leaves the application's list by itself.
     if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(tablet);
+        app->installEventFilter(tablet.get());
     return tablet;
 }
 
@@ -55,13 +28,6 @@ bool OpenTablet(CTablet* tablet, QWidget*, int32_t mappingMode)
 bool IsTabletOpen(const CTablet* tablet)
 {
     return tablet && tablet->open;
-}
-
-void DeleteTablet(CTablet* tablet)
-{
-    if (auto* filter = dynamic_cast<QtTablet*>(tablet); filter && QCoreApplication::instance())
-        QCoreApplication::instance()->removeEventFilter(filter);
-    delete tablet;
 }
 
 } // namespace kiln

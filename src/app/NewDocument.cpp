@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "app/AppServices.h"
 #include "app/DocumentWindows.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "panels/TFormNew.h"
 #include "util/MessageCatalogue.h"
@@ -88,14 +90,14 @@ bool ReadNewPageValues(const TFormNew& form, TNewPageValues& values)
 }
 
 bool NewDocumentWithPresets(
-    CMangaSystem* system, int32_t width, int32_t height, int32_t dpi, int32_t kind, int32_t preset)
+    TAppServices& services, int32_t width, int32_t height, int32_t dpi, int32_t kind, int32_t preset)
 {
-    IDocumentWindows* windows = GetDocumentWindows();
+    IDocumentWindows* windows = services.documentWindows;
     if (!windows)
         return false;
     // TODO: the snap panel's alignment, shared by every document, once the
     // panel is in the program.
-    auto doc = std::make_unique<CMangaEngine>(nullptr, system);
+    auto doc = std::make_unique<CMangaEngine>(nullptr, services.system.get());
     ClampCanvasSize(width, height);
     const TLayerKind layerKind = kind >= 1 && kind <= 3 ? static_cast<TLayerKind>(kind) : TLayerKind::Bits1;
     if (!doc->NewCanvas(width, height, layerKind))

@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-class CMangaSystem;
+class TAppServices;
 class CMangaVector;
 class TFormNew;
 
@@ -29,8 +29,10 @@ bool ReadNewPageValues(const TFormNew& form, TNewPageValues& values);
 // presets 0 to 3 a vector layer "背景" under it holding a manuscript guide,
 // the drawing layer staying active. Sides are clamped to 1..32760. False
 // when no page or no window could be made.
+// The page takes the services' engine settings and goes to their document
+// windows.
 bool NewDocumentWithPresets(
-    CMangaSystem* system, int32_t width, int32_t height, int32_t dpi, int32_t kind, int32_t preset);
+    TAppServices& services, int32_t width, int32_t height, int32_t dpi, int32_t kind, int32_t preset);
 
 // The manuscript guides of the presets 0 to 3.
 struct TComicGuidePreset {

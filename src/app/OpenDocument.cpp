@@ -66,7 +66,7 @@ MessageResult Ask(TMainForm& main, const std::string& text, int icon, int button
 // False when the user (or the lock setting) refuses to open path.
 bool PassesLockAndOpenChecks(TMainForm& main, const std::string& path)
 {
-    if (main.fileLock) {
+    if (main.sideFiles.fileLock) {
         if (FindOpenDocument(main, path))
             return false;
         if (DoesFileExist(LockFilePath(path))) {
@@ -112,7 +112,7 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
         const ProgressBracket progress;
         read = OpenNativeDocument(*doc, path, nullptr, GetProgressCallback(), &damage);
     }
-    IDocumentWindows* windows = GetDocumentWindows();
+    IDocumentWindows* windows = main.services.documentWindows;
     if (!read || !windows)
         return NativeOpen::kFailed;
     if (asTemplate) {

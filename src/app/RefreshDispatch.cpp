@@ -1,5 +1,6 @@
 #include "app/RefreshDispatch.h"
 
+#include "app/PanelNotifier.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
@@ -14,28 +15,28 @@ namespace kiln {
 namespace {
 
 // The colour-range dialog comes forward for the preview it is asked to show.
-void ShowColorRangeDialog(TMainForm& main, WindowCalls& calls)
+void ShowColorRangeDialog(TMainForm& main)
 {
     if (QWidget* dialog = main.FindForm("FormSelectRange"); dialog && dialog->isHidden())
         dialog->show();
-    calls.SelectRangeBuildPreview();
-    calls.SelectRangeDrawPreview();
+    emit main.panels.colorRangeBuildPreview();
+    emit main.panels.colorRangeDrawPreview();
 }
 
 void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
 {
-    WindowCalls& calls = GetWindowCalls();
+    PanelNotifier& panels = main.panels;
     switch (bit) {
     case RefreshBrushPanel: {
         // Laying out the brush lists redraws every thumbnail.
         const SavedCursor cursor = SetWaitCursor();
-        calls.BrushFormResize();
-        calls.BrushRepaint();
+        emit panels.brushLayout();
+        emit panels.brushRepaint();
         RestoreCursor(cursor);
         return;
     }
     case RefreshBrushControl:
-        calls.BrushControlShowBrushSize();
+        emit panels.brushSizeShown();
         return;
     case RefreshDocument:
         window->RedrawDocument();
@@ -47,60 +48,62 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
         window->view.UpdateScrollRange();
         window->view.UpdateScrollPosition();
         return;
-    case RefreshLayerPreview:
+    case RefreshLayerPreview: {
+        WindowCalls& calls = GetWindowCalls();
         calls.DrawLayerPreview(window->view, *window, calls.LayerHoverIndex());
         return;
+    }
     case RefreshLayerScroll:
-        calls.LayerScrollToActiveLayer();
+        emit panels.layerScrollToActive();
         return;
     case RefreshColorPanel:
-        calls.ColorRedraw();
+        emit panels.colorRepaint();
         return;
     case RefreshColorSync:
-        calls.ColorSyncToForeground();
+        emit panels.colorSyncToForeground();
         return;
     case RefreshLayerPanel:
-        calls.LayerRepaint();
-        calls.LayerUpdateLayerControls();
+        emit panels.layerRepaint();
+        emit panels.layerControlsSync();
         return;
     case RefreshLayerPanelLayout:
-        calls.LayerFormResize();
-        calls.LayerUpdateLayerControls();
+        emit panels.layerLayout();
+        emit panels.layerControlsSync();
         return;
     case RefreshObjectPanel:
-        calls.ObjectRepaint();
+        emit panels.objectRepaint();
         return;
     case RefreshObjectPanelLayout:
-        calls.ObjectFormResize();
+        emit panels.objectLayout();
         return;
     case RefreshFillerPanel:
-        calls.FillerRedraw();
+        emit panels.fillerRepaint();
         return;
     case RefreshFillerPanelLayout:
-        calls.FillerFormResize();
+        emit panels.fillerLayout();
         return;
     case RefreshNavigator:
-        calls.NaviDrawView();
+        emit panels.navigatorRepaint();
         return;
     case RefreshNavigatorLayout:
-        calls.NaviFormResize();
+        emit panels.navigatorLayout();
         return;
     case RefreshSnapPanel:
-        calls.AlignApplySnapMode();
+        emit panels.snapModeApply();
         return;
     case RefreshToolOptions:
-        calls.ControlDrawPreviews();
+        emit panels.toolOptionsPreviews();
         return;
     case RefreshToolbar:
-        calls.ToolbarRedraw();
-        calls.ControlDrawPreviews();
+        emit panels.toolbarRepaint();
+        emit panels.toolOptionsPreviews();
         return;
     case RefreshToolSelection:
-        calls.ToolbarRefreshTool();
-        calls.BrushSelectPageForTool();
+        emit panels.toolbarReselect();
+        emit panels.brushPageForTool();
         return;
     case RefreshColorRange:
-        ShowColorRangeDialog(main, calls);
+        ShowColorRangeDialog(main);
         return;
     default:
         return;
@@ -123,12 +126,11 @@ void UpdatePanels(TMainForm& main, RefreshFlags flags)
 
 void RefreshAfterCommand(TMainForm& main)
 {
-    WindowCalls& calls = GetWindowCalls();
     if (TMDIChild* window = ActiveDocumentWindow(main)) {
         window->input.ResetKeyMode();
         window->RedrawDocument();
     }
-    calls.NaviUpdateButtons();
+    emit main.panels.navigatorButtons();
 }
 
 void RelayoutDocumentPanels(TMainForm& main)
@@ -136,17 +138,16 @@ void RelayoutDocumentPanels(TMainForm& main)
     TMDIChild* window = ActiveDocumentWindow(main);
     if (!window)
         return;
-    WindowCalls& calls = GetWindowCalls();
     window->FormResize();
-    calls.NaviFormResize();
-    calls.LayerFormResize();
-    calls.ObjectFormResize();
+    emit main.panels.navigatorLayout();
+    emit main.panels.layerLayout();
+    emit main.panels.objectLayout();
 }
 
 TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
 {
     // The window joins the MDI area itself, before it places itself.
-    auto* window = new TMDIChild(&main);
+    auto* window = new TMDIChild(main.services, &main);
     window->setWindowTitle(QString::fromStdString(caption));
     window->show();
     return window;

@@ -89,18 +89,6 @@ std::string FolderOfPath(const std::string& path)
     return folder;
 }
 
-std::string BackupTimestamp(const std::tm& local)
-{
-    return std::to_string(local.tm_year + 1900) + ZeroPadNumber(local.tm_mon + 1, 2) + ZeroPadNumber(local.tm_mday, 2)
-        + "-" + ZeroPadNumber(local.tm_hour, 2) + ZeroPadNumber(local.tm_min, 2) + "-" + ZeroPadNumber(local.tm_sec, 2);
-}
-
-std::string BackupFilePath(const TMainForm& main, const std::string& path, const std::tm& local)
-{
-    return PathDirectory(path) + main.autoBackupFolderName + "/" + PathStem(path) + "_" + BackupTimestamp(local)
-        + ".mdp";
-}
-
 bool CanWriteFolder(const std::string& path)
 {
     const std::string folder = FolderOfPath(path);
@@ -119,15 +107,13 @@ bool CanWriteFolder(const std::string& path)
     return writable;
 }
 
-void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension)
+void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
+    const TSideFilePaths& paths)
 {
-    if (!main.autoBackup || !DoesFileExist(path) || extension != ".mdp")
+    if (!main.sideFiles.autoBackup || !DoesFileExist(path) || extension != ".mdp")
         return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    CreateFolderTree(PathDirectory(path) + main.autoBackupFolderName);
-    if (!CopyFileSafely(path, BackupFilePath(main, path, local)))
+    CreateFolderTree(paths.backupFolder.string());
+    if (!CopyFileSafely(path, paths.backup.string()))
         Warn(window, GetMessageText(kMsgBackupFailed));
 }
 
@@ -150,12 +136,16 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
         cancelled = true;
         return false;
     }
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const TSideFilePaths sideFiles = SideFilePaths(main.sideFiles, path, local);
     BeginProgress(false);
-    BackupDocument(main, window, path, extension);
+    BackupDocument(main, window, path, extension, sideFiles);
     const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback());
     if (saved) {
-        WriteThumbnail(main, window, path);
-        WriteTextExport(main, window, path);
+        WriteThumbnail(main, window, sideFiles);
+        WriteTextExport(main, window, sideFiles);
     }
     EndProgress();
     if (!saved)

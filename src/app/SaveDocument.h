@@ -6,6 +6,7 @@ namespace kiln {
 
 class TMainForm;
 class TMDIChild;
+struct TSideFilePaths;
 
 // The one road by which a page is saved: File > Save and Save As, Save As
 // into a recent folder, the close question's Yes and the page list of a
@@ -34,11 +35,8 @@ bool CanWriteFolder(const std::string& path);
 // With "AutoBackup" on, copies the file at path (a native page) to
 // "<folder>/<AutoBackupFolderName>/<base>_<timestamp>.mdp" before it is
 // written over; tells the user when the copy fails, and the save goes on.
-void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension);
-// The backup name of the page at path for a local time.
-std::string BackupFilePath(const TMainForm& main, const std::string& path, const std::tm& local);
-// "YYYYMMDD-hhmm-ss" of a local time; the year without leading zeros.
-std::string BackupTimestamp(const std::tm& local);
+void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
+    const TSideFilePaths& paths);
 
 // The folder of path without its trailing '/' ("/" for the root).
 std::string FolderOfPath(const std::string& path);

@@ -38,7 +38,7 @@ void TFormLast::FormCreate(TMainForm& main)
 
     RunShellStep(main, TShellStep::ApplySelectedBrush);
     RunShellStep(main, TShellStep::SelectFirstTool);
-    if (!IsTabletOpen(main.tablet))
+    if (!IsTabletOpen(main.tablet.get()))
         RunShellStep(main, TShellStep::DisablePressureOptions);
     RunShellStep(main, TShellStep::RefreshGroupNames);
 

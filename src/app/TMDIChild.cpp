@@ -37,9 +37,11 @@ constexpr int kCascadeStep = 25;
 
 } // namespace
 
-TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
+TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* parent)
     : QMdiSubWindow(parent)
+    , services(services)
     , main(mainForm)
+    , panels(services.panels)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     view.hooks = &ViewOverlayHooks();
@@ -149,12 +151,12 @@ void TMDIChild::FormCreate()
     viewWindow = std::make_unique<QtViewWindow>(*Canvas);
     // TODO: the snap panel's alignment record, shared by every document,
     // once the panel is in the program.
-    AttachEngine(std::make_unique<CMangaEngine>(nullptr, main ? main->system : nullptr));
+    AttachEngine(std::make_unique<CMangaEngine>(nullptr, services.system.get()));
     barX = std::make_unique<QtViewScrollBar>(ScrollBarX);
     barY = std::make_unique<QtViewScrollBar>(ScrollBarY);
     view.SetScrollBars(barX.get(), barY.get());
-    input.Attach(&view, main ? &main->toolMode : nullptr, &undo, main ? main->control : nullptr,
-        main ? main->tablet : nullptr, &analyzer);
+    input.Attach(
+        &view, &services.toolMode, &undo, services.control.get(), main ? main->tablet.get() : nullptr, &analyzer);
     input.SetSettingsFolder(main ? main->settingsFolder : std::string());
     input.window = viewWindow.get();
     if (main) {
@@ -216,7 +218,7 @@ bool TMDIChild::FormCloseQuery()
 
 void TMDIChild::FormClose()
 {
-    if (main && engine && main->fileLock)
+    if (main && engine && main->sideFiles.fileLock)
         GetWindowCalls().UnlockDocument(engine->GetFilePath());
 }
 

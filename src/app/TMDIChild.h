@@ -1,4 +1,5 @@
 #pragma once
+#include "app/AppServices.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/RefreshFlags.h"
@@ -46,10 +47,11 @@ struct TTabletEvent;
 class TMDIChild : public QMdiSubWindow {
     Q_OBJECT
 public:
-    // Builds the form and runs FormCreate. The main window gives the
-    // shared records (tool state, tablet, engine settings) and the place
-    // of new windows; without one the window still works on its own.
-    explicit TMDIChild(TMainForm* main = nullptr, QWidget* parent = nullptr);
+    // Builds the form and runs FormCreate. The services give the shared
+    // records (engine settings, tool state, the panels' notifier) and must
+    // outlive the window; the main window gives the tablet and the place of
+    // new windows, and without one the window still works on its own.
+    explicit TMDIChild(TAppServices& services, TMainForm* main = nullptr, QWidget* parent = nullptr);
     ~TMDIChild() override;
 
     void FormCreate();
@@ -168,7 +170,9 @@ private:
     void FormClose();
     void FormDestroy();
 
+    TAppServices& services;
     TMainForm* main = nullptr;
+    PanelNotifier& panels;
     std::unique_ptr<CEngineViewDocument> viewDocument;
     // The canvas as the view draws its frames on it; the input handler
     // draws through the same one.

@@ -57,12 +57,11 @@ void TMDIChild::FormMouseMove(int32_t x, int32_t y)
 {
     // Moves are not refused while busy: the input handler keeps following
     // the pointer.
-    WindowCalls& calls = GetWindowCalls();
     ApplyCursor(input.GetCursorId());
     const uint32_t start = GetTickMs();
     Refresh(input.MouseMove(buttonCode, x, y));
     if (input.IsPanningView() || input.IsRotatingView())
-        calls.NaviShowFrameTime(GetTickMs() - start);
+        emit panels.navigatorFrameTime(GetTickMs() - start);
     if (PopUndoItem->isEnabled() != undo.CanUndo())
         PopUndoItem->setEnabled(undo.CanUndo());
     if (PopRedoItem->isEnabled() != undo.CanRedo())
@@ -79,7 +78,7 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     if (PanelTransform->isVisible())
         BitBtnOk->setEnabled(calls.IsTransformModified(view));
     // The release belongs to the button that pressed.
-    Refresh(calls.InputMouseUp(input, *this, buttonCode, x, y));
+    Refresh(input.MouseUp(buttonCode, x, y));
     const QPoint screen = Canvas->mapToGlobal(QPoint(x, y));
     calls.DocumentContextMenu(*this, screen.x(), screen.y());
     // A click of the text tool where no text object lies starts one there.
@@ -88,8 +87,8 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     const int32_t x1 = TruncToInt(end.x), y1 = TruncToInt(end.y);
     if (input.CanPlaceText(x0, y0) && input.CanPlaceText(x1, y1))
         calls.ObjectAddTextObject(x1, y1);
-    calls.NaviClearStatus();
-    calls.NaviUpdateButtons();
+    emit panels.navigatorClearStatus();
+    emit panels.navigatorButtons();
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
 }
@@ -98,11 +97,10 @@ void TMDIChild::FormDblClick()
 {
     if (IsBusyOrPreviewing())
         return;
-    WindowCalls& calls = GetWindowCalls();
-    Refresh(calls.InputDoubleClick(input, *this));
+    Refresh(input.DoubleClick());
     int32_t index = -1;
     if (input.FindTextObjectAt(index)) {
-        calls.ObjectShowObjectProperty(index);
+        GetWindowCalls().ObjectShowObjectProperty(index);
         // The dialog's close must not count as a drag.
         input.SwallowNextMove();
     }
@@ -119,9 +117,9 @@ void TMDIChild::FormKeyDown(int32_t key)
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
     if (calls.LayerHovered())
-        calls.LayerRepaint();
+        emit panels.layerRepaint();
     if (calls.ObjectHovered())
-        calls.ObjectRepaint();
+        emit panels.objectRepaint();
     calls.ProcessShortcutActions();
 }
 
@@ -134,11 +132,11 @@ void TMDIChild::FormKeyUp(int32_t key)
     altPressTime = GetTickMs();
     Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
-    calls.NaviUpdateButtons();
+    emit panels.navigatorButtons();
     if (calls.LayerHovered())
-        calls.LayerRepaint();
+        emit panels.layerRepaint();
     if (calls.ObjectHovered())
-        calls.ObjectRepaint();
+        emit panels.objectRepaint();
     RestoreCursor(cursor);
     ApplyCursor(input.GetCursorId());
 }
@@ -148,7 +146,7 @@ void TMDIChild::FormMouseWheelDown()
     if (IsBusyOrPreviewing())
         return;
     ZoomInStep();
-    GetWindowCalls().LayerHidePagePreview();
+    emit panels.layerHidePagePreview();
 }
 
 void TMDIChild::FormMouseWheelUp()
@@ -156,14 +154,14 @@ void TMDIChild::FormMouseWheelUp()
     if (IsBusyOrPreviewing())
         return;
     ZoomOutStep();
-    GetWindowCalls().LayerHidePagePreview();
+    emit panels.layerHidePagePreview();
 }
 
 void TMDIChild::ScrollBarXScroll()
 {
     view.ScrollFromBars();
     RedrawDocument();
-    GetWindowCalls().NaviDrawView();
+    emit panels.navigatorRepaint();
 }
 
 void TMDIChild::ScrollBarYScroll()
@@ -178,7 +176,7 @@ void TMDIChild::TrackPointerInside()
     if (inside == pointerInside)
         return;
     WindowCalls& calls = GetWindowCalls();
-    CTablet* tablet = main ? main->tablet : nullptr;
+    CTablet* tablet = main ? main->tablet.get() : nullptr;
     if (tablet && tablet->open && !input.buttonHeld) {
         tablet->FlushPackets();
         // The brush circle follows the pointer in and out of the view.

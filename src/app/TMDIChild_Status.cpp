@@ -142,7 +142,7 @@ void TMDIChild::ShowZoomChange(RefreshFlags flags)
 {
     UpdateStatusBar();
     Refresh(flags);
-    GetWindowCalls().NaviUpdateButtons();
+    emit panels.navigatorButtons();
 }
 
 void TMDIChild::ZoomInStep()

@@ -10,6 +10,7 @@
 #include "app/ShellSteps.h"
 #include "app/StatusPanels.h"
 #include "app/TMDIChild.h"
+#include "engine/CMangaSystem.h"
 #include "fileio/DocumentParts.h"
 #include "image/CpuFeatures.h"
 #include "platform/Clock.h"
@@ -124,14 +125,16 @@ TMainForm* TMainForm::Instance()
     return g_mainForm;
 }
 
-TMainForm::TMainForm(const TStartInfo& start, QWidget* parent)
+TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* parent)
     : QMainWindow(parent)
+    , services(services)
+    , panels(services.panels)
+    , system(services.system.get())
     , commandLinePath(start.commandLinePath)
     , programFolder(
           start.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString() : start.programFolder)
 {
     g_mainForm = this;
-    system = NewEngineSettings();
     startTime = GetTickMs();
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QStringLiteral("Panelwise"));
@@ -141,22 +144,19 @@ TMainForm::TMainForm(const TStartInfo& start, QWidget* parent)
     FormCreate();
     // New pages reach their windows through this main window.
     documentWindows = std::make_unique<TDocumentWindows>(*this);
-    SetDocumentWindows(documentWindows.get());
+    services.documentWindows = documentWindows.get();
 }
 
 TMainForm::~TMainForm()
 {
     if (g_mainForm == this)
         g_mainForm = nullptr;
-    if (GetDocumentWindows() == documentWindows.get())
-        SetDocumentWindows(nullptr);
-    // The document windows use the engine settings and the tablet to the
-    // end, so they go first.
+    if (services.documentWindows == documentWindows.get())
+        services.documentWindows = nullptr;
+    // The document windows use the tablet to the end, so they go first.
     if (MDIArea)
         qDeleteAll(MDIArea->subWindowList());
-    DeleteTablet(tablet);
-    DeleteToolState(control);
-    DeleteEngineSettings(system);
+    tablet.reset();
 }
 
 void TMainForm::CreateControls()
@@ -204,7 +204,7 @@ void TMainForm::FormCreate()
     DetectCpuFeatures(&ApplicationOptions()->cpuLevel);
     GetTimingRecord().enabled = 1;
     SetAppTitle("Panelwise");
-    SetNewView(system, true); // the stored setting replaces it in LoadSettings
+    system->NewView = true; // the stored setting replaces it in LoadSettings
     RunShellStep(*this, TShellStep::EnumerateFonts);
     SeedRandom(GetTickMs());
     setAcceptDrops(true);
@@ -225,13 +225,12 @@ void TMainForm::FormCreate()
     recentFolders.Init(&config, 8, "Config", "MRUFolders");
     recentFolders.Load();
 
-    control = NewToolState();
     LoadCursors();
 
-    tablet = NewTablet();
+    tablet = MakeTablet();
     // Pen reports go to the active document window, which keeps the pen
     // state and runs its pointer handlers for them.
-    if (auto* qtTablet = dynamic_cast<QtTablet*>(tablet)) {
+    if (auto* qtTablet = dynamic_cast<QtTablet*>(tablet.get())) {
         qtTablet->route = [this](const TTabletEvent& report) {
             if (TMDIChild* window = ActiveDocumentWindow(*this))
                 window->TabletReport(report);
@@ -239,7 +238,7 @@ void TMainForm::FormCreate()
                 this->tablet->HandleMessage(report);
         };
     }
-    if (!OpenTablet(tablet, this, 0)) {
+    if (!OpenTablet(tablet.get(), this, 0)) {
         SetStatusText(0, QString::fromStdString(GetMessageText(kMsgNoTablet)));
         RunShellStep(*this, TShellStep::DisableTabletMenu);
     }

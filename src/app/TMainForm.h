@@ -1,7 +1,7 @@
 #pragma once
+#include "app/AppServices.h"
 #include "app/CMRU.h"
 #include "app/FormTable.h"
-#include "engine/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
 #include <QCursor>
@@ -31,6 +31,21 @@ class TMainMenu;
 struct TMenuFacts;
 struct TItemState;
 
+// What the save and open roads write beside a page: its lock, backups, the
+// thumbnail and the text export.
+struct TSideFileSettings {
+    // "FileLock": document locks are taken and released, holding the user.
+    bool fileLock = false;
+    std::string fileLockUser = "UserName";
+    bool autoBackup = false;
+    std::string autoBackupFolderName = "_backup_";
+    bool thumbSave = false;
+    bool thumbFolder = true;
+    std::string thumbFolderName = "_thumb_";
+    int32_t thumbWidth = 256;
+    bool textSave = false;
+};
+
 // Where a start finds its program folder and the file it was given.
 struct TStartInfo {
     // The command line's first file, already absolute; empty for none.
@@ -39,15 +54,17 @@ struct TStartInfo {
     std::string programFolder;
 };
 
-// The MDI main window and owner of everything that lives as long as the
-// program: engine settings, tool state, recent lists, the two settings
-// stores, the tablet and the screen cursors. Construction runs FormCreate,
+// The MDI main window. It works with the services the start-up made
+// (engine settings, tool state, the panels' notifier) and owns the rest of
+// what lives as long as the program: recent lists, the two settings stores,
+// the tablet and the screen cursors. Construction runs FormCreate,
 // which may not touch a panel (none exists yet); the close event runs
 // FormClose, which writes every setting before any panel is hidden.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(const TStartInfo& start = {}, QWidget* parent = nullptr);
+    // services must outlive the window and every window it makes.
+    explicit TMainForm(TAppServices& services, const TStartInfo& start = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     void FormCreate();
@@ -139,11 +156,13 @@ public:
 
     std::unique_ptr<TMainMenu> mainMenu;
 
-    // The members, in the order they are made.
-    CMangaSystem* system = nullptr;
-    // The current tool, shared by every document window's input handler.
-    TMangaToolMode toolMode;
-    CMangaControl* control = nullptr;
+    TAppServices& services;
+    // The panels' notifier of the services.
+    PanelNotifier& panels;
+
+    // The members, in the order they are made. The engine settings are the
+    // services'.
+    CMangaSystem* const system;
     CMRU recentFiles;
     CMRU recentFolders;
     // The document window seen by the previous 50 ms tick; starts as a value
@@ -153,22 +172,14 @@ public:
     int32_t childTop = 0;
     int32_t childWidth = 550;
     int32_t childHeight = 550;
-    CTablet* tablet = nullptr;
+    std::unique_ptr<CTablet> tablet;
     int32_t tabletMode = 0;
-    // "FileLock": document locks are taken and released.
-    bool fileLock = false;
-    // Settings of the open and save roads (section "MainWindow"; the
+    // Settings of the files beside a page (section "MainWindow"; the
     // preferences code reads and writes them).
-    std::string fileLockUser = "UserName";
-    bool autoBackup = false;
-    std::string autoBackupFolderName = "_backup_";
+    TSideFileSettings sideFiles;
+    // The last files the save and open dialogs were left at.
     std::string lastSaveFile;
     std::string lastOpenFile;
-    bool thumbSave = false;
-    bool thumbFolder = true;
-    std::string thumbFolderName = "_thumb_";
-    int32_t thumbWidth = 256;
-    bool textSave = false;
     int32_t tailMode = 0;
     bool tailSwitched = false;
     bool firstActivation = true;

@@ -30,13 +30,13 @@ void TMainForm::FileNewItemClick()
             if (ReadNewPageValues(*form, values)) {
                 form->styles.AddStyle(values.style);
                 NewDocumentWithPresets(
-                    system, values.width, values.height, values.dpi, values.layerKind, values.preset);
+                    services, values.width, values.height, values.dpi, values.layerKind, values.preset);
             }
         } else {
             const std::string path = form->SelectedTemplatePath();
             // A template opens as a new, unsaved page.
             if (!path.empty() && OpenDocumentFile(path, false, true)) {
-                if (IDocumentWindows* windows = GetDocumentWindows(); windows && windows->ActiveDocument()) {
+                if (IDocumentWindows* windows = services.documentWindows; windows && windows->ActiveDocument()) {
                     windows->ActiveDocument()->SetFilePath("Untitled");
                     windows->UpdateActiveStatus();
                 }

@@ -7,6 +7,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/ShellSteps.h"
 #include "app/TMDIChild.h"
+#include "platform/CTablet.h"
 #include "util/FileSystem.h"
 
 #include <QCloseEvent>
@@ -87,13 +88,11 @@ void TMainForm::FormClose()
 
     RunShellStep(*this, TShellStep::HidePanels);
     // The document windows stay until the main window itself goes, but the
-    // tablet and tool state their input reads go now: a key still on its
-    // way (the release of Ctrl+Q) must not reach them.
+    // tablet their input reads goes now: a key still on its way (the release
+    // of Ctrl+Q) must not reach it. The tool state lives in the services for
+    // the whole run.
     MDIArea->setEnabled(false);
-    DeleteTablet(tablet);
-    tablet = nullptr;
-    DeleteToolState(control);
-    control = nullptr;
+    tablet.reset();
     RunShellStep(*this, TShellStep::NormaliseActiveDocument);
 }
 

@@ -75,8 +75,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["FileTabletMode1Item"] = [](TMainForm& m) { m.SetTabletMode(1); };
         h["FileTabletMouseItem"] = [](TMainForm& m) {
             const bool on = m.mainMenu->Item("FileTabletMouseItem")->isChecked();
-            if (m.control)
-                m.control->mouseCoordinates = on;
+            m.services.control->mouseCoordinates = on;
             RefreshAfterCommand(m);
         };
         h["FileQuitItem"] = [](TMainForm& m) { m.close(); };
@@ -382,7 +381,7 @@ void TMainForm::EditUndoRedo(int mode)
         || window->input.viewDragStarted)
         return;
     UpdatePanels(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo));
-    GetWindowCalls().NaviUpdateButtons();
+    emit panels.navigatorButtons();
     RefreshAfterCommand(*this);
 }
 

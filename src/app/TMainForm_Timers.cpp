@@ -70,7 +70,7 @@ constexpr const char* kOwnPanels[] = {
 void FollowActiveWindow(TMainForm& main, TMDIChild* window)
 {
     const WaitCursorScope wait;
-    WindowCalls& calls = GetWindowCalls();
+    PanelNotifier& panels = main.panels;
     if (window) {
         window->activationTime = GetTickMs();
         window->input.Reset(true);
@@ -78,17 +78,17 @@ void FollowActiveWindow(TMainForm& main, TMDIChild* window)
         // TODO: TFormDither::ApplyStyle(0) for the window's engine, and the
         // layer panel's tab page without a window, once those panels exist.
     }
-    calls.NaviFormResize();
-    calls.LayerFormResize();
-    calls.LayerUpdateLayerControls();
-    calls.LayerUpdateMemoryStatus();
-    calls.ObjectFormResize();
-    calls.ObjectSetStatusText(std::string());
-    calls.ToolbarRedraw();
-    calls.ControlDrawPreviews();
-    calls.AlignApplySnapMode();
-    calls.BrushRepaint();
-    calls.BrushControlShowBrushSize();
+    emit panels.navigatorLayout();
+    emit panels.layerLayout();
+    emit panels.layerControlsSync();
+    emit panels.layerMemoryStatus();
+    emit panels.objectLayout();
+    emit panels.objectStatusText(QString());
+    emit panels.toolbarRepaint();
+    emit panels.toolOptionsPreviews();
+    emit panels.snapModeApply();
+    emit panels.brushRepaint();
+    emit panels.brushSizeShown();
     main.SetStatusText(0, QString());
     main.SetStatusText(1, QString());
 }
@@ -150,14 +150,14 @@ void TMainForm::TimerWatchTimer()
         const uint32_t start = GetTickMs();
         layer->UpdateHistogram();
         const uint32_t ms = GetTickMs() - start;
-        calls.LayerUpdateMemoryStatus();
-        calls.LayerRepaint();
-        calls.ObjectRepaint();
+        emit panels.layerMemoryStatus();
+        emit panels.layerRepaint();
+        emit panels.objectRepaint();
         if (layer->kind == TLayerKind::Bits8 || layer->kind == TLayerKind::Bits32)
-            calls.ObjectSetStatusText("Histogram updated (" + std::to_string(ms) + " [ms])");
+            emit panels.objectStatusText(QStringLiteral("Histogram updated (%1 [ms])").arg(ms));
     }
     if (age > kStatusClearMs && !layer->IsChanged() && !held)
-        calls.ObjectSetStatusText(std::string());
+        emit panels.objectStatusText(QString());
     // TODO: the navigator's thumbnail rebuild (TFormNavi::RebuildThumbnail)
     // after 1 s (3 s on a vector layer) without changes.
     CMangaSelect* selection = engine.GetActiveSelection();
@@ -166,7 +166,7 @@ void TMainForm::TimerWatchTimer()
     if (GetTickMs() - selection->GetChangeTime() > kSelectionQuietMs && selection->IsChanged() && quiet) {
         const WaitCursorScope wait;
         selection->SetChanged(false);
-        calls.LayerUpdateMemoryStatus();
+        emit panels.layerMemoryStatus();
     }
 }
 
@@ -251,7 +251,7 @@ void TMainForm::TimerTabletTimer()
     window->view.Info().ScrollByScreenDelta(-dx, -dy);
     window->view.UpdateLayout(true, false, -1);
     window->view.Redraw(window->ViewWindow(), true, false, false);
-    GetWindowCalls().NaviDrawView();
+    emit panels.navigatorRepaint();
 }
 
 void TMainForm::TimerAntTimer()
@@ -301,7 +301,7 @@ void TMainForm::ForwardKeyUp(int key)
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
-    calls.NaviUpdateButtons();
+    emit panels.navigatorButtons();
 }
 
 } // namespace kiln

@@ -1,6 +1,5 @@
 #include "app/WindowCalls.h"
 
-#include "input/CMangaEvent.h"
 #include "view/CMangaView.h"
 
 namespace kiln {
@@ -9,11 +8,6 @@ namespace {
 WindowCalls g_defaultCalls;
 WindowCalls* g_calls = nullptr;
 } // namespace
-
-RefreshFlags WindowCalls::InputMouseUp(CMangaEvent& input, TMDIChild&, uint8_t /*button*/, int32_t x, int32_t y)
-{
-    return input.StrokeRelease(x, y);
-}
 
 bool WindowCalls::IsTransformModified(const CMangaView& view)
 {

@@ -39,4 +39,9 @@ const CImage8& NoiseImage()
     return g_noise;
 }
 
+void ResetNoiseImage()
+{
+    g_noise = CImage8();
+}
+
 } // namespace kiln

@@ -19,4 +19,8 @@ uint8_t SampleNoise512(int32_t x, int32_t y);
 // The field itself, for readers that walk whole rows.
 const CImage8& NoiseImage();
 
+// Back to the field before its first refill, so a test sees it unfilled
+// whichever test ran before it.
+void ResetNoiseImage();
+
 } // namespace kiln

@@ -171,6 +171,12 @@ public:
     // The stroke step of the document window's release, in window points
     // (CMangaEvent_StrokeDispatch.cpp).
     RefreshFlags StrokeRelease(int32_t x, int32_t y);
+    // The release of the button that pressed (0 left, 1 right, 2 middle)
+    // at window point (x, y): a brush stroke ends and is committed. The
+    // other tools' release steps are not in yet.
+    RefreshFlags MouseUp(uint8_t releaseButton, int32_t x, int32_t y);
+    // A double-click on the canvas; no tool answers one yet.
+    RefreshFlags DoubleClick();
 
     // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
     // left, 1 right, 2 middle.

@@ -47,4 +47,17 @@ RefreshFlags CMangaEvent::StrokeRelease(int32_t x, int32_t y)
     return flags;
 }
 
+RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t y)
+{
+    // TODO: the release steps of the selection, shape, object, fill and
+    // view tools; only a stroke ends here.
+    return StrokeRelease(x, y);
+}
+
+RefreshFlags CMangaEvent::DoubleClick()
+{
+    // TODO: the double-click steps of the path and object tools.
+    return 0;
+}
+
 } // namespace kiln

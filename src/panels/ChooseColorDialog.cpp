@@ -22,6 +22,11 @@ std::array<QRgb, 16>& CustomColours()
 
 } // namespace
 
+void ResetCustomColours()
+{
+    CustomColours().fill(qRgb(0, 0, 0));
+}
+
 bool ChooseColorDialog(QWidget* owner, uint32_t& colour)
 {
     std::array<QRgb, 16>& custom = CustomColours();

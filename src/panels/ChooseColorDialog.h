@@ -12,5 +12,7 @@ namespace kiln {
 // colour table, one set of 16 for the whole run: black at the first call,
 // then as the user left it, never kept after the program ends.
 bool ChooseColorDialog(QWidget* owner, uint32_t& colour);
+// The custom colours back to black, as at the start of a run; for tests.
+void ResetCustomColours();
 
 } // namespace kiln

@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->system->FitZoom = false;
         SetTextObjectLinesReader(LinesOfName);
     }
@@ -69,7 +69,7 @@ protected:
     }
     TMDIChild* NewPage(int32_t width, int32_t height)
     {
-        EXPECT_TRUE(NewDocumentWithPresets(main->system, width, height, 600, 2, -1));
+        EXPECT_TRUE(NewDocumentWithPresets(services, width, height, 600, 2, -1));
         return ActiveDocumentWindow(*main);
     }
     static void AddText(CMangaEngine& doc, CMangaLayer* layer, const std::string& lines)
@@ -110,19 +110,20 @@ TEST_F(DocumentSideFilesTest, SaveWritesTheThumbnailWhereTheSettingsSay)
     ASSERT_TRUE(SaveDocument(*main, *window, path, ".mdp", false, cancelled));
     EXPECT_FALSE(std::filesystem::exists(scratch / "pages/_thumb_"));
 
-    main->thumbSave = true;
+    main->sideFiles.thumbSave = true;
     ASSERT_TRUE(SaveDocument(*main, *window, path, ".mdp", false, cancelled));
     const TPngHeader inFolder = ReadPngHeader(scratch / "pages/_thumb_/page01.png");
     EXPECT_EQ(inFolder.width, 256u);
     EXPECT_EQ(inFolder.height, 170u);
     EXPECT_EQ(inFolder.colourType, 2);
 
-    main->thumbFolder = false;
+    main->sideFiles.thumbFolder = false;
     ASSERT_TRUE(SaveDocument(*main, *window, path, ".mdp", false, cancelled));
     EXPECT_EQ(ReadPngHeader(scratch / "pages/page01_t.png").width, 256u);
-    EXPECT_EQ(ThumbnailPath(*main, "/comic/page01.mdp"), "/comic/page01_t.png");
-    main->thumbFolder = true;
-    EXPECT_EQ(ThumbnailPath(*main, "/comic/page01.mdp"), "/comic/_thumb_/page01.png");
+    EXPECT_EQ(SideFilePaths(main->sideFiles, "/comic/page01.mdp").thumbnail, "/comic/page01_t.png");
+    EXPECT_EQ(SideFilePaths(main->sideFiles, "/comic/page01.mdp").thumbnailFolder, "");
+    main->sideFiles.thumbFolder = true;
+    EXPECT_EQ(SideFilePaths(main->sideFiles, "/comic/page01.mdp").thumbnail, "/comic/_thumb_/page01.png");
 }
 
 TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrder)
@@ -131,13 +132,13 @@ TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrde
     ASSERT_NE(window, nullptr);
     CMangaEngine& doc = *window->engine;
     const std::string path = scratch / "page.mdp";
-    main->textSave = true;
+    main->sideFiles.textSave = true;
 
     // Only empty lines: nothing written.
     CMangaLayer* lower = doc.AddVectorLayer(nullptr);
     ASSERT_NE(lower, nullptr);
     AddText(doc, lower, "|");
-    EXPECT_TRUE(WriteTextExport(*main, *window, path));
+    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(main->sideFiles, path)));
     EXPECT_FALSE(std::filesystem::exists(scratch / "page_t.txt"));
 
     // A shape between them adds nothing; a hidden upper layer still counts.
@@ -149,12 +150,12 @@ TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrde
     ASSERT_NE(upper, nullptr);
     upper->prop.visible = false;
     AddText(doc, upper, "C");
-    EXPECT_TRUE(WriteTextExport(*main, *window, path));
+    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(main->sideFiles, path)));
     EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "page_t.txt"), "\nA\nB\n\nC\n\n");
 
     // Off: false, and the old file stays.
-    main->textSave = false;
-    EXPECT_FALSE(WriteTextExport(*main, *window, path));
+    main->sideFiles.textSave = false;
+    EXPECT_FALSE(WriteTextExport(*main, *window, SideFilePaths(main->sideFiles, path)));
     EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "page_t.txt"), "\nA\nB\n\nC\n\n");
 }
 

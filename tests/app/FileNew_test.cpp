@@ -76,9 +76,9 @@ protected:
         SetComicGuideRecordSetter([](CMangaVector& object, const TComicGuidePreset& preset) {
             guideCalls.push_back({ object.prop.name, preset.doujinshi, preset.spread });
         });
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         // In place of the main window's own document windows.
-        SetDocumentWindows(&windows);
+        services.documentWindows = &windows;
         test::CreateForms(*main, { "FormNew" });
         form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
         ASSERT_NE(form, nullptr);
@@ -86,7 +86,6 @@ protected:
     void TearDown() override
     {
         test::MainFormSuite::TearDown();
-        SetDocumentWindows(nullptr);
         SetOpenDocumentHandler({});
         SetComicGuideRecordSetter(nullptr);
         SetOpenFilterBuilder({});

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QString>
 
+#include "app/AppServices.h"
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "platform/KeyState.h"
@@ -19,11 +20,11 @@ namespace kiln::test {
 
 // A main window whose settings folder and program folder lie in scratch,
 // so that no test reads or writes the user's own.
-inline std::unique_ptr<TMainForm> MakeScratchMainForm(const ScratchFolder& scratch)
+inline std::unique_ptr<TMainForm> MakeScratchMainForm(const ScratchFolder& scratch, TAppServices& services)
 {
     setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
     std::filesystem::create_directories(scratch / "bin");
-    return std::make_unique<TMainForm>(TStartInfo { {}, scratch / "bin" });
+    return std::make_unique<TMainForm>(services, TStartInfo { {}, scratch / "bin" });
 }
 
 // Makes the named windows of the form table, for tests that want a few of
@@ -55,6 +56,8 @@ protected:
 
     ScratchFolder scratch;
     QString savedFolder;
+    // What the start-up would make; it outlives the window.
+    TAppServices services;
     std::unique_ptr<TMainForm> main;
 };
 

@@ -77,7 +77,7 @@ protected:
     {
         test::MainFormSuite::SetUp();
         SetMenuCommands(&commands);
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
         test::CreateForms(*main, { "AboutBox", "FormTab" });
@@ -478,9 +478,9 @@ TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
     EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
 
     Item("FileTabletMouseItem")->trigger();
-    EXPECT_TRUE(main->control->mouseCoordinates);
+    EXPECT_TRUE(main->services.control->mouseCoordinates);
     Item("FileTabletMouseItem")->trigger();
-    EXPECT_FALSE(main->control->mouseCoordinates);
+    EXPECT_FALSE(main->services.control->mouseCoordinates);
 }
 
 // Provides every command the program is still waiting for and writes each
@@ -542,7 +542,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         ProvidingCommands providing;
         main.reset();
         SetMenuCommands(&providing);
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         const std::string path = scratch / "page.mdp";
         TMDIChild* window = nullptr;
         if (withPage) {

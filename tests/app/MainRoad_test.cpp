@@ -67,7 +67,7 @@ protected:
         std::filesystem::create_directories(scratch / "pages");
         SetMessageBoxBackend(&boxes);
         SetTickSource(FakeTicks);
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         // The new-canvas dialog; the panels play no part on this road.
         test::CreateForms(*main, { "FormNew" });
         main->resize(900, 700);

@@ -1,3 +1,4 @@
+#include "app/PanelNotifier.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ios>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +40,41 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// Stands in for the panels and the document window's pending operations,
-// writing each call into one log so the order across windows shows.
+// The panels as they will join: each update they hear is written into one
+// log under the panel operation it asks for, so the order across panels and
+// the document window shows.
+void ConnectRecordingPanels(PanelNotifier& panels, Log& log)
+{
+    const auto note = [&panels, &log](auto signal, const char* name) {
+        QObject::connect(&panels, signal, &panels, [&log, name] { log.push_back(name); });
+    };
+    note(&PanelNotifier::layerRepaint, "LayerRepaint");
+    note(&PanelNotifier::layerControlsSync, "LayerUpdateLayerControls");
+    note(&PanelNotifier::layerLayout, "LayerFormResize");
+    note(&PanelNotifier::layerScrollToActive, "LayerScrollToActiveLayer");
+    note(&PanelNotifier::objectRepaint, "ObjectRepaint");
+    note(&PanelNotifier::objectLayout, "ObjectFormResize");
+    note(&PanelNotifier::brushSizeShown, "BrushControlShowBrushSize");
+    note(&PanelNotifier::colorRepaint, "ColorRedraw");
+    note(&PanelNotifier::colorSyncToForeground, "ColorSyncToForeground");
+    note(&PanelNotifier::navigatorRepaint, "NaviDrawView");
+    note(&PanelNotifier::navigatorLayout, "NaviFormResize");
+    note(&PanelNotifier::navigatorButtons, "NaviUpdateButtons");
+    note(&PanelNotifier::snapModeApply, "AlignApplySnapMode");
+    note(&PanelNotifier::brushLayout, "BrushFormResize");
+    note(&PanelNotifier::brushRepaint, "BrushRepaint");
+    note(&PanelNotifier::brushPageForTool, "BrushSelectPageForTool");
+    note(&PanelNotifier::fillerRepaint, "FillerRedraw");
+    note(&PanelNotifier::fillerLayout, "FillerFormResize");
+    note(&PanelNotifier::toolbarRepaint, "ToolbarRedraw");
+    note(&PanelNotifier::toolbarReselect, "ToolbarRefreshTool");
+    note(&PanelNotifier::toolOptionsPreviews, "ControlDrawPreviews");
+    note(&PanelNotifier::colorRangeBuildPreview, "SelectRangeBuildPreview");
+    note(&PanelNotifier::colorRangeDrawPreview, "SelectRangeDrawPreview");
+}
+
+// Stands in for the questions of the panels and the document window's
+// pending operations.
 class RecordingCalls : public WindowCalls {
 public:
     explicit RecordingCalls(Log& log)
@@ -47,31 +82,7 @@ public:
     {
     }
 
-    void LayerRepaint() override { log.push_back("LayerRepaint"); }
-    void LayerUpdateLayerControls() override { log.push_back("LayerUpdateLayerControls"); }
-    void LayerFormResize() override { log.push_back("LayerFormResize"); }
-    void LayerScrollToActiveLayer() override { log.push_back("LayerScrollToActiveLayer"); }
     int32_t LayerHoverIndex() override { return hoverIndex; }
-    void ObjectRepaint() override { log.push_back("ObjectRepaint"); }
-    void ObjectFormResize() override { log.push_back("ObjectFormResize"); }
-    void BrushControlShowBrushSize() override { log.push_back("BrushControlShowBrushSize"); }
-    void ColorRedraw() override { log.push_back("ColorRedraw"); }
-    void ColorSyncToForeground() override { log.push_back("ColorSyncToForeground"); }
-    void NaviDrawView() override { log.push_back("NaviDrawView"); }
-    void NaviFormResize() override { log.push_back("NaviFormResize"); }
-    void NaviUpdateButtons() override { log.push_back("NaviUpdateButtons"); }
-    void AlignApplySnapMode() override { log.push_back("AlignApplySnapMode"); }
-    void BrushFormResize() override { log.push_back("BrushFormResize"); }
-    void BrushRepaint() override { log.push_back("BrushRepaint"); }
-    void BrushSelectPageForTool() override { log.push_back("BrushSelectPageForTool"); }
-    void FillerRedraw() override { log.push_back("FillerRedraw"); }
-    void FillerFormResize() override { log.push_back("FillerFormResize"); }
-    void ToolbarRedraw() override { log.push_back("ToolbarRedraw"); }
-    void ToolbarRefreshTool() override { log.push_back("ToolbarRefreshTool"); }
-    void ControlDrawPreviews() override { log.push_back("ControlDrawPreviews"); }
-    void SelectRangeBuildPreview() override { log.push_back("SelectRangeBuildPreview"); }
-    void SelectRangeDrawPreview() override { log.push_back("SelectRangeDrawPreview"); }
-
     bool IsTransformOpen(const TMDIChild&) override { return transformOpen; }
     void ApplyTransform(TMDIChild& w) override { log.push_back("ApplyTransform " + Title(w)); }
     void CancelTransform(TMDIChild& w) override { log.push_back("CancelTransform " + Title(w)); }
@@ -146,7 +157,8 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
+        ConnectRecordingPanels(main->panels, log);
         SetWindowCalls(&calls);
         SetCursorBackend(&cursor);
         SetMessageBoxBackend(&boxes);
@@ -251,6 +263,47 @@ TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
         UpdatePanels(*main, c.mask);
         EXPECT_EQ(log, c.expected) << c.name;
     }
+}
+
+TEST_F(RefreshDispatchTest, EachBitReachesItsReceiversInOrder)
+{
+    struct Case {
+        RefreshFlags bit;
+        Log expected;
+    } cases[] = {
+        { RefreshLayerPanel, { "LayerRepaint", "LayerUpdateLayerControls" } },
+        { RefreshObjectPanel, { "ObjectRepaint" } },
+        { RefreshBrushControl, { "BrushControlShowBrushSize" } },
+        { RefreshColorPanel, { "ColorRedraw" } },
+        { RefreshNavigator, { "NaviDrawView" } },
+        { RefreshNavigatorLayout, { "NaviFormResize" } },
+        { RefreshSnapPanel, { "AlignApplySnapMode" } },
+        { RefreshObjectPanelLayout, { "ObjectFormResize" } },
+        { RefreshDocument, { "ViewRedraw A" } },
+        { RefreshDocumentLayout, { "ScrollBars", "ViewRedraw A", "NaviDrawView" } },
+        { RefreshBrushPanel, { "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back" } },
+        { RefreshLayerPanelLayout, { "LayerFormResize", "LayerUpdateLayerControls" } },
+        { RefreshColorSync, { "ColorSyncToForeground" } },
+        { RefreshFillerPanel, { "FillerRedraw" } },
+        { RefreshFillerPanelLayout, { "FillerFormResize" } },
+        { RefreshToolbar, { "ToolbarRedraw", "ControlDrawPreviews" } },
+        { RefreshToolSelection, { "ToolbarRefreshTool", "BrushSelectPageForTool" } },
+        { RefreshColorRange, { "SelectRangeBuildPreview", "SelectRangeDrawPreview" } },
+        { RefreshToolOptions, { "ControlDrawPreviews" } },
+        { RefreshLayerScroll, { "LayerScrollToActiveLayer" } },
+        { RefreshScrollBars, { "ScrollBars" } },
+        { RefreshLayerPreview, { "DrawLayerPreview A 5" } },
+    };
+    OpenWindow("A");
+    RefreshFlags seen = 0;
+    for (const Case& c : cases) {
+        log.clear();
+        UpdatePanels(*main, c.bit);
+        EXPECT_EQ(log, c.expected) << std::hex << c.bit;
+        seen |= c.bit;
+    }
+    // Every bit that means something is in the table.
+    EXPECT_EQ(seen, 0x7fffffu & ~0x2000u);
 }
 
 TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)

@@ -1,6 +1,7 @@
 // The save and open roads as a user reaches them: File menu, Save As
 // dialog, recent lists, close question, document locks and backups.
 #include "app/DocumentLocks.h"
+#include "app/DocumentSideFiles.h"
 #include "app/NewDocument.h"
 #include "app/OpenDocument.h"
 #include "app/RecentLists.h"
@@ -93,7 +94,7 @@ protected:
     {
         test::MainFormSuite::SetUp();
         std::filesystem::create_directories(scratch / "pages");
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->system->FitZoom = false;
         main->show();
         SetMessageBoxBackend(&boxes);
@@ -108,7 +109,7 @@ protected:
     // the undo step an edit leaves.
     TMDIChild* NewPage(uint32_t colour = 0xff204080)
     {
-        EXPECT_TRUE(NewDocumentWithPresets(main->system, 300, 200, 600, 2, -1));
+        EXPECT_TRUE(NewDocumentWithPresets(services, 300, 200, 600, 2, -1));
         TMDIChild* window = ActiveDocumentWindow(*main);
         if (window)
             Paint(*window, colour);
@@ -469,7 +470,7 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
     EXPECT_EQ(WindowCount(), 2);
 
     boxes.asked.clear();
-    main->fileLock = true;
+    main->sideFiles.fileLock = true;
     EXPECT_FALSE(OpenDocumentFile(path, true, false));
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(WindowCount(), 2);
@@ -477,8 +478,8 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
 
 TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
 {
-    main->fileLock = true;
-    main->fileLockUser = "作者 A";
+    main->sideFiles.fileLock = true;
+    main->sideFiles.fileLockUser = "作者 A";
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string a = scratch / "pages/a.mdp", b = scratch / "pages/b.mdp";
@@ -524,7 +525,7 @@ TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
 
 TEST_F(SaveOpenTest, AFailedSaveKeepsTheOldLock)
 {
-    main->fileLock = true;
+    main->sideFiles.fileLock = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string a = scratch / "pages/a.mdp";
@@ -540,16 +541,16 @@ TEST_F(SaveOpenTest, AFailedSaveKeepsTheOldLock)
 
 TEST_F(SaveOpenTest, AnotherUsersLockIsAskedAboutWithItsTextCapped)
 {
-    main->fileLock = true;
+    main->sideFiles.fileLock = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string path = scratch / "pages/page.mdp";
     {
-        main->fileLock = false;
+        main->sideFiles.fileLock = false;
         ASSERT_TRUE(SaveAt(*window, path));
         window->close();
         QApplication::processEvents();
-        main->fileLock = true;
+        main->sideFiles.fileLock = true;
     }
     const std::string question = "文件已被其他用户锁定。\n是否继续该操作？\n\n";
     const struct {
@@ -629,7 +630,7 @@ TEST_F(SaveOpenTest, LockListRoundTripsAndLocksAreWrittenAtomically)
 
 TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
 {
-    main->autoBackup = true;
+    main->sideFiles.autoBackup = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string path = scratch / "pages/page01.mdp";
@@ -655,7 +656,19 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     t.tm_min = 5;
     t.tm_sec = 7;
     EXPECT_EQ(BackupTimestamp(t), "20120304-0905-07");
-    EXPECT_EQ(BackupFilePath(*main, "/comic/page01.mdp", t), "/comic/_backup_/page01_20120304-0905-07.mdp");
+    // Every file beside one page, from one value.
+    main->sideFiles.thumbFolder = true;
+    main->sideFiles.thumbFolderName = "thumbs";
+    main->sideFiles.autoBackupFolderName = "old";
+    const TSideFilePaths paths = SideFilePaths(main->sideFiles, "/comic/page01.mdp", t);
+    EXPECT_EQ(paths.backupFolder, "/comic/old");
+    EXPECT_EQ(paths.backup, "/comic/old/page01_20120304-0905-07.mdp");
+    EXPECT_EQ(paths.thumbnailFolder, "/comic/thumbs");
+    EXPECT_EQ(paths.thumbnail, "/comic/thumbs/page01.png");
+    EXPECT_EQ(paths.textExport, "/comic/page01_t.txt");
+    EXPECT_EQ(paths.lock, "/comic/page01.mdp.lock");
+    // A bare name keeps its side files beside it, relative.
+    EXPECT_EQ(SideFilePaths(main->sideFiles, "page01.mdp", t).textExport, "page01_t.txt");
 }
 
 TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)

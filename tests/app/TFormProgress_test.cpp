@@ -256,7 +256,8 @@ TEST_F(TFormProgressTest, MainWindowInstallsTheWindowAndTheTitle)
 {
     form_.reset(); // the application makes its own
     InitialiseApplication(*app_);
-    std::unique_ptr<TMainForm> main(CreateMainWindow());
+    TAppServices services;
+    std::unique_ptr<TMainForm> main(CreateMainWindow(services));
     auto* progress = dynamic_cast<TFormProgress*>(GetProgressWindow());
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->parent(), main.get());

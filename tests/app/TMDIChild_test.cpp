@@ -43,19 +43,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// The input handler's dispatch and the save road as the window calls them,
-// written into one log.
+// The save road as the window calls it, written into one log.
 class RecordingCalls : public WindowCalls {
 public:
-    RefreshFlags InputMouseUp(CMangaEvent&, TMDIChild&, uint8_t button, int32_t x, int32_t y) override
-    {
-        return Note("up", button, x, y);
-    }
-    RefreshFlags InputDoubleClick(CMangaEvent&, TMDIChild&) override
-    {
-        log.push_back("double");
-        return 0;
-    }
     bool SaveDocumentAsInOwnFolder(TMDIChild&) override
     {
         log.push_back("save as");
@@ -65,13 +55,6 @@ public:
     {
         log.push_back("save " + path + (addToRecent ? " recent" : ""));
         return saveResult;
-    }
-
-    RefreshFlags Note(const char* what, uint8_t button, int32_t x, int32_t y)
-    {
-        log.push_back(
-            std::string(what) + " " + std::to_string(button) + " " + std::to_string(x) + "," + std::to_string(y));
-        return 0;
     }
 
     Log log;
@@ -108,7 +91,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->show();
         SetWindowCalls(&calls);
         SetMessageBoxBackend(&boxes);
@@ -124,7 +107,7 @@ protected:
     // A document window through File > New's road.
     TMDIChild* NewPage(int32_t width = 400, int32_t height = 300, int32_t dpi = 600)
     {
-        EXPECT_TRUE(NewDocumentWithPresets(main->system, width, height, dpi, 2, -1));
+        EXPECT_TRUE(NewDocumentWithPresets(services, width, height, dpi, 2, -1));
         TMDIChild* window = ActiveDocumentWindow(*main);
         calls.log.clear();
         return window;
@@ -225,7 +208,7 @@ TEST_F(TMDIChildTest, FileNewOpensAReadyWindowWithTheCleanPage)
     EXPECT_TRUE(window->undo.IsClean());
     EXPECT_EQ(window->view.Document()->Width(), 800);
     EXPECT_EQ(window->windowTitle(), "Untitled ( 100% )");
-    EXPECT_EQ(GetDocumentWindows()->ActiveDocument(), window->engine.get());
+    EXPECT_EQ(services.documentWindows->ActiveDocument(), window->engine.get());
 
     // A page larger than the window zooms out to a zoom step that fits.
     main->system->FitZoom = true;
@@ -446,17 +429,25 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
             + std::to_string(int(window->input.pressScreen.x)) + ","
             + std::to_string(int(window->input.pressScreen.y)));
     };
+    // The release goes to the handler's own release, which lets go of the
+    // button that pressed.
+    auto release = [&](Qt::MouseButton button, QPoint p) {
+        const std::string held = window->input.buttonHeld ? "held " : "free ";
+        Release(*window, button, p);
+        calls.log.push_back(
+            "up " + held + std::to_string(window->input.button) + (window->input.buttonHeld ? " held" : " free"));
+    };
     press(Qt::RightButton, { 10, 20 });
-    Release(*window, Qt::RightButton, { 11, 21 });
+    release(Qt::RightButton, { 11, 21 });
     press(Qt::MiddleButton, { 12, 22 });
-    Release(*window, Qt::MiddleButton, { 12, 22 });
+    release(Qt::MiddleButton, { 12, 22 });
     press(Qt::LeftButton, { 13, 23 });
     Move(*window, { 14, 24 });
-    Release(*window, Qt::LeftButton, { 14, 24 });
+    release(Qt::LeftButton, { 14, 24 });
     press(Qt::BackButton, { 15, 25 });
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     EXPECT_EQ(calls.log,
-        (Log { "down 1 10,20", "up 1 11,21", "down 2 12,22", "up 2 12,22", "down 0 13,23", "up 0 14,24",
+        (Log { "down 1 10,20", "up held 0 free", "down 2 12,22", "up held 0 free", "down 0 13,23", "up held 0 free",
             "down 0 15,25" }));
     // The move went to the handler's own move.
     EXPECT_EQ(window->input.lastScreen.x, 14);
@@ -479,18 +470,20 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
         e.pressure = 0.5;
         window->TabletReport(e);
     };
-    // A release without its press (the pen came down elsewhere) ends nothing.
+    // A release without its press (the pen came down elsewhere) ends
+    // nothing, not even the mouse's drag.
+    Press(*window, Qt::LeftButton, { 5, 6 });
     report(TTabletEvent::Kind::Release, 1, 1);
+    EXPECT_TRUE(window->input.buttonHeld);
+    Release(*window, Qt::LeftButton, { 5, 6 });
     report(TTabletEvent::Kind::Press, 30, 40);
     EXPECT_EQ(window->input.pressScreen.x, 30.0);
     EXPECT_EQ(window->input.pressScreen.y, 40.0);
     report(TTabletEvent::Kind::Move, 31, 41);
+    EXPECT_TRUE(window->input.buttonHeld);
     report(TTabletEvent::Kind::Release, 32, 42);
+    EXPECT_FALSE(window->input.buttonHeld);
     report(TTabletEvent::Kind::EnterProximity, 0, 0);
-    std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
-    // Press and move are the handler's own; only the release goes through
-    // the calls.
-    EXPECT_EQ(calls.log, (Log { "up 0 32,42" }));
     EXPECT_EQ(window->input.lastScreen.x, 31);
     EXPECT_EQ(window->input.lastScreen.y, 41);
 }
@@ -506,7 +499,11 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         Press(*window, Qt::LeftButton, { 1, 1 });
         EXPECT_FALSE(window->input.pressSeen) << state;
         Move(*window, { 2, 2 });
+        // A drag the handler holds stays held: the release is dropped.
+        window->input.buttonHeld = true;
         Release(*window, Qt::LeftButton, { 2, 2 });
+        EXPECT_TRUE(window->input.buttonHeld) << state;
+        window->input.buttonHeld = false;
         Send(window, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
         Send(window, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}));
         Wheel(window, -120);

@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->show();
         SetWindowCalls(&calls);
         SetTickSource(FakeNow);
@@ -77,7 +77,7 @@ protected:
     }
     TMDIChild* NewPage()
     {
-        EXPECT_TRUE(NewDocumentWithPresets(main->system, 200, 150, 350, 2, -1));
+        EXPECT_TRUE(NewDocumentWithPresets(services, 200, 150, 350, 2, -1));
         return ActiveDocumentWindow(*main);
     }
     int FormIndex(const char* name) const

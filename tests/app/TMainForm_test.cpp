@@ -91,13 +91,14 @@ protected:
 
     std::unique_ptr<TMainForm> Start(const std::string& commandLinePath = {})
     {
-        return std::make_unique<TMainForm>(TStartInfo { commandLinePath, programFolder });
+        return std::make_unique<TMainForm>(services, TStartInfo { commandLinePath, programFolder });
     }
 
     bool Ran(TShellStep step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
 
     test::ScratchFolder scratch;
     QString savedFolder;
+    TAppServices services;
     std::string programFolder;
     FakeMonitors monitors;
     QtMessageBox boxes;
@@ -109,7 +110,7 @@ protected:
 TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
 {
     setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-    std::unique_ptr<TMainForm> form(CreateMainWindow());
+    std::unique_ptr<TMainForm> form(CreateMainWindow(services));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Panelwise");
     EXPECT_EQ(ApplicationOptions()->cpuLevel, 3); // every x86-64 processor has MMX, SSE and SSE2
@@ -129,8 +130,8 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     EXPECT_FALSE(form->TimerCapture->isActive()); // started by its menu command
     EXPECT_TRUE(form->TimerCapture->isSingleShot());
     // The one tool state all documents share, drawing with its default brush.
-    ASSERT_NE(form->control, nullptr);
-    EXPECT_EQ(form->control->GetBrushInfo(), &form->control->defaultBrush);
+    ASSERT_NE(form->services.control, nullptr);
+    EXPECT_EQ(form->services.control->GetBrushInfo(), &form->services.control->defaultBrush);
 
     // Numbers stay in the C locale even though QApplication adopted the user's.
     char text[16];
@@ -249,7 +250,7 @@ TEST_F(TMainFormTest, EngineSettingsPreferTheDirectViewAndTheTabletWatchesTheApp
     ASSERT_NE(form->system, nullptr);
     EXPECT_TRUE(form->system->NewView);
     ASSERT_NE(form->tablet, nullptr);
-    EXPECT_FALSE(IsTabletOpen(form->tablet)); // no stylus offscreen
+    EXPECT_FALSE(IsTabletOpen(form->tablet.get())); // no stylus offscreen
 
     // Once open, the tablet sees reports sent to any widget and keeps Qt
     // from making mouse events of them.

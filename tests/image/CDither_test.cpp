@@ -25,10 +25,12 @@ std::string Block(const CDither& dither, int32_t v, int32_t ox = 0, int32_t oy =
     return out;
 }
 
-// Runs first: nothing has filled the noise field yet.
+// An unfilled field, even after an earlier refill.
 TEST(NoiseImageTest, SamplingBeforeTheFirstRefillReadsNothing)
 {
-    ASSERT_NE(NoiseImage().width, 512) << "another test filled the field first";
+    InitNoiseImage();
+    ResetNoiseImage();
+    ASSERT_NE(NoiseImage().width, 512);
     EXPECT_EQ(SampleNoise512(0, 0), 0);
     EXPECT_EQ(SampleNoise512(511, 511), 0);
     EXPECT_EQ(SampleNoise512(-1, 100000), 0);

@@ -16,6 +16,9 @@ namespace {
 
 class ChooseColorDialogTest : public test::QtTestSuite {
 protected:
+    // The custom colours live as long as the process; each run of the test
+    // starts from the black ones a fresh run has.
+    void SetUp() override { ResetCustomColours(); }
     // Runs answer on the colour dialog once it is up.
     static void WhenShown(std::function<void(QColorDialog&)> answer)
     {
