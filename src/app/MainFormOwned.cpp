@@ -1,7 +1,7 @@
 #include "app/MainFormOwned.h"
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaSystem.h"
+#include "input/CMangaControl.h"
 #include "platform_qt/QtTablet.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/CMRU.h"
 #include "app/FormTable.h"
-#include "engine/TMangaToolMode.h"
+#include "input/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "input/CMangaEvent.h"
 
-#include "engine/CMangaControl.h"
 #include "image/NoiseImage.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"

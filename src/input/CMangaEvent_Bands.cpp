@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/CMangaControl.h"
 #include "engine/SquareConstrainDelta.h"
-#include "engine/TMangaToolMode.h"
 #include "geometry/CShape.h"
 #include "image/CImage32.h"
+#include "input/CMangaControl.h"
 #include "input/RubberBandGeometry.h"
+#include "input/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CViewWindow.h"

@@ -1,15 +1,15 @@
 // Which cursor the canvas shows: it tells in advance what a press would do.
 #include "input/CMangaEvent.h"
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/EngineBusy.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
 #include "platform/KeyState.h"
 #include "util/SafeTrunc.h"

@@ -8,14 +8,14 @@
 #include <numbers>
 
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/IShortcutKeys.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"

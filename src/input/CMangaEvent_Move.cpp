@@ -7,11 +7,11 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "util/SafeTrunc.h"

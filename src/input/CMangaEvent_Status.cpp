@@ -6,13 +6,13 @@
 #include <numbers>
 
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/RubberBandGeometry.h"
+#include "input/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "util/NumberText.h"
 #include "util/SafeTrunc.h"

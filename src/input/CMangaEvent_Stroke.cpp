@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/StrokeArea.h"
+#include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"

@@ -1,6 +1,6 @@
 #include "input/CMangaEvent.h"
 
-#include "engine/CMangaControl.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"

@@ -1,4 +1,4 @@
-#include "engine/TMangaToolMode.h"
+#include "input/TMangaToolMode.h"
 
 #include <cstddef>
 
