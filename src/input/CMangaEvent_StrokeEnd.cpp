@@ -28,9 +28,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint8_t kBrushSub = 0;
-constexpr uint8_t kStampSub = 2;
-constexpr uint8_t kEraserSub = 3;
 constexpr uint8_t kWatercolourType = 8;
 constexpr uint8_t kAirbrushType = 9;
 constexpr int kTailMinPoints = 5;
@@ -101,7 +98,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     const int32_t layerIndex = engine->GetActiveLayerIndex();
     CMangaLayer* layer = engine->GetActiveLayer();
     CBrushInfo* current = control->GetBrushInfo();
-    const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
+    const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
     const bool brushTool = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     bool correct = control->brushCorrection > 0 && brushTool && sub == kBrushSub && !edgeContinue && current
         && current->CanRedrawStroke() && guide.snapMode == 0;

@@ -4,6 +4,57 @@
 
 namespace kiln {
 
+// The sub-modes of each tool kind, as the tool bar's buttons set them.
+enum TBrushSubMode : uint8_t {
+    kBrushSub = 0, // the brush
+    kDotPenSub = 1, // the dot pen
+    kStampSub = 2, // the clone or pattern stamp
+    kEraserSub = 3,
+};
+enum TFillSubMode : uint8_t {
+    kFillRectSub = 0,
+    kFillEllipseSub = 1,
+    kFillPolygonSub = 2,
+    kFillLineSub = 3,
+    kFillFrameSub = 4,
+    kBucketSub = 5,
+    kFillRectFrameSub = 7,
+};
+enum TGradationSubMode : uint8_t {
+    kGradationSub = 0,
+    kGradationSub1 = 1, // no button selects it
+    kTextSub = 2,
+};
+enum TObjectSubMode : uint8_t {
+    kPathVertexSub = 0,
+    kPathAddVertexSub = 1,
+    kPathDeleteVertexSub = 2,
+    kPathDeformSub = 3,
+    kPathWidthSub = 4,
+};
+enum TSelectSubMode : uint8_t {
+    kSelectRectSub = 0,
+    kSelectEllipseSub = 1,
+    kSelectPolygonSub = 2,
+    kSelectLassoSub = 3,
+    kSelectWandSub = 4,
+    kSelectRangeSub = 5,
+    kSelectPenSub = 6,
+    kSelectEraserSub = 7,
+};
+enum TMoveSubMode : uint8_t {
+    kMoveSub = 0,
+    kRotateLayerSub = 1,
+};
+enum TViewSubMode : uint8_t {
+    kHandSub = 0,
+    kRotateViewSub = 1,
+    kEyedropperSub = 2,
+    kZoomInSub = 3,
+    kZoomOutSub = 4,
+    kRulerSub = 5,
+};
+
 // The current tool: a kind, the sub-mode each kind last had, and the
 // command number of kind 10. The main window holds one and every document
 // window's input handler reads it. Each kind keeps its sub-mode while
@@ -43,38 +94,42 @@ struct TMangaToolMode {
     // another number.
     bool SelectToolButton(int32_t button);
 
-    bool IsFillRect() const { return Is(kFill, fillMode, 0); }
-    bool IsFillEllipse() const { return Is(kFill, fillMode, 1); }
-    bool IsFillPolygon() const { return Is(kFill, fillMode, 2); }
-    bool IsFillLine() const { return Is(kFill, fillMode, 3); }
-    bool IsFillFrame() const { return Is(kFill, fillMode, 4); }
-    bool IsBucket() const { return Is(kFill, fillMode, 5); }
-    bool IsFillRectFrame() const { return Is(kFill, fillMode, 7); }
-    bool IsGradation() const { return Is(kGradation, gradMode, 0); }
+    bool IsPaint() const { return Is(kBrush, brushMode, kBrushSub); }
+    bool IsDotPen() const { return Is(kBrush, brushMode, kDotPenSub); }
+    bool IsStamp() const { return Is(kBrush, brushMode, kStampSub); }
+    bool IsEraser() const { return Is(kBrush, brushMode, kEraserSub); }
+    bool IsFillRect() const { return Is(kFill, fillMode, kFillRectSub); }
+    bool IsFillEllipse() const { return Is(kFill, fillMode, kFillEllipseSub); }
+    bool IsFillPolygon() const { return Is(kFill, fillMode, kFillPolygonSub); }
+    bool IsFillLine() const { return Is(kFill, fillMode, kFillLineSub); }
+    bool IsFillFrame() const { return Is(kFill, fillMode, kFillFrameSub); }
+    bool IsBucket() const { return Is(kFill, fillMode, kBucketSub); }
+    bool IsFillRectFrame() const { return Is(kFill, fillMode, kFillRectFrameSub); }
+    bool IsGradation() const { return Is(kGradation, gradMode, kGradationSub); }
     // No button selects it; the input handler still tests for it.
-    bool IsKind2Sub1() const { return Is(kGradation, gradMode, 1); }
-    bool IsTextTool() const { return Is(kGradation, gradMode, 2); }
-    bool IsPathVertex() const { return Is(kObject, objectMode, 0); }
-    bool IsPathAddVertex() const { return Is(kObject, objectMode, 1); }
-    bool IsPathDeleteVertex() const { return Is(kObject, objectMode, 2); }
-    bool IsPathDeform() const { return Is(kObject, objectMode, 3); }
-    bool IsPathWidth() const { return Is(kObject, objectMode, 4); }
-    bool IsSelectRect() const { return Is(kSelect, selectMode, 0); }
-    bool IsSelectEllipse() const { return Is(kSelect, selectMode, 1); }
-    bool IsSelectPolygon() const { return Is(kSelect, selectMode, 2); }
-    bool IsSelectLasso() const { return Is(kSelect, selectMode, 3); }
-    bool IsSelectWand() const { return Is(kSelect, selectMode, 4); }
-    bool IsSelectRange() const { return Is(kSelect, selectMode, 5); }
-    bool IsSelectPen() const { return Is(kSelect, selectMode, 6); }
-    bool IsSelectEraser() const { return Is(kSelect, selectMode, 7); }
-    bool IsMove() const { return Is(kMoveLayer, moveMode, 0); }
-    bool IsRotateLayer() const { return Is(kMoveLayer, moveMode, 1); }
-    bool IsHand() const { return Is(kView, viewMode, 0); }
-    bool IsRotateView() const { return Is(kView, viewMode, 1); }
-    bool IsEyedropper() const { return Is(kView, viewMode, 2); }
-    bool IsZoomIn() const { return Is(kView, viewMode, 3); }
-    bool IsZoomOut() const { return Is(kView, viewMode, 4); }
-    bool IsRuler() const { return Is(kView, viewMode, 5); }
+    bool IsKind2Sub1() const { return Is(kGradation, gradMode, kGradationSub1); }
+    bool IsTextTool() const { return Is(kGradation, gradMode, kTextSub); }
+    bool IsPathVertex() const { return Is(kObject, objectMode, kPathVertexSub); }
+    bool IsPathAddVertex() const { return Is(kObject, objectMode, kPathAddVertexSub); }
+    bool IsPathDeleteVertex() const { return Is(kObject, objectMode, kPathDeleteVertexSub); }
+    bool IsPathDeform() const { return Is(kObject, objectMode, kPathDeformSub); }
+    bool IsPathWidth() const { return Is(kObject, objectMode, kPathWidthSub); }
+    bool IsSelectRect() const { return Is(kSelect, selectMode, kSelectRectSub); }
+    bool IsSelectEllipse() const { return Is(kSelect, selectMode, kSelectEllipseSub); }
+    bool IsSelectPolygon() const { return Is(kSelect, selectMode, kSelectPolygonSub); }
+    bool IsSelectLasso() const { return Is(kSelect, selectMode, kSelectLassoSub); }
+    bool IsSelectWand() const { return Is(kSelect, selectMode, kSelectWandSub); }
+    bool IsSelectRange() const { return Is(kSelect, selectMode, kSelectRangeSub); }
+    bool IsSelectPen() const { return Is(kSelect, selectMode, kSelectPenSub); }
+    bool IsSelectEraser() const { return Is(kSelect, selectMode, kSelectEraserSub); }
+    bool IsMove() const { return Is(kMoveLayer, moveMode, kMoveSub); }
+    bool IsRotateLayer() const { return Is(kMoveLayer, moveMode, kRotateLayerSub); }
+    bool IsHand() const { return Is(kView, viewMode, kHandSub); }
+    bool IsRotateView() const { return Is(kView, viewMode, kRotateViewSub); }
+    bool IsEyedropper() const { return Is(kView, viewMode, kEyedropperSub); }
+    bool IsZoomIn() const { return Is(kView, viewMode, kZoomInSub); }
+    bool IsZoomOut() const { return Is(kView, viewMode, kZoomOutSub); }
+    bool IsRuler() const { return Is(kView, viewMode, kRulerSub); }
 
     bool IsCommand(int32_t id) const { return kind == kCommand && commandId == id; }
     // Shapes entered point by point: polygon fill, polygon selection, line,

@@ -101,7 +101,7 @@ TEST_F(BandTest, NoBoxOnAVectorLayerInATurnedViewAndNoneDuringAnOutlineDrag)
     view.Info().SetRotation(0.0);
     doc.SetActiveLayer(0);
     tool.kind = TMangaToolMode::kSelect;
-    handler.selectionMoveDrag = true;
+    handler.Tools().selection.moveDrag = true;
     handler.DrawBoxBand();
     handler.DrawEllipseBand();
     handler.clickPoints = { { 1, 1 } };
@@ -263,7 +263,7 @@ TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
         handler.buttonHeld = c.held;
         handler.brushSizeDrag = c.sizeDrag;
         handler.brushSizeDragStartX = 40;
-        handler.stampAwaitTarget = c.awaitTarget;
+        handler.Tools().stamp.awaitTarget = c.awaitTarget;
         control.stampMode = c.patternStamp ? 1 : 0;
         handler.keyMode = c.keyMode;
         control.stroke.SetBrushInfo(c.hasBrush ? &pen : nullptr);

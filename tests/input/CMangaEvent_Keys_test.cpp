@@ -119,9 +119,9 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     EXPECT_TRUE(handler.IsPanningView());
     EXPECT_FALSE(handler.IsRotatingView());
     // A move drag running beside it wins.
-    handler.movingLayer = true;
+    handler.Tools().layerMove.movingLayer = true;
     EXPECT_FALSE(handler.IsPanningView());
-    handler.movingLayer = false;
+    handler.Tools().layerMove.movingLayer = false;
 
     // Released mid-drag: the full frame comes and the pan stops.
     const int before = window.frames;
