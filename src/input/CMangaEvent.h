@@ -272,47 +272,55 @@ public:
     CMangaControl* control = nullptr;
     CStrokeAnalyzer* strokeAnalyzer = nullptr;
     CTablet* tablet = nullptr;
-    CMangaBrush brush;
-    std::string positionText;
-    std::string keyText;
-    std::string hintText;
-    CKeySequence keys;
-    std::unique_ptr<CMangaKeyState> keyState;
-    bool brushSizeDrag = false;
-    bool brushSizeDragMoved = false;
-    int32_t brushSizeDragStartX = 0;
-    bool largeDab = false;
-    bool strokeStarted = false;
-    uint8_t strokeKind = 0;
-    bool edgeContinue = false;
-    bool panKeyActive = false;
-    bool rotateKeyActive = false;
-    int32_t keyDragAnchorX = 0;
-    int32_t keyDragAnchorY = 0;
-    bool viewDragStarted = false;
-    bool keyDuringStroke = false;
-    bool zoomDragStepped = false;
-    uint32_t rotationResetTime = 0;
-    bool swallowNextMove = false;
-    CVector2<double> prevSample1;
-    CVector2<double> prevSample2;
-    CVector2<double> lastStrokeEnd;
-    bool flushSmoothingTail = true;
-    bool strokeRedrawn = false;
-    std::string settingsFolder;
-    // The document's snap settings the guides read.
-    TStrokeGuide guide;
+    // The edit commands and the vector tools a press calls; null runs none
+    // (not owned).
+    IEditCommands* editCommands = nullptr;
+    IVectorTools* vectorTools = nullptr;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
     // The shortcut table the view and undo keys are looked up in; none
     // runs while it is null (not owned).
     const IShortcutKeys* shortcuts = nullptr;
+    std::string settingsFolder;
+
+    // The status bar's texts.
+    std::string positionText;
+    std::string keyText;
+    std::string hintText;
+
+    // The keys held, and the drags the key modes run with every tool: the
+    // brush size, the hand keys' pan and rotation, the zoom keys.
+    CKeySequence keys;
+    std::unique_ptr<CMangaKeyState> keyState;
+    bool brushSizeDrag = false;
+    bool brushSizeDragMoved = false;
+    int32_t brushSizeDragStartX = 0;
+    bool panKeyActive = false;
+    bool rotateKeyActive = false;
+    int32_t keyDragAnchorX = 0;
+    int32_t keyDragAnchorY = 0;
+    bool viewDragStarted = false;
+    bool zoomDragStepped = false;
+    uint32_t rotationResetTime = 0;
+    bool swallowNextMove = false;
+    // The document's snap settings the guides read.
+    TStrokeGuide guide;
+
+    // The live stroke, which every brush tool and the quick mask draw
+    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
+    CMangaBrush brush;
+    bool largeDab = false;
+    bool strokeStarted = false;
+    uint8_t strokeKind = 0;
+    bool edgeContinue = false;
+    bool keyDuringStroke = false;
+    CVector2<double> prevSample1;
+    CVector2<double> prevSample2;
+    CVector2<double> lastStrokeEnd;
+    bool flushSmoothingTail = true;
+    bool strokeRedrawn = false;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
-    // The edit commands and the vector tools a press calls; null runs none
-    // (not owned).
-    IEditCommands* editCommands = nullptr;
-    IVectorTools* vectorTools = nullptr;
 
 private:
     CInputTools tools;
