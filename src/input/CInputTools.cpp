@@ -1,11 +1,7 @@
 // The tool table: which tool object handles each tool mode.
 #include "input/CInputTools.h"
 
-#include "engine/CMangaLayer.h"
-#include "input/CMangaEvent.h"
 #include "input/TMangaToolMode.h"
-#include "util/SafeTrunc.h"
-#include "view/CMangaView.h"
 
 namespace kiln {
 
