@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
+#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "view/CEngineViewDocument.h"

@@ -1,7 +1,7 @@
 #include "app/AppServices.h"
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaSystem.h"
+#include "input/CMangaControl.h"
 
 namespace kiln {
 

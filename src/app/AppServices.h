@@ -1,6 +1,6 @@
 #pragma once
 #include "app/PanelNotifier.h"
-#include "engine/TMangaToolMode.h"
+#include "input/TMangaToolMode.h"
 
 #include <memory>
 

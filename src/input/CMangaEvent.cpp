@@ -1,7 +1,8 @@
 #include "input/CMangaEvent.h"
 
-#include "engine/CMangaControl.h"
+#include "brush/BrushFieldTable.h"
 #include "image/NoiseImage.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
@@ -39,7 +40,7 @@ void CMangaEvent::Reset(bool clearKeys)
     pressSeen = false;
     buttonHeld = false;
     button = 0;
-    selectionMoveDrag = false;
+    tools.Reset();
     strokeStarted = false;
     edgeContinue = false;
     std::vector<CVector2<double>>().swap(clickPoints);
@@ -52,9 +53,7 @@ void CMangaEvent::ResetModes(bool clearKeys)
 {
     panKeyActive = false;
     rotateKeyActive = false;
-    movingLayer = false;
-    rotatingLayer = false;
-    moveReference = {};
+    tools.ResetModes();
     movingSelection = false;
     brushSizeDrag = false;
     brushSizeDragMoved = false;
@@ -129,14 +128,12 @@ void CMangaEvent::SetKeyMode(uint8_t mode, int32_t x, int32_t y)
 
 bool CMangaEvent::BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType)
 {
-    constexpr uint8_t kBlur = 5;
-    constexpr uint8_t kWatercolour = 8;
     int depth = layerDepth;
     if (quickMask)
         depth = 8;
     else if (brushSubMode != 0)
         return true;
-    return !(depth == 1 && (brushType == kBlur || brushType == kWatercolour));
+    return !(depth == 1 && (brushType == kBrushBlur || brushType == kBrushWatercolour));
 }
 
 void CMangaEvent::NaviZoomAt(double x, double y, int32_t steps)

@@ -10,10 +10,10 @@
 #include "brush/TStrokePoint.h"
 #include "engine/RefreshFlags.h"
 #include "image/CImageTileFwd.h"
-#include "input/CAnchorInfo.h"
+#include "input/CInputTools.h"
 #include "input/CKeySequence.h"
+#include "input/TInputState.h"
 #include "input/TStrokeGuide.h"
-#include "input/TTransformHit.h"
 #include "util/CVector2.h"
 #include "util/NRECT.h"
 #include "view/CNaviTarget.h"
@@ -49,22 +49,14 @@ NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
 // and never freed here; the key history and its key-state tests are the
 // handler's own. Entry points that act on the document answer a refresh
 // mask (engine/RefreshFlags.h), 0 for nothing to refresh.
-class CMangaEvent : public CNaviTarget {
+//
+// The handler runs the steps every tool shares (key modes, view drags,
+// snap guides, object handles, the live stroke) and keeps the state they
+// share (TInputState); where tools differ it hands the event to the tool
+// object the tool table picks for the tool mode (InputTools.h), which keeps
+// its own flags.
+class CMangaEvent : public CNaviTarget, public TInputState {
 public:
-    // Temporary key modes, from the exact set of keys held.
-    enum KeyMode : uint8_t {
-        kKeyNone = 0,
-        kKeyHandMove = 1, // Space
-        kKeyHandRotate = 2, // Nonconvert, Shift+Space, Alt+Space
-        kKeyBrushSize = 3, // Ctrl+Alt
-        kKeyZoomIn = 6, // Ctrl+Space
-        kKeyZoomOut = 7, // Ctrl+Alt+Space
-        kKeyColorPick = 8, // Alt, any tool but the stamp
-        kKeyStampSource = 9, // Alt with the stamp tool
-        kKeyStraightLine = 10, // Shift, pointer over the view
-        kKeyLayerPick = 11, // A
-    };
-
     CMangaEvent();
     ~CMangaEvent() override;
     CMangaEvent(const CMangaEvent&) = delete;
@@ -257,10 +249,26 @@ public:
     RefreshFlags TimerPoll();
     // During a selection move drag, how far the pointer has moved on the
     // canvas since the press; 0 otherwise.
-    double SelectionMoveX() const { return selectionMoveDrag ? cursorDoc.x - pressDoc.x : 0.0; }
-    double SelectionMoveY() const { return selectionMoveDrag ? cursorDoc.y - pressDoc.y : 0.0; }
+    double SelectionMoveX() const { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
+    double SelectionMoveY() const { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
+    // The selection tool drags the selection.
+    bool SelectionMoving() const { return tools.selection.moveDrag; }
 
     const CMangaKeyState& KeyState() const { return *keyState; }
+    // The tool objects, one per tool family.
+    CInputTools& Tools() { return tools; }
+    const CInputTools& Tools() const { return tools; }
+    // The tool object of the current tool mode.
+    CInputTool& CurrentTool() { return tools.For(toolMode); }
+    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
+
+    // The active layer of the document; null for none.
+    CMangaLayer* ActiveLayer() const;
+    // Free-transform mode runs (the view's transform preview is on).
+    bool TransformPreviewOn() const;
+    // The bucket's protection is on and the rendered colour under the
+    // pointer, on the canvas, is black.
+    bool BucketProbeOnBlack() const;
 
     CMangaView* view = nullptr;
     // The document window the view's frames go to; null shows nothing.
@@ -270,85 +278,58 @@ public:
     CMangaControl* control = nullptr;
     CStrokeAnalyzer* strokeAnalyzer = nullptr;
     CTablet* tablet = nullptr;
-    CMangaBrush brush;
-    std::string positionText;
-    std::string keyText;
-    std::string hintText;
-    CKeySequence keys;
-    std::unique_ptr<CMangaKeyState> keyState;
-    uint8_t keyMode = kKeyNone;
-    bool brushSizeDrag = false;
-    bool brushSizeDragMoved = false;
-    int32_t brushSizeDragStartX = 0;
-    bool selectionMoveDrag = false;
-    bool pressSeen = false;
-    bool buttonHeld = false;
-    uint8_t button = 0; // 0 left, 1 right, 2 middle
-    uint32_t pressTime = 0;
-    bool largeDab = false;
-    bool strokeStarted = false;
-    uint8_t strokeKind = 0;
-    bool edgeContinue = false;
-    bool panKeyActive = false;
-    bool rotateKeyActive = false;
-    int32_t keyDragAnchorX = 0;
-    int32_t keyDragAnchorY = 0;
-    bool viewDragStarted = false;
-    bool keyDuringStroke = false;
-    bool basePointShown = false;
-    int32_t pressX = 0;
-    int32_t pressY = 0;
-    bool zoomDragStepped = false;
-    CVector2<double> moveReference;
-    bool movingLayer = false;
-    bool rotatingLayer = false;
-    bool movingSelection = false;
-    CVector2<double> lastScreen;
-    CVector2<double> cursorDoc;
-    CVector2<double> pressScreen;
-    CVector2<double> pressDoc;
-    CVector2<double> screenVelocity;
-    CVector2<double> cursorSnapScreen;
-    CVector2<double> cursorSnapDoc;
-    CVector2<double> pressSnapScreen;
-    CVector2<double> pressSnapDoc;
-    uint32_t rotationResetTime = 0;
-    bool swallowNextMove = false;
-    CVector2<double> prevSample1;
-    CVector2<double> prevSample2;
-    CVector2<double> lastStrokeEnd;
-    CAnchorInfo anchor;
-    TTransformHit transformHit;
-    std::vector<CVector2<double>> clickPoints;
-    std::vector<CVector2<double>> clickScreenPoints;
-    bool flushSmoothingTail = true;
-    bool strokeRedrawn = false;
-    int32_t stampSourceX = 0;
-    int32_t stampSourceY = 0;
-    int32_t stampTargetX = 0;
-    int32_t stampTargetY = 0;
-    bool stampAwaitTarget = false;
-    std::string settingsFolder;
-    bool skipNextClickPress = false;
-    // The document's snap settings the guides read.
-    TStrokeGuide guide;
+    // The edit commands and the vector tools a press calls; null runs none
+    // (not owned).
+    IEditCommands* editCommands = nullptr;
+    IVectorTools* vectorTools = nullptr;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
     // The shortcut table the view and undo keys are looked up in; none
     // runs while it is null (not owned).
     const IShortcutKeys* shortcuts = nullptr;
+    std::string settingsFolder;
+
+    // The status bar's texts.
+    std::string positionText;
+    std::string keyText;
+    std::string hintText;
+
+    // The keys held, and the drags the key modes run with every tool: the
+    // brush size, the hand keys' pan and rotation, the zoom keys.
+    CKeySequence keys;
+    std::unique_ptr<CMangaKeyState> keyState;
+    bool brushSizeDrag = false;
+    bool brushSizeDragMoved = false;
+    int32_t brushSizeDragStartX = 0;
+    bool panKeyActive = false;
+    bool rotateKeyActive = false;
+    int32_t keyDragAnchorX = 0;
+    int32_t keyDragAnchorY = 0;
+    bool viewDragStarted = false;
+    bool zoomDragStepped = false;
+    uint32_t rotationResetTime = 0;
+    bool swallowNextMove = false;
+    // The document's snap settings the guides read.
+    TStrokeGuide guide;
+
+    // The live stroke, which every brush tool and the quick mask draw
+    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
+    CMangaBrush brush;
+    bool largeDab = false;
+    bool strokeStarted = false;
+    uint8_t strokeKind = 0;
+    bool edgeContinue = false;
+    bool keyDuringStroke = false;
+    CVector2<double> prevSample1;
+    CVector2<double> prevSample2;
+    CVector2<double> lastStrokeEnd;
+    bool flushSmoothingTail = true;
+    bool strokeRedrawn = false;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
-    // The edit commands and the vector tools a press calls; null runs none
-    // (not owned).
-    IEditCommands* editCommands = nullptr;
-    IVectorTools* vectorTools = nullptr;
 
 private:
-    // The active layer of the document; null for none.
-    CMangaLayer* ActiveLayer() const;
-    // Free-transform mode runs (the view's transform preview is on).
-    bool TransformPreviewOn() const;
+    CInputTools tools;
     // The window position of a document point as the curve ruler uses it.
     CVector2<double> RulerScreenPoint(double x, double y) const;
     // Is the tool a brush-family stroke tool (kind 0 or quick mask)?
@@ -376,9 +357,6 @@ private:
     enum class GridAlign : uint8_t { None, Classic, Always };
     void RedrawDocRect(NRECT rect, GridAlign align);
     template <typename Apply> void ConstrainStroke(CBrushStroke& stroke, Apply apply) const;
-    // The bucket's protection is on and the rendered colour under the
-    // pointer, on the canvas, is black.
-    bool BucketProbeOnBlack() const;
     // Whether a fill or selection box being dragged keeps its sides equal
     // and grows from its centre, as the current tool's settings say.
     void BoxDragModes(bool& square, bool& centre) const;

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/CMangaControl.h"
 #include "engine/SquareConstrainDelta.h"
-#include "engine/TMangaToolMode.h"
 #include "geometry/CShape.h"
 #include "image/CImage32.h"
+#include "input/CMangaControl.h"
 #include "input/RubberBandGeometry.h"
+#include "input/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CViewWindow.h"
@@ -80,7 +80,7 @@ void CMangaEvent::DrawBoxBand()
         s = view->DocToScreen(TruncCoord(pressSnapDoc.x), TruncCoord(pressSnapDoc.y));
         e = view->DocToScreen(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
     }
-    if (selectionMoveDrag || !window)
+    if (SelectionMoving() || !window)
         return;
     bool square = false, centre = false;
     BoxDragModes(square, centre);
@@ -105,7 +105,7 @@ void CMangaEvent::DrawEllipseBand()
     if (!view || !toolMode || !ShapeToolUsable())
         return;
     view->BlitToWindow(window);
-    if (selectionMoveDrag || !window)
+    if (SelectionMoving() || !window)
         return;
     const Point s = view->DocToScreen(TruncCoord(pressSnapDoc.x), TruncCoord(pressSnapDoc.y));
     const Point e = view->DocToScreen(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
@@ -121,7 +121,7 @@ void CMangaEvent::DrawClickShapeBand()
     if (!view)
         return;
     view->BlitToWindow(window);
-    if (selectionMoveDrag || !window || clickPoints.empty())
+    if (SelectionMoving() || !window || clickPoints.empty())
         return;
     const double ox = view->presentX, oy = view->presentY;
     Point last = view->DocToScreen(clickPoints.front().x, clickPoints.front().y);

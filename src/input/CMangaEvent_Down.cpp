@@ -7,15 +7,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "brush/BrushFieldTable.h"
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
@@ -30,7 +31,6 @@ namespace {
 
 using Point = CVector2<double>;
 
-constexpr uint8_t kProgramBrush = 14;
 constexpr uint8_t kSnapRadial = 4;
 constexpr uint8_t kSnapCurve = 6;
 constexpr RefreshFlags kAlignPanel = 0x40;
@@ -186,7 +186,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     // A program brush that draws from a base point takes it from a Ctrl
     // click.
     const CBrushInfo* current = control ? control->stroke.GetBrushInfo() : nullptr;
-    if (current && current->type == kProgramBrush && current->useBase && IsCtrlOnly()) {
+    if (current && current->type == kBrushProgram && current->useBase && IsCtrlOnly()) {
         guide.baseX = cursorDoc.x;
         guide.baseY = cursorDoc.y;
         view->Redraw(window, true, false, false);
@@ -293,9 +293,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if (strokeTool)
         AddStrokeSample(pressButton, x, y, false);
 
-    const bool brushKind = toolMode && toolMode->kind == TMangaToolMode::kBrush;
-    const uint8_t brushMode = toolMode ? toolMode->brushMode : 0;
-    if (keyMode == kKeyBrushSize && strokeTool && !(brushKind && brushMode == 1)) {
+    if (keyMode == kKeyBrushSize && strokeTool && !(toolMode && toolMode->IsDotPen())) {
         brushSizeDrag = true;
         brushSizeDragMoved = false;
         brushSizeDragStartX = x;
@@ -311,32 +309,16 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         flags |= 0x100002;
     }
 
-    const bool stamp = brushKind && brushMode == 2;
-    if (canEdit && stamp) {
-        if (keyMode == kKeyStampSource) {
-            stampSourceX = TruncCoord(pressDoc.x);
-            stampSourceY = TruncCoord(pressDoc.y);
-            stampAwaitTarget = true;
-            flags |= 0x10000;
-        } else if (IsKeyboardIdle() && stampAwaitTarget) {
-            stampTargetX = TruncCoord(pressDoc.x);
-            stampTargetY = TruncCoord(pressDoc.y);
-            stampAwaitTarget = false;
-            if (CBrushInfo* b = control ? control->stroke.GetBrushInfo() : nullptr) {
-                b->cloneOffsetX = stampSourceX - stampTargetX;
-                b->cloneOffsetY = stampSourceY - stampTargetY;
-            }
-        }
-    }
-
-    if (canEdit && brushKind && keyMode == kKeyStraightLine && !guide.editing) {
-        if (editCommands) {
-            const WaitCursorScope wait;
-            editCommands->BrushStraight(*this, lastStrokeEnd.x, lastStrokeEnd.y, pressDoc.x, pressDoc.y);
-        }
-        view->Redraw(window, true, false, false);
-        lastStrokeEnd = pressDoc;
-    }
+    CInputTool& tool = CurrentTool();
+    TToolPress press;
+    press.button = pressButton;
+    press.x = x;
+    press.y = y;
+    press.layer = layer;
+    press.canEdit = canEdit;
+    press.transforming = transforming;
+    press.notTransforming = notTransforming;
+    flags |= tool.PressStroke(*this, press);
 
     // The body of an object under the pointer starts its drag.
     if (canEdit && anchor.overObject && !IsKeyDown(VK_SPACE))
@@ -356,88 +338,19 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
 
     pressX = x;
     pressY = y;
-    const bool inCanvas = CursorInCanvas();
-    const bool eyedropper = toolMode && toolMode->IsEyedropper() && IsKeyboardIdle();
-    if ((eyedropper || (keyMode == kKeyColorPick && !stamp)) && inCanvas && pressButton == 0 && !transforming && engine
-        && control) {
+    press.inCanvas = CursorInCanvas();
+    // Alt picks a colour with every tool but the stamp, whose Alt picks its
+    // source.
+    const bool keyPick = keyMode == kKeyColorPick && !(toolMode && toolMode->IsStamp());
+    const bool toolPick = tool.PicksColour() && IsKeyboardIdle();
+    if ((toolPick || keyPick) && press.inCanvas && pressButton == 0 && !transforming && engine && control) {
         control->SetForeColor(engine->PickCompositeColor(
             TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));
         flags |= 0x1000;
     }
 
-    const bool insideSelection = CursorInSelection();
-    if (canEdit && layer && toolMode && toolMode->kind == TMangaToolMode::kMoveLayer && IsModifierOnly()) {
-        if (layer->IsVector() && vectorTools)
-            vectorTools->PressMoveObjects(*this, x, y);
-        if (toolMode->IsMove()) {
-            if (insideSelection && !layer->IsVector()) {
-                // TODO: lifting the selected pixels (the move preview,
-                // Ctrl copies) comes with the move commands.
-                movingSelection = true;
-                view->Redraw(window, true, false, false);
-            } else {
-                movingLayer = true;
-            }
-        } else if (toolMode->IsRotateLayer()) {
-            rotatingLayer = true;
-        }
-        ShowMoveText();
-    }
-
-    const bool selectKind = toolMode && toolMode->kind == TMangaToolMode::kSelect;
-    if (selectKind && notTransforming && IsKeyboardIdle() && pressButton == 0 && !InQuickMask() && insideSelection
-        && clickPoints.empty()) {
-        selectionMoveDrag = true;
-        ShowMoveText();
-    }
-
-    if (toolMode && toolMode->IsClickShape() && IsModifierOnly()) {
-        const bool fill = toolMode->kind == TMangaToolMode::kFill;
-        const bool allowed = fill ? canEdit : (!selectKind || notTransforming);
-        if (allowed) {
-            if (pressButton == 0) {
-                const Point p { double(TruncCoord(pressSnapDoc.x + 0.5)), double(TruncCoord(pressSnapDoc.y + 0.5)) };
-                const bool fresh = clickPoints.empty() || clickPoints.back().x != p.x || clickPoints.back().y != p.y;
-                if (fresh && (!clickPoints.empty() || !selectionMoveDrag) && (!fill || IsKeyboardIdle())
-                    && (!layer || !layer->prop.locked || selectKind)) {
-                    clickPoints.push_back(p);
-                    clickScreenPoints.push_back(pressSnapScreen);
-                }
-            } else if (pressButton == 1 && !clickPoints.empty()) {
-                clickPoints.pop_back();
-                if (!clickScreenPoints.empty())
-                    clickScreenPoints.pop_back();
-                if (clickPoints.empty())
-                    view->Redraw(window, true, false, false);
-            }
-            // TODO: the rubber band follows at once through the move
-            // dispatch, MouseMove(window, button, x, y), once it is built.
-        }
-    }
-
-    const bool modifierOnly = IsModifierOnly();
-    const int32_t px = TruncCoord(pressDoc.x), py = TruncCoord(pressDoc.y);
-    if (canEdit && toolMode && toolMode->IsBucket() && modifierOnly && pressButton == 0) {
-        if (editCommands && control)
-            editCommands->ShapeBucket(*this, px, py, control->GetForeColor());
-        view->UpdateLayout(true, false, -1);
-        view->Redraw(window, true, false, false);
-        flags |= 0x23;
-    }
-    if (notTransforming && toolMode && toolMode->IsSelectWand() && modifierOnly && !selectionMoveDrag
-        && pressButton == 0) {
-        if (editCommands)
-            editCommands->SelectAuto(*this, px, py, SelectionCombineMode());
-        flags |= 0x220;
-    }
-    if (notTransforming && toolMode && toolMode->IsSelectRange() && modifierOnly && !selectionMoveDrag
-        && pressButton == 0 && inCanvas) {
-        if (editCommands) {
-            const WaitCursorScope wait;
-            editCommands->MarkColorRange(*this, px, py);
-        }
-        flags |= 0x40220;
-    }
+    press.insideSelection = CursorInSelection();
+    flags |= tool.Press(*this, press);
     return flags;
 }
 

@@ -2,9 +2,9 @@
 // whole stroke once its direction is known.
 #include "input/CMangaEvent.h"
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "input/CMangaControl.h"
 #include "input/IGuide3DSource.h"
 #include "input/StrokeGuides.h"
 #include "view/CMangaView.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/IShortcutKeys.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
@@ -21,7 +21,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint8_t kStampSub = 2;
 constexpr RefreshFlags kZoomRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
 // A Nonconvert tap shorter than this resets the view rotation.
 constexpr uint32_t kRotationTapMs = 200;
@@ -49,7 +48,7 @@ bool CMangaEvent::IsShortcutHeld(int action) const
 
 uint8_t CMangaEvent::UpdateKeyMode()
 {
-    const bool stampTool = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub;
+    const bool stampTool = toolMode && toolMode->IsStamp();
     const uint8_t mode = KeyModeFor(*keyState, stampTool, view && view->pointerInside);
     if (mode == keyMode)
         return mode;
@@ -72,23 +71,26 @@ uint8_t CMangaEvent::ResetKeyMode()
 
 bool CMangaEvent::NoMoveDrag() const
 {
-    return !movingLayer && !movingSelection && !rotatingLayer && !selectionMoveDrag;
+    const CLayerMoveTool& move = tools.layerMove;
+    return !move.movingLayer && !movingSelection && !move.rotatingLayer && !SelectionMoving();
 }
 
 bool CMangaEvent::IsPanningView() const
 {
-    if (!NoMoveDrag() || (toolMode && toolMode->IsRotateView()))
+    const TViewDrag drag = CurrentTool().ViewDrag();
+    if (!NoMoveDrag() || drag == TViewDrag::Rotate)
         return false;
     return (panKeyActive && keyMode == kKeyHandMove && buttonHeld)
-        || (toolMode && toolMode->IsHand() && buttonHeld && !TransformPreviewOn());
+        || (drag == TViewDrag::Pan && buttonHeld && !TransformPreviewOn());
 }
 
 bool CMangaEvent::IsRotatingView() const
 {
-    if (!NoMoveDrag() || (toolMode && toolMode->IsHand()))
+    const TViewDrag drag = CurrentTool().ViewDrag();
+    if (!NoMoveDrag() || drag == TViewDrag::Pan)
         return false;
     return (rotateKeyActive && keyMode == kKeyHandRotate && buttonHeld)
-        || (toolMode && toolMode->IsRotateView() && buttonHeld && !TransformPreviewOn());
+        || (drag == TViewDrag::Rotate && buttonHeld && !TransformPreviewOn());
 }
 
 void CMangaEvent::EndViewDrag()
@@ -200,7 +202,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
         keyDuringStroke = true;
     // TODO: the straight-line preview of key mode 10 and the radial snap
     // guide's redraw, once they exist.
-    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || TransformPreviewOn() || anchor.movingObject))
+    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject))
         view->Redraw(window, true, false, false);
     return flags;
 }
@@ -224,7 +226,7 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
         EndViewDrag();
     if (keyMode == kKeyHandRotate)
         EndViewDrag();
-    if (view && ((buttonHeld && toolMode && toolMode->IsMove()) || TransformPreviewOn() || anchor.movingObject))
+    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject))
         view->Redraw(window, true, false, false);
     UpdateKeyMode();
     // A release lost to another window would keep a key held here.

@@ -7,11 +7,11 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "util/SafeTrunc.h"
@@ -22,8 +22,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint8_t kDotSub = 1;
-constexpr uint8_t kStampSub = 2;
 constexpr double kVelocityKeep = 0.7;
 // Moves this close to the last one at low zoom are the hand's or pen's
 // jitter.
@@ -73,7 +71,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         if (strokeStarted)
             return flags;
     }
-    const bool stamp = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kStampSub;
+    const bool stamp = toolMode && toolMode->IsStamp();
     ShowBrushCircle(stamp);
     if (stamp)
         flags |= RefreshToolbar;
@@ -134,7 +132,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     // and the rulers' refresh of a move, once their operations exist.
     if (normal && toolMode)
         DrawMoveBands();
-    if (toolMode && (toolMode->IsEyedropper() || (keyMode == kKeyColorPick && !stamp)))
+    if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !stamp)))
         ShowColorText();
     return flags;
 }
@@ -145,10 +143,10 @@ void CMangaEvent::ShowBrushCircle(bool stamp)
     if (!(engine && engine->system && engine->system->BrushsizeShow) && !brushSizeDrag)
         return;
     const CBrushInfo* brush = control ? control->stroke.GetBrushInfo() : nullptr;
-    const bool painting = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode != kDotSub;
+    const bool painting = toolMode && toolMode->kind == TMangaToolMode::kBrush && !toolMode->IsDotPen();
     // A picked source waits for the first stroke to set its offset, and a
     // pattern stamp has no source to show.
-    const bool stampCircle = stamp && !stampAwaitTarget && !(control && control->stampMode == 1);
+    const bool stampCircle = stamp && !tools.stamp.awaitTarget && !(control && control->stampMode == 1);
     const bool handKey = keyMode == kKeyHandMove || keyMode == kKeyHandRotate;
     const bool shown = brush && !handKey && ((painting && !buttonHeld) || brushSizeDrag || stampCircle);
     if (!shown) {
@@ -161,48 +159,7 @@ void CMangaEvent::ShowBrushCircle(bool stamp)
 
 void CMangaEvent::DrawMoveBands()
 {
-    const TMangaToolMode& tool = *toolMode;
-    const bool dragging = buttonHeld && IsModifierOnly();
-    // Shapes follow any held button; the other tools the left one only.
-    const bool shapeButton = dragging && (tool.kind == TMangaToolMode::kFill || button == 0);
-    const CMangaViewInfo& info = view->Info();
-    const bool viewTurned = info.Rotation() != 0.0 || info.IsMirrored();
-    const bool objectBox = tool.kind == TMangaToolMode::kObject && !anchor.IsDragging() && !viewTurned;
-    const bool box = tool.IsFillRect() || tool.IsFillRectFrame() || tool.IsSelectRect() || objectBox;
-    const bool ellipse = tool.IsFillEllipse() || tool.IsSelectEllipse();
-    if (shapeButton && (box || ellipse)) {
-        if (box)
-            DrawBoxBand();
-        else
-            DrawEllipseBand();
-        if (!selectionMoveDrag) {
-            ShowRangeText();
-            ShowMoveText();
-        }
-    }
-    const CMangaLayer* layer = ActiveLayer();
-    if (tool.kind == TMangaToolMode::kBrush && keyMode == kKeyStraightLine && layer && !layer->IsVector())
-        DrawStraightLineBand();
-    if (tool.IsClickShape() && !clickPoints.empty()) {
-        DrawClickShapeBand();
-        if (selectionMoveDrag)
-            ShowMoveText();
-    }
-    if (selectionMoveDrag && (tool.IsSelectWand() || tool.IsSelectRange() || tool.IsSelectPolygon())) {
-        view->BlitToWindow(window);
-        ShowMoveText();
-    }
-    if (tool.IsSelectLasso() && dragging) {
-        if (button == 0)
-            clickPoints.push_back(cursorSnapDoc);
-        DrawClickShapeBand();
-        if (selectionMoveDrag)
-            ShowMoveText();
-    }
-    if ((tool.IsGradation() || tool.IsRuler()) && dragging) {
-        DrawLineBand();
-        ShowRulerText();
-    }
+    CurrentTool().Move(*this);
 }
 
 CVector2<double> CMangaEvent::SteadySample(CVector2<double> p, bool mouseSamples)

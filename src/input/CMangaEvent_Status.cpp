@@ -5,14 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/RubberBandGeometry.h"
+#include "input/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "util/NumberText.h"
 #include "util/SafeTrunc.h"
@@ -24,9 +23,6 @@
 namespace kiln {
 
 namespace {
-
-constexpr uint8_t kEdgeBrush = 4;
-constexpr uint8_t kProgramBrush = 14;
 
 int32_t HalfUp(double v)
 {
@@ -43,14 +39,6 @@ std::string Pair(int32_t a, int32_t b)
     return "( " + IntToString(a) + ", " + IntToString(b) + " )";
 }
 
-// The current vector object of a vector layer; null for none.
-const CMangaVector* CurrentObject(const CMangaLayer* layer)
-{
-    if (!layer || !layer->IsVector())
-        return nullptr;
-    return layer->vectors.objects.Get(layer->vectors.objects.GetCurrentIndex());
-}
-
 } // namespace
 
 void CMangaEvent::UpdateStatusText()
@@ -65,46 +53,17 @@ void CMangaEvent::UpdateStatusText()
         return;
     const TMangaToolMode& tool = *toolMode;
     const CMangaLayer* layer = ActiveLayer();
-    const CBrushInfo* current = control ? control->stroke.GetBrushInfo() : nullptr;
-    const bool brushTool = tool.kind == TMangaToolMode::kBrush && tool.brushMode == 0;
-
-    if (tool.kind == TMangaToolMode::kSelect && !tool.IsSelectPen() && !tool.IsSelectEraser())
-        hintText = Msg(131);
-    if (const CMangaVector* object = CurrentObject(layer)) {
-        const TMangaVectorKind k = object->prop.kind;
-        // Objects with anchors are the point-based ones.
-        const bool anchors = object->prop.IsPointBased();
-        if (tool.IsPathVertex() && anchors)
-            hintText = Msg(147);
-        if (tool.IsPathAddVertex() && anchors)
-            hintText = Msg(148);
-        if (tool.IsPathDeleteVertex() && anchors)
-            hintText = Msg(149);
-        if (tool.IsPathDeform() && (k == TMangaVectorKind::Stroke || k == TMangaVectorKind::Line))
-            hintText = Msg(150);
-        if (tool.IsPathWidth() && k == TMangaVectorKind::Stroke)
-            hintText = Msg(151);
-        if (tool.IsMove())
-            hintText = Msg(145);
-    }
-    if (layer && !layer->IsVector()) {
-        if (tool.IsTextTool())
-            hintText = Msg(138);
-        if (brushSizeDrag)
-            hintText = Msg(133);
-        else if (tool.IsMove())
-            hintText = Msg(134);
-        else if (brushTool)
-            hintText = Msg(135);
-        else if (tool.kind == TMangaToolMode::kBrush && tool.brushMode == 2 && control && control->stampMode == 0)
-            hintText = Msg(136);
-    }
+    const TToolHint hint = CurrentTool().Hint(*this, layer);
+    if (hint.base >= 0)
+        hintText = Msg(hint.base);
+    if (layer && !layer->IsVector() && brushSizeDrag)
+        hintText = Msg(133);
     if (keyState->IsCtrlSpaceOnly())
         hintText = Msg(153) + Msg(155);
     else if (keyState->IsCtrlAltSpaceOnly())
         hintText = Msg(154) + Msg(155);
-    if (tool.kind == TMangaToolMode::kObject && view->Info().IsTransformed())
-        hintText = Msg(152);
+    if (hint.overKeys >= 0)
+        hintText = Msg(hint.overKeys);
     if (layer && layer->prop.locked && tool.EditsLayer())
         hintText = Msg(137);
     if (guide.editing && guide.snapMode == 4)
@@ -113,12 +72,8 @@ void CMangaEvent::UpdateStatusText()
         hintText = Msg(141);
     if (guide.editing && guide.snapMode == 6)
         hintText = guide.rulerPoints.empty() ? Msg(140) : std::string();
-    if (brushTool && current && current->type == kEdgeBrush)
-        hintText = current->alpha == 1.0 && !current->pressTrans ? Msg(142) : Msg(143);
-    if (tool.IsBucket() && BucketProbeOnBlack())
-        hintText = Msg(146);
-    if (brushTool && current && current->type == kProgramBrush && current->useBase)
-        hintText = Msg(144);
+    if (hint.overGuides >= 0)
+        hintText = Msg(hint.overGuides);
     if (view->Info().Rotation() != 0.0)
         hintText = Msg(132);
     if (TransformPreviewOn())
@@ -221,7 +176,7 @@ void CMangaEvent::ShowMoveText()
 {
     bool shown = false;
     int32_t dx = 0, dy = 0;
-    if (selectionMoveDrag) {
+    if (SelectionMoving()) {
         dx = HalfUp(cursorDoc.x - pressDoc.x);
         dy = HalfUp(cursorDoc.y - pressDoc.y);
         shown = true;
@@ -232,7 +187,7 @@ void CMangaEvent::ShowMoveText()
         shown = true;
     }
     const CMangaLayer* layer = ActiveLayer();
-    if ((movingLayer || anchor.movingObject) && layer) {
+    if ((tools.layerMove.movingLayer || anchor.movingObject) && layer) {
         dx = HalfUp(layer->GetMoveX());
         dy = HalfUp(layer->GetMoveY());
         shown = true;

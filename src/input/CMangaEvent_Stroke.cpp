@@ -6,15 +6,15 @@
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CStrokeTransaction.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/StrokeArea.h"
+#include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
@@ -27,10 +27,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint8_t kBrushSub = 0;
-constexpr uint8_t kDotPenSub = 1;
-constexpr uint8_t kStampSub = 2;
-constexpr uint8_t kEraserSub = 3;
 constexpr uint8_t kEdgeBrushType = 4;
 constexpr uint8_t kProgramBrushType = 14;
 constexpr uint8_t kEraserKind = 1;
@@ -125,7 +121,7 @@ TBrushDrawOption CMangaEvent::StrokeDrawOption(bool liveSample) const
     option.margin = engine && engine->system && engine->system->BrushsizeShow ? 1 : 0;
     if (InQuickMask())
         option.antiAlias = control->selectPenAA ? 1 : 0;
-    const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
+    const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
     if (!toolMode || toolMode->kind == TMangaToolMode::kBrush) {
         if (sub == kEraserSub)
             option.stipple = control->eraseDither ? 1 : 0;
@@ -213,7 +209,7 @@ bool CMangaEvent::ChooseStrokeKind(const TStrokePoint& sample)
 {
     CBrushInfo* b = control->stroke.GetBrushInfo();
     brush.SetPatternImages(nullptr, nullptr, nullptr);
-    const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
+    const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
     const bool brushKind = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     bool set = false;
     if (InQuickMask()) {

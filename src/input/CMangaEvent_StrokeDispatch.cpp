@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"

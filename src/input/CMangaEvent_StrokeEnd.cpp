@@ -9,15 +9,15 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "engine/TMangaToolMode.h"
 #include "image/NoiseImage.h"
+#include "input/CMangaControl.h"
 #include "input/StrokeArea.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
@@ -28,9 +28,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint8_t kBrushSub = 0;
-constexpr uint8_t kStampSub = 2;
-constexpr uint8_t kEraserSub = 3;
 constexpr uint8_t kWatercolourType = 8;
 constexpr uint8_t kAirbrushType = 9;
 constexpr int kTailMinPoints = 5;
@@ -91,7 +88,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     const uint32_t now = GetTickMs();
     CMangaLayer* layer = engine->GetActiveLayer();
     CBrushInfo* current = control->GetBrushInfo();
-    const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
+    const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
     const bool brushTool = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     bool correct = control->brushCorrection > 0 && brushTool && sub == kBrushSub && !edgeContinue && current
         && current->CanRedrawStroke() && guide.snapMode == 0;

@@ -4,7 +4,7 @@
 #include "input/CMangaEvent.h"
 
 #include "brush/CBrushStroke.h"
-#include "engine/CMangaControl.h"
+#include "input/CMangaControl.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "view/CMangaView.h"

@@ -8,9 +8,9 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
+#include "input/CMangaControl.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"

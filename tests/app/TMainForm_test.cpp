@@ -6,7 +6,7 @@
 #include "app/ShellSteps.h"
 #include "app/TFormLast.h"
 #include "app/TMainForm.h"
-#include "engine/CMangaControl.h"
+#include "input/CMangaControl.h"
 
 #include "engine/CMangaSystem.h"
 #include "platform/CTablet.h"

@@ -9,32 +9,6 @@
 namespace kiln {
 namespace {
 
-// The window as the bands draw on it: every blit and band as a log line.
-class BandWindow : public CViewWindow {
-public:
-    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++blits; }
-    void SetPixel(int32_t, int32_t, uint32_t) override { }
-    void RubberLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
-    {
-        log.push_back("line " + P(x0, y0) + " " + P(x1, y1));
-    }
-    void RubberRect(int32_t x, int32_t y, int32_t w, int32_t h) override
-    {
-        log.push_back("rect " + P(x, y) + " " + P(w, h));
-    }
-    void RubberEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
-    {
-        log.push_back("ellipse " + P(x0, y0) + " " + P(x1, y1));
-    }
-    void RubberPolyline(const std::vector<CVector2<double>>& points) override
-    {
-        log.push_back("polyline " + std::to_string(points.size()));
-    }
-    static std::string P(int32_t a, int32_t b) { return std::to_string(a) + "," + std::to_string(b); }
-    std::vector<std::string> log;
-    int blits = 0;
-};
-
 class BandTest : public PressTest {
 protected:
     BandWindow window;
@@ -101,7 +75,7 @@ TEST_F(BandTest, NoBoxOnAVectorLayerInATurnedViewAndNoneDuringAnOutlineDrag)
     view.Info().SetRotation(0.0);
     doc.SetActiveLayer(0);
     tool.kind = TMangaToolMode::kSelect;
-    handler.selectionMoveDrag = true;
+    handler.Tools().selection.moveDrag = true;
     handler.DrawBoxBand();
     handler.DrawEllipseBand();
     handler.clickPoints = { { 1, 1 } };
@@ -263,7 +237,7 @@ TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
         handler.buttonHeld = c.held;
         handler.brushSizeDrag = c.sizeDrag;
         handler.brushSizeDragStartX = 40;
-        handler.stampAwaitTarget = c.awaitTarget;
+        handler.Tools().stamp.awaitTarget = c.awaitTarget;
         control.stampMode = c.patternStamp ? 1 : 0;
         handler.keyMode = c.keyMode;
         control.stroke.SetBrushInfo(c.hasBrush ? &pen : nullptr);

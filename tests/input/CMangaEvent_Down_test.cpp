@@ -160,14 +160,14 @@ TEST_F(DownTest, AltClickPicksTheStampSourceOrTheColour)
     tool.brushMode = 2; // stamp
     handler.keyMode = CMangaEvent::kKeyStampSource;
     EXPECT_EQ(Press(30, 40) & 0x10000u, 0x10000u);
-    EXPECT_EQ(handler.stampSourceX, 30);
-    EXPECT_TRUE(handler.stampAwaitTarget);
+    EXPECT_EQ(handler.Tools().stamp.sourceX, 30);
+    EXPECT_TRUE(handler.Tools().stamp.awaitTarget);
     EXPECT_NE(control.GetForeColor(), 0xffff0000u);
     // The next plain press sets the clone offset.
     handler.Reset(false);
     handler.keyMode = CMangaEvent::kKeyNone;
     Press(50, 45);
-    EXPECT_FALSE(handler.stampAwaitTarget);
+    EXPECT_FALSE(handler.Tools().stamp.awaitTarget);
     EXPECT_EQ(control.stroke.GetBrushInfo()->cloneOffsetX, -20);
     EXPECT_EQ(control.stroke.GetBrushInfo()->cloneOffsetY, -5);
 
@@ -234,11 +234,11 @@ TEST_F(DownTest, SelectionPressInsideTheSelectionDragsTheOutline)
     doc.GetActiveSelection()->mask.SetPixel(100, 100, 0);
     tool.kind = TMangaToolMode::kSelect;
     Press(20, 20);
-    EXPECT_TRUE(handler.selectionMoveDrag);
+    EXPECT_TRUE(handler.Tools().selection.moveDrag);
     EXPECT_EQ(handler.positionText, GetMessageText(121) + " ( 0, 0 )");
     handler.Reset(false);
     Press(100, 100);
-    EXPECT_FALSE(handler.selectionMoveDrag);
+    EXPECT_FALSE(handler.Tools().selection.moveDrag);
 }
 
 TEST_F(DownTest, PressOnAnObjectBodyStartsItsDragUnlessSpaceIsDown)
@@ -269,7 +269,7 @@ TEST_F(DownTest, QuickMaskWithoutALayerPressesSafely)
         Press(20, 20);
         handler.Reset(false);
     }
-    EXPECT_FALSE(handler.movingLayer);
+    EXPECT_FALSE(handler.Tools().layerMove.movingLayer);
 }
 
 } // namespace

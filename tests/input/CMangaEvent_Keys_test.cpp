@@ -2,13 +2,13 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/IShortcutKeys.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "view/CEngineViewDocument.h"
@@ -119,9 +119,9 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     EXPECT_TRUE(handler.IsPanningView());
     EXPECT_FALSE(handler.IsRotatingView());
     // A move drag running beside it wins.
-    handler.movingLayer = true;
+    handler.Tools().layerMove.movingLayer = true;
     EXPECT_FALSE(handler.IsPanningView());
-    handler.movingLayer = false;
+    handler.Tools().layerMove.movingLayer = false;
 
     // Released mid-drag: the full frame comes and the pan stops.
     const int before = window.frames;

@@ -1,8 +1,8 @@
 #include "input/CMangaEvent.h"
 
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"

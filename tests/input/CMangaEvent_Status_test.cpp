@@ -222,7 +222,7 @@ TEST_F(StatusTest, MoveReadOutRoundsHalfUp)
     handler.positionText = "kept";
     handler.ShowMoveText();
     EXPECT_EQ(handler.positionText, "kept");
-    handler.selectionMoveDrag = true;
+    handler.Tools().selection.moveDrag = true;
     handler.pressDoc = { 10, 10 };
     struct Case {
         double dx, dy;

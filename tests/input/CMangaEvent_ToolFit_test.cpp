@@ -1,10 +1,10 @@
 #include "input/CMangaEvent.h"
 
 #include "brush/CBrushInfo.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"

@@ -1,6 +1,6 @@
 #include "input/CMangaEvent.h"
 
-#include "engine/CMangaControl.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
@@ -78,23 +78,24 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     CMangaEvent handler; // no tool state attached: resets touch no stroke
     handler.keys.KeyDown(VK_SPACE);
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 5, 5);
-    handler.pressSeen = handler.buttonHeld = handler.strokeStarted = handler.movingLayer = true;
+    handler.pressSeen = handler.buttonHeld = handler.strokeStarted = handler.Tools().layerMove.movingLayer = true;
     handler.button = 2;
     handler.clickPoints.assign(3, { 1.0, 2.0 });
     handler.clickScreenPoints.assign(3, { 1.0, 2.0 });
-    handler.moveReference = { 4.0, 5.0 };
+    handler.Tools().layerMove.moveReference = { 4.0, 5.0 };
 
     handler.Reset(false);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
     EXPECT_TRUE(handler.keys.IsOnlyKeyDown(VK_SPACE));
     EXPECT_EQ(handler.keys.Position(), 1);
-    EXPECT_FALSE(handler.pressSeen || handler.buttonHeld || handler.strokeStarted || handler.movingLayer);
+    EXPECT_FALSE(
+        handler.pressSeen || handler.buttonHeld || handler.strokeStarted || handler.Tools().layerMove.movingLayer);
     EXPECT_FALSE(handler.panKeyActive);
     EXPECT_EQ(handler.button, 0);
     EXPECT_TRUE(handler.clickPoints.empty());
     EXPECT_EQ(handler.clickPoints.capacity(), 0u);
     EXPECT_EQ(handler.clickScreenPoints.capacity(), 0u);
-    EXPECT_EQ(handler.moveReference.x, 0.0);
+    EXPECT_EQ(handler.Tools().layerMove.moveReference.x, 0.0);
 
     handler.Reset(true);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);

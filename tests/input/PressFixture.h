@@ -2,21 +2,22 @@
 #include "InputPage.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/EngineBusy.h"
-#include "engine/TMangaToolMode.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
 #include "util/MessageCatalogue.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
+#include "view/CViewWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,32 @@ public:
     }
     static std::string Num(double v) { return std::to_string(int(v)); }
     std::vector<std::string> log;
+};
+
+// The window as the bands draw on it: every blit and band as a log line.
+class BandWindow : public CViewWindow {
+public:
+    void Blit(const CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { ++blits; }
+    void SetPixel(int32_t, int32_t, uint32_t) override { }
+    void RubberLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
+    {
+        log.push_back("line " + P(x0, y0) + " " + P(x1, y1));
+    }
+    void RubberRect(int32_t x, int32_t y, int32_t w, int32_t h) override
+    {
+        log.push_back("rect " + P(x, y) + " " + P(w, h));
+    }
+    void RubberEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
+    {
+        log.push_back("ellipse " + P(x0, y0) + " " + P(x1, y1));
+    }
+    void RubberPolyline(const std::vector<CVector2<double>>& points) override
+    {
+        log.push_back("polyline " + std::to_string(points.size()));
+    }
+    static std::string P(int32_t a, int32_t b) { return std::to_string(a) + "," + std::to_string(b); }
+    std::vector<std::string> log;
+    int blits = 0;
 };
 
 // A 256 x 256 page of one 32-bit layer "Ink", shown at 100 % so that window

@@ -1,9 +1,9 @@
 #include "input/StrokeGuides.h"
 
-#include "engine/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"

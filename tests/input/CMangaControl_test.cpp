@@ -1,6 +1,6 @@
-#include "engine/CMangaControl.h"
+#include "input/CMangaControl.h"
 
-#include "engine/TMangaToolMode.h"
+#include "input/TMangaToolMode.h"
 
 #include <cstring>
 

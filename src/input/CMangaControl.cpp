@@ -1,4 +1,4 @@
-#include "engine/CMangaControl.h"
+#include "input/CMangaControl.h"
 
 #include <utility>
 

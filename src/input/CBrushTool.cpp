@@ -1,0 +1,73 @@
+// The brush, dot pen and eraser. Their strokes run in the handler's live
+// stroke (CMangaEvent_Stroke.cpp); here is what their press, move, cursor
+// and hint add to it.
+#include "input/CBrushTool.h"
+
+#include "brush/BrushFieldTable.h"
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaLayer.h"
+#include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "input/CMangaKeyState.h"
+#include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
+#include "platform/CTablet.h"
+#include "platform/Cursor.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+RefreshFlags CBrushTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
+{
+    // A Shift click draws a straight stroke from where the last one ended.
+    if (p.canEdit && ev.keyMode == CMangaEvent::kKeyStraightLine && !ev.guide.editing) {
+        if (ev.editCommands) {
+            const WaitCursorScope wait;
+            ev.editCommands->BrushStraight(ev, ev.lastStrokeEnd.x, ev.lastStrokeEnd.y, ev.pressDoc.x, ev.pressDoc.y);
+        }
+        ev.view->Redraw(ev.window, true, false, false);
+        ev.lastStrokeEnd = ev.pressDoc;
+    }
+    return 0;
+}
+
+void CBrushTool::Move(CMangaEvent& ev)
+{
+    const CMangaLayer* layer = ev.ActiveLayer();
+    if (ev.keyMode == CMangaEvent::kKeyStraightLine && layer && !layer->IsVector())
+        ev.DrawStraightLineBand();
+}
+
+bool CBrushTool::StrokeCursor(const CMangaEvent& ev, TCursorId& id) const
+{
+    const uint8_t sub = ev.toolMode->brushMode;
+    if (sub == kBrushSub || sub == kDotPenSub) {
+        // The pen's eraser end erases.
+        const bool eraserEnd = ev.tablet && ev.tablet->open && ev.tablet->altitude < 0.0;
+        id = eraserEnd ? kCursorEraser : kCursorBrush;
+        return true;
+    }
+    if (sub == kEraserSub) {
+        id = kCursorEraser;
+        return true;
+    }
+    return false;
+}
+
+TToolHint CBrushTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) const
+{
+    TToolHint hint;
+    if (!ev.toolMode->IsPaint())
+        return hint;
+    if (layer && !layer->IsVector())
+        hint.base = 135;
+    const CBrushInfo* current = ev.control ? ev.control->stroke.GetBrushInfo() : nullptr;
+    if (current && current->type == kBrushEdge)
+        hint.overGuides = current->alpha == 1.0 && !current->pressTrans ? 142 : 143;
+    if (current && current->type == kBrushProgram && current->useBase)
+        hint.overGuides = 144;
+    return hint;
+}
+
+} // namespace kiln

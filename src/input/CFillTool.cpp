@@ -1,0 +1,55 @@
+// The fill tools: shapes dragged as a box (rectangle, ellipse, rectangle
+// frame) or clicked in point by point (polygon, line, frame), and the
+// bucket.
+#include "input/CFillTool.h"
+
+#include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
+#include "platform/KeyState.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+RefreshFlags CFillTool::Press(CMangaEvent& ev, const TToolPress& p)
+{
+    PressClickShape(ev, p);
+    if (!p.canEdit || !ev.toolMode->IsBucket() || !ev.IsModifierOnly() || p.button != 0)
+        return 0;
+    if (ev.editCommands && ev.control)
+        ev.editCommands->ShapeBucket(
+            ev, TruncCoord(ev.pressDoc.x), TruncCoord(ev.pressDoc.y), ev.control->GetForeColor());
+    ev.view->UpdateLayout(true, false, -1);
+    ev.view->Redraw(ev.window, true, false, false);
+    return 0x23;
+}
+
+void CFillTool::Move(CMangaEvent& ev)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    const bool box = tool.IsFillRect() || tool.IsFillRectFrame();
+    if (box || tool.IsFillEllipse())
+        MoveDragShape(ev, box, true);
+    MoveClickShape(ev);
+}
+
+TCursorId CFillTool::Cursor(const CMangaEvent& ev, TCursorId) const
+{
+    TCursorId id = kCursorCross;
+    if (ev.toolMode->IsBucket())
+        // The bucket refuses a fill that would start on black.
+        id = !IsKeyDown(VK_CONTROL) && ev.BucketProbeOnBlack() ? kCursorForbidden : kCursorBucket;
+    return ev.ShapeToolUsable() ? id : kCursorForbidden;
+}
+
+TToolHint CFillTool::Hint(const CMangaEvent& ev, const CMangaLayer*) const
+{
+    TToolHint hint;
+    if (ev.toolMode->IsBucket() && ev.BucketProbeOnBlack())
+        hint.overGuides = 146;
+    return hint;
+}
+
+} // namespace kiln

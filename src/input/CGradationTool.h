@@ -1,0 +1,12 @@
+#pragma once
+#include "input/CRulerTool.h"
+
+namespace kiln {
+
+// The gradation, dragged along a line as the ruler is.
+class CGradationTool : public CRulerTool {
+public:
+    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
+};
+
+} // namespace kiln

@@ -1,0 +1,71 @@
+// The steps several tool families share: the shapes clicked in point by
+// point and the shapes dragged as a box.
+#include "input/CInputTool.h"
+
+#include "engine/CMangaLayer.h"
+#include "input/CMangaEvent.h"
+#include "input/TMangaToolMode.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+bool CInputTool::Dragging(const CMangaEvent& ev)
+{
+    return ev.buttonHeld && ev.IsModifierOnly();
+}
+
+void CInputTool::PressClickShape(CMangaEvent& ev, const TToolPress& p)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    if (!tool.IsClickShape() || !ev.IsModifierOnly())
+        return;
+    const bool fill = tool.kind == TMangaToolMode::kFill;
+    const bool selectKind = tool.kind == TMangaToolMode::kSelect;
+    if (!(fill ? p.canEdit : (!selectKind || p.notTransforming)))
+        return;
+    if (p.button == 0) {
+        const CVector2<double> point { double(TruncCoord(ev.pressSnapDoc.x + 0.5)),
+            double(TruncCoord(ev.pressSnapDoc.y + 0.5)) };
+        const auto& points = ev.clickPoints;
+        const bool fresh = points.empty() || points.back().x != point.x || points.back().y != point.y;
+        if (fresh && (!points.empty() || !ev.SelectionMoving()) && (!fill || ev.IsKeyboardIdle())
+            && (!p.layer || !p.layer->prop.locked || selectKind)) {
+            ev.clickPoints.push_back(point);
+            ev.clickScreenPoints.push_back(ev.pressSnapScreen);
+        }
+    } else if (p.button == 1 && !ev.clickPoints.empty()) {
+        ev.clickPoints.pop_back();
+        if (!ev.clickScreenPoints.empty())
+            ev.clickScreenPoints.pop_back();
+        if (ev.clickPoints.empty())
+            ev.view->Redraw(ev.window, true, false, false);
+    }
+    // TODO: the rubber band follows at once through the move dispatch,
+    // MouseMove(window, button, x, y), once it is built.
+}
+
+void CInputTool::MoveDragShape(CMangaEvent& ev, bool box, bool anyButton)
+{
+    if (!Dragging(ev) || !(anyButton || ev.button == 0))
+        return;
+    if (box)
+        ev.DrawBoxBand();
+    else
+        ev.DrawEllipseBand();
+    if (!ev.SelectionMoving()) {
+        ev.ShowRangeText();
+        ev.ShowMoveText();
+    }
+}
+
+void CInputTool::MoveClickShape(CMangaEvent& ev)
+{
+    if (!ev.toolMode->IsClickShape() || ev.clickPoints.empty())
+        return;
+    ev.DrawClickShapeBand();
+    if (ev.SelectionMoving())
+        ev.ShowMoveText();
+}
+
+} // namespace kiln

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/RefreshFlags.h"
+#include "input/TCursorId.h"
+
+namespace kiln {
+
+class CMangaEvent;
+class CMangaLayer;
+
+// What the press found before it reached the tool.
+struct TToolPress {
+    uint8_t button = 0; // 0 left, 1 right, 2 middle
+    int32_t x = 0; // window point
+    int32_t y = 0;
+    CMangaLayer* layer = nullptr; // the active layer; null for none
+    bool canEdit = false; // the layer (or quick mask) may change
+    bool transforming = false; // free transform runs
+    bool notTransforming = false; // neither free transform nor a middle button held
+    bool inCanvas = false; // the pointer lies on the canvas
+    bool insideSelection = false; // the pointer lies on a selected pixel
+};
+
+// The status hint a tool asks for, as message ids at three ranks (-1 none):
+// under the zoom keys' hint, over it, and over the snap guides' hints.
+struct TToolHint {
+    int base = -1;
+    int overKeys = -1;
+    int overGuides = -1;
+};
+
+// The view drag a tool's button drag runs.
+enum class TViewDrag : uint8_t { None, Pan, Rotate };
+
+// One tool family behind the input handler. The handler keeps what every
+// tool shares and runs the steps every tool has (key modes, guides, object
+// handles, the live stroke); at each point where tools differ it asks the
+// current tool, which keeps its own flags. The defaults do nothing, so a
+// tool overrides only the steps it takes part in.
+class CInputTool {
+public:
+    CInputTool() = default;
+    CInputTool(const CInputTool&) = delete;
+    CInputTool& operator=(const CInputTool&) = delete;
+    virtual ~CInputTool() = default;
+
+    // The brush tools' press, before the object handles and the colour
+    // pick see it.
+    virtual RefreshFlags PressStroke(CMangaEvent&, const TToolPress&) { return 0; }
+    // Every other tool's press, after them.
+    virtual RefreshFlags Press(CMangaEvent&, const TToolPress&) { return 0; }
+    // The rubber bands and read-outs of a pointer move.
+    virtual void Move(CMangaEvent&) { }
+    // A brush tool's own cursor, which the stroke rules then refine; false
+    // for every other tool.
+    virtual bool StrokeCursor(const CMangaEvent&, TCursorId&) const { return false; }
+    // The tool's cursor over the stroke and hand-key cursors (id).
+    virtual TCursorId Cursor(const CMangaEvent&, TCursorId id) const { return id; }
+    // The status hint, given the active layer (null for none).
+    virtual TToolHint Hint(const CMangaEvent&, const CMangaLayer*) const { return {}; }
+    // A press picks the colour under the pointer (with no key held).
+    virtual bool PicksColour() const { return false; }
+    virtual TViewDrag ViewDrag() const { return TViewDrag::None; }
+    // The drag needs a fresh frame when a key goes down or up.
+    virtual bool RedrawOnKey(const CMangaEvent&) const { return false; }
+    // Drops the tool's drag (ResetModes) or its whole interaction (Reset).
+    virtual void ResetModes() { }
+    virtual void Reset() { }
+
+protected:
+    // Adds (left button) or takes back (right button) a point of a polygon,
+    // line or frame being clicked in.
+    static void PressClickShape(CMangaEvent& ev, const TToolPress& p);
+    // The box or ellipse band of a dragged shape with its read-outs;
+    // anyButton lets the right button drag it too.
+    static void MoveDragShape(CMangaEvent& ev, bool box, bool anyButton);
+    // The band of the points clicked in so far.
+    static void MoveClickShape(CMangaEvent& ev);
+    // A button is held with no key but modifiers.
+    static bool Dragging(const CMangaEvent& ev);
+};
+
+} // namespace kiln

@@ -1,0 +1,13 @@
+#pragma once
+#include "input/CInputTool.h"
+
+namespace kiln {
+
+// The eyedropper.
+class CPickerTool : public CInputTool {
+public:
+    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
+    bool PicksColour() const override { return true; }
+};
+
+} // namespace kiln

@@ -1,0 +1,58 @@
+// The stamp: the Alt click that picks the source, the click that sets the
+// offset to it, and its cursor and hint; it strokes as the brush does.
+#include "input/CStampTool.h"
+
+#include "brush/BrushFieldTable.h"
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaLayer.h"
+#include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "input/CMangaKeyState.h"
+#include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
+#include "platform/CTablet.h"
+#include "platform/Cursor.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+RefreshFlags CStampTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
+{
+    RefreshFlags flags = 0;
+    if (p.canEdit) {
+        if (ev.keyMode == CMangaEvent::kKeyStampSource) {
+            sourceX = TruncCoord(ev.pressDoc.x);
+            sourceY = TruncCoord(ev.pressDoc.y);
+            awaitTarget = true;
+            flags |= RefreshToolbar;
+        } else if (ev.IsKeyboardIdle() && awaitTarget) {
+            targetX = TruncCoord(ev.pressDoc.x);
+            targetY = TruncCoord(ev.pressDoc.y);
+            awaitTarget = false;
+            if (CBrushInfo* b = ev.control ? ev.control->stroke.GetBrushInfo() : nullptr) {
+                b->cloneOffsetX = sourceX - targetX;
+                b->cloneOffsetY = sourceY - targetY;
+            }
+        }
+    }
+    return flags | CBrushTool::PressStroke(ev, p);
+}
+
+bool CStampTool::StrokeCursor(const CMangaEvent& ev, TCursorId& id) const
+{
+    id = ev.KeyState().IsAltOnly() ? kCursorStampSource : kCursorStamp;
+    if (ev.control && ev.control->stampMode == 1)
+        id = kCursorPatternStamp;
+    return true;
+}
+
+TToolHint CStampTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) const
+{
+    TToolHint hint;
+    if (layer && !layer->IsVector() && ev.control && ev.control->stampMode == 0)
+        hint.base = 136;
+    return hint;
+}
+
+} // namespace kiln

@@ -1,0 +1,22 @@
+#pragma once
+#include "input/CBrushTool.h"
+
+namespace kiln {
+
+// The clone and pattern stamp: a stroke tool whose Alt click picks the
+// source and whose next plain click sets the offset to it.
+class CStampTool : public CBrushTool {
+public:
+    RefreshFlags PressStroke(CMangaEvent& ev, const TToolPress& p) override;
+    bool StrokeCursor(const CMangaEvent& ev, TCursorId& id) const override;
+    TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
+
+    // A source was picked and waits for the click that sets the offset.
+    bool awaitTarget = false;
+    int32_t sourceX = 0;
+    int32_t sourceY = 0;
+    int32_t targetX = 0;
+    int32_t targetY = 0;
+};
+
+} // namespace kiln
