@@ -17,6 +17,7 @@
 # tests/<folder>/CMakeLists.txt, and every folder those use, directly or not
 # (a test builds the objects its library is handed). tests/support and
 # tests/data belong to no row and may be included by any test.
+cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source dir> -P CheckLevels.cmake")
 endif()

@@ -2,6 +2,7 @@
 # one crossing of each kind beside includes that keep to its table, and fails
 # unless the check fails and reports exactly the crossings.
 #   cmake -DROOT=<source dir> -P TestCheckLevels.cmake
+cmake_minimum_required(VERSION 3.25)
 set(_tree ${ROOT}/tests/data/levels)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DROOT=${_tree} -P ${ROOT}/cmake/CheckLevels.cmake
