@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 # sanitizer runtimes are in libclang-rt-14-dev, which clang only recommends;
 # llvm-14 brings the symbolizer that puts lines into a crash's stack.
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache clang-format
   clang libclang-rt-14-dev llvm-14
   zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev liblz4-dev
   liblua5.1-0-dev libtinyxml-dev libboost-dev

@@ -1,0 +1,2 @@
+#include "top/qt/Window.h"
+#include "low/Low.h"

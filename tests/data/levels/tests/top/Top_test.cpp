@@ -1,0 +1,3 @@
+#include "base/Base.h"
+#include "support/Helper.h"
+#include "top/Top.h"
