@@ -75,8 +75,10 @@ bool ScanlineFill(
                 lookAhead(x, y + 1);
             }
             const int32_t xr = x - 1;
+            // A seed that does not match itself (tolerance 0) has no run
+            // and no ends; its "ends" would lie beside it, maybe outside.
             for (const int32_t row : { y - 1, y + 1 }) {
-                if (row < 0 || row >= height)
+                if (xl > xr || row < 0 || row >= height)
                     continue;
                 pushEnd(xl, row);
                 pushEnd(xr, row);
