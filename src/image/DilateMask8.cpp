@@ -14,9 +14,16 @@ namespace {
 
 constexpr int32_t kSide = CImageTile8::kTileSide;
 
+// Fixed blocks with a known count are the loops the -O2 vectoriser takes.
+constexpr size_t kMaxBlock = 64;
+
 void MaxOf(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
+    size_t i = 0;
+    for (; i + kMaxBlock <= count; i += kMaxBlock)
+        for (size_t j = 0; j < kMaxBlock; ++j)
+            out[i + j] = std::max(a[i + j], b[i + j]);
+    for (; i < count; ++i)
         out[i] = std::max(a[i], b[i]);
 }
 
@@ -151,7 +158,9 @@ bool DilateMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
     across.Resize(mask.Width(), mask.Height());
     if (!WidenRows(mask, across, n, r, progress))
         return false;
-    mask.FreeTiles();
+    // Every row of every tile the second pass reaches is stored whole, and
+    // a tile it does not reach has nothing within reach, so held only
+    // zeros: the mask's tiles are reused rather than freed and made again.
     return WidenColumns(across, mask, n, r, progress);
 }
 
