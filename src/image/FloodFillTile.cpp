@@ -1,5 +1,7 @@
 #include "image/FloodFillTile.h"
 
+#include <utility>
+
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -55,13 +57,22 @@ private:
         if (x < 0 || y < 0 || x >= m_reference.Width() || y >= m_reference.Height())
             return 0;
         const int32_t side = Tile::kTileSide;
-        const auto* tile = m_reference.FindTile(x / side, y / side);
-        return tile ? tile->GetPixel(x % side, y % side) : 0;
+        const int32_t column = x / side, row = y / side;
+        // Runs and their look-ahead stay in one tile for long stretches.
+        if (column != m_column || row != m_row) {
+            m_column = column;
+            m_row = row;
+            m_tile = m_reference.FindTile(column, row);
+        }
+        return m_tile ? m_tile->GetPixel(x % side, y % side) : 0;
     }
 
     const Tile& m_reference;
     int32_t m_tolerance;
     Pixel m_seed = 0;
+    mutable int32_t m_column = -1;
+    mutable int32_t m_row = -1;
+    mutable decltype(std::declval<const Tile&>().FindTile(0, 0)) m_tile = nullptr;
 };
 
 template <class Tile>
