@@ -131,14 +131,16 @@ void SmoothColumns(const CImageTile8& mask, CImageTile8& ramps, int32_t x0, int3
     const int32_t width = mask.Width(), height = mask.Height(), side = CImageTile8::kTileSide;
     const size_t stride = static_cast<size_t>(height) + 2;
     std::vector<uint8_t> row(static_cast<size_t>(RowCells(mask))), ramped(row.size());
+    std::vector<uint8_t> columns(stride * static_cast<size_t>(side + 2)), out(columns.size());
     for (int32_t a = x0; a < x1; a += side) {
         const int32_t b = std::min(x1, a + side), lines = b - a + 2;
-        std::vector<uint8_t> columns(stride * static_cast<size_t>(lines), 0), out(columns.size(), 0);
+        std::fill(columns.begin(), columns.end(), 0);
+        std::fill(out.begin(), out.end(), 0);
         bool any = false;
         for (int32_t y = 0; y < height; ++y) {
             if (!mask.RowHasTiles(std::max(0, a - 1), y, b - a + 2))
                 continue;
-            LoadRow(mask, y, row.data());
+            mask.ReadSpan(row.data(), a - 1, y, b - a + 2);
             for (int32_t c = 0; c < lines; ++c) {
                 const int32_t x = a - 1 + c;
                 columns[static_cast<size_t>(c) * stride + 1 + y] = x >= 0 && x < width ? row[x] : 0;
