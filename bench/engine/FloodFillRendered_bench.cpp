@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #define PW_HEAP_PEAK_DEFINE
-#include "support/HeapPeak.h"
+#include "../tests/support/HeapPeak.h"
 #include "support/InkedPage.h"
 #include "support/MemcpyReference.h"
 

@@ -2,58 +2,15 @@
 // test binary, and only while a test asks for it.
 #include "image/FloodFillTile.h"
 
-#include <malloc.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <new>
+
+#define PW_HEAP_PEAK_DEFINE
+#include "support/HeapPeak.h"
 
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-bool g_counting = false;
-int64_t g_live = 0;
-int64_t g_peak = 0;
-
-void Count(int64_t bytes)
-{
-    if (!g_counting)
-        return;
-    g_live += bytes;
-    g_peak = g_live > g_peak ? g_live : g_peak;
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    Count(static_cast<int64_t>(malloc_usable_size(p)));
-    return p;
-}
-
-// g++ takes the free inside a replaced operator delete for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept
-{
-    if (!p)
-        return;
-    Count(-static_cast<int64_t>(malloc_usable_size(p)));
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace kiln {
 namespace {
@@ -77,13 +34,16 @@ TEST(FloodFillSeeds, WaitingSeedsStaySmallOnFineHatching)
         for (int32_t c = 0; c < mask.TilesAcross(); ++c)
             ASSERT_NE(mask.GetTile(c, r), nullptr);
 
-    g_live = g_peak = 0;
-    g_counting = true;
-    const bool filled = FloodFillTile8(page, mask, 0, 0, 255, 1, nullptr, nullptr);
-    g_counting = false;
+    int64_t peak = 0;
+    bool filled = false;
+    {
+        heap_peak::Scope heap;
+        filled = FloodFillTile8(page, mask, 0, 0, 255, 1, nullptr, nullptr);
+        peak = heap.Peak();
+    }
     ASSERT_TRUE(filled);
-    EXPECT_LT(g_peak, 1 << 20);
-    EXPECT_GT(g_peak, 0);
+    EXPECT_LT(peak, 1 << 20);
+    EXPECT_GT(peak, 0);
     for (const auto& [x, y, value] : { std::tuple { 0, 0, 255 }, { 1, 0, 255 }, { 1, 1, 0 }, { 1022, 2047, 255 },
              { 1023, 2047, 0 }, { 512, 1000, 255 } })
         EXPECT_EQ(mask.GetPixel(x, y), value) << x << ", " << y;
