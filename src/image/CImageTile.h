@@ -116,6 +116,9 @@ public:
     void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp>;
 
     int32_t CountTiles() const;
+    // Allocated tiles in columns column - r .. column + r and rows row - r ..
+    // row + r; positions outside the grid count as absent.
+    int32_t CountTilesAround(int32_t column, int32_t row, int32_t r) const;
     bool HasAnyTile() const;
     // Bounds of the allocated tiles, one pixel beyond the last tile on the
     // right and bottom; the null rectangle when there is none.
