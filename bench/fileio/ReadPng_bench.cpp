@@ -34,6 +34,14 @@ double PeakMB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+void Report(benchmark::State& state, double peakBefore)
+{
+    state.counters["peak_MB"] = PeakMB();
+    state.counters["added_MB"] = PeakMB() - peakBefore;
+    state.counters["Mpixel/s"]
+        = benchmark::Counter(double(kWidth) * kHeight / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // A scan-like picture: smooth shading with fine noise, so the file is
 // neither trivially small nor incompressible. Written once a run.
 const std::string& PictureFile()
@@ -88,10 +96,7 @@ void BM_ReadPngTiles(benchmark::State& state)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(image.CountTiles());
     }
-    state.counters["peak_MB"] = PeakMB();
-    state.counters["added_MB"] = PeakMB() - before;
-    state.counters["Mpixel/s"]
-        = benchmark::Counter(double(kWidth) * kHeight / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    Report(state, before);
 }
 BENCHMARK(BM_ReadPngTiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -117,10 +122,7 @@ void BM_PngReadImage(benchmark::State& state)
         std::fclose(file);
         benchmark::DoNotOptimize(pixels.data());
     }
-    state.counters["peak_MB"] = PeakMB();
-    state.counters["added_MB"] = PeakMB() - before;
-    state.counters["Mpixel/s"]
-        = benchmark::Counter(double(kWidth) * kHeight / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    Report(state, before);
 }
 BENCHMARK(BM_PngReadImage)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -26,10 +26,18 @@ constexpr int32_t kMaxPalette = 256;
 // the longest header and palette, and room for a gap before the rows.
 constexpr int64_t kMaxFileBytes = int64_t(CImageBase::kMaxSide) * CImageBase::kMaxSide * 4 + (int64_t(1) << 20);
 
-CDIB ViewOf(const CFileRead& file)
-{
-    return CDIB(file.GetData(), static_cast<size_t>(file.GetSize()), DibLayout::kFile);
-}
+// A whole .bmp file in memory and the bitmap view over it; the view is
+// invalid when the file cannot be read.
+struct TBmpFile {
+    explicit TBmpFile(const std::string& path)
+        : loaded(bytes.Load(path, kMaxFileBytes))
+        , view(bytes.GetData(), static_cast<size_t>(bytes.GetSize()), DibLayout::kFile)
+    {
+    }
+    CFileRead bytes;
+    bool loaded;
+    CDIB view;
+};
 
 uint32_t Word(const uint8_t* p)
 {
@@ -43,10 +51,8 @@ template <class Tile, class FillRow>
 bool ReadRows(Tile* image, const std::string& path, int32_t& dpi, int32_t bits, ProgressCallback progress, FillRow fill)
 {
     dpi = kDefaultDpi;
-    CFileRead file;
-    if (!file.Load(path, kMaxFileBytes))
-        return false;
-    const CDIB dib = ViewOf(file);
+    const TBmpFile file(path);
+    const CDIB& dib = file.view;
     if (!dib.IsValid())
         return false;
     dpi = PpmToDpi(dib.PixelsPerMetreX());
@@ -110,10 +116,8 @@ bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool
 
 bool LoadBmpFile(CImage32& image, const std::string& path)
 {
-    CFileRead file;
-    if (!file.Load(path, kMaxFileBytes))
-        return false;
-    const CDIB dib = ViewOf(file);
+    const TBmpFile file(path);
+    const CDIB& dib = file.view;
     if (!dib.IsValid())
         return false;
     if (!image.Resize(dib.width, dib.height)) {

@@ -6,6 +6,8 @@
 #include "image/CImageTile.h"
 #include "util/PixelTypes.h"
 
+#include <type_traits>
+
 namespace kiln {
 
 namespace {
@@ -20,25 +22,11 @@ int32_t Side(uint32_t value)
     return static_cast<int32_t>(value);
 }
 
-class CPlainSink final : public IPngRowSink {
+// Colour rows into a plain image, straight into its rows, or into tiles
+// through the row buffer; the mapping is the same.
+template <class Target> class CColourSink final : public IPngRowSink {
 public:
-    CPlainSink(const CPngDecoder& decoder, CImage32& image)
-        : m_decoder(decoder)
-        , m_image(image)
-    {
-        decoder.ColourTable(m_table);
-    }
-    void Row(int32_t y, const uint8_t* bytes) override { MapPngRow(m_decoder, bytes, m_image.PixelPtr(0, y), m_table); }
-
-private:
-    const CPngDecoder& m_decoder;
-    CImage32& m_image;
-    uint32_t m_table[256];
-};
-
-class CTileSink final : public IPngRowSink {
-public:
-    CTileSink(const CPngDecoder& decoder, CImageTile32& image)
+    CColourSink(const CPngDecoder& decoder, Target& image)
         : m_decoder(decoder)
         , m_image(image)
     {
@@ -46,16 +34,40 @@ public:
     }
     void Row(int32_t y, const uint8_t* bytes) override
     {
-        uint32_t* row = m_image.RowBuffer();
-        MapPngRow(m_decoder, bytes, row, m_table);
-        m_image.WriteRow(row, 0, y, m_image.Width());
+        if constexpr (std::is_same_v<Target, CImage32>) {
+            MapPngRow(m_decoder, bytes, m_image.PixelPtr(0, y), m_table);
+        } else {
+            uint32_t* row = m_image.RowBuffer();
+            MapPngRow(m_decoder, bytes, row, m_table);
+            m_image.WriteRow(row, 0, y, m_image.Width());
+        }
     }
 
 private:
     const CPngDecoder& m_decoder;
-    CImageTile32& m_image;
+    Target& m_image;
     uint32_t m_table[256];
 };
+
+bool Resize(CImage32& image, int32_t width, int32_t height)
+{
+    return image.Resize(width, height);
+}
+
+bool Resize(CImageTile32& image, int32_t width, int32_t height)
+{
+    return image.Resize(width, height);
+}
+
+// The size is checked against the file before the image is allocated.
+template <class Target> bool ReadColour(CPngDecoder& decoder, Target* image, ProgressCallback progress)
+{
+    if (!Opened(decoder) || !image || !decoder.HoldsEnoughData()
+        || !Resize(*image, Side(decoder.width), Side(decoder.height)))
+        return false;
+    CColourSink<Target> sink(decoder, *image);
+    return decoder.ReadRows(sink, progress);
+}
 
 class CInkSink final : public IPngRowSink {
 public:
@@ -85,21 +97,12 @@ private:
 
 bool ReadPngImage32(CPngDecoder& decoder, CImage32* image, ProgressCallback progress)
 {
-    // The size is checked against the file before the image is allocated.
-    if (!Opened(decoder) || !image || !decoder.HoldsEnoughData()
-        || !image->Resize(Side(decoder.width), Side(decoder.height)))
-        return false;
-    CPlainSink sink(decoder, *image);
-    return decoder.ReadRows(sink, progress);
+    return ReadColour(decoder, image, progress);
 }
 
 bool ReadPngImage32(CPngDecoder& decoder, CImageTile32* image, ProgressCallback progress)
 {
-    if (!Opened(decoder) || !image)
-        return false;
-    image->Resize(Side(decoder.width), Side(decoder.height));
-    CTileSink sink(decoder, *image);
-    return decoder.ReadRows(sink, progress);
+    return ReadColour(decoder, image, progress);
 }
 
 bool ReadPngGrey8(CPngDecoder& decoder, CImageTile8* image, ProgressCallback progress)
