@@ -21,6 +21,7 @@ namespace {
 
 constexpr int32_t kDefaultDpi = 96;
 constexpr int32_t kMaxPalette = 256;
+constexpr uint32_t kLongestHeader = 124;
 
 // The largest file a picture within the side limits can need: 32-bit rows,
 // the longest header and palette, and room for a gap before the rows.
@@ -93,7 +94,8 @@ bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool
         return false;
     const uint32_t headerSize = Word(info);
     // A core header's fields lie elsewhere; the general loader reads it.
-    if (headerSize < kDibInfoHeaderSize)
+    // Nothing longer than the version-5 header is a header.
+    if (headerSize < kDibInfoHeaderSize || headerSize > kLongestHeader)
         return false;
     if (bits != 8)
         return true;

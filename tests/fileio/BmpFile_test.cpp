@@ -67,6 +67,12 @@ TEST(ProbeBmpFile, ReportsDepthCompressionAndColour)
         cases.push_back({ "version 5 header", b.Build(), true, 8, false, true });
     }
     {
+        std::string file = grey.Build();
+        cases.push_back({ "palette cut", file.substr(0, 14 + 40 + 10), false, 8, false, false });
+        BmpFixture::Put32(file, 14, 0xFFFFFFF0);
+        cases.push_back({ "header longer than any", file, false, 8, false, false });
+    }
+    {
         BmpFixture b = grey;
         b.colorsUsed = 300;
         cases.push_back({ "palette over 256", b.Build(), false, 8, false, false });
