@@ -77,8 +77,8 @@ bool ReadNewPageValues(const TFormNew& form, TNewPageValues& values)
         return false;
     // The engine would clamp a side anyway; clamping while truncating keeps
     // a typed 1e12 from overflowing on the way.
-    values.width = ClampedTrunc<int32_t>(form.sizeBinding.width, kMinCanvasSide, kMaxCanvasSide);
-    values.height = ClampedTrunc<int32_t>(form.sizeBinding.height, kMinCanvasSide, kMaxCanvasSide);
+    values.width = ClampedTrunc<int32_t>(form.sizeBinding.width, kMinCanvasSide, kMaxImageSide);
+    values.height = ClampedTrunc<int32_t>(form.sizeBinding.height, kMinCanvasSide, kMaxImageSide);
     values.dpi = *dpi;
     const int32_t layer = form.ComboBoxLayer->currentIndex();
     values.layerKind = layer >= 1 && layer <= 3 ? layer : 0;

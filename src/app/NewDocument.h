@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/CMangaStyles.h"
+#include "panels/CMangaStyles.h"
 
 namespace kiln {
 

@@ -1,9 +1,9 @@
 #include "app/TFormLast.h"
 
+#include "app/CDisplayList.h"
 #include "app/MainFormOwned.h"
 #include "app/ShellSteps.h"
 #include "app/TMainForm.h"
-#include "engine/CDisplayList.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 

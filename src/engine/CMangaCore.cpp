@@ -13,8 +13,8 @@ uint64_t g_lastSerial = 0;
 
 void ClampCanvasSize(int32_t& width, int32_t& height)
 {
-    width = std::clamp(width, kMinCanvasSide, kMaxCanvasSide);
-    height = std::clamp(height, kMinCanvasSide, kMaxCanvasSide);
+    width = std::clamp(width, kMinCanvasSide, kMaxImageSide);
+    height = std::clamp(height, kMinCanvasSide, kMaxImageSide);
 }
 
 CMangaCore::CMangaCore(CMangaAlign* align_, CMangaSystem* system_)

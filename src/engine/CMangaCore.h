@@ -5,12 +5,12 @@
 #include "engine/fwd.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/ImageLimits.h"
 
 namespace kiln {
 
 // Canvas sides stay within 1..32760 pixels.
 inline constexpr int32_t kMinCanvasSide = 1;
-inline constexpr int32_t kMaxCanvasSide = 32760;
 inline constexpr int32_t kDefaultDpi = 600;
 
 // Each side below 1 becomes 1, above 32760 becomes 32760.

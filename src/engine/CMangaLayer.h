@@ -36,9 +36,6 @@ namespace kiln {
 class CMangaLayer {
 public:
     static constexpr int32_t kMaxVectors = 1024;
-    // The largest side of a raster layer: the tiled image's limit.
-    static constexpr int32_t kMaxLayerSide = 32760;
-
     // A visible 32-bit layer of size 0 with the default properties.
     CMangaLayer();
     ~CMangaLayer();
@@ -83,7 +80,7 @@ public:
     void RotateSelected(double angle, double cx, double cy);
 
     // Geometry (CMangaLayer_Geometry.cpp). A raster layer's sides stay
-    // within kMaxLayerSide: an operation whose result would not fit leaves
+    // within kMaxImageSide: an operation whose result would not fit leaves
     // the layer as it was.
     //
     // Moves the content by (dx, dy) canvas pixels and refits the raster

@@ -23,7 +23,7 @@ constexpr int kAreaAverage = 1;
 
 bool FitsLayer(int64_t w, int64_t h)
 {
-    return w >= 1 && h >= 1 && w <= CMangaLayer::kMaxLayerSide && h <= CMangaLayer::kMaxLayerSide;
+    return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide;
 }
 
 bool FitsInt32(int64_t v)
@@ -286,7 +286,7 @@ void CMangaLayer::Rotate(double angle, bool interpolate, ProgressCallback progre
     RotatedBoundingSize(NRECT(0, 0, w, h), angle, wr, hr);
     wr += 4.0;
     hr += 4.0;
-    if (!(wr < CMangaLayer::kMaxLayerSide + 1.0 && hr < CMangaLayer::kMaxLayerSide + 1.0))
+    if (!(wr < kMaxImageSide + 1.0 && hr < kMaxImageSide + 1.0))
         return;
     const int32_t newW = static_cast<int32_t>(wr), newH = static_cast<int32_t>(hr);
     switch (kind) {

@@ -2,6 +2,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 
 namespace kiln {
 
@@ -31,6 +32,45 @@ void EditRefreshLayerCaches(CMangaEngine& document, CMangaLayer& layer, bool who
 void EditRefreshLayer(CMangaEngine& document, CMangaLayer& layer)
 {
     EditRefreshLayerCaches(document, layer, true);
+}
+
+void EditRefreshClearedLayer(CMangaEngine& document, CMangaLayer& layer)
+{
+    layer.ClearAllCaches();
+    document.SnapshotActiveLayer();
+    document.SetAllDirty();
+    document.SetModified();
+    layer.MarkChanged();
+}
+
+void EditRefreshSelectionRect(
+    CMangaEngine& document, CMangaSelect& selection, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    selection.UpdateRect(x, y, w, h);
+    document.UpdateSelectionSnapshotRect(x, y, w, h);
+    selection.MarkChanged();
+}
+
+void EditRefreshSelectionReplaced(
+    CMangaEngine& document, CMangaSelect& selection, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    selection.ReplaceRect(x, y, w, h);
+    document.SnapshotActiveSelection();
+    selection.MarkChanged();
+}
+
+void EditRefreshSelectionCleared(CMangaEngine& document, CMangaSelect& selection)
+{
+    selection.ClearCaches();
+    document.SnapshotActiveSelection();
+    selection.MarkChanged();
+}
+
+void EditRefreshSelectionFilled(CMangaEngine& document, CMangaSelect& selection)
+{
+    selection.FillCaches();
+    document.SnapshotActiveSelection();
+    selection.MarkChanged();
 }
 
 } // namespace kiln

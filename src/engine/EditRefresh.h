@@ -15,5 +15,22 @@ void EditRefreshLayerRect(CMangaEngine& document, CMangaLayer& layer, int32_t x,
 // with whole also the active layer's snapshot and the whole dirty page.
 void EditRefreshLayerCaches(CMangaEngine& document, CMangaLayer& layer, bool whole);
 void EditRefreshLayer(CMangaEngine& document, CMangaLayer& layer);
+// After the whole layer was emptied: its caches emptied (nothing to
+// rebuild), the active layer's snapshot, the whole page dirty, the
+// modified flag and the change stamp.
+void EditRefreshClearedLayer(CMangaEngine& document, CMangaLayer& layer);
+
+// After a selection's mask changed (mask pixels = canvas pixels): its
+// display caches, the active selection's snapshot and its change stamp.
+// Rect: only the rectangle changed.
+void EditRefreshSelectionRect(
+    CMangaEngine& document, CMangaSelect& selection, int32_t x, int32_t y, int32_t w, int32_t h);
+// Replaced: every set pixel of the new mask lies in the rectangle, so the
+// caches are emptied before it is redrawn and the snapshot taken whole.
+void EditRefreshSelectionReplaced(
+    CMangaEngine& document, CMangaSelect& selection, int32_t x, int32_t y, int32_t w, int32_t h);
+// Cleared: nothing selected any more. Filled: everything selected.
+void EditRefreshSelectionCleared(CMangaEngine& document, CMangaSelect& selection);
+void EditRefreshSelectionFilled(CMangaEngine& document, CMangaSelect& selection);
 
 } // namespace kiln

@@ -4,9 +4,9 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
-#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/DibHeader.h"
+#include "image/ImageLimits.h"
 #include "platform/MessageBox.h"
 #include "util/AppMessageBox.h"
 #include "util/CFileRead.h"
@@ -25,7 +25,7 @@ constexpr uint32_t kLongestHeader = 124;
 
 // The largest file a picture within the side limits can need: 32-bit rows,
 // the longest header and palette, and room for a gap before the rows.
-constexpr int64_t kMaxFileBytes = int64_t(CImageBase::kMaxSide) * CImageBase::kMaxSide * 4 + (int64_t(1) << 20);
+constexpr int64_t kMaxFileBytes = int64_t(kMaxImageSide) * kMaxImageSide * 4 + (int64_t(1) << 20);
 
 // A whole .bmp file in memory and the bitmap view over it; the view is
 // invalid when the file cannot be read.

@@ -1,6 +1,6 @@
 #include "fileio/CPngDecoder.h"
 
-#include "image/CImageBase.h"
+#include "image/ImageLimits.h"
 #include "util/CFileSeek.h"
 #include "util/Progress.h"
 
@@ -74,7 +74,7 @@ bool CPngDecoder::Open(const std::string& path)
         Release();
         return false;
     }
-    png_set_user_limits(png, CImageBase::kMaxSide, CImageBase::kMaxSide);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_init_io(png, file);
     png_read_info(png, info);
     return ReadHeader();

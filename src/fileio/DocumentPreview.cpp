@@ -8,6 +8,7 @@
 #include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentXml.h"
 #include "image/CImage32.h"
+#include "image/ImageLimits.h"
 #include "util/AppMessageBox.h"
 #include "util/CFileRead.h"
 #include "util/CPackerDecode.h"
@@ -24,7 +25,6 @@ namespace {
 // document, and reading it would only cost memory.
 constexpr int64_t kMaxXmlPart = int64_t { 256 } << 20;
 constexpr int64_t kMaxBinaryPart = INT32_MAX;
-constexpr int32_t kMaxThumbnailSide = 32760;
 
 bool ReadInt(const TiXmlElement* e, const char* name, int32_t& out)
 {
@@ -59,7 +59,7 @@ bool ReadDocumentThumbnail(CImage32& thumbnail, const TDocumentParts& parts, int
     int32_t tw = 0, th = 0;
     if (!thumb || !ReadInt(thumb, "width", tw) || !ReadInt(thumb, "height", th))
         return false;
-    if (tw < 1 || th < 1 || tw > kMaxThumbnailSide || th > kMaxThumbnailSide)
+    if (tw < 1 || th < 1 || tw > kMaxImageSide || th > kMaxImageSide)
         return false;
     const int64_t fileBytes = kContainerHeaderSize + int64_t(parts.xml.size()) + parts.binSize;
     TPackerHeader header;

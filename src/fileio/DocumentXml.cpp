@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "fileio/DocumentXmlNames.h"
+#include "image/ImageLimits.h"
 #include "util/NumberParse.h"
 #include "util/NumberText.h"
 #include "util/TimeText.h"
@@ -15,7 +16,6 @@ namespace {
 
 using Field = TLayerXml::Field;
 
-constexpr int32_t kMaxSide = 32760;
 // Beyond these a value is no page's and only feeds overflows to the code
 // that moves layers, numbers new layers or links them, so it reads as a
 // value that does not parse. A layer offset is a few canvas widths at most.
@@ -56,7 +56,7 @@ bool ReadStrict(const TiXmlElement* e, const char* name, int32_t& out)
 std::optional<int32_t> ReadSide(const TiXmlElement& e, const char* name)
 {
     const std::optional<int32_t> v = StringToInt(GetAttributeString(&e, name));
-    if (!v || *v < 1 || *v > kMaxSide)
+    if (!v || *v < 1 || *v > kMaxImageSide)
         return std::nullopt;
     return v;
 }

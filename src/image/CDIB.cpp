@@ -30,7 +30,7 @@ bool KnownDepth(uint16_t bits)
 
 bool SideInRange(int64_t side)
 {
-    return side >= 1 && side <= CImageBase::kMaxSide;
+    return side >= 1 && side <= kMaxImageSide;
 }
 
 } // namespace

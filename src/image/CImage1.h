@@ -25,7 +25,7 @@ public:
     ~CImage1();
 
     void Free();
-    // Sides are capped to 1..kMaxSide. False when the buffer could not be
+    // Sides are capped to 1..kMaxImageSide. False when the buffer could not be
     // had; the image is then empty. The same size keeps the pixels.
     bool Resize(int32_t w, int32_t h);
     // Deep copy, padding bits included; false (this left empty) when

@@ -40,7 +40,7 @@ public:
     virtual ~CImage32();
 
     virtual void Free();
-    // Sides are capped to 1..kMaxSide. False when the buffer could not be
+    // Sides are capped to 1..kMaxImageSide. False when the buffer could not be
     // had; the image is then empty. The same size keeps the pixels.
     virtual bool Resize(int32_t w, int32_t h);
     // Deep copy of source's size and pixels; false (this left empty) when

@@ -29,7 +29,7 @@ int32_t CImageBase::ClampSide(int32_t v)
 {
     if (v < 1)
         return 1;
-    return v > kMaxSide ? kMaxSide : v;
+    return v > kMaxImageSide ? kMaxImageSide : v;
 }
 
 void CImageBase::SetAllocationLimit(size_t bytes)

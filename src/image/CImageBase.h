@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/ImageLimits.h"
+
 namespace kiln {
 
 // Geometry shared by the 1-, 8- and 32-bit raster images: size, bytes per
@@ -12,9 +14,6 @@ namespace kiln {
 // = 0 and no buffer; every checked operation then finds nothing inside it.
 class CImageBase {
 public:
-    // Largest side the program accepts; larger requests are capped.
-    static constexpr int32_t kMaxSide = 32760;
-
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
@@ -25,7 +24,7 @@ public:
     // facts. Callers clamp the size first.
     void SetGeometry(int32_t w, int32_t h, double bytesPerPixel);
 
-    // Caps one side to 1..kMaxSide.
+    // Caps one side to 1..kMaxImageSide.
     static int32_t ClampSide(int32_t v);
 
     // Test hook: buffers larger than `bytes` fail as if the heap were

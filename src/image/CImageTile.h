@@ -120,6 +120,9 @@ public:
     // Bounds of the allocated tiles, one pixel beyond the last tile on the
     // right and bottom; the null rectangle when there is none.
     NRECT GetTileBounds() const;
+    // Bounds of the allocated tiles as whole tiles: 128 a tile, nothing
+    // beyond; the null rectangle when there is none.
+    NRECT GetWholeTileBounds() const;
     // Bounds of the non-zero pixels inside the image; (0, 0, 1, 1) when the
     // allocated tiles hold only zeros, null when there is no tile.
     NRECT GetUsedRect() const requires kIsImage8<Image>;
@@ -191,6 +194,15 @@ public:
         int32_t w, int32_t h) requires kIsImage32<Image>;
     bool BltTile8All(
         const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
+    // 8-bit coverage (as BltTile8, BltTrack with PaintValue and
+    // BltMask8Rect) weighted by a selection mask of the source's size, read
+    // at the same source coordinates (CImageTile_Masked.cpp). Rows without
+    // selection tiles, and rows without coverage tiles where the op skips
+    // empty sources, are passed over before any read. Tracks the dirty
+    // rectangle; false when the masks differ in size or nothing is left
+    // after clipping.
+    bool BltMask8Selected(const BltInfo& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx,
+        int32_t sy, int32_t w, int32_t h, const CImageTile8& selection);
 
     // Compositing blits (CImageTile_Compose.cpp). Tiled sources onto a plain
     // 32-bit image, whole or the w x h block at (sx, sy) placed at (dx, dy):

@@ -47,8 +47,8 @@ KILN_TILE_TEMPLATE
 bool KILN_TILE::Resize(int32_t width, int32_t height)
 {
     FreeTiles();
-    width = std::clamp(width, 0, CImageBase::kMaxSide);
-    height = std::clamp(height, 0, CImageBase::kMaxSide);
+    width = std::clamp(width, 0, kMaxImageSide);
+    height = std::clamp(height, 0, kMaxImageSide);
     if (width == m_width && height == m_height)
         return true;
     m_width = width;
@@ -191,6 +191,25 @@ NRECT KILN_TILE::GetTileBounds() const
         }
     }
     return bounds;
+}
+
+KILN_TILE_TEMPLATE
+NRECT KILN_TILE::GetWholeTileBounds() const
+{
+    int32_t c0 = m_across, c1 = -1, r0 = m_down, r1 = -1;
+    for (int32_t r = 0; r < m_down; ++r) {
+        for (int32_t c = 0; c < m_across; ++c) {
+            if (!m_tiles[c + r * m_across])
+                continue;
+            c0 = std::min(c0, c);
+            c1 = std::max(c1, c);
+            r0 = std::min(r0, r);
+            r1 = std::max(r1, r);
+        }
+    }
+    if (c1 < 0)
+        return NRECT();
+    return NRECT(Size * c0, Size * r0, Size * (c1 - c0 + 1), Size * (r1 - r0 + 1));
 }
 
 KILN_TILE_TEMPLATE

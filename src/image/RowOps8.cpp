@@ -4,6 +4,7 @@
 
 #include "image/BitRows.h"
 #include "image/PixelKernels.h"
+#include "image/RowBlocks.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo8.h"
 #include "util/PixelTypes.h"
@@ -28,6 +29,34 @@ template <typename Rule> void EachBit(const uint8_t* src, uint8_t* dst, int32_t 
         if (bit >= 0)
             SetBit(dst, dx + i, bit != 0);
     }
+}
+
+// The PaintValue rule: weight w = opacity x s / 255 (times mask / 255 when a
+// mask row is given), value = (paint x w + (255 - w) x d) / 255. One
+// formula serves every pixel: weight 0 keeps the value and weight 255
+// stores the paint value exactly, so no pixel needs a branch. Whole blocks
+// of a fixed length in 16-bit lanes are the shape the -O2 vectoriser
+// takes; the tail runs the same formula.
+template <bool Masked>
+inline void PaintValueRun(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
+    uint16_t opacity, uint16_t paint)
+{
+    for (int32_t j = 0; j < n; ++j) {
+        uint16_t w = row_blocks::MulDiv255(opacity, s[j]);
+        if constexpr (Masked)
+            w = row_blocks::MulDiv255(w, m[j]);
+        d[j] = static_cast<uint8_t>(static_cast<uint16_t>(paint * w + (255 - w) * d[j]) / 255);
+    }
+}
+
+template <bool Masked>
+void PaintValueSpan(const uint8_t* s, const uint8_t* m, uint8_t* d, int32_t count, int opacity, int paint)
+{
+    const auto o = static_cast<uint16_t>(opacity), p = static_cast<uint16_t>(paint);
+    int32_t i = 0;
+    for (; i + row_blocks::kRowBlock <= count; i += row_blocks::kRowBlock)
+        PaintValueRun<Masked>(s + i, Masked ? m + i : nullptr, d + i, row_blocks::kRowBlock, o, p);
+    PaintValueRun<Masked>(s + i, Masked ? m + i : nullptr, d + i, count - i, o, p);
 }
 
 } // namespace
@@ -103,20 +132,9 @@ void BltSpan8(const TBltInfo8* info, const uint8_t* src, int32_t sx, uint8_t* ds
             SubSat8(&d, &inverse, a);
         });
         return;
-    case BltOp::PaintValue: {
-        const int paint = info->paintValue;
-        EachByte(src, dst, count, [a, paint](uint8_t s, uint8_t& d) {
-            if (s == 0)
-                return;
-            if (s == 255 && a == 255) {
-                d = static_cast<uint8_t>(paint);
-                return;
-            }
-            const int w = a == 255 ? s : a * s / 255;
-            d = static_cast<uint8_t>((paint * w + (255 - w) * d) / 255);
-        });
+    case BltOp::PaintValue:
+        PaintValueSpan<false>(src, nullptr, dst, count, a, info->paintValue);
         return;
-    }
     default:
         return;
     }
@@ -138,22 +156,9 @@ void BltSpanMasked8(
         for (int32_t i = 0; i < count; ++i)
             Blend8(&dst[i], &src[i], mask[i] * a / 255);
         return;
-    case BltOp::PaintValue: {
-        if (a == 0)
-            return;
-        const int paint = info->paintValue;
-        for (int32_t i = 0; i < count; ++i) {
-            const int s = src[i], m = mask[i];
-            if (s == 0 || m == 0)
-                continue;
-            int e = a == 255 ? s : s * a / 255;
-            if (m != 255)
-                e = e * m / 255;
-            dst[i] = s == 255 && e == 255 ? static_cast<uint8_t>(paint)
-                                          : static_cast<uint8_t>(((255 - e) * dst[i] + e * paint) / 255);
-        }
+    case BltOp::PaintValue:
+        PaintValueSpan<true>(src, mask, dst, count, a, info->paintValue);
         return;
-    }
     default:
         return;
     }

@@ -54,7 +54,7 @@ bool StampRoundDab(CImage1& image, double cx, double cy, double r, const TDabPar
         return false;
     // A centre far outside any image misses it; deciding that in doubles
     // keeps the integer conversions below in range.
-    const double limit = 2.0 * CImageBase::kMaxSide;
+    const double limit = 2.0 * kMaxImageSide;
     if (std::fabs(cx) > limit || std::fabs(cy) > limit)
         return false;
     NRECT box(static_cast<int32_t>(cx - r), static_cast<int32_t>(cy - r), static_cast<int32_t>(2.0 * r + 2.0),

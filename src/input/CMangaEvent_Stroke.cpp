@@ -11,6 +11,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CStrokeTransaction.h"
 #include "engine/TMangaToolMode.h"
 #include "input/CMangaKeyState.h"
 #include "input/StrokeArea.h"
@@ -46,6 +47,33 @@ constexpr uint16_t kBlockingKeys[] = { VK_SPACE, VK_MENU, VK_SHIFT, VK_NONCONVER
 
 } // namespace
 
+// Points the brush at the transaction's plane; a stroke with no raster
+// plane draws nowhere.
+bool AimBrush(CMangaBrush& brush, CBrushStroke& stroke, const TStrokePlane& plane)
+{
+    brush.SetLayerOffset(plane.offsetX, plane.offsetY);
+    brush.SetProtectAlpha(plane.protectAlpha ? 1 : 0);
+    if (plane.pixels32) {
+        brush.SetTarget32(&stroke, plane.pixels32, plane.snapshot32, plane.canvasMask, plane.strokeMask,
+            plane.strokeImage, plane.clip);
+        return true;
+    }
+    if (plane.pixels8) {
+        brush.SetTarget8(&stroke, plane.pixels8, plane.snapshot8, plane.canvasMask, plane.strokeMask, plane.clip);
+        return true;
+    }
+    if (plane.pixels1) {
+        brush.SetTarget1(&stroke, plane.pixels1, plane.snapshot1, plane.canvasMask, plane.strokeMask, plane.clip);
+        return true;
+    }
+    brush.ClearTargets();
+    return false;
+}
+
+namespace {
+
+} // namespace
+
 bool CMangaEvent::TabletActive() const
 {
     return tablet && tablet->open && tablet->inProximity;
@@ -65,9 +93,7 @@ bool CMangaEvent::UsesMouseSamples() const
 CImageTile8* CMangaEvent::StrokeClipMask() const
 {
     CMangaEngine* engine = Engine();
-    CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
-    // An empty mask would block every pixel; no tile means no selection.
-    return selection && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
+    return engine ? CStrokeTransaction(*engine, false).Plane().clip : nullptr;
 }
 
 bool CMangaEvent::StrokeLayerEditable() const
@@ -112,69 +138,13 @@ TBrushDrawOption CMangaEvent::StrokeDrawOption(bool liveSample) const
 bool CMangaEvent::SetStrokeTarget()
 {
     CMangaEngine* engine = Engine();
-    if (!engine)
-        return false;
-    CBrushStroke& stroke = control->stroke;
-    if (InQuickMask()) {
-        CMangaSelect* selection = engine->GetActiveSelection();
-        if (!selection)
-            return false;
-        brush.SetLayerOffset(0, 0);
-        brush.SetProtectAlpha(0);
-        brush.SetTarget8(
-            &stroke, &selection->mask, &engine->selectionSnapshot, &engine->canvasMask, &engine->strokeMask, nullptr);
-        return true;
-    }
-    CMangaLayer* layer = engine->GetActiveLayer();
-    if (!layer)
-        return false;
-    CImageTile8* clip = StrokeClipMask();
-    brush.SetLayerOffset(layer->prop.ofsx, layer->prop.ofsy);
-    brush.SetProtectAlpha(layer->prop.protectAlpha ? 1 : 0);
-    switch (layer->kind) {
-    case TLayerKind::Bits32:
-        brush.SetTarget32(&stroke, &layer->pixels32, &engine->snapshot32, &engine->canvasMask, &engine->strokeMask,
-            &engine->strokeImage, clip);
-        return true;
-    case TLayerKind::Bits8:
-        brush.SetTarget8(&stroke, &layer->pixels8, &engine->snapshot8, &engine->canvasMask, &engine->strokeMask, clip);
-        return true;
-    case TLayerKind::Bits1:
-        brush.SetTarget1(&stroke, &layer->pixels1, &engine->snapshot1, &engine->canvasMask, &engine->strokeMask, clip);
-        return true;
-    case TLayerKind::Vector:
-        break;
-    }
-    brush.ClearTargets();
-    return false;
+    return engine && AimBrush(brush, control->stroke, CStrokeTransaction(*engine, InQuickMask()).Plane());
 }
 
 void CMangaEvent::RestoreStrokeArea(const NRECT& area)
 {
-    CMangaEngine* engine = Engine();
-    if (!engine || area.IsNull())
-        return;
-    if (InQuickMask()) {
-        if (CMangaSelect* selection = engine->GetActiveSelection())
-            CopyTileArea(selection->mask, engine->selectionSnapshot, area);
-        return;
-    }
-    CMangaLayer* layer = engine->GetActiveLayer();
-    if (!layer)
-        return;
-    switch (layer->kind) {
-    case TLayerKind::Bits32:
-        CopyTileArea(layer->pixels32, engine->snapshot32, area);
-        break;
-    case TLayerKind::Bits8:
-        CopyTileArea(layer->pixels8, engine->snapshot8, area);
-        break;
-    case TLayerKind::Bits1:
-        CopyTileArea(layer->pixels1, engine->snapshot1, area);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
+    if (CMangaEngine* engine = Engine())
+        CStrokeTransaction(*engine, InQuickMask()).Rewind(area);
 }
 
 NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
@@ -323,10 +293,8 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     if (first) {
         strokeStarted = true;
         strokeRedrawn = false;
-        if (edgeContinue && !IsKeyDown(VK_CONTROL)) {
-            engine->canvasMask.FreeTiles();
-            engine->strokeMask.FreeTiles();
-        }
+        if (edgeContinue && !IsKeyDown(VK_CONTROL))
+            CStrokeTransaction(*engine, quickMask).ClearMasks();
         edgeContinue = false;
         if (b->type == kEdgeBrushType && b->IsFullyOpaque())
             edgeContinue = IsKeyDown(VK_CONTROL);
@@ -367,29 +335,19 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     brush.SetCanvasInfo(engine->width, engine->height, engine->GetDPI());
     if (!stroke.AddPoint(sample, zoom, force, seed))
         return;
-    if (!SetStrokeTarget())
+    CStrokeTransaction transaction(*engine, quickMask);
+    if (!AimBrush(brush, stroke, transaction.Plane()))
         return;
-    NRECT dirty;
-    if (!brush.DrawStrokeTail(stroke, dirty, option, true))
+    const TStrokeRefresh refresh { .levels = zoom < 1.0, .halftoneGrid = view->IsDirectDisplay() };
+    const TStrokeDrawn drawn = transaction.Draw(
+        [&](const TStrokePlane&, NRECT& dirty) { return brush.DrawStrokeTail(stroke, dirty, option, true); }, refresh);
+    if (!drawn.drawn)
         return;
-    if (dirty.width >= 256 || dirty.height >= 256)
+    if (drawn.dabs.width >= 256 || drawn.dabs.height >= 256)
         largeDab = true;
-    CMangaLayer* layer = quickMask ? nullptr : engine->GetActiveLayer();
-    GridAlign grid = GridAlign::None;
-    if (zoom < 1.0) {
-        if (layer)
-            layer->UpdateMipmapRect(dirty.x, dirty.y, dirty.width, dirty.height);
-        else if (CMangaSelect* selection = engine->GetActiveSelection())
-            selection->UpdateRect(dirty.x, dirty.y, dirty.width, dirty.height);
-        grid = GridAlign::Classic;
-        if (layer && layer->kind == TLayerKind::Bits8 && layer->prop.halftoneType != 0 && view->IsDirectDisplay())
-            dirty.ExpandToGridSquare(128);
-    }
-    if (dirty.width > 0 && dirty.height > 0) {
-        if (layer && layer->kind == TLayerKind::Bits8)
-            layer->UpdateHalftoneRect(dirty.x, dirty.y, dirty.width, dirty.height);
-        RedrawDocRect(dirty, grid);
-    }
+    const NRECT& dirty = drawn.refreshed;
+    if (dirty.width > 0 && dirty.height > 0)
+        RedrawDocRect(dirty, refresh.levels ? GridAlign::Classic : GridAlign::None);
 }
 
 void CMangaEvent::RedrawStroke()
@@ -407,9 +365,9 @@ void CMangaEvent::RedrawStroke()
     if (!stroke.GetBrushInfo())
         return;
     const TBrushDrawOption option = StrokeDrawOption(false);
-    FreeStrokeScratch();
-    RestoreStrokeArea(area);
-    if (!SetStrokeTarget())
+    CStrokeTransaction transaction(*engine, InQuickMask());
+    transaction.Rewind(area);
+    if (!AimBrush(brush, stroke, transaction.Plane()))
         return;
     NRECT dirty;
     if (!brush.DrawStroke(stroke, dirty, option, 0, int32_t(stroke.points.size())))
@@ -423,12 +381,7 @@ void CMangaEvent::RefreshStrokeArea(const NRECT& area)
     CMangaEngine* engine = Engine();
     if (!engine)
         return;
-    if (InQuickMask()) {
-        if (CMangaSelect* selection = engine->GetActiveSelection())
-            selection->UpdateRect(area.x, area.y, area.width, area.height);
-    } else if (CMangaLayer* layer = engine->GetActiveLayer()) {
-        layer->UpdateRect(area.x, area.y, area.width, area.height);
-    }
+    CStrokeTransaction(*engine, InQuickMask()).Refresh(area);
     RedrawDocRect(area, GridAlign::Classic);
 }
 

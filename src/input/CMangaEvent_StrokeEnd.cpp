@@ -39,15 +39,6 @@ constexpr uint32_t kSlowStrokeMs = 1000;
 constexpr int32_t kSlowStrokeSpan = 1024;
 constexpr RefreshFlags kStrokeRecorded = 0x2000;
 
-// Brings the snapshot up to the layer over area and lets go of tiles the
-// stroke left empty in both.
-template <class Tiled> void SettleArea(Tiled& snapshot, Tiled& layer, const NRECT& area)
-{
-    CopyTileArea(snapshot, layer, area);
-    layer.FreeEmptyTilesInRect(area.x, area.y, area.width, area.height);
-    snapshot.FreeEmptyTilesInRect(area.x, area.y, area.width, area.height);
-}
-
 void WriteScriptDebugFile(const std::string& folder, const CStringMerge& text)
 {
     std::string path = folder;
@@ -68,14 +59,14 @@ void CMangaEvent::AbandonStroke()
     if (!control)
         return;
     CBrushStroke& stroke = control->stroke;
-    if (strokeStarted) {
+    CMangaEngine* engine = Engine();
+    if (strokeStarted && engine) {
         NRECT area = stroke.drawnArea;
-        if (!area.IsNull()) {
+        if (!area.IsNull())
             area.Inflate(8, 8);
-            RestoreStrokeArea(area);
-            RefreshStrokeArea(area);
-        }
-        FreeStrokeScratch();
+        CStrokeTransaction(*engine, InQuickMask()).Abandon(area);
+        if (!area.IsNull())
+            RedrawDocRect(area, GridAlign::Classic);
         edgeContinue = false;
     }
     stroke.Clear();
@@ -98,7 +89,6 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         return 0;
     }
     const uint32_t now = GetTickMs();
-    const int32_t layerIndex = engine->GetActiveLayerIndex();
     CMangaLayer* layer = engine->GetActiveLayer();
     CBrushInfo* current = control->GetBrushInfo();
     const uint8_t sub = toolMode ? toolMode->brushMode : kBrushSub;
@@ -142,7 +132,8 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     // The live draw stops short of the newest points (a curved segment
     // waits for the point after it). Without a tail or a redraw of the
     // whole stroke, those last segments are drawn now.
-    if (raster && !tailAdded && !redrawnNow && !correct && SetStrokeTarget()) {
+    CStrokeTransaction transaction(*engine, quickMask);
+    if (raster && !tailAdded && !redrawnNow && !correct && AimBrush(brush, stroke, transaction.Plane())) {
         const int32_t n = int32_t(stroke.points.size());
         const int32_t from = std::max(0, n - (stroke.curve ? 3 : 2));
         NRECT last;
@@ -154,7 +145,6 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     area.Inflate(8, 8);
     bool committed = false;
     if (raster && !stroke.drawnArea.IsNull() && StrokeLayerEditable()) {
-        committed = true;
         const bool slow
             = correct && (uint32_t(now - pressTime) > kSlowStrokeMs || area.width + area.height > kSlowStrokeSpan);
         SavedCursor cursor {};
@@ -167,63 +157,24 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
                 if (control->brushCorrection >= 2)
                     stroke.SmoothAllNeighbours();
             }
-            FreeStrokeScratch();
-            RestoreStrokeArea(area);
-            SetStrokeTarget();
+            transaction.Rewind(area);
+            AimBrush(brush, stroke, transaction.Plane());
             NRECT drawn;
             // The record covers both the old and the corrected pixels.
             if (brush.DrawStroke(stroke, drawn, option, 0, int32_t(stroke.points.size())))
                 area.Union(drawn);
         }
-        if (quickMask) {
-            CMangaSelect* selection = engine->GetActiveSelection();
-            const int32_t index = selection ? engine->selections.objects.GetCurrentIndex() : -1;
-            if (undo)
-                undo->PushSelection(engine->selectionSnapshot, area, index, 2, label);
-            if (selection) {
-                SettleArea(engine->selectionSnapshot, selection->mask, area);
-                selection->UpdateRect(area.x, area.y, area.width, area.height);
-                selection->state = 2;
-                selection->MarkChanged();
-            }
-        } else {
-            switch (layer->kind) {
-            case TLayerKind::Bits32:
-                if (undo)
-                    undo->PushPixels32(engine->snapshot32, area, layerIndex, label);
-                SettleArea(engine->snapshot32, layer->pixels32, area);
-                break;
-            case TLayerKind::Bits8:
-                if (undo)
-                    undo->PushPixels8(engine->snapshot8, area, layerIndex, label);
-                SettleArea(engine->snapshot8, layer->pixels8, area);
-                break;
-            case TLayerKind::Bits1:
-                if (undo)
-                    undo->PushPixels1(engine->snapshot1, area, layerIndex, label);
-                SettleArea(engine->snapshot1, layer->pixels1, area);
-                break;
-            case TLayerKind::Vector:
-                break;
-            }
-            layer->UpdateRect(area.x, area.y, area.width, area.height);
-            if (correct)
-                RedrawDocRect(area, GridAlign::Always);
-        }
+        const bool keepMasks = edgeContinue && IsKeyDown(VK_CONTROL);
+        committed = transaction.Commit(undo, area, label, keepMasks);
+        if (!keepMasks)
+            edgeContinue = false;
+        if (committed && correct && !quickMask)
+            RedrawDocRect(area, GridAlign::Always);
         if (slow)
             RestoreCursor(cursor);
     }
     if (committed) {
         engine->AddDirtyRect(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height);
-        if (!(edgeContinue && IsKeyDown(VK_CONTROL))) {
-            engine->canvasMask.FreeTiles();
-            engine->strokeMask.FreeTiles();
-            edgeContinue = false;
-        }
-        engine->strokeImage.FreeTiles();
-        engine->SetModified();
-        if (layer && !quickMask)
-            layer->MarkChanged();
         const uint8_t type = current ? current->type : 0;
         const bool usedNoise = (brushTool && sub == kBrushSub
                                    && (control->brushDither

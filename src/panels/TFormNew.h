@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "engine/CMangaStyles.h"
 #include "image/CImage32.h"
+#include "panels/CMangaStyles.h"
 #include "panels/CUnitSizeEdit.h"
 #include "platform_qt/CImageView.h"
 

@@ -21,7 +21,7 @@ constexpr uint8_t kGridOpacity = 64;
 // drawn clamped, which also bounds the grid's line count.
 int32_t PageSide(double pixels)
 {
-    return ClampedTrunc<int32_t>(pixels, kMinCanvasSide, kMaxCanvasSide);
+    return ClampedTrunc<int32_t>(pixels, kMinCanvasSide, kMaxImageSide);
 }
 
 } // namespace
@@ -50,8 +50,8 @@ void TFormNew::DrawSizePreview()
     if (const std::optional<int32_t> dpi = Dpi()) {
         const double scale = static_cast<double>(page.width) / width;
         const double step = CmToPixel(1.0, *dpi) * scale;
-        const int32_t columns = ClampedTrunc<int32_t>(PixelToCm(width, *dpi), -1, kMaxCanvasSide * 3);
-        const int32_t rows = ClampedTrunc<int32_t>(PixelToCm(height, *dpi), -1, kMaxCanvasSide * 3);
+        const int32_t columns = ClampedTrunc<int32_t>(PixelToCm(width, *dpi), -1, kMaxImageSide * 3);
+        const int32_t rows = ClampedTrunc<int32_t>(PixelToCm(height, *dpi), -1, kMaxImageSide * 3);
         for (int32_t i = 0; i <= columns; ++i) {
             const double x = std::trunc(step * i + left);
             preview.DrawLine(x, top, x, top + page.height, kGridColour, kGridOpacity);

@@ -16,7 +16,7 @@ void CImageWin::Free()
 bool CImageWin::Create(int32_t width, int32_t height)
 {
     Free();
-    if (width < 1 || height < 1 || width > CImageBase::kMaxSide || height > CImageBase::kMaxSide)
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
         return false;
     QImage bits(width, height, QImage::Format_MonoLSB);
     if (bits.isNull())

@@ -137,9 +137,6 @@ public:
     // The window square covering a document rectangle.
     NRECT GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const;
     void PresentDirect(CViewWindow* window);
-    void SaveClipFlags(std::vector<int32_t>& flags) const;
-    void ClearClipFlags();
-    void RestoreClipFlags(const std::vector<int32_t>& flags);
     // Residual scale from direct-composite pixels to the window, and the
     // render scale from document pixels to direct-composite pixels.
     double DirectResidual() const { return m_directResidual; }
@@ -319,7 +316,6 @@ private:
     double m_overlayY = 0.0;
     int32_t m_overlayImageX = 0;
     int32_t m_overlayImageY = 0;
-    std::vector<int32_t> m_clipFlags;
     int32_t m_pointerX = 0;
     int32_t m_pointerY = 0;
     std::unique_ptr<TViewPreviewState> m_preview;

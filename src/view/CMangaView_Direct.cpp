@@ -10,11 +10,9 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
-#include "image/CBltTable.h"
+#include "engine/LayerStack.h"
 #include "image/CImageTile.h"
-#include "image/COverlayImage.h"
 #include "image/ImageClip.h"
 #include "image/MipmapLevel.h"
 #include "image/TBltInfo32.h"
@@ -22,9 +20,8 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
-#include "view/LayerLevels.h"
 #include "view/ViewFrameCommon.h"
-#include "view/ViewLayerLevel.h"
+#include "view/ViewStackHooks.h"
 
 namespace kiln {
 
@@ -103,59 +100,11 @@ CImage32* CMangaView::GetCachedTile(
     return slot->image.get();
 }
 
-// Clip flags: switched off around an emphasised render so no group forms.
-
-void CMangaView::SaveClipFlags(std::vector<int32_t>& flags) const
-{
-    flags.clear();
-    const CMangaEngine* engine = Engine();
-    if (!engine)
-        return;
-    for (int32_t i = 0; i < engine->GetLayerCount(); ++i) {
-        const TMangaLayerProp& p = engine->GetLayer(i)->prop;
-        int32_t bits = p.clipping ? 1 : 0;
-        if (p.masking)
-            bits |= p.maskingType == 1 ? 4 : 2;
-        flags.push_back(bits);
-    }
-}
-
-void CMangaView::ClearClipFlags()
-{
-    CMangaEngine* engine = Engine();
-    if (!engine)
-        return;
-    for (int32_t i = 0; i < engine->GetLayerCount(); ++i) {
-        engine->GetLayer(i)->prop.clipping = false;
-        engine->GetLayer(i)->prop.masking = false;
-    }
-}
-
-void CMangaView::RestoreClipFlags(const std::vector<int32_t>& flags)
-{
-    CMangaEngine* engine = Engine();
-    if (!engine || static_cast<int32_t>(flags.size()) != engine->GetLayerCount())
-        return;
-    for (int32_t i = 0; i < engine->GetLayerCount(); ++i) {
-        TMangaLayerProp& p = engine->GetLayer(i)->prop;
-        p.clipping = (flags[i] & 1) != 0;
-        p.masking = (flags[i] & 6) != 0;
-        if (flags[i] & 4)
-            p.maskingType = 1;
-        else if (flags[i] & 2)
-            p.maskingType = 0;
-    }
-}
-
 void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int32_t originY, bool drawPreviews,
     int level, double factor, bool skipVectorLayers, bool allowEmphasis)
 {
     const CMangaSystem& settings = Settings();
     const double w = factor;
-    CImage32& clip = *m_clipBuffer;
-    clip.Resize(destination.width, destination.height);
-    clip.Fill(0);
-    NRECT group(0, 0, destination.width, destination.height);
     if (settings.CheckerBG)
         destination.FillCheckerOffset(kCheckerLight, kCheckerDark, kCheckerPeriod, Px(-originX * w), Px(-originY * w));
     else
@@ -163,118 +112,27 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
     CMangaEngine* engine = Engine();
     if (!engine)
         return;
-    const bool emphasis = allowEmphasis && settings.ActiveEmphasis;
-    if (emphasis) {
-        SaveClipFlags(m_clipFlags);
-        ClearClipFlags();
-    }
     const bool filterOn = hooks && hooks->FilterPreviewOn(*this);
     const bool transformOn = hooks && hooks->TransformPreviewOn(*this);
     const bool previewsOn = drawPreviews && hooks && (hooks->MovePreviewOn(*this) || transformOn);
-    const int32_t active = engine->GetActiveLayerIndex();
-    const int32_t count = engine->GetLayerCount();
-    TBltInfo32 groupBase { .op = BltOp::NormalAlpha, .opacity = 255, .sampleShift = 1 };
-    TBltInfo32 groupRecord { .sampleShift = 1 };
-    bool pending = false;
-    auto flush = [&] {
-        if (group.width > 0 && group.height > 0)
-            destination.BltRect(&groupRecord, group.x, group.y, clip, group.x, group.y, group.width, group.height);
-        pending = false;
+    ViewStackHooks previews(*this, filterOn, previewsOn);
+    TLayerStackOptions stack;
+    stack.place = {
+        .level = level, .factor = w, .residual = 1.0, .scale = w, .originX = -originX * w, .originY = -originY * w
     };
-    // A blit into the clip buffer widens the group to what it wrote.
-    auto intoClip = [&](auto&& draw) {
-        NRECT& dirty = *GetBltDirtyRect();
-        dirty.Clear();
-        draw(clip);
-        group.Union(dirty);
-    };
-    for (int32_t i = 0; i < count; ++i) {
-        CMangaLayer& layer = *engine->GetLayer(i);
-        const TMangaLayerProp& p = layer.prop;
-        const bool isActive = i == active;
-        const int32_t px = Px(std::floor(w * (p.ofsx + Round(layer.GetMoveX()) - originX)));
-        const int32_t py = Px(std::floor(w * (p.ofsy + Round(layer.GetMoveY()) - originY)));
-        TBltInfo32 record { .op = layer.GetBlendOp(), .opacity = p.alpha, .paintColor = p.color, .sampleShift = 1 };
-        TBltInfo32 mask { .op = p.maskingType == 1 ? BltOp::EraseInverse : BltOp::Erase, .opacity = p.alpha };
-        bool visible = p.visible;
-        if (emphasis)
-            ApplyEmphasis(layer, isActive, record, visible);
-        const bool base = layer.IsBase();
-        bool opens = false;
-        if (base) {
-            opens = engine->HasVisibleClipMembers(i);
-            if (pending)
-                flush();
-            if (opens) {
-                clip.FillRect(group.x, group.y, group.width, group.height, 0);
-                groupRecord.op = layer.GetBlendOp();
-                groupRecord.opacity = p.alpha;
-                groupBase.paintColor = p.color;
-                group.Clear();
-            }
-        }
-        const bool halftone = layer.kind == TLayerKind::Bits8 && p.halftoneType != 0 && !filterOn && !transformOn;
-        const TViewLayerPlace place {
-            .level = level, .factor = w, .residual = 1.0, .scale = w, .originX = -originX * w, .originY = -originY * w
-        };
-        // Draws this layer's image with info into target.
-        auto drawLayer = [&](CImage32& target, const TBltInfo32& info) {
-            if (layer.IsVector()) {
-                if (!skipVectorLayers)
-                    target.Blt(&info, Px(std::floor(w * (m_vectorOriginX - originX))),
-                        Px(std::floor(w * (m_vectorOriginY - originY))), layer.viewCache);
-                return;
-            }
-            if (filterOn && isActive && hooks->DrawFilterPreview(*this, target, info, place))
-                return;
-            DrawLevel(LayerLevel(layer, level, halftone), info, target, px, py);
-        };
-        if (visible && !(layer.IsVector() && skipVectorLayers)) {
-            if (p.clipping)
-                intoClip([&](CImage32& c) { drawLayer(c, record); });
-            if (p.masking)
-                intoClip([&](CImage32& c) { drawLayer(c, mask); });
-            if (base && !opens)
-                drawLayer(destination, record);
-            if (base && opens) {
-                if (layer.IsVector()) {
-                    drawLayer(clip, groupBase);
-                    group.Set(0, 0, clip.width, clip.height);
-                } else {
-                    intoClip([&](CImage32& c) { drawLayer(c, groupBase); });
-                }
-                pending = true;
-            }
-        }
-        if (!base && pending && i == count - 1)
-            flush();
-        if (previewsOn && isActive)
-            hooks->DrawLayerPreviews(*this, destination, record, place);
-    }
-    if (pending)
-        flush();
-    if (!transformOn) {
-        const CMangaSelect* selection = engine->GetActiveSelection();
-        const std::optional<TBltInfo32> tint = SelectionTint(settings);
-        if (selection && selection->mask.HasAnyTile() && tint) {
-            const CImageTile8* levelImage = MaskLevel(*selection, level);
-            if (levelImage)
-                levelImage->BltToImage32(
-                    *tint, destination, Px(std::floor(-w * originX)), Px(std::floor(-w * originY)));
-        }
-    }
-    TBltInfo32 page { .op = BltOp::NormalAlpha, .opacity = 255 };
-    for (int32_t i = 0; i < engine->GetSidePageImageCount(); ++i) {
-        const COverlayImage* side = engine->GetSidePageImage(i);
-        if (!side)
-            continue;
-        const CImageTile32* image = level == 0 ? &side->Image() : side->Mipmap().Level(level);
-        if (image)
-            image->BlendOnto(page, destination, Px(std::floor(w * (side->OffsetX() - originX))),
-                Px(std::floor(w * (side->OffsetY() - originY))));
-    }
-    if (emphasis)
-        RestoreClipFlags(m_clipFlags);
+    stack.withMoves = true;
+    stack.emphasis = allowEmphasis && settings.ActiveEmphasis;
+    stack.skipVectorLayers = skipVectorLayers;
+    stack.halftone = !filterOn && !transformOn;
+    stack.sampleShift = 1;
+    stack.vectors = TVectorSource::ViewCache;
+    stack.vectorX = w * (m_vectorOriginX - originX);
+    stack.vectorY = w * (m_vectorOriginY - originY);
+    stack.hooks = &previews;
+    stack.groupBuffer = m_clipBuffer.get();
+    if (!transformOn)
+        SetTint(stack, engine->GetActiveSelection(), settings);
+    CompositeLayerStack(*engine, destination, stack);
 }
 
 NRECT CMangaView::GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const

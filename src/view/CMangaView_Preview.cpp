@@ -7,12 +7,12 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/LayerLevel.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "view/LayerLevels.h"
 #include "view/TViewPreviewState.h"
-#include "view/ViewLayerLevel.h"
 
 namespace kiln {
 

@@ -9,20 +9,17 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
-#include "image/CBltTable.h"
+#include "engine/LayerLevel.h"
 #include "image/CImageTile.h"
-#include "image/COverlayImage.h"
 #include "image/MipmapLevel.h"
 #include "image/TBltInfo32.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
-#include "view/LayerLevels.h"
 #include "view/ViewFrameCommon.h"
-#include "view/ViewLayerLevel.h"
+#include "view/ViewStackHooks.h"
 
 namespace kiln {
 
@@ -33,261 +30,41 @@ using namespace viewframe;
 constexpr int kCurveSnapMode = 6;
 constexpr int kPreviewLevels = 7;
 
-// The document rectangle a rectangle redraw recomposes, and where it lies
-// in the canvas buffer.
-struct TRedrawRect {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    double mx = 0, my = 0, zw = 0, zh = 0;
-    NRECT R;
-};
-
-// The classic layer loop, for a whole frame (rect null) or a document
+// The classic layer pass, for a whole frame (rect null) or a document
 // rectangle, into the view's canvas buffer; ox, oy is the canvas origin.
-class ClassicLayers {
-public:
-    ClassicLayers(CMangaView& view, CMangaEngine& engine, double ox, double oy, const TRedrawRect* rect)
-        : m_view(view)
-        , m_engine(engine)
-        , m_canvas(view.CanvasBuffer())
-        , m_clip(view.ClipBuffer())
-        , m_settings(view.Settings())
-        , m_rect(rect)
-        , m_ox(ox)
-        , m_oy(oy)
-        , m_zoom(view.Info().Zoom())
-    {
-        m_level = SelectMipLevel(m_zoom, m_factor, m_residual);
-    }
-
-    void Run(bool withOverlays, bool viewDrag)
-    {
-        CViewHooks* hooks = m_view.hooks;
-        const bool filterOn = !m_rect && hooks && hooks->FilterPreviewOn(m_view);
-        const bool transformOn = hooks && hooks->TransformPreviewOn(m_view);
-        const bool previewsOn = !m_rect && hooks && (hooks->MovePreviewOn(m_view) || transformOn);
-        const bool emphasis = !m_rect && m_settings.ActiveEmphasis && (viewDrag || !withOverlays);
-        std::vector<int32_t> saved;
-        if (emphasis) {
-            m_view.SaveClipFlags(saved);
-            m_view.ClearClipFlags();
-        }
-        m_group = m_rect ? NRECT() : NRECT(0, 0, m_canvas.width, m_canvas.height);
-        const int32_t active = m_engine.GetActiveLayerIndex();
-        const int32_t count = m_engine.GetLayerCount();
-        for (int32_t i = 0; i < count; ++i) {
-            CMangaLayer& layer = *m_engine.GetLayer(i);
-            const TMangaLayerProp& p = layer.prop;
-            const bool isActive = i == active;
-            int32_t px = p.ofsx, py = p.ofsy;
-            if (!m_rect) {
-                px += Round(layer.GetMoveX());
-                py += Round(layer.GetMoveY());
-            }
-            TBltInfo32 record { .op = layer.GetBlendOp(), .opacity = p.alpha, .paintColor = p.color, .sampleShift = 1 };
-            const TBltInfo32 mask { .op = p.maskingType == 1 ? BltOp::EraseInverse : BltOp::Erase, .opacity = p.alpha };
-            bool visible = p.visible;
-            if (emphasis)
-                ApplyEmphasis(layer, isActive, record, visible);
-            const bool base = layer.IsBase();
-            bool opens = false;
-            if (base) {
-                opens = m_engine.HasVisibleClipMembers(i);
-                if (m_pending)
-                    Flush();
-                if (opens)
-                    OpenGroup(layer);
-            }
-            bool halftone = layer.kind == TLayerKind::Bits8 && p.halftoneType != 0;
-            if (!m_rect && (filterOn || transformOn))
-                halftone = false;
-            const bool drawn = layer.IsVector() ? visible && (withOverlays || m_rect) : visible;
-            const TViewLayerPlace place = Place();
-            auto draw = [&](CImage32& target, const TBltInfo32& info) {
-                if (layer.IsVector())
-                    DrawVector(layer, target, info);
-                else if (!(filterOn && isActive && hooks->DrawFilterPreview(m_view, target, info, place)))
-                    DrawRaster(LayerLevel(layer, m_level, halftone), target, info, px, py);
-            };
-            if (drawn && m_level >= 0) {
-                if (p.clipping)
-                    IntoClip([&] { draw(m_clip, record); });
-                if (p.masking)
-                    IntoClip([&] { draw(m_clip, mask); });
-                if (base && !opens)
-                    draw(m_canvas, record);
-                if (base && opens) {
-                    if (m_rect)
-                        draw(m_clip, m_groupBase);
-                    else if (layer.IsVector()) {
-                        draw(m_clip, m_groupBase);
-                        m_group.Set(0, 0, m_clip.width, m_clip.height);
-                    } else
-                        IntoClip([&] { draw(m_clip, m_groupBase); });
-                    m_pending = true;
-                }
-            }
-            if (!base && m_pending && i == count - 1)
-                Flush();
-            if (previewsOn && isActive)
-                hooks->DrawLayerPreviews(m_view, m_canvas, record, place);
-        }
-        if (m_pending)
-            Flush();
-        if (emphasis)
-            m_view.RestoreClipFlags(saved);
-        if (!transformOn)
-            DrawTint();
-        DrawSidePages();
-    }
-
-private:
-    TViewLayerPlace Place() const
-    {
-        return { .level = m_level,
-            .factor = m_factor,
-            .residual = m_residual,
-            .scale = m_zoom,
-            .originX = std::min(m_ox, 0.0),
-            .originY = std::min(m_oy, 0.0) };
-    }
-
-    void OpenGroup(const CMangaLayer& layer)
-    {
-        // A rectangle redraw clears and later flushes its whole rectangle,
-        // so a base shows even where no member of its group draws.
-        if (m_rect) {
-            m_group = m_rect->R;
-            m_clip.FillRect(m_group.x, m_group.y, m_group.width, m_group.height, 0);
-        } else {
-            m_clip.FillRect(m_group.x, m_group.y, m_group.width, m_group.height, 0);
-            m_group.Clear();
-        }
-        m_groupRecord.op = layer.GetBlendOp();
-        m_groupRecord.opacity = layer.prop.alpha;
-        m_groupBase.paintColor = layer.prop.color;
-    }
-
-    void Flush()
-    {
-        if (m_group.width > 0 && m_group.height > 0)
-            m_canvas.BltRect(
-                &m_groupRecord, m_group.x, m_group.y, m_clip, m_group.x, m_group.y, m_group.width, m_group.height);
-        m_pending = false;
-    }
-
-    // The group grows by what each blit into the clip buffer wrote, so it
-    // is cleared and flushed exactly where something was drawn.
-    template <class Draw> void IntoClip(Draw draw)
-    {
-        if (m_rect) {
-            draw();
-            return;
-        }
-        NRECT& dirty = *GetBltDirtyRect();
-        dirty.Clear();
-        draw();
-        m_group.Union(dirty);
-    }
-
-    // A level image placed with its document top-left at (px, py).
-    void DrawRaster(const TLayerLevel& level, CImage32& target, const TBltInfo32& info, int32_t px, int32_t py)
-    {
-        if (level.Empty())
-            return;
-        const CMangaViewInfo& v = m_view.Info();
-        if (!m_rect) {
-            const DPoint at = v.DocToBufferAt(m_ox, m_oy, px, py);
-            if (m_residual == 1)
-                DrawLevel(level, info, target, Px(std::floor(at.x)), Px(std::floor(at.y)));
-            else {
-                const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
-                DrawLevelScaled(level, info, target, at.x, at.y, m_residual * lw, m_residual * lh, 0, 0, lw, lh);
-            }
-            return;
-        }
-        DrawRectOf(level, target, info, m_rect->x - px, m_rect->y - py);
-    }
-
-    // The part of a level under the redraw rectangle; (sx, sy) is the
-    // rectangle's top-left in the level's document pixels.
-    void DrawRectOf(const TLayerLevel& level, CImage32& target, const TBltInfo32& info, double sx, double sy)
-    {
-        const double s = m_factor;
-        const TRedrawRect& r = *m_rect;
-        if (m_residual != 1)
-            DrawLevelScaled(level, info, target, r.mx, r.my, r.zw, r.zh, sx * s, sy * s, r.w * s, r.h * s);
-        else
-            DrawLevelRect(level, info, target, r.R.x, r.R.y, Px(sx * s), Px(sy * s), r.R.width, r.R.height);
-    }
-
-    void DrawVector(const CMangaLayer& layer, CImage32& target, const TBltInfo32& info)
-    {
-        if (m_rect)
-            target.BltRect(&info, m_rect->R.x, m_rect->R.y, layer.viewCache, m_rect->R.x, m_rect->R.y, m_rect->R.width,
-                m_rect->R.height);
-        else
-            target.Blt(&info, 0, 0, layer.viewCache);
-    }
-
-    void DrawTint()
-    {
-        const CMangaSelect* selection = m_engine.GetActiveSelection();
-        const std::optional<TBltInfo32> tint = SelectionTint(m_settings);
-        if (!selection || !selection->mask.HasAnyTile() || !tint || m_level < 0)
-            return;
-        TLayerLevel level;
-        level.bits8 = MaskLevel(*selection, m_level);
-        DrawPlaced(level, *tint, 0, 0);
-    }
-
-    void DrawSidePages()
-    {
-        if (m_level < 0)
-            return;
-        const TBltInfo32 page { .op = BltOp::NormalAlpha, .opacity = 255 };
-        for (int32_t i = 0; i < m_engine.GetSidePageImageCount(); ++i) {
-            const COverlayImage* side = m_engine.GetSidePageImage(i);
-            if (!side)
-                continue;
-            TLayerLevel level;
-            level.bits32 = m_level == 0 ? &side->Image() : side->Mipmap().Level(m_level);
-            DrawPlaced(level, page, side->OffsetX(), side->OffsetY());
-        }
-    }
-
-    // A level at the canvas mapping of document (x, y), not floored
-    // (truncated for a 1:1 blit).
-    void DrawPlaced(const TLayerLevel& level, const TBltInfo32& info, int32_t x, int32_t y)
-    {
-        if (level.Empty())
-            return;
-        if (m_rect) {
-            DrawRectOf(level, m_canvas, info, m_rect->x - x, m_rect->y - y);
-            return;
-        }
-        const DPoint at = m_view.Info().DocToBufferAt(m_ox, m_oy, x, y);
-        if (m_residual == 1)
-            DrawLevel(level, info, m_canvas, Px(at.x), Px(at.y));
-        else {
-            const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
-            DrawLevelScaled(level, info, m_canvas, at.x, at.y, m_residual * lw, m_residual * lh, 0, 0, lw, lh);
-        }
-    }
-
-    CMangaView& m_view;
-    CMangaEngine& m_engine;
-    CImage32& m_canvas;
-    CImage32& m_clip;
-    const CMangaSystem& m_settings;
-    const TRedrawRect* m_rect;
-    double m_ox, m_oy, m_zoom;
-    int m_level = -1;
-    double m_factor = 1, m_residual = 1;
-    NRECT m_group;
-    bool m_pending = false;
-    TBltInfo32 m_groupBase { .op = BltOp::NormalAlpha, .opacity = 255, .sampleShift = 1 };
-    TBltInfo32 m_groupRecord { .sampleShift = 1 };
-};
+void ClassicLayers(CMangaView& view, CMangaEngine& engine, double ox, double oy, const TLayerStackRect* rect,
+    bool withOverlays, bool viewDrag)
+{
+    CViewHooks* hooks = view.hooks;
+    const CMangaSystem& settings = view.Settings();
+    const double zoom = view.Info().Zoom();
+    const bool filterOn = !rect && hooks && hooks->FilterPreviewOn(view);
+    const bool transformOn = hooks && hooks->TransformPreviewOn(view);
+    const bool previewsOn = !rect && hooks && (hooks->MovePreviewOn(view) || transformOn);
+    ViewStackHooks previews(view, filterOn, previewsOn);
+    TLayerStackOptions stack;
+    double factor = 1, residual = 1;
+    const int level = SelectMipLevel(zoom, factor, residual);
+    stack.place = { .level = level,
+        .factor = factor,
+        .residual = residual,
+        .scale = zoom,
+        .originX = std::min(ox, 0.0),
+        .originY = std::min(oy, 0.0) };
+    stack.rect = rect;
+    stack.withMoves = !rect;
+    stack.emphasis = !rect && settings.ActiveEmphasis && (viewDrag || !withOverlays);
+    stack.skipVectorLayers = !rect && !withOverlays;
+    stack.halftone = !filterOn && !transformOn;
+    stack.truncateOverlays = true;
+    stack.sampleShift = 1;
+    stack.vectors = TVectorSource::ViewCache;
+    stack.hooks = &previews;
+    stack.groupBuffer = &view.ClipBuffer();
+    if (!transformOn)
+        SetTint(stack, engine.GetActiveSelection(), settings);
+    CompositeLayerStack(engine, view.CanvasBuffer(), stack);
+}
 
 // The checker phase: the canvas-buffer point of the document origin.
 void FillCanvasBackground(CMangaView& view, double ox, double oy, const NRECT& area)
@@ -373,7 +150,7 @@ void CMangaView::Redraw(CViewWindow* window, bool withOverlays, bool viewDrag, b
         const NRECT all(0, 0, canvas.width, canvas.height);
         FillCanvasBackground(*this, ox, oy, all);
         if (engine)
-            ClassicLayers(*this, *engine, ox, oy, nullptr).Run(withOverlays, viewDrag);
+            ClassicLayers(*this, *engine, ox, oy, nullptr, withOverlays, viewDrag);
         if (hooks) {
             hooks->DrawGrid(*this, canvas, all, viewDrag);
             hooks->DrawSnapGuides(*this, canvas, all, viewDrag);
@@ -436,7 +213,7 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
     const CMangaViewInfo& v = *m_info;
     const double zoom = v.Zoom();
     const int32_t ox = Px(v.OffsetX()), oy = Px(v.OffsetY());
-    TRedrawRect r;
+    TLayerStackRect r;
     r.x = x;
     r.y = y;
     r.w = w;
@@ -446,19 +223,19 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
     r.my = m.y;
     r.zw = w * zoom;
     r.zh = h * zoom;
-    r.R.Set(Px(std::floor(m.x)), Px(std::floor(m.y)), Px(r.zw), Px(r.zh));
-    FillCanvasBackground(*this, ox, oy, r.R);
+    r.target.Set(Px(std::floor(m.x)), Px(std::floor(m.y)), Px(r.zw), Px(r.zh));
+    FillCanvasBackground(*this, ox, oy, r.target);
     if (CMangaEngine* engine = Engine())
-        ClassicLayers(*this, *engine, ox, oy, &r).Run(true, false);
+        ClassicLayers(*this, *engine, ox, oy, &r, true, false);
     const int32_t wx = Px(std::floor(ox + x * zoom)), wy = Px(std::floor(oy + y * zoom));
-    const NRECT shown(wx, wy, r.R.width, r.R.height);
+    const NRECT shown(wx, wy, r.target.width, r.target.height);
     if (hooks && hooks->SnapMode(*this) == kCurveSnapMode)
         m_windowBuffer->FillRect(shown.x, shown.y, shown.width, shown.height, kGrey);
     if (hooks) {
-        hooks->DrawGrid(*this, *m_canvasBuffer, r.R, false);
-        hooks->DrawSnapGuides(*this, *m_canvasBuffer, r.R, false);
+        hooks->DrawGrid(*this, *m_canvasBuffer, r.target, false);
+        hooks->DrawSnapGuides(*this, *m_canvasBuffer, r.target, false);
     }
-    m_windowBuffer->CopyRectAt(wx, wy, *m_canvasBuffer, r.R.x, r.R.y, r.R.width, r.R.height);
+    m_windowBuffer->CopyRectAt(wx, wy, *m_canvasBuffer, r.target.x, r.target.y, r.target.width, r.target.height);
     if (hooks)
         hooks->DrawCurveRuler(*this, *m_windowBuffer, shown, false);
     CImage32* image = m_windowBuffer.get();

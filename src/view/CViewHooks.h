@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/LayerStack.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -9,18 +10,9 @@ class CImage32;
 class CMangaView;
 struct TBltInfo32;
 
-// Where a layer's display image lands in a frame's target: target pixel =
-// scale x document pixel + origin. level is the mip level drawn (its
-// factor 2^-level); residual is what scales that level onto the target
-// (1 for the direct display, which composites at the level itself).
-struct TViewLayerPlace {
-    int level = 0;
-    double factor = 1.0;
-    double residual = 1.0;
-    double scale = 1.0;
-    double originX = 0.0;
-    double originY = 0.0;
-};
+// Where a layer's display image lands in a frame's target; residual is 1
+// for the direct display, which composites at the level itself.
+using TViewLayerPlace = TLayerPlace;
 
 // The overlays and live previews of a view, drawn by the code that owns
 // them. A view without hooks draws none of them and runs no preview. The

@@ -5,12 +5,12 @@
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/LayerLevel.h"
 #include "image/QuadFill.h"
 #include "image/TBltInfo32.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/TViewPreviewState.h"
-#include "view/ViewLayerLevel.h"
 
 namespace kiln {
 

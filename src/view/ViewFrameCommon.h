@@ -1,13 +1,14 @@
 #pragma once
 // What the direct and the classic display share when they composite a
-// frame: the background colours, the drag step, pixel rounding, how the
-// active-layer emphasis changes one layer's blit, and the selection tint.
+// frame: the background colours, the drag step, pixel rounding and the
+// selection tint.
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
-#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
+#include "engine/LayerStack.h"
 #include "image/TBltInfo32.h"
 #include "util/SafeTrunc.h"
 
@@ -19,7 +20,6 @@ constexpr uint32_t kCheckerDark = 0xffe8e8e8;
 constexpr int32_t kCheckerPeriod = 16;
 // A view drag of this many pixels or more redraws instead of shifting.
 constexpr int32_t kDragStep = 256;
-constexpr int kEmphasisDivisor = 12;
 
 inline int32_t Px(double v)
 {
@@ -29,16 +29,6 @@ inline int32_t Px(double v)
 inline int32_t Round(double v)
 {
     return Px(std::floor(v + 0.5));
-}
-
-// Active-layer emphasis: the other layers fade, and the active raster
-// layer shows even when hidden.
-inline void ApplyEmphasis(const CMangaLayer& layer, bool isActive, TBltInfo32& record, bool& visible)
-{
-    if (!isActive)
-        record.opacity = static_cast<uint8_t>(layer.prop.alpha / kEmphasisDivisor);
-    else if (!layer.IsVector())
-        visible = true;
 }
 
 // The blit that tints the selection over a frame: the quick mask's colour,
@@ -54,6 +44,16 @@ inline std::optional<TBltInfo32> SelectionTint(const CMangaSystem& settings)
             .op = BltOp::PaintInverse, .opacity = settings.SelectColorAlpha, .paintColor = settings.SelectColorValue
         };
     return std::nullopt;
+}
+
+// The tint of a selection that holds something over the layers.
+inline void SetTint(TLayerStackOptions& stack, const CMangaSelect* selection, const CMangaSystem& settings)
+{
+    const std::optional<TBltInfo32> tint = SelectionTint(settings);
+    if (!selection || !selection->mask.HasAnyTile() || !tint)
+        return;
+    stack.tintSelection = selection;
+    stack.tint = *tint;
 }
 
 } // namespace kiln::viewframe

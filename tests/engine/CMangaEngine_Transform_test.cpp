@@ -172,10 +172,10 @@ TEST_F(CanvasTransform, ScaleTakesItsFactorsFromTheClampedSize)
 {
     Layer(0).pixels32.SetPixel(299, 100, 0xFF000000u);
     EXPECT_TRUE(doc.ScaleCanvas(40000, 400, nullptr));
-    EXPECT_EQ(doc.width, kMaxCanvasSide);
+    EXPECT_EQ(doc.width, kMaxImageSide);
     EXPECT_EQ(doc.height, 400);
-    EXPECT_EQ(Layer(0).pixels32.Width(), kMaxCanvasSide) << "the layer is scaled to the clamped canvas";
-    EXPECT_EQ(doc.selections.objects.Get(0)->mask.Width(), kMaxCanvasSide);
+    EXPECT_EQ(Layer(0).pixels32.Width(), kMaxImageSide) << "the layer is scaled to the clamped canvas";
+    EXPECT_EQ(doc.selections.objects.Get(0)->mask.Width(), kMaxImageSide);
 }
 
 } // namespace

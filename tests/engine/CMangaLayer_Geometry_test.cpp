@@ -136,11 +136,11 @@ TEST_F(LayerGeometryTest, ShiftAndFitLeavesEmptyAndOversizedLayersAlone)
     EXPECT_EQ(values.prop.ofsx, 3);
 
     // A full-size canvas has no room for the padding on the left.
-    CMangaLayer& full = NewLayer(CMangaLayer::kMaxLayerSide, 10, TLayerKind::Bits1);
+    CMangaLayer& full = NewLayer(kMaxImageSide, 10, TLayerKind::Bits1);
     full.pixels1.SetPixel(0, 0, 1);
     full.ShiftAndFit(-10, 0);
     EXPECT_EQ(full.prop.ofsx, 0);
-    EXPECT_EQ(full.GetWidth(), CMangaLayer::kMaxLayerSide);
+    EXPECT_EQ(full.GetWidth(), kMaxImageSide);
     EXPECT_EQ(full.pixels1.GetPixel(0, 0), 1);
 }
 
@@ -327,10 +327,10 @@ TEST_F(LayerGeometryTest, RotateRefusesNonFiniteAnglesAndOversizedResults)
     }
     // A full-size layer turned 45 degrees would need about 46,300 pixels a
     // side.
-    CMangaLayer& full = NewLayer(CMangaLayer::kMaxLayerSide, CMangaLayer::kMaxLayerSide, TLayerKind::Bits1);
+    CMangaLayer& full = NewLayer(kMaxImageSide, kMaxImageSide, TLayerKind::Bits1);
     full.pixels1.SetPixel(5, 5, 1);
     full.Rotate(std::numbers::pi / 4, false, nullptr);
-    EXPECT_EQ(full.GetWidth(), CMangaLayer::kMaxLayerSide);
+    EXPECT_EQ(full.GetWidth(), kMaxImageSide);
     EXPECT_EQ(full.pixels1.GetPixel(5, 5), 1);
 
     CMangaLayer& vector = NewLayer(200, 100, TLayerKind::Vector);

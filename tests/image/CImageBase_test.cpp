@@ -70,7 +70,7 @@ TYPED_TEST(RasterImage, ResizeClampsCapsAndKeepsPixelsOnlyForTheSameSize)
     EXPECT_EQ(img.Data(), before);
     EXPECT_EQ(img.GetPixel(8, 2), 1u);
     EXPECT_TRUE(img.Resize(100000, 1));
-    EXPECT_EQ(img.width, CImageBase::kMaxSide);
+    EXPECT_EQ(img.width, kMaxImageSide);
 }
 
 TYPED_TEST(RasterImage, FailedAllocationLeavesAnEmptyImageThatIgnoresEverything)

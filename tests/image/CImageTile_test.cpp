@@ -179,6 +179,13 @@ TYPED_TEST(TiledImageAllDepths, BoundsOfTheAllocatedTiles)
     t.GetTile(1, 0);
     t.GetTile(2, 3);
     ExpectRect(t.GetTileBounds(), 128, 0, 257, 513);
+    // The whole-tile form ends on the tile grid; a tile whose outer part
+    // lies beyond the image still counts whole.
+    ExpectRect(t.GetWholeTileBounds(), 128, 0, 256, 512);
+    t.FreeTiles();
+    EXPECT_TRUE(t.GetWholeTileBounds().IsNull());
+    t.GetTile(7, 2);
+    ExpectRect(t.GetWholeTileBounds(), 896, 256, 128, 128);
 }
 
 TYPED_TEST(TiledImageAllDepths, AssignCopiesTilesIncludingEmptyOnes)

@@ -1,4 +1,4 @@
-#include "engine/CDisplayList.h"
+#include "app/CDisplayList.h"
 
 #include "platform/Monitors.h"
 

@@ -1,4 +1,4 @@
-#include "engine/CMangaStyles.h"
+#include "panels/CMangaStyles.h"
 
 #include <cmath>
 #include <tinyxml.h>

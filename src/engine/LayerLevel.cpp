@@ -1,4 +1,4 @@
-#include "view/ViewLayerLevel.h"
+#include "engine/LayerLevel.h"
 
 #include "engine/CMangaLayer.h"
 #include "image/BltTileScaled.h"

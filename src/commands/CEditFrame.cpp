@@ -1,0 +1,108 @@
+#include "commands/CEditFrame.h"
+
+#include "commands/EditFillMask.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
+#include "engine/EditRefresh.h"
+#include "engine/EngineBusy.h"
+#include "input/CMangaEvent.h"
+#include "util/MessageCatalogue.h"
+#include "util/Progress.h"
+
+#include <string>
+
+namespace kiln {
+
+CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
+    : m_event(event)
+{
+    if (IsEngineBusy())
+        return;
+    CMangaEngine* document = event.Engine();
+    if (!document || !event.undo)
+        return;
+    CMangaSelect* selection = document->GetActiveSelection();
+    CMangaLayer* layer = nullptr;
+    if (scope == Scope::Layer) {
+        // Before any branch on the kind: hidden or locked vector layers
+        // are refused as well.
+        layer = document->GetActiveLayer();
+        if (!layer || !layer->prop.visible || layer->prop.locked)
+            return;
+    } else if (!selection) {
+        return;
+    }
+    m_document = document;
+    m_undo = event.undo;
+    m_layer = layer;
+    m_selection = selection;
+    if (length == Length::Long) {
+        m_long = true;
+        SetEngineBusy(true);
+        BeginProgress(true);
+    }
+}
+
+CEditFrame::~CEditFrame()
+{
+    if (!m_long)
+        return;
+    EndProgress();
+    SetEngineBusy(false);
+}
+
+int32_t CEditFrame::LayerIndex() const
+{
+    return m_document->GetActiveLayerIndex();
+}
+
+int32_t CEditFrame::SelectionIndex() const
+{
+    return m_document->selections.objects.GetCurrentIndex();
+}
+
+NRECT CEditFrame::FillMask(uint32_t colour, const CImageTile8& mask, const std::string& caption)
+{
+    NRECT changed;
+    switch (m_layer->kind) {
+    case TLayerKind::Bits32:
+        changed = EditFillMaskLayer32(colour, mask, *m_document, *m_undo, caption);
+        break;
+    case TLayerKind::Bits8:
+        changed = EditFillMaskLayer8(colour, mask, *m_document, *m_undo, caption);
+        break;
+    case TLayerKind::Bits1:
+        changed = EditFillMaskLayer1(colour, mask, *m_document, *m_undo, caption);
+        break;
+    case TLayerKind::Vector:
+        return NRECT();
+    }
+    // Also for a mask that painted nothing: the page still counts as
+    // modified, as after any command that ran.
+    EditRefreshLayerRect(*m_document, *m_layer, changed.x, changed.y, changed.width, changed.height);
+    return changed;
+}
+
+CMangaVector* CEditFrame::AddVectorObject(const std::string& caption, int nameMessage)
+{
+    if (!m_layer || !m_layer->IsVector())
+        return nullptr;
+    const int32_t position = m_layer->GetVectorInsertPos();
+    CMangaVector* object = m_document->AddVectorObject(m_layer, position);
+    if (!object)
+        return nullptr;
+    m_undo->PushVectorAdd(LayerIndex(), position, caption);
+    ++m_layer->vectorCount;
+    object->prop.name = std::to_string(m_layer->vectorCount) + " " + GetMessageText(nameMessage);
+    return object;
+}
+
+void CEditFrame::RecordSelection(const NRECT& rect, const std::string& caption)
+{
+    m_undo->PushSelection(m_selection->mask, rect, SelectionIndex(), m_selection->state, caption);
+}
+
+} // namespace kiln

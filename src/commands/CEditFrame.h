@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/fwd.h"
+#include "image/CImageTileFwd.h"
+#include "util/NRECT.h"
+
+namespace kiln {
+
+class CMangaEvent;
+class CMangaUndo;
+
+// The frame every edit command runs in, held for the length of the
+// command, as a transaction is. Constructing it decides whether the
+// command may run: never while the engine is busy, and for a command that
+// changes a layer only with an active layer that is visible and unlocked,
+// whatever its kind. A refused frame converts to false and the command
+// returns at once: nothing changed, nothing recorded, no message.
+//
+// An accepted long command (bucket fill, gradation, layer extend and
+// shrink) holds the busy flag and the progress bracket until the frame
+// goes, on every way out of the command.
+//
+// The steps below keep the order of an edit: the undo entry first, then the
+// change, then the refresh of what it touched.
+class CEditFrame {
+public:
+    enum class Scope : uint8_t {
+        Layer, // changes the active layer: the layer test applies
+        Selection, // changes only the active selection
+    };
+    enum class Length : uint8_t { Short, Long };
+
+    CEditFrame(CMangaEvent& event, Scope scope, Length length = Length::Short);
+    ~CEditFrame();
+    CEditFrame(const CEditFrame&) = delete;
+    CEditFrame& operator=(const CEditFrame&) = delete;
+
+    explicit operator bool() const { return m_document != nullptr; }
+
+    // Valid only in an accepted frame.
+    CMangaEvent& Event() const { return m_event; }
+    CMangaEngine& Document() const { return *m_document; }
+    CMangaUndo& Undo() const { return *m_undo; }
+    // The active layer (null in a selection frame) and the index the undo
+    // store is given for it: the active index, -1 on a page without layers.
+    CMangaLayer* Layer() const { return m_layer; }
+    int32_t LayerIndex() const;
+    CMangaSelect* Selection() const { return m_selection; }
+    int32_t SelectionIndex() const;
+
+    // The raster branch: the mask fill of the layer's depth (which records
+    // the undo entry and writes through the selection), then the layer's
+    // refresh over the rectangle it returns. The null rectangle for a
+    // vector layer, which is left alone.
+    NRECT FillMask(uint32_t colour, const CImageTile8& mask, const std::string& caption);
+    // The vector branch of the shape, bucket and stroke-object commands: a
+    // new object at the layer's insert position, its undo entry, and the
+    // name "<vectorCount + 1> <text of message nameMessage>" with the
+    // counter moved on. Null, nothing recorded, on a raster layer or a
+    // full one. The command then sets the object's geometry and properties
+    // and calls EditRefreshVectorLayer or EditRefreshVectorObject.
+    CMangaVector* AddVectorObject(const std::string& caption, int nameMessage);
+    // The undo entry of a selection change over the rectangle (canvas
+    // pixels); the command then changes the mask and calls one of the
+    // selection refreshes.
+    void RecordSelection(const NRECT& rect, const std::string& caption);
+
+private:
+    CMangaEvent& m_event;
+    CMangaEngine* m_document = nullptr;
+    CMangaUndo* m_undo = nullptr;
+    CMangaLayer* m_layer = nullptr;
+    CMangaSelect* m_selection = nullptr;
+    bool m_long = false;
+};
+
+} // namespace kiln

@@ -1,0 +1,203 @@
+#include "commands/EditFillMask.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "image/CHalftoneData.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+
+namespace kiln {
+
+namespace {
+
+// What every depth works out before it writes: the layer, its index for
+// the undo store, the selection mask when one limits the write, the
+// mask's whole-tile bounds B (canvas pixels) and the rectangle R that can
+// change (layer pixels).
+struct TFillPlan {
+    CMangaLayer* layer = nullptr;
+    int32_t index = -1;
+    const CImageTile8* selection = nullptr;
+    NRECT bounds;
+    NRECT changed;
+
+    // Destination origin of B in the layer.
+    int32_t DestX() const { return bounds.x - layer->prop.ofsx; }
+    int32_t DestY() const { return bounds.y - layer->prop.ofsy; }
+};
+
+NRECT ToLayer(const NRECT& r, const CMangaLayer& layer)
+{
+    if (r.IsNull())
+        return r;
+    return NRECT(r.x - layer.prop.ofsx, r.y - layer.prop.ofsy, r.width, r.height);
+}
+
+bool PlanFill(const CImageTile8& mask, CMangaEngine& document, TLayerKind kind, TFillPlan& plan)
+{
+    plan.layer = document.GetActiveLayer();
+    if (!plan.layer || plan.layer->kind != kind)
+        return false;
+    plan.index = document.GetLayerCount() > 0 ? document.GetActiveLayerIndex() : -1;
+    if (const CMangaSelect* selection = document.GetActiveSelection(); selection && selection->mask.HasAnyTile())
+        plan.selection = &selection->mask;
+    plan.bounds = mask.GetWholeTileBounds();
+    plan.changed = ToLayer(plan.bounds, *plan.layer);
+    if (plan.selection) {
+        const NRECT painted = plan.changed;
+        plan.changed.Intersect(painted, ToLayer(plan.selection->GetWholeTileBounds(), *plan.layer));
+    }
+    return true;
+}
+
+// What differs between the depths: the layer's tiles, the undo writer and
+// the blit without a selection.
+template <class Tiles, class Info> struct TFillDepth {
+    Tiles CMangaLayer::*pixels;
+    TLayerKind kind;
+    void (CMangaUndo::*record)(const Tiles&, const NRECT&, int32_t, std::string);
+    bool (Tiles::*plain)(const Info&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
+};
+
+const TFillDepth<CImageTile32, TBltInfo32> kDepth32 { &CMangaLayer::pixels32, TLayerKind::Bits32,
+    &CMangaUndo::PushPixels32, &CImageTile32::BltTile8 };
+const TFillDepth<CImageTile8, TBltInfo8> kDepth8 { &CMangaLayer::pixels8, TLayerKind::Bits8, &CMangaUndo::PushPixels8,
+    &CImageTile8::BltTrack };
+const TFillDepth<CImageTile1, TBltInfo1> kDepth1 { &CMangaLayer::pixels1, TLayerKind::Bits1, &CMangaUndo::PushPixels1,
+    &CImageTile1::BltMask8Rect };
+
+// Plans the fill and records its undo entry before anything is written;
+// null when the active layer is not of the depth.
+template <class Tiles, class Info>
+Tiles* PlanAndRecord(const TFillDepth<Tiles, Info>& depth, const CImageTile8& mask, CMangaEngine& document,
+    CMangaUndo& undo, const std::string& caption, TFillPlan& plan)
+{
+    if (!PlanFill(mask, document, depth.kind, plan))
+        return nullptr;
+    Tiles& tiles = plan.layer->*depth.pixels;
+    (undo.*depth.record)(tiles, plan.changed, plan.index, caption);
+    return &tiles;
+}
+
+// The whole fill of one depth: the masked blit with a selection, the plain
+// one without, then the tiles left empty freed. makeInfo gives the blit
+// record for the layer.
+template <class Tiles, class Info, class MakeInfo>
+NRECT FillLayer(const TFillDepth<Tiles, Info>& depth, MakeInfo makeInfo, const CImageTile8& mask,
+    CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+{
+    TFillPlan plan;
+    Tiles* tiles = PlanAndRecord(depth, mask, document, undo, caption, plan);
+    if (!tiles || plan.bounds.IsNull())
+        return plan.changed;
+    const Info info = makeInfo(*plan.layer);
+    const NRECT& b = plan.bounds;
+    if (plan.selection)
+        tiles->BltMask8Selected(info, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height, *plan.selection);
+    else
+        (tiles->*depth.plain)(info, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height);
+    tiles->FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), b.width, b.height);
+    return plan.changed;
+}
+
+TBltInfo1 BitOpFor(uint32_t colour)
+{
+    TBltInfo1 info;
+    info.op = IsDarkColour(colour) ? BltOp::Or : BltOp::Subtract;
+    return info;
+}
+
+} // namespace
+
+uint8_t InkValueOf(uint32_t colour)
+{
+    const uint32_t r = (colour >> 16) & 255, g = (colour >> 8) & 255, b = colour & 255;
+    return static_cast<uint8_t>(255 - (r + g + b) / 3);
+}
+
+bool IsDarkColour(uint32_t colour)
+{
+    const uint32_t r = (colour >> 16) & 255, g = (colour >> 8) & 255, b = colour & 255;
+    return (r * 19595 + g * 38469 + b * 7471) / 65535 < 128;
+}
+
+NRECT EditFillMaskLayer32(
+    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+{
+    const auto makeInfo = [colour](const CMangaLayer& layer) {
+        TBltInfo32 info;
+        // A protected layer keeps its alpha: transparent pixels stay so.
+        info.op = layer.prop.protectAlpha ? BltOp::Normal : BltOp::NormalAlpha;
+        info.paintColor = colour;
+        return info;
+    };
+    return FillLayer(kDepth32, makeInfo, mask, document, undo, caption);
+}
+
+NRECT EditFillMaskLayer8(
+    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+{
+    const auto makeInfo = [colour](const CMangaLayer&) {
+        TBltInfo8 info;
+        info.op = BltOp::PaintValue;
+        info.paintValue = InkValueOf(colour);
+        return info;
+    };
+    return FillLayer(kDepth8, makeInfo, mask, document, undo, caption);
+}
+
+NRECT EditFillMaskLayer1(
+    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+{
+    return FillLayer(
+        kDepth1, [colour](const CMangaLayer&) { return BitOpFor(colour); }, mask, document, undo, caption);
+}
+
+NRECT EditFillMaskLayer1Halftone(uint32_t colour, const CImageTile8& mask, int32_t lines, int32_t dpi,
+    CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+{
+    TFillPlan plan;
+    CImageTile1* layerBits = PlanAndRecord(kDepth1, mask, document, undo, caption, plan);
+    if (!layerBits || plan.bounds.IsNull())
+        return plan.changed;
+    CImageTile1& tiles = *layerBits;
+    // A refused screen setting leaves the screen unbuilt, which answers a
+    // plain threshold at one half.
+    CHalftoneData screen;
+    screen.SetScreen(lines, dpi);
+    CImageTile1 bits;
+    bits.Resize(mask.Width(), mask.Height());
+    screen.ScreenRect(bits, mask, 0, 0, mask.Width(), mask.Height());
+
+    const TBltInfo1 info = BitOpFor(colour);
+    const NRECT& b = plan.bounds;
+    if (!plan.selection) {
+        tiles.Blt(info, plan.DestX(), plan.DestY(), bits, b.x, b.y, b.width, b.height);
+    } else if (bits.Width() == plan.selection->Width() && bits.Height() == plan.selection->Height()) {
+        // Pixel by pixel where a screen bit meets a selection value of at
+        // least 128, visiting only rows where both have tiles.
+        const uint8_t value = info.op == BltOp::Or ? 1 : 0;
+        uint8_t* screenRow = bits.RowBuffer();
+        uint8_t* selectionRow = plan.selection->RowBuffer();
+        NRECT area;
+        area.Intersect(b, NRECT(0, 0, bits.Width(), bits.Height()));
+        for (int32_t y = area.y; y < area.y + area.height; ++y) {
+            if (!bits.RowHasTiles(area.x, y, area.width) || !plan.selection->RowHasTiles(area.x, y, area.width))
+                continue;
+            bits.ReadRow(screenRow, area.x, y, area.width);
+            plan.selection->ReadRow(selectionRow, area.x, y, area.width);
+            for (int32_t x = area.x; x < area.x + area.width; ++x) {
+                if ((screenRow[x >> 3] >> (x & 7) & 1) && selectionRow[x] >= 128)
+                    tiles.SetPixel(x - plan.layer->prop.ofsx, y - plan.layer->prop.ofsy, value);
+            }
+        }
+    }
+    tiles.FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), b.width, b.height);
+    return plan.changed;
+}
+
+} // namespace kiln

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/fwd.h"
+#include "image/CImageTileFwd.h"
+#include "util/NRECT.h"
+
+namespace kiln {
+
+class CMangaUndo;
+
+// The raster write step of the fill commands: a colour painted through a
+// document-sized coverage mask (0 untouched .. 255 full strength) into the
+// document's active layer at its depth, limited by the active selection
+// when that holds a tile. Each records the undo entry for the whole-tile
+// rectangle that can change before it writes, frees the tiles the write
+// left empty, and returns that rectangle in layer pixels for
+// EditRefreshLayerRect (null when nothing can change). An active layer of
+// another kind, or none, is left alone and gives the null rectangle.
+//
+// 32 bits paint the colour over transparent pixels too, or only over the
+// opaque ones with the layer's protectAlpha; 8 bits paint the ink value
+// 255 - (R + G + B) / 3; 1 bit sets the bits where the coverage (and the
+// selection) reach 128 when the colour is dark (luminance below 128) and
+// clears them otherwise.
+NRECT EditFillMaskLayer32(
+    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
+NRECT EditFillMaskLayer8(
+    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
+NRECT EditFillMaskLayer1(
+    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
+// The 1-bit write through a halftone screen of `lines` lines per inch at
+// `dpi` instead of the threshold: the screened coverage gives the bits.
+NRECT EditFillMaskLayer1Halftone(uint32_t colour, const CImageTile8& mask, int32_t lines, int32_t dpi,
+    CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
+
+// The ink value of a colour on 8-bit layers, and whether it sets bits of
+// 1-bit layers.
+uint8_t InkValueOf(uint32_t colour);
+bool IsDarkColour(uint32_t colour);
+
+} // namespace kiln

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/UndoRedo.h"
+#include "image/CImageTile.h"
+#include "input/CMangaEvent.h"
+#include "util/NRECT.h"
+#include "view/CEngineViewDocument.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+// A page of one active layer with the view, undo store and input handler
+// the edit commands reach it through.
+struct CommandPage {
+    CMangaSystem system;
+    CMangaEngine doc { nullptr, &system };
+    CEngineViewDocument page { doc };
+    CMangaView view;
+    CMangaUndo undo;
+    CMangaEvent handler;
+
+    CommandPage(int32_t width, int32_t height, TLayerKind kind)
+    {
+        doc.NewCanvas(width, height, kind);
+        doc.SnapshotActiveLayer();
+        view.SetDocument(&page);
+        view.SetViewSize(200, 150);
+        handler.view = &view;
+        handler.undo = &undo;
+        doc.modified = false;
+        doc.dirtyRect.Clear();
+    }
+    CMangaLayer& Layer() { return *doc.GetActiveLayer(); }
+    CImageTile8& SelectionMask() { return doc.GetActiveSelection()->mask; }
+};
+
+// `value` over the rectangle of a coverage or selection mask.
+inline void PaintCoverage(CImageTile8& mask, const NRECT& r, uint8_t value)
+{
+    for (int32_t y = r.y; y < r.y + r.height; ++y) {
+        for (int32_t x = r.x; x < r.x + r.width; ++x)
+            mask.SetPixel(x, y, value);
+    }
+}
+
+// A document-sized coverage mask holding `value` over the rectangle.
+struct CoverageMask {
+    CImageTile8 tiles;
+    CoverageMask(const CMangaEngine& doc, const NRECT& r, uint8_t value)
+    {
+        tiles.Resize(doc.width, doc.height);
+        PaintCoverage(tiles, r, value);
+    }
+};
+
+// Tiles of the raster layer's image; its objects for a vector layer.
+inline int32_t ContentCount(const CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return layer.pixels32.CountTiles();
+    case TLayerKind::Bits8:
+        return layer.pixels8.CountTiles();
+    case TLayerKind::Bits1:
+        return layer.pixels1.CountTiles();
+    case TLayerKind::Vector:
+        return layer.vectors.objects.GetCount();
+    }
+    return -1;
+}
+
+// Undo and redo need nothing of a view here.
+class SilentUndoDisplay final : public IUndoDisplay {
+public:
+    void Layout(int32_t) override { }
+    void Redraw() override { }
+    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override { }
+    void CenterOnCanvas() override { }
+};
+
+} // namespace kiln

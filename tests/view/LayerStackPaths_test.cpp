@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "image/CImageTile.h"
+#include "view/ViewFrameFixture.h"
+
+// Every path that composites the layer stack (page bands plain and tiled,
+// the direct display, the classic display whole and by rectangle, the
+// scaled render) gives the same pixels at level 0 and scale 1, and none of
+// them changes the layers' properties.
+
+namespace kiln {
+namespace {
+
+constexpr int32_t kW = 61;
+constexpr int32_t kH = 47;
+
+struct LayerRow {
+    TLayerKind kind = TLayerKind::Bits32;
+    // The painted block in layer pixels, before the offset.
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    uint32_t colour = 0xff000000u;
+    uint8_t alpha = 255;
+    TLayerBlendMode mode = TLayerBlendMode::Normal;
+    bool clipping = false;
+    bool masking = false;
+    int32_t maskingType = 0;
+    bool visible = true;
+    int32_t ofsx = 0, ofsy = 0;
+};
+
+struct StackCase {
+    std::string name;
+    std::vector<LayerRow> layers;
+    int32_t active = 0;
+};
+
+LayerRow Block(TLayerKind kind, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
+{
+    LayerRow s;
+    s.kind = kind;
+    s.x = x;
+    s.y = y;
+    s.w = w;
+    s.h = h;
+    s.colour = colour;
+    return s;
+}
+
+template <class Change> LayerRow With(LayerRow s, Change change)
+{
+    change(s);
+    return s;
+}
+
+std::vector<StackCase> Cases()
+{
+    const LayerRow red = Block(TLayerKind::Bits32, 3, 5, 40, 30, 0xffd02010u);
+    const LayerRow half = Block(TLayerKind::Bits32, 11, 2, 33, 41, 0x80205090u);
+    const LayerRow grey8 = Block(TLayerKind::Bits8, 20, 9, 27, 19, 0xff3060a0u);
+    const LayerRow dots1 = Block(TLayerKind::Bits1, 7, 17, 45, 13, 0xff10a040u);
+    std::vector<StackCase> cases = {
+        { "normal", { red, half } },
+        { "multiply", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Multiply; }) } },
+        { "add", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Add; }) } },
+        { "inverse", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Inverse; }) } },
+        { "partial opacity and offsets",
+            { With(red,
+                  [](LayerRow& s) {
+                      s.alpha = 170;
+                      s.ofsx = 9;
+                      s.ofsy = -4;
+                  }),
+                With(grey8,
+                    [](LayerRow& s) {
+                        s.alpha = 90;
+                        s.ofsx = -6;
+                        s.ofsy = 3;
+                    }) } },
+        { "depths", { red, grey8, dots1 } },
+        { "hidden", { red, With(grey8, [](LayerRow& s) { s.visible = false; }), dots1 } },
+        { "clipping",
+            { red, With(grey8, [](LayerRow& s) { s.clipping = true; }),
+                With(half,
+                    [](LayerRow& s) {
+                        s.clipping = true;
+                        s.alpha = 200;
+                        s.mode = TLayerBlendMode::Multiply;
+                    }) } },
+        { "clipped group blends",
+            { half,
+                With(red,
+                    [](LayerRow& s) {
+                        s.mode = TLayerBlendMode::Multiply;
+                        s.alpha = 180;
+                    }),
+                With(dots1, [](LayerRow& s) { s.clipping = true; }) } },
+        { "masking",
+            { red, With(grey8, [](LayerRow& s) { s.masking = true; }),
+                With(dots1, [](LayerRow& s) { s.clipping = true; }) } },
+        { "inverse masking",
+            { red,
+                With(dots1,
+                    [](LayerRow& s) {
+                        s.masking = true;
+                        s.maskingType = 1;
+                        s.alpha = 150;
+                    }) } },
+        { "hidden member leaves the base alone",
+            { red,
+                With(grey8,
+                    [](LayerRow& s) {
+                        s.clipping = true;
+                        s.visible = false;
+                    }),
+                half } },
+        { "two groups",
+            { red, With(dots1, [](LayerRow& s) { s.clipping = true; }), With(half, [](LayerRow& s) { s.ofsx = 5; }),
+                With(grey8,
+                    [](LayerRow& s) {
+                        s.masking = true;
+                        s.maskingType = 1;
+                    }) } },
+    };
+    return cases;
+}
+
+class LayerStackPaths : public test::ViewFrameTest {
+protected:
+    void Build(const StackCase& c)
+    {
+        MakePage(kW, kH, true, 200, 160);
+        system.CheckerBG = false;
+        system.selectIndicator = 0;
+        for (size_t i = 0; i < c.layers.size(); ++i) {
+            const LayerRow& s = c.layers[i];
+            CMangaLayer* layer = i == 0 && s.kind == TLayerKind::Bits32
+                ? doc.GetLayer(0)
+                : doc.InsertLayer(static_cast<int32_t>(i), s.kind);
+            ASSERT_NE(layer, nullptr);
+            for (int32_t y = s.y; y < s.y + s.h; ++y)
+                for (int32_t x = s.x; x < s.x + s.w; ++x) {
+                    // Asymmetric coverage, so a swapped axis shows.
+                    const auto cover = static_cast<uint8_t>(255 - ((x * 7 + y * 3) & 127));
+                    if (s.kind == TLayerKind::Bits32)
+                        layer->pixels32.SetPixel(x, y, s.colour);
+                    else if (s.kind == TLayerKind::Bits8)
+                        layer->pixels8.SetPixel(x, y, cover);
+                    else if (((x + 2 * y) % 3) != 0)
+                        layer->pixels1.SetPixel(x, y, 1);
+                }
+            layer->prop.color = s.colour;
+            layer->prop.alpha = s.alpha;
+            layer->prop.mode = s.mode;
+            layer->prop.clipping = s.clipping;
+            layer->prop.masking = s.masking;
+            layer->prop.maskingType = s.maskingType;
+            layer->prop.visible = s.visible;
+            layer->prop.ofsx = s.ofsx;
+            layer->prop.ofsy = s.ofsy;
+            layer->UpdateRect(0, 0, kW, kH);
+        }
+        // The first raster layer made by the page is replaced when the
+        // table starts with another depth.
+        if (c.layers.front().kind != TLayerKind::Bits32)
+            doc.DeleteLayer(static_cast<int32_t>(c.layers.size()));
+        doc.SetActiveLayer(c.active);
+    }
+
+    std::vector<TMangaLayerProp> Props() const
+    {
+        std::vector<TMangaLayerProp> props;
+        for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+            props.push_back(doc.GetLayer(i)->prop);
+        return props;
+    }
+
+    void ExpectSameProps(const std::vector<TMangaLayerProp>& before, const std::string& what) const
+    {
+        const std::vector<TMangaLayerProp> after = Props();
+        ASSERT_EQ(after.size(), before.size()) << what;
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].clipping, before[i].clipping) << what << " layer " << i;
+            EXPECT_EQ(after[i].masking, before[i].masking) << what << " layer " << i;
+            EXPECT_EQ(after[i].maskingType, before[i].maskingType) << what << " layer " << i;
+            EXPECT_EQ(after[i].visible, before[i].visible) << what << " layer " << i;
+            EXPECT_EQ(after[i].alpha, before[i].alpha) << what << " layer " << i;
+        }
+    }
+
+    // The page's pixels as each path composites them over white.
+    CImage32 ExportPlain()
+    {
+        CImage32 out(kW, kH);
+        doc.CompositeBand(out, TCompositeOption {}, 0, 0);
+        return out;
+    }
+    CImage32 ExportTiled()
+    {
+        CImageTile32 band;
+        band.Resize(kW, kH);
+        doc.CompositeBandTiles(band, TCompositeOption {}, 0, 0);
+        CImage32 out(kW, kH);
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                out.SetPixel(x, y, band.GetPixel(x, y));
+        return out;
+    }
+    CImage32 Direct(bool emphasis)
+    {
+        CImage32 out(kW, kH);
+        view.RenderLayersAtLevel(out, 0, 0, true, 0, 1.0, false, emphasis);
+        return out;
+    }
+    CImage32 Classic(bool emphasis)
+    {
+        system.NewView = false;
+        system.marginBuffer = false;
+        view.SetDocument(&page);
+        view.SetViewSize(200, 160);
+        view.Info().SetZoom(1.0);
+        view.Info().SetOffset(13, 9);
+        view.UpdateLayout(true, false, -1);
+        // Emphasis shows in frames drawn without overlays.
+        view.Redraw(nullptr, !emphasis, false, false);
+        return Canvas();
+    }
+    CImage32 ClassicRect()
+    {
+        Classic(false);
+        view.CanvasBuffer().Fill(0xff00ff00u);
+        view.RedrawRect(nullptr, 0, 0, kW, kH);
+        return Canvas();
+    }
+    CImage32 Scaled()
+    {
+        CImage32 out(kW, kH);
+        view.RenderDocument(out, 1.0);
+        return out;
+    }
+    CImage32 Canvas()
+    {
+        CImage32 out(kW, kH);
+        out.CopyRectAt(0, 0, view.CanvasBuffer(), 0, 0, kW, kH);
+        return out;
+    }
+};
+
+int CountDiffering(const CImage32& a, const CImage32& b)
+{
+    int n = 0;
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x)
+            n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+}
+
+// The largest difference of one channel between the two images.
+int MaxChannelDifference(const CImage32& a, const CImage32& b)
+{
+    int most = 0;
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x)
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int pa = static_cast<int>((a.GetPixel(x, y) >> shift) & 0xff);
+                const int pb = static_cast<int>((b.GetPixel(x, y) >> shift) & 0xff);
+                most = std::max(most, std::abs(pa - pb));
+            }
+    return most;
+}
+
+// The screen paths agree exactly, and so do the two page-output paths.
+// Page output blends with the ops that keep the target's alpha (its base
+// may be transparent); over the white page they round at most 2 away from
+// the screen's opaque ops.
+TEST_F(LayerStackPaths, EveryPathGivesThePixelsOfTheOthers)
+{
+    for (const StackCase& c : Cases()) {
+        Build(c);
+        const std::vector<TMangaLayerProp> before = Props();
+        const CImage32 reference = Direct(false);
+        const std::pair<const char*, CImage32> screens[] = {
+            { "classic", Classic(false) },
+            { "classic rectangle", ClassicRect() },
+            { "scaled", Scaled() },
+        };
+        for (const auto& [name, image] : screens)
+            EXPECT_EQ(CountDiffering(image, reference), 0) << c.name << ": " << name;
+        const CImage32 page = ExportPlain();
+        EXPECT_EQ(CountDiffering(ExportTiled(), page), 0) << c.name << ": export tiles";
+        EXPECT_LE(MaxChannelDifference(page, reference), 2) << c.name << ": export";
+        // Something was drawn: the stack is not just the white page.
+        CImage32 white(kW, kH);
+        white.Fill(0xffffffffu);
+        EXPECT_GT(CountDiffering(reference, white), 0) << c.name;
+        ExpectSameProps(before, c.name);
+    }
+}
+
+// Emphasis (the displays' alone): the other layers fade, no group forms,
+// the hidden active raster layer shows, and the layers keep their flags.
+TEST_F(LayerStackPaths, EmphasisAgreesInBothDisplaysAndLeavesTheLayers)
+{
+    for (StackCase c : Cases()) {
+        for (int32_t active : { 0, static_cast<int32_t>(c.layers.size()) - 1 }) {
+            c.active = active;
+            Build(c);
+            system.ActiveEmphasis = true;
+            const std::vector<TMangaLayerProp> before = Props();
+            const CImage32 direct = Direct(true);
+            EXPECT_EQ(CountDiffering(Classic(true), direct), 0) << c.name << " active " << active;
+            EXPECT_GT(CountDiffering(direct, Direct(false)), 0) << c.name << " active " << active;
+            ExpectSameProps(before, c.name + " emphasis");
+            system.ActiveEmphasis = false;
+        }
+    }
+}
+
+} // namespace
+} // namespace kiln
