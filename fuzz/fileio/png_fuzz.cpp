@@ -35,7 +35,7 @@ bool Put(const uint8_t* data, size_t size)
     FILE* file = std::fopen(ScratchPath().c_str(), "wb");
     if (!file)
         return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && written;
 }
 
