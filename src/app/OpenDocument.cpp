@@ -8,7 +8,12 @@
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
+#include "fileio/BmpFile.h"
+#include "fileio/CPngDecoder.h"
 #include "fileio/NativeDocument.h"
+#include "fileio/NewDocumentFromImage.h"
+#include "fileio/ReadPng.h"
+#include "image/CImageTile.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
@@ -31,6 +36,7 @@ constexpr const char* kLockedQuestion = "文件已被其他用户锁定。\n是�
 constexpr const char* kLockedBy = " 正在编辑";
 constexpr int kMsgLayer = 78;
 constexpr const char* kUntitled = "Untitled";
+constexpr int32_t kPngPalette = 3;
 constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
 constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
@@ -43,7 +49,7 @@ struct ProgressBracket {
     ProgressBracket& operator=(const ProgressBracket&) = delete;
 };
 
-// How a native page came in.
+// How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
 
 OpenDocumentHandler& Handler()
@@ -134,6 +140,83 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     return damage.Any() ? NativeOpen::kRecovered : NativeOpen::kWhole;
 }
 
+// A page made from a decoded picture goes into a window of its own, and
+// only that window takes the file's path.
+bool ShowImageDocument(TMainForm& main, std::unique_ptr<CMangaEngine> doc, const std::string& path, bool addToRecent)
+{
+    IDocumentWindows* windows = GetDocumentWindows();
+    if (!doc || !windows)
+        return false;
+    const CMangaEngine* made = doc.get();
+    if (!windows->Open(std::move(doc)))
+        return false;
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || window->engine.get() != made)
+        return false;
+    RegisterOpenedDocument(main, window, path, addToRecent);
+    return true;
+}
+
+// Image files carry no resolution the page takes; they open at 600 dpi.
+constexpr int32_t kImageDpi = 600;
+
+// PNG: grey files become an 8-bit page of ink, all others a colour page. A
+// file whose rows fail to decode opens nothing.
+bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    CPngDecoder decoder;
+    if (!decoder.Open(path))
+        return false;
+    std::unique_ptr<CMangaEngine> doc;
+    {
+        const ProgressBracket progress;
+        if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
+            CImageTile8 image;
+            if (ReadPngGrey8(decoder, &image, GetProgressCallback()))
+                doc = NewDocumentFromImage(nullptr, main.system, nullptr, &image, nullptr, kImageDpi);
+        } else {
+            CImageTile32 image;
+            if (ReadPngImage32(decoder, &image, GetProgressCallback()))
+                doc = NewDocumentFromImage(nullptr, main.system, &image, nullptr, nullptr, kImageDpi);
+        }
+    }
+    return ShowImageDocument(main, std::move(doc), path, addToRecent);
+}
+
+// BMP: the depths a page can hold directly, at the file's resolution;
+// 24 bits and coloured palettes in colour, grey palettes as ink, 1 bit as
+// black and white.
+bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    int32_t depth = 0;
+    bool compressed = false;
+    bool coloured = false;
+    if (!ProbeBmpFile(path, depth, compressed, coloured))
+        return false;
+    std::unique_ptr<CMangaEngine> doc;
+    {
+        const ProgressBracket progress;
+        const ProgressCallback callback = GetProgressCallback();
+        int32_t dpi = 0;
+        if (depth == 24 || (depth == 8 && coloured)) {
+            CImageTile32 image;
+            const bool read
+                = depth == 24 ? ReadBmp24(&image, path, dpi, callback) : ReadBmp8Colour(&image, path, dpi, callback);
+            if (read)
+                doc = NewDocumentFromImage(nullptr, main.system, &image, nullptr, nullptr, dpi);
+        } else if (depth == 8) {
+            CImageTile8 image;
+            if (ReadBmp8Grey(&image, path, dpi, callback))
+                doc = NewDocumentFromImage(nullptr, main.system, nullptr, &image, nullptr, dpi);
+        } else {
+            CImageTile1 image;
+            if (ReadBmp1(&image, path, dpi, callback))
+                doc = NewDocumentFromImage(nullptr, main.system, nullptr, nullptr, &image, dpi);
+        }
+    }
+    return ShowImageDocument(main, std::move(doc), path, addToRecent);
+}
+
 bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
 {
     if (!DoesFileExist(path)) {
@@ -148,13 +231,16 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     if (!PassesLockAndOpenChecks(main, path))
         return false;
 
-    // TODO: the older comic files, PSD, TIFF, PNG, works, BMP and the
-    // general image loader join here as their readers come into the
-    // program; until then only native pages load.
+    // TODO: the older comic files, PSD, TIFF, works and the general image
+    // loader join here as their readers come into the program.
     NativeOpen opened = NativeOpen::kFailed;
     try {
         if (extension == ".mdp")
             opened = OpenNativeBranch(main, path, addToRecent, asTemplate);
+        else if (extension == ".png")
+            opened = OpenPngBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+        else if (extension == ".bmp")
+            opened = OpenBmpBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already
         // open stay with the program.

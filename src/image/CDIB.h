@@ -10,22 +10,33 @@ class CImage1;
 class CImage8;
 class CImage32;
 
-// A read-only view of a packed device-independent bitmap (clipboard image,
-// scanner transfer) and its conversion into the program's images. The block
+// How a block holding a bitmap begins.
+enum class DibLayout {
+    kPacked, // the header first (clipboard images, scanner transfers)
+    kFile, // a .bmp file: "BM", the file size and the pixel offset first
+};
+
+// A read-only view of a device-independent bitmap, packed in memory or as a
+// whole .bmp file, and its conversion into the program's images. The block
 // stays the caller's and must outlive the view.
 //
 // The constructor checks the whole layout against the block's size before
-// anything is read: the header (the 40-byte info header or a longer
-// version), uncompressed rows or colour masks, 1, 8, 16, 24 or 32 bits per
-// pixel, 1..32760 pixels a side, and the palette, masks and every row inside
-// the block. A block that fails leaves the view invalid and every
-// conversion refuses it. Rows may run bottom-up (positive height) or
-// top-down (negative height); width and height are the image's size.
+// anything is read: the header (the 12-byte core header, the 40-byte info
+// header or a longer version), uncompressed rows, colour masks or
+// run-length data (8 bits, 4 bits), 1, 4, 8, 16, 24 or 32 bits per pixel,
+// 1..32760 pixels a side, and the palette, masks and every row inside the
+// block. A file's pixel offset places the rows when it is set. A block that
+// fails leaves the view invalid and every conversion refuses it. Rows may
+// run bottom-up (positive height) or top-down (negative height, never with
+// run-length data); width and height are the image's size, row 0 the top.
 class CDIB : public CMemoryImage {
 public:
-    CDIB(const void* block, size_t size);
+    CDIB(const void* block, size_t size, DibLayout layout = DibLayout::kPacked);
 
     bool IsValid() const { return m_valid; }
+    bool IsCompressed() const { return m_rle; }
+    // Horizontal pixels per metre from the header; 0 for a core header.
+    int32_t PixelsPerMetreX() const { return m_ppmX; }
 
     // Each resizes the target to the DIB's size and converts; false for an
     // invalid view, another depth or a failed allocation.
@@ -37,6 +48,18 @@ public:
     // 16, 24 and 32 bits: colour with alpha 255, or for 32 bits the fourth
     // byte as alpha; a 32-bit DIB whose alpha bytes are all 0 is opaque.
     bool CopyTo32(CImage32& target) const;
+    // Every depth and coding: CopyTo32's colours, and for 1, 4 and 8 bits
+    // the opaque palette colour of each pixel.
+    bool ConvertTo32(CImage32& target) const;
+
+    // Row y (0 = top) of an uncompressed view, for readers that fill their
+    // own images row by row. Row32: opaque colours as ConvertTo32 gives
+    // them, width pixels. RowIndices: palette indices of 1, 4 and 8 bits,
+    // width bytes. Row1: a 1-bit row as CopyTo1 stores it, (width + 7) / 8
+    // bytes, the bits past the width clear.
+    void Row32(int32_t y, uint32_t* out) const;
+    void RowIndices(int32_t y, uint8_t* out) const;
+    void Row1(int32_t y, uint8_t* out) const;
 
 private:
     // Bits and shifts of one colour mask, for widening to 8 bits.
@@ -48,15 +71,22 @@ private:
         uint32_t Decode(uint32_t pixel) const;
     };
 
-    bool Validate(const uint8_t* block, size_t size);
-    bool ReadMasks(const uint8_t* header, uint32_t compression);
+    bool Validate(const uint8_t* block, size_t size, DibLayout layout);
+    bool ReadMasks(const uint8_t* header, uint16_t bitCount, uint32_t compression);
     const uint8_t* Row(int32_t y) const;
     void DecodeMasked(const uint8_t* row, uint32_t* out) const;
+    // Walks the run-length data; with a target, paints the pixels into it
+    // (rows already filled with palette entry 0). False when a run leaves
+    // the image or the data ends before its end mark or last row.
+    bool WalkRuns(CImage32* target) const;
 
     bool m_valid = false;
     bool m_topDown = false;
     bool m_alphaByte = false;
+    bool m_rle = false;
+    int32_t m_ppmX = 0;
     size_t m_rowBytes = 0;
+    size_t m_runBytes = 0; // run-length data from bits on
     ChannelMask m_red, m_green, m_blue;
 };
 

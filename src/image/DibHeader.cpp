@@ -27,8 +27,16 @@ uint32_t ReadDibWord(const uint8_t* p)
         | static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool ReadDibHeader(const uint8_t* block, size_t size, TDibHeader& out)
+bool ReadDibHeader(const uint8_t* block, size_t size, TDibHeader& out, bool acceptCore)
 {
+    if (acceptCore && block && size >= kDibCoreHeaderSize && ReadDibWord(block) == kDibCoreHeaderSize) {
+        out = TDibHeader {};
+        out.size = kDibCoreHeaderSize;
+        out.width = ReadHalf(block + 4);
+        out.height = ReadHalf(block + 6);
+        out.bitCount = ReadHalf(block + 10);
+        return true;
+    }
     if (!block || size < kDibInfoHeaderSize)
         return false;
     const uint32_t headerSize = ReadDibWord(block);
@@ -40,6 +48,7 @@ bool ReadDibHeader(const uint8_t* block, size_t size, TDibHeader& out)
     out.bitCount = ReadHalf(block + 14);
     out.compression = ReadDibWord(block + 16);
     out.colorsUsed = ReadDibWord(block + 32);
+    out.pixelsPerMetreX = ReadInt(block + 24);
     return true;
 }
 

@@ -11,7 +11,12 @@ namespace kiln {
 // its block.
 
 constexpr uint32_t kDibRgb = 0;
+constexpr uint32_t kDibRle8 = 1;
+constexpr uint32_t kDibRle4 = 2;
 constexpr uint32_t kDibBitfields = 3;
+// A .bmp file puts "BM", its size, two reserved words and the offset of
+// the pixel rows before the header.
+constexpr uint32_t kDibFileHeaderSize = 14;
 constexpr uint32_t kDibCoreHeaderSize = 12;
 constexpr uint32_t kDibInfoHeaderSize = 40;
 
@@ -23,11 +28,14 @@ struct TDibHeader {
     uint16_t bitCount = 0;
     uint32_t compression = 0;
     uint32_t colorsUsed = 0;
+    int32_t pixelsPerMetreX = 0;
 };
 
 // Reads the header at the start of block; false when the block is shorter
-// than the header says or than the info header (core headers give false).
-bool ReadDibHeader(const uint8_t* block, size_t size, TDibHeader& out);
+// than the header says or than the info header. A core header (12 bytes:
+// 16-bit sides, no compression, colour count or resolution) is read only
+// when acceptCore is set.
+bool ReadDibHeader(const uint8_t* block, size_t size, TDibHeader& out, bool acceptCore = false);
 
 // Little-endian 32-bit value at p.
 uint32_t ReadDibWord(const uint8_t* p);

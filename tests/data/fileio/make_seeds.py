@@ -122,3 +122,66 @@ put(ct, "group_overflow.mdp", container(page_xml.replace(b'group="-1"', b'group=
 put(ct, "thumb_empty_record.mdp", container(page_xml.replace(b'<Thumb width="2" height="1"',
     b'<Thumb width="32760" height="32760"'), record("thumb", b"", True) + page_bin[len(record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True)):]))
 put(dx, "deep.xml", b"<Vostel>" + b"<a>" * 40000 + b"</Vostel>")
+
+# PNG files, chunk by chunk.
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+
+
+def png(width, height, depth, colour, raw, interlace=0, extra=b""):
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, interlace)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra + chunk(b"IDAT", zlib.compress(raw))
+            + chunk(b"IEND", b""))
+
+
+pg = "png"
+put(pg, "rgb.png", png(3, 2, 8, 2, b"\0" + bytes(range(9)) + b"\1" + bytes(range(20, 29))))
+put(pg, "grey2.png", png(4, 1, 2, 0, b"\0\x1b"))
+put(pg, "palette4_trns.png", png(4, 1, 4, 3, b"\0\x21\x09", extra=chunk(b"PLTE", bytes(range(9)))
+    + chunk(b"tRNS", b"\0\x80")))
+put(pg, "grey_alpha16.png", png(2, 1, 16, 4, b"\0" + bytes(range(8))))
+put(pg, "phys.png", png(1, 1, 8, 6, b"\0\x0a\x14\x1e\x28", extra=chunk(b"pHYs", struct.pack(">IIB", 11811, 2835, 1))))
+# Adam7 of 2 x 2: pass 1 holds (0, 0), pass 6 (1, 0), pass 7 the second row.
+put(pg, "adam7.png", png(2, 2, 8, 6, b"\0\1\2\3\4" + b"\0\5\6\7\x08" + b"\0" + bytes(range(9, 17)), interlace=1))
+good_png = png(3, 2, 8, 2, b"\0" + bytes(range(9)) + b"\1" + bytes(range(20, 29)))
+idat = good_png.index(b"IDAT")
+put(pg, "idat_cut.png", good_png[:idat + 12])
+put(pg, "bad_crc.png", good_png[:idat + 6] + bytes([good_png[idat + 6] ^ 0x40]) + good_png[idat + 7:])
+put(pg, "side_40000.png", png(40000, 1, 8, 0, b"\0" * 40001))
+put(pg, "claims_32760.png", png(32760, 32760, 8, 6, b"\0" * 100))
+
+
+# .bmp files: file header, info header, palette, rows.
+def bmp(width, height, bits, rows, palette=b"", compression=0, colours=0, header=40, offset=None, ppm=2835):
+    if header == 12:
+        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header, width, height, 1, bits, compression, len(rows), ppm, ppm,
+                           colours, 0).ljust(header, b"\0")
+    start = 14 + len(info) + len(palette)
+    head = b"BM" + struct.pack("<IHHI", start + len(rows), 0, 0, start if offset is None else offset)
+    return head + info + palette + rows
+
+
+def entries(*rgb):
+    return b"".join(bytes([b, g, r, 0]) for r, g, b in rgb)
+
+
+bp = "bmp"
+put(bp, "rgb24_w3.bmp", bmp(3, 2, 24, bytes(range(9)) + b"\xee\xee\xee" + bytes(range(9, 18)) + b"\xee\xee\xee"))
+put(bp, "grey8_w3.bmp", bmp(3, 2, 8, b"\0\1\2\xee\2\1\0\xee", entries((0, 0, 0), (128, 128, 128), (255, 255, 255)), colours=3))
+put(bp, "colour8.bmp", bmp(2, 1, 8, b"\0\1\xee\xee", entries((10, 20, 10), (1, 2, 3)), colours=2))
+put(bp, "bit1_white_first.bmp", bmp(10, 1, 1, b"\x80\x40\0\0", entries((255, 255, 255), (0, 0, 0)), ppm=11811))
+put(bp, "bit4.bmp", bmp(3, 1, 4, b"\x21\x50\0\0", entries((1, 2, 3), (4, 5, 6), (7, 8, 9)), colours=3))
+put(bp, "rle8.bmp", bmp(4, 2, 8, bytes([2, 1, 0, 2, 1, 1, 0, 3, 2, 0, 2, 0, 0, 1]), entries((0, 0, 255), (0, 255, 0), (255, 0, 0)),
+    compression=1, colours=3))
+put(bp, "rle4.bmp", bmp(5, 2, 4, bytes([3, 0x12, 0, 0, 0, 3, 0x20, 0x10, 0, 1]), entries((1, 2, 3), (4, 5, 6), (7, 8, 9)),
+    compression=2, colours=3))
+put(bp, "core8.bmp", bmp(2, 1, 8, b"\7\1\0\0", b"\3\2\1" * 256, header=12))
+put(bp, "v5_masks32.bmp", bmp(1, -1, 32, b"\x11\x22\x33\x44", compression=3, header=124))
+put(bp, "rgb16.bmp", bmp(2, 1, 16, b"\x1f\0\0\x7c"))
+put(bp, "gap_offset.bmp", bmp(1, 1, 24, b"\x5a" * 6 + b"\1\2\3\0", offset=14 + 40 + 6))
+put(bp, "rows_past_end.bmp", bmp(3, 9, 24, bytes(12)))
+put(bp, "height_min.bmp", bmp(1, -2**31, 24, bytes(4)))
+put(bp, "offset_past_end.bmp", bmp(1, 1, 24, bytes(4), offset=10**6))
+put(bp, "rle_no_end.bmp", bmp(4, 3, 8, bytes([3, 1, 0, 0]), entries((0, 0, 0)), compression=1, colours=1))

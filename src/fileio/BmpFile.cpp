@@ -1,0 +1,163 @@
+#include "fileio/BmpFile.h"
+
+#include "image/CDIB.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/DibHeader.h"
+#include "image/ImageLimits.h"
+#include "platform/MessageBox.h"
+#include "util/AppMessageBox.h"
+#include "util/CFileRead.h"
+#include "util/CFileSeek.h"
+#include "util/PixelTypes.h"
+#include "util/Progress.h"
+#include "util/SmallMath.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr int32_t kDefaultDpi = 96;
+constexpr int32_t kMaxPalette = 256;
+constexpr uint32_t kLongestHeader = 124;
+
+// The largest file a picture within the side limits can need: 32-bit rows,
+// the longest header and palette, and room for a gap before the rows.
+constexpr int64_t kMaxFileBytes = int64_t(kMaxImageSide) * kMaxImageSide * 4 + (int64_t(1) << 20);
+
+// A whole .bmp file in memory and the bitmap view over it; the view is
+// invalid when the file cannot be read.
+struct TBmpFile {
+    explicit TBmpFile(const std::string& path)
+        : loaded(bytes.Load(path, kMaxFileBytes))
+        , view(bytes.GetData(), static_cast<size_t>(bytes.GetSize()), DibLayout::kFile)
+    {
+    }
+    CFileRead bytes;
+    bool loaded;
+    CDIB view;
+};
+
+uint32_t Word(const uint8_t* p)
+{
+    return ReadDibWord(p);
+}
+
+// The common frame of the page readers: the file read and checked, the
+// resolution taken, then each row (0 = top) written through the image's
+// row buffer by fill.
+template <class Tile, class FillRow>
+bool ReadRows(Tile* image, const std::string& path, int32_t& dpi, int32_t bits, ProgressCallback progress, FillRow fill)
+{
+    dpi = kDefaultDpi;
+    const TBmpFile file(path);
+    const CDIB& dib = file.view;
+    if (!dib.IsValid())
+        return false;
+    dpi = PpmToDpi(dib.PixelsPerMetreX());
+    if (!image || dib.bitsPerPixel != bits || dib.IsCompressed())
+        return false;
+    image->Resize(dib.width, dib.height);
+    auto* row = image->RowBuffer();
+    for (int32_t y = 0; y < dib.height; ++y) {
+        fill(dib, y, row);
+        image->WriteRow(row, 0, y, dib.width);
+        ReportProgress(progress, y, dib.height);
+    }
+    return true;
+}
+
+void ColourRow(const CDIB& dib, int32_t y, uint32_t* row)
+{
+    dib.Row32(y, row);
+}
+
+} // namespace
+
+bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool& coloured)
+{
+    bits = 0;
+    compressed = false;
+    coloured = false;
+    CFileSeek file;
+    uint8_t head[kDibFileHeaderSize + kDibInfoHeaderSize];
+    if (!file.OpenRead(path) || !file.Read(head, sizeof head))
+        return false;
+    if (head[0] != 'B' || head[1] != 'M')
+        return false;
+    const uint8_t* info = head + kDibFileHeaderSize;
+    bits = static_cast<uint16_t>(info[14] | info[15] << 8);
+    compressed = Word(info + 16) != kDibRgb;
+    if ((bits != 1 && bits != 8 && bits != 24) || compressed)
+        return false;
+    const uint32_t headerSize = Word(info);
+    // A core header's fields lie elsewhere; the general loader reads it.
+    // Nothing longer than the version-5 header is a header.
+    if (headerSize < kDibInfoHeaderSize || headerSize > kLongestHeader)
+        return false;
+    if (bits != 8)
+        return true;
+    uint32_t count = Word(info + 32);
+    if (count == 0)
+        count = kMaxPalette;
+    if (count > kMaxPalette)
+        return false;
+    uint8_t entries[4 * kMaxPalette];
+    const int32_t skip = static_cast<int32_t>(headerSize - kDibInfoHeaderSize);
+    if ((skip > 0 && !file.Skip(skip)) || !file.Read(entries, static_cast<int32_t>(4 * count)))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = entries + 4 * i;
+        if (e[0] != e[1] || e[1] != e[2])
+            coloured = true;
+    }
+    return true;
+}
+
+bool LoadBmpFile(CImage32& image, const std::string& path)
+{
+    const TBmpFile file(path);
+    const CDIB& dib = file.view;
+    if (!dib.IsValid())
+        return false;
+    if (!image.Resize(dib.width, dib.height)) {
+        const int64_t megabytes = int64_t(dib.width) * dib.height * 4 / 1024 / 1024;
+        AppMessageBox(nullptr, "Not enough memory\n\n" + std::to_string(megabytes) + " MB", kIconWarning, kButtonsOk);
+        return false;
+    }
+    if (!dib.ConvertTo32(image))
+        return false;
+    image.Operate(1, 0xFF000000u);
+    return true;
+}
+
+bool ReadBmp24(CImageTile32* image, const std::string& path, int32_t& dpi, ProgressCallback progress)
+{
+    return ReadRows(image, path, dpi, 24, progress, ColourRow);
+}
+
+bool ReadBmp8Colour(CImageTile32* image, const std::string& path, int32_t& dpi, ProgressCallback progress)
+{
+    return ReadRows(image, path, dpi, 8, progress, ColourRow);
+}
+
+bool ReadBmp8Grey(CImageTile8* image, const std::string& path, int32_t& dpi, ProgressCallback progress)
+{
+    return ReadRows(image, path, dpi, 8, progress, [](const CDIB& dib, int32_t y, uint8_t* row) {
+        uint8_t ink[kMaxPalette];
+        for (int i = 0; i < kMaxPalette; ++i)
+            ink[i] = static_cast<uint8_t>(255 - PixelAverage(&dib.palette[i]));
+        dib.RowIndices(y, row);
+        for (int32_t x = 0; x < dib.width; ++x)
+            row[x] = ink[row[x]];
+    });
+}
+
+bool ReadBmp1(CImageTile1* image, const std::string& path, int32_t& dpi, ProgressCallback progress)
+{
+    return ReadRows(image, path, dpi, 1, progress, [](const CDIB& dib, int32_t y, uint8_t* row) { dib.Row1(y, row); });
+}
+
+} // namespace kiln

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
+
+namespace kiln {
+
+class CImage32;
+
+// The .bmp readers. Every file is parsed by the image library's bitmap view
+// (CDIB), so all of them accept the same files and refuse the same damage.
+
+// Whether a .bmp file can open as a page of its own depth: true for
+// uncompressed 1, 8 and 24 bits. bits and compressed are set from the
+// header whenever the file has one, also when the answer is false; coloured
+// tells whether an 8-bit palette holds any non-grey entry (the entries
+// follow the header, however long it is; colour count 0 means 256).
+bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool& coloured);
+
+// Any .bmp file (every depth, colour masks, run-length rows) as opaque
+// colour. Shows "Not enough memory" with the size when the image cannot be
+// had.
+bool LoadBmpFile(CImage32& image, const std::string& path);
+
+// Readers of the depths the probe accepts, into a page's tiled image. Each
+// sets dpi to 96 and then to the file's horizontal resolution once the file
+// is read, and is false for a file of another depth, run-length rows or any
+// damage. Colour: 24 bits, or an 8-bit palette's colours. Grey: ink
+// 255 - the mean of the palette colour's channels. One bit: set where the
+// pixel has the darker of the two palette colours.
+bool ReadBmp24(CImageTile32* image, const std::string& path, int32_t& dpi, ProgressCallback progress);
+bool ReadBmp8Colour(CImageTile32* image, const std::string& path, int32_t& dpi, ProgressCallback progress);
+bool ReadBmp8Grey(CImageTile8* image, const std::string& path, int32_t& dpi, ProgressCallback progress);
+bool ReadBmp1(CImageTile1* image, const std::string& path, int32_t& dpi, ProgressCallback progress);
+
+} // namespace kiln

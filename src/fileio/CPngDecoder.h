@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/TProgressInfo.h"
+
+struct png_struct_def;
+struct png_info_def;
+
+namespace kiln {
+
+// Receives the rows of a PNG file as the decoder delivers them: one byte a
+// sample, samples of 1, 2 and 4 bits widened to a byte each (grey scaled to
+// 0..255, palette indices kept), 16-bit samples cut to 8 bits.
+class IPngRowSink {
+public:
+    virtual void Row(int32_t y, const uint8_t* bytes) = 0;
+
+protected:
+    ~IPngRowSink() = default;
+};
+
+// A PNG file opened through libpng: Open reads the header and sets up the
+// transformations, ReadRows then delivers every row once. libpng reports
+// damage by a long jump back into the decoder, which turns it into false;
+// no C++ object lives in the frames it jumps over. Sides are limited to
+// the program's 32760 pixels.
+class CPngDecoder {
+public:
+    CPngDecoder() = default;
+    ~CPngDecoder();
+    CPngDecoder(const CPngDecoder&) = delete;
+    CPngDecoder& operator=(const CPngDecoder&) = delete;
+
+    // True when path is a PNG file whose header libpng accepted.
+    bool Open(const std::string& path);
+    // Takes the header's fields and asks for the row layout above; true.
+    bool ReadHeader();
+
+    // False before Open, after an earlier call or on damage (truncated or
+    // corrupt image data, too little file for the stated size: a deflate
+    // stream expands at most 1032 times, so such a file can only be
+    // damaged). Interlaced files are gathered whole before the first row is
+    // delivered; the others pass through one row buffer. Progress after
+    // each delivered row.
+    bool ReadRows(IPngRowSink& sink, ProgressCallback progress);
+    // Whether the file is large enough for its stated size (see above).
+    bool HoldsEnoughData() const;
+    // Opaque colours by byte value for 8-bit files: the palette (entries
+    // past the file's palette black) or the grey ramp.
+    void ColourTable(uint32_t (&table)[256]) const;
+
+    FILE* file = nullptr;
+    png_struct_def* png = nullptr;
+    png_info_def* info = nullptr;
+    // pHYs horizontal pixels per unit, whatever the unit; 0 without pHYs.
+    uint32_t pixelsPerUnitX = 0;
+    // Delivered bits a pixel: 8 (grey or index), 24 (RGB), 32 (RGBA, and
+    // grey with alpha, which arrives as two bytes a pixel).
+    int32_t bitsPerPixel = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t colorType = 0; // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+    int32_t interlaceType = 0; // 0 none, 1 Adam7
+
+private:
+    void Release();
+    bool PrepareRows(size_t& rowBytes);
+    bool ReadPlain(IPngRowSink& sink, uint8_t* row, ProgressCallback progress);
+    bool ReadInterlaced(uint8_t** rows);
+
+    int64_t m_fileBytes = 0;
+    bool m_rowsTaken = false;
+};
+
+// The decoder's delivered bytes as 0xAARRGGBB words, the same for every
+// target: RGB opaque, RGBA as given, grey + alpha as grey and alpha, 8-bit
+// through table (ColourTable).
+void MapPngRow(const CPngDecoder& decoder, const uint8_t* in, uint32_t* out, const uint32_t* table);
+
+} // namespace kiln
