@@ -44,6 +44,10 @@ const CVertex3D* CVertices3D::At(int32_t i) const
 
 void CVertices3D::CopyFrom(const CVertices3D& other)
 {
+    if (&other == this) {
+        UpdateAxes();
+        return;
+    }
     Clear();
     vertices = other.vertices;
     UpdateAxes();

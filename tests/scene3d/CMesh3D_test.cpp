@@ -259,6 +259,9 @@ TEST(CVertices3D, VerticesAndChecks)
     EXPECT_EQ(copy.At(0)->x, -50);
     EXPECT_EQ(copy.largestAxis, 0);
     EXPECT_EQ(copy.smallestAxis, 2);
+    copy.CopyFrom(copy);
+    EXPECT_EQ(copy.GetCount(), 8);
+    EXPECT_EQ(copy.At(7)->z, -20);
 
     CMesh3D m;
     m.AddTriangle(0, 2, 4);
