@@ -34,8 +34,9 @@ struct TGuide3DObject {
 };
 
 // The snap settings of a document that move brush samples onto a guide
-// (snapMode, a TSnapMode). across, axis and the 3D choice are set by the direction
-// choice of each guided stroke; radius and pressNearCurve by each press.
+// (snapMode, a TSnapMode). across, axis and the 3D choice are set by the
+// direction choice of each guided stroke; radius and pressNearCurve by each
+// press.
 struct TStrokeGuide {
     uint8_t snapMode = kSnapNone;
     int32_t centerX = 10;
