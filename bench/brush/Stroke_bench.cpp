@@ -78,7 +78,7 @@ struct Canvas {
         info.pressWidth = false;
         stroke.SetBrushInfo(&info);
         option.scale = 2.0 * radius;
-        brush.SetKind(0);
+        brush.SetKind(kBrushPen);
         if (depth == 32)
             brush.SetTarget32(&stroke, &layer32, &base32, &maskA, &maskB, &work32, nullptr);
         else if (depth == 8)

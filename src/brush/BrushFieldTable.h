@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "brush/TBrushType.h"
+
 namespace kiln {
 
 // The brush settings, listed once. The brush file reader and writer, the
@@ -59,18 +61,6 @@ struct TBrushField {
     double maxValue;
     TBrushClamp clamp;
     std::string_view caption; // the designer's label; empty when none
-};
-
-// Brush type codes as stored in CBrushInfo::type.
-enum TBrushType : uint8_t {
-    kBrushPen = 0,
-    kBrushErase = 1,
-    kBrushEdge = 4,
-    kBrushBlur = 5,
-    kBrushWatercolour = 8,
-    kBrushAir = 9,
-    kBrushRound = 13,
-    kBrushProgram = 14,
 };
 
 // A parameter a type writes into its property slot when a brush becomes

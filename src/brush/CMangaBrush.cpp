@@ -207,7 +207,7 @@ void CMangaBrush::StampRoundDab(
 
 bool BrushKindFitsDepth(uint8_t kind, int32_t depth)
 {
-    return !(depth == 1 && (kind == 5 || kind == 8));
+    return !(depth == 1 && (kind == kBrushBlur || kind == kBrushWatercolour));
 }
 
 } // namespace kiln

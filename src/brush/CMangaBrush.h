@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brush/TBrushTarget.h"
+#include "brush/TBrushType.h"
 #include "brush/TDotLineTracker.h"
 #include "geometry/CBezierPath.h"
 #include "util/CStringMerge.h"
@@ -30,7 +31,7 @@ class CImage1;
 // handler; previews and script readers make short-lived ones.
 class CMangaBrush {
 public:
-    uint8_t kind = 15;
+    uint8_t kind = kBrushNone;
     int32_t depth = 0; // 0 none, 32, 8 or 1
     TBrushTarget32 target32;
     TBrushTarget8 target8;

@@ -76,7 +76,7 @@ struct TBox {
 
 bool IsDotKind(uint8_t kind)
 {
-    return kind == 10 || kind == 11;
+    return kind == kBrushDotPen || kind == kBrushDotErase;
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void CMangaBrush::StartStroke(CBrushStroke& stroke, const TBrushDrawOption& opti
         return;
     const TStrokePoint& first = stroke.points.front();
     CBrushInfo* info = stroke.GetBrushInfo();
-    if (kind == 8 && info) {
+    if (kind == kBrushWatercolour && info) {
         // The brush picks up the colour under its first dab.
         std::vector<CVector2<double>> grid;
         MakeSampleGrid(grid, first.x, first.y, RadiusAt(*info, option.scale, 1.0));
@@ -97,7 +97,7 @@ void CMangaBrush::StartStroke(CBrushStroke& stroke, const TBrushDrawOption& opti
         else if (depth == 8 && target8.layer)
             info->pickup.Start8(uint32_t { SampleMeanValue8(*target8.layer, grid) } << 16, option.foreColor, weight);
     }
-    if (kind == 14)
+    if (kind == kBrushProgram)
         ++ScriptStrokeCount;
     lastDabX = first.x;
     lastDabY = first.y;
@@ -180,12 +180,12 @@ bool CMangaBrush::DrawStroke(
                     std::max(std::trunc(a.y), std::trunc(b.y)) + 3.0);
             }
         } else if (std::isfinite(s.x) && std::isfinite(s.y)) {
-            if (kind == 14)
+            if (kind == kBrushProgram)
                 drawn = DrawScriptSample(*this, stroke, *info, option, s, t, rZero, scriptArea);
             else
                 drawn = DrawTableDab(*this, *info, option, s, advanceR);
             double g = option.margin && restart ? s.rFull + 32.0 : s.r;
-            if (kind == 13)
+            if (kind == kBrushRound)
                 g = s.rFull * 1.2 + 2.0;
             box.Add(s.x - g, s.y - g, s.x + g, s.y + g);
         }
@@ -194,11 +194,11 @@ bool CMangaBrush::DrawStroke(
         double step;
         if (IsDotKind(kind)) {
             step = 1.0;
-        } else if (kind == 14) {
+        } else if (kind == kBrushProgram) {
             step = 0.01;
         } else {
             const double r = std::max(advanceR, 0.2);
-            const double k = single && r < 15.0 && kind != 13 ? 20.0 : 2.0;
+            const double k = single && r < 15.0 && kind != kBrushRound ? 20.0 : 2.0;
             step = 0.01 * k * r / len;
         }
         t += std::max(step, kMinStep);
@@ -209,7 +209,7 @@ bool CMangaBrush::DrawStroke(
         }
     }
 
-    if (kind == 14) {
+    if (kind == kBrushProgram) {
         area = scriptArea;
         if (!area.IsNull())
             area.Inflate(2, 2);

@@ -88,19 +88,19 @@ void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& o
         return;
     const BltOp paint = b.protectAlpha ? BltOp::Normal : BltOp::NormalAlpha;
     switch (b.kind) {
-    case 0:
-    case 10:
-    case 13:
+    case kBrushPen:
+    case kBrushDotPen:
+    case kBrushRound:
         Restore(t.layer, t.base, a);
         Paint32(*t.layer, t.maskA, a, paint, option.foreColor);
         break;
-    case 4:
+    case kBrushEdge:
         Restore(t.layer, t.base, a);
         Paint32(*t.layer, t.maskA, a, paint, option.foreColor);
         Paint32(*t.layer, t.maskB, a, paint, option.backColor);
         break;
-    case 8:
-    case 9:
+    case kBrushWatercolour:
+    case kBrushAir:
         Restore(t.layer, t.base, a);
         if (t.colorWork) {
             TBltInfo32 over;
@@ -108,18 +108,18 @@ void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& o
             t.layer->Blt(over, a.x, a.y, *t.colorWork, a.x + a.ox, a.y + a.oy, a.w, a.h);
         }
         break;
-    case 1:
-    case 11:
+    case kBrushErase:
+    case kBrushDotErase:
         Restore(t.layer, t.base, a);
         Paint32(*t.layer, t.maskA, a, BltOp::Erase, option.foreColor);
         break;
-    case 7:
+    case kBrushClone:
         Restore(t.layer, t.base, a);
         if (t.base && t.maskA)
             CopyShiftedThroughMask32(
                 *t.layer, *t.base, a.x, a.y, a.w, a.h, *t.maskA, info.cloneOffsetX, info.cloneOffsetY, a.ox, a.oy);
         break;
-    case 5:
+    case kBrushBlur:
         if (t.base && t.colorWork && t.maskA)
             ComposeBlur(*t.layer, *t.base, *t.colorWork, *t.maskA, BlurRadius(info), a);
         break;
@@ -134,24 +134,24 @@ void Compose8(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& op
     if (!t.layer)
         return;
     switch (b.kind) {
-    case 0:
-    case 9:
-    case 10:
-    case 13:
+    case kBrushPen:
+    case kBrushAir:
+    case kBrushDotPen:
+    case kBrushRound:
         Restore(t.layer, t.base, a);
         Paint8(*t.layer, t.maskA, a, BltOp::PaintValue, ColorInk(option.foreColor));
         break;
-    case 4:
+    case kBrushEdge:
         Restore(t.layer, t.base, a);
         Paint8(*t.layer, t.maskA, a, BltOp::PaintValue, ColorInk(option.foreColor));
         Paint8(*t.layer, t.maskB, a, BltOp::PaintValue, ColorInk(option.backColor));
         break;
-    case 1:
-    case 11:
+    case kBrushErase:
+    case kBrushDotErase:
         Restore(t.layer, t.base, a);
         Paint8(*t.layer, t.maskA, a, BltOp::Subtract, 0);
         break;
-    case 5:
+    case kBrushBlur:
         if (t.base && t.maskB && t.maskA)
             ComposeBlur(*t.layer, *t.base, *t.maskB, *t.maskA, BlurRadius(info), a);
         break;
@@ -163,7 +163,7 @@ void Compose8(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& op
 void Compose1(CMangaBrush& b, const TComposeArea& a)
 {
     TBrushTarget1& t = b.target1;
-    if (!t.layer || b.kind != 4)
+    if (!t.layer || b.kind != kBrushEdge)
         return;
     Restore(t.layer, t.base, a);
     TBltInfo1 info;

@@ -202,17 +202,17 @@ void MixWatercolour(CMangaBrush& b, CBrushInfo& info, const TStrokeSample& s)
 bool MaskOnlyDab(uint8_t kind, const TDabTargets& t, const CBrushInfo& info, const TStrokeSample& s)
 {
     switch (kind) {
-    case 0:
+    case kBrushPen:
         t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
         return true;
-    case 4:
+    case kBrushEdge:
         t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
         t.Mask(t.maskB, s.x, s.y, s.r * s.inner, PenCoverage(s));
         return true;
-    case 1:
+    case kBrushErase:
         t.Mask(t.maskA, s.x, s.y, s.r, EraserCoverage(s, info));
         return true;
-    case 5:
+    case kBrushBlur:
         t.Mask(t.maskA, s.x, s.y, s.r, BlurCoverage(s));
         return true;
     default:
@@ -236,22 +236,22 @@ void Draw32(CMangaBrush& b, CBrushInfo& info, const TBrushDrawOption& option, co
     if (MaskOnlyDab(b.kind, t, info, s))
         return;
     switch (b.kind) {
-    case 9:
+    case kBrushAir:
         if (work)
             StampDab32(*work, t.selection, 0, 0, wx, wy, s.r, ColourDab(s, option.foreColor, 5, true));
         break;
-    case 7: {
+    case kBrushClone: {
         TDabParam8 p = Coverage(s, 3);
         p.softProfile = info.softEdge ? 1 : 0;
         t.Mask(t.maskA, s.x, s.y, s.r, p);
         break;
     }
-    case 8:
+    case kBrushWatercolour:
         MixWatercolour(b, info, s);
         if (work)
             StampDab32(*work, t.selection, 0, 0, wx, wy, s.r, ColourDab(s, info.pickup.GetColor(), 5, info.softEdge));
         break;
-    case 12:
+    case kBrushPatternStamp:
         if (CImageTile32* layer = b.target32.layer) {
             TDabParam32 p = ColourDab(s, option.foreColor, s.supersample, info.softEdge);
             p.writeAlpha = b.protectAlpha ? 0 : 1;
@@ -271,14 +271,14 @@ void Draw8(CMangaBrush& b, CBrushInfo& info, const TStrokeSample& s)
     if (MaskOnlyDab(b.kind, t, info, s))
         return;
     switch (b.kind) {
-    case 9: {
+    case kBrushAir: {
         TDabParam8 p = Coverage(s, 5);
         p.softProfile = 1;
         p.overMode = 1;
         t.Mask(t.maskA, s.x, s.y, s.r, p);
         break;
     }
-    case 8:
+    case kBrushWatercolour:
         MixWatercolour(b, info, s);
         if (layer) {
             TDabParam8 p = Coverage(s, 5);
@@ -287,14 +287,14 @@ void Draw8(CMangaBrush& b, CBrushInfo& info, const TStrokeSample& s)
             StampDab8(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, p);
         }
         break;
-    case 7:
+    case kBrushClone:
         if (layer) {
             TDabParam8 p = Coverage(s, 4);
             p.softProfile = info.softEdge ? 1 : 0;
             StampShiftedDab8(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, p, info.cloneOffsetX, info.cloneOffsetY);
         }
         break;
-    case 12:
+    case kBrushPatternStamp:
         if (layer) {
             TDabParam8 p = Coverage(s, s.supersample);
             p.softProfile = info.softEdge ? 1 : 0;
@@ -318,32 +318,32 @@ void Draw1(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& optio
     p.supersample = s.supersample;
     p.stipple = s.stipple;
     switch (b.kind) {
-    case 0:
-    case 1:
-        if (b.kind == 1)
+    case kBrushPen:
+    case kBrushErase:
+        if (b.kind == kBrushErase)
             p.value = 0;
         StampBit(b, s.x, s.y, s.r, p);
         break;
-    case 8:
-    case 9:
+    case kBrushWatercolour:
+    case kBrushAir:
         p.supersample = 5;
         p.softProfile = 1;
         p.stipple = 1;
         if (layer)
             StampDab1(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, p);
         break;
-    case 4:
+    case kBrushEdge:
         t.Mask(t.maskA, s.x, s.y, s.r, PenCoverage(s));
         t.Mask(t.maskB, s.x, s.y, s.r * s.inner, PenCoverage(s));
         break;
-    case 7:
+    case kBrushClone:
         if (layer) {
             TDabParam1 q = Coverage(s, 4);
             q.softProfile = info.softEdge ? 1 : 0;
             StampShiftedDab1(*layer, t.selection, t.ox, t.oy, s.x, s.y, s.r, q, info.cloneOffsetX, info.cloneOffsetY);
         }
         break;
-    case 12:
+    case kBrushPatternStamp:
         if (layer) {
             TDabParam1 q = Coverage(s, s.supersample);
             q.softProfile = info.softEdge ? 1 : 0;
@@ -366,19 +366,19 @@ uint8_t ForegroundBit(uint32_t colour)
 double DabThreshold(uint8_t kind, int32_t depth)
 {
     switch (kind) {
-    case 0:
-    case 1:
-    case 4:
+    case kBrushPen:
+    case kBrushErase:
+    case kBrushEdge:
         return depth == 32 || depth == 8 || depth == 1 ? 0.1 : -1.0;
-    case 13:
+    case kBrushRound:
         return depth == 32 || depth == 8 || depth == 1 ? 0.01 : -1.0;
-    case 7:
-    case 12:
+    case kBrushClone:
+    case kBrushPatternStamp:
         return depth == 32 || depth == 8 || depth == 1 ? 0.15 : -1.0;
-    case 8:
-    case 9:
+    case kBrushWatercolour:
+    case kBrushAir:
         return depth == 32 || depth == 8 ? 0.15 : depth == 1 ? 0.1 : -1.0;
-    case 5:
+    case kBrushBlur:
         return depth == 32 || depth == 8 ? 0.2 : -1.0;
     default:
         return -1.0;
@@ -391,7 +391,7 @@ bool DrawTableDab(
     const double threshold = DabThreshold(brush.kind, brush.depth);
     if (threshold < 0.0 || !(s.restart || s.d >= threshold))
         return false;
-    if (brush.kind == 13) {
+    if (brush.kind == kBrushRound) {
         advanceR = StampParticles(brush, info, s, option.foreColor);
         return true;
     }
@@ -418,7 +418,7 @@ void DrawDotSegment(CMangaBrush& brush, const CBrushInfo& info, const TBrushDraw
         p.y0 = y0;
         p.x1 = x1;
         p.y1 = y1;
-        p.value = brush.kind == 11 ? 0 : ForegroundBit(option.foreColor);
+        p.value = brush.kind == kBrushDotErase ? 0 : ForegroundBit(option.foreColor);
         p.selection = t.selection;
         p.selOffsetX = t.ox;
         p.selOffsetY = t.oy;

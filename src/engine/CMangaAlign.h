@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/TSnapMode.h"
 #include "geometry/PointList.h"
 #include "image/CImage32.h"
 #include "util/CVector2.h"
@@ -21,12 +22,11 @@ public:
 
     CMangaAlign();
 
-    // 0 none, 1 parallel, 2 horizontal and vertical, 3 3D perspective,
-    // 4 radial, 5 concentric circles, 6 curve.
+    // A TSnapMode.
     uint8_t GetSnapMode() const { return snapMode; }
 
     uint8_t guide = 0;
-    uint8_t snapMode = 0;
+    uint8_t snapMode = kSnapNone;
     // Centre of the radial and circle guides.
     int32_t centerX = 10;
     int32_t centerY = 10;

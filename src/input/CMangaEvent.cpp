@@ -1,9 +1,9 @@
 #include "input/CMangaEvent.h"
 
-#include "brush/BrushFieldTable.h"
 #include "image/NoiseImage.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
+#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -131,9 +131,9 @@ bool CMangaEvent::BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth
     int depth = layerDepth;
     if (quickMask)
         depth = 8;
-    else if (brushSubMode != 0)
+    else if (brushSubMode != kBrushSub)
         return true;
-    return !(depth == 1 && (brushType == kBrushBlur || brushType == kBrushWatercolour));
+    return BrushKindFitsDepth(brushType, depth);
 }
 
 void CMangaEvent::NaviZoomAt(double x, double y, int32_t steps)

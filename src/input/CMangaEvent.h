@@ -84,10 +84,10 @@ public:
     // point (x, y); leaving them disengages them.
     void SetKeyMode(uint8_t mode, int32_t x, int32_t y);
 
-    // Whether a brush of `brushType` may paint: with the brush sub-mode (0)
+    // Whether a brush of `brushType` may paint: with the brush sub-mode
     // onto a layer of `layerDepth` bits (1, 8, 32; 0 a vector layer), or 8
-    // in quick-mask mode. Dot pen, stamp and eraser always fit; blur (5) and
-    // watercolour (8) do not fit a 1-bit target. BrushFitsLayer feeds it
+    // in quick-mask mode. Dot pen, stamp and eraser always fit; blur and
+    // watercolour do not fit a 1-bit target. BrushFitsLayer feeds it
     // from the tool state.
     static bool BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType);
     // False without a current brush (the live stroke's) or when it does

@@ -59,7 +59,7 @@ uint8_t CMangaEvent::GetCursorId() const
     if (brushFamily && !guide.editing) {
         if (buttonHeld && button == 1)
             id = kCursorEraser;
-        if (guide.snapMode != 0)
+        if (guide.snapMode != kSnapNone)
             id = kCursorBrushGuide;
         if (!quickMask && keyMode == kKeyStraightLine)
             id = vector ? kCursorForbidden : kCursorBrushStraight;
@@ -110,7 +110,7 @@ uint8_t CMangaEvent::GetCursorId() const
     if (!tool.IsStamp() && keys.IsAltOnly())
         id = kCursorPicker;
 
-    if (!guide.editing && guide.snapMode == 6) {
+    if (!guide.editing && guide.snapMode == kSnapCurve) {
         double distance = 0.0;
         if (brushFamily && FindNearCurveGuide(distance) == -1)
             id = kCursorBrushDisabled;

@@ -31,8 +31,6 @@ namespace {
 
 using Point = CVector2<double>;
 
-constexpr uint8_t kSnapRadial = 4;
-constexpr uint8_t kSnapCurve = 6;
 constexpr RefreshFlags kAlignPanel = 0x40;
 constexpr RefreshFlags kRedraw = 0x100;
 
@@ -249,7 +247,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         if (guide.panel.Contains(wx, wy)) {
             const auto& b = guide.panelButtons;
             if (b[0].Contains(wx, wy)) {
-                guide.snapMode = 0;
+                guide.snapMode = kSnapNone;
                 return kAlignPanel;
             }
             if (b[1].Contains(wx, wy)) {

@@ -87,24 +87,24 @@ void CMangaEvent::GuideSample(TStrokePoint& sample) const
     const Point p { sample.x + offset.x, sample.y + offset.y };
     Point moved = p;
     switch (guide.snapMode) {
-    case 1:
-    case 2:
-    case 3:
+    case kSnapParallel:
+    case kSnapXY:
+    case kSnap3D:
         // These wait for the stroke's direction; until then the sample is
         // drawn where it is.
         if (!strokeRedrawn)
             return;
-        moved = guide.snapMode == 1 ? GuideParallel(p.x, p.y)
-            : guide.snapMode == 2   ? GuideXY(p.x, p.y)
-                                    : Guide3D(p.x, p.y);
+        moved = guide.snapMode == kSnapParallel ? GuideParallel(p.x, p.y)
+            : guide.snapMode == kSnapXY         ? GuideXY(p.x, p.y)
+                                                : Guide3D(p.x, p.y);
         break;
-    case 4:
+    case kSnapRadial:
         moved = GuideRadialPoint(guide, pressDoc, p);
         break;
-    case 5:
+    case kSnapCircles:
         moved = GuideCirclePoint(guide, p);
         break;
-    case 6:
+    case kSnapCurve:
         moved = GuideCurvePoint(CurveGuideDocPoints(), p);
         break;
     default:
@@ -123,15 +123,15 @@ void CMangaEvent::ChooseGuideDirection(CBrushStroke& stroke)
     const Point dir = StrokeDirection({ first.x, first.y }, { last.x, last.y });
     screenVelocity = dir;
     switch (guide.snapMode) {
-    case 1:
+    case kSnapParallel:
         ChooseParallelDirection(guide, dir);
         ConstrainStrokeParallel(stroke);
         break;
-    case 2:
+    case kSnapXY:
         ChooseAxisDirection(guide, dir);
         ConstrainStrokeXY(stroke);
         break;
-    case 3: {
+    case kSnap3D: {
         const Point offset = StrokeOffset();
         const Point end { last.x + offset.x, last.y + offset.y };
         Point centre;

@@ -66,11 +66,11 @@ void CMangaEvent::UpdateStatusText()
         hintText = Msg(hint.overKeys);
     if (layer && layer->prop.locked && tool.EditsLayer())
         hintText = Msg(137);
-    if (guide.editing && guide.snapMode == 4)
+    if (guide.editing && guide.snapMode == kSnapRadial)
         hintText = Msg(139);
-    if (guide.snapMode == 6 && !guide.editing && !guide.pickLock)
+    if (guide.snapMode == kSnapCurve && !guide.editing && !guide.pickLock)
         hintText = Msg(141);
-    if (guide.editing && guide.snapMode == 6)
+    if (guide.editing && guide.snapMode == kSnapCurve)
         hintText = guide.rulerPoints.empty() ? Msg(140) : std::string();
     if (hint.overGuides >= 0)
         hintText = Msg(hint.overGuides);

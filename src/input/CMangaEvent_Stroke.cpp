@@ -27,13 +27,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint8_t kEdgeBrushType = 4;
-constexpr uint8_t kProgramBrushType = 14;
-constexpr uint8_t kEraserKind = 1;
-constexpr uint8_t kCloneKind = 7;
-constexpr uint8_t kDotPenKind = 10;
-constexpr uint8_t kDotEraserKind = 11;
-constexpr uint8_t kPatternStampKind = 12;
 constexpr double kGuideDecisionPixels = 20.0;
 constexpr uint32_t kCurveEditPauseMs = 300;
 constexpr int kKeysHeldMessage = 10;
@@ -82,8 +75,7 @@ bool CMangaEvent::UsesMouseSamples() const
     const CBrushInfo* b = control->stroke.GetBrushInfo();
     if (!b)
         return true;
-    constexpr uint8_t kBlurType = 5;
-    return b->PressureRadius(1.0) > 100.0 || b->type == kBlurType || (largeDab && b->type == kProgramBrushType);
+    return b->PressureRadius(1.0) > 100.0 || b->type == kBrushBlur || (largeDab && b->type == kBrushProgram);
 }
 
 CImageTile8* CMangaEvent::StrokeClipMask() const
@@ -199,7 +191,7 @@ void CMangaEvent::SetStrokeOptions()
     stroke.minDistance = 1.0;
     stroke.minInterval = dotPen ? 0 : 25;
     stroke.keepRepeats = !dotPen;
-    const bool guided = guide.snapMode >= 1 && guide.snapMode <= 6;
+    const bool guided = guide.snapMode >= kSnapParallel && guide.snapMode <= kSnapCurve;
     stroke.window = guided ? 0 : control->brushBuffer;
     stroke.smoothTail = !guided;
     stroke.curve = control->brushBezier == 1;
@@ -225,25 +217,25 @@ bool CMangaEvent::ChooseStrokeKind(const TStrokePoint& sample)
             }
         } else if (brushKind && sub == kStampSub) {
             if (control->stampMode == 0) {
-                brush.SetKind(kCloneKind);
+                brush.SetKind(kBrushClone);
                 set = true;
             } else if (control->stampMode == 1) {
-                brush.SetKind(kPatternStampKind);
+                brush.SetKind(kBrushPatternStamp);
                 brush.SetPatternImages(control->stampPattern32, control->stampPattern8, control->stampPattern1);
                 set = true;
             }
         } else if (brushKind && sub == kDotPenSub) {
-            brush.SetKind(kDotPenKind);
+            brush.SetKind(kBrushDotPen);
             if (b)
                 b->dotSize = control->dotSize;
             set = true;
         }
         if (keyState->IsZOnly()) {
-            brush.SetKind(brushKind && sub == kDotPenSub ? kDotEraserKind : kEraserKind);
+            brush.SetKind(brushKind && sub == kDotPenSub ? kBrushDotErase : kBrushErase);
             set = true;
         }
     } else {
-        brush.SetKind(brushKind && sub == kDotPenSub ? kDotEraserKind : kEraserKind);
+        brush.SetKind(brushKind && sub == kDotPenSub ? kBrushDotErase : kBrushErase);
         set = true;
     }
     strokeKind = brush.GetKind();
@@ -262,7 +254,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         return;
     if (engine->busy)
         return;
-    if (guide.snapMode == 6) {
+    if (guide.snapMode == kSnapCurve) {
         if (IsKeyDown(VK_CONTROL) || uint32_t(GetTickMs() - guide.curveEditTime) < kCurveEditPauseMs
             || !guide.pressNearCurve)
             return;
@@ -282,7 +274,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     CBrushInfo* b = stroke.GetBrushInfo();
     if (!b || !BrushFitsLayer())
         return;
-    if (b->type == kProgramBrushType && b->useBase && IsKeyDown(VK_CONTROL))
+    if (b->type == kBrushProgram && b->useBase && IsKeyDown(VK_CONTROL))
         return;
 
     const bool first = stroke.points.empty();
@@ -292,7 +284,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         if (edgeContinue && !IsKeyDown(VK_CONTROL))
             CStrokeTransaction(*engine, quickMask).ClearMasks();
         edgeContinue = false;
-        if (b->type == kEdgeBrushType && b->IsFullyOpaque())
+        if (b->type == kBrushEdge && b->IsFullyOpaque())
             edgeContinue = IsKeyDown(VK_CONTROL);
         brush.SetStartTime();
         // Nothing is drawn before the first dab, so the stroke starts with
@@ -315,7 +307,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     }
     const double zoom = view->Info().Zoom();
     SetStrokeOptions();
-    if (guide.snapMode != 0)
+    if (guide.snapMode != kSnapNone)
         GuideSample(sample);
     const TBrushDrawOption option = StrokeDrawOption(true);
     if (first)

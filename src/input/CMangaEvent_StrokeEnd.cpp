@@ -28,8 +28,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint8_t kWatercolourType = 8;
-constexpr uint8_t kAirbrushType = 9;
 constexpr int kTailMinPoints = 5;
 constexpr int kTailExtraSamples = 3;
 constexpr uint32_t kSlowStrokeMs = 1000;
@@ -91,7 +89,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
     const bool brushTool = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     bool correct = control->brushCorrection > 0 && brushTool && sub == kBrushSub && !edgeContinue && current
-        && current->CanRedrawStroke() && guide.snapMode == 0;
+        && current->CanRedrawStroke() && guide.snapMode == kSnapNone;
     bool raster = layer && !layer->IsVector();
     std::string label = "Brush (" + (layer ? layer->prop.name : std::string()) + ")";
     if (quickMask) {
@@ -172,11 +170,11 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     }
     if (committed) {
         engine->AddDirtyRect(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height);
-        const uint8_t type = current ? current->type : 0;
+        const uint8_t type = current ? current->type : uint8_t(kBrushPen);
         const bool usedNoise = (brushTool && sub == kBrushSub
                                    && (control->brushDither
                                        || (layer && layer->kind == TLayerKind::Bits1
-                                           && (type == kWatercolourType || type == kAirbrushType))))
+                                           && (type == kBrushWatercolour || type == kBrushAir))))
             || (brushTool && sub == kStampSub && control->stampType == 2)
             || (brushTool && sub == kEraserSub && control->eraseDither);
         if (usedNoise)

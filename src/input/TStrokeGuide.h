@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/TSnapMode.h"
 #include "util/CVector2.h"
 #include "util/NRECT.h"
 
@@ -32,13 +33,12 @@ struct TGuide3DObject {
     std::vector<double> directions;
 };
 
-// The snap settings of a document that move brush samples onto a guide.
-// Modes: 0 none, 1 parallel lines, 2 horizontal or vertical, 3 a 3D
-// object's lines, 4 rays from the centre, 5 circles round the centre, 6 the
-// drawn curve. across, axis and the 3D choice are set by the direction
-// choice of each guided stroke; radius and pressNearCurve by each press.
+// The snap settings of a document that move brush samples onto a guide
+// (snapMode, a TSnapMode). across, axis and the 3D choice are set by the
+// direction choice of each guided stroke; radius and pressNearCurve by each
+// press.
 struct TStrokeGuide {
-    uint8_t snapMode = 0;
+    uint8_t snapMode = kSnapNone;
     int32_t centerX = 10;
     int32_t centerY = 10;
     int32_t radius = 0;
@@ -91,7 +91,7 @@ struct TStrokeGuide {
     void FlipRulerHorizontal();
 
     // Guides that wait for the stroke's direction before they apply.
-    bool NeedsDirection() const { return snapMode >= 1 && snapMode <= 3; }
+    bool NeedsDirection() const { return snapMode >= kSnapParallel && snapMode <= kSnap3D; }
 };
 
 } // namespace kiln

@@ -20,11 +20,6 @@ namespace {
 
 constexpr uint32_t kRed = 0xffff0000u;
 constexpr uint32_t kWhite = 0xffffffffu;
-constexpr int kParallel = 1;
-constexpr int kLattice = 2;
-constexpr int kRadial = 4;
-constexpr int kCircles = 5;
-constexpr int kCurve = 6;
 constexpr double kCross = 30;
 constexpr double kLatticeStep = 100;
 constexpr int32_t kParallelStep = 50;
@@ -93,7 +88,7 @@ void CMangaView::DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDr
     }
 
     switch (align->GetSnapMode()) {
-    case kLattice: {
+    case kSnapXY: {
         // Fixed to the surface, not to the document.
         const int32_t gx = direct ? DirectOverlayImageX() : 0, gy = direct ? DirectOverlayImageY() : 0;
         const double px = -(gx % 100), py = -(gy % 100);
@@ -105,7 +100,7 @@ void CMangaView::DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDr
                 { kLatticeStep * i + px, py }, { kLatticeStep * i + px, target.height + kLatticeStep + py }, 64, true);
         return;
     }
-    case kParallel: {
+    case kSnapParallel: {
         const DPoint centre = GetCenterDocPoint();
         const Point c = map(centre.x, centre.y);
         const double r = Trunc(2 * z * extent);
@@ -127,7 +122,7 @@ void CMangaView::DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDr
         }
         return;
     }
-    case kRadial: {
+    case kSnapRadial: {
         const bool construction = (editing && IsKeyDown(VK_CONTROL)) || align->constructMode == 1;
         if (!construction) {
             const Point c = map(align->centerX, align->centerY);
@@ -175,7 +170,7 @@ void CMangaView::DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDr
         }
         return;
     }
-    case kCircles: {
+    case kSnapCircles: {
         const Point c = map(align->centerX, align->centerY);
         const int32_t spacing = extent < 1000 ? 30 : 150;
         const auto rings = static_cast<int64_t>(2 * extent) / spacing;
@@ -203,7 +198,7 @@ void CMangaView::DrawCurveRuler(CImage32& target, const NRECT& clip, bool viewDr
 {
     CMangaEngine* document = Engine();
     CMangaAlign* align = document ? document->align : nullptr;
-    if (viewDrag || !align || align->GetSnapMode() != kCurve)
+    if (viewDrag || !align || align->GetSnapMode() != kSnapCurve)
         return;
     const auto map = [this](const Point& p) {
         double x = p.x, y = p.y;

@@ -8,6 +8,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
+#include "engine/TSnapMode.h"
 #include "geometry/CShape.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
@@ -79,7 +80,7 @@ void CMangaView::DrawGrid(CImage32& target, const NRECT& c, bool viewDrag)
 {
     const CMangaSystem& settings = Settings();
     const TMangaGrid& g = settings.grid;
-    if (settings.SkipGrid && hooks && hooks->SnapMode(*this) != 0)
+    if (settings.SkipGrid && hooks && hooks->SnapMode(*this) != kSnapNone)
         return;
     const double z = m_info->Zoom();
     const bool pixelGrid = z >= kPixelGridZoom && g.GridZoomEnabled;

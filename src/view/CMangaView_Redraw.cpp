@@ -11,6 +11,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/LayerLevel.h"
+#include "engine/TSnapMode.h"
 #include "image/CImageTile.h"
 #include "image/MipmapLevel.h"
 #include "image/TBltInfo32.h"
@@ -27,7 +28,6 @@ namespace {
 
 using namespace viewframe;
 
-constexpr int kCurveSnapMode = 6;
 constexpr int kPreviewLevels = 7;
 
 // The classic layer pass, for a whole frame (rect null) or a document
@@ -229,7 +229,7 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
         ClassicLayers(*this, *engine, ox, oy, &r, true, false);
     const int32_t wx = Px(std::floor(ox + x * zoom)), wy = Px(std::floor(oy + y * zoom));
     const NRECT shown(wx, wy, r.target.width, r.target.height);
-    if (hooks && hooks->SnapMode(*this) == kCurveSnapMode)
+    if (hooks && hooks->SnapMode(*this) == kSnapCurve)
         m_windowBuffer->FillRect(shown.x, shown.y, shown.width, shown.height, kGrey);
     if (hooks) {
         hooks->DrawGrid(*this, *m_canvasBuffer, r.target, false);

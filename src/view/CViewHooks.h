@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/LayerStack.h"
+#include "engine/TSnapMode.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -30,8 +31,9 @@ public:
     // transform box, into the window buffer.
     virtual void DrawHandles(CMangaView&, CImage32& /*target*/) { }
     virtual void DrawBrushCircle(CMangaView&, CImage32& /*target*/, int32_t /*x*/, int32_t /*y*/, double /*radius*/) { }
-    // The document's snap mode (6: the curve ruler, drawn in window space).
-    virtual int SnapMode(CMangaView&) { return 0; }
+    // The document's snap mode, a TSnapMode (the curve ruler is drawn in
+    // window space).
+    virtual int SnapMode(CMangaView&) { return kSnapNone; }
     // The selection pen or eraser is the current tool (no ants then).
     virtual bool SelectionPenMode(CMangaView&) { return false; }
 

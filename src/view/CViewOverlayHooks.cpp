@@ -103,7 +103,7 @@ void CViewOverlayHooks::DrawRulers(CMangaView& view)
 int CViewOverlayHooks::SnapMode(CMangaView& view)
 {
     const CMangaEngine* document = view.Engine();
-    return document && document->align ? document->align->GetSnapMode() : 0;
+    return document && document->align ? document->align->GetSnapMode() : int(kSnapNone);
 }
 
 void CViewOverlayHooks::DrawHandles(CMangaView& view, CImage32& target)
