@@ -144,7 +144,7 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
 // only that window takes the file's path.
 bool ShowImageDocument(TMainForm& main, std::unique_ptr<CMangaEngine> doc, const std::string& path, bool addToRecent)
 {
-    IDocumentWindows* windows = GetDocumentWindows();
+    IDocumentWindows* windows = main.services.documentWindows;
     if (!doc || !windows)
         return false;
     const CMangaEngine* made = doc.get();

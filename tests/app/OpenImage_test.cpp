@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        main = test::MakeScratchMainForm(scratch);
+        main = test::MakeScratchMainForm(scratch, services);
         main->system->FitZoom = false;
         main->show();
         SetMessageBoxBackend(&boxes);
