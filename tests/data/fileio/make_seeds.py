@@ -122,3 +122,31 @@ put(ct, "group_overflow.mdp", container(page_xml.replace(b'group="-1"', b'group=
 put(ct, "thumb_empty_record.mdp", container(page_xml.replace(b'<Thumb width="2" height="1"',
     b'<Thumb width="32760" height="32760"'), record("thumb", b"", True) + page_bin[len(record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True)):]))
 put(dx, "deep.xml", b"<Vostel>" + b"<a>" * 40000 + b"</Vostel>")
+
+# TGA: the header (18 bytes) and what follows it.
+tg = "tga"
+
+
+def tga(body, type=2, map_type=0, first=0, length=0, entry=0, w=2, h=2, bits=24, desc=0x20, id_len=0):
+    return struct.pack("<BBBHHBHHHHBB", id_len, map_type, type, first, length, entry, 0, 0, w, h, bits, desc) + body
+
+
+put(tg, "true24.tga", tga(bytes(range(12))))
+put(tg, "bottom_up_mirrored32.tga", tga(bytes(range(16)), bits=32, desc=0x10))
+put(tg, "grey8.tga", tga(b"\x00\x40\x80\xff", type=3, bits=8))
+put(tg, "word16.tga", tga(b"\xff\x7f\x00\x80\x22\x7c\x01\x00", bits=16))
+put(tg, "mapped.tga", tga(b"abc" + bytes(6) + b"\x00\x01\x02\x03", type=1, map_type=1, first=1, length=2, entry=24,
+    bits=8, id_len=3))
+put(tg, "mapped_rle.tga", tga(b"\xff\x7f\x22\x7c" + b"\x81\x00\x01\x01\x00", type=9, map_type=1, length=2, entry=16, bits=8))
+put(tg, "rle24.tga", tga(b"\x83\x01\x02\x03", type=10))
+put(tg, "rle_mixed.tga", tga(b"\x81\x01\x02\x03\x01\x04\x05\x06\x07\x08\x09", type=10))
+put(tg, "run_past_end.tga", tga(b"\x84\x01\x02\x03", type=10))
+put(tg, "raw_past_end.tga", tga(b"\x04" + bytes(15), type=10))
+put(tg, "index_past_map.tga", tga(bytes(6) + b"\x00\x01\x02\x01", type=1, map_type=1, length=2, entry=24, bits=8))
+put(tg, "entry15.tga", tga(bytes(4) + bytes(4), type=1, map_type=1, length=2, entry=15, bits=8))
+put(tg, "huge_short.tga", tga(bytes(12), w=32760, h=32760))
+put(tg, "huge_rle.tga", tga(b"\xff\x01\x02\x03" * 4, type=10, w=32760, h=32760))
+put(tg, "wide_65535.tga", tga(bytes(12), w=65535, h=1))
+put(tg, "id_cut.tga", tga(b"ab", id_len=200))
+put(tg, "map_cut.tga", tga(bytes(5), type=1, map_type=1, first=300, length=600, entry=32, bits=8))
+put(tg, "header_cut.tga", tga(b"")[:11])
