@@ -9,6 +9,12 @@
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/NativeDocument.h"
+#include "fileio/NewDocumentFromImage.h"
+#include "fileio/TgaCodec.h"
+#include "fileio/TiffReader.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
@@ -134,6 +140,55 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     return damage.Any() ? NativeOpen::kRecovered : NativeOpen::kWhole;
 }
 
+// A page made from an image file goes into a window of its own, which
+// alone takes the file's path.
+NativeOpen OpenImageDocument(
+    TMainForm& main, std::unique_ptr<CMangaEngine> doc, const std::string& path, bool addToRecent)
+{
+    IDocumentWindows* windows = main.services.documentWindows;
+    if (!doc || !windows || !windows->Open(std::move(doc)))
+        return NativeOpen::kFailed;
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return NativeOpen::kFailed;
+    RegisterOpenedDocument(main, window, path, addToRecent);
+    return NativeOpen::kWhole;
+}
+
+// A TIFF whose samples are no layout the reader fills (depth 0) opens no
+// page: it fails like an unreadable file, so no other window is handed the
+// TIFF's path.
+NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    CImageTile32 image32;
+    CImageTile8 image8;
+    CImageTile1 image1;
+    int32_t dpi = 600, depth = 0;
+    bool read = false;
+    {
+        const ProgressBracket progress;
+        read = ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetProgressCallback());
+    }
+    if (!read || depth == 0)
+        return NativeOpen::kFailed;
+    return OpenImageDocument(main,
+        NewDocumentFromImage(nullptr, main.system, depth == 24 ? &image32 : nullptr, depth == 8 ? &image8 : nullptr,
+            depth == 1 ? &image1 : nullptr, dpi),
+        path, addToRecent);
+}
+
+NativeOpen OpenTgaBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    std::unique_ptr<CMangaEngine> doc;
+    {
+        const WaitCursorScope cursor;
+        CImage32 image;
+        if (LoadTgaFile(&image, path))
+            doc = NewDocumentFromBitmap(nullptr, main.system, &image, nullptr, nullptr, 600);
+    }
+    return OpenImageDocument(main, std::move(doc), path, addToRecent);
+}
+
 bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
 {
     if (!DoesFileExist(path)) {
@@ -148,13 +203,16 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     if (!PassesLockAndOpenChecks(main, path))
         return false;
 
-    // TODO: the older comic files, PSD, TIFF, PNG, works, BMP and the
-    // general image loader join here as their readers come into the
-    // program; until then only native pages load.
+    // TODO: the older comic files, PSD, PNG, works, BMP and the general
+    // image loader join here as their readers come into the program.
     NativeOpen opened = NativeOpen::kFailed;
     try {
         if (extension == ".mdp")
             opened = OpenNativeBranch(main, path, addToRecent, asTemplate);
+        else if (extension == ".tif" || extension == ".tiff")
+            opened = OpenTiffBranch(main, path, addToRecent);
+        if (opened == NativeOpen::kFailed && extension == ".tga")
+            opened = OpenTgaBranch(main, path, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already
         // open stay with the program.
