@@ -12,7 +12,8 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
-#include "util/CFileRead.h"
+#include "util/CFileSeek.h"
+#include "util/FileSystem.h"
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
 
@@ -226,26 +227,27 @@ int32_t FindDepth(TIFF* tif)
     return 0;
 }
 
-template <class Targets>
-bool ReadTiff(
-    Targets targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size, ProgressCallback progress)
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+// Quiet handlers, and a cap on any one table libtiff reads.
+std::unique_ptr<TIFFOpenOptions, OptionsFree> QuietOptions()
 {
-    depth = 0;
-    if (!data || !HasPlainHeader(data, size))
-        return false;
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-    if (!options)
-        return false;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
-    // No single table or buffer of a file this reader takes is larger.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), 64 << 20);
-    TMemoryFile file { data, static_cast<toff_t>(size) };
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("tiff", "r", &file, MemoryRead, MemoryWrite, MemorySeek,
-        MemoryClose, MemorySize, MemoryMap, MemoryUnmap, options.get()));
+    if (options) {
+        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), 64 << 20);
+    }
+    return options;
+}
+
+// The directory opened by libtiff, read into the targets; size is the file's.
+template <class Targets>
+bool ReadOpened(
+    Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle& tif, uint64_t size, ProgressCallback progress)
+{
     if (!tif)
         return false;
-
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
     if (compression != COMPRESSION_NONE)
@@ -294,12 +296,38 @@ bool ReadTiff(
 }
 
 template <class Targets>
+bool ReadTiff(
+    Targets targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size, ProgressCallback progress)
+{
+    depth = 0;
+    if (!data || !HasPlainHeader(data, size))
+        return false;
+    const auto options = QuietOptions();
+    if (!options)
+        return false;
+    TMemoryFile file { data, static_cast<toff_t>(size) };
+    const TiffHandle tif(TIFFClientOpenExt("tiff", "r", &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose,
+        MemorySize, MemoryMap, MemoryUnmap, options.get()));
+    return ReadOpened(targets, dpi, depth, tif, size, progress);
+}
+
+// A file on disk is left to libtiff, which maps it rather than copying it
+// into memory first.
+template <class Targets>
 bool ReadTiffPath(Targets targets, int32_t& dpi, int32_t& depth, const std::string& path, ProgressCallback progress)
 {
-    CFileRead file;
-    if (!file.Load(path))
+    depth = 0;
+    CFileSeek file;
+    uint8_t header[8];
+    if (!file.OpenRead(path) || !file.Read(header, 8) || !HasPlainHeader(header, 8))
         return false;
-    return ReadTiff(targets, dpi, depth, file.GetData(), static_cast<size_t>(file.GetSize()), progress);
+    file.Close();
+    const int64_t size = GetFileSizeByName(path);
+    const auto options = QuietOptions();
+    if (size <= 0 || !options)
+        return false;
+    const TiffHandle tif(TIFFOpenExt(path.c_str(), "r", options.get()));
+    return ReadOpened(targets, dpi, depth, tif, static_cast<uint64_t>(size), progress);
 }
 
 } // namespace
