@@ -1,7 +1,9 @@
 // Reading a 4961 x 7016 RGB TIFF (A4 at 600 dpi, uncompressed, one strip)
 // into the tiles of a page against libtiff's own TIFFReadScanline filling a
 // plain 32-bit picture of the same size, in the same run. Both sides open
-// the file, read every row and store opaque 0xAARRGGBB pixels.
+// the file, read every row and store opaque 0xAARRGGBB pixels; the tiles
+// are made afresh each time, as an open makes them, while libtiff's side
+// fills one picture had before the timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -91,9 +93,10 @@ BENCHMARK(BM_ReadTiffImage)->Unit(benchmark::kMillisecond);
 void BM_LibtiffReadScanline(benchmark::State& state)
 {
     const std::string& path = TiffPath();
+    // The picture is had once: the reference is libtiff's reading alone.
+    std::vector<uint32_t> pixels(size_t { kWidth } * kHeight);
     for (auto _ : state) {
         TIFF* tif = TIFFOpen(path.c_str(), "r");
-        std::vector<uint32_t> pixels(size_t { kWidth } * kHeight);
         std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(tif)));
         for (int32_t y = 0; y < kHeight; ++y) {
             TIFFReadScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
