@@ -13,7 +13,11 @@
 #include "fileio/NativeDocument.h"
 #include "fileio/NewDocumentFromImage.h"
 #include "fileio/ReadPng.h"
+#include "fileio/TgaCodec.h"
+#include "fileio/TiffReader.h"
+#include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
@@ -217,6 +221,42 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
 }
 
+// A TIFF whose samples are no layout the reader fills (depth 0) opens no
+// page: it fails like an unreadable file, so no other window is handed the
+// TIFF's path.
+NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    CImageTile32 image32;
+    CImageTile8 image8;
+    CImageTile1 image1;
+    int32_t dpi = 600, depth = 0;
+    bool read = false;
+    {
+        const ProgressBracket progress;
+        read = ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetProgressCallback());
+    }
+    if (!read || depth == 0)
+        return NativeOpen::kFailed;
+    return ShowImageDocument(main,
+               NewDocumentFromImage(nullptr, main.system, depth == 24 ? &image32 : nullptr,
+                   depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi),
+               path, addToRecent)
+        ? NativeOpen::kWhole
+        : NativeOpen::kFailed;
+}
+
+NativeOpen OpenTgaBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    std::unique_ptr<CMangaEngine> doc;
+    {
+        const WaitCursorScope cursor;
+        CImage32 image;
+        if (LoadTgaFile(&image, path))
+            doc = NewDocumentFromBitmap(nullptr, main.system, &image, nullptr, nullptr, kImageDpi);
+    }
+    return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+}
+
 bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
 {
     if (!DoesFileExist(path)) {
@@ -231,8 +271,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     if (!PassesLockAndOpenChecks(main, path))
         return false;
 
-    // TODO: the older comic files, PSD, TIFF, works and the general image
-    // loader join here as their readers come into the program.
+    // TODO: the older comic files, PSD, works and the general image loader
+    // join here as their readers come into the program.
     NativeOpen opened = NativeOpen::kFailed;
     try {
         if (extension == ".mdp")
@@ -241,6 +281,10 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             opened = OpenPngBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
         else if (extension == ".bmp")
             opened = OpenBmpBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+        else if (extension == ".tif" || extension == ".tiff")
+            opened = OpenTiffBranch(main, path, addToRecent);
+        if (opened == NativeOpen::kFailed && extension == ".tga")
+            opened = OpenTgaBranch(main, path, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already
         // open stay with the program.

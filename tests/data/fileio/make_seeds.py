@@ -185,3 +185,92 @@ put(bp, "rows_past_end.bmp", bmp(3, 9, 24, bytes(12)))
 put(bp, "height_min.bmp", bmp(1, -2**31, 24, bytes(4)))
 put(bp, "offset_past_end.bmp", bmp(1, 1, 24, bytes(4), offset=10**6))
 put(bp, "rle_no_end.bmp", bmp(4, 3, 8, bytes([3, 1, 0, 0]), entries((0, 0, 0)), compression=1, colours=1))
+
+# TGA: the header (18 bytes) and what follows it.
+tg = "tga"
+
+
+def tga(body, type=2, map_type=0, first=0, length=0, entry=0, w=2, h=2, bits=24, desc=0x20, id_len=0):
+    return struct.pack("<BBBHHBHHHHBB", id_len, map_type, type, first, length, entry, 0, 0, w, h, bits, desc) + body
+
+
+put(tg, "true24.tga", tga(bytes(range(12))))
+put(tg, "bottom_up_mirrored32.tga", tga(bytes(range(16)), bits=32, desc=0x10))
+put(tg, "grey8.tga", tga(b"\x00\x40\x80\xff", type=3, bits=8))
+put(tg, "word16.tga", tga(b"\xff\x7f\x00\x80\x22\x7c\x01\x00", bits=16))
+put(tg, "mapped.tga", tga(b"abc" + bytes(6) + b"\x00\x01\x02\x03", type=1, map_type=1, first=1, length=2, entry=24,
+    bits=8, id_len=3))
+put(tg, "mapped_rle.tga", tga(b"\xff\x7f\x22\x7c" + b"\x81\x00\x01\x01\x00", type=9, map_type=1, length=2, entry=16, bits=8))
+put(tg, "rle24.tga", tga(b"\x83\x01\x02\x03", type=10))
+put(tg, "rle_mixed.tga", tga(b"\x81\x01\x02\x03\x01\x04\x05\x06\x07\x08\x09", type=10))
+put(tg, "run_past_end.tga", tga(b"\x84\x01\x02\x03", type=10))
+put(tg, "raw_past_end.tga", tga(b"\x04" + bytes(15), type=10))
+put(tg, "index_past_map.tga", tga(bytes(6) + b"\x00\x01\x02\x01", type=1, map_type=1, length=2, entry=24, bits=8))
+put(tg, "entry15.tga", tga(bytes(4) + bytes(4), type=1, map_type=1, length=2, entry=15, bits=8))
+put(tg, "huge_short.tga", tga(bytes(12), w=32760, h=32760))
+put(tg, "huge_rle.tga", tga(b"\xff\x01\x02\x03" * 4, type=10, w=32760, h=32760))
+put(tg, "wide_65535.tga", tga(bytes(12), w=65535, h=1))
+put(tg, "id_cut.tga", tga(b"ab", id_len=200))
+put(tg, "map_cut.tga", tga(bytes(5), type=1, map_type=1, first=300, length=600, entry=32, bits=8))
+put(tg, "header_cut.tga", tga(b"")[:11])
+
+# TIFF: little-endian, one directory at offset 8, values after it.
+tf = "tiff"
+
+
+def tiff(entries, strips, head=b"II*\0\x08\0\0\0", rows_per_strip=None, extra_tags=()):
+    """entries: (tag, type, count, value or bytes); strips: the pixel blobs."""
+    entries = list(entries) + list(extra_tags)
+    n = len(entries) + 2 + (1 if rows_per_strip else 0)
+    base = 8 + 2 + 12 * n + 4
+    tail = b""
+    out = []
+    for tag, typ, count, value in entries:
+        if isinstance(value, bytes):
+            out.append((tag, typ, count, base + len(tail)))
+            tail += value
+        else:
+            out.append((tag, typ, count, value))
+    offsets = []
+    for s in strips:
+        offsets.append(base + len(tail))
+        tail += s
+    if len(strips) == 1:
+        out.append((273, 4, 1, offsets[0]))
+        out.append((279, 4, 1, len(strips[0])))
+    else:
+        out.append((273, 4, len(strips), base + len(tail)))
+        tail += struct.pack("<%dI" % len(strips), *offsets)
+        out.append((279, 4, len(strips), base + len(tail)))
+        tail += struct.pack("<%dI" % len(strips), *[len(s) for s in strips])
+    if rows_per_strip:
+        out.append((278, 4, 1, rows_per_strip))
+    out.sort()
+    body = struct.pack("<H", len(out)) + b"".join(struct.pack("<HHII", *e) for e in out) + b"\0" * 4
+    return head + body + tail
+
+
+def layout(w, h, bits, samples, photometric, compression=1):
+    bps = (258, 3, 3, struct.pack("<3H", bits, bits, bits)) if samples == 3 else (258, 3, 1, bits)
+    return [(256, 4, 1, w), (257, 4, 1, h), bps, (259, 3, 1, compression), (262, 3, 1, photometric),
+            (277, 3, 1, samples)]
+
+
+res = [(282, 5, 1, struct.pack("<II", 300, 1)), (283, 5, 1, struct.pack("<II", 600, 1)), (296, 3, 1, 2)]
+put(tf, "bits1.tif", tiff(layout(10, 2, 1, 1, 0), [b"\x80\x40\x01\xff"], extra_tags=res))
+put(tf, "bits1_black_is_zero.tif", tiff(layout(10, 2, 1, 1, 1), [b"\x80\x40\x01\xff"]))
+put(tf, "grey8.tif", tiff(layout(3, 2, 8, 1, 1), [bytes(range(6))], extra_tags=res[:1]))
+put(tf, "rgb24.tif", tiff(layout(2, 2, 8, 3, 2), [bytes(range(12))]))
+put(tf, "strips.tif", tiff(layout(2, 3, 8, 1, 0), [b"\1\2", b"\3\4", b"\5\6"], rows_per_strip=1))
+put(tf, "grey16.tif", tiff(layout(2, 1, 16, 1, 1), [bytes(4)]))
+put(tf, "lzw.tif", tiff(layout(2, 1, 8, 1, 1, compression=5), [bytes(2)]))
+put(tf, "big_endian.tif", b"MM\0*\0\0\0\x08" + tiff(layout(2, 1, 8, 1, 1), [bytes(2)])[8:])
+put(tf, "directory_at_16.tif", b"II*\0\x10\0\0\0" + bytes(8) + tiff(layout(2, 1, 8, 1, 1), [bytes(2)])[8:])
+put(tf, "huge_claim.tif", tiff(layout(32760, 32760, 8, 3, 2), [bytes(12)]))
+put(tf, "wide.tif", tiff(layout(32761, 1, 8, 1, 1), [bytes(16)]))
+put(tf, "zero_height.tif", tiff(layout(2, 0, 8, 1, 1), [bytes(2)]))
+put(tf, "strip_past_end.tif", tiff(layout(2, 3, 8, 1, 0), [b"\1\2", b"\3\4", b"\5"], rows_per_strip=1)[:-1])
+put(tf, "resolution_past_end.tif", tiff(layout(2, 1, 8, 1, 0) + [(282, 5, 1, 0x7ffffff0)], [bytes(2)]))
+put(tf, "entries_past_end.tif", b"II*\0\x08\0\0\0\xff\xff" + bytes(40))
+put(tf, "rational_min_over_minus_one.tif", tiff(layout(2, 1, 8, 1, 0)
+    + [(282, 10, 1, struct.pack("<ii", -2**31, -1))], [bytes(2)]))

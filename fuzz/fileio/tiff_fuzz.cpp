@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the TIFF readers as a whole file: both must refuse
+// it or fill the image of the depth they report at the size the file states,
+// never read outside the bytes, hang or size an image the file cannot fill.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fileio/TiffReader.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    kiln::CImage32 image32;
+    kiln::CImage8 image8;
+    kiln::CImage1 image1;
+    int32_t dpi = 600, depth = -1;
+    const bool plain = kiln::ReadTiffFileData(&image32, &image8, &image1, dpi, depth, data, size, nullptr);
+
+    kiln::CImageTile32 tile32;
+    kiln::CImageTile8 tile8;
+    kiln::CImageTile1 tile1;
+    int32_t tiledDpi = 600, tiledDepth = -1;
+    const bool tiled = kiln::ReadTiffImageData(&tile32, &tile8, &tile1, tiledDpi, tiledDepth, data, size, nullptr);
+    if (plain != tiled || (plain && (depth != tiledDepth || dpi != tiledDpi)))
+        std::abort();
+    if (plain && depth != 0) {
+        const int32_t w = depth == 1 ? tile1.Width() : depth == 8 ? tile8.Width() : tile32.Width();
+        const int32_t h = depth == 1 ? tile1.Height() : depth == 8 ? tile8.Height() : tile32.Height();
+        const int64_t bits = depth == 1 ? (w + 7) / 8 * 8 : int64_t { w } * depth;
+        if (w < 1 || h < 1 || bits / 8 * h > static_cast<int64_t>(size))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,276 @@
+#include "fileio/TiffReader.h"
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+
+#include "support/ScratchFolder.h"
+#include "support/TiffBuilder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+using test::Bytes;
+using test::kRational;
+using test::kShort;
+using test::Picture;
+using test::Rational;
+using test::TiffBuilder;
+
+struct TRead {
+    bool ok = false;
+    int32_t dpi = 123;
+    int32_t depth = -1;
+    CImage32 image32;
+    CImage8 image8;
+    CImage1 image1;
+    // Sizes no read gives, to show whether an image was touched.
+    TRead()
+    {
+        image32.Resize(5, 7);
+        image8.Resize(5, 7);
+        image1.Resize(5, 7);
+    }
+};
+
+void Read(TRead& r, const Bytes& file)
+{
+    r.ok = ReadTiffFileData(&r.image32, &r.image8, &r.image1, r.dpi, r.depth, file.data(), file.size(), nullptr);
+}
+
+TEST(TiffReader, OneBitRowsFollowThePhotometricInterpretation)
+{
+    // Width 10: rows of two bytes, the first pixel in the top bit.
+    const Bytes pixels { 0x80, 0x40, 0x01, 0xFF };
+    struct Case {
+        uint16_t photometric;
+        uint8_t first, tenth, row1eighth, row1ninth;
+    };
+    for (const Case& c : { Case { 0, 1, 1, 1, 1 }, Case { 1, 0, 0, 0, 0 } }) {
+        TRead r;
+        Read(r, Picture(10, 2, 1, 1, c.photometric, pixels).Build());
+        ASSERT_TRUE(r.ok) << c.photometric;
+        EXPECT_EQ(r.depth, 1);
+        EXPECT_EQ(r.image1.width, 10);
+        EXPECT_EQ(r.image1.GetPixel(0, 0), c.first) << c.photometric;
+        EXPECT_EQ(r.image1.GetPixel(1, 0), 1 - c.first) << c.photometric;
+        EXPECT_EQ(r.image1.GetPixel(9, 0), c.tenth) << c.photometric;
+        EXPECT_EQ(r.image1.GetPixel(8, 0), 1 - c.tenth) << c.photometric;
+        EXPECT_EQ(r.image1.GetPixel(7, 1), c.row1eighth) << c.photometric;
+        EXPECT_EQ(r.image1.GetPixel(8, 1), c.row1ninth) << c.photometric;
+        EXPECT_EQ(r.image1.GetPixel(0, 1), 1 - c.row1eighth) << c.photometric;
+        // Padding bits past the width stay clear under both interpretations.
+        EXPECT_EQ(r.image1.GetByte(8, 0) & 0xFC, 0) << c.photometric;
+    }
+}
+
+TEST(TiffReader, GreyAndColourPixelsConvert)
+{
+    TRead r;
+    Read(r, Picture(3, 1, 8, 1, 1, { 0, 0x30, 0xFF }).Build());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.depth, 8);
+    EXPECT_EQ(r.image8.GetPixel(0, 0), 255);
+    EXPECT_EQ(r.image8.GetPixel(1, 0), 0xCF);
+    EXPECT_EQ(r.image8.GetPixel(2, 0), 0);
+    Read(r, Picture(3, 1, 8, 1, 0, { 0, 0x30, 0xFF }).Build());
+    EXPECT_EQ(r.image8.GetPixel(1, 0), 0x30);
+
+    // Colour ignores the photometric value.
+    Read(r, Picture(2, 1, 8, 3, 1, { 1, 2, 3, 0xA0, 0xB0, 0xC0 }).Build());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.depth, 24);
+    EXPECT_EQ(r.image32.GetPixel(0, 0), 0xFF010203u);
+    EXPECT_EQ(r.image32.GetPixel(1, 0), 0xFFA0B0C0u);
+}
+
+TEST(TiffReader, ResolutionTakesTheLaterEntryAndIgnoresTheUnit)
+{
+    struct Case {
+        const char* what;
+        Bytes x, y;
+        int unit;
+        int32_t dpi;
+    };
+    const Case cases[] = {
+        { "300 then 600", Rational(300, 1), Rational(600, 1), 2, 600 },
+        { "7200/24", Rational(7200, 24), {}, 2, 300 },
+        { "72/0", Rational(72, 0), {}, 2, 123 },
+        { "centimetres", Rational(118, 1), Rational(118, 1), 3, 118 },
+        { "none", {}, {}, 0, 123 },
+    };
+    for (const Case& c : cases) {
+        TiffBuilder t = Picture(2, 1, 8, 1, 0, { 1, 2 });
+        if (!c.x.empty())
+            t.Data(282, kRational, 1, c.x);
+        if (!c.y.empty())
+            t.Data(283, kRational, 1, c.y);
+        if (c.unit)
+            t.Value(296, c.unit);
+        TRead r;
+        Read(r, t.Build());
+        EXPECT_TRUE(r.ok) << c.what;
+        EXPECT_EQ(r.dpi, c.dpi) << c.what;
+    }
+}
+
+TEST(TiffReader, OtherSampleLayoutsReadNoPixels)
+{
+    struct Case {
+        const char* what;
+        TiffBuilder file;
+    };
+    TiffBuilder noBits = Picture(2, 1, 1, 1, 0, { 0x80 });
+    std::erase_if(noBits.entries, [](const TiffBuilder::Entry& e) { return e.tag == 258; });
+    TiffBuilder rgba = Picture(1, 1, 8, 1, 2, { 1, 2, 3, 4 });
+    for (auto& e : rgba.entries) {
+        if (e.tag == 277)
+            e.value = 4;
+        if (e.tag == 258)
+            e = { 258, kShort, 4, 0, { 8, 0, 8, 0, 8, 0, 8, 0 }, {} };
+    }
+    const Case cases[] = {
+        { "16-bit grey", Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }) },
+        { "RGBA", rgba },
+        { "bilevel without bits", noBits },
+    };
+    for (const Case& c : cases) {
+        TRead r;
+        Read(r, c.file.Build());
+        EXPECT_TRUE(r.ok) << c.what;
+        EXPECT_EQ(r.depth, 0) << c.what;
+        EXPECT_EQ(r.image1.width + r.image8.width + r.image32.width, 15) << c.what;
+    }
+}
+
+TEST(TiffReader, RefusesWhatItDoesNotRead)
+{
+    auto withHead = [](Bytes head) {
+        TiffBuilder t = Picture(2, 1, 8, 1, 0, { 1, 2 });
+        t.head = std::move(head);
+        return t.Build();
+    };
+    auto withValue = [](uint16_t tag, uint32_t value) {
+        TiffBuilder t = Picture(2, 1, 8, 1, 0, { 1, 2 });
+        for (auto& e : t.entries)
+            if (e.tag == tag)
+                e.value = value;
+        return t.Build();
+    };
+    const Bytes whole = Picture(2, 2, 8, 1, 0, { 1, 2, 3, 4 }).Build();
+    // The directory moved to offset 16 behind eight bytes of padding.
+    Bytes moved = whole;
+    moved[4] = 16;
+    moved.insert(moved.begin() + 8, 8, 0);
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        { "MM", withHead({ 'M', 'M', 0, 42, 0, 0, 0, 8 }) },
+        { "magic 43", withHead({ 'I', 'I', 43, 0, 8, 0, 0, 0 }) },
+        { "directory at 16", moved },
+        { "LZW", withValue(259, 5) },
+        { "PackBits", withValue(259, 32773) },
+        { "width 0", withValue(256, 0) },
+        { "width 32761", withValue(256, 32761) },
+        { "height 40000", withValue(257, 40000) },
+        { "more pixels than the file", withValue(256, 30000) },
+        { "header only", Bytes(whole.begin(), whole.begin() + 8) },
+        { "empty", {} },
+    };
+    for (const Case& c : cases) {
+        TRead r;
+        Read(r, c.file);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.image8.width, 5) << c.what;
+    }
+
+    // A missing image for the depth found.
+    int32_t dpi = 0, depth = 0;
+    CImage32 image32;
+    CImage1 image1;
+    EXPECT_FALSE(ReadTiffFileData(&image32, nullptr, &image1, dpi, depth, whole.data(), whole.size(), nullptr));
+    EXPECT_EQ(depth, 8);
+}
+
+TEST(TiffReader, StripsAreReadThroughTheirTablesAndShortOnesStayEmpty)
+{
+    TiffBuilder t = Picture(2, 3, 8, 1, 0, {});
+    std::erase_if(t.entries, [](const TiffBuilder::Entry& e) { return e.tag == 273 || e.tag == 279; });
+    for (auto& e : t.entries)
+        if (e.tag == 278)
+            e.value = 1;
+    t.Strips({ { 1, 2 }, { 3, 4 }, { 5, 6 } });
+    TRead r;
+    Read(r, t.Build(true));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.image8.GetPixel(0, 0), 1);
+    EXPECT_EQ(r.image8.GetPixel(1, 1), 4);
+    EXPECT_EQ(r.image8.GetPixel(0, 2), 5);
+
+    // The last strip's byte count runs past the end of the file: its row is
+    // left empty, even over an image of the same size that held pixels.
+    Bytes cut = t.Build();
+    const size_t table = cut.size() - 12;
+    cut[table + 8] = 0xF0;
+    cut.resize(cut.size() + 8, 9);
+    r.image8.SetPixel(1, 2, 77);
+    Read(r, cut);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.image8.GetPixel(1, 1), 4);
+    EXPECT_EQ(r.image8.GetPixel(1, 2), 0);
+
+    // The last strip starts at the file's last byte: cut short, its row
+    // stays empty, the others read.
+    Bytes shortStrip = t.Build();
+    const uint32_t last = static_cast<uint32_t>(shortStrip.size() - 1);
+    for (int i = 0; i < 4; ++i)
+        shortStrip[shortStrip.size() - 16 + i] = static_cast<uint8_t>(last >> (8 * i));
+    r.image8.SetPixel(1, 2, 77);
+    Read(r, shortStrip);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.image8.GetPixel(1, 1), 4);
+    EXPECT_EQ(r.image8.GetPixel(0, 2), 0);
+    EXPECT_EQ(r.image8.GetPixel(1, 2), 0);
+}
+
+TEST(TiffReader, TiledAndPlainReadersAgreeAndReadFiles)
+{
+    test::ScratchFolder folder;
+    const Bytes colour = Picture(3, 2, 8, 3, 2, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18 })
+                             .Data(282, kRational, 1, Rational(300, 1))
+                             .Build();
+    const Bytes bits = Picture(130, 1, 1, 1, 0, Bytes(17, 0x5A)).Build();
+    for (const Bytes& file : { colour, bits }) {
+        const std::string path = folder.Put("a.tif", std::string(file.begin(), file.end()));
+        TRead plain;
+        plain.ok = ReadTiffFile(&plain.image32, &plain.image8, &plain.image1, plain.dpi, plain.depth, path, nullptr);
+        CImageTile32 tile32;
+        CImageTile8 tile8;
+        CImageTile1 tile1;
+        int32_t dpi = 600, depth = -1;
+        ASSERT_TRUE(plain.ok);
+        ASSERT_TRUE(ReadTiffImage(&tile32, &tile8, &tile1, dpi, depth, path, nullptr));
+        EXPECT_EQ(depth, plain.depth);
+        EXPECT_EQ(dpi, file == colour ? 300 : 600);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 130; ++x) {
+                if (depth == 24)
+                    EXPECT_EQ(tile32.GetPixel(x, y), plain.image32.GetPixel(x, y)) << x << "," << y;
+                else
+                    EXPECT_EQ(tile1.GetPixel(x, y), plain.image1.GetPixel(x, y)) << x << "," << y;
+            }
+    }
+    int32_t dpi = 0, depth = 0;
+    CImageTile8 tile8;
+    EXPECT_FALSE(ReadTiffImage(nullptr, &tile8, nullptr, dpi, depth, folder / "missing.tif", nullptr));
+}
+
+} // namespace
+} // namespace kiln
