@@ -110,6 +110,8 @@ public:
 
     // The canvas as the view draws on it.
     CViewWindow* ViewWindow() const;
+    // The main window the window belongs to; null for a window on its own.
+    TMainForm* MainWindow() const { return main; }
 
     // Components.
     QWidget* Form = nullptr;
