@@ -49,7 +49,6 @@ TDocumentContext::TOptions ContextOptions(const TMainForm* main)
 TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* parent)
     : QMdiSubWindow(parent)
     , context(services, ContextOptions(mainForm))
-    , services(services)
     , main(mainForm)
     , panels(services.panels)
 {

@@ -171,7 +171,6 @@ private:
     void FormClose();
     void FormDestroy();
 
-    TAppServices& services;
     TMainForm* main = nullptr;
     PanelNotifier& panels;
     // The canvas as the view draws its frames on it; the input handler
