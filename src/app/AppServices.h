@@ -1,6 +1,7 @@
 #pragma once
 #include "app/PanelNotifier.h"
 #include "input/TMangaToolMode.h"
+#include "util/CConfigFile.h"
 
 #include <memory>
 
@@ -29,6 +30,10 @@ public:
     const std::unique_ptr<CMangaControl> control;
     // The panels hear here what changed; each connects itself when built.
     PanelNotifier panels;
+    // The settings stores: config.xml and label.xml of the settings folder,
+    // which the main window decides, loads and writes back.
+    CConfigFile config;
+    CConfigFile labels;
     // The document windows new and opened pages go to: the main window's
     // while it lives (null before and after), or a test's own.
     IDocumentWindows* documentWindows = nullptr;

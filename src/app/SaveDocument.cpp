@@ -237,16 +237,17 @@ bool SaveDocumentAsInOwnFolder(TMainForm& main, TMDIChild& window)
 namespace kiln {
 
 // The document window reaches the save road and the locks through its call
-// set, which tests replace; by default it is the program's own main window.
+// set, which tests replace; by default a window saves through the main
+// window it belongs to, and one without a main window cannot save.
 bool WindowCalls::SaveDocumentAsInOwnFolder(TMDIChild& window)
 {
-    TMainForm* main = TMainForm::Instance();
+    TMainForm* main = window.MainWindow();
     return main && kiln::SaveDocumentAsInOwnFolder(*main, window);
 }
 
 bool WindowCalls::SaveDocumentInPlace(TMDIChild& window, const std::string& path, bool addToRecent)
 {
-    TMainForm* main = TMainForm::Instance();
+    TMainForm* main = window.MainWindow();
     return main && kiln::SaveDocumentInPlace(*main, window, path, addToRecent);
 }
 

@@ -10,8 +10,6 @@
 #include "platform_qt/CBitmapWindow.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
-#include "view/CEngineViewDocument.h"
-#include "view/CViewOverlayHooks.h"
 #include "view/qt/QtViewScrollBar.h"
 #include "view/qt/QtViewWindow.h"
 
@@ -35,16 +33,26 @@ constexpr int kMsgSaveBeforeClose = 84;
 constexpr int kStatusWidths[5] = { 80, 110, 110, 60, 50 };
 constexpr int kCascadeStep = 25;
 
+// The main window's tablet and settings folder, when there is one.
+TDocumentContext::TOptions ContextOptions(const TMainForm* main)
+{
+    TDocumentContext::TOptions options;
+    if (main) {
+        options.tablet = main->tablet.get();
+        options.settingsFolder = main->settingsFolder;
+    }
+    return options;
+}
+
 } // namespace
 
 TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* parent)
     : QMdiSubWindow(parent)
-    , services(services)
+    , context(services, ContextOptions(mainForm))
     , main(mainForm)
     , panels(services.panels)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    view.hooks = &ViewOverlayHooks();
     CreateControls();
     // The window counts among the main window's children before it places
     // itself.
@@ -149,15 +157,10 @@ void TMDIChild::FormCreate()
     hook.Hook(this, CheckBoxFilter, CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
     pointerInside = false;
     viewWindow = std::make_unique<QtViewWindow>(*Canvas);
-    // TODO: the snap panel's alignment record, shared by every document,
-    // once the panel is in the program.
-    AttachEngine(std::make_unique<CMangaEngine>(nullptr, services.system.get()));
+    AttachEngine(context.NewEngine());
     barX = std::make_unique<QtViewScrollBar>(ScrollBarX);
     barY = std::make_unique<QtViewScrollBar>(ScrollBarY);
     view.SetScrollBars(barX.get(), barY.get());
-    input.Attach(
-        &view, &services.toolMode, &undo, services.control.get(), main ? main->tablet.get() : nullptr, &analyzer);
-    input.SetSettingsFolder(main ? main->settingsFolder : std::string());
     input.window = viewWindow.get();
     if (main) {
         const int n = main->MDIArea ? static_cast<int>(main->MDIArea->subWindowList().size()) : 1;
@@ -170,13 +173,7 @@ void TMDIChild::FormCreate()
 
 void TMDIChild::AttachEngine(std::unique_ptr<CMangaEngine> doc)
 {
-    view.SetDocument(nullptr);
-    viewDocument.reset();
-    engine = std::move(doc);
-    if (engine) {
-        viewDocument = std::make_unique<CEngineViewDocument>(*engine);
-        view.SetDocument(viewDocument.get());
-    }
+    context.AttachEngine(std::move(doc));
 }
 
 bool TMDIChild::IsBusyOrPreviewing() const
@@ -225,9 +222,7 @@ void TMDIChild::FormClose()
 void TMDIChild::FormDestroy()
 {
     input.window = nullptr;
-    view.SetDocument(nullptr);
-    viewDocument.reset();
-    engine.reset();
+    context.AttachEngine(nullptr);
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event)

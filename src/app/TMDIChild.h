@@ -1,10 +1,7 @@
 #pragma once
 #include "app/AppServices.h"
-#include "brush/CStrokeAnalyzer.h"
-#include "engine/CMangaUndo.h"
+#include "app/DocumentContext.h"
 #include "engine/RefreshFlags.h"
-#include "input/CMangaEvent.h"
-#include "view/CMangaViewBCB.h"
 #include "view/qt/CHookMessage.h"
 
 #include <QMdiSubWindow>
@@ -25,7 +22,6 @@ class QToolButton;
 namespace kiln {
 
 class CBitmapWindow;
-class CEngineViewDocument;
 class CMangaEngine;
 class CViewWindow;
 class QtViewScrollBar;
@@ -114,6 +110,8 @@ public:
 
     // The canvas as the view draws on it.
     CViewWindow* ViewWindow() const;
+    // The main window the window belongs to; null for a window on its own.
+    TMainForm* MainWindow() const { return main; }
 
     // Components.
     QWidget* Form = nullptr;
@@ -133,13 +131,16 @@ public:
     QAction* PopRedoItem = nullptr;
     QAction* PopScriptItem = nullptr;
 
+    // The page and what works on it, the window's own.
+    TDocumentContext context;
+    // The context's parts under the names the window's code uses.
     // The page; replaced by AttachEngine, freed with the window.
-    std::unique_ptr<CMangaEngine> engine;
-    CMangaUndo undo;
+    std::unique_ptr<CMangaEngine>& engine = context.engine;
+    CMangaUndo& undo = context.undo;
     // The input handler (`event` would hide QObject::event).
-    CMangaEvent input;
-    CStrokeAnalyzer analyzer;
-    CMangaViewBCB view;
+    CMangaEvent& input = context.input;
+    CStrokeAnalyzer& analyzer = context.analyzer;
+    CMangaViewBCB& view = context.view;
     // The open or new-document road has put the page in place and fitted
     // the view.
     bool ready = false;
@@ -170,10 +171,8 @@ private:
     void FormClose();
     void FormDestroy();
 
-    TAppServices& services;
     TMainForm* main = nullptr;
     PanelNotifier& panels;
-    std::unique_ptr<CEngineViewDocument> viewDocument;
     // The canvas as the view draws its frames on it; the input handler
     // draws through the same one.
     std::unique_ptr<QtViewWindow> viewWindow;

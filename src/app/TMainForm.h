@@ -184,10 +184,11 @@ public:
     bool tailSwitched = false;
     bool firstActivation = true;
     uint32_t startTime = 0;
+    // The settings stores are the services'.
     std::string configPath;
-    CConfigFile config;
+    CConfigFile& config = services.config;
     std::string labelPath;
-    CConfigFile labels;
+    CConfigFile& labels = services.labels;
     std::string settingsFolder; // ends with "/"
     std::string templateFolder; // ends with "/"
     // False when the file exists but could not be read: it is then never

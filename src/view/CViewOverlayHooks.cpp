@@ -74,12 +74,6 @@ const CMangaLayer* ActiveLayer(CMangaView& view)
 
 } // namespace
 
-CViewHooks& ViewOverlayHooks()
-{
-    static CViewOverlayHooks hooks;
-    return hooks;
-}
-
 void CViewOverlayHooks::DrawGrid(CMangaView& view, CImage32& target, const NRECT& area, bool viewDrag)
 {
     view.DrawGrid(target, area, viewDrag);

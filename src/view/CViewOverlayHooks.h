@@ -6,7 +6,8 @@ namespace kiln {
 // The view's own overlays and previews as the frames call them: the grid,
 // rulers, transform box and brush circle, and the filter, move and
 // transform previews of the active layer drawn from the view's preview
-// state. Install one in CMangaView::hooks; it holds no state of its own.
+// state. A document context hands its view one through CMangaView::hooks; it
+// holds no state of its own.
 class CViewOverlayHooks : public CViewHooks {
 public:
     void DrawGrid(CMangaView& view, CImage32& target, const NRECT& area, bool viewDrag) override;
@@ -29,8 +30,5 @@ public:
     void DrawLayerPreviews(
         CMangaView& view, CImage32& target, const TBltInfo32& info, const TViewLayerPlace& place) override;
 };
-
-// One shared instance; the hooks keep nothing between calls.
-CViewHooks& ViewOverlayHooks();
 
 } // namespace kiln

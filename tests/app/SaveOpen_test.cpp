@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -240,6 +241,28 @@ TEST_F(SaveOpenTest, SaveIntoAReadOnlyFolderReportsFailureAndKeepsFileAndWindow)
     EXPECT_FALSE(std::filesystem::exists(scratch / "pages/other.mdp"));
     EXPECT_EQ(window->engine->GetFilePath(), path);
     EXPECT_EQ(std::filesystem::directory_iterator(scratch / "pages")->path().filename(), "page.mdp");
+}
+
+// A window made on its own belongs to no main window: Yes to its close
+// question cannot save through the program's main window, so the file
+// stays as it was and the window stays open.
+TEST_F(SaveOpenTest, AWindowWithoutAMainWindowDoesNotSaveThroughTheProgramsOne)
+{
+    QPointer<TMDIChild> lone = new TMDIChild(services);
+    lone->engine->NewCanvas(120, 90, TLayerKind::Bits32);
+    const std::string path = scratch / "pages/lone.mdp";
+    ASSERT_TRUE(SaveAt(*lone, path));
+    const std::string saved = test::ScratchFolder::Slurp(path);
+    Paint(*lone, 0xff00c000);
+    ASSERT_FALSE(lone->undo.IsClean());
+
+    boxes.answer = kResultYes;
+    lone->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(lone.isNull());
+    EXPECT_EQ(test::ScratchFolder::Slurp(path), saved);
+    EXPECT_FALSE(lone->undo.IsClean());
+    delete lone.data();
 }
 
 // A page file its owner made read-only, or one with a second name, is not

@@ -195,11 +195,16 @@ TEST_F(TMainFormTest, CloseWritesSettingsAndRecentListsBeforeThePanelsHide)
             TShellStep::PurgeStaleLocks, TShellStep::HidePanels, TShellStep::NormaliseActiveDocument }));
     EXPECT_FALSE(form->TimerWatch->isActive());
 
-    // The next start reads the lists back.
+    // The next run of the program starts with empty stores and reads the
+    // lists and labels back from the files.
     onStep = nullptr;
-    auto again = Start();
+    TAppServices nextRun;
+    auto again = std::make_unique<TMainForm>(nextRun, TStartInfo { {}, programFolder });
     EXPECT_EQ(again->recentFiles.GetItem(0), "/pages/a.mdp");
     EXPECT_EQ(again->recentFolders.GetItem(0), "/pages");
+    std::string label;
+    EXPECT_TRUE(again->labels.GetString("Brush", "Group0", label));
+    EXPECT_EQ(label, "铅笔");
 }
 
 TEST_F(TMainFormTest, SettingsFilesThatFailToLoadAreNotWrittenOver)

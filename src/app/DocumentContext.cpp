@@ -1,0 +1,43 @@
+#include "app/DocumentContext.h"
+
+#include "app/AppServices.h"
+#include "engine/CMangaEngine.h"
+#include "input/CMangaControl.h"
+#include "view/CEngineViewDocument.h"
+
+namespace kiln {
+
+TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& options)
+    : services(appServices)
+{
+    view.hooks = options.hooks ? options.hooks : &overlays;
+    input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
+    input.SetSettingsFolder(options.settingsFolder);
+}
+
+TDocumentContext::~TDocumentContext()
+{
+    // The view drops its page before the page goes.
+    input.window = nullptr;
+    AttachEngine(nullptr);
+}
+
+void TDocumentContext::AttachEngine(std::unique_ptr<CMangaEngine> doc)
+{
+    view.SetDocument(nullptr);
+    viewDocument.reset();
+    engine = std::move(doc);
+    if (engine) {
+        viewDocument = std::make_unique<CEngineViewDocument>(*engine);
+        view.SetDocument(viewDocument.get());
+    }
+}
+
+std::unique_ptr<CMangaEngine> TDocumentContext::NewEngine() const
+{
+    // TODO: the snap panel's alignment record, shared by every document,
+    // once the panel is in the program.
+    return std::make_unique<CMangaEngine>(nullptr, services.system.get());
+}
+
+} // namespace kiln
