@@ -283,7 +283,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             opened = OpenBmpBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
         else if (extension == ".tif" || extension == ".tiff")
             opened = OpenTiffBranch(main, path, addToRecent);
-        if (opened == NativeOpen::kFailed && extension == ".tga")
+        else if (extension == ".tga")
             opened = OpenTgaBranch(main, path, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already

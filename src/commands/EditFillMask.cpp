@@ -9,6 +9,7 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
+#include "util/PixelTypes.h"
 
 namespace kiln {
 
@@ -115,14 +116,12 @@ TBltInfo1 BitOpFor(uint32_t colour)
 
 uint8_t InkValueOf(uint32_t colour)
 {
-    const uint32_t r = (colour >> 16) & 255, g = (colour >> 8) & 255, b = colour & 255;
-    return static_cast<uint8_t>(255 - (r + g + b) / 3);
+    return static_cast<uint8_t>(255 - PixelAverage(&colour));
 }
 
 bool IsDarkColour(uint32_t colour)
 {
-    const uint32_t r = (colour >> 16) & 255, g = (colour >> 8) & 255, b = colour & 255;
-    return (r * 19595 + g * 38469 + b * 7471) / 65535 < 128;
+    return PixelLuminance(&colour) < 128;
 }
 
 NRECT EditFillMaskLayer32(

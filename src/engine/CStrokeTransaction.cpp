@@ -153,9 +153,10 @@ bool CStrokeTransaction::Commit(CMangaUndo* undo, const NRECT& area, const std::
         }
         m_layer->UpdateRect(area.x, area.y, area.width, area.height);
     }
-    if (!keepMasks)
-        ClearMasks();
-    m_doc.strokeImage.FreeTiles();
+    if (keepMasks)
+        m_doc.strokeImage.FreeTiles();
+    else
+        m_doc.FreeStrokeScratch();
     m_doc.SetModified();
     if (m_layer)
         m_layer->MarkChanged();

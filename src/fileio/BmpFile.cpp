@@ -145,10 +145,15 @@ bool ReadBmp8Colour(CImageTile32* image, const std::string& path, int32_t& dpi, 
 
 bool ReadBmp8Grey(CImageTile8* image, const std::string& path, int32_t& dpi, ProgressCallback progress)
 {
-    return ReadRows(image, path, dpi, 8, progress, [](const CDIB& dib, int32_t y, uint8_t* row) {
-        uint8_t ink[kMaxPalette];
-        for (int i = 0; i < kMaxPalette; ++i)
-            ink[i] = static_cast<uint8_t>(255 - PixelAverage(&dib.palette[i]));
+    // The ink of each palette entry, worked out at the first row.
+    uint8_t ink[kMaxPalette];
+    bool inkReady = false;
+    return ReadRows(image, path, dpi, 8, progress, [&](const CDIB& dib, int32_t y, uint8_t* row) {
+        if (!inkReady) {
+            for (int i = 0; i < kMaxPalette; ++i)
+                ink[i] = static_cast<uint8_t>(255 - PixelAverage(&dib.palette[i]));
+            inkReady = true;
+        }
         dib.RowIndices(y, row);
         for (int32_t x = 0; x < dib.width; ++x)
             row[x] = ink[row[x]];

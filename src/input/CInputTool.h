@@ -16,7 +16,6 @@ struct TToolPress {
     int32_t y = 0;
     CMangaLayer* layer = nullptr; // the active layer; null for none
     bool canEdit = false; // the layer (or quick mask) may change
-    bool transforming = false; // free transform runs
     bool notTransforming = false; // neither free transform nor a middle button held
     bool inCanvas = false; // the pointer lies on the canvas
     bool insideSelection = false; // the pointer lies on a selected pixel

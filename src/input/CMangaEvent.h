@@ -338,17 +338,9 @@ private:
     // The draw option of the live stroke (liveSample: per-sample extras of
     // the eraser, stamp and brush-tip display).
     TBrushDrawOption StrokeDrawOption(bool liveSample) const;
-    CImageTile8* StrokeClipMask() const;
-    // Points the rasteriser at the active layer (or the quick mask) and its
-    // snapshot; false for a vector layer or no layer.
-    bool SetStrokeTarget();
-    // Copies the pre-edit snapshot back over a layer-coordinate area.
-    void RestoreStrokeArea(const NRECT& area);
     // Brings the active layer's (or the quick mask's) caches up to date
     // over a layer-coordinate area the stroke changed, and redraws it.
     void RefreshStrokeArea(const NRECT& area);
-    // Empties the document's stroke masks and stroke image.
-    void FreeStrokeScratch();
     // Whether the stroke's layer may be drawn on now.
     bool StrokeLayerEditable() const;
     // Refreshes a layer-coordinate rectangle of the view; Classic and

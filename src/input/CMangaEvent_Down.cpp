@@ -314,7 +314,6 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     press.y = y;
     press.layer = layer;
     press.canEdit = canEdit;
-    press.transforming = transforming;
     press.notTransforming = notTransforming;
     flags |= tool.PressStroke(*this, press);
 

@@ -59,10 +59,6 @@ bool AimBrush(CMangaBrush& brush, CBrushStroke& stroke, const TStrokePlane& plan
     return false;
 }
 
-namespace {
-
-} // namespace
-
 bool CMangaEvent::TabletActive() const
 {
     return tablet && tablet->open && tablet->inProximity;
@@ -76,12 +72,6 @@ bool CMangaEvent::UsesMouseSamples() const
     if (!b)
         return true;
     return b->PressureRadius(1.0) > 100.0 || b->type == kBrushBlur || (largeDab && b->type == kBrushProgram);
-}
-
-CImageTile8* CMangaEvent::StrokeClipMask() const
-{
-    CMangaEngine* engine = Engine();
-    return engine ? CStrokeTransaction(*engine, false).Plane().clip : nullptr;
 }
 
 bool CMangaEvent::StrokeLayerEditable() const
@@ -121,18 +111,6 @@ TBrushDrawOption CMangaEvent::StrokeDrawOption(bool liveSample) const
             option.stipple = control->stampType == 2 ? 1 : 0;
     }
     return option;
-}
-
-bool CMangaEvent::SetStrokeTarget()
-{
-    CMangaEngine* engine = Engine();
-    return engine && AimBrush(brush, control->stroke, CStrokeTransaction(*engine, InQuickMask()).Plane());
-}
-
-void CMangaEvent::RestoreStrokeArea(const NRECT& area)
-{
-    if (CMangaEngine* engine = Engine())
-        CStrokeTransaction(*engine, InQuickMask()).Rewind(area);
 }
 
 NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
@@ -187,7 +165,7 @@ void CMangaEvent::AddStrokeSample(uint8_t sampleButton, double x, double y, bool
 void CMangaEvent::SetStrokeOptions()
 {
     CBrushStroke& stroke = control->stroke;
-    const bool dotPen = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kDotPenSub;
+    const bool dotPen = toolMode && toolMode->IsDotPen();
     stroke.minDistance = 1.0;
     stroke.minInterval = dotPen ? 0 : 25;
     stroke.keepRepeats = !dotPen;
@@ -313,7 +291,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     if (first)
         ChooseStrokeKind(sample);
     bool seed = false;
-    const bool dotPen = toolMode && toolMode->kind == TMangaToolMode::kBrush && toolMode->brushMode == kDotPenSub;
+    const bool dotPen = toolMode && toolMode->IsDotPen();
     if (dotPen) {
         force = true;
         seed = true;
@@ -371,12 +349,6 @@ void CMangaEvent::RefreshStrokeArea(const NRECT& area)
         return;
     CStrokeTransaction(*engine, InQuickMask()).Refresh(area);
     RedrawDocRect(area, GridAlign::Classic);
-}
-
-void CMangaEvent::FreeStrokeScratch()
-{
-    if (CMangaEngine* engine = Engine())
-        engine->FreeStrokeScratch();
 }
 
 } // namespace kiln
