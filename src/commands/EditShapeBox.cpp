@@ -1,0 +1,147 @@
+#include "commands/EditShape.h"
+
+#include "commands/CShapeCommand.h"
+#include "engine/CMangaVector.h"
+#include "geometry/CShape.h"
+#include "geometry/CShape2.h"
+#include "image/TFillInfo8.h"
+#include "util/SafeTrunc.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+// The rectangle, ellipse and rectangular frame: shapes given by a box.
+
+namespace kiln {
+
+namespace {
+
+constexpr int kRectName = 33; // "矩形"
+constexpr int kEllipseName = 35; // "椭圆"
+constexpr int kFrameName = 41; // "画格"
+
+bool AllFinite(std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
+// A drag towards smaller coordinates gave a negative size.
+void Normalise(double& origin, double& size)
+{
+    if (size < 0.0) {
+        origin += size;
+        size = -size;
+    }
+}
+
+} // namespace
+
+void EditShapeRect(
+    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
+{
+    if (!AllFinite({ x, y, w, h, sw, sh }))
+        return;
+    Normalise(x, w);
+    Normalise(y, h);
+    CShapeCommand command(event);
+    if (!command)
+        return;
+    if (command.OnVectorLayer()) {
+        if (w * h == 0.0)
+            return;
+        CMangaVector* object = command.AddObject("Add (Rect)", kRectName);
+        if (!object)
+            return;
+        object->SetRect(x, y, w, h);
+        command.SetCommonProperties(*object, colour, opacity);
+        object->prop.round = command.round;
+        object->prop.roundRate = command.roundRate;
+        command.RefreshObject(*object);
+        return;
+    }
+    const double cx = x + w * 0.5, cy = y + h * 0.5;
+    if (command.angle == 0.0 && !command.round) {
+        // The plain rectangle: whole pixels, never anti-aliased.
+        TFillInfo8 fill;
+        fill.op = 1;
+        fill.opacity = 255;
+        fill.value = opacity;
+        command.Mask().FillRect(fill, TruncCoord(x), TruncCoord(y), TruncCoord(w), TruncCoord(h));
+    } else {
+        CShape shape;
+        if (command.round)
+            shape.SetRoundRect(cx, cy, sw, sh, command.angle, command.roundRate);
+        else
+            shape.SetRect(cx, cy, sw, sh, command.angle);
+        command.FillEvenOdd(std::move(shape.points), opacity);
+    }
+    command.Paint(colour, "Fill (Rect)");
+}
+
+void EditShapeEllipse(
+    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
+{
+    if (!AllFinite({ x, y, w, h, sw, sh }))
+        return;
+    Normalise(x, w);
+    Normalise(y, h);
+    CShapeCommand command(event);
+    if (!command)
+        return;
+    if (command.OnVectorLayer()) {
+        if (w * h == 0.0)
+            return;
+        CMangaVector* object = command.AddObject("Add (Ellipse)", kEllipseName);
+        if (!object)
+            return;
+        object->SetEllipse(x, y, w, h);
+        command.SetCommonProperties(*object, colour, opacity);
+        command.RefreshObject(*object);
+        return;
+    }
+    const double cx = x + w * 0.5, cy = y + h * 0.5;
+    CShape shape;
+    if (command.angle == 0.0)
+        shape.SetEllipse(cx, cy, w, h, 0.0);
+    else
+        shape.SetEllipse(cx, cy, sw, sh, command.angle);
+    command.FillEvenOdd(std::move(shape.points), opacity);
+    command.Paint(colour, "Fill (Ellipse)");
+}
+
+void EditShapeRectFrame(
+    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
+{
+    if (!AllFinite({ x, y, w, h, sw, sh }))
+        return;
+    CShapeCommand command(event);
+    if (!command)
+        return;
+    if (command.OnVectorLayer()) {
+        CMangaVector* object = command.AddObject("Add (RectFrame)", kFrameName);
+        if (!object)
+            return;
+        object->SetFrameRect(x, y, w, h, command.lineWidth);
+        command.SetCommonProperties(*object, colour, opacity);
+        command.RefreshObject(*object);
+        return;
+    }
+    // The box is taken as given: a negative size reverses the corner
+    // order, whose orientation tells the ring builder the inside.
+    CShape corners;
+    if (command.angle == 0.0)
+        corners.points = { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
+    else
+        corners.SetRect(x + w * 0.5, y + h * 0.5, sw, sh, command.angle);
+    CShape2 ring;
+    ring.SetFrameOutline(corners.points, command.lineWidth, true);
+    command.FillEvenOdd(ring.contours, opacity);
+    command.Paint(colour, "Fill (RectFrame)");
+}
+
+} // namespace kiln
