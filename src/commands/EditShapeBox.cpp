@@ -7,7 +7,9 @@
 #include "image/TFillInfo8.h"
 #include "util/SafeTrunc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -39,6 +41,19 @@ void Normalise(double& origin, double& size)
     }
 }
 
+// Pixels trunc(origin) .. trunc(origin) + trunc(size) - 1 cut to
+// 0 .. limit - 1: false when none is left. Worked out in 64 bits, so a far
+// box keeps its end wherever its start was held.
+bool WholePixels(double origin, double size, int32_t limit, int32_t& from, int32_t& count)
+{
+    constexpr int64_t kFar = int64_t { 1 } << 52;
+    const int64_t first = ClampedTrunc<int64_t>(origin, -kFar, kFar);
+    const int64_t end = first + ClampedTrunc<int64_t>(size, 0, kFar);
+    from = static_cast<int32_t>(std::max<int64_t>(first, 0));
+    count = static_cast<int32_t>(std::min<int64_t>(end, limit) - from);
+    return count > 0;
+}
+
 } // namespace
 
 void EditShapeRect(
@@ -67,11 +82,15 @@ void EditShapeRect(
     const double cx = x + w * 0.5, cy = y + h * 0.5;
     if (command.angle == 0.0 && !command.round) {
         // The plain rectangle: whole pixels, never anti-aliased.
-        TFillInfo8 fill;
-        fill.op = 1;
-        fill.opacity = 255;
-        fill.value = opacity;
-        command.Mask().FillRect(fill, TruncCoord(x), TruncCoord(y), TruncCoord(w), TruncCoord(h));
+        CImageTile8& mask = command.Mask();
+        int32_t left, top, width, height;
+        if (WholePixels(x, w, mask.Width(), left, width) && WholePixels(y, h, mask.Height(), top, height)) {
+            TFillInfo8 fill;
+            fill.op = 1;
+            fill.opacity = 255;
+            fill.value = opacity;
+            mask.FillRect(fill, left, top, width, height);
+        }
     } else {
         CShape shape;
         if (command.round)
