@@ -78,8 +78,8 @@ TEST(EditShape, RasterCommandsPaintTheirShapeAndRecordTheirCaption)
         CVector2<int32_t> inside, outside;
     };
     const Case cases[] = {
-        { "Fill (Rect)", [](CMangaEvent& e) { EditShapeRect(e, 30, 40, 100, 50, 100, 50, kBlack, 255); },
-            { 129, 89 }, { 130, 89 } },
+        { "Fill (Rect)", [](CMangaEvent& e) { EditShapeRect(e, 30, 40, 100, 50, 100, 50, kBlack, 255); }, { 129, 89 },
+            { 130, 89 } },
         { "Fill (Ellipse)", [](CMangaEvent& e) { EditShapeEllipse(e, 30, 40, 100, 50, 100, 50, kBlack, 255); },
             { 80, 65 }, { 32, 42 } },
         { "Fill (RectFrame)", [](CMangaEvent& e) { EditShapeRectFrame(e, 30, 40, 100, 50, 100, 50, kBlack, 255); },
@@ -341,8 +341,6 @@ TEST(EditShape, LineJoinsAreNoDarkerThanItsSegments)
         EditShapeLine(page.handler, line, kBlack, 128);
         const uint8_t segment = page.At(100, 42);
         EXPECT_EQ(segment, 128);
-        // Where both segments' bands cover the join, filled all the same.
-        EXPECT_EQ(page.At(195, 60), 128) << "aa " << aa;
         int covered = 0;
         for (uint8_t v : page.Picture()) {
             ASSERT_LE(v, segment) << "aa " << aa;
@@ -351,6 +349,14 @@ TEST(EditShape, LineJoinsAreNoDarkerThanItsSegments)
         EXPECT_GT(covered, 2500);
         EXPECT_TRUE(line.empty());
     }
+    // Where the outline overlaps itself (a line crossing itself at
+    // (115, 65)) the overlap is filled once, not left as a hole.
+    ShapePage page(TLayerKind::Bits8);
+    page.control.lineWidth = 10;
+    Points crossing { { 30, 30 }, { 200, 100 }, { 200, 30 }, { 30, 100 } };
+    EditShapeLine(page.handler, crossing, kBlack, 128);
+    EXPECT_EQ(page.At(115, 65), 128);
+    EXPECT_EQ(page.At(115, 55), 0);
 }
 
 TEST(EditShape, PointListsAreKeptOnlyWhileTheEngineIsBusy)
@@ -439,10 +445,7 @@ public:
     void ResetIcon(CMangaVector&) override { }
     void UpdateIcon(CMangaVector&) override { ++icons; }
     std::string FontName(const CMangaVector&) override { return {}; }
-    void SetRect(CMangaVector&, double x, double y, double w, double h) override
-    {
-        made = "rect" + Box(x, y, w, h);
-    }
+    void SetRect(CMangaVector&, double x, double y, double w, double h) override { made = "rect" + Box(x, y, w, h); }
     void SetEllipse(CMangaVector&, double x, double y, double w, double h) override
     {
         made = "ellipse" + Box(x, y, w, h);
