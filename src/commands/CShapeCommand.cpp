@@ -45,20 +45,11 @@ void CShapeCommand::Paint(uint32_t colour, const std::string& caption)
     m_frame.FillMask(colour, m_mask, caption);
 }
 
-CMangaVector* CShapeCommand::AddObject(const std::string& caption, int nameMessage)
-{
-    return m_frame.AddVectorObject(caption, nameMessage);
-}
-
-void CShapeCommand::SetCommonProperties(CMangaVector& object, uint32_t colour, uint8_t opacity) const
+void CShapeCommand::FinishObject(CMangaVector& object, uint32_t colour, uint8_t opacity)
 {
     object.color = colour;
     object.prop.alpha = opacity;
     object.prop.aa = antialias;
-}
-
-void CShapeCommand::RefreshObject(CMangaVector& object)
-{
     EditRefreshVectorLayer(m_frame.Event(), *m_frame.Layer(), &object);
 }
 

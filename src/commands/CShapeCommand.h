@@ -42,14 +42,22 @@ public:
     // The mask's coverage painted with the colour into the layer.
     void Paint(uint32_t colour, const std::string& caption);
 
-    // A new object on the vector layer (null when none could be added);
-    // once its maker ran, the properties every shape object takes (colour,
-    // opacity, anti-aliasing), then the kind's own, then the refresh.
-    CMangaVector* AddObject(const std::string& caption, int nameMessage);
-    void SetCommonProperties(CMangaVector& object, uint32_t colour, uint8_t opacity) const;
-    void RefreshObject(CMangaVector& object);
+    // A new object on the vector layer, unless the layer is full: `make`
+    // runs the kind's maker and sets the kind's own properties; then the
+    // object takes the properties every shape object has (colour, opacity
+    // as its alpha, anti-aliasing) and the layer is refreshed.
+    template <class Make>
+    void AddObject(const std::string& caption, int nameMessage, uint32_t colour, uint8_t opacity, Make&& make)
+    {
+        if (CMangaVector* object = m_frame.AddVectorObject(caption, nameMessage)) {
+            make(*object);
+            FinishObject(*object, colour, opacity);
+        }
+    }
 
 private:
+    void FinishObject(CMangaVector& object, uint32_t colour, uint8_t opacity);
+
     CEditFrame m_frame;
     bool m_accepted = false;
     CImageTile8 m_mask;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <utility>
 
 // The rectangle, ellipse and rectangular frame: shapes given by a box.
@@ -23,23 +22,33 @@ constexpr int kRectName = 33; // "矩形"
 constexpr int kEllipseName = 35; // "椭圆"
 constexpr int kFrameName = 41; // "画格"
 
-bool AllFinite(std::initializer_list<double> values)
-{
-    for (double v : values) {
-        if (!std::isfinite(v))
-            return false;
-    }
-    return true;
-}
+// The box of a command and the shape's own size.
+struct TBox {
+    double x, y, w, h, sw, sh;
 
-// A drag towards smaller coordinates gave a negative size.
-void Normalise(double& origin, double& size)
-{
-    if (size < 0.0) {
-        origin += size;
-        size = -size;
+    bool IsFinite() const
+    {
+        for (double v : { x, y, w, h, sw, sh }) {
+            if (!std::isfinite(v))
+                return false;
+        }
+        return true;
     }
-}
+    // A drag towards smaller coordinates gave a negative size.
+    void Normalise()
+    {
+        if (w < 0.0) {
+            x += w;
+            w = -w;
+        }
+        if (h < 0.0) {
+            y += h;
+            h = -h;
+        }
+    }
+    double CentreX() const { return x + w * 0.5; }
+    double CentreY() const { return y + h * 0.5; }
+};
 
 // Pixels trunc(origin) .. trunc(origin) + trunc(size) - 1 cut to
 // 0 .. limit - 1: false when none is left. Worked out in 64 bits, so a far
@@ -59,32 +68,28 @@ bool WholePixels(double origin, double size, int32_t limit, int32_t& from, int32
 void EditShapeRect(
     CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
 {
-    if (!AllFinite({ x, y, w, h, sw, sh }))
+    TBox box { x, y, w, h, sw, sh };
+    if (!box.IsFinite())
         return;
-    Normalise(x, w);
-    Normalise(y, h);
+    box.Normalise();
     CShapeCommand command(event);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
-        if (w * h == 0.0)
-            return;
-        CMangaVector* object = command.AddObject("Add (Rect)", kRectName);
-        if (!object)
-            return;
-        object->SetRect(x, y, w, h);
-        command.SetCommonProperties(*object, colour, opacity);
-        object->prop.round = command.round;
-        object->prop.roundRate = command.roundRate;
-        command.RefreshObject(*object);
+        if (box.w * box.h != 0.0)
+            command.AddObject("Add (Rect)", kRectName, colour, opacity, [&](CMangaVector& object) {
+                object.SetRect(box.x, box.y, box.w, box.h);
+                object.prop.round = command.round;
+                object.prop.roundRate = command.roundRate;
+            });
         return;
     }
-    const double cx = x + w * 0.5, cy = y + h * 0.5;
     if (command.angle == 0.0 && !command.round) {
         // The plain rectangle: whole pixels, never anti-aliased.
         CImageTile8& mask = command.Mask();
         int32_t left, top, width, height;
-        if (WholePixels(x, w, mask.Width(), left, width) && WholePixels(y, h, mask.Height(), top, height)) {
+        if (WholePixels(box.x, box.w, mask.Width(), left, width)
+            && WholePixels(box.y, box.h, mask.Height(), top, height)) {
             TFillInfo8 fill;
             fill.op = 1;
             fill.opacity = 255;
@@ -94,9 +99,9 @@ void EditShapeRect(
     } else {
         CShape shape;
         if (command.round)
-            shape.SetRoundRect(cx, cy, sw, sh, command.angle, command.roundRate);
+            shape.SetRoundRect(box.CentreX(), box.CentreY(), sw, sh, command.angle, command.roundRate);
         else
-            shape.SetRect(cx, cy, sw, sh, command.angle);
+            shape.SetRect(box.CentreX(), box.CentreY(), sw, sh, command.angle);
         command.FillEvenOdd(std::move(shape.points), opacity);
     }
     command.Paint(colour, "Fill (Rect)");
@@ -105,30 +110,24 @@ void EditShapeRect(
 void EditShapeEllipse(
     CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
 {
-    if (!AllFinite({ x, y, w, h, sw, sh }))
+    TBox box { x, y, w, h, sw, sh };
+    if (!box.IsFinite())
         return;
-    Normalise(x, w);
-    Normalise(y, h);
+    box.Normalise();
     CShapeCommand command(event);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
-        if (w * h == 0.0)
-            return;
-        CMangaVector* object = command.AddObject("Add (Ellipse)", kEllipseName);
-        if (!object)
-            return;
-        object->SetEllipse(x, y, w, h);
-        command.SetCommonProperties(*object, colour, opacity);
-        command.RefreshObject(*object);
+        if (box.w * box.h != 0.0)
+            command.AddObject("Add (Ellipse)", kEllipseName, colour, opacity,
+                [&](CMangaVector& object) { object.SetEllipse(box.x, box.y, box.w, box.h); });
         return;
     }
-    const double cx = x + w * 0.5, cy = y + h * 0.5;
     CShape shape;
     if (command.angle == 0.0)
-        shape.SetEllipse(cx, cy, w, h, 0.0);
+        shape.SetEllipse(box.CentreX(), box.CentreY(), box.w, box.h, 0.0);
     else
-        shape.SetEllipse(cx, cy, sw, sh, command.angle);
+        shape.SetEllipse(box.CentreX(), box.CentreY(), sw, sh, command.angle);
     command.FillEvenOdd(std::move(shape.points), opacity);
     command.Paint(colour, "Fill (Ellipse)");
 }
@@ -136,18 +135,15 @@ void EditShapeEllipse(
 void EditShapeRectFrame(
     CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
 {
-    if (!AllFinite({ x, y, w, h, sw, sh }))
+    const TBox box { x, y, w, h, sw, sh };
+    if (!box.IsFinite())
         return;
     CShapeCommand command(event);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
-        CMangaVector* object = command.AddObject("Add (RectFrame)", kFrameName);
-        if (!object)
-            return;
-        object->SetFrameRect(x, y, w, h, command.lineWidth);
-        command.SetCommonProperties(*object, colour, opacity);
-        command.RefreshObject(*object);
+        command.AddObject("Add (RectFrame)", kFrameName, colour, opacity,
+            [&](CMangaVector& object) { object.SetFrameRect(x, y, w, h, command.lineWidth); });
         return;
     }
     // The box is taken as given: a negative size reverses the corner
@@ -156,7 +152,7 @@ void EditShapeRectFrame(
     if (command.angle == 0.0)
         corners.points = { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
     else
-        corners.SetRect(x + w * 0.5, y + h * 0.5, sw, sh, command.angle);
+        corners.SetRect(box.CentreX(), box.CentreY(), sw, sh, command.angle);
     CShape2 ring;
     ring.SetFrameOutline(corners.points, command.lineWidth, true);
     command.FillEvenOdd(ring.contours, opacity);

@@ -23,10 +23,15 @@ constexpr int kPolygonName = 36; // "多边形"
 constexpr int kLineName = 37; // "折线"
 constexpr int kFrameName = 41; // "画格"
 
-// The caller's points, which the caller's list no longer holds; empty when
-// they are fewer than `least` or one is not a finite number.
-PointList TakePoints(PointList& points, size_t least)
+// The points a command works on, taken from the caller's list, which is
+// then empty; while the engine is busy the list is kept and none are
+// taken. None either when they are fewer than `least` or one is not a
+// finite number. On a closed outline a last click on the first point only
+// closed it, as the outline closes itself: that point is dropped.
+PointList TakePoints(PointList& points, size_t least, bool closed)
 {
+    if (IsEngineBusy())
+        return {};
     PointList taken;
     taken.swap(points);
     if (taken.size() < least)
@@ -35,38 +40,26 @@ PointList TakePoints(PointList& points, size_t least)
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return {};
     }
+    if (closed && taken.front().x == taken.back().x && taken.front().y == taken.back().y)
+        taken.pop_back();
     return taken;
-}
-
-// A last click on the first point closes the outline; the outline closes
-// itself.
-void DropClosingPoint(PointList& points)
-{
-    if (points.front().x == points.back().x && points.front().y == points.back().y)
-        points.pop_back();
 }
 
 } // namespace
 
 void EditShapePolygon(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    if (IsEngineBusy())
-        return;
-    PointList outline = TakePoints(points, 3);
+    PointList outline = TakePoints(points, 3, true);
     if (outline.empty())
         return;
-    DropClosingPoint(outline);
     CShapeCommand command(event);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
-        CMangaVector* object = command.AddObject("Add (Polygon)", kPolygonName);
-        if (!object)
-            return;
-        object->SetPolygon(outline, command.round, command.roundRate);
-        command.SetCommonProperties(*object, colour, opacity);
-        object->prop.oddEven = command.oddEven;
-        command.RefreshObject(*object);
+        command.AddObject("Add (Polygon)", kPolygonName, colour, opacity, [&](CMangaVector& object) {
+            object.SetPolygon(outline, command.round, command.roundRate);
+            object.prop.oddEven = command.oddEven;
+        });
         return;
     }
     if (command.round) {
@@ -84,26 +77,22 @@ void EditShapePolygon(CMangaEvent& event, PointList& points, uint32_t colour, ui
 
 void EditShapeLine(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    if (IsEngineBusy())
-        return;
-    const PointList line = TakePoints(points, 2);
+    const PointList line = TakePoints(points, 2, false);
     if (line.empty())
         return;
     CShapeCommand command(event);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
-        CMangaVector* object = command.AddObject("Add (Line)", kLineName);
-        if (!object)
-            return;
-        object->SetPolyline(line, command.round, command.roundRate, command.lineWidth);
-        command.SetCommonProperties(*object, colour, opacity);
-        command.RefreshObject(*object);
+        command.AddObject("Add (Line)", kLineName, colour, opacity, [&](CMangaVector& object) {
+            object.SetPolyline(line, command.round, command.roundRate, command.lineWidth);
+        });
         return;
     }
-    // The outline overlaps itself at the joins; the non-zero rule fills
-    // each overlap once, so a join is no darker than its segments. The
-    // raster line keeps straight segments even with round corners on.
+    // The outline overlaps itself where the line crosses itself; the
+    // non-zero rule fills each overlap once, so no part of the line is
+    // darker or emptier than the rest. The raster line keeps straight
+    // segments even with round corners on.
     CShape outline;
     outline.SetPolylineOutline(line, command.lineWidth);
     command.FillNonZero(outline.points, opacity);
@@ -112,22 +101,15 @@ void EditShapeLine(CMangaEvent& event, PointList& points, uint32_t colour, uint8
 
 void EditShapeFrame(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    if (IsEngineBusy())
-        return;
-    PointList outline = TakePoints(points, 3);
+    const PointList outline = TakePoints(points, 3, true);
     if (outline.empty())
         return;
-    DropClosingPoint(outline);
     CShapeCommand command(event);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
-        CMangaVector* object = command.AddObject("Add (Frame)", kFrameName);
-        if (!object)
-            return;
-        object->SetFrame(outline, command.lineWidth);
-        command.SetCommonProperties(*object, colour, opacity);
-        command.RefreshObject(*object);
+        command.AddObject("Add (Frame)", kFrameName, colour, opacity,
+            [&](CMangaVector& object) { object.SetFrame(outline, command.lineWidth); });
         return;
     }
     CShape2 ring;
