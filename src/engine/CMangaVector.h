@@ -51,6 +51,16 @@ public:
     void Move(double dx, double dy);
     void ResetIcon();
     void UpdateIcon();
+    // The shape makers: the kind and the geometry of a rectangle, ellipse,
+    // polygon, line, polygonal frame or rectangular frame from a box or
+    // document points, through the installed vector operations; nothing
+    // happens while none is installed.
+    void SetRect(double x, double y, double w, double h);
+    void SetEllipse(double x, double y, double w, double h);
+    void SetPolygon(const std::vector<CVector2<double>>& points, bool round, double roundRate);
+    void SetPolyline(const std::vector<CVector2<double>>& points, bool round, double roundRate, double lineWidth);
+    void SetFrame(const std::vector<CVector2<double>>& points, double lineWidth);
+    void SetFrameRect(double x, double y, double w, double h, double lineWidth);
     // A canvas turn or mirror (kinds of CMangaEngine::RotateCanvas) on a
     // canvas of the size before it.
     void TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight);

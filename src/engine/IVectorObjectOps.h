@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/fwd.h"
+#include "util/CVector2.h"
 
 namespace kiln {
 
@@ -26,6 +28,15 @@ public:
     virtual void TurnOnCanvas(CMangaVector&, int32_t, int32_t, int32_t) { }
     // The font of a text object (UTF-8); empty for other kinds.
     virtual std::string FontName(const CMangaVector& object) = 0;
+    // The shape makers behind CMangaVector::SetRect to SetFrameRect, with
+    // the same arguments. Nothing by default.
+    using Points = std::vector<CVector2<double>>;
+    virtual void SetRect(CMangaVector&, double, double, double, double) { }
+    virtual void SetEllipse(CMangaVector&, double, double, double, double) { }
+    virtual void SetPolygon(CMangaVector&, const Points&, bool, double) { }
+    virtual void SetPolyline(CMangaVector&, const Points&, bool, double, double) { }
+    virtual void SetFrame(CMangaVector&, const Points&, double) { }
+    virtual void SetFrameRect(CMangaVector&, double, double, double, double, double) { }
 };
 
 // Not owned; null uninstalls.

@@ -28,6 +28,14 @@ struct TMangaVectorProp {
     // The document file's "visible" attribute.
     bool visible = true;
     std::string name;
+    // The drawing properties of the shapes: fill opacity, anti-aliasing,
+    // rounded corners of rectangles and polygons with their rate, and the
+    // odd-even rule of polygons.
+    uint8_t alpha = 255;
+    bool aa = false;
+    bool round = false;
+    double roundRate = 1.0;
+    bool oddEven = false;
 
     // Objects defined by a point list, which rotate by moving their points.
     bool IsPointBased() const
