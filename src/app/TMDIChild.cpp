@@ -165,8 +165,8 @@ void TMDIChild::FormCreate()
     if (main) {
         const int n = main->MDIArea ? static_cast<int>(main->MDIArea->subWindowList().size()) : 1;
         const int shift = kCascadeStep * (std::max(n, 1) - 1);
-        move(main->childLeft + shift, main->childTop + shift);
-        resize(main->childWidth, main->childHeight);
+        move(main->settings.child.left + shift, main->settings.child.top + shift);
+        resize(main->settings.child.width, main->settings.child.height);
     }
     FormResize();
 }
@@ -215,7 +215,7 @@ bool TMDIChild::FormCloseQuery()
 
 void TMDIChild::FormClose()
 {
-    if (main && engine && main->sideFiles.fileLock)
+    if (main && engine && main->settings.sideFiles.fileLock)
         GetWindowCalls().UnlockDocument(engine->GetFilePath());
 }
 
