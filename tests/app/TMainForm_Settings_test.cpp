@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -127,6 +128,8 @@ TEST_F(MainWindowSettingsRestartTest, MaximisedRulersOffAndMouseCoordinatesSurvi
     TAppServices nextRun;
     auto again = Start(nextRun);
     EXPECT_TRUE(again->isMaximized());
+    // The window system took the state: the window fills the screen.
+    EXPECT_EQ(again->frameGeometry(), again->screen()->availableGeometry());
     EXPECT_FALSE(nextRun.system->RulerShow);
     EXPECT_TRUE(nextRun.control->mouseCoordinates);
     emit again->mainMenu->Submenu("ViewItem")->aboutToShow();
