@@ -162,6 +162,81 @@ TEST_F(MainWindowSettingsTest, FirstSaveListsTheKeysInSavingOrderAndEveryKeyRead
     EXPECT_TRUE(std::is_permutation(read.begin(), read.end(), written.begin(), written.end()));
 }
 
+TEST_F(MainWindowSettingsTest, EveryKeyReachesItsOwnerAndIsWrittenBackAsItWasRead)
+{
+    const std::string file = ScratchFolder::Slurp(kData + "every-key.xml");
+    ASSERT_TRUE(store.LoadText(file));
+    LoadMainWindowSettings(store, settings, system, host);
+
+    EXPECT_EQ(host.placed.left, 12);
+    EXPECT_EQ(host.placed.top, 34);
+    EXPECT_EQ(host.placed.state, 0);
+    EXPECT_EQ(host.placed.width, 900);
+    EXPECT_EQ(host.placed.height, 650);
+    EXPECT_EQ(settings.child.left, 5);
+    EXPECT_EQ(settings.child.top, 7);
+    EXPECT_EQ(settings.child.width, 610);
+    EXPECT_EQ(settings.child.height, 420);
+    const TMangaGrid& grid = system.grid;
+    EXPECT_FALSE(grid.GridShow);
+    EXPECT_EQ(grid.GridZoom, 16);
+    EXPECT_FALSE(grid.GridZoomEnabled);
+    EXPECT_EQ(grid.GridUnit, 2);
+    EXPECT_EQ(grid.GridPixelX, 40);
+    EXPECT_EQ(grid.GridPixelY, 60);
+    EXPECT_EQ(grid.GridCmX, 0.5);
+    EXPECT_EQ(grid.GridCmY, 2.5);
+    EXPECT_FALSE(system.RulerShow);
+    EXPECT_TRUE(system.BrushsizeShow);
+    EXPECT_TRUE(system.ActiveEmphasis);
+    EXPECT_FALSE(system.CheckerBG);
+    EXPECT_TRUE(system.RotAA);
+    EXPECT_FALSE(system.NewView);
+    EXPECT_TRUE(system.SkipGrid);
+    EXPECT_TRUE(system.FitZoom);
+    EXPECT_TRUE(system.LayerPreview);
+    EXPECT_TRUE(host.mouse);
+    EXPECT_EQ(system.selectIndicator, 2);
+    EXPECT_EQ(system.SelectColorAlpha, 120);
+    EXPECT_EQ(system.SelectColorValue, 0xff008000u);
+    EXPECT_EQ(system.QuickMaskAlpha, 200);
+    EXPECT_EQ(system.QuickMaskColor, 0xffffff00u);
+    EXPECT_EQ(settings.lastOpenIndex, 3);
+    EXPECT_EQ(settings.tabletMode, 1);
+    EXPECT_EQ(settings.tailMode, 1);
+    EXPECT_EQ(system.FrameMarginX, 4);
+    EXPECT_EQ(system.FrameMarginY, 9);
+    EXPECT_EQ(system.FrameMarginUnit, 1);
+    EXPECT_EQ(settings.jpegQuality, 92);
+    const TSideFileSettings& side = settings.sideFiles;
+    EXPECT_TRUE(side.thumbSave);
+    EXPECT_FALSE(side.thumbFolder);
+    EXPECT_EQ(side.thumbFolderName, "缩略图");
+    EXPECT_EQ(side.thumbWidth, 320);
+    EXPECT_TRUE(side.textSave);
+    EXPECT_TRUE(side.autoBackup);
+    EXPECT_EQ(side.autoBackupFolderName, "备份");
+    EXPECT_TRUE(side.fileLock);
+    EXPECT_EQ(side.fileLockUser, "作者 B");
+    EXPECT_TRUE(settings.naviHQ);
+    EXPECT_EQ(settings.lastOpenFile, "/漫画/第1话.mdp");
+    EXPECT_EQ(settings.lastSaveFile, "/漫画/第2话.mdp");
+    // Navigator, layer, object, brush, brush control, colour, palette,
+    // tool, tool options, align.
+    EXPECT_EQ(
+        settings.hidePanel, (std::array<bool, 10> { false, true, false, true, false, true, false, true, false, true }));
+    EXPECT_EQ(settings.layerNames[0], "线稿1");
+    EXPECT_EQ(settings.layerNames[13], "线稿14");
+    EXPECT_EQ(settings.recentFonts[0], "字体1");
+    EXPECT_EQ(settings.recentFonts[9], "字体10");
+
+    // The window stands where it was put; an empty store gets the file.
+    host.current = host.placed;
+    store = CConfigFile();
+    Save();
+    EXPECT_EQ(Saved(store), file);
+}
+
 TEST_F(MainWindowSettingsTest, KeysAlreadyInTheFileKeepTheirPlaces)
 {
     Load(Key("RecentFont3", "str", "宋体") + Key("Top", "num", "30"));
