@@ -49,8 +49,8 @@ struct Program {
         kiln::SetViewImageBackend(&images);
         main = std::make_unique<kiln::TMainForm>(services);
         main->resize(1200, 900);
-        main->childWidth = 900;
-        main->childHeight = 700;
+        main->settings.child.width = 900;
+        main->settings.child.height = 700;
         main->show();
         kiln::NewDocumentWithPresets(services, 4960, 7015, 600, 2, -1);
         window = kiln::ActiveDocumentWindow(*main);

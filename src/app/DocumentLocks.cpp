@@ -70,7 +70,7 @@ void WriteLockList(const TMainForm& main, const std::vector<std::string>& list)
 
 void LockDocument(const TMainForm& main, const std::string& path)
 {
-    if (!main.sideFiles.fileLock || path == kUntitled)
+    if (!main.settings.sideFiles.fileLock || path == kUntitled)
         return;
     const std::string lock = LockFilePath(path);
     std::vector<std::string> list;
@@ -78,7 +78,8 @@ void LockDocument(const TMainForm& main, const std::string& path)
     if (std::find(list.begin(), list.end(), lock) == list.end()) {
         // Listed only once it is there: the list names files this
         // installation may remove, never someone else's.
-        if (WriteFileAtomic(lock, main.sideFiles.fileLockUser.data(), main.sideFiles.fileLockUser.size()))
+        if (WriteFileAtomic(
+                lock, main.settings.sideFiles.fileLockUser.data(), main.settings.sideFiles.fileLockUser.size()))
             list.push_back(lock);
     }
     WriteLockList(main, list);
@@ -86,7 +87,7 @@ void LockDocument(const TMainForm& main, const std::string& path)
 
 void UnlockDocument(const TMainForm& main, const std::string& path)
 {
-    if (!main.sideFiles.fileLock || path == kUntitled)
+    if (!main.settings.sideFiles.fileLock || path == kUntitled)
         return;
     const std::string lock = LockFilePath(path);
     std::vector<std::string> list;

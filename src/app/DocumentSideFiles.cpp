@@ -68,12 +68,12 @@ TSideFilePaths SideFilePaths(const TSideFileSettings& settings, const std::strin
 
 bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths)
 {
-    if (!main.sideFiles.thumbSave)
+    if (!main.settings.sideFiles.thumbSave)
         return false;
     CMangaEngine* doc = window.engine.get();
     if (!doc)
         return true;
-    const NRECT box = ThumbnailBox(main.sideFiles.thumbWidth, doc->width, doc->height);
+    const NRECT box = ThumbnailBox(main.settings.sideFiles.thumbWidth, doc->width, doc->height);
     CImage32 image;
     if (!image.Resize(box.width, box.height))
         return true;
@@ -87,7 +87,7 @@ bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePat
 
 bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths)
 {
-    if (!main.sideFiles.textSave)
+    if (!main.settings.sideFiles.textSave)
         return false;
     const CMangaEngine* doc = window.engine.get();
     if (!doc || !g_linesReader)

@@ -76,7 +76,7 @@ MessageResult Ask(TMainForm& main, const std::string& text, int icon, int button
 // False when the user (or the lock setting) refuses to open path.
 bool PassesLockAndOpenChecks(TMainForm& main, const std::string& path)
 {
-    if (main.sideFiles.fileLock) {
+    if (main.settings.sideFiles.fileLock) {
         if (FindOpenDocument(main, path))
             return false;
         if (DoesFileExist(LockFilePath(path))) {
@@ -296,7 +296,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         return false;
     }
     if (addToRecent)
-        main.lastOpenFile = path;
+        main.settings.lastOpenFile = path;
     // A recovered copy is not the file: the file stays free for others.
     if (opened == NativeOpen::kWhole)
         LockDocument(main, path);

@@ -110,7 +110,7 @@ bool CanWriteFolder(const std::string& path)
 void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
     const TSideFilePaths& paths)
 {
-    if (!main.sideFiles.autoBackup || !DoesFileExist(path) || extension != ".mdp")
+    if (!main.settings.sideFiles.autoBackup || !DoesFileExist(path) || extension != ".mdp")
         return;
     CreateFolderTree(paths.backupFolder.string());
     if (!CopyFileSafely(path, paths.backup.string()))
@@ -139,7 +139,7 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
-    const TSideFilePaths sideFiles = SideFilePaths(main.sideFiles, path, local);
+    const TSideFilePaths sideFiles = SideFilePaths(main.settings.sideFiles, path, local);
     BeginProgress(false);
     BackupDocument(main, window, path, extension, sideFiles);
     const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback());
@@ -207,7 +207,7 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     if (path != kUntitled)
         dialog.selectNameFilter(filters[FilterIndexOf(PathExtensionLower(path)) - 1]);
     const std::string folder = !initialFolder.empty() ? initialFolder
-        : !main.lastSaveFile.empty()                  ? FolderOfPath(main.lastSaveFile)
+        : !main.settings.lastSaveFile.empty()         ? FolderOfPath(main.settings.lastSaveFile)
                                                       : std::string();
     dialog.setDirectory(folder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(folder));
     dialog.selectFile(QString::fromStdString(PathStem(path)));
@@ -218,7 +218,7 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     bool cancelled = false;
     const bool saved = SaveDocument(main, window, chosen, PathExtensionLower(chosen), true, cancelled);
     if (saved)
-        main.lastSaveFile = chosen;
+        main.settings.lastSaveFile = chosen;
     else if (!cancelled)
         Warn(window, GetMessageText(kMsgSaveFailed));
     return saved;

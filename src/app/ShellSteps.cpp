@@ -62,6 +62,14 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installEventFilter(new ApplicationHooks(main));
         return;
+    case TShellStep::LoadSettings:
+        main.LoadSettings();
+        main.LoadGroupLabels();
+        return;
+    case TShellStep::SaveSettings:
+        main.SaveSettings();
+        main.SaveGroupLabels();
+        return;
     case TShellStep::NormaliseActiveDocument:
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
@@ -69,7 +77,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     // TODO: each of these runs its owner's call once the owner is in the
     // program; PENDING.md lists what each waits for.
     case TShellStep::EnumerateFonts:
-    case TShellStep::LoadSettings:
     case TShellStep::LoadShortcuts:
     case TShellStep::ResetPanelPositions:
     case TShellStep::ApplySelectedBrush:
@@ -77,7 +84,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::DisablePressureOptions:
     case TShellStep::RefreshGroupNames:
     case TShellStep::StartPanelTimers:
-    case TShellStep::SaveSettings:
     case TShellStep::SaveShortcuts:
         return;
     }

@@ -10,8 +10,6 @@ namespace kiln {
 
 namespace {
 
-constexpr const char* kSection = "MainWindow";
-
 OpenFilterBuilder& FilterBuilder()
 {
     static OpenFilterBuilder builder;
@@ -47,8 +45,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList filters = Filters();
     dialog.setNameFilters(filters);
-    int32_t filterIndex = 1;
-    main.config.GetInt(kSection, "LastOpenIndex", filterIndex);
+    const int32_t filterIndex = main.settings.lastOpenIndex;
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
     dialog.setDirectory(initialFolder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(initialFolder));
@@ -61,8 +58,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     for (const QString& file : dialog.selectedFiles())
         opened = OpenDocumentFile(file.toStdString(), true, false);
     if (opened)
-        main.config.SetInt(
-            kSection, "LastOpenIndex", static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        main.settings.lastOpenIndex = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return opened;
 }
 

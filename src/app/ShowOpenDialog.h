@@ -9,9 +9,9 @@ class TMainForm;
 
 // File > Open's dialog: several files at once, each opened in turn through
 // OpenDocumentFile (into the recent lists). Starts in initialFolder (the
-// system's choice when empty) with the filter "LastOpenIndex" of the
-// section "MainWindow" (1 the first), which takes the filter in use when
-// the last selected file opened. True when the last selected file opened;
+// system's choice when empty) with the main window's last filter (1 the
+// first, 0 the dialog's own), which takes the filter in use when the last
+// selected file opened. True when the last selected file opened;
 // false when it did not or the dialog was cancelled.
 bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder);
 

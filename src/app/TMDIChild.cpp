@@ -6,6 +6,7 @@
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
+#include "platform/Monitors.h"
 #include "platform/ProgressWindow.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/AppMessageBox.h"
@@ -24,6 +25,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
+#include <vector>
 
 namespace kiln {
 
@@ -32,6 +35,34 @@ namespace {
 constexpr int kMsgSaveBeforeClose = 84;
 constexpr int kStatusWidths[5] = { 80, 110, 110, 60, 50 };
 constexpr int kCascadeStep = 25;
+// The largest side of a new window when no monitor is known.
+constexpr int32_t kUnknownDesktopSide = 4096;
+
+// The stored start size is the user's file: a side beyond the desktop would
+// only make view buffers no screen can show, so the window keeps to it.
+int32_t BoundedSide(int32_t side, int32_t desktopSide)
+{
+    return std::clamp(side, 1, desktopSide > 0 ? desktopSide : kUnknownDesktopSide);
+}
+
+// The width and height that the monitors span together.
+void DesktopExtent(int32_t& width, int32_t& height)
+{
+    const std::vector<TMonitorRect> monitors = EnumerateMonitors();
+    if (monitors.empty()) {
+        width = height = 0;
+        return;
+    }
+    int32_t left = monitors[0].left, top = monitors[0].top, right = monitors[0].right, bottom = monitors[0].bottom;
+    for (const TMonitorRect& m : monitors) {
+        left = std::min(left, m.left);
+        top = std::min(top, m.top);
+        right = std::max(right, m.right);
+        bottom = std::max(bottom, m.bottom);
+    }
+    width = right - left;
+    height = bottom - top;
+}
 
 // The main window's tablet and settings folder, when there is one.
 TDocumentContext::TOptions ContextOptions(const TMainForm* main)
@@ -165,8 +196,11 @@ void TMDIChild::FormCreate()
     if (main) {
         const int n = main->MDIArea ? static_cast<int>(main->MDIArea->subWindowList().size()) : 1;
         const int shift = kCascadeStep * (std::max(n, 1) - 1);
-        move(main->childLeft + shift, main->childTop + shift);
-        resize(main->childWidth, main->childHeight);
+        move(main->settings.child.left + shift, main->settings.child.top + shift);
+        int32_t desktopWidth = 0, desktopHeight = 0;
+        DesktopExtent(desktopWidth, desktopHeight);
+        resize(BoundedSide(main->settings.child.width, desktopWidth),
+            BoundedSide(main->settings.child.height, desktopHeight));
     }
     FormResize();
 }
@@ -215,7 +249,7 @@ bool TMDIChild::FormCloseQuery()
 
 void TMDIChild::FormClose()
 {
-    if (main && engine && main->sideFiles.fileLock)
+    if (main && engine && main->settings.sideFiles.fileLock)
         GetWindowCalls().UnlockDocument(engine->GetFilePath());
 }
 

@@ -243,10 +243,9 @@ void TMainForm::FormCreate()
         RunShellStep(*this, TShellStep::DisableTabletMenu);
     }
 
+    // Loading the settings also removes the locks a previous run left
+    // behind (a crash, pages left open).
     RunShellStep(*this, TShellStep::LoadSettings);
-    // Locks a previous run left behind (a crash, pages left open) go as
-    // soon as the settings say where the list is.
-    RunShellStep(*this, TShellStep::PurgeStaleLocks);
     RunShellStep(*this, TShellStep::LoadShortcuts);
 }
 
@@ -307,10 +306,7 @@ const QCursor& TMainForm::ScreenCursor(int index) const
 
 void TMainForm::SetDefaultChildGeometry()
 {
-    childLeft = 0;
-    childTop = 0;
-    childWidth = 550;
-    childHeight = 550;
+    settings.child = {};
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text)

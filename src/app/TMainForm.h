@@ -2,6 +2,8 @@
 #include "app/AppServices.h"
 #include "app/CMRU.h"
 #include "app/FormTable.h"
+#include "app/GroupLabels.h"
+#include "app/MainWindowSettings.h"
 #include "util/CConfigFile.h"
 
 #include <QCursor>
@@ -30,21 +32,6 @@ class TDocumentWindows;
 class TMainMenu;
 struct TMenuFacts;
 struct TItemState;
-
-// What the save and open roads write beside a page: its lock, backups, the
-// thumbnail and the text export.
-struct TSideFileSettings {
-    // "FileLock": document locks are taken and released, holding the user.
-    bool fileLock = false;
-    std::string fileLockUser = "UserName";
-    bool autoBackup = false;
-    std::string autoBackupFolderName = "_backup_";
-    bool thumbSave = false;
-    bool thumbFolder = true;
-    std::string thumbFolderName = "_thumb_";
-    int32_t thumbWidth = 256;
-    bool textSave = false;
-};
 
 // Where a start finds its program folder and the file it was given.
 struct TStartInfo {
@@ -79,6 +66,14 @@ public:
     void OpenDroppedFiles(const std::vector<std::string>& paths);
 
     void SetDefaultChildGeometry();
+
+    // Section "MainWindow" of the config store into the settings, the
+    // engine settings, the tool state and the window's placement, and back
+    // (TMainForm_Settings.cpp); the group labels from and to the label store.
+    void LoadSettings();
+    void SaveSettings();
+    void LoadGroupLabels();
+    void SaveGroupLabels();
 
     // Status panels 0 (hints and states) and 1; a text is written only when
     // it differs from the one shown.
@@ -144,7 +139,7 @@ public:
     void SetDisplayPriority(bool pixelFirst);
     void SetSelectIndicator(bool colour);
     void SetTabletMode(int mode);
-    // Opens the tablet again with tabletMode; false without a tablet or
+    // Opens the tablet again with the tablet mode; false without a tablet or
     // while the active document draws a stroke.
     bool ReinitTablet();
     void FileTabletInitItemClick();
@@ -168,20 +163,11 @@ public:
     // The document window seen by the previous 50 ms tick; starts as a value
     // no window has, so the first tick sees a change.
     const void* watchedWindow = this;
-    int32_t childLeft = 0;
-    int32_t childTop = 0;
-    int32_t childWidth = 550;
-    int32_t childHeight = 550;
     std::unique_ptr<CTablet> tablet;
-    int32_t tabletMode = 0;
-    // Settings of the files beside a page (section "MainWindow"; the
-    // preferences code reads and writes them).
-    TSideFileSettings sideFiles;
-    // The last files the save and open dialogs were left at.
-    std::string lastSaveFile;
-    std::string lastOpenFile;
-    int32_t tailMode = 0;
-    bool tailSwitched = false;
+    // What the settings stores keep from one run to the next; the
+    // preferences read and write them here.
+    TMainWindowSettings settings;
+    TGroupLabels groupLabels;
     bool firstActivation = true;
     uint32_t startTime = 0;
     // The settings stores are the services'.
@@ -230,9 +216,8 @@ public:
     // Timers, key forwarding and key actions (TMainForm_Timers.cpp).
     // Panels: navigator, layer, object, brush, brush control, colour,
     // palette, tool, tool options, align.
-    // Tab hides the panels marked in hidePanel ("TabNavi" ... "TabAlign").
-    static constexpr int kTabPanelCount = 10;
-    std::array<bool, kTabPanelCount> hidePanel { true, true, true, true, true, true, true, true, true, true };
+    // Tab hides the panels marked in settings.hidePanel.
+    static constexpr int kTabPanelCount = TMainWindowSettings::kHiddenPanelCount;
     bool panelsShown = true;
     uint32_t panelToggleTime = 0;
     // The last key action of the 50 ms timer; key actions repeat at most

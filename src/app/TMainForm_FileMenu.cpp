@@ -136,9 +136,9 @@ void TMainForm::FileItemClick()
     // TODO: FileNewClipItem follows the clipboard (IsClipboardImageAvailable)
     // once both are in the program.
     if (FileTabletMode0Item)
-        FileTabletMode0Item->setChecked(tabletMode == 0);
+        FileTabletMode0Item->setChecked(settings.tabletMode == 0);
     if (FileTabletMode1Item)
-        FileTabletMode1Item->setChecked(tabletMode == 1);
+        FileTabletMode1Item->setChecked(settings.tabletMode == 1);
 
     const ProgressWindow* progress = GetProgressWindow();
     TMDIChild* window = ActiveDocumentWindow(*this);
@@ -205,7 +205,7 @@ void TMainForm::FileCloseItemClick()
 
 void TMainForm::FormDblClick()
 {
-    ShowOpenDialog(*this, lastOpenFile.empty() ? std::string() : FolderOfPath(lastOpenFile));
+    ShowOpenDialog(*this, settings.lastOpenFile.empty() ? std::string() : FolderOfPath(settings.lastOpenFile));
 }
 
 } // namespace kiln

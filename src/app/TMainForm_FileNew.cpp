@@ -48,7 +48,7 @@ void TMainForm::FileNewItemClick()
 
 void TMainForm::FileOpenItemClick()
 {
-    ShowOpenDialog(*this, lastOpenFile.empty() ? std::string() : PathDirectory(lastOpenFile));
+    ShowOpenDialog(*this, settings.lastOpenFile.empty() ? std::string() : PathDirectory(settings.lastOpenFile));
     RefreshAfterCommand(*this);
 }
 

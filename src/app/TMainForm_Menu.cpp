@@ -293,8 +293,8 @@ TMenuFacts TMainForm::GatherMenuFacts() const
     f.viewMirrored = window->view.Info().IsMirrored();
     f.viewRotated = window->view.Info().Rotation() != 0.0;
     f.activeNormal = !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-    f.atStoredGeometry = window->x() == childLeft && window->y() == childTop && window->width() == childWidth
-        && window->height() == childHeight;
+    f.atStoredGeometry = window->x() == settings.child.left && window->y() == settings.child.top
+        && window->width() == settings.child.width && window->height() == settings.child.height;
     if (const CMangaEngine* engine = window->engine.get()) {
         f.layerCount = engine->GetLayerCount();
         if (const CMangaLayer* layer = engine->GetActiveLayer()) {
@@ -452,7 +452,7 @@ void TMainForm::SetSelectIndicator(bool colour)
 
 void TMainForm::SetTabletMode(int mode)
 {
-    tabletMode = mode;
+    settings.tabletMode = mode;
     // The marks follow at once, not only when the File menu next opens.
     mainMenu->Item("FileTabletMode0Item")->setChecked(mode == 0);
     mainMenu->Item("FileTabletMode1Item")->setChecked(mode == 1);
@@ -467,7 +467,7 @@ bool TMainForm::ReinitTablet()
     if (TMDIChild* window = ActiveDocumentWindow(*this); window && window->input.strokeStarted)
         return false;
     const SavedCursor cursor = SetWaitCursor();
-    tablet->Reopen(tabletMode);
+    tablet->Reopen(settings.tabletMode);
     RestoreCursor(cursor);
     return true;
 }
@@ -492,7 +492,7 @@ void TMainForm::ActivateDocumentWindow(int index)
 void TMainForm::WindowTabSettingItemClick()
 {
     if (auto* form = qobject_cast<TFormTab*>(FindForm("FormTab")))
-        form->Edit(hidePanel);
+        form->Edit(settings.hidePanel);
 }
 
 void TMainForm::WindowInitItemClick()
@@ -509,10 +509,10 @@ void TMainForm::WindowCanvasFixItemClick()
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
         return;
-    childLeft = window->x();
-    childTop = window->y();
-    childWidth = window->width();
-    childHeight = window->height();
+    settings.child.left = window->x();
+    settings.child.top = window->y();
+    settings.child.width = window->width();
+    settings.child.height = window->height();
 }
 
 void TMainForm::HelpVersionItemClick()

@@ -181,7 +181,7 @@ void TMainForm::TogglePanels()
         if (!panel)
             continue;
         if (panelsShown) {
-            panelHidden[size_t(i)] = hidePanel[size_t(i)] && panel->isVisible();
+            panelHidden[size_t(i)] = settings.hidePanel[size_t(i)] && panel->isVisible();
             if (panelHidden[size_t(i)])
                 panel->hide();
         } else if (panelHidden[size_t(i)]) {

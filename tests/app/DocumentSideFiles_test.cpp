@@ -110,20 +110,20 @@ TEST_F(DocumentSideFilesTest, SaveWritesTheThumbnailWhereTheSettingsSay)
     ASSERT_TRUE(SaveDocument(*main, *window, path, ".mdp", false, cancelled));
     EXPECT_FALSE(std::filesystem::exists(scratch / "pages/_thumb_"));
 
-    main->sideFiles.thumbSave = true;
+    main->settings.sideFiles.thumbSave = true;
     ASSERT_TRUE(SaveDocument(*main, *window, path, ".mdp", false, cancelled));
     const TPngHeader inFolder = ReadPngHeader(scratch / "pages/_thumb_/page01.png");
     EXPECT_EQ(inFolder.width, 256u);
     EXPECT_EQ(inFolder.height, 170u);
     EXPECT_EQ(inFolder.colourType, 2);
 
-    main->sideFiles.thumbFolder = false;
+    main->settings.sideFiles.thumbFolder = false;
     ASSERT_TRUE(SaveDocument(*main, *window, path, ".mdp", false, cancelled));
     EXPECT_EQ(ReadPngHeader(scratch / "pages/page01_t.png").width, 256u);
-    EXPECT_EQ(SideFilePaths(main->sideFiles, "/comic/page01.mdp").thumbnail, "/comic/page01_t.png");
-    EXPECT_EQ(SideFilePaths(main->sideFiles, "/comic/page01.mdp").thumbnailFolder, "");
-    main->sideFiles.thumbFolder = true;
-    EXPECT_EQ(SideFilePaths(main->sideFiles, "/comic/page01.mdp").thumbnail, "/comic/_thumb_/page01.png");
+    EXPECT_EQ(SideFilePaths(main->settings.sideFiles, "/comic/page01.mdp").thumbnail, "/comic/page01_t.png");
+    EXPECT_EQ(SideFilePaths(main->settings.sideFiles, "/comic/page01.mdp").thumbnailFolder, "");
+    main->settings.sideFiles.thumbFolder = true;
+    EXPECT_EQ(SideFilePaths(main->settings.sideFiles, "/comic/page01.mdp").thumbnail, "/comic/_thumb_/page01.png");
 }
 
 TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrder)
@@ -132,13 +132,13 @@ TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrde
     ASSERT_NE(window, nullptr);
     CMangaEngine& doc = *window->engine;
     const std::string path = scratch / "page.mdp";
-    main->sideFiles.textSave = true;
+    main->settings.sideFiles.textSave = true;
 
     // Only empty lines: nothing written.
     CMangaLayer* lower = doc.AddVectorLayer(nullptr);
     ASSERT_NE(lower, nullptr);
     AddText(doc, lower, "|");
-    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(main->sideFiles, path)));
+    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(main->settings.sideFiles, path)));
     EXPECT_FALSE(std::filesystem::exists(scratch / "page_t.txt"));
 
     // A shape between them adds nothing; a hidden upper layer still counts.
@@ -150,12 +150,12 @@ TEST_F(DocumentSideFilesTest, TextExportListsTheLinesOfEachTextObjectInLayerOrde
     ASSERT_NE(upper, nullptr);
     upper->prop.visible = false;
     AddText(doc, upper, "C");
-    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(main->sideFiles, path)));
+    EXPECT_TRUE(WriteTextExport(*main, *window, SideFilePaths(main->settings.sideFiles, path)));
     EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "page_t.txt"), "\nA\nB\n\nC\n\n");
 
     // Off: false, and the old file stays.
-    main->sideFiles.textSave = false;
-    EXPECT_FALSE(WriteTextExport(*main, *window, SideFilePaths(main->sideFiles, path)));
+    main->settings.sideFiles.textSave = false;
+    EXPECT_FALSE(WriteTextExport(*main, *window, SideFilePaths(main->settings.sideFiles, path)));
     EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "page_t.txt"), "\nA\nB\n\nC\n\n");
 }
 

@@ -281,12 +281,7 @@ protected:
             static_cast<QDialog&>(d).accept(); // runs the file dialog's own accept
         });
     }
-    int32_t LastOpenIndex() const
-    {
-        int32_t index = 0;
-        main->config.GetInt("MainWindow", "LastOpenIndex", index);
-        return index;
-    }
+    int32_t LastOpenIndex() const { return main->settings.lastOpenIndex; }
 };
 
 TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
@@ -294,8 +289,8 @@ TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
     for (const char* name : { "a.mdp", "b.mdp", "c.mdp" })
         scratch.Put(std::string("pages/") + name, "x");
     SetOpenFilterBuilder([] { return std::vector<std::string> { "Pages (*.mdp)", "Images (*.png)", "All (*)" }; });
-    main->config.SetInt("MainWindow", "LastOpenIndex", 2);
-    main->lastOpenFile = scratch / "pages/old.mdp";
+    main->settings.lastOpenIndex = 2;
+    main->settings.lastOpenFile = scratch / "pages/old.mdp";
 
     QString startFolder, startFilter;
     WhenShown([&](QFileDialog& d) {

@@ -354,8 +354,8 @@ TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
     EXPECT_TRUE(main->mainMenu->windowItems[2]->isChecked());
     ASSERT_TRUE(Item("WindowCanvasFixItem")->isEnabled());
     Item("WindowCanvasFixItem")->trigger();
-    EXPECT_EQ(main->childLeft, windows[2]->x());
-    EXPECT_EQ(main->childWidth, 300);
+    EXPECT_EQ(main->settings.child.left, windows[2]->x());
+    EXPECT_EQ(main->settings.child.width, 300);
     Open("WindowItem");
     EXPECT_FALSE(Item("WindowCanvasFixItem")->isEnabled());
 }
@@ -364,11 +364,11 @@ TEST_F(MainMenuTest, PanelPositionResetAsksFirst)
 {
     AnsweringBoxes boxes;
     SetMessageBoxBackend(&boxes);
-    main->childLeft = 40;
+    main->settings.child.left = 40;
     for (const MessageResult answer : { kResultCancel, kResultOk }) {
         boxes.answer = answer;
         Item("WindowInitItem")->trigger();
-        EXPECT_EQ(main->childLeft, answer == kResultOk ? 0 : 40);
+        EXPECT_EQ(main->settings.child.left, answer == kResultOk ? 0 : 40);
     }
     SetMessageBoxBackend(nullptr);
     EXPECT_EQ(boxes.asked, (std::vector<std::string>(2, "确实要初始化窗口位置吗？")));
@@ -384,8 +384,8 @@ TEST_F(MainMenuTest, HidePanelsItemHidesTheFlaggedPanelsAndBringsThemBack)
     ASSERT_LT(brushForm, size_t(kFormCount));
     main->forms[brushForm] = &brush;
     brush.show();
-    main->hidePanel.fill(false);
-    main->hidePanel[3] = true; // brush
+    main->settings.hidePanel.fill(false);
+    main->settings.hidePanel[3] = true; // brush
     ASSERT_TRUE(Item("WindowTabItem")->isEnabled());
     for (const bool shownAfter : { false, true }) {
         main->panelToggleTime = GetTickMs() - 1000; // past the key's 300 ms repeat guard
@@ -426,8 +426,8 @@ TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
 {
     auto* form = qobject_cast<TFormTab*>(main->FindForm("FormTab"));
     ASSERT_NE(form, nullptr);
-    main->hidePanel[3] = false;
-    const auto before = main->hidePanel;
+    main->settings.hidePanel[3] = false;
+    const auto before = main->settings.hidePanel;
     for (const bool ok : { false, true }) {
         QTimer::singleShot(0, form, [form, ok] {
             EXPECT_FALSE(form->CheckBoxBrush->isChecked()); // loaded from the flags
@@ -438,11 +438,11 @@ TEST_F(MainMenuTest, HiddenPanelSettingsChangeFlagsOnlyOnOk)
         });
         Item("WindowTabSettingItem")->trigger();
         if (!ok) {
-            EXPECT_EQ(main->hidePanel, before);
+            EXPECT_EQ(main->settings.hidePanel, before);
         }
     }
-    EXPECT_FALSE(main->hidePanel[0]);
-    EXPECT_TRUE(main->hidePanel[3]);
+    EXPECT_FALSE(main->settings.hidePanel[0]);
+    EXPECT_TRUE(main->settings.hidePanel[3]);
 }
 
 TEST_F(MainMenuTest, VersionBoxIsAsWideAsItsPictureAndNamesTheLibraries)
@@ -470,11 +470,11 @@ TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
     EXPECT_EQ(main->StatusText(0).toStdString(), "未连接数位板");
 
     Item("FileTabletMode1Item")->trigger();
-    EXPECT_EQ(main->tabletMode, 1);
+    EXPECT_EQ(main->settings.tabletMode, 1);
     EXPECT_TRUE(Item("FileTabletMode1Item")->isChecked());
     EXPECT_FALSE(Item("FileTabletMode0Item")->isChecked());
     Item("FileTabletMode0Item")->trigger();
-    EXPECT_EQ(main->tabletMode, 0);
+    EXPECT_EQ(main->settings.tabletMode, 0);
     EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
 
     Item("FileTabletMouseItem")->trigger();

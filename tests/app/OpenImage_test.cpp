@@ -92,7 +92,7 @@ TEST_F(OpenImageTest, RgbaPngOpensAsAColourPageWithItsTransparency)
     EXPECT_EQ(layer.pixels32.GetPixel(4, 1), 0xFF0B141Eu);
     EXPECT_EQ(doc.GetFilePath(), path);
     EXPECT_TRUE(main->recentFiles.Contains(path));
-    EXPECT_EQ(main->lastOpenFile, path);
+    EXPECT_EQ(main->settings.lastOpenFile, path);
     EXPECT_TRUE(boxes.asked.empty());
 }
 
@@ -263,7 +263,7 @@ TEST_F(OpenImageTest, TiffAndTgaFilesOpenAsPagesOfTheirDepth)
         const CMangaLayer* layer = window->engine->GetActiveLayer();
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->kind, c.kind);
-        EXPECT_EQ(main->lastOpenFile, path);
+        EXPECT_EQ(main->settings.lastOpenFile, path);
     }
     const CMangaLayer* tgaLayer = ActiveDocumentWindow(*main)->engine->GetActiveLayer();
     EXPECT_EQ(tgaLayer->pixels32.GetPixel(1, 0), 0xFF060504u);

@@ -183,7 +183,7 @@ TEST_F(SaveOpenTest, SavedPageClosesUnaskedAndReopensFromTheRecentListWithItsPix
     EXPECT_EQ(window->windowTitle(), QString::fromStdString("page1.mdp - " + path + " ( 100% )"));
     EXPECT_EQ(main->recentFiles.GetItem(0), path);
     EXPECT_EQ(main->recentFolders.GetItem(0), scratch / "pages");
-    EXPECT_EQ(main->lastSaveFile, path);
+    EXPECT_EQ(main->settings.lastSaveFile, path);
 
     window->close();
     QApplication::processEvents();
@@ -197,7 +197,7 @@ TEST_F(SaveOpenTest, SavedPageClosesUnaskedAndReopensFromTheRecentListWithItsPix
     EXPECT_TRUE(reopened->undo.IsClean());
     EXPECT_EQ(reopened->engine->GetFilePath(), path);
     EXPECT_EQ(Pixels(*reopened), drawn);
-    EXPECT_EQ(main->lastOpenFile, path);
+    EXPECT_EQ(main->settings.lastOpenFile, path);
     EXPECT_EQ(main->recentFiles.GetCount(), 1);
     EXPECT_TRUE(boxes.asked.empty());
 }
@@ -309,7 +309,7 @@ TEST_F(SaveOpenTest, SaveAsStartsWhereItShouldAndCancelSavesNothing)
 {
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
-    main->lastSaveFile = scratch / "pages/last.mdp";
+    main->settings.lastSaveFile = scratch / "pages/last.mdp";
     QString folder, name, filter;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -365,7 +365,7 @@ TEST_F(SaveOpenTest, OpenRefusesMissingUnreadableAndUnknownFilesWithTheirMessage
     }
     EXPECT_EQ(WindowCount(), 0);
     EXPECT_EQ(main->recentFiles.GetCount(), 0);
-    EXPECT_TRUE(main->lastOpenFile.empty());
+    EXPECT_TRUE(main->settings.lastOpenFile.empty());
 }
 
 // Boxes that also note how many page windows were up when each was shown.
@@ -470,7 +470,7 @@ TEST_F(SaveOpenTest, ExtensionCaseOpensAndTemplatesStayOutOfTheRecentLists)
     EXPECT_EQ(opened->engine->createTime, 0);
     EXPECT_EQ(opened->engine->revision, 0);
     EXPECT_EQ(main->recentFiles.GetCount(), 0);
-    EXPECT_TRUE(main->lastOpenFile.empty());
+    EXPECT_TRUE(main->settings.lastOpenFile.empty());
 }
 
 TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilently)
@@ -493,7 +493,7 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
     EXPECT_EQ(WindowCount(), 2);
 
     boxes.asked.clear();
-    main->sideFiles.fileLock = true;
+    main->settings.sideFiles.fileLock = true;
     EXPECT_FALSE(OpenDocumentFile(path, true, false));
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(WindowCount(), 2);
@@ -501,8 +501,8 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
 
 TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
 {
-    main->sideFiles.fileLock = true;
-    main->sideFiles.fileLockUser = "作者 A";
+    main->settings.sideFiles.fileLock = true;
+    main->settings.sideFiles.fileLockUser = "作者 A";
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string a = scratch / "pages/a.mdp", b = scratch / "pages/b.mdp";
@@ -548,7 +548,7 @@ TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
 
 TEST_F(SaveOpenTest, AFailedSaveKeepsTheOldLock)
 {
-    main->sideFiles.fileLock = true;
+    main->settings.sideFiles.fileLock = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string a = scratch / "pages/a.mdp";
@@ -564,16 +564,16 @@ TEST_F(SaveOpenTest, AFailedSaveKeepsTheOldLock)
 
 TEST_F(SaveOpenTest, AnotherUsersLockIsAskedAboutWithItsTextCapped)
 {
-    main->sideFiles.fileLock = true;
+    main->settings.sideFiles.fileLock = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string path = scratch / "pages/page.mdp";
     {
-        main->sideFiles.fileLock = false;
+        main->settings.sideFiles.fileLock = false;
         ASSERT_TRUE(SaveAt(*window, path));
         window->close();
         QApplication::processEvents();
-        main->sideFiles.fileLock = true;
+        main->settings.sideFiles.fileLock = true;
     }
     const std::string question = "文件已被其他用户锁定。\n是否继续该操作？\n\n";
     const struct {
@@ -653,7 +653,7 @@ TEST_F(SaveOpenTest, LockListRoundTripsAndLocksAreWrittenAtomically)
 
 TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
 {
-    main->sideFiles.autoBackup = true;
+    main->settings.sideFiles.autoBackup = true;
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     const std::string path = scratch / "pages/page01.mdp";
@@ -680,10 +680,10 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     t.tm_sec = 7;
     EXPECT_EQ(BackupTimestamp(t), "20120304-0905-07");
     // Every file beside one page, from one value.
-    main->sideFiles.thumbFolder = true;
-    main->sideFiles.thumbFolderName = "thumbs";
-    main->sideFiles.autoBackupFolderName = "old";
-    const TSideFilePaths paths = SideFilePaths(main->sideFiles, "/comic/page01.mdp", t);
+    main->settings.sideFiles.thumbFolder = true;
+    main->settings.sideFiles.thumbFolderName = "thumbs";
+    main->settings.sideFiles.autoBackupFolderName = "old";
+    const TSideFilePaths paths = SideFilePaths(main->settings.sideFiles, "/comic/page01.mdp", t);
     EXPECT_EQ(paths.backupFolder, "/comic/old");
     EXPECT_EQ(paths.backup, "/comic/old/page01_20120304-0905-07.mdp");
     EXPECT_EQ(paths.thumbnailFolder, "/comic/thumbs");
@@ -691,7 +691,7 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     EXPECT_EQ(paths.textExport, "/comic/page01_t.txt");
     EXPECT_EQ(paths.lock, "/comic/page01.mdp.lock");
     // A bare name keeps its side files beside it, relative.
-    EXPECT_EQ(SideFilePaths(main->sideFiles, "page01.mdp", t).textExport, "page01_t.txt");
+    EXPECT_EQ(SideFilePaths(main->settings.sideFiles, "page01.mdp", t).textExport, "page01_t.txt");
 }
 
 TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)

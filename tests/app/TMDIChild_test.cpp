@@ -648,10 +648,10 @@ TEST_F(TMDIChildTest, ClosingIsRefusedWhileTheProgressWindowShows)
 
 TEST_F(TMDIChildTest, EachNewWindowSitsOneStepFurtherDownAndRight)
 {
-    main->childLeft = 10;
-    main->childTop = 20;
-    main->childWidth = 300;
-    main->childHeight = 250;
+    main->settings.child.left = 10;
+    main->settings.child.top = 20;
+    main->settings.child.width = 300;
+    main->settings.child.height = 250;
     TMDIChild* first = CreateDocumentWindow(*main, "");
     CreateDocumentWindow(*main, "");
     TMDIChild* third = CreateDocumentWindow(*main, "");

@@ -114,8 +114,8 @@ TEST_F(TimersTest, TabHidesTheFlaggedPanelsAndTheNextTabShowsThemAgain)
     main->forms[size_t(FormIndex("FormLayer"))] = &layer;
     brush.show();
     layer.show();
-    main->hidePanel.fill(false);
-    main->hidePanel[3] = true; // brush
+    main->settings.hidePanel.fill(false);
+    main->settings.hidePanel[3] = true; // brush
     main->TogglePanels();
     EXPECT_FALSE(brush.isVisible());
     EXPECT_TRUE(layer.isVisible());
