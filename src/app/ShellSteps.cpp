@@ -49,8 +49,15 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::SavePanelSettings:
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
             form->SaveSettings(main.config);
-        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"))) {
+            form->SaveSettings(main.config);
             form->SaveBrushGroups();
+        }
+        return;
+    case TShellStep::ResetPanelPositions:
+        // TODO: the other panels' own resets, as they come into the program.
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+            form->ResetPosition();
         return;
     case TShellStep::ApplySelectedBrush:
         if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"))) {
@@ -85,7 +92,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadSettings:
     case TShellStep::LoadShortcuts:
-    case TShellStep::ResetPanelPositions:
     case TShellStep::SelectFirstTool:
     case TShellStep::DisablePressureOptions:
     case TShellStep::StartPanelTimers:
