@@ -3,6 +3,8 @@
 // and the wheel, the hover poll and the Window menu's item.
 #include "app/TFormBrush.h"
 
+#include "app/IBrushDesigner.h"
+
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
@@ -23,6 +25,8 @@
 #include <QWheelEvent>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -277,6 +281,54 @@ TEST_F(BrushWindowTest, LeavingTheListClearsTheHoverAtTheNextPoll)
     QCursor::setPos(Client()->mapToGlobal(QPoint(10, 5)));
     QMetaObject::invokeMethod(main->TimerTablet, "timeout");
     EXPECT_EQ(form->brushList->hovered, -1);
+}
+
+// A designer that only counts how often it was shown.
+class CountingDesigner : public IBrushDesigner {
+public:
+    void LoadBrush(const CBrushInfo& brush) override { loaded.push_back(brush.name); }
+    bool Execute() override { return false; }
+    void StoreBrush(CBrushInfo&) const override { }
+    std::vector<std::string> loaded;
+};
+
+TEST_F(BrushWindowTest, ViewMenusSwitchModeAndPreviewAndThePreviewOpensTheDesigner)
+{
+    Start();
+    CountingDesigner designer;
+    form->designer = &designer;
+    emit form->ViewBrushItem->aboutToShow();
+    EXPECT_TRUE(form->ViewBrushListItem->isChecked());
+    EXPECT_FALSE(form->ViewBrushNormalItem->isChecked());
+    EXPECT_TRUE(form->ViewBrushPreviewItem->isChecked());
+    form->ViewBrushNormalItem->trigger();
+    EXPECT_EQ(form->brushList->GetViewMode(), 0);
+    form->ViewBrushPreviewItem->trigger();
+    EXPECT_FALSE(form->brushPreview);
+    EXPECT_EQ(form->PanelBrush->height(), 24);
+    EXPECT_EQ(form->brushList->top, 24);
+    form->ViewBrushPreviewItem->trigger();
+    EXPECT_EQ(form->brushList->top, 80);
+
+    emit form->ViewPatternItem->aboutToShow();
+    EXPECT_TRUE(form->ViewPatternCatalogueItem->isChecked());
+    form->ViewPatternListItem->trigger();
+    EXPECT_EQ(form->patternViewMode, 1);
+    form->ViewPatternPreviewItem->trigger();
+    EXPECT_EQ(form->PanelTexture->height(), 80);
+
+    // A press on the preview box opens the designer on the selected brush.
+    auto* box = form->findChild<QWidget*>(QStringLiteral("PaintBoxBrush"));
+    ASSERT_NE(box, nullptr);
+    Send(box,
+        QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+            Qt::LeftButton, {}));
+    EXPECT_EQ(designer.loaded, (std::vector<std::string> { "钢笔" }));
+    form->brushList->Select(-1);
+    Send(box,
+        QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+            Qt::LeftButton, {}));
+    EXPECT_EQ(designer.loaded.size(), 1u);
 }
 
 TEST_F(BrushWindowTest, WindowMenuItemTogglesTheWindowAndItsWish)
