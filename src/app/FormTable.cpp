@@ -2,6 +2,7 @@
 
 #include "app/ApplicationOptions.h"
 #include "app/TAboutBox.h"
+#include "app/TFormBrush.h"
 #include "app/TFormLast.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
@@ -33,6 +34,13 @@ QWidget* MakeAbout(TMainForm& main)
     return new TAboutBox(&main);
 }
 
+QWidget* MakeBrush(TMainForm& main)
+{
+    auto* form = new TFormBrush(main);
+    form->FormCreate();
+    return form;
+}
+
 QWidget* MakeTab(TMainForm& main)
 {
     return new TFormTab(&main);
@@ -61,7 +69,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormToolbar", "FormToolbar", true, nullptr},
     {"TFormAlign", "FormAlign", true, nullptr},
     {"TFormControl", "FormControl", true, nullptr},
-    {"TFormBrush", "FormBrush", true, nullptr},
+    {"TFormBrush", "FormBrush", true, &MakeBrush},
     {"TFormBrushControl", "FormBrushControl", true, nullptr},
     {"TFormObjectProperty", "FormObjectProperty", false, nullptr},
     {"TFormLayerProperty", "FormLayerProperty", false, nullptr},

@@ -37,7 +37,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterDrawSandItem", kFilters},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
-    {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
+    {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
     {"WindowPaletteItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };

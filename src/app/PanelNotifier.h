@@ -35,6 +35,9 @@ signals:
     // Brush control panel: the size thumb takes the radius of the brush the
     // tool state draws with, then the panel is laid out and shows its size.
     void brushSizeShown();
+    // Brush control panel: its sliders loaded from the brush the tool
+    // state's stroke now draws with, redrawn, and the size shown.
+    void brushControlLoad();
 
     // Colour panel: repaint, and the picker moved to the foreground colour.
     void colorRepaint();
@@ -65,6 +68,9 @@ signals:
     void toolbarRepaint();
     void toolbarReselect();
     void toolOptionsPreviews();
+    // Tool options: the options applied and enabled for the current tool
+    // and brush.
+    void toolOptionsUpdate();
 
     // Colour-range dialog: its preview rebuilt, then drawn.
     void colorRangeBuildPreview();

@@ -4,6 +4,7 @@
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormBrush.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
@@ -48,6 +49,26 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::SavePanelSettings:
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
             form->SaveSettings(main.config);
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"))) {
+            form->SaveSettings(main.config);
+            form->SaveBrushGroups();
+        }
+        return;
+    case TShellStep::ResetPanelPositions:
+        // TODO: the other panels' own resets, as they come into the program.
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+            form->ResetPosition();
+        return;
+    case TShellStep::ApplySelectedBrush:
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"))) {
+            form->ApplySelectedBrush();
+            form->UpdateNameLabel();
+        }
+        return;
+    case TShellStep::RefreshGroupNames:
+        // TODO: the palette window's group names too, once it is built.
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+            form->RefreshGroupLists();
         return;
     case TShellStep::FillMenuTables:
         main.FillMenuTables();
@@ -78,11 +99,8 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     // program; PENDING.md lists what each waits for.
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadShortcuts:
-    case TShellStep::ResetPanelPositions:
-    case TShellStep::ApplySelectedBrush:
     case TShellStep::SelectFirstTool:
     case TShellStep::DisablePressureOptions:
-    case TShellStep::RefreshGroupNames:
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveShortcuts:
         return;

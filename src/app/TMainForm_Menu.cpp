@@ -9,6 +9,7 @@
 #include "app/RecentLists.h"
 #include "app/RefreshDispatch.h"
 #include "app/TAboutBox.h"
+#include "app/TFormBrush.h"
 #include "app/TFormTab.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
@@ -144,6 +145,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             RefreshAfterCommand(m);
         };
         h["WindowTabSettingItem"] = [](TMainForm& m) { m.WindowTabSettingItemClick(); };
+        h["WindowBrushItem"] = [](TMainForm& m) {
+            if (auto* form = qobject_cast<TFormBrush*>(m.FindForm("FormBrush")))
+                form->ToggleVisible();
+        };
         h["WindowInitItem"] = [](TMainForm& m) { m.WindowInitItemClick(); };
         h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };
         for (int i = 0; i < 5; ++i)
@@ -276,6 +281,8 @@ TMenuFacts TMainForm::GatherMenuFacts() const
             f.clipboardImage = data->hasImage();
     f.panelsShown = panelsShown;
     f.panelVisible = {};
+    if (const QWidget* brush = FindForm("FormBrush"))
+        f.panelVisible[3] = brush->isVisible();
 
     TMDIChild* window = ActiveDocumentWindow(*this);
     const std::vector<TMDIChild*> windows = DocumentWindows(*this);
@@ -500,6 +507,8 @@ void TMainForm::WindowInitItemClick()
     if (AppMessageBox(nullptr, GetMessageText(kMsgResetWindows), kIconInformation, kButtonsOkCancel) != kResultOk)
         return;
     GetMenuCommands().ResetPanelPositions(*this);
+    if (auto* form = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
+        form->ResetPosition();
     SetDefaultChildGeometry();
     RefreshAfterCommand(*this);
 }

@@ -1,5 +1,7 @@
 #include "input/CMangaControl.h"
 
+#include "input/TMangaToolMode.h"
+
 #include <utility>
 
 namespace kiln {
@@ -26,6 +28,16 @@ CMangaControl::CMangaControl()
     stampBrush.size = kStampDiameter;
     stampBrush.R = kStampDiameter;
     stroke.SetBrushInfo(brush);
+}
+
+void CMangaControl::LoadStrokeBrush(const TMangaToolMode& mode)
+{
+    CBrushInfo* b = brush;
+    if (mode.kind == TMangaToolMode::kBrush && mode.brushMode == kEraserSub)
+        b = &eraserBrush;
+    else if (mode.kind == TMangaToolMode::kBrush && mode.brushMode == kStampSub)
+        b = &stampBrush;
+    stroke.SetBrushInfo(b);
 }
 
 void CMangaControl::SwapColors()

@@ -9,6 +9,7 @@ namespace kiln {
 class CImage1;
 class CImage8;
 class CImage32;
+struct TMangaToolMode;
 
 // The application-wide tool state: the current brush and the live stroke,
 // the eraser and stamp brushes, the two colours and every option of the
@@ -27,6 +28,9 @@ public:
 
     void SetBrushInfo(CBrushInfo* b) { brush = b; }
     CBrushInfo* GetBrushInfo() const { return brush; }
+    // The live stroke takes the brush the tool draws with: the eraser's or
+    // the stamp's own for those brush tools, else the current brush.
+    void LoadStrokeBrush(const TMangaToolMode& mode);
 
     uint32_t GetForeColor() const { return foreColor; }
     uint32_t GetBackColor() const { return backColor; }

@@ -23,13 +23,30 @@ void SetupScrollBar(CViewScrollBar& bar, int32_t rows, int32_t step, int32_t ext
     }
 }
 
+namespace {
+int32_t LastPosition(const CViewScrollBar& bar)
+{
+    return std::max(bar.Maximum() - bar.Page(), 0);
+}
+} // namespace
+
 void ClampScrollPosition(CViewScrollBar& bar)
 {
     if (!bar.IsEnabled())
         return;
-    const int32_t last = std::max(bar.Maximum() - bar.Page(), 0);
-    if (bar.Position() > last)
-        bar.SetPosition(last);
+    if (bar.Position() > LastPosition(bar))
+        bar.SetPosition(LastPosition(bar));
+}
+
+int32_t GetScrollPage(const CViewScrollBar& bar)
+{
+    return bar.Page();
+}
+
+void SetScrollPosition(CViewScrollBar& bar, int32_t position)
+{
+    if (bar.IsEnabled())
+        bar.SetPosition(std::clamp(position, 0, LastPosition(bar)));
 }
 
 } // namespace kiln

@@ -13,5 +13,10 @@ void SetupScrollBar(CViewScrollBar& bar, int32_t rows, int32_t step, int32_t ext
 // An enabled bar whose position lies beyond maximum - page is moved back
 // there (after the list shrank).
 void ClampScrollPosition(CViewScrollBar& bar);
+// The page the bar was given.
+int32_t GetScrollPage(const CViewScrollBar& bar);
+// An enabled bar goes to position, but no further than maximum - page; a
+// switched-off bar stays where it is.
+void SetScrollPosition(CViewScrollBar& bar, int32_t position);
 
 } // namespace kiln

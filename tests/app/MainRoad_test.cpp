@@ -19,6 +19,7 @@
 #include "platform_qt/CBitmapWindow.h"
 
 #include "MainFormFixture.h"
+#include "MenuRoad.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -41,70 +42,16 @@
 namespace kiln {
 namespace {
 
-uint32_t g_ticks = 1000;
-uint32_t FakeTicks()
-{
-    return g_ticks;
-}
-
-// Every question the program asks is recorded and answered OK; none is
-// expected on this road.
-class RecordingBoxes : public MessageBoxBackend {
-public:
-    MessageResult Show(void*, const std::string&, const std::string& text, MessageIcon, MessageButtons) override
-    {
-        asked.push_back(text);
-        return kResultOk;
-    }
-    std::vector<std::string> asked;
-};
-
-class MainRoadTest : public test::MainFormSuite {
+class MainRoadTest : public test::MenuRoadSuite {
 protected:
     void SetUp() override
     {
-        test::MainFormSuite::SetUp();
+        test::MenuRoadSuite::SetUp();
         std::filesystem::create_directories(scratch / "pages");
-        SetMessageBoxBackend(&boxes);
-        SetTickSource(FakeTicks);
-        main = test::MakeScratchMainForm(scratch, services);
         // The new-canvas dialog; the panels play no part on this road.
-        test::CreateForms(*main, { "FormNew" });
-        main->resize(900, 700);
-        main->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        test::MainFormSuite::TearDown();
-        SetTickSource(nullptr);
-        SetMessageBoxBackend(nullptr);
+        StartMainWindow({ "FormNew" });
     }
 
-    // A menu item, of the main menu's table or of the File menu's own.
-    QAction* Item(const char* name) const
-    {
-        QAction* action = main->mainMenu->Item(name);
-        return action ? action : main->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    // Whether the item is enabled when its menu opens.
-    bool Enabled(const char* name, const char* menuName)
-    {
-        if (QMenu* menu = main->mainMenu->Submenu(menuName))
-            emit menu->aboutToShow();
-        return Item(name) && Item(name)->isEnabled();
-    }
-    // Opens the item's menu, as a user does, and picks the item.
-    void Pick(const char* name, const char* menuName)
-    {
-        if (QMenu* menu = main->mainMenu->Submenu(menuName))
-            emit menu->aboutToShow();
-        QAction* action = Item(name);
-        ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(action->isEnabled()) << name;
-        action->trigger();
-        QApplication::processEvents();
-    }
     // Answers the next file dialog with a full path.
     static void AnswerFileDialog(const std::string& path)
     {
@@ -148,26 +95,11 @@ protected:
             count += (p >> 24) != 0;
         return count;
     }
-    void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
-
-    RecordingBoxes boxes;
 };
 
 TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
 {
-    // File > New: the new-canvas dialog, A4 at 600 dpi, OK.
-    QTimer::singleShot(0, [this] {
-        auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
-        ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(form->isVisible());
-        auto* type = form->findChild<QComboBox*>(QStringLiteral("ComboBoxType"));
-        ASSERT_NE(type, nullptr);
-        type->setCurrentIndex(9);
-        emit type->activated(9);
-        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
-    });
-    Pick("FileNewItem", "FileItem");
-    TMDIChild* window = ActiveDocumentWindow(*main);
+    TMDIChild* window = NewA4Page();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->ready);
     EXPECT_EQ(window->engine->width, 4960);
@@ -192,11 +124,11 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
             Qt::LeftButton, {}));
     EXPECT_TRUE(window->input.strokeStarted);
     for (size_t i = 1; i < path.size(); ++i) {
-        g_ticks += 30;
+        ticks += 30;
         Send(canvas,
             QMouseEvent(QEvent::MouseMove, path[i], canvas->mapToGlobal(path[i]), Qt::NoButton, Qt::LeftButton, {}));
     }
-    g_ticks += 30;
+    ticks += 30;
     Send(canvas,
         QMouseEvent(QEvent::MouseButtonRelease, path.back(), canvas->mapToGlobal(path.back()), Qt::LeftButton,
             Qt::NoButton, {}));

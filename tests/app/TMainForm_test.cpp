@@ -129,9 +129,11 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     EXPECT_EQ(form->TimerAnt->interval(), 200);
     EXPECT_FALSE(form->TimerCapture->isActive()); // started by its menu command
     EXPECT_TRUE(form->TimerCapture->isSingleShot());
-    // The one tool state all documents share, drawing with its default brush.
+    // The one tool state all documents share, drawing with the brush
+    // window's first brush.
     ASSERT_NE(form->services.control, nullptr);
-    EXPECT_EQ(form->services.control->GetBrushInfo(), &form->services.control->defaultBrush);
+    ASSERT_NE(form->services.control->GetBrushInfo(), nullptr);
+    EXPECT_EQ(form->services.control->GetBrushInfo()->name, "钢笔");
 
     // Numbers stay in the C locale even though QApplication adopted the user's.
     char text[16];

@@ -28,6 +28,31 @@ TEST(CMangaControl, DefaultsPointTheLiveStrokeAtTheDefaultBrush)
     EXPECT_EQ(control.GetBrushInfo(), &other);
 }
 
+TEST(CMangaControl, LiveStrokeTakesTheBrushOfTheTool)
+{
+    CMangaControl control;
+    CBrushInfo chosen;
+    control.SetBrushInfo(&chosen);
+    TMangaToolMode mode;
+    const struct {
+        uint8_t kind, brushMode;
+        const CBrushInfo* expected;
+    } cases[] = {
+        { TMangaToolMode::kBrush, kBrushSub, &chosen },
+        { TMangaToolMode::kBrush, kDotPenSub, &chosen },
+        { TMangaToolMode::kBrush, kStampSub, &control.stampBrush },
+        { TMangaToolMode::kBrush, kEraserSub, &control.eraserBrush },
+        // Another kind keeps the brush tool's sub-mode: the current brush.
+        { TMangaToolMode::kSelect, kEraserSub, &chosen },
+    };
+    for (const auto& c : cases) {
+        mode.kind = c.kind;
+        mode.brushMode = c.brushMode;
+        control.LoadStrokeBrush(mode);
+        EXPECT_EQ(control.stroke.GetBrushInfo(), c.expected) << int { c.kind } << " " << int { c.brushMode };
+    }
+}
+
 TEST(CMangaControl, ForegroundIsAlwaysOpaqueAndColoursSwapAndReset)
 {
     CMangaControl control;

@@ -1,0 +1,213 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "brush/BrushSetFile.h"
+#include "brush/CBrushInfo.h"
+
+class QAction;
+class QMouseEvent;
+class QPoint;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollBar;
+class QStatusBar;
+class QTreeWidget;
+
+namespace kiln {
+
+class CBitmapWindow;
+class CConfigFile;
+class CHookMessage;
+class CMangaBrushListView;
+class IBrushDesigner;
+class QtViewScrollBar;
+class QtViewWindow;
+class TAppServices;
+class TMainForm;
+
+// The brush window: the user's brushes in six groups (one file each in the
+// settings folder, written when the program closes), the list of the shown
+// group, and the brush menu. The tool state draws with a pointer into these
+// groups, so every command that inserts, erases or reorders brushes ends by
+// applying the selection again: the pointer never outlives its element.
+class TFormBrush : public QWidget {
+    Q_OBJECT
+public:
+    // What the list showed in a group, restored when the group comes back.
+    struct TGroupView {
+        int32_t selected = 0;
+        int32_t scroll = 0;
+    };
+
+    explicit TFormBrush(TMainForm& main);
+    ~TFormBrush() override;
+
+    // Builds the list on group 0, reads the window's settings (or takes
+    // its first place), reads the groups (the factory brushes when group 0
+    // came back empty) and selects the first brush.
+    void FormCreate();
+    // Section "BrushWindow" of the settings.
+    void SaveSettings(CConfigFile& config) const;
+    // 212 x 220 directly above the object panel, shown.
+    void ResetPosition();
+    // The Window menu's item: shown or hidden, remembered as the wish.
+    void ToggleVisible();
+
+    // Group files (TFormBrush_Groups.cpp).
+    std::string BrushGroupPath(int32_t group) const;
+    // True when group 0 got at least one brush.
+    bool LoadBrushGroups();
+    // Writes each group with brushes and deletes the file of each empty
+    // one; a file that was damaged when read is left alone. False when a
+    // write or a delete failed.
+    bool SaveBrushGroups();
+    // The eight brushes of a first start, appended.
+    static void AddFactoryBrushes(std::vector<CBrushInfo>& brushes);
+
+    // Makes the selected brush (or the tool state's default) current and
+    // refreshes the panels that show it; -1 without a shown group.
+    int32_t ApplySelectedBrush();
+    // The selected brush of the shown group, or null.
+    CBrushInfo* SelectedBrush();
+    void SelectNextBrush();
+    void SelectPrevBrush();
+    // The designer on brush, then a copy appended to the shown group.
+    void AddBrush(CBrushInfo& brush);
+    bool EditSelectedBrush();
+    void MoveBrushToGroup(int32_t target);
+    void SaveBrushGroupView();
+    void UpdateMoveMenu();
+    // Refills the brush and pattern group combos and the tone-set tree.
+    void RefreshGroupLists();
+    void BrushAddItemClick();
+    void BrushCopyItemClick();
+    void BrushDeleteItemClick();
+    void BrushPropertyItemClick();
+    void BrushItemClick();
+    void ComboBoxBrushSelect();
+
+    // Pages, layout and painting (TFormBrush.cpp).
+    // The pattern page for the selection tools and the stamp, the brush
+    // page for the other brush tools and the selection pen.
+    void SelectPageForTool();
+    void SetPage(int32_t p);
+    void UpdateCaption();
+    void FormResize();
+    void ApplyBrushPreview();
+    void ApplyPatternPreview();
+    void Repaint();
+    void UpdateNameLabel();
+    void UpdateBrushBoxCursor();
+    void UpdatePatternMoveMenu();
+    void ViewBrushItemClick();
+    void ViewPatternItemClick();
+    void SetBrushViewMode(int32_t mode);
+    void SetPatternViewMode(int32_t mode);
+
+    // Input (TFormBrush_Input.cpp); points in the client area below the
+    // menu bar, where the lists are drawn.
+    void FormMouseDown(bool right, int32_t x, int32_t y);
+    void FormMouseMove(int32_t x, int32_t y);
+    void FormMouseUp();
+    void FormDblClick();
+    void OnBrushListEvent(int32_t event);
+    bool IsOnTreeSplitter(int32_t x) const;
+    // The 100 ms poll: the hover marks go when the pointer has left the
+    // list (a point in global screen coordinates).
+    void TrackCursorLeave();
+    void TrackCursorAt(const QPoint& global);
+
+    // Controls.
+    QMenuBar* MainMenuBrush = nullptr;
+    QMenu* BrushItem = nullptr;
+    QAction* BrushAddItem = nullptr;
+    QAction* BrushCopyItem = nullptr;
+    QMenu* BrushMoveItem = nullptr;
+    std::array<QAction*, kBrushGroupCount> BrushMoveItems {};
+    QAction* BrushDeleteItem = nullptr;
+    QAction* BrushPropertyItem = nullptr;
+    QWidget* PanelBrush = nullptr;
+    CBitmapWindow* PaintBoxBrush = nullptr;
+    QLabel* LabelBrushName = nullptr;
+    QComboBox* ComboBoxBrush = nullptr;
+    QWidget* PanelTexture = nullptr;
+    QComboBox* ComboBoxTexture = nullptr;
+    QScrollBar* ScrollBarY = nullptr;
+    QTreeWidget* TreeView = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+    QAction* TextureItemAction = nullptr;
+    QMenu* TextureItem = nullptr;
+    QMenu* TextureMoveItem = nullptr;
+    std::array<QAction*, kBrushGroupCount> TextureMoveItems {};
+    QMenu* ViewBrushItem = nullptr;
+    QAction* ViewBrushNormalItem = nullptr;
+    QAction* ViewBrushListItem = nullptr;
+    QAction* ViewBrushPreviewItem = nullptr;
+    QMenu* ViewPatternItem = nullptr;
+    QAction* ViewPatternNormalItem = nullptr;
+    QAction* ViewPatternListItem = nullptr;
+    QAction* ViewPatternCatalogueItem = nullptr;
+    QAction* ViewPatternPreviewItem = nullptr;
+    QLabel* LabelTextureName = nullptr;
+    QWidget* PaintBoxTexture = nullptr;
+
+    int32_t page = 0;
+    bool pageSwitching = false;
+    bool listsRefilling = false;
+    bool treeDragging = false;
+    bool brushPreview = true;
+    bool patternPreview = false;
+    bool rightButton = false;
+    bool wantVisible = false;
+    bool cursorInside = false;
+    int32_t treeWidth = 97;
+    // The pattern list's mode (0 tiles, 1 list, 2 catalogue), kept for it.
+    int32_t patternViewMode = 2;
+    std::array<std::vector<CBrushInfo>, kBrushGroupCount> brushGroups;
+    std::array<TGroupView, kBrushGroupCount> groupViewState {};
+    // How each group file read; a Broken one is never written over.
+    std::array<TBrushSetStatus, kBrushGroupCount> groupStatus {};
+    std::unique_ptr<CMangaBrushListView> brushList;
+    // Not owned; null until the designer is in the program.
+    IBrushDesigner* designer = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Menu bar, client area and status bar to the window's size.
+    void PlaceFrame();
+    void BuildMenus();
+    // Height of the page's panel: the part of the client area above the list.
+    int32_t PanelHeight() const;
+    // The label of a brush or pattern group as label.xml holds it.
+    std::string GroupLabel(const char* section, int32_t group) const;
+    std::string GroupText(const char* section, int32_t group) const;
+    int32_t ShownGroup() const;
+    // Selection changed by a command: select, apply, lay out, remember.
+    void Reselect(int32_t index);
+
+    TMainForm& m_main;
+    TAppServices& m_services;
+    CBitmapWindow* m_client = nullptr;
+    std::unique_ptr<QtViewScrollBar> m_bar;
+    std::unique_ptr<QtViewWindow> m_window;
+    std::unique_ptr<CHookMessage> m_textureHook;
+    std::unique_ptr<CHookMessage> m_brushHook;
+};
+
+} // namespace kiln

@@ -1,0 +1,179 @@
+#include "app/TFormBrush.h"
+
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "platform/Cursor.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/KeyStateFilter.h"
+#include "view/CMangaBrushListView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace kiln {
+
+namespace {
+constexpr int32_t kSplitterWidth = 3;
+constexpr int32_t kMinTreeDrag = 40;
+constexpr int32_t kTreeDragMargin = 20;
+} // namespace
+
+bool TFormBrush::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PaintBoxBrush) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (SelectedBrush())
+                EditSelectedBrush();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove)
+            UpdateBrushBoxCursor();
+        return false;
+    }
+    if (watched != m_client)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        FormMouseDown(mouse->button() == Qt::RightButton, mouse->pos().x(), mouse->pos().y());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        FormMouseMove(mouse->pos().x(), mouse->pos().y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        FormMouseUp();
+        return true;
+    case QEvent::MouseButtonDblClick:
+        FormDblClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormBrush::FormMouseDown(bool right, int32_t x, int32_t y)
+{
+    if (!m_main.ConfirmPendingTransform() || !brushList)
+        return;
+    rightButton = right;
+    if (page == 0) {
+        const WaitCursorScope wait;
+        OnBrushListEvent(brushList->MouseDown(x, y, rightButton).event);
+        SaveBrushGroupView();
+    } else if (IsOnTreeSplitter(x)) {
+        treeDragging = true;
+        return;
+    }
+    // TODO: a press on the pattern list once it is in the program.
+    Repaint();
+}
+
+void TFormBrush::FormMouseMove(int32_t x, int32_t y)
+{
+    if (!brushList)
+        return;
+    if (page == 0) {
+        m_client->unsetCursor();
+        brushList->MouseMove(x, y);
+    } else {
+        if (IsOnTreeSplitter(x))
+            m_client->setCursor(Qt::SplitHCursor);
+        else
+            m_client->unsetCursor();
+        if (treeDragging) {
+            treeWidth = std::max(std::min(x, m_client->width() - kTreeDragMargin), kMinTreeDrag);
+            FormResize();
+        }
+        // TODO: the pattern list's hover and its preview window once the
+        // pattern library is in the program.
+    }
+    Repaint();
+    UpdateNameLabel();
+}
+
+void TFormBrush::FormMouseUp()
+{
+    treeDragging = false;
+    if (!brushList)
+        return;
+    if (page == 0)
+        OnBrushListEvent(brushList->MouseUp().event);
+    Repaint();
+}
+
+void TFormBrush::FormDblClick()
+{
+    if (page == 0 && brushList && brushList->hovered >= 0)
+        EditSelectedBrush();
+}
+
+void TFormBrush::OnBrushListEvent(int32_t event)
+{
+    if (event != 1)
+        return;
+    const WaitCursorScope wait;
+    ApplySelectedBrush();
+    Repaint();
+    UpdateNameLabel();
+}
+
+bool TFormBrush::IsOnTreeSplitter(int32_t x) const
+{
+    return x >= treeWidth && x < treeWidth + kSplitterWidth;
+}
+
+void TFormBrush::TrackCursorLeave()
+{
+    TrackCursorAt(QCursor::pos());
+}
+
+void TFormBrush::TrackCursorAt(const QPoint& global)
+{
+    if (!brushList)
+        return;
+    const QPoint at = m_client->mapFromGlobal(global);
+    const int32_t top = PanelHeight();
+    const QRect list(0, top, brushList->listImage.width, brushList->listImage.height);
+    const bool inside = list.contains(at);
+    if (cursorInside && !inside) {
+        brushList->hovered = -1;
+        StatusBar->clearMessage();
+        Repaint();
+    }
+    cursorInside = inside;
+}
+
+void TFormBrush::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
+        m_main.ForwardKeyDown(key);
+}
+
+void TFormBrush::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
+        m_main.ForwardKeyUp(key);
+}
+
+void TFormBrush::wheelEvent(QWheelEvent* event)
+{
+    // The wheel zooms the page, never the lists.
+    if (TMDIChild* window = ActiveDocumentWindow(m_main))
+        QApplication::sendEvent(window, event);
+    event->accept();
+}
+
+} // namespace kiln

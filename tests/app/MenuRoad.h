@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "MainFormFixture.h"
+#include "app/MainMenu.h"
+#include "app/RefreshDispatch.h"
+#include "panels/TFormNew.h"
+#include "platform/Clock.h"
+#include "support/AnsweringBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace kiln::test {
+
+// The roads a user takes through the shown main window: its menus opened
+// and picked as a hand does, events sent to its widgets, every question
+// answered OK (and recorded), and a clock that moves only when the test
+// moves it.
+class MenuRoadSuite : public MainFormSuite {
+protected:
+    void SetUp() override
+    {
+        MainFormSuite::SetUp();
+        SetMessageBoxBackend(&boxes);
+        ticks = 1000;
+        SetTickSource(&Ticks);
+    }
+    void TearDown() override
+    {
+        MainFormSuite::TearDown();
+        SetTickSource(nullptr);
+        SetMessageBoxBackend(nullptr);
+    }
+    // The main window in scratch with the named windows of the form table
+    // (every window of a real start when none is named), shown.
+    void StartMainWindow(std::initializer_list<std::string_view> forms)
+    {
+        main = MakeScratchMainForm(scratch, services);
+        if (forms.size() == 0)
+            kiln::CreateForms(*main);
+        else
+            test::CreateForms(*main, forms);
+        main->resize(900, 700);
+        main->show();
+        QApplication::processEvents();
+    }
+
+    // A menu item, of the main menu's table or of the File menu's own.
+    QAction* Item(const char* name) const
+    {
+        QAction* action = main->mainMenu->Item(name);
+        return action ? action : main->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    // Whether the item is enabled when its menu opens.
+    bool Enabled(const char* name, const char* menuName)
+    {
+        if (QMenu* menu = main->mainMenu->Submenu(menuName))
+            emit menu->aboutToShow();
+        return Item(name) && Item(name)->isEnabled();
+    }
+    // Opens the item's menu, as a user does, and picks the item.
+    void Pick(const char* name, const char* menuName)
+    {
+        if (QMenu* menu = main->mainMenu->Submenu(menuName))
+            emit menu->aboutToShow();
+        QAction* action = Item(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+        QApplication::processEvents();
+    }
+    void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
+    // File > New: the new-canvas dialog, A4 at 600 dpi, OK. The active
+    // document window afterwards.
+    TMDIChild* NewA4Page()
+    {
+        QTimer::singleShot(0, [this] {
+            auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(form->isVisible());
+            auto* type = form->findChild<QComboBox*>(QStringLiteral("ComboBoxType"));
+            ASSERT_NE(type, nullptr);
+            type->setCurrentIndex(9);
+            emit type->activated(9);
+            QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FileNewItem", "FileItem");
+        return ActiveDocumentWindow(*main);
+    }
+
+    static uint32_t Ticks() { return ticks; }
+    static inline uint32_t ticks = 1000;
+    AnsweringBoxes boxes { kResultOk };
+};
+
+} // namespace kiln::test
