@@ -59,8 +59,8 @@ void Reshaped(CMangaEngine& document, CMangaSelect& s, uint8_t state, const NREC
 }
 
 // The mask, outline, shape code and refresh of each command, in that order.
-void ChangeMask(const TSelectCommandRow& row, CMangaEngine& document, CMangaSelect& s, int32_t amount,
-    ProgressCallback progress)
+void ChangeMask(
+    const TSelectCommandRow& row, CMangaEngine& document, CMangaSelect& s, int32_t amount, ProgressCallback progress)
 {
     CImageTile8& mask = s.mask;
     const NRECT canvas(0, 0, mask.Width(), mask.Height());

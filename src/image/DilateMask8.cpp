@@ -20,8 +20,7 @@ bool DilateMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
     // Every row of every tile the second pass reaches is stored whole, and
     // a tile it does not reach has nothing within reach, so held only
     // zeros: the mask's tiles are reused rather than freed and made again.
-    const auto nearAcross
-        = [&across, r](int32_t tx, int32_t ty) { return across.CountTilesAround(tx, ty, r) > 0; };
+    const auto nearAcross = [&across, r](int32_t tx, int32_t ty) { return across.CountTilesAround(tx, ty, r) > 0; };
     return ColumnPass<TakeMax>(across, mask, n, nearAcross, progress);
 }
 

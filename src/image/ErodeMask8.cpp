@@ -41,7 +41,8 @@ bool ErodeMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
     for (int32_t ty = 0; ty < mask.TilesDown(); ++ty)
         for (int32_t tx = 0; tx < mask.TilesAcross(); ++tx)
             filled[static_cast<size_t>(ty * mask.TilesAcross() + tx)] = mask.FindTile(tx, ty) && whole(tx, ty);
-    const auto isFilled = [&](int32_t tx, int32_t ty) { return filled[static_cast<size_t>(ty * mask.TilesAcross() + tx)] != 0; };
+    const auto isFilled
+        = [&](int32_t tx, int32_t ty) { return filled[static_cast<size_t>(ty * mask.TilesAcross() + tx)] != 0; };
     const auto rowWanted = [&](int32_t tx, int32_t ty) { return mask.FindTile(tx, ty) && !isFilled(tx, ty); };
     if (!RowPass<TakeMin>(mask, across, n, rowWanted, progress))
         return false;

@@ -111,7 +111,8 @@ bool RowPass(const CImageTile8& source, CImageTile8& target, int32_t n, Wanted w
                 if (!source.ReadSpan(cells, in0, y, in1 - in0))
                     continue;
                 // The window of out[x] starts at pixel x - n, cell x.
-                Window<Op>(row.data() + x0, spare.data(), spare2.data(), out.data(), static_cast<size_t>(x1 - x0), n, 1);
+                Window<Op>(
+                    row.data() + x0, spare.data(), spare2.data(), out.data(), static_cast<size_t>(x1 - x0), n, 1);
                 for (int32_t tx = first; tx <= last; ++tx) {
                     const int32_t a = tx * kSide, b = std::min(x1, a + kSide);
                     StoreTileRow(target, tx, y, out.data() + (a - x0), b - a);

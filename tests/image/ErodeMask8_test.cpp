@@ -160,7 +160,8 @@ TEST(ErodeMask8, EqualsTheSquareMinimumAcrossTiles)
             for (int32_t x = 0; x < w; ++x) {
                 uint8_t expected = 255;
                 for (int32_t sy = y - n; sy <= y + n; ++sy)
-                    expected = std::min(expected, sy < 0 || sy >= h ? uint8_t { 0 } : across[static_cast<size_t>(sy) * w + x]);
+                    expected = std::min(
+                        expected, sy < 0 || sy >= h ? uint8_t { 0 } : across[static_cast<size_t>(sy) * w + x]);
                 ASSERT_EQ(shrunk.GetPixel(x, y), expected) << x << ", " << y << " n " << n;
             }
         // Tiles eroded away are not allocated again.
