@@ -51,9 +51,30 @@ bool ErodeMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
             if (isFilled(tx, ty))
                 if (CImage8* tile = across.GetTile(tx, ty))
                     tile->Fill(255);
-    mask.FreeTiles();
+    // Only tiles of the scratch image can keep a value. The mask's own
+    // tiles there are reused, as fresh ones would cost their zeroing: the
+    // second pass writes every row inside the mask, and the rows past the
+    // bottom border are cleared here.
+    const int32_t rowsInLast = height - (mask.TilesDown() - 1) * kSide;
+    for (int32_t ty = 0; ty < mask.TilesDown(); ++ty) {
+        for (int32_t tx = 0; tx < mask.TilesAcross(); ++tx) {
+            if (!across.FindTile(tx, ty)) {
+                mask.FreeTile(tx, ty);
+            } else if (ty == mask.TilesDown() - 1 && rowsInLast < kSide) {
+                CImage8* tile = mask.GetTile(tx, ty);
+                std::memset(tile->Data() + static_cast<size_t>(rowsInLast) * kSide, 0,
+                    static_cast<size_t>(kSide - rowsInLast) * kSide);
+            }
+        }
+    }
     const auto columnWanted = [&across](int32_t tx, int32_t ty) { return across.FindTile(tx, ty) != nullptr; };
-    return ColumnPass<TakeMin>(across, mask, n, columnWanted, progress);
+    const bool done = ColumnPass<TakeMin>(across, mask, n, columnWanted, progress);
+    // Tiles shrunk away release their memory.
+    for (int32_t ty = 0; ty < mask.TilesDown(); ++ty)
+        for (int32_t tx = 0; tx < mask.TilesAcross(); ++tx)
+            if (const CImage8* tile = mask.FindTile(tx, ty); tile && tile->IsClear())
+                mask.FreeTile(tx, ty);
+    return done;
 }
 
 void InvertMask8(CImageTile8& mask)

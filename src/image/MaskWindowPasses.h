@@ -154,8 +154,10 @@ bool ColumnPass(CImageTile8& source, CImageTile8& target, int32_t n, Wanted want
             }
             Window<Op>(
                 strip.data(), spare.data(), spare2.data(), out.data(), static_cast<size_t>(y1 - y0) * kSide, n, kSide);
+            // Whole tile rows: the cells past the right border come out 0,
+            // which clears what a reused tile held there.
             for (int32_t y = y0; y < y1; ++y)
-                StoreTileRow(target, tx, y, out.data() + static_cast<size_t>(y - y0) * kSide, side);
+                StoreTileRow(target, tx, y, out.data() + static_cast<size_t>(y - y0) * kSide, kSide);
         }
         if (!ReportProgressPercent(progress, 50.0 + tx * 50.0 / source.TilesAcross()))
             return false;
