@@ -13,7 +13,7 @@
 #include "geometry/CBezierPath.h"
 #include "geometry/CShape.h"
 #include "image/CImageTile.h"
-#include "image/ImageClip.h"
+#include "image/ScaledDrawClip.h"
 #include "image/TFillInfo8.h"
 #include "image/TPolyFillOption.h"
 #include "image/TilePolygonFill.h"
@@ -77,6 +77,15 @@ void FillContour(CImageTile8& mask, const PointList& points, uint8_t value, TPol
     FillContoursTile8(mask, { points }, value, 255, option);
 }
 
+// A side dragged right to left starts where it ended.
+void MakePositive(double& start, double& size)
+{
+    if (size < 0) {
+        start += size;
+        size = -size;
+    }
+}
+
 // A dragged box: made positive, with the centre and the side of the square
 // a turned shape stays inside.
 struct TBox {
@@ -88,14 +97,8 @@ struct TBox {
         for (const double v : { x, y, w, h, sw, sh })
             if (!std::isfinite(v))
                 return false;
-        if (w < 0) {
-            x += w;
-            w = -w;
-        }
-        if (h < 0) {
-            y += h;
-            h = -h;
-        }
+        MakePositive(x, w);
+        MakePositive(y, h);
         cx = x + 0.5 * w;
         cy = y + 0.5 * h;
         side = 2.0 * std::sqrt(2.0) * VectorLength(0.5 * sw, 0.5 * sh) + 10.0;
@@ -139,21 +142,15 @@ void RefreshShape(CEditFrame& frame, CMangaSelect& s, NRECT r, const NRECT& befo
 bool ClipBoxToCanvas(int32_t width, int32_t height, double& x, double& y, double& w, double& h)
 {
     double bx = x, by = y, bw = w, bh = h;
-    if (bw < 0) {
-        bx += bw;
-        bw = -bw;
-    }
-    if (bh < 0) {
-        by += bh;
-        bh = -bh;
-    }
-    NRECT r(TruncCoord(bx), TruncCoord(by), TruncCoord(bw), TruncCoord(bh));
-    if (!ClipRectToImage(width, height, r))
+    MakePositive(bx, bw);
+    MakePositive(by, bh);
+    int32_t ix = TruncCoord(bx), iy = TruncCoord(by), iw = TruncCoord(bw), ih = TruncCoord(bh);
+    if (!ClipBlitRect(width, height, ix, iy, iw, ih))
         return false;
-    x = r.x;
-    y = r.y;
-    w = r.width;
-    h = r.height;
+    x = ix;
+    y = iy;
+    w = iw;
+    h = ih;
     return true;
 }
 
