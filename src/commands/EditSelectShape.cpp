@@ -13,6 +13,7 @@
 #include "geometry/CBezierPath.h"
 #include "geometry/CShape.h"
 #include "image/CImageTile.h"
+#include "image/ImageClip.h"
 #include "image/ScaledDrawClip.h"
 #include "image/TFillInfo8.h"
 #include "image/TPolyFillOption.h"
@@ -118,17 +119,26 @@ void ClearOnClick(CMangaEvent& event, const CMangaSelect& s)
         EditSelectClear(event);
 }
 
+// The part of r on the canvas, null for none: a shape far past the canvas
+// must not make an undo step or a refresh of that size.
+NRECT OnCanvas(const CImageTile8& mask, NRECT r)
+{
+    return ClipRectToImage(mask.Width(), mask.Height(), r) ? r : NRECT();
+}
+
 // The undo step of a shape over r (the whole canvas for a new selection),
 // and the emptied mask of a new one.
 void Record(CEditFrame& frame, CMangaSelect& s, const NRECT& r, const std::string& caption, TSelectMode mode)
 {
-    frame.RecordSelection(mode == TSelectMode::New ? NRECT(0, 0, s.mask.Width(), s.mask.Height()) : r, caption);
+    frame.RecordSelection(
+        mode == TSelectMode::New ? NRECT(0, 0, s.mask.Width(), s.mask.Height()) : OnCanvas(s.mask, r), caption);
     if (mode == TSelectMode::New)
         s.mask.FreeTiles();
 }
 
 void RefreshShape(CEditFrame& frame, CMangaSelect& s, NRECT r, const NRECT& before, TSelectMode mode)
 {
+    r = OnCanvas(s.mask, r);
     if (mode == TSelectMode::New) {
         EditRefreshSelectionReplaced(frame.Document(), s, r.x, r.y, r.width, r.height);
         return;
@@ -269,7 +279,7 @@ void EditSelectPolygon(CMangaEvent& event, CShape& points, TSelectMode mode)
         FillContour(s.mask, outline, value, option);
     else
         FillPolygonTile8(s.mask, outline, value, 255, option);
-    NRECT refresh = p;
+    NRECT refresh = OnCanvas(s.mask, p);
     if (mode == TSelectMode::New)
         refresh.Union(before);
     EditRefreshSelectionRect(frame.Document(), s, refresh.x, refresh.y, refresh.width, refresh.height);

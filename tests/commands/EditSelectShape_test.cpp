@@ -19,8 +19,8 @@ namespace {
 
 struct ShapePage : CommandPage {
     CMangaControl control;
-    ShapePage()
-        : CommandPage(300, 200, TLayerKind::Bits8)
+    ShapePage(int32_t width = 300, int32_t height = 200)
+        : CommandPage(width, height, TLayerKind::Bits8)
     {
         handler.control = &control;
     }
@@ -35,8 +35,8 @@ struct ShapePage : CommandPage {
     std::vector<uint8_t> Pixels()
     {
         std::vector<uint8_t> out;
-        for (int32_t y = 0; y < 200; ++y)
-            for (int32_t x = 0; x < 300; ++x)
+        for (int32_t y = 0; y < doc.height; ++y)
+            for (int32_t x = 0; x < doc.width; ++x)
                 out.push_back(Mask().GetPixel(x, y));
         return out;
     }
@@ -164,18 +164,22 @@ TEST(EditSelectEllipse, SubtractedCutsAnAntialiasedHole)
 
 TEST(EditSelectRect, InATurnedViewATurnedSquareInsideThe210Square)
 {
-    ShapePage page;
+    ShapePage page(400, 320);
     page.view.Info().SetRotation(std::numbers::pi / 4);
-    EditSelectRect(page.handler, 100, 50, 100, 100, 100, 100, TSelectMode::Add);
-    // Centre (150, 100): the square of side 2 sqrt 2 x 70.71 + 10.
-    EXPECT_EQ(page.Last().rect, NRECT(44, -5, 210, 210)) << "truncated toward zero";
+    EditSelectRect(page.handler, 100, 90, 100, 100, 100, 100, TSelectMode::Add);
+    // Centre (150, 140): the square of side 2 sqrt 2 x 70.71 + 10.
+    EXPECT_EQ(page.Last().rect, NRECT(44, 34, 210, 210)) << "truncated toward zero";
     EXPECT_EQ(page.Last().caption, "Select (+Rect)");
-    EXPECT_EQ(page.Mask().GetPixel(150 + 65, 100), 255);
-    EXPECT_EQ(page.Mask().GetPixel(150, 100 - 65), 255);
-    EXPECT_EQ(page.Mask().GetPixel(150 + 45, 100 + 45), 0);
+    EXPECT_EQ(page.Mask().GetPixel(150 + 65, 140), 255);
+    EXPECT_EQ(page.Mask().GetPixel(150, 140 - 65), 255);
+    EXPECT_EQ(page.Mask().GetPixel(150 + 45, 140 + 45), 0);
     EXPECT_EQ(page.Selection().state, 2);
 
-    EditSelectRect(page.handler, 100, 50, 100, 100, 100, 100, TSelectMode::New);
+    // Past the canvas only the part on it is kept for undo.
+    EditSelectRect(page.handler, 300, -60, 100, 100, 100, 100, TSelectMode::Subtract);
+    EXPECT_EQ(page.Last().rect, NRECT(245, 0, 155, 95));
+
+    EditSelectRect(page.handler, 100, 90, 100, 100, 100, 100, TSelectMode::New);
     EXPECT_EQ(page.Selection().state, 2) << "not a plain rectangle";
 }
 
