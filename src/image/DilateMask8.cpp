@@ -21,7 +21,8 @@ bool DilateMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
     // a tile it does not reach has nothing within reach, so held only
     // zeros: the mask's tiles are reused rather than freed and made again.
     const auto nearAcross = [&across, r](int32_t tx, int32_t ty) { return across.CountTilesAround(tx, ty, r) > 0; };
-    return ColumnPass<TakeMax>(across, mask, n, nearAcross, progress);
+    const auto rowOf = [&across](int32_t tx, int32_t y) -> const uint8_t* { return across.FindTileRow(tx, y); };
+    return ColumnPass<TakeMax>(rowOf, mask, n, nearAcross, progress);
 }
 
 } // namespace kiln

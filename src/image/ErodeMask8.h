@@ -12,9 +12,9 @@ namespace kiln {
 // as 0, so a selection touching the border also shrinks away from it, and
 // the storage of edge tiles beyond the border never counts. A pass along
 // rows into a scratch image and one along columns back; a tile whose
-// window lies inside the mask over a block of tiles all 255 is filled
-// whole in the first pass. Tiles left without a non-zero pixel are not
-// allocated again. Progress runs 0 to 50 over the first pass and 50 to
+// window lies inside the mask over a block of tiles all 255 is taken whole
+// in the first pass, without a scratch tile. Tiles left without a non-zero
+// pixel are released. Progress runs 0 to 50 over the first pass and 50 to
 // 100 over the second. False when progress asked to stop: during the first
 // pass the mask is untouched, during the second it is rebuilt only as far
 // as it got.

@@ -125,19 +125,21 @@ bool RowPass(const CImageTile8& source, CImageTile8& target, int32_t n, Wanted w
     return true;
 }
 
-// Columns of source filtered along y into target, over the tiles of each
-// tile column that wanted(tx, ty) picks; a strip of one tile column at a
-// time, its rows side by side in a buffer so that a column step is a row
-// of cells. Pixels outside the image read 0. Progress runs 50 to 100.
-template <class Op, class Wanted>
-bool ColumnPass(CImageTile8& source, CImageTile8& target, int32_t n, Wanted wanted, ProgressCallback progress)
+// Columns of the source filtered along y into target (of the source's
+// size), over the tiles of each tile column that wanted(tx, ty) picks; a
+// strip of one tile column at a time, its rows side by side in a buffer so
+// that a column step is a row of cells. rowOf(tx, y) gives the source's
+// cells of tile column tx in row y, null for zeros. Pixels outside the
+// image read 0. Progress runs 50 to 100.
+template <class Op, class Wanted, class RowOf>
+bool ColumnPass(RowOf rowOf, CImageTile8& target, int32_t n, Wanted wanted, ProgressCallback progress)
 {
-    const int32_t width = source.Width(), height = source.Height();
+    const int32_t width = target.Width(), height = target.Height();
     const size_t rowsPadded = static_cast<size_t>(height) + 2 * static_cast<size_t>(n);
     std::vector<uint8_t> strip(rowsPadded * kSide), spare(strip.size()), spare2(strip.size()), out(strip.size());
-    for (int32_t tx = 0; tx < source.TilesAcross(); ++tx) {
+    for (int32_t tx = 0; tx < target.TilesAcross(); ++tx) {
         const int32_t side = std::min(kSide, width - tx * kSide);
-        const auto runs = Runs(source.TilesDown(), [&](int32_t ty) { return wanted(tx, ty); });
+        const auto runs = Runs(target.TilesDown(), [&](int32_t ty) { return wanted(tx, ty); });
         for (const auto& [first, last] : runs) {
             const int32_t y0 = first * kSide, y1 = std::min(height, (last + 1) * kSide);
             // Buffer row j holds pixel row y0 - n + j.
@@ -145,7 +147,7 @@ bool ColumnPass(CImageTile8& source, CImageTile8& target, int32_t n, Wanted want
             for (size_t j = 0; j < rows; ++j) {
                 const int32_t y = y0 - n + static_cast<int32_t>(j);
                 uint8_t* cells = strip.data() + j * kSide;
-                const uint8_t* from = y >= 0 && y < height ? source.FindTileRow(tx, y) : nullptr;
+                const uint8_t* from = y >= 0 && y < height ? rowOf(tx, y) : nullptr;
                 if (from)
                     std::memcpy(cells, from, static_cast<size_t>(side));
                 else
@@ -159,7 +161,7 @@ bool ColumnPass(CImageTile8& source, CImageTile8& target, int32_t n, Wanted want
             for (int32_t y = y0; y < y1; ++y)
                 StoreTileRow(target, tx, y, out.data() + static_cast<size_t>(y - y0) * kSide, kSide);
         }
-        if (!ReportProgressPercent(progress, 50.0 + tx * 50.0 / source.TilesAcross()))
+        if (!ReportProgressPercent(progress, 50.0 + tx * 50.0 / target.TilesAcross()))
             return false;
     }
     return true;
