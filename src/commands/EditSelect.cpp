@@ -1,6 +1,8 @@
 #include "commands/EditSelect.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "commands/CEditFrame.h"
 #include "engine/CAnts.h"
@@ -39,6 +41,13 @@ constexpr TSelectCommandRow kSelectCommands[] = {
     { TSelectCommand::Gauss, "Select (Gauss)", true, 2 },
     { TSelectCommand::ToRect, "Select (to Rect)", true, 1 },
 };
+// Rows are looked up by command.
+static_assert([] {
+    for (size_t i = 0; i < std::size(kSelectCommands); ++i)
+        if (static_cast<size_t>(kSelectCommands[i].command) != i)
+            return false;
+    return true;
+}());
 
 // GetUsedRect answers (0, 0, 1, 1) for tiles holding only zeros; here the
 // exact bounds are meant, which are then empty.
