@@ -23,7 +23,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"EditRotateLeftItem", kEditCommands}, {"EditRotate180Item", kEditCommands},
     {"EditRotateMirrorItem", kEditCommands}, {"EditRotateUpsideItem", kEditCommands},
     {"EditLayerCombineItem", kEditCommands}, {"EditDraftDeleteItem", kEditCommands},
-    {"SelectAllItem", kEditCommands}, {"SelectClearItem", kEditCommands}, {"SelectInverseItem", kEditCommands},
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectRectItem", kEditCommands}, {"SelectConvertItem", kEditCommands},
     {"SelectConvertAddItem", kEditCommands}, {"SelectTransformItem", kEditCommands},

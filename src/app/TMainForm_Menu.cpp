@@ -13,6 +13,7 @@
 #include "app/TFormTab.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
+#include "commands/EditSelect.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
@@ -53,6 +54,20 @@ void Toggle(bool& flag)
     flag = !flag;
 }
 
+// Select all, clear and inverse on the active page, under the wait cursor;
+// the window is laid out again afterwards.
+void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
+{
+    TMDIChild* window = ActiveDocumentWindow(m);
+    if (!window)
+        return;
+    const SavedCursor cursor = SetWaitCursor();
+    command(window->input);
+    RefreshAfterCommand(m);
+    window->FormResize();
+    RestoreCursor(cursor);
+}
+
 // The items whose handler is a few words, by name; the longer ones are
 // members of the main window below.
 const std::map<std::string, Handler, std::less<>>& Handlers()
@@ -82,6 +97,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["FileQuitItem"] = [](TMainForm& m) { m.close(); };
         h["EditUndoItem"] = [](TMainForm& m) { m.EditUndoRedo(0); };
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
+        h["SelectAllItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectAll); };
+        h["SelectClearItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectClear); };
+        h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };
         h["SelectAntsItem"] = [](TMainForm& m) { m.SetSelectIndicator(false); };
         h["SelectColorItem"] = [](TMainForm& m) { m.SetSelectIndicator(true); };
         h["ViewZoomInItem"] = [](TMainForm& m) {

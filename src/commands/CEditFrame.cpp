@@ -39,19 +39,19 @@ CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
     m_undo = event.undo;
     m_layer = layer;
     m_selection = selection;
-    if (length == Length::Long) {
-        m_long = true;
+    m_length = length;
+    if (length != Length::Short)
         SetEngineBusy(true);
+    if (length == Length::Long)
         BeginProgress(true);
-    }
 }
 
 CEditFrame::~CEditFrame()
 {
-    if (!m_long)
-        return;
-    EndProgress();
-    SetEngineBusy(false);
+    if (m_length == Length::Long)
+        EndProgress();
+    if (m_length != Length::Short)
+        SetEngineBusy(false);
 }
 
 int32_t CEditFrame::LayerIndex() const

@@ -20,7 +20,9 @@ class CMangaUndo;
 //
 // An accepted long command (bucket fill, gradation, layer extend and
 // shrink) holds the busy flag and the progress bracket until the frame
-// goes, on every way out of the command.
+// goes, on every way out of the command; a busy one (the selection's
+// extend, shrink, blur and to-rectangle, whose callers bracket the
+// progress) holds only the busy flag.
 //
 // The steps below keep the order of an edit: the undo entry first, then the
 // change, then the refresh of what it touched.
@@ -30,7 +32,7 @@ public:
         Layer, // changes the active layer: the layer test applies
         Selection, // changes only the active selection
     };
-    enum class Length : uint8_t { Short, Long };
+    enum class Length : uint8_t { Short, Long, Busy };
 
     CEditFrame(CMangaEvent& event, Scope scope, Length length = Length::Short);
     ~CEditFrame();
@@ -73,7 +75,7 @@ private:
     CMangaUndo* m_undo = nullptr;
     CMangaLayer* m_layer = nullptr;
     CMangaSelect* m_selection = nullptr;
-    bool m_long = false;
+    Length m_length = Length::Short;
 };
 
 } // namespace kiln

@@ -67,5 +67,8 @@ void BuildSelectionOutline(CMangaAnts& ants, const CImageTile8& mask);
 // bottom row for every column, a vertical edge at its left and right of its
 // last column for every row. An empty rectangle gives no edges.
 void BuildRectOutline(CMangaAnts& ants, int32_t x, int32_t y, int32_t w, int32_t h);
+// The same for a rectangle of the mask, whose size the outline then takes
+// (the drawer pulls the mask's right and bottom border edges inside).
+void BuildRectOutline(CMangaAnts& ants, const CImageTile8& mask, int32_t x, int32_t y, int32_t w, int32_t h);
 
 } // namespace kiln

@@ -185,7 +185,7 @@ public:
             doc.SnapshotActiveSelection();
         } else if (r.state == 3) {
             s.mask.Fill(255);
-            BuildRectOutline(s.ants, 0, 0, s.mask.Width(), s.mask.Height());
+            BuildRectOutline(s.ants, s.mask, 0, 0, s.mask.Width(), s.mask.Height());
             s.FillCaches();
             doc.SnapshotActiveSelection();
         } else {

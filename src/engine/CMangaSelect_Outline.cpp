@@ -198,4 +198,11 @@ void BuildRectOutline(CMangaAnts& ants, int32_t x, int32_t y, int32_t w, int32_t
     }
 }
 
+void BuildRectOutline(CMangaAnts& ants, const CImageTile8& mask, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    ants.maskWidth = mask.Width();
+    ants.maskHeight = mask.Height();
+    BuildRectOutline(ants, x, y, w, h);
+}
+
 } // namespace kiln

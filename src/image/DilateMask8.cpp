@@ -1,152 +1,10 @@
 #include "image/DilateMask8.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
-#include "image/CImage8.h"
-#include "image/CImageTile.h"
-#include "util/Progress.h"
+#include "image/MaskWindowPasses.h"
 
 namespace kiln {
 
-namespace {
-
-constexpr int32_t kSide = CImageTile8::kTileSide;
-
-// Fixed blocks with a known count are the loops the -O2 vectoriser takes.
-constexpr size_t kMaxBlock = 64;
-
-void MaxOf(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b, size_t count)
-{
-    size_t i = 0;
-    for (; i + kMaxBlock <= count; i += kMaxBlock)
-        for (size_t j = 0; j < kMaxBlock; ++j)
-            out[i + j] = std::max(a[i + j], b[i + j]);
-    for (; i < count; ++i)
-        out[i] = std::max(a[i], b[i]);
-}
-
-// The windowed maximum out[i] = max of in[i + k * step] for k = 0 .. 2n,
-// for i < count, where in holds count + 2n * step cells (n >= 1). Windows of
-// 1, 2, 4 ... cells are built by doubling, and the window of 2n + 1 is the
-// maximum of two overlapping ones: a few plain passes whatever n is. The
-// two spares hold as many cells as in.
-void WindowMax(const uint8_t* in, uint8_t* spare, uint8_t* spare2, uint8_t* out, size_t count, int32_t n, size_t step)
-{
-    const size_t window = 2 * static_cast<size_t>(n) + 1;
-    size_t length = count + (window - 1) * step - step;
-    MaxOf(spare, in, in + step, length);
-    size_t built = 2;
-    while (built * 2 <= window) {
-        length -= built * step;
-        MaxOf(spare2, spare, spare + built * step, length);
-        std::swap(spare, spare2);
-        built *= 2;
-    }
-    MaxOf(out, spare, spare + (window - built) * step, count);
-}
-
-// Consecutive tile positions along a line of tiles that have an allocated
-// tile of the image within r tiles; each gets [first, last].
-template <class Near> std::vector<std::pair<int32_t, int32_t>> NeededRuns(int32_t tiles, Near near)
-{
-    std::vector<std::pair<int32_t, int32_t>> runs;
-    for (int32_t t = 0; t < tiles; ++t) {
-        if (!near(t))
-            continue;
-        if (!runs.empty() && runs.back().second == t - 1)
-            runs.back().second = t;
-        else
-            runs.push_back({ t, t });
-    }
-    return runs;
-}
-
-// Stores side cells into the tile row of image holding (column, y),
-// creating the tile only for a non-zero row.
-void StoreTileRow(CImageTile8& image, int32_t column, int32_t y, const uint8_t* cells, int32_t side)
-{
-    uint8_t* row = image.FindTileRow(column, y);
-    if (!row) {
-        if (std::all_of(cells, cells + side, [](uint8_t v) { return v == 0; }))
-            return;
-        if (!image.GetTile(column, y / kSide))
-            return;
-        row = image.FindTileRow(column, y);
-    }
-    std::memcpy(row, cells, static_cast<size_t>(side));
-}
-
-// Rows of source, widened along x, into target.
-bool WidenRows(const CImageTile8& source, CImageTile8& target, int32_t n, int32_t r, ProgressCallback progress)
-{
-    const int32_t width = source.Width(), height = source.Height();
-    // Row cells by pixel x, with n zeros on both sides.
-    std::vector<uint8_t> row(static_cast<size_t>(width) + 2 * static_cast<size_t>(n), 0);
-    std::vector<uint8_t> spare(row.size()), spare2(row.size()), out(row.size());
-    for (int32_t ty = 0; ty < source.TilesDown(); ++ty) {
-        const auto runs
-            = NeededRuns(source.TilesAcross(), [&](int32_t tx) { return source.CountTilesAround(tx, ty, r) > 0; });
-        for (const auto& [first, last] : runs) {
-            const int32_t x0 = first * kSide, x1 = std::min(width, (last + 1) * kSide);
-            const int32_t in0 = std::max(0, x0 - n), in1 = std::min(width, x1 + n);
-            for (int32_t y = ty * kSide; y < std::min(height, (ty + 1) * kSide); ++y) {
-                uint8_t* cells = row.data() + n;
-                if (!source.ReadSpan(cells, in0, y, in1 - in0))
-                    continue;
-                // The window of out[x] starts at pixel x - n, cell x.
-                WindowMax(row.data() + x0, spare.data(), spare2.data(), out.data(), static_cast<size_t>(x1 - x0), n, 1);
-                for (int32_t tx = first; tx <= last; ++tx) {
-                    const int32_t a = tx * kSide, b = std::min(x1, a + kSide);
-                    StoreTileRow(target, tx, y, out.data() + (a - x0), b - a);
-                }
-            }
-        }
-        if (!ReportProgressPercent(progress, ty * 50.0 / source.TilesDown()))
-            return false;
-    }
-    return true;
-}
-
-// Columns of source, widened along y, into target; a strip of one tile
-// column at a time, its rows side by side in a buffer so that a column step
-// is a row of cells.
-bool WidenColumns(CImageTile8& source, CImageTile8& target, int32_t n, int32_t r, ProgressCallback progress)
-{
-    const int32_t width = source.Width(), height = source.Height();
-    const size_t rowsPadded = static_cast<size_t>(height) + 2 * static_cast<size_t>(n);
-    std::vector<uint8_t> strip(rowsPadded * kSide), spare(strip.size()), spare2(strip.size()), out(strip.size());
-    for (int32_t tx = 0; tx < source.TilesAcross(); ++tx) {
-        const int32_t side = std::min(kSide, width - tx * kSide);
-        const auto runs
-            = NeededRuns(source.TilesDown(), [&](int32_t ty) { return source.CountTilesAround(tx, ty, r) > 0; });
-        for (const auto& [first, last] : runs) {
-            const int32_t y0 = first * kSide, y1 = std::min(height, (last + 1) * kSide);
-            // Buffer row j holds pixel row y0 - n + j.
-            const size_t rows = static_cast<size_t>(y1 - y0) + 2 * static_cast<size_t>(n);
-            for (size_t j = 0; j < rows; ++j) {
-                const int32_t y = y0 - n + static_cast<int32_t>(j);
-                uint8_t* cells = strip.data() + j * kSide;
-                const uint8_t* from = y >= 0 && y < height ? source.FindTileRow(tx, y) : nullptr;
-                if (from)
-                    std::memcpy(cells, from, static_cast<size_t>(side));
-                else
-                    std::memset(cells, 0, static_cast<size_t>(side));
-                std::memset(cells + side, 0, static_cast<size_t>(kSide - side));
-            }
-            WindowMax(
-                strip.data(), spare.data(), spare2.data(), out.data(), static_cast<size_t>(y1 - y0) * kSide, n, kSide);
-            for (int32_t y = y0; y < y1; ++y)
-                StoreTileRow(target, tx, y, out.data() + static_cast<size_t>(y - y0) * kSide, side);
-        }
-        if (!ReportProgressPercent(progress, 50.0 + tx * 50.0 / source.TilesAcross()))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+using namespace mask_window;
 
 bool DilateMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
 {
@@ -156,12 +14,15 @@ bool DilateMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
     const int32_t r = (n + kSide - 1) / kSide;
     CImageTile8 across;
     across.Resize(mask.Width(), mask.Height());
-    if (!WidenRows(mask, across, n, r, progress))
+    const auto near = [&mask, r](int32_t tx, int32_t ty) { return mask.CountTilesAround(tx, ty, r) > 0; };
+    if (!RowPass<TakeMax>(mask, across, n, near, progress))
         return false;
     // Every row of every tile the second pass reaches is stored whole, and
     // a tile it does not reach has nothing within reach, so held only
     // zeros: the mask's tiles are reused rather than freed and made again.
-    return WidenColumns(across, mask, n, r, progress);
+    const auto nearAcross = [&across, r](int32_t tx, int32_t ty) { return across.CountTilesAround(tx, ty, r) > 0; };
+    const auto rowOf = [&across](int32_t tx, int32_t y) -> const uint8_t* { return across.FindTileRow(tx, y); };
+    return ColumnPass<TakeMax>(rowOf, mask, n, nearAcross, progress);
 }
 
 } // namespace kiln

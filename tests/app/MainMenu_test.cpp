@@ -507,7 +507,8 @@ const TKeyCase kKeyCases[] = {
     { "EditUndoItem", false, true }, { "EditRedoItem", false, true }, // after the undo just above
     { "EditCutItem", false, false }, // no selection
     { "EditCopyItem", false, true }, { "EditCopyCombinedItem", false, false }, // no selection
-    { "EditPasteItem", false, true }, { "SelectAllItem", false, true }, { "SelectClearItem", false, false },
+    { "EditPasteItem", false, true }, { "SelectAllItem", false, true },
+    { "SelectClearItem", false, true }, // after select all just above
     { "SelectTransformItem", false, false }, // nothing drawn on the layer
     { "SelectBorderItem", false, false }, { "SelectColorItem", true, true }, { "FilterColorLevelItem", false, true },
     { "FilterColorHSVItem", false, true }, { "ViewOldItem", true, true }, { "ViewNewItem", true, true },
@@ -594,7 +595,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         if (withPage) {
             EXPECT_EQ(providing.log,
                 (std::vector<std::string> {
-                    "EditCopyItem", "EditPasteItem", "SelectAllItem", "FilterColorLevelItem", "FilterColorHSVItem" }));
+                    "EditCopyItem", "EditPasteItem", "FilterColorLevelItem", "FilterColorHSVItem" }));
             EXPECT_TRUE(std::filesystem::exists(path)); // Ctrl+S
         } else {
             EXPECT_TRUE(providing.log.empty());

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/TProgressInfo.h"
+
+namespace kiln {
+
+class CMangaEvent;
+
+// The commands that change the active selection as a whole, each with its
+// own undo step ("Select (Clear)", "Select (All)", ...). Each refuses while
+// the engine is busy; the undo step keeps the whole mask and the shape
+// code it had before. Extend, shrink, blur and to-rectangle hold the busy
+// flag while they run; their callers bracket the progress and pass its
+// callback (which may be null).
+void EditSelectClear(CMangaEvent& event);
+void EditSelectAll(CMangaEvent& event);
+void EditSelectInverse(CMangaEvent& event);
+// Widens (extend) or shrinks the selection by n pixels with a square
+// window; outside the canvas counts as unselected.
+void EditSelectExtend(CMangaEvent& event, int32_t n, ProgressCallback progress);
+void EditSelectShrink(CMangaEvent& event, int32_t n, ProgressCallback progress);
+// A Gaussian blur of the mask with the radius in pixels.
+void EditSelectGauss(CMangaEvent& event, int32_t radius, ProgressCallback progress);
+// The exact bounding rectangle of the selected pixels, all fully selected.
+void EditSelectToRect(CMangaEvent& event, ProgressCallback progress);
+
+} // namespace kiln
