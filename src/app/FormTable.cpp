@@ -2,6 +2,7 @@
 
 #include "app/ApplicationOptions.h"
 #include "app/TAboutBox.h"
+#include "app/TFormColor.h"
 #include "app/TFormLast.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
@@ -25,6 +26,13 @@ QWidget* MakeNew(TMainForm& main)
     auto* form = new TFormNew(&main);
     form->englishCaptions = ApplicationOptions()->language != 0;
     form->FormCreate(main.config, main.settingsFolder, main.templateFolder);
+    return form;
+}
+
+QWidget* MakeColor(TMainForm& main)
+{
+    auto* form = new TFormColor(main);
+    form->FormCreate(main.config);
     return form;
 }
 
@@ -56,7 +64,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormNavi", "FormNavi", true, nullptr},
     {"TFormLayer", "FormLayer", true, nullptr},
     {"TFormObject", "FormObject", true, nullptr},
-    {"TFormColor", "FormColor", true, nullptr},
+    {"TFormColor", "FormColor", true, &MakeColor},
     {"TFormPalette", "FormPalette", true, nullptr},
     {"TFormToolbar", "FormToolbar", true, nullptr},
     {"TFormAlign", "FormAlign", true, nullptr},

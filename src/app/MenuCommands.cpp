@@ -1,5 +1,8 @@
 #include "app/MenuCommands.h"
 
+#include "app/TMainForm.h"
+#include "panels/TFloatingPanel.h"
+
 #include <iterator>
 
 namespace kiln {
@@ -37,7 +40,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterDrawSandItem", kFilters},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
-    {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
+    {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels},
     {"WindowPaletteItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
@@ -50,6 +53,16 @@ bool IsPendingMenuItem(std::string_view item)
         if (item == entry.item)
             return true;
     return false;
+}
+
+void MenuCommands::ResetPanelPositions(TMainForm& main)
+{
+    // The palette window places itself beside the colour panel, so it comes
+    // after it.
+    for (const char* name : { "FormNavi", "FormAlign", "FormControl", "FormLayer", "FormObject", "FormObjectFiller",
+             "FormBrush", "FormBrushControl", "FormColor", "FormPalette", "FormToolbar" })
+        if (auto* panel = qobject_cast<TFloatingPanel*>(main.FindForm(name)))
+            panel->ResetPosition();
 }
 
 namespace {

@@ -39,6 +39,8 @@ signals:
     // Colour panel: repaint, and the picker moved to the foreground colour.
     void colorRepaint();
     void colorSyncToForeground();
+    // Palette window: the entry of the foreground colour selected.
+    void paletteSelectForeground();
 
     // Navigator: its view repainted, laid out, its buttons and undo texts;
     // the frame time of a view drag and clearing its read-out.

@@ -6,6 +6,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "panels/TFloatingPanel.h"
 #include "panels/TFormNew.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,9 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::SavePanelSettings:
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
             form->SaveSettings(main.config);
+        for (QWidget* form : main.forms)
+            if (auto* panel = qobject_cast<TFloatingPanel*>(form))
+                panel->SaveSettings(main.config);
         return;
     case TShellStep::FillMenuTables:
         main.FillMenuTables();

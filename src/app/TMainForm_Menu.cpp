@@ -16,6 +16,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
+#include "panels/TFloatingPanel.h"
 #include "platform/CTablet.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
@@ -46,6 +47,14 @@ constexpr int kMsgResetWindows = 16;
 constexpr int kMsgTabletInit = 25;
 
 using Handler = std::function<void(TMainForm&)>;
+
+// The Window menu's panel items and their windows, in the order of
+// TMenuFacts::panelVisible.
+constexpr std::pair<const char*, const char*> kPanelItems[]
+    = { { "WindowNaviItem", "FormNavi" }, { "WindowLayerItem", "FormLayer" }, { "WindowObjectItem", "FormObject" },
+          { "WindowBrushItem", "FormBrush" }, { "WindowBrushControlItem", "FormBrushControl" },
+          { "WindowColorItem", "FormColor" }, { "WindowPaletteItem", "FormPalette" } };
+static_assert(std::size(kPanelItems) == std::tuple_size_v<decltype(TMenuFacts::panelVisible)>);
 
 void Toggle(bool& flag)
 {
@@ -139,6 +148,13 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["ViewAllEndItem"] = [](TMainForm& m) { m.ChangeViewOrientation(2); };
         h["ViewOldItem"] = [](TMainForm& m) { m.SetDisplayPriority(false); };
         h["ViewNewItem"] = [](TMainForm& m) { m.SetDisplayPriority(true); };
+        for (const auto& entry : kPanelItems) {
+            const char* form = entry.second;
+            h[entry.first] = [form](TMainForm& m) {
+                if (auto* panel = qobject_cast<TFloatingPanel*>(m.FindForm(form)))
+                    panel->ToggleShown();
+            };
+        }
         h["WindowTabItem"] = [](TMainForm& m) {
             m.TogglePanels();
             RefreshAfterCommand(m);
@@ -275,7 +291,10 @@ TMenuFacts TMainForm::GatherMenuFacts() const
         if (const QMimeData* data = clipboard->mimeData())
             f.clipboardImage = data->hasImage();
     f.panelsShown = panelsShown;
-    f.panelVisible = {};
+    for (size_t i = 0; i < f.panelVisible.size(); ++i) {
+        const QWidget* panel = FindForm(kPanelItems[i].second);
+        f.panelVisible[i] = panel && panel->isVisible();
+    }
 
     TMDIChild* window = ActiveDocumentWindow(*this);
     const std::vector<TMDIChild*> windows = DocumentWindows(*this);
