@@ -4,10 +4,12 @@
 #include "app/TAboutBox.h"
 #include "app/TFormColor.h"
 #include "app/TFormLast.h"
+#include "app/TFormPalette.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
+#include "panels/TFormPaletteProp.h"
 #include "platform/ProgressWindow.h"
 
 namespace kiln {
@@ -34,6 +36,18 @@ QWidget* MakeColor(TMainForm& main)
     auto* form = new TFormColor(main);
     form->FormCreate(main.config);
     return form;
+}
+
+QWidget* MakePalette(TMainForm& main)
+{
+    auto* form = new TFormPalette(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakePaletteProp(TMainForm& main)
+{
+    return new TFormPaletteProp(&main);
 }
 
 QWidget* MakeAbout(TMainForm& main)
@@ -65,7 +79,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormLayer", "FormLayer", true, nullptr},
     {"TFormObject", "FormObject", true, nullptr},
     {"TFormColor", "FormColor", true, &MakeColor},
-    {"TFormPalette", "FormPalette", true, nullptr},
+    {"TFormPalette", "FormPalette", true, &MakePalette},
     {"TFormToolbar", "FormToolbar", true, nullptr},
     {"TFormAlign", "FormAlign", true, nullptr},
     {"TFormControl", "FormControl", true, nullptr},
@@ -91,7 +105,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
     {"TFormSelectRange", "FormSelectRange", false, nullptr},
     {"TFormRot", "FormRot", false, nullptr},
-    {"TFormPaletteProp", "FormPaletteProp", false, nullptr},
+    {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
     {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
     {"TFormLayerSelect", "FormLayerSelect", false, nullptr},

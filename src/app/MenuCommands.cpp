@@ -41,7 +41,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
     {"WindowBrushItem", kPanels}, {"WindowBrushControlItem", kPanels},
-    {"WindowPaletteItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

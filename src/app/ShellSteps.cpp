@@ -4,6 +4,7 @@
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormPalette.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFloatingPanel.h"
@@ -66,6 +67,11 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installEventFilter(new ApplicationHooks(main));
         return;
+    case TShellStep::RefreshGroupNames:
+        // TODO: the brush groups' lists too (TFormBrush::RefreshGroupLists).
+        if (auto* palette = qobject_cast<TFormPalette*>(main.FindForm("FormPalette")))
+            palette->UpdateGroupNames();
+        return;
     case TShellStep::NormaliseActiveDocument:
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
@@ -79,7 +85,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::ApplySelectedBrush:
     case TShellStep::SelectFirstTool:
     case TShellStep::DisablePressureOptions:
-    case TShellStep::RefreshGroupNames:
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveSettings:
     case TShellStep::SaveShortcuts:

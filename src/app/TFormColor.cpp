@@ -1,12 +1,12 @@
 #include "app/TFormColor.h"
 
+#include "app/PanelInput.h"
 #include "app/PanelNotifier.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "input/CMangaControl.h"
 #include "platform/Cursor.h"
-#include "platform_qt/KeyStateFilter.h"
 #include "util/CConfigFile.h"
 
 #include <QAction>
@@ -284,26 +284,17 @@ bool TFormColor::eventFilter(QObject* watched, QEvent* event)
 
 void TFormColor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
-        return;
-    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
-        main.ForwardKeyDown(key);
+    ForwardPanelKey(main, event, true);
 }
 
 void TFormColor::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
-        return;
-    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
-        main.ForwardKeyUp(key);
+    ForwardPanelKey(main, event, false);
 }
 
 void TFormColor::wheelEvent(QWheelEvent* event)
 {
-    // The page zooms as if the wheel turned over it.
-    if (TMDIChild* window = ActiveDocumentWindow(main))
-        QApplication::sendEvent(window, event);
-    event->accept();
+    ForwardPanelWheel(main, event);
 }
 
 } // namespace kiln

@@ -235,8 +235,7 @@ void TMainForm::KeyClear()
 
 void TMainForm::TimerTabletTimer()
 {
-    // TODO: the panels' hover clean-up (brush, brush control, palette,
-    // layer, object, tool) once they exist.
+    emit panels.hoverCheck();
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || !window->engine)
         return;

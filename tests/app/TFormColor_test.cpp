@@ -327,21 +327,9 @@ protected:
         test::MainFormSuite::TearDown();
         SetTickSource(nullptr);
     }
-    static void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
     static void Drag(QWidget* target, Qt::MouseButton button, const std::vector<QPoint>& path)
     {
-        Send(target,
-            QMouseEvent(QEvent::MouseButtonPress, path.front(), target->mapToGlobal(path.front()), button, button, {}));
-        for (size_t i = 1; i < path.size(); ++i) {
-            g_ticks += 30;
-            Send(target,
-                QMouseEvent(QEvent::MouseMove, path[i], target->mapToGlobal(path[i]), Qt::NoButton, button, {}));
-        }
-        g_ticks += 30;
-        Send(target,
-            QMouseEvent(
-                QEvent::MouseButtonRelease, path.back(), target->mapToGlobal(path.back()), button, Qt::NoButton, {}));
-        QApplication::processEvents();
+        test::DragMouse(target, button, path, &g_ticks);
     }
     // A stroke across the canvas, dy below its centre.
     static std::vector<QPoint> StrokePath(QWidget* canvas, int dy)
