@@ -5,6 +5,7 @@
 
 #include "app/FormTable.h"
 #include "app/MainMenu.h"
+#include "app/NewDocument.h"
 #include "app/PanelNotifier.h"
 #include "app/RefreshDispatch.h"
 #include "app/ShellSteps.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -291,6 +294,26 @@ TEST_F(FormPaletteTest, PlacedBelowTheColourPanelAndNamedByTheLabels)
     EXPECT_EQ(palette->ComboBox->itemText(2), "Skin");
     EXPECT_EQ(palette->ComboBox->itemText(5), "E");
     EXPECT_EQ(palette->ComboBox->currentIndex(), 4);
+}
+
+TEST_F(FormPaletteTest, KeysAndTheWheelReachThePageEvenFromTheGroupList)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 400, 300, 600, 2, -1));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    for (QWidget* target : { static_cast<QWidget*>(palette), static_cast<QWidget*>(palette->ComboBox) }) {
+        Send(target, QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
+        EXPECT_TRUE(window->input.keys.IsOnlyKeyDown(0x42)) << target->objectName().toStdString();
+        Send(target, QKeyEvent(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier));
+        EXPECT_TRUE(window->input.keys.IsNoKeyDown());
+        const double zoom = window->view.Info().Zoom();
+        const int group = palette->ComboBox->currentIndex();
+        Send(target,
+            QWheelEvent(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false));
+        EXPECT_LT(window->view.Info().Zoom(), zoom) << target->objectName().toStdString();
+        EXPECT_EQ(palette->ComboBox->currentIndex(), group) << "the wheel does not change the group";
+    }
 }
 
 // As a user meets it: red picked in the colour panel and added; black
