@@ -241,7 +241,7 @@ void TFormColor::mousePressEvent(QMouseEvent* event)
         return;
     }
     picker.MouseDown(p.x(), p.y());
-    FormMouseMove(p.x(), p.y(), true);
+    FormMouseMove(p.x(), p.y(), event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
 }
 
 void TFormColor::mouseMoveEvent(QMouseEvent* event)
