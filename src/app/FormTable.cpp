@@ -3,11 +3,14 @@
 #include "app/ApplicationOptions.h"
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
+#include "app/TFormColor.h"
 #include "app/TFormLast.h"
+#include "app/TFormPalette.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
+#include "panels/TFormPaletteProp.h"
 #include "platform/ProgressWindow.h"
 
 namespace kiln {
@@ -27,6 +30,25 @@ QWidget* MakeNew(TMainForm& main)
     form->englishCaptions = ApplicationOptions()->language != 0;
     form->FormCreate(main.config, main.settingsFolder, main.templateFolder);
     return form;
+}
+
+QWidget* MakeColor(TMainForm& main)
+{
+    auto* form = new TFormColor(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakePalette(TMainForm& main)
+{
+    auto* form = new TFormPalette(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakePaletteProp(TMainForm& main)
+{
+    return new TFormPaletteProp(&main);
 }
 
 QWidget* MakeAbout(TMainForm& main)
@@ -64,8 +86,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormNavi", "FormNavi", true, nullptr},
     {"TFormLayer", "FormLayer", true, nullptr},
     {"TFormObject", "FormObject", true, nullptr},
-    {"TFormColor", "FormColor", true, nullptr},
-    {"TFormPalette", "FormPalette", true, nullptr},
+    {"TFormColor", "FormColor", true, &MakeColor},
+    {"TFormPalette", "FormPalette", true, &MakePalette},
     {"TFormToolbar", "FormToolbar", true, nullptr},
     {"TFormAlign", "FormAlign", true, nullptr},
     {"TFormControl", "FormControl", true, nullptr},
@@ -91,7 +113,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
     {"TFormSelectRange", "FormSelectRange", false, nullptr},
     {"TFormRot", "FormRot", false, nullptr},
-    {"TFormPaletteProp", "FormPaletteProp", false, nullptr},
+    {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
     {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
     {"TFormLayerSelect", "FormLayerSelect", false, nullptr},

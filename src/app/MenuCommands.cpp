@@ -1,5 +1,8 @@
 #include "app/MenuCommands.h"
 
+#include "app/TMainForm.h"
+#include "panels/TFloatingPanel.h"
+
 #include <iterator>
 
 namespace kiln {
@@ -36,8 +39,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterDrawSandItem", kFilters},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
-    {"WindowBrushControlItem", kPanels}, {"WindowColorItem", kPanels},
-    {"WindowPaletteItem", kPanels},
+    {"WindowBrushControlItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on
@@ -49,6 +51,16 @@ bool IsPendingMenuItem(std::string_view item)
         if (item == entry.item)
             return true;
     return false;
+}
+
+void MenuCommands::ResetPanelPositions(TMainForm& main)
+{
+    // The palette window places itself beside the colour panel, so it comes
+    // after it.
+    for (const char* name : { "FormNavi", "FormAlign", "FormControl", "FormLayer", "FormObject", "FormObjectFiller",
+             "FormBrush", "FormBrushControl", "FormColor", "FormPalette", "FormToolbar" })
+        if (auto* panel = qobject_cast<TFloatingPanel*>(main.FindForm(name)))
+            panel->ResetPosition();
 }
 
 namespace {

@@ -34,8 +34,8 @@ public:
 
     // Each panel's own position reset, in the order navigator, align, tool
     // options, layer, object, fill object, brush, brush control, colour,
-    // palette, tool panel.
-    virtual void ResetPanelPositions(TMainForm&) { }
+    // palette, tool panel: each floating panel of the main window.
+    virtual void ResetPanelPositions(TMainForm& main);
 };
 
 MenuCommands& GetMenuCommands();

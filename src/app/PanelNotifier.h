@@ -42,6 +42,11 @@ signals:
     // Colour panel: repaint, and the picker moved to the foreground colour.
     void colorRepaint();
     void colorSyncToForeground();
+    // Palette window: the entry of the foreground colour selected.
+    void paletteSelectForeground();
+    // Panels that mark the entry under the pointer drop the mark once the
+    // pointer has left them (a 100 ms check).
+    void hoverCheck();
 
     // Navigator: its view repainted, laid out, its buttons and undo texts;
     // the frame time of a view drag and clearing its read-out.

@@ -5,8 +5,10 @@
 #include "app/FormTable.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormBrush.h"
+#include "app/TFormPalette.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "panels/TFloatingPanel.h"
 #include "panels/TFormNew.h"
 
 #include <QCoreApplication>
@@ -49,26 +51,20 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::SavePanelSettings:
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
             form->SaveSettings(main.config);
-        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"))) {
-            form->SaveSettings(main.config);
+        for (QWidget* form : main.forms)
+            if (auto* panel = qobject_cast<TFloatingPanel*>(form))
+                panel->SaveSettings(main.config);
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
             form->SaveBrushGroups();
-        }
         return;
     case TShellStep::ResetPanelPositions:
-        // TODO: the other panels' own resets, as they come into the program.
-        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
-            form->ResetPosition();
+        GetMenuCommands().ResetPanelPositions(main);
         return;
     case TShellStep::ApplySelectedBrush:
         if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"))) {
             form->ApplySelectedBrush();
             form->UpdateNameLabel();
         }
-        return;
-    case TShellStep::RefreshGroupNames:
-        // TODO: the palette window's group names too, once it is built.
-        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
-            form->RefreshGroupLists();
         return;
     case TShellStep::FillMenuTables:
         main.FillMenuTables();
@@ -90,6 +86,12 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::SaveSettings:
         main.SaveSettings();
         main.SaveGroupLabels();
+        return;
+    case TShellStep::RefreshGroupNames:
+        if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+            form->RefreshGroupLists();
+        if (auto* palette = qobject_cast<TFormPalette*>(main.FindForm("FormPalette")))
+            palette->UpdateGroupNames();
         return;
     case TShellStep::NormaliseActiveDocument:
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())

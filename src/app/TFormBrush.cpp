@@ -80,7 +80,7 @@ void AddMoveItems(QMenu* menu, const char* prefix, std::array<QAction*, kBrushGr
 } // namespace
 
 TFormBrush::TFormBrush(TMainForm& main)
-    : QWidget(&main, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : TFloatingPanel(&main, kSection)
     , m_main(main)
     , m_services(main.services)
     , m_textureHook(std::make_unique<CHookMessage>())
@@ -233,16 +233,11 @@ void TFormBrush::FormCreate()
     // pattern library is in the program.
 
     const CConfigFile& config = m_main.config;
-    int32_t number = 0;
-    if (config.GetInt(kSection, "Left", number)) {
-        wantVisible = true;
-        int32_t top = y(), w = width(), h = height();
-        config.GetInt(kSection, "Top", top);
+    if (LoadPlacement(config)) {
+        int32_t number = 0, w = width(), h = height();
         config.GetInt(kSection, "Width", w);
         config.GetInt(kSection, "Height", h);
-        move(number, top);
         resize(w, h);
-        config.GetBool(kSection, "Visible", wantVisible);
         config.GetInt(kSection, "TreeWidth", treeWidth);
         if (config.GetInt(kSection, "BrushViewMode", number))
             brushList->SetViewMode(number);
@@ -252,8 +247,6 @@ void TFormBrush::FormCreate()
             ApplyBrushPreview();
         if (config.GetBool(kSection, "PatternPreview", patternPreview))
             ApplyPatternPreview();
-        if (wantVisible)
-            show();
     } else {
         ApplyPatternPreview();
         ResetPosition();
@@ -282,11 +275,9 @@ void TFormBrush::FormCreate()
 
 void TFormBrush::SaveSettings(CConfigFile& config) const
 {
-    config.SetInt(kSection, "Left", x());
-    config.SetInt(kSection, "Top", y());
+    TFloatingPanel::SaveSettings(config);
     config.SetInt(kSection, "Width", width());
     config.SetInt(kSection, "Height", height());
-    config.SetBool(kSection, "Visible", wantVisible);
     config.SetInt(kSection, "TreeWidth", treeWidth);
     config.SetInt(kSection, "BrushViewMode", brushList ? brushList->GetViewMode() : 1);
     config.SetInt(kSection, "PatternViewMode", patternViewMode);
@@ -303,21 +294,7 @@ void TFormBrush::ResetPosition()
     if (const QWidget* object = m_main.FindForm("FormObject"))
         objectPanel = object->pos();
     move(objectPanel.x(), objectPanel.y() - height());
-    wantVisible = true;
-    if (!isVisible())
-        show();
-}
-
-void TFormBrush::ToggleVisible()
-{
-    setVisible(!isVisible());
-    wantVisible = isVisible();
-}
-
-void TFormBrush::closeEvent(QCloseEvent* event)
-{
-    wantVisible = false;
-    QWidget::closeEvent(event);
+    ShowAndRemember();
 }
 
 void TFormBrush::resizeEvent(QResizeEvent* event)

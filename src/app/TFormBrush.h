@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <QWidget>
+#include "panels/TFloatingPanel.h"
 
 #include "brush/BrushSetFile.h"
 #include "brush/CBrushInfo.h"
@@ -38,7 +38,7 @@ class TMainForm;
 // group, and the brush menu. The tool state draws with a pointer into these
 // groups, so every command that inserts, erases or reorders brushes ends by
 // applying the selection again: the pointer never outlives its element.
-class TFormBrush : public QWidget {
+class TFormBrush : public TFloatingPanel {
     Q_OBJECT
 public:
     // What the list showed in a group, restored when the group comes back.
@@ -55,11 +55,9 @@ public:
     // came back empty) and selects the first brush.
     void FormCreate();
     // Section "BrushWindow" of the settings.
-    void SaveSettings(CConfigFile& config) const;
+    void SaveSettings(CConfigFile& config) const override;
     // 212 x 220 directly above the object panel, shown.
-    void ResetPosition();
-    // The Window menu's item: shown or hidden, remembered as the wish.
-    void ToggleVisible();
+    void ResetPosition() override;
 
     // Group files (TFormBrush_Groups.cpp).
     std::string BrushGroupPath(int32_t group) const;
@@ -167,7 +165,6 @@ public:
     bool brushPreview = true;
     bool patternPreview = false;
     bool rightButton = false;
-    bool wantVisible = false;
     bool cursorInside = false;
     int32_t treeWidth = 97;
     // The pattern list's mode (0 tiles, 1 list, 2 catalogue), kept for it.
@@ -182,7 +179,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

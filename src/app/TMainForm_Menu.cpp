@@ -18,6 +18,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
+#include "panels/TFloatingPanel.h"
 #include "platform/CTablet.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
@@ -48,6 +49,14 @@ constexpr int kMsgResetWindows = 16;
 constexpr int kMsgTabletInit = 25;
 
 using Handler = std::function<void(TMainForm&)>;
+
+// The Window menu's panel items and their windows, in the order of
+// TMenuFacts::panelVisible.
+constexpr std::pair<const char*, const char*> kPanelItems[]
+    = { { "WindowNaviItem", "FormNavi" }, { "WindowLayerItem", "FormLayer" }, { "WindowObjectItem", "FormObject" },
+          { "WindowBrushItem", "FormBrush" }, { "WindowBrushControlItem", "FormBrushControl" },
+          { "WindowColorItem", "FormColor" }, { "WindowPaletteItem", "FormPalette" } };
+static_assert(std::size(kPanelItems) == std::tuple_size_v<decltype(TMenuFacts::panelVisible)>);
 
 void Toggle(bool& flag)
 {
@@ -158,15 +167,18 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["ViewAllEndItem"] = [](TMainForm& m) { m.ChangeViewOrientation(2); };
         h["ViewOldItem"] = [](TMainForm& m) { m.SetDisplayPriority(false); };
         h["ViewNewItem"] = [](TMainForm& m) { m.SetDisplayPriority(true); };
+        for (const auto& entry : kPanelItems) {
+            const char* form = entry.second;
+            h[entry.first] = [form](TMainForm& m) {
+                if (auto* panel = qobject_cast<TFloatingPanel*>(m.FindForm(form)))
+                    panel->ToggleShown();
+            };
+        }
         h["WindowTabItem"] = [](TMainForm& m) {
             m.TogglePanels();
             RefreshAfterCommand(m);
         };
         h["WindowTabSettingItem"] = [](TMainForm& m) { m.WindowTabSettingItemClick(); };
-        h["WindowBrushItem"] = [](TMainForm& m) {
-            if (auto* form = qobject_cast<TFormBrush*>(m.FindForm("FormBrush")))
-                form->ToggleVisible();
-        };
         h["WindowInitItem"] = [](TMainForm& m) { m.WindowInitItemClick(); };
         h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };
         for (int i = 0; i < 5; ++i)
@@ -298,9 +310,10 @@ TMenuFacts TMainForm::GatherMenuFacts() const
         if (const QMimeData* data = clipboard->mimeData())
             f.clipboardImage = data->hasImage();
     f.panelsShown = panelsShown;
-    f.panelVisible = {};
-    if (const QWidget* brush = FindForm("FormBrush"))
-        f.panelVisible[3] = brush->isVisible();
+    for (size_t i = 0; i < f.panelVisible.size(); ++i) {
+        const QWidget* panel = FindForm(kPanelItems[i].second);
+        f.panelVisible[i] = panel && panel->isVisible();
+    }
 
     TMDIChild* window = ActiveDocumentWindow(*this);
     const std::vector<TMDIChild*> windows = DocumentWindows(*this);
@@ -525,8 +538,6 @@ void TMainForm::WindowInitItemClick()
     if (AppMessageBox(nullptr, GetMessageText(kMsgResetWindows), kIconInformation, kButtonsOkCancel) != kResultOk)
         return;
     GetMenuCommands().ResetPanelPositions(*this);
-    if (auto* form = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
-        form->ResetPosition();
     SetDefaultChildGeometry();
     RefreshAfterCommand(*this);
 }

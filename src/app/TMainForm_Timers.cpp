@@ -12,6 +12,7 @@
 #include "engine/EngineBusy.h"
 #include "input/CMangaKeyState.h"
 #include "input/TMangaToolMode.h"
+#include "panels/TFloatingPanel.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -184,8 +185,12 @@ void TMainForm::TogglePanels()
             panelHidden[size_t(i)] = settings.hidePanel[size_t(i)] && panel->isVisible();
             if (panelHidden[size_t(i)])
                 panel->hide();
+        } else if (auto* floating = qobject_cast<TFloatingPanel*>(panel)) {
+            floating->ShowRemembered();
+            panelHidden[size_t(i)] = false;
         } else if (panelHidden[size_t(i)]) {
-            // TODO: each panel's own visible setting once the panels keep one.
+            // TODO: such a panel keeps its own visible setting once it is a
+            // floating panel; until then it comes back as it was hidden.
             panel->show();
             panelHidden[size_t(i)] = false;
         }
@@ -230,8 +235,7 @@ void TMainForm::KeyClear()
 
 void TMainForm::TimerTabletTimer()
 {
-    // TODO: the panels' hover clean-up (brush, brush control, palette,
-    // layer, object, tool) once they exist.
+    emit panels.hoverCheck();
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || !window->engine)
         return;

@@ -6,8 +6,12 @@
 
 #include <stdlib.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 #include "app/AppServices.h"
 #include "app/FormTable.h"
@@ -35,6 +39,28 @@ inline void CreateForms(TMainForm& main, std::initializer_list<std::string_view>
         for (std::string_view name : names)
             if (name == kFormTable[i].instanceName)
                 main.forms[static_cast<size_t>(i)] = kFormTable[i].create(main);
+}
+
+// A press at the path's first point, moves along the rest with the button
+// held and the release at its last, sent straight to target; ticks, when
+// given, step 30 ms before each move and the release, as a hand moves.
+inline void DragMouse(
+    QWidget* target, Qt::MouseButton button, const std::vector<QPoint>& path, uint32_t* ticks = nullptr)
+{
+    const auto send = [target](QEvent::Type type, QPoint p, Qt::MouseButton which, Qt::MouseButtons held) {
+        QMouseEvent event(type, p, target->mapToGlobal(p), which, held, {});
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, path.front(), button, button);
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (ticks)
+            *ticks += 30;
+        send(QEvent::MouseMove, path[i], Qt::NoButton, button);
+    }
+    if (ticks)
+        *ticks += 30;
+    send(QEvent::MouseButtonRelease, path.back(), button, Qt::NoButton);
+    QApplication::processEvents();
 }
 
 // The suite of tests that run a main window. The start-up moves the current

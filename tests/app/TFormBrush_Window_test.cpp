@@ -76,7 +76,7 @@ TEST_F(BrushWindowTest, FirstStartPlacesTheWindowAboveTheObjectPanelsPlace)
 {
     Start();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->wantVisible);
+    EXPECT_TRUE(form->visibleFlag);
     EXPECT_EQ(form->width(), 212);
     EXPECT_EQ(form->height(), 220);
     EXPECT_EQ(form->page, 0);
@@ -90,7 +90,7 @@ TEST_F(BrushWindowTest, FirstStartPlacesTheWindowAboveTheObjectPanelsPlace)
     // Closing the window only hides it, and it is not wanted back.
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->wantVisible);
+    EXPECT_FALSE(form->visibleFlag);
     CConfigFile config;
     form->SaveSettings(config);
     bool visible = true;
@@ -338,12 +338,12 @@ TEST_F(BrushWindowTest, WindowMenuItemTogglesTheWindowAndItsWish)
     EXPECT_TRUE(Item("WindowBrushItem")->isChecked());
     Pick("WindowBrushItem", "WindowItem");
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->wantVisible);
+    EXPECT_FALSE(form->visibleFlag);
     EXPECT_TRUE(Enabled("WindowBrushItem", "WindowItem"));
     EXPECT_FALSE(Item("WindowBrushItem")->isChecked());
     Pick("WindowBrushItem", "WindowItem");
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->wantVisible);
+    EXPECT_TRUE(form->visibleFlag);
 }
 
 } // namespace
