@@ -3,6 +3,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
+#include "app/MenuCommands.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormBrush.h"
 #include "app/TFormPalette.h"
