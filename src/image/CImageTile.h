@@ -225,6 +225,13 @@ public:
         requires(!kIsImage32<Image>);
     bool BltRectToImage32(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
         int32_t w, int32_t h) const requires(!kIsImage32<Image>);
+    // The whole 8-bit image blitted onto a plain one at (x, y), row by row
+    // with absent tiles read as zeros (rows without tiles skipped where the
+    // op allows). Starts the blit dirty rectangle afresh and grows it over
+    // every row written; false when nothing is left after clipping.
+    bool BltToImage8(const TBltInfo8& info, CImage8& target, int32_t x, int32_t y) const requires kIsImage8<Image>;
+    // BltToImage8 under a plain copy at full opacity.
+    bool CopyToImage8(CImage8& target, int32_t x, int32_t y) const requires kIsImage8<Image>;
     // The whole source blitted in at (dx, dy) as Blt, BltTile8All and
     // BltTile1All do, visiting only the source's allocated tiles and
     // blending between the tiles' own rows where the op leaves the
