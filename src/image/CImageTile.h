@@ -111,6 +111,10 @@ public:
     void BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIsImage32<Image>);
     // Mixes the colour channels with the strength; the pixel's alpha stays.
     void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIsImage32<Image>;
+    // Mixes the colour channels weighted by the colour's alpha x alpha / 255
+    // (the pixel's alpha stays), only where the pixel's tile already exists:
+    // the write of a protect-alpha layer, which never gains pixels.
+    void BlendPixelColor(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIsImage32<Image>;
 
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
     void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp>;
