@@ -70,6 +70,28 @@ public:
             return row[x & 127];
     }
 
+    // Row y (inside the pattern) into out[0 .. width - 1], one pixel (or
+    // bit, as 0 and 1) a cell, absent tiles as zeros.
+    void GatherRow(int32_t y, Pixel* out) const
+    {
+        if (y >= m_height) {
+            std::fill_n(out, width, Pixel { 0 });
+            return;
+        }
+        for (int32_t c = 0; c < m_across; ++c) {
+            const int32_t x0 = c * 128, count = std::min(128, m_width - x0);
+            const Cell* row = TileRow(c, y);
+            if (!row) {
+                std::fill_n(out + x0, count, Pixel { 0 });
+            } else if constexpr (Tile::kIsBits) {
+                for (int32_t i = 0; i < count; ++i)
+                    out[x0 + i] = static_cast<Pixel>((row[i >> 3] >> (i & 7)) & 1);
+            } else {
+                std::copy_n(row, count, out + x0);
+            }
+        }
+    }
+
     const int32_t width;
     const int32_t height;
 
@@ -126,13 +148,15 @@ inline uint32_t Smooth32(const TPatternAccess<CImageTile32>& p, const TSmoothTap
 {
     const uint32_t px[4] = { p.At(t.x0, t.y0), p.At(t.x1, t.y0), p.At(t.x0, t.y1), p.At(t.x1, t.y1) };
     const int w[4] = { t.w00, t.w10, t.w01, t.w11 };
-    int64_t sa = 0, sr = 0, sg = 0, sb = 0;
+    // At most 255 x 255 x 255 a term: the sums fit 32 bits, whose
+    // divisions are the cheaper.
+    int32_t sa = 0, sr = 0, sg = 0, sb = 0;
     for (int k = 0; k < 4; ++k) {
-        const int64_t weight = int64_t { px[k] >> 24 } * w[k];
+        const int32_t weight = static_cast<int32_t>(px[k] >> 24) * w[k];
         sa += weight;
-        sr += ((px[k] >> 16) & 255) * weight;
-        sg += ((px[k] >> 8) & 255) * weight;
-        sb += (px[k] & 255) * weight;
+        sr += static_cast<int32_t>((px[k] >> 16) & 255) * weight;
+        sg += static_cast<int32_t>((px[k] >> 8) & 255) * weight;
+        sb += static_cast<int32_t>(px[k] & 255) * weight;
     }
     if (sa == 0)
         return 0;

@@ -213,6 +213,7 @@ public:
         , m_smooth(smooth && g.rotated)
     {
         if (!g.rotated) {
+            m_row.resize(static_cast<size_t>(m_access.width));
             m_columns.resize(static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i)
                 m_columns[i] = static_cast<int32_t>(Wrap((g.stepX * (x0 + i) + g.originX) >> 16, m_access.width));
@@ -226,8 +227,13 @@ public:
     {
         if (!m_g.rotated) {
             const int32_t j = static_cast<int32_t>(Wrap((m_g.stepY * y + m_g.originY) >> 16, m_access.height));
+            if (j != m_rowIndex) {
+                m_access.GatherRow(j, m_row.data());
+                m_rowIndex = j;
+            }
+            const Pixel* row = m_row.data();
             for (int32_t i = 0; i < n; ++i)
-                out[i] = static_cast<Out>(m_access.At(m_columns[i], j));
+                out[i] = static_cast<Out>(row[m_columns[i]]);
             return;
         }
         const int64_t w = int64_t { m_access.width } << 16, h = int64_t { m_access.height } << 16;
@@ -259,6 +265,9 @@ private:
     int32_t m_x0;
     bool m_smooth;
     std::vector<int32_t> m_columns;
+    // The pattern row last gathered, pixel by pixel (bits as 0 and 1).
+    mutable std::vector<Pixel> m_row;
+    mutable int32_t m_rowIndex = -1;
 };
 
 // One row into whichever destination is given.
