@@ -147,6 +147,9 @@ inline TSmoothTaps SmoothTapsInside(int64_t fx, int64_t fy, int32_t width, int32
 inline uint32_t Smooth32(const TPatternAccess<CImageTile32>& p, const TSmoothTaps& t)
 {
     const uint32_t px[4] = { p.At(t.x0, t.y0), p.At(t.x1, t.y0), p.At(t.x0, t.y1), p.At(t.x1, t.y1) };
+    // Inside a flat area the weights sum back to the pixel itself.
+    if (px[0] == px[1] && px[0] == px[2] && px[0] == px[3])
+        return (px[0] >> 24) != 0 ? px[0] : 0;
     const int w[4] = { t.w00, t.w10, t.w01, t.w11 };
     // At most 255 x 255 x 255 a term: the sums fit 32 bits, whose
     // divisions are the cheaper.

@@ -510,9 +510,13 @@ TEST(PatternPaste, SmoothSamplers)
     const uint32_t mixed = SamplePattern32Smooth(colour, 0x8000, 0);
     EXPECT_EQ(mixed >> 24, (255u * 127 + 128u * 128) / 255);
     EXPECT_GT(mixed & 0xFF, (mixed >> 16) & 0xFF);
-    CImageTile32 clear;
-    clear.Resize(3, 3);
-    EXPECT_EQ(SamplePattern32Smooth(clear, 0x18000, 0x8000), 0u);
+    CImageTile32 flat;
+    flat.Resize(3, 3);
+    EXPECT_EQ(SamplePattern32Smooth(flat, 0x18000, 0x8000), 0u);
+    flat.Fill(0x00123456u);
+    EXPECT_EQ(SamplePattern32Smooth(flat, 0x18000, 0x8000), 0u);
+    flat.Fill(0x80123456u);
+    EXPECT_EQ(SamplePattern32Smooth(flat, 0x18000, 0x8000), 0x80123456u);
 }
 
 bool StopAtOnce(TProgressInfo)
