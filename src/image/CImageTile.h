@@ -111,6 +111,10 @@ public:
     void BlendPixelExisting(int32_t x, int32_t y, Pixel value, uint8_t alpha) requires(!kIsImage32<Image>);
     // Mixes the colour channels with the strength; the pixel's alpha stays.
     void BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIsImage32<Image>;
+    // Mixes the colour channels weighted by the colour's alpha x alpha / 255
+    // (the pixel's alpha stays), only where the pixel's tile already exists:
+    // the write of a protect-alpha layer, which never gains pixels.
+    void BlendPixelColor(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIsImage32<Image>;
 
     // Stores the whole byte (eight pixels) of the tile row holding pixel x.
     void SetByte(int32_t x, int32_t y, uint8_t byte) requires kIsBpp1<Bpp>;
@@ -225,6 +229,13 @@ public:
         requires(!kIsImage32<Image>);
     bool BltRectToImage32(const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
         int32_t w, int32_t h) const requires(!kIsImage32<Image>);
+    // The whole 8-bit image blitted onto a plain one at (x, y), row by row
+    // with absent tiles read as zeros (rows without tiles skipped where the
+    // op allows). Starts the blit dirty rectangle afresh and grows it over
+    // every row written; false when nothing is left after clipping.
+    bool BltToImage8(const TBltInfo8& info, CImage8& target, int32_t x, int32_t y) const requires kIsImage8<Image>;
+    // BltToImage8 under a plain copy at full opacity.
+    bool CopyToImage8(CImage8& target, int32_t x, int32_t y) const requires kIsImage8<Image>;
     // The whole source blitted in at (dx, dy) as Blt, BltTile8All and
     // BltTile1All do, visiting only the source's allocated tiles and
     // blending between the tiles' own rows where the op leaves the

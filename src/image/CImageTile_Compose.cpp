@@ -158,6 +158,22 @@ bool KILN_TILE::BltToImage32(const TBltInfo32& info, CImage32& target, int32_t x
 }
 
 KILN_TILE_TEMPLATE
+bool KILN_TILE::BltToImage8(
+    const TBltInfo8& info, CImage8& target, int32_t x, int32_t y) const requires kIsImage8<Image>
+{
+    return tile_detail::RunTiledRows(*this, target.width, target.height, TBltRect { 0, 0, m_width, m_height, x, y },
+        info.op, true, [&](const uint8_t* row, int32_t ty, const TBltRect& r) {
+            BltSpan8(&info, row, r.sx, target.PixelPtr(0, ty), r.dx, r.w);
+        });
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CopyToImage8(CImage8& target, int32_t x, int32_t y) const requires kIsImage8<Image>
+{
+    return BltToImage8(TBltInfo8 {}, target, x, y);
+}
+
+KILN_TILE_TEMPLATE
 bool KILN_TILE::CompositeTiles(
     const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage32<Image>
 {
@@ -283,6 +299,8 @@ template bool CImageTile8::BltRectToImage32(
     const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
 template bool CImageTile1::BltRectToImage32(
     const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
+template bool CImageTile8::BltToImage8(const TBltInfo8&, CImage8&, int32_t, int32_t) const;
+template bool CImageTile8::CopyToImage8(CImage8&, int32_t, int32_t) const;
 template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile32&);
 template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile8&);
 template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);

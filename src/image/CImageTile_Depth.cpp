@@ -8,6 +8,7 @@
 
 #include "image/CImageTileBltImpl.h"
 #include "image/CImageTileImpl.h"
+#include "image/PixelKernels.h"
 
 namespace kiln {
 
@@ -107,6 +108,15 @@ void KILN_TILE::BlendPixelRGB(int32_t x, int32_t y, Pixel colour, uint8_t alpha)
         tile->MixPixel(x % Size, y % Size, colour, alpha);
 }
 
+KILN_TILE_TEMPLATE
+void KILN_TILE::BlendPixelColor(int32_t x, int32_t y, Pixel colour, uint8_t alpha) requires kIsImage32<Image>
+{
+    if (!Inside(x, y))
+        return;
+    if (Image* tile = m_tiles[x / Size + (y / Size) * m_across].get())
+        kiln::BlendPixel(tile->PixelPtr(x % Size, y % Size), &colour, alpha);
+}
+
 #undef KILN_TILE
 #undef KILN_TILE_TEMPLATE
 
@@ -124,5 +134,6 @@ template int32_t CImageTile32::CopyFromImage(const CImage32&);
 template void CImageTile8::BlendPixelExisting(int32_t, int32_t, CImageTile8::Pixel, uint8_t);
 template void CImageTile1::BlendPixelExisting(int32_t, int32_t, CImageTile1::Pixel, uint8_t);
 template void CImageTile32::BlendPixelRGB(int32_t, int32_t, CImageTile32::Pixel, uint8_t);
+template void CImageTile32::BlendPixelColor(int32_t, int32_t, CImageTile32::Pixel, uint8_t);
 
 } // namespace kiln

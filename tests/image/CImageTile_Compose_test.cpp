@@ -5,6 +5,7 @@
 
 #include "image/CBltTable.h"
 #include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
@@ -237,6 +238,50 @@ TEST(CImageTileCompose, ThirtyTwoToEightStoresInk)
     EXPECT_EQ(ink.GetPixel(4, 259), 0);
     EXPECT_EQ(ink.GetPixel(5, 259), 128);
     EXPECT_EQ(ink.FindTile(0, 0), nullptr);
+}
+
+} // namespace
+} // namespace kiln
+
+namespace kiln {
+namespace {
+
+// The tiled 8-bit image onto a plain one: absent tiles read as zeros under
+// a copy, are left alone under an op that skips empty sources, and the
+// dirty rectangle restarts with the rows written.
+TEST(CImageTileCompose, BltToImage8CopiesAndBlendsRows)
+{
+    CImageTile8 source;
+    Scatter(source, 5);
+    CImage8 start(260, 320);
+    for (int32_t y = 0; y < start.height; ++y)
+        for (int32_t x = 0; x < start.width; ++x)
+            start.SetPixel(x, y, static_cast<uint8_t>(x * 3 + y));
+    const auto reference = [&](const TBltInfo8& info, int32_t dx, int32_t dy) {
+        CImage8 want = start;
+        for (int32_t y = 0; y < source.Height(); ++y) {
+            CImage8 row(source.Width(), 1);
+            for (int32_t x = 0; x < source.Width(); ++x)
+                row.SetPixel(x, 0, source.GetPixel(x, y));
+            if (info.op == BltOp::Copy || source.RowHasTiles(0, y, source.Width()))
+                want.BltRect(&info, dx, dy + y, row, 0, 0, row.width, 1);
+        }
+        return want;
+    };
+    CImage8 got = start;
+    GetBltDirtyRect()->Set(0, 0, 1, 1);
+    ASSERT_TRUE(source.CopyToImage8(got, -7, 40));
+    EXPECT_TRUE(test::SamePixels(got, reference(TBltInfo8 {}, -7, 40)));
+    EXPECT_FALSE(GetBltDirtyRect()->Contains(0, 0));
+    EXPECT_TRUE(GetBltDirtyRect()->Contains(0, 40));
+
+    TBltInfo8 add;
+    add.op = BltOp::AddConst;
+    add.opacity = 170;
+    got = start;
+    ASSERT_TRUE(source.BltToImage8(add, got, 11, -30));
+    EXPECT_TRUE(test::SamePixels(got, reference(add, 11, -30)));
+    EXPECT_FALSE(source.CopyToImage8(got, 260, 0));
 }
 
 } // namespace
