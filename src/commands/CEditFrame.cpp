@@ -40,18 +40,33 @@ CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
     m_layer = layer;
     m_selection = selection;
     if (length == Length::Long) {
-        m_long = true;
-        SetEngineBusy(true);
-        BeginProgress(true);
+        HoldBusy();
+        OpenProgress();
     }
 }
 
 CEditFrame::~CEditFrame()
 {
-    if (!m_long)
+    if (m_progress)
+        EndProgress();
+    if (m_busy)
+        SetEngineBusy(false);
+}
+
+void CEditFrame::HoldBusy()
+{
+    if (m_busy)
         return;
-    EndProgress();
-    SetEngineBusy(false);
+    m_busy = true;
+    SetEngineBusy(true);
+}
+
+void CEditFrame::OpenProgress()
+{
+    if (m_progress)
+        return;
+    m_progress = true;
+    BeginProgress(true);
 }
 
 int32_t CEditFrame::LayerIndex() const

@@ -38,6 +38,16 @@ void CMangaVector::CopyFrom(const CMangaVector& source, CMangaEngine* newOwner)
     CopyMipmapLevels(mipmap1, source.mipmap1);
 }
 
+void CMangaVector::SetPolygon(const std::vector<CVector2<double>>& outline, bool round, double rate)
+{
+    // TODO: the outline and bounding rectangle the object is drawn and hit
+    // from, once the vector objects' code builds them.
+    prop.kind = TMangaVectorKind::Poly;
+    prop.round = round;
+    prop.roundRate = rate;
+    points = outline;
+}
+
 void CMangaVector::GetCenter(double& x, double& y) const
 {
     if (rect.IsEmpty()) {

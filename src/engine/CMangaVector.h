@@ -58,6 +58,11 @@ public:
     // operations are installed.
     std::string GetFontName() const;
 
+    // Makes the object a polygon (kind 2) of a copy of the points, its
+    // corners rounded by rate when round is set. The outline the object
+    // is drawn and hit from is the vector objects' own code.
+    void SetPolygon(const std::vector<CVector2<double>>& outline, bool round, double rate);
+
     // Bytes held by the raster image of an image object and its levels.
     int64_t GetMemorySize() const;
 

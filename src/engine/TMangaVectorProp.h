@@ -28,6 +28,12 @@ struct TMangaVectorProp {
     // The document file's "visible" attribute.
     bool visible = true;
     std::string name;
+    // Drawing style of shape objects: anti-aliased edges, the colour's
+    // opacity, and corners rounded by roundRate (0..1).
+    bool aa = false;
+    uint8_t alpha = 255;
+    bool round = false;
+    double roundRate = 1.0;
 
     // Objects defined by a point list, which rotate by moving their points.
     bool IsPointBased() const

@@ -1,7 +1,7 @@
 // The main road as a new user meets it, driven only through the main
 // window's menus, its dialogs and pointer events on the canvas: a new A4
 // page, a pen stroke, undo and redo, Save As, close, File > Open, and the
-// same pixels again.
+// same pixels again; the bucket filling a ring drawn with the pen.
 #include "app/FormTable.h"
 #include "app/MainMenu.h"
 #include "app/RefreshDispatch.h"
@@ -19,6 +19,7 @@
 #include "platform_qt/CBitmapWindow.h"
 
 #include "MainFormFixture.h"
+#include "MenuDriver.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -81,30 +83,6 @@ protected:
         SetMessageBoxBackend(nullptr);
     }
 
-    // A menu item, of the main menu's table or of the File menu's own.
-    QAction* Item(const char* name) const
-    {
-        QAction* action = main->mainMenu->Item(name);
-        return action ? action : main->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    // Whether the item is enabled when its menu opens.
-    bool Enabled(const char* name, const char* menuName)
-    {
-        if (QMenu* menu = main->mainMenu->Submenu(menuName))
-            emit menu->aboutToShow();
-        return Item(name) && Item(name)->isEnabled();
-    }
-    // Opens the item's menu, as a user does, and picks the item.
-    void Pick(const char* name, const char* menuName)
-    {
-        if (QMenu* menu = main->mainMenu->Submenu(menuName))
-            emit menu->aboutToShow();
-        QAction* action = Item(name);
-        ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(action->isEnabled()) << name;
-        action->trigger();
-        QApplication::processEvents();
-    }
     // Answers the next file dialog with a full path.
     static void AnswerFileDialog(const std::string& path)
     {
@@ -116,20 +94,6 @@ protected:
                 }
             ADD_FAILURE() << "no file dialog";
         });
-    }
-    static QImage Shown(TMDIChild& window)
-    {
-        return window.Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    // The ink on the screen: dark pixels below and right of the rulers
-    // (the page's checkerboard, grid and rulers are all light or blue).
-    static int CountDark(const QImage& image)
-    {
-        int count = 0;
-        for (int y = 20; y < image.height(); ++y)
-            for (int x = 20; x < image.width(); ++x)
-                count += qGray(image.pixel(x, y)) < 64;
-        return count;
     }
     // The active layer's pixels inside r.
     static std::vector<uint32_t> Pixels(const TMDIChild& window, const NRECT& r)
@@ -148,7 +112,20 @@ protected:
             count += (p >> 24) != 0;
         return count;
     }
-    void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
+
+    static constexpr int kBucketButton = 12;
+    // The active layer's pixel under a canvas point.
+    static uint32_t PixelUnder(const TMDIChild& window, QPoint at)
+    {
+        const DPoint doc = window.view.ScreenToDoc(at.x(), at.y());
+        return window.engine->GetActiveLayer()->pixels32.GetPixel(
+            static_cast<int32_t>(std::floor(doc.x)), static_cast<int32_t>(std::floor(doc.y)));
+    }
+    static void Shot(const TMDIChild& window, const char* name)
+    {
+        if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+            test::ShownCanvas(window).save(QString::fromUtf8(shots) + "/" + name);
+    }
 
     RecordingBoxes boxes;
 };
@@ -156,29 +133,18 @@ protected:
 TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
 {
     // File > New: the new-canvas dialog, A4 at 600 dpi, OK.
-    QTimer::singleShot(0, [this] {
-        auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
-        ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(form->isVisible());
-        auto* type = form->findChild<QComboBox*>(QStringLiteral("ComboBoxType"));
-        ASSERT_NE(type, nullptr);
-        type->setCurrentIndex(9);
-        emit type->activated(9);
-        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
-    });
-    Pick("FileNewItem", "FileItem");
-    TMDIChild* window = ActiveDocumentWindow(*main);
+    TMDIChild* window = test::NewPageFromDialog(*main, 9);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->ready);
     EXPECT_EQ(window->engine->width, 4960);
     EXPECT_EQ(window->engine->height, 7015);
-    EXPECT_FALSE(Enabled("EditUndoItem", "EditItem"));
+    EXPECT_FALSE(test::MenuItemEnabled(*main, "EditUndoItem", "EditItem"));
 
     // View > 100%, so that the stroke shows at its own size.
-    Pick("ViewZoom100Item", "ViewItem");
+    test::PickMenuItem(*main, "ViewZoom100Item", "ViewItem");
     EXPECT_DOUBLE_EQ(window->view.Info().Zoom(), 1.0);
     QApplication::processEvents();
-    const QImage blank = Shown(*window);
+    const QImage blank = test::ShownCanvas(*window);
 
     // A pen stroke with the left button across the middle of the canvas,
     // one move every 30 ms as a hand makes them.
@@ -187,19 +153,14 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     std::vector<QPoint> path;
     for (int i = 0; i <= 10; ++i)
         path.push_back(centre + QPoint(-100 + 20 * i, -40 + (i * i) * 8 / 10));
-    Send(canvas,
-        QMouseEvent(QEvent::MouseButtonPress, path.front(), canvas->mapToGlobal(path.front()), Qt::LeftButton,
-            Qt::LeftButton, {}));
+    test::SendMouse(canvas, QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(window->input.strokeStarted);
     for (size_t i = 1; i < path.size(); ++i) {
         g_ticks += 30;
-        Send(canvas,
-            QMouseEvent(QEvent::MouseMove, path[i], canvas->mapToGlobal(path[i]), Qt::NoButton, Qt::LeftButton, {}));
+        test::SendMouse(canvas, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
     }
     g_ticks += 30;
-    Send(canvas,
-        QMouseEvent(QEvent::MouseButtonRelease, path.back(), canvas->mapToGlobal(path.back()), Qt::LeftButton,
-            Qt::NoButton, {}));
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
     EXPECT_FALSE(window->input.strokeStarted);
 
@@ -209,37 +170,37 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     EXPECT_GT(area.width, 150);
     const std::vector<uint32_t> drawn = Pixels(*window, area);
     EXPECT_GT(CountInk(drawn), 200);
-    const QImage stroked = Shown(*window);
+    const QImage stroked = test::ShownCanvas(*window);
     if (const char* shots = std::getenv("PW_TEST_SHOTS"))
         stroked.save(QString::fromUtf8(shots) + "/main-road-stroke.png");
-    EXPECT_EQ(CountDark(blank), 0);
-    EXPECT_GT(CountDark(stroked), 200) << "the stroke shows on the canvas";
+    EXPECT_EQ(test::CountDark(blank), 0);
+    EXPECT_GT(test::CountDark(stroked), 200) << "the stroke shows on the canvas";
 
     // Edit > Undo takes it away, on the page and on the screen; Redo
     // brings it back.
-    Pick("EditUndoItem", "EditItem");
+    test::PickMenuItem(*main, "EditUndoItem", "EditItem");
     EXPECT_EQ(CountInk(Pixels(*window, area)), 0);
     if (const char* shots = std::getenv("PW_TEST_SHOTS"))
-        Shown(*window).save(QString::fromUtf8(shots) + "/main-road-undone.png");
-    EXPECT_EQ(CountDark(Shown(*window)), 0);
-    Pick("EditRedoItem", "EditItem");
+        test::ShownCanvas(*window).save(QString::fromUtf8(shots) + "/main-road-undone.png");
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), 0);
+    test::PickMenuItem(*main, "EditRedoItem", "EditItem");
     EXPECT_EQ(Pixels(*window, area), drawn);
-    EXPECT_EQ(CountDark(Shown(*window)), CountDark(stroked));
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), test::CountDark(stroked));
 
     // Zoom out and mirror the view: only the picture changes, not the page.
-    Pick("ViewZoomOutItem", "ViewItem");
+    test::PickMenuItem(*main, "ViewZoomOutItem", "ViewItem");
     EXPECT_LT(window->view.Info().Zoom(), 1.0);
-    Pick("ViewMirrorItem", "ViewItem");
+    test::PickMenuItem(*main, "ViewMirrorItem", "ViewItem");
     EXPECT_TRUE(window->view.Info().IsMirrored());
-    EXPECT_GT(CountDark(Shown(*window)), 0);
-    Pick("ViewAllEndItem", "ViewItem");
+    EXPECT_GT(test::CountDark(test::ShownCanvas(*window)), 0);
+    test::PickMenuItem(*main, "ViewAllEndItem", "ViewItem");
     EXPECT_FALSE(window->view.Info().IsMirrored());
     EXPECT_EQ(Pixels(*window, area), drawn);
 
     // File > Save As into a fresh folder; the page takes its name.
     const std::string path1 = scratch / "pages/first page.mdp";
     AnswerFileDialog(path1);
-    Pick("FileSaveAsItem", "FileItem");
+    test::PickMenuItem(*main, "FileSaveAsItem", "FileItem");
     ASSERT_TRUE(std::filesystem::exists(path1));
     EXPECT_EQ(window->engine->GetFilePath(), path1);
     EXPECT_TRUE(window->undo.IsClean());
@@ -258,7 +219,7 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
 
     // File > Open brings the same page back.
     AnswerFileDialog(path1);
-    Pick("FileOpenItem", "FileItem");
+    test::PickMenuItem(*main, "FileOpenItem", "FileItem");
     TMDIChild* reopened = ActiveDocumentWindow(*main);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->engine->GetFilePath(), path1);
@@ -267,9 +228,76 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     EXPECT_EQ(reopened->engine->GetLayerCount(), 1);
     EXPECT_EQ(Pixels(*reopened, area), drawn);
     // At 100% again the reopened page shows its stroke.
-    Pick("ViewZoom100Item", "ViewItem");
-    EXPECT_GT(CountDark(Shown(*reopened)), 0);
-    EXPECT_FALSE(Enabled("EditUndoItem", "EditItem"));
+    test::PickMenuItem(*main, "ViewZoom100Item", "ViewItem");
+    EXPECT_GT(test::CountDark(test::ShownCanvas(*reopened)), 0);
+    EXPECT_FALSE(test::MenuItemEnabled(*main, "EditUndoItem", "EditItem"));
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// The bucket: a ring drawn with the pen on a new page, the bucket chosen,
+// a click inside the ring, then Edit > Undo and Redo.
+TEST_F(MainRoadTest, BucketClickInsideAPenRingFillsItUpToTheRing)
+{
+    TMDIChild* window = test::NewPageFromDialog(*main, 9);
+    ASSERT_NE(window, nullptr);
+    test::PickMenuItem(*main, "ViewZoom100Item", "ViewItem");
+    QWidget* canvas = window->Canvas;
+    const QPoint centre = canvas->rect().center();
+
+    // A closed ring of radius 60 with the pen, one move every 30 ms, going
+    // a little past its start so the ends overlap.
+    const auto onRing = [&](int i) {
+        const double a = i * 3.14159265358979 / 18.0;
+        return centre + QPoint(int(std::lround(60 * std::cos(a))), int(std::lround(60 * std::sin(a))));
+    };
+    test::SendMouse(canvas, QEvent::MouseButtonPress, onRing(0), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 38; ++i) {
+        g_ticks += 30;
+        test::SendMouse(canvas, QEvent::MouseMove, onRing(i), Qt::NoButton, Qt::LeftButton);
+    }
+    g_ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, onRing(38), Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const int ringShown = test::CountDark(test::ShownCanvas(*window));
+    ASSERT_GT(ringShown, 300);
+
+    // The bucket, as the tool panel's button chooses it, and a click in
+    // the middle of the ring.
+    ASSERT_TRUE(main->services.toolMode.SelectToolButton(kBucketButton));
+    g_ticks += 500;
+    test::SendMouse(canvas, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    g_ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    Shot(*window, "bucket-filled.png");
+
+    ASSERT_EQ(window->undo.GetCount(), 2);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Fill (Bucket)");
+    // Black from the middle out to the ring, nothing beyond it.
+    const auto inside = [&](int r) { return PixelUnder(*window, centre + QPoint(r, 0)); };
+    for (const int r : { 0, 20, 45 }) {
+        EXPECT_EQ(inside(r), 0xff000000u) << r;
+        EXPECT_EQ(PixelUnder(*window, centre - QPoint(0, r)), 0xff000000u) << r;
+    }
+    for (const int r : { 75, 120 }) {
+        EXPECT_EQ(inside(r), 0u) << r;
+        EXPECT_EQ(PixelUnder(*window, centre + QPoint(0, r)), 0u) << r;
+    }
+    const int filledShown = test::CountDark(test::ShownCanvas(*window));
+    EXPECT_GT(filledShown, ringShown + 7000) << "the inside shows black on the screen";
+
+    // Edit > Undo empties the ring again; Redo fills it.
+    test::PickMenuItem(*main, "EditUndoItem", "EditItem");
+    Shot(*window, "bucket-undone.png");
+    EXPECT_EQ(inside(0), 0u);
+    EXPECT_EQ(inside(45), 0u);
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), ringShown);
+    EXPECT_EQ(window->undo.GetCount(), 2);
+    test::PickMenuItem(*main, "EditRedoItem", "EditItem");
+    EXPECT_EQ(inside(0), 0xff000000u);
+    EXPECT_EQ(inside(45), 0xff000000u);
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), filledShown);
     EXPECT_TRUE(boxes.asked.empty());
 }
 
