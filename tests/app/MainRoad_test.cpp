@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/KeyStateFilter.h"
 
 #include "MainFormFixture.h"
 #include "MenuDriver.h"
@@ -26,7 +27,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
@@ -298,6 +301,58 @@ TEST_F(MainRoadTest, BucketClickInsideAPenRingFillsItUpToTheRing)
     EXPECT_EQ(inside(0), 0xff000000u);
     EXPECT_EQ(inside(45), 0xff000000u);
     EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), filledShown);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// A Shift click after a pen stroke: a straight line of the same brush from
+// the stroke's end to the click, undone on its own.
+TEST_F(MainRoadTest, ShiftClickJoinsTheStrokesEndWithAStraightLine)
+{
+    TMDIChild* window = test::NewPageFromDialog(*main, 9);
+    ASSERT_NE(window, nullptr);
+    test::PickMenuItem(*main, "ViewZoom100Item", "ViewItem");
+    QWidget* canvas = window->Canvas;
+    const QPoint start = canvas->rect().center() - QPoint(200, 60);
+    const QPoint end = start + QPoint(40, 30);
+    test::SendMouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i) {
+        g_ticks += 30;
+        test::SendMouse(canvas, QEvent::MouseMove, start + (end - start) * i / 4, Qt::NoButton, Qt::LeftButton);
+    }
+    g_ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const uint32_t strokeInk = PixelUnder(*window, end - QPoint(20, 15));
+
+    // Shift held over the canvas, a click 300 pixels right of the end.
+    KeyStateFilter keyTable; // as the program keeps it
+    QApplication::instance()->installEventFilter(&keyTable);
+    const QPoint click = end + QPoint(300, 0);
+    g_ticks += 500;
+    QCursor::setPos(canvas->mapToGlobal(click));
+    test::SendMouse(canvas, QEvent::MouseMove, click, Qt::NoButton, Qt::NoButton);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(window, &shift);
+    test::SendMouse(canvas, QEvent::MouseButtonPress, click, Qt::LeftButton, Qt::LeftButton);
+    g_ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, click, Qt::LeftButton, Qt::NoButton);
+    QKeyEvent unshift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(window, &unshift);
+    QApplication::processEvents();
+    Shot(*window, "straight-line.png");
+
+    ASSERT_EQ(window->undo.GetCount(), 2);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Brush (Straight)");
+    for (const int x : { 5, 150, 295 })
+        EXPECT_NE(PixelUnder(*window, end + QPoint(x, 0)) >> 24, 0u) << x;
+    EXPECT_EQ(PixelUnder(*window, end + QPoint(150, 20)), 0u);
+
+    // Edit > Undo takes only the line.
+    test::PickMenuItem(*main, "EditUndoItem", "EditItem");
+    EXPECT_EQ(PixelUnder(*window, end + QPoint(150, 0)), 0u);
+    EXPECT_EQ(PixelUnder(*window, end - QPoint(20, 15)), strokeInk);
+    EXPECT_NE(strokeInk >> 24, 0u);
     EXPECT_TRUE(boxes.asked.empty());
 }
 
