@@ -39,19 +39,34 @@ CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
     m_undo = event.undo;
     m_layer = layer;
     m_selection = selection;
-    m_length = length;
     if (length != Length::Short)
-        SetEngineBusy(true);
+        HoldBusy();
     if (length == Length::Long)
-        BeginProgress(true);
+        OpenProgress();
 }
 
 CEditFrame::~CEditFrame()
 {
-    if (m_length == Length::Long)
+    if (m_progress)
         EndProgress();
-    if (m_length != Length::Short)
+    if (m_busy)
         SetEngineBusy(false);
+}
+
+void CEditFrame::HoldBusy()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    SetEngineBusy(true);
+}
+
+void CEditFrame::OpenProgress()
+{
+    if (m_progress)
+        return;
+    m_progress = true;
+    BeginProgress(true);
 }
 
 int32_t CEditFrame::LayerIndex() const

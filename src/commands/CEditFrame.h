@@ -52,6 +52,12 @@ public:
     CMangaSelect* Selection() const { return m_selection; }
     int32_t SelectionIndex() const;
 
+    // The two halves of a long frame, for a command that tests more
+    // before its progress shows: the busy flag, then the progress bracket
+    // (cancellable), each held until the frame goes.
+    void HoldBusy();
+    void OpenProgress();
+
     // The raster branch: the mask fill of the layer's depth (which records
     // the undo entry and writes through the selection), then the layer's
     // refresh over the rectangle it returns. The null rectangle for a
@@ -75,7 +81,8 @@ private:
     CMangaUndo* m_undo = nullptr;
     CMangaLayer* m_layer = nullptr;
     CMangaSelect* m_selection = nullptr;
-    Length m_length = Length::Short;
+    bool m_busy = false;
+    bool m_progress = false;
 };
 
 } // namespace kiln

@@ -57,6 +57,9 @@ public:
     // happens while none is installed.
     void SetRect(double x, double y, double w, double h);
     void SetEllipse(double x, double y, double w, double h);
+    // A polygon is kind 2 with a copy of the points, its corners rounded by
+    // roundRate when round is set, whether or not the operations that
+    // build its outline are installed.
     void SetPolygon(const std::vector<CVector2<double>>& points, bool round, double roundRate);
     void SetPolyline(const std::vector<CVector2<double>>& points, bool round, double roundRate, double lineWidth);
     void SetFrame(const std::vector<CVector2<double>>& points, double lineWidth);

@@ -62,6 +62,10 @@ void CMangaVector::SetEllipse(double x, double y, double w, double h)
 
 void CMangaVector::SetPolygon(const std::vector<CVector2<double>>& points, bool round, double roundRate)
 {
+    prop.kind = TMangaVectorKind::Poly;
+    prop.round = round;
+    prop.roundRate = roundRate;
+    this->points = points;
     if (g_ops)
         g_ops->SetPolygon(*this, points, round, roundRate);
 }

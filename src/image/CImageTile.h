@@ -153,6 +153,11 @@ public:
     // y / 128 + i), both divisions truncating: whole tiles only. Tiles
     // landing outside the grid are dropped.
     void AssignShifted(int32_t x, int32_t y, const CImageTile& source);
+    // Keeps the own size and becomes source placed so that its pixel
+    // (sx, sy) lands on (sx + x, sy + y), for any offset; pixels landing
+    // outside are dropped and the rest stays zero. Only source's allocated
+    // tiles are read.
+    void PlaceAt(int32_t x, int32_t y, const CImageTile& source);
     // AssignShifted that moves the tiles out of source instead of copying
     // them; source keeps its size and is left without tiles.
     void TakeShifted(int32_t x, int32_t y, CImageTile& source);

@@ -95,6 +95,29 @@ bool KILN_TILE::BltTrackAll(const BltInfo& info, int32_t dx, int32_t dy, const C
     return BltTrack(info, dx, dy, source, 0, 0, source.Width(), source.Height());
 }
 
+KILN_TILE_TEMPLATE
+void KILN_TILE::PlaceAt(int32_t x, int32_t y, const CImageTile& source)
+{
+    if (&source == this) {
+        CImageTile copy;
+        copy.Assign(source);
+        PlaceAt(x, y, copy);
+        return;
+    }
+    FreeTiles();
+    BltInfo copy {};
+    copy.op = BltOp::Copy;
+    for (int32_t i = 0; i < source.m_down; ++i) {
+        for (int32_t j = 0; j < source.m_across; ++j) {
+            if (!source.m_tiles[j + i * source.m_across])
+                continue;
+            const int32_t sx = j * Size, sy = i * Size;
+            // The source's own clip keeps the edge tiles' outer part out.
+            Blt(copy, sx + x, sy + y, source, sx, sy, Size, Size);
+        }
+    }
+}
+
 #undef KILN_TILE
 #undef KILN_TILE_TEMPLATE
 

@@ -142,6 +142,9 @@ public:
     void RedrawStroke();
     void SetStrokeOptions();
     bool ChooseStrokeKind(const TStrokePoint& sample);
+    // The draw option of the live stroke (liveSample: per-sample extras of
+    // the eraser, stamp and brush-tip display).
+    TBrushDrawOption StrokeDrawOption(bool liveSample) const;
     // Finishes the stroke (CMangaEvent_StrokeEnd.cpp): tail, correction,
     // undo record, snapshot, stroke history; 0x2000 when it was recorded.
     RefreshFlags EndStroke(TStrokePoint release);
@@ -335,9 +338,6 @@ private:
     // Is the tool a brush-family stroke tool (kind 0 or quick mask)?
     bool StrokeToolActive() const;
     bool IsShortcutHeld(int action) const;
-    // The draw option of the live stroke (liveSample: per-sample extras of
-    // the eraser, stamp and brush-tip display).
-    TBrushDrawOption StrokeDrawOption(bool liveSample) const;
     // Brings the active layer's (or the quick mask's) caches up to date
     // over a layer-coordinate area the stroke changed, and redraws it.
     void RefreshStrokeArea(const NRECT& area);

@@ -1,7 +1,7 @@
 // The main road as a new user meets it, driven only through the main
 // window's menus, its dialogs and pointer events on the canvas: a new A4
 // page, a pen stroke, undo and redo, Save As, close, File > Open, and the
-// same pixels again.
+// same pixels again; the bucket filling a ring drawn with the pen.
 #include "app/FormTable.h"
 #include "app/MainMenu.h"
 #include "app/RefreshDispatch.h"
@@ -17,8 +17,10 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/KeyStateFilter.h"
 
 #include "MainFormFixture.h"
+#include "MenuDriver.h"
 #include "MenuRoad.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
@@ -26,13 +28,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -64,20 +69,6 @@ protected:
             ADD_FAILURE() << "no file dialog";
         });
     }
-    static QImage Shown(TMDIChild& window)
-    {
-        return window.Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    // The ink on the screen: dark pixels below and right of the rulers
-    // (the page's checkerboard, grid and rulers are all light or blue).
-    static int CountDark(const QImage& image)
-    {
-        int count = 0;
-        for (int y = 20; y < image.height(); ++y)
-            for (int x = 20; x < image.width(); ++x)
-                count += qGray(image.pixel(x, y)) < 64;
-        return count;
-    }
     // The active layer's pixels inside r.
     static std::vector<uint32_t> Pixels(const TMDIChild& window, const NRECT& r)
     {
@@ -95,6 +86,20 @@ protected:
             count += (p >> 24) != 0;
         return count;
     }
+
+    static constexpr int kBucketButton = 12;
+    // The active layer's pixel under a canvas point.
+    static uint32_t PixelUnder(const TMDIChild& window, QPoint at)
+    {
+        const DPoint doc = window.view.ScreenToDoc(at.x(), at.y());
+        return window.engine->GetActiveLayer()->pixels32.GetPixel(
+            static_cast<int32_t>(std::floor(doc.x)), static_cast<int32_t>(std::floor(doc.y)));
+    }
+    static void Shot(const TMDIChild& window, const char* name)
+    {
+        if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+            test::ShownCanvas(window).save(QString::fromUtf8(shots) + "/" + name);
+    }
 };
 
 TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
@@ -110,7 +115,7 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     Pick("ViewZoom100Item", "ViewItem");
     EXPECT_DOUBLE_EQ(window->view.Info().Zoom(), 1.0);
     QApplication::processEvents();
-    const QImage blank = Shown(*window);
+    const QImage blank = test::ShownCanvas(*window);
 
     // A pen stroke with the left button across the middle of the canvas,
     // one move every 30 ms as a hand makes them.
@@ -141,29 +146,29 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     EXPECT_GT(area.width, 150);
     const std::vector<uint32_t> drawn = Pixels(*window, area);
     EXPECT_GT(CountInk(drawn), 200);
-    const QImage stroked = Shown(*window);
+    const QImage stroked = test::ShownCanvas(*window);
     if (const char* shots = std::getenv("PW_TEST_SHOTS"))
         stroked.save(QString::fromUtf8(shots) + "/main-road-stroke.png");
-    EXPECT_EQ(CountDark(blank), 0);
-    EXPECT_GT(CountDark(stroked), 200) << "the stroke shows on the canvas";
+    EXPECT_EQ(test::CountDark(blank), 0);
+    EXPECT_GT(test::CountDark(stroked), 200) << "the stroke shows on the canvas";
 
     // Edit > Undo takes it away, on the page and on the screen; Redo
     // brings it back.
     Pick("EditUndoItem", "EditItem");
     EXPECT_EQ(CountInk(Pixels(*window, area)), 0);
     if (const char* shots = std::getenv("PW_TEST_SHOTS"))
-        Shown(*window).save(QString::fromUtf8(shots) + "/main-road-undone.png");
-    EXPECT_EQ(CountDark(Shown(*window)), 0);
+        test::ShownCanvas(*window).save(QString::fromUtf8(shots) + "/main-road-undone.png");
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), 0);
     Pick("EditRedoItem", "EditItem");
     EXPECT_EQ(Pixels(*window, area), drawn);
-    EXPECT_EQ(CountDark(Shown(*window)), CountDark(stroked));
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), test::CountDark(stroked));
 
     // Zoom out and mirror the view: only the picture changes, not the page.
     Pick("ViewZoomOutItem", "ViewItem");
     EXPECT_LT(window->view.Info().Zoom(), 1.0);
     Pick("ViewMirrorItem", "ViewItem");
     EXPECT_TRUE(window->view.Info().IsMirrored());
-    EXPECT_GT(CountDark(Shown(*window)), 0);
+    EXPECT_GT(test::CountDark(test::ShownCanvas(*window)), 0);
     Pick("ViewAllEndItem", "ViewItem");
     EXPECT_FALSE(window->view.Info().IsMirrored());
     EXPECT_EQ(Pixels(*window, area), drawn);
@@ -200,8 +205,127 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     EXPECT_EQ(Pixels(*reopened, area), drawn);
     // At 100% again the reopened page shows its stroke.
     Pick("ViewZoom100Item", "ViewItem");
-    EXPECT_GT(CountDark(Shown(*reopened)), 0);
+    EXPECT_GT(test::CountDark(test::ShownCanvas(*reopened)), 0);
     EXPECT_FALSE(Enabled("EditUndoItem", "EditItem"));
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// The bucket: a ring drawn with the pen on a new page, the bucket chosen,
+// a click inside the ring, then Edit > Undo and Redo.
+TEST_F(MainRoadTest, BucketClickInsideAPenRingFillsItUpToTheRing)
+{
+    TMDIChild* window = test::NewPageFromDialog(*main, 9);
+    ASSERT_NE(window, nullptr);
+    test::PickMenuItem(*main, "ViewZoom100Item", "ViewItem");
+    QWidget* canvas = window->Canvas;
+    const QPoint centre = canvas->rect().center();
+
+    // A closed ring of radius 60 with the pen, one move every 30 ms, going
+    // a little past its start so the ends overlap.
+    const auto onRing = [&](int i) {
+        const double a = i * 3.14159265358979 / 18.0;
+        return centre + QPoint(int(std::lround(60 * std::cos(a))), int(std::lround(60 * std::sin(a))));
+    };
+    test::SendMouse(canvas, QEvent::MouseButtonPress, onRing(0), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 38; ++i) {
+        ticks += 30;
+        test::SendMouse(canvas, QEvent::MouseMove, onRing(i), Qt::NoButton, Qt::LeftButton);
+    }
+    ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, onRing(38), Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const int ringShown = test::CountDark(test::ShownCanvas(*window));
+    ASSERT_GT(ringShown, 300);
+
+    // The bucket, as the tool panel's button chooses it, and a click in
+    // the middle of the ring.
+    ASSERT_TRUE(main->services.toolMode.SelectToolButton(kBucketButton));
+    ticks += 500;
+    test::SendMouse(canvas, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    Shot(*window, "bucket-filled.png");
+
+    ASSERT_EQ(window->undo.GetCount(), 2);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Fill (Bucket)");
+    // Black from the middle out to the ring, nothing beyond it.
+    const auto inside = [&](int r) { return PixelUnder(*window, centre + QPoint(r, 0)); };
+    for (const int r : { 0, 20, 45 }) {
+        EXPECT_EQ(inside(r), 0xff000000u) << r;
+        EXPECT_EQ(PixelUnder(*window, centre - QPoint(0, r)), 0xff000000u) << r;
+    }
+    for (const int r : { 75, 120 }) {
+        EXPECT_EQ(inside(r), 0u) << r;
+        EXPECT_EQ(PixelUnder(*window, centre + QPoint(0, r)), 0u) << r;
+    }
+    const int filledShown = test::CountDark(test::ShownCanvas(*window));
+    EXPECT_GT(filledShown, ringShown + 7000) << "the inside shows black on the screen";
+
+    // Edit > Undo empties the ring again; Redo fills it.
+    test::PickMenuItem(*main, "EditUndoItem", "EditItem");
+    Shot(*window, "bucket-undone.png");
+    EXPECT_EQ(inside(0), 0u);
+    EXPECT_EQ(inside(45), 0u);
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), ringShown);
+    EXPECT_EQ(window->undo.GetCount(), 2);
+    test::PickMenuItem(*main, "EditRedoItem", "EditItem");
+    EXPECT_EQ(inside(0), 0xff000000u);
+    EXPECT_EQ(inside(45), 0xff000000u);
+    EXPECT_EQ(test::CountDark(test::ShownCanvas(*window)), filledShown);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// A Shift click after a pen stroke: a straight line of the same brush from
+// the stroke's end to the click, undone on its own.
+TEST_F(MainRoadTest, ShiftClickJoinsTheStrokesEndWithAStraightLine)
+{
+    TMDIChild* window = test::NewPageFromDialog(*main, 9);
+    ASSERT_NE(window, nullptr);
+    test::PickMenuItem(*main, "ViewZoom100Item", "ViewItem");
+    QWidget* canvas = window->Canvas;
+    const QPoint start = canvas->rect().center() - QPoint(200, 60);
+    const QPoint end = start + QPoint(40, 30);
+    test::SendMouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i) {
+        ticks += 30;
+        test::SendMouse(canvas, QEvent::MouseMove, start + (end - start) * i / 4, Qt::NoButton, Qt::LeftButton);
+    }
+    ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const uint32_t strokeInk = PixelUnder(*window, end - QPoint(20, 15));
+
+    // Shift held over the canvas, a click 300 pixels right of the end.
+    KeyStateFilter keyTable; // as the program keeps it
+    QApplication::instance()->installEventFilter(&keyTable);
+    const QPoint click = end + QPoint(300, 0);
+    ticks += 500;
+    QCursor::setPos(canvas->mapToGlobal(click));
+    test::SendMouse(canvas, QEvent::MouseMove, click, Qt::NoButton, Qt::NoButton);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(window, &shift);
+    test::SendMouse(canvas, QEvent::MouseButtonPress, click, Qt::LeftButton, Qt::LeftButton);
+    ticks += 30;
+    test::SendMouse(canvas, QEvent::MouseButtonRelease, click, Qt::LeftButton, Qt::NoButton);
+    QKeyEvent unshift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(window, &unshift);
+    QApplication::processEvents();
+    Shot(*window, "straight-line.png");
+
+    ASSERT_EQ(window->undo.GetCount(), 2);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Brush (Straight)");
+    for (const int x : { 5, 150, 295 })
+        EXPECT_NE(PixelUnder(*window, end + QPoint(x, 0)) >> 24, 0u) << x;
+    EXPECT_EQ(PixelUnder(*window, end + QPoint(150, 20)), 0u);
+
+    // Edit > Undo takes only the line.
+    test::PickMenuItem(*main, "EditUndoItem", "EditItem");
+    EXPECT_EQ(PixelUnder(*window, end + QPoint(150, 0)), 0u);
+    EXPECT_EQ(PixelUnder(*window, end - QPoint(20, 15)), strokeInk);
+    EXPECT_NE(strokeInk >> 24, 0u);
     EXPECT_TRUE(boxes.asked.empty());
 }
 

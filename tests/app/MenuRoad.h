@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "MainFormFixture.h"
+#include "MenuDriver.h"
 #include "app/MainMenu.h"
 #include "app/RefreshDispatch.h"
 #include "panels/TFormNew.h"
@@ -56,48 +57,13 @@ protected:
         QApplication::processEvents();
     }
 
-    // A menu item, of the main menu's table or of the File menu's own.
-    QAction* Item(const char* name) const
-    {
-        QAction* action = main->mainMenu->Item(name);
-        return action ? action : main->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    // Whether the item is enabled when its menu opens.
-    bool Enabled(const char* name, const char* menuName)
-    {
-        if (QMenu* menu = main->mainMenu->Submenu(menuName))
-            emit menu->aboutToShow();
-        return Item(name) && Item(name)->isEnabled();
-    }
-    // Opens the item's menu, as a user does, and picks the item.
-    void Pick(const char* name, const char* menuName)
-    {
-        if (QMenu* menu = main->mainMenu->Submenu(menuName))
-            emit menu->aboutToShow();
-        QAction* action = Item(name);
-        ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(action->isEnabled()) << name;
-        action->trigger();
-        QApplication::processEvents();
-    }
+    // The hand of MenuDriver.h on this suite's main window.
+    QAction* Item(const char* name) const { return MenuItem(*main, name); }
+    bool Enabled(const char* name, const char* menuName) { return MenuItemEnabled(*main, name, menuName); }
+    void Pick(const char* name, const char* menuName) { PickMenuItem(*main, name, menuName); }
     void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
-    // File > New: the new-canvas dialog, A4 at 600 dpi, OK. The active
-    // document window afterwards.
-    TMDIChild* NewA4Page()
-    {
-        QTimer::singleShot(0, [this] {
-            auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
-            ASSERT_NE(form, nullptr);
-            ASSERT_TRUE(form->isVisible());
-            auto* type = form->findChild<QComboBox*>(QStringLiteral("ComboBoxType"));
-            ASSERT_NE(type, nullptr);
-            type->setCurrentIndex(9);
-            emit type->activated(9);
-            QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
-        });
-        Pick("FileNewItem", "FileItem");
-        return ActiveDocumentWindow(*main);
-    }
+    // File > New: A4 at 600 dpi. The active document window afterwards.
+    TMDIChild* NewA4Page() { return NewPageFromDialog(*main, 9); }
 
     static uint32_t Ticks() { return ticks; }
     static inline uint32_t ticks = 1000;

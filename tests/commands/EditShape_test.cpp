@@ -540,8 +540,10 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
         EXPECT_TRUE(object.prop.aa) << c.caption;
         const bool isRect = std::string(c.caption) == "Add (Rect)";
         const bool isPolygon = std::string(c.caption) == "Add (Polygon)";
-        EXPECT_EQ(object.prop.round, isRect) << c.caption;
-        EXPECT_EQ(object.prop.roundRate, isRect ? 0.4 : 1.0) << c.caption;
+        // A rectangle keeps its corners as properties; a polygon gets them
+        // from its maker, which sets them whatever else it builds.
+        EXPECT_EQ(object.prop.round, isRect || isPolygon) << c.caption;
+        EXPECT_EQ(object.prop.roundRate, isRect || isPolygon ? 0.4 : 1.0) << c.caption;
         EXPECT_EQ(object.prop.oddEven, isPolygon) << c.caption;
         EXPECT_EQ(makers.icons, 1) << c.caption;
         EXPECT_EQ(page.Layer().vectorCount, 1) << c.caption;

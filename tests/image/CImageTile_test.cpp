@@ -255,6 +255,42 @@ TYPED_TEST(TiledImageAllDepths, AssignShiftedMovesWholeTiles)
     EXPECT_EQ(dst.GetPixel(261, 130), 1u);
 }
 
+TYPED_TEST(TiledImageAllDepths, PlaceAtPutsEveryPixelAtItsOffset)
+{
+    using Pixel = typename TypeParam::Pixel;
+    const Pixel ink = TypeParam::kIsBits ? Pixel(1) : Pixel(0x5a);
+    TypeParam src;
+    src.Resize(300, 200);
+    // An offset that is no whole number of tiles or bytes.
+    const int32_t dx = -61, dy = 3;
+    const struct {
+        int32_t x, y;
+        bool lands;
+    } cases[] = { { 70, 10, true }, { 64, 0, true }, { 5, 5, false }, { 299, 150, true }, { 100, 199, true },
+        { 250, 190, true } };
+    for (const auto& c : cases)
+        src.SetPixel(c.x, c.y, ink);
+    TypeParam dst;
+    dst.Resize(260, 203);
+    dst.SetPixel(200, 100, ink);
+    dst.PlaceAt(dx, dy, src);
+    EXPECT_EQ(dst.Width(), 260);
+    int32_t landed = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(dst.GetPixel(c.x + dx, c.y + dy), c.lands ? ink : Pixel(0)) << c.x << "," << c.y;
+        landed += c.lands;
+    }
+    int32_t count = 0;
+    for (int32_t y = 0; y < dst.Height(); ++y)
+        for (int32_t x = 0; x < dst.Width(); ++x)
+            count += dst.GetPixel(x, y) != 0;
+    EXPECT_EQ(count, landed) << "the old pixel went, nothing else came";
+
+    dst.PlaceAt(0, 1, dst);
+    EXPECT_EQ(dst.GetPixel(9, 14), ink);
+    EXPECT_EQ(dst.GetPixel(9, 13), Pixel(0));
+}
+
 TYPED_TEST(TiledImageAllDepths, FillAllocatesEveryTile)
 {
     TypeParam t;

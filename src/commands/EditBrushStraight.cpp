@@ -1,0 +1,98 @@
+#include "commands/EditBrushStraight.h"
+
+#include "brush/CBrushInfo.h"
+#include "brush/CBrushStroke.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CStrokeTransaction.h"
+#include "engine/EngineBusy.h"
+#include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "input/StrokeArea.h"
+
+#include <algorithm>
+
+namespace kiln {
+
+namespace {
+
+// The live stroke emptied and its smoothing window back on every way out.
+class StrokeRestore {
+public:
+    explicit StrokeRestore(CBrushStroke& stroke)
+        : m_stroke(stroke)
+        , m_window(stroke.window)
+    {
+    }
+    ~StrokeRestore()
+    {
+        m_stroke.Clear();
+        m_stroke.window = m_window;
+    }
+    StrokeRestore(const StrokeRestore&) = delete;
+    StrokeRestore& operator=(const StrokeRestore&) = delete;
+
+private:
+    CBrushStroke& m_stroke;
+    int32_t m_window;
+};
+
+TStrokePoint FullPressure(double x, double y)
+{
+    TStrokePoint sample;
+    TStrokePoint::Clear(sample);
+    sample.pressure = 1.0;
+    sample.x = x;
+    sample.y = y;
+    return sample;
+}
+
+} // namespace
+
+void EditBrushStraight(CMangaEvent& event, double x0, double y0, double x1, double y1)
+{
+    CMangaEngine* document = event.Engine();
+    if (IsEngineBusy() || !document || !event.control || !event.undo)
+        return;
+    CBrushStroke& stroke = event.control->stroke;
+    const StrokeRestore restore(stroke);
+    // The two points must not be averaged into one another.
+    stroke.window = 0;
+    event.brush.SetCanvasInfo(document->width, document->height, document->GetDPI());
+    stroke.Clear();
+    CMangaLayer* layer = document->GetActiveLayer();
+    if (!layer)
+        return;
+    const int32_t ox = layer->prop.ofsx, oy = layer->prop.ofsy;
+    TStrokePoint from = FullPressure(x0 - ox, y0 - oy), to = FullPressure(x1 - ox, y1 - oy);
+    stroke.AddPoint(from, 1.0, true, false);
+    stroke.AddPoint(to, 1.0, true, false);
+    stroke.smoothTail = false;
+    const CBrushInfo* brush = stroke.GetBrushInfo();
+    if (!brush || !layer->prop.visible || layer->prop.locked)
+        return;
+
+    CStrokeTransaction transaction(*document, false);
+    if (!transaction.HasPlane())
+        return;
+    // The snapshot holds the pixels the line may change before it draws.
+    const double radius = brush->PressureRadius(1.0);
+    const auto margin = static_cast<int32_t>(radius + 4.0);
+    NRECT reach;
+    reach.AddPoint(static_cast<int32_t>(from.x), static_cast<int32_t>(from.y));
+    reach.AddPoint(static_cast<int32_t>(to.x), static_cast<int32_t>(to.y));
+    reach.Inflate(margin, margin);
+    document->UpdateSnapshotRect(reach.x, reach.y, reach.width, reach.height);
+    if (!AimBrush(event.brush, stroke, transaction.Plane()))
+        return;
+    TBrushDrawOption option = event.StrokeDrawOption(true);
+    option.scale = radius;
+    option.margin = 0;
+    NRECT drawn;
+    if (event.ChooseStrokeKind(stroke.GetPoint(0)))
+        event.brush.DrawStroke(stroke, drawn, option, 0, 1);
+    transaction.Commit(event.undo, drawn, "Brush (Straight)", false);
+    document->AddDirtyRect(drawn.x + ox, drawn.y + oy, drawn.width, drawn.height);
+}
+
+} // namespace kiln
