@@ -13,6 +13,7 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     view.hooks = options.hooks ? options.hooks : &overlays;
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
+    input.editCommands = &commands;
 }
 
 TDocumentContext::~TDocumentContext()

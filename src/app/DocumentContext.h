@@ -1,5 +1,6 @@
 #pragma once
 #include "brush/CStrokeAnalyzer.h"
+#include "commands/CEditCommands.h"
 #include "engine/CMangaUndo.h"
 #include "input/CMangaEvent.h"
 #include "view/CMangaViewBCB.h"
@@ -17,10 +18,10 @@ class CViewHooks;
 class TAppServices;
 
 // Everything one open page works with: the document, its undo store, the
-// view with its overlays, the stroke analyser and the input handler wired
-// to all of them and to the shared tool state. A document window owns one;
-// a test builds one on its own with fakes, without a window or a main
-// window. The services must outlive it.
+// view with its overlays, the stroke analyser, the edit commands and the
+// input handler wired to all of them and to the shared tool state. A
+// document window owns one; a test builds one on its own with fakes,
+// without a window or a main window. The services must outlive it.
 class TDocumentContext {
 public:
     struct TOptions {
@@ -50,6 +51,7 @@ public:
     CStrokeAnalyzer analyzer;
     CViewOverlayHooks overlays;
     CMangaViewBCB view;
+    CEditCommands commands;
     // Declared after what it points to, so it is gone first.
     CMangaEvent input;
 
