@@ -1,6 +1,7 @@
 #include "commands/EditSelectRange.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "commands/CEditFrame.h"
 #include "engine/CAnts.h"
@@ -12,20 +13,36 @@
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "platform/KeyState.h"
-#include "util/PixelTypes.h"
 #include "util/Progress.h"
 
 namespace kiln {
 
 namespace {
 
-// Row x of the mask takes `value` where the page's colour is closer than
-// threshold to the sample's; the rest of the row stays.
-void MarkRow(uint8_t* mask, const uint32_t* page, int32_t width, uint32_t sample, int32_t threshold, uint8_t value)
+// PixelDifference(a, b) < threshold as a bound on the plain sum of the
+// four channel differences, which a row loop can compare directly: the
+// distance is 0 for a sum of 0 and otherwise max(1, min(255, sum / 3)), so
+// below threshold 1 only equal pixels lie, and below any other threshold
+// (at most 255) exactly the sums under 3 x threshold.
+int32_t SumLimit(int32_t threshold)
 {
+    if (threshold <= 0)
+        return 0;
+    return threshold == 1 ? 1 : 3 * std::min(threshold, 255);
+}
+
+// Pixel x of the mask row takes `value` where the page's colour is within
+// the limit of the sample's; the rest of the row stays.
+void MarkRow(uint8_t* mask, const uint32_t* page, int32_t width, uint32_t sample, int32_t limit, uint8_t value)
+{
+    const int32_t c0 = static_cast<int32_t>(sample & 255), c1 = static_cast<int32_t>((sample >> 8) & 255);
+    const int32_t c2 = static_cast<int32_t>((sample >> 16) & 255), c3 = static_cast<int32_t>(sample >> 24);
     for (int32_t x = 0; x < width; ++x) {
         const uint32_t p = page[x];
-        mask[x] = PixelDifference(&sample, &p) < threshold ? value : mask[x];
+        const int32_t sum = std::abs(static_cast<int32_t>(p & 255) - c0)
+            + std::abs(static_cast<int32_t>((p >> 8) & 255) - c1) + std::abs(static_cast<int32_t>((p >> 16) & 255) - c2)
+            + std::abs(static_cast<int32_t>(p >> 24) - c3);
+        mask[x] = sum < limit ? value : mask[x];
     }
 }
 
@@ -47,7 +64,7 @@ void EditMarkColorRange(CMangaEvent& event, int32_t x, int32_t y, ProgressCallba
     // black the picker answers there would mark every empty pixel.
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    const int32_t threshold = event.control ? event.control->rangeThreshold : 8;
+    const int32_t limit = SumLimit(event.control ? event.control->rangeThreshold : 8);
     const uint32_t sample = document.PickCompositeColorOn(x, y, 0, false);
     uint8_t* row = range.RowBuffer();
     for (int32_t line = 0; line < height; ++line) {
@@ -58,7 +75,7 @@ void EditMarkColorRange(CMangaEvent& event, int32_t x, int32_t y, ProgressCallba
         if (page && (hadTiles || value != 0)) {
             if (!hadTiles)
                 std::fill(row, row + width, uint8_t(0));
-            MarkRow(row, page, width, sample, threshold, value);
+            MarkRow(row, page, width, sample, limit, value);
             range.WriteRow(row, 0, line, width);
         }
         if (!ReportProgress(progress, line, height))

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/EditSelectMove.h"
 #include "commands/SelectCommandPage.h"
 #include "engine/CAnts.h"
 #include "image/CImage8.h"
+#include "util/PixelTypes.h"
 
 namespace kiln {
 namespace {
@@ -77,6 +80,43 @@ TEST(EditMarkColorRange, ThresholdEndsAndTheSampleOffTheCanvas)
     page.Click(300, 5);
     page.Click(5, -1);
     EXPECT_EQ(CountValue(page.doc.rangeMask, 0), 300 * 200) << "nothing to compare with off the canvas";
+}
+
+// Every pixel is in range exactly when its PixelDifference from the sample
+// lies below the threshold, near each threshold's edge included.
+TEST(EditMarkColorRange, InRangeIsPixelDifferenceBelowTheThreshold)
+{
+    SelectCommandPage page(256, 12, TLayerKind::Bits32);
+    const uint32_t sample = 0xff402a17u;
+    CImageTile32& p = page.Layer().pixels32;
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            // Channel steps growing along the row, split unevenly over the
+            // four channels, up and down by row.
+            const int32_t d = x * (y + 1) / 4, sign = y % 2 ? -1 : 1;
+            const auto channel = [&](int shift, int part) {
+                const int32_t v = static_cast<int32_t>((sample >> shift) & 255) + sign * d * part / 7;
+                return static_cast<uint32_t>(std::clamp(v, 0, 255)) << shift;
+            };
+            p.SetPixel(x, y, channel(0, 1) | channel(8, 2) | channel(16, 3) | (y > 8 ? channel(24, 1) : 0xff000000u));
+        }
+    page.doc.SnapshotActiveLayer();
+    for (const int32_t threshold : { 1, 2, 3, 8, 100, 254, 255 }) {
+        page.control.rangeThreshold = threshold;
+        EditMarkColorRange(page.handler, 0, 0, nullptr);
+        int64_t marked = 0;
+        for (int32_t y = 0; y < 12; ++y) {
+            const uint32_t* row = page.doc.GetCompositeRow(y, false);
+            const uint32_t seed = page.doc.GetCompositeRow(0, false)[0];
+            for (int32_t x = 0; x < 256; ++x) {
+                const bool near = PixelDifference(&seed, &row[x]) < threshold;
+                ASSERT_EQ(page.doc.rangeMask.GetPixel(x, y), near ? 255 : 0) << threshold << " " << x << ", " << y;
+                marked += near;
+            }
+        }
+        page.doc.ClearOverlay();
+        EXPECT_GT(marked, 0);
+    }
 }
 
 TEST(EditSelectRange, TheRangeBecomesTheSelection)
