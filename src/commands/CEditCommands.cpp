@@ -1,6 +1,8 @@
 #include "commands/CEditCommands.h"
 
 #include "commands/EditBrushStraight.h"
+#include "commands/EditSelectAuto.h"
+#include "commands/EditSelectRange.h"
 #include "commands/EditShapeBucket.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
@@ -19,10 +21,18 @@ void CEditCommands::ShapeBucket(CMangaEvent& event, int32_t x, int32_t y, uint32
         EditShapeBucket(event, x, y, colour, event.control->bucketExtend, GetProgressCallback());
 }
 
-// TODO: the magic wand and the colour range, once their commands are
-// written.
-void CEditCommands::SelectAuto(CMangaEvent&, int32_t, int32_t, int) { }
+void CEditCommands::SelectAuto(CMangaEvent& event, int32_t x, int32_t y, int mode)
+{
+    const TSelectMode combine = mode == 1 ? TSelectMode::Add : mode == 2 ? TSelectMode::Subtract : TSelectMode::New;
+    const int32_t widening = event.control ? event.control->wandExtend : 0;
+    EditSelectAuto(event, x, y, combine, widening, GetProgressCallback());
+}
 
-void CEditCommands::MarkColorRange(CMangaEvent&, int32_t, int32_t) { }
+void CEditCommands::MarkColorRange(CMangaEvent& event, int32_t x, int32_t y)
+{
+    BeginProgress(true);
+    EditMarkColorRange(event, x, y, GetProgressCallback());
+    EndProgress();
+}
 
 } // namespace kiln

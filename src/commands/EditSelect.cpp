@@ -49,16 +49,6 @@ static_assert([] {
     return true;
 }());
 
-// GetUsedRect answers (0, 0, 1, 1) for tiles holding only zeros; here the
-// exact bounds are meant, which are then empty.
-NRECT ExactUsedRect(const CImageTile8& mask)
-{
-    const NRECT r = mask.GetUsedRect();
-    if (r == NRECT(0, 0, 1, 1) && mask.GetPixel(0, 0) == 0)
-        return NRECT();
-    return r;
-}
-
 // Any other shape: the outline from the mask, the code, the refresh of r.
 void Reshaped(CMangaEngine& document, CMangaSelect& s, uint8_t state, const NRECT& r)
 {
@@ -147,6 +137,15 @@ void RunSelectCommand(CMangaEvent& event, TSelectCommand command, int32_t amount
 }
 
 } // namespace
+
+NRECT ExactUsedRect(const CImageTile8& mask)
+{
+    // GetUsedRect answers (0, 0, 1, 1) for tiles holding only zeros.
+    const NRECT r = mask.GetUsedRect();
+    if (r == NRECT(0, 0, 1, 1) && mask.GetPixel(0, 0) == 0)
+        return NRECT();
+    return r;
+}
 
 void EditSelectClear(CMangaEvent& event)
 {

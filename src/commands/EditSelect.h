@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "image/CImageTileFwd.h"
 #include "platform/TProgressInfo.h"
+#include "util/NRECT.h"
 
 namespace kiln {
 
@@ -24,5 +26,9 @@ void EditSelectShrink(CMangaEvent& event, int32_t n, ProgressCallback progress);
 void EditSelectGauss(CMangaEvent& event, int32_t radius, ProgressCallback progress);
 // The exact bounding rectangle of the selected pixels, all fully selected.
 void EditSelectToRect(CMangaEvent& event, ProgressCallback progress);
+
+// The exact bounding rectangle of the mask's non-zero pixels; null when it
+// has none, also when tiles exist that hold only zeros.
+NRECT ExactUsedRect(const CImageTile8& mask);
 
 } // namespace kiln

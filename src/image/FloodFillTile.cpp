@@ -25,6 +25,7 @@ int Difference(uint8_t a, uint8_t b, bool bits)
 }
 
 // Pixels of a tiled reference read through its tile grid, one at a time.
+// A tolerance below 0 asks for pixels equal to the seed in every bit.
 template <class Tile> class TileSource {
 public:
     using Pixel = typename Tile::Pixel;
@@ -45,6 +46,8 @@ public:
     bool LooksAhead(int32_t, int32_t) const { return true; }
     bool Matches(int32_t x, int32_t y) const
     {
+        if (m_tolerance < 0)
+            return Read(x, y) == m_seed;
         if constexpr (Tile::kIs32)
             return Difference(Read(x, y), m_seed) < m_tolerance;
         else
@@ -84,6 +87,9 @@ bool FloodFillTile(const Tile& reference, CImageTile8& mask, int32_t seedX, int3
     return ScanlineFill(source, marks, seedX, seedY, limit, progress);
 }
 
+// Marks that the exact fills ask of the shared fill.
+constexpr int32_t kExact = -1;
+
 } // namespace
 
 bool FloodFillTile32(const CImageTile32& reference, CImageTile8& mask, int32_t seedX, int32_t seedY, uint8_t fillValue,
@@ -102,6 +108,24 @@ bool FloodFillTile1(const CImageTile1& reference, CImageTile8& mask, int32_t see
     int32_t tolerance, const NRECT* limit, ProgressCallback progress)
 {
     return FloodFillTile(reference, mask, seedX, seedY, fillValue, tolerance, limit, progress);
+}
+
+bool FloodFillTileExact32(const CImageTile32& reference, CImageTile8& mask, int32_t seedX, int32_t seedY,
+    uint8_t fillValue, ProgressCallback progress)
+{
+    return FloodFillTile(reference, mask, seedX, seedY, fillValue, kExact, nullptr, progress);
+}
+
+bool FloodFillTileExact8(const CImageTile8& reference, CImageTile8& mask, int32_t seedX, int32_t seedY,
+    uint8_t fillValue, ProgressCallback progress)
+{
+    return FloodFillTile(reference, mask, seedX, seedY, fillValue, kExact, nullptr, progress);
+}
+
+bool FloodFillTileExact1(const CImageTile1& reference, CImageTile8& mask, int32_t seedX, int32_t seedY,
+    uint8_t fillValue, ProgressCallback progress)
+{
+    return FloodFillTile(reference, mask, seedX, seedY, fillValue, kExact, nullptr, progress);
 }
 
 } // namespace kiln

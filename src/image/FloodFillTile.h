@@ -23,4 +23,14 @@ bool FloodFillTile8(const CImageTile8& reference, CImageTile8& mask, int32_t see
 bool FloodFillTile1(const CImageTile1& reference, CImageTile8& mask, int32_t seedX, int32_t seedY, uint8_t fillValue,
     int32_t tolerance, const NRECT* limit, ProgressCallback progress);
 
+// The same region of pixels equal to the seed's in every bit (the whole
+// 0xAARRGGBB word for 32 bits), with no limit; these serve the magic wand
+// on a layer's own pixels, where no closeness is wanted.
+bool FloodFillTileExact32(const CImageTile32& reference, CImageTile8& mask, int32_t seedX, int32_t seedY,
+    uint8_t fillValue, ProgressCallback progress);
+bool FloodFillTileExact8(const CImageTile8& reference, CImageTile8& mask, int32_t seedX, int32_t seedY,
+    uint8_t fillValue, ProgressCallback progress);
+bool FloodFillTileExact1(const CImageTile1& reference, CImageTile8& mask, int32_t seedX, int32_t seedY,
+    uint8_t fillValue, ProgressCallback progress);
+
 } // namespace kiln

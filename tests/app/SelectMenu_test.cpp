@@ -15,6 +15,7 @@
 #include "view/CMangaView.h"
 
 #include "MainFormFixture.h"
+#include "NewPageOfSize.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -55,23 +56,7 @@ protected:
         QApplication::processEvents();
     }
     // File > New with a page of 600 x 400 pixels.
-    TMDIChild* NewPage()
-    {
-        QTimer::singleShot(0, [this] {
-            auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
-            ASSERT_NE(form, nullptr);
-            for (const auto& [edit, text] : { std::pair { "EditWidth", "600" }, { "EditHeight", "400" } }) {
-                auto* line = form->findChild<QLineEdit*>(QString::fromLatin1(edit));
-                ASSERT_NE(line, nullptr);
-                line->clear();
-                QTest::keyClicks(line, QString::fromLatin1(text));
-            }
-            QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
-        });
-        main->FileNewItemClick();
-        QApplication::processEvents();
-        return ActiveDocumentWindow(*main);
-    }
+    TMDIChild* NewPage() { return test::NewPageOfSize(*main, "600", "400"); }
     // What the window shows after one tick of the ants timer.
     QImage Shown(TMDIChild& window)
     {

@@ -246,5 +246,57 @@ TEST_F(FloodFillProgress, ActivityEvery256SeedsAndAStopEndsTheFill)
     EXPECT_LT(CountSet(stopped), CountSet(whole));
 }
 
+// The exact fills take only pixels equal to the seed in every bit, where
+// the tolerance fills join near neighbours: a pixel one step off on one
+// channel stays out, a stop request still answers false, and empty tiles
+// read as 0 (a click on nothing takes the whole empty area).
+TEST_F(FloodFillProgress, ExactFillsTakeOnlyEqualPixels)
+{
+    CImageTile32 page32;
+    page32.Resize(kW, kH);
+    page32.Fill(kGrey);
+    page32.SetPixel(150, 70, kGrey + 1); // blue one up: difference 1 rounds up
+    Mask mask32;
+    ASSERT_TRUE(FloodFillTile32(page32, mask32, 5, 7, 255, 2, nullptr, nullptr));
+    EXPECT_EQ(mask32.GetPixel(150, 70), 255) << "the tolerance fill joins it";
+    Mask exact32;
+    ASSERT_TRUE(FloodFillTileExact32(page32, exact32, 5, 7, 200, nullptr));
+    EXPECT_EQ(exact32.GetPixel(150, 70), 0);
+    EXPECT_EQ(exact32.GetPixel(300, 202), 200);
+    EXPECT_EQ(CountSet(exact32), int64_t(kW) * kH - 1);
+
+    CImageTile8 page8;
+    page8.Resize(kW, kH);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 140; x < kW; ++x)
+            page8.SetPixel(x, y, x < 200 ? 100 : 101);
+    Mask exact8;
+    ASSERT_TRUE(FloodFillTileExact8(page8, exact8, 160, 3, 255, nullptr));
+    EXPECT_EQ(CountSet(exact8), int64_t(60) * kH);
+    Mask empty8;
+    ASSERT_TRUE(FloodFillTileExact8(page8, empty8, 3, 160, 255, nullptr));
+    EXPECT_EQ(CountSet(empty8), int64_t(140) * kH) << "absent tiles count as 0";
+
+    CImageTile1 page1;
+    page1.Resize(kW, kH);
+    for (int32_t x = 0; x < kW; ++x)
+        page1.SetPixel(x, 90, 1);
+    Mask exact1;
+    ASSERT_TRUE(FloodFillTileExact1(page1, exact1, 7, 200, 255, nullptr));
+    EXPECT_EQ(CountSet(exact1), int64_t(kW) * (kH - 91));
+    EXPECT_EQ(exact1.GetPixel(7, 10), 0) << "the line of set bits splits the page";
+
+    Mask outside;
+    EXPECT_FALSE(FloodFillTileExact1(page1, outside, kW, 0, 255, nullptr));
+    EXPECT_EQ(outside.CountTiles(), 0);
+
+    stopAt = 0;
+    CImageTile8 hatching;
+    Hatching(hatching, 64, 40);
+    Mask stopped(64, 40);
+    EXPECT_FALSE(FloodFillTileExact8(hatching, stopped, 0, 0, 255, &Record));
+    EXPECT_GT(CountSet(stopped), 0) << "the mask keeps what was filled";
+}
+
 } // namespace
 } // namespace kiln

@@ -1,0 +1,67 @@
+#include "commands/EditSelectMove.h"
+
+#include <algorithm>
+
+#include "commands/CEditFrame.h"
+#include "commands/EditSelect.h"
+#include "engine/CAnts.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSelect.h"
+#include "engine/EditRefresh.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo8.h"
+#include "input/CMangaEvent.h"
+#include "platform/Cursor.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+void EditSelectMove(CMangaEvent& event, int32_t dx, int32_t dy)
+{
+    CEditFrame frame(event, CEditFrame::Scope::Selection);
+    if (!frame)
+        return;
+    const WaitCursorScope wait;
+    CMangaSelect& s = *frame.Selection();
+    CImageTile8& mask = s.mask;
+    const int32_t width = mask.Width(), height = mask.Height();
+    frame.RecordSelection(NRECT(0, 0, width, height), "Select (Move)");
+    // Past a whole canvas everything is off it; the clamp keeps the blit's
+    // arithmetic inside 32 bits.
+    dx = std::clamp(dx, -width, width);
+    dy = std::clamp(dy, -height, height);
+    CImageTile8 copy;
+    copy.Swap(mask);
+    mask.Resize(width, height);
+    TBltInfo8 info;
+    info.op = BltOp::Or;
+    info.opacity = 255;
+    mask.Blt(info, dx, dy, copy, 0, 0, width, height);
+    mask.FreeEmptyTiles();
+    BuildSelectionOutline(s.ants, mask);
+    if (!mask.HasAnyTile())
+        s.state = 0;
+    else if (s.state == 3 && (dx != 0 || dy != 0))
+        s.state = 2;
+    const NRECT r = mask.GetTileBounds();
+    EditRefreshSelectionReplaced(frame.Document(), s, r.x, r.y, r.width, r.height);
+    if (event.view)
+        event.view->Redraw(event.window, true, false, false);
+}
+
+RefreshFlags EditCropToSelection(CMangaEvent& event, ProgressCallback progress)
+{
+    CEditFrame frame(event, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
+    if (!frame)
+        return RefreshNone;
+    CMangaSelect& s = *frame.Selection();
+    const NRECT r = ExactUsedRect(s.mask);
+    if (r.IsNull())
+        return RefreshNone;
+    if (s.state == 1)
+        s.Clear();
+    frame.Document().CropCanvas(r.x, r.y, r.width, r.height, progress);
+    return RefreshLayerPanel | RefreshNavigator;
+}
+
+} // namespace kiln

@@ -1,0 +1,132 @@
+// The magic wand as a user meets it: on a new page a closed ring drawn
+// with the pen, the wand chosen, a click inside the ring; the marching ants
+// run along the ring's inner edge, and Edit > Undo takes them away.
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+#include "input/TMangaToolMode.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "view/CMangaView.h"
+
+#include "MenuRoad.h"
+#include "NewPageOfSize.h"
+
+#include <QApplication>
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace kiln {
+namespace {
+
+constexpr double kCx = 300, kCy = 200, kRadius = 100;
+
+class WandRoadTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({ "FormNew" });
+    }
+    // File > New with a page of 600 x 400 pixels, at 100 %.
+    TMDIChild* NewPage()
+    {
+        test::NewPageOfSize(*main, "600", "400");
+        Pick("ViewZoom100Item", "ViewItem");
+        return ActiveDocumentWindow(*main);
+    }
+    static QPoint OnWindow(const TMDIChild& window, double x, double y)
+    {
+        const DPoint p = window.view.DocToScreen(x, y);
+        return QPoint(static_cast<int>(p.x) + window.view.presentX, static_cast<int>(p.y) + window.view.presentY);
+    }
+    void Press(QWidget* canvas, QPoint at)
+    {
+        Send(canvas,
+            QMouseEvent(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {}));
+    }
+    void Release(QWidget* canvas, QPoint at)
+    {
+        ticks += 30;
+        Send(canvas,
+            QMouseEvent(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
+        QApplication::processEvents();
+    }
+    // A closed circle of the current brush round the page point (kCx, kCy).
+    void Ring(TMDIChild& window)
+    {
+        QWidget* canvas = window.Canvas;
+        const auto point = [&](int i) {
+            const double a = 2 * std::numbers::pi * i / 48;
+            return OnWindow(window, kCx + kRadius * std::cos(a), kCy + kRadius * std::sin(a));
+        };
+        Press(canvas, point(0));
+        for (int i = 1; i <= 50; ++i) {
+            ticks += 30;
+            Send(canvas,
+                QMouseEvent(
+                    QEvent::MouseMove, point(i), canvas->mapToGlobal(point(i)), Qt::NoButton, Qt::LeftButton, {}));
+        }
+        Release(canvas, point(50));
+    }
+    // What the window shows after one tick of the ants timer.
+    QImage Shown(TMDIChild& window)
+    {
+        main->TimerAntTimer();
+        QApplication::processEvents();
+        return window.Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(WandRoadTest, WandInsideARingSelectsItsInsideAndUndoRemovesIt)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->engine->width, 600);
+    Ring(*window);
+    ASSERT_EQ(window->undo.GetCount(), 1) << "the ring is drawn";
+
+    const QImage ringOnly = Shown(*window);
+    ASSERT_TRUE(services.toolMode.SelectToolButton(20));
+    ASSERT_TRUE(services.toolMode.IsSelectWand());
+    const QPoint centre = OnWindow(*window, kCx, kCy);
+    Press(window->Canvas, centre);
+    Release(window->Canvas, centre);
+
+    ASSERT_EQ(window->undo.GetCount(), 2);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Select (Auto)");
+    const CMangaSelect& s = *window->engine->GetActiveSelection();
+    EXPECT_EQ(s.mask.GetPixel(300, 200), 255);
+    EXPECT_EQ(s.mask.GetPixel(300 + 100, 200), 0) << "the ring itself is not white";
+    EXPECT_EQ(s.mask.GetPixel(10, 10), 0) << "outside the ring";
+    const NRECT used = s.mask.GetUsedRect();
+    EXPECT_GT(used.width, 150);
+    EXPECT_LT(used.width, 200);
+    EXPECT_EQ(used.x + used.width / 2, 300);
+    const QImage selected = Shown(*window);
+    if (const char* folder = std::getenv("PW_SCREENSHOT_DIR"))
+        selected.save(QString::fromLocal8Bit(folder) + "/wand-ring.png");
+    // The ants show where the picture changed along the region's top edge.
+    const auto changedOnTopEdge = [&](const QImage& image) {
+        int n = 0;
+        for (int32_t x = used.x; x < used.x + used.width; ++x) {
+            const QPoint p = OnWindow(*window, x + 0.5, used.y + 0.5);
+            n += image.pixel(p) != ringOnly.pixel(p);
+        }
+        return n;
+    };
+    EXPECT_GT(changedOnTopEdge(selected), used.width / 4);
+
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_FALSE(window->engine->GetActiveSelection()->mask.HasAnyTile());
+    EXPECT_EQ(changedOnTopEdge(Shown(*window)), 0) << "no ants left";
+}
+
+} // namespace
+} // namespace kiln
