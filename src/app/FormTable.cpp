@@ -6,6 +6,7 @@
 #include "app/TFormLast.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
+#include "app/TFormToolbar.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
 #include "platform/ProgressWindow.h"
@@ -41,6 +42,13 @@ QWidget* MakeBrush(TMainForm& main)
     return form;
 }
 
+QWidget* MakeToolbar(TMainForm& main)
+{
+    auto* form = new TFormToolbar(main);
+    form->FormCreate();
+    return form;
+}
+
 QWidget* MakeTab(TMainForm& main)
 {
     return new TFormTab(&main);
@@ -66,7 +74,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObject", "FormObject", true, nullptr},
     {"TFormColor", "FormColor", true, nullptr},
     {"TFormPalette", "FormPalette", true, nullptr},
-    {"TFormToolbar", "FormToolbar", true, nullptr},
+    {"TFormToolbar", "FormToolbar", true, &MakeToolbar},
     {"TFormAlign", "FormAlign", true, nullptr},
     {"TFormControl", "FormControl", true, nullptr},
     {"TFormBrush", "FormBrush", true, &MakeBrush},

@@ -5,6 +5,7 @@
 #include "app/FormTable.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormBrush.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
@@ -53,10 +54,14 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
             form->SaveSettings(main.config);
             form->SaveBrushGroups();
         }
+        if (auto* form = qobject_cast<TFormToolbar*>(main.FindForm("FormToolbar")))
+            form->SaveSettings(main.config);
         return;
     case TShellStep::ResetPanelPositions:
         // TODO: the other panels' own resets, as they come into the program.
         if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+            form->ResetPosition();
+        if (auto* form = qobject_cast<TFormToolbar*>(main.FindForm("FormToolbar")))
             form->ResetPosition();
         return;
     case TShellStep::ApplySelectedBrush:
@@ -91,6 +96,10 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         main.SaveSettings();
         main.SaveGroupLabels();
         return;
+    case TShellStep::SelectFirstTool:
+        if (auto* form = qobject_cast<TFormToolbar*>(main.FindForm("FormToolbar")))
+            form->SelectTool(0, false);
+        return;
     case TShellStep::NormaliseActiveDocument:
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
@@ -99,7 +108,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     // program; PENDING.md lists what each waits for.
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadShortcuts:
-    case TShellStep::SelectFirstTool:
     case TShellStep::DisablePressureOptions:
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveShortcuts:

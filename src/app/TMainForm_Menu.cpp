@@ -11,6 +11,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
 #include "app/TFormTab.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
@@ -508,6 +509,8 @@ void TMainForm::WindowInitItemClick()
         return;
     GetMenuCommands().ResetPanelPositions(*this);
     if (auto* form = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
+        form->ResetPosition();
+    if (auto* form = qobject_cast<TFormToolbar*>(FindForm("FormToolbar")))
         form->ResetPosition();
     SetDefaultChildGeometry();
     RefreshAfterCommand(*this);
