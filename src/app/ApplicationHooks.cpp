@@ -1,11 +1,16 @@
 #include "app/ApplicationHooks.h"
 
 #include "app/RefreshDispatch.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
+#include "engine/CMangaSystem.h"
+#include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+
+#include <QGuiApplication>
 
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
@@ -62,6 +67,36 @@ bool ApplicationHooks::eventFilter(QObject* watched, QEvent* event)
     UpdatePanels(m_main, window->input.KeyUp(VK_MENU));
     window->ApplyCursor(window->input.GetCursorId());
     return true;
+}
+
+void FollowPenEnd(TMainForm& main)
+{
+    auto* toolbar = qobject_cast<TFormToolbar*>(main.FindForm("FormToolbar"));
+    if (!main.tablet || !toolbar)
+        return;
+    TMainWindowSettings& settings = main.settings;
+    TMangaToolMode& tool = main.services.toolMode;
+    const double altitude = main.tablet->altitude;
+    if (settings.tailSwitched && altitude >= 0.0) {
+        tool.Assign(toolbar->userToolMode);
+        toolbar->RefreshTool();
+        emit main.panels.brushRepaint();
+        settings.tailSwitched = false;
+    }
+    const TMDIChild* window = ActiveDocumentWindow(main);
+    const bool buttonHeld = window && QGuiApplication::mouseButtons() != Qt::NoButton;
+    if (settings.tailMode == 1 && !settings.tailSwitched && !buttonHeld && altitude < 0.0) {
+        if (main.system->quickMask) {
+            tool.kind = TMangaToolMode::kSelect;
+            tool.selectMode = kSelectEraserSub;
+        } else {
+            tool.kind = TMangaToolMode::kBrush;
+            tool.brushMode = kEraserSub;
+        }
+        toolbar->ReselectTool();
+        emit main.panels.brushRepaint();
+        settings.tailSwitched = true;
+    }
 }
 
 } // namespace kiln

@@ -24,4 +24,9 @@ private:
     TMainForm& m_main;
 };
 
+// After each pen report: with the eraser-end setting on, turning the pen
+// round takes the eraser for the time being (the selection eraser while the
+// selection pen is on), and turning it back returns to the user's tool.
+void FollowPenEnd(TMainForm& main);
+
 } // namespace kiln

@@ -8,6 +8,7 @@
 #include "app/TFormPalette.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
+#include "app/TFormToolbar.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
 #include "panels/TFormPaletteProp.h"
@@ -63,6 +64,13 @@ QWidget* MakeBrush(TMainForm& main)
     return form;
 }
 
+QWidget* MakeToolbar(TMainForm& main)
+{
+    auto* form = new TFormToolbar(main);
+    form->FormCreate();
+    return form;
+}
+
 QWidget* MakeTab(TMainForm& main)
 {
     return new TFormTab(&main);
@@ -88,7 +96,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObject", "FormObject", true, nullptr},
     {"TFormColor", "FormColor", true, &MakeColor},
     {"TFormPalette", "FormPalette", true, &MakePalette},
-    {"TFormToolbar", "FormToolbar", true, nullptr},
+    {"TFormToolbar", "FormToolbar", true, &MakeToolbar},
     {"TFormAlign", "FormAlign", true, nullptr},
     {"TFormControl", "FormControl", true, nullptr},
     {"TFormBrush", "FormBrush", true, &MakeBrush},

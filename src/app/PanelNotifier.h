@@ -76,6 +76,11 @@ signals:
     // Tool options: the options applied and enabled for the current tool
     // and brush.
     void toolOptionsUpdate();
+    // Tool options: the panel of the current tool shown, the toolbar's
+    // picture of the tool drawn in its header, and the tool's name there.
+    void toolOptionsShow();
+    void toolOptionsIcon();
+    void toolOptionsToolName(const QString& name);
 
     // Colour-range dialog: its preview rebuilt, then drawn.
     void colorRangeBuildPreview();

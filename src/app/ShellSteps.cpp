@@ -7,6 +7,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/TFormBrush.h"
 #include "app/TFormPalette.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFloatingPanel.h"
@@ -94,6 +95,10 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (auto* palette = qobject_cast<TFormPalette*>(main.FindForm("FormPalette")))
             palette->UpdateGroupNames();
         return;
+    case TShellStep::SelectFirstTool:
+        if (auto* form = qobject_cast<TFormToolbar*>(main.FindForm("FormToolbar")))
+            form->SelectTool(0, false);
+        return;
     case TShellStep::NormaliseActiveDocument:
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
@@ -102,7 +107,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     // program; PENDING.md lists what each waits for.
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadShortcuts:
-    case TShellStep::SelectFirstTool:
     case TShellStep::DisablePressureOptions:
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveShortcuts:

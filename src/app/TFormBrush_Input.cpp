@@ -1,14 +1,13 @@
 #include "app/TFormBrush.h"
 
+#include "app/PanelKeys.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
-#include "platform_qt/KeyStateFilter.h"
 #include "view/CMangaBrushListView.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -154,26 +153,18 @@ void TFormBrush::TrackCursorAt(const QPoint& global)
 
 void TFormBrush::keyPressEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
-        return;
-    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
-        m_main.ForwardKeyDown(key);
+    ForwardPanelKey(m_main, event, true);
 }
 
 void TFormBrush::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
-        return;
-    if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
-        m_main.ForwardKeyUp(key);
+    ForwardPanelKey(m_main, event, false);
 }
 
 void TFormBrush::wheelEvent(QWheelEvent* event)
 {
-    // The wheel zooms the page, never the lists.
-    if (TMDIChild* window = ActiveDocumentWindow(m_main))
-        QApplication::sendEvent(window, event);
-    event->accept();
+    // The wheel zooms the page, never the panel.
+    ForwardPanelWheel(m_main, event);
 }
 
 } // namespace kiln

@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/ApplicationHooks.h"
 #include "app/ApplicationOptions.h"
 #include "app/DocumentWindows.h"
 #include "app/MainFormOwned.h"
@@ -236,6 +237,7 @@ void TMainForm::FormCreate()
                 window->TabletReport(report);
             else
                 this->tablet->HandleMessage(report);
+            FollowPenEnd(*this);
         };
     }
     if (!OpenTablet(tablet.get(), this, 0)) {

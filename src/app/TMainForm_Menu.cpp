@@ -11,6 +11,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
 #include "app/TFormTab.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
 #include "commands/EditSelect.h"

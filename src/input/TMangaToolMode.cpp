@@ -5,65 +5,77 @@
 namespace kiln {
 
 const std::array<TToolButton, kToolButtonCount> kToolButtons { {
-    { "ToolBrush", TMangaToolMode::kBrush, kBrushSub },
-    { "ToolErase", TMangaToolMode::kBrush, kEraserSub },
-    { "ToolDot", TMangaToolMode::kBrush, kDotPenSub },
-    { "ToolStamp", TMangaToolMode::kBrush, kStampSub },
-    { "ToolFillRect", TMangaToolMode::kFill, kFillRectSub },
-    { "ToolFillEllipse", TMangaToolMode::kFill, kFillEllipseSub },
-    { "ToolFillPolygon", TMangaToolMode::kFill, kFillPolygonSub },
-    { "ToolFillLine", TMangaToolMode::kFill, kFillLineSub },
-    { "ToolFillFrame", TMangaToolMode::kFill, kFillFrameSub },
-    { "ToolFillRectFrame", TMangaToolMode::kFill, kFillRectFrameSub },
-    { "ToolText", TMangaToolMode::kGradation, kTextSub },
+    { "ToolBrush", TMangaToolMode::kBrush, kBrushSub, "ImageBrushBrush", 168 },
+    { "ToolErase", TMangaToolMode::kBrush, kEraserSub, "ImageBrushErase", 169 },
+    { "ToolDot", TMangaToolMode::kBrush, kDotPenSub, "ImageBrushDot", 170 },
+    { "ToolStamp", TMangaToolMode::kBrush, kStampSub, "ImageBrushStamp", 171 },
+    { "ToolFillRect", TMangaToolMode::kFill, kFillRectSub, "ImageFillRect", 172 },
+    { "ToolFillEllipse", TMangaToolMode::kFill, kFillEllipseSub, "ImageFillEllipse", 173 },
+    { "ToolFillPolygon", TMangaToolMode::kFill, kFillPolygonSub, "ImageFillPoly", 174 },
+    { "ToolFillLine", TMangaToolMode::kFill, kFillLineSub, "ImageFillLine", 175 },
+    { "ToolFillFrame", TMangaToolMode::kFill, kFillFrameSub, "ImageFillFrame", 176 },
+    { "ToolFillRectFrame", TMangaToolMode::kFill, kFillRectFrameSub, "ImageFillFrameRect", 177 },
+    { "ToolText", TMangaToolMode::kGradation, kTextSub, "ImageText", 181 },
     // The tool-option panel's radio buttons choose the object sub-mode.
-    { "ToolObject", TMangaToolMode::kObject, -1 },
-    { "ToolBucket", TMangaToolMode::kFill, kBucketSub },
-    { "ToolGrad", TMangaToolMode::kGradation, kGradationSub },
-    { "ToolMove", TMangaToolMode::kMoveLayer, kMoveSub },
-    { "ToolRotate", TMangaToolMode::kMoveLayer, kRotateLayerSub },
-    { "ToolSelectRect", TMangaToolMode::kSelect, kSelectRectSub },
-    { "ToolSelectEllipse", TMangaToolMode::kSelect, kSelectEllipseSub },
-    { "ToolSelectPolygon", TMangaToolMode::kSelect, kSelectPolygonSub },
-    { "ToolSelectRope", TMangaToolMode::kSelect, kSelectLassoSub },
-    { "ToolSelectWand", TMangaToolMode::kSelect, kSelectWandSub },
-    { "ToolSelectRange", TMangaToolMode::kSelect, kSelectRangeSub },
-    { "ToolSelectPen", TMangaToolMode::kSelect, kSelectPenSub },
-    { "ToolSelectErase", TMangaToolMode::kSelect, kSelectEraserSub },
-    { "ToolSpoit", TMangaToolMode::kView, kEyedropperSub },
-    { "ToolRuler", TMangaToolMode::kView, kRulerSub },
-    { "ToolHandMove", TMangaToolMode::kView, kHandSub },
-    { "ToolHandRot", TMangaToolMode::kView, kRotateViewSub },
-    { "ToolZoomIn", TMangaToolMode::kView, kZoomInSub },
-    { "ToolZoomOut", TMangaToolMode::kView, kZoomOutSub },
+    { "ToolObject", TMangaToolMode::kObject, -1, "ImagePathObject", 178 },
+    { "ToolBucket", TMangaToolMode::kFill, kBucketSub, "ImageFillBucket", 179 },
+    { "ToolGrad", TMangaToolMode::kGradation, kGradationSub, "ImageMaterialGrad", 180 },
+    { "ToolMove", TMangaToolMode::kMoveLayer, kMoveSub, "ImageMove", 182 },
+    { "ToolRotate", TMangaToolMode::kMoveLayer, kRotateLayerSub, "ImageMoveRot", 183 },
+    { "ToolSelectRect", TMangaToolMode::kSelect, kSelectRectSub, "ImageSelectRect", 184 },
+    { "ToolSelectEllipse", TMangaToolMode::kSelect, kSelectEllipseSub, "ImageSelectEllipse", 185 },
+    { "ToolSelectPolygon", TMangaToolMode::kSelect, kSelectPolygonSub, "ImageSelectPoly", 186 },
+    { "ToolSelectRope", TMangaToolMode::kSelect, kSelectLassoSub, "ImageSelectNawa", 187 },
+    { "ToolSelectWand", TMangaToolMode::kSelect, kSelectWandSub, "ImageSelectWand", 188 },
+    { "ToolSelectRange", TMangaToolMode::kSelect, kSelectRangeSub, "ImageSelectRange", 189 },
+    { "ToolSelectPen", TMangaToolMode::kSelect, kSelectPenSub, "ImageSelectPen", 190 },
+    { "ToolSelectErase", TMangaToolMode::kSelect, kSelectEraserSub, "ImageSelectErase", 191 },
+    { "ToolSpoit", TMangaToolMode::kView, kEyedropperSub, "ImageViewSpoit", 192 },
+    { "ToolRuler", TMangaToolMode::kView, kRulerSub, "ImageViewRuler", 193 },
+    { "ToolHandMove", TMangaToolMode::kView, kHandSub, "ImageViewMove", 194 },
+    { "ToolHandRot", TMangaToolMode::kView, kRotateViewSub, "ImageViewRot", 195 },
+    { "ToolZoomIn", TMangaToolMode::kView, kZoomInSub, "ImageViewZoomIn", 196 },
+    { "ToolZoomOut", TMangaToolMode::kView, kZoomOutSub, "ImageViewZoomOut", 197 },
 } };
 
-uint8_t* TMangaToolMode::SubModeByte()
+namespace {
+
+// The sub-mode byte of the record's kind, for a record and a const record
+// alike; null for kinds without one.
+template <class Mode> auto* SubModeByteOf(Mode& mode)
 {
-    switch (kind) {
-    case kBrush:
-        return &brushMode;
-    case kFill:
-        return &fillMode;
-    case kGradation:
-        return &gradMode;
-    case kObject:
-        return &objectMode;
-    case kSelect:
-        return &selectMode;
-    case kMoveLayer:
-        return &moveMode;
-    case kView:
-        return &viewMode;
+    switch (mode.kind) {
+    case TMangaToolMode::kBrush:
+        return &mode.brushMode;
+    case TMangaToolMode::kFill:
+        return &mode.fillMode;
+    case TMangaToolMode::kGradation:
+        return &mode.gradMode;
+    case TMangaToolMode::kObject:
+        return &mode.objectMode;
+    case TMangaToolMode::kSelect:
+        return &mode.selectMode;
+    case TMangaToolMode::kMoveLayer:
+        return &mode.moveMode;
+    case TMangaToolMode::kView:
+        return &mode.viewMode;
     default:
-        return nullptr;
+        return static_cast<decltype(&mode.brushMode)>(nullptr);
     }
 }
 
+} // namespace
+
 void TMangaToolMode::SetSubMode(uint8_t value)
 {
-    if (uint8_t* byte = SubModeByte())
+    if (uint8_t* byte = SubModeByteOf(*this))
         *byte = value;
+}
+
+uint8_t TMangaToolMode::SubMode() const
+{
+    const uint8_t* byte = SubModeByteOf(*this);
+    return byte ? *byte : 0;
 }
 
 bool TMangaToolMode::SelectToolButton(int32_t button)
@@ -75,6 +87,16 @@ bool TMangaToolMode::SelectToolButton(int32_t button)
     if (b.subMode >= 0)
         SetSubMode(static_cast<uint8_t>(b.subMode));
     return true;
+}
+
+int32_t FindToolButton(const TMangaToolMode& mode)
+{
+    for (int32_t i = 0; i < kToolButtonCount; ++i) {
+        const TToolButton& b = kToolButtons[static_cast<size_t>(i)];
+        if (b.kind == mode.kind && (b.subMode < 0 || b.subMode == mode.SubMode()))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace kiln

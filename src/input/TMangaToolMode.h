@@ -89,6 +89,8 @@ struct TMangaToolMode {
     // The sub-mode byte of the current kind; kinds other than 0..6 have none
     // and are left alone.
     void SetSubMode(uint8_t value);
+    // The sub-mode byte of the current kind; 0 for kinds without one.
+    uint8_t SubMode() const;
     // Sets the record as tool-bar button 0..29 does: the kind and, unless
     // the button keeps it, that kind's sub-mode. False, nothing changed, for
     // another number.
@@ -142,7 +144,6 @@ struct TMangaToolMode {
 
 private:
     bool Is(uint8_t k, uint8_t subMode, uint8_t value) const { return kind == k && subMode == value; }
-    uint8_t* SubModeByte();
 };
 
 // One button of the tool bar, in the order of the shortcut actions 0..29.
@@ -151,9 +152,15 @@ struct TToolButton {
     uint8_t kind;
     // The sub-mode the button sets; -1 keeps the kind's remembered one.
     int8_t subMode;
+    const char* icon; // the picture's name among the tool icons
+    int16_t message; // the tool's name in the message catalogue
 };
 
 inline constexpr int32_t kToolButtonCount = 30;
 extern const std::array<TToolButton, kToolButtonCount> kToolButtons;
+
+// The button whose kind and sub-mode the record has (the object button
+// whatever its sub-mode); -1 when none has, as for the command kind.
+int32_t FindToolButton(const TMangaToolMode& mode);
 
 } // namespace kiln

@@ -5,6 +5,7 @@
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "engine/LayerLevel.h"
 #include "image/QuadFill.h"
 #include "image/TBltInfo32.h"
@@ -98,6 +99,12 @@ int CViewOverlayHooks::SnapMode(CMangaView& view)
 {
     const CMangaEngine* document = view.Engine();
     return document && document->align ? document->align->GetSnapMode() : int(kSnapNone);
+}
+
+bool CViewOverlayHooks::SelectionPenMode(CMangaView& view)
+{
+    const CMangaEngine* document = view.Engine();
+    return document && document->system && document->system->quickMask;
 }
 
 void CViewOverlayHooks::DrawHandles(CMangaView& view, CImage32& target)

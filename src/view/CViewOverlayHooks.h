@@ -16,6 +16,8 @@ public:
     void DrawRulers(CMangaView& view) override;
     // The document's snapping mode; 0 without a snapping state.
     int SnapMode(CMangaView& view) override;
+    // The engine settings' selection-pen flag.
+    bool SelectionPenMode(CMangaView& view) override;
     void DrawHandles(CMangaView& view, CImage32& target) override;
     void DrawBrushCircle(CMangaView& view, CImage32& target, int32_t x, int32_t y, double radius) override;
     bool FilterPreviewOn(CMangaView& view) override;

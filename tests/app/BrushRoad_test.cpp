@@ -41,20 +41,7 @@ protected:
     // right, a move every 30 ms; the area its undo step covers.
     NRECT Stroke(TMDIChild& window, QPoint start)
     {
-        QWidget* canvas = window.Canvas;
-        Send(canvas,
-            QMouseEvent(
-                QEvent::MouseButtonPress, start, canvas->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {}));
-        QPoint at = start;
-        for (int i = 1; i <= 12; ++i) {
-            ticks += 30;
-            at = start + QPoint(20 * i, 0);
-            Send(canvas, QMouseEvent(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {}));
-        }
-        ticks += 30;
-        Send(canvas,
-            QMouseEvent(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
-        QApplication::processEvents();
+        Drag(window, start, QPoint(20, 0));
         const TUndoData* step = window.undo.PeekUndo();
         return step ? step->rect : NRECT();
     }

@@ -16,13 +16,23 @@
 #include "MenuDriver.h"
 #include "app/MainMenu.h"
 #include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/WindowCalls.h"
 #include "panels/TFormNew.h"
 #include "platform/Clock.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "support/AnsweringBoxes.h"
 
 #include <gtest/gtest.h>
 
 namespace kiln::test {
+
+// A transform that is open and changed, so a press asks about it first.
+class OpenTransform : public WindowCalls {
+public:
+    bool IsTransformOpen(const TMDIChild&) override { return true; }
+    bool IsTransformModified(const CMangaView&) override { return true; }
+};
 
 // The roads a user takes through the shown main window: its menus opened
 // and picked as a hand does, events sent to its widgets, every question
@@ -64,6 +74,26 @@ protected:
     void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
     // File > New: A4 at 600 dpi. The active document window afterwards.
     TMDIChild* NewA4Page() { return NewPageFromDialog(*main, 9); }
+
+    // A drag with the left button over the document window's canvas from
+    // start, twelve moves of step, a move every 30 ms.
+    void Drag(TMDIChild& window, QPoint start, QPoint step)
+    {
+        QWidget* canvas = window.Canvas;
+        Send(canvas,
+            QMouseEvent(
+                QEvent::MouseButtonPress, start, canvas->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {}));
+        QPoint at = start;
+        for (int i = 1; i <= 12; ++i) {
+            ticks += 30;
+            at = start + step * i;
+            Send(canvas, QMouseEvent(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {}));
+        }
+        ticks += 30;
+        Send(canvas,
+            QMouseEvent(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
+        QApplication::processEvents();
+    }
 
     static uint32_t Ticks() { return ticks; }
     static inline uint32_t ticks = 1000;

@@ -31,12 +31,7 @@
 namespace kiln {
 namespace {
 
-// A transform that is open and changed, so a press asks about it first.
-class OpenTransform : public WindowCalls {
-public:
-    bool IsTransformOpen(const TMDIChild&) override { return true; }
-    bool IsTransformModified(const CMangaView&) override { return true; }
-};
+using test::OpenTransform;
 
 class BrushWindowTest : public test::MenuRoadSuite {
 protected:
