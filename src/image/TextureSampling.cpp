@@ -24,13 +24,6 @@ uint32_t SampleWrapBilinear32(const CImage32& image, int64_t X, int64_t Y)
     const int32_t h = image.height;
     if (w < 1 || h < 1)
         return 0;
-    const uint32_t fx = static_cast<uint32_t>((X >> 8) & 255);
-    const uint32_t fy = static_cast<uint32_t>((Y >> 8) & 255);
-    uint32_t weight[4];
-    weight[0] = ((256 - fx) * (255 - fy)) >> 8;
-    weight[1] = ((fx + 1) * (255 - fy)) >> 8;
-    weight[2] = ((256 - fx) * fy) >> 8;
-    weight[3] = 255 - weight[0] - weight[1] - weight[2];
     const int32_t x0 = Wrap(X >> 16, w);
     const int32_t y0 = Wrap(Y >> 16, h);
     const int32_t xs[2] = { x0, x0 + 1 == w ? 0 : x0 + 1 };
@@ -41,6 +34,16 @@ uint32_t SampleWrapBilinear32(const CImage32& image, int64_t X, int64_t Y)
         for (int i = 0; i < 2; ++i)
             c[j * 2 + i] = texels[static_cast<size_t>(ys[j]) * w + xs[i]];
     }
+    return MixBilinear32(c, static_cast<uint32_t>((X >> 8) & 255), static_cast<uint32_t>((Y >> 8) & 255));
+}
+
+uint32_t MixBilinear32(const uint32_t c[4], uint32_t fx, uint32_t fy)
+{
+    uint32_t weight[4];
+    weight[0] = ((256 - fx) * (255 - fy)) >> 8;
+    weight[1] = ((fx + 1) * (255 - fy)) >> 8;
+    weight[2] = ((256 - fx) * fy) >> 8;
+    weight[3] = 255 - weight[0] - weight[1] - weight[2];
     // Opaque texels: the alpha weights sum to 255 * 255, so the division
     // is by a constant.
     if ((c[0] & c[1] & c[2] & c[3]) >= 0xFF000000u) {
