@@ -3,10 +3,12 @@
 #include "app/ApplicationHooks.h"
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
+#include "app/OpenDocument.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
+#include "platform_qt/QtTextOutput.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -74,9 +76,18 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
         return;
+    case TShellStep::EnumerateFonts: {
+        QtTextOutput output;
+        main.fonts.Enumerate(output, true);
+        CFontList& fonts = main.fonts;
+        SetFontInstalledQuery([&fonts](const std::string& name) {
+            int32_t index = -1;
+            return fonts.Find(name, index);
+        });
+        return;
+    }
     // TODO: each of these runs its owner's call once the owner is in the
     // program; PENDING.md lists what each waits for.
-    case TShellStep::EnumerateFonts:
     case TShellStep::LoadShortcuts:
     case TShellStep::ResetPanelPositions:
     case TShellStep::ApplySelectedBrush:
