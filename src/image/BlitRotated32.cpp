@@ -39,14 +39,24 @@ struct Turn {
 uint32_t SampleBilinear32(const CImage32& source, int64_t x, int64_t y)
 {
     const int64_t ix = x >> 16, iy = y >> 16;
+    const int64_t w = source.width, h = source.height;
+    const size_t stride = static_cast<size_t>(w);
+    const uint32_t* pixels = source.Data();
     uint32_t c[4];
-    for (int j = 0; j < 2; ++j) {
-        for (int i = 0; i < 2; ++i) {
-            const int64_t px = ix + i, py = iy + j;
-            const bool inside = px >= 0 && py >= 0 && px < source.width && py < source.height;
-            c[j * 2 + i] = inside
-                ? source.Data()[static_cast<size_t>(py) * static_cast<size_t>(source.width) + static_cast<size_t>(px)]
-                : 0;
+    if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+        const uint32_t* p = pixels + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix);
+        c[0] = p[0];
+        c[1] = p[1];
+        c[2] = p[stride];
+        c[3] = p[stride + 1];
+    } else {
+        // At the edges the pixels outside count as transparent black.
+        for (int j = 0; j < 2; ++j) {
+            for (int i = 0; i < 2; ++i) {
+                const int64_t px = ix + i, py = iy + j;
+                const bool inside = px >= 0 && py >= 0 && px < w && py < h;
+                c[j * 2 + i] = inside ? pixels[static_cast<size_t>(py) * stride + static_cast<size_t>(px)] : 0;
+            }
         }
     }
     return MixBilinear32(c, static_cast<uint32_t>((x >> 8) & 255), static_cast<uint32_t>((y >> 8) & 255));
