@@ -48,7 +48,7 @@ QString CjkFallbackFamily()
 
 class QtTextFont : public ITextFont {
 public:
-    explicit QtTextFont(const TTextFontRequest& request)
+    QtTextFont(const TTextFontRequest& request, const QString& fallback)
         : m_antialias(request.antialias)
     {
         QString family = QString::fromStdString(request.face);
@@ -57,7 +57,7 @@ public:
             family.remove(0, 1);
         }
         QStringList families { family };
-        if (const QString fallback = CjkFallbackFamily(); !fallback.isEmpty() && fallback != family)
+        if (!fallback.isEmpty() && fallback != family)
             families.append(fallback);
         m_font.setFamilies(families);
         m_font.setWeight(request.weight >= 700 ? QFont::Bold : QFont::Normal);
@@ -66,6 +66,7 @@ public:
         m_font.setStrikeOut(request.strikeOut);
         m_font.setStyleStrategy(request.antialias ? QFont::PreferAntialias : QFont::NoAntialias);
         FitHeight(request.height);
+        m_metrics = std::make_unique<QFontMetrics>(m_font);
     }
 
     int32_t CellHeight() const override { return m_cell; }
@@ -74,7 +75,7 @@ public:
     {
         if (m_vertical && IsFullWidth(code))
             return m_cell;
-        return QFontMetrics(m_font).horizontalAdvance(OneChar(code));
+        return m_metrics->horizontalAdvance(OneChar(code));
     }
 
     void DrawChars(const TTextSurface& surface, const TPlacedChar* chars, size_t count, uint32_t colour) override
@@ -152,6 +153,7 @@ private:
     }
 
     QFont m_font;
+    std::unique_ptr<QFontMetrics> m_metrics;
     bool m_antialias = false;
     bool m_vertical = false;
     int32_t m_cell = 0;
@@ -160,12 +162,16 @@ private:
 
 } // namespace
 
-QtTextOutput::QtTextOutput() = default;
+QtTextOutput::QtTextOutput()
+    : m_fallback(CjkFallbackFamily())
+{
+}
+
 QtTextOutput::~QtTextOutput() = default;
 
 std::unique_ptr<ITextFont> QtTextOutput::CreateFont(const TTextFontRequest& request)
 {
-    return std::make_unique<QtTextFont>(request);
+    return std::make_unique<QtTextFont>(request, m_fallback);
 }
 
 ITextFont& QtTextOutput::DefaultFont()
@@ -194,7 +200,7 @@ std::vector<TFontFace> QtTextOutput::Faces(int32_t charSet)
 
 bool QtTextOutput::Covers(const TTextFontRequest& request, const std::string& text)
 {
-    const QtTextFont font(request);
+    const QtTextFont font(request, m_fallback);
     const QFontMetrics metrics(font.Font());
     for (const char32_t code : QString::fromStdString(text).toUcs4())
         if (!metrics.inFontUcs4(code))

@@ -3,6 +3,8 @@
 
 #include "platform/TextOutput.h"
 
+#include <QString>
+
 namespace kiln {
 
 // The text output over Qt's fonts: glyphs painted with QPainter into a
@@ -24,6 +26,8 @@ public:
     bool Covers(const TTextFontRequest& request, const std::string& text);
 
 private:
+    // Looked up once: the font database is slow to ask.
+    QString m_fallback;
     std::unique_ptr<ITextFont> m_default;
 };
 
