@@ -4,6 +4,7 @@
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
 #include "app/MenuCommands.h"
+#include "app/OpenDocument.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormBrush.h"
 #include "app/TFormPalette.h"
@@ -12,6 +13,7 @@
 #include "app/TMainForm.h"
 #include "panels/TFloatingPanel.h"
 #include "panels/TFormNew.h"
+#include "platform_qt/QtTextOutput.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -103,9 +105,18 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
         return;
+    case TShellStep::EnumerateFonts: {
+        QtTextOutput output;
+        main.fonts.Enumerate(output, true);
+        CFontList& fonts = main.fonts;
+        SetFontInstalledQuery([&fonts](const std::string& name) {
+            int32_t index = -1;
+            return fonts.Find(name, index);
+        });
+        return;
+    }
     // TODO: each of these runs its owner's call once the owner is in the
     // program; PENDING.md lists what each waits for.
-    case TShellStep::EnumerateFonts:
     case TShellStep::LoadShortcuts:
     case TShellStep::DisablePressureOptions:
     case TShellStep::StartPanelTimers:

@@ -6,6 +6,7 @@
 #include "app/MainFormOwned.h"
 #include "app/MainMenu.h"
 #include "app/MenuState.h"
+#include "app/OpenDocument.h"
 #include "app/RefreshDispatch.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSteps.h"
@@ -152,6 +153,9 @@ TMainForm::~TMainForm()
 {
     if (g_mainForm == this)
         g_mainForm = nullptr;
+    // The query reads this window's font list; another window's query, if
+    // any, is dropped too, which only silences its missing-font warning.
+    SetFontInstalledQuery(nullptr);
     if (services.documentWindows == documentWindows.get())
         services.documentWindows = nullptr;
     // The document windows use the tablet to the end, so they go first.

@@ -4,6 +4,7 @@
 #include "app/FormTable.h"
 #include "app/GroupLabels.h"
 #include "app/MainWindowSettings.h"
+#include "image/CFontList.h"
 #include "util/CConfigFile.h"
 
 #include <QCursor>
@@ -160,6 +161,8 @@ public:
     CMangaSystem* const system;
     CMRU recentFiles;
     CMRU recentFolders;
+    // The installed fonts, listed once at start-up.
+    CFontList fonts;
     // The document window seen by the previous 50 ms tick; starts as a value
     // no window has, so the first tick sees a change.
     const void* watchedWindow = this;

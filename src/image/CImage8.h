@@ -96,6 +96,14 @@ public:
     bool StretchFromBitTilesRect(
         const CImageTile1& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress);
 
+    // Square maximum filter in place (CImage8_MaxFilter.cpp): each pixel
+    // becomes the largest value of the (2 radius + 1) square around it,
+    // clipped at the border, in a row pass then a column pass (progress 0 to
+    // 50 percent and 50 to 100). Radius 0 or less changes nothing. False, the
+    // image unchanged, when the scratch image cannot be had or the callback
+    // asks to stop during the row pass; the column pass runs to its end.
+    bool MaxFilter(int32_t radius, ProgressCallback progress);
+
     // True when some of the rectangle lies inside the image.
     bool OverlapsRect(int32_t x, int32_t y, int32_t w, int32_t h) const;
 

@@ -1,5 +1,6 @@
 #include "image/ImageRotations.h"
 
+#include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "util/Progress.h"
@@ -38,16 +39,15 @@ void TurnRow(Turn turn, const Pixel* src, int32_t w, int32_t h, Pixel* row, int3
     }
 }
 
-// The unturned image is kept in a copy while the image is rebuilt at its new
-// size, so a stop request or a failed allocation can put it back whole
-// instead of leaving a half-turned picture.
-template <class Image> bool TurnImage(Image& image, Turn turn, ProgressCallback progress)
+// The unturned image is kept in a copy (the caller's scratch image) while the
+// image is rebuilt at its new size, so a stop request or a failed allocation
+// can put it back whole instead of leaving a half-turned picture.
+template <class Image> bool TurnImage(Image& image, Image& unturned, Turn turn, ProgressCallback progress)
 {
     const int32_t w = image.width;
     const int32_t h = image.height;
     if (w == 0 || h == 0)
         return true;
-    Image unturned;
     if (!unturned.Copy(image))
         return false;
     const bool quarter = turn != Turn::Half;
@@ -67,6 +67,12 @@ template <class Image> bool TurnImage(Image& image, Turn turn, ProgressCallback 
         }
     }
     return true;
+}
+
+template <class Image> bool TurnImage(Image& image, Turn turn, ProgressCallback progress)
+{
+    Image unturned;
+    return TurnImage(image, unturned, turn, progress);
 }
 
 } // namespace
@@ -89,6 +95,42 @@ bool Rotate180(CImage8& image, ProgressCallback progress)
 bool RotateImage32Right90(CImage32& image, ProgressCallback progress)
 {
     return TurnImage(image, Turn::Clockwise, progress);
+}
+
+bool RotateImage32Right90With(CImage32& image, CImage32& scratch, ProgressCallback progress)
+{
+    return TurnImage(image, scratch, Turn::Clockwise, progress);
+}
+
+bool RotateImage1Right90(CImage1& image, ProgressCallback progress)
+{
+    CImage1 scratch;
+    return RotateImage1Right90With(image, scratch, progress);
+}
+
+// Bit by bit: a packed row holds eight pixels a byte, so the plain pixel loop
+// of the other depths does not apply.
+bool RotateImage1Right90With(CImage1& image, CImage1& scratch, ProgressCallback progress)
+{
+    const int32_t w = image.width;
+    const int32_t h = image.height;
+    if (w == 0 || h == 0)
+        return true;
+    if (!scratch.Copy(image))
+        return false;
+    if (!image.Resize(h, w)) {
+        image.Copy(scratch);
+        return false;
+    }
+    for (int32_t y = 0; y < w; ++y) {
+        for (int32_t x = 0; x < h; ++x)
+            image.SetPixelUnchecked(x, y, scratch.GetPixel(y, h - 1 - x));
+        if (!ReportProgress(progress, y, w)) {
+            image.Copy(scratch);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Rotate90CCW(CImage32& image, ProgressCallback progress)

@@ -3,6 +3,7 @@
 
 namespace kiln {
 
+class CImage1;
 class CImage8;
 class CImage32;
 
@@ -19,6 +20,11 @@ bool Rotate90CW(CImage8& image, ProgressCallback progress);
 bool Rotate90CCW(CImage8& image, ProgressCallback progress);
 bool Rotate180(CImage8& image, ProgressCallback progress);
 bool RotateImage32Right90(CImage32& image, ProgressCallback progress);
+// The same clockwise quarter turn with the caller's scratch image holding the
+// unturned copy (it is left holding it).
+bool RotateImage32Right90With(CImage32& image, CImage32& scratch, ProgressCallback progress);
+bool RotateImage1Right90(CImage1& image, ProgressCallback progress);
+bool RotateImage1Right90With(CImage1& image, CImage1& scratch, ProgressCallback progress);
 bool Rotate90CCW(CImage32& image, ProgressCallback progress);
 bool Rotate180(CImage32& image, ProgressCallback progress);
 

@@ -24,13 +24,6 @@ uint32_t SampleWrapBilinear32(const CImage32& image, int64_t X, int64_t Y)
     const int32_t h = image.height;
     if (w < 1 || h < 1)
         return 0;
-    const uint32_t fx = static_cast<uint32_t>((X >> 8) & 255);
-    const uint32_t fy = static_cast<uint32_t>((Y >> 8) & 255);
-    uint32_t weight[4];
-    weight[0] = ((256 - fx) * (255 - fy)) >> 8;
-    weight[1] = ((fx + 1) * (255 - fy)) >> 8;
-    weight[2] = ((256 - fx) * fy) >> 8;
-    weight[3] = 255 - weight[0] - weight[1] - weight[2];
     const int32_t x0 = Wrap(X >> 16, w);
     const int32_t y0 = Wrap(Y >> 16, h);
     const int32_t xs[2] = { x0, x0 + 1 == w ? 0 : x0 + 1 };
@@ -41,6 +34,19 @@ uint32_t SampleWrapBilinear32(const CImage32& image, int64_t X, int64_t Y)
         for (int i = 0; i < 2; ++i)
             c[j * 2 + i] = texels[static_cast<size_t>(ys[j]) * w + xs[i]];
     }
+    return MixBilinear32(c, static_cast<uint32_t>((X >> 8) & 255), static_cast<uint32_t>((Y >> 8) & 255));
+}
+
+uint32_t MixBilinear32(const uint32_t c[4], uint32_t fx, uint32_t fy)
+{
+    // Four equal pixels mix to themselves: flat areas skip the arithmetic.
+    if (c[0] == c[1] && c[0] == c[2] && c[0] == c[3])
+        return (c[0] >> 24) != 0 ? c[0] : 0;
+    uint32_t weight[4];
+    weight[0] = ((256 - fx) * (255 - fy)) >> 8;
+    weight[1] = ((fx + 1) * (255 - fy)) >> 8;
+    weight[2] = ((256 - fx) * fy) >> 8;
+    weight[3] = 255 - weight[0] - weight[1] - weight[2];
     // Opaque texels: the alpha weights sum to 255 * 255, so the division
     // is by a constant.
     if ((c[0] & c[1] & c[2] & c[3]) >= 0xFF000000u) {
@@ -53,20 +59,22 @@ uint32_t SampleWrapBilinear32(const CImage32& image, int64_t X, int64_t Y)
         }
         return result;
     }
-    // Sums in 64 bits; each texel counts by its alpha times its weight.
-    int64_t sumA = 0;
-    int64_t sum[3] = { 0, 0, 0 };
+    // Each texel counts by its alpha times its weight: the alpha sum stays
+    // below 255 * 255 and each colour sum below 255 times that, so 32 bits
+    // hold them and the divisions stay narrow.
+    uint32_t sumA = 0;
+    uint32_t sum[3] = { 0, 0, 0 };
     for (int n = 0; n < 4; ++n) {
-        const int64_t a = static_cast<int64_t>(c[n] >> 24) * weight[n];
+        const uint32_t a = (c[n] >> 24) * weight[n];
         sumA += a;
         for (int k = 0; k < 3; ++k)
-            sum[k] += static_cast<int64_t>((c[n] >> (8 * k)) & 255) * a;
+            sum[k] += ((c[n] >> (8 * k)) & 255) * a;
     }
     if (sumA == 0)
         return 0;
-    uint32_t result = static_cast<uint32_t>(sumA / 255) << 24;
+    uint32_t result = (sumA / 255) << 24;
     for (int k = 0; k < 3; ++k)
-        result |= static_cast<uint32_t>(sum[k] / sumA) << (8 * k);
+        result |= (sum[k] / sumA) << (8 * k);
     return result;
 }
 

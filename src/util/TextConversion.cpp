@@ -28,4 +28,27 @@ std::string Utf8ToAnsi(std::string text)
     return ReplaceMalformedUtf8(std::move(text));
 }
 
+char32_t NextCodePoint(std::string_view text, size_t& pos)
+{
+    constexpr char32_t kReplacement = 0xFFFD;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const int32_t length = babel::utf8_sequence_length[bytes[pos]];
+    if (length == 0) {
+        ++pos;
+        return kReplacement;
+    }
+    const size_t left = text.size() - pos;
+    if (static_cast<size_t>(length) > left) {
+        // Cut short: the continuation bytes that are there belong to it.
+        size_t end = pos + 1;
+        while (end < text.size() && (bytes[end] & 0xC0) == 0x80)
+            ++end;
+        pos = end;
+        return kReplacement;
+    }
+    const babel::utf8_decoded decoded = babel::decode_utf8_sequence(bytes + pos, length);
+    pos += decoded.length;
+    return decoded.valid ? static_cast<char32_t>(decoded.code) : kReplacement;
+}
+
 } // namespace kiln

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kiln {
 
@@ -13,5 +15,11 @@ namespace kiln {
 std::string AnsiToUtf8(std::string text);
 // An XML file's text as the program uses it.
 std::string Utf8ToAnsi(std::string text);
+
+// The character (code point) at pos of a UTF-8 text, moving pos past it. A
+// malformed sequence, or one the end of the text cuts short, is one U+FFFD
+// covering its bytes; a bad sequence never swallows the byte that ends it.
+// Call only with pos < text.size().
+char32_t NextCodePoint(std::string_view text, size_t& pos);
 
 } // namespace kiln

@@ -14,8 +14,6 @@ void SetPanelTextWriter(PanelTextWriter writer)
 void DrawPanelText(
     CImage32& image, int32_t x, int32_t y, const std::string& text, int32_t height, bool bold, uint32_t colour)
 {
-    // TODO: the text renderer of the vector objects draws these once it
-    // exists; until then the rows show their icons only.
     if (g_writer && !text.empty())
         g_writer(image, x, y, text, height, bold, colour);
 }

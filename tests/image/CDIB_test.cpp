@@ -334,6 +334,8 @@ TEST(DibHeader, PaletteEntriesAndPixelOffset)
     core[0] = 12;
     core[10] = 4;
     EXPECT_EQ(DibPaletteEntries(core.data()), 16);
+    core[10] = 1;
+    EXPECT_EQ(DibPaletteEntries(core.data()), 2);
 }
 
 } // namespace

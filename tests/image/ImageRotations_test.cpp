@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgressRecorder.h"
+#include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "support/ImageCompare.h"
@@ -114,6 +115,39 @@ TYPED_TEST(PlainRotationTest, EmptyImageStaysEmpty)
     EXPECT_TRUE(Rotate180(image, nullptr));
     EXPECT_TRUE(TurnCW(image, nullptr));
     EXPECT_EQ(image.width, 0);
+}
+
+// A 2 x 3 image turned clockwise: 3 x 2, the old bottom-left pixel at the
+// top-left, the old top-left at the top-right; the scratch form gives the
+// same and leaves the unturned picture in the scratch image.
+class RightTurn : public ProgressRecorder { };
+
+TEST_F(RightTurn, TwoByThreeAtBothDepthsAndWithScratch)
+{
+    const CImage32 original = Numbered<CImage32>(2, 3);
+    CImage32 turned = original, scratch;
+    ASSERT_TRUE(RotateImage32Right90With(turned, scratch, nullptr));
+    ASSERT_EQ(turned.width, 3);
+    ASSERT_EQ(turned.height, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(turned.GetPixel(x, y), original.GetPixel(y, 2 - x)) << x << "," << y;
+    EXPECT_TRUE(SamePixels(scratch, original));
+
+    // Bits: only (0, 2) and (1, 1) set in the 2 x 3 image.
+    CImage1 bits;
+    bits.Resize(2, 3);
+    bits.Fill(0);
+    bits.SetPixel(0, 2, 1);
+    bits.SetPixel(1, 1, 1);
+    ASSERT_TRUE(RotateImage1Right90(bits, &Record));
+    ASSERT_EQ(bits.width, 3);
+    ASSERT_EQ(bits.height, 2);
+    const uint8_t expected[2][3] = { { 1, 0, 0 }, { 0, 1, 0 } };
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(bits.GetPixel(x, y), expected[y][x]) << x << "," << y;
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 } // namespace

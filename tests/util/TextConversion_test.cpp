@@ -4,6 +4,8 @@
 
 #include "charset/utf8_sequence.h"
 
+#include <vector>
+
 namespace kiln {
 namespace {
 
@@ -43,6 +45,38 @@ TEST(TextConversion, MalformedSequencesAreReplaced)
             EXPECT_EQ(out, c.expected);
             EXPECT_TRUE(babel::is_valid_utf8(out));
         }
+    }
+}
+
+// Each text read character by character: the code points and the byte where
+// each ends.
+TEST(NextCodePoint, CharactersAndReplacements)
+{
+    const struct {
+        const char* text;
+        std::vector<char32_t> codes;
+        std::vector<size_t> ends;
+    } cases[] = {
+        { "a\xe6\xbc\xab", { U'a', U'\u6f2b' }, { 1, 4 } },
+        // A lone continuation byte, then ASCII.
+        { "\x80z", { 0xFFFD, U'z' }, { 1, 2 } },
+        // A three-byte lead cut short by the end: one replacement for both.
+        { "q\xe6\xbc", { U'q', 0xFFFD }, { 1, 3 } },
+        // A lead whose sequence breaks off before an ASCII byte keeps it.
+        { "\xe6Z", { 0xFFFD, U'Z' }, { 1, 2 } },
+        // Overlong and four-byte forms.
+        { "\xc0\xaf\xf0\x9f\x98\x80", { 0xFFFD, U'\U0001F600' }, { 2, 6 } },
+    };
+    for (const auto& c : cases) {
+        const std::string_view text(c.text);
+        std::vector<char32_t> codes;
+        std::vector<size_t> ends;
+        for (size_t pos = 0; pos < text.size();) {
+            codes.push_back(NextCodePoint(text, pos));
+            ends.push_back(pos);
+        }
+        EXPECT_EQ(codes, c.codes) << c.text;
+        EXPECT_EQ(ends, c.ends) << c.text;
     }
 }
 

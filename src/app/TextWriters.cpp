@@ -1,0 +1,74 @@
+#include "app/TextWriters.h"
+
+#include "image/CImage32.h"
+#include "image/CTextRender.h"
+#include "platform_qt/QtTextOutput.h"
+#include "util/NRECT.h"
+#include "view/PanelText.h"
+#include "view/RulerFigures.h"
+
+namespace kiln {
+
+namespace {
+
+// The view's writers are plain functions; they reach the installed
+// objects through these.
+CRulerFigureText* g_rulers = nullptr;
+CPanelCaptionText* g_captions = nullptr;
+
+void WriteRulerFigure(CImage32& image, int32_t x, int32_t y, int32_t value, bool bold, uint32_t colour)
+{
+    if (g_rulers)
+        g_rulers->Draw(image, x, y, value, bold, colour);
+}
+
+void WritePanelCaption(
+    CImage32& image, int32_t x, int32_t y, const std::string& text, int32_t height, bool bold, uint32_t colour)
+{
+    if (g_captions)
+        g_captions->Draw(image, x, y, text, height, bold, colour);
+}
+
+} // namespace
+
+void CRulerFigureText::Draw(CImage32& image, int32_t x, int32_t y, int32_t value, bool bold, uint32_t colour)
+{
+    CTextRender text;
+    text.SetFontHeight(12);
+    text.SetBold(bold);
+    text.SetColors(colour, 0xFFFFFFFFu);
+    NRECT rect;
+    text.DrawString(m_output, image, std::to_string(value), x, y, rect, true);
+}
+
+void CPanelCaptionText::Draw(
+    CImage32& image, int32_t x, int32_t y, const std::string& text, int32_t height, bool bold, uint32_t colour)
+{
+    CTextRender render;
+    render.SetFontHeight(height);
+    render.SetBold(bold);
+    render.SetColors(colour, 0xFFFFFFFFu);
+    NRECT rect;
+    render.DrawString(m_output, image, text, x, y, rect, true);
+}
+
+TTextWriters::TTextWriters()
+    : m_output(std::make_unique<QtTextOutput>())
+    , m_rulers(*m_output)
+    , m_captions(*m_output)
+{
+    g_rulers = &m_rulers;
+    g_captions = &m_captions;
+    SetRulerFigureWriter(WriteRulerFigure);
+    SetPanelTextWriter(WritePanelCaption);
+}
+
+TTextWriters::~TTextWriters()
+{
+    SetRulerFigureWriter(nullptr);
+    SetPanelTextWriter(nullptr);
+    g_rulers = nullptr;
+    g_captions = nullptr;
+}
+
+} // namespace kiln

@@ -1,0 +1,211 @@
+#include "platform_qt/QtTextOutput.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+
+namespace kiln {
+
+namespace {
+
+constexpr char kVerticalMark = '@';
+
+// Characters that stand turned in a vertical face: the East Asian wide ones.
+bool IsFullWidth(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+QString OneChar(char32_t code)
+{
+    return QString::fromUcs4(&code, 1);
+}
+
+bool IsCjkFamily(const QString& family)
+{
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return systems.contains(QFontDatabase::SimplifiedChinese) || systems.contains(QFontDatabase::Japanese)
+        || systems.contains(QFontDatabase::TraditionalChinese);
+}
+
+// The installed face that stands in for missing Chinese and Japanese faces.
+QString CjkFallbackFamily()
+{
+    for (const QFontDatabase::WritingSystem system : { QFontDatabase::SimplifiedChinese, QFontDatabase::Japanese }) {
+        const QStringList families = QFontDatabase::families(system);
+        if (!families.isEmpty())
+            return families.front();
+    }
+    return {};
+}
+
+class QtTextFont : public ITextFont {
+public:
+    QtTextFont(const TTextFontRequest& request, const QString& fallback)
+        : m_antialias(request.antialias)
+    {
+        QString family = QString::fromStdString(request.face);
+        if (family.startsWith(QLatin1Char(kVerticalMark))) {
+            m_vertical = true;
+            family.remove(0, 1);
+        }
+        QStringList families { family };
+        if (!fallback.isEmpty() && fallback != family)
+            families.append(fallback);
+        m_font.setFamilies(families);
+        m_font.setWeight(request.weight >= 700 ? QFont::Bold : QFont::Normal);
+        m_font.setItalic(request.italic);
+        m_font.setUnderline(request.underline);
+        m_font.setStrikeOut(request.strikeOut);
+        m_font.setStyleStrategy(request.antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+        FitHeight(request.height);
+        m_metrics = std::make_unique<QFontMetrics>(m_font);
+    }
+
+    int32_t CellHeight() const override { return m_cell; }
+
+    int32_t CharWidth(char32_t code) const override
+    {
+        if (m_vertical && IsFullWidth(code))
+            return m_cell;
+        return m_metrics->horizontalAdvance(OneChar(code));
+    }
+
+    void DrawChars(const TTextSurface& surface, const TPlacedChar* chars, size_t count, uint32_t colour) override
+    {
+        if (!surface.bits || surface.width < 1 || surface.height < 1 || count == 0)
+            return;
+        const QColor ink = QColor::fromRgb(colour | 0xFF000000u);
+        if (surface.depth == 32) {
+            QImage target(surface.bits, surface.width, surface.height, surface.stride, QImage::Format_ARGB32);
+            Paint(target, chars, count, ink);
+            return;
+        }
+        // Bits: glyphs are painted as coverage, and pixels covered at least
+        // half are set.
+        QImage coverage(surface.width, surface.height, QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(Qt::transparent);
+        Paint(coverage, chars, count, Qt::black);
+        for (int32_t y = 0; y < surface.height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+            uint8_t* bits = surface.bits + static_cast<size_t>(y) * surface.stride;
+            for (int32_t x = 0; x < surface.width; ++x)
+                if (qAlpha(row[x]) >= 128)
+                    bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (1u << (x & 7)));
+        }
+    }
+
+    const QFont& Font() const { return m_font; }
+
+private:
+    // A positive height is the cell (ascent + descent): the pixel size is
+    // brought down until the cell fits. A negative one is the em.
+    void FitHeight(int32_t height)
+    {
+        if (height == 0)
+            height = -12;
+        const int32_t wanted = std::min(std::abs(height), 4096);
+        m_font.setPixelSize(wanted);
+        QFontMetrics metrics(m_font);
+        if (height > 0) {
+            for (int tries = 0; tries < 8 && metrics.ascent() + metrics.descent() > wanted; ++tries) {
+                const int32_t cell = metrics.ascent() + metrics.descent();
+                const int32_t size = m_font.pixelSize();
+                m_font.setPixelSize(std::max(1, std::min(size - 1, size * wanted / cell)));
+                metrics = QFontMetrics(m_font);
+            }
+            m_cell = wanted;
+        } else {
+            m_cell = metrics.ascent() + metrics.descent();
+        }
+        m_ascent = metrics.ascent();
+    }
+
+    void Paint(QImage& target, const TPlacedChar* chars, size_t count, const QColor& ink)
+    {
+        QPainter painter(&target);
+        painter.setFont(m_font);
+        painter.setPen(ink);
+        painter.setRenderHint(QPainter::TextAntialiasing, m_antialias);
+        painter.setRenderHint(QPainter::Antialiasing, m_antialias);
+        for (size_t i = 0; i < count; ++i) {
+            const TPlacedChar& c = chars[i];
+            if (m_vertical && IsFullWidth(c.code)) {
+                // Turned a quarter counter-clockwise about the centre of its
+                // square cell.
+                painter.save();
+                painter.translate(c.x + m_cell / 2.0, c.y + m_cell / 2.0);
+                painter.rotate(-90);
+                painter.drawText(
+                    QRectF(-m_cell / 2.0, -m_cell / 2.0, m_cell, m_cell), Qt::AlignCenter, OneChar(c.code));
+                painter.restore();
+                continue;
+            }
+            painter.drawText(QPoint(c.x, c.y + m_ascent), OneChar(c.code));
+        }
+    }
+
+    QFont m_font;
+    std::unique_ptr<QFontMetrics> m_metrics;
+    bool m_antialias = false;
+    bool m_vertical = false;
+    int32_t m_cell = 0;
+    int32_t m_ascent = 0;
+};
+
+} // namespace
+
+QtTextOutput::QtTextOutput()
+    : m_fallback(CjkFallbackFamily())
+{
+}
+
+QtTextOutput::~QtTextOutput() = default;
+
+std::unique_ptr<ITextFont> QtTextOutput::CreateFont(const TTextFontRequest& request)
+{
+    return std::make_unique<QtTextFont>(request, m_fallback);
+}
+
+ITextFont& QtTextOutput::DefaultFont()
+{
+    if (!m_default) {
+        TTextFontRequest request;
+        request.face = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
+        request.height = 12;
+        m_default = CreateFont(request);
+    }
+    return *m_default;
+}
+
+std::vector<TFontFace> QtTextOutput::Faces(int32_t charSet)
+{
+    std::vector<TFontFace> faces;
+    const bool japanese = charSet == 128;
+    const QStringList families = QFontDatabase::families(japanese ? QFontDatabase::Japanese : QFontDatabase::Latin);
+    for (const QString& family : families) {
+        faces.push_back({ family.toStdString(), charSet });
+        if (IsCjkFamily(family))
+            faces.push_back({ kVerticalMark + family.toStdString(), charSet });
+    }
+    return faces;
+}
+
+bool QtTextOutput::Covers(const TTextFontRequest& request, const std::string& text)
+{
+    const QtTextFont font(request, m_fallback);
+    const QFontMetrics metrics(font.Font());
+    for (const char32_t code : QString::fromStdString(text).toUcs4())
+        if (!metrics.inFontUcs4(code))
+            return false;
+    return true;
+}
+
+} // namespace kiln

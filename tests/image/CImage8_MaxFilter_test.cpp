@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "ProgressRecorder.h"
+#include "image/CImage8.h"
+
+namespace kiln {
+namespace {
+
+class MaxFilterTest : public ProgressRecorder { };
+
+TEST_F(MaxFilterTest, RadiusZeroChangesNothing)
+{
+    CImage8 image(5, 4);
+    image.Fill(0);
+    image.SetPixel(1, 2, 77);
+    ASSERT_TRUE(image.MaxFilter(0, &Record));
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x)
+            EXPECT_EQ(image.GetPixel(x, y), (x == 1 && y == 2) ? 77 : 0);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(MaxFilterTest, OnePixelBecomesASquareClippedAtTheBorder)
+{
+    // A 12 x 9 image: a 200 at (9, 5) and a 90 at (2, 1); radius 3 makes
+    // each a 7 x 7 block, the first cut by the right border, and the larger
+    // value wins where the blocks meet.
+    CImage8 image(12, 9);
+    image.Fill(0);
+    image.SetPixel(9, 5, 200);
+    image.SetPixel(2, 1, 90);
+    ASSERT_TRUE(image.MaxFilter(3, &Record));
+    for (int32_t y = 0; y < 9; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            const bool nearHigh = x >= 6 && y >= 2 && y <= 8;
+            const bool nearLow = x <= 5 && y <= 4;
+            EXPECT_EQ(image.GetPixel(x, y), nearHigh ? 200 : nearLow ? 90 : 0) << x << "," << y;
+        }
+    ASSERT_EQ(reports.size(), 18u);
+    EXPECT_DOUBLE_EQ(reports.front().percent, 0.0);
+    EXPECT_DOUBLE_EQ(reports[9].percent, 50.0);
+}
+
+TEST_F(MaxFilterTest, StopDuringTheRowPassLeavesTheImage)
+{
+    CImage8 image(6, 6);
+    image.Fill(0);
+    image.SetPixel(3, 3, 255);
+    stopAt = 2;
+    EXPECT_FALSE(image.MaxFilter(2, &Record));
+    EXPECT_EQ(image.GetPixel(2, 3), 0);
+    EXPECT_EQ(image.GetPixel(3, 3), 255);
+}
+
+} // namespace
+} // namespace kiln
