@@ -35,9 +35,7 @@ void TDocumentContext::AttachEngine(std::unique_ptr<CMangaEngine> doc)
 
 std::unique_ptr<CMangaEngine> TDocumentContext::NewEngine() const
 {
-    // TODO: the snap panel's alignment record, shared by every document,
-    // once the panel is in the program.
-    return std::make_unique<CMangaEngine>(nullptr, services.system.get());
+    return std::make_unique<CMangaEngine>(services.align.get(), services.system.get());
 }
 
 } // namespace kiln

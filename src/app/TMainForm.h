@@ -161,8 +161,9 @@ public:
     PanelNotifier& panels;
 
     // The members, in the order they are made. The engine settings are the
-    // services'.
+    // services', and so is the snapping state every page shares.
     CMangaSystem* const system;
+    CMangaAlign* const align;
     CMRU recentFiles;
     CMRU recentFolders;
     // The document window seen by the previous 50 ms tick; starts as a value
