@@ -7,12 +7,15 @@
 
 namespace kiln {
 
-// One keyboard action: the identifier shortcut.xml names it by, and the key
-// it is bound to at first (0 none) with its Shift flag.
+// One keyboard action: the identifier shortcut.xml names it by, the key it
+// is bound to at first (0 none) with its Shift flag, and the names people
+// see (UTF-8) in the user's language and in English.
 struct TShortcutAction {
     const char* id;
     int32_t defaultKey;
     bool defaultShift;
+    const char* name;
+    const char* englishName;
 };
 
 constexpr int kShortcutActionCount = 53;
@@ -51,6 +54,9 @@ void CopyShortcutsTo(TShortcutKeys& keys);
 void CopyShortcutsFrom(const TShortcutKeys& keys);
 // The identifier of action (held to 0..52) with its binding in ShortcutKeys.
 std::string ShortcutActionId(int8_t action, int32_t* key, bool* shift);
+// The names of action; empty outside 0..52.
+std::string ShortcutActionName(int8_t action);
+std::string ShortcutActionEnglishName(int8_t action);
 // ShortcutKeys.IsShortcutPressed for an action from 0 to 52.
 bool IsShortcutPressed(int8_t action);
 

@@ -113,6 +113,22 @@ TEST_F(ShortcutKeysTest, ActionIdHoldsTheNumberToTheTable)
     }
 }
 
+TEST_F(ShortcutKeysTest, Names)
+{
+    EXPECT_EQ(ShortcutActionName(0), "画笔工具");
+    EXPECT_EQ(ShortcutActionEnglishName(0), "Brush Tool");
+    EXPECT_EQ(ShortcutActionName(52), "重做 (Redo)");
+    EXPECT_EQ(ShortcutActionEnglishName(52), "Redo");
+    EXPECT_EQ(ShortcutActionName(35), "向右旋转 90°");
+    EXPECT_EQ(ShortcutActionEnglishName(36), "Rotate View (90 deg left)");
+    EXPECT_EQ(ShortcutActionName(44), "对齐: 无");
+    EXPECT_EQ(ShortcutActionName(44).size(), 11u) << "UTF-8, ASCII colon and space";
+    for (int8_t n : { int8_t(53), int8_t(127), int8_t(-1), int8_t(-128) }) {
+        EXPECT_EQ(ShortcutActionName(n), "") << int(n);
+        EXPECT_EQ(ShortcutActionEnglishName(n), "") << int(n);
+    }
+}
+
 TEST_F(ShortcutKeysTest, ClearCopyAndReset)
 {
     TShortcutKeys saved;
