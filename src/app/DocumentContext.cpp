@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "input/CMangaControl.h"
+#include "shortcuts/TShortcutKeys.h"
 #include "view/CEngineViewDocument.h"
 
 namespace kiln {
@@ -13,6 +14,7 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     view.hooks = options.hooks ? options.hooks : &overlays;
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
+    input.shortcuts = &ShortcutKeys;
 }
 
 TDocumentContext::~TDocumentContext()

@@ -7,6 +7,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
+#include "shortcuts/ShortcutFile.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -14,6 +15,16 @@
 namespace kiln {
 
 namespace {
+
+// A shortcut.xml that is there but could not be read is the user's, to
+// mend or remove: the close does not write the run's bindings over it.
+bool g_shortcutFileUnread = false;
+
+std::string ShortcutFilePath(const TMainForm& main)
+{
+    return main.settingsFolder + "shortcut.xml";
+}
+
 ShellStepHandler& Handler()
 {
     static ShellStepHandler handler;
@@ -62,6 +73,14 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installEventFilter(new ApplicationHooks(main));
         return;
+    case TShellStep::LoadShortcuts:
+        // TODO: UpdateShortcutCaptions once the menu captions carry keys.
+        g_shortcutFileUnread = !LoadShortcutXml(ShortcutFilePath(main));
+        return;
+    case TShellStep::SaveShortcuts:
+        if (!g_shortcutFileUnread)
+            SaveShortcutXml(ShortcutFilePath(main));
+        return;
     case TShellStep::NormaliseActiveDocument:
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
@@ -70,7 +89,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     // program; PENDING.md lists what each waits for.
     case TShellStep::EnumerateFonts:
     case TShellStep::LoadSettings:
-    case TShellStep::LoadShortcuts:
     case TShellStep::ResetPanelPositions:
     case TShellStep::ApplySelectedBrush:
     case TShellStep::SelectFirstTool:
@@ -78,7 +96,6 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     case TShellStep::RefreshGroupNames:
     case TShellStep::StartPanelTimers:
     case TShellStep::SaveSettings:
-    case TShellStep::SaveShortcuts:
         return;
     }
 }
