@@ -4,6 +4,7 @@
 #include "app/DocumentLocks.h"
 #include "app/FormTable.h"
 #include "app/RefreshDispatch.h"
+#include "app/ShortcutCaptions.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
@@ -74,8 +75,8 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
             app->installEventFilter(new ApplicationHooks(main));
         return;
     case TShellStep::LoadShortcuts:
-        // TODO: UpdateShortcutCaptions once the menu captions carry keys.
         g_shortcutFileUnread = !LoadShortcutXml(ShortcutFilePath(main));
+        UpdateShortcutCaptions(main);
         return;
     case TShellStep::SaveShortcuts:
         if (!g_shortcutFileUnread)

@@ -1,5 +1,7 @@
 #include "app/DocumentContext.h"
+#include "app/MainMenu.h"
 #include "app/ShellSteps.h"
+#include "app/ShortcutCaptions.h"
 #include "app/TMainForm.h"
 #include "shortcuts/TShortcutKeys.h"
 
@@ -8,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <QAction>
 
 namespace kiln {
 namespace {
@@ -58,6 +62,26 @@ TEST_F(ShortcutStepsTest, AFileThatFailedToLoadIsNotOverwritten)
     RunDefaultShellStep(*main, TShellStep::LoadShortcuts);
     RunDefaultShellStep(*main, TShellStep::SaveShortcuts);
     EXPECT_NE(ReadText(path).find("type=\"ToolBrush\" vkey=\"66\""), std::string::npos) << "no file: written";
+}
+
+TEST_F(ShortcutStepsTest, ViewMenuCaptionsShowTheKeys)
+{
+    const auto caption = [this](const char* item) { return main->mainMenu->Item(item)->text().toStdString(); };
+    RunDefaultShellStep(*main, TShellStep::LoadShortcuts); // no file: the defaults
+    EXPECT_EQ(caption("ViewZoomInItem"), "放大(&I)\tPageUp / Ctrl+ +");
+    EXPECT_EQ(caption("ViewZoomOutItem"), "缩小(&O)\tPageDown / Ctrl+ -");
+    EXPECT_EQ(caption("ViewMirrorItem"), "水平翻转(&M)\tDown");
+    EXPECT_EQ(caption("ViewAllEndItem"), "复位旋转/翻转(&N)\tUp");
+
+    ShortcutKeys.vkey[41] = 0;
+    ShortcutKeys.vkey[42] = 'K';
+    ShortcutKeys.shift[42] = true;
+    ShortcutKeys.vkey[40] = 0;
+    UpdateShortcutCaptions(*main);
+    EXPECT_EQ(caption("ViewZoomInItem"), "放大(&I)\tCtrl+ +");
+    EXPECT_EQ(caption("ViewZoomOutItem"), "缩小(&O)\tShift+K / Ctrl+ -");
+    EXPECT_EQ(caption("ViewMirrorItem"), "水平翻转(&M)\t");
+    EXPECT_TRUE(main->mainMenu->Item("ViewZoomInItem")->shortcut().isEmpty()) << "the key is only text";
 }
 
 TEST_F(ShortcutStepsTest, EveryDocumentHandlerAsksTheTable)
