@@ -249,6 +249,9 @@ public:
     void KeyClear();
     // The active window is this one or one of the docked panels.
     bool IsOwnWindowActive() const;
+    // Runs the shortcut actions whose keys are held: snapping, colours,
+    // brushes and tools. Nothing while a mouse button is held on a page.
+    void ProcessShortcutActions();
 
 public slots:
     void TimerWatchTimer();

@@ -1,8 +1,13 @@
 #include "app/DocumentContext.h"
 #include "app/MainMenu.h"
+#include "app/RefreshDispatch.h"
 #include "app/ShellSteps.h"
 #include "app/ShortcutCaptions.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "engine/CMangaAlign.h"
+#include "input/CMangaControl.h"
+#include "platform/KeyState.h"
 #include "shortcuts/TShortcutKeys.h"
 
 #include "MainFormFixture.h"
@@ -82,6 +87,55 @@ TEST_F(ShortcutStepsTest, ViewMenuCaptionsShowTheKeys)
     EXPECT_EQ(caption("ViewZoomOutItem"), "缩小(&O)\tShift+K / Ctrl+ -");
     EXPECT_EQ(caption("ViewMirrorItem"), "水平翻转(&M)\t");
     EXPECT_TRUE(main->mainMenu->Item("ViewZoomInItem")->shortcut().isEmpty()) << "the key is only text";
+}
+
+TEST_F(ShortcutStepsTest, HeldKeysRunTheirActions)
+{
+    CMangaAlign& align = *services.align;
+    TMangaToolMode& tool = services.toolMode;
+    const auto press = [this](std::initializer_list<int> keys) {
+        ClearKeyState();
+        for (int k : keys)
+            SetKeyDown(k, true);
+        main->ProcessShortcutActions();
+        ClearKeyState();
+    };
+    tool.SelectToolButton(0); // brush
+    press({ '2' });
+    EXPECT_EQ(align.GetSnapMode(), kSnapParallel);
+    EXPECT_EQ(align.GetGuide(), kGuideNone) << "a brush sets the snap mode only";
+    press({ '7' });
+    EXPECT_EQ(align.GetSnapMode(), kSnapCurve);
+
+    tool.SelectToolButton(16); // rectangle selection
+    press({ '3' });
+    EXPECT_EQ(align.GetGuide(), kGuideRulerCm);
+    EXPECT_EQ(align.GetSnapMode(), kSnapCurve);
+    press({ '5' });
+    EXPECT_EQ(align.GetGuide(), kGuideRulerCm) << "no fifth shape guide";
+
+    services.control->ResetColors();
+    services.control->SetForeColor(0xff112233u);
+    press({ 'X' });
+    EXPECT_EQ(services.control->GetForeColor(), 0xffffffffu);
+    EXPECT_EQ(services.control->GetBackColor(), 0xff112233u);
+    press({ VK_CONTROL, 'X' });
+    EXPECT_EQ(services.control->GetForeColor(), 0xffffffffu) << "Ctrl held: no action";
+
+    press({ 'E' });
+    EXPECT_EQ(tool.kind, TMangaToolMode::kBrush) << "the eraser is a brush-kind tool button";
+    press({ 'M' });
+    EXPECT_EQ(tool.kind, TMangaToolMode::kSelect);
+
+    TMDIChild* window = CreateDocumentWindow(*main, "a.mdp");
+    ASSERT_EQ(ActiveDocumentWindow(*main), window);
+    window->input.buttonHeld = true;
+    press({ 'X' });
+    EXPECT_EQ(services.control->GetForeColor(), 0xffffffffu) << "nothing while a button is held";
+    window->input.buttonHeld = false;
+    press({ 'D' });
+    EXPECT_EQ(services.control->GetForeColor(), 0xff000000u);
+    EXPECT_EQ(services.control->GetBackColor(), 0xffffffffu);
 }
 
 TEST_F(ShortcutStepsTest, EveryDocumentHandlerAsksTheTable)
