@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "engine/CMangaAlign.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
 
@@ -7,6 +8,7 @@ namespace kiln {
 
 TAppServices::TAppServices()
     : system(std::make_unique<CMangaSystem>())
+    , align(std::make_unique<CMangaAlign>())
     , control(std::make_unique<CMangaControl>())
 {
 }

@@ -7,6 +7,7 @@
 
 namespace kiln {
 
+class CMangaAlign;
 class CMangaControl;
 class CMangaSystem;
 class IDocumentWindows;
@@ -24,6 +25,9 @@ public:
 
     // The engine settings every page is made with; never null.
     const std::unique_ptr<CMangaSystem> system;
+    // The snapping state every page is made with and shares; never null.
+    // TODO: the snap panel takes it over once it is in the program.
+    const std::unique_ptr<CMangaAlign> align;
     // The current tool and the tool state every input handler draws with;
     // never null.
     TMangaToolMode toolMode;

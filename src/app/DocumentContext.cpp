@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "input/CMangaControl.h"
+#include "shortcuts/TShortcutKeys.h"
 #include "view/CEngineViewDocument.h"
 
 namespace kiln {
@@ -14,6 +15,7 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
     input.editCommands = &commands;
+    input.shortcuts = &ShortcutKeys;
 }
 
 TDocumentContext::~TDocumentContext()
@@ -36,9 +38,7 @@ void TDocumentContext::AttachEngine(std::unique_ptr<CMangaEngine> doc)
 
 std::unique_ptr<CMangaEngine> TDocumentContext::NewEngine() const
 {
-    // TODO: the snap panel's alignment record, shared by every document,
-    // once the panel is in the program.
-    return std::make_unique<CMangaEngine>(nullptr, services.system.get());
+    return std::make_unique<CMangaEngine>(services.align.get(), services.system.get());
 }
 
 } // namespace kiln

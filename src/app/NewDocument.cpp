@@ -95,9 +95,7 @@ bool NewDocumentWithPresets(
     IDocumentWindows* windows = services.documentWindows;
     if (!windows)
         return false;
-    // TODO: the snap panel's alignment, shared by every document, once the
-    // panel is in the program.
-    auto doc = std::make_unique<CMangaEngine>(nullptr, services.system.get());
+    auto doc = std::make_unique<CMangaEngine>(services.align.get(), services.system.get());
     ClampCanvasSize(width, height);
     const TLayerKind layerKind = kind >= 1 && kind <= 3 ? static_cast<TLayerKind>(kind) : TLayerKind::Bits1;
     if (!doc->NewCanvas(width, height, layerKind))

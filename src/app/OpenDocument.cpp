@@ -113,9 +113,7 @@ std::string DamageText(const std::string& path, const TDocumentDamage& damage)
 // file; the user hears what is missing once the window is up.
 NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
 {
-    // TODO: every page shares the snap panel's alignment record once that
-    // panel is in the program.
-    auto doc = std::make_unique<CMangaEngine>(nullptr, main.system);
+    auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
     TDocumentDamage damage;
     bool read = false;
     {
@@ -177,11 +175,11 @@ bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
         if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
             CImageTile8 image;
             if (ReadPngGrey8(decoder, &image, GetProgressCallback()))
-                doc = NewDocumentFromImage(nullptr, main.system, nullptr, &image, nullptr, kImageDpi);
+                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, kImageDpi);
         } else {
             CImageTile32 image;
             if (ReadPngImage32(decoder, &image, GetProgressCallback()))
-                doc = NewDocumentFromImage(nullptr, main.system, &image, nullptr, nullptr, kImageDpi);
+                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -207,15 +205,15 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
             const bool read
                 = depth == 24 ? ReadBmp24(&image, path, dpi, callback) : ReadBmp8Colour(&image, path, dpi, callback);
             if (read)
-                doc = NewDocumentFromImage(nullptr, main.system, &image, nullptr, nullptr, dpi);
+                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, dpi);
         } else if (depth == 8) {
             CImageTile8 image;
             if (ReadBmp8Grey(&image, path, dpi, callback))
-                doc = NewDocumentFromImage(nullptr, main.system, nullptr, &image, nullptr, dpi);
+                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, dpi);
         } else {
             CImageTile1 image;
             if (ReadBmp1(&image, path, dpi, callback))
-                doc = NewDocumentFromImage(nullptr, main.system, nullptr, nullptr, &image, dpi);
+                doc = NewDocumentFromImage(main.align, main.system, nullptr, nullptr, &image, dpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -238,7 +236,7 @@ NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRe
     if (!read || depth == 0)
         return NativeOpen::kFailed;
     return ShowImageDocument(main,
-               NewDocumentFromImage(nullptr, main.system, depth == 24 ? &image32 : nullptr,
+               NewDocumentFromImage(main.align, main.system, depth == 24 ? &image32 : nullptr,
                    depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi),
                path, addToRecent)
         ? NativeOpen::kWhole
@@ -252,7 +250,7 @@ NativeOpen OpenTgaBranch(TMainForm& main, const std::string& path, bool addToRec
         const WaitCursorScope cursor;
         CImage32 image;
         if (LoadTgaFile(&image, path))
-            doc = NewDocumentFromBitmap(nullptr, main.system, &image, nullptr, nullptr, kImageDpi);
+            doc = NewDocumentFromBitmap(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }

@@ -6,6 +6,7 @@
 #include "app/MenuCommands.h"
 #include "app/OpenDocument.h"
 #include "app/RefreshDispatch.h"
+#include "app/ShortcutCaptions.h"
 #include "app/TFormBrush.h"
 #include "app/TFormPalette.h"
 #include "app/TFormToolbar.h"
@@ -14,6 +15,7 @@
 #include "panels/TFloatingPanel.h"
 #include "panels/TFormNew.h"
 #include "platform_qt/QtTextOutput.h"
+#include "shortcuts/ShortcutFile.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -21,6 +23,16 @@
 namespace kiln {
 
 namespace {
+
+// A shortcut.xml that is there but could not be read is the user's, to
+// mend or remove: the close does not write the run's bindings over it.
+bool g_shortcutFileUnread = false;
+
+std::string ShortcutFilePath(const TMainForm& main)
+{
+    return main.settingsFolder + "shortcut.xml";
+}
+
 ShellStepHandler& Handler()
 {
     static ShellStepHandler handler;
@@ -101,6 +113,14 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (auto* form = qobject_cast<TFormToolbar*>(main.FindForm("FormToolbar")))
             form->SelectTool(0, false);
         return;
+    case TShellStep::LoadShortcuts:
+        g_shortcutFileUnread = !LoadShortcutXml(ShortcutFilePath(main));
+        UpdateShortcutCaptions(main);
+        return;
+    case TShellStep::SaveShortcuts:
+        if (!g_shortcutFileUnread)
+            SaveShortcutXml(ShortcutFilePath(main));
+        return;
     case TShellStep::NormaliseActiveDocument:
         if (TMDIChild* window = ActiveDocumentWindow(main); window && window->isMaximized())
             window->showNormal();
@@ -117,10 +137,8 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
     }
     // TODO: each of these runs its owner's call once the owner is in the
     // program; PENDING.md lists what each waits for.
-    case TShellStep::LoadShortcuts:
     case TShellStep::DisablePressureOptions:
     case TShellStep::StartPanelTimers:
-    case TShellStep::SaveShortcuts:
         return;
     }
 }

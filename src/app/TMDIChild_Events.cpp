@@ -120,7 +120,8 @@ void TMDIChild::FormKeyDown(int32_t key)
         emit panels.layerRepaint();
     if (calls.ObjectHovered())
         emit panels.objectRepaint();
-    calls.ProcessShortcutActions();
+    if (main)
+        main->ProcessShortcutActions();
 }
 
 void TMDIChild::FormKeyUp(int32_t key)

@@ -132,6 +132,7 @@ TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* p
     , services(services)
     , panels(services.panels)
     , system(services.system.get())
+    , align(services.align.get())
     , commandLinePath(start.commandLinePath)
     , programFolder(
           start.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString() : start.programFolder)

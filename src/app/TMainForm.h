@@ -157,8 +157,9 @@ public:
     PanelNotifier& panels;
 
     // The members, in the order they are made. The engine settings are the
-    // services'.
+    // services', and so is the snapping state every page shares.
     CMangaSystem* const system;
+    CMangaAlign* const align;
     CMRU recentFiles;
     CMRU recentFolders;
     // The installed fonts, listed once at start-up.
@@ -236,6 +237,9 @@ public:
     void KeyClear();
     // The active window is this one or one of the docked panels.
     bool IsOwnWindowActive() const;
+    // Runs the shortcut actions whose keys are held: snapping, colours,
+    // brushes and tools. Nothing while a mouse button is held on a page.
+    void ProcessShortcutActions();
 
 public slots:
     void TimerWatchTimer();

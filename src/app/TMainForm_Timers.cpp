@@ -111,11 +111,10 @@ bool TMainForm::IsOwnWindowActive() const
 
 void TMainForm::TimerWatchTimer()
 {
-    WindowCalls& calls = GetWindowCalls();
     TMDIChild* window = ActiveDocumentWindow(*this);
     const bool ownActive = IsOwnWindowActive();
     if (ownActive && !window && GetTickMs() - keyActionTime >= kKeyActionMs)
-        calls.ProcessShortcutActions();
+        ProcessShortcutActions();
     if (window) {
         if (!window->ready || !window->engine || window->engine->busy)
             return;
@@ -293,7 +292,7 @@ void TMainForm::ForwardKeyDown(int key)
     UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
-    calls.ProcessShortcutActions();
+    ProcessShortcutActions();
 }
 
 void TMainForm::ForwardKeyUp(int key)

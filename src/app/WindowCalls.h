@@ -38,8 +38,13 @@ public:
     virtual void ObjectAddTextObject(int32_t /*x*/, int32_t /*y*/) { }
     virtual void ObjectShowObjectProperty(int32_t /*index*/) { }
 
-    // Main window: the shortcut actions of the keys held.
-    virtual void ProcessShortcutActions() { }
+    // The shortcut actions of other windows: the snap panel restarts the
+    // current guide, the brush panel steps to the previous or next brush,
+    // the tool options panel steps its brush-redraw slider.
+    virtual void AlignResetGuide() { }
+    virtual void BrushSelectPrevBrush() { }
+    virtual void BrushSelectNextBrush() { }
+    virtual void ControlStepBrushRedraw() { }
     // The key actions of the main window's 50 ms timer: the selection
     // filled with the foreground colour (EditFillSelectedFore), the brush
     // panel's pattern pasted (TFormBrush::PastePattern), the selection

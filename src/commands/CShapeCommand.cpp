@@ -47,7 +47,7 @@ void CShapeCommand::Paint(uint32_t colour, const std::string& caption)
 
 void CShapeCommand::FinishObject(CMangaVector& object, uint32_t colour, uint8_t opacity)
 {
-    object.color = colour;
+    object.prop.color = colour;
     object.prop.alpha = opacity;
     object.prop.aa = antialias;
     EditRefreshVectorLayer(m_frame.Event(), *m_frame.Layer(), &object);

@@ -121,7 +121,7 @@ void AddPolygon(CEditFrame& frame, const CMangaControl& tools, int32_t x, int32_
         return;
     object->prop.aa = tools.fillAA;
     object->SetPolygon(outline, false, 0.5);
-    object->color = colour;
+    object->prop.color = colour;
     object->prop.alpha = 255;
     EditRefreshVectorLayer(frame.Event(), *frame.Layer(), object);
 }

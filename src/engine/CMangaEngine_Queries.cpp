@@ -28,7 +28,7 @@ bool NeedsColour(const CMangaLayer& layer)
         return !IsBlackOrWhite(layer.prop.color);
     for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i) {
         const CMangaVector& object = *layer.vectors.objects.Get(i);
-        if (object.prop.visible && (!IsBlackOrWhite(object.color) || object.prop.kind == TMangaVectorKind::Image))
+        if (object.prop.visible && (!IsBlackOrWhite(object.prop.color) || object.prop.kind == TMangaVectorKind::Image))
             return true;
     }
     return false;

@@ -25,7 +25,6 @@ void CMangaVector::CopyFrom(const CMangaVector& source, CMangaEngine* newOwner)
     }
     owner = newOwner;
     prop = source.prop;
-    color = source.color;
     rect = source.rect;
     points = source.points;
     rotation = source.rotation;

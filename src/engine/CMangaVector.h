@@ -71,12 +71,14 @@ public:
     // operations are installed.
     std::string GetFontName() const;
 
+    // The object-panel form of TMangaVectorProp::IsNotComicGuide.
+    bool IsNotComicGuide() const { return prop.IsNotComicGuide(); }
+
     // Bytes held by the raster image of an image object and its levels.
     int64_t GetMemorySize() const;
 
     CMangaEngine* owner = nullptr;
     TMangaVectorProp prop;
-    uint32_t color = 0xff000000;
     // Bounding rectangle in canvas pixels, rebuilt by the outline code.
     DRECT rect;
     // Document points of point-based objects.

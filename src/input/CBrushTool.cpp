@@ -21,7 +21,7 @@ namespace kiln {
 RefreshFlags CBrushTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
 {
     // A Shift click draws a straight stroke from where the last one ended.
-    if (p.canEdit && ev.keyMode == CMangaEvent::kKeyStraightLine && !ev.guide.editing) {
+    if (p.canEdit && ev.keyMode == CMangaEvent::kKeyStraightLine && !ev.Guide().placing) {
         if (ev.editCommands) {
             const WaitCursorScope wait;
             ev.editCommands->BrushStraight(ev, ev.lastStrokeEnd.x, ev.lastStrokeEnd.y, ev.pressDoc.x, ev.pressDoc.y);

@@ -8,12 +8,12 @@
 #include "brush/CStrokePoint.h"
 #include "brush/TBrushDrawOption.h"
 #include "brush/TStrokePoint.h"
+#include "engine/CMangaAlign.h"
 #include "engine/RefreshFlags.h"
 #include "image/CImageTileFwd.h"
 #include "input/CInputTools.h"
 #include "input/CKeySequence.h"
 #include "input/TInputState.h"
-#include "input/TStrokeGuide.h"
 #include "util/CVector2.h"
 #include "util/NRECT.h"
 #include "view/CNaviTarget.h"
@@ -119,7 +119,7 @@ public:
     CVector2<double> GuideParallel(double x, double y) const;
     CVector2<double> GuideXY(double x, double y) const;
     CVector2<double> Guide3D(double x, double y) const;
-    // Moves every point of a stroke (layer coordinates) onto the guide.
+    // Moves every point of a stroke (layer coordinates) onto the Guide().
     void ConstrainStrokeParallel(CBrushStroke& stroke) const;
     void ConstrainStrokeXY(CBrushStroke& stroke) const;
     void ConstrainStroke3D(CBrushStroke& stroke) const;
@@ -312,8 +312,10 @@ public:
     bool zoomDragStepped = false;
     uint32_t rotationResetTime = 0;
     bool swallowNextMove = false;
-    // The document's snap settings the guides read.
-    TStrokeGuide guide;
+    // The snapping state the guides read and the view draws: the one the
+    // document was made with, or the handler's own for a document made
+    // without one.
+    CMangaAlign& Guide() const;
 
     // The live stroke, which every brush tool and the quick mask draw
     // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
@@ -332,6 +334,8 @@ public:
     std::vector<CStrokePoint> strokePath;
 
 private:
+    mutable CMangaAlign ownGuide;
+
     CInputTools tools;
     // The window position of a document point as the curve ruler uses it.
     CVector2<double> RulerScreenPoint(double x, double y) const;

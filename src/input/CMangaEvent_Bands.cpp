@@ -59,7 +59,7 @@ void CMangaEvent::DrawStraightLineBand()
     if (!view)
         return;
     view->BlitToWindow(window);
-    if (guide.editing || !window)
+    if (Guide().placing || !window)
         return;
     const Point a = view->DocToScreen(lastStrokeEnd.x, lastStrokeEnd.y);
     const Point b = view->DocToScreen(cursorDoc.x, cursorDoc.y);

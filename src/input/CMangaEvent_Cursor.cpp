@@ -31,6 +31,7 @@ bool CMangaEvent::CanPlaceText(int32_t x, int32_t y) const
 
 uint8_t CMangaEvent::GetCursorId() const
 {
+    const CMangaAlign& guide = Guide();
     CMangaLayer* layer = ActiveLayer();
     if (!layer || !toolMode || !view)
         return kCursorArrow;
@@ -56,7 +57,7 @@ uint8_t CMangaEvent::GetCursorId() const
         if (vector && !quickMask)
             id = kCursorForbidden;
     }
-    if (brushFamily && !guide.editing) {
+    if (brushFamily && !guide.placing) {
         if (buttonHeld && button == 1)
             id = kCursorEraser;
         if (guide.snapMode != kSnapNone)
@@ -110,14 +111,14 @@ uint8_t CMangaEvent::GetCursorId() const
     if (!tool.IsStamp() && keys.IsAltOnly())
         id = kCursorPicker;
 
-    if (!guide.editing && guide.snapMode == kSnapCurve) {
+    if (!guide.placing && guide.snapMode == kSnapCurve) {
         double distance = 0.0;
         if (brushFamily && FindNearCurveGuide(distance) == -1)
             id = kCursorBrushDisabled;
         const CVector2<double> w = RulerScreenPoint(cursorDoc.x, cursorDoc.y);
         const int32_t wx = TruncCoord(w.x), wy = TruncCoord(w.y);
-        if (guide.panel.Contains(wx, wy)) {
-            const auto& b = guide.panelButtons;
+        if (guide.stripRect.Contains(wx, wy)) {
+            const auto& b = guide.iconRects;
             if (wx >= b[2].x + b[2].width)
                 id = kCursorMove;
             if (b[0].Contains(wx, wy) || b[1].Contains(wx, wy) || b[2].Contains(wx, wy))

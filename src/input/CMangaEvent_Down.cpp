@@ -34,19 +34,6 @@ using Point = CVector2<double>;
 constexpr RefreshFlags kAlignPanel = 0x40;
 constexpr RefreshFlags kRedraw = 0x100;
 
-// Mirrors the points about the middle of their extent along one axis (at
-// least two points).
-void MirrorAlong(std::vector<Point>& points, double Point::*axis)
-{
-    if (points.size() < 2)
-        return;
-    const auto [lo, hi] = std::minmax_element(
-        points.begin(), points.end(), [axis](const Point& a, const Point& b) { return a.*axis < b.*axis; });
-    const double sum = (*lo).*axis + (*hi).*axis;
-    for (Point& p : points)
-        p.*axis = sum - p.*axis;
-}
-
 } // namespace
 
 CMangaLayer* CMangaEvent::ActiveLayer() const
@@ -97,13 +84,14 @@ bool CMangaEvent::CursorInCanvas() const
 
 int32_t CMangaEvent::FindCurveGuidePoint() const
 {
-    if (!view || guide.editing || guide.snapMode != kSnapCurve || guide.pickLock || !IsKeyDown(VK_CONTROL))
+    const CMangaAlign& guide = Guide();
+    if (!view || guide.placing || guide.snapMode != kSnapCurve || guide.pickLock || !IsKeyDown(VK_CONTROL))
         return -1;
-    const Point pointer = RulerScreenPoint(guide.pointerDoc.x, guide.pointerDoc.y);
+    const Point pointer = RulerScreenPoint(guide.cursorPoint.x, guide.cursorPoint.y);
     double best = 8.0;
     int32_t found = -1;
-    for (size_t i = 0; i < guide.rulerPoints.size(); ++i) {
-        const Point p = RulerScreenPoint(guide.rulerPoints[i].x, guide.rulerPoints[i].y);
+    for (size_t i = 0; i < guide.curvePoints.size(); ++i) {
+        const Point p = RulerScreenPoint(guide.curvePoints[i].x, guide.curvePoints[i].y);
         const double d = std::hypot(p.x - pointer.x, p.y - pointer.y);
         if (d < best) {
             best = d;
@@ -115,13 +103,14 @@ int32_t CMangaEvent::FindCurveGuidePoint() const
 
 int32_t CMangaEvent::FindNearCurveGuide(double& distance) const
 {
+    const CMangaAlign& guide = Guide();
     distance = 100.0;
-    if (!view || guide.editing || guide.snapMode != kSnapCurve)
+    if (!view || guide.placing || guide.snapMode != kSnapCurve)
         return -1;
     const Point pointer = RulerScreenPoint(cursorDoc.x, cursorDoc.y);
     int32_t found = -1;
-    for (size_t i = 0; i < guide.curvePoints.size(); ++i) {
-        const double d = std::hypot(guide.curvePoints[i].x - pointer.x, guide.curvePoints[i].y - pointer.y);
+    for (size_t i = 0; i < guide.drawnCurve.size(); ++i) {
+        const double d = std::hypot(guide.drawnCurve[i].x - pointer.x, guide.drawnCurve[i].y - pointer.y);
         if (d < distance) {
             distance = d;
             found = static_cast<int32_t>(i);
@@ -132,16 +121,17 @@ int32_t CMangaEvent::FindNearCurveGuide(double& distance) const
 
 bool CMangaEvent::MakeEllipseGuide(bool checkSize)
 {
-    guide.rulerPoints.clear();
+    CMangaAlign& guide = Guide();
+    guide.curvePoints.clear();
     const Point centre { (pressDoc.x + cursorDoc.x) / 2.0, (pressDoc.y + cursorDoc.y) / 2.0 };
     const double dx = cursorDoc.x - centre.x;
     const double dy = cursorDoc.y - centre.y;
     if (checkSize && std::fabs(dx) * std::fabs(dy) <= 9.0)
         return false;
-    guide.rulerPoints.reserve(33);
+    guide.curvePoints.reserve(33);
     for (int i = 0; i <= 32; ++i) {
         const double a = i * 0.03125 * 2.0 * std::numbers::pi;
-        guide.rulerPoints.push_back({ centre.x + std::sin(a) * dx, centre.y + std::cos(a) * dy });
+        guide.curvePoints.push_back({ centre.x + std::sin(a) * dx, centre.y + std::cos(a) * dy });
     }
     return true;
 }
@@ -156,18 +146,9 @@ bool CMangaEvent::FindTextObjectAt(int32_t& index) const
     return vectorTools->TextObjectAt(*this, TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y), index);
 }
 
-void TStrokeGuide::FlipRulerVertical()
-{
-    MirrorAlong(rulerPoints, &Point::y);
-}
-
-void TStrokeGuide::FlipRulerHorizontal()
-{
-    MirrorAlong(rulerPoints, &Point::x);
-}
-
 RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
 {
+    CMangaAlign& guide = Guide();
     RefreshFlags flags = 0;
     pressSeen = true;
     if (!view || x < 0 || y < 0 || x >= view->GetWidth() || y >= view->GetHeight())
@@ -207,35 +188,35 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     const bool keysIdle = IsKeyboardIdle() || IsCtrlOnly();
 
     // Guide editing takes the click as a guide point.
-    if (guide.editing && keysIdle) {
+    if (guide.placing && keysIdle) {
         if (guide.snapMode == kSnapCurve) {
             if (IsKeyDown(VK_CONTROL))
                 guide.ellipseDrag = true;
             else if (pressButton == 0)
-                guide.rulerPoints.push_back(cursorDoc);
-            else if (pressButton == 1 && !guide.rulerPoints.empty())
-                guide.rulerPoints.pop_back();
+                guide.curvePoints.push_back(cursorDoc);
+            else if (pressButton == 1 && !guide.curvePoints.empty())
+                guide.curvePoints.pop_back();
         } else if (guide.snapMode == kSnapRadial && IsCtrlOnly()) {
-            if (guide.radialCount < 0 || guide.radialCount > 3)
-                guide.radialCount = 0;
+            if (guide.constructCount < 0 || guide.constructCount > 3)
+                guide.constructCount = 0;
             if (pressButton == 0) {
-                guide.radialPoints[size_t(guide.radialCount)] = cursorDoc;
-                if (++guide.radialCount == 4) {
-                    guide.editing = false;
-                    guide.radialComplete = true;
+                guide.constructPoints[size_t(guide.constructCount)] = cursorDoc;
+                if (++guide.constructCount == 4) {
+                    guide.placing = false;
+                    guide.constructMode = 1;
                 }
-            } else if (pressButton == 1 && guide.radialCount > 0) {
-                --guide.radialCount;
+            } else if (pressButton == 1 && guide.constructCount > 0) {
+                --guide.constructCount;
             }
         } else {
-            guide.editing = false;
+            guide.placing = false;
         }
         view->Redraw(window, true, false, false);
         return kAlignPanel;
     }
 
     // The curve ruler's panel and points.
-    if (!guide.editing && guide.snapMode == kSnapCurve && !IsKeyDown(VK_SPACE)) {
+    if (!guide.placing && guide.snapMode == kSnapCurve && !IsKeyDown(VK_SPACE)) {
         const Point w = RulerScreenPoint(cursorDoc.x, cursorDoc.y);
         const int32_t wx = TruncCoord(w.x), wy = TruncCoord(w.y);
         if (const int32_t index = FindCurveGuidePoint(); index != -1) {
@@ -244,23 +225,23 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         }
         double distance = 0.0;
         guide.pressNearCurve = FindNearCurveGuide(distance) != -1;
-        if (guide.panel.Contains(wx, wy)) {
-            const auto& b = guide.panelButtons;
+        if (guide.stripRect.Contains(wx, wy)) {
+            const auto& b = guide.iconRects;
             if (b[0].Contains(wx, wy)) {
                 guide.snapMode = kSnapNone;
                 return kAlignPanel;
             }
             if (b[1].Contains(wx, wy)) {
-                guide.FlipRulerVertical();
+                guide.FlipGuideVertical();
                 return kRedraw;
             }
             if (b[2].Contains(wx, wy)) {
-                guide.FlipRulerHorizontal();
+                guide.FlipGuideHorizontal();
                 return kRedraw;
             }
             if (b[3].Contains(wx, wy)) {
                 guide.rotateDrag = true;
-                guide.rulerBackup = guide.rulerPoints;
+                guide.basePoints = guide.curvePoints;
             } else if (wx >= b[2].x + b[2].width) {
                 guide.panelDrag = true;
             }

@@ -31,17 +31,17 @@ Point CMangaEvent::StrokeOffset() const
 
 Point CMangaEvent::GuideParallel(double x, double y) const
 {
-    return GuideParallelPoint(guide, pressDoc, { x, y });
+    return GuideParallelPoint(Guide(), pressDoc, { x, y });
 }
 
 Point CMangaEvent::GuideXY(double x, double y) const
 {
-    return GuideXYPoint(guide, pressDoc, { x, y });
+    return GuideXYPoint(Guide(), pressDoc, { x, y });
 }
 
 Point CMangaEvent::Guide3D(double x, double y) const
 {
-    return Guide3DPoint(guide, pressDoc, { x, y });
+    return Guide3DPoint(Guide(), pressDoc, { x, y });
 }
 
 template <typename Apply> void CMangaEvent::ConstrainStroke(CBrushStroke& stroke, Apply apply) const
@@ -74,15 +74,16 @@ std::vector<Point> CMangaEvent::CurveGuideDocPoints() const
     std::vector<Point> points;
     if (!view)
         return points;
-    points.reserve(guide.curvePoints.size());
+    points.reserve(Guide().drawnCurve.size());
     const bool direct = view->IsDirectDisplay();
-    for (const Point& q : guide.curvePoints)
+    for (const Point& q : Guide().drawnCurve)
         points.push_back(direct ? view->ScreenToDoc(q.x, q.y) : view->Info().ScreenToDocUnrotated(q.x, q.y));
     return points;
 }
 
 void CMangaEvent::GuideSample(TStrokePoint& sample) const
 {
+    const CMangaAlign& guide = Guide();
     const Point offset = StrokeOffset();
     const Point p { sample.x + offset.x, sample.y + offset.y };
     Point moved = p;
@@ -99,10 +100,10 @@ void CMangaEvent::GuideSample(TStrokePoint& sample) const
                                                 : Guide3D(p.x, p.y);
         break;
     case kSnapRadial:
-        moved = GuideRadialPoint(guide, pressDoc, p);
+        moved = GuideRadialPoint(Guide(), pressDoc, p);
         break;
     case kSnapCircles:
-        moved = GuideCirclePoint(guide, p);
+        moved = GuideCirclePoint(Guide(), p);
         break;
     case kSnapCurve:
         moved = GuideCurvePoint(CurveGuideDocPoints(), p);
@@ -122,13 +123,13 @@ void CMangaEvent::ChooseGuideDirection(CBrushStroke& stroke)
     const TStrokePoint& last = stroke.points.back();
     const Point dir = StrokeDirection({ first.x, first.y }, { last.x, last.y });
     screenVelocity = dir;
-    switch (guide.snapMode) {
+    switch (Guide().snapMode) {
     case kSnapParallel:
-        ChooseParallelDirection(guide, dir);
+        ChooseParallelDirection(Guide(), dir);
         ConstrainStrokeParallel(stroke);
         break;
     case kSnapXY:
-        ChooseAxisDirection(guide, dir);
+        ChooseAxisDirection(Guide(), dir);
         ConstrainStrokeXY(stroke);
         break;
     case kSnap3D: {
@@ -141,7 +142,7 @@ void CMangaEvent::ChooseGuideDirection(CBrushStroke& stroke)
         const CMangaEngine* engine = Engine();
         if (guide3DSource && engine)
             guide3DSource->Collect(*engine, objects);
-        Choose3DDirection(guide, dir, end, centre, objects);
+        Choose3DDirection(Guide(), dir, end, centre, objects);
         ConstrainStroke3D(stroke);
         break;
     }

@@ -43,6 +43,7 @@ std::string Pair(int32_t a, int32_t b)
 
 void CMangaEvent::UpdateStatusText()
 {
+    CMangaAlign& guide = Guide();
     // The texts stay as the stroke found them until it ends.
     if (strokeStarted)
         return;
@@ -66,12 +67,12 @@ void CMangaEvent::UpdateStatusText()
         hintText = Msg(hint.overKeys);
     if (layer && layer->prop.locked && tool.EditsLayer())
         hintText = Msg(137);
-    if (guide.editing && guide.snapMode == kSnapRadial)
+    if (guide.placing && guide.snapMode == kSnapRadial)
         hintText = Msg(139);
-    if (guide.snapMode == kSnapCurve && !guide.editing && !guide.pickLock)
+    if (guide.snapMode == kSnapCurve && !guide.placing && !guide.pickLock)
         hintText = Msg(141);
-    if (guide.editing && guide.snapMode == kSnapCurve)
-        hintText = guide.rulerPoints.empty() ? Msg(140) : std::string();
+    if (guide.placing && guide.snapMode == kSnapCurve)
+        hintText = guide.curvePoints.empty() ? Msg(140) : std::string();
     if (hint.overGuides >= 0)
         hintText = Msg(hint.overGuides);
     if (view->Info().Rotation() != 0.0)

@@ -169,7 +169,7 @@ void CMangaEvent::SetStrokeOptions()
     stroke.minDistance = 1.0;
     stroke.minInterval = dotPen ? 0 : 25;
     stroke.keepRepeats = !dotPen;
-    const bool guided = guide.snapMode >= kSnapParallel && guide.snapMode <= kSnapCurve;
+    const bool guided = Guide().snapMode >= kSnapParallel && Guide().snapMode <= kSnapCurve;
     stroke.window = guided ? 0 : control->brushBuffer;
     stroke.smoothTail = !guided;
     stroke.curve = control->brushBezier == 1;
@@ -222,6 +222,7 @@ bool CMangaEvent::ChooseStrokeKind(const TStrokePoint& sample)
 
 void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
 {
+    CMangaAlign& guide = Guide();
     CMangaEngine* engine = Engine();
     if (!engine || !control || !view)
         return;
@@ -296,8 +297,8 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         force = true;
         seed = true;
     }
-    brush.baseX = -1.0;
-    brush.baseY = -1.0;
+    brush.baseX = guide.baseX;
+    brush.baseY = guide.baseY;
     brush.SetCanvasInfo(engine->width, engine->height, engine->GetDPI());
     if (!stroke.AddPoint(sample, zoom, force, seed))
         return;

@@ -89,7 +89,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
     const bool brushTool = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
     bool correct = control->brushCorrection > 0 && brushTool && sub == kBrushSub && !edgeContinue && current
-        && current->CanRedrawStroke() && guide.snapMode == kSnapNone;
+        && current->CanRedrawStroke() && Guide().snapMode == kSnapNone;
     bool raster = layer && !layer->IsVector();
     std::string label = "Brush (" + (layer ? layer->prop.name : std::string()) + ")";
     if (quickMask) {
@@ -119,7 +119,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         tailAdded = true;
     }
     bool redrawnNow = false;
-    if (!strokeRedrawn && guide.NeedsDirection()) {
+    if (!strokeRedrawn && Guide().NeedsDirection()) {
         RedrawStroke();
         strokeRedrawn = true;
         redrawnNow = true;

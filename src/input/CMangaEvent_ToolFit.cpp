@@ -40,6 +40,12 @@ CMangaEngine* CMangaEvent::Engine() const
     return view ? view->Engine() : nullptr;
 }
 
+CMangaAlign& CMangaEvent::Guide() const
+{
+    CMangaEngine* engine = Engine();
+    return engine && engine->align ? *engine->align : ownGuide;
+}
+
 bool CMangaEvent::InQuickMask() const
 {
     const CMangaEngine* engine = Engine();

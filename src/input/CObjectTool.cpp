@@ -34,7 +34,7 @@ TCursorId CObjectTool::Cursor(const CMangaEvent& ev, TCursorId) const
     if (const CMangaVector* object = layer.vectors.objects.Get(layer.vectors.objects.GetCurrentIndex())) {
         const TMangaVectorKind k = object->prop.kind;
         const bool box = object->prop.IsBoxBased();
-        const bool strokeObject = k == TMangaVectorKind::Stroke;
+        const bool strokeObject = object->prop.IsStroke();
         if (anchor.overSegment) {
             if (tool.IsPathAddVertex() || keys.IsShiftOnly())
                 id = kCursorPathAddVertex;
@@ -43,8 +43,7 @@ TCursorId CObjectTool::Cursor(const CMangaEvent& ev, TCursorId) const
         } else if (anchor.overVertex) {
             id = kCursorPathVertex;
             if (tool.IsPathDeleteVertex())
-                // Objects with anchors are the point-based ones.
-                id = object->prop.IsPointBased() ? kCursorPathDeleteVertex : kCursorForbidden;
+                id = object->prop.HasAnchors() ? kCursorPathDeleteVertex : kCursorForbidden;
             if (tool.IsPathDeform())
                 id = (strokeObject || k == TMangaVectorKind::Line) ? kCursorPathVertex : kCursorForbidden;
             if (tool.IsPathWidth())
@@ -77,17 +76,16 @@ TToolHint CObjectTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) con
         = layer && layer->IsVector() ? layer->vectors.objects.Get(layer->vectors.objects.GetCurrentIndex()) : nullptr;
     if (object) {
         const TMangaVectorKind k = object->prop.kind;
-        // Objects with anchors are the point-based ones.
-        const bool anchors = object->prop.IsPointBased();
+        const bool anchors = object->prop.HasAnchors();
         if (tool.IsPathVertex() && anchors)
             hint.base = 147;
         if (tool.IsPathAddVertex() && anchors)
             hint.base = 148;
         if (tool.IsPathDeleteVertex() && anchors)
             hint.base = 149;
-        if (tool.IsPathDeform() && (k == TMangaVectorKind::Stroke || k == TMangaVectorKind::Line))
+        if (tool.IsPathDeform() && (object->prop.IsStroke() || k == TMangaVectorKind::Line))
             hint.base = 150;
-        if (tool.IsPathWidth() && k == TMangaVectorKind::Stroke)
+        if (tool.IsPathWidth() && object->prop.IsStroke())
             hint.base = 151;
     }
     // A turned or mirrored view cannot show the objects' boxes.

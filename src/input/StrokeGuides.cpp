@@ -43,7 +43,7 @@ void FlipAngleToward(double vx, double vy, double& angle)
         angle += std::numbers::pi;
 }
 
-Point GuideParallelPoint(const TStrokeGuide& guide, Point anchor, Point p)
+Point GuideParallelPoint(const CMangaAlign& guide, Point anchor, Point p)
 {
     double angle = guide.parallelAngle;
     if (guide.across == 1) {
@@ -54,7 +54,7 @@ Point GuideParallelPoint(const TStrokeGuide& guide, Point anchor, Point p)
     return OnLineThroughAnchor(anchor, p, angle);
 }
 
-Point GuideXYPoint(const TStrokeGuide& guide, Point anchor, Point p)
+Point GuideXYPoint(const CMangaAlign& guide, Point anchor, Point p)
 {
     if (guide.axis == 0)
         return { p.x, anchor.y };
@@ -63,7 +63,7 @@ Point GuideXYPoint(const TStrokeGuide& guide, Point anchor, Point p)
     return p;
 }
 
-Point Guide3DPoint(const TStrokeGuide& guide, Point anchor, Point p)
+Point Guide3DPoint(const CMangaAlign& guide, Point anchor, Point p)
 {
     const TGuide3DChoice& choice = guide.choice3D;
     if (choice.found == -1)
@@ -78,14 +78,14 @@ Point Guide3DPoint(const TStrokeGuide& guide, Point anchor, Point p)
     return p;
 }
 
-Point GuideRadialPoint(const TStrokeGuide& guide, Point anchor, Point p)
+Point GuideRadialPoint(const CMangaAlign& guide, Point anchor, Point p)
 {
     const Point c { double(guide.centerX), double(guide.centerY) };
     const double d = Length({ p.x - c.x, p.y - c.y });
     return Along(c, d, SafeAtan2(anchor.y - c.y, anchor.x - c.x));
 }
 
-Point GuideCirclePoint(const TStrokeGuide& guide, Point p)
+Point GuideCirclePoint(const CMangaAlign& guide, Point p)
 {
     const Point c { double(guide.centerX), double(guide.centerY) };
     return Along(c, guide.radius, SafeAtan2(p.y - c.y, p.x - c.x));
@@ -116,19 +116,19 @@ Point StrokeDirection(Point first, Point last)
     return dir;
 }
 
-void ChooseParallelDirection(TStrokeGuide& guide, Point dir)
+void ChooseParallelDirection(CMangaAlign& guide, Point dir)
 {
     const double along = dir.x * std::cos(guide.parallelAngle) + dir.y * std::sin(guide.parallelAngle);
     guide.across = std::fabs(along) < 0.5 ? 1 : 0;
 }
 
-void ChooseAxisDirection(TStrokeGuide& guide, Point dir)
+void ChooseAxisDirection(CMangaAlign& guide, Point dir)
 {
     guide.axis = std::fabs(dir.y) >= std::fabs(dir.x) ? 1 : 0;
 }
 
 void Choose3DDirection(
-    TStrokeGuide& guide, Point dir, Point strokeEnd, Point viewCenter, const std::vector<TGuide3DObject>& objects)
+    CMangaAlign& guide, Point dir, Point strokeEnd, Point viewCenter, const std::vector<TGuide3DObject>& objects)
 {
     TGuide3DChoice& choice = guide.choice3D;
     choice.Unset();

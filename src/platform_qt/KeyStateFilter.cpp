@@ -14,6 +14,11 @@ int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
             return VK_ADD;
         if (qtKey == Qt::Key_Minus)
             return VK_SUBTRACT;
+        if (qtKey == Qt::Key_Asterisk)
+            return 0x6A;
+        // The keypad digits have codes of their own, which shortcuts bind.
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return 0x60 + (qtKey - Qt::Key_0);
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return 'A' + (qtKey - Qt::Key_A);
@@ -21,6 +26,52 @@ int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
         return '0' + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return 0x70 + (qtKey - Qt::Key_F1);
+    // Qt names a key held with Shift after the character it types; the key
+    // code is the key's own (US layout), so Shift+1 tests the 1 key.
+    switch (qtKey) {
+    case Qt::Key_Exclam:
+        return '1';
+    case Qt::Key_At:
+        return '2';
+    case Qt::Key_NumberSign:
+        return '3';
+    case Qt::Key_Dollar:
+        return '4';
+    case Qt::Key_Percent:
+        return '5';
+    case Qt::Key_AsciiCircum:
+        return '6';
+    case Qt::Key_Ampersand:
+        return '7';
+    case Qt::Key_Asterisk:
+        return '8';
+    case Qt::Key_ParenLeft:
+        return '9';
+    case Qt::Key_ParenRight:
+        return '0';
+    case Qt::Key_Underscore:
+        return VK_OEM_MINUS;
+    case Qt::Key_BraceLeft:
+        return 0xDB;
+    case Qt::Key_BraceRight:
+        return 0xDD;
+    case Qt::Key_Bar:
+        return 0xDC;
+    case Qt::Key_Colon:
+        return 0xBA;
+    case Qt::Key_QuoteDbl:
+        return 0xDE;
+    case Qt::Key_Less:
+        return 0xBC;
+    case Qt::Key_Greater:
+        return 0xBE;
+    case Qt::Key_Question:
+        return 0xBF;
+    case Qt::Key_AsciiTilde:
+        return 0xC0;
+    default:
+        break;
+    }
     switch (qtKey) {
     case Qt::Key_Backspace:
         return VK_BACK;
@@ -68,8 +119,6 @@ int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
         return VK_INSERT;
     case Qt::Key_Delete:
         return VK_DELETE;
-    case Qt::Key_Asterisk:
-        return 0x6A;
     // One key carries "=" and "+"; Qt names it after the character typed.
     case Qt::Key_Plus:
     case Qt::Key_Equal:

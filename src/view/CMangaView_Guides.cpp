@@ -78,7 +78,7 @@ void CMangaView::DrawSnapGuides(CImage32& target, const NRECT& clip, bool viewDr
     const TGuidePen pen { target, clip };
     const double z = m_info->Zoom();
     const double extent = static_cast<double>(DocWidth()) + DocHeight();
-    const bool editing = align->editing;
+    const bool editing = align->placing;
 
     if (snapCenterMark) {
         const Point m = map(align->markPoints[0].x, align->markPoints[0].y);
@@ -206,7 +206,7 @@ void CMangaView::DrawCurveRuler(CImage32& target, const NRECT& clip, bool viewDr
         return Point { x, y };
     };
     const TGuidePen pen { target, clip };
-    const bool editing = align->editing;
+    const bool editing = align->placing;
     const Point cursor = map(align->cursorPoint);
     if (editing && align->curvePoints.size() <= 1)
         pen.Cross(cursor, 196);

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "brush/CBrushInfo.h"
+#include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -141,6 +142,24 @@ TEST_F(DocumentContextTest, OverlaysAreTheContextsOwnOrTheGivenOnes)
     ASSERT_EQ(given.view.hooks, &counting);
     EXPECT_EQ(given.view.hooks->SnapMode(given.view), 3);
     EXPECT_EQ(counting.asked, 1);
+}
+
+// Every page shares the services' snapping state: a guide the handler of
+// one page sets is the one each page's view draws.
+TEST_F(DocumentContextTest, PagesShareTheSnappingState)
+{
+    TDocumentContext first(services, {});
+    TDocumentContext second(services, {});
+    ShowNewPage(first);
+    ShowNewPage(second);
+    ASSERT_EQ(&first.input.Guide(), services.align.get());
+    ASSERT_EQ(&second.input.Guide(), services.align.get());
+
+    first.input.Guide().SetSnapMode(kSnapCircles);
+    first.input.Guide().SetGuide(kGuideRulerMm);
+    EXPECT_EQ(first.view.hooks->SnapMode(first.view), kSnapCircles);
+    EXPECT_EQ(second.view.hooks->SnapMode(second.view), kSnapCircles);
+    EXPECT_EQ(second.view.Engine()->align->GetGuide(), kGuideRulerMm);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/FormTable.h"
 #include "app/MainMenu.h"
 #include "app/RefreshDispatch.h"
+#include "app/ShellSteps.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 
@@ -15,9 +16,11 @@
 #include "engine/TUndoData.h"
 #include "panels/TFormNew.h"
 #include "platform/Clock.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "platform_qt/KeyStateFilter.h"
+#include "shortcuts/TShortcutKeys.h"
 
 #include "MainFormFixture.h"
 #include "MenuDriver.h"
@@ -327,6 +330,62 @@ TEST_F(MainRoadTest, ShiftClickJoinsTheStrokesEndWithAStraightLine)
     EXPECT_EQ(PixelUnder(*window, end - QPoint(20, 15)), strokeInk);
     EXPECT_NE(strokeInk >> 24, 0u);
     EXPECT_TRUE(boxes.asked.empty());
+}
+
+// The shortcut keys as a user meets them on a new page: Page Up zooms a
+// step, the View menu shows the key, E takes the eraser and a drag with it
+// takes ink off.
+TEST_F(MainRoadTest, ShortcutKeysOnANewPage)
+{
+    ResetShortcutKeys();
+    RunDefaultShellStep(*main, TShellStep::LoadShortcuts);
+    EXPECT_EQ(main->mainMenu->Item("ViewZoomInItem")->text().toStdString(), "放大(&I)\tPageUp / Ctrl+ +");
+    QTimer::singleShot(0, [this] {
+        auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+    });
+    Pick("FileNewItem", "FileItem");
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    QWidget* canvas = window->Canvas;
+    const QPoint centre = canvas->rect().center();
+    const auto drag = [&](int dy) {
+        const QPoint a = centre + QPoint(-80, dy), b = centre + QPoint(80, dy);
+        Send(canvas,
+            QMouseEvent(QEvent::MouseButtonPress, a, canvas->mapToGlobal(a), Qt::LeftButton, Qt::LeftButton, {}));
+        for (int i = 1; i <= 8; ++i) {
+            ticks += 30;
+            const QPoint p = a + (b - a) * i / 8;
+            Send(canvas, QMouseEvent(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {}));
+        }
+        ticks += 30;
+        Send(canvas,
+            QMouseEvent(QEvent::MouseButtonRelease, b, canvas->mapToGlobal(b), Qt::LeftButton, Qt::NoButton, {}));
+        QApplication::processEvents();
+    };
+    const auto key = [&](int vk) {
+        SetKeyDown(vk, true);
+        window->FormKeyDown(vk);
+        SetKeyDown(vk, false);
+    };
+
+    drag(0);
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const NRECT area = window->undo.PeekUndo()->rect;
+    const int inked = CountInk(Pixels(*window, area));
+    ASSERT_GT(inked, 100);
+
+    key('E');
+    drag(0);
+    EXPECT_LT(CountInk(Pixels(*window, area)), inked / 2) << "the eraser took the stroke off";
+    if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+        test::ShownCanvas(*window).save(QString::fromUtf8(shots) + "/shortcut-erased.png");
+
+    key(VK_PRIOR);
+    EXPECT_GT(window->view.Info().Zoom(), 1.0) << "Page Up zooms a step in";
+    ResetShortcutKeys();
 }
 
 } // namespace

@@ -262,7 +262,7 @@ TEST_F(BucketTest, VectorLayerGetsOnePolygonOfTheExactColourRegion)
     EXPECT_EQ(object.prop.name, "4 油漆桶");
     EXPECT_EQ(layer.vectorCount, 4);
     EXPECT_EQ(object.prop.kind, TMangaVectorKind::Poly);
-    EXPECT_EQ(object.color, kPaint);
+    EXPECT_EQ(object.prop.color, kPaint);
     EXPECT_EQ(object.prop.alpha, 255);
     EXPECT_TRUE(object.prop.aa);
     EXPECT_FALSE(object.prop.round);

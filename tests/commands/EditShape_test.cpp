@@ -535,7 +535,7 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
         ASSERT_EQ(page.Layer().vectors.objects.GetCount(), 1) << c.caption;
         const CMangaVector& object = *page.Layer().vectors.objects.Get(0);
         EXPECT_EQ(object.prop.name, c.name);
-        EXPECT_EQ(object.color, 0xff123456u) << c.caption;
+        EXPECT_EQ(object.prop.color, 0xff123456u) << c.caption;
         EXPECT_EQ(object.prop.alpha, 77) << c.caption;
         EXPECT_TRUE(object.prop.aa) << c.caption;
         const bool isRect = std::string(c.caption) == "Add (Rect)";

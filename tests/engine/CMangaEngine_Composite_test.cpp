@@ -35,7 +35,7 @@ public:
         const auto x = static_cast<int32_t>(param.TargetX(object.rect.x));
         const auto y = static_cast<int32_t>(param.TargetY(object.rect.y));
         target.FillRect(
-            x, y, static_cast<int32_t>(object.rect.width), static_cast<int32_t>(object.rect.height), object.color);
+            x, y, static_cast<int32_t>(object.rect.width), static_cast<int32_t>(object.rect.height), object.prop.color);
     }
 };
 
@@ -71,7 +71,7 @@ protected:
         object.rect.y = y;
         object.rect.width = w;
         object.rect.height = h;
-        object.color = colour;
+        object.prop.color = colour;
         return object;
     }
     uint32_t At(int32_t x, int32_t y) { return doc.PickCompositeColor(x, y, false, false); }

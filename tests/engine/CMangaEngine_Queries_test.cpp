@@ -84,7 +84,7 @@ TEST_F(DocumentQueries, ExportDepthIsColourOnlyWhenAVisibleLayerNeedsIt)
     EXPECT_EQ(doc.GetExportDepth(), 32);
     object->prop.kind = TMangaVectorKind::Rect;
     EXPECT_EQ(doc.GetExportDepth(), 8);
-    object->color = 0xff00ff00u;
+    object->prop.color = 0xff00ff00u;
     EXPECT_EQ(doc.GetExportDepth(), 32);
 
     vectors->vectors.InsertNew(1)->cutMark = true;

@@ -512,7 +512,7 @@ TEST_F(UndoRedo, VectorObjectsAndTheirFills)
     undo.PushVectorProp(b.prop, index, 1, "Vector Property");
     b.prop.name = "renamed";
     undo.PushVectorEdit(b, index, 1, "Anchor (Move)");
-    b.color = 0xFF0000FFu;
+    b.prop.color = 0xFF0000FFu;
     undo.PushVectorReorder(index, 0, 1, "Vector (Insert)");
     layer.vectors.flags.Move(0, 1);
     layer.vectors.objects.Move(0, 1);
@@ -527,13 +527,13 @@ TEST_F(UndoRedo, VectorObjectsAndTheirFills)
     ASSERT_EQ(layer.vectors.objects.GetCount(), 2);
     CMangaVector& back = *layer.vectors.objects.Get(1);
     EXPECT_EQ(back.prop.name, "b");
-    EXPECT_EQ(back.color, 0xff000000u);
+    EXPECT_EQ(back.prop.color, 0xff000000u);
     EXPECT_EQ(back.filler.baseColor, 0xFFFFFFFFu);
     EXPECT_EQ(back.filler.layers.Get(0)->gradient.c0, 0xFF000000u) << "the fill layers are in their old order";
     for (int i = 0; i < 4; ++i)
         Step(1);
     EXPECT_EQ(layer.vectors.objects.Get(1)->prop.name, "renamed");
-    EXPECT_EQ(layer.vectors.objects.Get(1)->color, 0xFF0000FFu);
+    EXPECT_EQ(layer.vectors.objects.Get(1)->prop.color, 0xFF0000FFu);
     for (int i = 0; i < 3; ++i)
         Step(1);
     ASSERT_EQ(layer.vectors.objects.GetCount(), 2);

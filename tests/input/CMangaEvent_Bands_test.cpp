@@ -103,7 +103,7 @@ TEST_F(BandTest, LineBandsFromThePressAndFromTheLastStroke)
     handler.DrawLineBand();
     handler.lastStrokeEnd = view.ScreenToDoc(30, 30);
     handler.DrawStraightLineBand();
-    handler.guide.editing = true;
+    handler.Guide().placing = true;
     handler.DrawStraightLineBand();
     EXPECT_EQ(window.log, (Log { "line 5,6 70,80", "line 30,30 70,80" }));
     EXPECT_EQ(window.blits, 3);

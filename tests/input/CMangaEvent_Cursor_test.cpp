@@ -123,9 +123,9 @@ TEST_F(CursorTest, BrushCursorFollowsBrushLayerAndPen)
     EXPECT_EQ(handler.GetCursorId(), 10);
     handler.buttonHeld = false;
     // A snap guide; the straight line of Shift.
-    handler.guide.snapMode = 1;
+    handler.Guide().snapMode = 1;
     EXPECT_EQ(handler.GetCursorId(), 29);
-    handler.guide.snapMode = 0;
+    handler.Guide().snapMode = 0;
     handler.keyMode = CMangaEvent::kKeyStraightLine;
     EXPECT_EQ(handler.GetCursorId(), 32);
     handler.keyMode = CMangaEvent::kKeyNone;

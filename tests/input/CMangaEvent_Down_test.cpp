@@ -26,7 +26,23 @@ TEST_F(DownTest, BrushPressStartsTheLiveStroke)
     EXPECT_EQ(handler.pressDoc.x, 50.0);
     EXPECT_EQ(handler.pressDoc.y, 60.0);
     // The circle guide measures from its centre to the press.
-    EXPECT_EQ(handler.guide.radius, int32_t(std::hypot(40.0, 50.0)));
+    EXPECT_EQ(handler.Guide().radius, int32_t(std::hypot(40.0, 50.0)));
+}
+
+TEST_F(DownTest, ACtrlClickGivesProgramBrushesTheirBasePoint)
+{
+    CBrushInfo& brush = *control.stroke.GetBrushInfo();
+    brush.type = kBrushProgram;
+    brush.useBase = true;
+    Hold({ VK_CONTROL });
+    Press(30, 45);
+    EXPECT_EQ(handler.Guide().baseX, 30.0);
+    EXPECT_EQ(handler.Guide().baseY, 45.0);
+    handler.Reset(true);
+    Press(70, 20);
+    EXPECT_EQ(handler.Guide().baseX, 30.0) << "a plain press keeps the base point";
+    EXPECT_EQ(handler.brush.baseX, 30.0) << "the stroke draws from it";
+    EXPECT_EQ(handler.brush.baseY, 45.0);
 }
 
 TEST_F(DownTest, AHeldMiddleButtonEditsNothing)
@@ -78,53 +94,53 @@ TEST_F(DownTest, ClickShapePointsSkipRepeatsAndTheRightButtonTakesOneBack)
 
 TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
 {
-    handler.guide.snapMode = 6;
-    handler.guide.panel = { 0, 0, 100, 20 };
-    handler.guide.panelButtons
+    handler.Guide().snapMode = 6;
+    handler.Guide().stripRect = { 0, 0, 100, 20 };
+    handler.Guide().iconRects
         = { NRECT { 0, 0, 20, 20 }, NRECT { 20, 0, 20, 20 }, NRECT { 40, 0, 20, 20 }, NRECT { 60, 0, 20, 20 } };
-    handler.guide.rulerPoints = { { 100, 100 }, { 120, 110 }, { 140, 100 } };
-    const std::vector<DPoint> before = handler.guide.rulerPoints;
+    handler.Guide().curvePoints = { { 100, 100 }, { 120, 110 }, { 140, 100 } };
+    const std::vector<DPoint> before = handler.Guide().curvePoints;
     // The grip right of the flip buttons drags the panel.
     const DPoint grip = view.ScreenToDoc(90, 5);
     Press(grip.x, grip.y);
-    EXPECT_TRUE(handler.guide.panelDrag);
+    EXPECT_TRUE(handler.Guide().panelDrag);
     EXPECT_FALSE(handler.strokeStarted);
     EXPECT_FALSE(handler.buttonHeld);
     // Flip horizontally mirrors the points about their middle.
     const DPoint flip = view.ScreenToDoc(45, 5);
     EXPECT_EQ(Press(flip.x, flip.y), 0x100u);
-    EXPECT_EQ(handler.guide.rulerPoints[0].x, 140.0);
-    EXPECT_EQ(handler.guide.rulerPoints[1].x, 120.0);
+    EXPECT_EQ(handler.Guide().curvePoints[0].x, 140.0);
+    EXPECT_EQ(handler.Guide().curvePoints[1].x, 120.0);
     // Flip vertically mirrors them about their middle height.
     const DPoint flipUp = view.ScreenToDoc(25, 5);
     EXPECT_EQ(Press(flipUp.x, flipUp.y), 0x100u);
-    EXPECT_EQ(handler.guide.rulerPoints[0].y, 110.0);
-    EXPECT_EQ(handler.guide.rulerPoints[1].y, 100.0);
+    EXPECT_EQ(handler.Guide().curvePoints[0].y, 110.0);
+    EXPECT_EQ(handler.Guide().curvePoints[1].y, 100.0);
     // Rotate keeps a copy of the points; close switches the ruler off.
     const DPoint rotate = view.ScreenToDoc(65, 5);
     Press(rotate.x, rotate.y);
-    EXPECT_TRUE(handler.guide.rotateDrag);
-    EXPECT_EQ(handler.guide.rulerBackup.size(), before.size());
+    EXPECT_TRUE(handler.Guide().rotateDrag);
+    EXPECT_EQ(handler.Guide().basePoints.size(), before.size());
     const DPoint close = view.ScreenToDoc(5, 5);
     EXPECT_EQ(Press(close.x, close.y), 0x40u);
-    EXPECT_EQ(handler.guide.snapMode, 0);
+    EXPECT_EQ(handler.Guide().snapMode, 0);
     EXPECT_FALSE(handler.strokeStarted);
 }
 
 TEST_F(DownTest, EllipseRulerOfThreeByThreeIsRefusedLeavingNoPoints)
 {
-    handler.guide.rulerPoints = { { 1, 1 }, { 2, 2 } };
+    handler.Guide().curvePoints = { { 1, 1 }, { 2, 2 } };
     handler.pressDoc = { 10, 10 };
     handler.cursorDoc = { 13, 13 };
     // The drag shows the ellipse; the release refuses it.
     EXPECT_TRUE(handler.MakeEllipseGuide(false));
-    EXPECT_EQ(handler.guide.rulerPoints.size(), 33u);
+    EXPECT_EQ(handler.Guide().curvePoints.size(), 33u);
     EXPECT_FALSE(handler.MakeEllipseGuide(true));
-    EXPECT_TRUE(handler.guide.rulerPoints.empty());
+    EXPECT_TRUE(handler.Guide().curvePoints.empty());
 
     handler.cursorDoc = { 30, 50 };
     ASSERT_TRUE(handler.MakeEllipseGuide(true));
-    const auto& p = handler.guide.rulerPoints;
+    const auto& p = handler.Guide().curvePoints;
     EXPECT_DOUBLE_EQ(p.front().x, 20.0); // centre x, sin 0
     EXPECT_DOUBLE_EQ(p.front().y, 50.0); // centre y + dy
     EXPECT_DOUBLE_EQ(p.back().x, p.front().x);
@@ -133,25 +149,25 @@ TEST_F(DownTest, EllipseRulerOfThreeByThreeIsRefusedLeavingNoPoints)
 
 TEST_F(DownTest, GuideEditingTakesClicksAsGuidePoints)
 {
-    handler.guide.editing = true;
-    handler.guide.snapMode = 4;
-    handler.guide.radialCount = 7; // out of range: starts again at 0
+    handler.Guide().placing = true;
+    handler.Guide().snapMode = 4;
+    handler.Guide().constructCount = 7; // out of range: starts again at 0
     Hold({ VK_CONTROL });
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Press(10.0 + i, 20.0), 0x40u);
-    EXPECT_FALSE(handler.guide.editing);
-    EXPECT_TRUE(handler.guide.radialComplete);
-    EXPECT_EQ(handler.guide.radialPoints[3].x, 13.0);
+    EXPECT_FALSE(handler.Guide().placing);
+    EXPECT_EQ(handler.Guide().constructMode, 1) << "the view builds the centre from the two lines";
+    EXPECT_EQ(handler.Guide().constructPoints[3].x, 13.0);
     EXPECT_FALSE(handler.strokeStarted);
 
     handler.keys.Clear();
-    handler.guide.editing = true;
-    handler.guide.snapMode = 6;
+    handler.Guide().placing = true;
+    handler.Guide().snapMode = 6;
     Press(5, 6);
     Press(7, 8);
     Press(9, 9, 1);
-    ASSERT_EQ(handler.guide.rulerPoints.size(), 1u);
-    EXPECT_EQ(handler.guide.rulerPoints[0].x, 5.0);
+    ASSERT_EQ(handler.Guide().curvePoints.size(), 1u);
+    EXPECT_EQ(handler.Guide().curvePoints[0].x, 5.0);
 }
 
 TEST_F(DownTest, AltClickPicksTheStampSourceOrTheColour)

@@ -393,9 +393,9 @@ TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
         else
             control.GetBrushInfo()->SetPen();
         control.GetBrushInfo()->size = 6;
-        handler.guide.snapMode = c.snap;
-        handler.guide.centerX = -1000;
-        handler.guide.centerY = 50;
+        handler.Guide().snapMode = c.snap;
+        handler.Guide().centerX = -1000;
+        handler.Guide().centerY = 50;
         Drag(zigzag);
         const TStrokePoint second = control.stroke.points.at(1);
         Release(zigzag.back());
@@ -407,7 +407,7 @@ TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
 
 TEST_F(StrokeTest, ShortGuidedStrokeIsConstrainedAtTheRelease)
 {
-    handler.guide.snapMode = 2;
+    handler.Guide().snapMode = 2;
     Drag({ { 100, 100 }, { 106, 102 }, { 110, 104 } });
     EXPECT_FALSE(handler.strokeRedrawn);
     const RefreshFlags flags = Release({ 110, 104 });

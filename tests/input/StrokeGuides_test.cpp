@@ -42,7 +42,7 @@ TEST(StrokeGuides, DirectionChoiceOfTheParallelAndAxisGuides)
         { "no movement runs across", 1, { 100, 100 }, 1, 0 },
     };
     for (const Case& c : cases) {
-        TStrokeGuide guide;
+        CMangaAlign guide;
         guide.snapMode = c.mode;
         const Point dir = StrokeDirection({ 100, 100 }, c.end);
         if (c.mode == 1)
@@ -56,7 +56,7 @@ TEST(StrokeGuides, DirectionChoiceOfTheParallelAndAxisGuides)
 
 TEST(StrokeGuides, SamplesMoveOntoTheirGuide)
 {
-    TStrokeGuide guide;
+    CMangaAlign guide;
     const Point anchor { 100, 100 };
     guide.axis = 0;
     ExpectPoint(GuideXYPoint(guide, anchor, { 130, 110 }), 130, 100, "horizontal keeps y of the press");
@@ -116,7 +116,7 @@ TEST(StrokeGuides, ThreeDChoiceTakesTheLastBoxHoldingTheCentreAndTheBestLine)
     far.layer = 2;
     far.box = { 5000, 5000, 10, 10 };
 
-    TStrokeGuide guide;
+    CMangaAlign guide;
     // A stroke toward the vanishing point, seen from (100, 100).
     Choose3DDirection(guide, { 1, 0 }, { 100, 100 }, { 50, 50 }, { first, second, far });
     EXPECT_EQ(guide.choice3D.layer, 1);
@@ -182,10 +182,10 @@ protected:
 
 TEST_F(GuidedStrokeTest, DirectionChoiceMovesTheWholeStrokeInLayerCoordinates)
 {
-    handler.guide.snapMode = 2;
+    handler.Guide().snapMode = 2;
     Stroke({ { 100, 100 }, { 115, 105 }, { 130, 110 } });
     handler.ChooseGuideDirection(control.stroke);
-    EXPECT_EQ(handler.guide.axis, 0);
+    EXPECT_EQ(handler.Guide().axis, 0);
     for (const TStrokePoint& p : control.stroke.points) {
         EXPECT_DOUBLE_EQ(p.y + 30, 100.0);
         EXPECT_DOUBLE_EQ(p.pressure, 0.5);
@@ -194,7 +194,7 @@ TEST_F(GuidedStrokeTest, DirectionChoiceMovesTheWholeStrokeInLayerCoordinates)
     EXPECT_NEAR(handler.screenVelocity.x, 3 / std::sqrt(10.0), 1e-12);
 
     system.quickMask = true; // the mask has no offset
-    handler.guide.axis = 1;
+    handler.Guide().axis = 1;
     Stroke({ { 100, 100 }, { 130, 160 } });
     handler.ConstrainStrokeXY(control.stroke);
     EXPECT_DOUBLE_EQ(control.stroke.points[1].x, 100.0);
@@ -203,8 +203,8 @@ TEST_F(GuidedStrokeTest, DirectionChoiceMovesTheWholeStrokeInLayerCoordinates)
 TEST_F(GuidedStrokeTest, SamplesWaitForTheDirectionOnlyOnDirectionalGuides)
 {
     TStrokePoint s;
-    handler.guide.snapMode = 2;
-    handler.guide.axis = 0;
+    handler.Guide().snapMode = 2;
+    handler.Guide().axis = 0;
     s.x = 110 - 20;
     s.y = 140 - 30;
     handler.GuideSample(s);
@@ -214,10 +214,10 @@ TEST_F(GuidedStrokeTest, SamplesWaitForTheDirectionOnlyOnDirectionalGuides)
     EXPECT_DOUBLE_EQ(s.y + 30, 100.0);
 
     handler.strokeRedrawn = false;
-    handler.guide.snapMode = 5;
-    handler.guide.centerX = 0;
-    handler.guide.centerY = 0;
-    handler.guide.radius = 100;
+    handler.Guide().snapMode = 5;
+    handler.Guide().centerX = 0;
+    handler.Guide().centerY = 0;
+    handler.Guide().radius = 100;
     s.x = 0 - 20;
     s.y = 30 - 30;
     handler.GuideSample(s);

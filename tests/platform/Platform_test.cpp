@@ -158,7 +158,16 @@ TEST(KeyState, QtKeysMapToVirtualKeys)
         EXPECT_EQ(QtKeyToVirtualKey(c.qt), c.vk) << c.qt;
     EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Plus, Qt::KeypadModifier), VK_ADD);
     EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier), VK_SUBTRACT);
-    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_5, Qt::KeypadModifier), '5');
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_0, Qt::KeypadModifier), 0x60);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_5, Qt::KeypadModifier), 0x65);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_9, Qt::KeypadModifier | Qt::ShiftModifier), 0x69);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Asterisk, Qt::KeypadModifier), 0x6A);
+    // Held with Shift, a key keeps its own code.
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Exclam, Qt::ShiftModifier), '1');
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_ParenRight, Qt::ShiftModifier), '0');
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_Asterisk, Qt::ShiftModifier), '8');
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_BraceLeft, Qt::ShiftModifier), 0xDB);
+    EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_BraceRight, Qt::ShiftModifier), 0xDD);
 }
 
 TEST(KeyState, FilterTellsKeypadPlusFromMainPlus)

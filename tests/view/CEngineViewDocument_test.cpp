@@ -32,7 +32,7 @@ public:
         const double x1 = param.TargetX(object.rect.x + object.rect.width + param.dragX);
         const double y1 = param.TargetY(object.rect.y + object.rect.height + param.dragY);
         target.FillRect(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
-            static_cast<int32_t>(y1 - y0), object.color);
+            static_cast<int32_t>(y1 - y0), object.prop.color);
     }
     std::vector<TVectorRenderParam> params;
 };
@@ -60,7 +60,7 @@ protected:
         object.rect.y = 60;
         object.rect.width = 20;
         object.rect.height = 10;
-        object.color = kGreen;
+        object.prop.color = kGreen;
         view.SetDocument(&page);
         view.SetViewSize(400, 300);
         view.WindowBuffer().Resize(400, 300);

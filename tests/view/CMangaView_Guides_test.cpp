@@ -138,7 +138,7 @@ TEST_F(GuideTest, CurveRulerStripAndCursorPoint)
     EXPECT_EQ(align.iconRects[1], NRECT(47, 63, 20, 20));
     EXPECT_FALSE(align.drawnCurve.empty());
 
-    align.editing = true;
+    align.placing = true;
     align.cursorPoint = CVector2<double>(300, 200);
     target.Fill(0);
     view.DrawCurveRuler(target, NRECT(0, 0, 400, 300), false);

@@ -1,0 +1,100 @@
+// The shortcut actions of the keys held, as the main window runs them after
+// every key a page or a panel takes, and from its timer without a page.
+#include "app/TMainForm.h"
+
+#include "app/AppServices.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/WindowCalls.h"
+#include "engine/CMangaAlign.h"
+#include "engine/CMangaSystem.h"
+#include "input/CMangaControl.h"
+#include "platform/Clock.h"
+#include "shortcuts/TShortcutKeys.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr int8_t kActionTool0 = 0;
+constexpr int8_t kToolActions = 30;
+constexpr int8_t kActionSwapColors = 30;
+constexpr int8_t kActionResetColors = 31;
+constexpr int8_t kActionBeginSnap = 32;
+constexpr int8_t kActionBrushPrev = 33;
+constexpr int8_t kActionBrushNext = 34;
+constexpr int8_t kActionBrushRedraw = 43;
+constexpr int8_t kActionSnap0 = 44;
+constexpr RefreshFlags kRefreshBrushes = 0x4;
+constexpr RefreshFlags kRefreshAlign = 0x40;
+constexpr RefreshFlags kRefreshColours = 0x1000;
+
+} // namespace
+
+void TMainForm::ProcessShortcutActions()
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (window && window->input.buttonHeld)
+        return;
+    // TODO: nothing either while the 3D editor window is shown, once it is
+    // in the program.
+    WindowCalls& calls = GetWindowCalls();
+    TMangaToolMode& tool = services.toolMode;
+    RefreshFlags flags = 0;
+
+    const bool shapeTool = tool.kind == TMangaToolMode::kSelect || tool.kind == TMangaToolMode::kFill;
+    if (shapeTool && !system->quickMask) {
+        for (int8_t guide = kGuideNone; guide <= kGuideRulerMm; ++guide) {
+            if (IsShortcutPressed(int8_t(kActionSnap0 + guide))) {
+                align->SetGuide(guide);
+                flags |= kRefreshAlign;
+            }
+        }
+    }
+    if (system->quickMask || tool.kind == TMangaToolMode::kBrush) {
+        // TODO: the page's parallel-guide flag and its start at the input
+        // handler's reference point, once the page keeps one.
+        for (int8_t mode = kSnapNone; mode <= kSnapCurve; ++mode) {
+            if (IsShortcutPressed(int8_t(kActionSnap0 + mode))) {
+                align->SetSnapMode(mode);
+                flags |= kRefreshAlign;
+            }
+        }
+    }
+    if (IsShortcutPressed(kActionBrushRedraw)) {
+        calls.ControlStepBrushRedraw();
+        keyActionTime = GetTickMs();
+    }
+    if (IsShortcutPressed(kActionResetColors)) {
+        services.control->ResetColors();
+        flags |= kRefreshColours;
+    }
+    if (IsShortcutPressed(kActionSwapColors)) {
+        services.control->SwapColors();
+        flags |= kRefreshColours;
+    }
+    if (IsShortcutPressed(kActionBeginSnap))
+        calls.AlignResetGuide();
+    if (IsShortcutPressed(kActionBrushPrev)) {
+        calls.BrushSelectPrevBrush();
+        flags |= kRefreshBrushes;
+    }
+    if (IsShortcutPressed(kActionBrushNext)) {
+        calls.BrushSelectNextBrush();
+        flags |= kRefreshBrushes;
+    }
+    bool toolChosen = false;
+    for (int8_t button = kActionTool0; button < kToolActions; ++button) {
+        // TODO: the tool bar's SelectTool once the tool bar is in the program.
+        if (IsShortcutPressed(button) && tool.SelectToolButton(button))
+            toolChosen = true;
+    }
+    if (toolChosen)
+        setFocus();
+    if (flags) {
+        UpdatePanels(*this, flags);
+        keyActionTime = GetTickMs();
+    }
+}
+
+} // namespace kiln
