@@ -1,5 +1,7 @@
 #pragma once
+#include "app/MenuCommands.h"
 #include "app/PanelNotifier.h"
+#include "app/WindowCalls.h"
 #include "input/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
@@ -37,6 +39,15 @@ public:
     // The document windows new and opened pages go to: the main window's
     // while it lives (null before and after), or a test's own.
     IDocumentWindows* documentWindows = nullptr;
+    // The calls of the windows not in the program yet and the commands of
+    // its pending menu items: the default sets, or a test's own put in
+    // before it builds a window. Not owned; never null.
+    WindowCalls* windowCalls = &defaultWindowCalls;
+    MenuCommands* menuCommands = &defaultMenuCommands;
+
+private:
+    WindowCalls defaultWindowCalls;
+    MenuCommands defaultMenuCommands;
 };
 
 } // namespace kiln

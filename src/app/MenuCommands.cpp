@@ -52,19 +52,4 @@ bool IsPendingMenuItem(std::string_view item)
     return false;
 }
 
-namespace {
-MenuCommands g_defaultCommands;
-MenuCommands* g_commands = nullptr;
-} // namespace
-
-MenuCommands& GetMenuCommands()
-{
-    return g_commands ? *g_commands : g_defaultCommands;
-}
-
-void SetMenuCommands(MenuCommands* commands)
-{
-    g_commands = commands;
-}
-
 } // namespace kiln

@@ -265,7 +265,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     }
     const std::string extension = PathExtensionLower(path);
     if (extension == ".bs") {
-        GetWindowCalls().BrushImportBrushScript(path);
+        main.services.windowCalls->BrushImportBrushScript(path);
         return false;
     }
     if (!PassesLockAndOpenChecks(main, path))

@@ -49,7 +49,7 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
         window->view.UpdateScrollPosition();
         return;
     case RefreshLayerPreview: {
-        WindowCalls& calls = GetWindowCalls();
+        WindowCalls& calls = *main.services.windowCalls;
         calls.DrawLayerPreview(window->view, *window, calls.LayerHoverIndex());
         return;
     }

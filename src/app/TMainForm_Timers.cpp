@@ -110,7 +110,7 @@ bool TMainForm::IsOwnWindowActive() const
 
 void TMainForm::TimerWatchTimer()
 {
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *services.windowCalls;
     TMDIChild* window = ActiveDocumentWindow(*this);
     const bool ownActive = IsOwnWindowActive();
     if (ownActive && !window && GetTickMs() - keyActionTime >= kKeyActionMs)
@@ -202,7 +202,7 @@ void TMainForm::KeyFill()
     if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
     const WaitCursorScope wait;
-    UpdatePanels(*this, GetWindowCalls().EditFillSelectedFore(*window));
+    UpdatePanels(*this, services.windowCalls->EditFillSelectedFore(*window));
     keyActionTime = GetTickMs();
 }
 
@@ -210,7 +210,7 @@ void TMainForm::KeyPastePattern()
 {
     if (!ActiveDocumentWindow(*this) || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
-    GetWindowCalls().BrushPastePattern();
+    services.windowCalls->BrushPastePattern();
     keyActionTime = GetTickMs();
 }
 
@@ -222,9 +222,9 @@ void TMainForm::KeyClear()
     const WaitCursorScope wait;
     const CMangaLayer* layer = window->engine ? window->engine->GetActiveLayer() : nullptr;
     if (layer && layer->IsVector())
-        GetWindowCalls().ObjectDeleteSelected();
+        services.windowCalls->ObjectDeleteSelected();
     else
-        UpdatePanels(*this, GetWindowCalls().EditClearSelected(*window));
+        UpdatePanels(*this, services.windowCalls->EditClearSelected(*window));
     keyActionTime = GetTickMs();
 }
 
@@ -268,7 +268,7 @@ void TMainForm::TimerAntTimer()
     const auto x = static_cast<int32_t>(std::floor(input.SelectionMoveX() + 0.5));
     const auto y = static_cast<int32_t>(std::floor(input.SelectionMoveY() + 0.5));
     window->view.DrawAnts(window->ViewWindow(), static_cast<uint8_t>(antPhase), x, y, input.movingSelection,
-        GetWindowCalls().LayerIsPagePreviewShown());
+        services.windowCalls->LayerIsPagePreviewShown());
     ++antPhase;
     // Slow ants draw less often.
     const uint32_t ms = GetTickMs() - start;
@@ -283,7 +283,7 @@ void TMainForm::TimerCaptureTimer() { }
 void TMainForm::ForwardKeyDown(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *services.windowCalls;
     if (!window || calls.LayerIsPagePreviewShown())
         return;
     UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
@@ -295,7 +295,7 @@ void TMainForm::ForwardKeyDown(int key)
 void TMainForm::ForwardKeyUp(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *services.windowCalls;
     if (!window || calls.LayerIsPagePreviewShown())
         return;
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));

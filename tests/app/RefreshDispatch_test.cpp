@@ -157,16 +157,15 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
+        services.windowCalls = &calls;
         main = test::MakeScratchMainForm(scratch, services);
         ConnectRecordingPanels(main->panels, log);
-        SetWindowCalls(&calls);
         SetCursorBackend(&cursor);
         SetMessageBoxBackend(&boxes);
     }
     void TearDown() override
     {
         test::MainFormSuite::TearDown();
-        SetWindowCalls(nullptr);
         SetCursorBackend(nullptr);
         SetMessageBoxBackend(nullptr);
     }
