@@ -1,6 +1,9 @@
 #pragma once
 #include "app/MenuCommands.h"
+#include "app/OpenDocument.h"
 #include "app/PanelNotifier.h"
+#include "app/ShellSteps.h"
+#include "app/ShowOpenDialog.h"
 #include "app/WindowCalls.h"
 #include "input/TMangaToolMode.h"
 #include "util/CConfigFile.h"
@@ -44,6 +47,15 @@ public:
     // before it builds a window. Not owned; never null.
     WindowCalls* windowCalls = &defaultWindowCalls;
     MenuCommands* menuCommands = &defaultMenuCommands;
+    // Stand-ins for the start-up and shut-down steps and for the open road,
+    // which tests put in to watch them; empty runs the program's own.
+    ShellStepHandler shellSteps;
+    OpenDocumentHandler openDocument;
+    // The open dialog's filters and the installed-font test, given by the
+    // file formats and the font list; empty: one filter for every file,
+    // and every font counts as installed.
+    OpenFilterBuilder openFilters;
+    FontInstalledQuery fontInstalled;
 
 private:
     WindowCalls defaultWindowCalls;

@@ -13,25 +13,12 @@
 
 namespace kiln {
 
-namespace {
-ShellStepHandler& Handler()
-{
-    static ShellStepHandler handler;
-    return handler;
-}
-} // namespace
-
 void RunShellStep(TMainForm& main, TShellStep step)
 {
-    if (Handler())
-        Handler()(main, step);
+    if (const ShellStepHandler& handler = main.services.shellSteps)
+        handler(main, step);
     else
         RunDefaultShellStep(main, step);
-}
-
-void SetShellStepHandler(ShellStepHandler handler)
-{
-    Handler() = std::move(handler);
 }
 
 void RunDefaultShellStep(TMainForm& main, TShellStep step)

@@ -12,19 +12,13 @@ namespace {
 
 constexpr const char* kSection = "MainWindow";
 
-OpenFilterBuilder& FilterBuilder()
-{
-    static OpenFilterBuilder builder;
-    return builder;
-}
-
-QStringList Filters()
+QStringList Filters(const OpenFilterBuilder& builder)
 {
     QStringList filters;
     // TODO: the reader formats' filter list, with the preview pane of the
     // formats that have one.
-    if (FilterBuilder())
-        for (const std::string& filter : FilterBuilder()())
+    if (builder)
+        for (const std::string& filter : builder())
             filters << QString::fromStdString(filter);
     if (filters.isEmpty())
         filters << QStringLiteral("All files (*)");
@@ -33,11 +27,6 @@ QStringList Filters()
 
 } // namespace
 
-void SetOpenFilterBuilder(OpenFilterBuilder builder)
-{
-    FilterBuilder() = std::move(builder);
-}
-
 bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
 {
     QFileDialog dialog(&main);
@@ -45,7 +34,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    const QStringList filters = Filters();
+    const QStringList filters = Filters(main.services.openFilters);
     dialog.setNameFilters(filters);
     int32_t filterIndex = 1;
     main.config.GetInt(kSection, "LastOpenIndex", filterIndex);
@@ -59,7 +48,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     // open on top.
     bool opened = false;
     for (const QString& file : dialog.selectedFiles())
-        opened = OpenDocumentFile(file.toStdString(), true, false);
+        opened = OpenDocumentFile(main, file.toStdString(), true, false);
     if (opened)
         main.config.SetInt(
             kSection, "LastOpenIndex", static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1);

@@ -78,7 +78,7 @@ bool OpenRecentFile(TMainForm& main, int32_t index)
     const std::string path = main.recentFiles.GetItem(index);
     bool result = false;
     if (IsOpenableExtension(PathExtensionLower(path)))
-        result = OpenDocumentFile(path, true, false);
+        result = OpenDocumentFile(main, path, true, false);
     else
         AppMessageBox(
             static_cast<QWidget*>(&main), GetMessageText(kMsgUnsupportedExtension), kIconInformation, kButtonsOk);

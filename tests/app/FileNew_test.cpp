@@ -66,12 +66,12 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        SetOpenDocumentHandler([this](const std::string& path, bool recent, bool asTemplate) {
+        services.openDocument = [this](const std::string& path, bool recent, bool asTemplate) {
             opened.push_back(path + (recent ? " recent" : "") + (asTemplate ? " template" : ""));
             if (windows.ActiveDocument() && asTemplate)
                 windows.ActiveDocument()->SetFilePath(path);
             return openResults.empty() || openResults[opened.size() - 1];
-        });
+        };
         guideCalls.clear();
         SetComicGuideRecordSetter([](CMangaVector& object, const TComicGuidePreset& preset) {
             guideCalls.push_back({ object.prop.name, preset.doujinshi, preset.spread });
@@ -86,9 +86,7 @@ protected:
     void TearDown() override
     {
         test::MainFormSuite::TearDown();
-        SetOpenDocumentHandler({});
         SetComicGuideRecordSetter(nullptr);
-        SetOpenFilterBuilder({});
     }
 
     // Runs File > New; fill sets the dialog's controls, then OK is pressed
@@ -293,7 +291,7 @@ TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
 {
     for (const char* name : { "a.mdp", "b.mdp", "c.mdp" })
         scratch.Put(std::string("pages/") + name, "x");
-    SetOpenFilterBuilder([] { return std::vector<std::string> { "Pages (*.mdp)", "Images (*.png)", "All (*)" }; });
+    services.openFilters = [] { return std::vector<std::string> { "Pages (*.mdp)", "Images (*.png)", "All (*)" }; };
     main->config.SetInt("MainWindow", "LastOpenIndex", 2);
     main->lastOpenFile = scratch / "pages/old.mdp";
 
