@@ -116,14 +116,7 @@ constexpr TCursorEntry kCursorTable[] = {
 };
 static_assert(std::size(kCursorTable) == 60);
 
-TMainForm* g_mainForm = nullptr;
-
 } // namespace
-
-TMainForm* TMainForm::Instance()
-{
-    return g_mainForm;
-}
 
 TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* parent)
     : QMainWindow(parent)
@@ -134,7 +127,6 @@ TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* p
     , programFolder(
           start.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString() : start.programFolder)
 {
-    g_mainForm = this;
     startTime = GetTickMs();
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QStringLiteral("Panelwise"));
@@ -149,8 +141,6 @@ TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* p
 
 TMainForm::~TMainForm()
 {
-    if (g_mainForm == this)
-        g_mainForm = nullptr;
     if (services.documentWindows == documentWindows.get())
         services.documentWindows = nullptr;
     // The document windows use the tablet to the end, so they go first.
