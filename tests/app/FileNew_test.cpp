@@ -73,9 +73,9 @@ protected:
             return openResults.empty() || openResults[opened.size() - 1];
         };
         guideCalls.clear();
-        SetComicGuideRecordSetter([](CMangaVector& object, const TComicGuidePreset& preset) {
+        services.comicGuideRecord = [](CMangaVector& object, const TComicGuidePreset& preset) {
             guideCalls.push_back({ object.prop.name, preset.doujinshi, preset.spread });
-        });
+        };
         main = test::MakeScratchMainForm(scratch, services);
         // In place of the main window's own document windows.
         services.documentWindows = &windows;
@@ -83,12 +83,6 @@ protected:
         form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
         ASSERT_NE(form, nullptr);
     }
-    void TearDown() override
-    {
-        test::MainFormSuite::TearDown();
-        SetComicGuideRecordSetter(nullptr);
-    }
-
     // Runs File > New; fill sets the dialog's controls, then OK is pressed
     // (or not, when fill answers false).
     void FileNew(std::function<bool(TFormNew&)> fill)
