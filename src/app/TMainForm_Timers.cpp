@@ -9,7 +9,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
-#include "engine/EngineBusy.h"
+#include "engine/CMangaSystem.h"
 #include "input/CMangaKeyState.h"
 #include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
@@ -144,7 +144,7 @@ void TMainForm::TimerWatchTimer()
         return;
     const uint32_t age = GetTickMs() - layer->GetChangeTime();
     const bool held = window->input.buttonHeld;
-    const bool quiet = !IsEngineBusy() && !held;
+    const bool quiet = !IsEngineBusy(engine.system) && !held;
     if (age > kHistogramQuietMs && layer->IsChanged() && quiet) {
         const WaitCursorScope wait;
         const uint32_t start = GetTickMs();

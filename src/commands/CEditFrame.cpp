@@ -4,10 +4,10 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
-#include "engine/EngineBusy.h"
 #include "input/CMangaEvent.h"
 #include "util/MessageCatalogue.h"
 #include "util/Progress.h"
@@ -19,10 +19,8 @@ namespace kiln {
 CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
     : m_event(event)
 {
-    if (IsEngineBusy())
-        return;
     CMangaEngine* document = event.Engine();
-    if (!document || !event.undo)
+    if (!document || !event.undo || IsEngineBusy(document->system))
         return;
     CMangaSelect* selection = document->GetActiveSelection();
     CMangaLayer* layer = nullptr;
@@ -41,7 +39,10 @@ CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
     m_selection = selection;
     if (length == Length::Long) {
         m_long = true;
-        SetEngineBusy(true);
+        if (document->system) {
+            m_busy = &document->system->busy;
+            *m_busy = true;
+        }
         BeginProgress(true);
     }
 }
@@ -51,7 +52,8 @@ CEditFrame::~CEditFrame()
     if (!m_long)
         return;
     EndProgress();
-    SetEngineBusy(false);
+    if (m_busy)
+        *m_busy = false;
 }
 
 int32_t CEditFrame::LayerIndex() const

@@ -74,6 +74,8 @@ private:
     CMangaLayer* m_layer = nullptr;
     CMangaSelect* m_selection = nullptr;
     bool m_long = false;
+    // The busy flag of the page's settings, held by a long command.
+    bool* m_busy = nullptr;
 };
 
 } // namespace kiln
