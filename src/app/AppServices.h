@@ -18,6 +18,7 @@ class CMangaControl;
 class CMangaSystem;
 class CMangaVector;
 class IDocumentWindows;
+class ViewImageBackend;
 struct TComicGuidePreset;
 
 // The lines of a text object's balloon, in order (the text export).
@@ -52,6 +53,9 @@ public:
     // The document windows new and opened pages go to: the main window's
     // while it lives (null before and after), or a test's own.
     IDocumentWindows* documentWindows = nullptr;
+    // Where the document views' screen images come from; null: plain
+    // images.
+    ViewImageBackend* viewImages = nullptr;
     // The calls of the windows not in the program yet and the commands of
     // its pending menu items: the default sets, or a test's own put in
     // before it builds a window. Not owned; never null.

@@ -9,6 +9,7 @@ namespace kiln {
 
 TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& options)
     : services(appServices)
+    , view(appServices.viewImages)
 {
     view.hooks = options.hooks ? options.hooks : &overlays;
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);

@@ -14,6 +14,7 @@ class CMangaEngine;
 class CMangaSystem;
 class CViewHooks;
 class CViewWindow;
+class ViewImageBackend;
 struct TViewPreviewState;
 
 // The on-screen view of one document: the view state (CMangaViewInfo),
@@ -29,7 +30,8 @@ struct TViewPreviewState;
 // document window's bars.
 class CMangaView {
 public:
-    CMangaView();
+    // The screen images come from images (ViewImages.h; null: plain images).
+    explicit CMangaView(ViewImageBackend* images = nullptr);
     virtual ~CMangaView();
     CMangaView(const CMangaView&) = delete;
     CMangaView& operator=(const CMangaView&) = delete;
