@@ -7,6 +7,7 @@
 #include "util/NRECT.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewDocument.h"
+#include "view/RulerFigures.h"
 
 namespace kiln {
 
@@ -257,6 +258,8 @@ public:
     int editedPoint = -1;
     // Overlays and previews; null draws none (not owned).
     CViewHooks* hooks = nullptr;
+    // The rulers' figures; null draws ticks without figures.
+    RulerFigureWriter rulerFigures = nullptr;
     // Where frames land in the window.
     int32_t presentX = 0;
     int32_t presentY = 0;
