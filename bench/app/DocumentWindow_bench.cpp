@@ -46,7 +46,7 @@ struct Program {
         char folder[] = "/tmp/pw-bench-XXXXXX";
         if (mkdtemp(folder))
             setenv("XDG_CONFIG_HOME", folder, 1);
-        kiln::SetViewImageBackend(&images);
+        services.viewImages = &images;
         main = std::make_unique<kiln::TMainForm>(services);
         main->resize(1200, 900);
         main->settings.child.width = 900;
@@ -56,11 +56,7 @@ struct Program {
         window = kiln::ActiveDocumentWindow(*main);
         QApplication::processEvents();
     }
-    ~Program()
-    {
-        main.reset();
-        kiln::SetViewImageBackend(nullptr);
-    }
+    ~Program() { main.reset(); }
     kiln::QtViewImages images;
     kiln::TAppServices services;
     std::unique_ptr<kiln::TMainForm> main;

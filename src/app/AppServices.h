@@ -1,16 +1,33 @@
 #pragma once
+#include "app/MenuCommands.h"
+#include "app/OpenDocument.h"
 #include "app/PanelNotifier.h"
+#include "app/ShellSteps.h"
+#include "app/ShowOpenDialog.h"
+#include "app/WindowCalls.h"
 #include "input/TMangaToolMode.h"
 #include "util/CConfigFile.h"
+#include "view/RulerFigures.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kiln {
 
 class CMangaAlign;
 class CMangaControl;
 class CMangaSystem;
+class CMangaVector;
 class IDocumentWindows;
+class ViewImageBackend;
+struct TComicGuidePreset;
+
+// The lines of a text object's balloon, in order (the text export).
+using TextObjectLinesReader = std::vector<std::string> (*)(const CMangaVector& object);
+// Sets the guide record of a manuscript guide (frame sizes from the
+// preset's template, the spread flag) and its icon (File > New).
+using ComicGuideRecordSetter = void (*)(CMangaVector& object, const TComicGuidePreset& preset);
 
 // What the program's windows share, made once at start-up and handed by
 // reference to the main window, which hands it on to each document window
@@ -41,6 +58,35 @@ public:
     // The document windows new and opened pages go to: the main window's
     // while it lives (null before and after), or a test's own.
     IDocumentWindows* documentWindows = nullptr;
+    // Where the document views' screen images come from; null: plain
+    // images.
+    ViewImageBackend* viewImages = nullptr;
+    // What the document views write their ruler figures with; null: the
+    // rulers show ticks without figures.
+    RulerFigureWriter rulerFigures = nullptr;
+    // The calls of the windows not in the program yet and the commands of
+    // its pending menu items: the default sets, or a test's own put in
+    // before it builds a window. Not owned; never null.
+    WindowCalls* windowCalls = &defaultWindowCalls;
+    MenuCommands* menuCommands = &defaultMenuCommands;
+    // Stand-ins for the start-up and shut-down steps and for the open road,
+    // which tests put in to watch them; empty runs the program's own.
+    ShellStepHandler shellSteps;
+    OpenDocumentHandler openDocument;
+    // The open dialog's filters and the installed-font test, given by the
+    // file formats and the font list; empty: one filter for every file,
+    // and every font counts as installed.
+    OpenFilterBuilder openFilters;
+    FontInstalledQuery fontInstalled;
+    // What the vector objects' code gives the save and new-page roads once
+    // it is in the program; until then (null) no object has lines, so no
+    // text file is written, and a guide keeps an empty record.
+    TextObjectLinesReader textObjectLines = nullptr;
+    ComicGuideRecordSetter comicGuideRecord = nullptr;
+
+private:
+    WindowCalls defaultWindowCalls;
+    MenuCommands defaultMenuCommands;
 };
 
 } // namespace kiln

@@ -73,7 +73,7 @@ int RunApplication(int argc, char** argv)
 
     // Made once, before any window, and gone only after the last.
     TAppServices services;
-    TTextWriters textWriters;
+    TTextWriters textWriters(services);
     std::unique_ptr<TMainForm> form(CreateMainWindow(services, path));
     instance.onForward = [&form](const std::string& forwarded) { form->ReceiveForwardedPath(forwarded); };
     // The first activation opens the command-line file; a window manager

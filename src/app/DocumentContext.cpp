@@ -10,8 +10,10 @@ namespace kiln {
 
 TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& options)
     : services(appServices)
+    , view(appServices.viewImages)
 {
     view.hooks = options.hooks ? options.hooks : &overlays;
+    view.rulerFigures = services.rulerFigures;
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
     input.editCommands = &commands;

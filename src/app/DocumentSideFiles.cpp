@@ -19,17 +19,6 @@
 
 namespace kiln {
 
-namespace {
-
-TextObjectLinesReader g_linesReader = nullptr;
-
-} // namespace
-
-void SetTextObjectLinesReader(TextObjectLinesReader reader)
-{
-    g_linesReader = reader;
-}
-
 NRECT ThumbnailBox(int32_t thumbWidth, int32_t pageWidth, int32_t pageHeight)
 {
     const int32_t size = std::max(1, std::min(thumbWidth, std::max(pageWidth, pageHeight)));
@@ -90,7 +79,8 @@ bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePa
     if (!main.settings.sideFiles.textSave)
         return false;
     const CMangaEngine* doc = window.engine.get();
-    if (!doc || !g_linesReader)
+    const TextObjectLinesReader linesOf = main.services.textObjectLines;
+    if (!doc || !linesOf)
         return true;
     std::string text;
     bool found = false;
@@ -102,7 +92,7 @@ bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePa
             const CMangaVector* object = layer->vectors.objects.Get(j);
             if (!object || object->prop.kind != TMangaVectorKind::Text)
                 continue;
-            for (const std::string& line : g_linesReader(*object)) {
+            for (const std::string& line : linesOf(*object)) {
                 if (!line.empty()) {
                     text += line;
                     text += '\n';

@@ -41,12 +41,8 @@ std::string BackupTimestamp(const std::tm& local);
 
 // False when "ThumbSave" ("TextSave") is off, true otherwise, written or not.
 bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths);
+// The text file lists the lines of the main window's services'
+// textObjectLines; without a reader none is written.
 bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths);
-
-// The lines of a text object's balloon, in order. The vector objects'
-// text code installs it; until then no object has lines and no text file
-// is written.
-using TextObjectLinesReader = std::vector<std::string> (*)(const CMangaVector& object);
-void SetTextObjectLinesReader(TextObjectLinesReader reader);
 
 } // namespace kiln

@@ -63,19 +63,4 @@ void MenuCommands::ResetPanelPositions(TMainForm& main)
             panel->ResetPosition();
 }
 
-namespace {
-MenuCommands g_defaultCommands;
-MenuCommands* g_commands = nullptr;
-} // namespace
-
-MenuCommands& GetMenuCommands()
-{
-    return g_commands ? *g_commands : g_defaultCommands;
-}
-
-void SetMenuCommands(MenuCommands* commands)
-{
-    g_commands = commands;
-}
-
 } // namespace kiln

@@ -19,8 +19,8 @@ extern const TPendingMenuItem kPendingMenuItems[];
 extern const int kPendingMenuItemCount;
 bool IsPendingMenuItem(std::string_view item);
 
-// Installed by the parts that provide the commands (and by tests); the
-// default set runs the document window's undo, redo and zoom and provides
+// Put in the services by the parts that provide the commands (and by
+// tests); the default set runs the document window's undo, redo and zoom and provides
 // none of the pending items.
 class MenuCommands {
 public:
@@ -37,9 +37,5 @@ public:
     // palette, tool panel: each floating panel of the main window.
     virtual void ResetPanelPositions(TMainForm& main);
 };
-
-MenuCommands& GetMenuCommands();
-// Not owned; null restores the default set.
-void SetMenuCommands(MenuCommands* commands);
 
 } // namespace kiln

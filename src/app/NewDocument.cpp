@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kMsgBackground = 29;
 
-ComicGuideRecordSetter& RecordSetter()
-{
-    static ComicGuideRecordSetter setter = nullptr;
-    return setter;
-}
-
 constexpr TComicGuidePreset kComicGuides[] = {
     { "投稿用", false, false },
     { "同人志用", true, false },
@@ -33,7 +27,7 @@ constexpr TComicGuidePreset kComicGuides[] = {
 };
 
 // Appends the guide layer with its one guide; it becomes the active layer.
-bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset)
+bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset, ComicGuideRecordSetter setRecord)
 {
     CMangaLayer* layer = doc.InsertLayer(doc.GetLayerCount(), TLayerKind::Vector);
     if (!layer)
@@ -53,8 +47,8 @@ bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset)
     object->prop.name = preset.name;
     // TODO: the guide record and the icon come with the vector objects;
     // the document window lays the view out when it takes the page.
-    if (RecordSetter())
-        RecordSetter()(*object, preset);
+    if (setRecord)
+        setRecord(*object, preset);
     return true;
 }
 
@@ -63,11 +57,6 @@ bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset)
 const TComicGuidePreset* FindComicGuidePreset(int32_t preset)
 {
     return preset >= 0 && preset < static_cast<int32_t>(std::size(kComicGuides)) ? &kComicGuides[preset] : nullptr;
-}
-
-void SetComicGuideRecordSetter(ComicGuideRecordSetter setter)
-{
-    RecordSetter() = setter;
 }
 
 bool ReadNewPageValues(const TFormNew& form, TNewPageValues& values)
@@ -101,7 +90,8 @@ bool NewDocumentWithPresets(
     if (!doc->NewCanvas(width, height, layerKind))
         return false;
     doc->SetDPI(dpi);
-    if (const TComicGuidePreset* guide = FindComicGuidePreset(preset); guide && AddComicGuideLayer(*doc, *guide)) {
+    if (const TComicGuidePreset* guide = FindComicGuidePreset(preset);
+        guide && AddComicGuideLayer(*doc, *guide, services.comicGuideRecord)) {
         // The guide goes under the drawing layer, which stays active.
         const int32_t active = doc->GetActiveLayerIndex();
         doc->layers.objects.Move(0, active);

@@ -44,10 +44,4 @@ struct TComicGuidePreset {
 // Null for any other preset.
 const TComicGuidePreset* FindComicGuidePreset(int32_t preset);
 
-// The guide record of a manuscript guide (frame sizes from the preset's
-// template, the spread flag) and its icon belong to the vector objects; they
-// install this once they are in the program.
-using ComicGuideRecordSetter = void (*)(CMangaVector& object, const TComicGuidePreset& preset);
-void SetComicGuideRecordSetter(ComicGuideRecordSetter setter);
-
 } // namespace kiln

@@ -56,18 +56,6 @@ struct ProgressBracket {
 // How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
 
-OpenDocumentHandler& Handler()
-{
-    static OpenDocumentHandler handler;
-    return handler;
-}
-
-FontInstalledQuery& FontQuery()
-{
-    static FontInstalledQuery query;
-    return query;
-}
-
 MessageResult Ask(TMainForm& main, const std::string& text, int icon, int buttons)
 {
     return AppMessageBox(static_cast<QWidget*>(&main), text, icon, buttons);
@@ -138,7 +126,7 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
         window->UpdateStatusBar();
         Ask(main, DamageText(path, damage), kIconWarning, kButtonsOk);
     }
-    WarnMissingFonts(*window->engine);
+    WarnMissingFonts(main.services.fontInstalled, *window->engine);
     return damage.Any() ? NativeOpen::kRecovered : NativeOpen::kWhole;
 }
 
@@ -263,7 +251,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     }
     const std::string extension = PathExtensionLower(path);
     if (extension == ".bs") {
-        GetWindowCalls().BrushImportBrushScript(path);
+        main.services.windowCalls->BrushImportBrushScript(path);
         return false;
     }
     if (!PassesLockAndOpenChecks(main, path))
@@ -303,17 +291,11 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
 
 } // namespace
 
-bool OpenDocumentFile(const std::string& path, bool addToRecent, bool asTemplate)
+bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
 {
-    if (Handler())
-        return Handler()(path, addToRecent, asTemplate);
-    TMainForm* main = TMainForm::Instance();
-    return main && OpenDocumentFileOf(*main, path, addToRecent, asTemplate);
-}
-
-void SetOpenDocumentHandler(OpenDocumentHandler handler)
-{
-    Handler() = std::move(handler);
+    if (const OpenDocumentHandler& handler = main.services.openDocument)
+        return handler(path, addToRecent, asTemplate);
+    return OpenDocumentFileOf(main, path, addToRecent, asTemplate);
 }
 
 bool FindOpenDocument(const TMainForm& main, const std::string& path)
@@ -343,23 +325,18 @@ void RegisterOpenedDocument(TMainForm& main, TMDIChild* window, const std::strin
     window->UpdateStatusBar();
 }
 
-void WarnMissingFonts(const CMangaEngine& doc)
+void WarnMissingFonts(const FontInstalledQuery& installed, const CMangaEngine& doc)
 {
-    if (!FontQuery())
+    if (!installed)
         return;
     std::vector<std::string> used;
     doc.CollectUsedFonts(used);
     std::string text;
     for (const std::string& name : used)
-        if (!FontQuery()(name))
+        if (!installed(name))
             text += name + "\n";
     if (!text.empty())
         AppMessageBox(nullptr, GetMessageText(kMsgMissingFonts) + "\n\n" + text, kIconWarning, kButtonsOk);
-}
-
-void SetFontInstalledQuery(FontInstalledQuery query)
-{
-    FontQuery() = std::move(query);
 }
 
 } // namespace kiln

@@ -15,13 +15,12 @@ class TMDIChild;
 // and records it in the recent lists (addToRecent) and "LastOpenFile"; a
 // template (asTemplate) opens as a fresh page. True when a window was made;
 // false, after telling the user why, when nothing was opened (and always
-// for a brush script, which goes to the brush panel instead).
-bool OpenDocumentFile(const std::string& path, bool addToRecent, bool asTemplate);
+// for a brush script, which goes to the brush panel instead). The handler
+// of main's services, when it has one, stands in for all of it.
+bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate);
 
-// Stands in for the open dispatch (tests record the calls); an empty
-// handler restores the program's own.
+// Stands in for the open dispatch (tests record the calls).
 using OpenDocumentHandler = std::function<bool(const std::string& path, bool addToRecent, bool asTemplate)>;
-void SetOpenDocumentHandler(OpenDocumentHandler handler);
 
 // Whether a document window of main shows the page at path (exact,
 // case-sensitive comparison; ".mdibin" counts as ".mdi").
@@ -31,14 +30,12 @@ bool FindOpenDocument(const TMainForm& main, const std::string& path);
 // panels laid out, the file in the recent lists, the page's path set.
 void RegisterOpenedDocument(TMainForm& main, TMDIChild* window, const std::string& path, bool addToRecent);
 
-// One message listing the fonts the page's text objects use that are not
-// installed; nothing when all are (or no font list is installed yet).
-void WarnMissingFonts(const CMangaEngine& doc);
-
 // Whether a font is installed (CFontList::Find of the main window's font
-// list), installed with the font list; none installed: every font counts
-// as present.
+// list), given with the font list.
 using FontInstalledQuery = std::function<bool(const std::string& name)>;
-void SetFontInstalledQuery(FontInstalledQuery query);
+
+// One message listing the fonts the page's text objects use that are not
+// installed; nothing when all are (or there is no font list yet: no query).
+void WarnMissingFonts(const FontInstalledQuery& installed, const CMangaEngine& doc);
 
 } // namespace kiln

@@ -49,7 +49,7 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
         window->view.UpdateScrollPosition();
         return;
     case RefreshLayerPreview: {
-        WindowCalls& calls = GetWindowCalls();
+        WindowCalls& calls = *main.services.windowCalls;
         calls.DrawLayerPreview(window->view, *window, calls.LayerHoverIndex());
         return;
     }
@@ -108,12 +108,6 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
     default:
         return;
     }
-}
-
-TMDIChild* ActiveWindowOfProgram()
-{
-    const TMainForm* main = TMainForm::Instance();
-    return main ? ActiveDocumentWindow(*main) : nullptr;
 }
 
 } // namespace
@@ -177,36 +171,36 @@ TMDIChild* ActiveReadyDocumentWindow(const TMainForm& main)
     return window && window->ready ? window : nullptr;
 }
 
-CMangaViewBCB* ActiveDocumentView()
+CMangaViewBCB* ActiveDocumentView(const TMainForm& main)
 {
-    TMDIChild* window = ActiveWindowOfProgram();
+    TMDIChild* window = ActiveDocumentWindow(main);
     return window ? &window->view : nullptr;
 }
 
-CMangaUndo* ActiveDocumentUndo()
+CMangaUndo* ActiveDocumentUndo(const TMainForm& main)
 {
-    TMDIChild* window = ActiveWindowOfProgram();
+    TMDIChild* window = ActiveDocumentWindow(main);
     return window ? &window->undo : nullptr;
 }
 
-CMangaLayer* ActiveDocumentLayer()
+CMangaLayer* ActiveDocumentLayer(const TMainForm& main)
 {
-    TMDIChild* window = ActiveWindowOfProgram();
+    TMDIChild* window = ActiveDocumentWindow(main);
     if (!window || !window->engine)
         return nullptr;
     // Out-of-range indexes give null.
     return window->engine->GetLayer(window->engine->GetActiveLayerIndex());
 }
 
-TVectorList* ActiveVectorList()
+TVectorList* ActiveVectorList(const TMainForm& main)
 {
-    CMangaLayer* layer = ActiveDocumentLayer();
+    CMangaLayer* layer = ActiveDocumentLayer(main);
     return layer && layer->IsVector() ? &layer->vectors : nullptr;
 }
 
-CMangaVector* ActiveVectorObject()
+CMangaVector* ActiveVectorObject(const TMainForm& main)
 {
-    TVectorList* list = ActiveVectorList();
+    TVectorList* list = ActiveVectorList(main);
     return list ? list->objects.Get(list->objects.GetCurrentIndex()) : nullptr;
 }
 

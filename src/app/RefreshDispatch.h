@@ -45,13 +45,13 @@ TMDIChild* ActiveReadyDocumentWindow(const TMainForm& main);
 // Every document window of main, in the MDI area's order.
 std::vector<TMDIChild*> DocumentWindows(const TMainForm& main);
 
-// The parts of the active document window of the program's main window;
-// null without a main window, a document window, a document, an active
-// layer or (for the last two) a vector layer with a current object.
-CMangaViewBCB* ActiveDocumentView();
-CMangaUndo* ActiveDocumentUndo();
-CMangaLayer* ActiveDocumentLayer();
-TVectorList* ActiveVectorList();
-CMangaVector* ActiveVectorObject();
+// The parts of the active document window of main; null without a
+// document window, a document, an active layer or (for the last two) a
+// vector layer with a current object.
+CMangaViewBCB* ActiveDocumentView(const TMainForm& main);
+CMangaUndo* ActiveDocumentUndo(const TMainForm& main);
+CMangaLayer* ActiveDocumentLayer(const TMainForm& main);
+TVectorList* ActiveVectorList(const TMainForm& main);
+CMangaVector* ActiveVectorObject(const TMainForm& main);
 
 } // namespace kiln

@@ -168,7 +168,7 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     // The main window comes forward; its current document window stays
     // current (focusing the main window's own widget would take that away).
     main.activateWindow();
-    GetWindowCalls().LayerRefreshSavedPage(path);
+    main.services.windowCalls->LayerRefreshSavedPage(path);
     return true;
 }
 
@@ -251,9 +251,9 @@ bool WindowCalls::SaveDocumentInPlace(TMDIChild& window, const std::string& path
     return main && kiln::SaveDocumentInPlace(*main, window, path, addToRecent);
 }
 
-void WindowCalls::UnlockDocument(const std::string& path)
+void WindowCalls::UnlockDocument(TMDIChild& window, const std::string& path)
 {
-    if (TMainForm* main = TMainForm::Instance())
+    if (TMainForm* main = window.MainWindow())
         kiln::UnlockDocument(*main, path);
 }
 

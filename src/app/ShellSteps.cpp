@@ -33,24 +33,14 @@ std::string ShortcutFilePath(const TMainForm& main)
     return main.settingsFolder + "shortcut.xml";
 }
 
-ShellStepHandler& Handler()
-{
-    static ShellStepHandler handler;
-    return handler;
-}
 } // namespace
 
 void RunShellStep(TMainForm& main, TShellStep step)
 {
-    if (Handler())
-        Handler()(main, step);
+    if (const ShellStepHandler& handler = main.services.shellSteps)
+        handler(main, step);
     else
         RunDefaultShellStep(main, step);
-}
-
-void SetShellStepHandler(ShellStepHandler handler)
-{
-    Handler() = std::move(handler);
 }
 
 void RunDefaultShellStep(TMainForm& main, TShellStep step)
@@ -74,7 +64,7 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
             form->SaveBrushGroups();
         return;
     case TShellStep::ResetPanelPositions:
-        GetMenuCommands().ResetPanelPositions(main);
+        main.services.menuCommands->ResetPanelPositions(main);
         return;
     case TShellStep::ApplySelectedBrush:
         if (auto* form = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"))) {
@@ -129,10 +119,10 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         QtTextOutput output;
         main.fonts.Enumerate(output, true);
         CFontList& fonts = main.fonts;
-        SetFontInstalledQuery([&fonts](const std::string& name) {
+        main.services.fontInstalled = [&fonts](const std::string& name) {
             int32_t index = -1;
             return fonts.Find(name, index);
-        });
+        };
         return;
     }
     // TODO: each of these runs its owner's call once the owner is in the

@@ -34,12 +34,13 @@ enum class TShellStep {
     NormaliseActiveDocument, // a maximised document window back to normal
 };
 
+// Runs the step through the handler of the main window's services, when it
+// has one, else RunDefaultShellStep.
 void RunShellStep(TMainForm& main, TShellStep step);
 
 // Tests watch the sequence through a handler of their own, which may call
-// RunDefaultShellStep; an empty handler restores the default.
+// RunDefaultShellStep.
 using ShellStepHandler = std::function<void(TMainForm&, TShellStep)>;
-void SetShellStepHandler(ShellStepHandler handler);
 void RunDefaultShellStep(TMainForm& main, TShellStep step);
 
 } // namespace kiln

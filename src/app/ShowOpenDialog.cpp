@@ -10,19 +10,13 @@ namespace kiln {
 
 namespace {
 
-OpenFilterBuilder& FilterBuilder()
-{
-    static OpenFilterBuilder builder;
-    return builder;
-}
-
-QStringList Filters()
+QStringList Filters(const OpenFilterBuilder& builder)
 {
     QStringList filters;
     // TODO: the reader formats' filter list, with the preview pane of the
     // formats that have one.
-    if (FilterBuilder())
-        for (const std::string& filter : FilterBuilder()())
+    if (builder)
+        for (const std::string& filter : builder())
             filters << QString::fromStdString(filter);
     if (filters.isEmpty())
         filters << QStringLiteral("All files (*)");
@@ -31,11 +25,6 @@ QStringList Filters()
 
 } // namespace
 
-void SetOpenFilterBuilder(OpenFilterBuilder builder)
-{
-    FilterBuilder() = std::move(builder);
-}
-
 bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
 {
     QFileDialog dialog(&main);
@@ -43,7 +32,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    const QStringList filters = Filters();
+    const QStringList filters = Filters(main.services.openFilters);
     dialog.setNameFilters(filters);
     const int32_t filterIndex = main.settings.lastOpenIndex;
     if (filterIndex >= 1 && filterIndex <= filters.size())
@@ -56,7 +45,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     // open on top.
     bool opened = false;
     for (const QString& file : dialog.selectedFiles())
-        opened = OpenDocumentFile(file.toStdString(), true, false);
+        opened = OpenDocumentFile(main, file.toStdString(), true, false);
     if (opened)
         main.settings.lastOpenIndex = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return opened;

@@ -16,8 +16,8 @@ class TMainForm;
 bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder);
 
 // The dialog's filters, "Name (*.a *.b)" each, from the file formats the
-// program reads; none installed gives one filter for every file.
+// program reads (the builder of main's services); without one, one filter
+// for every file.
 using OpenFilterBuilder = std::function<std::vector<std::string>()>;
-void SetOpenFilterBuilder(OpenFilterBuilder builder);
 
 } // namespace kiln

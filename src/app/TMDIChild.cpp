@@ -237,7 +237,7 @@ bool TMDIChild::FormCloseQuery()
     case kResultNo:
         return true;
     case kResultYes: {
-        WindowCalls& calls = GetWindowCalls();
+        WindowCalls& calls = *context.services.windowCalls;
         if (path == "Untitled")
             return calls.SaveDocumentAsInOwnFolder(*this);
         return calls.SaveDocumentInPlace(*this, path, !IsOpenWorkPage());
@@ -250,7 +250,7 @@ bool TMDIChild::FormCloseQuery()
 void TMDIChild::FormClose()
 {
     if (main && engine && main->settings.sideFiles.fileLock)
-        GetWindowCalls().UnlockDocument(engine->GetFilePath());
+        context.services.windowCalls->UnlockDocument(*this, engine->GetFilePath());
 }
 
 void TMDIChild::FormDestroy()
@@ -273,7 +273,7 @@ bool TMDIChild::IsOpenWorkPage() const
 {
     if (!engine || engine->GetFilePath() == "Untitled")
         return false;
-    return GetWindowCalls().IsOpenWorkPage(engine->GetFilePath());
+    return context.services.windowCalls->IsOpenWorkPage(engine->GetFilePath());
 }
 
 bool TMDIChild::CanUndoNow() const
@@ -288,17 +288,17 @@ bool TMDIChild::CanRedoNow() const
 
 bool TMDIChild::IsTransformOpen() const
 {
-    return GetWindowCalls().IsTransformOpen(*this);
+    return context.services.windowCalls->IsTransformOpen(*this);
 }
 
 void TMDIChild::ApplyTransform()
 {
-    GetWindowCalls().ApplyTransform(*this);
+    context.services.windowCalls->ApplyTransform(*this);
 }
 
 void TMDIChild::CancelTransform()
 {
-    GetWindowCalls().CancelTransform(*this);
+    context.services.windowCalls->CancelTransform(*this);
 }
 
 void TMDIChild::Refresh(RefreshFlags flags)

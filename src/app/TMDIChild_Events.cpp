@@ -74,7 +74,7 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
 {
     if (IsBusyOrPreviewing())
         return;
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *context.services.windowCalls;
     if (PanelTransform->isVisible())
         BitBtnOk->setEnabled(calls.IsTransformModified(view));
     // The release belongs to the button that pressed.
@@ -100,7 +100,7 @@ void TMDIChild::FormDblClick()
     Refresh(input.DoubleClick());
     int32_t index = -1;
     if (input.FindTextObjectAt(index)) {
-        GetWindowCalls().ObjectShowObjectProperty(index);
+        context.services.windowCalls->ObjectShowObjectProperty(index);
         // The dialog's close must not count as a drag.
         input.SwallowNextMove();
     }
@@ -108,7 +108,7 @@ void TMDIChild::FormDblClick()
 
 void TMDIChild::FormKeyDown(int32_t key)
 {
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *context.services.windowCalls;
     if (IsBusyOrPreviewing() || calls.LayerIsPagePreviewShown())
         return;
     if (key == kAltKey && input.keyMode == CMangaEvent::kKeyNone)
@@ -126,7 +126,7 @@ void TMDIChild::FormKeyDown(int32_t key)
 
 void TMDIChild::FormKeyUp(int32_t key)
 {
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *context.services.windowCalls;
     if (IsBusyOrPreviewing() || calls.LayerIsPagePreviewShown())
         return;
     const SavedCursor cursor = SetWaitCursor();
@@ -176,7 +176,7 @@ void TMDIChild::TrackPointerInside()
     const bool inside = NRECT { 0, 0, view.GetWidth(), view.GetHeight() }.Contains(p.x(), p.y());
     if (inside == pointerInside)
         return;
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *context.services.windowCalls;
     CTablet* tablet = main ? main->tablet.get() : nullptr;
     if (tablet && tablet->open && !input.buttonHeld) {
         tablet->FlushPackets();

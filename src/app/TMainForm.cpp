@@ -118,14 +118,7 @@ constexpr TCursorEntry kCursorTable[] = {
 };
 static_assert(std::size(kCursorTable) == 60);
 
-TMainForm* g_mainForm = nullptr;
-
 } // namespace
-
-TMainForm* TMainForm::Instance()
-{
-    return g_mainForm;
-}
 
 TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* parent)
     : QMainWindow(parent)
@@ -137,7 +130,6 @@ TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* p
     , programFolder(
           start.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString() : start.programFolder)
 {
-    g_mainForm = this;
     startTime = GetTickMs();
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QStringLiteral("Panelwise"));
@@ -152,11 +144,8 @@ TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* p
 
 TMainForm::~TMainForm()
 {
-    if (g_mainForm == this)
-        g_mainForm = nullptr;
-    // The query reads this window's font list; another window's query, if
-    // any, is dropped too, which only silences its missing-font warning.
-    SetFontInstalledQuery(nullptr);
+    // The query reads this window's font list.
+    services.fontInstalled = nullptr;
     if (services.documentWindows == documentWindows.get())
         services.documentWindows = nullptr;
     // The document windows use the tablet to the end, so they go first.

@@ -102,8 +102,6 @@ public:
     // apply it, cancel it or (false) keep it open and drop the action.
     bool ConfirmPendingTransform();
 
-    // The program's main window, the one made last; null when none.
-    static TMainForm* Instance();
     // File > New (TMainForm_FileNew.cpp): the new-canvas dialog, then a
     // blank page or a template.
     void FileNewItemClick();

@@ -49,12 +49,12 @@ private:
 
 // A command the program does not have yet stays disabled whatever the
 // page allows.
-void SetEnabled(QAction* item, bool enabled)
+void SetEnabled(const MenuCommands& commands, QAction* item, bool enabled)
 {
     if (!item)
         return;
     const std::string name = item->objectName().toStdString();
-    item->setEnabled(enabled && (!IsPendingMenuItem(name) || GetMenuCommands().Provides(name)));
+    item->setEnabled(enabled && (!IsPendingMenuItem(name) || commands.Provides(name)));
 }
 
 } // namespace
@@ -78,7 +78,7 @@ bool OpenRecentFile(TMainForm& main, int32_t index)
     const std::string path = main.recentFiles.GetItem(index);
     bool result = false;
     if (IsOpenableExtension(PathExtensionLower(path)))
-        result = OpenDocumentFile(path, true, false);
+        result = OpenDocumentFile(main, path, true, false);
     else
         AppMessageBox(
             static_cast<QWidget*>(&main), GetMessageText(kMsgUnsupportedExtension), kIconInformation, kButtonsOk);
@@ -131,7 +131,7 @@ void TMainForm::FileItemClick()
 {
     for (QAction* item :
         { FileSaveItem, FileSaveAsItem, FileCloseItem, FileRasterNewItem, FileRasterCopyItem, FilePrintItem })
-        SetEnabled(item, false);
+        SetEnabled(*services.menuCommands, item, false);
     bool saveAsFolder = false;
     // TODO: FileNewClipItem follows the clipboard (IsClipboardImageAvailable)
     // once both are in the program.
@@ -147,11 +147,11 @@ void TMainForm::FileItemClick()
         bool canSave = path != "Untitled" && IsSaveableExtension(PathExtensionLower(path));
         const bool canAct = !window->IsTransformOpen();
         canSave = canSave && canAct;
-        SetEnabled(FileSaveItem, canSave);
+        SetEnabled(*services.menuCommands, FileSaveItem, canSave);
         for (QAction* item : { FileSaveAsItem, FileRasterNewItem, FileCloseItem })
-            SetEnabled(item, canAct);
+            SetEnabled(*services.menuCommands, item, canAct);
         saveAsFolder = canAct;
-        SetEnabled(FilePrintItem, true);
+        SetEnabled(*services.menuCommands, FilePrintItem, true);
     }
 
     FileRecentFileItem->setEnabled(recentFiles.GetCount() > 0);

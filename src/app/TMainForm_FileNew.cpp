@@ -35,7 +35,7 @@ void TMainForm::FileNewItemClick()
         } else {
             const std::string path = form->SelectedTemplatePath();
             // A template opens as a new, unsaved page.
-            if (!path.empty() && OpenDocumentFile(path, false, true)) {
+            if (!path.empty() && OpenDocumentFile(*this, path, false, true)) {
                 if (IDocumentWindows* windows = services.documentWindows; windows && windows->ActiveDocument()) {
                     windows->ActiveDocument()->SetFilePath("Untitled");
                     windows->UpdateActiveStatus();

@@ -40,7 +40,7 @@ void TMainForm::FormActivate()
         return;
     firstActivation = false;
     if (!commandLinePath.empty() && DoesFileExist(commandLinePath) && !DoesFolderExist(commandLinePath))
-        OpenDocumentFile(commandLinePath, true, false);
+        OpenDocumentFile(*this, commandLinePath, true, false);
 }
 
 void TMainForm::ReceiveForwardedPath(const std::string& path)
@@ -54,14 +54,14 @@ void TMainForm::ReceiveForwardedPath(const std::string& path)
     raise();
     activateWindow();
     if (!path.empty())
-        OpenDocumentFile(path, true, false);
+        OpenDocumentFile(*this, path, true, false);
 }
 
 void TMainForm::OpenDroppedFiles(const std::vector<std::string>& paths)
 {
     // Each file opens in full before the next; a failure stops none.
     for (const std::string& path : paths)
-        OpenDocumentFile(path, true, false);
+        OpenDocumentFile(*this, path, true, false);
 }
 
 void TMainForm::FormClose()

@@ -246,12 +246,12 @@ void TMainForm::ConnectMainMenu()
     // Pending submenus included.
     for (const TPendingMenuItem& pending : std::span(kPendingMenuItems, kPendingMenuItemCount))
         if (QAction* action = mainMenu->Item(pending.item))
-            action->setEnabled(GetMenuCommands().Provides(pending.item));
+            action->setEnabled(services.menuCommands->Provides(pending.item));
 }
 
 void TMainForm::RunMenuItem(const std::string& name)
 {
-    MenuCommands& commands = GetMenuCommands();
+    MenuCommands& commands = *services.menuCommands;
     if (IsPendingMenuItem(name) && !commands.Provides(name))
         return;
     if (const auto found = Handlers().find(name); found != Handlers().end())
@@ -273,7 +273,7 @@ void TMainForm::RunMenuShortcut(const std::string& name)
 
 void TMainForm::ApplyMenuState(const TMenuState& state)
 {
-    MenuCommands& commands = GetMenuCommands();
+    MenuCommands& commands = *services.menuCommands;
     for (const auto& [name, item] : state) {
         QAction* action = mainMenu->Item(name);
         if (!action)
@@ -538,7 +538,7 @@ void TMainForm::WindowInitItemClick()
 {
     if (AppMessageBox(nullptr, GetMessageText(kMsgResetWindows), kIconInformation, kButtonsOkCancel) != kResultOk)
         return;
-    GetMenuCommands().ResetPanelPositions(*this);
+    services.menuCommands->ResetPanelPositions(*this);
     SetDefaultChildGeometry();
     RefreshAfterCommand(*this);
 }

@@ -33,7 +33,7 @@ bool TMainForm::ConfirmPendingTransform()
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || !window->IsTransformOpen())
         return true;
-    if (!GetWindowCalls().IsTransformModified(window->view)) {
+    if (!services.windowCalls->IsTransformModified(window->view)) {
         window->CancelTransform();
         return true;
     }

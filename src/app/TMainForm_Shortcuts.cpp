@@ -38,7 +38,7 @@ void TMainForm::ProcessShortcutActions()
         return;
     // TODO: nothing either while the 3D editor window is shown, once it is
     // in the program.
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *services.windowCalls;
     TMangaToolMode& tool = services.toolMode;
     RefreshFlags flags = 0;
 

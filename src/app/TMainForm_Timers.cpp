@@ -9,7 +9,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
-#include "engine/EngineBusy.h"
+#include "engine/CMangaSystem.h"
 #include "input/CMangaKeyState.h"
 #include "input/TMangaToolMode.h"
 #include "panels/TFloatingPanel.h"
@@ -144,7 +144,7 @@ void TMainForm::TimerWatchTimer()
         return;
     const uint32_t age = GetTickMs() - layer->GetChangeTime();
     const bool held = window->input.buttonHeld;
-    const bool quiet = !IsEngineBusy() && !held;
+    const bool quiet = !IsEngineBusy(engine.system) && !held;
     if (age > kHistogramQuietMs && layer->IsChanged() && quiet) {
         const WaitCursorScope wait;
         const uint32_t start = GetTickMs();
@@ -206,7 +206,7 @@ void TMainForm::KeyFill()
     if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
     const WaitCursorScope wait;
-    UpdatePanels(*this, GetWindowCalls().EditFillSelectedFore(*window));
+    UpdatePanels(*this, services.windowCalls->EditFillSelectedFore(*window));
     keyActionTime = GetTickMs();
 }
 
@@ -214,7 +214,7 @@ void TMainForm::KeyPastePattern()
 {
     if (!ActiveDocumentWindow(*this) || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
-    GetWindowCalls().BrushPastePattern();
+    services.windowCalls->BrushPastePattern();
     keyActionTime = GetTickMs();
 }
 
@@ -226,9 +226,9 @@ void TMainForm::KeyClear()
     const WaitCursorScope wait;
     const CMangaLayer* layer = window->engine ? window->engine->GetActiveLayer() : nullptr;
     if (layer && layer->IsVector())
-        GetWindowCalls().ObjectDeleteSelected();
+        services.windowCalls->ObjectDeleteSelected();
     else
-        UpdatePanels(*this, GetWindowCalls().EditClearSelected(*window));
+        UpdatePanels(*this, services.windowCalls->EditClearSelected(*window));
     keyActionTime = GetTickMs();
 }
 
@@ -271,7 +271,7 @@ void TMainForm::TimerAntTimer()
     const auto x = static_cast<int32_t>(std::floor(input.SelectionMoveX() + 0.5));
     const auto y = static_cast<int32_t>(std::floor(input.SelectionMoveY() + 0.5));
     window->view.DrawAnts(window->ViewWindow(), static_cast<uint8_t>(antPhase), x, y, input.movingSelection,
-        GetWindowCalls().LayerIsPagePreviewShown());
+        services.windowCalls->LayerIsPagePreviewShown());
     ++antPhase;
     // Slow ants draw less often.
     const uint32_t ms = GetTickMs() - start;
@@ -286,7 +286,7 @@ void TMainForm::TimerCaptureTimer() { }
 void TMainForm::ForwardKeyDown(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *services.windowCalls;
     if (!window || calls.LayerIsPagePreviewShown())
         return;
     UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
@@ -298,7 +298,7 @@ void TMainForm::ForwardKeyDown(int key)
 void TMainForm::ForwardKeyUp(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = GetWindowCalls();
+    WindowCalls& calls = *services.windowCalls;
     if (!window || calls.LayerIsPagePreviewShown())
         return;
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));

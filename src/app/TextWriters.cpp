@@ -1,5 +1,6 @@
 #include "app/TextWriters.h"
 
+#include "app/AppServices.h"
 #include "image/CImage32.h"
 #include "image/CTextRender.h"
 #include "platform_qt/QtTextOutput.h"
@@ -52,20 +53,21 @@ void CPanelCaptionText::Draw(
     render.DrawString(m_output, image, text, x, y, rect, true);
 }
 
-TTextWriters::TTextWriters()
-    : m_output(std::make_unique<QtTextOutput>())
+TTextWriters::TTextWriters(TAppServices& services)
+    : m_services(services)
+    , m_output(std::make_unique<QtTextOutput>())
     , m_rulers(*m_output)
     , m_captions(*m_output)
 {
     g_rulers = &m_rulers;
     g_captions = &m_captions;
-    SetRulerFigureWriter(WriteRulerFigure);
+    m_services.rulerFigures = WriteRulerFigure;
     SetPanelTextWriter(WritePanelCaption);
 }
 
 TTextWriters::~TTextWriters()
 {
-    SetRulerFigureWriter(nullptr);
+    m_services.rulerFigures = nullptr;
     SetPanelTextWriter(nullptr);
     g_rulers = nullptr;
     g_captions = nullptr;

@@ -7,6 +7,7 @@ namespace kiln {
 
 class CImage32;
 class ITextOutput;
+class TAppServices;
 
 // The rulers' figures: whole centimetres at font height 12, the origin's 0
 // bold, in the ruler's ink.
@@ -36,11 +37,12 @@ private:
     ITextOutput& m_output;
 };
 
-// The program's text output with the writers the view draws its figures and
-// captions through; installs them while it lives. One at a time.
+// The program's text output with the writers the views draw their figures
+// and captions through; gives them to the services (and the panels'
+// caption call) while it lives. One at a time.
 class TTextWriters {
 public:
-    TTextWriters();
+    explicit TTextWriters(TAppServices& services);
     ~TTextWriters();
     TTextWriters(const TTextWriters&) = delete;
     TTextWriters& operator=(const TTextWriters&) = delete;
@@ -48,6 +50,7 @@ public:
     ITextOutput& Output() { return *m_output; }
 
 private:
+    TAppServices& m_services;
     std::unique_ptr<ITextOutput> m_output;
     CRulerFigureText m_rulers;
     CPanelCaptionText m_captions;

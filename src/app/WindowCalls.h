@@ -13,7 +13,7 @@ class TMDIChild;
 // are not in the program yet; their updates go through PanelNotifier
 // instead. Each is named after the window operation it stands for; when
 // that window lands, its call takes the place of the one here (PENDING.md
-// lists them). The main window calls the installed set; the default set
+// lists them). The windows call the set of their services; the default set
 // does nothing and answers as a program without those windows is: the
 // layer panel points at no layer, no transform is open.
 class WindowCalls {
@@ -67,7 +67,7 @@ public:
     // (SaveDocument.h) and its document locks.
     virtual bool SaveDocumentAsInOwnFolder(TMDIChild&);
     virtual bool SaveDocumentInPlace(TMDIChild&, const std::string& path, bool addToRecent);
-    virtual void UnlockDocument(const std::string& path);
+    virtual void UnlockDocument(TMDIChild&, const std::string& path);
     // Whether the open work (shown in the layer panel's tabs) has a page
     // with this path.
     virtual bool IsOpenWorkPage(const std::string& /*path*/) { return false; }
@@ -82,10 +82,5 @@ public:
     // preview, shown over the window.
     virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) { }
 };
-
-// The installed set; the default one while none is installed.
-WindowCalls& GetWindowCalls();
-// Installs calls (null for the default); the caller keeps ownership.
-void SetWindowCalls(WindowCalls* calls);
 
 } // namespace kiln

@@ -4,10 +4,10 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
-#include "engine/EngineBusy.h"
 #include "input/CMangaEvent.h"
 #include "util/MessageCatalogue.h"
 #include "util/Progress.h"
@@ -19,10 +19,8 @@ namespace kiln {
 CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
     : m_event(event)
 {
-    if (IsEngineBusy())
-        return;
     CMangaEngine* document = event.Engine();
-    if (!document || !event.undo)
+    if (!document || !event.undo || IsEngineBusy(document->system))
         return;
     CMangaSelect* selection = document->GetActiveSelection();
     CMangaLayer* layer = nullptr;
@@ -50,15 +48,15 @@ CEditFrame::~CEditFrame()
     if (m_progress)
         EndProgress();
     if (m_busy)
-        SetEngineBusy(false);
+        *m_busy = false;
 }
 
 void CEditFrame::HoldBusy()
 {
-    if (m_busy)
+    if (m_busy || !m_document->system)
         return;
-    m_busy = true;
-    SetEngineBusy(true);
+    m_busy = &m_document->system->busy;
+    *m_busy = true;
 }
 
 void CEditFrame::OpenProgress()

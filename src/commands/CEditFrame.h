@@ -81,7 +81,8 @@ private:
     CMangaUndo* m_undo = nullptr;
     CMangaLayer* m_layer = nullptr;
     CMangaSelect* m_selection = nullptr;
-    bool m_busy = false;
+    // The busy flag of the page's settings while the frame holds it.
+    bool* m_busy = nullptr;
     bool m_progress = false;
 };
 

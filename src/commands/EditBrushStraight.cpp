@@ -4,8 +4,8 @@
 #include "brush/CBrushStroke.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CStrokeTransaction.h"
-#include "engine/EngineBusy.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/StrokeArea.h"
@@ -52,7 +52,7 @@ TStrokePoint FullPressure(double x, double y)
 void EditBrushStraight(CMangaEvent& event, double x0, double y0, double x1, double y1)
 {
     CMangaEngine* document = event.Engine();
-    if (IsEngineBusy() || !document || !event.control || !event.undo)
+    if (!document || IsEngineBusy(document->system) || !event.control || !event.undo)
         return;
     CBrushStroke& stroke = event.control->stroke;
     const StrokeRestore restore(stroke);

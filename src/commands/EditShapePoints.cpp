@@ -1,12 +1,14 @@
 #include "commands/EditShape.h"
 
 #include "commands/CShapeCommand.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "engine/EngineBusy.h"
 #include "geometry/CBezierPath.h"
 #include "geometry/CShape.h"
 #include "geometry/CShape2.h"
 #include "geometry/PointList.h"
+#include "input/CMangaEvent.h"
 
 #include <cmath>
 #include <cstddef>
@@ -28,9 +30,9 @@ constexpr int kFrameName = 41; // "画格"
 // taken. None either when they are fewer than `least` or one is not a
 // finite number. On a closed outline a last click on the first point only
 // closed it, as the outline closes itself: that point is dropped.
-PointList TakePoints(PointList& points, size_t least, bool closed)
+PointList TakePoints(const CMangaEvent& event, PointList& points, size_t least, bool closed)
 {
-    if (IsEngineBusy())
+    if (const CMangaEngine* document = event.Engine(); document && IsEngineBusy(document->system))
         return {};
     PointList taken;
     taken.swap(points);
@@ -49,7 +51,7 @@ PointList TakePoints(PointList& points, size_t least, bool closed)
 
 void EditShapePolygon(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    PointList outline = TakePoints(points, 3, true);
+    PointList outline = TakePoints(event, points, 3, true);
     if (outline.empty())
         return;
     CShapeCommand command(event);
@@ -77,7 +79,7 @@ void EditShapePolygon(CMangaEvent& event, PointList& points, uint32_t colour, ui
 
 void EditShapeLine(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    const PointList line = TakePoints(points, 2, false);
+    const PointList line = TakePoints(event, points, 2, false);
     if (line.empty())
         return;
     CShapeCommand command(event);
@@ -101,7 +103,7 @@ void EditShapeLine(CMangaEvent& event, PointList& points, uint32_t colour, uint8
 
 void EditShapeFrame(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    const PointList outline = TakePoints(points, 3, true);
+    const PointList outline = TakePoints(event, points, 3, true);
     if (outline.empty())
         return;
     CShapeCommand command(event);

@@ -4,7 +4,7 @@
 // band by band.
 #include "engine/CMangaEngine.h"
 
-#include "engine/EngineBusy.h"
+#include "engine/CMangaSystem.h"
 #include "engine/LayerStack.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo32.h"
@@ -63,9 +63,11 @@ template <class Store>
 bool RenderBands(CMangaEngine& doc, int32_t width, int32_t height, const TCompositeOption& option, int32_t first,
     int32_t count, ProgressCallback progress, Store store)
 {
-    if (IsEngineBusy())
+    CMangaSystem* settings = doc.system;
+    if (IsEngineBusy(settings))
         return false;
-    SetEngineBusy(true);
+    if (settings)
+        settings->busy = true;
     CImageTile32 band;
     band.Resize(width, kRenderBand);
     const int32_t bands = height / kRenderBand;
@@ -78,7 +80,8 @@ bool RenderBands(CMangaEngine& doc, int32_t width, int32_t height, const TCompos
         band.FreeEmptyTilesInRect(0, 0, width, kRenderBand);
         store(band, static_cast<int32_t>(top));
     }
-    SetEngineBusy(false);
+    if (settings)
+        settings->busy = false;
     return true;
 }
 

@@ -9,9 +9,9 @@ namespace kiln {
 
 // The application-wide settings the engine and the views read: display
 // options, the record of the last internal copy, frame margins, thumbnail
-// size and the dither for 1-bit drawing. The main window owns one for the
-// whole run and hands its address to every document; a default instance
-// serves thumbnail rendering. Fields stored in config.xml bear their key
+// size and the dither for 1-bit drawing, and the busy flag of long work.
+// The start-up makes one for the whole run and hands its address to every
+// document; a default instance serves thumbnail rendering. Fields stored in config.xml bear their key
 // names in the section "MainWindow".
 class CMangaSystem {
 public:
@@ -75,7 +75,17 @@ public:
     int32_t FrameMarginUnit = 0;
     int32_t thumbnailSize = 50;
     CDither dither;
+    // Set while a long composite or edit command runs; timers, document
+    // windows and input handlers leave every page alone meanwhile.
+    bool busy = false;
 };
+
+// The busy flag of the settings a page was made with; a page without
+// settings is never busy.
+inline bool IsEngineBusy(const CMangaSystem* settings)
+{
+    return settings && settings->busy;
+}
 
 // The origin a paste into target takes: the recorded copy origin when
 // target is the document of the last copy, else (0, 0).

@@ -5,7 +5,6 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "engine/EngineBusy.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/IToolCommands.h"
@@ -138,7 +137,7 @@ uint8_t CMangaEvent::GetCursorId() const
         id = kCursorZoomIn;
     if (keys.IsCtrlAltSpaceOnly())
         id = kCursorZoomOut;
-    if (IsEngineBusy())
+    if (IsEngineBusy(Engine()->system))
         id = kCursorBusy;
     return id;
 }

@@ -46,8 +46,8 @@ void SetNaviDocumentRenderer(NaviDocumentRenderer renderer)
     g_renderer = renderer;
 }
 
-CMangaNaviView::CMangaNaviView()
-    : m_picture(NewScreenImage(1, 1))
+CMangaNaviView::CMangaNaviView(ViewImageBackend* images)
+    : m_picture(NewScreenImage(images, 1, 1))
 {
 }
 

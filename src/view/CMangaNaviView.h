@@ -11,6 +11,7 @@ class CMangaEngine;
 class CMangaView;
 class CNaviTarget;
 class CViewWindow;
+class ViewImageBackend;
 
 // The document rendered into destination at scale (a power of two) from
 // the layers' display levels.
@@ -27,7 +28,8 @@ void SetNaviDocumentRenderer(NaviDocumentRenderer renderer);
 // are panel coordinates: the picture starts below the top margin.
 class CMangaNaviView {
 public:
-    CMangaNaviView();
+    // The picture comes from images (ViewImages.h; null: a plain image).
+    explicit CMangaNaviView(ViewImageBackend* images = nullptr);
     ~CMangaNaviView();
     CMangaNaviView(const CMangaNaviView&) = delete;
     CMangaNaviView& operator=(const CMangaNaviView&) = delete;

@@ -13,19 +13,19 @@ namespace {
 constexpr int kInvalidMarginOrigin = -10000000;
 } // namespace
 
-CMangaView::CMangaView()
+CMangaView::CMangaView(ViewImageBackend* images)
 {
     m_info = std::make_unique<CMangaViewInfo>(this);
-    m_windowBuffer = NewScreenImage(8, 8);
-    m_marginBuffer = NewScreenImage(8, 8);
-    m_cursorBuffer = NewScreenImage(8, 8);
-    m_rotationBuffer = NewScreenImage(8, 8);
+    m_windowBuffer = NewScreenImage(images, 8, 8);
+    m_marginBuffer = NewScreenImage(images, 8, 8);
+    m_cursorBuffer = NewScreenImage(images, 8, 8);
+    m_rotationBuffer = NewScreenImage(images, 8, 8);
     m_directComposite = std::make_unique<CImage32>(1, 1);
     InvalidateMarginBuffer();
     m_canvasBuffer = std::make_unique<CImage32>(1, 1);
     m_clipBuffer = std::make_unique<CImage32>(1, 1);
-    m_rulerX = NewScreenImage(8, 8);
-    m_rulerY = NewScreenImage(8, 8);
+    m_rulerX = NewScreenImage(images, 8, 8);
+    m_rulerY = NewScreenImage(images, 8, 8);
     m_preview = std::make_unique<TViewPreviewState>();
 }
 

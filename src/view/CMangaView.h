@@ -7,6 +7,7 @@
 #include "util/NRECT.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewDocument.h"
+#include "view/RulerFigures.h"
 
 namespace kiln {
 
@@ -14,6 +15,7 @@ class CMangaEngine;
 class CMangaSystem;
 class CViewHooks;
 class CViewWindow;
+class ViewImageBackend;
 struct TViewPreviewState;
 
 // The on-screen view of one document: the view state (CMangaViewInfo),
@@ -29,7 +31,8 @@ struct TViewPreviewState;
 // document window's bars.
 class CMangaView {
 public:
-    CMangaView();
+    // The screen images come from images (ViewImages.h; null: plain images).
+    explicit CMangaView(ViewImageBackend* images = nullptr);
     virtual ~CMangaView();
     CMangaView(const CMangaView&) = delete;
     CMangaView& operator=(const CMangaView&) = delete;
@@ -255,6 +258,8 @@ public:
     int editedPoint = -1;
     // Overlays and previews; null draws none (not owned).
     CViewHooks* hooks = nullptr;
+    // The rulers' figures; null draws ticks without figures.
+    RulerFigureWriter rulerFigures = nullptr;
     // Where frames land in the window.
     int32_t presentX = 0;
     int32_t presentY = 0;

@@ -12,6 +12,8 @@ class CViewScrollBar;
 // missing the three operations do nothing.
 class CMangaViewBCB : public CMangaView {
 public:
+    using CMangaView::CMangaView;
+
     // Not owned; the document window assigns them once it has made them.
     void SetScrollBars(CViewScrollBar* horizontal, CViewScrollBar* vertical);
 

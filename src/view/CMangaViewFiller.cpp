@@ -49,9 +49,9 @@ void FillDisc(CImage32& image, double cx, double cy, double r, uint32_t colour, 
 
 } // namespace
 
-CMangaViewFiller::CMangaViewFiller(CViewScrollBar* scrollBar)
+CMangaViewFiller::CMangaViewFiller(CViewScrollBar* scrollBar, ViewImageBackend* images)
     : m_scrollBar(scrollBar)
-    , m_picture(NewScreenImage(1, 1))
+    , m_picture(NewScreenImage(images, 1, 1))
 {
 }
 

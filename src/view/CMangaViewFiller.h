@@ -12,6 +12,7 @@ class CMangaUndo;
 class CMangaView;
 class CViewScrollBar;
 class CViewWindow;
+class ViewImageBackend;
 
 // The fill-layer list of the object filler panel: one 40-pixel row per fill
 // layer of the active vector object's filler, the topmost layer first, with
@@ -26,7 +27,8 @@ public:
     // Presses left of this x hit the visibility box.
     static constexpr int32_t kBoxWidth = 20;
 
-    explicit CMangaViewFiller(CViewScrollBar* scrollBar);
+    // The picture comes from images (ViewImages.h; null: a plain image).
+    explicit CMangaViewFiller(CViewScrollBar* scrollBar, ViewImageBackend* images = nullptr);
     ~CMangaViewFiller();
     CMangaViewFiller(const CMangaViewFiller&) = delete;
     CMangaViewFiller& operator=(const CMangaViewFiller&) = delete;

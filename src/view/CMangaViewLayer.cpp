@@ -5,9 +5,9 @@
 
 namespace kiln {
 
-CMangaViewLayer::CMangaViewLayer()
-    : picture(NewScreenImage(1, 1))
-    , secondPicture(NewScreenImage(1, 1))
+CMangaViewLayer::CMangaViewLayer(ViewImageBackend* images)
+    : picture(NewScreenImage(images, 1, 1))
+    , secondPicture(NewScreenImage(images, 1, 1))
 {
 }
 

@@ -7,6 +7,7 @@ namespace kiln {
 
 class CImage32;
 class CViewScrollBar;
+class ViewImageBackend;
 
 // The state behind the layer panel's list: its scroll bar and the height
 // of the panel part above the list, the list pictures, the pointer, press,
@@ -20,7 +21,8 @@ public:
     static constexpr int kKindIcons = 6;
     static constexpr int kPinIcons = 2;
 
-    CMangaViewLayer();
+    // The pictures come from images (ViewImages.h; null: plain images).
+    explicit CMangaViewLayer(ViewImageBackend* images = nullptr);
     ~CMangaViewLayer();
     CMangaViewLayer(const CMangaViewLayer&) = delete;
     CMangaViewLayer& operator=(const CMangaViewLayer&) = delete;

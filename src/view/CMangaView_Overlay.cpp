@@ -38,8 +38,6 @@ int32_t FloorPx(double v)
     return Trunc(std::floor(v));
 }
 
-RulerFigureWriter g_rulerFigures = nullptr;
-
 // The lines of one axis of the grid: line i at floor(i x step + origin),
 // kept inside [clipFrom, clipTo) and [0, limit]; opacity(i) for each.
 template <class Opacity, class Paint>
@@ -55,16 +53,6 @@ void GridLines(int64_t count, double step, double origin, int32_t clipFrom, int3
 }
 
 } // namespace
-
-void SetRulerFigureWriter(RulerFigureWriter writer)
-{
-    g_rulerFigures = writer;
-}
-
-RulerFigureWriter GetRulerFigureWriter()
-{
-    return g_rulerFigures;
-}
 
 void DrawTwoToneLine(
     CImage32& image, double x0, double y0, double x1, double y1, uint32_t a, uint32_t b, uint8_t opacity)
@@ -173,7 +161,7 @@ void CMangaView::DrawRulers()
     const double z = m_info->Zoom();
     const DPoint origin = DocToScreen(0, 0);
     const double perCm = CmToPixel(1, dpi) * z;
-    const RulerFigureWriter figures = g_rulerFigures;
+    const RulerFigureWriter figures = rulerFigures;
     const bool transformed = m_info->IsTransformed();
 
     // One ruler: length pixels long, millimetres n, the document origin at

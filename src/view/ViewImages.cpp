@@ -4,19 +4,10 @@
 
 namespace kiln {
 
-namespace {
-ViewImageBackend* g_backend = nullptr;
-}
-
-void SetViewImageBackend(ViewImageBackend* backend)
+std::unique_ptr<CImage32> NewScreenImage(ViewImageBackend* backend, int32_t width, int32_t height)
 {
-    g_backend = backend;
-}
-
-std::unique_ptr<CImage32> NewScreenImage(int32_t width, int32_t height)
-{
-    if (g_backend)
-        return g_backend->NewScreenImage(width, height);
+    if (backend)
+        return backend->NewScreenImage(width, height);
     return std::make_unique<CImage32>(width, height);
 }
 

@@ -7,9 +7,11 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
+#include "image/CImage32.h"
 #include "input/CMangaControl.h"
 #include "platform/KeyState.h"
 #include "view/CMangaViewInfo.h"
+#include "view/ViewImages.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,18 @@ public:
         return 3;
     }
     int asked = 0;
+};
+
+// Screen images that remember being made here.
+class CountingImages : public ViewImageBackend {
+public:
+    std::unique_ptr<CImage32> NewScreenImage(int32_t width, int32_t height) override
+    {
+        auto image = std::make_unique<CImage32>(width, height);
+        made.push_back(image.get());
+        return image;
+    }
+    std::vector<const CImage32*> made;
 };
 
 // A 256 x 200 page of one 32-bit layer in a 256 x 200 view at 100 %.
@@ -160,6 +174,17 @@ TEST_F(DocumentContextTest, PagesShareTheSnappingState)
     EXPECT_EQ(first.view.hooks->SnapMode(first.view), kSnapCircles);
     EXPECT_EQ(second.view.hooks->SnapMode(second.view), kSnapCircles);
     EXPECT_EQ(second.view.Engine()->align->GetGuide(), kGuideRulerMm);
+}
+
+// The view's screen images come from the services' backend.
+TEST_F(DocumentContextTest, ViewImagesComeFromTheServicesBackend)
+{
+    CountingImages images;
+    services.viewImages = &images;
+    TDocumentContext context(services, {});
+    ASSERT_EQ(images.made.size(), 6u);
+    EXPECT_EQ(images.made[0], &context.view.WindowBuffer());
+    EXPECT_EQ(images.made[4], &context.view.HorizontalRuler());
 }
 
 } // namespace

@@ -58,14 +58,9 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
+        services.textObjectLines = LinesOfName;
         main = test::MakeScratchMainForm(scratch, services);
         main->system->FitZoom = false;
-        SetTextObjectLinesReader(LinesOfName);
-    }
-    void TearDown() override
-    {
-        test::MainFormSuite::TearDown();
-        SetTextObjectLinesReader(nullptr);
     }
     TMDIChild* NewPage(int32_t width, int32_t height)
     {

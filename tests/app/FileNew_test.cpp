@@ -66,16 +66,16 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        SetOpenDocumentHandler([this](const std::string& path, bool recent, bool asTemplate) {
+        services.openDocument = [this](const std::string& path, bool recent, bool asTemplate) {
             opened.push_back(path + (recent ? " recent" : "") + (asTemplate ? " template" : ""));
             if (windows.ActiveDocument() && asTemplate)
                 windows.ActiveDocument()->SetFilePath(path);
             return openResults.empty() || openResults[opened.size() - 1];
-        });
+        };
         guideCalls.clear();
-        SetComicGuideRecordSetter([](CMangaVector& object, const TComicGuidePreset& preset) {
+        services.comicGuideRecord = [](CMangaVector& object, const TComicGuidePreset& preset) {
             guideCalls.push_back({ object.prop.name, preset.doujinshi, preset.spread });
-        });
+        };
         main = test::MakeScratchMainForm(scratch, services);
         // In place of the main window's own document windows.
         services.documentWindows = &windows;
@@ -83,14 +83,6 @@ protected:
         form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
         ASSERT_NE(form, nullptr);
     }
-    void TearDown() override
-    {
-        test::MainFormSuite::TearDown();
-        SetOpenDocumentHandler({});
-        SetComicGuideRecordSetter(nullptr);
-        SetOpenFilterBuilder({});
-    }
-
     // Runs File > New; fill sets the dialog's controls, then OK is pressed
     // (or not, when fill answers false).
     void FileNew(std::function<bool(TFormNew&)> fill)
@@ -288,7 +280,7 @@ TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
 {
     for (const char* name : { "a.mdp", "b.mdp", "c.mdp" })
         scratch.Put(std::string("pages/") + name, "x");
-    SetOpenFilterBuilder([] { return std::vector<std::string> { "Pages (*.mdp)", "Images (*.png)", "All (*)" }; });
+    services.openFilters = [] { return std::vector<std::string> { "Pages (*.mdp)", "Images (*.png)", "All (*)" }; };
     main->settings.lastOpenIndex = 2;
     main->settings.lastOpenFile = scratch / "pages/old.mdp";
 

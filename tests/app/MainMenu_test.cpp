@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        SetMenuCommands(&commands);
+        services.menuCommands = &commands;
         main = test::MakeScratchMainForm(scratch, services);
         // The two dialogs of the menu; the rest of the program's windows
         // play no part here.
@@ -86,7 +86,6 @@ protected:
     {
         test::MainFormSuite::TearDown();
         pages.clear();
-        SetMenuCommands(nullptr);
     }
 
     // A document window over a 1000 x 800 page of one 32-bit layer, shown
@@ -542,7 +541,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         SCOPED_TRACE(withPage ? "a page focused" : "no page");
         ProvidingCommands providing;
         main.reset();
-        SetMenuCommands(&providing);
+        services.menuCommands = &providing;
         main = test::MakeScratchMainForm(scratch, services);
         const std::string path = scratch / "page.mdp";
         TMDIChild* window = nullptr;
@@ -602,7 +601,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         }
         main.reset();
         pages.clear();
-        SetMenuCommands(&commands);
+        services.menuCommands = &commands;
     }
     SetMessageBoxBackend(nullptr);
     QGuiApplication::clipboard()->clear();

@@ -75,7 +75,7 @@ TEST_F(OpenImageTest, RgbaPngOpensAsAColourPageWithItsTransparency)
 {
     const std::string path = scratch / "Sketch.PNG";
     ASSERT_TRUE(Rgba().Write(path));
-    ASSERT_TRUE(OpenDocumentFile(path, true, false));
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
     TMDIChild* window = ActiveDocumentWindow(*main);
     ASSERT_NE(window, nullptr);
     const CMangaEngine& doc = *window->engine;
@@ -103,7 +103,7 @@ TEST_F(OpenImageTest, GreyPngOpensAsInkAndPalettePngInColour)
     grey.colourType = PNG_COLOR_TYPE_GRAY;
     grey.rows = { { 0, 200 } };
     ASSERT_TRUE(grey.Write(scratch / "grey.png"));
-    ASSERT_TRUE(OpenDocumentFile(scratch / "grey.png", false, false));
+    ASSERT_TRUE(OpenDocumentFile(*main, scratch / "grey.png", false, false));
     const CMangaLayer& ink = *ActiveDocumentWindow(*main)->engine->GetLayer(0);
     EXPECT_EQ(ink.kind, TLayerKind::Bits8);
     EXPECT_EQ(ink.pixels8.GetPixel(0, 0), 255);
@@ -115,7 +115,7 @@ TEST_F(OpenImageTest, GreyPngOpensAsInkAndPalettePngInColour)
     palette.palette = { { 90, 80, 70 }, { 1, 2, 3 } };
     palette.rows = { { 1, 0 } };
     ASSERT_TRUE(palette.Write(scratch / "palette.png"));
-    ASSERT_TRUE(OpenDocumentFile(scratch / "palette.png", false, false));
+    ASSERT_TRUE(OpenDocumentFile(*main, scratch / "palette.png", false, false));
     const CMangaLayer& colour = *ActiveDocumentWindow(*main)->engine->GetLayer(0);
     EXPECT_EQ(colour.kind, TLayerKind::Bits32);
     EXPECT_EQ(colour.pixels32.GetPixel(0, 0), 0xFF010203u);
@@ -134,7 +134,7 @@ TEST_F(OpenImageTest, OneBitBmpOpensAtItsResolution)
     b.rows[0] = { 0x7F, 0xFF }; // top row: black at the left
     const std::string path = scratch / "lineart.bmp";
     std::ofstream(path, std::ios::binary) << b.Build();
-    ASSERT_TRUE(OpenDocumentFile(path, true, false));
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
     TMDIChild* window = ActiveDocumentWindow(*main);
     ASSERT_NE(window, nullptr);
     const CMangaEngine& doc = *window->engine;
@@ -177,7 +177,7 @@ TEST_F(OpenImageTest, BmpDepthsChooseThePageKind)
     for (const Case& c : cases) {
         const std::string path = scratch / (std::string(c.name) + ".bmp");
         std::ofstream(path, std::ios::binary) << c.file.Build();
-        ASSERT_TRUE(OpenDocumentFile(path, false, false)) << c.name;
+        ASSERT_TRUE(OpenDocumentFile(*main, path, false, false)) << c.name;
         const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
         EXPECT_EQ(doc.GetLayer(0)->kind, c.kind) << c.name;
         EXPECT_EQ(doc.GetDPI(), 96) << c.name << ": 3780 pixels a metre";
@@ -203,7 +203,7 @@ TEST_F(OpenImageTest, DamagedImageFilesOpenNothing)
 
     for (const std::string& path : { cut, shortBmp }) {
         boxes.asked.clear();
-        EXPECT_FALSE(OpenDocumentFile(path, true, false)) << path;
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
         EXPECT_EQ(WindowCount(), 0) << path;
         ASSERT_EQ(boxes.asked.size(), 1u) << path;
         EXPECT_EQ(boxes.asked[0], GetMessageText(85) + "\n\n" + path);
@@ -250,7 +250,7 @@ TEST_F(OpenImageTest, TiffAndTgaFilesOpenAsPagesOfTheirDepth)
         const std::string path = scratch.Put(std::string("pages/") + c.name, Text(c.file));
         const int before = WindowCount();
         boxes.asked.clear();
-        ASSERT_TRUE(OpenDocumentFile(path, true, false));
+        ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
         EXPECT_EQ(boxes.asked, Log {});
         EXPECT_EQ(WindowCount(), before + 1);
         TMDIChild* window = ActiveDocumentWindow(*main);
@@ -277,7 +277,7 @@ TEST_F(OpenImageTest, TiffAndTgaFilesOpenAsPagesOfTheirDepth)
         TMDIChild* active = ActiveDocumentWindow(*main);
         const std::string activePath = active->engine->GetFilePath();
         boxes.asked.clear();
-        EXPECT_FALSE(OpenDocumentFile(path, true, false)) << path;
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
         EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + path });
         EXPECT_EQ(WindowCount(), before);
         EXPECT_EQ(ActiveDocumentWindow(*main), active);

@@ -157,16 +157,15 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
+        services.windowCalls = &calls;
         main = test::MakeScratchMainForm(scratch, services);
         ConnectRecordingPanels(main->panels, log);
-        SetWindowCalls(&calls);
         SetCursorBackend(&cursor);
         SetMessageBoxBackend(&boxes);
     }
     void TearDown() override
     {
         test::MainFormSuite::TearDown();
-        SetWindowCalls(nullptr);
         SetCursorBackend(nullptr);
         SetMessageBoxBackend(nullptr);
     }
@@ -398,39 +397,34 @@ TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)
 
 TEST_F(RefreshDispatchTest, AccessorsAnswerNullWhereThereIsNothingToReach)
 {
-    EXPECT_EQ(ActiveDocumentView(), nullptr);
-    EXPECT_EQ(ActiveDocumentUndo(), nullptr);
-    EXPECT_EQ(ActiveDocumentLayer(), nullptr);
+    EXPECT_EQ(ActiveDocumentView(*main), nullptr);
+    EXPECT_EQ(ActiveDocumentUndo(*main), nullptr);
+    EXPECT_EQ(ActiveDocumentLayer(*main), nullptr);
 
     TMDIChild* window = OpenWindow("A");
-    EXPECT_EQ(ActiveDocumentView(), &window->view);
-    EXPECT_EQ(ActiveDocumentUndo(), &window->undo);
-    EXPECT_EQ(ActiveDocumentLayer(), nullptr); // no page
+    EXPECT_EQ(ActiveDocumentView(*main), &window->view);
+    EXPECT_EQ(ActiveDocumentUndo(*main), &window->undo);
+    EXPECT_EQ(ActiveDocumentLayer(*main), nullptr); // no page
 
     CMangaSystem system;
     window->engine = std::make_unique<CMangaEngine>(nullptr, &system);
     CMangaEngine& engine = *window->engine;
     ASSERT_TRUE(engine.Reset(64, 64));
     ASSERT_EQ(engine.GetActiveLayerIndex(), -1);
-    EXPECT_EQ(ActiveDocumentLayer(), nullptr);
+    EXPECT_EQ(ActiveDocumentLayer(*main), nullptr);
 
     CMangaLayer* raster = engine.InsertLayer(0, TLayerKind::Bits32);
     ASSERT_NE(raster, nullptr);
-    EXPECT_EQ(ActiveDocumentLayer(), raster);
-    EXPECT_EQ(ActiveVectorList(), nullptr);
-    EXPECT_EQ(ActiveVectorObject(), nullptr);
+    EXPECT_EQ(ActiveDocumentLayer(*main), raster);
+    EXPECT_EQ(ActiveVectorList(*main), nullptr);
+    EXPECT_EQ(ActiveVectorObject(*main), nullptr);
 
     CMangaLayer* vector = engine.InsertLayer(1, TLayerKind::Vector);
-    ASSERT_EQ(ActiveDocumentLayer(), vector);
-    EXPECT_EQ(ActiveVectorList(), &vector->vectors);
-    EXPECT_EQ(ActiveVectorObject(), nullptr); // empty
+    ASSERT_EQ(ActiveDocumentLayer(*main), vector);
+    EXPECT_EQ(ActiveVectorList(*main), &vector->vectors);
+    EXPECT_EQ(ActiveVectorObject(*main), nullptr); // empty
     CMangaVector* object = vector->vectors.objects.AddNew(nullptr);
-    EXPECT_EQ(ActiveVectorObject(), object);
-
-    // Without the main window nothing is reached.
-    main.reset();
-    EXPECT_EQ(ActiveDocumentView(), nullptr);
-    EXPECT_EQ(ActiveVectorObject(), nullptr);
+    EXPECT_EQ(ActiveVectorObject(*main), object);
 }
 
 TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)

@@ -360,7 +360,7 @@ TEST_F(SaveOpenTest, OpenRefusesMissingUnreadableAndUnknownFilesWithTheirMessage
     };
     for (const auto& c : cases) {
         boxes.asked.clear();
-        EXPECT_FALSE(OpenDocumentFile(c.path, true, false)) << c.path;
+        EXPECT_FALSE(OpenDocumentFile(*main, c.path, true, false)) << c.path;
         EXPECT_EQ(boxes.asked, c.message.empty() ? Log {} : Log { c.message }) << c.path;
     }
     EXPECT_EQ(WindowCount(), 0);
@@ -425,7 +425,7 @@ TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
         WindowCountingBoxes counting(*main);
         SetMessageBoxBackend(&counting);
         const int before = WindowCount();
-        ASSERT_EQ(OpenDocumentFile(path, true, false), c.opens);
+        ASSERT_EQ(OpenDocumentFile(*main, path, true, false), c.opens);
         SetMessageBoxBackend(&boxes);
         if (!c.opens) {
             EXPECT_EQ(counting.asked, Log { GetMessageText(85) + "\n\n" + path });
@@ -464,7 +464,7 @@ TEST_F(SaveOpenTest, ExtensionCaseOpensAndTemplatesStayOutOfTheRecentLists)
     main->recentFiles = CMRU();
     main->recentFiles.Init(&main->config, 16, "Config", "MRUFiles");
 
-    ASSERT_TRUE(OpenDocumentFile(path, false, true));
+    ASSERT_TRUE(OpenDocumentFile(*main, path, false, true));
     TMDIChild* opened = ActiveDocumentWindow(*main);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->engine->createTime, 0);
@@ -483,18 +483,18 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
     EXPECT_FALSE(FindOpenDocument(*main, scratch / "pages/PAGE.mdp"));
 
     boxes.answer = kResultCancel;
-    EXPECT_FALSE(OpenDocumentFile(path, true, false));
+    EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
     EXPECT_EQ(boxes.asked, Log { path + "\n\n" + GetMessageText(86) });
     EXPECT_EQ(WindowCount(), 1);
 
     boxes.asked.clear();
     boxes.answer = kResultOk;
-    EXPECT_TRUE(OpenDocumentFile(path, true, false));
+    EXPECT_TRUE(OpenDocumentFile(*main, path, true, false));
     EXPECT_EQ(WindowCount(), 2);
 
     boxes.asked.clear();
     main->settings.sideFiles.fileLock = true;
-    EXPECT_FALSE(OpenDocumentFile(path, true, false));
+    EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(WindowCount(), 2);
 }
@@ -511,7 +511,7 @@ TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
     QApplication::processEvents();
     EXPECT_FALSE(std::filesystem::exists(a + ".lock"));
 
-    ASSERT_TRUE(OpenDocumentFile(a, true, false));
+    ASSERT_TRUE(OpenDocumentFile(*main, a, true, false));
     EXPECT_EQ(test::ScratchFolder::Slurp(a + ".lock"), "作者 A");
     std::vector<std::string> list;
     ReadLockList(*main, list);
@@ -589,21 +589,21 @@ TEST_F(SaveOpenTest, AnotherUsersLockIsAskedAboutWithItsTextCapped)
     for (const auto& c : cases) {
         scratch.Put("pages/page.mdp.lock", c.text);
         boxes.asked.clear();
-        EXPECT_FALSE(OpenDocumentFile(path, true, false));
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
         EXPECT_EQ(boxes.asked, Log { question + c.shown + " 正在编辑" }) << c.shown.size();
     }
     // A pipe at the lock's name is not waited on.
     std::filesystem::remove(path + ".lock");
     ASSERT_EQ(mkfifo((path + ".lock").c_str(), 0644), 0);
     boxes.asked.clear();
-    EXPECT_FALSE(OpenDocumentFile(path, true, false));
+    EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
     EXPECT_EQ(boxes.asked, Log { question + " 正在编辑" });
     std::filesystem::remove(path + ".lock");
     EXPECT_EQ(WindowCount(), 0);
 
     // OK opens it; the other user's lock is then written over by ours.
     boxes.answer = kResultOk;
-    EXPECT_TRUE(OpenDocumentFile(path, true, false));
+    EXPECT_TRUE(OpenDocumentFile(*main, path, true, false));
     EXPECT_EQ(test::ScratchFolder::Slurp(path + ".lock"), "UserName");
 }
 

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiln {
@@ -246,10 +247,10 @@ TEST_F(BrushWindowTest, WheelZoomsThePageAndPressesWaitForAPendingTransform)
     EXPECT_EQ(form->brushList->selected, 0);
 
     OpenTransform transform;
-    SetWindowCalls(&transform);
+    WindowCalls* const before = std::exchange(services.windowCalls, &transform);
     boxes.answer = kResultCancel;
     Click(Row(3).x(), Row(3).y());
-    SetWindowCalls(nullptr);
+    services.windowCalls = before;
     EXPECT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(form->brushList->selected, 0);
     EXPECT_EQ(services.control->GetBrushInfo()->name, "钢笔");

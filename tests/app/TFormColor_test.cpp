@@ -214,7 +214,7 @@ TEST_F(FormColorTest, PlaceAndVisibleFlagLastAcrossARestart)
     while (std::string_view(kFormTable[naviIndex].instanceName) != "FormNavi")
         ++naviIndex;
     main->forms[naviIndex] = &navi;
-    GetMenuCommands().ResetPanelPositions(*main);
+    services.menuCommands->ResetPanelPositions(*main);
     main->forms[naviIndex] = nullptr;
     EXPECT_EQ(form->pos(), QPoint(640 - form->width(), 150));
     EXPECT_TRUE(form->isVisible());

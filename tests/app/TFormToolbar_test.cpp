@@ -38,12 +38,14 @@ protected:
         StartMainWindow({ "FormNew", "FormToolbar" });
         toolbar = qobject_cast<TFormToolbar*>(main->FindForm("FormToolbar"));
         ASSERT_NE(toolbar, nullptr);
+        defaultCalls = services.windowCalls;
     }
     void TearDown() override
     {
-        SetWindowCalls(nullptr);
+        services.windowCalls = defaultCalls;
         test::MenuRoadSuite::TearDown();
     }
+    WindowCalls* defaultCalls = nullptr;
     void Press(Qt::MouseButton button, QPoint at)
     {
         QWidget* grid = toolbar->findChild<QWidget*>(QStringLiteral("ButtonGrid"));
@@ -238,7 +240,7 @@ TEST_F(TFormToolbarTest, ACancelledTransformBlocksTheClickAndTheRightButtonNever
 
     ASSERT_NE(NewA4Page(), nullptr);
     OpenTransform calls;
-    SetWindowCalls(&calls);
+    services.windowCalls = &calls;
     boxes.answer = kResultCancel;
     Press(Qt::LeftButton, QPoint(37, 13));
     EXPECT_EQ(toolbar->CurrentToolIndex(), 0);

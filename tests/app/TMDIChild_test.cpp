@@ -91,15 +91,14 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
+        services.windowCalls = &calls;
         main = test::MakeScratchMainForm(scratch, services);
         main->show();
-        SetWindowCalls(&calls);
         SetMessageBoxBackend(&boxes);
     }
     void TearDown() override
     {
         test::MainFormSuite::TearDown();
-        SetWindowCalls(nullptr);
         SetMessageBoxBackend(nullptr);
         SetProgressWindow(nullptr);
     }

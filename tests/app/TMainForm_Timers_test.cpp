@@ -62,9 +62,9 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
+        services.windowCalls = &calls;
         main = test::MakeScratchMainForm(scratch, services);
         main->show();
-        SetWindowCalls(&calls);
         SetTickSource(FakeNow);
         g_step = 0;
         ClearKeyState();
@@ -72,7 +72,6 @@ protected:
     void TearDown() override
     {
         test::MainFormSuite::TearDown();
-        SetWindowCalls(nullptr);
         SetTickSource(nullptr);
     }
     TMDIChild* NewPage()

@@ -67,23 +67,21 @@ protected:
         programFolder = scratch / "bin";
         std::filesystem::create_directories(programFolder);
         setenv("XDG_CONFIG_HOME", (scratch / "xdg").c_str(), 1);
-        SetOpenDocumentHandler([this](const std::string& path, bool recent, bool asTemplate) {
+        services.openDocument = [this](const std::string& path, bool recent, bool asTemplate) {
             opened.push_back({ path, recent, asTemplate });
             return true;
-        });
-        SetShellStepHandler([this](TMainForm& main, TShellStep step) {
+        };
+        services.shellSteps = [this](TMainForm& main, TShellStep step) {
             steps.push_back(step);
             if (onStep)
                 onStep(step);
             RunDefaultShellStep(main, step);
-        });
+        };
         SetMonitorBackend(&monitors);
         SetMessageBoxBackend(&boxes);
     }
     void TearDown() override
     {
-        SetOpenDocumentHandler({});
-        SetShellStepHandler({});
         SetMonitorBackend(nullptr);
         SetMessageBoxBackend(nullptr);
         QDir::setCurrent(savedFolder);

@@ -89,7 +89,7 @@ int FigureInk(CRulerFigureText& figures, int32_t value, bool bold)
 
 TEST_F(TextOnScreenTest, NewPageAtFullSizeShowsRulerFiguresWithABoldOrigin)
 {
-    TTextWriters writers;
+    TTextWriters writers(services);
     QTimer::singleShot(0, [this] {
         auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
         ASSERT_NE(form, nullptr);
@@ -149,7 +149,7 @@ TEST_F(TextOnScreenTest, NewPageAtFullSizeShowsRulerFiguresWithABoldOrigin)
 
 TEST_F(TextOnScreenTest, PanelCaptionsAreInTheirColourAtTheRowsHeightAndPlace)
 {
-    TTextWriters writers;
+    TTextWriters writers(services);
     CPanelCaptionText captions(writers.Output());
     const auto draw = [&](bool bold, NRECT& box, uint32_t colour = 0xFF000000u) {
         CImage32 row(200, 40);

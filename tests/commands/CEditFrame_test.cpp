@@ -7,8 +7,8 @@
 
 #include "commands/CommandPage.h"
 #include "commands/EditRefreshVector.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "engine/EngineBusy.h"
 #include "engine/TUndoData.h"
 #include "platform/ProgressWindow.h"
 
@@ -35,11 +35,6 @@ void FillRectCommand(CMangaEvent& event, const NRECT& r, uint32_t colour)
     frame.FillMask(colour, mask.tiles, "Fill (Rect)");
 }
 
-struct BusyFlag {
-    BusyFlag() { SetEngineBusy(true); }
-    ~BusyFlag() { SetEngineBusy(false); }
-};
-
 TEST(EditFrame, RefusesWhileBusyAndOnHiddenOrLockedLayersOfEveryKind)
 {
     enum class Block { Busy, Hidden, Locked };
@@ -48,13 +43,8 @@ TEST(EditFrame, RefusesWhileBusyAndOnHiddenOrLockedLayersOfEveryKind)
             CommandPage page(300, 200, kind);
             page.Layer().prop.visible = block != Block::Hidden;
             page.Layer().prop.locked = block == Block::Locked;
-            {
-                BusyFlag busy;
-                if (block == Block::Busy)
-                    FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
-            }
-            if (block != Block::Busy)
-                FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
+            page.system.busy = block == Block::Busy;
+            FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
             const std::string what = "kind " + std::to_string(int(kind)) + " block " + std::to_string(int(block));
             EXPECT_EQ(ContentCount(page.Layer()), 0) << what;
             EXPECT_EQ(page.undo.GetCount(), 0) << what;
@@ -102,7 +92,7 @@ TEST(EditFrame, SelectionCommandsSkipTheLayerTestButNotTheBusyFlag)
     EXPECT_EQ(step->caption, "Select (+Rect)");
     EXPECT_EQ(step->kind, TUndoKind::UndoSelection);
 
-    BusyFlag busy;
+    page.system.busy = true;
     EXPECT_FALSE(CEditFrame(page.handler, CEditFrame::Scope::Selection));
 }
 
@@ -140,13 +130,13 @@ TEST(EditFrame, LongCommandsHoldBusyFlagAndProgressUntilTheFrameGoesOnEveryPath)
     {
         CEditFrame frame(page.handler, CEditFrame::Scope::Layer, CEditFrame::Length::Long);
         ASSERT_TRUE(frame);
-        EXPECT_TRUE(IsEngineBusy());
+        EXPECT_TRUE(page.system.busy);
         EXPECT_EQ(progress.window.runs, 1);
         EXPECT_TRUE(progress.window.cancellable);
         // A second command meanwhile is refused.
         EXPECT_FALSE(CEditFrame(page.handler, CEditFrame::Scope::Layer));
     }
-    EXPECT_FALSE(IsEngineBusy());
+    EXPECT_FALSE(page.system.busy);
     EXPECT_EQ(progress.window.hidden, 1);
 
     // Leaving by an exception releases both as well.
@@ -156,7 +146,7 @@ TEST(EditFrame, LongCommandsHoldBusyFlagAndProgressUntilTheFrameGoesOnEveryPath)
             throw std::runtime_error("stopped");
         },
         std::runtime_error);
-    EXPECT_FALSE(IsEngineBusy());
+    EXPECT_FALSE(page.system.busy);
     EXPECT_EQ(progress.window.runs, 2);
     EXPECT_EQ(progress.window.hidden, 2);
 
@@ -166,7 +156,7 @@ TEST(EditFrame, LongCommandsHoldBusyFlagAndProgressUntilTheFrameGoesOnEveryPath)
     page.Layer().prop.locked = false;
     EXPECT_TRUE(CEditFrame(page.handler, CEditFrame::Scope::Layer));
     EXPECT_EQ(progress.window.runs, 2);
-    EXPECT_FALSE(IsEngineBusy());
+    EXPECT_FALSE(page.system.busy);
 }
 
 TEST(EditFrame, NewVectorObjectIsNumberedFromTheLayersCounterAndRecorded)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/CommandPage.h"
-#include "engine/EngineBusy.h"
+#include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 
@@ -46,7 +46,7 @@ TEST(EditGradation, OneUndoStepFromTheUnchangedLayer)
     // The layer sits at (40, 0): the page segment 40..295 is its 0..255.
     page.Layer().prop.ofsx = 40;
     EditGradation(page.handler, 40, 0, 295, 0, nullptr);
-    EXPECT_FALSE(IsEngineBusy());
+    EXPECT_FALSE(page.system.busy);
     ASSERT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Gradation");
     EXPECT_EQ(page.Layer().pixels32.GetPixel(0, 10), 0xff000000u);
@@ -69,7 +69,7 @@ TEST(EditGradation, CancelVectorLayerAndSamePointsChangeAndRecordNothing)
         const std::vector<uint32_t> before = Pixels(page.Layer().pixels32);
         const int32_t x1 = c == Case::SamePoint ? 10 : 200;
         EditGradation(page.handler, 10, 10, x1, 10, c == Case::Cancel ? &Stop : nullptr);
-        EXPECT_FALSE(IsEngineBusy()) << int(c);
+        EXPECT_FALSE(page.system.busy) << int(c);
         EXPECT_EQ(page.undo.GetCount(), 0) << int(c);
         EXPECT_EQ(Pixels(page.Layer().pixels32), before) << int(c);
         // A vector layer has no raster snapshot.

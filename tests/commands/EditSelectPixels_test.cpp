@@ -4,7 +4,7 @@
 
 #include "commands/SelectCommandPage.h"
 #include "engine/CAnts.h"
-#include "engine/EngineBusy.h"
+#include "engine/CMangaSystem.h"
 #include "image/CImage1.h"
 #include "image/CImage8.h"
 
@@ -83,9 +83,9 @@ TEST(EditSelectPixels, EmptyHiddenLockedAndRefusedLayers)
     const int32_t steps = page.undo.GetCount();
     page.Convert(false, 1);
     page.Convert(false, -1);
-    SetEngineBusy(true);
+    page.system.busy = true;
     page.Convert(false);
-    SetEngineBusy(false);
+    page.system.busy = false;
     page.doc.InsertLayer(1, TLayerKind::Vector);
     page.Convert(false, 1);
     EXPECT_EQ(page.undo.GetCount(), steps);

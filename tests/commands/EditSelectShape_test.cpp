@@ -9,7 +9,7 @@
 #include "commands/CommandPage.h"
 #include "commands/EditSelect.h"
 #include "engine/CAnts.h"
-#include "engine/EngineBusy.h"
+#include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "geometry/CShape.h"
 #include "input/CMangaControl.h"
@@ -238,9 +238,9 @@ TEST(EditSelectPolygon, BusyKeepsThePoints)
 {
     ShapePage page;
     CShape star = Pentagram();
-    SetEngineBusy(true);
+    page.system.busy = true;
     EditSelectPolygon(page.handler, star, TSelectMode::New);
-    SetEngineBusy(false);
+    page.system.busy = false;
     EXPECT_EQ(star.points.size(), 5u);
     EXPECT_EQ(page.undo.GetCount(), 0);
 }

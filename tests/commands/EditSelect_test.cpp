@@ -7,7 +7,7 @@
 
 #include "commands/CommandPage.h"
 #include "engine/CAnts.h"
-#include "engine/EngineBusy.h"
+#include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "image/CImage8.h"
 
@@ -174,14 +174,14 @@ TEST(EditSelect, EveryCommandRefusesWhileBusyAndTheLongOnesHoldTheFlag)
     for (const auto& [name, run] : commands) {
         SelectPage page(300, 200);
         PaintCoverage(page.Selection().mask, NRECT(20, 30, 40, 50), 200);
-        SetEngineBusy(true);
+        page.system.busy = true;
         run(page.handler);
-        SetEngineBusy(false);
+        page.system.busy = false;
         EXPECT_EQ(page.undo.GetCount(), 0) << name;
         EXPECT_EQ(page.Selection().mask.GetUsedRect(), NRECT(20, 30, 40, 50)) << name;
         run(page.handler);
         EXPECT_EQ(page.undo.GetCount(), 1) << name;
-        EXPECT_FALSE(IsEngineBusy()) << name;
+        EXPECT_FALSE(page.system.busy) << name;
     }
 }
 

@@ -8,8 +8,8 @@
 #include "commands/CEditCommands.h"
 #include "commands/CommandPage.h"
 #include "commands/EditFillMask.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "engine/EngineBusy.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 #include "platform/Clock.h"
@@ -56,7 +56,9 @@ protected:
         SetKeyDown(VK_CONTROL, false);
         SetProgressWindow(nullptr);
         SetTickSource(nullptr);
-        EXPECT_FALSE(IsEngineBusy());
+        if (page) {
+            EXPECT_FALSE(page->system.busy);
+        }
         EXPECT_EQ(window.starts, window.hides) << "every opened bracket closed";
     }
     CommandPage& Page(int32_t width, int32_t height, TLayerKind kind)
@@ -239,10 +241,10 @@ TEST_F(BucketTest, RefusalsLeaveNoBusyFlagAndNoOpenBracket)
             Box(page->Layer().pixels32, NRECT(10, 10, 20, 20), kInk);
         if (block == Block::OutsideSelection)
             PaintCoverage(page->SelectionMask(), NRECT(100, 100, 20, 20), 255);
-        SetEngineBusy(block == Block::Busy);
+        page->system.busy = block == Block::Busy;
         Click(15, 15);
-        EXPECT_EQ(IsEngineBusy(), block == Block::Busy) << int(block);
-        SetEngineBusy(false);
+        EXPECT_EQ(page->system.busy, block == Block::Busy) << int(block);
+        page->system.busy = false;
         EXPECT_EQ(page->undo.GetCount(), 0) << int(block);
         EXPECT_EQ(CountPixels(kPaint), 0) << int(block);
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "commands/CommandPage.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "engine/EngineBusy.h"
 #include "engine/IVectorObjectOps.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
@@ -53,9 +53,15 @@ struct ShapePage : CommandPage {
     void Turn(double degrees) { view.Info().SetRotation(degrees * std::numbers::pi / 180.0); }
 };
 
+// The page's settings busy for as long as the flag lives.
 struct BusyFlag {
-    BusyFlag() { SetEngineBusy(true); }
-    ~BusyFlag() { SetEngineBusy(false); }
+    explicit BusyFlag(CMangaSystem& settings)
+        : system(settings)
+    {
+        system.busy = true;
+    }
+    ~BusyFlag() { system.busy = false; }
+    CMangaSystem& system;
 };
 
 // A five-pointed star drawn in one stroke: every second vertex of a
@@ -366,7 +372,7 @@ TEST(EditShape, PointListsAreKeptOnlyWhileTheEngineIsBusy)
         ShapePage page(TLayerKind::Bits8);
         Points points { { 40, 30 }, { 200, 50 }, { 170, 160 } };
         {
-            BusyFlag busy;
+            BusyFlag busy(page.system);
             run(page.handler, points, kBlack, 255);
         }
         EXPECT_EQ(points.size(), 3u);

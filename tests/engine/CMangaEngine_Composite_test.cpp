@@ -7,7 +7,6 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "engine/EngineBusy.h"
 #include "engine/IVectorRenderer.h"
 #include "engine/TVectorRenderParam.h"
 #include "image/COverlayImage.h"
@@ -46,11 +45,7 @@ protected:
     RectRenderer renderer;
 
     void SetUp() override { SetVectorRenderer(&renderer); }
-    void TearDown() override
-    {
-        SetVectorRenderer(nullptr);
-        SetEngineBusy(false);
-    }
+    void TearDown() override { SetVectorRenderer(nullptr); }
 
     // A page of the size with no layer yet.
     void Page(int32_t w, int32_t h) { doc.Reset(w, h); }
@@ -326,10 +321,10 @@ TEST_F(CompositeTest, WholePageRenderers)
     Add32(kBlack, 0, 0, 50, 10);
     CImageTile32 target;
     target.Resize(100, 512);
-    SetEngineBusy(true);
+    system.busy = true;
     EXPECT_FALSE(doc.RenderCombinedTiles32(target, TCompositeOption {}, 0, 512, nullptr));
     EXPECT_FALSE(target.HasAnyTile());
-    SetEngineBusy(false);
+    system.busy = false;
 
     CImageTile32 band;
     for (int32_t i = 0; i < 3; ++i)
@@ -348,7 +343,7 @@ TEST_F(CompositeTest, WholePageRenderers)
     EXPECT_EQ(ink.GetPixel(10, 5), 255);
     EXPECT_EQ(ink.GetPixel(60, 5), 0);
     EXPECT_EQ(ink.CountTiles(), 1);
-    EXPECT_FALSE(IsEngineBusy());
+    EXPECT_FALSE(system.busy);
     // Only the bands meeting the rows asked for are drawn.
     ASSERT_TRUE(doc.RenderCombinedTiles32(target, TCompositeOption {}, 300, 10, nullptr));
     EXPECT_EQ(target.GetPixel(10, 5), 0u);

@@ -6,7 +6,6 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
-#include "engine/EngineBusy.h"
 #include "engine/MemoryCount.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -372,13 +371,13 @@ TEST_F(CMangaEngineTest, MemoryCountsAreSixtyFourBit)
     EXPECT_EQ(doc.GetMemoryUsage(), empty + layer.GetMemorySize() + 2 * 65536);
 }
 
-TEST(EngineBusy, IsOneProcessWideFlag)
+TEST(EngineBusy, IsTheFlagOfTheSettingsEveryPageShares)
 {
-    EXPECT_FALSE(IsEngineBusy());
-    SetEngineBusy(true);
-    EXPECT_TRUE(IsEngineBusy());
-    SetEngineBusy(false);
-    EXPECT_FALSE(IsEngineBusy());
+    CMangaSystem system;
+    EXPECT_FALSE(IsEngineBusy(&system));
+    system.busy = true;
+    EXPECT_TRUE(IsEngineBusy(&system));
+    EXPECT_FALSE(IsEngineBusy(nullptr));
 }
 
 } // namespace

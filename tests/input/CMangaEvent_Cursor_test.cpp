@@ -173,11 +173,11 @@ TEST_F(CursorTest, NoLayerShowsTheArrowAndBusyTheHourglass)
 {
     tool.kind = TMangaToolMode::kView;
     EXPECT_EQ(handler.GetCursorId(), 3);
-    SetEngineBusy(true);
+    system.busy = true;
     EXPECT_EQ(handler.GetCursorId(), 36);
     tool.kind = TMangaToolMode::kSelect;
     EXPECT_EQ(handler.GetCursorId(), 36);
-    SetEngineBusy(false);
+    system.busy = false;
     while (doc.GetLayerCount() > 0)
         doc.DeleteLayer(0);
     EXPECT_EQ(handler.GetCursorId(), 0);

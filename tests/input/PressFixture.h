@@ -7,7 +7,6 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "engine/EngineBusy.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/IToolCommands.h"
@@ -85,17 +84,12 @@ protected:
     void SetUp() override
     {
         ClearKeyState();
-        SetEngineBusy(false);
         ShowPage(128, 128);
         handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
         handler.editCommands = &commands;
         control.brushBuffer = 0;
     }
-    void TearDown() override
-    {
-        ClearKeyState();
-        SetEngineBusy(false);
-    }
+    void TearDown() override { ClearKeyState(); }
 
     RefreshFlags Press(double x, double y, uint8_t button = 0)
     {

@@ -143,9 +143,8 @@ protected:
         view.VerticalRuler().Resize(20, 300);
         view.Info().SetZoom(0.1);
         g_figures.clear();
-        SetRulerFigureWriter(RecordFigure);
+        view.rulerFigures = RecordFigure;
     }
-    void TearDown() override { SetRulerFigureWriter(nullptr); }
 };
 
 TEST_F(RulerTest, CrowdedLabelsAndTicksThinOut)

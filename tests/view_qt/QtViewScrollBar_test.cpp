@@ -42,14 +42,10 @@ TEST_F(QtView, BarRangeLeavesThePageOut)
 TEST_F(QtView, ScreenImagesComeFromTheBackend)
 {
     QtViewImages backend;
-    SetViewImageBackend(&backend);
-    {
-        CMangaViewBCB view;
-        EXPECT_NE(dynamic_cast<CImageView*>(&view.WindowBuffer()), nullptr);
-        EXPECT_NE(dynamic_cast<CImageView*>(&view.HorizontalRuler()), nullptr);
-        EXPECT_EQ(dynamic_cast<CImageView*>(&view.CanvasBuffer()), nullptr);
-    }
-    SetViewImageBackend(nullptr);
+    CMangaViewBCB view(&backend);
+    EXPECT_NE(dynamic_cast<CImageView*>(&view.WindowBuffer()), nullptr);
+    EXPECT_NE(dynamic_cast<CImageView*>(&view.HorizontalRuler()), nullptr);
+    EXPECT_EQ(dynamic_cast<CImageView*>(&view.CanvasBuffer()), nullptr);
     CMangaViewBCB plain;
     EXPECT_EQ(dynamic_cast<CImageView*>(&plain.WindowBuffer()), nullptr);
 }

@@ -24,8 +24,6 @@ namespace {
 
 class QtViewFrame : public test::QtTestSuite {
 protected:
-    void SetUp() override { SetViewImageBackend(&images); }
-    void TearDown() override { SetViewImageBackend(nullptr); }
     static QImage Shown(CBitmapWindow& window)
     {
         return window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -45,7 +43,7 @@ TEST_F(QtViewFrame, GrabbedFrameEqualsTheComposedFrame)
         doc.GetLayer(0)->pixels32.FillRect(fill, 40, 30, 100, 50);
         doc.GetLayer(0)->UpdateMipmapRect(40, 30, 100, 50);
         CEngineViewDocument page(doc);
-        CMangaView view;
+        CMangaView view(&images);
         view.SetDocument(&page);
         view.SetViewSize(160, 120);
         view.Info().SetZoom(0.5);
