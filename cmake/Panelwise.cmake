@@ -17,6 +17,33 @@ function(pw_library name)
   endif()
 endfunction()
 
+# One precompiled GoogleTest header serves every test target. Each test source
+# includes it, and alone it costs a test source about three plain sources to
+# compile; built once and reused, it costs one. It holds no Qt header: a
+# precompiled header is loaded whole into every source, and with the Qt
+# Widgets headers it grew many times larger than the sources that read it
+# (the build got slower). The header is valid only for sources compiled with
+# the same code options, so every test source is compiled position
+# independent, as Qt asks of the windowed ones anyway.
+# Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to build without it.
+function(pw_test_pch target)
+  if(NOT TARGET pw_test_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/pw_test_pch.cpp "")
+    add_library(pw_test_pch OBJECT ${CMAKE_BINARY_DIR}/pw_test_pch.cpp)
+    target_link_libraries(pw_test_pch PRIVATE GTest::gtest)
+    target_compile_options(pw_test_pch PRIVATE -fPIC)
+    target_precompile_headers(pw_test_pch PRIVATE <gtest/gtest.h> <string> <vector>)
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC -Winvalid-pch)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # Inlined from a precompiled header, g++ 12 takes std::string's small
+    # buffer copies for writes out of bounds (std::string(PW_TEST_DATA) +
+    # "/name"); it does not when it reads the same header as text.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM pw_test_pch)
+endfunction()
+
 # pw_tests(<folder> [LINKS <targets>...])
 # One test executable <folder>_tests from every *_test.cpp of tests/<folder>,
 # linked with the folder's library, GoogleTest and the shared test support.
@@ -30,6 +57,7 @@ function(pw_tests name)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${name} ${PW_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE PW_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  pw_test_pch(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
