@@ -8,6 +8,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
+#include "platform/Clock.h"
 
 namespace kiln {
 namespace {
@@ -25,6 +26,19 @@ bool Stop(TProgressInfo)
 {
     return false;
 }
+
+// Progress reports are throttled by the clock; while one of these lives
+// every clock read is 200 ms after the last, so every report reaches the
+// callback, however fast the tests before ran.
+uint32_t g_now = 0;
+uint32_t SteppingClock()
+{
+    return g_now += 200;
+}
+struct SteppedClock {
+    SteppedClock() { SetTickSource(&SteppingClock); }
+    ~SteppedClock() { SetTickSource(nullptr); }
+};
 
 struct GradationPage : CommandPage {
     CMangaControl tools;
@@ -62,6 +76,7 @@ TEST(EditGradation, OneUndoStepFromTheUnchangedLayer)
 
 TEST(EditGradation, CancelVectorLayerAndSamePointsChangeAndRecordNothing)
 {
+    const SteppedClock clock;
     enum class Case { Cancel, Vector, SamePoint, Hidden };
     for (const Case c : { Case::Cancel, Case::Vector, Case::SamePoint, Case::Hidden }) {
         GradationPage page(c == Case::Vector ? TLayerKind::Vector : TLayerKind::Bits32);
