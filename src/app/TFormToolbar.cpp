@@ -15,6 +15,7 @@
 #include "platform_qt/CBitmapWindow.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/ImageAdapter.h"
+#include "shortcuts/ShortcutKeyList.h"
 #include "util/CConfigFile.h"
 #include "util/MessageCatalogue.h"
 
@@ -35,13 +36,6 @@ constexpr uint32_t kFrameColour = 0xFF316AC5;
 // Where the colour panel starts until it is in the program: its first
 // place at the main window's right edge, below the menu.
 constexpr int kColourPanelWidth = 212;
-
-// TODO: the key text of the shortcut bound to a tool's action, once the
-// shortcut table is in the program; no key is bound meanwhile.
-QString ShortcutKeyText(int32_t /*action*/)
-{
-    return QString();
-}
 
 // A button icon from the tool icon resources; empty when it is missing.
 CImage32 LoadIconPicture(const char* name)
@@ -187,7 +181,8 @@ void TFormToolbar::SelectTool(int32_t index, bool temporary)
 
     if (!temporary) {
         userToolMode.Assign(tool);
-        const QString key = ShortcutKeyText(index);
+        // The tool buttons are the shortcut table's first actions.
+        const QString key = QString::fromStdString(ShortcutKeyText(static_cast<int8_t>(index)));
         if (StatusBar->currentMessage() != key)
             StatusBar->showMessage(key);
     }

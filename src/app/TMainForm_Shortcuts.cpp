@@ -4,6 +4,8 @@
 
 #include "app/AppServices.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormBrush.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaAlign.h"
@@ -76,18 +78,26 @@ void TMainForm::ProcessShortcutActions()
     if (IsShortcutPressed(kActionBeginSnap))
         calls.AlignResetGuide();
     if (IsShortcutPressed(kActionBrushPrev)) {
-        calls.BrushSelectPrevBrush();
+        if (auto* brushes = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
+            brushes->SelectPrevBrush();
         flags |= kRefreshBrushes;
     }
     if (IsShortcutPressed(kActionBrushNext)) {
-        calls.BrushSelectNextBrush();
+        if (auto* brushes = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
+            brushes->SelectNextBrush();
         flags |= kRefreshBrushes;
     }
     bool toolChosen = false;
+    auto* toolbar = qobject_cast<TFormToolbar*>(FindForm("FormToolbar"));
     for (int8_t button = kActionTool0; button < kToolActions; ++button) {
-        // TODO: the tool bar's SelectTool once the tool bar is in the program.
-        if (IsShortcutPressed(button) && tool.SelectToolButton(button))
+        if (!IsShortcutPressed(button))
+            continue;
+        if (toolbar) {
+            toolbar->SelectTool(button, false);
             toolChosen = true;
+        } else if (tool.SelectToolButton(button)) {
+            toolChosen = true;
+        }
     }
     if (toolChosen)
         setFocus();

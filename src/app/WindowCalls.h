@@ -39,11 +39,8 @@ public:
     virtual void ObjectShowObjectProperty(int32_t /*index*/) { }
 
     // The shortcut actions of other windows: the snap panel restarts the
-    // current guide, the brush panel steps to the previous or next brush,
-    // the tool options panel steps its brush-redraw slider.
+    // current guide, the tool options panel steps its brush-redraw slider.
     virtual void AlignResetGuide() { }
-    virtual void BrushSelectPrevBrush() { }
-    virtual void BrushSelectNextBrush() { }
     virtual void ControlStepBrushRedraw() { }
     // The key actions of the main window's 50 ms timer: the selection
     // filled with the foreground colour (EditFillSelectedFore), the brush

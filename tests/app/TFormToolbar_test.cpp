@@ -195,8 +195,8 @@ TEST_F(TFormToolbarTest, TemporaryChoicesKeepTheUsersToolAndKeyText)
     services.toolMode.Assign(toolbar->userToolMode);
     toolbar->RefreshTool();
     EXPECT_EQ(toolbar->CurrentToolIndex(), 4);
-    // No key is bound to any tool yet.
-    EXPECT_EQ(toolbar->StatusBar->currentMessage(), QString());
+    // The key the default shortcuts bind to that tool.
+    EXPECT_EQ(toolbar->StatusBar->currentMessage(), QStringLiteral("N"));
 }
 
 TEST_F(TFormToolbarTest, ThePensEraserEndTakesTheEraserForTheTimeBeing)

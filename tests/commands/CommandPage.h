@@ -9,11 +9,22 @@
 #include "engine/UndoRedo.h"
 #include "image/CImageTile.h"
 #include "input/CMangaEvent.h"
+#include "platform/Clock.h"
 #include "util/NRECT.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 
 namespace kiln {
+
+// Progress reports are throttled by the clock; while one of these lives
+// every clock read is 200 ms after the last, so every report reaches its
+// callback, however fast the tests before ran.
+struct SteppedClock {
+    SteppedClock() { SetTickSource(&Step); }
+    ~SteppedClock() { SetTickSource(nullptr); }
+    static uint32_t Step() { return now += 200; }
+    static inline uint32_t now = 0;
+};
 
 // A page of one active layer with the view, undo store and input handler
 // the edit commands reach it through.

@@ -8,7 +8,6 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
-#include "platform/Clock.h"
 
 namespace kiln {
 namespace {
@@ -26,19 +25,6 @@ bool Stop(TProgressInfo)
 {
     return false;
 }
-
-// Progress reports are throttled by the clock; while one of these lives
-// every clock read is 200 ms after the last, so every report reaches the
-// callback, however fast the tests before ran.
-uint32_t g_now = 0;
-uint32_t SteppingClock()
-{
-    return g_now += 200;
-}
-struct SteppedClock {
-    SteppedClock() { SetTickSource(&SteppingClock); }
-    ~SteppedClock() { SetTickSource(nullptr); }
-};
 
 struct GradationPage : CommandPage {
     CMangaControl tools;

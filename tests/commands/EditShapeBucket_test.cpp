@@ -22,14 +22,6 @@ namespace {
 constexpr uint32_t kInk = 0xff000000u;
 constexpr uint32_t kPaint = 0xff203040u;
 
-// Every clock read is 200 ms after the last, so every throttled report is
-// passed on.
-uint32_t g_now = 0;
-uint32_t SteppingClock()
-{
-    return g_now += 200;
-}
-
 class CountingWindow : public ProgressWindow {
 public:
     void StartRun() override { ++starts; }
@@ -48,7 +40,7 @@ class BucketTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetTickSource(&SteppingClock);
+        SetTickSource(&SteppedClock::Step);
         SetProgressWindow(&window);
     }
     void TearDown() override
