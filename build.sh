@@ -48,38 +48,63 @@ hex_dump() {
 # Runs every *_fuzz binary of build-fuzz for the given seconds, from its seed
 # folder and with the extra flags its CMakeLists named (both recorded beside
 # the binary at configure time), so a new target needs nothing here. New
-# inputs go to a scratch corpus; the seed folder is only read. Fails when any target
-# finds a crash, leak, timeout or out-of-memory, after printing the
-# reproducer's bytes.
+# inputs go to a scratch corpus; the seed folder is only read. The targets run
+# side by side, half the cores at a time, so the fuzz step costs a few of
+# their periods rather than the sum of them. Fails when any target finds a
+# crash, leak, timeout or out-of-memory, after printing the reproducer's bytes.
+fuzz_one() {
+  local bin=$1 seconds=$2 work=$3
+  local name seeds options
+  name=$(basename "$bin")
+  seeds=$(cat "$bin.seeds" 2>/dev/null || true)
+  options=()
+  # The file has no line end, so read answers EOF after filling the array.
+  [ -f "$bin.options" ] && read -r -a options <"$bin.options" || true
+  mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
+  local args=(
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048
+    -print_final_stats=1 -artifact_prefix="$work/$name/artifacts/" "${options[@]}" "$work/$name/corpus"
+  )
+  [ -n "$seeds" ] && [ -d "$seeds" ] && args+=("$seeds")
+  echo "${seeds:-no seeds} ${options[*]}" >"$work/$name/from"
+  local rc=0
+  "$bin" "${args[@]}" >"$work/$name/log" 2>&1 || rc=$?
+  echo "$rc" >"$work/$name/rc"
+}
+
 run_fuzzers() {
   local dir=$1 seconds=$2
   local work="$dir/fuzz-runs"
   rm -rf "$work"
   mkdir -p "$work"
+  local jobs=$(($(nproc) / 2))
+  [ "$jobs" -ge 1 ] || jobs=1
+  local bins=()
+  mapfile -t bins < <(find "$dir/fuzz" -type f -name '*_fuzz' -perm -u+x | sort)
+  if [ ${#bins[@]} -eq 0 ]; then
+    echo "no fuzz target was built" >&2
+    return 1
+  fi
+  local bin running=0
+  for bin in "${bins[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    fuzz_one "$bin" "$seconds" "$work" &
+    running=$((running + 1))
+  done
+  wait
   local failed=() summary=()
-  local bin
-  while IFS= read -r bin; do
-    local name seeds options
+  for bin in "${bins[@]}"; do
+    local name rc runs artifacts
     name=$(basename "$bin")
-    seeds=$(cat "$bin.seeds" 2>/dev/null || true)
-    options=()
-    # The file has no line end, so read answers EOF after filling the array.
-    [ -f "$bin.options" ] && read -r -a options <"$bin.options" || true
-    mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
-    local args=(
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048
-      -print_final_stats=1 -artifact_prefix="$work/$name/artifacts/" "${options[@]}" "$work/$name/corpus"
-    )
-    [ -n "$seeds" ] && [ -d "$seeds" ] && args+=("$seeds")
-    echo "== $name: ${seconds} s from ${seeds:-no seeds} ${options[*]}"
-    local rc=0
-    "$bin" "${args[@]}" >"$work/$name/log" 2>&1 || rc=$?
-    local runs
+    rc=$(cat "$work/$name/rc" 2>/dev/null || echo lost)
+    echo "== $name: ${seconds} s from $(cat "$work/$name/from" 2>/dev/null)"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name/log" | tail -1)
     summary+=("$name: ${runs:-?} inputs in ${seconds} s")
-    local artifacts
     artifacts=$(find "$work/$name/artifacts" -type f | sort)
-    if [ $rc -ne 0 ] || [ -n "$artifacts" ]; then
+    if [ "$rc" != 0 ] || [ -n "$artifacts" ]; then
       failed+=("$name")
       tail -n 60 "$work/$name/log"
       local a
@@ -90,13 +115,9 @@ run_fuzzers() {
     else
       grep -E '^(INFO: Seed|#[0-9]+ +(INITED|DONE))|^Done ' "$work/$name/log" || true
     fi
-  done < <(find "$dir/fuzz" -type f -name '*_fuzz' -perm -u+x | sort)
+  done
   echo "== fuzz summary"
   printf '%s\n' "${summary[@]}"
-  if [ ${#summary[@]} -eq 0 ]; then
-    echo "no fuzz target was built" >&2
-    return 1
-  fi
   if [ ${#failed[@]} -ne 0 ]; then
     echo "fuzz targets that failed: ${failed[*]}" >&2
     return 1
