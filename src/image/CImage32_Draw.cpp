@@ -8,6 +8,7 @@
 #include "image/BitwiseRow.h"
 #include "image/ImageClip.h"
 #include "image/LineGeometry.h"
+#include "image/LineWalk.h"
 #include "image/PixelKernels.h"
 #include "image/RowOps.h"
 #include "util/NRECT.h"
@@ -19,17 +20,6 @@
 // 32-bit image.
 
 namespace kiln {
-
-namespace {
-
-// Truncation toward zero that stays defined far outside the int range: such
-// coordinates are outside every image, and the saturated value is too.
-int32_t TruncToInt(double v)
-{
-    return ClampedTrunc<int32_t>(v, INT32_MIN, INT32_MAX);
-}
-
-} // namespace
 
 namespace {
 
@@ -113,32 +103,25 @@ bool CImage32::DrawRectOutline(int32_t x, int32_t y, int32_t w, int32_t h, uint3
 
 bool CImage32::DrawLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity)
 {
-    // The major axis is the one the clip cuts, chosen from the ends as given:
-    // after the clip the minor ends of a far, steep line may lie rounded
-    // apart by more than the major ones, and choosing again would step the
-    // far-off minor coordinate as if it were in the image.
-    const bool xMajor = std::fabs(x0 - x1) > std::fabs(y0 - y1);
-    bool swapped = false;
-    if (!m_pixels || !ClipSegmentToRect(x0, y0, x1, y1, NRECT(0, 0, width, height), swapped))
+    if (!m_pixels)
         return false;
-    // After the clip the major coordinate lies within 0..side, so the step
-    // count is small; the minor one may be anywhere and is tested per pixel.
-    if (xMajor) {
-        const double slope = x1 == x0 ? 0.0 : (y1 - y0) / (x1 - x0);
-        const int32_t n = std::abs(TruncToInt(x0 - x1)) + 1;
-        int32_t x = TruncToInt(x0);
-        double y = y0;
-        for (int32_t k = 0; k < n; ++k, ++x, y += slope)
-            PaintPixel(x, TruncToInt(y + 0.5), colour, opacity);
-    } else {
-        const double slope = y1 == y0 ? 0.0 : (x1 - x0) / (y1 - y0);
-        const int32_t n = std::abs(TruncToInt(y0 - y1)) + 1;
-        int32_t y = TruncToInt(y0);
-        double x = x0;
-        for (int32_t k = 0; k < n; ++k, ++y, x += slope)
-            PaintPixel(TruncToInt(x + 0.5), y, colour, opacity);
-    }
-    return true;
+    return WalkPlainLine(
+        x0, y0, x1, y1, width, height, [&](int32_t x, int32_t y) { PaintPixel(x, y, colour, opacity); });
+}
+
+bool DrawAntialiasedLineRamp(
+    CImage32& image, double x0, double y0, uint8_t a0, double x1, double y1, uint8_t a1, uint32_t colour)
+{
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    return WalkAntialiasedLine(x0, y0, a0, x1, y1, a1, image.width, image.height,
+        [&](int32_t x, int32_t y, uint8_t opacity) { image.PaintPixel(x, y, colour, opacity); });
+}
+
+bool DrawAntialiasedLine(
+    CImage32& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t opacity)
+{
+    return DrawAntialiasedLineRamp(image, x0, y0, opacity, x1, y1, opacity, colour);
 }
 
 bool CImage32::OperateRect(int32_t x, int32_t y, int32_t w, int32_t h, int kind, uint32_t value)

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "geometry/CShape.h"
 #include "image/AntialiasedSpan.h"
 #include "image/BitRows.h"
 #include "image/CImage1.h"
@@ -364,7 +365,29 @@ bool FillContoursTile(Tile& target, const std::vector<TContour>& contours, const
     return FillTile<false>(target, list.data(), list.size(), paint, option);
 }
 
+template <class Tile, class Paint>
+bool FillShapeTile(Tile& target, const CShape& shape, const Paint& paint, TPolyFillOption& option)
+{
+    const Contour* list[1] = { &shape.points };
+    return FillTile<false>(target, list, 1, paint, option);
+}
+
 } // namespace
+
+bool FillShape32(CImageTile32& target, const CShape& shape, uint32_t colour, uint8_t alpha, TPolyFillOption& option)
+{
+    return FillShapeTile(target, shape, TPaint32 { colour, alpha }, option);
+}
+
+bool FillShapeMask8(CImageTile8& target, const CShape& shape, uint8_t value, uint8_t alpha, TPolyFillOption& option)
+{
+    return FillShapeTile(target, shape, TPaint8 { value, alpha }, option);
+}
+
+bool FillShape1(CImageTile1& target, const CShape& shape, uint8_t bit, uint8_t alpha, TPolyFillOption& option)
+{
+    return FillShapeTile(target, shape, TPaint1 { (bit & 1) != 0, alpha }, option);
+}
 
 bool FillPolygonTile32(
     CImageTile32& target, const TContour& points, uint32_t colour, uint8_t alpha, TPolyFillOption& option)

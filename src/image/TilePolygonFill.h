@@ -8,6 +8,7 @@
 namespace kiln {
 
 class CPolySides;
+class CShape;
 struct TPolyFillOption;
 
 // Polygon fills into tiled images, for brush scripts, shape commands and
@@ -43,6 +44,12 @@ bool FillContoursTile8(
     CImageTile8& target, const std::vector<TContour>& contours, uint8_t value, uint8_t alpha, TPolyFillOption& option);
 bool FillContoursTile1(
     CImageTile1& target, const std::vector<TContour>& contours, uint8_t bit, uint8_t alpha, TPolyFillOption& option);
+
+// One shape outline under the even-odd rule: the fills of the shape
+// commands and the line-pattern strokes. False as FillContoursTile*.
+bool FillShape32(CImageTile32& target, const CShape& shape, uint32_t colour, uint8_t alpha, TPolyFillOption& option);
+bool FillShapeMask8(CImageTile8& target, const CShape& shape, uint8_t value, uint8_t alpha, TPolyFillOption& option);
+bool FillShape1(CImageTile1& target, const CShape& shape, uint8_t bit, uint8_t alpha, TPolyFillOption& option);
 
 // The row scanners under the fills: rows first..last (cut to the target)
 // of an edge table whose points the caller keeps in place. Polygon scans
