@@ -12,6 +12,7 @@
 #include "fileio/CPngDecoder.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/NewDocumentFromImage.h"
+#include "fileio/PsdReader.h"
 #include "fileio/ReadPng.h"
 #include "fileio/TgaCodec.h"
 #include "fileio/TiffReader.h"
@@ -32,6 +33,7 @@ namespace kiln {
 
 namespace {
 
+constexpr int kMsgIgnoreColour = 14;
 constexpr int kMsgMissingFonts = 15;
 constexpr int kMsgReadFailed = 85;
 constexpr int kMsgAlreadyOpen = 86;
@@ -243,6 +245,24 @@ NativeOpen OpenTgaBranch(TMainForm& main, const std::string& path, bool addToRec
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }
 
+// PSD: layered pages. A grey file may open as black ink on transparent,
+// which saves the memory of colour layers.
+NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    bool ignoreColour = false;
+    if (IsPsdGreyscale(path))
+        ignoreColour = Ask(main, GetMessageText(kMsgIgnoreColour), kIconInformation, kButtonsYesNo) == kResultYes;
+    auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
+    bool read = false;
+    {
+        const ProgressBracket progress;
+        read = ReadPsdDocument(path, *doc, true, ignoreColour, GetProgressCallback());
+    }
+    if (!read)
+        return NativeOpen::kFailed;
+    return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+}
+
 bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
 {
     if (!DoesFileExist(path)) {
@@ -257,7 +277,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     if (!PassesLockAndOpenChecks(main, path))
         return false;
 
-    // TODO: the older comic files, PSD, works and the general image loader
+    // TODO: the older comic files, works and the general image loader
     // join here as their readers come into the program.
     NativeOpen opened = NativeOpen::kFailed;
     try {
@@ -271,6 +291,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             opened = OpenTiffBranch(main, path, addToRecent);
         else if (extension == ".tga")
             opened = OpenTgaBranch(main, path, addToRecent);
+        else if (extension == ".psd")
+            opened = OpenPsdBranch(main, path, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already
         // open stay with the program.

@@ -13,6 +13,7 @@
 #include "util/MessageCatalogue.h"
 
 #include "MainFormFixture.h"
+#include "MenuDriver.h"
 #include "app/NewDocument.h"
 #include "fileio/BmpFixture.h"
 #include "fileio/PngFixture.h"
@@ -285,6 +286,47 @@ TEST_F(OpenImageTest, TiffAndTgaFilesOpenAsPagesOfTheirDepth)
     }
     EXPECT_EQ(first->engine->GetFilePath(), firstPath);
     EXPECT_EQ(GetMessageText(85), "读取文件失败");
+}
+
+// A layered RGB PSD opens as one page of its layers, the hidden one left
+// out of the picture; a grey one first asks whether to drop the colour.
+TEST_F(OpenImageTest, PsdFilesOpenAsLayeredPages)
+{
+    const std::string layered = std::string(PW_TEST_DATA) + "/fileio/psd/python_layers.psd";
+    ASSERT_TRUE(OpenDocumentFile(*main, layered, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(boxes.asked.empty());
+    const CMangaEngine& doc = *window->engine;
+    ASSERT_EQ(doc.GetLayerCount(), 2);
+    EXPECT_EQ(doc.GetDPI(), 150);
+    EXPECT_FALSE(doc.GetLayer(1)->prop.visible);
+    EXPECT_EQ(doc.GetFilePath(), layered);
+    // The hidden layer is green over the whole left half: nothing green is
+    // shown, the blue-grey base is.
+    const QImage shown = test::ShownCanvas(*window);
+    int green = 0, base = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb c = shown.pixel(x, y);
+            green += qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60;
+            base += qBlue(c) > qRed(c) + 40 && qBlue(c) < 200;
+        }
+    EXPECT_EQ(green, 0);
+    EXPECT_GT(base, 0);
+
+    boxes.answer = kResultYes;
+    ASSERT_TRUE(OpenDocumentFile(*main, std::string(PW_TEST_DATA) + "/fileio/psd/im_grey.psd", false, false));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], GetMessageText(14));
+    EXPECT_EQ(boxes.lastButtons, kButtonsYesNo);
+    // Black ink of the darkness: white at the top is no ink, black at the
+    // bottom full ink, in one layer of one colour.
+    const CMangaLayer& ink = *ActiveDocumentWindow(*main)->engine->GetLayer(0);
+    ASSERT_EQ(ink.kind, TLayerKind::Bits8);
+    EXPECT_EQ(ink.pixels8.GetPixel(3, 0), 0);
+    EXPECT_EQ(ink.pixels8.GetPixel(3, 11), 255);
+    EXPECT_EQ(WindowCount(), 2);
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
+
+namespace kiln {
+
+class CByteSource;
+class CImage8;
+class CMangaEngine;
+
+// Photoshop documents (version 1, 8 bits a channel) opened as pages: one
+// 32-bit layer per layer record with its name, opacity, visibility,
+// clipping and alpha lock (a layer of one colour reduced to 8 or 1 bit when
+// reduceLayers is set), or, without layer records, one layer of the merged
+// image (8 bits for one-channel grey, 1 bit for bitmaps, else 32). With
+// ignoreColour every layer becomes black ink of its darkness. False when
+// the file cannot be read, has a colour mode beyond RGB, states a size the
+// program cannot hold or ends early; the document keeps what was built by
+// then and should not be shown.
+bool ReadPsdDocument(
+    const std::string& path, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress);
+bool ReadPsdDocument(
+    CByteSource& file, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress);
+
+// True when the file starts with "8BPS" and its colour mode is greyscale.
+bool IsPsdGreyscale(const std::string& path);
+
+// The pieces the other PSD loaders share.
+
+// PSD fields are big-endian; on this host every field is swapped.
+bool IsHostLittleEndian();
+// The four bytes are "8BIM".
+bool IsResourceSignature(const uint8_t* bytes);
+// Walks the image resources section from its length field: visit(id,
+// dataSize) is called at the start of each block's data and may read from
+// it; the walk then moves past the data. Stops at the section's end or at a
+// block without "8BIM" (the position stays there). False when a length
+// runs past the file.
+bool WalkPsdResources(CByteSource& file, const std::function<void(uint16_t id, uint32_t dataSize)>& visit);
+// The row table: count 16-bit byte counts. False when it runs past the file.
+bool ReadPsdRowByteCounts(CByteSource& file, int64_t count, std::vector<uint16_t>& counts);
+// PackBits from the file into plane until byteCount bytes are produced;
+// true when exactly byteCount were. Nothing is written past byteCount. A
+// header of -128 is a run of 129.
+bool DecodePackBits(CByteSource& file, uint8_t* plane, int64_t byteCount);
+// Rows of rowBytes each, every row starting where the table puts it.
+bool DecodePackBitsRows(CByteSource& file, uint8_t* plane, int64_t rowBytes, int64_t rows, const uint16_t* counts);
+// A decoded plane of the tile image's size into bytes of every pixel:
+// channel 0 red, 1 green, 2 blue, -1 (65535) alpha; grey-alpha takes 0 as
+// grey and -1 as alpha; grey sets all three colours and opaque alpha.
+void PsdPutColourChannel(CImageTile32& tiles, const CImage8& plane, int32_t channelId);
+void PsdPutGreyAlphaChannel(CImageTile32& tiles, const CImage8& plane, int32_t channelId);
+void PsdPutGreyChannel(CImageTile32& tiles, const CImage8& plane);
+
+} // namespace kiln
