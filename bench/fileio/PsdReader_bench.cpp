@@ -140,5 +140,3 @@ BENCHMARK(ReadTwentyLayers)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(MemcpyDecodedBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -137,5 +137,3 @@ BENCHMARK_CAPTURE(Cairo, DensestThin, kDensestThin)->Unit(benchmark::kMillisecon
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

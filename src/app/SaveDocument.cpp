@@ -8,8 +8,13 @@
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/TCompositeOption.h"
 #include "fileio/FileExtensions.h"
+#include "fileio/ImageWriters.h"
 #include "fileio/NativeDocument.h"
+#include "fileio/PsdWriter.h"
+#include "image/CImageTile.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
@@ -79,6 +84,65 @@ bool CopyFileSafely(const std::string& source, const std::string& target)
     return CommitSafeWrite(w);
 }
 
+bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, const std::string& path, bool addToRecent);
+
+// The page as an image file of the extension: the composite the screen
+// shows, on a transparent base, into the format's writer.
+bool WriteImageFile(
+    TMainForm& main, CMangaEngine& doc, const std::string& path, const std::string& extension, bool combineLayers)
+{
+    CImageTile32 composite;
+    if (!composite.Resize(doc.width, doc.height))
+        return false;
+    TCompositeOption option;
+    option.background = 0;
+    const ProgressCallback progress = GetProgressCallback();
+    if (!doc.RenderCombinedTiles32(composite, option, 0, doc.height, progress))
+        return false;
+    const int32_t dpi = doc.GetDPI();
+    if (extension == ".png")
+        return WritePngImage(path, composite, dpi, progress);
+    if (extension == ".bmp")
+        return WriteBmpImage(path, composite, dpi, progress);
+    if (extension == ".tga")
+        return WriteTgaImage(path, composite, progress);
+    if (extension == ".jpg" || extension == ".jpeg")
+        return WriteJpegImage(path, composite, main.settings.jpegQuality, dpi, progress);
+    if (extension == ".tif" || extension == ".tiff")
+        return WriteTiffImage(path, composite, dpi, progress);
+    if (extension == ".psd")
+        return WritePsdDocument(path, doc, composite, combineLayers, progress);
+    return false;
+}
+
+// Whether the file keeps everything the page has: PSD with its layers when
+// they are all raster, a flat format when the page is one plain visible
+// raster layer. Only then does the window take the file's path.
+bool HoldsWholePage(const CMangaEngine& doc, const std::string& extension, bool combineLayers)
+{
+    const auto raster = [](const CMangaLayer* layer) { return layer && layer->kind != TLayerKind::Vector; };
+    if (extension == ".psd" && !combineLayers) {
+        for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+            if (!raster(doc.GetLayer(i)))
+                return false;
+        return true;
+    }
+    if (doc.GetLayerCount() != 1)
+        return false;
+    const CMangaLayer* layer = doc.GetLayer(0);
+    return raster(layer) && layer->prop.visible && layer->prop.alpha == 255
+        && layer->prop.mode == TLayerBlendMode::Normal && extension != ".jpg" && extension != ".jpeg";
+}
+
+// The PSD option "merge the layers", checked unless the option window
+// stored otherwise.
+bool CombinePsdLayers(const TMainForm& main)
+{
+    bool combine = true;
+    main.services.config.GetBool("PSDOptionWindow", "LayerCombine", combine);
+    return combine;
+}
+
 } // namespace
 
 std::string FolderOfPath(const std::string& path)
@@ -130,11 +194,17 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
         return false;
     }
     if (extension != ".mdp") {
-        // TODO: the writers of the image formats; until they are in the
-        // program only the native format is written.
-        Warn(window, GetMessageText(kMsgCannotOverwriteType));
-        cancelled = true;
-        return false;
+        const bool combine = CombinePsdLayers(main);
+        BeginProgress(false);
+        const bool written = WriteImageFile(main, *doc, path, extension, combine);
+        EndProgress();
+        if (!written)
+            return false;
+        // A flattened copy leaves the window as it was: its own path, its
+        // changes still to be saved, so no layer is lost by closing it.
+        if (!HoldsWholePage(*doc, extension, combine))
+            return true;
+        return AdoptSavedPath(main, window, *doc, path, addToRecent);
     }
     const std::time_t now = std::time(nullptr);
     std::tm local {};
@@ -150,7 +220,16 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     EndProgress();
     if (!saved)
         return false;
+    return AdoptSavedPath(main, window, *doc, path, addToRecent);
+}
 
+namespace {
+
+// After a save that holds the whole page: the window takes the path, its
+// changes count as saved, the lock moves and the recent lists learn it.
+bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, const std::string& path, bool addToRecent)
+{
+    CMangaEngine* doc = &page;
     const std::string oldPath = doc->GetFilePath();
     doc->SetFilePath(path);
     window.undo.MarkClean();
@@ -171,6 +250,8 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     main.services.windowCalls->LayerRefreshSavedPage(path);
     return true;
 }
+
+} // namespace
 
 bool SaveDocumentInPlace(TMainForm& main, TMDIChild& window, const std::string& path, bool addToRecent)
 {

@@ -202,6 +202,57 @@ TEST_F(SaveOpenTest, SavedPageClosesUnaskedAndReopensFromTheRecentListWithItsPix
     EXPECT_TRUE(boxes.asked.empty());
 }
 
+// An image file takes the window's place only when it holds everything the
+// page has; a flattened copy leaves the page's path and its unsaved state.
+TEST_F(SaveOpenTest, ImageSavesTakeThePathOnlyWhenTheyHoldThePage)
+{
+    TMDIChild* window = NewPage(0xff204080);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->engine->GetLayerCount(), 1);
+    const std::string single = scratch / "single.png";
+    SaveAsAnswer(single);
+    main->FileSaveAsItemClick();
+    ASSERT_TRUE(std::filesystem::exists(single));
+    EXPECT_EQ(window->engine->GetFilePath(), single);
+    EXPECT_TRUE(window->undo.IsClean());
+    EXPECT_EQ(main->recentFiles.GetItem(0), single);
+
+    // A second layer: the PNG is a flattened copy.
+    CMangaLayer* top = window->engine->AddLayer32(nullptr);
+    top->pixels32.Resize(window->engine->width, window->engine->height);
+    top->pixels32.SetPixel(100, 10, 0xffc00000u);
+    window->undo.Begin();
+    window->undo.Commit();
+    const std::string copy = scratch / "copy.png";
+    SaveAsAnswer(copy);
+    main->FileSaveAsItemClick();
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(window->engine->GetFilePath(), single);
+    EXPECT_FALSE(window->undo.IsClean());
+    EXPECT_TRUE(boxes.asked.empty());
+
+    // The copy opens as a page showing both layers' pixels.
+    ASSERT_TRUE(OpenDocumentFile(*main, copy, false, false));
+    TMDIChild* opened = ActiveDocumentWindow(*main);
+    ASSERT_NE(opened, window);
+    const CMangaLayer& flat = *opened->engine->GetLayer(0);
+    EXPECT_EQ(flat.pixels32.GetPixel(20, 30), 0xff204080u);
+    EXPECT_EQ(flat.pixels32.GetPixel(100, 10), 0xffc00000u);
+    EXPECT_EQ(flat.pixels32.GetPixel(5, 5) >> 24, 0u);
+    opened->close();
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveDocumentWindow(*main), window);
+
+    // PSD with its layers kept holds the page: the window takes that path.
+    services.config.SetBool("PSDOptionWindow", "LayerCombine", false);
+    const std::string psd = scratch / "layers.psd";
+    SaveAsAnswer(psd);
+    main->FileSaveAsItemClick();
+    ASSERT_TRUE(std::filesystem::exists(psd));
+    EXPECT_EQ(window->engine->GetFilePath(), psd);
+    EXPECT_TRUE(window->undo.IsClean());
+}
+
 TEST_F(SaveOpenTest, SaveIntoAReadOnlyFolderReportsFailureAndKeepsFileAndWindow)
 {
     TMDIChild* window = NewPage();

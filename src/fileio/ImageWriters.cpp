@@ -1,0 +1,320 @@
+#include "fileio/ImageWriters.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "image/CImageTile.h"
+#include "util/Progress.h"
+#include "util/SafeFile.h"
+
+namespace kiln {
+
+namespace {
+
+// The temporary a writer fills; thrown away unless committed.
+class CSafeOutput {
+public:
+    explicit CSafeOutput(const std::string& path) { m_open = BeginSafeWrite(path, m_write); }
+    ~CSafeOutput()
+    {
+        if (m_open)
+            DiscardSafeWrite(m_write);
+    }
+    CSafeOutput(const CSafeOutput&) = delete;
+    CSafeOutput& operator=(const CSafeOutput&) = delete;
+
+    bool IsOpen() const { return m_open; }
+    FILE* File() const { return m_write.file; }
+    bool Put(const void* data, size_t n) { return std::fwrite(data, 1, n, m_write.file) == n; }
+    bool Commit()
+    {
+        m_open = false;
+        return CommitSafeWrite(m_write);
+    }
+
+private:
+    TSafeWrite m_write;
+    bool m_open = false;
+};
+
+// Row y of the image: 0xAARRGGBB values, zeros over absent tiles.
+void ReadPixels(const CImageTile32& image, int32_t y, std::vector<uint32_t>& row)
+{
+    row.assign(static_cast<size_t>(image.Width()), 0);
+    image.ReadSpan(row.data(), 0, y, image.Width());
+}
+
+// The colour bytes of the pixel over white.
+void ColourOverWhite(uint32_t p, uint8_t& r, uint8_t& g, uint8_t& b)
+{
+    const uint32_t w = OverWhite(p);
+    r = static_cast<uint8_t>(w >> 16);
+    g = static_cast<uint8_t>(w >> 8);
+    b = static_cast<uint8_t>(w);
+}
+
+bool Usable(const CImageTile32& image)
+{
+    return image.Width() > 0 && image.Height() > 0;
+}
+
+void PutLE16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutLE32(std::vector<uint8_t>& out, uint32_t v)
+{
+    PutLE16(out, v & 0xFFFF);
+    PutLE16(out, v >> 16);
+}
+
+// libpng reports errors by a long jump here; the frame holds plain data.
+bool EncodePng(FILE* file, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row(static_cast<size_t>(image.Width()) * 4);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()), static_cast<png_uint_32>(image.Height()), 8,
+        PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (dpi > 0)
+        png_set_pHYs(png, info, PixelsPerMetre(dpi), PixelsPerMetre(dpi), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        ReportProgress(progress, y, image.Height());
+        ReadPixels(image, y, pixels);
+        for (size_t x = 0; x < pixels.size(); ++x) {
+            const uint32_t p = pixels[x];
+            row[4 * x] = static_cast<uint8_t>(p >> 16);
+            row[4 * x + 1] = static_cast<uint8_t>(p >> 8);
+            row[4 * x + 2] = static_cast<uint8_t>(p);
+            row[4 * x + 3] = static_cast<uint8_t>(p >> 24);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+struct TJpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void JpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1);
+}
+
+bool EncodeJpeg(FILE* file, const CImageTile32& image, int32_t quality, int32_t dpi, ProgressCallback progress)
+{
+    jpeg_compress_struct info {};
+    TJpegError error {};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegFail;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row(static_cast<size_t>(image.Width()) * 3);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(image.Width());
+    info.image_height = static_cast<JDIMENSION>(image.Height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    if (dpi > 0 && dpi <= 65535) {
+        info.density_unit = 1;
+        info.X_density = static_cast<UINT16>(dpi);
+        info.Y_density = static_cast<UINT16>(dpi);
+    }
+    jpeg_start_compress(&info, TRUE);
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        ReportProgress(progress, y, image.Height());
+        ReadPixels(image, y, pixels);
+        for (size_t x = 0; x < pixels.size(); ++x)
+            ColourOverWhite(pixels[x], row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+uint32_t PixelsPerMetre(int32_t dpi)
+{
+    return dpi > 0 ? static_cast<uint32_t>(dpi / 0.0254 + 0.5) : 0;
+}
+
+bool WritePngImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+{
+    CSafeOutput out(path);
+    return Usable(image) && out.IsOpen() && EncodePng(out.File(), image, dpi, progress) && out.Commit();
+}
+
+bool WriteJpegImage(
+    const std::string& path, const CImageTile32& image, int32_t quality, int32_t dpi, ProgressCallback progress)
+{
+    CSafeOutput out(path);
+    return Usable(image) && out.IsOpen() && EncodeJpeg(out.File(), image, quality, dpi, progress) && out.Commit();
+}
+
+bool WriteTiffImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+{
+    CSafeOutput out(path);
+    if (!Usable(image) || !out.IsOpen())
+        return false;
+    const uint32_t width = static_cast<uint32_t>(image.Width()), height = static_cast<uint32_t>(image.Height());
+    const uint64_t pixelBytes = uint64_t { width } * height * 3;
+    if (pixelBytes > UINT32_MAX - 256)
+        return false;
+    // Little-endian, the directory at 8, then its values, then one strip:
+    // the layout the program's own TIFF reader takes.
+    constexpr uint32_t kEntries = 13, kValues = 8 + 2 + kEntries * 12 + 4;
+    constexpr uint32_t kBits = kValues, kXRes = kBits + 6, kYRes = kXRes + 8, kPixels = kYRes + 8;
+    std::vector<uint8_t> head = { 'I', 'I' };
+    PutLE16(head, 42);
+    PutLE32(head, 8);
+    PutLE16(head, kEntries);
+    const auto entry = [&](uint32_t tag, uint32_t type, uint32_t count, uint32_t value) {
+        PutLE16(head, tag);
+        PutLE16(head, type);
+        PutLE32(head, count);
+        if (type == 3 && count == 1) {
+            PutLE16(head, value);
+            PutLE16(head, 0);
+        } else {
+            PutLE32(head, value);
+        }
+    };
+    constexpr uint32_t kShort = 3, kLong = 4, kRational = 5;
+    const uint32_t resolution = dpi > 0 ? static_cast<uint32_t>(dpi) : 72;
+    entry(256, kLong, 1, width);
+    entry(257, kLong, 1, height);
+    entry(258, kShort, 3, kBits);
+    entry(259, kShort, 1, 1);
+    entry(262, kShort, 1, 2);
+    entry(273, kLong, 1, kPixels);
+    entry(277, kShort, 1, 3);
+    entry(278, kLong, 1, height);
+    entry(279, kLong, 1, static_cast<uint32_t>(pixelBytes));
+    entry(282, kRational, 1, kXRes);
+    entry(283, kRational, 1, kYRes);
+    entry(284, kShort, 1, 1);
+    entry(296, kShort, 1, 2);
+    PutLE32(head, 0);
+    for (int i = 0; i < 3; ++i)
+        PutLE16(head, 8);
+    for (int i = 0; i < 2; ++i) {
+        PutLE32(head, resolution);
+        PutLE32(head, 1);
+    }
+    if (head.size() != kPixels || !out.Put(head.data(), head.size()))
+        return false;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        ReportProgress(progress, y, image.Height());
+        ReadPixels(image, y, pixels);
+        for (size_t x = 0; x < pixels.size(); ++x)
+            ColourOverWhite(pixels[x], row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        if (!out.Put(row.data(), row.size()))
+            return false;
+    }
+    return out.Commit();
+}
+
+bool WriteBmpImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+{
+    CSafeOutput out(path);
+    if (!Usable(image) || !out.IsOpen())
+        return false;
+    const uint32_t width = static_cast<uint32_t>(image.Width()), height = static_cast<uint32_t>(image.Height());
+    const uint32_t stride = (width * 3 + 3) & ~3u;
+    const uint64_t pixelBytes = uint64_t { stride } * height;
+    if (pixelBytes + 54 > UINT32_MAX)
+        return false;
+    std::vector<uint8_t> header;
+    header.push_back('B');
+    header.push_back('M');
+    PutLE32(header, static_cast<uint32_t>(pixelBytes + 54));
+    PutLE32(header, 0);
+    PutLE32(header, 54);
+    PutLE32(header, 40);
+    PutLE32(header, width);
+    PutLE32(header, height);
+    PutLE16(header, 1);
+    PutLE16(header, 24);
+    PutLE32(header, 0);
+    PutLE32(header, static_cast<uint32_t>(pixelBytes));
+    PutLE32(header, PixelsPerMetre(dpi));
+    PutLE32(header, PixelsPerMetre(dpi));
+    PutLE32(header, 0);
+    PutLE32(header, 0);
+    if (!out.Put(header.data(), header.size()))
+        return false;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row(stride, 0);
+    // Rows go bottom-up.
+    for (int32_t y = image.Height() - 1; y >= 0; --y) {
+        ReportProgress(progress, image.Height() - 1 - y, image.Height());
+        ReadPixels(image, y, pixels);
+        for (size_t x = 0; x < pixels.size(); ++x)
+            ColourOverWhite(pixels[x], row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        if (!out.Put(row.data(), row.size()))
+            return false;
+    }
+    return out.Commit();
+}
+
+bool WriteTgaImage(const std::string& path, const CImageTile32& image, ProgressCallback progress)
+{
+    CSafeOutput out(path);
+    if (!Usable(image) || !out.IsOpen() || image.Width() > 65535 || image.Height() > 65535)
+        return false;
+    std::vector<uint8_t> header(18, 0);
+    header[2] = 2; // uncompressed true colour
+    header[12] = static_cast<uint8_t>(image.Width());
+    header[13] = static_cast<uint8_t>(image.Width() >> 8);
+    header[14] = static_cast<uint8_t>(image.Height());
+    header[15] = static_cast<uint8_t>(image.Height() >> 8);
+    header[16] = 32;
+    header[17] = 0x28; // eight alpha bits, top-down rows
+    if (!out.Put(header.data(), header.size()))
+        return false;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row(static_cast<size_t>(image.Width()) * 4);
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        ReportProgress(progress, y, image.Height());
+        ReadPixels(image, y, pixels);
+        // B, G, R, A: the pixel's own little-endian bytes.
+        std::memcpy(row.data(), pixels.data(), row.size());
+        if (!out.Put(row.data(), row.size()))
+            return false;
+    }
+    return out.Commit();
+}
+
+} // namespace kiln

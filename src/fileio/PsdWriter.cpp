@@ -1,0 +1,326 @@
+#include "fileio/PsdWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "fileio/ImageWriters.h"
+#include "image/CImageTile.h"
+#include "util/Progress.h"
+#include "util/SafeFile.h"
+
+namespace kiln {
+
+namespace {
+
+// Big-endian output into the temporary, with the positions of lengths that
+// are known only once what they measure has been written.
+class CPsdOutput {
+public:
+    explicit CPsdOutput(FILE* file)
+        : m_file(file)
+    {
+    }
+    void Bytes(const void* data, size_t n) { m_good = m_good && std::fwrite(data, 1, n, m_file) == n; }
+    void U8(uint32_t v)
+    {
+        const uint8_t b = static_cast<uint8_t>(v);
+        Bytes(&b, 1);
+    }
+    void U16(uint32_t v)
+    {
+        const uint8_t b[2] = { static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v) };
+        Bytes(b, 2);
+    }
+    void U32(uint32_t v)
+    {
+        U16(v >> 16);
+        U16(v & 0xFFFF);
+    }
+    void Text(const char* s) { Bytes(s, std::strlen(s)); }
+    long Position() const { return std::ftell(m_file); }
+    // Writes v at position, coming back to the end.
+    void PatchU32(long position, uint32_t v)
+    {
+        m_good = m_good && std::fseek(m_file, position, SEEK_SET) == 0;
+        U32(v);
+        m_good = m_good && std::fseek(m_file, 0, SEEK_END) == 0;
+    }
+    bool Good() const { return m_good && m_file; }
+
+private:
+    FILE* m_file;
+    bool m_good = true;
+};
+
+bool IsRaster(const CMangaLayer& layer)
+{
+    return layer.kind != TLayerKind::Vector;
+}
+
+// Row y of a layer as straight 0xAARRGGBB: 8- and 1-bit layers in their
+// layer colour with the value or the bit as alpha.
+void LayerRow(const CMangaLayer& layer, int32_t y, std::vector<uint32_t>& row)
+{
+    const uint32_t colour = layer.prop.color & 0x00FFFFFFu;
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        row.assign(static_cast<size_t>(layer.pixels32.Width()), 0);
+        layer.pixels32.ReadSpan(row.data(), 0, y, layer.pixels32.Width());
+        break;
+    case TLayerKind::Bits8: {
+        std::vector<uint8_t> values(static_cast<size_t>(layer.pixels8.Width()), 0);
+        layer.pixels8.ReadSpan(values.data(), 0, y, layer.pixels8.Width());
+        row.resize(values.size());
+        for (size_t x = 0; x < values.size(); ++x)
+            row[x] = values[x] ? colour | uint32_t { values[x] } << 24 : 0;
+        break;
+    }
+    default:
+        row.resize(static_cast<size_t>(layer.pixels1.Width()));
+        for (int32_t x = 0; x < layer.pixels1.Width(); ++x)
+            row[x] = layer.pixels1.GetPixel(x, y) ? colour | 0xFF000000u : 0;
+        break;
+    }
+}
+
+int32_t LayerWidth(const CMangaLayer& layer)
+{
+    return layer.kind == TLayerKind::Bits32 ? layer.pixels32.Width()
+        : layer.kind == TLayerKind::Bits8   ? layer.pixels8.Width()
+                                            : layer.pixels1.Width();
+}
+
+int32_t LayerHeight(const CMangaLayer& layer)
+{
+    return layer.kind == TLayerKind::Bits32 ? layer.pixels32.Height()
+        : layer.kind == TLayerKind::Bits8   ? layer.pixels8.Height()
+                                            : layer.pixels1.Height();
+}
+
+// Planes in file order: alpha (-1), red, green, blue.
+constexpr int kPlaneShift[4] = { 24, 16, 8, 0 };
+
+// One channel of rows from rowOf(y), PackBits coded with its row table:
+// compression code, table, rows. Returns the bytes written.
+template <class RowOf> uint32_t WriteChannel(CPsdOutput& out, int32_t width, int32_t height, int shift, RowOf rowOf)
+{
+    std::vector<uint32_t> row;
+    std::vector<uint8_t> plane(static_cast<size_t>(width));
+    std::vector<uint8_t> packed;
+    std::vector<uint16_t> counts;
+    std::vector<uint8_t> data;
+    for (int32_t y = 0; y < height; ++y) {
+        rowOf(y, row);
+        for (int32_t x = 0; x < width; ++x)
+            plane[x] = x < static_cast<int32_t>(row.size()) ? static_cast<uint8_t>(row[x] >> shift) : 0;
+        packed.clear();
+        EncodePackBits(plane.data(), width, packed);
+        counts.push_back(static_cast<uint16_t>(packed.size()));
+        data.insert(data.end(), packed.begin(), packed.end());
+    }
+    out.U16(1);
+    for (uint16_t c : counts)
+        out.U16(c);
+    out.Bytes(data.data(), data.size());
+    return static_cast<uint32_t>(2 + counts.size() * 2 + data.size());
+}
+
+const char* BlendKey(TLayerBlendMode mode)
+{
+    switch (mode) {
+    case TLayerBlendMode::Multiply:
+        return "mul ";
+    case TLayerBlendMode::Add:
+        return "lddg";
+    default:
+        // The format has no inverse mode.
+        return "norm";
+    }
+}
+
+void WriteResources(CPsdOutput& out, const CMangaEngine& doc, int32_t activeRecord)
+{
+    const long lengthAt = out.Position();
+    out.U32(0);
+    const uint32_t res = static_cast<uint32_t>(std::clamp(doc.GetDPI(), 1, 32767)) << 16;
+    out.Text("8BIM");
+    out.U16(1005);
+    out.U16(0); // empty name, padded
+    out.U32(16);
+    out.U32(res);
+    out.U16(1);
+    out.U16(1);
+    out.U32(res);
+    out.U16(1);
+    out.U16(1);
+    if (activeRecord >= 0) {
+        out.Text("8BIM");
+        out.U16(1024);
+        out.U16(0);
+        out.U32(2);
+        out.U16(static_cast<uint32_t>(activeRecord));
+    }
+    out.PatchU32(lengthAt, static_cast<uint32_t>(out.Position() - lengthAt - 4));
+}
+
+void WriteLayers(CPsdOutput& out, const std::vector<const CMangaLayer*>& layers, ProgressCallback progress)
+{
+    const long sectionAt = out.Position();
+    out.U32(0);
+    const long infoAt = out.Position();
+    out.U32(0);
+    // A negative count: the merged image's alpha is its transparency.
+    out.U16(static_cast<uint16_t>(-static_cast<int16_t>(layers.size())));
+    std::vector<long> lengthFields;
+    for (const CMangaLayer* layer : layers) {
+        const int32_t top = layer->prop.ofsy, left = layer->prop.ofsx;
+        out.U32(static_cast<uint32_t>(top));
+        out.U32(static_cast<uint32_t>(left));
+        out.U32(static_cast<uint32_t>(top + LayerHeight(*layer)));
+        out.U32(static_cast<uint32_t>(left + LayerWidth(*layer)));
+        out.U16(4);
+        for (int c = 0; c < 4; ++c) {
+            out.U16(c == 0 ? 0xFFFF : static_cast<uint32_t>(c - 1));
+            lengthFields.push_back(out.Position());
+            out.U32(0);
+        }
+        out.Text("8BIM");
+        out.Text(BlendKey(layer->prop.mode));
+        out.U8(layer->prop.alpha);
+        out.U8(layer->prop.clipping ? 1 : 0);
+        out.U8((layer->prop.protectAlpha ? 1 : 0) | (layer->prop.visible ? 0 : 2));
+        out.U8(0);
+        // The name as a Pascal string of at most 255 bytes, padded to 4.
+        const std::string name = layer->prop.name.substr(0, 255);
+        const uint32_t padded = static_cast<uint32_t>((name.size() + 1 + 3) / 4 * 4);
+        out.U32(8 + padded);
+        out.U32(0);
+        out.U32(0);
+        out.U8(static_cast<uint32_t>(name.size()));
+        out.Text(name.c_str());
+        for (size_t i = name.size() + 1; i < padded; ++i)
+            out.U8(0);
+    }
+    size_t field = 0;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        ReportProgressCount(progress, static_cast<int32_t>(i), static_cast<int32_t>(layers.size()));
+        const CMangaLayer& layer = *layers[i];
+        const auto rowOf = [&](int32_t y, std::vector<uint32_t>& row) { LayerRow(layer, y, row); };
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t bytes = WriteChannel(out, LayerWidth(layer), LayerHeight(layer), kPlaneShift[c], rowOf);
+            out.PatchU32(lengthFields[field++], bytes);
+        }
+    }
+    // The layer info is padded to an even length.
+    if ((out.Position() - infoAt - 4) % 2 != 0)
+        out.U8(0);
+    out.PatchU32(infoAt, static_cast<uint32_t>(out.Position() - infoAt - 4));
+    // No global layer mask.
+    out.U32(0);
+    out.PatchU32(sectionAt, static_cast<uint32_t>(out.Position() - sectionAt - 4));
+}
+
+void WriteMerged(CPsdOutput& out, const CImageTile32& composite)
+{
+    out.U16(1);
+    // One table for all planes, then all rows: planes red, green, blue,
+    // alpha. The table comes first, so each plane is coded to memory. The
+    // colours are over white, as a reader without layers shows the page.
+    const int32_t width = composite.Width(), height = composite.Height();
+    const auto rowOf = [&](int32_t y, std::vector<uint32_t>& row) {
+        row.assign(static_cast<size_t>(width), 0);
+        composite.ReadSpan(row.data(), 0, y, width);
+    };
+    std::vector<uint16_t> counts;
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> row;
+    std::vector<uint8_t> plane(static_cast<size_t>(width));
+    std::vector<uint8_t> packed;
+    for (int shift : { 16, 8, 0, 24 })
+        for (int32_t y = 0; y < height; ++y) {
+            rowOf(y, row);
+            for (int32_t x = 0; x < width; ++x)
+                plane[x] = static_cast<uint8_t>((shift == 24 ? row[x] : OverWhite(row[x])) >> shift);
+            packed.clear();
+            EncodePackBits(plane.data(), width, packed);
+            counts.push_back(static_cast<uint16_t>(packed.size()));
+            data.insert(data.end(), packed.begin(), packed.end());
+        }
+    for (uint16_t c : counts)
+        out.U16(c);
+    out.Bytes(data.data(), data.size());
+}
+
+} // namespace
+
+void EncodePackBits(const uint8_t* row, int32_t n, std::vector<uint8_t>& out)
+{
+    int32_t i = 0;
+    while (i < n) {
+        int32_t run = 1;
+        while (i + run < n && run < 128 && row[i + run] == row[i])
+            ++run;
+        if (run >= 3) {
+            out.push_back(static_cast<uint8_t>(1 - run));
+            out.push_back(row[i]);
+            i += run;
+            continue;
+        }
+        // A literal up to the next run of three.
+        int32_t start = i, length = 0;
+        while (i < n && length < 128) {
+            if (i + 2 < n && row[i] == row[i + 1] && row[i] == row[i + 2])
+                break;
+            ++i;
+            ++length;
+        }
+        out.push_back(static_cast<uint8_t>(length - 1));
+        out.insert(out.end(), row + start, row + start + length);
+    }
+}
+
+bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CImageTile32& composite,
+    bool combineLayers, ProgressCallback progress)
+{
+    if (composite.Width() != doc.width || composite.Height() != doc.height || doc.width <= 0 || doc.height <= 0)
+        return false;
+    std::vector<const CMangaLayer*> layers;
+    int32_t activeRecord = -1;
+    if (!combineLayers)
+        for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+            if (const CMangaLayer* layer = doc.GetLayer(i); layer && IsRaster(*layer)) {
+                if (i == doc.GetActiveLayerIndex())
+                    activeRecord = static_cast<int32_t>(layers.size());
+                layers.push_back(layer);
+            }
+    TSafeWrite w;
+    if (!BeginSafeWrite(path, w))
+        return false;
+    CPsdOutput out(w.file);
+    out.Text("8BPS");
+    out.U16(1);
+    out.U32(0);
+    out.U16(0);
+    out.U16(4);
+    out.U32(static_cast<uint32_t>(doc.height));
+    out.U32(static_cast<uint32_t>(doc.width));
+    out.U16(8);
+    out.U16(3);
+    out.U32(0);
+    WriteResources(out, doc, activeRecord);
+    if (layers.empty())
+        out.U32(0);
+    else
+        WriteLayers(out, layers, progress);
+    WriteMerged(out, composite);
+    if (!out.Good()) {
+        DiscardSafeWrite(w);
+        return false;
+    }
+    return CommitSafeWrite(w);
+}
+
+} // namespace kiln
