@@ -63,6 +63,7 @@ const std::vector<uint8_t>& Rgba()
 
 void OursPng(benchmark::State& state)
 {
+    Page();
     const std::string path = Scratch("pw-bench-ours.png");
     for (auto _ : state)
         if (!kiln::WritePngImage(path, Page(), 600, nullptr))
@@ -100,6 +101,7 @@ void LibpngDefault(benchmark::State& state)
 
 void OursTiff(benchmark::State& state)
 {
+    Page();
     const std::string path = Scratch("pw-bench-ours.tif");
     for (auto _ : state)
         if (!kiln::WriteTiffImage(path, Page(), 600, nullptr))

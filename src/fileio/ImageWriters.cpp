@@ -84,7 +84,6 @@ bool EncodePng(FILE* file, const CImageTile32& image, int32_t dpi, ProgressCallb
         return false;
     png_infop info = png_create_info_struct(png);
     std::vector<uint32_t> pixels;
-    std::vector<uint8_t> row(static_cast<size_t>(image.Width()) * 4);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
@@ -95,17 +94,12 @@ bool EncodePng(FILE* file, const CImageTile32& image, int32_t dpi, ProgressCallb
     if (dpi > 0)
         png_set_pHYs(png, info, PixelsPerMetre(dpi), PixelsPerMetre(dpi), PNG_RESOLUTION_METER);
     png_write_info(png, info);
+    // The pixels' own bytes are blue, green, red, alpha: libpng swaps them.
+    png_set_bgr(png);
     for (int32_t y = 0; y < image.Height(); ++y) {
         ReportProgress(progress, y, image.Height());
         ReadPixels(image, y, pixels);
-        for (size_t x = 0; x < pixels.size(); ++x) {
-            const uint32_t p = pixels[x];
-            row[4 * x] = static_cast<uint8_t>(p >> 16);
-            row[4 * x + 1] = static_cast<uint8_t>(p >> 8);
-            row[4 * x + 2] = static_cast<uint8_t>(p);
-            row[4 * x + 3] = static_cast<uint8_t>(p >> 24);
-        }
-        png_write_row(png, row.data());
+        png_write_row(png, reinterpret_cast<png_bytep>(pixels.data()));
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
