@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the PSD reader as a whole file: it must refuse it
-// or build a page of the stated size, never read outside the bytes, hang or
+// Feeds arbitrary bytes to the PSD reader as a whole file, and to the loads
+// of its merged image, texture and thumbnail: each must refuse it or give a
+// picture of the stated size, never read outside the bytes, hang or
 // allocate more than the file can describe (the run's malloc limit is far
 // below what a stated 32760 x 32760 layer would take).
 #include <cstddef>
@@ -10,6 +11,9 @@
 #include "engine/CMangaSystem.h"
 #include "fileio/CByteSource.h"
 #include "fileio/PsdReader.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,5 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (doc.GetLayerCount() < 1 || source.Position() > source.Size())
             std::abort();
     }
+    // The loads that read without building a page.
+    kiln::CImage32 composite;
+    source.OpenSpan(data, size);
+    if (kiln::LoadPsdComposite(source, composite) && (composite.width < 1 || composite.height < 1))
+        std::abort();
+    kiln::CImage8 ink;
+    kiln::CImage1 bits;
+    source.OpenSpan(data, size);
+    kiln::LoadPsdTexture(source, &ink, &bits);
+    kiln::CImage32 thumbnail;
+    int32_t width = 0, height = 0;
+    source.OpenSpan(data, size);
+    kiln::LoadPsdThumbnail(source, thumbnail, width, height,
+        [](kiln::CImage32&, const uint8_t* bytes, size_t count) { return count > 0 && bytes[0] == 0xFF; });
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/FormTable.h"
 
 #include "app/ApplicationOptions.h"
+#include "app/RefreshDispatch.h"
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
 #include "app/TFormColor.h"
@@ -9,8 +10,10 @@
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormNew.h"
+#include "panels/TFormPSDOption.h"
 #include "panels/TFormPaletteProp.h"
 #include "platform/ProgressWindow.h"
 
@@ -50,6 +53,16 @@ QWidget* MakePalette(TMainForm& main)
 QWidget* MakePaletteProp(TMainForm& main)
 {
     return new TFormPaletteProp(&main);
+}
+
+QWidget* MakePSDOption(TMainForm& main)
+{
+    auto* form = new TFormPSDOption(&main, [&main]() -> const CMangaEngine* {
+        const TMDIChild* window = ActiveDocumentWindow(main);
+        return window ? window->engine.get() : nullptr;
+    });
+    form->FormCreate(main.config);
+    return form;
 }
 
 QWidget* MakeAbout(TMainForm& main)
@@ -125,7 +138,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
     {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
     {"TFormLayerSelect", "FormLayerSelect", false, nullptr},
-    {"TFormPSDOption", "FormPSDOption", false, nullptr},
+    {"TFormPSDOption", "FormPSDOption", false, &MakePSDOption},
     {"TFormMove", "FormMove", false, nullptr},
     {"TFormZoom", "FormZoom", false, nullptr},
     {"TFormObjectAdd", "FormObjectAdd", false, nullptr},

@@ -15,6 +15,7 @@
 #include "fileio/NativeDocument.h"
 #include "fileio/PsdWriter.h"
 #include "image/CImageTile.h"
+#include "panels/TFormPSDOption.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
@@ -24,6 +25,8 @@
 #include "util/SafeFile.h"
 #include "util/TimeText.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <cstdio>
 
@@ -88,14 +91,12 @@ bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, cons
 
 // The page as an image file of the extension: the composite the screen
 // shows, on a transparent base, into the format's writer.
-bool WriteImageFile(
-    TMainForm& main, CMangaEngine& doc, const std::string& path, const std::string& extension, bool combineLayers)
+bool WriteImageFile(TMainForm& main, CMangaEngine& doc, const std::string& path, const std::string& extension,
+    const TPsdSaveOptions& psd, const TCompositeOption& option)
 {
     CImageTile32 composite;
     if (!composite.Resize(doc.width, doc.height))
         return false;
-    TCompositeOption option;
-    option.background = 0;
     const ProgressCallback progress = GetProgressCallback();
     if (!doc.RenderCombinedTiles32(composite, option, 0, doc.height, progress))
         return false;
@@ -111,7 +112,7 @@ bool WriteImageFile(
     if (extension == ".tif" || extension == ".tiff")
         return WriteTiffImage(path, composite, dpi, progress);
     if (extension == ".psd")
-        return WritePsdDocument(path, doc, composite, combineLayers, progress);
+        return WritePsdDocument(path, doc, composite, psd, progress);
     return false;
 }
 
@@ -134,13 +135,24 @@ bool HoldsWholePage(const CMangaEngine& doc, const std::string& extension, bool 
         && layer->prop.mode == TLayerBlendMode::Normal && extension != ".jpg" && extension != ".jpeg";
 }
 
-// The PSD option "merge the layers", checked unless the option window
-// stored otherwise.
-bool CombinePsdLayers(const TMainForm& main)
+// A PSD save asks its options; false when the user cancels. Without the
+// options window the stored flatten choice (checked when none) holds.
+bool AskPsdOptions(TMainForm& main, TPsdSaveOptions& psd, TCompositeOption& option)
 {
-    bool combine = true;
-    main.services.config.GetBool("PSDOptionWindow", "LayerCombine", combine);
-    return combine;
+    auto* form = qobject_cast<TFormPSDOption*>(main.FindForm("FormPSDOption"));
+    if (!form) {
+        main.config.GetBool("PSDOptionWindow", "LayerCombine", psd.combineLayers);
+        return true;
+    }
+    form->UpdateControls();
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    psd.compress = form->CheckBoxCompress->isChecked();
+    psd.combineLayers = form->CheckBoxCombine->isChecked();
+    psd.greyscale = form->ComboBoxBpp->currentIndex() == 1;
+    option.monoLayerColors = form->CheckBoxColor->isChecked();
+    option.ignoreHalftone = form->CheckBoxHalftone->isChecked();
+    return true;
 }
 
 } // namespace
@@ -194,15 +206,21 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
         return false;
     }
     if (extension != ".mdp") {
-        const bool combine = CombinePsdLayers(main);
+        TPsdSaveOptions psd;
+        TCompositeOption option;
+        option.background = 0;
+        if (extension == ".psd" && !AskPsdOptions(main, psd, option)) {
+            cancelled = true;
+            return false;
+        }
         BeginProgress(false);
-        const bool written = WriteImageFile(main, *doc, path, extension, combine);
+        const bool written = WriteImageFile(main, *doc, path, extension, psd, option);
         EndProgress();
         if (!written)
             return false;
         // A flattened copy leaves the window as it was: its own path, its
         // changes still to be saved, so no layer is lost by closing it.
-        if (!HoldsWholePage(*doc, extension, combine))
+        if (!HoldsWholePage(*doc, extension, psd.combineLayers))
             return true;
         return AdoptSavedPath(main, window, *doc, path, addToRecent);
     }

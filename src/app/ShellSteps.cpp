@@ -14,6 +14,7 @@
 #include "app/TMainForm.h"
 #include "panels/TFloatingPanel.h"
 #include "panels/TFormNew.h"
+#include "panels/TFormPSDOption.h"
 #include "platform_qt/QtTextOutput.h"
 #include "shortcuts/ShortcutFile.h"
 
@@ -56,6 +57,8 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         return;
     case TShellStep::SavePanelSettings:
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
+            form->SaveSettings(main.config);
+        if (auto* form = qobject_cast<TFormPSDOption*>(main.FindForm("FormPSDOption")))
             form->SaveSettings(main.config);
         for (QWidget* form : main.forms)
             if (auto* panel = qobject_cast<TFloatingPanel*>(form))

@@ -11,6 +11,7 @@
 #include "engine/CMangaLayer.h"
 #include "fileio/CByteSource.h"
 #include "image/BitRows.h"
+#include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -30,6 +31,7 @@ constexpr uint16_t kModeIndexed = 2;
 constexpr uint16_t kModeRgb = 3;
 constexpr uint16_t kResourceResolution = 1005;
 constexpr uint16_t kResourceLayerState = 1024;
+constexpr uint16_t kResourceThumbnail = 1036;
 constexpr uint16_t kAlphaChannel = 0xFFFF;
 constexpr int32_t kTile = 128;
 // PackBits turns two bytes into at most 129: a plane larger than this many
@@ -360,9 +362,45 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignor
     return !f.Failed();
 }
 
-// The merged image into the one layer of a file without layer records.
-bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header, int32_t depth,
-    const std::array<uint8_t, 768>& palette, ProgressCallback progress)
+// Header, palette and resources (visit sees each block). False for colour
+// modes beyond RGB, sides outside 1..32760, or lengths past the file.
+bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette,
+    const std::function<void(uint16_t, uint32_t)>& visit)
+{
+    if (!ReadHeader(f, header) || header.mode > kModeRgb || !IsSide(header.width) || !IsSide(header.height))
+        return false;
+    // The palette takes its 768 bytes; anything more in the section (and
+    // the section of other modes) is passed over.
+    int32_t colourLength = 0;
+    if (!f.ReadS32(colourLength) || colourLength < 0)
+        return false;
+    const int64_t colourEnd = f.Position() + colourLength;
+    if (header.mode == kModeIndexed && !f.Read(palette.data(), std::min<int32_t>(colourLength, 768)))
+        return false;
+    return f.SeekTo(colourEnd) && WalkPsdResources(f, visit);
+}
+
+// Up to the merged image of a file read without its layers.
+bool ReadToMergedImage(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette)
+{
+    int32_t sectionLength = 0;
+    return ReadPreamble(f, header, palette, [](uint16_t, uint32_t) {}) && f.ReadS32(sectionLength) && sectionLength >= 0
+        && f.Skip(sectionLength);
+}
+
+int32_t DepthOf(const THeader& header)
+{
+    if (header.channels == 1 && header.mode == kModeGrey)
+        return 8;
+    if (header.channels == 1 && header.mode == kModeBitmap)
+        return 1;
+    return 32;
+}
+
+// The merged image's planes one by one: fill(p, plane, rowBytes) for each
+// plane read. A PackBits failure stops with what was filled (true); a raw
+// plane the file cannot hold fails.
+template <class Fill> bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Fill fill)
 {
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     uint16_t compression = 0;
@@ -375,22 +413,30 @@ bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header,
     const int64_t planeBytes = rowBytes * height;
     if (header.channels > 0 && planeBytes > f.Remaining() * kPackBitsGain)
         return false;
-    std::vector<uint8_t> plane;
-    if (header.channels > 0)
-        plane.resize(static_cast<size_t>(planeBytes));
-    const int32_t total = header.channels * height;
-    int32_t rowsDone = 0;
+    std::vector<uint8_t> plane(header.channels > 0 ? static_cast<size_t>(planeBytes) : 0);
     for (int32_t p = 0; p < header.channels; ++p) {
         if (compression == 1) {
-            // Broken PackBits keeps the planes read so far.
             if (!DecodePackBitsRows(f, plane.data(), rowBytes, height, counts.data() + int64_t { p } * height))
-                break;
+                return true;
         } else if (!f.Read(plane.data(), planeBytes)) {
             return false;
         }
+        fill(p, plane.data(), rowBytes);
+    }
+    return true;
+}
+
+// The merged image into the one layer of a file without layer records.
+bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header, int32_t depth,
+    const std::array<uint8_t, 768>& palette, ProgressCallback progress)
+{
+    const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
+    const int32_t total = header.channels * height;
+    int32_t rowsDone = 0;
+    const bool read = ForEachMergedPlane(f, header, depth, [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
         for (int32_t y = 0; y < height; ++y, ++rowsDone) {
             ReportProgress(progress, rowsDone, total);
-            const uint8_t* src = plane.data() + y * rowBytes;
+            const uint8_t* src = plane + y * rowBytes;
             if (depth == 1) {
                 for (int32_t i = 0; i < rowBytes; ++i) {
                     // The file keeps the leftmost pixel in the top bit.
@@ -428,9 +474,9 @@ bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header,
                 target.pixels32.WriteSpan(row32, 0, y, width);
             }
         }
-    }
+    });
     target.UpdateAllCaches();
-    return true;
+    return read;
 }
 
 } // namespace
@@ -565,34 +611,11 @@ bool ReadPsdDocument(
 bool ReadPsdDocument(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress)
 {
     THeader header;
-    if (!ReadHeader(f, header) || header.mode > kModeRgb)
-        return false;
-    // The canvas must be a size the program can hold.
-    if (!IsSide(header.width) || !IsSide(header.height))
-        return false;
-    int32_t depth = 32;
-    if (header.channels == 1 && header.mode == kModeGrey)
-        depth = 8;
-    else if (header.channels == 1 && header.mode == kModeBitmap)
-        depth = 1;
-    doc.Reset(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height));
-
-    // The palette takes its 768 bytes; anything more in the section (and
-    // the section of other modes) is passed over.
     std::array<uint8_t, 768> palette {};
-    int32_t colourLength = 0;
-    if (!f.ReadS32(colourLength) || colourLength < 0)
-        return false;
-    const int64_t colourEnd = f.Position() + colourLength;
-    if (header.mode == kModeIndexed && !f.Read(palette.data(), std::min<int32_t>(colourLength, 768)))
-        return false;
-    if (!f.SeekTo(colourEnd))
-        return false;
-
     bool hasDpi = false;
     int32_t dpi = 0;
     int32_t activeLayer = -1;
-    const bool walked = WalkPsdResources(f, [&](uint16_t id, uint32_t size) {
+    const bool read = ReadPreamble(f, header, palette, [&](uint16_t id, uint32_t size) {
         if (id == kResourceResolution && size >= 16) {
             int32_t hRes = 0, vRes = 0;
             uint8_t units[4];
@@ -606,8 +629,10 @@ bool ReadPsdDocument(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool 
                 activeLayer = index;
         }
     });
-    if (!walked)
+    if (!read)
         return false;
+    const int32_t depth = DepthOf(header);
+    doc.Reset(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height));
     if (hasDpi)
         doc.SetDPI(dpi);
 
@@ -648,6 +673,155 @@ bool ReadPsdDocument(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool 
         return false;
     doc.SetActiveLayer(activeLayer >= 0 ? activeLayer : std::max(doc.layerIdCounter - 1, 0));
     return true;
+}
+
+bool LoadPsdComposite(CByteSource& f, CImage32& image)
+{
+    THeader header;
+    std::array<uint8_t, 768> palette {};
+    if (!ReadToMergedImage(f, header, palette))
+        return false;
+    const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
+    const int32_t depth = DepthOf(header);
+    if (!image.Resize(width, height))
+        return false;
+    image.Fill(0xFFFFFFFFu);
+    return ForEachMergedPlane(f, header, depth, [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* src = plane + y * rowBytes;
+            uint32_t* row = image.PixelPtr(0, y);
+            if (depth == 1) {
+                // Set bits are black on the white the image starts as.
+                for (int32_t x = 0; x < width; ++x)
+                    if (src[x / 8] & (0x80 >> (x % 8)))
+                        row[x] = 0xFF000000u;
+                continue;
+            }
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t v = src[x];
+                uint32_t& px = row[x];
+                if (depth == 8)
+                    px = 0xFF000000u | v << 16 | v << 8 | v;
+                else if (header.mode == kModeRgb && p < 4)
+                    px = SetLane(px, v, p == 3 ? 24 : 16 - 8 * p);
+                else if (header.mode == kModeIndexed)
+                    px = 0xFF000000u | uint32_t { palette[v] } << 16 | uint32_t { palette[256 + v] } << 8
+                        | palette[512 + v];
+                else if (header.mode == kModeGrey && p == 0)
+                    px = SetGrey(px, v);
+                else if (header.mode == kModeGrey && p == 1)
+                    px = SetLane(px, v, 24);
+            }
+        }
+    });
+}
+
+bool LoadPsdComposite(const std::string& path, CImage32& image)
+{
+    CByteSource f;
+    return f.OpenFile(path) && LoadPsdComposite(f, image);
+}
+
+bool LoadPsdTexture(CByteSource& f, CImage8* image8, CImage1* image1)
+{
+    THeader header;
+    std::array<uint8_t, 768> palette {};
+    if (!ReadToMergedImage(f, header, palette))
+        return false;
+    const int32_t depth = DepthOf(header);
+    // The output the depth needs must be there.
+    if (depth == 32 || (depth == 8 && !image8) || (depth == 1 && !image1))
+        return false;
+    const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
+    if ((image1 && !image1->Resize(width, height)) || (image8 && !image8->Resize(width, height)))
+        return false;
+    return ForEachMergedPlane(f, header, depth, [&](int32_t, const uint8_t* plane, int64_t rowBytes) {
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* src = plane + y * rowBytes;
+            if (depth == 1) {
+                for (int32_t i = 0; i < rowBytes; ++i) {
+                    uint8_t byte = src[i];
+                    ReverseBits(&byte);
+                    image1->SetByte(i * 8, y, byte);
+                }
+            } else {
+                for (int32_t x = 0; x < width; ++x)
+                    image8->SetPixel(x, y, static_cast<uint8_t>(255 - src[x]));
+            }
+        }
+    });
+}
+
+bool LoadPsdTexture(const std::string& path, CImage8* image8, CImage1* image1)
+{
+    CByteSource f;
+    return f.OpenFile(path) && LoadPsdTexture(f, image8, image1);
+}
+
+bool ProbePsdDepth(const std::string& path, int32_t& depth)
+{
+    CByteSource f;
+    THeader h;
+    if (!f.OpenFile(path) || !ReadHeader(f, h) || std::memcmp(h.signature, "8BPS", 4) != 0)
+        return false;
+    depth = DepthOf(h);
+    return true;
+}
+
+bool LoadPsdThumbnail(CByteSource& f, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg)
+{
+    THeader header;
+    if (!ReadHeader(f, header))
+        return false;
+    width = static_cast<int32_t>(std::min<uint32_t>(header.width, INT32_MAX));
+    height = static_cast<int32_t>(std::min<uint32_t>(header.height, INT32_MAX));
+    int32_t colourLength = 0;
+    if (!f.ReadS32(colourLength) || colourLength < 0 || !f.Skip(colourLength))
+        return false;
+    bool found = false;
+    std::vector<uint8_t> data;
+    const bool walked = WalkPsdResources(f, [&](uint16_t id, uint32_t size) {
+        if (id != kResourceThumbnail || size < 28)
+            return;
+        uint32_t format = 0, w = 0, h = 0, rowBytes = 0, total = 0, compressed = 0;
+        uint16_t bits = 0, planes = 0;
+        if (!f.ReadU32(format) || !f.ReadU32(w) || !f.ReadU32(h) || !f.ReadU32(rowBytes) || !f.ReadU32(total)
+            || !f.ReadU32(compressed) || !f.ReadU16(bits) || !f.ReadU16(planes))
+            return;
+        const int64_t payload = int64_t { size } - 28;
+        if (format == 0) {
+            // Rows inside the resource, three bytes a pixel at least.
+            if (!IsSide(w) || !IsSide(h) || rowBytes < int64_t { w } * 3 || int64_t { rowBytes } * h > payload)
+                return;
+            data.resize(static_cast<size_t>(rowBytes) * h);
+            if (!f.Read(data.data(), static_cast<int64_t>(data.size())) || !image.Resize(int32_t(w), int32_t(h)))
+                return;
+            for (uint32_t y = 0; y < h; ++y) {
+                const uint8_t* src = data.data() + size_t { y } * rowBytes;
+                uint32_t* row = image.PixelPtr(0, static_cast<int32_t>(y));
+                for (uint32_t x = 0; x < w; ++x)
+                    row[x] = 0xFF000000u | uint32_t { src[3 * x + 2] } << 16 | uint32_t { src[3 * x + 1] } << 8
+                        | src[3 * x];
+            }
+            found = true;
+        } else if (format == 1 && jpeg) {
+            if (compressed > payload)
+                return;
+            data.resize(compressed);
+            if (compressed > 0 && !f.Read(data.data(), compressed))
+                return;
+            found = jpeg(image, data.data(), data.size());
+        }
+    });
+    return walked && found;
+}
+
+bool LoadPsdThumbnail(
+    const std::string& path, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg)
+{
+    width = height = 0;
+    CByteSource f;
+    return f.OpenFile(path) && LoadPsdThumbnail(f, image, width, height, jpeg);
 }
 
 } // namespace kiln

@@ -10,6 +10,8 @@
 namespace kiln {
 
 class CByteSource;
+class CImage1;
+class CImage32;
 class CImage8;
 class CMangaEngine;
 
@@ -29,6 +31,28 @@ bool ReadPsdDocument(
 
 // True when the file starts with "8BPS" and its colour mode is greyscale.
 bool IsPsdGreyscale(const std::string& path);
+// False unless the file starts with "8BPS"; then the depth its merged image
+// loads at: 8 for one-channel grey, 1 for one-channel bitmap, else 32.
+bool ProbePsdDepth(const std::string& path, int32_t& depth);
+
+// The merged image alone, without building a page: over opaque white, RGB
+// with a fourth channel as alpha, grey not inverted (a second channel as
+// alpha), bitmaps black on white, indexed through the palette. A PackBits
+// failure keeps what was read. False for modes beyond RGB or a file that
+// cannot hold what it states.
+bool LoadPsdComposite(const std::string& path, CImage32& image);
+bool LoadPsdComposite(CByteSource& file, CImage32& image);
+// One-channel grey (as ink, 255 - grey) or bitmap files for the brush
+// textures, into the output of the file's depth, which must be given.
+bool LoadPsdTexture(const std::string& path, CImage8* image8, CImage1* image1);
+bool LoadPsdTexture(CByteSource& file, CImage8* image8, CImage1* image1);
+// The thumbnail the file keeps among its resources: raw rows, or a JPEG
+// stream handed to jpeg. width and height get the page's size whenever the
+// header can be read. True when a thumbnail was decoded into image.
+using PsdJpegDecoder = std::function<bool(CImage32& image, const uint8_t* bytes, size_t count)>;
+bool LoadPsdThumbnail(
+    const std::string& path, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg);
+bool LoadPsdThumbnail(CByteSource& file, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg);
 
 // The pieces the other PSD loaders share.
 

@@ -8,6 +8,7 @@
 #include "engine/CMangaLayer.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
+#include "util/PixelTypes.h"
 #include "util/Progress.h"
 #include "util/SafeFile.h"
 
@@ -105,23 +106,30 @@ constexpr int kPlaneShift[4] = { 24, 16, 8, 0 };
 
 // One channel of rows from rowOf(y), PackBits coded with its row table:
 // compression code, table, rows. Returns the bytes written.
-template <class RowOf> uint32_t WriteChannel(CPsdOutput& out, int32_t width, int32_t height, int shift, RowOf rowOf)
+template <class RowOf>
+uint32_t WriteChannel(CPsdOutput& out, int32_t width, int32_t height, int shift, RowOf rowOf, bool compress)
 {
     std::vector<uint32_t> row;
     std::vector<uint8_t> plane(static_cast<size_t>(width));
     std::vector<uint8_t> packed;
     std::vector<uint16_t> counts;
     std::vector<uint8_t> data;
+    out.U16(compress ? 1 : 0);
     for (int32_t y = 0; y < height; ++y) {
         rowOf(y, row);
         for (int32_t x = 0; x < width; ++x)
             plane[x] = x < static_cast<int32_t>(row.size()) ? static_cast<uint8_t>(row[x] >> shift) : 0;
+        if (!compress) {
+            out.Bytes(plane.data(), plane.size());
+            continue;
+        }
         packed.clear();
         EncodePackBits(plane.data(), width, packed);
         counts.push_back(static_cast<uint16_t>(packed.size()));
         data.insert(data.end(), packed.begin(), packed.end());
     }
-    out.U16(1);
+    if (!compress)
+        return static_cast<uint32_t>(2 + int64_t { width } * height);
     for (uint16_t c : counts)
         out.U16(c);
     out.Bytes(data.data(), data.size());
@@ -166,7 +174,8 @@ void WriteResources(CPsdOutput& out, const CMangaEngine& doc, int32_t activeReco
     out.PatchU32(lengthAt, static_cast<uint32_t>(out.Position() - lengthAt - 4));
 }
 
-void WriteLayers(CPsdOutput& out, const std::vector<const CMangaLayer*>& layers, ProgressCallback progress)
+void WriteLayers(
+    CPsdOutput& out, const std::vector<const CMangaLayer*>& layers, bool compress, ProgressCallback progress)
 {
     const long sectionAt = out.Position();
     out.U32(0);
@@ -210,7 +219,8 @@ void WriteLayers(CPsdOutput& out, const std::vector<const CMangaLayer*>& layers,
         const CMangaLayer& layer = *layers[i];
         const auto rowOf = [&](int32_t y, std::vector<uint32_t>& row) { LayerRow(layer, y, row); };
         for (int c = 0; c < 4; ++c) {
-            const uint32_t bytes = WriteChannel(out, LayerWidth(layer), LayerHeight(layer), kPlaneShift[c], rowOf);
+            const uint32_t bytes
+                = WriteChannel(out, LayerWidth(layer), LayerHeight(layer), kPlaneShift[c], rowOf, compress);
             out.PatchU32(lengthFields[field++], bytes);
         }
     }
@@ -223,27 +233,34 @@ void WriteLayers(CPsdOutput& out, const std::vector<const CMangaLayer*>& layers,
     out.PatchU32(sectionAt, static_cast<uint32_t>(out.Position() - sectionAt - 4));
 }
 
-void WriteMerged(CPsdOutput& out, const CImageTile32& composite)
+// The merged planes: red, green and blue over white and alpha, or one
+// grey plane. PackBits puts one table for all planes before all rows, so
+// the rows are coded to memory first.
+void WriteMerged(CPsdOutput& out, const CImageTile32& composite, const TPsdSaveOptions& options)
 {
-    out.U16(1);
-    // One table for all planes, then all rows: planes red, green, blue,
-    // alpha. The table comes first, so each plane is coded to memory. The
-    // colours are over white, as a reader without layers shows the page.
     const int32_t width = composite.Width(), height = composite.Height();
-    const auto rowOf = [&](int32_t y, std::vector<uint32_t>& row) {
-        row.assign(static_cast<size_t>(width), 0);
-        composite.ReadSpan(row.data(), 0, y, width);
-    };
+    const bool grey = options.combineLayers && options.greyscale;
+    const std::vector<int> planes = grey ? std::vector<int> { -1 } : std::vector<int> { 16, 8, 0, 24 };
+    out.U16(options.compress ? 1 : 0);
     std::vector<uint16_t> counts;
     std::vector<uint8_t> data;
-    std::vector<uint32_t> row;
+    std::vector<uint32_t> row(static_cast<size_t>(width));
     std::vector<uint8_t> plane(static_cast<size_t>(width));
     std::vector<uint8_t> packed;
-    for (int shift : { 16, 8, 0, 24 })
+    for (int shift : planes)
         for (int32_t y = 0; y < height; ++y) {
-            rowOf(y, row);
-            for (int32_t x = 0; x < width; ++x)
-                plane[x] = static_cast<uint8_t>((shift == 24 ? row[x] : OverWhite(row[x])) >> shift);
+            std::fill(row.begin(), row.end(), 0u);
+            composite.ReadSpan(row.data(), 0, y, width);
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t white = OverWhite(row[x]);
+                plane[x] = shift == 24 ? static_cast<uint8_t>(row[x] >> 24)
+                    : shift < 0        ? static_cast<uint8_t>(PixelLuminance(&white))
+                                       : static_cast<uint8_t>(white >> shift);
+            }
+            if (!options.compress) {
+                out.Bytes(plane.data(), plane.size());
+                continue;
+            }
             packed.clear();
             EncodePackBits(plane.data(), width, packed);
             counts.push_back(static_cast<uint16_t>(packed.size()));
@@ -283,13 +300,13 @@ void EncodePackBits(const uint8_t* row, int32_t n, std::vector<uint8_t>& out)
 }
 
 bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CImageTile32& composite,
-    bool combineLayers, ProgressCallback progress)
+    const TPsdSaveOptions& options, ProgressCallback progress)
 {
     if (composite.Width() != doc.width || composite.Height() != doc.height || doc.width <= 0 || doc.height <= 0)
         return false;
     std::vector<const CMangaLayer*> layers;
     int32_t activeRecord = -1;
-    if (!combineLayers)
+    if (!options.combineLayers)
         for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
             if (const CMangaLayer* layer = doc.GetLayer(i); layer && IsRaster(*layer)) {
                 if (i == doc.GetActiveLayerIndex())
@@ -304,18 +321,19 @@ bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CI
     out.U16(1);
     out.U32(0);
     out.U16(0);
-    out.U16(4);
+    const bool grey = options.combineLayers && options.greyscale;
+    out.U16(grey ? 1 : 4);
     out.U32(static_cast<uint32_t>(doc.height));
     out.U32(static_cast<uint32_t>(doc.width));
     out.U16(8);
-    out.U16(3);
+    out.U16(grey ? 1 : 3);
     out.U32(0);
     WriteResources(out, doc, activeRecord);
     if (layers.empty())
         out.U32(0);
     else
-        WriteLayers(out, layers, progress);
-    WriteMerged(out, composite);
+        WriteLayers(out, layers, options.compress, progress);
+    WriteMerged(out, composite, options);
     if (!out.Good()) {
         DiscardSafeWrite(w);
         return false;

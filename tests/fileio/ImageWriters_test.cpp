@@ -226,7 +226,9 @@ TEST(PsdWriter, LayersComeBackThroughTheReader)
 {
     ScratchFolder dir;
     TwoLayerPage page;
-    ASSERT_TRUE(WritePsdDocument(dir / "page.psd", page.doc, page.composite, false, nullptr));
+    TPsdSaveOptions layered;
+    layered.combineLayers = false;
+    ASSERT_TRUE(WritePsdDocument(dir / "page.psd", page.doc, page.composite, layered, nullptr));
     const std::vector<uint8_t> bytes = Slurp(dir / "page.psd");
     // Hand-checked header: "8BPS", version 1, 4 channels, 20 x 30, 8 bits, RGB.
     const std::vector<uint8_t> header
@@ -252,13 +254,27 @@ TEST(PsdWriter, LayersComeBackThroughTheReader)
     EXPECT_EQ(ink.pixels32.GetPixel(7, 11), 0xC80000C0u);
 
     // Merged alone: one opaque layer of the page over white.
-    ASSERT_TRUE(WritePsdDocument(dir / "flat.psd", page.doc, page.composite, true, nullptr));
+    TPsdSaveOptions raw;
+    raw.compress = false;
+    ASSERT_TRUE(WritePsdDocument(dir / "flat.psd", page.doc, page.composite, raw, nullptr));
     CMangaEngine flat(nullptr, &system);
     ASSERT_TRUE(ReadPsdDocument(dir / "flat.psd", flat, false, false, nullptr));
     ASSERT_EQ(flat.GetLayerCount(), 1);
     EXPECT_EQ(flat.GetLayer(0)->pixels32.GetPixel(3, 2), 0xFF102030u);
     EXPECT_EQ(flat.GetLayer(0)->pixels32.GetPixel(7, 11), 0xFFFFFFFFu) << "the hidden layer is not in the page";
     EXPECT_EQ(flat.GetLayer(0)->pixels32.GetPixel(29, 19), OverWhite(0x80405060u));
+
+    // Flattened to grey: one channel of the luminance over white, which
+    // opens as ink.
+    TPsdSaveOptions grey;
+    grey.greyscale = true;
+    ASSERT_TRUE(WritePsdDocument(dir / "grey.psd", page.doc, page.composite, grey, nullptr));
+    EXPECT_TRUE(IsPsdGreyscale(dir / "grey.psd"));
+    CMangaEngine greyPage(nullptr, &system);
+    ASSERT_TRUE(ReadPsdDocument(dir / "grey.psd", greyPage, false, false, nullptr));
+    ASSERT_EQ(greyPage.GetLayer(0)->kind, TLayerKind::Bits8);
+    EXPECT_EQ(greyPage.GetLayer(0)->pixels8.GetPixel(0, 0), 0);
+    EXPECT_GT(greyPage.GetLayer(0)->pixels8.GetPixel(3, 2), 200);
 }
 
 } // namespace

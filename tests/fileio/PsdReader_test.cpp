@@ -4,9 +4,16 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "fileio/CByteSource.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <cstdint>
 #include <string>
@@ -14,6 +21,8 @@
 
 namespace kiln {
 namespace {
+
+using test::ScratchFolder;
 
 // Big-endian PSD bytes built by hand from the file layout.
 class Psd {
@@ -529,6 +538,191 @@ TEST(PsdReader, FileFromAPythonScript)
     EXPECT_FALSE(upper.prop.visible);
     EXPECT_EQ(upper.pixels32.GetPixel(5, 7), 0x8000FF00u);
     EXPECT_EQ(upper.pixels32.GetPixel(6, 7) >> 24, 0u);
+}
+
+bool Composite(const std::vector<uint8_t>& bytes, CImage32& image)
+{
+    CByteSource source;
+    source.OpenSpan(bytes.data(), bytes.size());
+    return LoadPsdComposite(source, image);
+}
+
+TEST(PsdLoads, CompositeOfEachModeWithoutAPage)
+{
+    struct Case {
+        const char* name;
+        uint16_t channels, mode;
+        std::vector<std::vector<uint8_t>> planes;
+        uint32_t expect; // pixel (1, 0)
+    };
+    const std::vector<uint8_t> a = { 10, 20, 30, 40 }, b = { 50, 60, 70, 80 }, c = { 90, 100, 110, 120 },
+                               d = { 130, 140, 150, 160 };
+    const Case cases[] = {
+        { "RGB with alpha", 4, 3, { a, b, c, d }, 0x8C143C64u },
+        { "RGB", 3, 3, { a, b, c }, 0xFF143C64u },
+        { "grey with alpha", 2, 1, { a, b }, 0x3C141414u },
+        { "grey, not inverted", 1, 1, { a }, 0xFF141414u },
+    };
+    for (const Case& k : cases) {
+        TFile f;
+        f.width = 2;
+        f.height = 2;
+        f.channels = k.channels;
+        f.mode = k.mode;
+        f.merged = k.planes;
+        CImage32 image;
+        ASSERT_TRUE(Composite(Build(f), image)) << k.name;
+        EXPECT_EQ(image.width, 2);
+        EXPECT_EQ(image.GetPixel(1, 0), k.expect) << k.name;
+    }
+    // Bitmap: black on white.
+    TFile bits;
+    bits.width = 10;
+    bits.height = 1;
+    bits.channels = 1;
+    bits.mode = 0;
+    bits.merged = { { 0x80, 0x40 } };
+    CImage32 image;
+    ASSERT_TRUE(Composite(Build(bits), image));
+    EXPECT_EQ(image.GetPixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(image.GetPixel(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(image.GetPixel(9, 0), 0xFF000000u);
+    // CMYK is refused.
+    TFile cmyk;
+    cmyk.mode = 4;
+    EXPECT_FALSE(Composite(Build(cmyk), image));
+
+    // Broken PackBits: the first plane is kept, the rest stays white.
+    Psd p = Header(3, 1, 4, 3);
+    p.U32(0).U32(0).U32(0).U16(1).U16(2).U16(2).U16(2);
+    p.U8(0xFD).U8(0x10); // four of 0x10: red
+    p.U8(0x05).U8(1); // a literal running past its row
+    CImage32 partial;
+    ASSERT_TRUE(Composite(p.bytes, partial));
+    EXPECT_EQ(partial.GetPixel(3, 0), 0xFF10FFFFu);
+}
+
+TEST(PsdLoads, TexturesAndProbes)
+{
+    ScratchFolder dir;
+    TFile grey;
+    grey.width = 3;
+    grey.height = 1;
+    grey.channels = 1;
+    grey.mode = 1;
+    grey.merged = { { 0, 100, 255 } };
+    const std::vector<uint8_t> bytes = Build(grey);
+    std::ofstream(dir / "grey.psd", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    CImage8 ink;
+    ASSERT_TRUE(LoadPsdTexture(dir / "grey.psd", &ink, nullptr));
+    EXPECT_EQ(ink.GetPixel(0, 0), 255);
+    EXPECT_EQ(ink.GetPixel(1, 0), 155);
+    EXPECT_EQ(ink.GetPixel(2, 0), 0);
+    // The output the depth needs must be given.
+    CImage1 bits;
+    EXPECT_FALSE(LoadPsdTexture(dir / "grey.psd", nullptr, &bits));
+    int32_t depth = 0;
+    EXPECT_TRUE(ProbePsdDepth(dir / "grey.psd", depth));
+    EXPECT_EQ(depth, 8);
+
+    TFile rgb;
+    const std::vector<uint8_t> colour = Build(rgb);
+    std::ofstream(dir / "rgb.psd", std::ios::binary).write(reinterpret_cast<const char*>(colour.data()), colour.size());
+    EXPECT_FALSE(LoadPsdTexture(dir / "rgb.psd", &ink, &bits));
+
+    EXPECT_TRUE(ProbePsdDepth(std::string(PW_TEST_DATA) + "/fileio/psd/im_bitmap.psd", depth));
+    EXPECT_EQ(depth, 1);
+    CImage1 checker;
+    ASSERT_TRUE(LoadPsdTexture(std::string(PW_TEST_DATA) + "/fileio/psd/im_bitmap.psd", nullptr, &checker));
+    int set = 0;
+    for (int32_t y = 0; y < checker.height; ++y)
+        for (int32_t x = 0; x < checker.width; ++x)
+            set += checker.GetPixel(x, y);
+    EXPECT_GT(set, 0);
+    EXPECT_LT(set, 19 * 9);
+    std::ofstream(dir / "not.psd") << "8BPX and more than twenty-six bytes of anything";
+    EXPECT_FALSE(ProbePsdDepth(dir / "not.psd", depth));
+    EXPECT_FALSE(IsPsdGreyscale(dir / "not.psd"));
+}
+
+TEST(PsdLoads, CompositesFromAnotherWriter)
+{
+    CImage32 image;
+    // That writer's merged image is its first picture, the background.
+    ASSERT_TRUE(LoadPsdComposite(std::string(PW_TEST_DATA) + "/fileio/psd/im_layers_rle.psd", image));
+    EXPECT_EQ(image.width, 40);
+    EXPECT_EQ(image.height, 30);
+    EXPECT_EQ(image.GetPixel(1, 1), 0xFFF0E0D0u);
+    EXPECT_EQ(image.GetPixel(39, 29), 0xFFF0E0D0u);
+    ASSERT_TRUE(LoadPsdComposite(std::string(PW_TEST_DATA) + "/fileio/psd/im_grey.psd", image));
+    EXPECT_EQ(image.GetPixel(3, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(image.GetPixel(3, 11), 0xFF000000u);
+}
+
+// Resource 1036: the 28-byte header, then raw rows or a JPEG stream.
+Psd ThumbnailFile(uint32_t format, uint32_t w, uint32_t h, uint32_t rowBytes, uint32_t compressed,
+    const std::vector<uint8_t>& payload, uint32_t declaredSize = 0)
+{
+    Psd block;
+    block.U32(format).U32(w).U32(h).U32(rowBytes).U32(rowBytes * h).U32(compressed).U16(24).U16(1).Raw(payload);
+    Psd res;
+    res.Text("8BIM").U16(1036).U8(0).U8(0).U32(declaredSize ? declaredSize : uint32_t(block.bytes.size()));
+    res.Raw(block.bytes);
+    if (res.bytes.size() % 2)
+        res.U8(0);
+    Psd p = Header(3, 70, 90, 3);
+    p.U32(0).U32(static_cast<uint32_t>(res.bytes.size())).Raw(res.bytes).U32(0).U16(0);
+    return p;
+}
+
+TEST(PsdLoads, Thumbnails)
+{
+    struct Case {
+        const char* name;
+        Psd file;
+        bool found;
+    };
+    std::vector<uint8_t> raw = { 10, 20, 30, 1, 2, 3, 0, 0 }; // 2 x 1, rows of 8
+    const std::vector<uint8_t> jpegBytes = { 0xFF, 0xD8, 0xFF, 0xD9 };
+    const Case cases[] = {
+        { "raw rows", ThumbnailFile(0, 2, 1, 8, 0, raw), true },
+        { "rows shorter than three bytes a pixel", ThumbnailFile(0, 2, 1, 5, 0, raw), false },
+        { "rows past the resource", ThumbnailFile(0, 2, 2, 8, 0, raw), false },
+        { "resource shorter than its header", ThumbnailFile(0, 2, 1, 8, 0, {}, 20), false },
+        { "JPEG", ThumbnailFile(1, 2, 1, 8, 4, jpegBytes), true },
+        { "JPEG size past the resource", ThumbnailFile(1, 2, 1, 8, 400, jpegBytes), false },
+    };
+    for (const Case& c : cases) {
+        CByteSource source;
+        source.OpenSpan(c.file.bytes.data(), c.file.bytes.size());
+        CImage32 image;
+        int32_t w = 0, h = 0;
+        size_t handed = 0;
+        const PsdJpegDecoder jpeg = [&](CImage32&, const uint8_t* bytes, size_t count) {
+            handed = count;
+            return count == 4 && bytes[0] == 0xFF && bytes[3] == 0xD9;
+        };
+        EXPECT_EQ(LoadPsdThumbnail(source, image, w, h, jpeg), c.found) << c.name;
+        EXPECT_EQ(w, 90) << c.name;
+        EXPECT_EQ(h, 70) << c.name;
+        if (c.found && std::string(c.name) == "raw rows") {
+            EXPECT_EQ(image.GetPixel(0, 0), 0xFF1E140Au);
+            EXPECT_EQ(image.GetPixel(1, 0), 0xFF030201u);
+        }
+        if (std::string(c.name) == "JPEG") {
+            EXPECT_EQ(handed, 4u);
+        }
+    }
+    // No thumbnail resource.
+    TFile plain;
+    const std::vector<uint8_t> bytes = Build(plain);
+    CByteSource source;
+    source.OpenSpan(bytes.data(), bytes.size());
+    CImage32 image;
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(LoadPsdThumbnail(source, image, w, h, nullptr));
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 6);
 }
 
 } // namespace
