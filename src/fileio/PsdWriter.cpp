@@ -104,36 +104,63 @@ int32_t LayerHeight(const CMangaLayer& layer)
 // Planes in file order: alpha (-1), red, green, blue.
 constexpr int kPlaneShift[4] = { 24, 16, 8, 0 };
 
-// One channel of rows from rowOf(y), PackBits coded with its row table:
-// compression code, table, rows. Returns the bytes written.
+// Rows of one or more planes after their compression code: raw rows go
+// straight out; PackBits rows are coded to memory, since their table of
+// byte counts comes first, and go out with it at Finish.
+class CPlaneRows {
+public:
+    CPlaneRows(CPsdOutput& out, bool compress)
+        : m_out(out)
+        , m_compress(compress)
+    {
+        out.U16(compress ? 1 : 0);
+    }
+    void Add(const std::vector<uint8_t>& row)
+    {
+        m_bytes += row.size();
+        if (!m_compress) {
+            m_out.Bytes(row.data(), row.size());
+            return;
+        }
+        m_packed.clear();
+        EncodePackBits(row.data(), static_cast<int32_t>(row.size()), m_packed);
+        m_counts.push_back(static_cast<uint16_t>(m_packed.size()));
+        m_data.insert(m_data.end(), m_packed.begin(), m_packed.end());
+    }
+    // The bytes written after the compression code.
+    uint64_t Finish()
+    {
+        if (!m_compress)
+            return m_bytes;
+        for (uint16_t c : m_counts)
+            m_out.U16(c);
+        m_out.Bytes(m_data.data(), m_data.size());
+        return m_counts.size() * 2 + m_data.size();
+    }
+
+private:
+    CPsdOutput& m_out;
+    bool m_compress;
+    uint64_t m_bytes = 0;
+    std::vector<uint16_t> m_counts;
+    std::vector<uint8_t> m_data;
+    std::vector<uint8_t> m_packed;
+};
+
+// One channel of a layer from rowOf(y); returns its length with the code.
 template <class RowOf>
 uint32_t WriteChannel(CPsdOutput& out, int32_t width, int32_t height, int shift, RowOf rowOf, bool compress)
 {
     std::vector<uint32_t> row;
     std::vector<uint8_t> plane(static_cast<size_t>(width));
-    std::vector<uint8_t> packed;
-    std::vector<uint16_t> counts;
-    std::vector<uint8_t> data;
-    out.U16(compress ? 1 : 0);
+    CPlaneRows rows(out, compress);
     for (int32_t y = 0; y < height; ++y) {
         rowOf(y, row);
         for (int32_t x = 0; x < width; ++x)
             plane[x] = x < static_cast<int32_t>(row.size()) ? static_cast<uint8_t>(row[x] >> shift) : 0;
-        if (!compress) {
-            out.Bytes(plane.data(), plane.size());
-            continue;
-        }
-        packed.clear();
-        EncodePackBits(plane.data(), width, packed);
-        counts.push_back(static_cast<uint16_t>(packed.size()));
-        data.insert(data.end(), packed.begin(), packed.end());
+        rows.Add(plane);
     }
-    if (!compress)
-        return static_cast<uint32_t>(2 + int64_t { width } * height);
-    for (uint16_t c : counts)
-        out.U16(c);
-    out.Bytes(data.data(), data.size());
-    return static_cast<uint32_t>(2 + counts.size() * 2 + data.size());
+    return static_cast<uint32_t>(2 + rows.Finish());
 }
 
 const char* BlendKey(TLayerBlendMode mode)
@@ -241,12 +268,9 @@ void WriteMerged(CPsdOutput& out, const CImageTile32& composite, const TPsdSaveO
     const int32_t width = composite.Width(), height = composite.Height();
     const bool grey = options.combineLayers && options.greyscale;
     const std::vector<int> planes = grey ? std::vector<int> { -1 } : std::vector<int> { 16, 8, 0, 24 };
-    out.U16(options.compress ? 1 : 0);
-    std::vector<uint16_t> counts;
-    std::vector<uint8_t> data;
     std::vector<uint32_t> row(static_cast<size_t>(width));
     std::vector<uint8_t> plane(static_cast<size_t>(width));
-    std::vector<uint8_t> packed;
+    CPlaneRows rows(out, options.compress);
     for (int shift : planes)
         for (int32_t y = 0; y < height; ++y) {
             std::fill(row.begin(), row.end(), 0u);
@@ -257,18 +281,9 @@ void WriteMerged(CPsdOutput& out, const CImageTile32& composite, const TPsdSaveO
                     : shift < 0        ? static_cast<uint8_t>(PixelLuminance(&white))
                                        : static_cast<uint8_t>(white >> shift);
             }
-            if (!options.compress) {
-                out.Bytes(plane.data(), plane.size());
-                continue;
-            }
-            packed.clear();
-            EncodePackBits(plane.data(), width, packed);
-            counts.push_back(static_cast<uint16_t>(packed.size()));
-            data.insert(data.end(), packed.begin(), packed.end());
+            rows.Add(plane);
         }
-    for (uint16_t c : counts)
-        out.U16(c);
-    out.Bytes(data.data(), data.size());
+    rows.Finish();
 }
 
 } // namespace
