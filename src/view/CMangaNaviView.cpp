@@ -17,13 +17,6 @@ namespace kiln {
 
 namespace {
 
-void RenderWithView(CMangaView& view, CImage32& destination, double scale)
-{
-    view.RenderDocument(destination, scale);
-}
-
-NaviDocumentRenderer g_renderer = RenderWithView;
-
 constexpr uint32_t kBackground = 0xff808080u;
 constexpr uint32_t kOutline = 0xffff0000u;
 constexpr uint32_t kOutlineInner = 0xffffffffu;
@@ -40,11 +33,6 @@ void BlitWhole(CViewWindow* window, const CImage32& picture, int32_t x, int32_t 
 }
 
 } // namespace
-
-void SetNaviDocumentRenderer(NaviDocumentRenderer renderer)
-{
-    g_renderer = renderer;
-}
 
 CMangaNaviView::CMangaNaviView(ViewImageBackend* images)
     : m_picture(NewScreenImage(images, 1, 1))
@@ -69,10 +57,7 @@ void CMangaNaviView::Resize(CMangaView* view, int32_t width, int32_t height, boo
     NRECT fit;
     FitRectKeepAspect(m_picture->width, m_picture->height, document->width, document->height, fit);
     document->SetPreviewSize(fit.width, fit.height);
-    // The view's own page rendering unless another renderer is installed;
-    // with none the reduced page stays as it was.
-    if (g_renderer)
-        g_renderer(*view, document->reducedImage, document->reducedScale);
+    view->RenderDocument(document->reducedImage, document->reducedScale);
     document->previewImage.StretchThumbnail(document->reducedImage, smooth);
     document->dirtyRect.Clear();
 }

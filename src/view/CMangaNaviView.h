@@ -13,13 +13,6 @@ class CNaviTarget;
 class CViewWindow;
 class ViewImageBackend;
 
-// The document rendered into destination at scale (a power of two) from
-// the layers' display levels.
-using NaviDocumentRenderer = void (*)(CMangaView& view, CImage32& destination, double scale);
-// Installs the renderer the thumbnail is built with (nullptr for none);
-// the view's own RenderDocument until then.
-void SetNaviDocumentRenderer(NaviDocumentRenderer renderer);
-
 // The model and painter of the navigator panel: the whole active page as a
 // thumbnail with the part its window shows outlined, and the drags that
 // scroll (left button) and zoom (right button) that window. The thumbnail
