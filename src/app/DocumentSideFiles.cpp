@@ -14,6 +14,7 @@
 #include "util/SafeFile.h"
 #include "util/SmallMath.h"
 #include "util/TimeText.h"
+#include "view/CMangaView.h"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePat
     if (!image.Resize(box.width, box.height))
         return true;
     std::fill_n(image.Data(), size_t(image.width) * size_t(image.height), 0xffffffffu);
-    RenderInstalledThumbnail(*doc, image);
+    RenderDocumentThumbnail(*doc, image);
     if (!paths.thumbnailFolder.empty())
         CreateFolderTree(paths.thumbnailFolder.string());
     WritePngRgb(paths.thumbnail.string(), image, nullptr);

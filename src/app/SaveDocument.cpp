@@ -24,6 +24,7 @@
 #include "util/Progress.h"
 #include "util/SafeFile.h"
 #include "util/TimeText.h"
+#include "view/CMangaView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -230,7 +231,7 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     const TSideFilePaths sideFiles = SideFilePaths(main.settings.sideFiles, path, local);
     BeginProgress(false);
     BackupDocument(main, window, path, extension, sideFiles);
-    const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback());
+    const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback(), RenderDocumentThumbnail);
     if (saved) {
         WriteThumbnail(main, window, sideFiles);
         WriteTextExport(main, window, sideFiles);

@@ -209,7 +209,6 @@ void TMainForm::FormCreate()
     InstallScriptHost();
     SetScriptFolder(settingsFolder + "bs/");
     // Saved pages carry a thumbnail drawn by the view.
-    SetDocumentThumbnailRenderer(RenderDocumentThumbnail);
 
     RunShellStep(*this, TShellStep::FillMenuTables);
     watchedWindow = &kNoWindowSeenYet;

@@ -79,16 +79,12 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
 // layer and a valid active layer. fonts is handed to the reader of vector
 // objects; damage (when given) receives what the read could not keep whole,
 // the layers the engine refused for lack of room included.
-bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress);
+// thumbnail draws the page's picture for the file; without one it stays
+// transparent.
+using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
+bool WriteDocumentParts(
+    CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress, DocumentThumbnailRenderer thumbnail = nullptr);
 bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress,
     TDocumentDamage* damage = nullptr);
-
-// Draws the whole page, scaled, into an image whose size the caller has set.
-// The view installs it; until then document thumbnails stay transparent.
-using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
-void SetDocumentThumbnailRenderer(DocumentThumbnailRenderer renderer);
-// Draws doc into image through the installed renderer; false (image as it
-// was) while none is installed.
-bool RenderInstalledThumbnail(CMangaEngine& doc, CImage32& image);
 
 } // namespace kiln

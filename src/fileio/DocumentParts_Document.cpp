@@ -18,8 +18,6 @@ namespace {
 // Thumbnails fit into this square, the longer side filling it.
 constexpr int32_t kThumbnailBox = 256;
 
-DocumentThumbnailRenderer g_thumbnailRenderer = nullptr;
-
 TLayerXml DescribeLayer(const CMangaLayer& layer)
 {
     const TMangaLayerProp& p = layer.prop;
@@ -147,20 +145,8 @@ bool AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
 
 } // namespace
 
-void SetDocumentThumbnailRenderer(DocumentThumbnailRenderer renderer)
-{
-    g_thumbnailRenderer = renderer;
-}
-
-bool RenderInstalledThumbnail(CMangaEngine& doc, CImage32& image)
-{
-    if (!g_thumbnailRenderer)
-        return false;
-    g_thumbnailRenderer(doc, image);
-    return true;
-}
-
-bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress)
+bool WriteDocumentParts(
+    CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress, DocumentThumbnailRenderer thumbnailRenderer)
 {
     const auto now = static_cast<int32_t>(std::time(nullptr));
     if (doc.createTime == 0)
@@ -186,7 +172,8 @@ bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback 
         if (!thumbnail.Resize(box.width, box.height))
             return false;
         std::fill_n(thumbnail.Data(), size_t(thumbnail.width) * size_t(thumbnail.height), 0u);
-        RenderInstalledThumbnail(doc, thumbnail);
+        if (thumbnailRenderer)
+            thumbnailRenderer(doc, thumbnail);
     }
 
     std::vector<TLayerImageRef> images;

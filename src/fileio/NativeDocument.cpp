@@ -8,10 +8,11 @@
 
 namespace kiln {
 
-bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress)
+bool SaveNativeDocument(
+    CMangaEngine& doc, const std::string& path, ProgressCallback progress, DocumentThumbnailRenderer thumbnail)
 {
     TEncodedParts parts;
-    return WriteDocumentParts(doc, parts, progress)
+    return WriteDocumentParts(doc, parts, progress, thumbnail)
         && WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
 }
 

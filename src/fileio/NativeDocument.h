@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fileio/DocumentContainer.h"
+#include "fileio/DocumentParts.h"
 #include "fileio/TDocumentDamage.h"
 #include "fileio/TDocumentPageInfo.h"
 #include "platform/TProgressInfo.h"
@@ -25,7 +26,8 @@ class CMangaEngine;
 // a part could not be built (a tile that would not compress, no memory) or
 // the file could not be written. Sets doc's creation time at its first save
 // and raises its revision by one either way.
-bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress);
+bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress,
+    DocumentThumbnailRenderer thumbnail = nullptr);
 
 // Reads the page at path into doc (normally a new, empty document object).
 // False when the container or its parts are refused (doc untouched) or
