@@ -1,5 +1,6 @@
 #include "app/TFormLayer.h"
 
+#include "app/NamedWidget.h"
 #include "app/PanelNotifier.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
@@ -40,12 +41,6 @@ constexpr int kResetHeight = 280;
 constexpr int kSliderWidth = 89;
 constexpr int kSliderHeight = 17;
 const char* const kSection = "LayerWindow";
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QAction* Item(QMenu* menu, const char* name, const char* caption, const char* hint = "")
 {
