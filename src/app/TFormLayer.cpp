@@ -131,6 +131,7 @@ TFormLayer::TFormLayer(TMainForm& main)
 
     StatusBar = Named(new QStatusBar(m_client), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
+    StatusBar->setAutoFillBackground(true);
     StatusBar->setFixedHeight(kStatusHeight);
 
     PopupMenu = Named(new QMenu(this), "PopupMenu");

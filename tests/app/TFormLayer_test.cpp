@@ -12,6 +12,7 @@
 #include "app/ShellSteps.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/TextWriters.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <cstdlib>
@@ -410,6 +412,8 @@ TEST_F(FormLayerTest, KeysFromAFocusedComboReachThePage)
 // multiply from the combo and taken back with Edit > Undo.
 TEST_F(FormLayerTest, ModeChosenAndUndoneThroughTheMainWindow)
 {
+    // The captions are written as the program writes them.
+    TTextWriters writers(services);
     test::CreateForms(*main, { "FormNew" });
     Create();
     TMDIChild* window = NewPage();
@@ -420,7 +424,10 @@ TEST_F(FormLayerTest, ModeChosenAndUndoneThroughTheMainWindow)
     EXPECT_EQ(CMangaViewLayer::KindLine(*layer), "32bpp [正片叠底] 100% ");
     if (const char* shots = std::getenv("PW_TEST_SHOTS")) {
         form->grab().save(QString::fromUtf8(shots) + "/layer-panel-multiply.png");
-        main->grab().save(QString::fromUtf8(shots) + "/layer-panel-main.png");
+        // The whole screen: the panel at the main window's bottom right.
+        QApplication::processEvents();
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(QString::fromUtf8(shots) + "/layer-panel-screen.png");
     }
     test::PickMenuItem(*main, "EditUndoItem", "EditItem");
     layer = window->engine->GetActiveLayer();
