@@ -6,6 +6,7 @@
 #include "app/TFormBrush.h"
 #include "app/TFormColor.h"
 #include "app/TFormLast.h"
+#include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
@@ -39,6 +40,13 @@ QWidget* MakeNew(TMainForm& main)
 QWidget* MakeColor(TMainForm& main)
 {
     auto* form = new TFormColor(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakeLayer(TMainForm& main)
+{
+    auto* form = new TFormLayer(main);
     form->FormCreate(main.config);
     return form;
 }
@@ -105,7 +113,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormResource", "FormResource", false, nullptr},
     {"TAboutBox", "AboutBox", false, &MakeAbout},
     {"TFormNavi", "FormNavi", true, nullptr},
-    {"TFormLayer", "FormLayer", true, nullptr},
+    {"TFormLayer", "FormLayer", true, &MakeLayer},
     {"TFormObject", "FormObject", true, nullptr},
     {"TFormColor", "FormColor", true, &MakeColor},
     {"TFormPalette", "FormPalette", true, &MakePalette},

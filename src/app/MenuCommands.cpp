@@ -38,7 +38,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterDrawRyusenItem", kFilters}, {"FilterDrawUniItem", kFilters}, {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},
     {"ViewGridSetItem", kEditCommands},
-    {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
+    {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},
     {"WindowBrushControlItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };

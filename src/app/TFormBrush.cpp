@@ -1,6 +1,7 @@
 #include "app/TFormBrush.h"
 
 #include "app/AppServices.h"
+#include "app/NamedWidget.h"
 #include "app/TMainForm.h"
 #include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -42,12 +43,6 @@ constexpr int kMinTreeWidth = 20;
 constexpr int kMsgBrushCaption = 45;
 constexpr int kMsgPatternCaption = 66;
 const char* const kSection = "BrushWindow";
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QComboBox* GroupCombo(QWidget* parent, const char* name, int x, int y, int width)
 {

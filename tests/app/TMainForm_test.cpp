@@ -116,7 +116,8 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     EXPECT_NE(form->FindForm("FormProgress"), nullptr);
     ASSERT_NE(form->FindForm("FormLast"), nullptr);
     EXPECT_FALSE(form->FindForm("FormLast")->isVisible());
-    EXPECT_EQ(form->FindForm("FormLayer"), nullptr); // not in the program yet
+    EXPECT_NE(form->FindForm("FormLayer"), nullptr);
+    EXPECT_EQ(form->FindForm("FormObject"), nullptr); // not in the program yet
     EXPECT_EQ(form->FindForm("NoSuchForm"), nullptr);
 
     EXPECT_TRUE(form->TimerWatch->isActive());

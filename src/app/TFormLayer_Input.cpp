@@ -1,0 +1,139 @@
+#include "app/TFormLayer.h"
+
+#include "app/PanelInput.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "view/CMangaViewBCB.h"
+#include "view/CMangaViewLayer.h"
+#include "view/qt/QtViewWindow.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace kiln {
+
+bool TFormLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PaintBoxAlpha) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            PaintBoxAlphaMouseDown(mouse->pos().x(), mouse->pos().y());
+            return true;
+        case QEvent::MouseMove:
+            PaintBoxAlphaMouseMove(mouse->pos().x(), mouse->pos().y());
+            return true;
+        case QEvent::MouseButtonRelease:
+            PaintBoxAlphaMouseUp();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (watched == m_client && ClientMouseEvent(event))
+        return true;
+    return TFloatingPanel::eventFilter(watched, event);
+}
+
+bool TFormLayer::ClientMouseEvent(QEvent* event)
+{
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const auto buttonOf = [mouse] {
+        return mouse->button() == Qt::RightButton ? 1 : mouse->button() == Qt::MiddleButton ? 2 : 0;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QPoint p = mouse->pos();
+        // A pen or a finger presses without moving there first.
+        if (p != m_lastMove)
+            FormMouseMove(p.x(), p.y());
+        FormMouseDown(buttonOf(), p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseMove:
+        FormMouseMove(mouse->pos().x(), mouse->pos().y());
+        return true;
+    case QEvent::MouseButtonRelease:
+        FormMouseUp();
+        return true;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double click: the double-click handler,
+        // then the press.
+        FormDblClick();
+        FormMouseDown(buttonOf(), mouse->pos().x(), mouse->pos().y());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormLayer::FormMouseDown(int32_t button, int32_t x, int32_t y)
+{
+    lastPressTime = GetTickMs();
+    if (!m_main.ConfirmPendingTransform() || !layerList)
+        return;
+    lastButton = button;
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    TLayerListAction action;
+    const RefreshFlags flags = layerList->MouseDown(m_window.get(), ActiveDocumentView(m_main), x,
+        y - GetHeaderHeight(), lastButton, action, window ? &window->undo : nullptr);
+    // TODO: the clipping, mask and link actions the list reports, the
+    // selection of a layer's pixels with Ctrl and the hover preview, once
+    // the layer commands are in the program.
+    UpdatePanels(m_main, flags);
+}
+
+void TFormLayer::FormMouseMove(int32_t x, int32_t y)
+{
+    m_lastMove = QPoint(x, y);
+    if (!layerList)
+        return;
+    layerList->MouseMove(ActiveDocumentView(m_main), x, y - GetHeaderHeight());
+    Repaint();
+}
+
+void TFormLayer::FormMouseUp()
+{
+    if (!layerList)
+        return;
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    UpdatePanels(
+        m_main, layerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr));
+    // TODO: the pop-up menu of the right button, once its commands are in
+    // the program.
+}
+
+void TFormLayer::FormDblClick()
+{
+    if (!layerList || IsKeyDown(VK_SHIFT) || IsKeyDown(VK_MENU) || IsKeyDown(VK_CONTROL))
+        return;
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    layerList->DblClick(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr);
+    // TODO: the property dialog of the layer double-clicked
+    // (EditLayerProperty), once it is in the program.
+}
+
+void TFormLayer::keyPressEvent(QKeyEvent* event)
+{
+    ForwardPanelKey(m_main, event, true);
+    Repaint();
+}
+
+void TFormLayer::keyReleaseEvent(QKeyEvent* event)
+{
+    ForwardPanelKey(m_main, event, false);
+    Repaint();
+}
+
+void TFormLayer::wheelEvent(QWheelEvent* event)
+{
+    // The wheel zooms the page, never the list.
+    ForwardPanelWheel(m_main, event);
+}
+
+} // namespace kiln
