@@ -107,6 +107,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["FileQuitItem"] = [](TMainForm& m) { m.close(); };
         h["EditUndoItem"] = [](TMainForm& m) { m.EditUndoRedo(0); };
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
+        h["EditFillItem"] = [](TMainForm& m) { m.KeyFill(); };
+        h["EditClearItem"] = [](TMainForm& m) { m.KeyClear(); };
         h["SelectAllItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectAll); };
         h["SelectClearItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectClear); };
         h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };
