@@ -1,5 +1,6 @@
 // Tiled layers at page size: compositing a sparse layer into a screen-sized
-// image, and rebuilding a full layer's seven reduction levels. Each beside
+// image, rebuilding a full layer's seven reduction levels and copying a
+// plain page image into a tiled one. Each beside
 // a memcpy of the bytes the operation must at least move.
 //
 // Layer content is painted-looking: opaque discs with anti-aliased rims on
@@ -119,6 +120,32 @@ void BM_MemcpyLayerBytes(benchmark::State& state)
     MemcpyBytes(state, static_cast<size_t>(Layer(100).CountTiles()) * 128 * 128 * 4);
 }
 
+// A page-sized plain image copied into a page-sized tiled one (op 0, as
+// a paste does). The tiles exist from the untimed first pass, so the
+// figure is the row protocol's own cost, as the reference's target memory
+// is already in place.
+void BM_BltImageA4(benchmark::State& state)
+{
+    kiln::CImage32 image(kPageW, kPageH);
+    for (int32_t y = 0; y < kPageH; ++y)
+        for (int32_t x = 0; x < kPageW; ++x)
+            image.Data()[size_t(y) * kPageW + x] = 0xff000000u | uint32_t(x * 31 + y * 17);
+    CImageTile32 tiles;
+    tiles.Resize(kPageW, kPageH);
+    const kiln::TBltInfo32 info;
+    tiles.BltImage(info, 0, 0, image);
+    for (auto _ : state) {
+        tiles.BltImage(info, 0, 0, image);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t { kPageW } * kPageH * 4);
+}
+
+void BM_MemcpyPageBytes(benchmark::State& state)
+{
+    MemcpyBytes(state, static_cast<size_t>(kPageW) * kPageH * 4);
+}
+
 BENCHMARK(BM_CompositeLayerIntoView)
     ->Args({ 12, 10 })
     ->Args({ 0, 10 })
@@ -128,5 +155,7 @@ BENCHMARK(BM_CompositeLayerIntoView)
 BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildSevenLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyLayerBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BltImageA4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyPageBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 // TMainForm_FileMenu.cpp), and the shortcuts.
 #include "app/TMainForm.h"
 
+#include "app/DocSelect.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/MenuState.h"
@@ -78,6 +79,15 @@ void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
     RestoreCursor(cursor);
 }
 
+// The active page's active layer; -1 without a page or a layer.
+int32_t ActiveLayerIndex(const TMainForm& m)
+{
+    const TMDIChild* window = ActiveDocumentWindow(m);
+    if (!window || !window->engine || window->engine->GetLayerCount() == 0)
+        return -1;
+    return window->engine->GetActiveLayerIndex();
+}
+
 // The items whose handler is a few words, by name; the longer ones are
 // members of the main window below.
 const std::map<std::string, Handler, std::less<>>& Handlers()
@@ -107,9 +117,23 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["FileQuitItem"] = [](TMainForm& m) { m.close(); };
         h["EditUndoItem"] = [](TMainForm& m) { m.EditUndoRedo(0); };
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
+        h["EditFillItem"] = [](TMainForm& m) { m.KeyFill(); };
+        h["EditClearItem"] = [](TMainForm& m) { m.KeyClear(); };
         h["SelectAllItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectAll); };
         h["SelectClearItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectClear); };
         h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };
+        h["SelectRectItem"] = [](TMainForm& m) {
+            DocSelectToRect(m);
+            RefreshAfterCommand(m);
+        };
+        h["SelectConvertItem"] = [](TMainForm& m) {
+            DocSelectFromLayer(m, ActiveLayerIndex(m), false);
+            RefreshAfterCommand(m);
+        };
+        h["SelectConvertAddItem"] = [](TMainForm& m) {
+            DocSelectFromLayer(m, ActiveLayerIndex(m), true);
+            RefreshAfterCommand(m);
+        };
         h["SelectAntsItem"] = [](TMainForm& m) { m.SetSelectIndicator(false); };
         h["SelectColorItem"] = [](TMainForm& m) { m.SetSelectIndicator(true); };
         h["ViewZoomInItem"] = [](TMainForm& m) {

@@ -6,6 +6,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
+#include "commands/EditFillSelected.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -206,7 +207,7 @@ void TMainForm::KeyFill()
     if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
     const WaitCursorScope wait;
-    UpdatePanels(*this, services.windowCalls->EditFillSelectedFore(*window));
+    UpdatePanels(*this, EditFillSelectedFore(window->input));
     keyActionTime = GetTickMs();
 }
 
@@ -228,7 +229,7 @@ void TMainForm::KeyClear()
     if (layer && layer->IsVector())
         services.windowCalls->ObjectDeleteSelected();
     else
-        UpdatePanels(*this, services.windowCalls->EditClearSelected(*window));
+        UpdatePanels(*this, EditClearSelected(window->input));
     keyActionTime = GetTickMs();
 }
 

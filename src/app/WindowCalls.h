@@ -42,14 +42,10 @@ public:
     // current guide, the tool options panel steps its brush-redraw slider.
     virtual void AlignResetGuide() { }
     virtual void ControlStepBrushRedraw() { }
-    // The key actions of the main window's 50 ms timer: the selection
-    // filled with the foreground colour (EditFillSelectedFore), the brush
-    // panel's pattern pasted (TFormBrush::PastePattern), the selection
-    // cleared (EditClearSelected) and the selected objects deleted
-    // (TFormObject::ObjectDeleteItemClick).
-    virtual RefreshFlags EditFillSelectedFore(TMDIChild&) { return 0; }
+    // The key actions of the main window's 50 ms timer: the brush panel's
+    // pattern pasted (TFormBrush::PastePattern) and the selected objects
+    // deleted (TFormObject::ObjectDeleteItemClick).
     virtual void BrushPastePattern() { }
-    virtual RefreshFlags EditClearSelected(TMDIChild&) { return 0; }
     virtual void ObjectDeleteSelected() { }
 
     // Document window (TMDIChild): its context menus and transform panel,

@@ -80,8 +80,9 @@ public:
     // the grid and the zeroed row buffer. Always true.
     bool Resize(int32_t width, int32_t height);
     void FreeTiles();
-    // Nothing for a position outside the grid or an absent tile.
-    void FreeTile(int32_t column, int32_t row);
+    // Deletes the tile at (column, row); false, nothing done, for a
+    // position outside the grid or an absent tile.
+    bool FreeTile(int32_t column, int32_t row);
 
     // The tile, created zeroed when absent; null outside the grid (or when
     // the tile's memory cannot be had).
@@ -260,9 +261,17 @@ public:
     // 32-bit source into 8-bit values (only info.op is read).
     bool BltTile32All(
         const TBltInfo8& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage8<Image>;
-    // A whole plain image blitted in at (x, y); its all-zero rows are skipped
-    // where the op allows, as absent tiles are.
-    bool BltImage(const TBltInfo32& info, int32_t x, int32_t y, const CImage32& image) requires kIsImage32<Image>;
+    // The w x h block at (sx, sy) of a plain image of the same depth blitted
+    // in at (x, y), clipped against both images: each row is gathered into
+    // the row buffer, combined under info and stored back, so tiles are
+    // allocated only for non-zero pieces. Source rows holding nothing are
+    // skipped where the op allows, as absent tiles are. The blit dirty
+    // rectangle starts afresh and covers exactly the spans written. False
+    // when nothing is left after clipping.
+    bool BltImageRect(
+        const BltInfo& info, int32_t x, int32_t y, const Image& image, int32_t sx, int32_t sy, int32_t w, int32_t h);
+    // The whole image.
+    bool BltImage(const BltInfo& info, int32_t x, int32_t y, const Image& image);
     // Frees the tiles the rectangle touches that hold nothing (alpha 0
     // everywhere for 32 bits, all zero otherwise); true when one was freed.
     bool FreeEmptyTilesInRect(int32_t x, int32_t y, int32_t w, int32_t h);

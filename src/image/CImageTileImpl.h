@@ -70,10 +70,12 @@ void KILN_TILE::FreeTiles()
 }
 
 KILN_TILE_TEMPLATE
-void KILN_TILE::FreeTile(int32_t column, int32_t row)
+bool KILN_TILE::FreeTile(int32_t column, int32_t row)
 {
-    if (InGrid(column, row))
-        m_tiles[column + row * m_across].reset();
+    if (!InGrid(column, row) || !m_tiles[column + row * m_across])
+        return false;
+    m_tiles[column + row * m_across].reset();
+    return true;
 }
 
 KILN_TILE_TEMPLATE

@@ -228,22 +228,44 @@ bool KILN_TILE::BltTile32All(
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::BltImage(const TBltInfo32& info, int32_t x, int32_t y, const CImage32& image) requires kIsImage32<Image>
+bool KILN_TILE::BltImageRect(
+    const BltInfo& info, int32_t x, int32_t y, const Image& image, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
-    TBltRect r { 0, 0, image.width, image.height, x, y };
+    NRECT* dirty = GetBltDirtyRect();
+    dirty->Clear();
+    TBltRect r { sx, sy, w, h, x, y };
     if (!ClipBltRect(image.width, image.height, m_width, m_height, r))
         return false;
     const bool skipEmpty = BltOpSkipsEmptySource(info.op);
-    uint32_t* own = m_row.get();
+    RowCell* own = m_row.get();
     for (int32_t i = 0; i < r.h; ++i) {
-        const uint32_t* row = image.Data() + static_cast<size_t>(r.sy + i) * image.width;
-        if (skipEmpty && !tile_detail::AnyBitSet(row + r.sx, r.w))
-            continue;
-        ReadRow(own, r.dx, r.dy + i, r.w);
-        BltSpan32(&info, row, r.sx, own, r.dx, r.w);
-        WriteRow(own, r.dx, r.dy + i, r.w);
+        const RowCell* row = RowOf(image, r.sy + i);
+        if (skipEmpty) {
+            // The bytes holding the span, for bits: neighbours may count.
+            const bool any = kIsBits
+                ? tile_detail::AnyBitSet(row + (r.sx >> 3), ((r.sx + r.w - 1) >> 3) - (r.sx >> 3) + 1)
+                : tile_detail::AnyBitSet(row + r.sx, r.w);
+            if (!any)
+                continue;
+        }
+        const int32_t dy = r.dy + i;
+        ReadRow(own, r.dx, dy, r.w);
+        if constexpr (kIs32)
+            BltSpan32(&info, row, r.sx, own, r.dx, r.w);
+        else if constexpr (kIs8)
+            BltSpan8(&info, row, r.sx, own, r.dx, r.w);
+        else
+            BltSpan1(&info, row, r.sx, own, r.dx, r.w);
+        WriteRow(own, r.dx, dy, r.w);
+        dirty->Union(NRECT(r.dx, dy, r.w, 1));
     }
     return true;
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltImage(const BltInfo& info, int32_t x, int32_t y, const Image& image)
+{
+    return BltImageRect(info, x, y, image, 0, 0, image.width, image.height);
 }
 
 KILN_TILE_TEMPLATE
@@ -308,7 +330,15 @@ template bool CImageTile32::BltTile1(
     const TBltInfo32&, int32_t, int32_t, const CImageTile1&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile32::BltTile1All(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);
 template bool CImageTile8::BltTile32All(const TBltInfo8&, int32_t, int32_t, const CImageTile32&);
+template bool CImageTile32::BltImageRect(
+    const TBltInfo32&, int32_t, int32_t, const CImage32&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile8::BltImageRect(
+    const TBltInfo8&, int32_t, int32_t, const CImage8&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile1::BltImageRect(
+    const TBltInfo1&, int32_t, int32_t, const CImage1&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile32::BltImage(const TBltInfo32&, int32_t, int32_t, const CImage32&);
+template bool CImageTile8::BltImage(const TBltInfo8&, int32_t, int32_t, const CImage8&);
+template bool CImageTile1::BltImage(const TBltInfo1&, int32_t, int32_t, const CImage1&);
 template bool CImageTile32::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile8::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile1::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "support/AnsweringBoxes.h"
+#include "view/CMangaView.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,26 @@ protected:
         Send(canvas,
             QMouseEvent(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
         QApplication::processEvents();
+    }
+
+    // Where a document point lies on the window's canvas.
+    static QPoint OnWindow(const TMDIChild& window, double x, double y)
+    {
+        const DPoint p = window.view.DocToScreen(x, y);
+        return QPoint(static_cast<int>(p.x) + window.view.presentX, static_cast<int>(p.y) + window.view.presentY);
+    }
+    // What the window shows after one tick of the ants timer.
+    QImage Shown(TMDIChild& window)
+    {
+        main->TimerAntTimer();
+        QApplication::processEvents();
+        return ShownCanvas(window);
+    }
+    // Kept as name.png in $PW_SCREENSHOT_DIR when that is set.
+    static void SaveScreenshot(const QImage& image, const char* name)
+    {
+        if (const char* folder = std::getenv("PW_SCREENSHOT_DIR"))
+            image.save(QString::fromLocal8Bit(folder) + "/" + QString::fromLatin1(name) + ".png");
     }
 
     static uint32_t Ticks() { return ticks; }

@@ -6,9 +6,12 @@
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 
+#include "commands/EditSelect.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -41,20 +44,8 @@ uint32_t FakeNow()
 
 class CountingCalls : public WindowCalls {
 public:
-    RefreshFlags EditClearSelected(TMDIChild&) override
-    {
-        ++clears;
-        return 0;
-    }
     void ObjectDeleteSelected() override { ++deletes; }
-    RefreshFlags EditFillSelectedFore(TMDIChild&) override
-    {
-        ++fills;
-        return 0;
-    }
-    int clears = 0;
     int deletes = 0;
-    int fills = 0;
 };
 
 class TimersTest : public test::MainFormSuite {
@@ -134,22 +125,29 @@ TEST_F(TimersTest, TabHidesTheFlaggedPanelsAndTheNextTabShowsThemAgain)
 TEST_F(TimersTest, KeyActionsRepeatAtMostEvery150Ms)
 {
     TMDIChild* window = NewPage();
+    // With everything selected each clear and fill is one undo step.
+    EditSelectAll(window->input);
+    const int32_t selected = window->undo.GetCount();
     const std::pair<uint32_t, int> steps[] = { { 0, 1 }, { 50, 1 }, { 149, 1 }, { 150, 2 }, { 300, 3 } };
     const uint32_t start = g_now;
     for (const auto& [at, clears] : steps) {
         g_now = start + at;
         main->KeyClear();
-        EXPECT_EQ(calls.clears, clears) << at;
+        EXPECT_EQ(window->undo.GetCount() - selected, clears) << at;
     }
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Clear (Selected)");
     // The throttle is shared with the fill.
     main->KeyFill();
-    EXPECT_EQ(calls.fills, 0);
+    EXPECT_EQ(window->undo.GetCount() - selected, 3);
+    g_now += 150;
+    main->KeyFill();
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Fill (Selected)");
     // On a vector layer the selected objects go instead.
     g_now += 150;
     window->engine->GetActiveLayer()->kind = TLayerKind::Vector;
     main->KeyClear();
     EXPECT_EQ(calls.deletes, 1);
-    EXPECT_EQ(calls.clears, 3);
+    EXPECT_EQ(window->undo.GetCount() - selected, 4);
 }
 
 TEST_F(TimersTest, AWindowChangeResetsTheNewHandlersKeysOnce)

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QImage>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -40,11 +39,6 @@ protected:
         test::NewPageOfSize(*main, "600", "400");
         Pick("ViewZoom100Item", "ViewItem");
         return ActiveDocumentWindow(*main);
-    }
-    static QPoint OnWindow(const TMDIChild& window, double x, double y)
-    {
-        const DPoint p = window.view.DocToScreen(x, y);
-        return QPoint(static_cast<int>(p.x) + window.view.presentX, static_cast<int>(p.y) + window.view.presentY);
     }
     void Press(QWidget* canvas, QPoint at)
     {
@@ -75,13 +69,6 @@ protected:
         }
         Release(canvas, point(50));
     }
-    // What the window shows after one tick of the ants timer.
-    QImage Shown(TMDIChild& window)
-    {
-        main->TimerAntTimer();
-        QApplication::processEvents();
-        return window.Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
 };
 
 TEST_F(WandRoadTest, WandInsideARingSelectsItsInsideAndUndoRemovesIt)
@@ -110,8 +97,7 @@ TEST_F(WandRoadTest, WandInsideARingSelectsItsInsideAndUndoRemovesIt)
     EXPECT_LT(used.width, 200);
     EXPECT_EQ(used.x + used.width / 2, 300);
     const QImage selected = Shown(*window);
-    if (const char* folder = std::getenv("PW_SCREENSHOT_DIR"))
-        selected.save(QString::fromLocal8Bit(folder) + "/wand-ring.png");
+    SaveScreenshot(selected, "wand-ring");
     // The ants show where the picture changed along the region's top edge.
     const auto changedOnTopEdge = [&](const QImage& image) {
         int n = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -84,6 +85,29 @@ inline int32_t ContentCount(const CMangaLayer& layer)
         return layer.vectors.objects.GetCount();
     }
     return -1;
+}
+
+// A layer pixel of any raster depth as a number.
+inline uint32_t LayerPixel(const CMangaLayer& layer, int32_t x, int32_t y)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return layer.pixels32.GetPixel(x, y);
+    case TLayerKind::Bits8:
+        return layer.pixels8.GetPixel(x, y);
+    default:
+        return layer.pixels1.GetPixel(x, y);
+    }
+}
+
+// Every pixel of the layer, for exact before-and-after comparisons.
+inline std::vector<uint32_t> LayerPixels(const CMangaLayer& layer)
+{
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < layer.GetHeight(); ++y)
+        for (int32_t x = 0; x < layer.GetWidth(); ++x)
+            out.push_back(LayerPixel(layer, x, y));
+    return out;
 }
 
 // Undo and redo need nothing of a view here.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "image/CBltTable.h"
+#include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "support/ImageCompare.h"
@@ -194,6 +197,107 @@ TEST(CImageTileCompose, BltImageSkipsEmptyRowsOnlyWhereTheOpAllows)
     CImageTile32 tiles;
     tiles.Resize(10, 10);
     EXPECT_FALSE(tiles.BltImage(TBltInfo32 {}, 10, 0, image));
+}
+
+// The plain image of each tiled depth and a non-zero value of it.
+template <class Tiled> struct PlainOf;
+template <> struct PlainOf<CImageTile32> {
+    using Image = CImage32;
+    static constexpr uint32_t kInk = 0x80402010u;
+};
+template <> struct PlainOf<CImageTile8> {
+    using Image = CImage8;
+    static constexpr uint8_t kInk = 0x5a;
+};
+template <> struct PlainOf<CImageTile1> {
+    using Image = CImage1;
+    static constexpr uint8_t kInk = 1;
+};
+
+template <class T> class PlainBlitAllDepths : public ::testing::Test {
+protected:
+    using Plain = PlainOf<T>;
+    // A w x h source, every pixel clear.
+    static typename Plain::Image Clear(int32_t w, int32_t h)
+    {
+        typename Plain::Image image;
+        image.Resize(w, h);
+        std::memset(image.Data(), 0, static_cast<size_t>(image.stride) * static_cast<size_t>(image.height));
+        return image;
+    }
+    // Ink where (x + 2y) % 3 == 0, so a shifted or mirrored copy differs.
+    static typename Plain::Image Pattern(int32_t w, int32_t h)
+    {
+        typename Plain::Image image = Clear(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if ((x + 2 * y) % 3 == 0)
+                    image.SetPixel(x, y, Plain::kInk);
+        return image;
+    }
+};
+using PlainBlitDepths = ::testing::Types<CImageTile32, CImageTile8, CImageTile1>;
+TYPED_TEST_SUITE(PlainBlitAllDepths, PlainBlitDepths);
+
+TYPED_TEST(PlainBlitAllDepths, ANegativeOriginIsClippedAndTheRestLandsFromColumnZero)
+{
+    const auto image = TestFixture::Pattern(20, 6);
+    TypeParam tiles;
+    tiles.Resize(300, 200);
+    typename TypeParam::BltInfo info;
+    ASSERT_TRUE(tiles.BltImage(info, -5, 3, image));
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 20; ++x) {
+            const bool inside = x < 15 && y >= 3 && y < 9;
+            EXPECT_EQ(tiles.GetPixel(x, y), inside ? image.GetPixel(x + 5, y - 3) : 0) << x << "," << y;
+        }
+    EXPECT_EQ(*GetBltDirtyRect(), NRECT(0, 3, 15, 6));
+    EXPECT_EQ(tiles.CountTiles(), 1);
+}
+
+TYPED_TEST(PlainBlitAllDepths, ASourceRectangleLandsAcrossATileEdge)
+{
+    const auto image = TestFixture::Pattern(20, 6);
+    TypeParam tiles;
+    tiles.Resize(300, 200);
+    typename TypeParam::BltInfo info;
+    // Source x 3 and 5 columns: not on a byte edge at one bit.
+    ASSERT_TRUE(tiles.BltImageRect(info, 126, 40, image, 3, 1, 5, 4));
+    for (int32_t y = 38; y < 46; ++y)
+        for (int32_t x = 122; x < 134; ++x) {
+            const bool inside = x >= 126 && x < 131 && y >= 40 && y < 44;
+            EXPECT_EQ(tiles.GetPixel(x, y), inside ? image.GetPixel(x - 123, y - 39) : 0) << x << "," << y;
+        }
+    EXPECT_EQ(*GetBltDirtyRect(), NRECT(126, 40, 5, 4));
+    EXPECT_EQ(tiles.CountTiles(), 2);
+}
+
+TYPED_TEST(PlainBlitAllDepths, NothingLeftAfterClippingWritesNothing)
+{
+    const auto image = TestFixture::Pattern(20, 6);
+    TypeParam tiles;
+    tiles.Resize(300, 200);
+    typename TypeParam::BltInfo info;
+    const int32_t places[][2] = { { 300, 0 }, { -20, 0 }, { 0, 200 }, { 0, -6 } };
+    for (const auto& at : places) {
+        GetBltDirtyRect()->Set(1, 2, 3, 4);
+        EXPECT_FALSE(tiles.BltImage(info, at[0], at[1], image)) << at[0] << "," << at[1];
+        EXPECT_TRUE(GetBltDirtyRect()->IsNull()) << "reset before the clip";
+    }
+    EXPECT_FALSE(tiles.BltImageRect(info, 0, 0, image, 20, 0, 5, 5)) << "source rectangle off the image";
+    EXPECT_EQ(tiles.CountTiles(), 0);
+}
+
+TYPED_TEST(PlainBlitAllDepths, AnAllZeroSourceCopiedMakesNoTile)
+{
+    const auto image = TestFixture::Clear(260, 140);
+    TypeParam tiles;
+    tiles.Resize(300, 200);
+    typename TypeParam::BltInfo info;
+    info.op = BltOp::Copy;
+    EXPECT_TRUE(tiles.BltImage(info, 10, 20, image));
+    EXPECT_EQ(tiles.CountTiles(), 0);
+    EXPECT_EQ(*GetBltDirtyRect(), NRECT(10, 20, 260, 140)) << "every row was written";
 }
 
 TEST(CImageTileCompose, FreeEmptyTilesInRectFreesOnlyEmptyTilesItTouches)

@@ -108,8 +108,19 @@ TYPED_TEST(TiledImageAllDepths, SetPixelOutsideChangesNothing)
     EXPECT_EQ(t.GetTile(-1, 0), nullptr);
     EXPECT_EQ(t.GetTile(3, 0), nullptr);
     EXPECT_EQ(t.GetTile(0, 2), nullptr);
-    t.FreeTile(-1, 0);
-    t.FreeTile(3, 1);
+    EXPECT_FALSE(t.FreeTile(-1, 0));
+    EXPECT_FALSE(t.FreeTile(3, 1));
+}
+
+TYPED_TEST(TiledImageAllDepths, FreeTileTellsWhetherATileWent)
+{
+    TypeParam t;
+    t.Resize(300, 200);
+    t.SetPixel(130, 5, 1);
+    EXPECT_FALSE(t.FreeTile(0, 0)) << "absent";
+    EXPECT_TRUE(t.FreeTile(1, 0));
+    EXPECT_FALSE(t.FreeTile(1, 0)) << "already gone";
+    EXPECT_EQ(t.CountTiles(), 0);
 }
 
 TYPED_TEST(TiledImageAllDepths, RowsRoundTripThroughTheBuffer)
