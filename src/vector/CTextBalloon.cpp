@@ -12,6 +12,7 @@
 #include "image/TBltInfo8.h"
 #include "util/NRECT.h"
 #include "util/PixelTypes.h"
+#include "util/RectUnion.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
@@ -25,35 +26,14 @@ namespace {
 // Point sizes above this many pixels are cut down to it.
 constexpr double kMaxPointPixels = 512.0;
 
-// A rectangle in 64 bits united by NRECT's rule (all four fields 0 is
-// "nothing yet"), so that many lines with large gaps cannot overflow before
-// the size is checked against the image limit.
+// A rectangle in 64 bits, united by NRECT's rule, so that many lines with
+// large gaps cannot overflow before the size is checked against the image
+// limit.
 struct TBlockRect {
     int64_t x = 0;
     int64_t y = 0;
     int64_t width = 0;
     int64_t height = 0;
-
-    bool IsNull() const { return x == 0 && y == 0 && width == 0 && height == 0; }
-    void Union(const TBlockRect& o)
-    {
-        if (o.IsNull())
-            return;
-        if (IsNull()) {
-            *this = o;
-            return;
-        }
-        if (o.x < x) {
-            width += x - o.x;
-            x = o.x;
-        }
-        if (o.y < y) {
-            height += y - o.y;
-            y = o.y;
-        }
-        width = std::max(width, o.x + o.width - x);
-        height = std::max(height, o.y + o.height - y);
-    }
 };
 
 // What the measuring pass gives the drawing pass.
@@ -97,7 +77,7 @@ TBalloonLayout Measure(const CTextBalloon& balloon, CTextRender& text, ITextOutp
     for (int32_t i = 0; i < count; ++i) {
         NRECT& line = layout.lines[static_cast<size_t>(i)];
         text.MeasureString(output, balloon.GetLine(i), 0, 0, line);
-        block.Union({ line.x, line.y + y, line.width, int64_t(line.height) + layout.lineGap });
+        UniteRects(block, TBlockRect { line.x, line.y + y, line.width, int64_t(line.height) + layout.lineGap });
         y += int64_t(line.height) + layout.lineGap;
     }
     // Overlapping lines never make the block shorter than their heights.
