@@ -4,7 +4,9 @@
 #include "image/ScaledDrawClip.h"
 #include "image/TextureSampling.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kiln {
 
@@ -77,23 +79,38 @@ void BlitRotatedRect32(CImage32& dest, const CImage32& source, double angle, dou
     if (!ToFixed(qx * kOne, su) || !ToFixed(qy * kOne, sv))
         return;
     const int32_t halfW = dest.width / 2, halfH = dest.height / 2;
-    for (int32_t j = y; j < y + h; ++j) {
+    // Each row's start in the source; a row too far out is skipped.
+    std::vector<int64_t> startU(static_cast<size_t>(h)), startV(static_cast<size_t>(h));
+    std::vector<uint8_t> rowValid(static_cast<size_t>(h));
+    for (int32_t j = 0; j < h; ++j) {
         double px = static_cast<double>(x - halfW) * kx / scale;
-        double py = static_cast<double>(j - halfH) * ky / scale;
+        double py = static_cast<double>(y + j - halfH) * ky / scale;
         turn.Apply(px, py);
-        int64_t u = 0, v = 0;
-        if (!ToFixed((cx + 0.5 + px) * kOne, u) || !ToFixed((cy + 0.5 + py) * kOne, v))
-            continue;
-        uint32_t* out = dest.Data() + static_cast<size_t>(j) * static_cast<size_t>(dest.width) + static_cast<size_t>(x);
-        for (int32_t i = 0; i < w; ++i, u += su, v += sv) {
-            if (bilinear) {
-                out[i] = SampleBilinear32(source, u, v);
+        rowValid[j] = ToFixed((cx + 0.5 + px) * kOne, startU[j]) && ToFixed((cy + 0.5 + py) * kOne, startV[j]);
+    }
+    // Columns of kColumnBlock pixels, top to bottom: a turned row crosses
+    // many source rows, and a narrow column keeps the source pixels it
+    // reads in cache for the rows below. A pixel's position is its row's
+    // start plus whole steps, as if the row were walked from its start.
+    constexpr int32_t kColumnBlock = 64;
+    const size_t destStride = static_cast<size_t>(dest.width);
+    for (int32_t bx = 0; bx < w; bx += kColumnBlock) {
+        const int32_t count = std::min(kColumnBlock, w - bx);
+        for (int32_t j = 0; j < h; ++j) {
+            if (!rowValid[j])
                 continue;
+            int64_t u = startU[j] + bx * su, v = startV[j] + bx * sv;
+            uint32_t* out = dest.Data() + static_cast<size_t>(y + j) * destStride + static_cast<size_t>(x + bx);
+            for (int32_t i = 0; i < count; ++i, u += su, v += sv) {
+                if (bilinear) {
+                    out[i] = SampleBilinear32(source, u, v);
+                    continue;
+                }
+                const int64_t sx = u >> 16, sy = v >> 16;
+                if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height)
+                    out[i] = source.Data()[static_cast<size_t>(sy) * static_cast<size_t>(source.width)
+                        + static_cast<size_t>(sx)];
             }
-            const int64_t sx = u >> 16, sy = v >> 16;
-            if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height)
-                out[i] = source.Data()[static_cast<size_t>(sy) * static_cast<size_t>(source.width)
-                    + static_cast<size_t>(sx)];
         }
     }
 }

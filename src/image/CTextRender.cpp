@@ -3,7 +3,10 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "util/NRECT.h"
+#include "util/SafeTrunc.h"
 #include "util/TextConversion.h"
+
+#include <algorithm>
 
 namespace kiln {
 
@@ -95,7 +98,9 @@ void CTextRender::DrawOn(ITextOutput& output, const TTextSurface* surface, std::
         if (m_letterSpacing >= 0)
             cell.width = advance;
         rect.Union(cell);
-        x += advance;
+        // A line from a file may be long enough to run x past int32; the
+        // pen stops at the edge of every canvas instead.
+        x = static_cast<int32_t>(std::clamp<int64_t>(int64_t(x) + advance, -kMaxPixelCoord, kMaxPixelCoord));
     }
     if (text.empty() || text[0] == '\0')
         rect.Union(NRECT(x, y, 1, font.CellHeight()));

@@ -89,16 +89,23 @@ public:
             return;
         }
         // Bits: glyphs are painted as coverage, and pixels covered at least
-        // half are set.
-        QImage coverage(surface.width, surface.height, QImage::Format_ARGB32_Premultiplied);
+        // half are set. The coverage covers only the cells (with a cell of
+        // room around them for overhangs), not the whole surface, which may
+        // be a page of lines drawn one line at a time.
+        const QRect band = CellBand(chars, count).intersected(QRect(0, 0, surface.width, surface.height));
+        if (band.isEmpty())
+            return;
+        QImage coverage(band.width(), band.height(), QImage::Format_ARGB32_Premultiplied);
         coverage.fill(Qt::transparent);
-        Paint(coverage, chars, count, Qt::black);
-        for (int32_t y = 0; y < surface.height; ++y) {
+        Paint(coverage, chars, count, Qt::black, band.topLeft());
+        for (int32_t y = 0; y < band.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
-            uint8_t* bits = surface.bits + static_cast<size_t>(y) * surface.stride;
-            for (int32_t x = 0; x < surface.width; ++x)
-                if (qAlpha(row[x]) >= 128)
+            uint8_t* bits = surface.bits + static_cast<size_t>(y + band.y()) * surface.stride;
+            for (int32_t i = 0; i < band.width(); ++i) {
+                const int32_t x = i + band.x();
+                if (qAlpha(row[i]) >= 128)
                     bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (1u << (x & 7)));
+            }
         }
     }
 
@@ -128,9 +135,28 @@ private:
         m_ascent = metrics.ascent();
     }
 
-    void Paint(QImage& target, const TPlacedChar* chars, size_t count, const QColor& ink)
+    // The cells of the characters grown by a cell each way, in 64 bits so
+    // that far-off positions cannot overflow; clipped by the caller.
+    QRect CellBand(const TPlacedChar* chars, size_t count) const
+    {
+        int64_t left = chars[0].x, top = chars[0].y, right = left, bottom = top;
+        for (size_t i = 0; i < count; ++i) {
+            const TPlacedChar& c = chars[i];
+            left = std::min<int64_t>(left, c.x);
+            top = std::min<int64_t>(top, c.y);
+            right = std::max<int64_t>(right, int64_t(c.x) + CharWidth(c.code));
+            bottom = std::max<int64_t>(bottom, int64_t(c.y) + m_cell);
+        }
+        const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
+        return QRect(QPoint(clamp(left - m_cell), clamp(top - m_cell)),
+            QPoint(clamp(right + m_cell) - 1, clamp(bottom + m_cell) - 1));
+    }
+
+    // Draws the characters with origin at the target's top-left.
+    void Paint(QImage& target, const TPlacedChar* chars, size_t count, const QColor& ink, QPoint origin = {})
     {
         QPainter painter(&target);
+        painter.translate(-origin);
         painter.setFont(m_font);
         painter.setPen(ink);
         painter.setRenderHint(QPainter::TextAntialiasing, m_antialias);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/RectUnion.h"
 #include "util/SmallMath.h"
 
 namespace kiln {
@@ -36,24 +37,7 @@ void NRECT::Intersect(const NRECT& a, const NRECT& b)
 
 void NRECT::Union(const NRECT& o)
 {
-    if (o.IsNull())
-        return;
-    if (IsNull()) {
-        *this = o;
-        return;
-    }
-    if (o.x < x) {
-        width += x - o.x;
-        x = o.x;
-    }
-    if (o.y < y) {
-        height += y - o.y;
-        y = o.y;
-    }
-    if (o.x + o.width > x + width)
-        width = o.x + o.width - x;
-    if (o.y + o.height > y + height)
-        height = o.y + o.height - y;
+    UniteRects(*this, o);
 }
 
 void NRECT::Inflate(int32_t dx, int32_t dy)

@@ -4,6 +4,7 @@
 
 #include "image/CImage32.h"
 #include "util/NRECT.h"
+#include "util/SafeTrunc.h"
 
 #include <vector>
 
@@ -110,6 +111,22 @@ TEST(CTextRender, LetterSpacingMovesEachCharacterAndTheRectangle)
         EXPECT_EQ(out.last->drawnColour, 0x80123456u);
         EXPECT_EQ(out.last->drawnDepth, 32);
     }
+}
+
+TEST(CTextRender, LongLineStopsThePenInsteadOfWrapping)
+{
+    FakeOutput out;
+    CTextRender text;
+    text.SetFontHeight(12);
+    text.SetLetterSpacing(32760);
+    // 70000 advances of at least 32765 pass int32 after about 65540.
+    const std::string line(70000, 'a');
+    NRECT rect;
+    text.MeasureString(out, line, 3, 4, rect);
+    EXPECT_EQ(rect.x, 3);
+    EXPECT_EQ(rect.y, 4);
+    EXPECT_GE(rect.width, kMaxPixelCoord);
+    EXPECT_EQ(rect.height, 12);
 }
 
 TEST(CTextRender, CharactersAreCodePointsAndBadBytesOneReplacement)

@@ -142,6 +142,35 @@ TEST_F(QtTextOutputTest, OneBitSurfacesGetSetBits)
     EXPECT_GE(left, 11);
 }
 
+// Bits are set exactly where the hard 32-bit path inks, overhangs of
+// italic and turned glyphs included, wherever the line sits on the surface.
+TEST_F(QtTextOutputTest, OneBitInkMatchesTheHardPath)
+{
+    QtTextOutput out;
+    for (const bool vertical : { false, true }) {
+        CTextRender text;
+        text.SetFace(vertical ? "@黑体" : "黑体", 134);
+        text.SetItalic(!vertical);
+        text.SetFontHeight(30);
+        CImage32 image(170, 90);
+        image.Fill(0xFFFFFFFFu);
+        CImage1 bits;
+        bits.Resize(170, 90);
+        bits.Fill(0);
+        NRECT rect;
+        text.DrawString(out, image, "fj永W", 60, 47, rect, true);
+        text.DrawString(out, bits, "fj永W", 60, 47, rect, true);
+        int32_t set = 0;
+        for (int32_t y = 0; y < 90; ++y)
+            for (int32_t x = 0; x < 170; ++x) {
+                const bool inked = (image.GetPixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+                EXPECT_EQ(bits.GetPixel(x, y) != 0, inked) << vertical << " " << x << "," << y;
+                set += inked;
+            }
+        EXPECT_GT(set, 100);
+    }
+}
+
 TEST_F(QtTextOutputTest, FacesListVerticalFormsOfCjkFaces)
 {
     QtTextOutput out;
