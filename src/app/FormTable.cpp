@@ -3,6 +3,7 @@
 #include "app/ApplicationOptions.h"
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
+#include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
 #include "app/TFormLast.h"
 #include "app/TFormPalette.h"
@@ -64,6 +65,13 @@ QWidget* MakeBrush(TMainForm& main)
     return form;
 }
 
+QWidget* MakeBrushControl(TMainForm& main)
+{
+    auto* form = new TFormBrushControl(main);
+    form->FormCreate();
+    return form;
+}
+
 QWidget* MakeToolbar(TMainForm& main)
 {
     auto* form = new TFormToolbar(main);
@@ -100,7 +108,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormAlign", "FormAlign", true, nullptr},
     {"TFormControl", "FormControl", true, nullptr},
     {"TFormBrush", "FormBrush", true, &MakeBrush},
-    {"TFormBrushControl", "FormBrushControl", true, nullptr},
+    {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},
     {"TFormObjectProperty", "FormObjectProperty", false, nullptr},
     {"TFormLayerProperty", "FormLayerProperty", false, nullptr},
     {"TFormGridSet", "FormGridSet", false, nullptr},

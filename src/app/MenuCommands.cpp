@@ -39,7 +39,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterDrawSandItem", kFilters},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowLayerItem", kPanels}, {"WindowObjectItem", kPanels},
-    {"WindowBrushControlItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on
