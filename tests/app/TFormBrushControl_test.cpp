@@ -258,11 +258,15 @@ TEST_F(FormBrushControlTest, ThePreviewShowsTheSizeAtThePagesZoomAndMarksAChange
     for (QPoint p : { QPoint(3, 60), QPoint(32, 32), QPoint(60, 5) })
         EXPECT_NEAR(Channel(preview.GetPixel(p.x(), p.y()), 0), 0xBF, 2) << p.x() << "," << p.y();
 
-    // 40 at zoom 0.5: a grey disc of radius 10 round a black one of 5.
+    // 40 on a page zoomed to 50 %: a grey disc of radius 10 round a black
+    // one of 5, redrawn by the zoom change itself.
     b.size = 40.0;
     b.alpha = 1.0;
     b.minR = 0.5;
-    form->view.Compose(0.5);
+    TMDIChild* window = NewPage(600);
+    ASSERT_NE(window, nullptr);
+    window->ZoomTo(0.5);
+    ASSERT_DOUBLE_EQ(window->view.Info().Zoom(), 0.5);
     const struct {
         int x, y;
         uint32_t pixel;
@@ -281,10 +285,10 @@ TEST_F(FormBrushControlTest, ThePreviewShowsTheSizeAtThePagesZoomAndMarksAChange
         return dark;
     };
     b.R = 15.0;
-    form->view.Compose(0.5);
+    form->Redraw();
     EXPECT_GT(inkInCorner(), 2);
     b.size = 15.0;
-    form->view.Compose(0.5);
+    form->Redraw();
     EXPECT_EQ(inkInCorner(), 0);
 }
 
@@ -424,6 +428,21 @@ TEST_F(FormBrushControlTest, PlaceAndVisibleFlagLastAcrossARestart)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->visibleFlag);
     EXPECT_EQ(form->pos(), QPoint(600, 400 - form->frameGeometry().height()));
+
+    // Tab hides it when it is marked, and brings it back as the user left
+    // it: shown, or closed.
+    main->settings.hidePanel.fill(false);
+    main->settings.hidePanel[4] = true;
+    for (bool closed : { false, true }) {
+        if (closed)
+            form->close();
+        for (bool shownAfter : { false, true }) {
+            ticks += 1000; // past the key's repeat guard
+            main->TogglePanels();
+            EXPECT_EQ(form->isVisible(), shownAfter && !closed) << closed;
+        }
+        EXPECT_EQ(form->visibleFlag, !closed);
+    }
 }
 
 } // namespace
