@@ -4,6 +4,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
+#include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
@@ -85,6 +86,13 @@ QWidget* MakeBrush(TMainForm& main)
     return form;
 }
 
+QWidget* MakeBrushControl(TMainForm& main)
+{
+    auto* form = new TFormBrushControl(main);
+    form->FormCreate();
+    return form;
+}
+
 QWidget* MakeToolbar(TMainForm& main)
 {
     auto* form = new TFormToolbar(main);
@@ -121,7 +129,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormAlign", "FormAlign", true, nullptr},
     {"TFormControl", "FormControl", true, nullptr},
     {"TFormBrush", "FormBrush", true, &MakeBrush},
-    {"TFormBrushControl", "FormBrushControl", true, nullptr},
+    {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},
     {"TFormObjectProperty", "FormObjectProperty", false, nullptr},
     {"TFormLayerProperty", "FormLayerProperty", false, nullptr},
     {"TFormGridSet", "FormGridSet", false, nullptr},

@@ -38,7 +38,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterDrawSandItem", kFilters},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},
-    {"WindowBrushControlItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

@@ -133,8 +133,8 @@ int32_t TFormBrush::ApplySelectedBrush()
     } else {
         control.SetBrushInfo(&control.defaultBrush);
     }
-    // TODO: the brush control panel's LoadFromBrush takes this step with
-    // the rest of its loading once it is in the program.
+    // The brush control panel loads the stroke's brush too; taken here, a
+    // stroke draws with the applied brush whichever panels are built.
     control.LoadStrokeBrush(m_services.toolMode);
     emit m_services.panels.brushControlLoad();
     // TODO: CMangaAlign::ResetMarks on the snap panel's alignment once the

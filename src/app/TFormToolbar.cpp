@@ -172,8 +172,8 @@ void TFormToolbar::SelectTool(int32_t index, bool temporary)
     emit panels.toolOptionsUpdate();
     emit panels.toolOptionsShow();
     emit panels.toolOptionsPreviews();
-    // TODO: the brush control panel's LoadFromBrush takes this step with
-    // the rest of its loading once it is in the program.
+    // The brush control panel loads the stroke's brush too; taken here, a
+    // stroke draws with the tool's brush whichever panels are built.
     m_services.control->LoadStrokeBrush(tool);
     emit panels.brushControlLoad();
     Redraw();

@@ -1,11 +1,14 @@
 // A first start as a user meets it, through the real main window and every
 // window the start-up builds: the brush window offers the factory brushes,
 // the first one ("钢笔", 15 pixels) is the brush a stroke on a new page is
-// drawn with, and closing the program writes the group to brush.xml.
+// drawn with, and closing the program writes the group to brush.xml; the
+// brush control panel changes the size the next stroke is drawn with.
 #include "app/RefreshDispatch.h"
 #include "app/TFormBrush.h"
+#include "app/TFormBrushControl.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/TextWriters.h"
 
 #include "brush/BrushSetFile.h"
 #include "brush/CBrushInfo.h"
@@ -20,6 +23,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -131,6 +135,42 @@ TEST_F(BrushRoadTest, ChoosingTheAirbrushInTheBrushWindowDrawsASoftWideBand)
     EXPECT_GT(levels.size(), 10u);
     const uint32_t middle = airAlphas[airAlphas.size() / 2];
     EXPECT_GT(middle, *std::min_element(airAlphas.begin(), airAlphas.end()) + 40);
+}
+
+TEST_F(BrushRoadTest, TheBrushControlSizeSliderWidensTheNextStroke)
+{
+    TTextWriters writers(services); // as the program's start makes them
+    auto* control = qobject_cast<TFormBrushControl*>(main->FindForm("FormBrushControl"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisible());
+    TMDIChild* window = NewA4Page();
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    const QPoint centre = window->Canvas->rect().center();
+    const NRECT first = Stroke(*window, centre - QPoint(120, 80));
+
+    // The size slider (83 .. 203 for 0 .. 100) dragged from 15 to 40.
+    const auto at = [](double size) { return QPoint(83 + static_cast<int>(size * 1.2), 10); };
+    test::DragMouse(control, Qt::LeftButton, { at(15), at(25), at(40) });
+    EXPECT_NEAR(services.control->stroke.GetBrushInfo()->size, 40.0, 1e-9);
+    EXPECT_EQ(control->StatusBar->currentMessage().toStdString(), "直径: 40.0 [pixel] / 1.69 [mm]");
+    const NRECT second = Stroke(*window, centre - QPoint(120, -80));
+    if (const char* shots = std::getenv("PW_TEST_SHOTS")) {
+        main->grab().save(QString::fromUtf8(shots) + "/brush-control-road.png");
+        control->grab().save(QString::fromUtf8(shots) + "/brush-control.png");
+    }
+
+    const auto band = [](const std::vector<uint32_t>& alphas) {
+        return std::count_if(alphas.begin(), alphas.end(), [](uint32_t a) { return a >= 128; });
+    };
+    EXPECT_NEAR(band(MiddleAlphas(*window, first)), 15, 1);
+    EXPECT_NEAR(band(MiddleAlphas(*window, second)), 40, 2);
+    // The preview marks the working size that is not the stored 15.
+    int dark = 0;
+    for (int y = 2; y < 16; ++y)
+        for (int x = 3; x < 12; ++x)
+            dark += (control->view.panel.GetPixel(x, y) & 0xFF) < 0xA0;
+    EXPECT_GT(dark, 2);
 }
 
 } // namespace

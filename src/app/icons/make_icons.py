@@ -5,8 +5,9 @@ The 30 tool buttons (24 x 24) carry the icon's grey level in the green
 channel and its coverage in the red channel, blue 0; the toolbar turns them
 into grey pictures with that coverage as alpha. The snap panel's mode icons
 (18 x 18) and curve handles (20 x 20) are plain pictures on the panel's light
-grey. Run it again after changing a picture; the program only reads the PNG
-files.
+grey. The brush control panel's slider icons (15 x 15) sit on its mid grey,
+its on/off pictures (22 x 15) on the light grey of a parameter row. Run it
+again after changing a picture; the program only reads the PNG files.
 """
 import math
 import os
@@ -403,6 +404,34 @@ def snap_icons():
     return icons
 
 
+def brush_control_icons():
+    icons = {}
+    grey, light = (128, 128, 128), (240, 240, 240)
+    c = Icon(15, 15)
+    c.disc(7.5, 7.5, 6.5, grey=255)
+    c.line(3, 7.5, 12, 7.5, 1.2, DARK)
+    arrow_head(c, 2.5, 7.5, 180, 3.0)
+    arrow_head(c, 12.5, 7.5, 0, 3.0)
+    icons["ImageBrushSize"] = (c, grey)
+    c = Icon(15, 15)
+    c.ring(7.5, 7.5, 6.0, width=1.2, grey=255)
+    c.disc(7.5, 7.5, 3.0, grey=DARK)
+    icons["ImageBrushRate"] = (c, grey)
+    c = Icon(15, 15)
+    c.rect(1.5, 1.5, 12, 12, 255)
+    c.poly([(13.5, 1.5), (13.5, 13.5), (1.5, 13.5)], DARK)
+    c.frame(1.5, 1.5, 12, 12, 1.0, DARK)
+    icons["ImageBrushTrans"] = (c, grey)
+    for name, on in (("ImageBrushUnchecked", False), ("ImageBrushChecked", True)):
+        c = Icon(22, 15)
+        c.rect(4.5, 1.5, 12, 12, 255)
+        c.frame(4.5, 1.5, 12, 12, 1.0, DARK)
+        if on:
+            c.lines([(7, 7.5), (9.5, 10.5), (14, 4)], 2.0, DARK)
+        icons[name] = (c, light)
+    return icons
+
+
 def main():
     for name, icon in tools().items():
         with open(os.path.join(HERE, name + ".png"), "wb") as f:
@@ -410,6 +439,9 @@ def main():
     for name, icon in snap_icons().items():
         with open(os.path.join(HERE, name + ".png"), "wb") as f:
             f.write(icon.plain_png())
+    for name, (icon, background) in brush_control_icons().items():
+        with open(os.path.join(HERE, name + ".png"), "wb") as f:
+            f.write(icon.plain_png(background))
 
 
 if __name__ == "__main__":
