@@ -121,6 +121,15 @@ put(ct, "layer_count_overflow.mdp", container(page_xml.replace(b'layerCount="7"'
 put(ct, "group_overflow.mdp", container(page_xml.replace(b'group="-1"', b'group="2147483647"'), page_bin))
 put(ct, "thumb_empty_record.mdp", container(page_xml.replace(b'<Thumb width="2" height="1"',
     b'<Thumb width="32760" height="32760"'), record("thumb", b"", True) + page_bin[len(record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True)):]))
+guides = (b'<S type="comic" innerWidth="18" innerHeight="27" outerWidth="21" outerHeight="30" cutSize="0.3" '
+          b'open="true" openOffset="1.5"/><S type="comic" innerWidth="15.5" innerHeight="22.5" outerWidth="18.2" '
+          b'outerHeight="25.7" cutSize="0.5"/>')
+put(ct, "page_comic_guides.mdp", container(page_xml.replace(b'<S type="comic"/>', guides), page_bin))
+put(ct, "page_comic_guide_bad_number.mdp",
+    container(page_xml.replace(b'<S type="comic"/>', b'<S type="comic" innerWidth="1e999" cutSize="0,3"/>'), page_bin))
+wide_thumb = record("thumb", b"\x7f" * (40000 * 4), True)
+put(ct, "thumb_wide.mdp", container(page_xml.replace(b'<Thumb width="2" height="1"', b'<Thumb width="40000" height="1"'),
+    wide_thumb + page_bin[len(record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True)):]))
 put(dx, "deep.xml", b"<Vostel>" + b"<a>" * 40000 + b"</Vostel>")
 
 # PNG files, chunk by chunk.
