@@ -283,3 +283,48 @@ put(tf, "resolution_past_end.tif", tiff(layout(2, 1, 8, 1, 0) + [(282, 5, 1, 0x7
 put(tf, "entries_past_end.tif", b"II*\0\x08\0\0\0\xff\xff" + bytes(40))
 put(tf, "rational_min_over_minus_one.tif", tiff(layout(2, 1, 8, 1, 0)
     + [(282, 10, 1, struct.pack("<ii", -2**31, -1))], [bytes(2)]))
+
+# JPEG: the pictures ImageMagick wrote (kept as they came), and damage made
+# from them segment by segment.
+jp = "jpeg"
+
+
+def jpeg_segments(d):
+    """(marker, start, end) of each segment; a scan runs to the next marker."""
+    out, i = [], 2
+    while i < len(d):
+        marker = d[i + 1]
+        if marker == 0xD9:
+            out.append((marker, i, i + 2))
+            break
+        end = i + 2 + (d[i + 2] << 8 | d[i + 3])
+        if marker == 0xDA:
+            while not (d[end] == 0xFF and d[end + 1] != 0 and not 0xD0 <= d[end + 1] <= 0xD7):
+                end += 1
+        out.append((marker, i, end))
+        i = end
+    return out
+
+
+def with_size(d, width, height):
+    for marker, start, _ in jpeg_segments(d):
+        if marker in (0xC0, 0xC2):
+            return d[:start + 5] + struct.pack(">HH", height, width) + d[start + 9:]
+    raise ValueError("no frame header")
+
+
+def read(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+base = read(jp, "baseline.jpg")
+prog = read(jp, "progressive.jpg")
+put(jp, "side_over_limit.jpg", with_size(base, 32761, 23))
+put(jp, "claims_too_many_pixels.jpg", with_size(base, 30000, 30000))
+put(jp, "cut_in_scan.jpg", base[:len(base) * 2 // 3])
+put(jp, "cut_in_header.jpg", base[:120])
+# One refinement scan over and over: each one walks the whole picture again.
+scans = [(s, e) for m, s, e in jpeg_segments(prog) if m == 0xDA]
+s, e = min(scans[1:], key=lambda scan: scan[1] - scan[0])
+put(jp, "many_scans.jpg", prog[:e] + prog[s:e] * 1100 + prog[e:])
