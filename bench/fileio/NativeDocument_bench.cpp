@@ -9,6 +9,9 @@
 // BM_OpenNative run only the file format on the same layers, which is what
 // the PNG side does.
 //
+// BM_ReadThumbnail and BM_ReadPageInfo read the saved page as a page list
+// does, against BM_OpenDocument of the same file.
+//
 // Peak memory is the process's, so run one benchmark per process to read
 // it (--benchmark_filter=BM_SaveDocument and so on). peak_MB is then the
 // whole run's peak, the page's own layers (layers_MB) included, and
@@ -232,6 +235,33 @@ void BM_OpenDocument(benchmark::State& state)
     ReportPeak(state, DocumentLayerMB(doc), before);
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The page-list readers on BM_OpenDocument's file (their reference): they
+// must not build layers, so each costs a small fraction of a full open.
+void BM_ReadThumbnail(benchmark::State& state)
+{
+    const std::string path = Folder() + "document-preview.mdp";
+    SaveNativeDocument(TheDocument(), path, nullptr);
+    for (auto _ : state) {
+        CImage32 thumb;
+        int32_t width = 0, height = 0;
+        if (!ReadNativeDocumentThumbnail(thumb, path, width, height) || width != kWidth)
+            state.SkipWithError("thumbnail failed");
+    }
+}
+BENCHMARK(BM_ReadThumbnail)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPageInfo(benchmark::State& state)
+{
+    const std::string path = Folder() + "document-preview.mdp";
+    SaveNativeDocument(TheDocument(), path, nullptr);
+    for (auto _ : state) {
+        TDocumentPageInfo info;
+        if (!ReadNativeDocumentPageInfo(path, info) || info.layerCount != kLayers)
+            state.SkipWithError("page information failed");
+    }
+}
+BENCHMARK(BM_ReadPageInfo)->Unit(benchmark::kMillisecond);
 
 // A tiny hostile page of 32 empty layers of 32760 x 32760 pixels, opened
 // through the same entry point as BM_OpenDocument's real page (its

@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "app/ShowOpenDialog.h"
+
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
@@ -10,6 +12,7 @@ TAppServices::TAppServices()
     : system(std::make_unique<CMangaSystem>())
     , align(std::make_unique<CMangaAlign>())
     , control(std::make_unique<CMangaControl>())
+    , openFilters([] { return NameFilters(CMangaSystem::GetOpenFilter()); })
 {
 }
 

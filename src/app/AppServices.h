@@ -73,9 +73,10 @@ public:
     // which tests put in to watch them; empty runs the program's own.
     ShellStepHandler shellSteps;
     OpenDocumentHandler openDocument;
-    // The open dialog's filters and the installed-font test, given by the
-    // file formats and the font list; empty: one filter for every file,
-    // and every font counts as installed.
+    // The open dialog's filters, the formats the program reads (a test may
+    // put in its own; empty: one filter for every file), and the
+    // installed-font test, given by the font list (empty: every font counts
+    // as installed).
     OpenFilterBuilder openFilters;
     FontInstalledQuery fontInstalled;
     // What the vector objects' code gives the save and new-page roads once

@@ -10,11 +10,11 @@
 #include "engine/CMangaEngine.h"
 #include "fileio/BmpFile.h"
 #include "fileio/CPngDecoder.h"
+#include "fileio/ImageFile.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/NewDocumentFromImage.h"
 #include "fileio/PsdReader.h"
 #include "fileio/ReadPng.h"
-#include "fileio/TgaCodec.h"
 #include "fileio/TiffReader.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -233,14 +233,18 @@ NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRe
         : NativeOpen::kFailed;
 }
 
-NativeOpen OpenTgaBranch(TMainForm& main, const std::string& path, bool addToRecent)
+// Every file the branches above did not open, but PSD files: JPEG and TGA
+// files, the BMP files the probe refuses, the pictures whose own branch
+// failed, and any other extension, which LoadImageFile refuses itself.
+NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std::string& extension, bool addToRecent)
 {
     std::unique_ptr<CMangaEngine> doc;
     {
         const WaitCursorScope cursor;
         CImage32 image;
-        if (LoadTgaFile(&image, path))
-            doc = NewDocumentFromBitmap(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
+        int32_t dpi = kImageDpi;
+        if (LoadImageFile(image, path, extension, dpi))
+            doc = NewDocumentFromBitmap(main.align, main.system, &image, nullptr, nullptr, dpi);
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }
@@ -277,8 +281,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     if (!PassesLockAndOpenChecks(main, path))
         return false;
 
-    // TODO: the older comic files, works and the general image loader
-    // join here as their readers come into the program.
+    // TODO: the older comic files and works join here as their readers
+    // come into the program.
     NativeOpen opened = NativeOpen::kFailed;
     try {
         if (extension == ".mdp")
@@ -289,10 +293,10 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             opened = OpenBmpBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
         else if (extension == ".tif" || extension == ".tiff")
             opened = OpenTiffBranch(main, path, addToRecent);
-        else if (extension == ".tga")
-            opened = OpenTgaBranch(main, path, addToRecent);
         else if (extension == ".psd")
             opened = OpenPsdBranch(main, path, addToRecent);
+        if (opened == NativeOpen::kFailed && extension != ".psd")
+            opened = OpenImageFallback(main, path, extension, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already
         // open stay with the program.

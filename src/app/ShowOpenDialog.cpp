@@ -1,6 +1,7 @@
 #include "app/ShowOpenDialog.h"
 
 #include <QFileDialog>
+#include <algorithm>
 
 #include "app/DialogFolder.h"
 #include "app/OpenDocument.h"
@@ -13,8 +14,6 @@ namespace {
 QStringList Filters(const OpenFilterBuilder& builder)
 {
     QStringList filters;
-    // TODO: the reader formats' filter list, with the preview pane of the
-    // formats that have one.
     if (builder)
         for (const std::string& filter : builder())
             filters << QString::fromStdString(filter);
@@ -23,7 +22,37 @@ QStringList Filters(const OpenFilterBuilder& builder)
     return filters;
 }
 
+// The text between '|' separators from pos on; pos moves past the next one.
+std::string_view NextField(std::string_view text, size_t& pos)
+{
+    const size_t end = std::min(text.find('|', pos), text.size());
+    const std::string_view field = text.substr(pos, end - pos);
+    pos = end + 1;
+    return field;
+}
+
 } // namespace
+
+std::vector<std::string> NameFilters(std::string_view filterText)
+{
+    std::vector<std::string> filters;
+    size_t pos = 0;
+    while (pos < filterText.size()) {
+        std::string description(NextField(filterText, pos));
+        const std::string_view patterns = pos <= filterText.size() ? NextField(filterText, pos) : std::string_view();
+        if (patterns.empty())
+            continue;
+        // "JPEG (*.jpg)" lists one of its two patterns; the dialog reads
+        // the last parentheses, so they must hold them all.
+        const size_t open = description.rfind(" (");
+        if (open != std::string::npos && description.back() == ')')
+            description.erase(open);
+        std::string list(patterns);
+        std::replace(list.begin(), list.end(), ';', ' ');
+        filters.push_back(description + " (" + list + ")");
+    }
+    return filters;
+}
 
 bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
 {
@@ -32,6 +61,8 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Files from other systems often carry upper-case extensions.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     const QStringList filters = Filters(main.services.openFilters);
     dialog.setNameFilters(filters);
     const int32_t filterIndex = main.settings.lastOpenIndex;

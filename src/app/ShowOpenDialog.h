@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiln {
@@ -17,7 +18,13 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder);
 
 // The dialog's filters, "Name (*.a *.b)" each, from the file formats the
 // program reads (the builder of main's services); without one, one filter
-// for every file.
+// for every file. The dialog matches them regardless of case.
 using OpenFilterBuilder = std::function<std::vector<std::string>()>;
+
+// A filter text "description|pattern;pattern|description|..." as the
+// dialog's filters: "description (pattern pattern)" each, a pattern list
+// in parentheses that ends a description taking the full list's place.
+// A description without patterns is dropped.
+std::vector<std::string> NameFilters(std::string_view filterText);
 
 } // namespace kiln

@@ -7,6 +7,7 @@
 #include "app/TMainForm.h"
 #include "input/CMangaControl.h"
 #include "platform/Cursor.h"
+#include "platform_qt/MenuBarColor.h"
 #include "util/CConfigFile.h"
 
 #include <QAction>
@@ -143,7 +144,7 @@ void TFormColor::ResetPosition()
 
 void TFormColor::ComposeBuffers()
 {
-    const uint32_t bg = QWidget::palette().color(QPalette::Window).rgb() | 0xFF000000u;
+    const uint32_t bg = GetMenuBarPixelColor();
     squareBuffer.Fill(bg);
     squareBuffer.CopyAt(0, 0, picker.squareDisplay);
     hueBuffer.CopyAt(0, 0, picker.hueDisplay);

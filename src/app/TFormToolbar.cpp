@@ -15,6 +15,7 @@
 #include "platform_qt/CBitmapWindow.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/ImageAdapter.h"
+#include "platform_qt/MenuBarColor.h"
 #include "shortcuts/ShortcutKeyList.h"
 #include "util/CConfigFile.h"
 #include "util/MessageCatalogue.h"
@@ -207,7 +208,7 @@ void TFormToolbar::Redraw()
 {
     if (!backBuffer || !backBuffer->Data())
         return;
-    backBuffer->Fill(palette().color(QPalette::Window).rgb() | 0xFF000000u);
+    backBuffer->Fill(GetMenuBarPixelColor());
     const int32_t current = CurrentToolIndex();
     for (int32_t i = 0; i < buttonCount; ++i) {
         const int32_t x = (i % columns) * kButtonSize + 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/CMangaCore.h"
+#include "util/MessageCatalogue.h"
 
 namespace kiln {
 
@@ -36,6 +37,40 @@ void CMangaSystem::RecordCopy(const CMangaCore& source, int32_t x, int32_t y)
     copyY = y;
     copyDpi = source.GetDPI() > 0 ? source.GetDPI() : kDefaultDpi;
     copySource = source.GetSerial();
+}
+
+int32_t CMangaSystem::SetClipboardDPI(int32_t dpi)
+{
+    copyDpi = dpi != 0 ? dpi : kDefaultDpi;
+    return dpi;
+}
+
+namespace {
+
+constexpr int kMsgImageFiles = 98;
+constexpr const char* kImageFormats = "|PNG (*.png)|*.png"
+                                      "|BMP (*.bmp)|*.bmp"
+                                      "|JPEG (*.jpg)|*.jpg;*.jpeg"
+                                      "|TGA (*.tga)|*.tga"
+                                      "|TIFF (*.tif)|*.tif;*.tiff";
+
+} // namespace
+
+std::string CMangaSystem::GetOpenFilter()
+{
+    return GetCatalogueText(kMsgImageFiles)
+        + "|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff;*.mdp;*.mdps;*.cf2;*.cfx;*.psd;*.bwk"
+          "|Panelwise标准 (*.mdp)|*.mdp"
+          "|Panelwise 作品 (*.mdps)|*.mdps"
+          "|Cellforge2 (*.cf2)|*.cf2"
+          "|Cellforge (*.cfx)|*.cfx"
+          "|PSD (*.psd)|*.psd"
+        + kImageFormats;
+}
+
+std::string CMangaSystem::GetImageFilter()
+{
+    return GetCatalogueText(kMsgImageFiles) + "|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff" + kImageFormats;
 }
 
 // Each item flips its own indicator; switching off the only one left on

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/TMangaGrid.h"
 #include "engine/fwd.h"
@@ -27,6 +28,16 @@ public:
     // The copy commands record where the copied area came from, so that a
     // paste into the same document lands in place (GetCopyOrigin).
     void RecordCopy(const CMangaCore& source, int32_t x, int32_t y);
+
+    // The resolution pasted images take: the given dpi, 600 for 0. Returns
+    // dpi as given.
+    int32_t SetClipboardDPI(int32_t dpi);
+
+    // The open dialogs' filters, "description|patterns" pairs joined by
+    // "|", patterns by ";": every file the program opens, then each format
+    // on its own; the image filter offers the picture formats alone.
+    static std::string GetOpenFilter();
+    static std::string GetImageFilter();
 
     // The Select menu's two indicator items; at least one indicator stays
     // on. A value outside 1..3 counts as 1.

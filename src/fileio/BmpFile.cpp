@@ -1,5 +1,6 @@
 #include "fileio/BmpFile.h"
 
+#include "fileio/NotEnoughMemory.h"
 #include "image/CDIB.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -7,8 +8,6 @@
 #include "image/CImageTile.h"
 #include "image/DibHeader.h"
 #include "image/ImageLimits.h"
-#include "platform/MessageBox.h"
-#include "util/AppMessageBox.h"
 #include "util/CFileRead.h"
 #include "util/CFileSeek.h"
 #include "util/PixelTypes.h"
@@ -118,13 +117,17 @@ bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool
 
 bool LoadBmpFile(CImage32& image, const std::string& path)
 {
-    const TBmpFile file(path);
-    const CDIB& dib = file.view;
+    CFileRead bytes;
+    return bytes.Load(path, kMaxFileBytes) && LoadBmpData(image, bytes.GetData(), static_cast<size_t>(bytes.GetSize()));
+}
+
+bool LoadBmpData(CImage32& image, const uint8_t* data, size_t size)
+{
+    const CDIB dib(data, size, DibLayout::kFile);
     if (!dib.IsValid())
         return false;
     if (!image.Resize(dib.width, dib.height)) {
-        const int64_t megabytes = int64_t(dib.width) * dib.height * 4 / 1024 / 1024;
-        AppMessageBox(nullptr, "Not enough memory\n\n" + std::to_string(megabytes) + " MB", kIconWarning, kButtonsOk);
+        ShowNotEnoughMemory(dib.width, dib.height);
         return false;
     }
     if (!dib.ConvertTo32(image))

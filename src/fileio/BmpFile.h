@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,8 @@ bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool
 // colour. Shows "Not enough memory" with the size when the image cannot be
 // had.
 bool LoadBmpFile(CImage32& image, const std::string& path);
+// The same over a whole file held in memory (the message included).
+bool LoadBmpData(CImage32& image, const uint8_t* data, size_t size);
 
 // Readers of the depths the probe accepts, into a page's tiled image. Each
 // sets dpi to 96 and then to the file's horizontal resolution once the file

@@ -63,6 +63,24 @@ bool CPngDecoder::Open(const std::string& path)
         Release();
         return false;
     }
+    return Start();
+}
+
+bool CPngDecoder::OpenData(const uint8_t* data, size_t size)
+{
+    if (png || file || !data || size < size_t(kSignatureBytes) || png_sig_cmp(data, 0, kSignatureBytes) != 0)
+        return false;
+    // A read-only stream over the bytes: libpng then reads them as it
+    // reads a file.
+    file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (!file)
+        return false;
+    m_fileBytes = static_cast<int64_t>(size);
+    return Start();
+}
+
+bool CPngDecoder::Start()
+{
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (png)
         info = png_create_info_struct(png);

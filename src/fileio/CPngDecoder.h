@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -35,6 +36,8 @@ public:
 
     // True when path is a PNG file whose header libpng accepted.
     bool Open(const std::string& path);
+    // The same over a whole file in memory, which must outlive the decoder.
+    bool OpenData(const uint8_t* data, size_t size);
     // Takes the header's fields and asks for the row layout above; true.
     bool ReadHeader();
 
@@ -66,6 +69,8 @@ public:
 
 private:
     void Release();
+    // Reads the header from file, which the decoder now owns.
+    bool Start();
     bool PrepareRows(size_t& rowBytes);
     bool ReadPlain(IPngRowSink& sink, uint8_t* row, ProgressCallback progress);
     bool ReadInterlaced(uint8_t** rows);

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "fileio/CDecodeBudget.h"
+#include "fileio/ComicGuideXml.h"
 #include "fileio/DocumentXml.h"
 #include "image/CImage32.h"
 #include "image/ImageLimits.h"
@@ -100,8 +101,11 @@ bool ReadDocumentPageInfo(TDocumentPageInfo& info, std::string_view xml)
         if (GetAttributeString(e, "type") != "vector")
             continue;
         for (const TiXmlElement* s = e->FirstChildElement("S"); s; s = s->NextSiblingElement("S")) {
-            if (GetAttributeString(s, "type") == "comic")
-                ++info.comicGuideCount;
+            if (GetAttributeString(s, "type") != "comic")
+                continue;
+            if (!ReadComicGuideXml(s, info.comicGuide))
+                return false;
+            ++info.comicGuideCount;
         }
     }
     return true;

@@ -22,8 +22,8 @@ class CImage32;
 // (an empty record included): every pixel handed out comes from the file.
 bool ReadDocumentThumbnail(CImage32& thumbnail, const TDocumentParts& parts, int32_t& width, int32_t& height);
 
-// Fills info from the XML part alone; false when it does not parse or lacks
-// the `Vostel` root.
+// Fills info from the XML part alone; false when it does not parse, lacks
+// the `Vostel` root or a comic guide holds a size that is no number.
 bool ReadDocumentPageInfo(TDocumentPageInfo& info, std::string_view xml);
 
 // The same for loose part files: the XML part at xmlPath and the binary

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -313,6 +314,58 @@ TEST_F(OpenDialogTest, EveryPickedFileOpensAndTheLastOneDecidesTheFilterKept)
     WhenShown([](QFileDialog& d) { d.reject(); });
     EXPECT_FALSE(ShowOpenDialog(*main, ""));
     EXPECT_TRUE(opened.empty());
+}
+
+// The program's own filters: every format first, then each one, the names
+// matched regardless of case.
+TEST_F(OpenDialogTest, TheFormatsListWithImageFilesFirstAndMatchInAnyCase)
+{
+    scratch.Put("pics/A.PNG", "x");
+    scratch.Put("pics/page.mdp", "x");
+    main->settings.lastOpenIndex = 0;
+    QStringList filters, shown;
+    WhenShown([&](QFileDialog& d) {
+        filters = d.nameFilters();
+        d.selectNameFilter(QStringLiteral("PNG (*.png)"));
+        auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+            if (list->model()->flags(index) & Qt::ItemIsEnabled)
+                shown << index.data().toString();
+        }
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("A.PNG"));
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_TRUE(ShowOpenDialog(*main, scratch / "pics"));
+    EXPECT_EQ(filters,
+        (QStringList { QStringLiteral("图像文件 (*.bmp *.png *.jpeg *.jpg *.tga *.tif *.tiff *.mdp *.mdps *.cf2 "
+                                      "*.cfx *.psd *.bwk)"),
+            QStringLiteral("Panelwise标准 (*.mdp)"), QStringLiteral("Panelwise 作品 (*.mdps)"),
+            QStringLiteral("Cellforge2 (*.cf2)"), QStringLiteral("Cellforge (*.cfx)"), QStringLiteral("PSD (*.psd)"),
+            QStringLiteral("PNG (*.png)"), QStringLiteral("BMP (*.bmp)"), QStringLiteral("JPEG (*.jpg *.jpeg)"),
+            QStringLiteral("TGA (*.tga)"), QStringLiteral("TIFF (*.tif *.tiff)") }));
+    EXPECT_EQ(shown, QStringList { QStringLiteral("A.PNG") });
+    EXPECT_EQ(opened, std::vector<std::string> { scratch / "pics/A.PNG recent" });
+    EXPECT_EQ(LastOpenIndex(), 7);
+
+    // The filter chosen last comes back next time.
+    QString startFilter;
+    WhenShown([&](QFileDialog& d) {
+        startFilter = d.selectedNameFilter();
+        d.reject();
+    });
+    main->FileOpenItemClick();
+    EXPECT_EQ(startFilter, QStringLiteral("PNG (*.png)"));
+}
+
+TEST(NameFilters, PairsBecomeDialogFilters)
+{
+    EXPECT_EQ(NameFilters("Pics|*.a;*.B|JPEG (*.jpg)|*.jpg;*.jpeg|Empty||(x)|*"),
+        (std::vector<std::string> { "Pics (*.a *.B)", "JPEG (*.jpg *.jpeg)", "(x) (*)" }));
+    EXPECT_EQ(NameFilters("Lone"), std::vector<std::string> {});
+    EXPECT_EQ(NameFilters(""), std::vector<std::string> {});
 }
 
 } // namespace

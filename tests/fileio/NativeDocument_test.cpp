@@ -104,6 +104,8 @@ TEST(DocumentPreview, ThumbnailEdgeCases)
     // for the largest size, which would hand out a gigabyte never written):
     // refused before the image is sized.
     const std::string empty = test::PackerRecord("thumb", "", true);
+    // A record long enough for a side over the limit: the side alone refuses it.
+    const std::string wide = test::PackerRecord("thumb", std::string(40000 * 4, '\x7f'), true);
     const struct {
         const char* thumb;
         const std::string& bin;
@@ -116,6 +118,8 @@ TEST(DocumentPreview, ThumbnailEdgeCases)
         { R"(<Thumb width="1" height="0" bin="thumb"/>)", bin },
         { R"(<Thumb width="30000" height="30000" bin="thumb"/>)", bin },
         { R"(<Thumb width="32761" height="1" bin="thumb"/>)", bin },
+        { R"(<Thumb width="40000" height="1" bin="thumb"/>)", wide },
+        { R"(<Thumb width="1" height="40000" bin="thumb"/>)", wide },
         { R"(<Thumb width="2" height="1" bin="thumb"/>)", empty },
         { R"(<Thumb width="32760" height="32760" bin="thumb"/>)", empty },
     };
@@ -134,18 +138,42 @@ TEST(DocumentPreview, ThumbnailEdgeCases)
 TEST(DocumentPreview, PageInfoCountsLayersAndComicGuides)
 {
     TDocumentPageInfo info;
+    // Two guides: the count says 2 and the record holds the second one's
+    // values (a list then counts the page as having none); a guide on a
+    // raster layer is not read.
     ASSERT_TRUE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel width="10" height="20" dpi="72"><Layers>
-        <Layer type="vector"><S type="comic"/><S type="box"/><S type="comic"/></Layer>
-        <Layer type="32bpp"><S type="comic"/></Layer></Layers></Vostel>)")));
+        <Layer type="vector"><S type="comic" innerWidth="18" innerHeight="27" outerWidth="21" outerHeight="30"
+            cutSize="0.3" open="true" openOffset="1.5"/><S type="box"/>
+        <S type="comic" innerWidth="15.5" innerHeight="22.5" outerWidth="18.2" outerHeight="25.7" cutSize="0.5"/>
+        </Layer><Layer type="32bpp"><S type="comic" innerWidth="99"/></Layer></Layers></Vostel>)")));
     EXPECT_EQ(info.layerCount, 2);
     EXPECT_EQ(info.comicGuideCount, 2);
     EXPECT_EQ(info.dpi, 72);
+    EXPECT_DOUBLE_EQ(info.comicGuide.innerWidth, 15.5);
+    EXPECT_DOUBLE_EQ(info.comicGuide.innerHeight, 22.5);
+    EXPECT_DOUBLE_EQ(info.comicGuide.outerWidth, 18.2);
+    EXPECT_DOUBLE_EQ(info.comicGuide.outerHeight, 25.7);
+    EXPECT_DOUBLE_EQ(info.comicGuide.cutSize, 0.5);
+    EXPECT_FALSE(info.comicGuide.open);
+    EXPECT_DOUBLE_EQ(info.comicGuide.openOffset, 0.0);
 
+    // A page without guides keeps the record of the last one read.
     ASSERT_TRUE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel width="10" height="20"/>)")));
     EXPECT_EQ(info.layerCount, 0);
+    EXPECT_EQ(info.comicGuideCount, 0);
     EXPECT_EQ(info.dpi, 0); // no default here, unlike the full read
+    EXPECT_DOUBLE_EQ(info.comicGuide.outerHeight, 25.7);
     EXPECT_FALSE(ReadDocumentPageInfo(info, std::string_view(R"(<Page/>)")));
     EXPECT_FALSE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel dpi="600dpi"/>)")));
+    // A guide size that is no number refuses the page; an offset that is
+    // none reads as 0.
+    EXPECT_FALSE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel width="1" height="1" dpi="1"><Layers>
+        <Layer type="vector"><S type="comic" innerWidth="18" cutSize="3mm"/></Layer></Layers></Vostel>)")));
+    ASSERT_TRUE(ReadDocumentPageInfo(info, std::string_view(R"(<Vostel width="1" height="1" dpi="1"><Layers>
+        <Layer type="vector"><S type="comic" open="true" openOffset="wide"/></Layer></Layers></Vostel>)")));
+    EXPECT_TRUE(info.comicGuide.open);
+    EXPECT_DOUBLE_EQ(info.comicGuide.openOffset, 0.0);
+    EXPECT_DOUBLE_EQ(info.comicGuide.innerWidth, 0.0);
 }
 
 TEST(DocumentPreview, LoosePartFilesAndTheMissingBinaryPartMessage)

@@ -121,6 +121,15 @@ put(ct, "layer_count_overflow.mdp", container(page_xml.replace(b'layerCount="7"'
 put(ct, "group_overflow.mdp", container(page_xml.replace(b'group="-1"', b'group="2147483647"'), page_bin))
 put(ct, "thumb_empty_record.mdp", container(page_xml.replace(b'<Thumb width="2" height="1"',
     b'<Thumb width="32760" height="32760"'), record("thumb", b"", True) + page_bin[len(record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True)):]))
+guides = (b'<S type="comic" innerWidth="18" innerHeight="27" outerWidth="21" outerHeight="30" cutSize="0.3" '
+          b'open="true" openOffset="1.5"/><S type="comic" innerWidth="15.5" innerHeight="22.5" outerWidth="18.2" '
+          b'outerHeight="25.7" cutSize="0.5"/>')
+put(ct, "page_comic_guides.mdp", container(page_xml.replace(b'<S type="comic"/>', guides), page_bin))
+put(ct, "page_comic_guide_bad_number.mdp",
+    container(page_xml.replace(b'<S type="comic"/>', b'<S type="comic" innerWidth="1e999" cutSize="0,3"/>'), page_bin))
+wide_thumb = record("thumb", b"\x7f" * (40000 * 4), True)
+put(ct, "thumb_wide.mdp", container(page_xml.replace(b'<Thumb width="2" height="1"', b'<Thumb width="40000" height="1"'),
+    wide_thumb + page_bin[len(record("thumb", b"\x01\x02\x03\xff\x04\x05\x06\x80", True)):]))
 put(dx, "deep.xml", b"<Vostel>" + b"<a>" * 40000 + b"</Vostel>")
 
 # PNG files, chunk by chunk.
@@ -274,3 +283,48 @@ put(tf, "resolution_past_end.tif", tiff(layout(2, 1, 8, 1, 0) + [(282, 5, 1, 0x7
 put(tf, "entries_past_end.tif", b"II*\0\x08\0\0\0\xff\xff" + bytes(40))
 put(tf, "rational_min_over_minus_one.tif", tiff(layout(2, 1, 8, 1, 0)
     + [(282, 10, 1, struct.pack("<ii", -2**31, -1))], [bytes(2)]))
+
+# JPEG: the pictures ImageMagick wrote (kept as they came), and damage made
+# from them segment by segment.
+jp = "jpeg"
+
+
+def jpeg_segments(d):
+    """(marker, start, end) of each segment; a scan runs to the next marker."""
+    out, i = [], 2
+    while i < len(d):
+        marker = d[i + 1]
+        if marker == 0xD9:
+            out.append((marker, i, i + 2))
+            break
+        end = i + 2 + (d[i + 2] << 8 | d[i + 3])
+        if marker == 0xDA:
+            while not (d[end] == 0xFF and d[end + 1] != 0 and not 0xD0 <= d[end + 1] <= 0xD7):
+                end += 1
+        out.append((marker, i, end))
+        i = end
+    return out
+
+
+def with_size(d, width, height):
+    for marker, start, _ in jpeg_segments(d):
+        if marker in (0xC0, 0xC2):
+            return d[:start + 5] + struct.pack(">HH", height, width) + d[start + 9:]
+    raise ValueError("no frame header")
+
+
+def read(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+base = read(jp, "baseline.jpg")
+prog = read(jp, "progressive.jpg")
+put(jp, "side_over_limit.jpg", with_size(base, 32761, 23))
+put(jp, "claims_too_many_pixels.jpg", with_size(base, 30000, 30000))
+put(jp, "cut_in_scan.jpg", base[:len(base) * 2 // 3])
+put(jp, "cut_in_header.jpg", base[:120])
+# One refinement scan over and over: each one walks the whole picture again.
+scans = [(s, e) for m, s, e in jpeg_segments(prog) if m == 0xDA]
+s, e = min(scans[1:], key=lambda scan: scan[1] - scan[0])
+put(jp, "many_scans.jpg", prog[:e] + prog[s:e] * 1100 + prog[e:])

@@ -1,0 +1,123 @@
+#include "fileio/JpegFile.h"
+
+#include <csetjmp>
+#include <cstdio> // before jpeglib.h, which uses FILE and size_t
+#include <jpeglib.h>
+
+#include "fileio/NotEnoughMemory.h"
+#include "image/CImage32.h"
+#include "image/ImageLimits.h"
+#include "util/CFileRead.h"
+
+namespace kiln {
+
+namespace {
+
+// A JPEG file of the largest picture is far below this.
+constexpr int64_t kMaxFileBytes = int64_t { 1 } << 31;
+// Every 8 x 8 block of every component takes at least a bit or so of the
+// stream; a header that claims far more pixels than its stream can carry is
+// damage, and sizing its image would only cost memory. Generous enough for
+// flat pages written with arithmetic coding.
+constexpr int64_t kMaxPixelsPerByte = 4096;
+// Each progressive scan walks the whole picture again; real files have a
+// dozen or so.
+constexpr int kMaxScans = 1000;
+
+enum class Decoded { kPicture, kRefused, kNoMemory };
+
+// libjpeg's default handler ends the process; this one jumps back into
+// Decode, and its messages (warnings of damaged data included) are dropped.
+struct TJpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<TJpegErrors*>(info->err)->jump, 1);
+}
+
+void OnMessage(j_common_ptr) { }
+
+void OnProgress(j_common_ptr info)
+{
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxScans)
+        OnError(info);
+}
+
+// Holds no object with a destructor: a library error jumps back over it
+// to the setjmp.
+Decoded Decode(jpeg_decompress_struct& info, CImage32& image, const uint8_t* data, size_t size)
+{
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width < 1 || info.image_height < 1 || info.image_width > uint32_t(kMaxImageSide)
+        || info.image_height > uint32_t(kMaxImageSide) || info.num_components == 4)
+        return Decoded::kRefused;
+    if (int64_t { info.image_width } * info.image_height > int64_t(size) * kMaxPixelsPerByte)
+        return Decoded::kRefused;
+    // 0xAARRGGBB words lie in memory as blue, green, red, alpha; the
+    // library fills the alpha byte with 255.
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    if (!image.Resize(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height)))
+        return Decoded::kNoMemory;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(image.PixelPtr(0, static_cast<int32_t>(info.output_scanline)));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return Decoded::kPicture;
+}
+
+bool Load(CImage32& image, const uint8_t* data, size_t size, bool reportMemory)
+{
+    if (!data || size == 0)
+        return false;
+    jpeg_decompress_struct info {};
+    TJpegErrors errors {};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = OnError;
+    errors.manager.output_message = OnMessage;
+    jpeg_progress_mgr progress {};
+    progress.progress_monitor = OnProgress;
+    // Set before the jump point, read after a jump: volatile keeps them
+    // out of registers the jump restores.
+    volatile Decoded result = Decoded::kRefused;
+    if (setjmp(errors.jump) == 0) {
+        jpeg_create_decompress(&info);
+        info.progress = &progress;
+        result = Decode(info, image, data, size);
+    } else {
+        result = Decoded::kRefused;
+    }
+    const auto width = static_cast<int32_t>(info.output_width);
+    const auto height = static_cast<int32_t>(info.output_height);
+    jpeg_destroy_decompress(&info);
+    if (result == Decoded::kNoMemory && reportMemory)
+        ShowNotEnoughMemory(width, height);
+    return result == Decoded::kPicture;
+}
+
+} // namespace
+
+bool LoadJpegFile(CImage32& image, const std::string& path)
+{
+    CFileRead bytes;
+    return bytes.Load(path, kMaxFileBytes)
+        && LoadJpegData(image, bytes.GetData(), static_cast<size_t>(bytes.GetSize()));
+}
+
+bool LoadJpegData(CImage32& image, const uint8_t* data, size_t size)
+{
+    return Load(image, data, size, true);
+}
+
+bool LoadJpegFromMemory(CImage32& image, const uint8_t* data, size_t size)
+{
+    return Load(image, data, size, false);
+}
+
+} // namespace kiln
