@@ -21,7 +21,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FileEnvItem", "preferences dialog"},
     {"EditCutItem", kEditCommands}, {"EditCopyItem", kEditCommands}, {"EditCopyCombinedItem", kEditCommands},
     {"EditPasteItem", kEditCommands}, {"EditFillItem", kEditCommands}, {"EditFillPatternItem", kEditCommands},
-    {"EditClearItem", kEditCommands}, {"EditSelectCutItem", kEditCommands}, {"EditResampleItem", kEditCommands},
+    {"EditClearItem", kEditCommands}, {"EditResampleItem", kEditCommands},
     {"EditResizeItem", kEditCommands}, {"EditRotateRightItem", kEditCommands},
     {"EditRotateLeftItem", kEditCommands}, {"EditRotate180Item", kEditCommands},
     {"EditRotateMirrorItem", kEditCommands}, {"EditRotateUpsideItem", kEditCommands},

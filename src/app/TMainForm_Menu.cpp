@@ -3,6 +3,7 @@
 // TMainForm_FileMenu.cpp), and the shortcuts.
 #include "app/TMainForm.h"
 
+#include "app/DocCanvasCommands.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/MenuState.h"
@@ -107,6 +108,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["FileQuitItem"] = [](TMainForm& m) { m.close(); };
         h["EditUndoItem"] = [](TMainForm& m) { m.EditUndoRedo(0); };
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
+        h["EditSelectCutItem"] = [](TMainForm& m) {
+            DocTrimToSelection(m);
+            RefreshAfterCommand(m);
+        };
         h["SelectAllItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectAll); };
         h["SelectClearItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectClear); };
         h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };

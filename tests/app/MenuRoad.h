@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "support/AnsweringBoxes.h"
+#include "view/CMangaView.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,12 @@ protected:
     // File > New: A4 at 600 dpi. The active document window afterwards.
     TMDIChild* NewA4Page() { return NewPageFromDialog(*main, 9); }
 
+    // Where page point (x, y) lies on the document window's canvas.
+    static QPoint OnWindow(const TMDIChild& window, double x, double y)
+    {
+        const DPoint p = window.view.DocToScreen(x, y);
+        return QPoint(static_cast<int>(p.x) + window.view.presentX, static_cast<int>(p.y) + window.view.presentY);
+    }
     // A drag with the left button over the document window's canvas from
     // start, twelve moves of step, a move every 30 ms.
     void Drag(TMDIChild& window, QPoint start, QPoint step)
