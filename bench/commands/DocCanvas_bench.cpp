@@ -111,11 +111,9 @@ BENCHMARK(BM_MemcpyTurnB4)->Unit(benchmark::kMillisecond);
 // The A4 line-art page, once.
 const CImageTile32& InkedA4()
 {
-    static CImageTile32 page = [] {
-        CImageTile32 p;
-        inked_page::Draw(p);
-        return p;
-    }();
+    static CImageTile32 page;
+    if (page.Width() == 0)
+        inked_page::Draw(page);
     return page;
 }
 

@@ -8,6 +8,7 @@
 #include "app/TMainForm.h"
 #include "commands/DocCanvasSize.h"
 #include "commands/DocRasterize.h"
+#include "commands/DocRotate.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/NewDocumentFromImage.h"
 #include "image/CImageTile.h"
@@ -95,6 +96,18 @@ void DocTrimToSelection(TMainForm& main)
     TMDIChild* window = ActiveDocumentWindow(main);
     if (window && DocTrimToSelection(window->input) != RefreshNone)
         DocRefreshAfterCanvasChange(main, *window, true);
+}
+
+void RotateCanvas(TMainForm& main, int32_t kind)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !RotateCanvas(window->input, kind))
+        return;
+    window->view.UpdateLayout(true, false, -1);
+    window->FormResize();
+    emit main.panels.navigatorLayout();
+    emit main.panels.layerLayout();
+    emit main.panels.objectLayout();
 }
 
 } // namespace kiln

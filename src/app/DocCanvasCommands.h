@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace kiln {
 
@@ -27,5 +28,8 @@ void DocResample(TMainForm& main, IImageSizeDialog& dialog);
 void DocResize(TMainForm& main, ICanvasSizeDialog& dialog);
 // Edit > "裁剪(&K)".
 void DocTrimToSelection(TMainForm& main);
+// Edit > "图像旋转(&K)": kind 0 right, 1 left, 2 mirror, 3 upside down,
+// 4 half turn.
+void RotateCanvas(TMainForm& main, int32_t kind);
 
 } // namespace kiln

@@ -112,6 +112,15 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             DocTrimToSelection(m);
             RefreshAfterCommand(m);
         };
+        const std::pair<const char*, int32_t> turns[] = { { "EditRotateRightItem", 0 }, { "EditRotateLeftItem", 1 },
+            { "EditRotateMirrorItem", 2 }, { "EditRotateUpsideItem", 3 }, { "EditRotate180Item", 4 } };
+        for (const auto& entry : turns) {
+            const int32_t kind = entry.second;
+            h[entry.first] = [kind](TMainForm& m) {
+                RotateCanvas(m, kind);
+                RefreshAfterCommand(m);
+            };
+        }
         h["SelectAllItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectAll); };
         h["SelectClearItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectClear); };
         h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };
