@@ -47,14 +47,6 @@ constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
 constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
 
-// The progress display around a read, ended also when the read throws.
-struct ProgressBracket {
-    ProgressBracket() { BeginProgress(false); }
-    ~ProgressBracket() { EndProgress(); }
-    ProgressBracket(const ProgressBracket&) = delete;
-    ProgressBracket& operator=(const ProgressBracket&) = delete;
-};
-
 // How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
 
@@ -107,7 +99,7 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     TDocumentDamage damage;
     bool read = false;
     {
-        const ProgressBracket progress;
+        const ProgressBracket progress(false);
         read = OpenNativeDocument(*doc, path, nullptr, GetProgressCallback(), &damage);
     }
     IDocumentWindows* windows = main.services.documentWindows;
@@ -161,7 +153,7 @@ bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
         return false;
     std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress;
+        const ProgressBracket progress(false);
         if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
             CImageTile8 image;
             if (ReadPngGrey8(decoder, &image, GetProgressCallback()))
@@ -187,7 +179,7 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
         return false;
     std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress;
+        const ProgressBracket progress(false);
         const ProgressCallback callback = GetProgressCallback();
         int32_t dpi = 0;
         if (depth == 24 || (depth == 8 && coloured)) {
@@ -220,7 +212,7 @@ NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRe
     int32_t dpi = 600, depth = 0;
     bool read = false;
     {
-        const ProgressBracket progress;
+        const ProgressBracket progress(false);
         read = ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetProgressCallback());
     }
     if (!read || depth == 0)

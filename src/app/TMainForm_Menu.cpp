@@ -3,6 +3,7 @@
 // TMainForm_FileMenu.cpp), and the shortcuts.
 #include "app/TMainForm.h"
 
+#include "app/DocCanvasCommands.h"
 #include "app/DocSelect.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
@@ -119,6 +120,19 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
         h["EditFillItem"] = [](TMainForm& m) { m.KeyFill(); };
         h["EditClearItem"] = [](TMainForm& m) { m.KeyClear(); };
+        h["EditSelectCutItem"] = [](TMainForm& m) {
+            DocTrimToSelection(m);
+            RefreshAfterCommand(m);
+        };
+        const std::pair<const char*, int32_t> turns[] = { { "EditRotateRightItem", 0 }, { "EditRotateLeftItem", 1 },
+            { "EditRotateMirrorItem", 2 }, { "EditRotateUpsideItem", 3 }, { "EditRotate180Item", 4 } };
+        for (const auto& entry : turns) {
+            const int32_t kind = entry.second;
+            h[entry.first] = [kind](TMainForm& m) {
+                RotateCanvas(m, kind);
+                RefreshAfterCommand(m);
+            };
+        }
         h["SelectAllItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectAll); };
         h["SelectClearItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectClear); };
         h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };

@@ -106,6 +106,13 @@ public:
     // turn with the canvas; then every cache is rebuilt. False when the
     // callback stopped it or memory ran out: the layer is then as before.
     bool TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, ProgressCallback progress);
+    // A raster layer's pixels turned within their own frame (kinds 0, 1 and
+    // 4 of the canvas turn), starting at the same canvas point as before,
+    // then refitted to content and canvas (so what the turn carries off the
+    // canvas is lost) and every cache rebuilt, an 8-bit layer's screen laid
+    // anew. False, layer unchanged, for a vector layer, another kind, a
+    // stop request or no memory.
+    bool TurnInFrame(int32_t kind, ProgressCallback progress);
 
     // Selected objects and predicates (CMangaLayer_Queries.cpp).
     // Deletes each listed object found in this layer (others are skipped),

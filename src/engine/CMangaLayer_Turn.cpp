@@ -2,10 +2,31 @@
 
 #include <utility>
 
+#include "engine/CMangaEngine.h"
 #include "engine/CMangaVector.h"
 #include "engine/TurnTiles.h"
 
 namespace kiln {
+
+namespace {
+
+// The tiled image of the layer's kind turned; false for a vector layer.
+bool TurnLayerTiles(CMangaLayer& layer, int32_t kind, ProgressCallback progress)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return TurnTiles(layer.pixels32, kind, progress);
+    case TLayerKind::Bits8:
+        return TurnTiles(layer.pixels8, kind, progress);
+    case TLayerKind::Bits1:
+        return TurnTiles(layer.pixels1, kind, progress);
+    case TLayerKind::Vector:
+        break;
+    }
+    return false;
+}
+
+} // namespace
 
 bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, ProgressCallback progress)
 {
@@ -20,21 +41,7 @@ bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvas
     } else {
         const int32_t dW = GetWidth() - canvasWidth;
         const int32_t dH = GetHeight() - canvasHeight;
-        bool turned = false;
-        switch (this->kind) {
-        case TLayerKind::Bits32:
-            turned = TurnTiles(pixels32, kind, progress);
-            break;
-        case TLayerKind::Bits8:
-            turned = TurnTiles(pixels8, kind, progress);
-            break;
-        case TLayerKind::Bits1:
-            turned = TurnTiles(pixels1, kind, progress);
-            break;
-        case TLayerKind::Vector:
-            break;
-        }
-        if (!turned)
+        if (!TurnLayerTiles(*this, kind, progress))
             return false;
         // Where the layer's corner goes, so its pixels stay on the turned
         // canvas pixels they were on.
@@ -69,6 +76,21 @@ bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvas
     }
     ResizeThumbnail();
     UpdateAllCaches();
+    return true;
+}
+
+bool CMangaLayer::TurnInFrame(int32_t kind, ProgressCallback progress)
+{
+    if (kind != 0 && kind != 1 && kind != 4)
+        return false;
+    if (!TurnLayerTiles(*this, kind, progress))
+        return false;
+    // What the turn carried off the canvas goes; the rebase rebuilds the
+    // caches and lays the screen anew.
+    const int32_t canvasW = owner ? owner->width : GetWidth();
+    const int32_t canvasH = owner ? owner->height : GetHeight();
+    SetCanvasRect(NRECT(0, 0, canvasW, canvasH));
+    RebuildHalftonePreview();
     return true;
 }
 

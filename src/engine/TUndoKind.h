@@ -103,19 +103,31 @@ constexpr const TUndoKindInfo* FindUndoKind(TUndoKind kind)
 // The canvas turns of kind 26 by sub-kind: the caption the command passes
 // and the canvas rotation (CMangaEngine::RotateCanvas) that undo and redo
 // run. The sub-kinds number the turns differently from the rotation.
+// The menu kind is what Edit > "图像旋转(&K)" passes for the turn (0 right,
+// 1 left, 2 mirror, 3 upside down, 4 half turn).
 struct TCanvasTurnInfo {
     const char* caption;
     int32_t undoRotation;
     int32_t redoRotation;
+    int32_t menuKind;
 };
 
 // The captions are those of UndoCaptions.h.
 inline constexpr std::array<TCanvasTurnInfo, 5> kCanvasTurns = { {
-    { "Rotate (Right)", 1, 0 },
-    { "Rotate (Left)", 0, 1 },
-    { "Rotate (180deg)", 4, 4 },
-    { "Rotate (Mirror)", 2, 2 },
-    { "Rotate (Upside Down)", 3, 3 },
+    { "Rotate (Right)", 1, 0, 0 },
+    { "Rotate (Left)", 0, 1, 1 },
+    { "Rotate (180deg)", 4, 4, 4 },
+    { "Rotate (Mirror)", 2, 2, 2 },
+    { "Rotate (Upside Down)", 3, 3, 3 },
 } };
+
+// The sub-kind of the turn of a menu kind; -1 for a number no turn has.
+constexpr int32_t FindCanvasTurnOfMenuKind(int32_t menuKind)
+{
+    for (size_t i = 0; i < kCanvasTurns.size(); ++i)
+        if (kCanvasTurns[i].menuKind == menuKind)
+            return static_cast<int32_t>(i);
+    return -1;
+}
 
 } // namespace kiln

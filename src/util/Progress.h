@@ -32,6 +32,15 @@ bool ReportProgressCount(ProgressCallback callback, int32_t current, int32_t tot
 void BeginProgress(bool cancellable);
 void EndProgress();
 
+// BeginProgress for the length of a scope, ended on every way out of it.
+class ProgressBracket {
+public:
+    explicit ProgressBracket(bool cancellable) { BeginProgress(cancellable); }
+    ~ProgressBracket() { EndProgress(); }
+    ProgressBracket(const ProgressBracket&) = delete;
+    ProgressBracket& operator=(const ProgressBracket&) = delete;
+};
+
 // For the point from which an operation can no longer be stopped: disables
 // the stop button and handles pending events so the change is drawn and
 // clicks queued before it are used up. Nothing when the window is hidden.

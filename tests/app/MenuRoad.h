@@ -78,6 +78,12 @@ protected:
     // File > New: A4 at 600 dpi. The active document window afterwards.
     TMDIChild* NewA4Page() { return NewPageFromDialog(*main, 9); }
 
+    // Where page point (x, y) lies on the document window's canvas.
+    static QPoint OnWindow(const TMDIChild& window, double x, double y)
+    {
+        const DPoint p = window.view.DocToScreen(x, y);
+        return QPoint(static_cast<int>(p.x) + window.view.presentX, static_cast<int>(p.y) + window.view.presentY);
+    }
     // A drag with the left button over the document window's canvas from
     // start, twelve moves of step, a move every 30 ms.
     void Drag(TMDIChild& window, QPoint start, QPoint step)

@@ -1,6 +1,7 @@
 // The magic wand as a user meets it: on a new page a closed ring drawn
 // with the pen, the wand chosen, a click inside the ring; the marching ants
-// run along the ring's inner edge, and Edit > Undo takes them away.
+// run along the ring's inner edge, and Edit > Undo takes them away. Then
+// the page cropped to what the wand selected.
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 
@@ -33,10 +34,10 @@ protected:
         test::MenuRoadSuite::SetUp();
         StartMainWindow({ "FormNew" });
     }
-    // File > New with a page of 600 x 400 pixels, at 100 %.
-    TMDIChild* NewPage()
+    // File > New with a page of the size (600 x 400 pixels), at 100 %.
+    TMDIChild* NewPage(const char* width = "600", const char* height = "400")
     {
-        test::NewPageOfSize(*main, "600", "400");
+        test::NewPageOfSize(*main, width, height);
         Pick("ViewZoom100Item", "ViewItem");
         return ActiveDocumentWindow(*main);
     }
@@ -112,6 +113,40 @@ TEST_F(WandRoadTest, WandInsideARingSelectsItsInsideAndUndoRemovesIt)
     Pick("EditUndoItem", "EditItem");
     EXPECT_FALSE(window->engine->GetActiveSelection()->mask.HasAnyTile());
     EXPECT_EQ(changedOnTopEdge(Shown(*window)), 0) << "no ants left";
+}
+
+// Edit > "裁剪(&K)" after the wand: the page shrinks to the ring's inner box
+// and the status bar tells its size; Edit > Undo gives the page back.
+TEST_F(WandRoadTest, CropToTheWandSelectionAndUndo)
+{
+    TMDIChild* window = NewPage("800", "600");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(Enabled("EditSelectCutItem", "EditItem")) << "nothing selected yet";
+    Ring(*window);
+    ASSERT_TRUE(services.toolMode.SelectToolButton(20));
+    const QPoint centre = OnWindow(*window, kCx, kCy);
+    Press(window->Canvas, centre);
+    Release(window->Canvas, centre);
+    const NRECT inside = window->engine->GetActiveSelection()->mask.GetUsedRect();
+    ASSERT_GT(inside.width, 150);
+    ASSERT_LT(inside.width, 200);
+
+    ASSERT_TRUE(Enabled("EditSelectCutItem", "EditItem"));
+    Pick("EditSelectCutItem", "EditItem");
+    EXPECT_EQ(window->engine->width, inside.width);
+    EXPECT_EQ(window->engine->height, inside.height);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Trimming");
+    EXPECT_EQ(window->StatusPanelText(1).toStdString(),
+        std::to_string(inside.width) + " * " + std::to_string(inside.height) + " pixel");
+    // The ring's inside is white page; the ring itself lies outside it.
+    EXPECT_EQ(window->engine->PickLayerColor(inside.width / 2, inside.height / 2), 0xffffffffu);
+    if (const char* folder = std::getenv("PW_SCREENSHOT_DIR"))
+        main->grab().save(QString::fromLocal8Bit(folder) + "/crop-ring.png");
+
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(window->engine->width, 800);
+    EXPECT_EQ(window->engine->height, 600);
+    EXPECT_EQ(window->StatusPanelText(1).toStdString(), "800 * 600 pixel");
 }
 
 } // namespace

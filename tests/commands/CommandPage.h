@@ -87,7 +87,8 @@ inline int32_t ContentCount(const CMangaLayer& layer)
     return -1;
 }
 
-// A layer pixel of any raster depth as a number.
+// A layer pixel of any depth as a number (layer pixels; 0 for a vector
+// layer).
 inline uint32_t LayerPixel(const CMangaLayer& layer, int32_t x, int32_t y)
 {
     switch (layer.kind) {
@@ -95,9 +96,12 @@ inline uint32_t LayerPixel(const CMangaLayer& layer, int32_t x, int32_t y)
         return layer.pixels32.GetPixel(x, y);
     case TLayerKind::Bits8:
         return layer.pixels8.GetPixel(x, y);
-    default:
+    case TLayerKind::Bits1:
         return layer.pixels1.GetPixel(x, y);
+    case TLayerKind::Vector:
+        break;
     }
+    return 0;
 }
 
 // Every pixel of the layer, for exact before-and-after comparisons.

@@ -1,3 +1,4 @@
+#include "image/TileRectFlips.h"
 #include "image/TileRotations.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,96 @@ TYPED_TEST(TileRotationTest, TileTheHeapRefusesLeavesTheImageUnturned)
         const AllocationLimit limit(1);
         EXPECT_FALSE(turn(image, nullptr));
     });
+}
+
+// The rectangle flips: over the whole image they agree with the whole-image
+// forms; inside a rectangle each pixel takes its mirror's old value and the
+// rest stays; twice gives the image back.
+TYPED_TEST(TileRotationTest, RectangleFlipsMoveOnlyTheRectangle)
+{
+    using Rect = bool (*)(TypeParam&, const NRECT&, ProgressCallback);
+    TypeParam before;
+    this->Scatter(before, 300, 200);
+    struct Case {
+        Rect flip;
+        TurnFn<TypeParam> whole;
+        bool mirror;
+    };
+    const Case cases[] = { { Rect(&MirrorRect), TurnFn<TypeParam>(&FlipHorizontal), true },
+        { Rect(&UpsideDownRect), TurnFn<TypeParam>(&FlipVertical), false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mirror ? "mirror" : "upside down");
+        TypeParam image, whole;
+        image.Assign(before);
+        whole.Assign(before);
+        EXPECT_TRUE(c.flip(image, NRECT(0, 0, 300, 200), nullptr));
+        EXPECT_TRUE(c.whole(whole, nullptr));
+        EXPECT_TRUE(test::SamePixels(image, whole));
+        this->ExpectTilesOnlyUnderInk(image);
+
+        const NRECT r(100, 61, 50, 41);
+        image.Assign(before);
+        EXPECT_TRUE(c.flip(image, r, nullptr));
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < 300; ++x) {
+                const bool in = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                const int32_t fx = in && c.mirror ? 2 * r.x + r.width - 1 - x : x;
+                const int32_t fy = in && !c.mirror ? 2 * r.y + r.height - 1 - y : y;
+                ASSERT_EQ(image.GetPixel(x, y), before.GetPixel(fx, fy)) << x << ", " << y;
+            }
+        EXPECT_TRUE(c.flip(image, r, nullptr));
+        EXPECT_TRUE(test::SamePixels(image, before));
+    }
+}
+
+// Outside the image reads as zero and writes nothing; zeros landing on an
+// absent tile allocate none.
+TYPED_TEST(TileRotationTest, RectangleFlipsBeyondTheImageAndOverAbsentTiles)
+{
+    const typename TypeParam::Pixel v = this->Value(95, 0), w = this->Value(99, 1);
+    TypeParam image;
+    image.Resize(100, 300);
+    image.SetPixel(95, 0, v);
+    image.SetPixel(99, 1, w);
+    image.SetPixel(92, 0, v);
+    // Columns 90 .. 104 of rows 0 .. 1: 95 and 99 swap, 90 .. 94 take zeros.
+    EXPECT_TRUE(MirrorRect(image, NRECT(90, 0, 15, 2), nullptr));
+    EXPECT_EQ(image.GetPixel(99, 0), v);
+    EXPECT_EQ(image.GetPixel(95, 1), w);
+    EXPECT_EQ(image.GetPixel(95, 0), 0u);
+    EXPECT_EQ(image.GetPixel(92, 0), 0u);
+    // Rows -2 .. 1: row 0 takes row -1's zeros, row 1 row -2's.
+    EXPECT_TRUE(UpsideDownRect(image, NRECT(0, -2, 100, 4), nullptr));
+    EXPECT_EQ(image.GetPixel(99, 0), 0u);
+    EXPECT_EQ(image.GetPixel(95, 1), 0u);
+
+    image.SetPixel(5, 5, v);
+    EXPECT_EQ(image.CountTiles(), 1);
+    EXPECT_TRUE(UpsideDownRect(image, NRECT(0, 130, 100, 170), nullptr)) << "only absent tiles";
+    EXPECT_TRUE(MirrorRect(image, NRECT(0, 200, 100, 50), nullptr));
+    EXPECT_EQ(image.CountTiles(), 1);
+    EXPECT_TRUE(UpsideDownRect(image, NRECT(0, 0, 100, 256), nullptr));
+    EXPECT_EQ(image.GetPixel(5, 250), v);
+    EXPECT_EQ(image.CountTiles(), 2) << "the zeros left behind keep their tile";
+    EXPECT_FALSE(MirrorRect(image, NRECT(0, 0, 0, 10), nullptr));
+}
+
+TYPED_TEST(TileRotationTest, RectangleFlipsReportRowsAndStop)
+{
+    TypeParam image;
+    this->Scatter(image, 300, 200);
+    TypeParam before;
+    before.Assign(image);
+    this->stopAt = 2;
+    EXPECT_FALSE(MirrorRect(image, NRECT(0, 0, 300, 200), &ProgressRecorder::Record));
+    ASSERT_EQ(this->reports.size(), 3u);
+    EXPECT_EQ(image.GetPixel(299, 0), before.GetPixel(0, 0)) << "the rows before the stop are flipped";
+    ASSERT_NE(before.GetPixel(3, 13), 0u);
+    EXPECT_EQ(image.GetPixel(3, 13), before.GetPixel(3, 13)) << "the rows after it are not";
+    this->reports.clear();
+    this->stopAt = -1;
+    EXPECT_TRUE(UpsideDownRect(image, NRECT(0, 0, 300, 200), &ProgressRecorder::Record));
+    EXPECT_GT(this->reports.size(), 50u);
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+namespace kiln {
+
+class ICanvasSizeDialog;
+class IImageSizeDialog;
+class IRasterizeOptionDialog;
+class TMainForm;
+class TMDIChild;
+
+// The main window's commands that replace a page's content or size as a
+// whole, on the active document window; each does nothing without one.
+// The dialogs they ask are passed in.
+
+// After such a command: the view laid out again (and centred on the canvas
+// on request), the window fitted, the page marked modified, the navigator,
+// layer and object panels laid out.
+void DocRefreshAfterCanvasChange(TMainForm& main, TMDIChild& window, bool recentre);
+
+// Edit > "拼合图像(&L)...".
+void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog);
+// File > "栅格化(&I)" > "输出为新建图像(&N)...": the rasterised picture as
+// a new page at the source's dpi.
+void DocNewFromRasterized(TMainForm& main, IRasterizeOptionDialog& dialog);
+// Edit > "图像大小(&R)..." and "画布大小(&S)...".
+void DocResample(TMainForm& main, IImageSizeDialog& dialog);
+void DocResize(TMainForm& main, ICanvasSizeDialog& dialog);
+// Edit > "裁剪(&K)".
+void DocTrimToSelection(TMainForm& main);
+// Edit > "图像旋转(&K)": kind 0 right, 1 left, 2 mirror, 3 upside down,
+// 4 half turn.
+void RotateCanvas(TMainForm& main, int32_t kind);
+
+} // namespace kiln

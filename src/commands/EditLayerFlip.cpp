@@ -1,0 +1,99 @@
+#include "commands/EditLayerFlip.h"
+
+#include "commands/EditSelect.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
+#include "engine/EditRefresh.h"
+#include "image/TileRectFlips.h"
+#include "image/TileRotations.h"
+#include "input/CMangaEvent.h"
+
+#include <type_traits>
+
+namespace kiln {
+
+namespace {
+
+// A selection of this shape has no rectangle the flip could keep to.
+constexpr uint8_t kFreeFormSelection = 2;
+
+// The two flips differ in these parts only.
+struct TFlip {
+    const char* caption;
+    // The canvas turn the selected objects take.
+    int32_t objectTurn;
+    bool mirror;
+};
+
+// The undo entry of the flip, then the flip: a rectangle's pixels and the
+// rectangle form, or the whole layer and the whole-image form.
+template <class Tiled>
+void FlipPixels(
+    CMangaUndo& undo, const CMangaLayer& layer, int32_t index, Tiled& pixels, const NRECT& area, const TFlip& flip)
+{
+    if (area.IsNull()) {
+        undo.PushLayer(layer, index, flip.caption);
+        flip.mirror ? FlipHorizontal(pixels, nullptr) : FlipVertical(pixels, nullptr);
+        return;
+    }
+    if constexpr (std::is_same_v<Tiled, CImageTile32>)
+        undo.PushPixels32(pixels, area, index, flip.caption);
+    else if constexpr (std::is_same_v<Tiled, CImageTile8>)
+        undo.PushPixels8(pixels, area, index, flip.caption);
+    else
+        undo.PushPixels1(pixels, area, index, flip.caption);
+    flip.mirror ? MirrorRect(pixels, area, nullptr) : UpsideDownRect(pixels, area, nullptr);
+}
+
+RefreshFlags FlipLayer(CMangaEvent& event, const TFlip& flip)
+{
+    CMangaEngine* document = event.Engine();
+    CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer || !event.undo || IsEngineBusy(document->system))
+        return RefreshNone;
+    NRECT area;
+    if (const CMangaSelect* selection = document->GetActiveSelection(); selection && selection->mask.HasAnyTile()) {
+        if (selection->state == kFreeFormSelection)
+            return RefreshNone;
+        area = ExactUsedRect(selection->mask);
+        area.x -= layer->prop.ofsx;
+        area.y -= layer->prop.ofsy;
+    }
+    const int32_t index = document->GetActiveLayerIndex();
+    switch (layer->kind) {
+    case TLayerKind::Vector:
+        for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i)
+            if (layer->vectors.IsSelected(i))
+                layer->vectors.objects.Get(i)->TurnOnCanvas(flip.objectTurn, document->width, document->height);
+        break;
+    case TLayerKind::Bits32:
+        FlipPixels(*event.undo, *layer, index, layer->pixels32, area, flip);
+        break;
+    case TLayerKind::Bits8:
+        FlipPixels(*event.undo, *layer, index, layer->pixels8, area, flip);
+        break;
+    case TLayerKind::Bits1:
+        FlipPixels(*event.undo, *layer, index, layer->pixels1, area, flip);
+        break;
+    }
+    EditRefreshLayer(*document, *layer);
+    return RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocument;
+}
+
+} // namespace
+
+RefreshFlags EditLayerMirror(CMangaEvent& event)
+{
+    return FlipLayer(event, { "Layer Edit (Mirror)", 2, true });
+}
+
+RefreshFlags EditLayerUpsideDown(CMangaEvent& event)
+{
+    return FlipLayer(event, { "Layer Edit (Upside Down)", 3, false });
+}
+
+} // namespace kiln
