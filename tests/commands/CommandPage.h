@@ -86,6 +86,19 @@ inline int32_t ContentCount(const CMangaLayer& layer)
     return -1;
 }
 
+// A layer pixel of any depth as a number.
+inline uint32_t LayerPixel(const CMangaLayer& layer, int32_t x, int32_t y)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return layer.pixels32.GetPixel(x, y);
+    case TLayerKind::Bits8:
+        return layer.pixels8.GetPixel(x, y);
+    default:
+        return layer.pixels1.GetPixel(x, y);
+    }
+}
+
 // Undo and redo need nothing of a view here.
 class SilentUndoDisplay final : public IUndoDisplay {
 public:

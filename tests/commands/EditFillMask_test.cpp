@@ -29,26 +29,13 @@ NRECT Fill(CommandPage& page, uint32_t colour, const CImageTile8& mask)
     }
 }
 
-// A layer pixel of any depth as a number.
-uint32_t At(const CMangaLayer& layer, int32_t x, int32_t y)
-{
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        return layer.pixels32.GetPixel(x, y);
-    case TLayerKind::Bits8:
-        return layer.pixels8.GetPixel(x, y);
-    default:
-        return layer.pixels1.GetPixel(x, y);
-    }
-}
-
 // Every pixel of the layer, for exact before-and-after comparisons.
 std::vector<uint32_t> Pixels(const CMangaLayer& layer)
 {
     std::vector<uint32_t> out;
     for (int32_t y = 0; y < layer.GetHeight(); ++y) {
         for (int32_t x = 0; x < layer.GetWidth(); ++x)
-            out.push_back(At(layer, x, y));
+            out.push_back(LayerPixel(layer, x, y));
     }
     return out;
 }
@@ -105,8 +92,8 @@ TEST(EditFillMask, ColourTurnsIntoTheValueOfEachDepth)
         }
         CoverageMask mask(page.doc, NRECT(130, 60, 40, 20), c.coverage);
         Fill(page, c.colour, mask.tiles);
-        EXPECT_EQ(At(page.Layer(), 140, 70), c.after) << what;
-        EXPECT_EQ(At(page.Layer(), 129, 70), 0u) << what;
+        EXPECT_EQ(LayerPixel(page.Layer(), 140, 70), c.after) << what;
+        EXPECT_EQ(LayerPixel(page.Layer(), 129, 70), 0u) << what;
     }
 }
 
@@ -134,8 +121,8 @@ TEST(EditFillMask, OffsetLayerIsWrittenAtItsOwnPixelsAndReturnsWholeTiles)
         CoverageMask mask(page.doc, NRECT(300, 300, 40, 10), 255);
         const NRECT changed = Fill(page, kBlack, mask.tiles);
         EXPECT_EQ(changed, NRECT(384, 512, 128, 128)) << int(kind);
-        EXPECT_EQ(At(page.Layer(), 428, 556), FullCoverageOf(kind, kBlack)) << int(kind);
-        EXPECT_EQ(At(page.Layer(), 300, 300), 0u) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 428, 556), FullCoverageOf(kind, kBlack)) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 300, 300), 0u) << int(kind);
         const TUndoData* step = page.undo.PeekUndo();
         ASSERT_NE(step, nullptr);
         EXPECT_EQ(step->rect, changed) << int(kind);
@@ -189,14 +176,14 @@ TEST(EditFillMask, SelectionLimitsTheWriteAndTheUndoRectangleAtEachDepth)
         EXPECT_EQ(changed, NRECT(0, 0, 384, 256)) << int(kind);
         EXPECT_EQ(page.undo.PeekUndo()->rect, changed) << int(kind);
         const uint32_t full = FullCoverageOf(kind, kBlack);
-        EXPECT_EQ(At(page.Layer(), 100, 40), full) << int(kind);
-        EXPECT_EQ(At(page.Layer(), 259, 199), full) << int(kind);
-        EXPECT_EQ(At(page.Layer(), 99, 40), 0u) << int(kind);
-        EXPECT_EQ(At(page.Layer(), 280, 100), 0u) << int(kind);
-        EXPECT_EQ(At(page.Layer(), 419, 199), 0u) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 100, 40), full) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 259, 199), full) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 99, 40), 0u) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 280, 100), 0u) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 419, 199), 0u) << int(kind);
         // Selection 100 weighs the coverage: 100 x 255 / 255 of black.
         const uint32_t weak = kind == TLayerKind::Bits32 ? 0x64000000u : kind == TLayerKind::Bits8 ? 100u : 0u;
-        EXPECT_EQ(At(page.Layer(), 270, 100), weak) << int(kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 270, 100), weak) << int(kind);
     }
 }
 
@@ -263,7 +250,7 @@ TEST(EditFillMask, ClearingFreesTheTilesItEmptied)
         CoverageMask clear(page.doc, NRECT(0, 0, 128, 128), 255);
         Fill(page, c.colour, clear.tiles);
         EXPECT_EQ(ContentCount(page.Layer()), 1) << int(c.kind);
-        EXPECT_EQ(At(page.Layer(), 128, 0), FullCoverageOf(c.kind, kBlack)) << int(c.kind);
+        EXPECT_EQ(LayerPixel(page.Layer(), 128, 0), FullCoverageOf(c.kind, kBlack)) << int(c.kind);
     }
 }
 
