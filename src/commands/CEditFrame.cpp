@@ -24,11 +24,13 @@ CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
         return;
     CMangaSelect* selection = document->GetActiveSelection();
     CMangaLayer* layer = nullptr;
-    if (scope == Scope::Layer) {
+    if (scope != Scope::Selection) {
+        layer = document->GetActiveLayer();
+        if (!layer)
+            return;
         // Before any branch on the kind: hidden or locked vector layers
         // are refused as well.
-        layer = document->GetActiveLayer();
-        if (!layer || !layer->prop.visible || layer->prop.locked)
+        if (scope == Scope::Layer && (!layer->prop.visible || layer->prop.locked))
             return;
     } else if (!selection) {
         return;

@@ -16,12 +16,14 @@ class CMangaUndo;
 // command may run: never while the engine is busy, and for a command that
 // changes a layer only with an active layer that is visible and unlocked,
 // whatever its kind. A refused frame converts to false and the command
-// returns at once: nothing changed, nothing recorded, no message.
+// returns at once: nothing changed, nothing recorded, no message. The
+// layer's extend and shrink take the active layer as it is, hidden or
+// locked.
 //
-// An accepted long command (bucket fill, gradation, layer extend and
-// shrink) holds the busy flag and the progress bracket until the frame
-// goes, on every way out of the command; a busy one (the selection's
-// extend, shrink, blur and to-rectangle, whose callers bracket the
+// An accepted long command (bucket fill, gradation) holds the busy flag
+// and the progress bracket until the frame goes, on every way out of the
+// command; a busy one (the selection's extend, shrink, blur and
+// to-rectangle, the layer's extend and shrink, whose callers bracket the
 // progress) holds only the busy flag.
 //
 // The steps below keep the order of an edit: the undo entry first, then the
@@ -31,6 +33,7 @@ public:
     enum class Scope : uint8_t {
         Layer, // changes the active layer: the layer test applies
         Selection, // changes only the active selection
+        AnyLayer, // changes the active layer, whether shown or locked
     };
     enum class Length : uint8_t { Short, Long, Busy };
 

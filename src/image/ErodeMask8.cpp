@@ -6,26 +6,9 @@ namespace kiln {
 
 using namespace mask_window;
 
-namespace {
-
-// Whether full(column, row) holds for every tile of the (2r + 1) x (2r + 1)
-// block centred on (column, row), all of which lie inside the grid.
-template <class Full> bool BlockFilled(const CImageTile8& mask, int32_t column, int32_t row, int32_t r, Full full)
-{
-    if (column - r < 0 || row - r < 0 || column + r >= mask.TilesAcross() || row + r >= mask.TilesDown())
-        return false;
-    for (int32_t i = row - r; i <= row + r; ++i)
-        for (int32_t j = column - r; j <= column + r; ++j)
-            if (!full(j, i))
-                return false;
-    return true;
-}
-
-} // namespace
-
 bool IsTileBlockFilled(const CImageTile8& mask, int32_t column, int32_t row, int32_t r, uint8_t v)
 {
-    return BlockFilled(mask, column, row, r, [&mask, v](int32_t j, int32_t i) {
+    return BlockAll(mask.TilesAcross(), mask.TilesDown(), column, row, r, [&mask, v](int32_t j, int32_t i) {
         const CImage8* tile = mask.FindTile(j, i);
         return tile && tile->IsUniformValue(v);
     });
@@ -55,7 +38,8 @@ bool ErodeMask8(CImageTile8& mask, int32_t n, ProgressCallback progress)
         for (int32_t tx = 0; tx < across; ++tx) {
             const int32_t x0 = tx * kSide, y0 = ty * kSide;
             filled[at(tx, ty)] = x0 - n >= 0 && y0 - n >= 0 && x0 + kSide - 1 + n < width && y0 + kSide - 1 + n < height
-                && BlockFilled(mask, tx, ty, r, [&](int32_t j, int32_t i) { return full[at(j, i)] != 0; });
+                && BlockAll(
+                    across, mask.TilesDown(), tx, ty, r, [&](int32_t j, int32_t i) { return full[at(j, i)] != 0; });
         }
     }
     const auto isFilled = [&](int32_t tx, int32_t ty) { return filled[at(tx, ty)] != 0; };

@@ -2,7 +2,8 @@
 // The square window filters of the 8-bit tiled masks (widening and
 // shrinking a selection): a pass along rows into a scratch image and one
 // along columns back, each over runs of tiles the caller picks. Included by
-// DilateMask8.cpp and ErodeMask8.cpp only.
+// DilateMask8.cpp and ErodeMask8.cpp; the windows along columns serve the
+// 1-bit images too (DilateErodeTile1.cpp), a word of 64 pixels a cell.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -27,8 +28,8 @@ struct TakeMin {
     static uint8_t Of(uint8_t a, uint8_t b) { return std::min(a, b); }
 };
 
-template <class Op>
-void Combine(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b, size_t count)
+template <class Op, class Cell>
+void Combine(Cell* __restrict out, const Cell* __restrict a, const Cell* __restrict b, size_t count)
 {
     size_t i = 0;
     for (; i + kBlock <= count; i += kBlock)
@@ -43,8 +44,8 @@ void Combine(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t
 // 1, 2, 4 ... cells are built by doubling, and the window of 2n + 1 is
 // the result of two overlapping ones: a few plain passes whatever n is.
 // The two spares hold as many cells as in.
-template <class Op>
-void Window(const uint8_t* in, uint8_t* spare, uint8_t* spare2, uint8_t* out, size_t count, int32_t n, size_t step)
+template <class Op, class Cell>
+void Window(const Cell* in, Cell* spare, Cell* spare2, Cell* out, size_t count, int32_t n, size_t step)
 {
     const size_t window = 2 * static_cast<size_t>(n) + 1;
     size_t length = count + (window - 1) * step - step;
@@ -57,6 +58,20 @@ void Window(const uint8_t* in, uint8_t* spare, uint8_t* spare2, uint8_t* out, si
         built *= 2;
     }
     Combine<Op>(out, spare, spare + (window - built) * step, count);
+}
+
+// Whether test(j, i) holds for every tile of the (2r + 1) x (2r + 1) block
+// centred on (column, row), all of which lie inside a grid of across x
+// down tiles.
+template <class Test> bool BlockAll(int32_t across, int32_t down, int32_t column, int32_t row, int32_t r, Test test)
+{
+    if (column - r < 0 || row - r < 0 || column + r >= across || row + r >= down)
+        return false;
+    for (int32_t i = row - r; i <= row + r; ++i)
+        for (int32_t j = column - r; j <= column + r; ++j)
+            if (!test(j, i))
+                return false;
+    return true;
 }
 
 // Consecutive tile positions along a line of tiles for which `wanted`

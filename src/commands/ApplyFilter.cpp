@@ -1,0 +1,95 @@
+#include "commands/ApplyFilter.h"
+
+#include "commands/EditFilterBracket.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "filters/GaussianBlur.h"
+#include "filters/Mosaic.h"
+#include "image/CImageTile.h"
+#include "image/TFilterScope.h"
+#include "input/CMangaEvent.h"
+#include "util/Progress.h"
+
+namespace kiln {
+
+namespace {
+
+// Ends the progress bracket on every way out.
+struct ProgressBracket {
+    ProgressBracket() { BeginProgress(false); }
+    ~ProgressBracket() { EndProgress(); }
+    ProgressBracket(const ProgressBracket&) = delete;
+    ProgressBracket& operator=(const ProgressBracket&) = delete;
+};
+
+template <class Tiles>
+void RunKind(CMangaEvent& event, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
+    const std::function<void(TFilterScope&, Tiles&)>& kernel)
+{
+    if (!kernel)
+        return;
+    EditFilterBegin(event, run.caption);
+    kernel(scope, pixels);
+    EditFilterEnd(event);
+}
+
+} // namespace
+
+void ApplyFilter(CMangaEvent& event, const TFilterRun& run)
+{
+    CMangaEngine* document = event.Engine();
+    CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return;
+    const CMangaSelect* selection = document->GetActiveSelection();
+    ProgressBracket progress;
+    TFilterScope scope;
+    scope.progress = GetProgressCallback();
+    scope.maskX = layer->prop.ofsx;
+    scope.maskY = layer->prop.ofsy;
+    scope.mask = selection && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
+    scope.area = EditFilterArea(*layer, selection);
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        RunKind(event, run, scope, layer->pixels32, run.run32);
+        break;
+    case TLayerKind::Bits8:
+        RunKind(event, run, scope, layer->pixels8, run.run8);
+        break;
+    case TLayerKind::Bits1:
+        RunKind(event, run, scope, layer->pixels1, run.run1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
+void ApplyGaussianBlur(CMangaEvent& event, double radius)
+{
+    TFilterRun run;
+    run.caption = "Filter (Gauss)";
+    run.run32 = [radius](TFilterScope& scope, CImageTile32& pixels) { GaussianBlur32(scope, pixels, pixels, radius); };
+    run.run8 = [radius](TFilterScope& scope, CImageTile8& pixels) { GaussianBlur8(scope, pixels, pixels, radius); };
+    ApplyFilter(event, run);
+}
+
+void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type)
+{
+    TFilterRun run;
+    run.caption = "Filter (Mosaic)";
+    // The kernel reads a copy taken before it writes.
+    run.run32 = [=](TFilterScope& scope, CImageTile32& pixels) {
+        CImageTile32 copy;
+        copy.Assign(pixels);
+        Mosaic32(scope, copy, pixels, cellWidth, cellHeight, type);
+    };
+    run.run8 = [=](TFilterScope& scope, CImageTile8& pixels) {
+        CImageTile8 copy;
+        copy.Assign(pixels);
+        Mosaic8(scope, copy, pixels, cellWidth, cellHeight, type);
+    };
+    ApplyFilter(event, run);
+}
+
+} // namespace kiln

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "image/CImageTileFwd.h"
+
+namespace kiln {
+
+class CMangaEvent;
+struct TFilterScope;
+
+// A filter as its dialog applies it on OK: the undo caption and the
+// kernel for each layer depth it takes (empty for a depth it leaves
+// alone). Each kernel works on the layer's pixels in place.
+struct TFilterRun {
+    const char* caption = "";
+    std::function<void(TFilterScope&, CImageTile32&)> run32;
+    std::function<void(TFilterScope&, CImageTile8&)> run8;
+    std::function<void(TFilterScope&, CImageTile1&)> run1;
+};
+
+// Runs the filter on the active layer of the event's document as one undo
+// step, under a progress window without a stop button. The selection is
+// the mask (its canvas pixel meets layer pixel (x, y) at x + ofsx,
+// y + ofsy) when it holds a tile, and its tiles are the area; otherwise
+// the whole layer is. A depth the filter does not take records nothing.
+// No test of the busy flag or the layer's lock: the Filter menu's state
+// has refused those.
+void ApplyFilter(CMangaEvent& event, const TFilterRun& run);
+
+// "Filter (Gauss)" at 32 and 8 bits, radius in pixels.
+void ApplyGaussianBlur(CMangaEvent& event, double radius);
+// "Filter (Mosaic)" at 32 and 8 bits: cells of the size, mask type 0
+// (per pixel) or 1 (per cell).
+void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type);
+
+} // namespace kiln

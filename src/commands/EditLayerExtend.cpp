@@ -1,0 +1,49 @@
+#include "commands/EditLayerExtend.h"
+
+#include "commands/CEditFrame.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EditRefresh.h"
+#include "image/CImageTile.h"
+#include "image/DilateErodeTile1.h"
+#include "image/DilateMask8.h"
+#include "image/ErodeMask8.h"
+#include "util/NRECT.h"
+
+namespace kiln {
+
+namespace {
+
+void RunLayerWindow(CMangaEvent& event, int32_t n, ProgressCallback progress, bool extend)
+{
+    CEditFrame frame(event, CEditFrame::Scope::AnyLayer, CEditFrame::Length::Busy);
+    if (!frame)
+        return;
+    CMangaLayer& layer = *frame.Layer();
+    const char* caption = extend ? "Layer (Extend)" : "Layer (Shrink)";
+    // A stop is not reported on: the undo step holds the layer as it was.
+    if (layer.kind == TLayerKind::Bits1) {
+        CImageTile1& pixels = layer.pixels1;
+        frame.Undo().PushPixels1(pixels, NRECT(0, 0, pixels.Width(), pixels.Height()), frame.LayerIndex(), caption);
+        extend ? DilateTile1(pixels, n, progress) : ErodeTile1(pixels, n, progress);
+    } else if (layer.kind == TLayerKind::Bits8) {
+        CImageTile8& pixels = layer.pixels8;
+        frame.Undo().PushPixels8(pixels, NRECT(0, 0, pixels.Width(), pixels.Height()), frame.LayerIndex(), caption);
+        extend ? DilateMask8(pixels, n, progress) : ErodeMask8(pixels, n, progress);
+    }
+    EditRefreshLayer(frame.Document(), layer);
+}
+
+} // namespace
+
+void EditLayerExtend(CMangaEvent& event, int32_t n, ProgressCallback progress)
+{
+    RunLayerWindow(event, n, progress, true);
+}
+
+void EditLayerShrink(CMangaEvent& event, int32_t n, ProgressCallback progress)
+{
+    RunLayerWindow(event, n, progress, false);
+}
+
+} // namespace kiln

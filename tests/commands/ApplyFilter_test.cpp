@@ -1,0 +1,98 @@
+#include "commands/ApplyFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/CommandPage.h"
+#include "engine/TUndoData.h"
+
+namespace kiln {
+namespace {
+
+void Undo(CommandPage& page)
+{
+    SilentUndoDisplay display;
+    ExecuteUndoRedo(0, page.doc, page.undo, display);
+}
+
+// A bar of 8 pixels at x 40..47, rows 20..29: the blur spreads it to x 39.
+void DrawBar(CMangaLayer& layer)
+{
+    for (int32_t y = 20; y < 30; ++y)
+        for (int32_t x = 40; x < 48; ++x) {
+            if (layer.kind == TLayerKind::Bits32)
+                layer.pixels32.SetPixel(x, y, 0xff204080);
+            else if (layer.kind == TLayerKind::Bits8)
+                layer.pixels8.SetPixel(x, y, 200);
+            else
+                layer.pixels1.SetPixel(x, y, 1);
+        }
+}
+
+TEST(ApplyFilter, GaussAtThirtyTwoAndEightBitsOnly)
+{
+    for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1, TLayerKind::Vector }) {
+        CommandPage page(300, 200, kind);
+        if (kind != TLayerKind::Vector)
+            DrawBar(page.Layer());
+        ApplyGaussianBlur(page.handler, 2.0);
+        const bool takes = kind == TLayerKind::Bits32 || kind == TLayerKind::Bits8;
+        ASSERT_EQ(page.undo.GetCount(), takes ? 1 : 0) << int(kind);
+        if (!takes) {
+            EXPECT_FALSE(page.doc.modified);
+            continue;
+        }
+        EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Gauss)");
+        EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(0, 0, 300, 200)) << "no selection: the whole layer";
+        EXPECT_NE(LayerPixel(page.Layer(), 39, 25), 0u) << int(kind);
+        EXPECT_TRUE(page.doc.modified);
+        Undo(page);
+        EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u);
+    }
+}
+
+// The layer's origin is (-100, 0): canvas x meets layer x + 100. The
+// selection's left half (canvas x < 45) is 0, then 128, then 255.
+TEST(ApplyFilter, TheSelectionGovernsThroughTheLayersOrigin)
+{
+    CommandPage page(300, 200, TLayerKind::Bits8);
+    CMangaLayer& layer = page.Layer();
+    layer.prop.ofsx = -100;
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 130; x < 150; ++x)
+            layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(x));
+    PaintCoverage(page.SelectionMask(), NRECT(30, 0, 10, 40), 0);
+    PaintCoverage(page.SelectionMask(), NRECT(40, 0, 4, 40), 128);
+    PaintCoverage(page.SelectionMask(), NRECT(44, 0, 6, 40), 255);
+    ApplyMosaic(page.handler, 20, 40, 0);
+    ASSERT_EQ(page.undo.GetCount(), 1);
+    EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Mosaic)");
+    EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(100, 0, 128, 128));
+    // The cell 140..159 x 0..39 averages 140..149 and ten zeros: 72.
+    EXPECT_EQ(layer.pixels8.GetPixel(139, 5), 139) << "mask 0 keeps";
+    EXPECT_EQ(layer.pixels8.GetPixel(142, 5), (128 * 72 + 127 * 142) / 255) << "mask 128 blends";
+    EXPECT_EQ(layer.pixels8.GetPixel(145, 5), 72);
+
+    // A selection holding no tile counts as none: the whole layer.
+    page.doc.GetActiveSelection()->mask.FreeTiles();
+    ApplyMosaic(page.handler, 20, 40, 0);
+    EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(0, 0, 300, 200));
+    EXPECT_EQ(layer.pixels8.GetPixel(139, 5), 1345 / 20) << "130..139 kept before, ten zeros";
+}
+
+TEST(ApplyFilter, ASelectionOffTheLayerRecordsOneStepAndChangesNothing)
+{
+    CommandPage page(300, 200, TLayerKind::Bits32);
+    page.Layer().prop.ofsx = 500;
+    DrawBar(page.Layer());
+    PaintCoverage(page.SelectionMask(), NRECT(0, 0, 10, 10), 255);
+    ApplyGaussianBlur(page.handler, 3.0);
+    EXPECT_EQ(page.undo.GetCount(), 1);
+    EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(-500, 0, 128, 128));
+    EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u);
+    EXPECT_EQ(LayerPixel(page.Layer(), 40, 25), 0xff204080u);
+}
+
+} // namespace
+} // namespace kiln
