@@ -92,6 +92,12 @@ void CEditCommands::SelectMove(CMangaEvent& event, int32_t dx, int32_t dy)
     EditSelectMove(event, dx, dy);
 }
 
+void CEditCommands::AddBrushStroke(
+    CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity)
+{
+    EditAddBrushStroke(event, points, colour, opacity);
+}
+
 void CEditCommands::Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     EditGradation(event, x0, y0, x1, y1, GetProgressCallback());

@@ -24,6 +24,8 @@ public:
     void SelectMove(CMangaEvent& event, int32_t dx, int32_t dy) override;
     // With the application's progress callback.
     void Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+    void AddBrushStroke(
+        CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override;
 };
 
 } // namespace kiln

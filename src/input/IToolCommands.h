@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "brush/CStrokePoint.h"
 #include "engine/RefreshFlags.h"
 #include "util/CVector2.h"
 
@@ -56,6 +57,10 @@ public:
     virtual void SelectMove(CMangaEvent&, int32_t dx, int32_t dy) = 0;
     // The gradation from the first point to the second, "Gradation".
     virtual void Gradation(CMangaEvent&, int32_t x0, int32_t y0, int32_t x1, int32_t y1) = 0;
+    // A stroke object through the points (document pixels with their
+    // pressure) on the active vector layer, "Add (Brush)"; the command
+    // empties the points.
+    virtual void AddBrushStroke(CMangaEvent&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) = 0;
 };
 
 // What a press does with the vector objects, owned by the vector-object

@@ -373,6 +373,37 @@ const Case kBrushCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Brush, ToolSequenceTest, ::testing::ValuesIn(kBrushCases), CaseName);
 
+// On a vector layer the stroke keeps its path in document points, and its
+// end hands the smoothed and thinned path over as a stroke object of the
+// foreground colour at the brush's opacity.
+const Case kVectorStrokeCases[] = {
+    { "a stroke on a vector layer becomes an object", kBrushKind, kBrushSub,
+        { Down(40, 30), Move(62, 36), Move(90, 45), Move(121, 57), Move(150, 90), Move(160, 130), Up(160, 130) },
+        "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 62,36 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 90,45 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 121,57 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 150,90 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 160,130 cursor 21 pos #68 ( 40, 30 )\n"
+        "U 160,130 flags 0xa080 cursor 21 pos #68 ( 40, 30 ) | stroke object 40,30@1 64.06,37.09@1 91.12,46.88@1 "
+        "119.75,64.2@1 143.75,93.06@1 160,130@1 ff30a050 127\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().doc.InsertLayer(1, TLayerKind::Vector);
+            t.Page().doc.SetActiveLayer(1);
+            t.Page().control.GetBrushInfo()->alpha = 0.5;
+        } },
+    { "a click on a vector layer makes none", kBrushKind, kBrushSub, { Down(40, 30), Up(40, 30) },
+        "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
+        "U 40,30 flags 0xa080 cursor 21 pos #68 ( 40, 30 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().doc.InsertLayer(1, TLayerKind::Vector);
+            t.Page().doc.SetActiveLayer(1);
+        } },
+};
+INSTANTIATE_TEST_SUITE_P(VectorStroke, ToolSequenceTest, ::testing::ValuesIn(kVectorStrokeCases), CaseName);
+
 const Case kStampCases[] = {
     { "Alt click picks the source the next click the offset", kBrushKind, kStampSub,
         { Key(VK_MENU), Down(30, 40), Up(30, 40), KeyUp(VK_MENU), Down(50, 47), Move(70, 52), Up(70, 52) },

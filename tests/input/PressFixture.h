@@ -81,6 +81,14 @@ public:
         log.push_back("gradation " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) + ","
             + std::to_string(y1));
     }
+    void AddBrushStroke(CMangaEvent&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override
+    {
+        std::string text = "stroke object";
+        for (const CStrokePoint& p : points)
+            text += " " + Dec(p.x) + "," + Dec(p.y) + "@" + Dec(p.pressure);
+        log.push_back(text + " " + Hex(colour) + " " + std::to_string(opacity));
+        points.clear();
+    }
     static std::string Num(double v) { return std::to_string(int(v)); }
     // Values to two decimals, so that a half-pixel origin shows.
     static std::string Dec(double v)
