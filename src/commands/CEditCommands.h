@@ -15,6 +15,17 @@ public:
     void SelectAuto(CMangaEvent& event, int32_t x, int32_t y, int mode) override;
     // Inside a progress bracket the scan can be stopped from.
     void MarkColorRange(CMangaEvent& event, int32_t x, int32_t y) override;
+    void ShapeBox(CMangaEvent& event, TBoxShape shape, const TShapeBox& box, uint32_t colour, uint8_t opacity) override;
+    void ShapePoints(CMangaEvent& event, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour,
+        uint8_t opacity) override;
+    void SelectBox(CMangaEvent& event, bool ellipse, const TShapeBox& box, int mode) override;
+    void SelectPolygon(CMangaEvent& event, std::vector<CVector2<double>>& points, int mode) override;
+    void SelectClear(CMangaEvent& event) override;
+    void SelectMove(CMangaEvent& event, int32_t dx, int32_t dy) override;
+    // With the application's progress callback.
+    void Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+    void AddBrushStroke(
+        CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override;
 };
 
 } // namespace kiln

@@ -2,13 +2,18 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
+#include "commands/CEditFrame.h"
+#include "commands/EditRefreshVector.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
 #include "engine/CStrokeTransaction.h"
+#include "engine/IVectorObjectOps.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/StrokeArea.h"
+#include "view/CMangaView.h"
 
 #include <algorithm>
 
@@ -93,6 +98,45 @@ void EditBrushStraight(CMangaEvent& event, double x0, double y0, double x1, doub
         event.brush.DrawStroke(stroke, drawn, option, 0, 1);
     transaction.Commit(event.undo, drawn, "Brush (Straight)", false);
     document->AddDirtyRect(drawn.x + ox, drawn.y + oy, drawn.width, drawn.height);
+}
+
+void EditAddBrushStroke(CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity)
+{
+    constexpr int kStrokeName = 39;
+    const CMangaEngine* document = event.Engine();
+    if (!document || IsEngineBusy(document->system))
+        return;
+    {
+        CEditFrame frame(event, CEditFrame::Scope::Layer);
+        const CBrushInfo* brush = event.control ? event.control->GetBrushInfo() : nullptr;
+        CMangaVector* object = frame && brush ? frame.AddVectorObject("Add (Brush)", kStrokeName) : nullptr;
+        if (object) {
+            std::vector<CVector2<double>> positions;
+            std::vector<double> pressures;
+            positions.reserve(points.size());
+            pressures.reserve(points.size());
+            for (const CStrokePoint& p : points) {
+                positions.push_back({ p.x, p.y });
+                pressures.push_back(p.pressure);
+            }
+            object->prop.kind = TMangaVectorKind::Stroke;
+            object->prop.lineWidth = static_cast<int32_t>(brush->PressureRadius(1.0));
+            object->prop.minWidthRatio = brush->minR;
+            object->prop.pressureWidth = brush->pressWidth;
+            object->points = positions;
+            // The stroke's own point list with the pressures, its outline
+            // and rectangle are the vector objects' part.
+            if (IVectorObjectOps* ops = GetVectorObjectOps())
+                ops->SetStroke(*object, positions, pressures);
+            object->prop.color = colour;
+            object->prop.alpha = opacity;
+            object->prop.aa = event.control->brushAA;
+            EditRefreshVectorObject(event, *frame.Layer(), object);
+        }
+    }
+    std::vector<CStrokePoint>().swap(points);
+    if (event.view)
+        event.view->Redraw(event.window, true, false, false);
 }
 
 } // namespace kiln

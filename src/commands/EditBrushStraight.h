@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
+#include "brush/CStrokePoint.h"
 
 namespace kiln {
 
@@ -11,5 +15,15 @@ class CMangaEvent;
 // silently while the engine is busy and on a hidden or locked layer; a
 // vector layer gets nothing.
 void EditBrushStraight(CMangaEvent& event, double x0, double y0, double x1, double y1);
+
+// A finished freehand stroke as a stroke object on the active vector
+// layer: the points (document pixels with their pressure), the width of the
+// current brush at full pressure with its minimum-width ratio and pressure
+// flag, the colour at the opacity (0..255) and the brush anti-aliasing;
+// one undo step "Add (Brush)", the object named "<n> 笔画". Refused
+// silently while the engine is busy (the points stay); on a hidden,
+// locked, raster or full layer nothing is made. Otherwise the points are
+// emptied and the view redrawn.
+void EditAddBrushStroke(CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity);
 
 } // namespace kiln

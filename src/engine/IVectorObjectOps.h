@@ -37,6 +37,9 @@ public:
     virtual void SetPolyline(CMangaVector&, const Points&, bool, double, double) { }
     virtual void SetFrame(CMangaVector&, const Points&, double) { }
     virtual void SetFrameRect(CMangaVector&, double, double, double, double, double) { }
+    // The stroke's own point list with the pressures, from which its
+    // outline and rectangle are built.
+    virtual void SetStroke(CMangaVector&, const Points&, const std::vector<double>&) { }
 };
 
 // Not owned; null uninstalls.

@@ -7,6 +7,7 @@
 #include "input/CMangaEvent.h"
 #include "input/IToolCommands.h"
 #include "input/TMangaToolMode.h"
+#include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
@@ -15,15 +16,39 @@ namespace kiln {
 
 RefreshFlags CFillTool::Press(CMangaEvent& ev, const TToolPress& p)
 {
-    PressClickShape(ev, p);
+    const RefreshFlags flags = PressClickShape(ev, p);
     if (!p.canEdit || !ev.toolMode->IsBucket() || !ev.IsModifierOnly() || p.button != 0)
-        return 0;
+        return flags;
     if (ev.editCommands && ev.control)
         ev.editCommands->ShapeBucket(
             ev, TruncCoord(ev.pressDoc.x), TruncCoord(ev.pressDoc.y), ev.control->GetForeColor());
     ev.view->UpdateLayout(true, false, -1);
     ev.view->Redraw(ev.window, true, false, false);
-    return 0x23;
+    return flags | 0x23;
+}
+
+RefreshFlags CFillTool::Release(CMangaEvent& ev, const TToolRelease& r)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    RefreshFlags flags = 0;
+    const bool box = tool.IsFillRect() || tool.IsFillRectFrame();
+    // Either button drags a filled box; the right one fills with the
+    // background colour.
+    if ((box || tool.IsFillEllipse()) && BoxCommitAllowed(ev, r, true)) {
+        const WaitCursorScope wait;
+        const TShapeBox b = ev.ReleaseBox();
+        if (r.mayEdit && r.drawable && (b.w * b.h != 0 || b.sw * b.sh != 0)) {
+            const TBoxShape shape = tool.IsFillRect() ? TBoxShape::Rect
+                : tool.IsFillRectFrame()              ? TBoxShape::RectFrame
+                                                      : TBoxShape::Ellipse;
+            if (ev.editCommands && ev.control)
+                ev.editCommands->ShapeBox(ev, shape, b, r.colour, ev.control->FillOpacity());
+            ev.view->Redraw(ev.window, true, false, false);
+            flags |= 0x8081;
+        }
+    }
+    ReleaseClickShape(ev, r);
+    return flags;
 }
 
 void CFillTool::Move(CMangaEvent& ev)

@@ -8,6 +8,7 @@ class CFillTool : public CInputTool {
 public:
     RefreshFlags Press(CMangaEvent& ev, const TToolPress& p) override;
     void Move(CMangaEvent& ev) override;
+    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
     TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
 };

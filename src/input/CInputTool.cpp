@@ -15,15 +15,15 @@ bool CInputTool::Dragging(const CMangaEvent& ev)
     return ev.buttonHeld && ev.IsModifierOnly();
 }
 
-void CInputTool::PressClickShape(CMangaEvent& ev, const TToolPress& p)
+RefreshFlags CInputTool::PressClickShape(CMangaEvent& ev, const TToolPress& p)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if (!tool.IsClickShape() || !ev.IsModifierOnly())
-        return;
+        return 0;
     const bool fill = tool.kind == TMangaToolMode::kFill;
     const bool selectKind = tool.kind == TMangaToolMode::kSelect;
     if (!(fill ? p.canEdit : (!selectKind || p.notTransforming)))
-        return;
+        return 0;
     if (p.button == 0) {
         const CVector2<double> point { double(TruncCoord(ev.pressSnapDoc.x + 0.5)),
             double(TruncCoord(ev.pressSnapDoc.y + 0.5)) };
@@ -38,11 +38,25 @@ void CInputTool::PressClickShape(CMangaEvent& ev, const TToolPress& p)
         ev.clickPoints.pop_back();
         if (!ev.clickScreenPoints.empty())
             ev.clickScreenPoints.pop_back();
+        if (!ev.releasePoints.empty())
+            ev.releasePoints.pop_back();
         if (ev.clickPoints.empty())
             ev.view->Redraw(ev.window, true, false, false);
     }
-    // TODO: the rubber band follows at once through the move dispatch,
-    // MouseMove(window, button, x, y), once it is built.
+    return ev.MouseMove(p.button, p.x, p.y);
+}
+
+void CInputTool::ReleaseClickShape(CMangaEvent& ev, const TToolRelease& r)
+{
+    if (!ev.toolMode->IsClickShape() || !r.mayEdit || !ev.IsModifierOnly() || r.button != 0)
+        return;
+    ev.releasePoints.push_back(
+        { double(TruncCoord(ev.cursorSnapDoc.x + 0.5)), double(TruncCoord(ev.cursorSnapDoc.y + 0.5)) });
+}
+
+bool CInputTool::BoxCommitAllowed(const CMangaEvent& ev, const TToolRelease& r, bool anyButton)
+{
+    return (anyButton || r.button == 0) && !r.guidePointDrag && ev.IsModifierOnly() && ev.ShapeToolUsable();
 }
 
 void CInputTool::MoveDragShape(CMangaEvent& ev, bool box, bool anyButton)

@@ -21,6 +21,18 @@ struct TToolPress {
     bool insideSelection = false; // the pointer lies on a selected pixel
 };
 
+// What the release found before it reached the tool.
+struct TToolRelease {
+    uint8_t button = 0; // the press's button: 0 left, 1 right, 2 middle
+    int32_t x = 0; // window point
+    int32_t y = 0;
+    uint32_t colour = 0; // the foreground colour, the background one for the right button
+    bool drawable = false; // the layer (or quick mask) may change
+    bool mayEdit = false; // drawable, and neither free transform nor the middle button
+    bool maySelect = false; // neither free transform nor the middle button
+    bool guidePointDrag = false; // a point of the curve ruler was dragged
+};
+
 // The status hint a tool asks for, as message ids at three ranks (-1 none):
 // under the zoom keys' hint, over it, and over the snap guides' hints.
 struct TToolHint {
@@ -51,6 +63,10 @@ public:
     virtual RefreshFlags Press(CMangaEvent&, const TToolPress&) { return 0; }
     // The rubber bands and read-outs of a pointer move.
     virtual void Move(CMangaEvent&) { }
+    // The release's commit of what the drag or click made; its refresh.
+    virtual RefreshFlags Release(CMangaEvent&, const TToolRelease&) { return 0; }
+    // A double-click's commit or clear.
+    virtual RefreshFlags DoubleClick(CMangaEvent&) { return 0; }
     // A brush tool's own cursor, which the stroke rules then refine; false
     // for every other tool.
     virtual bool StrokeCursor(const CMangaEvent&, TCursorId&) const { return false; }
@@ -69,8 +85,15 @@ public:
 
 protected:
     // Adds (left button) or takes back (right button) a point of a polygon,
-    // line or frame being clicked in.
-    static void PressClickShape(CMangaEvent& ev, const TToolPress& p);
+    // line or frame being clicked in; the band follows at once.
+    static RefreshFlags PressClickShape(CMangaEvent& ev, const TToolPress& p);
+    // The released point of a shape being clicked in joins the release
+    // points.
+    static void ReleaseClickShape(CMangaEvent& ev, const TToolRelease& r);
+    // A dragged box or ellipse may be committed: the left button for a
+    // selection, no curve-ruler point drag, no key but modifiers, and a
+    // shape the layer and view allow.
+    static bool BoxCommitAllowed(const CMangaEvent& ev, const TToolRelease& r, bool anyButton);
     // The box or ellipse band of a dragged shape with its read-outs;
     // anyButton lets the right button drag it too.
     static void MoveDragShape(CMangaEvent& ev, bool box, bool anyButton);

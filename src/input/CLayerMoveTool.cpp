@@ -35,6 +35,17 @@ RefreshFlags CLayerMoveTool::Press(CMangaEvent& ev, const TToolPress& p)
     return 0;
 }
 
+RefreshFlags CLayerMoveTool::Release(CMangaEvent& ev, const TToolRelease&)
+{
+    // TODO: the drags are committed by the move, pixel-move and rotate
+    // commands (MoveAndResetOffsets, MoveSelected, RotateLayer) once they
+    // exist; until then they end without a change.
+    movingLayer = false;
+    rotatingLayer = false;
+    ev.movingSelection = false;
+    return 0;
+}
+
 TCursorId CLayerMoveTool::Cursor(const CMangaEvent& ev, TCursorId id) const
 {
     const TMangaToolMode& tool = *ev.toolMode;

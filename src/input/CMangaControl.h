@@ -75,6 +75,8 @@ public:
     bool fillCenter = false;
     double lineWidth = 10.0; // pixels
     int32_t fillAlpha = 255;
+    // fillAlpha held to the opacity range 0..255.
+    uint8_t FillOpacity() const { return uint8_t(fillAlpha < 0 ? 0 : fillAlpha > 255 ? 255 : fillAlpha); }
     bool fillOddEven = false;
     bool fillAspect = false;
     bool fillRound = false;

@@ -43,8 +43,7 @@ void CMangaEvent::Reset(bool clearKeys)
     tools.Reset();
     strokeStarted = false;
     edgeContinue = false;
-    std::vector<CVector2<double>>().swap(clickPoints);
-    std::vector<CVector2<double>>().swap(clickScreenPoints);
+    ClearClickPoints();
     skipNextClickPress = false;
     ResetModes(clearKeys);
 }

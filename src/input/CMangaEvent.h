@@ -35,6 +35,7 @@ class IShortcutKeys;
 class CMangaLayer;
 class CViewWindow;
 struct TMangaToolMode;
+struct TShapeBox;
 struct TTabletEvent;
 
 // The window-refresh rectangle of a layer-coordinate rectangle the stroke
@@ -163,15 +164,30 @@ public:
     // Stroke samples come from the mouse although a tablet is active.
     bool UsesMouseSamples() const;
 
-    // The stroke step of the document window's release, in window points
-    // (CMangaEvent_StrokeDispatch.cpp).
-    RefreshFlags StrokeRelease(int32_t x, int32_t y);
-    // The release of the button that pressed (0 left, 1 right, 2 middle)
-    // at window point (x, y): a brush stroke ends and is committed. The
-    // other tools' release steps are not in yet.
+    // The release of the press's button at window point (x, y)
+    // (CMangaEvent_Up.cpp; the button argument is the window's code of the
+    // press): the stroke ends, the tool commits its drag or click, the view
+    // drags get their full frame, and the press's state is dropped.
     RefreshFlags MouseUp(uint8_t releaseButton, int32_t x, int32_t y);
-    // A double-click on the canvas; no tool answers one yet.
+    // A double-click: a shape clicked in is committed, the lasso clears the
+    // selection, the view rotation tool resets the rotation.
     RefreshFlags DoubleClick();
+    // Commits the points of the polygon, line or frame fill, or of the
+    // polygon or lasso selection, with the foreground colour; 0 for no
+    // points.
+    RefreshFlags CommitClickShape();
+    // Empties the points of a shape being clicked in, with their window
+    // and release points.
+    void ClearClickPoints();
+    // The box a released box or ellipse drag commits (document pixels),
+    // with the tool's square and from-centre options; in a turned view the
+    // on-screen box centred under the band's centre.
+    TShapeBox ReleaseBox() const;
+    // One zoom step of the view (in or out) for a zoom click or drag; the
+    // zoom drag goes on from window point (x, y).
+    void ZoomStepAt(bool in, int32_t x, int32_t y);
+    // What a zoom step refreshes: the scroll bars, navigator and brush size.
+    static constexpr RefreshFlags kZoomStepRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
 
     // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
     // left, 1 right, 2 middle.

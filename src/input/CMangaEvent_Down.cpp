@@ -265,6 +265,12 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     pressTime = GetTickMs();
     guide.radius
         = ClampedTrunc<int32_t>(std::hypot(pressDoc.x - guide.centerX, pressDoc.y - guide.centerY), 0, kMaxPixelCoord);
+    // A view drag shows the quick frame until its release owes the full one.
+    if ((IsPanningView() || IsRotatingView()) && !transforming && !viewDragStarted) {
+        const WaitCursorScope wait;
+        view->Redraw(window, true, true, true);
+        viewDragStarted = true;
+    }
     // The move smoothing averages with the positions of this stroke only.
     prevSample1 = prevSample2 = pressScreen;
 

@@ -151,8 +151,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
         if (keyState->IsEscapeDown()) {
             // TODO: Esc during snap-guide placing restores the curve guide
             // from its saved points, once the snap record is the document's.
-            std::vector<CVector2<double>>().swap(clickPoints);
-            std::vector<CVector2<double>>().swap(clickScreenPoints);
+            ClearClickPoints();
             view->Redraw(window, true, false, false);
         }
         constexpr struct {

@@ -32,7 +32,6 @@ constexpr double kJitterZoomBelow = 2.0;
 constexpr uint32_t kRotationResetPauseMs = 500;
 constexpr int32_t kZoomDragFirstStep = 60;
 constexpr int32_t kZoomDragNextStep = 30;
-constexpr RefreshFlags kZoomRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
 
 } // namespace
 
@@ -113,18 +112,8 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         const int32_t threshold = zoomDragStepped ? kZoomDragNextStep : kZoomDragFirstStep;
         const int32_t dy = y - pressY;
         if (dy < -threshold || dy > threshold) {
-            {
-                const WaitCursorScope wait;
-                if (dy < 0)
-                    view->ZoomOut(window);
-                else
-                    view->ZoomIn(window);
-            }
-            view->InvalidateMarginBuffer();
-            viewDragStarted = false;
-            pressX = x;
-            pressY = y;
-            flags |= kZoomRefresh;
+            ZoomStepAt(dy > 0, x, y);
+            flags |= kZoomStepRefresh;
             zoomDragStepped = true;
         }
     }
@@ -135,6 +124,21 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !stamp)))
         ShowColorText();
     return flags;
+}
+
+void CMangaEvent::ZoomStepAt(bool in, int32_t x, int32_t y)
+{
+    {
+        const WaitCursorScope wait;
+        if (in)
+            view->ZoomIn(window);
+        else
+            view->ZoomOut(window);
+    }
+    view->InvalidateMarginBuffer();
+    viewDragStarted = false;
+    pressX = x;
+    pressY = y;
 }
 
 void CMangaEvent::ShowBrushCircle(bool stamp)

@@ -302,6 +302,10 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     brush.SetCanvasInfo(engine->width, engine->height, engine->GetDPI());
     if (!stroke.AddPoint(sample, zoom, force, seed))
         return;
+    // A vector layer has no pixels to draw into: the stroke becomes an
+    // object at its end, through these points in document coordinates.
+    if (const CMangaLayer* layer = engine->GetActiveLayer(); !quickMask && layer && layer->IsVector())
+        strokePath.push_back({ sample.x + offset.x, sample.y + offset.y, sample.pressure });
     CStrokeTransaction transaction(*engine, quickMask);
     if (!AimBrush(brush, stroke, transaction.Plane()))
         return;

@@ -9,6 +9,7 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
+#include "brush/StrokeSmoothing.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -16,6 +17,7 @@
 #include "engine/CMangaUndo.h"
 #include "image/NoiseImage.h"
 #include "input/CMangaControl.h"
+#include "input/IToolCommands.h"
 #include "input/StrokeArea.h"
 #include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
@@ -68,6 +70,40 @@ void CMangaEvent::AbandonStroke()
     std::vector<CStrokePoint>().swap(strokePath);
     strokeStarted = false;
 }
+
+namespace {
+
+// The end of a stroke on a vector layer: the path follows the guide, is
+// smoothed and thinned, and becomes a stroke object of the foreground
+// colour at the brush's opacity.
+void CommitStrokePath(CMangaEvent& ev)
+{
+    std::vector<CStrokePoint>& strokePath = ev.strokePath;
+    const CMangaControl* control = ev.control;
+    const int8_t mode = ev.Guide().snapMode;
+    if (mode == kSnapXY || mode == kSnap3D) {
+        for (CStrokePoint& p : strokePath) {
+            const CVector2<double> on = mode == kSnapXY ? ev.GuideXY(p.x, p.y) : ev.Guide3D(p.x, p.y);
+            p.x = on.x;
+            p.y = on.y;
+        }
+    }
+    // The path is smoothed, then thinned where it runs nearly straight.
+    SmoothStrokePoints(strokePath, 1);
+    SmoothStrokePoints(strokePath, 0);
+    for (const double degrees : { 1.0, 2.5, 4.0 })
+        ReduceStrokePoints(strokePath, degrees);
+    const CBrushInfo* current = control->GetBrushInfo();
+    if (strokePath.size() >= 2 && ev.editCommands && current) {
+        const double alpha = std::clamp(current->alpha, 0.0, 1.0) * 255.0;
+        ev.editCommands->AddBrushStroke(ev, strokePath, control->GetForeColor(), static_cast<uint8_t>(alpha));
+        return;
+    }
+    std::vector<CStrokePoint>().swap(strokePath);
+    ev.view->Redraw(ev.window, true, false, false);
+}
+
+} // namespace
 
 RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
 {
@@ -183,6 +219,14 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
             strokeAnalyzer->AddStroke(stroke.points);
             flags |= kStrokeRecorded;
         }
+    }
+    if (!raster && !strokePath.empty() && StrokeLayerEditable()) {
+        CommitStrokePath(*this);
+        if (strokeAnalyzer) {
+            strokeAnalyzer->AddStroke(stroke.points);
+            flags |= kStrokeRecorded;
+        }
+        flags |= RefreshObjectPanelLayout | RefreshFillerPanelLayout;
     }
     if (brush.debugText.GetLength() != 0)
         WriteScriptDebugFile(settingsFolder, brush.debugText);

@@ -4,7 +4,10 @@
 
 #include "engine/CMangaLayer.h"
 #include "input/CMangaEvent.h"
+#include "input/IToolCommands.h"
 #include "input/TMangaToolMode.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
 
 namespace kiln {
 
@@ -15,6 +18,21 @@ void CRulerTool::Move(CMangaEvent& ev)
         ev.DrawLineBand();
         ev.ShowRulerText();
     }
+}
+
+RefreshFlags CRulerTool::Release(CMangaEvent& ev, const TToolRelease& r)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    if (tool.IsRuler() && ev.buttonHeld)
+        ev.view->Redraw(ev.window, true, false, false);
+    if (!tool.IsGradation() || !r.drawable || !r.mayEdit || !ev.buttonHeld || !ev.IsModifierOnly())
+        return 0;
+    // The gradation runs long, with progress; the button counts as up.
+    ev.buttonHeld = false;
+    if (ev.editCommands)
+        ev.editCommands->Gradation(ev, TruncCoord(ev.pressSnapDoc.x), TruncCoord(ev.pressSnapDoc.y),
+            TruncCoord(ev.cursorSnapDoc.x), TruncCoord(ev.cursorSnapDoc.y));
+    return 0x8291;
 }
 
 TCursorId CRulerTool::Cursor(const CMangaEvent&, TCursorId) const

@@ -7,6 +7,8 @@ namespace kiln {
 class CRulerTool : public CInputTool {
 public:
     void Move(CMangaEvent& ev) override;
+    // The ruler's line is wiped; the gradation is committed.
+    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
 };
 

@@ -3,6 +3,8 @@
 // press on the selection drags it instead.
 #include "input/CSelectionTool.h"
 
+#include <cmath>
+
 #include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
 #include "input/IToolCommands.h"
@@ -37,7 +39,7 @@ RefreshFlags CSelectionTool::Press(CMangaEvent& ev, const TToolPress& p)
         moveDrag = true;
         ev.ShowMoveText();
     }
-    PressClickShape(ev, p);
+    flags |= PressClickShape(ev, p);
     const bool modifierOnly = ev.IsModifierOnly();
     const int32_t px = TruncCoord(ev.pressDoc.x), py = TruncCoord(ev.pressDoc.y);
     if (p.notTransforming && tool.IsSelectWand() && modifierOnly && !moveDrag && p.button == 0) {
@@ -72,6 +74,48 @@ void CSelectionTool::Move(CMangaEvent& ev)
         if (moveDrag)
             ev.ShowMoveText();
     }
+}
+
+RefreshFlags CSelectionTool::Release(CMangaEvent& ev, const TToolRelease& r)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    RefreshFlags flags = 0;
+    if ((tool.IsSelectRect() || tool.IsSelectEllipse()) && BoxCommitAllowed(ev, r, false)) {
+        const WaitCursorScope wait;
+        const TShapeBox b = ev.ReleaseBox();
+        // A selection drag that came back to its start is a click.
+        const bool back = TruncCoord(r.x - ev.pressScreen.x) == 0 && TruncCoord(r.y - ev.pressScreen.y) == 0;
+        if (r.maySelect && (!moveDrag || back)) {
+            if (ev.editCommands)
+                ev.editCommands->SelectBox(ev, tool.IsSelectEllipse(), b, ev.SelectionCombineMode());
+            ev.view->Redraw(ev.window, true, false, false);
+        } else {
+            // Wipes the band.
+            ev.view->BlitToWindow(ev.window);
+        }
+    }
+    if (tool.IsSelectLasso() && r.maySelect)
+        flags |= ev.CommitClickShape();
+    if (moveDrag && r.maySelect) {
+        const int32_t dx = TruncCoord(std::floor(ev.SelectionMoveX() + 0.5));
+        const int32_t dy = TruncCoord(std::floor(ev.SelectionMoveY() + 0.5));
+        if ((dx != 0 || dy != 0) && ev.editCommands)
+            ev.editCommands->SelectMove(ev, dx, dy);
+    }
+    moveDrag = false;
+    ReleaseClickShape(ev, r);
+    return flags;
+}
+
+RefreshFlags CSelectionTool::DoubleClick(CMangaEvent& ev)
+{
+    if (!ev.toolMode->IsSelectLasso() || !ev.IsModifierOnly())
+        return 0;
+    ev.ClearClickPoints();
+    if (ev.editCommands)
+        ev.editCommands->SelectClear(ev);
+    ev.view->Redraw(ev.window, true, false, false);
+    return 0;
 }
 
 TCursorId CSelectionTool::Cursor(const CMangaEvent& ev, TCursorId id) const

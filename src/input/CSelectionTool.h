@@ -10,6 +10,8 @@ class CSelectionTool : public CInputTool {
 public:
     RefreshFlags Press(CMangaEvent& ev, const TToolPress& p) override;
     void Move(CMangaEvent& ev) override;
+    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
+    RefreshFlags DoubleClick(CMangaEvent& ev) override;
     TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
     TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
     void Reset() override;

@@ -3,6 +3,7 @@
 #include "input/CViewDragTool.h"
 
 #include "input/CMangaEvent.h"
+#include "input/TMangaToolMode.h"
 
 namespace kiln {
 
@@ -12,6 +13,16 @@ TCursorId CViewDragTool::Cursor(const CMangaEvent& ev, TCursorId) const
     if (drag == TViewDrag::Pan && ev.rotateKeyActive)
         return kCursorHandRotate;
     return cursor;
+}
+
+RefreshFlags CViewDragTool::Release(CMangaEvent& ev, const TToolRelease& r)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    if (!(tool.IsZoomIn() || tool.IsZoomOut()) || ev.zoomDragStepped || r.button != 0 || !ev.IsKeyboardIdle()
+        || ev.TransformPreviewOn())
+        return 0;
+    ev.ZoomStepAt(tool.IsZoomIn(), r.x, r.y);
+    return CMangaEvent::kZoomStepRefresh;
 }
 
 } // namespace kiln

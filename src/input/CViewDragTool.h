@@ -13,6 +13,8 @@ public:
     }
     TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
     TViewDrag ViewDrag() const override { return drag; }
+    // A zoom tool's click zooms one step.
+    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
 
 private:
     TViewDrag drag;

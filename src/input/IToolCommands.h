@@ -1,16 +1,34 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "brush/CStrokePoint.h"
 #include "engine/RefreshFlags.h"
+#include "util/CVector2.h"
 
 namespace kiln {
 
 class CMangaEvent;
 
-// The edit, fill and selection commands a press runs, owned by the command
-// code and installed on the input handler; without them the press records
-// its state and runs none of them. Points are document pixels; each command
-// reports its own failures and refuses while the document is busy.
+// A dragged box in document pixels: x, y, w, h either way round, and the
+// shape's own size sw x sh as the view shows it (turned with the view).
+struct TShapeBox {
+    double x = 0;
+    double y = 0;
+    double w = 0;
+    double h = 0;
+    double sw = 0;
+    double sh = 0;
+};
+
+enum class TBoxShape : uint8_t { Rect, RectFrame, Ellipse };
+enum class TPointShape : uint8_t { Polygon, Line, Frame };
+
+// The edit, fill and selection commands a press or a release runs, owned
+// by the command code and installed on the input handler; without them
+// the handler records its state and runs none of them. Points are document
+// pixels; each command reports its own failures and refuses while the
+// document is busy. Selection modes: 0 new, 1 add, 2 subtract.
 class IEditCommands {
 public:
     virtual ~IEditCommands() = default;
@@ -24,6 +42,25 @@ public:
     virtual void SelectAuto(CMangaEvent&, int32_t x, int32_t y, int mode) = 0;
     // The colour range around the colour at the point.
     virtual void MarkColorRange(CMangaEvent&, int32_t x, int32_t y) = 0;
+    // A filled box shape with the colour at the opacity (0..255).
+    virtual void ShapeBox(CMangaEvent&, TBoxShape shape, const TShapeBox& box, uint32_t colour, uint8_t opacity) = 0;
+    // A shape through the points, which the command empties.
+    virtual void ShapePoints(
+        CMangaEvent&, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity)
+        = 0;
+    // The rectangle or ellipse selection of the box.
+    virtual void SelectBox(CMangaEvent&, bool ellipse, const TShapeBox& box, int mode) = 0;
+    // The polygon selection through the points, which the command empties.
+    virtual void SelectPolygon(CMangaEvent&, std::vector<CVector2<double>>& points, int mode) = 0;
+    virtual void SelectClear(CMangaEvent&) = 0;
+    // Moves the selection mask by whole pixels.
+    virtual void SelectMove(CMangaEvent&, int32_t dx, int32_t dy) = 0;
+    // The gradation from the first point to the second, "Gradation".
+    virtual void Gradation(CMangaEvent&, int32_t x0, int32_t y0, int32_t x1, int32_t y1) = 0;
+    // A stroke object through the points (document pixels with their
+    // pressure) on the active vector layer, "Add (Brush)"; the command
+    // empties the points.
+    virtual void AddBrushStroke(CMangaEvent&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) = 0;
 };
 
 // What a press does with the vector objects, owned by the vector-object

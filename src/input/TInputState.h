@@ -51,6 +51,9 @@ struct TInputState {
     // document and window coordinates.
     std::vector<CVector2<double>> clickPoints;
     std::vector<CVector2<double>> clickScreenPoints;
+    // Where the button came up after each click of such a shape, rounded to
+    // document pixels; emptied with the points.
+    std::vector<CVector2<double>> releasePoints;
     // A double click ended the shape: the press it sends next is not a point.
     bool skipNextClickPress = false;
     // A selection's pixels are being moved; the window draws the ants along.

@@ -79,7 +79,7 @@ void Stroke(TDocumentContext& context, const std::vector<DPoint>& points)
         context.input.ContinueStroke(sample, true);
     }
     const DPoint e = context.view.DocToScreen(points.back().x, points.back().y);
-    context.input.StrokeRelease(int32_t(e.x), int32_t(e.y));
+    context.input.MouseUp(0, int32_t(e.x), int32_t(e.y));
 }
 
 class DocumentContextTest : public ::testing::Test {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "brush/CBrushInfo.h"
 #include "commands/CommandPage.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
+#include "engine/IVectorObjectOps.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 
@@ -75,6 +81,85 @@ TEST(EditBrushStraight, HiddenAndVectorLayersGetNothingAndTheWindowComesBack)
         EXPECT_EQ(page.undo.GetCount(), 0) << vector;
         EXPECT_EQ(page.tools.stroke.window, 5) << vector;
         EXPECT_TRUE(page.tools.stroke.points.empty()) << vector;
+    }
+}
+
+// The stroke maker as the vector objects will take it.
+class StrokeMaker : public IVectorObjectOps {
+public:
+    StrokeMaker() { SetVectorObjectOps(this); }
+    ~StrokeMaker() override { SetVectorObjectOps(nullptr); }
+    void Scale(CMangaVector&, double, double, bool) override { }
+    void Move(CMangaVector&, double, double) override { }
+    void ResetIcon(CMangaVector&) override { }
+    void UpdateIcon(CMangaVector&) override { }
+    std::string FontName(const CMangaVector&) override { return {}; }
+    void SetStroke(CMangaVector&, const Points&, const std::vector<double>& p) override { pressures = p; }
+    std::vector<double> pressures;
+};
+
+std::vector<CStrokePoint> Path()
+{
+    return { { 30.5, 12, 0.25 }, { 90, 40, 1.0 }, { 170, 35.5, 0.5 } };
+}
+
+TEST(EditAddBrushStroke, NumberedStrokeObjectsOfTheBrushOneStepEach)
+{
+    LinePage page;
+    page.doc.InsertLayer(1, TLayerKind::Vector);
+    page.doc.SetActiveLayer(1);
+    page.tools.defaultBrush.minR = 0.3;
+    page.tools.defaultBrush.pressWidth = false;
+    page.tools.brushAA = false;
+    const StrokeMaker maker;
+    for (int n = 1; n <= 2; ++n) {
+        std::vector<CStrokePoint> path = Path();
+        EditAddBrushStroke(page.handler, path, 0xFF2040A0u, 127);
+        EXPECT_TRUE(path.empty());
+        ASSERT_EQ(page.undo.GetCount(), n);
+        EXPECT_EQ(page.undo.PeekUndo()->caption, "Add (Brush)");
+        const CMangaVector* object = page.doc.GetVector(1, n - 1);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->prop.name, std::to_string(n) + " 笔画");
+        EXPECT_EQ(object->prop.kind, TMangaVectorKind::Stroke);
+        EXPECT_EQ(object->prop.lineWidth, 9);
+        EXPECT_EQ(object->prop.minWidthRatio, 0.3);
+        EXPECT_FALSE(object->prop.pressureWidth);
+        EXPECT_EQ(object->prop.color, 0xFF2040A0u);
+        EXPECT_EQ(object->prop.alpha, 127);
+        EXPECT_FALSE(object->prop.aa);
+        ASSERT_EQ(object->points.size(), 3u);
+        EXPECT_EQ(object->points[0].x, 30.5);
+        EXPECT_EQ(object->points[2].y, 35.5);
+        EXPECT_EQ(maker.pressures, (std::vector<double> { 0.25, 1.0, 0.5 }));
+    }
+}
+
+TEST(EditAddBrushStroke, RasterHiddenAndBusyLayersGetNoObject)
+{
+    const struct {
+        const char* what;
+        bool vector, hidden, busy;
+    } cases[] = {
+        { "raster layer", false, false, false },
+        { "hidden vector layer", true, true, false },
+        { "busy engine", true, false, true },
+    };
+    for (const auto& c : cases) {
+        LinePage page;
+        if (c.vector) {
+            page.doc.InsertLayer(1, TLayerKind::Vector);
+            page.doc.SetActiveLayer(1);
+        }
+        page.Layer().prop.visible = !c.hidden;
+        page.system.busy = c.busy;
+        std::vector<CStrokePoint> path = Path();
+        EditAddBrushStroke(page.handler, path, 0xFF000000u, 255);
+        EXPECT_EQ(page.undo.GetCount(), 0) << c.what;
+        EXPECT_EQ(page.Layer().vectorCount, 0) << c.what;
+        // Busy keeps the points for the caller; the others empty them.
+        EXPECT_EQ(path.size(), c.busy ? 3u : 0u) << c.what;
+        page.system.busy = false;
     }
 }
 

@@ -96,7 +96,7 @@ uint32_t FakeNow()
 
 // One input event of a sequence, at a document point.
 struct Step {
-    char op; // D press, M move, U release, K key down, k key up
+    char op; // D press, M move, U release, C double-click, K key down, k key up
     double x = 0;
     double y = 0;
     uint8_t button = 0;
@@ -113,6 +113,10 @@ Step Move(double x, double y)
 Step Up(double x, double y)
 {
     return { 'U', x, y, 0, 0 };
+}
+Step DoubleClick()
+{
+    return { 'C', 0, 0, 0, 0 };
 }
 Step Key(uint16_t key)
 {
@@ -168,6 +172,8 @@ public:
         doc.SnapshotActiveLayer();
     }
     void LockLayer() { Layer().prop.locked = true; }
+    // The page, tool state and handler, for a case's setup.
+    InputPage& Page() { return *this; }
     // The bucket refuses to start on black.
     void ProtectBucket() { control.bucketProtect = true; }
     void Select(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -201,6 +207,8 @@ public:
         out << s.op;
         if (s.op == 'K' || s.op == 'k')
             out << " key" << s.key;
+        else if (s.op == 'C')
+            out << " double";
         else
             out << " " << s.x << "," << s.y << (s.button ? " b" + std::to_string(s.button) : "");
         if (flags)
@@ -219,9 +227,12 @@ public:
         return out.str();
     }
 
+    char lastOp = 0;
+
     RefreshFlags Apply(const Step& s)
     {
         g_now += 40;
+        lastOp = s.op;
         const DPoint w = Screen(s.x, s.y);
         const int32_t x = int32_t(w.x), y = int32_t(w.y);
         switch (s.op) {
@@ -233,7 +244,9 @@ public:
         case 'M':
             return handler.MouseMove(handler.button, x, y);
         case 'U':
-            return handler.StrokeRelease(x, y);
+            return handler.MouseUp(handler.button, x, y);
+        case 'C':
+            return handler.DoubleClick();
         case 'K':
             SetKeyDown(s.key, true);
             return handler.KeyDown(s.key);
@@ -278,6 +291,15 @@ public:
         const CBrushInfo* b = control.GetBrushInfo();
         if (b->cloneOffsetX || b->cloneOffsetY)
             out << " offset " << b->cloneOffsetX << "," << b->cloneOffsetY;
+        if (b->size != 5)
+            out << " size " << b->size;
+        // What a release must always drop.
+        if (lastOp == 'U' && (handler.buttonHeld || handler.button))
+            out << " held " << int(handler.button);
+        if (handler.anchor.IsDragging() || handler.anchor.overObject)
+            out << " anchor";
+        if (handler.transformHit.dragHandle || handler.transformHit.dragMove || handler.transformHit.dragRotate)
+            out << " transform";
         out << " colour " << std::hex << control.GetForeColor() << std::dec;
         const DPoint centre = view.ScreenToDoc(128, 128);
         out << " view " << view.Info().Zoom() << " " << int(std::lround(view.Info().Rotation() * 180 / 3.14159265))
@@ -351,6 +373,37 @@ const Case kBrushCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Brush, ToolSequenceTest, ::testing::ValuesIn(kBrushCases), CaseName);
 
+// On a vector layer the stroke keeps its path in document points, and its
+// end hands the smoothed and thinned path over as a stroke object of the
+// foreground colour at the brush's opacity.
+const Case kVectorStrokeCases[] = {
+    { "a stroke on a vector layer becomes an object", kBrushKind, kBrushSub,
+        { Down(40, 30), Move(62, 36), Move(90, 45), Move(121, 57), Move(150, 90), Move(160, 130), Up(160, 130) },
+        "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 62,36 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 90,45 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 121,57 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 150,90 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 160,130 cursor 21 pos #68 ( 40, 30 )\n"
+        "U 160,130 flags 0xa080 cursor 21 pos #68 ( 40, 30 ) | stroke object 40,30@1 64.06,37.09@1 91.12,46.88@1 "
+        "119.75,64.2@1 143.75,93.06@1 160,130@1 ff30a050 127\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().doc.InsertLayer(1, TLayerKind::Vector);
+            t.Page().doc.SetActiveLayer(1);
+            t.Page().control.GetBrushInfo()->alpha = 0.5;
+        } },
+    { "a click on a vector layer makes none", kBrushKind, kBrushSub, { Down(40, 30), Up(40, 30) },
+        "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
+        "U 40,30 flags 0xa080 cursor 21 pos #68 ( 40, 30 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().doc.InsertLayer(1, TLayerKind::Vector);
+            t.Page().doc.SetActiveLayer(1);
+        } },
+};
+INSTANTIATE_TEST_SUITE_P(VectorStroke, ToolSequenceTest, ::testing::ValuesIn(kVectorStrokeCases), CaseName);
+
 const Case kStampCases[] = {
     { "Alt click picks the source the next click the offset", kBrushKind, kStampSub,
         { Key(VK_MENU), Down(30, 40), Up(30, 40), KeyUp(VK_MENU), Down(50, 47), Move(70, 52), Up(70, 52) },
@@ -375,19 +428,19 @@ const Case kViewCases[] = {
     { "the hand pans", kViewKind, kHandSub, { Down(100, 90), Move(130, 80), Up(130, 80) },
         "D 100,90 cursor 3 pos #68 ( 100, 90 )\n"
         "M 130,80 cursor 3 pos #68 ( 130, 80 )\n"
-        "U 130,80 cursor 3 pos #68 ( 130, 80 )\n"
+        "U 130,80 flags 0x10 cursor 3 pos #68 ( 130, 80 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 98,138\n" },
     { "the rotation turns", kViewKind, kRotateViewSub, { Down(200, 128), Move(128, 200), Up(128, 200) },
         "D 200,128 cursor 59 pos #68 ( 200, 128 )\n"
         "M 128,200 cursor 59 pos #68 ( 128, 200 )\n"
-        "U 128,200 cursor 59 pos #68 ( 128, 200 )\n"
+        "U 128,200 flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 270 128,128\n" },
     { "Space pans with any tool", kFillKind, kBucketSub,
         { Key(VK_SPACE), Down(100, 90), Move(110, 60), Up(110, 60), KeyUp(VK_SPACE) },
         "K key32 cursor 3\n"
         "D 100,90 cursor 3 pos #68 ( 100, 90 )\n"
         "M 110,60 cursor 3 pos #68 ( 110, 60 )\n"
-        "U 110,60 cursor 3 pos #68 ( 110, 60 )\n"
+        "U 110,60 flags 0x10 cursor 3 pos #68 ( 110, 60 )\n"
         "k key32 cursor 18 pos #68 ( 110, 60 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 118,158\n" },
     { "the zoom tool", kViewKind, kZoomOutSub, { Move(100, 90) },
@@ -401,7 +454,7 @@ const Case kLayerMoveCases[] = {
         "D 40,30 cursor 2 hint #134 pos #121 ( 0, 0 )\n"
         "M 52,37 cursor 2 hint #134 pos #68 ( 52, 37 )\n"
         "U 52,37 cursor 2 hint #134 pos #68 ( 52, 37 )\n"
-        "undo 0 ink 0 moving layer colour ff30a050 view 1 0 128,128\n" },
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "on the selection it drags the pixels", kMoveKind, kMoveSub,
         { Move(45, 35), Key(VK_CONTROL), KeyUp(VK_CONTROL), Down(45, 35) },
         "M 45,35 cursor 33 hint #134 pos #68 ( 45, 35 )\n"
@@ -423,7 +476,9 @@ const Case kSelectionCases[] = {
         "K key16 cursor 13\n"
         "D 40,30 cursor 13 hint #131 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 13 hint #131 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
-        "U 90,71 cursor 13 hint #131 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 )\n"
+        "U 90,71 cursor 13 hint #131 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | select rect 40,30 50x41 seen "
+        "50x41 "
+        "1\n"
         "k key16 cursor 12 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "an ellipse", kSelectKind, kSelectEllipseSub, { Down(40, 30), Move(90, 71) },
@@ -437,10 +492,11 @@ const Case kSelectionCases[] = {
         "undo 0 ink 0 points 2 colour ff30a050 view 1 0 128,128\n" },
     { "a polygon the right button takes a point back", kSelectKind, kSelectPolygonSub,
         { Down(40, 30), Down(80, 33), Down(75, 90), Down(75, 90, 1), Move(60, 70) },
-        "D 40,30 cursor 40 hint #131 pos #68 ( 40, 30 )\n"
-        "D 80,33 cursor 40 hint #131 pos #68 ( 80, 33 )\n"
-        "D 75,90 cursor 40 hint #131 pos #68 ( 75, 90 )\n"
-        "D 75,90 b1 cursor 40 hint #131 pos #68 ( 75, 90 )\n"
+        "D 40,30 cursor 40 hint #131 pos #68 ( 40, 30 ) | line 40,30 40,30\n"
+        "D 80,33 cursor 40 hint #131 pos #68 ( 80, 33 ) | line 40,30 80,33 | line 80,33 80,33\n"
+        "D 75,90 cursor 40 hint #131 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90 | line 75,90 "
+        "75,90\n"
+        "D 75,90 b1 cursor 40 hint #131 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90\n"
         "M 60,70 cursor 40 hint #131 pos #68 ( 60, 70 ) | line 40,30 80,33 | line 80,33 60,70\n"
         "undo 0 ink 0 points 2 colour ff30a050 view 1 0 128,128\n" },
     { "the wand with Ctrl subtracts", kSelectKind, kSelectWandSub, { Key(VK_CONTROL), Down(44, 31) },
@@ -468,8 +524,8 @@ const Case kFillCases[] = {
         "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a polygon", kFillKind, kFillPolygonSub, { Down(40, 30), Down(80, 33), Move(75, 90) },
-        "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
-        "D 80,33 cursor 8 pos #68 ( 80, 33 )\n"
+        "D 40,30 cursor 8 pos #68 ( 40, 30 ) | line 40,30 40,30\n"
+        "D 80,33 cursor 8 pos #68 ( 80, 33 ) | line 40,30 80,33 | line 80,33 80,33\n"
         "M 75,90 cursor 8 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90\n"
         "undo 0 ink 0 points 2 colour ff30a050 view 1 0 128,128\n" },
     { "the bucket", kFillKind, kBucketSub, { Down(44, 31) },
@@ -516,6 +572,172 @@ const Case kRulerPickerTextCases[] = {
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
 };
 INSTANTIATE_TEST_SUITE_P(RulerPickerText, ToolSequenceTest, ::testing::ValuesIn(kRulerPickerTextCases), CaseName);
+
+// The release commits what the press and the drag made; each case shows
+// the command the release called and the refresh it answered.
+const Case kReleaseCases[] = {
+    { "a rectangle fills on release", kFillKind, kFillRectSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
+        "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
+        "U 90,71 flags 0x8081 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect 40,30 50x41 seen "
+        "50x41 ff30a050 255\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "the right button fills with the background", kFillKind, kFillRectSub,
+        { Down(40, 30, 1), Move(90, 71), Up(90, 71) },
+        "D 40,30 b1 cursor 8 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
+        "U 90,71 flags 0x8081 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect 40,30 50x41 seen "
+        "50x41 ffffffff 255\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "an ellipse from its centre", kFillKind, kFillEllipseSub, { Down(60, 50), Move(90, 71), Up(90, 71) },
+        "D 60,50 cursor 8 pos #68 ( 60, 50 )\n"
+        "M 90,71 cursor 8 pos #71 ( 60, 42 ) | ellipse 30,29 90,71\n"
+        "U 90,71 flags 0x8081 cursor 8 pos #71 ( 60, 42 ) | fill ellipse 30,29 60x42 seen 60x42 ff30a050 255\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) { t.Page().control.fillCenter = true; } },
+    { "a square frame", kFillKind, kFillRectFrameSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
+        "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 8 pos #71 ( 50, 50 ) | rect 40,30 50,50\n"
+        "U 90,71 flags 0x8081 cursor 8 pos #71 ( 50, 50 ) | fill frame 40,30 50x50 seen 50x50 ff30a050 255\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().control.fillAspect = true;
+            t.Page().control.fillAlpha = 300;
+        } },
+    { "a rotated view commits the box seen", kFillKind, kFillRectSub, { Down(110, 115), Move(135, 125), Up(135, 125) },
+        "D 110,115 cursor 8 hint #132 pos #68 ( 109, 114 )\n"
+        "M 135,125 cursor 8 hint #132 pos #70 ( 109, 114 ) - ( 135, 124 )  #71 ( 25, 10 ) | rect 81,122 55,-8\n"
+        "U 135,125 flags 0x8081 cursor 8 hint #132 pos #70 ( 109, 114 ) - ( 135, 124 )  #71 ( 25, 10 ) | fill rect "
+        "108.96,117.6 27x4 seen 27x4 ff30a050 255\n"
+        "undo 0 ink 0 colour ff30a050 view 2 30 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().view.SetZoom(nullptr, 2.0);
+            t.Page().view.SetRotation(nullptr, 3.14159265358979 / 6, false, true);
+        } },
+    { "a click fills nothing", kFillKind, kFillRectSub, { Down(40, 30), Up(40, 30) },
+        "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "U 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a hidden layer refuses and drops the press", kFillKind, kFillRectSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
+        "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
+        "U 90,71 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().Layer().prop.visible = false;
+            t.Page().handler.transformHit.dragMove = true;
+            t.Page().handler.anchor.deforming = true;
+        } },
+    { "a middle button drag commits nothing", kFillKind, kFillRectSub, { Down(40, 30, 2), Move(90, 71), Up(90, 71) },
+        "D 40,30 b2 cursor 8 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 8 pos #68 ( 90, 71 )\n"
+        "U 90,71 cursor 8 pos #68 ( 90, 71 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a polygon closed by a double click takes the foreground", kFillKind, kFillPolygonSub,
+        { Down(40, 30, 1), Up(40, 30), Down(40, 30), Up(40, 30), Down(80, 33), Up(80, 33), Down(75, 90), Up(75, 90),
+            DoubleClick(), Down(75, 90), Up(75, 90) },
+        "D 40,30 b1 cursor 8 pos #68 ( 40, 30 )\n"
+        "U 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "D 40,30 cursor 8 pos #68 ( 40, 30 ) | line 40,30 40,30\n"
+        "U 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "D 80,33 cursor 8 pos #68 ( 80, 33 ) | line 40,30 80,33 | line 80,33 80,33\n"
+        "U 80,33 cursor 8 pos #68 ( 80, 33 )\n"
+        "D 75,90 cursor 8 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90 | line 75,90 75,90\n"
+        "U 75,90 cursor 8 pos #68 ( 75, 90 )\n"
+        "C double flags 0x8013 cursor 8 pos #68 ( 75, 90 ) | fill polygon 40,30 80,33 75,90 ff30a050 255\n"
+        "D 75,90 cursor 8 pos #68 ( 75, 90 )\n"
+        "U 75,90 cursor 8 pos #68 ( 75, 90 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a rectangle selection", kSelectKind, kSelectRectSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
+        "D 40,30 cursor 12 hint #131 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 12 hint #131 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
+        "U 90,71 cursor 12 hint #131 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | select rect 40,30 50x41 seen "
+        "50x41 0\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "the right button selects nothing", kSelectKind, kSelectRectSub, { Down(40, 30, 1), Move(90, 71), Up(90, 71) },
+        "D 40,30 b1 cursor 12 hint #131 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 12 hint #131 pos #68 ( 90, 71 )\n"
+        "U 90,71 cursor 12 hint #131 pos #68 ( 90, 71 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a click selects an empty box", kSelectKind, kSelectEllipseSub, { Key(VK_CONTROL), Down(40, 30), Up(40, 30) },
+        "K key17 cursor 45\n"
+        "D 40,30 cursor 45 hint #131 pos #68 ( 40, 30 )\n"
+        "U 40,30 cursor 45 hint #131 pos #68 ( 40, 30 ) | select ellipse 40,30 0x0 seen 0x0 2\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a lasso commits on release and a double click clears", kSelectKind, kSelectLassoSub,
+        { Down(40, 30), Move(60, 35), Move(70, 60), Up(70, 60), DoubleClick() },
+        "D 40,30 cursor 37 hint #131 pos #68 ( 40, 30 )\n"
+        "M 60,35 cursor 37 hint #131 pos #68 ( 60, 35 ) | line 60,35 60,35\n"
+        "M 70,60 cursor 37 hint #131 pos #68 ( 70, 60 ) | line 60,35 70,60 | line 70,60 70,60\n"
+        "U 70,60 flags 0x8013 cursor 37 hint #131 pos #68 ( 70, 60 ) | select polygon 60,35 70,60 0\n"
+        "C double cursor 37 hint #131 pos #68 ( 70, 60 ) | select clear\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "dragging the selection moves it", kSelectKind, kSelectRectSub, { Down(45, 35), Move(58, 39), Up(58, 39) },
+        "D 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
+        "M 58,39 cursor 28 hint #131 pos #68 ( 58, 39 )\n"
+        "U 58,39 cursor 28 hint #131 pos #68 ( 58, 39 ) | select move 13,4\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
+    { "a selection drag back at its start changes nothing", kSelectKind, kSelectPolygonSub,
+        { Down(45, 35), Move(58, 39), Move(45, 35), Up(45, 35) },
+        "D 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
+        "M 58,39 cursor 28 hint #131 pos #121 ( 13, 4 )\n"
+        "M 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
+        "U 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
+    { "a selection drag of 0.4 pixels changes nothing", kSelectKind, kSelectRectSub,
+        { Down(125, 125), Move(125.4, 125), Up(125.4, 125) },
+        "D 125,125 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
+        "M 125.4,125 cursor 28 hint #131 pos #68 ( 125, 124 )\n"
+        "U 125.4,125 cursor 28 hint #131 pos #68 ( 125, 124 )\n"
+        "undo 0 ink 0 colour ff30a050 view 2.5 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().view.SetZoom(nullptr, 2.5);
+            t.Select(120, 120, 140, 140);
+        } },
+    { "the gradation", kGradationKind, kGradationSub, { Down(40, 30), Move(100, 110), Up(100, 110) },
+        "D 40,30 cursor 30 pos #68 ( 40, 30 )\n"
+        "M 100,110 cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( 100 pixel / 0.42 cm )  #124 ( 306 #72 ) | line "
+        "40,30 100,110\n"
+        "U 100,110 flags 0x8291 cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( 100 pixel / 0.42 cm )  #124 ( 306 "
+        "#72 ) | gradation 40,30 100,110\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "Ctrl Alt click restores the brush size", kBrushKind, kBrushSub,
+        { Key(VK_CONTROL), Key(VK_MENU), Down(40, 30), Up(40, 30), KeyUp(VK_MENU), KeyUp(VK_CONTROL) },
+        "K key17 cursor 1\n"
+        "K key18 cursor 8\n"
+        "D 40,30 cursor 8 hint #133 pos #68 ( 40, 30 )\n"
+        "U 40,30 flags 0x404 cursor 8 hint #133 pos #68 ( 40, 30 )\n"
+        "k key18 cursor 1 pos #68 ( 40, 30 )\n"
+        "k key17 cursor 1 pos #68 ( 40, 30 )\n"
+        "undo 0 ink 0 size 9 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) { t.Page().control.GetBrushInfo()->R = 9; } },
+    { "a double click resets the rotation and the next drag does not turn", kViewKind, kRotateViewSub,
+        { Down(200, 128), Move(128, 200), Up(128, 200), DoubleClick(), Down(200, 128), Move(128, 200), Up(128, 200) },
+        "D 200,128 cursor 59 pos #68 ( 200, 128 )\n"
+        "M 128,200 cursor 59 pos #68 ( 128, 200 )\n"
+        "U 128,200 flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
+        "C double flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
+        "D 200,128 cursor 59 pos #68 ( 200, 128 )\n"
+        "M 128,200 cursor 59 pos #68 ( 128, 200 )\n"
+        "U 128,200 flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "the zoom tool clicks", kViewKind, kZoomInSub, { Down(100, 90), Up(100, 90) },
+        "D 100,90 cursor 6 pos #68 ( 100, 90 )\n"
+        "U 100,90 flags 0x200014 cursor 6 pos #68 ( 100, 90 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1.5 0 128,128\n" },
+    { "the curve ruler is fixed with Ctrl", kBrushKind, kBrushSub, { Key(VK_CONTROL), Down(40, 30), Up(40, 30) },
+        "K key17 cursor 1\n"
+        "D 40,30 flags 0x40 cursor 1 hint #140 pos #68 ( 40, 30 )\n"
+        "U 40,30 flags 0x40 cursor 1 hint #140 pos #68 ( 40, 30 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Page().handler.Guide().placing = true;
+            t.Page().handler.Guide().snapMode = kSnapCurve;
+        } },
+};
+INSTANTIATE_TEST_SUITE_P(Release, ToolSequenceTest, ::testing::ValuesIn(kReleaseCases), CaseName);
 
 } // namespace
 } // namespace kiln

@@ -295,7 +295,7 @@ TEST(CMangaEventUndoKeys, UndoAndRedoShortcutsStepTheDocument)
     sample.y = 64;
     sample.pressure = 1.0;
     handler.ContinueStroke(sample, true);
-    handler.StrokeRelease(int32_t(b.x), int32_t(b.y));
+    handler.MouseUp(0, int32_t(b.x), int32_t(b.y));
     ASSERT_EQ(undo.GetCount(), 1);
     ASSERT_NE(ink(), 0u);
 

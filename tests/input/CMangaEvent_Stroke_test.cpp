@@ -76,7 +76,7 @@ protected:
     RefreshFlags Release(DPoint at)
     {
         const DPoint s = Screen(at.x, at.y);
-        return handler.StrokeRelease(int32_t(s.x), int32_t(s.y));
+        return handler.MouseUp(handler.button, int32_t(s.x), int32_t(s.y));
     }
 };
 
@@ -221,9 +221,11 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
             Layer().prop.visible = false;
         else if (i == 1)
             Layer().prop.locked = true;
-        else if (i == 2)
+        else if (i == 2) {
+            // The bucket, whose release commits nothing of its own.
             tool.kind = TMangaToolMode::kFill;
-        else
+            tool.SetSubMode(kBucketSub);
+        } else
             control.stroke.SetBrushInfo(nullptr);
         EXPECT_EQ(Release({ 200, 40 }), 0u);
         EXPECT_EQ(CountInk(), 0);

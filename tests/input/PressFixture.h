@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,80 @@ public:
     {
         log.push_back("range " + std::to_string(x) + "," + std::to_string(y));
     }
+    void ShapeBox(CMangaEvent&, TBoxShape shape, const TShapeBox& b, uint32_t colour, uint8_t opacity) override
+    {
+        const char* name = shape == TBoxShape::Rect ? "fill rect"
+            : shape == TBoxShape::RectFrame         ? "fill frame"
+                                                    : "fill ellipse";
+        log.push_back(name + Box(b) + " " + Hex(colour) + " " + std::to_string(opacity));
+    }
+    void ShapePoints(CMangaEvent&, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour,
+        uint8_t opacity) override
+    {
+        const char* name = shape == TPointShape::Polygon ? "fill polygon"
+            : shape == TPointShape::Line                 ? "fill line"
+                                                         : "fill polyline";
+        log.push_back(name + Points(points) + " " + Hex(colour) + " " + std::to_string(opacity));
+        points.clear();
+    }
+    void SelectBox(CMangaEvent&, bool ellipse, const TShapeBox& b, int mode) override
+    {
+        log.push_back(std::string(ellipse ? "select ellipse" : "select rect") + Box(b) + " " + std::to_string(mode));
+    }
+    void SelectPolygon(CMangaEvent&, std::vector<CVector2<double>>& points, int mode) override
+    {
+        log.push_back("select polygon" + Points(points) + " " + std::to_string(mode));
+        points.clear();
+    }
+    void SelectClear(CMangaEvent&) override { log.push_back("select clear"); }
+    void SelectMove(CMangaEvent&, int32_t dx, int32_t dy) override
+    {
+        log.push_back("select move " + std::to_string(dx) + "," + std::to_string(dy));
+    }
+    void Gradation(CMangaEvent&, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
+    {
+        log.push_back("gradation " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) + ","
+            + std::to_string(y1));
+    }
+    void AddBrushStroke(CMangaEvent&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override
+    {
+        std::string text = "stroke object";
+        for (const CStrokePoint& p : points)
+            text += " " + Dec(p.x) + "," + Dec(p.y) + "@" + Dec(p.pressure);
+        log.push_back(text + " " + Hex(colour) + " " + std::to_string(opacity));
+        points.clear();
+    }
     static std::string Num(double v) { return std::to_string(int(v)); }
+    // Values to two decimals, so that a half-pixel origin shows.
+    static std::string Dec(double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", v);
+        std::string s = text;
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+        return s;
+    }
+    static std::string Box(const TShapeBox& b)
+    {
+        return " " + Dec(b.x) + "," + Dec(b.y) + " " + Dec(b.w) + "x" + Dec(b.h) + " seen " + Dec(b.sw) + "x"
+            + Dec(b.sh);
+    }
+    static std::string Points(const std::vector<CVector2<double>>& points)
+    {
+        std::string text;
+        for (const auto& p : points)
+            text += " " + Dec(p.x) + "," + Dec(p.y);
+        return text;
+    }
+    static std::string Hex(uint32_t v)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08x", v);
+        return text;
+    }
     std::vector<std::string> log;
 };
 

@@ -1,0 +1,223 @@
+// The release and the double-click: they end what the press started. The
+// stroke ends, the current tool commits its band (each command records its
+// own undo step), the view drags get their full frame, and every drag flag
+// is cleared, whether a command ran or not.
+#include "input/CMangaEvent.h"
+
+#include <cmath>
+
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaLayer.h"
+#include "engine/SquareConstrainDelta.h"
+#include "input/CMangaControl.h"
+#include "input/IToolCommands.h"
+#include "input/TMangaToolMode.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/KeyState.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr RefreshFlags kViewDragEnded = RefreshNavigator;
+constexpr RefreshFlags kBrushSizeEnded = RefreshBrushPanel | RefreshBrushControl;
+constexpr RefreshFlags kClickShapeCommitted
+    = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator | RefreshFillerPanelLayout;
+
+} // namespace
+
+TShapeBox CMangaEvent::ReleaseBox() const
+{
+    bool square = false, centre = false;
+    BoxDragModes(square, centre);
+    const double zoom = view->Info().Zoom();
+    TShapeBox box;
+    CVector2<double> origin = pressSnapDoc;
+    double w = cursorSnapDoc.x - origin.x, h = cursorSnapDoc.y - origin.y;
+    double sdx = cursorSnapScreen.x - pressSnapScreen.x, sdy = cursorSnapScreen.y - pressSnapScreen.y;
+    if (square) {
+        SquareConstrainDelta(w, h);
+        SquareConstrainDelta(sdx, sdy);
+    }
+    double sw = std::fabs(sdx) / zoom, sh = std::fabs(sdy) / zoom;
+    // In a turned view the box is the one seen on screen, centred under
+    // the band's centre.
+    if (view->Info().Rotation() != 0.0) {
+        const DPoint c = view->ScreenToDoc(pressSnapScreen.x + sdx / 2.0, pressSnapScreen.y + sdy / 2.0);
+        origin = { c.x - sw / 2.0, c.y - sh / 2.0 };
+        w = sw;
+        h = sh;
+    }
+    if (centre) {
+        sw *= 2.0;
+        sh *= 2.0;
+        origin = { pressSnapDoc.x - sw / 2.0, pressSnapDoc.y - sh / 2.0 };
+        w = sw;
+        h = sh;
+    }
+    box.x = origin.x;
+    box.y = origin.y;
+    box.w = w;
+    box.h = h;
+    box.sw = sw;
+    box.sh = sh;
+    return box;
+}
+
+void CMangaEvent::ClearClickPoints()
+{
+    std::vector<CVector2<double>>().swap(clickPoints);
+    std::vector<CVector2<double>>().swap(clickScreenPoints);
+    std::vector<CVector2<double>>().swap(releasePoints);
+}
+
+RefreshFlags CMangaEvent::CommitClickShape()
+{
+    if (clickPoints.empty())
+        return 0;
+    {
+        const WaitCursorScope wait;
+        const TMangaToolMode* tool = toolMode;
+        const uint32_t colour = control ? control->GetForeColor() : 0xFF000000u;
+        const uint8_t opacity = control ? control->FillOpacity() : 255;
+        if (editCommands && tool) {
+            if (tool->IsFillPolygon())
+                editCommands->ShapePoints(*this, TPointShape::Polygon, clickPoints, colour, opacity);
+            else if (tool->IsFillLine())
+                editCommands->ShapePoints(*this, TPointShape::Line, clickPoints, colour, opacity);
+            else if (tool->IsFillFrame())
+                editCommands->ShapePoints(*this, TPointShape::Frame, clickPoints, colour, opacity);
+            else if ((tool->IsSelectPolygon() || tool->IsSelectLasso()) && !SelectionMoving())
+                editCommands->SelectPolygon(*this, clickPoints, SelectionCombineMode());
+        }
+    }
+    ClearClickPoints();
+    if (view)
+        view->Redraw(window, true, false, false);
+    return kClickShapeCommitted;
+}
+
+RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t y)
+{
+    RefreshFlags flags = 0;
+    CMangaAlign& guide = Guide();
+    largeDab = false;
+    const bool guidePointDrag = guide.pointDrag;
+    // The curve ruler's drags end where they are.
+    if ((guide.curveDrag || guide.rotateDrag) && view) {
+        guide.curveDrag = guide.rotateDrag = false;
+        guide.basePoints = guide.curvePoints;
+        view->Redraw(window, true, false, false);
+    }
+    guide.pointDrag = false;
+    guide.pointDragIndex = -1;
+    if (guide.placing && guide.snapMode == kSnapCurve && IsKeyDown(VK_CONTROL) && view) {
+        // TODO: BuildCurveGuide(final) turns the ruler's points into the
+        // curve and ends the placing, once the curve guide's build exists.
+        view->Redraw(window, true, false, false);
+        flags |= RefreshSnapPanel;
+    }
+    if (!buttonHeld || !view) {
+        Reset(false);
+        anchor.Reset();
+        transformHit.Reset();
+        return flags;
+    }
+
+    const CMangaLayer* layer = ActiveLayer();
+    TToolRelease release;
+    release.button = button;
+    release.x = x;
+    release.y = y;
+    release.colour = control ? (button == 1 ? control->GetBackColor() : control->GetForeColor()) : 0xFF000000u;
+    release.drawable = InQuickMask() || (layer && layer->prop.visible && !layer->prop.locked);
+    const bool normal = !TransformPreviewOn() && button != 2;
+    release.mayEdit = release.drawable && normal;
+    release.maySelect = normal;
+    release.guidePointDrag = guidePointDrag;
+
+    // With tablet samples the pen lift ends the stroke. A stroke whose
+    // layer was hidden or locked while it ran ends too: EndStroke takes it
+    // back instead of leaving it running into the next press.
+    const bool mouseSamples = !(TabletActive() && !UsesMouseSamples());
+    if (strokeStarted && mouseSamples) {
+        TStrokePoint sample;
+        sample.x = x;
+        sample.y = y;
+        sample.pressure = 1.0;
+        sample.altitude = button == 1 ? -1.0 : 0.0;
+        sample.time = GetTickMs();
+        flags |= EndStroke(sample);
+    }
+
+    flags |= CurrentTool().Release(*this, release);
+
+    if (IsPanningView() || IsRotatingView()) {
+        if (keys.IsNoKeyDown())
+            EndViewDrag();
+        flags |= kViewDragEnded;
+    }
+    if (keyDuringStroke)
+        EndViewDrag();
+
+    if (brushSizeDrag) {
+        brushSizeDrag = false;
+        // A click without a sideways move restores the brush's own size.
+        CBrushInfo* brushInfo = control ? control->stroke.GetBrushInfo() : nullptr;
+        if (!brushSizeDragMoved && brushInfo)
+            brushInfo->size = brushInfo->R;
+        flags |= kBrushSizeEnded;
+        view->Redraw(window, true, false, false);
+    }
+
+    // TODO: the handle, deform and pressure drags of the anchor state are
+    // committed by EditRefreshVectorLayer and its object move by
+    // MoveAndResetOffsets once the handle drags exist (the move skips them).
+    if (TransformPreviewOn() && vectorTools)
+        vectorTools->HitTransform(*this, x, y);
+
+    if (!zoomDragStepped && (keyMode == kKeyZoomIn || keyMode == kKeyZoomOut)) {
+        ZoomStepAt(keyMode == kKeyZoomIn, x, y);
+        flags |= kZoomStepRefresh;
+    }
+
+    anchor.Reset();
+    transformHit.Reset();
+    // A key release lost to another window would leave a key mode stuck.
+    if (NoListedKeyDown())
+        ResetKeyMode();
+    buttonHeld = false;
+    button = 0;
+    keyDuringStroke = false;
+    zoomDragStepped = false;
+    tools.ResetModes();
+    tools.selection.moveDrag = false;
+    movingSelection = false;
+    return flags;
+}
+
+RefreshFlags CMangaEvent::DoubleClick()
+{
+    // The press the double-click sends next is not a point of a shape.
+    skipNextClickPress = true;
+    RefreshFlags flags = 0;
+    if (toolMode && toolMode->IsClickShape() && IsModifierOnly())
+        flags = CommitClickShape();
+    // TODO: a double-click ends the curve ruler's placing, once the curve
+    // guide's build exists.
+    flags |= CurrentTool().DoubleClick(*this);
+    if (view && ((toolMode && toolMode->IsRotateView()) || rotateKeyActive)) {
+        view->SetRotation(window, 0.0, true, true);
+        view->UpdateScrollPosition();
+        EndViewDrag();
+        rotationResetTime = GetTickMs();
+        flags |= kViewDragEnded;
+    }
+    return flags;
+}
+
+} // namespace kiln
