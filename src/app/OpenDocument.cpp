@@ -251,7 +251,7 @@ NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRec
     auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
     bool read = false;
     {
-        const ProgressBracket progress;
+        const ProgressBracket progress(false);
         read = ReadPsdDocument(path, *doc, true, ignoreColour, GetProgressCallback());
     }
     if (!read)

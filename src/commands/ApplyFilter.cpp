@@ -15,14 +15,6 @@ namespace kiln {
 
 namespace {
 
-// Ends the progress bracket on every way out.
-struct ProgressBracket {
-    ProgressBracket() { BeginProgress(false); }
-    ~ProgressBracket() { EndProgress(); }
-    ProgressBracket(const ProgressBracket&) = delete;
-    ProgressBracket& operator=(const ProgressBracket&) = delete;
-};
-
 template <class Tiles>
 void RunKind(CMangaEvent& event, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
     const std::function<void(TFilterScope&, Tiles&)>& kernel)
@@ -43,7 +35,7 @@ void ApplyFilter(CMangaEvent& event, const TFilterRun& run)
     if (!layer)
         return;
     const CMangaSelect* selection = document->GetActiveSelection();
-    ProgressBracket progress;
+    const ProgressBracket progress(false);
     TFilterScope scope;
     scope.progress = GetProgressCallback();
     scope.maskX = layer->prop.ofsx;

@@ -104,12 +104,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // Where a document point lies on the window's canvas.
-    static QPoint OnWindow(const TMDIChild& window, double x, double y)
-    {
-        const DPoint p = window.view.DocToScreen(x, y);
-        return QPoint(static_cast<int>(p.x) + window.view.presentX, static_cast<int>(p.y) + window.view.presentY);
-    }
     // What the window shows after one tick of the ants timer.
     QImage Shown(TMDIChild& window)
     {

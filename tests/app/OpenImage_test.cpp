@@ -334,109 +334,111 @@ TEST_F(OpenImageTest, PsdFilesOpenAsLayeredPages)
     EXPECT_EQ(ink.pixels8.GetPixel(3, 0), 0);
     EXPECT_EQ(ink.pixels8.GetPixel(3, 11), 255);
     EXPECT_EQ(WindowCount(), 2);
-    // The general loader takes what no branch opened: a JPEG, a BMP the probe
-    // refuses, a TGA; a dropped JPEG opens beside the active page and leaves it
-    // its path, and only the new file joins the recent lists.
-    TEST_F(OpenImageTest, TheGeneralLoaderOpensWhatNoBranchDid)
-    {
-        ASSERT_TRUE(NewDocumentWithPresets(services, 30, 20, 600, 2, -1));
-        TMDIChild* first = ActiveDocumentWindow(*main);
-        ASSERT_NE(first, nullptr);
-        const std::string firstPath = first->engine->GetFilePath();
-        const int32_t recentBefore = main->recentFiles.GetCount();
+}
 
-        std::ifstream in(std::string(PW_TEST_DATA) + "/fileio/jpeg/subsampled420.jpg", std::ios::binary);
-        const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
-        test::BmpFixture rle;
-        rle.width = 3;
-        rle.height = 2;
-        rle.bits = 8;
-        rle.compression = 1; // run-length rows: the probe refuses them
-        rle.palette = { 0x102030, 0xA0B0C0 };
-        rle.colorsUsed = 2;
-        rle.coded = { 3, 1, 0, 0, 2, 0, 1, 1, 0, 1 };
-        const struct {
-            const char* name;
-            std::string file;
-            int32_t width, height;
-            uint32_t topLeft;
-        } cases[] = {
-            { "photo.jpg", jpeg, 37, 23, 0 },
-            { "rle.bmp", rle.Build(), 3, 2, 0xFF102030u },
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            const std::string path = scratch.Put(std::string("drop/") + c.name, c.file);
-            const int before = WindowCount();
-            boxes.asked.clear();
-            ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
-            EXPECT_EQ(boxes.asked, Log {});
-            EXPECT_EQ(WindowCount(), before + 1);
-            TMDIChild* window = ActiveDocumentWindow(*main);
-            ASSERT_NE(window, first);
-            EXPECT_EQ(window->engine->GetFilePath(), path);
-            EXPECT_EQ(window->engine->width, c.width);
-            EXPECT_EQ(window->engine->height, c.height);
-            EXPECT_EQ(window->StatusPanelText(3).toStdString(), "600dpi");
-            const CMangaLayer* layer = window->engine->GetActiveLayer();
-            ASSERT_NE(layer, nullptr);
-            EXPECT_EQ(layer->kind, TLayerKind::Bits32);
-            EXPECT_EQ(layer->pixels32.GetPixel(c.width - 1, c.height - 1) >> 24, 0xFFu);
-            if (c.topLeft) {
-                EXPECT_EQ(layer->pixels32.GetPixel(0, 0), c.topLeft);
-            }
-            EXPECT_TRUE(main->recentFiles.Contains(path));
-            EXPECT_EQ(main->settings.lastOpenFile, path);
-        }
-        EXPECT_EQ(first->engine->GetFilePath(), firstPath);
-        EXPECT_FALSE(main->recentFiles.Contains(firstPath));
-        EXPECT_EQ(main->recentFiles.GetCount(), recentBefore + 2);
+// The general loader takes what no branch opened: a JPEG, a BMP the probe
+// refuses, a TGA; a dropped JPEG opens beside the active page and leaves it
+// its path, and only the new file joins the recent lists.
+TEST_F(OpenImageTest, TheGeneralLoaderOpensWhatNoBranchDid)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 30, 20, 600, 2, -1));
+    TMDIChild* first = ActiveDocumentWindow(*main);
+    ASSERT_NE(first, nullptr);
+    const std::string firstPath = first->engine->GetFilePath();
+    const int32_t recentBefore = main->recentFiles.GetCount();
 
-        // No extension, a PNG named ".psd" (no PSD reader, and no fallback for
-        // it), a JPEG named ".jpe": nothing reads them.
-        const std::string png = scratch / "drop/real.png";
-        ASSERT_TRUE(Rgba().Write(png));
-        std::ifstream pngIn(png, std::ios::binary);
-        const std::string pngBytes((std::istreambuf_iterator<char>(pngIn)), {});
-        for (const std::string& path : { scratch.Put("drop/noext", pngBytes), scratch.Put("drop/layers.psd", pngBytes),
-                 scratch.Put("drop/photo.jpe", jpeg) }) {
-            const int before = WindowCount();
-            boxes.asked.clear();
-            EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
-            EXPECT_EQ(boxes.asked, Log { "读取文件失败\n\n" + path });
-            EXPECT_EQ(WindowCount(), before);
-            EXPECT_FALSE(main->recentFiles.Contains(path));
-        }
-    }
-
-    // As the user opens them: File > Open, a JPEG photo and a TGA picked
-    // together; each opens in its own window at its size and 600 dpi.
-    TEST_F(OpenImageTest, FileOpenOfAJpegAndATga)
-    {
-        std::ifstream in(std::string(PW_TEST_DATA) + "/fileio/jpeg/progressive.jpg", std::ios::binary);
-        scratch.Put("pics/photo.jpg", std::string((std::istreambuf_iterator<char>(in)), {}));
-        const Bytes tga { 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x20, 1, 2, 3, 0x80, 4, 5, 6, 0xFF };
-        scratch.Put("pics/picture.tga", Text(tga));
-        QTimer::singleShot(0, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
-                    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                        ->setText(QStringLiteral("\"photo.jpg\" \"picture.tga\""));
-                    static_cast<QDialog*>(dialog)->accept();
-                    return;
-                }
-            FAIL() << "no open dialog";
-        });
-        EXPECT_TRUE(ShowOpenDialog(*main, scratch / "pics"));
-        ASSERT_EQ(WindowCount(), 2);
-        std::vector<std::string> seen;
-        for (TMDIChild* window : DocumentWindows(*main))
-            seen.push_back(PathFileName(window->engine->GetFilePath()) + " " + std::to_string(window->engine->width)
-                + "x" + std::to_string(window->engine->height) + " " + window->StatusPanelText(3).toStdString());
-        std::sort(seen.begin(), seen.end());
-        EXPECT_EQ(seen, (std::vector<std::string> { "photo.jpg 37x23 600dpi", "picture.tga 2x1 600dpi" }));
+    std::ifstream in(std::string(PW_TEST_DATA) + "/fileio/jpeg/subsampled420.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
+    test::BmpFixture rle;
+    rle.width = 3;
+    rle.height = 2;
+    rle.bits = 8;
+    rle.compression = 1; // run-length rows: the probe refuses them
+    rle.palette = { 0x102030, 0xA0B0C0 };
+    rle.colorsUsed = 2;
+    rle.coded = { 3, 1, 0, 0, 2, 0, 1, 1, 0, 1 };
+    const struct {
+        const char* name;
+        std::string file;
+        int32_t width, height;
+        uint32_t topLeft;
+    } cases[] = {
+        { "photo.jpg", jpeg, 37, 23, 0 },
+        { "rle.bmp", rle.Build(), 3, 2, 0xFF102030u },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.Put(std::string("drop/") + c.name, c.file);
+        const int before = WindowCount();
+        boxes.asked.clear();
+        ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
         EXPECT_EQ(boxes.asked, Log {});
+        EXPECT_EQ(WindowCount(), before + 1);
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, first);
+        EXPECT_EQ(window->engine->GetFilePath(), path);
+        EXPECT_EQ(window->engine->width, c.width);
+        EXPECT_EQ(window->engine->height, c.height);
+        EXPECT_EQ(window->StatusPanelText(3).toStdString(), "600dpi");
+        const CMangaLayer* layer = window->engine->GetActiveLayer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->kind, TLayerKind::Bits32);
+        EXPECT_EQ(layer->pixels32.GetPixel(c.width - 1, c.height - 1) >> 24, 0xFFu);
+        if (c.topLeft) {
+            EXPECT_EQ(layer->pixels32.GetPixel(0, 0), c.topLeft);
+        }
+        EXPECT_TRUE(main->recentFiles.Contains(path));
+        EXPECT_EQ(main->settings.lastOpenFile, path);
     }
+    EXPECT_EQ(first->engine->GetFilePath(), firstPath);
+    EXPECT_FALSE(main->recentFiles.Contains(firstPath));
+    EXPECT_EQ(main->recentFiles.GetCount(), recentBefore + 2);
+
+    // No extension, a PNG named ".psd" (no PSD reader, and no fallback for
+    // it), a JPEG named ".jpe": nothing reads them.
+    const std::string png = scratch / "drop/real.png";
+    ASSERT_TRUE(Rgba().Write(png));
+    std::ifstream pngIn(png, std::ios::binary);
+    const std::string pngBytes((std::istreambuf_iterator<char>(pngIn)), {});
+    for (const std::string& path : { scratch.Put("drop/noext", pngBytes), scratch.Put("drop/layers.psd", pngBytes),
+             scratch.Put("drop/photo.jpe", jpeg) }) {
+        const int before = WindowCount();
+        boxes.asked.clear();
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
+        EXPECT_EQ(boxes.asked, Log { "读取文件失败\n\n" + path });
+        EXPECT_EQ(WindowCount(), before);
+        EXPECT_FALSE(main->recentFiles.Contains(path));
+    }
+}
+
+// As the user opens them: File > Open, a JPEG photo and a TGA picked
+// together; each opens in its own window at its size and 600 dpi.
+TEST_F(OpenImageTest, FileOpenOfAJpegAndATga)
+{
+    std::ifstream in(std::string(PW_TEST_DATA) + "/fileio/jpeg/progressive.jpg", std::ios::binary);
+    scratch.Put("pics/photo.jpg", std::string((std::istreambuf_iterator<char>(in)), {}));
+    const Bytes tga { 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x20, 1, 2, 3, 0x80, 4, 5, 6, 0xFF };
+    scratch.Put("pics/picture.tga", Text(tga));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QStringLiteral("\"photo.jpg\" \"picture.tga\""));
+                static_cast<QDialog*>(dialog)->accept();
+                return;
+            }
+        FAIL() << "no open dialog";
+    });
+    EXPECT_TRUE(ShowOpenDialog(*main, scratch / "pics"));
+    ASSERT_EQ(WindowCount(), 2);
+    std::vector<std::string> seen;
+    for (TMDIChild* window : DocumentWindows(*main))
+        seen.push_back(PathFileName(window->engine->GetFilePath()) + " " + std::to_string(window->engine->width) + "x"
+            + std::to_string(window->engine->height) + " " + window->StatusPanelText(3).toStdString());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string> { "photo.jpg 37x23 600dpi", "picture.tga 2x1 600dpi" }));
+    EXPECT_EQ(boxes.asked, Log {});
+}
 
 } // namespace
 } // namespace kiln
