@@ -10,6 +10,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "fileio/CByteSource.h"
+#include "fileio/JpegFile.h"
 #include "image/BitRows.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -822,6 +823,11 @@ bool LoadPsdThumbnail(
     width = height = 0;
     CByteSource f;
     return f.OpenFile(path) && LoadPsdThumbnail(f, image, width, height, jpeg);
+}
+
+bool JpegThumbnailCallback(CImage32& image, const uint8_t* bytes, size_t count)
+{
+    return LoadJpegFromMemory(image, bytes, count);
 }
 
 } // namespace kiln

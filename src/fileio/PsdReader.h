@@ -53,6 +53,8 @@ using PsdJpegDecoder = std::function<bool(CImage32& image, const uint8_t* bytes,
 bool LoadPsdThumbnail(
     const std::string& path, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg);
 bool LoadPsdThumbnail(CByteSource& file, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg);
+// The JPEG decoder the open dialog's preview hands LoadPsdThumbnail.
+bool JpegThumbnailCallback(CImage32& image, const uint8_t* bytes, size_t count);
 
 // The pieces the other PSD loaders share.
 

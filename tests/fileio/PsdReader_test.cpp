@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include <cstdint>
 #include <string>
@@ -713,6 +714,19 @@ TEST(PsdLoads, Thumbnails)
             EXPECT_EQ(handed, 4u);
         }
     }
+    // A real JPEG stream through the open dialog's decoder.
+    std::ifstream in(std::string(PW_TEST_DATA) + "/fileio/jpeg/subsampled420.jpg", std::ios::binary);
+    const std::vector<uint8_t> stream { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    ASSERT_FALSE(stream.empty());
+    Psd withJpeg = ThumbnailFile(1, 37, 23, 0, static_cast<uint32_t>(stream.size()), stream);
+    CByteSource jpegSource;
+    jpegSource.OpenSpan(withJpeg.bytes.data(), withJpeg.bytes.size());
+    CImage32 decoded;
+    int32_t jw = 0, jh = 0;
+    ASSERT_TRUE(LoadPsdThumbnail(jpegSource, decoded, jw, jh, JpegThumbnailCallback));
+    EXPECT_EQ(decoded.width, 37);
+    EXPECT_EQ(decoded.height, 23);
+
     // No thumbnail resource.
     TFile plain;
     const std::vector<uint8_t> bytes = Build(plain);
