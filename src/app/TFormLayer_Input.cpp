@@ -20,13 +20,14 @@ namespace kiln {
 bool TFormLayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PaintBoxAlpha) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // The event is a mouse event only in the mouse cases.
+        const auto at = [event] { return static_cast<QMouseEvent*>(event)->pos(); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            PaintBoxAlphaMouseDown(mouse->pos().x(), mouse->pos().y());
+            PaintBoxAlphaMouseDown(at().x(), at().y());
             return true;
         case QEvent::MouseMove:
-            PaintBoxAlphaMouseMove(mouse->pos().x(), mouse->pos().y());
+            PaintBoxAlphaMouseMove(at().x(), at().y());
             return true;
         case QEvent::MouseButtonRelease:
             PaintBoxAlphaMouseUp();
@@ -42,6 +43,16 @@ bool TFormLayer::eventFilter(QObject* watched, QEvent* event)
 
 bool TFormLayer::ClientMouseEvent(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        // Child, paint and the other events of the list's window.
+        return false;
+    }
     const auto* mouse = static_cast<const QMouseEvent*>(event);
     const auto buttonOf = [mouse] {
         return mouse->button() == Qt::RightButton ? 1 : mouse->button() == Qt::MiddleButton ? 2 : 0;
