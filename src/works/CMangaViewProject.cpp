@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "fileio/DocumentPreview.h"
 #include "fileio/NativeDocument.h"
 #include "image/CImage32.h"
+#include "util/CFileRead.h"
 #include "util/FileSystem.h"
 #include "util/NRECT.h"
 #include "util/PathText.h"
@@ -216,10 +218,16 @@ void CMangaViewProject::LoadPageThumbnail(int32_t index, bool& changed)
         changed = true;
         return;
     }
+    // The document is unpacked once for both readers: opening a work reads
+    // every page file, and reading each twice was most of the time.
+    CFileRead bytes;
+    TDocumentParts parts;
+    if (!UnpackNativeDocument(file, bytes, parts))
+        return;
     CImage32 stored;
     int32_t w = 0;
     int32_t h = 0;
-    if (ReadNativeDocumentThumbnail(stored, file, w, h)) {
+    if (ReadDocumentThumbnail(stored, parts, w, h)) {
         SetPageImage(*page, stored);
         page->docWidth = w;
         page->docHeight = h;
@@ -227,7 +235,7 @@ void CMangaViewProject::LoadPageThumbnail(int32_t index, bool& changed)
     TDocumentPageInfo info;
     // A page without a guide leaves the record as it was.
     info.comicGuide = page->guide;
-    if (ReadNativeDocumentPageInfo(file, info)) {
+    if (ReadDocumentPageInfo(info, parts.xml)) {
         page->hasGuide = info.comicGuideCount == 1;
         page->guide = info.comicGuide;
         page->docDpi = info.dpi;
