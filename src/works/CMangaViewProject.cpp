@@ -17,10 +17,6 @@ namespace kiln {
 namespace {
 
 constexpr double kInchPerCm = 0.39370078740157477;
-// A thumbnail box past this would only cost memory: the offered row heights
-// give 64 to 138.
-constexpr int32_t kMaxThumbBox = 1024;
-
 int32_t PaperPixels(double size, int32_t unit, int32_t dpi)
 {
     switch (unit) {
@@ -35,8 +31,16 @@ int32_t PaperPixels(double size, int32_t unit, int32_t dpi)
 
 } // namespace
 
+int32_t CMangaViewProject::ThumbBox(int32_t rowHeight)
+{
+    // A box past 1024 would only cost memory: the offered row heights give
+    // 64 to 138.
+    return ClampedTrunc<int32_t>(rowHeight * 0.92, 1, 1024);
+}
+
 CMangaViewProject::CMangaViewProject()
     : thumbSize(70)
+    , view(8, 8)
     , mouseX(-1)
     , mouseY(-1)
     , dragging(false)
@@ -252,7 +256,7 @@ void CMangaViewProject::SetPageImage(CMangaPage& page, const CImage32& source)
 {
     if (&source != &page.image)
         page.image = source;
-    const int32_t box = ClampedTrunc<int32_t>(thumbSize * 0.92, 1, kMaxThumbBox);
+    const int32_t box = ThumbBox(thumbSize);
     NRECT fit;
     FitRectKeepAspect(box, box, page.image.width, page.image.height, fit);
     if (page.thumbnail.Resize(fit.width, fit.height))

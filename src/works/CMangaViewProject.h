@@ -4,12 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RefreshFlags.h"
+#include "image/CImage32.h"
 #include "works/CMangaNombreInfo.h"
 #include "works/CMangaPage.h"
 
 namespace kiln {
 
-class CImage32;
+class CViewScrollBar;
+class CViewWindow;
 
 // Most pages a work holds; a work file that lists more is refused, and page
 // inserts stop there.
@@ -32,6 +35,10 @@ constexpr int32_t kMaxWorkDpi = 100000;
 class CMangaViewProject {
 public:
     CMangaViewProject();
+
+    // The side of the square the list's thumbnails are fitted into for a
+    // row height: trunc(rowHeight x 0.92).
+    static int32_t ThumbBox(int32_t rowHeight);
 
     // Settings back to an unnamed work of 12 blank pages, 1024 x 1024 pixels
     // at 600 dpi; path and the list state stay.
@@ -97,6 +104,28 @@ public:
     void SetPageImage(CMangaPage& page, const CImage32& source);
     void RescaleThumbnails();
 
+    // The page list of the work tab (CMangaViewProject_View.cpp): one row of
+    // thumbSize pixels per sheet, the two pages of a sheet either side of the
+    // centre line, painted into view and copied onto the panel's window
+    // below its header. Pointer positions are in view coordinates.
+    void SetScrollBar(CViewScrollBar* bar, int32_t top);
+    // view to width x height and the scroll bar to the sheets.
+    void Resize(CViewWindow* window, int32_t width, int32_t height);
+    void Paint(CViewWindow* window);
+    // Selects the page under the last move and presses it for a drag.
+    RefreshFlags MouseDown(CViewWindow* window, int32_t x, int32_t y);
+    RefreshFlags MouseMove(CViewWindow* window, int32_t x, int32_t y);
+    // Ends a drag: a press moved onto another page moves that page there
+    // (changed; the caller writes the work file).
+    RefreshFlags MouseUp(CViewWindow* window, int32_t x, int32_t y, bool& changed);
+    // The page to open, or -1; the press of a double click starts no drag.
+    int32_t DoubleClick();
+    void ResetHover();
+    int32_t GetScrollPosition() const;
+    // The page's picture in the list: its thumbnail, or a blank sheet of the
+    // paper's shape; framed in black. out is left alone outside the list.
+    void GetPageImage(int32_t index, CImage32& out) const;
+
     // The work file (CMangaViewProject_File.cpp).
     // The whole work as the text of a work file.
     std::string XmlText() const;
@@ -134,6 +163,9 @@ public:
 
     // Page-list state.
     int32_t thumbSize; // row height; thumbnails fit trunc(thumbSize x 0.92)
+    CViewScrollBar* scrollBar = nullptr; // the panel's, not owned
+    int32_t viewTop = 0; // height of the panel header above the list
+    CImage32 view; // the list is painted here
     int32_t mouseX;
     int32_t mouseY;
     bool dragging;
