@@ -7,6 +7,8 @@
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
 #include "app/TFormFilterContrast.h"
+#include "app/TFormFilterGauss.h"
+#include "app/TFormFilterMosaic.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
@@ -176,8 +178,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
     {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
     {"TFormFilterContrast", "FormFilterContrast", false, &MakeOn<TFormFilterContrast>},
-    {"TFormFilterGauss", "FormFilterGauss", false, nullptr},
-    {"TFormFilterMosaic", "FormFilterMosaic", false, nullptr},
+    {"TFormFilterGauss", "FormFilterGauss", false, &MakeOn<TFormFilterGauss>},
+    {"TFormFilterMosaic", "FormFilterMosaic", false, &MakeOn<TFormFilterMosaic>},
     {"TFormFilterPoster", "FormFilterPoster", false, nullptr},
     {"TFormFillerProperty", "FormFillerProperty", false, nullptr},
     {"TFormFilterBalance", "FormFilterBalance", false, nullptr},
