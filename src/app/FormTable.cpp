@@ -6,9 +6,11 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormFilterConcent.h"
 #include "app/TFormFilterContrast.h"
 #include "app/TFormFilterGauss.h"
 #include "app/TFormFilterMosaic.h"
+#include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
@@ -188,9 +190,9 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterMotion", "FormFilterMotion", false, nullptr},
     {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
-    {"TFormFilterConcent", "FormFilterConcent", false, nullptr},
+    {"TFormFilterConcent", "FormFilterConcent", false, &MakeOn<TFormFilterConcent>},
     {"TFormFilterRyusen", "FormFilterRyusen", false, nullptr},
-    {"TFormFilterUni", "FormFilterUni", false, nullptr},
+    {"TFormFilterUni", "FormFilterUni", false, &MakeOn<TFormFilterUni>},
     {"TFormPatternPreview", "FormPatternPreview", false, nullptr},
     {"TFormNewProject", "FormNewProject", false, nullptr},
     {"TFormPageAdd", "FormPageAdd", false, nullptr},

@@ -95,6 +95,8 @@ int32_t ActiveLayerIndex(const TMainForm& m)
 constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
     {"FilterBlurGaussItem", "FormFilterGauss"},
     {"FilterPixelMosaicItem", "FormFilterMosaic"},
+    {"FilterDrawConcentItem", "FormFilterConcent"},
+    {"FilterDrawUniItem", "FormFilterUni"},
 };
 // clang-format on
 

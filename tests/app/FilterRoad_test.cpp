@@ -1,6 +1,7 @@
 // Blurring a stroke as a user does: File > New, a stroke, Filter > Blur >
 // Gaussian blur, the slider to 20 and a rest, the stroke previews soft; OK
 // blurs the layer, and Edit > Undo makes it sharp again.
+#include "app/TFormFilterConcent.h"
 #include "app/TFormFilterGauss.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -19,12 +20,14 @@
 namespace kiln {
 namespace {
 
+constexpr uint32_t kWhite = 0xffffffffu;
+
 class FilterRoadTest : public test::MenuRoadSuite {
 protected:
     void SetUp() override
     {
         test::MenuRoadSuite::SetUp();
-        StartMainWindow({ "FormNew", "FormFilterGauss" });
+        StartMainWindow({ "FormNew", "FormFilterGauss", "FormFilterConcent" });
     }
 };
 
@@ -80,6 +83,41 @@ TEST_F(FilterRoadTest, TheStrokePreviewsSoftBlursOnOkAndUndoSharpensIt)
     ASSERT_NE(window->undo.PeekUndo(), nullptr);
     EXPECT_NE(window->undo.PeekUndo()->caption, "Filter (Gauss)") << "the stroke is the next undo";
     EXPECT_EQ(Difference(sharp, Shown(*window), band), 0) << "sharp again";
+}
+
+// File > New, Filter > Draw > Focus lines, OK: black strokes converge on
+// the page's centre, which stays white; Edit > Undo takes them away.
+TEST_F(FilterRoadTest, FocusLinesConvergeOnThePageCentreAndUndoTakesThemAway)
+{
+    test::NewPageOfSize(*main, "800", "600");
+    Pick("ViewZoom50Item", "ViewItem");
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    auto* form = qobject_cast<TFormFilterConcent*>(main->FindForm("FormFilterConcent"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Enabled("FilterDrawConcentItem", "FilterItem"));
+    QTimer::singleShot(0, form, [&] { form->BitBtnOk->click(); });
+    Pick("FilterDrawConcentItem", "FilterItem");
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Line)");
+    EXPECT_EQ(form->centerX, 400.0);
+    EXPECT_EQ(form->centerY, 300.0);
+    const QImage drawn = Shown(*window);
+    SaveScreenshot(main->grab().toImage(), "focus-lines");
+    // Dark along the edges, white around the centre.
+    int edgeDark = 0;
+    for (int x = 0; x < 800; x += 4)
+        edgeDark += qGray(drawn.pixel(OnWindow(*window, x, 2))) < 128;
+    EXPECT_GT(edgeDark, 10);
+    for (int dx = -30; dx <= 30; dx += 10)
+        EXPECT_EQ(window->engine->PickLayerColor(400 + dx, 300), kWhite) << dx;
+
+    Pick("EditUndoItem", "EditItem");
+    int leftDark = 0;
+    const QImage undone = Shown(*window);
+    for (int x = 0; x < 800; x += 4)
+        leftDark += qGray(undone.pixel(OnWindow(*window, x, 2))) < 128;
+    EXPECT_EQ(leftDark, 0);
 }
 
 } // namespace
