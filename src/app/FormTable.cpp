@@ -10,6 +10,7 @@
 #include "app/TFormFilterContrast.h"
 #include "app/TFormFilterGauss.h"
 #include "app/TFormFilterMosaic.h"
+#include "app/TFormFilterRyusen.h"
 #include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
@@ -191,7 +192,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
     {"TFormFilterConcent", "FormFilterConcent", false, &MakeOn<TFormFilterConcent>},
-    {"TFormFilterRyusen", "FormFilterRyusen", false, nullptr},
+    {"TFormFilterRyusen", "FormFilterRyusen", false, &MakeOn<TFormFilterRyusen>},
     {"TFormFilterUni", "FormFilterUni", false, &MakeOn<TFormFilterUni>},
     {"TFormPatternPreview", "FormPatternPreview", false, nullptr},
     {"TFormNewProject", "FormNewProject", false, nullptr},

@@ -31,7 +31,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterColorMonoYItem", kFilters}, {"FilterColorMonoRGBItem", kFilters}, {"FilterColorPosterItem", kFilters},
     {"FilterBlurMotionItem", kFilters}, {"FilterBlurRadialItem", kFilters},
     {"FilterPixelNoiseItem", kFilters},
-    {"FilterDrawRyusenItem", kFilters}, {"FilterDrawCloudItem", kFilters},
+    {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},
     {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},

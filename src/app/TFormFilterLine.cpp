@@ -146,6 +146,7 @@ void TFormFilterLine::SaveState()
 {
     m_stored = StateValues();
     centerMoved = false;
+    StatusBar->clearMessage();
     lastChangeTime = GetTickMs();
 }
 
@@ -276,7 +277,7 @@ void TFormFilterLine::Apply()
     draw.area = &area;
     draw.target8 = &coverage;
     draw.value = 255;
-    const bool halftone = m_halftoneApply && layer->kind == TLayerKind::Bits1;
+    const bool halftone = HalftoneApply() && layer->kind == TLayerKind::Bits1;
     draw.forceAntiAlias = halftone;
     SeedRandom(seed);
     DrawPattern(draw);

@@ -121,10 +121,11 @@ protected:
             draw1(param, draw.target1, draw.area, draw.scale, draw.value);
     }
 
-    // The undo label, and whether the apply forces anti-aliasing and
-    // paints a 1-bit layer through the 70-line screen (speed lines).
+    // Whether the apply forces anti-aliasing and paints a 1-bit layer
+    // through the 70-line screen (speed lines).
+    virtual bool HalftoneApply() const { return false; }
+
     const char* m_undoLabel;
-    bool m_halftoneApply = false;
 
 private:
     struct TTrackRow {

@@ -97,6 +97,7 @@ constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
     {"FilterPixelMosaicItem", "FormFilterMosaic"},
     {"FilterDrawConcentItem", "FormFilterConcent"},
     {"FilterDrawUniItem", "FormFilterUni"},
+    {"FilterDrawRyusenItem", "FormFilterRyusen"},
 };
 // clang-format on
 

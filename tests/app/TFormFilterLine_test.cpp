@@ -2,6 +2,7 @@
 // previews while dragging once full ones are slow, the settle over 800 ms,
 // the apply in the foreground colour, the centre and its thumbnail.
 #include "app/TFormFilterConcent.h"
+#include "app/TFormFilterRyusen.h"
 #include "app/TFormFilterUni.h"
 
 #include "app/CFilterPaintBox.h"
@@ -9,16 +10,20 @@
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
 #include "image/CImageTile.h"
+#include "util/SmallMath.h"
 #include "view/TViewPreviewState.h"
 
 #include "FilterDialogFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -74,6 +79,11 @@ protected:
 class BurstTest : public LineSuite<TFormFilterUni> {
 protected:
     void SetUp() override { Begin("FormFilterUni"); }
+};
+
+class SpeedLinesTest : public LineSuite<TFormFilterRyusen> {
+protected:
+    void SetUp() override { Begin("FormFilterRyusen"); }
 };
 
 TEST_F(FocusLinesTest, WidthReadsInPixelsAndMillimetres)
@@ -287,6 +297,80 @@ TEST_F(BurstTest, TapersAndTheirWidestPoint)
     OpenLine([&] {
         form->ButtonReset->click();
         EXPECT_EQ(form->TrackBarCenter->value(), 50);
+        form->BitBtnCancel->click();
+    });
+}
+
+TEST_F(SpeedLinesTest, AngleFromTextOrDrag)
+{
+    TMDIChild* window = NewPage(TLayerKind::Bits8, 300, 200);
+    ASSERT_NE(window, nullptr);
+    OpenLine([&] {
+        TFlowLineParam param;
+        form->ReadParams(param);
+        EXPECT_DOUBLE_EQ(param.direction, DegToRad(90));
+        form->ComboBoxRad->setEditText(QStringLiteral("abc"));
+        form->ReadParams(param);
+        EXPECT_EQ(param.direction, 0.0) << "not a whole number";
+        // The box is 200 x 293: its centre (100, 146).
+        struct Drag {
+            QPoint to;
+            const char* angle;
+        };
+        for (const Drag& d : { Drag { QPoint(100, 250), "90" }, Drag { QPoint(100, 20), "-90" },
+                 Drag { QPoint(10, 146), "180" }, Drag { QPoint(150, 196), "45" } }) {
+            test::DragMouse(form->PaintBox, Qt::LeftButton, { QPoint(100, 146), d.to });
+            EXPECT_EQ(form->ComboBoxRad->currentText().toStdString(), d.angle);
+        }
+        EXPECT_TRUE(form->centerMoved);
+        form->BitBtnCancel->click();
+    });
+}
+
+// "线网设置" resets the sliders, the angle and the taper; the wheel over the
+// closed box changes nothing.
+TEST_F(SpeedLinesTest, PresetsAndTheClosedBox)
+{
+    TMDIChild* window = NewPage(TLayerKind::Bits1, 300, 200);
+    ASSERT_NE(window, nullptr);
+    OpenLine([&] {
+        EXPECT_FALSE(form->CheckBoxAADraw->isEnabled());
+        EXPECT_TRUE(form->CheckBoxHalftone->isEnabled());
+        form->TrackBarLen->setValue(40);
+        form->TrackBarWidthRandom->setValue(30);
+        form->ComboBoxType->setCurrentIndex(1);
+        emit form->ComboBoxType->activated(1);
+        EXPECT_EQ(form->TrackBarLen->value(), 100);
+        EXPECT_EQ(form->TrackBarWidth->value(), 25);
+        EXPECT_EQ(form->TrackBarLenRandom->value(), 0);
+        EXPECT_EQ(form->TrackBarWidthRandom->value(), 0);
+        EXPECT_EQ(form->ComboBoxRad->currentText().toStdString(), "0");
+        EXPECT_FALSE(form->CheckBoxNuki->isChecked());
+        EXPECT_FALSE(form->IsChanged());
+        QWheelEvent wheel(QPointF(5, 5), form->ComboBoxType->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->ComboBoxType, &wheel);
+        EXPECT_EQ(form->ComboBoxType->currentIndex(), 1);
+        form->CheckBoxHalftone->click();
+        EXPECT_EQ(
+            form->StatusBar->currentMessage().toStdString(), "半调网屏处理后，线的出锋会变得平滑 (推荐 600dpi 以上)");
+        form->CheckBoxHalftone->click();
+        EXPECT_EQ(form->StatusBar->currentMessage().toStdString(), "半调网屏处理 OFF");
+        form->CheckBoxHalftone->click();
+        form->ComboBoxType->setCurrentIndex(0);
+        emit form->ComboBoxType->activated(0);
+        EXPECT_EQ(form->TrackBarLen->value(), 75);
+        EXPECT_EQ(form->ComboBoxRad->currentText().toStdString(), "90");
+        EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty()) << "a stored state clears it";
+        form->BitBtnOk->click();
+    });
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Line)");
+    EXPECT_GT(window->engine->GetActiveLayer()->pixels1.CountTiles(), 0);
+    NewPage(TLayerKind::Bits32, 300, 200);
+    OpenLine([&] {
+        EXPECT_TRUE(form->CheckBoxAADraw->isEnabled());
+        EXPECT_FALSE(form->CheckBoxHalftone->isEnabled());
         form->BitBtnCancel->click();
     });
 }
