@@ -31,21 +31,8 @@ TFormFilterConcent::TFormFilterConcent(TMainForm& mainForm)
     PaintBox = new CFilterPaintBox(this, "PaintBox", 4, 4, kBoxWidth, kBoxHeight);
     PaintBox->setCursor(Qt::PointingHandCursor);
     PaintBox->installEventFilter(this);
-    TrackBarLen = AddTrackBar("TrackBarLen", "LabelLength", "长度", "LabelLenValue", 4, 100, 50, kRowX, 4);
-    TrackBarWidth = AddTrackBar("TrackBarWidth", "LabelWidth", "线条粗细", "LabelWidthValue", 4, 100, 33, kRowX, 30);
-    TrackBarDensity
-        = AddTrackBar("TrackBarDensity", "LabelDensity", "密度", "LabelDensityValue", 1, 100, 25, kRowX, 56);
-    TrackBarLenRandom
-        = AddTrackBar("TrackBarLenRandom", "LabelLineRandom", "长度抖动", "LabelLenRandomValue", 0, 100, 20, kRowX, 82);
-    TrackBarWidthRandom = AddTrackBar(
-        "TrackBarWidthRandom", "LabelWidthRandom", "粗细抖动", "LabelWidthRandomValue", 0, 100, 0, kRowX, 108);
-    TrackBarDensityRandom = AddTrackBar(
-        "TrackBarDensityRandom", "LabelDensityRandom", "间隔抖动", "LabelDensityRandomValue", 0, 100, 20, kRowX, 134);
-    AddWaveCount(kRowX, 160);
-    TrackBarWavePower
-        = AddTrackBar("TrackBarWavePower", "LabelWavePower", "波纹振幅", "LabelWavePowerValue", 0, 50, 10, kRowX, 186);
-    TrackBarWavePhase
-        = AddTrackBar("TrackBarWavePhase", "LabelWavePhase", "波纹相位", "LabelWavePhaseValue", 0, 100, 0, kRowX, 212);
+    AddStrokeBars(kRowX, 4, 50);
+    AddWaves(kRowX, 160);
     TrackBarAspect
         = AddTrackBar("TrackBarAspect", "LabelAspect", "长宽比", "LabelAspectValue", -100, 100, 0, kRowX, 238);
     CheckBoxAADraw = AddCheckBox("CheckBoxAADraw", "消除锯齿(&A)", kRowX, 272, true);
@@ -56,56 +43,28 @@ TFormFilterConcent::TFormFilterConcent(TMainForm& mainForm)
 
 void TFormFilterConcent::ReadParams(TFocusLineParam& p) const
 {
-    p.length = TrackBarLen->value() * 0.01;
-    p.width = TrackBarWidth->value() * 0.25;
-    p.density = TrackBarDensity->value() * 0.01;
-    p.lengthJitter = TrackBarLenRandom->value() * 0.01;
-    p.widthJitter = TrackBarWidthRandom->value() * 0.01;
-    p.spacingJitter = TrackBarDensityRandom->value() * 0.01;
-    p.waveCount = UpDownWaveNum->value();
-    p.waveAmplitude = TrackBarWavePower->value() * 0.01;
-    p.wavePhase = TrackBarWavePhase->value() * 0.01;
+    ReadStroke(p);
     p.aspect = TrackBarAspect->value() * 0.01;
-    p.antiAlias = CheckBoxAADraw->isChecked();
 }
 
 void TFormFilterConcent::DrawPattern(const TLineDraw& draw) const
 {
     TFocusLineParam param;
     ReadParams(param);
-    const double cx = centerX, cy = centerY;
-    DrawInto(
-        draw, param,
-        [cx, cy](TFocusLineParam& p, CImageTile32* t, NRECT* a, double s, uint32_t c) {
-            DrawFocusLines32(p, t, a, s, cx, cy, c);
-        },
-        [cx, cy](TFocusLineParam& p, CImageTile8* t, NRECT* a, double s, uint8_t v) {
-            DrawFocusLines8(p, t, a, s, cx, cy, v);
-        },
-        [cx, cy](TFocusLineParam& p, CImageTile1* t, NRECT* a, double s, uint8_t v) {
-            DrawFocusLines1(p, t, a, s, cx, cy, v);
-        });
+    DrawCentred(draw, param, DrawFocusLines32, DrawFocusLines8, DrawFocusLines1);
 }
 
 std::vector<int> TFormFilterConcent::StateValues() const
 {
-    return { TrackBarLen->value(), TrackBarWidth->value(), TrackBarDensity->value(), TrackBarLenRandom->value(),
-        TrackBarWidthRandom->value(), TrackBarDensityRandom->value(), UpDownWaveNum->value(),
-        TrackBarWavePower->value(), TrackBarWavePhase->value(), TrackBarAspect->value() };
+    std::vector<int> state = StrokeState();
+    state.push_back(TrackBarAspect->value());
+    return state;
 }
 
 void TFormFilterConcent::ResetControls()
 {
-    TrackBarLen->setValue(50);
-    TrackBarWidth->setValue(33);
-    TrackBarDensity->setValue(25);
-    TrackBarLenRandom->setValue(20);
-    TrackBarDensityRandom->setValue(20);
-    TrackBarWidthRandom->setValue(0);
+    ResetStroke(50);
     TrackBarAspect->setValue(0);
-    UpDownWaveNum->setValue(0);
-    TrackBarWavePower->setValue(10);
-    TrackBarWavePhase->setValue(0);
 }
 
 void TFormFilterConcent::AfterPrepare(TMDIChild& window)

@@ -21,13 +21,6 @@ public:
     void PaintBoxMouseMove(int x, int y, bool leftHeld);
     void PaintBoxMouseUp();
 
-    QSlider* TrackBarLen = nullptr;
-    QSlider* TrackBarDensity = nullptr;
-    QSlider* TrackBarLenRandom = nullptr;
-    QSlider* TrackBarWidthRandom = nullptr;
-    QSlider* TrackBarDensityRandom = nullptr;
-    QSlider* TrackBarWavePower = nullptr;
-    QSlider* TrackBarWavePhase = nullptr;
     QSlider* TrackBarAspect = nullptr;
     CFilterPaintBox* PaintBox = nullptr;
 

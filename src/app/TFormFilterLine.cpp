@@ -110,7 +110,21 @@ QCheckBox* TFormFilterLine::AddCheckBox(const char* name, const char* caption, i
     return box;
 }
 
-void TFormFilterLine::AddWaveCount(int x, int y)
+void TFormFilterLine::AddStrokeBars(int x, int y, int lengthDefault)
+{
+    TrackBarLen = AddTrackBar("TrackBarLen", "LabelLength", "长度", "LabelLenValue", 4, 100, lengthDefault, x, y);
+    TrackBarWidth = AddTrackBar("TrackBarWidth", "LabelWidth", "线条粗细", "LabelWidthValue", 4, 100, 33, x, y + 26);
+    TrackBarDensity
+        = AddTrackBar("TrackBarDensity", "LabelDensity", "密度", "LabelDensityValue", 1, 100, 25, x, y + 52);
+    TrackBarLenRandom
+        = AddTrackBar("TrackBarLenRandom", "LabelLineRandom", "长度抖动", "LabelLenRandomValue", 0, 100, 20, x, y + 78);
+    TrackBarWidthRandom = AddTrackBar(
+        "TrackBarWidthRandom", "LabelWidthRandom", "粗细抖动", "LabelWidthRandomValue", 0, 100, 0, x, y + 104);
+    TrackBarDensityRandom = AddTrackBar(
+        "TrackBarDensityRandom", "LabelDensityRandom", "间隔抖动", "LabelDensityRandomValue", 0, 100, 20, x, y + 130);
+}
+
+void TFormFilterLine::AddWaves(int x, int y)
 {
     auto* label = new QLabel(QStringLiteral("波数"), this);
     label->setObjectName(QStringLiteral("LabelWaveNum"));
@@ -120,6 +134,50 @@ void TFormFilterLine::AddWaveCount(int x, int y)
     UpDownWaveNum->setGeometry(x + 64, y, 73, 21);
     UpDownWaveNum->setRange(0, 1024);
     connect(UpDownWaveNum, &QSpinBox::valueChanged, this, [this] { StampChange(); });
+    TrackBarWavePower
+        = AddTrackBar("TrackBarWavePower", "LabelWavePower", "波纹振幅", "LabelWavePowerValue", 0, 50, 10, x, y + 26);
+    TrackBarWavePhase
+        = AddTrackBar("TrackBarWavePhase", "LabelWavePhase", "波纹相位", "LabelWavePhaseValue", 0, 100, 0, x, y + 52);
+}
+
+void TFormFilterLine::ReadStroke(TLinePatternParam& p) const
+{
+    p.length = TrackBarLen->value() * 0.01;
+    p.width = TrackBarWidth->value() * 0.25;
+    p.density = TrackBarDensity->value() * 0.01;
+    p.lengthJitter = TrackBarLenRandom->value() * 0.01;
+    p.widthJitter = TrackBarWidthRandom->value() * 0.01;
+    p.spacingJitter = TrackBarDensityRandom->value() * 0.01;
+    if (UpDownWaveNum) {
+        p.waveCount = UpDownWaveNum->value();
+        p.waveAmplitude = TrackBarWavePower->value() * 0.01;
+        p.wavePhase = TrackBarWavePhase->value() * 0.01;
+    }
+    p.antiAlias = CheckBoxAADraw->isChecked();
+}
+
+std::vector<int> TFormFilterLine::StrokeState() const
+{
+    std::vector<int> state = { TrackBarLen->value(), TrackBarWidth->value(), TrackBarDensity->value(),
+        TrackBarLenRandom->value(), TrackBarWidthRandom->value(), TrackBarDensityRandom->value() };
+    if (UpDownWaveNum)
+        state.insert(state.end(), { UpDownWaveNum->value(), TrackBarWavePower->value(), TrackBarWavePhase->value() });
+    return state;
+}
+
+void TFormFilterLine::ResetStroke(int lengthDefault)
+{
+    TrackBarLen->setValue(lengthDefault);
+    TrackBarWidth->setValue(33);
+    TrackBarDensity->setValue(25);
+    TrackBarLenRandom->setValue(20);
+    TrackBarDensityRandom->setValue(20);
+    TrackBarWidthRandom->setValue(0);
+    if (UpDownWaveNum) {
+        UpDownWaveNum->setValue(0);
+        TrackBarWavePower->setValue(10);
+        TrackBarWavePhase->setValue(0);
+    }
 }
 
 QString TFormFilterLine::WidthText(int position, int32_t dpi)

@@ -83,9 +83,18 @@ public:
     QCheckBox* CheckBoxAADraw = nullptr;
     QPushButton* ButtonReset = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The stroke's sliders every line dialog has.
+    QSlider* TrackBarLen = nullptr;
     QSlider* TrackBarWidth = nullptr;
-    // The wave count's edit and up-down in one box (focus and burst only).
+    QSlider* TrackBarDensity = nullptr;
+    QSlider* TrackBarLenRandom = nullptr;
+    QSlider* TrackBarWidthRandom = nullptr;
+    QSlider* TrackBarDensityRandom = nullptr;
+    // The waves (focus and burst only): the count's edit and up-down in one
+    // box, the amplitude and the phase.
     QSpinBox* UpDownWaveNum = nullptr;
+    QSlider* TrackBarWavePower = nullptr;
+    QSlider* TrackBarWavePhase = nullptr;
 
 protected:
     TFilterRun Run(double scale) const override;
@@ -105,9 +114,28 @@ protected:
     QSlider* AddTrackBar(const char* name, const char* labelName, const char* caption, const char* valueName, int lo,
         int hi, int position, int x, int y);
     QCheckBox* AddCheckBox(const char* name, const char* caption, int x, int y, bool checked);
-    // The wave count, 0 .. 1024: a change only stamps the time, so the
-    // pattern is drawn once the count has rested.
-    void AddWaveCount(int x, int y);
+    // The six stroke sliders in rows from y, the length at its default.
+    void AddStrokeBars(int x, int y, int lengthDefault);
+    // The wave count (0 .. 1024: a change only stamps the time, so the
+    // pattern is drawn once the count has rested), amplitude and phase.
+    void AddWaves(int x, int y);
+    // The record's fields of those controls and of the anti-aliasing box.
+    void ReadStroke(TLinePatternParam& param) const;
+    // Their positions for the settle state, and their defaults.
+    std::vector<int> StrokeState() const;
+    void ResetStroke(int lengthDefault);
+
+    // DrawInto for the generators that take the dialog's centre.
+    template <class Param, class F32, class F8, class F1>
+    void DrawCentred(const TLineDraw& draw, Param& param, F32 draw32, F8 draw8, F1 draw1) const
+    {
+        const double cx = centerX, cy = centerY;
+        DrawInto(
+            draw, param,
+            [&](Param& p, CImageTile32* t, NRECT* a, double s, uint32_t c) { draw32(p, t, a, s, cx, cy, c); },
+            [&](Param& p, CImageTile8* t, NRECT* a, double s, uint8_t v) { draw8(p, t, a, s, cx, cy, v); },
+            [&](Param& p, CImageTile1* t, NRECT* a, double s, uint8_t v) { draw1(p, t, a, s, cx, cy, v); });
+    }
 
     template <class Param, class F32, class F8, class F1>
     static void DrawInto(const TLineDraw& draw, Param& param, F32 draw32, F8 draw8, F1 draw1)

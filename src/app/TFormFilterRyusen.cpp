@@ -47,16 +47,7 @@ TFormFilterRyusen::TFormFilterRyusen(TMainForm& mainForm)
     PaintBox = new CFilterPaintBox(this, "PaintBox", 4, 4, kBoxWidth, kBoxHeight);
     PaintBox->setCursor(Qt::PointingHandCursor);
     PaintBox->installEventFilter(this);
-    TrackBarLen = AddTrackBar("TrackBarLen", "LabelLength", "长度", "LabelLenValue", 4, 100, 75, kRowX, 4);
-    TrackBarWidth = AddTrackBar("TrackBarWidth", "LabelWidth", "线条粗细", "LabelWidthValue", 4, 100, 33, kRowX, 30);
-    TrackBarDensity
-        = AddTrackBar("TrackBarDensity", "LabelDensity", "密度", "LabelDensityValue", 1, 100, 25, kRowX, 56);
-    TrackBarLenRandom
-        = AddTrackBar("TrackBarLenRandom", "LabelLineRandom", "长度抖动", "LabelLenRandomValue", 0, 100, 20, kRowX, 82);
-    TrackBarWidthRandom = AddTrackBar(
-        "TrackBarWidthRandom", "LabelWidthRandom", "粗细抖动", "LabelWidthRandomValue", 0, 100, 0, kRowX, 108);
-    TrackBarDensityRandom = AddTrackBar(
-        "TrackBarDensityRandom", "LabelDensityRandom", "间隔抖动", "LabelDensityRandomValue", 0, 100, 20, kRowX, 134);
+    AddStrokeBars(kRowX, 4, 75);
     auto* angleLabel = new QLabel(QStringLiteral("角度"), this);
     angleLabel->setObjectName(QStringLiteral("LabelAngle"));
     angleLabel->setGeometry(kRowX, 168, 64, 13);
@@ -110,15 +101,9 @@ int TFormFilterRyusen::GetAngle() const
 
 void TFormFilterRyusen::ReadParams(TFlowLineParam& p) const
 {
-    p.length = TrackBarLen->value() * 0.01;
-    p.width = TrackBarWidth->value() * 0.25;
-    p.density = TrackBarDensity->value() * 0.01;
-    p.lengthJitter = TrackBarLenRandom->value() * 0.01;
-    p.widthJitter = TrackBarWidthRandom->value() * 0.01;
-    p.spacingJitter = TrackBarDensityRandom->value() * 0.01;
+    ReadStroke(p);
     p.direction = DegToRad(GetAngle());
     p.taper = CheckBoxNuki->isChecked();
-    p.antiAlias = CheckBoxAADraw->isChecked();
 }
 
 bool TFormFilterRyusen::HalftoneApply() const
@@ -135,8 +120,7 @@ void TFormFilterRyusen::DrawPattern(const TLineDraw& draw) const
 
 std::vector<int> TFormFilterRyusen::StateValues() const
 {
-    return { TrackBarLen->value(), TrackBarWidth->value(), TrackBarDensity->value(), TrackBarLenRandom->value(),
-        TrackBarWidthRandom->value(), TrackBarDensityRandom->value() };
+    return StrokeState();
 }
 
 void TFormFilterRyusen::ResetControls()

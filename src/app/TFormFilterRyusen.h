@@ -26,11 +26,6 @@ public:
     void AngleChosen();
     void CheckBoxHalftoneMouseUp();
 
-    QSlider* TrackBarLen = nullptr;
-    QSlider* TrackBarDensity = nullptr;
-    QSlider* TrackBarLenRandom = nullptr;
-    QSlider* TrackBarWidthRandom = nullptr;
-    QSlider* TrackBarDensityRandom = nullptr;
     QComboBox* ComboBoxRad = nullptr;
     QCheckBox* CheckBoxNuki = nullptr;
     QCheckBox* CheckBoxHalftone = nullptr;

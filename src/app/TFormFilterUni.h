@@ -15,14 +15,7 @@ public:
     void ReadParams(TBurstLineParam& param) const;
     void CheckBoxOutsideClick();
 
-    QSlider* TrackBarLen = nullptr;
-    QSlider* TrackBarDensity = nullptr;
-    QSlider* TrackBarLenRandom = nullptr;
-    QSlider* TrackBarWidthRandom = nullptr;
-    QSlider* TrackBarDensityRandom = nullptr;
     QSlider* TrackBarOffsetRandom = nullptr;
-    QSlider* TrackBarWavePower = nullptr;
-    QSlider* TrackBarWavePhase = nullptr;
     QCheckBox* CheckBoxOutside = nullptr;
     QCheckBox* CheckBoxInside = nullptr;
     QSlider* TrackBarCenter = nullptr;

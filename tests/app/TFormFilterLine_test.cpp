@@ -44,14 +44,7 @@ protected:
     using Base = test::FilterDialogSuite<Form>;
     void Begin(const char* name)
     {
-        Base::ticks = 10000;
-        SetTickSource(&Base::Ticks);
-        Base::main = test::MakeScratchMainForm(Base::scratch, Base::services);
-        Base::main->setGeometry(50, 50, 900, 700);
-        Base::main->show();
-        test::CreateForms(*Base::main, { name });
-        Base::form = qobject_cast<Form*>(Base::main->FindForm(name));
-        ASSERT_NE(Base::form, nullptr);
+        Base::Start(name);
         QLocale::setDefault(QLocale(QLocale::English));
     }
     // Opens the dialog with its own timer stopped, so ticks are the test's.
