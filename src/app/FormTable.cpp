@@ -6,6 +6,12 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormFilterConcent.h"
+#include "app/TFormFilterContrast.h"
+#include "app/TFormFilterGauss.h"
+#include "app/TFormFilterMosaic.h"
+#include "app/TFormFilterRyusen.h"
+#include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
@@ -105,6 +111,12 @@ QWidget* MakeTab(TMainForm& main)
     return new TFormTab(&main);
 }
 
+// A window whose constructor takes the main window and does the rest.
+template <class Form> QWidget* MakeOn(TMainForm& main)
+{
+    return new Form(main);
+}
+
 QWidget* MakeLast(TMainForm& main)
 {
     auto* form = new TFormLast(&main);
@@ -168,9 +180,9 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormTab", "FormTab", false, &MakeTab},
     {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
     {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
-    {"TFormFilterContrast", "FormFilterContrast", false, nullptr},
-    {"TFormFilterGauss", "FormFilterGauss", false, nullptr},
-    {"TFormFilterMosaic", "FormFilterMosaic", false, nullptr},
+    {"TFormFilterContrast", "FormFilterContrast", false, &MakeOn<TFormFilterContrast>},
+    {"TFormFilterGauss", "FormFilterGauss", false, &MakeOn<TFormFilterGauss>},
+    {"TFormFilterMosaic", "FormFilterMosaic", false, &MakeOn<TFormFilterMosaic>},
     {"TFormFilterPoster", "FormFilterPoster", false, nullptr},
     {"TFormFillerProperty", "FormFillerProperty", false, nullptr},
     {"TFormFilterBalance", "FormFilterBalance", false, nullptr},
@@ -179,9 +191,9 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterMotion", "FormFilterMotion", false, nullptr},
     {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
-    {"TFormFilterConcent", "FormFilterConcent", false, nullptr},
-    {"TFormFilterRyusen", "FormFilterRyusen", false, nullptr},
-    {"TFormFilterUni", "FormFilterUni", false, nullptr},
+    {"TFormFilterConcent", "FormFilterConcent", false, &MakeOn<TFormFilterConcent>},
+    {"TFormFilterRyusen", "FormFilterRyusen", false, &MakeOn<TFormFilterRyusen>},
+    {"TFormFilterUni", "FormFilterUni", false, &MakeOn<TFormFilterUni>},
     {"TFormPatternPreview", "FormPatternPreview", false, nullptr},
     {"TFormNewProject", "FormNewProject", false, nullptr},
     {"TFormPageAdd", "FormPageAdd", false, nullptr},
