@@ -16,7 +16,9 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/TCompositeOption.h"
+#include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/TBltInfo32.h"
 #include "platform/PrintJob.h"
 #include "support/InkedPage.h"
 
@@ -113,12 +115,10 @@ void BM_QImageScaledA4At600(benchmark::State& state)
         flat.Resize(kW, kH);
         TCompositeOption option;
         page.doc.RenderCombinedTiles32(flat, option, 0, kH, nullptr);
-        QImage image(kW, kH, QImage::Format_ARGB32);
-        for (int32_t y = 0; y < kH; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-            for (int32_t x = 0; x < kW; ++x)
-                row[x] = flat.GetPixel(x, y);
-        }
+        CImage32 flatImage(kW, kH);
+        const TBltInfo32 copy;
+        flatImage.BltTile32All(&copy, 0, 0, flat);
+        const QImage image(reinterpret_cast<const uchar*>(flatImage.Data()), kW, kH, kW * 4, QImage::Format_ARGB32);
         const QImage scaled = image.scaled(kW * 2, kH * 2);
         QImage printer(area.printableWidth, area.printableHeight, QImage::Format_RGB32);
         printer.fill(Qt::white);
