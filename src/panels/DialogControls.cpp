@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "commands/DocCanvasSize.h"
+#include "panels/CUnitSizeEdit.h"
+
 namespace kiln {
 
 QPushButton* PlaceOkButton(QDialog* dialog, const char* name, int x, int y, int w, int h)
@@ -58,6 +61,17 @@ TSizeEditors PlaceSizeEditors(QWidget* parent, int x, int y, int editWidth)
     e.aspect = Place<QCheckBox>(parent, "CheckBoxAspect", x, y + 56, 170, 17);
     e.aspect->setText(QStringLiteral("约束长宽比"));
     return e;
+}
+
+bool ExecSizeDialog(QDialog& dialog, CMangaEngine*& document, const CUnitSizeEdit& editors, TSizeRequest& request)
+{
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    document = nullptr;
+    if (!ok)
+        return false;
+    request.newWidth = editors.width;
+    request.newHeight = editors.height;
+    return true;
 }
 
 } // namespace kiln

@@ -11,6 +11,10 @@ class QPushButton;
 
 namespace kiln {
 
+class CMangaEngine;
+struct CUnitSizeEdit;
+struct TSizeRequest;
+
 // A control of a fixed-layout dialog: made under parent, named (tests and
 // the tab order find it by its name) and placed at its client position.
 template <typename T> T* Place(QWidget* parent, const char* name, int x, int y, int w, int h)
@@ -44,5 +48,10 @@ struct TSizeEditors {
     QCheckBox* aspect;
 };
 TSizeEditors PlaceSizeEditors(QWidget* parent, int x, int y, int editWidth);
+
+// A size dialog run modally on the page it was filled for: its page
+// pointer is cleared when it closes, and after OK the request holds the
+// editors' pixels. False unless OK.
+bool ExecSizeDialog(QDialog& dialog, CMangaEngine*& document, const CUnitSizeEdit& editors, TSizeRequest& request);
 
 } // namespace kiln

@@ -69,12 +69,8 @@ bool TFormResample::Execute(CMangaEngine& page, TImageSizeRequest& request)
 {
     Fill(page, TargetDocument, page.width, page.height);
     Prepare();
-    const bool ok = exec() == QDialog::Accepted;
-    document = nullptr;
-    if (!ok)
+    if (!ExecSizeDialog(*this, document, sizeEdit, request))
         return false;
-    request.newWidth = sizeEdit.width;
-    request.newHeight = sizeEdit.height;
     request.dpiText = IntToString(ReadDpi());
     return true;
 }

@@ -79,12 +79,8 @@ bool TFormResize2::Execute(CMangaEngine& page, TCanvasSizeRequest& request)
     sizeEdit.SetSize(SizeUnitPixel, SizeUnitPixel, page.width, page.height, Dpi());
     UpdatePreview();
     DrawPreviews();
-    const bool ok = exec() == QDialog::Accepted;
-    document = nullptr;
-    if (!ok)
+    if (!ExecSizeDialog(*this, document, sizeEdit, request))
         return false;
-    request.newWidth = sizeEdit.width;
-    request.newHeight = sizeEdit.height;
     request.anchor = anchor;
     return true;
 }
