@@ -19,6 +19,7 @@ class CMangaAlign;
 class CMangaControl;
 class CMangaSystem;
 class CMangaVector;
+class ICaptureDevice;
 class IDocumentWindows;
 class ViewImageBackend;
 struct TComicGuidePreset;
@@ -61,6 +62,9 @@ public:
     // Where the document views' screen images come from; null: plain
     // images.
     ViewImageBackend* viewImages = nullptr;
+    // The video-capture device of File > "捕捉(&K)" > "从设备导入(&V)...";
+    // null: the system's own (a test puts in its own). Not owned.
+    ICaptureDevice* captureDevice = nullptr;
     // What the document views write their ruler figures with; null: the
     // rulers show ticks without figures.
     RulerFigureWriter rulerFigures = nullptr;

@@ -7,6 +7,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "commands/DocCanvasSize.h"
+#include "commands/DocDraftLayers.h"
 #include "commands/DocRasterize.h"
 #include "commands/DocRotate.h"
 #include "engine/CMangaEngine.h"
@@ -96,6 +97,19 @@ void DocTrimToSelection(TMainForm& main)
     TMDIChild* window = ActiveDocumentWindow(main);
     if (window && DocTrimToSelection(window->input) != RefreshNone)
         DocRefreshAfterCanvasChange(main, *window, true);
+}
+
+void DocDeleteDraftLayers(TMainForm& main)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (window && DocDeleteDraftLayers(window->input))
+        DocRefreshAfterCanvasChange(main, *window, false);
+}
+
+bool DocHasDraftLayers(const TMainForm& main)
+{
+    const TMDIChild* window = ActiveDocumentWindow(main);
+    return window && window->engine && HasDraftLayers(*window->engine);
 }
 
 void RotateCanvas(TMainForm& main, int32_t kind)

@@ -28,6 +28,9 @@ void DocResample(TMainForm& main, IImageSizeDialog& dialog);
 void DocResize(TMainForm& main, ICanvasSizeDialog& dialog);
 // Edit > "裁剪(&K)".
 void DocTrimToSelection(TMainForm& main);
+// Edit > "删除全部底稿图层(&J)", and whether the active page allows it.
+void DocDeleteDraftLayers(TMainForm& main);
+bool DocHasDraftLayers(const TMainForm& main);
 // Edit > "图像旋转(&K)": kind 0 right, 1 left, 2 mirror, 3 upside down,
 // 4 half turn.
 void RotateCanvas(TMainForm& main, int32_t kind);

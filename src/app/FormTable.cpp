@@ -20,9 +20,16 @@
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "panels/TFormCapture.h"
+#include "panels/TFormGridSet.h"
+#include "panels/TFormMove.h"
 #include "panels/TFormNew.h"
 #include "panels/TFormPSDOption.h"
 #include "panels/TFormPaletteProp.h"
+#include "panels/TFormResample.h"
+#include "panels/TFormResize2.h"
+#include "panels/TFormRot.h"
+#include "panels/TFormZoom.h"
 #include "platform/ProgressWindow.h"
 
 namespace kiln {
@@ -78,6 +85,17 @@ QWidget* MakePSDOption(TMainForm& main)
     });
     form->FormCreate(main.config);
     return form;
+}
+
+// A modal dialog that its command fills before each use.
+template <class Dialog> QWidget* MakeDialog(TMainForm& main)
+{
+    return new Dialog(&main);
+}
+
+QWidget* MakeCapture(TMainForm& main)
+{
+    return new TFormCapture(&main, main.services.captureDevice);
 }
 
 QWidget* MakeAbout(TMainForm& main)
@@ -144,11 +162,11 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},
     {"TFormObjectProperty", "FormObjectProperty", false, nullptr},
     {"TFormLayerProperty", "FormLayerProperty", false, nullptr},
-    {"TFormGridSet", "FormGridSet", false, nullptr},
+    {"TFormGridSet", "FormGridSet", false, &MakeDialog<TFormGridSet>},
     {"TFormMaterial", "FormMaterial", false, nullptr},
     {"TFormBrushDesign", "FormBrushDesign", false, nullptr},
-    {"TFormResize2", "FormResize2", false, nullptr},
-    {"TFormResample", "FormResample", false, nullptr},
+    {"TFormResize2", "FormResize2", false, &MakeDialog<TFormResize2>},
+    {"TFormResample", "FormResample", false, &MakeDialog<TFormResample>},
     {"TFormExport", "FormExport", false, nullptr},
     {"TFormObjectText", "FormObjectText", true, nullptr},
     {"TFormObjectImg", "FormObjectImg", false, nullptr},
@@ -156,19 +174,19 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormRasterizeOption", "FormRasterizeOption", false, nullptr},
     {"TFormPrintOut", "FormPrintOut", false, nullptr},
     {"TFormSelectMode", "FormSelectMode", false, nullptr},
-    {"TFormCapture", "FormCapture", false, nullptr},
+    {"TFormCapture", "FormCapture", false, &MakeCapture},
     {"TFormDither", "FormDither", false, nullptr},
     {"TFormSelectExtend", "FormSelectExtend", false, nullptr},
     {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
     {"TFormSelectRange", "FormSelectRange", false, nullptr},
-    {"TFormRot", "FormRot", false, nullptr},
+    {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
     {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
     {"TFormLayerSelect", "FormLayerSelect", false, nullptr},
     {"TFormPSDOption", "FormPSDOption", false, &MakePSDOption},
-    {"TFormMove", "FormMove", false, nullptr},
-    {"TFormZoom", "FormZoom", false, nullptr},
+    {"TFormMove", "FormMove", false, &MakeDialog<TFormMove>},
+    {"TFormZoom", "FormZoom", false, &MakeDialog<TFormZoom>},
     {"TFormObjectAdd", "FormObjectAdd", false, nullptr},
     {"TFormObjectAddPolygon", "FormObjectAddPolygon", false, nullptr},
     {"TFormObjectComic", "FormObjectComic", false, nullptr},

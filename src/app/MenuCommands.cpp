@@ -17,12 +17,11 @@ constexpr const char* kPanels = "tool panels";
 const TPendingMenuItem kPendingMenuItems[] = {
     {"FileRasterNewItem", kEditCommands}, {"FileRasterCopyItem", kEditCommands},
     {"FilePrintSetItem", "printing"}, {"FilePrintItem", "printing"},
-    {"FileTwainItem", "scanner import"}, {"FileCaptureDeviceItem", "device capture"},
+    {"FileTwainItem", "scanner import"},
     {"FileEnvItem", "preferences dialog"},
     {"EditCutItem", kEditCommands}, {"EditCopyItem", kEditCommands}, {"EditCopyCombinedItem", kEditCommands},
     {"EditPasteItem", kEditCommands}, {"EditFillPatternItem", kEditCommands},
-    {"EditResampleItem", kEditCommands}, {"EditResizeItem", kEditCommands},
-    {"EditLayerCombineItem", kEditCommands}, {"EditDraftDeleteItem", kEditCommands},
+    {"EditLayerCombineItem", kEditCommands},
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
     {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
@@ -33,7 +32,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterPixelNoiseItem", kFilters},
     {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},
-    {"ViewGridSetItem", kEditCommands},
     {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };

@@ -4,6 +4,8 @@
 #include "app/TMainForm.h"
 
 #include "app/DocCanvasCommands.h"
+#include "app/DocCaptureDevice.h"
+#include "app/DocGridSettings.h"
 #include "app/DocSelect.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
@@ -23,6 +25,10 @@
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
 #include "panels/TFloatingPanel.h"
+#include "panels/TFormCapture.h"
+#include "panels/TFormGridSet.h"
+#include "panels/TFormResample.h"
+#include "panels/TFormResize2.h"
 #include "platform/CTablet.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
@@ -119,6 +125,11 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             h["ReSaveFolder" + std::to_string(i)] = [i](TMainForm& m) { SaveToRecentFolder(m, i); };
         }
         h["FileCaptureDesktopItem"] = [](TMainForm& m) { m.TimerCapture->start(); };
+        h["FileCaptureDeviceItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormCapture*>(m.FindForm("FormCapture")))
+                DocCaptureDevice(m, *dialog);
+            RefreshAfterCommand(m);
+        };
         h["FileTabletInitItem"] = [](TMainForm& m) { m.FileTabletInitItemClick(); };
         h["FileTabletMode0Item"] = [](TMainForm& m) { m.SetTabletMode(0); };
         h["FileTabletMode1Item"] = [](TMainForm& m) { m.SetTabletMode(1); };
@@ -134,6 +145,20 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["EditClearItem"] = [](TMainForm& m) { m.KeyClear(); };
         h["EditSelectCutItem"] = [](TMainForm& m) {
             DocTrimToSelection(m);
+            RefreshAfterCommand(m);
+        };
+        h["EditResampleItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormResample*>(m.FindForm("FormResample")))
+                DocResample(m, *dialog);
+            RefreshAfterCommand(m);
+        };
+        h["EditDraftDeleteItem"] = [](TMainForm& m) {
+            DocDeleteDraftLayers(m);
+            RefreshAfterCommand(m);
+        };
+        h["EditResizeItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormResize2*>(m.FindForm("FormResize2")))
+                DocResize(m, *dialog);
             RefreshAfterCommand(m);
         };
         const std::pair<const char*, int32_t> turns[] = { { "EditRotateRightItem", 0 }, { "EditRotateLeftItem", 1 },
@@ -210,6 +235,11 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
                 RefreshAfterCommand(m);
             };
         }
+        h["ViewGridSetItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormGridSet*>(m.FindForm("FormGridSet")))
+                DocGridSettings(m, *dialog);
+            RefreshAfterCommand(m);
+        };
         h["ViewGridItem"] = [](TMainForm& m) {
             if (m.system)
                 m.system->grid.GridShow = m.mainMenu->Item("ViewGridItem")->isChecked();
@@ -393,6 +423,7 @@ TMenuFacts TMainForm::GatherMenuFacts() const
         && window->width() == settings.child.width && window->height() == settings.child.height;
     if (const CMangaEngine* engine = window->engine.get()) {
         f.layerCount = engine->GetLayerCount();
+        f.hasDraftLayers = DocHasDraftLayers(*this);
         if (const CMangaLayer* layer = engine->GetActiveLayer()) {
             f.layerKind = static_cast<int>(layer->kind);
             f.layerLocked = layer->prop.locked;

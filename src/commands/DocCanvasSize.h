@@ -31,16 +31,17 @@ struct TCanvasSizeRequest : TSizeRequest {
 };
 
 // The two modal dialogs; false when the user did not press OK. They are
-// handed the page for their previews.
+// handed the page for their previews, which render its thumbnail (and so
+// its own preview image) and change nothing else.
 class IImageSizeDialog {
 public:
     virtual ~IImageSizeDialog() = default;
-    virtual bool Execute(const CMangaEngine& document, TImageSizeRequest& request) = 0;
+    virtual bool Execute(CMangaEngine& document, TImageSizeRequest& request) = 0;
 };
 class ICanvasSizeDialog {
 public:
     virtual ~ICanvasSizeDialog() = default;
-    virtual bool Execute(const CMangaEngine& document, TCanvasSizeRequest& request) = 0;
+    virtual bool Execute(CMangaEngine& document, TCanvasSizeRequest& request) = 0;
 };
 
 // What a size command did, for the window's refresh.

@@ -1,6 +1,7 @@
 #include "image/BlitRotated32.h"
 
 #include "image/CImage32.h"
+#include "image/PixelKernels.h"
 #include "image/ScaledDrawClip.h"
 #include "image/TextureSampling.h"
 
@@ -65,7 +66,8 @@ uint32_t SampleBilinear32(const CImage32& source, int64_t x, int64_t y)
 }
 
 void BlitRotatedRect32(CImage32& dest, const CImage32& source, double angle, double scale, bool bilinear,
-    const CVector2<double>* factors, int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy)
+    const CVector2<double>* factors, int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy,
+    TRotatedWrite write)
 {
     if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(angle))
         return;
@@ -102,17 +104,31 @@ void BlitRotatedRect32(CImage32& dest, const CImage32& source, double angle, dou
             int64_t u = startU[j] + bx * su, v = startV[j] + bx * sv;
             uint32_t* out = dest.Data() + static_cast<size_t>(y + j) * destStride + static_cast<size_t>(x + bx);
             for (int32_t i = 0; i < count; ++i, u += su, v += sv) {
+                uint32_t sample = 0;
                 if (bilinear) {
-                    out[i] = SampleBilinear32(source, u, v);
-                    continue;
-                }
-                const int64_t sx = u >> 16, sy = v >> 16;
-                if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height)
-                    out[i] = source.Data()[static_cast<size_t>(sy) * static_cast<size_t>(source.width)
+                    sample = SampleBilinear32(source, u, v);
+                } else {
+                    const int64_t sx = u >> 16, sy = v >> 16;
+                    if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height)
+                        continue;
+                    sample = source.Data()[static_cast<size_t>(sy) * static_cast<size_t>(source.width)
                         + static_cast<size_t>(sx)];
+                }
+                if (write == TRotatedWrite::Replace)
+                    out[i] = sample;
+                else if (sample != 0)
+                    PaintPixelOn(out + i, sample, 255);
             }
         }
     }
+}
+
+void DrawRotatedAbout(CImage32& dest, const CImage32& source, double angle, double zoom, bool smooth, double scaleX,
+    double scaleY, int32_t centreX, int32_t centreY)
+{
+    const CVector2<double> scale { scaleX, scaleY };
+    BlitRotatedRect32(dest, source, angle, zoom, smooth, &scale, 0, 0, dest.width, dest.height, centreX, centreY,
+        TRotatedWrite::Paint);
 }
 
 void BlitRotated32(CImage32& dest, const CImage32& source, double angle, double scale, bool bilinear,

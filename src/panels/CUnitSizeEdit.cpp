@@ -174,6 +174,18 @@ void CUnitSizeEdit::SideUnitChanged(Side side, int32_t dpi)
     s.unit = unit;
 }
 
+void CUnitSizeEdit::KeepAspectFromWidth(double w, double h, int32_t dpi)
+{
+    if (w != 0.0)
+        SetHeightPixels(width * h / w, dpi);
+}
+
+void CUnitSizeEdit::KeepAspectFromHeight(double w, double h, int32_t dpi)
+{
+    if (h != 0.0)
+        SetWidthPixels(height * w / h, dpi);
+}
+
 void CUnitSizeEdit::SetWidth(int32_t unit, double value, int32_t dpi)
 {
     SetSide(Side::Width, unit, value, dpi);

@@ -67,6 +67,10 @@ struct CUnitSizeEdit {
     // Choosing the unit already shown changes nothing.
     void WidthUnitChanged(int32_t dpi);
     void HeightUnitChanged(int32_t dpi);
+    // "约束长宽比": the other side from this one in the proportions w : h
+    // of the thing being sized; nothing when this side's share is 0.
+    void KeepAspectFromWidth(double w, double h, int32_t dpi);
+    void KeepAspectFromHeight(double w, double h, int32_t dpi);
 
 private:
     void SetSide(Side side, int32_t unit, double value, int32_t dpi);

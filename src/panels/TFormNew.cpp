@@ -13,7 +13,9 @@
 #include <QUrl>
 
 #include "fileio/NativeDocument.h"
+#include "panels/DialogControls.h"
 #include "panels/GetPaperSizeCm.h"
+#include "panels/TImageBox.h"
 #include "platform/Cursor.h"
 #include "util/CConfigFile.h"
 #include "util/CFileEnum.h"
@@ -34,42 +36,6 @@ constexpr int32_t kDefaultDpiValue = 600;
 constexpr int32_t kDefaultLayer = 2; // 32bpp
 constexpr int32_t kPreviewWidth = 121;
 constexpr int32_t kPreviewHeight = 153;
-
-// Where the preview bitmap is shown on a page: it paints the dialog's one
-// preview image, which the dialog redraws for the page shown.
-class TPreviewBox : public QWidget {
-public:
-    TPreviewBox(QWidget* parent, const CImageView& view)
-        : QWidget(parent)
-        , m_view(view)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        m_view.DrawToDC(painter, 0, 0);
-    }
-
-private:
-    const CImageView& m_view;
-};
-
-QLabel* Caption(QWidget* parent, const char* text, int x, int y)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->move(x, y);
-    return label;
-}
-
-template <class W> W* Control(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 void AddItems(QComboBox* combo, std::initializer_list<const char*> items)
 {
@@ -100,7 +66,7 @@ void TFormNew::CreateControls()
 {
     setFixedSize(597, 270);
 
-    PageControl = Control<QTabWidget>(this, "PageControl", 4, 4, 589, 220);
+    PageControl = Place<QTabWidget>(this, "PageControl", 4, 4, 589, 220);
     TabSheetSize = new QWidget;
     TabSheetSize->setObjectName(QStringLiteral("TabSheetSize"));
     TabSheetTemplate = new QWidget;
@@ -109,55 +75,55 @@ void TFormNew::CreateControls()
     PageControl->addTab(TabSheetTemplate, QString::fromUtf8("模板"));
 
     QWidget* s = TabSheetSize;
-    Caption(s, "宽度", 8, 12);
-    EditWidth = Control<QLineEdit>(s, "EditWidth", 64, 8, 90, 22);
-    ComboBoxX = Control<QComboBox>(s, "ComboBoxX", 158, 8, 70, 22);
-    Caption(s, "高度", 8, 40);
-    EditHeight = Control<QLineEdit>(s, "EditHeight", 64, 36, 90, 22);
-    ComboBoxY = Control<QComboBox>(s, "ComboBoxY", 158, 36, 70, 22);
+    PlaceCaption(s, "宽度", 8, 12);
+    EditWidth = Place<QLineEdit>(s, "EditWidth", 64, 8, 90, 22);
+    ComboBoxX = Place<QComboBox>(s, "ComboBoxX", 158, 8, 70, 22);
+    PlaceCaption(s, "高度", 8, 40);
+    EditHeight = Place<QLineEdit>(s, "EditHeight", 64, 36, 90, 22);
+    ComboBoxY = Place<QComboBox>(s, "ComboBoxY", 158, 36, 70, 22);
     for (QLineEdit* edit : { EditWidth, EditHeight })
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     for (QComboBox* combo : { ComboBoxX, ComboBoxY })
         AddItems(combo, { "pixel", "cm", "inch" });
-    Caption(s, "预设", 8, 68);
-    ComboBoxType = Control<QComboBox>(s, "ComboBoxType", 64, 64, 164, 22);
+    PlaceCaption(s, "预设", 8, 68);
+    ComboBoxType = Place<QComboBox>(s, "ComboBoxType", 64, 64, 164, 22);
     for (const TPaperPreset& preset : kPaperPresets)
         ComboBoxType->addItem(QString::fromUtf8(preset.item));
-    Caption(s, "分辨率", 8, 96);
-    ComboBoxDpi = Control<QComboBox>(s, "ComboBoxDpi", 64, 92, 90, 22);
+    PlaceCaption(s, "分辨率", 8, 96);
+    ComboBoxDpi = Place<QComboBox>(s, "ComboBoxDpi", 64, 92, 90, 22);
     ComboBoxDpi->setEditable(true);
     ComboBoxDpi->setInsertPolicy(QComboBox::NoInsert);
     AddItems(ComboBoxDpi, { "1200", "720", "600", "300", "300", "150", "96" });
     ComboBoxDpi->setEditText(QStringLiteral("600"));
-    Caption(s, "DPI", 158, 96);
-    Caption(s, "图层", 8, 124);
-    ComboBoxLayer = Control<QComboBox>(s, "ComboBoxLayer", 64, 120, 164, 22);
+    PlaceCaption(s, "DPI", 158, 96);
+    PlaceCaption(s, "图层", 8, 124);
+    ComboBoxLayer = Place<QComboBox>(s, "ComboBoxLayer", 64, 120, 164, 22);
     AddItems(ComboBoxLayer, { "1bpp (二值)", "8bpp (灰度)", "32bpp (彩色)", "矢量" });
-    Caption(s, "最近使用样式", 240, 8);
-    ListBoxStyle = Control<QListWidget>(s, "ListBoxStyle", 240, 26, 196, 126);
-    ButtonDelete = Control<QPushButton>(s, "ButtonDelete", 240, 158, 100, 24);
+    PlaceCaption(s, "最近使用样式", 240, 8);
+    ListBoxStyle = Place<QListWidget>(s, "ListBoxStyle", 240, 26, 196, 126);
+    ButtonDelete = Place<QPushButton>(s, "ButtonDelete", 240, 158, 100, 24);
     ButtonDelete->setText(QString::fromUtf8("删除样式"));
-    Caption(s, "预览", 448, 8);
-    PaintBoxPreview = new TPreviewBox(s, preview);
+    PlaceCaption(s, "预览", 448, 8);
+    PaintBoxPreview = new TImageBox(s, preview);
     PaintBoxPreview->setObjectName(QStringLiteral("PaintBoxPreview"));
     PaintBoxPreview->setGeometry(448, 26, kPreviewWidth, kPreviewHeight);
 
     QWidget* t = TabSheetTemplate;
-    Caption(t, "模板文件", 8, 8);
-    ListBoxTemplate = Control<QListWidget>(t, "ListBoxTemplate", 8, 26, 300, 126);
-    ButtonTemplate = Control<QPushButton>(t, "ButtonTemplate", 8, 158, 140, 24);
+    PlaceCaption(t, "模板文件", 8, 8);
+    ListBoxTemplate = Place<QListWidget>(t, "ListBoxTemplate", 8, 26, 300, 126);
+    ButtonTemplate = Place<QPushButton>(t, "ButtonTemplate", 8, 158, 140, 24);
     ButtonTemplate->setText(QString::fromUtf8("打开模板文件夹"));
-    Caption(t, "预览", 448, 8);
-    PaintBoxPreview2 = new TPreviewBox(t, preview);
+    PlaceCaption(t, "预览", 448, 8);
+    PaintBoxPreview2 = new TImageBox(t, preview);
     PaintBoxPreview2->setObjectName(QStringLiteral("PaintBoxPreview2"));
     PaintBoxPreview2->setGeometry(448, 26, kPreviewWidth, kPreviewHeight);
 
-    BitBtnOk = Control<QPushButton>(this, "BitBtnOk", 420, 228, 80, 24);
+    BitBtnOk = Place<QPushButton>(this, "BitBtnOk", 420, 228, 80, 24);
     BitBtnOk->setText(QStringLiteral("OK"));
     BitBtnOk->setDefault(true);
-    BitBtnCancel = Control<QPushButton>(this, "BitBtnCancel", 508, 228, 80, 24);
+    BitBtnCancel = Place<QPushButton>(this, "BitBtnCancel", 508, 228, 80, 24);
     BitBtnCancel->setText(QStringLiteral("Cancel"));
-    StatusBar = Control<QStatusBar>(this, "StatusBar", 0, 251, 597, 19);
+    StatusBar = Place<QStatusBar>(this, "StatusBar", 0, 251, 597, 19);
     StatusBar->setSizeGripEnabled(false);
 
     setTabOrder(EditWidth, ComboBoxX);

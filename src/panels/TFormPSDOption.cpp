@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "engine/CMangaEngine.h"
+#include "panels/DialogControls.h"
 #include "util/CConfigFile.h"
 
 namespace kiln {
@@ -14,14 +15,6 @@ namespace {
 
 constexpr const char* kSection = "PSDOptionWindow";
 constexpr const char* kCombineKey = "LayerCombine";
-
-template <typename T> T* Place(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* control = new T(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
 
 QCheckBox* Box(QWidget* parent, const char* name, int y, int w, const char* caption, bool checked)
 {

@@ -4,19 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "panels/DialogControls.h"
+
 namespace kiln {
-
-namespace {
-
-template <typename T> T* Place(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* control = new T(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
-
-} // namespace
 
 TFormPaletteProp::TFormPaletteProp(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

@@ -29,7 +29,7 @@ public:
 
 class AnswerImageSize final : public IImageSizeDialog {
 public:
-    bool Execute(const CMangaEngine&, TImageSizeRequest& request) override
+    bool Execute(CMangaEngine&, TImageSizeRequest& request) override
     {
         request.newWidth = width;
         request.newHeight = height;

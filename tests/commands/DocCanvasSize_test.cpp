@@ -18,7 +18,7 @@ constexpr uint32_t kGreen = 0xff00ff00u;
 // OK, or cancelled; they remember what they were opened with.
 class StubImageSizeDialog final : public IImageSizeDialog {
 public:
-    bool Execute(const CMangaEngine&, TImageSizeRequest& request) override
+    bool Execute(CMangaEngine&, TImageSizeRequest& request) override
     {
         shown = request;
         request.newWidth = width;
@@ -36,7 +36,7 @@ public:
 
 class StubCanvasSizeDialog final : public ICanvasSizeDialog {
 public:
-    bool Execute(const CMangaEngine&, TCanvasSizeRequest& request) override
+    bool Execute(CMangaEngine&, TCanvasSizeRequest& request) override
     {
         request.newWidth = width;
         request.newHeight = height;

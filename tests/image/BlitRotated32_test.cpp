@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/CImage32.h"
+#include "support/ImageCompare.h"
 
 #include <cmath>
 #include <limits>
@@ -129,6 +130,48 @@ TEST(BlitRotated32, FarPositionsAndSmallScalesStepIn64Bits)
     BlitRotated32(dest, source, 0.0, 1.0 / 4096, false, nullptr, 0, 0);
     for (int32_t x = 0; x < 64; ++x)
         EXPECT_EQ(dest.GetPixel(x, 2), x == 32 ? 0xFF00FF00u : 0x01020304u) << x;
+}
+
+TEST(DrawRotatedAbout, PaintsEverySampleButEmptyOnesOverWhatIsThere)
+{
+    constexpr uint32_t kGrey = 0xFF404040u;
+    constexpr uint32_t kHalfRed = 0x80FF0000u;
+    CImage32 source(3, 2);
+    source.Fill(0);
+    source.SetPixel(1, 0, 0xFF0000FFu);
+    source.SetPixel(2, 0, kHalfRed);
+    source.SetPixel(0, 1, 0xFF00FF00u);
+    CImage32 dest(7, 5);
+    dest.Fill(kGrey);
+    // The destination centre (3, 2) shows source point (1, 1): source (x, y)
+    // lands on (x + 2, y + 1).
+    DrawRotatedAbout(dest, source, 0.0, 1.0, false, 1.0, 1.0, 1, 1);
+    CImage32 painted(1, 1);
+    painted.Fill(kGrey);
+    painted.PaintPixel(0, 0, kHalfRed, 255);
+    EXPECT_EQ(dest.GetPixel(3, 1), 0xFF0000FFu);
+    EXPECT_EQ(dest.GetPixel(4, 1), painted.GetPixel(0, 0)) << "a half-opaque sample is painted over";
+    EXPECT_NE(painted.GetPixel(0, 0), kHalfRed);
+    EXPECT_EQ(dest.GetPixel(2, 2), 0xFF00FF00u);
+    EXPECT_EQ(dest.GetPixel(2, 1), kGrey) << "an empty sample leaves the pixel";
+    EXPECT_EQ(dest.GetPixel(3, 2), kGrey);
+    EXPECT_EQ(dest.GetPixel(0, 0), kGrey) << "outside the source";
+    EXPECT_EQ(dest.GetPixel(6, 4), kGrey);
+}
+
+TEST(DrawRotatedAbout, OpaqueSourceLandsWhereTheTurnedBlitPutsIt)
+{
+    const CImage32 opaque = Numbered();
+    for (const bool smooth : { false, true }) {
+        CImage32 painted(21, 17), replaced(21, 17);
+        painted.Fill(0);
+        replaced.Fill(0);
+        DrawRotatedAbout(painted, opaque, -0.7, 1.5, smooth, 1.0, 2.0, 4, 3);
+        const CVector2<double> scale(1.0, 2.0);
+        BlitRotated32(replaced, opaque, -0.7, 1.5, smooth, &scale, 4, 3);
+        // On a clear destination, painting a sample is writing it.
+        EXPECT_TRUE(test::SamePixels(painted, replaced)) << smooth;
+    }
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#include "app/DocCaptureDevice.h"
+
+#include "app/DocumentWindows.h"
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "fileio/NewDocumentFromImage.h"
+#include "panels/TFormCapture.h"
+#include "platform/Cursor.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr int32_t kCaptureDpi = 600;
+
+} // namespace
+
+void DocCaptureDevice(TMainForm& main, TFormCapture& dialog)
+{
+    {
+        const WaitCursorScope wait;
+        dialog.Connect();
+    }
+    if (!dialog.connected)
+        return;
+    if (dialog.exec() == QDialog::Accepted) {
+        // A device's frames carry no alpha worth keeping.
+        CImage32& picture = dialog.picture;
+        uint32_t* pixels = picture.Data();
+        const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+        for (size_t i = 0; i < count; ++i)
+            pixels[i] |= 0xFF000000u;
+        IDocumentWindows* windows = main.services.documentWindows;
+        std::unique_ptr<CMangaEngine> doc
+            = NewDocumentFromBitmap(main.align, main.system, &picture, nullptr, nullptr, kCaptureDpi);
+        if (doc && windows && windows->Open(std::move(doc))) {
+            if (TMDIChild* window = ActiveDocumentWindow(main))
+                window->FormResize();
+            RelayoutDocumentPanels(main);
+        }
+    }
+    const WaitCursorScope wait;
+    dialog.Disconnect();
+}
+
+} // namespace kiln

@@ -1,0 +1,36 @@
+#include "app/DocPrintPage.h"
+
+#include "app/RefreshDispatch.h"
+#include "app/TMDIChild.h"
+#include "commands/DocRenderToPrinter.h"
+#include "engine/CMangaEngine.h"
+#include "panels/GetPrinterPageInfo.h"
+#include "platform_qt/QtPrintJob.h"
+
+#include <QPrinter>
+
+namespace kiln {
+
+void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine || !dialog.Setup(*window->engine))
+        return;
+    int32_t copies = 1, position = PrintTopLeft;
+    if (!dialog.Execute(copies, position))
+        return;
+    QPrinter& printer = dialog.Printer();
+    printer.setCopyCount(copies);
+    const TPrinterPageInfo& info = dialog.PageInfo();
+    TPrintArea area;
+    area.dpiX = info.resolutionX;
+    area.dpiY = info.resolutionY;
+    area.offsetX = info.offsetX;
+    area.offsetY = info.offsetY;
+    area.printableWidth = info.printableWidth;
+    area.printableHeight = info.printableHeight;
+    QtPrintJob job(printer);
+    DocRenderToPrinter(job, *window->engine, area, position);
+}
+
+} // namespace kiln

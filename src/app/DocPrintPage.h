@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+class QPrinter;
+
+namespace kiln {
+
+class CMangaEngine;
+class TMainForm;
+struct TPrinterPageInfo;
+
+// The print dialog "打印选项" as File > "打印(&P)..." uses it: it measures the
+// current printer, offers the copies and the position, and owns the
+// printer.
+class IPrintOutDialog {
+public:
+    virtual ~IPrintOutDialog() = default;
+    // The current printer's page read in and shown; false, after its
+    // message "无法获取打印机", without a printer.
+    virtual bool Setup(CMangaEngine& document) = 0;
+    // Copies back at 1, modal; false unless OK. copies 1..1000, position
+    // 0 "左上" or 1 "中间".
+    virtual bool Execute(int32_t& copies, int32_t& position) = 0;
+    virtual QPrinter& Printer() = 0;
+    virtual const TPrinterPageInfo& PageInfo() const = 0;
+};
+
+// File > "打印(&P)...": the active page through the dialog to its printer,
+// the copies as the printer's copy count of one job. Nothing without an
+// active page, a printer or OK, or while the engine is busy.
+void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog);
+
+} // namespace kiln

@@ -1,0 +1,124 @@
+#include "commands/DocRenderToPrinter.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+#include "engine/TCompositeOption.h"
+#include "image/BltTileScaled.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo32.h"
+#include "platform/PrintJob.h"
+#include "util/Progress.h"
+#include "util/SafeTrunc.h"
+
+#include <climits>
+
+namespace kiln {
+
+namespace {
+
+constexpr uint32_t kPaper = 0xFFFFFFFF;
+
+// A band sent: the progress window counts them, with no end known.
+void ReportBand(ProgressCallback progress, int32_t band)
+{
+    uint32_t now = 0;
+    if (!progress || !ProgressDue(now))
+        return;
+    TProgressInfo info;
+    info.kind = 2;
+    info.tick = band;
+    progress(info);
+}
+
+double Scale(int32_t printerDpi, int32_t documentDpi)
+{
+    return static_cast<double>(printerDpi) / documentDpi;
+}
+
+// The page rendered band by band at the printer's own resolution.
+void PrintBands(IPrintJob& job, CMangaEngine& document, int32_t x0, int32_t y0, ProgressCallback progress)
+{
+    TCompositeOption option;
+    option.background = kPaper;
+    CImageTile32 band;
+    CImage32 view;
+    for (int32_t n = 0; document.RenderBand(band, n, option); ++n) {
+        if (!view.Resize(band.Width(), band.Height()))
+            return;
+        const TBltInfo32 copy;
+        view.BltTile32All(&copy, 0, 0, band);
+        if (view.IsUniformValue(kPaper))
+            continue;
+        job.DrawBand(x0, ClampedTrunc<int32_t>(y0 + static_cast<double>(n) * kPrintBand, INT32_MIN, INT32_MAX),
+            view.Data(), view.width, view.height);
+        ReportBand(progress, n);
+    }
+}
+
+// The page composited once, then scaled into bands as wide as the
+// printable area.
+void PrintScaled(
+    IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t x0, int32_t y0, ProgressCallback progress)
+{
+    TCompositeOption option;
+    option.background = 0;
+    CImageTile32 composite;
+    composite.Resize(document.width, document.height);
+    if (!document.RenderCombinedTiles32(composite, option, 0, document.height, progress))
+        return;
+    CImage32 view;
+    if (area.printableWidth < 1 || !view.Resize(area.printableWidth, kPrintBand))
+        return;
+    const double w = document.width * Scale(area.dpiX, document.GetDPI());
+    const double h = document.height * Scale(area.dpiY, document.GetDPI());
+    for (int32_t n = 0; n <= area.printableHeight / kPrintBand; ++n) {
+        view.Fill(kPaper);
+        // The normal blend keeps the paper white under transparent parts.
+        TBltInfo32 blit;
+        blit.op = BltOp::Normal;
+        const double top = static_cast<double>(y0) - static_cast<double>(n) * kPrintBand;
+        BltTileScaled32(blit, view, x0, top, w, h, composite, 0, 0, document.width, document.height);
+        if (view.IsUniformValue(kPaper))
+            continue;
+        job.DrawBand(0, n * kPrintBand, view.Data(), view.width, view.height);
+        ReportBand(progress, n);
+    }
+}
+
+} // namespace
+
+void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t position, int32_t& x, int32_t& y)
+{
+    if (position != PrintCentre) {
+        x = area.offsetX;
+        y = area.offsetY;
+        return;
+    }
+    const int32_t dpi = document.GetDPI();
+    const int32_t pw = ClampedTrunc<int32_t>(document.width * Scale(area.dpiX, dpi), INT32_MIN, INT32_MAX);
+    const int32_t ph = ClampedTrunc<int32_t>(document.height * Scale(area.dpiY, dpi), INT32_MIN, INT32_MAX);
+    x = ClampedTrunc<int32_t>(area.printableWidth / 2 - pw / 2, INT32_MIN, INT32_MAX);
+    y = ClampedTrunc<int32_t>(area.printableHeight / 2 - ph / 2, INT32_MIN, INT32_MAX);
+}
+
+bool DocRenderToPrinter(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position)
+{
+    if (IsEngineBusy(document.system) || area.dpiX < 1 || area.dpiY < 1 || document.GetDPI() < 1)
+        return false;
+    int32_t x0 = 0, y0 = 0;
+    PrintOrigin(document, area, position, x0, y0);
+    const ProgressBracket bracket(false);
+    if (!job.Begin())
+        return false;
+    // Rendering band by band needs the page's resolution on both axes: a
+    // printer with other vertical dots would otherwise stretch the page.
+    if (area.dpiX == document.GetDPI() && area.dpiY == document.GetDPI())
+        PrintBands(job, document, x0, y0, GetProgressCallback());
+    else
+        PrintScaled(job, document, area, x0, y0, GetProgressCallback());
+    job.End();
+    return true;
+}
+
+} // namespace kiln

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+
+namespace kiln {
+
+class CMangaEngine;
+class IPrintJob;
+
+// What the page needs of a printer: its resolution in dots per inch on
+// each axis, the offset of its printable area from the paper's corner and
+// the printable size, all in device pixels.
+struct TPrintArea {
+    int32_t dpiX = 0;
+    int32_t dpiY = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t printableWidth = 0;
+    int32_t printableHeight = 0;
+};
+
+// Where the page lies on the printable area ("打印位置").
+enum TPrintPosition : int32_t {
+    PrintTopLeft = 0, // "左上": at the physical offsets
+    PrintCentre = 1, // "中间"
+};
+
+// Bands of the page's rows as the printer job receives them.
+constexpr int32_t kPrintBand = 256;
+
+// The page composited (drafts and hidden layers left out, transparent
+// parts white) and sent to the job in bands of 256 rows, wholly white
+// bands not at all, scaled from the page's dpi to the printer's on each
+// axis. At the page's own resolution on both axes the page is rendered
+// band by band, so only one band of it is ever held; otherwise it is
+// composited once and scaled into printable-width bands. False, no job
+// started, while the engine is busy (the composite would come out blank)
+// or when the area has no resolution or the job does not begin.
+bool DocRenderToPrinter(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position);
+
+// The page's top-left corner on the printer, in device pixels from the
+// printable area's corner.
+void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t position, int32_t& x, int32_t& y);
+
+} // namespace kiln

@@ -1,0 +1,40 @@
+#include "platform_qt/QtPrintJob.h"
+
+#include <QImage>
+#include <QPrinter>
+
+namespace kiln {
+
+QtPrintJob::QtPrintJob(QPrinter& printer)
+    : m_printer(printer)
+{
+}
+
+QtPrintJob::~QtPrintJob()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+bool QtPrintJob::Begin()
+{
+    return m_painter.begin(&m_printer);
+}
+
+void QtPrintJob::DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    if (!m_painter.isActive() || !pixels || width < 1 || height < 1)
+        return;
+    // The band is printed opaque: its alpha byte means nothing on paper.
+    const QImage band(
+        reinterpret_cast<const uchar*>(pixels), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
+    m_painter.drawImage(QPoint(x, y), band);
+}
+
+void QtPrintJob::End()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+} // namespace kiln

@@ -1,0 +1,28 @@
+#pragma once
+#include <QPainter>
+
+#include "platform/PrintJob.h"
+
+class QPrinter;
+
+namespace kiln {
+
+// A print job on a QPrinter: one QPainter for the whole job, each band
+// drawn with drawImage in the printer's device pixels (the painter's own
+// coordinates on a printer), from the corner of the printable area. The
+// printer, with its copy count, stays the caller's.
+class QtPrintJob : public IPrintJob {
+public:
+    explicit QtPrintJob(QPrinter& printer);
+    ~QtPrintJob() override;
+
+    bool Begin() override;
+    void DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height) override;
+    void End() override;
+
+private:
+    QPrinter& m_printer;
+    QPainter m_painter;
+};
+
+} // namespace kiln

@@ -1,0 +1,147 @@
+#include "commands/DocRenderToPrinter.h"
+
+#include "CommandPage.h"
+#include "platform/PrintJob.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+constexpr uint32_t kInk = 0xFF102030u;
+
+// A printer that keeps where each band went and the box of every pixel
+// that is not paper white, and counts the colours it was sent.
+struct RecordingJob : IPrintJob {
+    bool begun = false, ended = false;
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    int64_t inkPixels = 0, otherPixels = 0;
+
+    bool Begin() override { return begun = true; }
+    void End() override { ended = true; }
+    void DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height) override
+    {
+        bands.emplace_back(x, y);
+        for (int32_t j = 0; j < height; ++j)
+            for (int32_t i = 0; i < width; ++i) {
+                const uint32_t p = pixels[static_cast<size_t>(j) * static_cast<size_t>(width) + static_cast<size_t>(i)];
+                if (p == 0xFFFFFFFFu)
+                    continue;
+                (p == kInk ? inkPixels : otherPixels) += 1;
+                left = std::min(left, x + i);
+                top = std::min(top, y + j);
+                right = std::max(right, x + i + 1);
+                bottom = std::max(bottom, y + j + 1);
+            }
+    }
+};
+
+// A transparent page at dpi with ink at the given pixels.
+struct PrintPage : CommandPage {
+    PrintPage(int32_t width, int32_t height, int32_t dpi)
+        : CommandPage(width, height, TLayerKind::Bits32)
+    {
+        doc.SetDPI(dpi);
+        Layer().pixels32.Fill(0);
+    }
+    void Ink(int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        for (int32_t j = y; j < y + h; ++j)
+            for (int32_t i = x; i < x + w; ++i)
+                Layer().pixels32.SetPixel(i, j, kInk);
+    }
+};
+
+TPrintArea Area(int32_t dpiX, int32_t dpiY, int32_t width, int32_t height)
+{
+    TPrintArea area;
+    area.dpiX = dpiX;
+    area.dpiY = dpiY;
+    area.offsetX = 50;
+    area.offsetY = 70;
+    area.printableWidth = width;
+    area.printableHeight = height;
+    return area;
+}
+
+TEST(DocRenderToPrinter, SameResolutionSendsOnlyBandsWithInk)
+{
+    PrintPage page(600, 700, 600);
+    page.Ink(100, 400, 30, 20);
+    RecordingJob job;
+    ASSERT_TRUE(DocRenderToPrinter(job, page.doc, Area(600, 600, 4800, 6800), PrintTopLeft));
+    EXPECT_TRUE(job.begun);
+    EXPECT_TRUE(job.ended);
+    // Rows 256..511 alone hold ink; the band lies at the physical offsets.
+    ASSERT_EQ(job.bands.size(), 1u);
+    EXPECT_EQ(job.bands[0], std::make_pair(50, 70 + 256));
+    EXPECT_EQ(job.left, 150);
+    EXPECT_EQ(job.top, 470);
+    EXPECT_EQ(job.inkPixels, 30 * 20);
+    EXPECT_EQ(job.otherPixels, 0) << "transparent parts print white";
+}
+
+TEST(DocRenderToPrinter, OtherResolutionScalesTheWholePage)
+{
+    // 3000 x 4000 at 300 dpi on 600 dpi paper: 6000 x 8000 device pixels.
+    PrintPage page(3000, 4000, 300);
+    page.Ink(0, 0, 1, 1);
+    page.Ink(2999, 3999, 1, 1);
+    page.Ink(1000, 1000, 10, 10);
+    RecordingJob job;
+    ASSERT_TRUE(DocRenderToPrinter(job, page.doc, Area(600, 600, 7000, 9000), PrintTopLeft));
+    EXPECT_EQ(job.left, 50);
+    EXPECT_EQ(job.top, 70);
+    EXPECT_EQ(job.right - job.left, 6000);
+    EXPECT_EQ(job.bottom - job.top, 8000);
+    EXPECT_EQ(job.inkPixels, 4 + 4 + 400);
+    EXPECT_EQ(job.otherPixels, 0) << "transparent parts print white";
+    // Bands are printable-width, from the area's corner, white ones left out.
+    EXPECT_EQ(job.bands.front(), std::make_pair(0, 0));
+    EXPECT_LT(job.bands.size(), 9000u / 256);
+}
+
+TEST(DocRenderToPrinter, VerticalScaleFollowsTheVerticalResolution)
+{
+    PrintPage page(600, 700, 600);
+    page.Ink(0, 0, 600, 700);
+    RecordingJob job;
+    ASSERT_TRUE(DocRenderToPrinter(job, page.doc, Area(600, 1200, 800, 1600), PrintTopLeft));
+    EXPECT_EQ(job.right - job.left, 600);
+    EXPECT_EQ(job.bottom - job.top, 1400);
+}
+
+TEST(DocRenderToPrinter, OriginTopLeftAtTheOffsetsOrCentred)
+{
+    PrintPage page(2000, 3000, 300);
+    int32_t x = 0, y = 0;
+    PrintOrigin(page.doc, Area(600, 600, 4800, 6800), PrintCentre, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(400, 400));
+    PrintOrigin(page.doc, Area(600, 600, 4800, 6800), PrintTopLeft, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(50, 70));
+    // Larger than the area: the centre goes negative on that side.
+    PrintOrigin(page.doc, Area(600, 600, 3001, 6800), PrintCentre, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(-500, 400));
+}
+
+TEST(DocRenderToPrinter, NoJobWhileBusyOrWithoutAResolution)
+{
+    PrintPage page(64, 48, 600);
+    page.Ink(1, 1, 2, 2);
+    page.system.busy = true;
+    RecordingJob busy;
+    EXPECT_FALSE(DocRenderToPrinter(busy, page.doc, Area(600, 600, 800, 800), PrintTopLeft));
+    EXPECT_FALSE(busy.begun);
+    page.system.busy = false;
+    for (const auto& area : { Area(0, 600, 800, 800), Area(600, 0, 800, 800) }) {
+        RecordingJob none;
+        EXPECT_FALSE(DocRenderToPrinter(none, page.doc, area, PrintTopLeft));
+        EXPECT_FALSE(none.begun);
+    }
+}
+
+} // namespace
+} // namespace kiln
