@@ -163,6 +163,19 @@ TEST(CScene3DRender, StageFirstAndOnlyVisibleSolids)
         }
     EXPECT_GT(crossings, 0);
 
+    // Equal depths keep the list's order: the second of two boxes in the
+    // same place is drawn over the first, a farther one under both.
+    CObjects3DList same;
+    AddBox(same, 60, 40, 50);
+    AddBox(same, 60, 40, 50).color = 0xFF0000C0;
+    AddBox(same, 60, 40, 50).pz = 200;
+    scene.SetObjects(&same);
+    const CImage32 twins = RenderScene(scene, 160, 120).picture;
+    const std::set<uint32_t> twinColours = Colours(twins);
+    EXPECT_EQ(twinColours.count(0xFF0000C0), 1u);
+    const CVector2<double> corner = ScreenOf(scene, *same.Get(0), { 30, 40, -25 });
+    EXPECT_EQ(twins.GetPixel(static_cast<int32_t>(corner.x + 0.5), static_cast<int32_t>(corner.y + 0.5)), 0xFF0000C0u);
+
     // Cameras and invisible objects leave no line and no shadow.
     CObjects3DList hidden;
     CScene3D saved;
@@ -337,6 +350,16 @@ TEST(CScene3DRender, HandlesOfTheCurrentObjectWithIcons)
     planes.Add(nullptr)->MakePlane(300, 2000, 1, 1);
     scene.SetObjects(&planes);
     EXPECT_EQ(iconsShown(RenderScene(scene, 320, 240).picture), (std::vector<bool> { false, false, true }));
+
+    // A handle's middle right behind the eye would project onto the centre.
+    CObjects3DList behind;
+    CObject3D& backward = AddBox(behind, 80, 100, 60);
+    backward.px = -40;
+    backward.pz = -730;
+    LookLevel(scene, 50);
+    scene.SetObjects(&behind);
+    EXPECT_EQ(iconsShown(RenderScene(scene, 320, 240).picture), (std::vector<bool> { false, false, false }));
+    scene.ResetCamera();
 
     // Handles projected far off the view reach the blit clamped.
     CObjects3DList far;
