@@ -14,7 +14,9 @@
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace kiln {
@@ -112,26 +114,21 @@ void CScene3D::Render(CImage32* image, CImage32* shadowImage, const NRECT& rect)
     if (image)
         DrawHorizon(*image, view);
 
-    // Farthest first; the stage under everything. Neighbour swaps keep
-    // objects of equal depth in list order; a pass without a swap ends it.
+    // Farthest first, the stage under everything, objects of equal depth
+    // in list order: what passes of neighbour swaps give, in n log n. A
+    // depth that is not a number (a position that is not one) counts as
+    // the nearest, so the order stays a strict one.
     const int32_t count = objects->GetCount();
     std::vector<std::pair<double, int32_t>> order;
     order.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const CObject3D* o = objects->Get(i);
-        const double depth = o->IsStage() ? kFar : CMatrix3D::TransformPoint(view, { o->px, o->py, o->pz }).z;
+        double depth = o->IsStage() ? kFar : CMatrix3D::TransformPoint(view, { o->px, o->py, o->pz }).z;
+        if (std::isnan(depth))
+            depth = -std::numeric_limits<double>::infinity();
         order.emplace_back(depth, i);
     }
-    for (int32_t pass = 0; pass < count; ++pass) {
-        bool swapped = false;
-        for (int32_t i = 0; i + 1 < count; ++i)
-            if (order[i].first < order[i + 1].first) {
-                std::swap(order[i], order[i + 1]);
-                swapped = true;
-            }
-        if (!swapped)
-            break;
-    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
     const int32_t current = objects->GetCurrentIndex();
     for (const auto& [depth, index] : order) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -186,6 +187,25 @@ TEST(CScene3DRender, StageFirstAndOnlyVisibleSolids)
     const test::TSceneImages none = RenderScene(scene, 160, 120);
     EXPECT_TRUE(none.picture.IsUniformValue(kPaper));
     EXPECT_TRUE(none.shadow.IsUniformValue(kShadowKey));
+}
+
+TEST(CScene3DRender, AnObjectPlacedAtNoNumberDrawsNothing)
+{
+    CObjects3DList list;
+    AddBox(list, 60, 40, 50).px = 35;
+    CScene3D scene;
+    scene.SetObjects(&list);
+    const test::TSceneImages alone = RenderScene(scene, 160, 120);
+    AddBox(list, 60, 40, 50).pz = std::numeric_limits<double>::quiet_NaN();
+    AddBox(list, 30, 20, 20).py = std::numeric_limits<double>::infinity();
+    list.MoveObject(0, 2);
+    list.SelectOnly(0);
+    const test::TSceneImages mixed = RenderScene(scene, 160, 120);
+    EXPECT_TRUE(test::SamePixels(mixed.picture, alone.picture));
+    EXPECT_TRUE(test::SamePixels(mixed.shadow, alone.shadow));
+    // Nor is it hit: the box in place still is.
+    const CVector2<double> front = ScreenOf(scene, *list.Get(1), { 0, 20, -25 });
+    EXPECT_EQ(scene.HitTest(NRECT(0, 0, 160, 120), static_cast<int32_t>(front.x), static_cast<int32_t>(front.y)), 1);
 }
 
 TEST(CScene3DRender, CullingHidesBackFacesOfSolidsOnly)
