@@ -105,8 +105,12 @@ bool CImage32::DrawLine(double x0, double y0, double x1, double y1, uint32_t col
 {
     if (!m_pixels)
         return false;
-    return WalkPlainLine(
-        x0, y0, x1, y1, width, height, [&](int32_t x, int32_t y) { PaintPixel(x, y, colour, opacity); });
+    // The pixel painted in place rather than through the out-of-line
+    // PaintPixel: scene drawings are tens of thousands of short lines.
+    return WalkPlainLine(x0, y0, x1, y1, width, height, [&](int32_t x, int32_t y) {
+        if (Inside(x, y))
+            PaintPixelOn(At(x, y), colour, opacity);
+    });
 }
 
 bool CImage32::DrawWideLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity)
