@@ -80,6 +80,23 @@ bool FaceCorners(
     return true;
 }
 
+// Whether every point lies exactly on the line through the first two
+// distinct ones (or all coincide).
+bool OnOneLine(const std::vector<CVector2<double>>& points)
+{
+    const CVector2<double>& o = points[0];
+    size_t k = 1;
+    while (k < points.size() && points[k].x == o.x && points[k].y == o.y)
+        ++k;
+    if (k == points.size())
+        return true;
+    const double dx = points[k].x - o.x, dy = points[k].y - o.y;
+    for (size_t j = k + 1; j < points.size(); ++j)
+        if ((points[j].x - o.x) * dy - (points[j].y - o.y) * dx != 0.0)
+            return false;
+    return true;
+}
+
 struct THandle {
     CVector3D start;
     CVector3D end;
@@ -355,6 +372,10 @@ void CScene3D::FillPolygon3D(CImage32& image, const CVector3D* points, int32_t c
     scratch.clear();
     for (int32_t k = 0; k < count; ++k)
         scratch.push_back(Project(points[k]));
+    // The side faces of an upright solid drop onto lines, which cover no
+    // pixel: spare the fill its set-up.
+    if (OnOneLine(scratch))
+        return;
     TPolyFillOption option;
     image.FillPolygon(scratch, colour, 255, option);
 }
