@@ -119,6 +119,11 @@ private:
         const CVertex3D* const* vertices, uint32_t colour) const;
     void CollectVanishingGuides(const CVector3D* corners);
     bool IsBackFace(const CVector3D* corners);
+    // The corners of a face in camera space through m, and its vertices;
+    // false for a face that is neither a triangle nor a quad or names a
+    // missing vertex.
+    static bool FaceCorners(const CObject3D& object, const CFace3D& face, const CMatrix3D& m, CVector3D* corners,
+        const CVertex3D** vertices);
 
     // Scratch for the back-face test and the shadow fill, kept to spare an
     // allocation per face.

@@ -20,18 +20,9 @@ int32_t CScene3D::HitTest(const NRECT& rect, int32_t x, int32_t y)
         const CMatrix3D m = CMatrix3D::Multiply(ObjectMatrix(object), view);
         for (int32_t f = 0; f < object.mesh.GetCount(); ++f) {
             const CFace3D& face = *object.mesh.At(f);
-            if (face.num != 3 && face.num != 4)
-                continue;
-            const int32_t idx[4] = { face.idx0, face.idx1, face.idx2, face.idx3 };
             CVector3D p[4];
-            bool valid = true;
-            for (int32_t k = 0; k < face.num && valid; ++k) {
-                const CVertex3D* v = object.vertices.At(idx[k]);
-                valid = v != nullptr;
-                if (valid)
-                    p[k] = CMatrix3D::TransformPoint(m, { v->x, v->y, v->z });
-            }
-            if (!valid)
+            const CVertex3D* v[4] = {};
+            if (!FaceCorners(object, face, m, p, v))
                 continue;
             // The mean corner depth; a face reaching behind the camera still
             // counts while its mean lies beyond the near plane.

@@ -63,23 +63,6 @@ double GuideAngle(const CVector2<double>& from, const CVector2<double>& to)
     return SafeAtan2(to.x - from.x, to.y - from.y);
 }
 
-// The corners of a face in camera space and its vertices; false for a
-// face that is neither a triangle nor a quad or names a missing vertex.
-bool FaceCorners(
-    const CObject3D& object, const CFace3D& face, const CMatrix3D& m, CVector3D* corners, const CVertex3D** vertices)
-{
-    if (face.num != 3 && face.num != 4)
-        return false;
-    const int32_t idx[4] = { face.idx0, face.idx1, face.idx2, face.idx3 };
-    for (int32_t k = 0; k < face.num; ++k) {
-        vertices[k] = object.vertices.At(idx[k]);
-        if (!vertices[k])
-            return false;
-        corners[k] = CMatrix3D::TransformPoint(m, Position(*vertices[k]));
-    }
-    return true;
-}
-
 // Whether every point lies exactly on the line through the first two
 // distinct ones (or all coincide).
 bool OnOneLine(const std::vector<CVector2<double>>& points)
@@ -116,6 +99,21 @@ void SetHandles(const CObject3D& object, int32_t i, const CVector3D* p, THandle*
 }
 
 } // namespace
+
+bool CScene3D::FaceCorners(
+    const CObject3D& object, const CFace3D& face, const CMatrix3D& m, CVector3D* corners, const CVertex3D** vertices)
+{
+    if (face.num != 3 && face.num != 4)
+        return false;
+    const int32_t idx[4] = { face.idx0, face.idx1, face.idx2, face.idx3 };
+    for (int32_t k = 0; k < face.num; ++k) {
+        vertices[k] = object.vertices.At(idx[k]);
+        if (!vertices[k])
+            return false;
+        corners[k] = CMatrix3D::TransformPoint(m, Position(*vertices[k]));
+    }
+    return true;
+}
 
 void CScene3D::Render(CImage32* image, CImage32* shadowImage, const NRECT& rect)
 {
