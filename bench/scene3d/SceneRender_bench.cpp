@@ -107,8 +107,11 @@ void RenderScene(benchmark::State& state, void (*fill)(CObjects3DList&), bool sh
     scene.shadowing = shadows;
     CImage32 picture(kWidth, kHeight), shadow(kWidth, kHeight);
     for (auto _ : state) {
+        // Like the reference, each run starts from a cleared picture; the
+        // shadow image is cleared only when shadows are drawn.
         picture.Fill(0xFFFFFFFF);
-        shadow.Fill(0xFFFF0000);
+        if (shadows)
+            shadow.Fill(0xFFFF0000);
         scene.Render(&picture, &shadow, NRECT(0, 0, kWidth, kHeight));
         benchmark::DoNotOptimize(picture.Data());
     }
