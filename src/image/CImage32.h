@@ -108,6 +108,10 @@ public:
     bool DrawRectOutline(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, uint8_t opacity);
     // One-pixel line; false when it misses the image or an end is not finite.
     bool DrawLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity);
+    // A line two pixels wide: DrawLine, then again one pixel further across
+    // the major axis (down for a line more horizontal than vertical, right
+    // otherwise). False when both miss.
+    bool DrawWideLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity);
 
     // Panel pictures (CImage32_Panel.cpp).
     // The light checkerboard the panels' lists and the pattern pictures lie

@@ -105,8 +105,20 @@ bool CImage32::DrawLine(double x0, double y0, double x1, double y1, uint32_t col
 {
     if (!m_pixels)
         return false;
-    return WalkPlainLine(
-        x0, y0, x1, y1, width, height, [&](int32_t x, int32_t y) { PaintPixel(x, y, colour, opacity); });
+    // The pixel painted in place rather than through the out-of-line
+    // PaintPixel: scene drawings are tens of thousands of short lines.
+    return WalkPlainLine(x0, y0, x1, y1, width, height, [&](int32_t x, int32_t y) {
+        if (Inside(x, y))
+            PaintPixelOn(At(x, y), colour, opacity);
+    });
+}
+
+bool CImage32::DrawWideLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity)
+{
+    const bool first = DrawLine(x0, y0, x1, y1, colour, opacity);
+    const bool second = std::fabs(x0 - x1) > std::fabs(y0 - y1) ? DrawLine(x0, y0 + 1.0, x1, y1 + 1.0, colour, opacity)
+                                                                : DrawLine(x0 + 1.0, y0, x1 + 1.0, y1, colour, opacity);
+    return first || second;
 }
 
 bool DrawAntialiasedLineRamp(

@@ -141,11 +141,12 @@ void CObject3D::Rebuild()
     mesh.ComputeNormals(vertices);
 }
 
-CMatrix3D CObject3D::ModelTransform(const CVector3D& position) const
+CMatrix3D CObject3D::ModelTransform(const CVector3D& position, double turnY) const
 {
     if (kind == Object3DModel)
-        return CMatrix3D::ModelMatrixScaled(position, rx, ry, rz, modelInfo.scaleX, modelInfo.scaleY, modelInfo.scaleZ);
-    return CMatrix3D::ModelMatrix(position, rx, ry, rz);
+        return CMatrix3D::ModelMatrixScaled(
+            position, rx, turnY, rz, modelInfo.scaleX, modelInfo.scaleY, modelInfo.scaleZ);
+    return CMatrix3D::ModelMatrix(position, rx, turnY, rz);
 }
 
 void CObject3D::DropToGround(double height)

@@ -133,7 +133,10 @@ public:
     void SetDivShort(int32_t value);
 
     // Scale (models only), turns and the move to the position.
-    CMatrix3D ModelTransform(const CVector3D& position) const;
+    CMatrix3D ModelTransform(const CVector3D& position) const { return ModelTransform(position, ry); }
+    // The same turned by turnY about y in place of ry (a billboard drawn
+    // the way the camera is turned).
+    CMatrix3D ModelTransform(const CVector3D& position, double turnY) const;
 
 private:
     int32_t divlong = 1;

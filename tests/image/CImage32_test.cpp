@@ -232,6 +232,42 @@ TEST(CImage32, LinesAndOutlines)
     EXPECT_EQ(img.GetPixel(1, 0), img.GetPixel(1, 1));
 }
 
+TEST(CImage32, WideLinesDoubleAcrossTheMajorAxis)
+{
+    struct Case {
+        const char* what;
+        double x0, y0, x1, y1;
+        std::vector<std::string> marks;
+    };
+    const Case cases[] = {
+        { "flat: the copy one row down", 1, 1, 5, 2, { "........", ".##.....", ".#####..", "...###..", "........" } },
+        { "steep: the copy one column right", 2, 0, 3, 3,
+            { "..##....", "..##....", "...##...", "...##...", "........" } },
+        { "diagonal counts as steep", 1, 1, 3, 3, { "........", ".##.....", "..##....", "...##...", "........" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImage32 img = Make(8, 5, 0);
+        EXPECT_TRUE(img.DrawWideLine(c.x0, c.y0, c.x1, c.y1, 0xff000000, 255));
+        EXPECT_EQ(Marks(img, 0), c.marks);
+    }
+
+    // Each copy is blended once by the opacity; the rows do not overlap.
+    CImage32 img = Make(8, 5, 0xffffffff);
+    img.DrawWideLine(0, 1, 7, 1, 0xff204060, 96);
+    EXPECT_EQ(img.GetPixel(3, 1), img.GetPixel(3, 2));
+    EXPECT_NE(img.GetPixel(3, 1), 0xffffffffu);
+    EXPECT_NE(img.GetPixel(3, 1), 0xff204060u);
+    EXPECT_EQ(img.GetPixel(3, 3), 0xffffffffu);
+
+    // Only the shifted copy reaches the image: still drawn.
+    CImage32 edge = Make(8, 5, 0);
+    EXPECT_TRUE(edge.DrawWideLine(0, -1, 7, -1, 0xff000000, 255));
+    EXPECT_EQ(Marks(edge, 0)[0], "########");
+    EXPECT_FALSE(edge.DrawWideLine(0, -3, 7, -3, 0xff000000, 255));
+    EXPECT_FALSE(edge.DrawWideLine(0, std::numeric_limits<double>::quiet_NaN(), 7, 1, 0xff000000, 255));
+}
+
 TEST(CImage32, Checkerboards)
 {
     const uint32_t A = 0xffaaaaaa, B = 0xff555555;
