@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "filters/FilterMaskRow.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 #include "util/Progress.h"
@@ -52,31 +53,6 @@ struct Sum8 {
     }
 };
 
-// Mask values of image pixels x0 .. x1 - 1 of row y, 0 outside the mask.
-class MaskRow {
-public:
-    MaskRow(const TFilterScope& scope)
-        : m_scope(scope)
-    {
-        if (scope.mask)
-            m_row.resize(static_cast<size_t>(scope.mask->TilesAcross()) * CImageTile8::kTileSide);
-    }
-    void Read(uint8_t* out, int32_t x0, int32_t x1, int32_t y)
-    {
-        std::fill(out, out + (x1 - x0), 0);
-        const CImageTile8& mask = *m_scope.mask;
-        const int32_t my = y + m_scope.maskY;
-        const int32_t a = std::max(x0 + m_scope.maskX, 0), b = std::min(x1 + m_scope.maskX, mask.Width());
-        if (my < 0 || my >= mask.Height() || a >= b || !mask.ReadSpan(m_row.data(), a, my, b - a))
-            return;
-        std::memcpy(out + (a - m_scope.maskX - x0), m_row.data() + a, static_cast<size_t>(b - a));
-    }
-
-private:
-    const TFilterScope& m_scope;
-    std::vector<uint8_t> m_row;
-};
-
 template <class Tiles, class Sum>
 bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t cw, int32_t ch, int type)
 {
@@ -99,7 +75,7 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
     std::vector<Cell> from(rowCells), to(rowCells);
     std::vector<uint8_t> maskRow(static_cast<size_t>(std::max(x1 - x0, 0)));
     std::vector<uint8_t> maskSpan(static_cast<size_t>(cw));
-    MaskRow masks(scope);
+    FilterMaskRow masks(scope);
     // The cells of a row meeting columns x0 .. x1 - 1: first is the one
     // holding x0.
     const int64_t firstCell = x0 < x1 ? (x0 - firstLeft) / cw : 0;

@@ -1,0 +1,175 @@
+#pragma once
+// The walk every per-pixel colour filter shares: included by the sources
+// of the colour kernels only.
+#include <algorithm>
+#include <cstdint>
+
+#include "filters/FilterMaskRow.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/LineGeometry.h"
+#include "image/PixelKernels.h"
+#include "image/TFilterScope.h"
+#include "util/Progress.h"
+
+namespace kiln::color_walk {
+
+// A 32-bit colour operation tells the walk:
+//   kMapsClear       - without a mask, transparent pixels are mapped too;
+//   kMaskedMapsClear - with an aligned mask, transparent pixels whose mask
+//                      value is non-zero are mapped too (the offset path
+//                      never maps them);
+//   Map(p)           - the new pixel, p's alpha kept;
+//   Mix(old, mapped, m) - the pixel at mask value m (1..255), old's alpha.
+
+// The mix most colour operations use: BlendRgbConst, each colour channel
+// (mapped x (m + 1) + old x (255 - m)) >> 8.
+struct MixRgbConst {
+    static uint32_t Mix(uint32_t old, uint32_t mapped, uint8_t m)
+    {
+        BlendRgbConst(&old, &mapped, m);
+        return old;
+    }
+};
+
+enum class MaskPath { None, Aligned, Offset };
+
+inline MaskPath ChooseMaskPath(const TFilterScope& scope)
+{
+    if (!scope.mask)
+        return MaskPath::None;
+    return scope.maskX == 0 && scope.maskY == 0 ? MaskPath::Aligned : MaskPath::Offset;
+}
+
+// Visits the tile range of the scope's area (two columns and rows beyond
+// its rounded-up size), rows outer. Every position counts toward progress;
+// visit(column, row) is called for positions inside the image's grid, and
+// reports progress itself (through Report) once it knows the tile is
+// processed.
+template <class Tiles, class Visit> void WalkRange(const TFilterScope& scope, const Tiles& image, Visit visit)
+{
+    int32_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
+    TileRangeOfRect(scope.area, firstColumn, firstRow, columns, rows);
+    const double total = static_cast<double>(columns) * rows;
+    double counter = 0;
+    for (int64_t j = 0; j < rows; ++j) {
+        for (int64_t i = 0; i < columns; ++i) {
+            counter += 1;
+            const int64_t column = firstColumn + i, row = firstRow + j;
+            if (column < 0 || row < 0 || column >= image.TilesAcross() || row >= image.TilesDown())
+                continue;
+            visit(static_cast<int32_t>(column), static_cast<int32_t>(row), counter / total * 100.0);
+        }
+    }
+}
+
+// The pixels of a tile that lie inside the image.
+template <class Tiles> int32_t RunWidth(const Tiles& image, int32_t column)
+{
+    return std::min(Tiles::kTileSide, image.Width() - column * Tiles::kTileSide);
+}
+template <class Tiles> int32_t RunHeight(const Tiles& image, int32_t row)
+{
+    return std::min(Tiles::kTileSide, image.Height() - row * Tiles::kTileSide);
+}
+
+// The aligned mask tile at (column, row), or null when it lies outside the
+// mask's grid or is absent.
+inline const CImage8* AlignedMaskTile(const TFilterScope& scope, int32_t column, int32_t row)
+{
+    return scope.mask->FindTile(column, row);
+}
+
+template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, const Op& op)
+{
+    constexpr int32_t side = CImageTile32::kTileSide;
+    const MaskPath path = ChooseMaskPath(scope);
+    FilterMaskRow maskRow(scope);
+    uint8_t maskValues[side];
+    WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
+        // Absent tiles hold nothing a colour can change, and are never made.
+        if (!image.FindTile(column, row))
+            return;
+        ReportProgressPercent(scope.progress, percent);
+        const CImage8* maskTile = nullptr;
+        if (path == MaskPath::Aligned) {
+            maskTile = AlignedMaskTile(scope, column, row);
+            if (!maskTile)
+                return;
+        }
+        CImage32& tile = *image.GetOrCreateTile(column, row);
+        const int32_t w = RunWidth(image, column), h = RunHeight(image, row);
+        for (int32_t y = 0; y < h; ++y) {
+            uint32_t* pixels = tile.Data() + static_cast<size_t>(y) * static_cast<size_t>(tile.width);
+            switch (path) {
+            case MaskPath::None:
+                for (int32_t x = 0; x < w; ++x)
+                    if (Op::kMapsClear || (pixels[x] >> 24) != 0)
+                        pixels[x] = op.Map(pixels[x]);
+                break;
+            case MaskPath::Aligned: {
+                const uint8_t* mask = maskTile->Data() + static_cast<size_t>(y) * static_cast<size_t>(maskTile->width);
+                for (int32_t x = 0; x < w; ++x)
+                    if (mask[x] != 0 && (Op::kMaskedMapsClear || (pixels[x] >> 24) != 0))
+                        pixels[x] = op.Mix(pixels[x], op.Map(pixels[x]), mask[x]);
+                break;
+            }
+            case MaskPath::Offset: {
+                const int32_t left = column * side;
+                maskRow.Read(maskValues, left, left + w, row * side + y);
+                for (int32_t x = 0; x < w; ++x)
+                    if (maskValues[x] != 0 && (pixels[x] >> 24) != 0)
+                        pixels[x] = op.Mix(pixels[x], op.Map(pixels[x]), maskValues[x]);
+                break;
+            }
+            }
+        }
+    });
+}
+
+// The 8-bit walk maps through one table. Every tile of the range inside
+// the grid is made (an absent one reads 0, which the table may map to
+// something), and the tiles left all zero are freed at the end.
+inline void Walk8(const TFilterScope& scope, CImageTile8& image, const uint8_t* table)
+{
+    constexpr int32_t side = CImageTile8::kTileSide;
+    const MaskPath path = ChooseMaskPath(scope);
+    FilterMaskRow maskRow(scope);
+    uint8_t maskValues[side];
+    WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
+        CImage8* tile = image.GetTile(column, row);
+        if (!tile)
+            return;
+        ReportProgressPercent(scope.progress, percent);
+        const CImage8* maskTile = nullptr;
+        if (path == MaskPath::Aligned) {
+            maskTile = AlignedMaskTile(scope, column, row);
+            if (!maskTile)
+                return;
+        }
+        const int32_t w = RunWidth(image, column), h = RunHeight(image, row);
+        for (int32_t y = 0; y < h; ++y) {
+            uint8_t* pixels = tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(tile->width);
+            const uint8_t* mask = maskValues;
+            if (path == MaskPath::None) {
+                for (int32_t x = 0; x < w; ++x)
+                    pixels[x] = table[pixels[x]];
+                continue;
+            }
+            if (path == MaskPath::Aligned) {
+                mask = maskTile->Data() + static_cast<size_t>(y) * static_cast<size_t>(maskTile->width);
+            } else {
+                const int32_t left = column * side;
+                maskRow.Read(maskValues, left, left + w, row * side + y);
+            }
+            for (int32_t x = 0; x < w; ++x) {
+                // 255 replaces, 0 keeps, otherwise (m x new + (255 - m) x old) / 255.
+                Blend8(&pixels[x], &table[pixels[x]], mask[x]);
+            }
+        }
+    });
+    image.FreeEmptyTiles();
+}
+
+} // namespace kiln::color_walk
