@@ -21,7 +21,9 @@ namespace kiln::color_walk {
 //                      value is non-zero are mapped too (the offset path
 //                      never maps them);
 //   Map(p)           - the new pixel, p's alpha kept;
-//   Mix(old, mapped, m) - the pixel at mask value m (1..255), old's alpha.
+//   Mix(old, mapped, m) - the pixel at mask value m (1..254), old's alpha;
+//                      every mix gives mapped at 255, which the walk
+//                      writes without calling it.
 
 // The mix most colour operations use: BlendRgbConst, each colour channel
 // (mapped x (m + 1) + old x (255 - m)) >> 8.
@@ -81,6 +83,12 @@ inline const CImage8* AlignedMaskTile(const TFilterScope& scope, int32_t column,
     return scope.mask->FindTile(column, row);
 }
 
+template <class Op> uint32_t MixMapped(const Op& op, uint32_t pixel, uint8_t m)
+{
+    const uint32_t mapped = op.Map(pixel);
+    return m == 255 ? mapped : op.Mix(pixel, mapped, m);
+}
+
 template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, const Op& op)
 {
     constexpr int32_t side = CImageTile32::kTileSide;
@@ -112,7 +120,7 @@ template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, 
                 const uint8_t* mask = maskTile->Data() + static_cast<size_t>(y) * static_cast<size_t>(maskTile->width);
                 for (int32_t x = 0; x < w; ++x)
                     if (mask[x] != 0 && (Op::kMaskedMapsClear || (pixels[x] >> 24) != 0))
-                        pixels[x] = op.Mix(pixels[x], op.Map(pixels[x]), mask[x]);
+                        pixels[x] = MixMapped(op, pixels[x], mask[x]);
                 break;
             }
             case MaskPath::Offset: {
@@ -120,7 +128,7 @@ template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, 
                 maskRow.Read(maskValues, left, left + w, row * side + y);
                 for (int32_t x = 0; x < w; ++x)
                     if (maskValues[x] != 0 && (pixels[x] >> 24) != 0)
-                        pixels[x] = op.Mix(pixels[x], op.Map(pixels[x]), maskValues[x]);
+                        pixels[x] = MixMapped(op, pixels[x], maskValues[x]);
                 break;
             }
             }
