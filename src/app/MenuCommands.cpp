@@ -28,7 +28,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
     {"FilterColorLevelItem", kFilters}, {"FilterColorTonecurveItem", kFilters},
     {"FilterColorChannelItem", kFilters}, {"FilterColorHSVItem", kFilters}, {"FilterColorBalanceItem", kFilters},
-    {"FilterColorMonoYItem", kFilters}, {"FilterColorMonoRGBItem", kFilters}, {"FilterColorPosterItem", kFilters},
+    {"FilterColorPosterItem", kFilters},
     {"FilterBlurGaussItem", kFilters}, {"FilterBlurMotionItem", kFilters}, {"FilterBlurRadialItem", kFilters},
     {"FilterPixelMosaicItem", kFilters}, {"FilterPixelNoiseItem", kFilters}, {"FilterDrawConcentItem", kFilters},
     {"FilterDrawRyusenItem", kFilters}, {"FilterDrawUniItem", kFilters}, {"FilterDrawCloudItem", kFilters},

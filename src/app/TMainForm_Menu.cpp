@@ -228,6 +228,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             RestoreCursor(cursor);
         };
         h["HelpVersionItem"] = [](TMainForm& m) { m.HelpVersionItemClick(); };
+        h["FilterColorMonoYItem"] = [](TMainForm& m) { m.FilterColorMono(0); };
+        h["FilterColorMonoRGBItem"] = [](TMainForm& m) { m.FilterColorMono(1); };
         return h;
     }();
     return handlers;

@@ -54,9 +54,8 @@ TEST(MakeLevelTable, Mappings)
     for (const Case& c : cases) {
         uint8_t table[256];
         MakeLevelTable(table, c.param);
-        EXPECT_EQ(table[c.input], c.expected) << c.param.low << ".." << c.param.high << " -> " << c.param.outLow
-                                              << ".." << c.param.outHigh << " g " << c.param.gamma << " at "
-                                              << c.input;
+        EXPECT_EQ(table[c.input], c.expected) << c.param.low << ".." << c.param.high << " -> " << c.param.outLow << ".."
+                                              << c.param.outHigh << " g " << c.param.gamma << " at " << c.input;
     }
 }
 
