@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "filters/FilterMaskRow.h"
+#include "filters/FilterKernel.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -93,7 +93,7 @@ template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, 
 {
     constexpr int32_t side = CImageTile32::kTileSide;
     const MaskPath path = ChooseMaskPath(scope);
-    FilterMaskRow maskRow(scope);
+    CFilterMaskRow maskRow(scope);
     uint8_t maskValues[side];
     WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
         // Absent tiles hold nothing a colour can change, and are never made.
@@ -143,7 +143,7 @@ inline void Walk8(const TFilterScope& scope, CImageTile8& image, const uint8_t* 
 {
     constexpr int32_t side = CImageTile8::kTileSide;
     const MaskPath path = ChooseMaskPath(scope);
-    FilterMaskRow maskRow(scope);
+    CFilterMaskRow maskRow(scope);
     uint8_t maskValues[side];
     WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
         CImage8* tile = image.GetTile(column, row);

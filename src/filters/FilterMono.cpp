@@ -17,7 +17,7 @@ template <int (*Grey)(const void*)> struct MonoOp {
         const uint32_t grey = mapped & 0xff;
         uint32_t out = old & 0xff000000u;
         for (int shift = 0; shift < 24; shift += 8)
-            out |= (((255u - m) * ((old >> shift) & 0xff) + grey * m) / 255u) << shift;
+            out |= DividingBlend(grey, (old >> shift) & 0xff, m) << shift;
         return out;
     }
 };

@@ -1,10 +1,9 @@
 #include "filters/Mosaic.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
-#include "filters/FilterMaskRow.h"
+#include "filters/FilterKernel.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 #include "util/Progress.h"
@@ -32,15 +31,7 @@ struct Sum32 {
         return static_cast<uint32_t>(a / count) << 24 | static_cast<uint32_t>(r / a) << 16
             | static_cast<uint32_t>(g / a) << 8 | static_cast<uint32_t>(b / a);
     }
-    static uint32_t Blend(uint32_t now, uint32_t old, uint32_t m)
-    {
-        uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t n = (now >> shift) & 0xff, o = (old >> shift) & 0xff;
-            out |= ((m * n + (255 - m) * o) / 255) << shift;
-        }
-        return out;
-    }
+    static uint32_t Blend(uint32_t now, uint32_t old, uint32_t m) { return DividingBlend32(now, old, m); }
 };
 
 struct Sum8 {
@@ -49,7 +40,7 @@ struct Sum8 {
     uint8_t Average(uint64_t count) const { return static_cast<uint8_t>(v / count); }
     static uint8_t Blend(uint8_t now, uint8_t old, uint32_t m)
     {
-        return static_cast<uint8_t>((m * now + (255 - m) * old) / 255);
+        return static_cast<uint8_t>(DividingBlend(now, old, m));
     }
 };
 
@@ -75,7 +66,7 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
     std::vector<Cell> from(rowCells), to(rowCells);
     std::vector<uint8_t> maskRow(static_cast<size_t>(std::max(x1 - x0, 0)));
     std::vector<uint8_t> maskSpan(static_cast<size_t>(cw));
-    FilterMaskRow masks(scope);
+    CFilterMaskRow masks(scope);
     // The cells of a row meeting columns x0 .. x1 - 1: first is the one
     // holding x0.
     const int64_t firstCell = x0 < x1 ? (x0 - firstLeft) / cw : 0;
