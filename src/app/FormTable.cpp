@@ -6,9 +6,15 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormFilterBalance.h"
+#include "app/TFormFilterChannel.h"
 #include "app/TFormFilterContrast.h"
 #include "app/TFormFilterGauss.h"
+#include "app/TFormFilterHSV.h"
+#include "app/TFormFilterLevel.h"
 #include "app/TFormFilterMosaic.h"
+#include "app/TFormFilterPoster.h"
+#include "app/TFormFilterTonecurve.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
@@ -175,16 +181,16 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormEnv", "FormEnv", false, nullptr},
     {"TFormTextureName", "FormTextureName", false, nullptr},
     {"TFormTab", "FormTab", false, &MakeTab},
-    {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
-    {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
+    {"TFormFilterHSV", "FormFilterHSV", false, &MakeOn<TFormFilterHSV>},
+    {"TFormFilterLevel", "FormFilterLevel", false, &MakeOn<TFormFilterLevel>},
     {"TFormFilterContrast", "FormFilterContrast", false, &MakeOn<TFormFilterContrast>},
     {"TFormFilterGauss", "FormFilterGauss", false, &MakeOn<TFormFilterGauss>},
     {"TFormFilterMosaic", "FormFilterMosaic", false, &MakeOn<TFormFilterMosaic>},
-    {"TFormFilterPoster", "FormFilterPoster", false, nullptr},
+    {"TFormFilterPoster", "FormFilterPoster", false, &MakeOn<TFormFilterPoster>},
     {"TFormFillerProperty", "FormFillerProperty", false, nullptr},
-    {"TFormFilterBalance", "FormFilterBalance", false, nullptr},
-    {"TFormFilterChannel", "FormFilterChannel", false, nullptr},
-    {"TFormFilterTonecurve", "FormFilterTonecurve", false, nullptr},
+    {"TFormFilterBalance", "FormFilterBalance", false, &MakeOn<TFormFilterBalance>},
+    {"TFormFilterChannel", "FormFilterChannel", false, &MakeOn<TFormFilterChannel>},
+    {"TFormFilterTonecurve", "FormFilterTonecurve", false, &MakeOn<TFormFilterTonecurve>},
     {"TFormFilterMotion", "FormFilterMotion", false, nullptr},
     {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},

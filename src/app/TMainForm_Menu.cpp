@@ -13,6 +13,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
 #include "app/TFormFilter.h"
+#include "app/TFormFilterLevel.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -96,6 +97,14 @@ constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
     {"FilterBlurGaussItem", "FormFilterGauss"},
     {"FilterPixelMosaicItem", "FormFilterMosaic"},
 };
+// The colour items, which refresh after their dialog as after a command.
+constexpr std::pair<const char*, const char*> kColorFilterDialogs[] = {
+    {"FilterColorBalanceItem", "FormFilterBalance"},
+    {"FilterColorChannelItem", "FormFilterChannel"},
+    {"FilterColorHSVItem", "FormFilterHSV"},
+    {"FilterColorPosterItem", "FormFilterPoster"},
+    {"FilterColorTonecurveItem", "FormFilterTonecurve"},
+};
 // clang-format on
 
 // The items whose handler is a few words, by name; the longer ones are
@@ -164,6 +173,19 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             h[entry.first] = [form](TMainForm& m) {
                 if (auto* dialog = qobject_cast<TFormFilter*>(m.FindForm(form)))
                     dialog->Execute();
+            };
+        }
+        h["FilterColorLevelItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormFilterLevel*>(m.FindForm("FormFilterLevel")))
+                dialog->Execute(-1);
+            RefreshAfterCommand(m);
+        };
+        for (const auto& entry : kColorFilterDialogs) {
+            const char* form = entry.second;
+            h[entry.first] = [form](TMainForm& m) {
+                if (auto* dialog = qobject_cast<TFormFilter*>(m.FindForm(form)))
+                    dialog->Execute();
+                RefreshAfterCommand(m);
             };
         }
         h["ViewZoomInItem"] = [](TMainForm& m) {

@@ -1,8 +1,12 @@
 #include "commands/ApplyColorFilter.h"
 
+#include <algorithm>
+#include <array>
+
 #include "filters/FilterHSV.h"
 #include "filters/FilterMono.h"
 #include "filters/FilterPosterize.h"
+#include "filters/FilterToneCurve.h"
 #include "image/TFilterScope.h"
 
 namespace kiln {
@@ -39,6 +43,42 @@ TFilterRun MonoFilterRun(int kind)
     TFilterRun run;
     run.caption = kind == 0 ? "Filter (Mono/Y)" : "Filter (Mono/RGB)";
     run.run32 = kind == 0 ? FilterMonoY32 : FilterMonoAverage32;
+    return run;
+}
+
+TFilterRun LevelFilterRun(const TLevelParam& param)
+{
+    TFilterRun run;
+    run.caption = "Filter (Level)";
+    run.run32
+        = [param](TFilterScope& scope, CImageTile32& pixels) { FilterLevel32(scope, pixels, param, param, param); };
+    run.run8 = [param](TFilterScope& scope, CImageTile8& pixels) { FilterLevel8(scope, pixels, param); };
+    return run;
+}
+
+TFilterRun ToneCurveFilterRun(const double* red, const double* green, const double* blue, const double* master)
+{
+    using Curve = std::array<double, 256>;
+    const auto copy = [](const double* table) {
+        Curve curve;
+        std::copy(table, table + curve.size(), curve.begin());
+        return curve;
+    };
+    TFilterRun run;
+    run.caption = "Filter (Tonecurve)";
+    run.run32 = [r = copy(red), g = copy(green), b = copy(blue)](TFilterScope& scope, CImageTile32& pixels) {
+        FilterToneCurve32(scope, pixels, r.data(), g.data(), b.data());
+    };
+    run.run8
+        = [m = copy(master)](TFilterScope& scope, CImageTile8& pixels) { FilterToneCurve8(scope, pixels, m.data()); };
+    return run;
+}
+
+TFilterRun BalanceFilterRun(const TBalanceParam& param)
+{
+    TFilterRun run;
+    run.caption = "Filter (Balance)";
+    run.run32 = [param](TFilterScope& scope, CImageTile32& pixels) { FilterBalance32(scope, pixels, param); };
     return run;
 }
 

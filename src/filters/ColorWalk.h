@@ -46,9 +46,8 @@ inline MaskPath ChooseMaskPath(const TFilterScope& scope)
 
 // Visits the tile range of the scope's area (two columns and rows beyond
 // its rounded-up size), rows outer. Every position counts toward progress;
-// visit(column, row) is called for positions inside the image's grid, and
-// reports progress itself (through Report) once it knows the tile is
-// processed.
+// visit(column, row, percent) is called for positions inside the image's
+// grid, with the percentage to report should it work on the tile.
 template <class Tiles, class Visit> void WalkRange(const TFilterScope& scope, const Tiles& image, Visit visit)
 {
     int32_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
@@ -76,11 +75,74 @@ template <class Tiles> int32_t RunHeight(const Tiles& image, int32_t row)
     return std::min(Tiles::kTileSide, image.Height() - row * Tiles::kTileSide);
 }
 
-// The aligned mask tile at (column, row), or null when it lies outside the
-// mask's grid or is absent.
-inline const CImage8* AlignedMaskTile(const TFilterScope& scope, int32_t column, int32_t row)
+// The selection's values for the rows of one tile, by the path the walk
+// chose once.
+class TileMask {
+public:
+    explicit TileMask(const TFilterScope& scope)
+        : m_scope(scope)
+        , m_path(ChooseMaskPath(scope))
+        , m_reader(scope)
+    {
+    }
+    MaskPath Path() const { return m_path; }
+    // Takes up the tile at (column, row); false on the aligned path where
+    // the mask has no tile there, which leaves the tile as it is.
+    bool Begin(int32_t column, int32_t row)
+    {
+        m_column = column;
+        m_row = row;
+        if (m_path != MaskPath::Aligned)
+            return true;
+        m_tile = m_scope.mask->FindTile(column, row);
+        return m_tile != nullptr;
+    }
+    // The values of the first w pixels of tile row y; null without a mask.
+    const uint8_t* Row(int32_t y, int32_t w)
+    {
+        constexpr int32_t side = CImageTile8::kTileSide;
+        switch (m_path) {
+        case MaskPath::None:
+            return nullptr;
+        case MaskPath::Aligned:
+            return m_tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(m_tile->width);
+        case MaskPath::Offset:
+            break;
+        }
+        m_reader.Read(m_values, m_column * side, m_column * side + w, m_row * side + y);
+        return m_values;
+    }
+
+private:
+    const TFilterScope& m_scope;
+    MaskPath m_path;
+    CFilterMaskRow m_reader;
+    const CImage8* m_tile = nullptr;
+    int32_t m_column = 0;
+    int32_t m_row = 0;
+    uint8_t m_values[CImageTile8::kTileSide] = {};
+};
+
+// The walk of every colour kernel: fetch(column, row) gives the tile to
+// work on or null to pass it by; progress goes out before each tile worked
+// on; rows(pixels, mask, w, path) then changes each of its rows inside the
+// image (mask null without a selection).
+template <class Tiles, class Fetch, class Rows>
+void WalkTiles(const TFilterScope& scope, Tiles& image, Fetch fetch, Rows rows)
 {
-    return scope.mask->FindTile(column, row);
+    TileMask mask(scope);
+    WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
+        auto* tile = fetch(column, row);
+        if (!tile)
+            return;
+        ReportProgressPercent(scope.progress, percent);
+        if (!mask.Begin(column, row))
+            return;
+        const int32_t w = RunWidth(image, column), h = RunHeight(image, row);
+        for (int32_t y = 0; y < h; ++y)
+            rows(tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(tile->width), mask.Row(y, w), w,
+                mask.Path());
+    });
 }
 
 template <class Op> uint32_t MixMapped(const Op& op, uint32_t pixel, uint8_t m)
@@ -91,47 +153,27 @@ template <class Op> uint32_t MixMapped(const Op& op, uint32_t pixel, uint8_t m)
 
 template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, const Op& op)
 {
-    constexpr int32_t side = CImageTile32::kTileSide;
-    const MaskPath path = ChooseMaskPath(scope);
-    CFilterMaskRow maskRow(scope);
-    uint8_t maskValues[side];
-    WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
-        // Absent tiles hold nothing a colour can change, and are never made.
-        if (!image.FindTile(column, row))
-            return;
-        ReportProgressPercent(scope.progress, percent);
-        const CImage8* maskTile = nullptr;
-        if (path == MaskPath::Aligned) {
-            maskTile = AlignedMaskTile(scope, column, row);
-            if (!maskTile)
-                return;
-        }
-        CImage32& tile = *image.GetOrCreateTile(column, row);
-        const int32_t w = RunWidth(image, column), h = RunHeight(image, row);
-        for (int32_t y = 0; y < h; ++y) {
-            uint32_t* pixels = tile.Data() + static_cast<size_t>(y) * static_cast<size_t>(tile.width);
-            switch (path) {
-            case MaskPath::None:
-                for (int32_t x = 0; x < w; ++x)
-                    if (Op::kMapsClear || (pixels[x] >> 24) != 0)
-                        pixels[x] = op.Map(pixels[x]);
-                break;
-            case MaskPath::Aligned: {
-                const uint8_t* mask = maskTile->Data() + static_cast<size_t>(y) * static_cast<size_t>(maskTile->width);
-                for (int32_t x = 0; x < w; ++x)
-                    if (mask[x] != 0 && (Op::kMaskedMapsClear || (pixels[x] >> 24) != 0))
-                        pixels[x] = MixMapped(op, pixels[x], mask[x]);
-                break;
-            }
-            case MaskPath::Offset: {
-                const int32_t left = column * side;
-                maskRow.Read(maskValues, left, left + w, row * side + y);
-                for (int32_t x = 0; x < w; ++x)
-                    if (maskValues[x] != 0 && (pixels[x] >> 24) != 0)
-                        pixels[x] = MixMapped(op, pixels[x], maskValues[x]);
-                break;
-            }
-            }
+    // Absent tiles hold nothing a colour can change, and are never made.
+    const auto fetch = [&image](int32_t column, int32_t row) {
+        return image.FindTile(column, row) ? image.GetOrCreateTile(column, row) : nullptr;
+    };
+    WalkTiles(scope, image, fetch, [&op](uint32_t* pixels, const uint8_t* mask, int32_t w, MaskPath path) {
+        switch (path) {
+        case MaskPath::None:
+            for (int32_t x = 0; x < w; ++x)
+                if (Op::kMapsClear || (pixels[x] >> 24) != 0)
+                    pixels[x] = op.Map(pixels[x]);
+            break;
+        case MaskPath::Aligned:
+            for (int32_t x = 0; x < w; ++x)
+                if (mask[x] != 0 && (Op::kMaskedMapsClear || (pixels[x] >> 24) != 0))
+                    pixels[x] = MixMapped(op, pixels[x], mask[x]);
+            break;
+        case MaskPath::Offset:
+            for (int32_t x = 0; x < w; ++x)
+                if (mask[x] != 0 && (pixels[x] >> 24) != 0)
+                    pixels[x] = MixMapped(op, pixels[x], mask[x]);
+            break;
         }
     });
 }
@@ -141,41 +183,16 @@ template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, 
 // something), and the tiles left all zero are freed at the end.
 inline void Walk8(const TFilterScope& scope, CImageTile8& image, const uint8_t* table)
 {
-    constexpr int32_t side = CImageTile8::kTileSide;
-    const MaskPath path = ChooseMaskPath(scope);
-    CFilterMaskRow maskRow(scope);
-    uint8_t maskValues[side];
-    WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
-        CImage8* tile = image.GetTile(column, row);
-        if (!tile)
+    const auto fetch = [&image](int32_t column, int32_t row) { return image.GetTile(column, row); };
+    WalkTiles(scope, image, fetch, [table](uint8_t* pixels, const uint8_t* mask, int32_t w, MaskPath) {
+        if (!mask) {
+            for (int32_t x = 0; x < w; ++x)
+                pixels[x] = table[pixels[x]];
             return;
-        ReportProgressPercent(scope.progress, percent);
-        const CImage8* maskTile = nullptr;
-        if (path == MaskPath::Aligned) {
-            maskTile = AlignedMaskTile(scope, column, row);
-            if (!maskTile)
-                return;
         }
-        const int32_t w = RunWidth(image, column), h = RunHeight(image, row);
-        for (int32_t y = 0; y < h; ++y) {
-            uint8_t* pixels = tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(tile->width);
-            const uint8_t* mask = maskValues;
-            if (path == MaskPath::None) {
-                for (int32_t x = 0; x < w; ++x)
-                    pixels[x] = table[pixels[x]];
-                continue;
-            }
-            if (path == MaskPath::Aligned) {
-                mask = maskTile->Data() + static_cast<size_t>(y) * static_cast<size_t>(maskTile->width);
-            } else {
-                const int32_t left = column * side;
-                maskRow.Read(maskValues, left, left + w, row * side + y);
-            }
-            for (int32_t x = 0; x < w; ++x) {
-                // 255 replaces, 0 keeps, otherwise (m x new + (255 - m) x old) / 255.
-                Blend8(&pixels[x], &table[pixels[x]], mask[x]);
-            }
-        }
+        // 255 replaces, 0 keeps, otherwise (m x new + (255 - m) x old) / 255.
+        for (int32_t x = 0; x < w; ++x)
+            Blend8(&pixels[x], &table[pixels[x]], mask[x]);
     });
     image.FreeEmptyTiles();
 }

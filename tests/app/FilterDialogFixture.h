@@ -28,7 +28,9 @@ protected:
         CreateForms(*main, { instanceName });
         form = qobject_cast<Form*>(main->FindForm(instanceName));
         ASSERT_NE(form, nullptr);
-        form->TimerUpdate->stop();
+        // The colour dialogs have no settle timer.
+        if (form->TimerUpdate)
+            form->TimerUpdate->stop();
     }
     void TearDown() override
     {
