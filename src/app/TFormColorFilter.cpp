@@ -9,6 +9,7 @@
 #include "app/TMDIChild.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "image/CImage32.h"
 #include "image/TFilterScope.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -65,6 +66,19 @@ CBitmapWindow* TFormColorFilter::AddSurface(int w, int h, bool tracking)
     m_surface->setMouseTracking(tracking);
     m_surface->installEventFilter(this);
     return m_surface;
+}
+
+void TFormColorFilter::showEvent(QShowEvent* event)
+{
+    // The surface has its size now. Where nothing is drawn it shows the
+    // form's own colour, under the labels that stand on it; the dialog
+    // then draws its parts on showing.
+    if (m_surface) {
+        CImage32 ground(m_surface->width(), m_surface->height());
+        ground.Fill(palette().color(QPalette::Window).rgb() | 0xff000000u);
+        m_surface->Blit(ground, 0, 0, 0, 0, ground.width, ground.height);
+    }
+    TFormFilter::showEvent(event);
 }
 
 void TFormColorFilter::SurfaceMouse(QEvent::Type type, Qt::MouseButton, Qt::MouseButtons, int32_t x, int32_t y)

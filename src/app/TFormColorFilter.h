@@ -60,6 +60,7 @@ protected:
     virtual void FormMouseMove(int32_t, int32_t) { }
     virtual void FormMouseUp() { }
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     CBitmapWindow* m_surface = nullptr;
