@@ -6,11 +6,17 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormFilterBalance.h"
+#include "app/TFormFilterChannel.h"
 #include "app/TFormFilterConcent.h"
 #include "app/TFormFilterContrast.h"
 #include "app/TFormFilterGauss.h"
+#include "app/TFormFilterHSV.h"
+#include "app/TFormFilterLevel.h"
 #include "app/TFormFilterMosaic.h"
+#include "app/TFormFilterPoster.h"
 #include "app/TFormFilterRyusen.h"
+#include "app/TFormFilterTonecurve.h"
 #include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
@@ -196,16 +202,16 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormEnv", "FormEnv", false, nullptr},
     {"TFormTextureName", "FormTextureName", false, nullptr},
     {"TFormTab", "FormTab", false, &MakeTab},
-    {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
-    {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
+    {"TFormFilterHSV", "FormFilterHSV", false, &MakeOn<TFormFilterHSV>},
+    {"TFormFilterLevel", "FormFilterLevel", false, &MakeOn<TFormFilterLevel>},
     {"TFormFilterContrast", "FormFilterContrast", false, &MakeOn<TFormFilterContrast>},
     {"TFormFilterGauss", "FormFilterGauss", false, &MakeOn<TFormFilterGauss>},
     {"TFormFilterMosaic", "FormFilterMosaic", false, &MakeOn<TFormFilterMosaic>},
-    {"TFormFilterPoster", "FormFilterPoster", false, nullptr},
+    {"TFormFilterPoster", "FormFilterPoster", false, &MakeOn<TFormFilterPoster>},
     {"TFormFillerProperty", "FormFillerProperty", false, nullptr},
-    {"TFormFilterBalance", "FormFilterBalance", false, nullptr},
-    {"TFormFilterChannel", "FormFilterChannel", false, nullptr},
-    {"TFormFilterTonecurve", "FormFilterTonecurve", false, nullptr},
+    {"TFormFilterBalance", "FormFilterBalance", false, &MakeOn<TFormFilterBalance>},
+    {"TFormFilterChannel", "FormFilterChannel", false, &MakeOn<TFormFilterChannel>},
+    {"TFormFilterTonecurve", "FormFilterTonecurve", false, &MakeOn<TFormFilterTonecurve>},
     {"TFormFilterMotion", "FormFilterMotion", false, nullptr},
     {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},

@@ -27,6 +27,7 @@ class CViewWindow;
 class QtViewScrollBar;
 class QtViewWindow;
 class TMainForm;
+struct TFilterScope;
 struct TTabletEvent;
 
 // The document window: one open page in the main window's MDI area, with
@@ -97,6 +98,11 @@ public:
     bool IsTransformOpen() const;
     void ApplyTransform();
     void CancelTransform();
+
+    // A colour filter's preview scope: the visible part of the active layer
+    // at the display level, the selection at that level when it holds a
+    // tile, the layer's origin there; the progress is left alone.
+    void GetFilterPreviewArea(TFilterScope& scope);
 
     // The busy flag of the engine or the view's filter preview.
     bool IsBusyOrPreviewing() const;

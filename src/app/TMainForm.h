@@ -137,6 +137,8 @@ public:
     void ChangeViewOrientation(int kind);
     void SetDisplayPriority(bool pixelFirst);
     void SetSelectIndicator(bool colour);
+    // The grey filters on the active 32-bit layer: 0 luminance, 1 average.
+    void FilterColorMono(int kind);
     void SetTabletMode(int mode);
     // Opens the tablet again with the tablet mode; false without a tablet or
     // while the active document draws a stroke.

@@ -15,6 +15,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
 #include "app/TFormFilter.h"
+#include "app/TFormFilterLevel.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -105,6 +106,14 @@ constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
     {"FilterDrawUniItem", "FormFilterUni"},
     {"FilterDrawRyusenItem", "FormFilterRyusen"},
 };
+// The colour items, which refresh after their dialog as after a command.
+constexpr std::pair<const char*, const char*> kColorFilterDialogs[] = {
+    {"FilterColorBalanceItem", "FormFilterBalance"},
+    {"FilterColorChannelItem", "FormFilterChannel"},
+    {"FilterColorHSVItem", "FormFilterHSV"},
+    {"FilterColorPosterItem", "FormFilterPoster"},
+    {"FilterColorTonecurveItem", "FormFilterTonecurve"},
+};
 // clang-format on
 
 // The items whose handler is a few words, by name; the longer ones are
@@ -194,6 +203,19 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
                     dialog->Execute();
             };
         }
+        h["FilterColorLevelItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormFilterLevel*>(m.FindForm("FormFilterLevel")))
+                dialog->Execute(-1);
+            RefreshAfterCommand(m);
+        };
+        for (const auto& entry : kColorFilterDialogs) {
+            const char* form = entry.second;
+            h[entry.first] = [form](TMainForm& m) {
+                if (auto* dialog = qobject_cast<TFormFilter*>(m.FindForm(form)))
+                    dialog->Execute();
+                RefreshAfterCommand(m);
+            };
+        }
         h["ViewZoomInItem"] = [](TMainForm& m) {
             if (TMDIChild* w = ActiveDocumentWindow(m))
                 w->ZoomInStep();
@@ -277,6 +299,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             RestoreCursor(cursor);
         };
         h["HelpVersionItem"] = [](TMainForm& m) { m.HelpVersionItemClick(); };
+        h["FilterColorMonoYItem"] = [](TMainForm& m) { m.FilterColorMono(0); };
+        h["FilterColorMonoRGBItem"] = [](TMainForm& m) { m.FilterColorMono(1); };
         return h;
     }();
     return handlers;

@@ -140,4 +140,10 @@ void CToneCurve::Draw(CImage32& image) const
     }
 }
 
+void CToneCurve::CopyMasterToChannels()
+{
+    for (int channel = 1; channel < kChannels; ++channel)
+        m_channels[channel] = m_channels[0];
+}
+
 } // namespace kiln

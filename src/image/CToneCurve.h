@@ -36,6 +36,8 @@ public:
     void SetChannel(int channel);
     // channel 0..3.
     const CToneCurveData& Curve(int channel) const { return m_channels[channel]; }
+    // Curves 1, 2 and 3 become copies of curve 0: points, table and path.
+    void CopyMasterToChannels();
     bool Changed() const { return m_changed; }
     bool Dragging() const { return m_dragging; }
     int DragIndex() const { return m_dragIndex; }

@@ -29,6 +29,7 @@ protected:
         CreateForms(*main, { instanceName });
         form = qobject_cast<Form*>(main->FindForm(instanceName));
         ASSERT_NE(form, nullptr);
+        // The colour dialogs have no settle timer.
         if (form->TimerUpdate)
             form->TimerUpdate->stop();
     }

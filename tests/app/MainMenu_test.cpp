@@ -592,9 +592,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         EXPECT_NE(system.selectIndicator, indicator);
         EXPECT_TRUE(system.NewView); // F3, then F4
         if (withPage) {
-            EXPECT_EQ(providing.log,
-                (std::vector<std::string> {
-                    "EditCopyItem", "EditPasteItem", "FilterColorLevelItem", "FilterColorHSVItem" }));
+            EXPECT_EQ(providing.log, (std::vector<std::string> { "EditCopyItem", "EditPasteItem" }));
             EXPECT_TRUE(std::filesystem::exists(path)); // Ctrl+S
         } else {
             EXPECT_TRUE(providing.log.empty());

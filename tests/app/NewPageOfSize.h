@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -13,11 +14,12 @@
 namespace kiln::test {
 
 // File > New through the new-canvas dialog (which the test made), the page
-// width x height pixels typed in, OK; the active document window
-// afterwards.
-inline TMDIChild* NewPageOfSize(TMainForm& main, const char* width, const char* height)
+// width x height pixels typed in and, when given, the layer kind of the
+// dialog's list (0 1bpp, 1 8bpp, 2 32bpp, 3 vector), OK; the active
+// document window afterwards.
+inline TMDIChild* NewPageOfSize(TMainForm& main, const char* width, const char* height, int layerKind = -1)
 {
-    QTimer::singleShot(0, [&main, width, height] {
+    QTimer::singleShot(0, [&main, width, height, layerKind] {
         auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew"));
         if (!form)
             return;
@@ -27,6 +29,8 @@ inline TMDIChild* NewPageOfSize(TMainForm& main, const char* width, const char* 
                 QTest::keyClicks(line, QString::fromLatin1(text));
             }
         }
+        if (layerKind >= 0)
+            form->findChild<QComboBox*>(QStringLiteral("ComboBoxLayer"))->setCurrentIndex(layerKind);
         QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
     });
     main.FileNewItemClick();

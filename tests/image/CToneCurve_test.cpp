@@ -259,5 +259,22 @@ TEST(ToneCurveTest, DrawIntoASmallImageIsClipped)
     EXPECT_EQ(image.GetPixel(39, 0), 0xFFFFFFFFu);
 }
 
+// The master's shape goes to R, G and B, dropping what they had.
+TEST_F(ToneCurveEditTest, CopyMasterToChannelsReplacesTheirCurves)
+{
+    editor.SetChannel(2);
+    editor.MouseDown(60, 60, 0);
+    editor.MouseMove(60, 20);
+    editor.ClearFlags();
+    editor.SetChannel(0);
+    Drag(100, 100, 100, 170);
+    editor.CopyMasterToChannels();
+    for (int channel = 1; channel < CToneCurve::kChannels; ++channel) {
+        ExpectPoints(editor.Curve(channel), { { 0, 0 }, { 100, 170 }, { 255, 255 } });
+        EXPECT_EQ(editor.Curve(channel).GetTable()[60], Master().GetTable()[60]) << channel;
+    }
+    EXPECT_EQ(editor.Channel(), 0);
+}
+
 } // namespace
 } // namespace kiln

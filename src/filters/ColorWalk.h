@@ -1,0 +1,200 @@
+#pragma once
+// The walk every per-pixel colour filter shares: included by the sources
+// of the colour kernels only.
+#include <algorithm>
+#include <cstdint>
+
+#include "filters/FilterKernel.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/LineGeometry.h"
+#include "image/PixelKernels.h"
+#include "image/TFilterScope.h"
+#include "util/Progress.h"
+
+namespace kiln::color_walk {
+
+// A 32-bit colour operation tells the walk:
+//   kMapsClear       - without a mask, transparent pixels are mapped too;
+//   kMaskedMapsClear - with an aligned mask, transparent pixels whose mask
+//                      value is non-zero are mapped too (the offset path
+//                      never maps them);
+//   Map(p)           - the new pixel, p's alpha kept;
+//   Mix(old, mapped, m) - the pixel at mask value m (1..254), old's alpha;
+//                      every mix gives mapped at 255, which the walk
+//                      writes without calling it.
+
+// The mix most colour operations use: BlendRgbConst, each colour channel
+// (mapped x (m + 1) + old x (255 - m)) >> 8.
+struct MixRgbConst {
+    static uint32_t Mix(uint32_t old, uint32_t mapped, uint8_t m)
+    {
+        BlendRgbConst(&old, &mapped, m);
+        return old;
+    }
+};
+
+enum class MaskPath { None, Aligned, Offset };
+
+inline MaskPath ChooseMaskPath(const TFilterScope& scope)
+{
+    if (!scope.mask)
+        return MaskPath::None;
+    return scope.maskX == 0 && scope.maskY == 0 ? MaskPath::Aligned : MaskPath::Offset;
+}
+
+// Visits the tile range of the scope's area (two columns and rows beyond
+// its rounded-up size), rows outer. Every position counts toward progress;
+// visit(column, row, percent) is called for positions inside the image's
+// grid, with the percentage to report should it work on the tile.
+template <class Tiles, class Visit> void WalkRange(const TFilterScope& scope, const Tiles& image, Visit visit)
+{
+    int32_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
+    TileRangeOfRect(scope.area, firstColumn, firstRow, columns, rows);
+    const double total = static_cast<double>(columns) * rows;
+    double counter = 0;
+    for (int64_t j = 0; j < rows; ++j) {
+        for (int64_t i = 0; i < columns; ++i) {
+            counter += 1;
+            const int64_t column = firstColumn + i, row = firstRow + j;
+            if (column < 0 || row < 0 || column >= image.TilesAcross() || row >= image.TilesDown())
+                continue;
+            visit(static_cast<int32_t>(column), static_cast<int32_t>(row), counter / total * 100.0);
+        }
+    }
+}
+
+// The pixels of a tile that lie inside the image.
+template <class Tiles> int32_t RunWidth(const Tiles& image, int32_t column)
+{
+    return std::min(Tiles::kTileSide, image.Width() - column * Tiles::kTileSide);
+}
+template <class Tiles> int32_t RunHeight(const Tiles& image, int32_t row)
+{
+    return std::min(Tiles::kTileSide, image.Height() - row * Tiles::kTileSide);
+}
+
+// The selection's values for the rows of one tile, by the path the walk
+// chose once.
+class TileMask {
+public:
+    explicit TileMask(const TFilterScope& scope)
+        : m_scope(scope)
+        , m_path(ChooseMaskPath(scope))
+        , m_reader(scope)
+    {
+    }
+    MaskPath Path() const { return m_path; }
+    // Takes up the tile at (column, row); false on the aligned path where
+    // the mask has no tile there, which leaves the tile as it is.
+    bool Begin(int32_t column, int32_t row)
+    {
+        m_column = column;
+        m_row = row;
+        if (m_path != MaskPath::Aligned)
+            return true;
+        m_tile = m_scope.mask->FindTile(column, row);
+        return m_tile != nullptr;
+    }
+    // The values of the first w pixels of tile row y; null without a mask.
+    const uint8_t* Row(int32_t y, int32_t w)
+    {
+        constexpr int32_t side = CImageTile8::kTileSide;
+        switch (m_path) {
+        case MaskPath::None:
+            return nullptr;
+        case MaskPath::Aligned:
+            return m_tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(m_tile->width);
+        case MaskPath::Offset:
+            break;
+        }
+        m_reader.Read(m_values, m_column * side, m_column * side + w, m_row * side + y);
+        return m_values;
+    }
+
+private:
+    const TFilterScope& m_scope;
+    MaskPath m_path;
+    CFilterMaskRow m_reader;
+    const CImage8* m_tile = nullptr;
+    int32_t m_column = 0;
+    int32_t m_row = 0;
+    uint8_t m_values[CImageTile8::kTileSide] = {};
+};
+
+// The walk of every colour kernel: fetch(column, row) gives the tile to
+// work on or null to pass it by; progress goes out before each tile worked
+// on; rows(pixels, mask, w, path) then changes each of its rows inside the
+// image (mask null without a selection).
+template <class Tiles, class Fetch, class Rows>
+void WalkTiles(const TFilterScope& scope, Tiles& image, Fetch fetch, Rows rows)
+{
+    TileMask mask(scope);
+    WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
+        auto* tile = fetch(column, row);
+        if (!tile)
+            return;
+        ReportProgressPercent(scope.progress, percent);
+        if (!mask.Begin(column, row))
+            return;
+        const int32_t w = RunWidth(image, column), h = RunHeight(image, row);
+        for (int32_t y = 0; y < h; ++y)
+            rows(tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(tile->width), mask.Row(y, w), w,
+                mask.Path());
+    });
+}
+
+template <class Op> uint32_t MixMapped(const Op& op, uint32_t pixel, uint8_t m)
+{
+    const uint32_t mapped = op.Map(pixel);
+    return m == 255 ? mapped : op.Mix(pixel, mapped, m);
+}
+
+template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, const Op& op)
+{
+    // Absent tiles hold nothing a colour can change, and are never made.
+    const auto fetch = [&image](int32_t column, int32_t row) {
+        return image.FindTile(column, row) ? image.GetOrCreateTile(column, row) : nullptr;
+    };
+    WalkTiles(scope, image, fetch, [&op](uint32_t* pixels, const uint8_t* mask, int32_t w, MaskPath path) {
+        switch (path) {
+        case MaskPath::None:
+            for (int32_t x = 0; x < w; ++x)
+                if (Op::kMapsClear || (pixels[x] >> 24) != 0)
+                    pixels[x] = op.Map(pixels[x]);
+            break;
+        case MaskPath::Aligned:
+            for (int32_t x = 0; x < w; ++x)
+                if (mask[x] != 0 && (Op::kMaskedMapsClear || (pixels[x] >> 24) != 0))
+                    pixels[x] = MixMapped(op, pixels[x], mask[x]);
+            break;
+        case MaskPath::Offset:
+            for (int32_t x = 0; x < w; ++x)
+                if (mask[x] != 0 && (pixels[x] >> 24) != 0)
+                    pixels[x] = MixMapped(op, pixels[x], mask[x]);
+            break;
+        }
+    });
+}
+
+// The 8-bit walk maps through one table. Every tile of the range inside
+// the grid is made (an absent one reads 0, which the table may map to
+// something), and the tiles left all zero are freed at the end.
+inline void Walk8(const TFilterScope& scope, CImageTile8& image, const uint8_t* table)
+{
+    const auto fetch = [&image](int32_t column, int32_t row) { return image.GetTile(column, row); };
+    WalkTiles(scope, image, fetch, [table](uint8_t* pixels, const uint8_t* mask, int32_t w, MaskPath) {
+        if (!mask) {
+            for (int32_t x = 0; x < w; ++x)
+                pixels[x] = table[pixels[x]];
+            return;
+        }
+        // 255 replaces, 0 keeps, otherwise (m x new + (255 - m) x old) / 255.
+        for (int32_t x = 0; x < w; ++x)
+            Blend8(&pixels[x], &table[pixels[x]], mask[x]);
+    });
+    image.FreeEmptyTiles();
+}
+
+} // namespace kiln::color_walk
