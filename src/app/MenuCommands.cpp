@@ -17,7 +17,7 @@ constexpr const char* kPanels = "tool panels";
 const TPendingMenuItem kPendingMenuItems[] = {
     {"FileRasterNewItem", kEditCommands}, {"FileRasterCopyItem", kEditCommands},
     {"FilePrintSetItem", "printing"}, {"FilePrintItem", "printing"},
-    {"FileTwainItem", "scanner import"}, {"FileCaptureDeviceItem", "device capture"},
+    {"FileCaptureDeviceItem", "device capture"},
     {"FileEnvItem", "preferences dialog"},
     {"EditCutItem", kEditCommands}, {"EditCopyItem", kEditCommands}, {"EditCopyCombinedItem", kEditCommands},
     {"EditPasteItem", kEditCommands}, {"EditFillPatternItem", kEditCommands},

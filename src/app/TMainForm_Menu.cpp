@@ -20,6 +20,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
+#include "fileio/ClipboardImage.h"
 #include "input/CMangaControl.h"
 #include "panels/TFloatingPanel.h"
 #include "platform/CTablet.h"
@@ -31,12 +32,9 @@
 #include "view/UndoRedoView.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -97,6 +95,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         std::map<std::string, Handler, std::less<>> h;
         h["FileNewItem"] = [](TMainForm& m) { m.FileNewItemClick(); };
         h["FileOpenItem"] = [](TMainForm& m) { m.FileOpenItemClick(); };
+        h["FileNewClipItem"] = [](TMainForm& m) { m.FileNewClipItemClick(); };
+        h["FileTwainItem"] = [](TMainForm& m) { m.FileTwainItemClick(); };
         h["FileCloseItem"] = [](TMainForm& m) { m.FileCloseItemClick(); };
         h["FileSaveItem"] = [](TMainForm& m) { m.FileSaveItemClick(); };
         h["FileSaveAsItem"] = [](TMainForm& m) { m.FileSaveAsItemClick(); };
@@ -345,9 +345,8 @@ TMenuFacts TMainForm::GatherMenuFacts() const
         f.newView = system->NewView;
         f.rotAA = system->RotAA;
     }
-    if (const QClipboard* clipboard = QGuiApplication::clipboard())
-        if (const QMimeData* data = clipboard->mimeData())
-            f.clipboardImage = data->hasImage();
+    f.clipboardImage = IsClipboardImageAvailable();
+    f.clipboardXml = IsClipboardXmlText();
     f.panelsShown = panelsShown;
     for (size_t i = 0; i < f.panelVisible.size(); ++i) {
         const QWidget* panel = FindForm(kPanelItems[i].second);
