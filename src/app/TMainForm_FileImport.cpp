@@ -13,7 +13,6 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
-#include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 
 namespace kiln {
@@ -22,8 +21,6 @@ namespace {
 
 constexpr int kMsgFromScanner = 0;
 constexpr int kMsgFromClipboard = 1;
-constexpr int kMsgUnsupportedColourMode = 2;
-constexpr int kMsgKeepOpacity = 5;
 
 // A new window on the picture of the given depth, its layer named with the
 // message; false when the page cannot be made.
@@ -53,17 +50,9 @@ void TMainForm::FileNewClipItemClick()
     CImage8 image8;
     CImage1 image1;
     int32_t depth = 0;
-    if (!PasteImageFromClipboard(&image32, &image8, &image1, depth)) {
-        AppMessageBox(nullptr, GetMessageText(kMsgUnsupportedColourMode), kIconWarning, kButtonsOk);
-    } else {
-        // An image another program copied may carry a fourth byte that means
-        // nothing; the user says whether it is opacity.
-        if (depth == 32 && !IsClipboardImageOurs()
-            && AppMessageBox(nullptr, GetMessageText(kMsgKeepOpacity), kIconInformation, kButtonsYesNo) != kResultYes)
-            image32.Operate(1, 0xff000000u);
-        // The resolution of the page the image was copied from, or 600.
+    // The resolution of the page the image was copied from, or 600.
+    if (TakeClipboardPicture(nullptr, image32, image8, image1, depth))
         OpenPicture(*this, image32, image8, image1, depth, system->copyDpi, kMsgFromClipboard);
-    }
     RefreshAfterCommand(*this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/DocCanvasCommands.h"
 #include "app/DocSelect.h"
+#include "app/EditClipboardMenu.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/MenuState.h"
@@ -120,6 +121,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
         h["EditFillItem"] = [](TMainForm& m) { m.KeyFill(); };
         h["EditClearItem"] = [](TMainForm& m) { m.KeyClear(); };
+        h["EditCutItem"] = MenuEditCut;
+        h["EditCopyItem"] = MenuEditCopy;
+        h["EditCopyCombinedItem"] = MenuEditCopyCombined;
+        h["EditPasteItem"] = MenuEditPaste;
         h["EditSelectCutItem"] = [](TMainForm& m) {
             DocTrimToSelection(m);
             RefreshAfterCommand(m);

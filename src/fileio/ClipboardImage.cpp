@@ -17,6 +17,8 @@
 #include "image/CImageTile.h"
 #include "image/DibHeader.h"
 #include "platform/Clipboard.h"
+#include "util/AppMessageBox.h"
+#include "util/MessageCatalogue.h"
 
 namespace kiln {
 
@@ -282,6 +284,21 @@ bool PasteImageFromClipboard(CImage32* image32, CImage8* image8, CImage1* image1
     if (clipboard->Get(kClipboardPngType, bytes))
         return ReadClipboardPng(bytes.data(), bytes.size(), image32, depth);
     return false;
+}
+
+bool TakeClipboardPicture(void* owner, CImage32& image32, CImage8& image8, CImage1& image1, int32_t& depth)
+{
+    constexpr int kMsgUnsupportedColourMode = 2;
+    constexpr int kMsgKeepOpacity = 5;
+    if (!PasteImageFromClipboard(&image32, &image8, &image1, depth)) {
+        AppMessageBox(owner, GetMessageText(kMsgUnsupportedColourMode), kIconWarning, kButtonsOk);
+        return false;
+    }
+    // Another program's fourth byte may mean nothing; the user says.
+    if (depth == 32 && !IsClipboardImageOurs()
+        && AppMessageBox(owner, GetMessageText(kMsgKeepOpacity), kIconInformation, kButtonsYesNo) != kResultYes)
+        image32.Operate(1, 0xff000000u);
+    return true;
 }
 
 bool IsClipboardImageAvailable()

@@ -76,6 +76,13 @@ bool ReadClipboardBmp(
     const uint8_t* data, size_t size, CImage32* image32, CImage8* image8, CImage1* image1, int32_t& depth);
 bool ReadClipboardPng(const uint8_t* data, size_t size, CImage32* image32, int32_t& depth);
 
+// The clipboard's image for a new page or layer, as the user meets it:
+// message 2 when there is none the program can read; a 32-bit image from
+// elsewhere asks (message 5) whether its fourth byte is opacity, anything
+// but Yes making it opaque. False when nothing was read. owner owns the
+// message boxes.
+bool TakeClipboardPicture(void* owner, CImage32& image32, CImage8& image8, CImage1& image1, int32_t& depth);
+
 bool IsClipboardImageAvailable();
 // True when the clipboard's record marks its image as copied here.
 bool IsClipboardImageOurs();

@@ -7,6 +7,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "platform_qt/SaneDevice.h"
 #include "platform_qt/SaneScanner.h"
 #include "platform_qt/TFormScanSource.h"
 
@@ -44,7 +45,7 @@ protected:
         scanner.onDialog = [this, mode, dpi, scan](QDialog& dialog) {
             ++dialogs;
             QTimer::singleShot(0, &dialog, [&dialog, mode, dpi, scan] {
-                auto* source = qobject_cast<TFormScanSource*>(&dialog);
+                auto* source = dynamic_cast<TFormScanSource*>(&dialog);
                 if (!source) {
                     dialog.accept();
                     return;
@@ -96,7 +97,7 @@ TEST_F(ScannerRoadTest, CancelStopsARunningScan)
     const test::SaneTestConfig config("test", test::kSlowTestScanner);
     int ticksWhileScanning = 0;
     scanner.onDialog = [&](QDialog& dialog) {
-        auto* source = qobject_cast<TFormScanSource*>(&dialog);
+        auto* source = dynamic_cast<TFormScanSource*>(&dialog);
         QTimer::singleShot(0, &dialog, [source] { source->ButtonScan->click(); });
         auto* tick = new QTimer(&dialog);
         QObject::connect(tick, &QTimer::timeout, &dialog, [&ticksWhileScanning, source] {
