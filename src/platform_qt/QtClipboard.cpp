@@ -1,14 +1,18 @@
 #include "platform_qt/QtClipboard.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QString>
 
 namespace kiln {
 
 namespace {
+
+const std::string kPngType = "image/png";
 
 QClipboard* SystemClipboard()
 {
@@ -62,16 +66,27 @@ bool QtClipboard::Has(const std::string& type) const
 {
     const QClipboard* clipboard = SystemClipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
-    return mime && mime->hasFormat(TypeName(type));
+    return mime && (mime->hasFormat(TypeName(type)) || (type == kPngType && mime->hasImage()));
 }
 
 bool QtClipboard::Get(const std::string& type, std::vector<uint8_t>& bytes) const
 {
     const QClipboard* clipboard = SystemClipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
-    if (!mime || !mime->hasFormat(TypeName(type)))
+    if (!mime)
         return false;
-    const QByteArray data = mime->data(TypeName(type));
+    QByteArray data;
+    if (mime->hasFormat(TypeName(type))) {
+        data = mime->data(TypeName(type));
+    } else if (type == kPngType && mime->hasImage()) {
+        // An image Qt holds as an image object (copied in this process or
+        // by another Qt program) is offered as PNG.
+        QBuffer buffer(&data);
+        if (!buffer.open(QIODevice::WriteOnly) || !qvariant_cast<QImage>(mime->imageData()).save(&buffer, "PNG"))
+            return false;
+    } else {
+        return false;
+    }
     bytes.assign(reinterpret_cast<const uint8_t*>(data.constData()),
         reinterpret_cast<const uint8_t*>(data.constData()) + data.size());
     return true;

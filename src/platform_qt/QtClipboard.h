@@ -4,7 +4,8 @@
 namespace kiln {
 
 // The clipboard as QClipboard holds it, each kind of data under its MIME
-// type. Without a running QGuiApplication every call answers false.
+// type; an image Qt holds as an image object also counts as PNG data.
+// Without a running QGuiApplication every call answers false.
 class QtClipboard : public ClipboardBackend {
 public:
     bool Replace(std::vector<TClipboardData> data) override;
