@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -44,6 +45,24 @@ TEST_F(QtClipboardTest, KindsAreReplacedAddedAndReadBack)
 
     ASSERT_TRUE(clipboard.Replace({}));
     EXPECT_FALSE(clipboard.Has("image/png"));
+}
+
+// A picture Qt holds as an image object reads as PNG data.
+TEST_F(QtClipboardTest, AnImageObjectIsOfferedAsPng)
+{
+    QtClipboard clipboard;
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(0x80402010);
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(clipboard.Has("image/png"));
+    EXPECT_FALSE(clipboard.Has("image/bmp"));
+    std::vector<uint8_t> got;
+    ASSERT_TRUE(clipboard.Get("image/png", got));
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(got.data(), static_cast<int>(got.size()), "PNG"));
+    EXPECT_EQ(back.size(), QSize(3, 2));
+    EXPECT_EQ(back.pixel(2, 1), 0x80402010u);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST(QtClipboard, WithoutAnApplicationNothingIsReached)
