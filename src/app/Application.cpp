@@ -5,10 +5,12 @@
 #include "app/TMainForm.h"
 #include "app/TextWriters.h"
 #include "platform_qt/KeyStateFilter.h"
+#include "platform_qt/QtClipboard.h"
 #include "platform_qt/QtMessageBox.h"
 #include "platform_qt/QtMonitors.h"
 #include "platform_qt/QtSingleInstance.h"
 #include "platform_qt/QtWaitCursor.h"
+#include "platform_qt/SaneScanner.h"
 #include "util/AppMessageBox.h"
 
 #include <QApplication>
@@ -30,9 +32,13 @@ void InitialiseApplication(QApplication& app)
     static QtMessageBox messageBoxes;
     static QtWaitCursor waitCursor;
     static QtMonitors monitors;
+    static QtClipboard clipboard;
+    static SaneScanner scanner;
     SetMessageBoxBackend(&messageBoxes);
     SetCursorBackend(&waitCursor);
     SetMonitorBackend(&monitors);
+    SetClipboardBackend(&clipboard);
+    SetScannerBackend(&scanner);
 }
 
 std::string CommandLinePath(const QApplication& app)

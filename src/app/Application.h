@@ -11,7 +11,7 @@ class TMainForm;
 // Settings every start needs before the first window exists: numbers in the C
 // locale (QApplication adopts the user's locale on construction, which would
 // make "0.6" read and write as "0,6"), the key-state filter, the message-box,
-// wait-cursor and monitor backends.
+// wait-cursor, monitor, clipboard and scanner backends.
 void InitialiseApplication(QApplication& app);
 
 // The first command-line argument as an absolute path (the program changes

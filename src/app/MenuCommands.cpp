@@ -17,10 +17,8 @@ constexpr const char* kPanels = "tool panels";
 const TPendingMenuItem kPendingMenuItems[] = {
     {"FileRasterNewItem", kEditCommands}, {"FileRasterCopyItem", kEditCommands},
     {"FilePrintSetItem", "printing"}, {"FilePrintItem", "printing"},
-    {"FileTwainItem", "scanner import"},
     {"FileEnvItem", "preferences dialog"},
-    {"EditCutItem", kEditCommands}, {"EditCopyItem", kEditCommands}, {"EditCopyCombinedItem", kEditCommands},
-    {"EditPasteItem", kEditCommands}, {"EditFillPatternItem", kEditCommands},
+    {"EditFillPatternItem", kEditCommands},
     {"EditLayerCombineItem", kEditCommands},
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},

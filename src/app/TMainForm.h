@@ -107,6 +107,10 @@ public:
     void FileNewItemClick();
     // File > Open: the open dialog in the folder of the last opened file.
     void FileOpenItemClick();
+    // File > New from clipboard and the scanner import
+    // (TMainForm_FileImport.cpp): a new page of the picture.
+    void FileNewClipItemClick();
+    void FileTwainItemClick();
     // The rest of the File menu (TMainForm_FileMenu.cpp): its state and
     // recent lists each time it opens, save, save as and close.
     void FileItemClick();

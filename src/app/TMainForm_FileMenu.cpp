@@ -11,6 +11,7 @@
 #include "app/ShowOpenDialog.h"
 #include "app/TMDIChild.h"
 #include "engine/CMangaEngine.h"
+#include "fileio/ClipboardImage.h"
 #include "fileio/FileExtensions.h"
 #include "platform/ProgressWindow.h"
 #include "util/AppMessageBox.h"
@@ -122,6 +123,7 @@ void TMainForm::BindFileMenu()
     FileRasterNewItem = item("FileRasterNewItem");
     FileRasterCopyItem = item("FileRasterCopyItem");
     FilePrintItem = item("FilePrintItem");
+    FileNewClipItem = item("FileNewClipItem");
     FileTabletMode0Item = item("FileTabletMode0Item");
     FileTabletMode1Item = item("FileTabletMode1Item");
     MDIArea->viewport()->installEventFilter(new TDoubleClickFilter(*this));
@@ -133,8 +135,8 @@ void TMainForm::FileItemClick()
         { FileSaveItem, FileSaveAsItem, FileCloseItem, FileRasterNewItem, FileRasterCopyItem, FilePrintItem })
         SetEnabled(*services.menuCommands, item, false);
     bool saveAsFolder = false;
-    // TODO: FileNewClipItem follows the clipboard (IsClipboardImageAvailable)
-    // once both are in the program.
+    if (FileNewClipItem)
+        SetEnabled(*services.menuCommands, FileNewClipItem, IsClipboardImageAvailable());
     if (FileTabletMode0Item)
         FileTabletMode0Item->setChecked(settings.tabletMode == 0);
     if (FileTabletMode1Item)

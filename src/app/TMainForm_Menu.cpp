@@ -7,6 +7,7 @@
 #include "app/DocCaptureDevice.h"
 #include "app/DocGridSettings.h"
 #include "app/DocSelect.h"
+#include "app/EditClipboardMenu.h"
 #include "app/MainMenu.h"
 #include "app/MenuCommands.h"
 #include "app/MenuState.h"
@@ -24,6 +25,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
+#include "fileio/ClipboardImage.h"
 #include "input/CMangaControl.h"
 #include "panels/TFloatingPanel.h"
 #include "panels/TFormCapture.h"
@@ -39,12 +41,9 @@
 #include "view/UndoRedoView.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -124,6 +123,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         std::map<std::string, Handler, std::less<>> h;
         h["FileNewItem"] = [](TMainForm& m) { m.FileNewItemClick(); };
         h["FileOpenItem"] = [](TMainForm& m) { m.FileOpenItemClick(); };
+        h["FileNewClipItem"] = [](TMainForm& m) { m.FileNewClipItemClick(); };
+        h["FileTwainItem"] = [](TMainForm& m) { m.FileTwainItemClick(); };
         h["FileCloseItem"] = [](TMainForm& m) { m.FileCloseItemClick(); };
         h["FileSaveItem"] = [](TMainForm& m) { m.FileSaveItemClick(); };
         h["FileSaveAsItem"] = [](TMainForm& m) { m.FileSaveAsItemClick(); };
@@ -152,6 +153,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
         h["EditFillItem"] = [](TMainForm& m) { m.KeyFill(); };
         h["EditClearItem"] = [](TMainForm& m) { m.KeyClear(); };
+        h["EditCutItem"] = MenuEditCut;
+        h["EditCopyItem"] = MenuEditCopy;
+        h["EditCopyCombinedItem"] = MenuEditCopyCombined;
+        h["EditPasteItem"] = MenuEditPaste;
         h["EditSelectCutItem"] = [](TMainForm& m) {
             DocTrimToSelection(m);
             RefreshAfterCommand(m);
@@ -418,9 +423,8 @@ TMenuFacts TMainForm::GatherMenuFacts() const
         f.newView = system->NewView;
         f.rotAA = system->RotAA;
     }
-    if (const QClipboard* clipboard = QGuiApplication::clipboard())
-        if (const QMimeData* data = clipboard->mimeData())
-            f.clipboardImage = data->hasImage();
+    f.clipboardImage = IsClipboardImageAvailable();
+    f.clipboardXml = IsClipboardXmlText();
     f.panelsShown = panelsShown;
     for (size_t i = 0; i < f.panelVisible.size(); ++i) {
         const QWidget* panel = FindForm(kPanelItems[i].second);

@@ -339,7 +339,7 @@ bool CDIB::WalkRuns(CImage32* target) const
     return row >= height;
 }
 
-bool CDIB::ConvertTo32(CImage32& target) const
+bool CDIB::ConvertTo32(CImage32& target, ZeroAlpha zeroAlpha) const
 {
     if (!m_valid || !target.Resize(width, height))
         return false;
@@ -353,16 +353,16 @@ bool CDIB::ConvertTo32(CImage32& target) const
     for (int32_t y = 0; y < height; ++y)
         Row32(y, target.PixelPtr(0, y));
     // Most producers leave the fourth byte 0 rather than meaning "invisible".
-    if (bitsPerPixel == 32 && target.IsTransparent())
+    if (bitsPerPixel == 32 && zeroAlpha == ZeroAlpha::kOpaque && target.IsTransparent())
         target.Operate(1, kAlpha);
     return true;
 }
 
-bool CDIB::CopyTo32(CImage32& target) const
+bool CDIB::CopyTo32(CImage32& target, ZeroAlpha zeroAlpha) const
 {
     if (!m_valid || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32))
         return false;
-    return ConvertTo32(target);
+    return ConvertTo32(target, zeroAlpha);
 }
 
 } // namespace kiln

@@ -45,12 +45,16 @@ public:
     // 8 bits: 255 minus the luminance of the pixel's palette colour, so dark
     // colours give high coverage.
     bool CopyTo8(CImage8& target) const;
+    // What a 32-bit DIB whose fourth bytes are all 0 means: most producers
+    // leave that byte unset, so it is opaque; a clipboard image keeps the
+    // bytes as stored and lets its reader decide.
+    enum class ZeroAlpha { kOpaque, kAsStored };
     // 16, 24 and 32 bits: colour with alpha 255, or for 32 bits the fourth
-    // byte as alpha; a 32-bit DIB whose alpha bytes are all 0 is opaque.
-    bool CopyTo32(CImage32& target) const;
+    // byte as alpha, all-zero alpha bytes as zeroAlpha says.
+    bool CopyTo32(CImage32& target, ZeroAlpha zeroAlpha = ZeroAlpha::kOpaque) const;
     // Every depth and coding: CopyTo32's colours, and for 1, 4 and 8 bits
     // the opaque palette colour of each pixel.
-    bool ConvertTo32(CImage32& target) const;
+    bool ConvertTo32(CImage32& target, ZeroAlpha zeroAlpha = ZeroAlpha::kOpaque) const;
 
     // Row y (0 = top) of an uncompressed view, for readers that fill their
     // own images row by row. Row32: opaque colours as ConvertTo32 gives

@@ -134,6 +134,11 @@ public:
     // Bounds of the non-zero pixels inside the image; (0, 0, 1, 1) when the
     // allocated tiles hold only zeros, null when there is no tile.
     NRECT GetUsedRect() const requires kIsImage8<Image>;
+    // Bounds of the pixels whose whole word is non-zero, a transparent
+    // pixel with colour bits included (GetOpaqueBounds counts alpha);
+    // (0, 0, 1, 1) when the allocated tiles hold only zeros, null when
+    // there is no tile.
+    NRECT GetNonZeroBounds() const requires kIsImage32<Image>;
 
     // Samples in 16.16 fixed point (CImageTile_Sample.cpp, the bilinear one
     // in CImageTile_Content.cpp). Nearest: the
@@ -202,6 +207,8 @@ public:
     // tracks the dirty rectangle.
     bool BltMask8Rect(const TBltInfo1& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h) requires kIsBpp1<Bpp>;
+    // BltMask8Rect over the whole of source.
+    bool BltMask8(const TBltInfo1& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsBpp1<Bpp>;
     // 8-bit coverage painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile8(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h) requires kIsImage32<Image>;

@@ -4,6 +4,7 @@
 // constraints or not, and these bodies do not compile for the other depths.
 #include "image/CImageTile.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "image/CImageTileBltImpl.h"
@@ -38,6 +39,46 @@ bool KILN_TILE::BltMask8Rect(const TBltInfo1& info, int32_t dx, int32_t dy, cons
     return tile_detail::BltTileRows(*this, dx, dy, source, sx, sy, w, h, info.op, true,
         [&info](
             const uint8_t* s, int32_t x0, uint8_t* d, int32_t x1, int32_t n) { BltSpan8To1(&info, s, x0, d, x1, n); });
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::BltMask8(const TBltInfo1& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsBpp1<Bpp>
+{
+    return BltMask8Rect(info, dx, dy, source, 0, 0, source.Width(), source.Height());
+}
+
+KILN_TILE_TEMPLATE
+NRECT KILN_TILE::GetNonZeroBounds() const requires kIsImage32<Image>
+{
+    if (!HasAnyTile())
+        return NRECT();
+    int32_t left = m_width, top = m_height, right = -1, bottom = -1;
+    for (int32_t r = 0; r < m_down; ++r)
+        for (int32_t c = 0; c < m_across; ++c) {
+            const Image* tile = FindTile(c, r);
+            if (!tile)
+                continue;
+            const int32_t w = std::min(Size, m_width - Size * c);
+            const int32_t h = std::min(Size, m_height - Size * r);
+            for (int32_t y = 0; y < h; ++y) {
+                const RowCell* row = TileRow(tile, y);
+                int32_t first = 0;
+                while (first < w && row[first] == 0)
+                    ++first;
+                if (first == w)
+                    continue;
+                int32_t last = w - 1;
+                while (row[last] == 0)
+                    --last;
+                left = std::min(left, Size * c + first);
+                right = std::max(right, Size * c + last);
+                top = std::min(top, Size * r + y);
+                bottom = std::max(bottom, Size * r + y);
+            }
+        }
+    if (right < 0)
+        return NRECT(0, 0, 1, 1);
+    return NRECT(left, top, right - left + 1, bottom - top + 1);
 }
 
 KILN_TILE_TEMPLATE
@@ -124,6 +165,8 @@ template void CImageTile1::SetByte(int32_t, int32_t, uint8_t);
 template NRECT CImageTile8::GetUsedRect() const;
 template bool CImageTile1::BltMask8Rect(
     const TBltInfo1&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
+template bool CImageTile1::BltMask8(const TBltInfo1&, int32_t, int32_t, const CImageTile8&);
+template NRECT CImageTile32::GetNonZeroBounds() const;
 template bool CImageTile1::FillRectOp(const TFillInfo1&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile32::BltTile8(
     const TBltInfo32&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "platform_qt/KeyStateFilter.h"
+#include "platform_qt/QtClipboard.h"
 #include "view/CEngineViewDocument.h"
 
 #include "MainFormFixture.h"
@@ -162,7 +163,7 @@ TEST_F(MainMenuTest, TheOpenAndSaveItemsAreTheTreesOwn)
     for (QAction* action : main->mainMenu->Submenu("FileItem")->actions())
         file.push_back(action->isSeparator() ? QStringLiteral("-") : action->objectName());
     EXPECT_EQ(file.join(' ').toStdString(),
-        "FileNewItem FileOpenItem FileRecentFileItem FileRecentFolderItem - FileCloseItem FileSaveItem "
+        "FileNewItem FileOpenItem FileNewClipItem FileRecentFileItem FileRecentFolderItem - FileCloseItem FileSaveItem "
         "FileSaveAsItem FileSaveAsFolderItem - FileRasterItem - FilePrintSetItem FilePrintItem - FileTwainItem "
         "FileCaptureItem - FileTabletItem - FileEnvItem - FileQuitItem");
 
@@ -537,6 +538,8 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
     AnsweringBoxes boxes;
     boxes.answer = kResultNo; // close a changed page without saving it
     SetMessageBoxBackend(&boxes);
+    QtClipboard clipboard;
+    SetClipboardBackend(&clipboard);
     for (const bool withPage : { false, true }) {
         SCOPED_TRACE(withPage ? "a page focused" : "no page");
         ProvidingCommands providing;
@@ -592,7 +595,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         EXPECT_NE(system.selectIndicator, indicator);
         EXPECT_TRUE(system.NewView); // F3, then F4
         if (withPage) {
-            EXPECT_EQ(providing.log, (std::vector<std::string> { "EditCopyItem", "EditPasteItem" }));
+            EXPECT_TRUE(providing.log.empty()) << "every keyed command is built";
             EXPECT_TRUE(std::filesystem::exists(path)); // Ctrl+S
         } else {
             EXPECT_TRUE(providing.log.empty());
@@ -602,6 +605,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         services.menuCommands = &commands;
     }
     SetMessageBoxBackend(nullptr);
+    SetClipboardBackend(nullptr);
     QGuiApplication::clipboard()->clear();
 }
 

@@ -71,6 +71,25 @@ struct CoverageMask {
     }
 };
 
+// Sets a layer pixel of any depth: the low byte at 8 bits, bit 0 at 1 bit;
+// nothing on a vector layer.
+inline void PutLayerPixel(CMangaLayer& layer, int32_t x, int32_t y, uint32_t value)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        layer.pixels32.SetPixel(x, y, value);
+        break;
+    case TLayerKind::Bits8:
+        layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(value));
+        break;
+    case TLayerKind::Bits1:
+        layer.pixels1.SetPixel(x, y, static_cast<uint8_t>(value));
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
 // Tiles of the raster layer's image; its objects for a vector layer.
 inline int32_t ContentCount(const CMangaLayer& layer)
 {

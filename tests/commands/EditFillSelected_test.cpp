@@ -17,20 +17,7 @@ constexpr uint32_t kBlack = 0xff000000;
 constexpr uint32_t kWhite = 0xffffffff;
 constexpr uint32_t kRed = 0xffff0000;
 
-void Put(CMangaLayer& layer, int32_t x, int32_t y, uint32_t value)
-{
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        layer.pixels32.SetPixel(x, y, value);
-        break;
-    case TLayerKind::Bits8:
-        layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(value));
-        break;
-    default:
-        layer.pixels1.SetPixel(x, y, static_cast<uint8_t>(value));
-        break;
-    }
-}
+const auto Put = PutLayerPixel;
 
 struct FillPage : SelectCommandPage {
     explicit FillPage(TLayerKind kind, int32_t w = 300, int32_t h = 200)

@@ -1,0 +1,280 @@
+#include "commands/EditClipboard.h"
+
+#include "commands/CEditFrame.h"
+#include "commands/EditPasteImage.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EditRefresh.h"
+#include "engine/TCompositeOption.h"
+#include "fileio/ClipboardImage.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo1.h"
+#include "image/TBltInfo32.h"
+#include "image/TBltInfo8.h"
+#include "input/CMangaEvent.h"
+#include "platform/Cursor.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr RefreshFlags kCutRefresh = RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocument;
+constexpr RefreshFlags kPasteRefresh
+    = RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshDocument | RefreshLayerPanelLayout;
+
+// The active selection's mask when it holds a tile, else null.
+const CImageTile8* SelectionMask(const CMangaEngine& document)
+{
+    const CMangaSelect* selection = document.GetActiveSelection();
+    return selection && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
+}
+
+void MaskCopy(CImageTile32& copy, const CImageTile8& mask, const NRECT& area)
+{
+    TBltInfo32 info;
+    info.op = BltOp::EraseInverse;
+    copy.BltTile8All(info, -area.x, -area.y, mask);
+}
+
+void MaskCopy(CImageTile8& copy, const CImageTile8& mask, const NRECT& area)
+{
+    TBltInfo8 info;
+    info.op = BltOp::SubtractInverse;
+    copy.Blt(info, -area.x, -area.y, mask, 0, 0, mask.Width(), mask.Height());
+}
+
+void MaskCopy(CImageTile1& copy, const CImageTile8& mask, const NRECT& area)
+{
+    TBltInfo1 info;
+    info.op = BltOp::SubtractInverse;
+    copy.BltMask8(info, -area.x, -area.y, mask);
+}
+
+// The mask (canvas-sized, placed at (x, y) in the layer) erased out.
+void EraseMask(CImageTile32& pixels, const CImageTile8& mask, int32_t x, int32_t y)
+{
+    TBltInfo32 info;
+    info.op = BltOp::Erase;
+    pixels.BltTile8All(info, x, y, mask);
+}
+
+void EraseMask(CImageTile8& pixels, const CImageTile8& mask, int32_t x, int32_t y)
+{
+    TBltInfo8 info;
+    info.op = BltOp::Subtract;
+    pixels.Blt(info, x, y, mask, 0, 0, mask.Width(), mask.Height());
+}
+
+void EraseMask(CImageTile1& pixels, const CImageTile8& mask, int32_t x, int32_t y)
+{
+    TBltInfo1 info;
+    info.op = BltOp::Subtract;
+    pixels.BltMask8(info, x, y, mask);
+}
+
+bool PutOnClipboard(const CImageTile32& image)
+{
+    return CopyImage32ToClipboard(image);
+}
+bool PutOnClipboard(const CImageTile8& image)
+{
+    return CopyImage8ToClipboard(image);
+}
+bool PutOnClipboard(const CImageTile1& image)
+{
+    return CopyImage1ToClipboard(image);
+}
+
+// The layer's pixels under the canvas rectangle area, weighted by the mask
+// (canvas-sized), into copy.
+template <class Tiles>
+void CopyThroughMask(
+    Tiles& copy, const Tiles& pixels, const CMangaLayer& layer, const CImageTile8& mask, const NRECT& area)
+{
+    copy.Resize(area.width, area.height);
+    copy.Blt(typename Tiles::BltInfo {}, layer.prop.ofsx - area.x, layer.prop.ofsy - area.y, pixels, 0, 0,
+        pixels.Width(), pixels.Height());
+    MaskCopy(copy, mask, area);
+}
+
+NRECT ContentBounds(const CImageTile32& pixels)
+{
+    return pixels.GetNonZeroBounds();
+}
+NRECT ContentBounds(const CImageTile8& pixels)
+{
+    return pixels.GetUsedRect();
+}
+NRECT ContentBounds(const CImageTile1& pixels)
+{
+    return pixels.GetOpaqueBounds();
+}
+
+// One depth of the copy: through the selection, else the whole layer; a
+// layer moved up or left starts at its content's top-left corner.
+template <class Tiles>
+void CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& layer, const Tiles& pixels)
+{
+    if (const CImageTile8* mask = SelectionMask(document)) {
+        const NRECT area = mask->GetUsedRect();
+        system.copyX = area.x;
+        system.copyY = area.y;
+        Tiles copy;
+        CopyThroughMask(copy, pixels, layer, *mask, area);
+        PutOnClipboard(copy);
+        return;
+    }
+    system.copyX = 0;
+    system.copyY = 0;
+    if (layer.prop.ofsx < 0 || layer.prop.ofsy < 0) {
+        const NRECT bounds = ContentBounds(pixels);
+        Tiles copy;
+        copy.Resize(pixels.Width() - bounds.x, pixels.Height() - bounds.y);
+        typename Tiles::BltInfo info;
+        info.op = BltOp::Or;
+        copy.Blt(info, -bounds.x, -bounds.y, pixels, 0, 0, pixels.Width(), pixels.Height());
+        PutOnClipboard(copy);
+    } else {
+        PutOnClipboard(pixels);
+    }
+}
+
+// One depth of the cut: the undo entry, the masked copy to the clipboard,
+// then the mask erased out of the layer.
+template <class Tiles>
+void CutLayer(CEditFrame& frame, Tiles& pixels,
+    void (CMangaUndo::*record)(const Tiles&, const NRECT&, int32_t, std::string), const CImageTile8& mask,
+    const NRECT& area, const NRECT& rect)
+{
+    CMangaLayer& layer = *frame.Layer();
+    (frame.Undo().*record)(pixels, rect, frame.LayerIndex(), "Cut");
+    Tiles copy;
+    CopyThroughMask(copy, pixels, layer, mask, area);
+    PutOnClipboard(copy);
+    EraseMask(pixels, mask, -layer.prop.ofsx, -layer.prop.ofsy);
+    layer.MarkChanged();
+    EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
+}
+
+} // namespace
+
+void EditCopy(CMangaEvent& event, void*)
+{
+    CMangaEngine* document = event.Engine();
+    CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!document || !document->system || !layer)
+        return;
+    WaitCursorScope wait;
+    CMangaSystem& system = *document->system;
+    system.SetClipboardDPI(document->GetDPI());
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        CopyLayer(*document, system, *layer, layer->pixels32);
+        break;
+    case TLayerKind::Bits8:
+        CopyLayer(*document, system, *layer, layer->pixels8);
+        break;
+    case TLayerKind::Bits1:
+        CopyLayer(*document, system, *layer, layer->pixels1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    system.copySource = document->GetSerial();
+}
+
+void EditCopyCombined(CMangaEvent& event, void*)
+{
+    CMangaEngine* document = event.Engine();
+    const CImageTile8* mask = document ? SelectionMask(*document) : nullptr;
+    if (!document || !document->system || !mask)
+        return;
+    WaitCursorScope wait;
+    const NRECT area = mask->GetUsedRect();
+    CImageTile32 page;
+    page.Resize(document->width, document->height);
+    TCompositeOption option;
+    option.background = 0;
+    // A busy engine composites nothing: a transparent copy would only paste
+    // as an empty layer, so the clipboard and the record stay as they were.
+    if (!document->RenderCombinedTiles32(page, option, area.y, area.height, nullptr))
+        return;
+    CMangaSystem& system = *document->system;
+    system.SetClipboardDPI(document->GetDPI());
+    system.copyX = area.x;
+    system.copyY = area.y;
+    CImageTile32 copy;
+    copy.Resize(area.width, area.height);
+    copy.Blt(TBltInfo32 {}, 0, 0, page, area.x, area.y, area.width, area.height);
+    MaskCopy(copy, *mask, area);
+    CopyImage32ToClipboard(copy);
+    system.copySource = document->GetSerial();
+}
+
+RefreshFlags EditCut(CMangaEvent& event, void*)
+{
+    WaitCursorScope wait;
+    CEditFrame frame(event, CEditFrame::Scope::AnyLayer);
+    if (!frame)
+        return 0;
+    CMangaEngine& document = frame.Document();
+    RefreshFlags result = 0;
+    if (const CImageTile8* mask = SelectionMask(document); mask && document.system) {
+        CMangaLayer& layer = *frame.Layer();
+        const NRECT area = mask->GetUsedRect();
+        const NRECT rect(area.x - layer.prop.ofsx, area.y - layer.prop.ofsy, area.width, area.height);
+        document.system->copyX = area.x;
+        document.system->copyY = area.y;
+        switch (layer.kind) {
+        case TLayerKind::Bits32:
+            CutLayer(frame, layer.pixels32, &CMangaUndo::PushPixels32, *mask, area, rect);
+            result = kCutRefresh;
+            break;
+        case TLayerKind::Bits8:
+            CutLayer(frame, layer.pixels8, &CMangaUndo::PushPixels8, *mask, area, rect);
+            result = kCutRefresh;
+            break;
+        case TLayerKind::Bits1:
+            CutLayer(frame, layer.pixels1, &CMangaUndo::PushPixels1, *mask, area, rect);
+            result = kCutRefresh;
+            break;
+        case TLayerKind::Vector:
+            break;
+        }
+    }
+    if (document.system)
+        document.system->copySource = document.GetSerial();
+    return result;
+}
+
+RefreshFlags EditPaste(CMangaEvent& event, void* owner)
+{
+    CImage32 image32;
+    CImage8 image8;
+    CImage1 image1;
+    int32_t depth = 0;
+    if (!TakeClipboardPicture(owner, image32, image8, image1, depth))
+        return 0;
+    switch (depth) {
+    case 32:
+        EditPasteImage32(event, image32, "Paste (32bpp)");
+        break;
+    case 8:
+        EditPasteImage8(event, image8, "Paste (8bpp)");
+        break;
+    case 1:
+        EditPasteImage1(event, image1, "Paste (1bpp)");
+        break;
+    default:
+        break;
+    }
+    return kPasteRefresh;
+}
+
+} // namespace kiln
