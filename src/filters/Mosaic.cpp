@@ -1,9 +1,9 @@
 #include "filters/Mosaic.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "filters/MaskBlend.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 #include "util/Progress.h"
@@ -31,50 +31,12 @@ struct Sum32 {
         return static_cast<uint32_t>(a / count) << 24 | static_cast<uint32_t>(r / a) << 16
             | static_cast<uint32_t>(g / a) << 8 | static_cast<uint32_t>(b / a);
     }
-    static uint32_t Blend(uint32_t now, uint32_t old, uint32_t m)
-    {
-        uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t n = (now >> shift) & 0xff, o = (old >> shift) & 0xff;
-            out |= ((m * n + (255 - m) * o) / 255) << shift;
-        }
-        return out;
-    }
 };
 
 struct Sum8 {
     uint64_t v = 0;
     void Add(uint8_t p) { v += p; }
     uint8_t Average(uint64_t count) const { return static_cast<uint8_t>(v / count); }
-    static uint8_t Blend(uint8_t now, uint8_t old, uint32_t m)
-    {
-        return static_cast<uint8_t>((m * now + (255 - m) * old) / 255);
-    }
-};
-
-// Mask values of image pixels x0 .. x1 - 1 of row y, 0 outside the mask.
-class MaskRow {
-public:
-    MaskRow(const TFilterScope& scope)
-        : m_scope(scope)
-    {
-        if (scope.mask)
-            m_row.resize(static_cast<size_t>(scope.mask->TilesAcross()) * CImageTile8::kTileSide);
-    }
-    void Read(uint8_t* out, int32_t x0, int32_t x1, int32_t y)
-    {
-        std::fill(out, out + (x1 - x0), 0);
-        const CImageTile8& mask = *m_scope.mask;
-        const int32_t my = y + m_scope.maskY;
-        const int32_t a = std::max(x0 + m_scope.maskX, 0), b = std::min(x1 + m_scope.maskX, mask.Width());
-        if (my < 0 || my >= mask.Height() || a >= b || !mask.ReadSpan(m_row.data(), a, my, b - a))
-            return;
-        std::memcpy(out + (a - m_scope.maskX - x0), m_row.data() + a, static_cast<size_t>(b - a));
-    }
-
-private:
-    const TFilterScope& m_scope;
-    std::vector<uint8_t> m_row;
 };
 
 template <class Tiles, class Sum>
@@ -165,7 +127,7 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
                     for (int32_t x = a; x < b; ++x) {
                         const size_t i = static_cast<size_t>(x);
                         const uint32_t m = !scope.mask ? 255 : perCell ? weight : maskRow[i - static_cast<size_t>(x0)];
-                        to[i] = m == 255 ? values[k] : Sum::Blend(values[k], from[i], m);
+                        to[i] = m == 255 ? values[k] : DividingBlend(values[k], from[i], m);
                     }
                 }
                 destination.WriteRow(to.data(), x0, y, x1 - x0);

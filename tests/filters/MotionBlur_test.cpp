@@ -1,0 +1,218 @@
+#include "filters/MotionBlur.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "image/CImageTile.h"
+#include "image/ProgressRecorder.h"
+#include "image/TFilterScope.h"
+
+namespace kiln {
+namespace {
+
+TFilterScope Area(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    TFilterScope scope;
+    scope.area = NRECT(x, y, w, h);
+    return scope;
+}
+
+// Row 3 of a 300 x 200 image holds 10, 40, 70, ... from x = 120 on, so
+// the pixels around the tile edge at x = 128 see both tiles.
+void Ramp8(CImageTile8& image)
+{
+    image.Resize(300, 200);
+    for (int32_t x = 120; x < 140; ++x)
+        image.SetPixel(x, 3, static_cast<uint8_t>(10 + 30 * ((x - 120) % 8)));
+}
+
+TEST(MotionBlur, StrengthOneAveragesTwoLeftTwoHereOneRight)
+{
+    CImageTile8 image, before;
+    Ramp8(image);
+    Ramp8(before);
+    TFilterScope scope = Area(0, 0, 300, 200);
+    MotionBlur8(scope, image, 1.0, 0.0);
+    for (int32_t x = 121; x < 139; ++x) {
+        const int expected
+            = (2 * before.GetPixel(x - 1, 3) + 2 * before.GetPixel(x, 3) + before.GetPixel(x + 1, 3)) / 5;
+        EXPECT_EQ(image.GetPixel(x, 3), expected) << x;
+    }
+    EXPECT_EQ(image.GetPixel(125, 2), 0) << "nothing spreads across rows";
+
+    // Straight down: the same samples along y, none along x.
+    CImageTile8 column;
+    column.Resize(40, 50);
+    const uint8_t values[4] = { 200, 20, 90, 160 };
+    for (int32_t i = 0; i < 4; ++i)
+        column.SetPixel(7, 20 + i, values[i]);
+    TFilterScope whole = Area(0, 0, 40, 50);
+    MotionBlur8(whole, column, 1.0, std::numbers::pi / 2);
+    EXPECT_EQ(column.GetPixel(7, 21), (2 * 200 + 2 * 20 + 90) / 5);
+    EXPECT_EQ(column.GetPixel(7, 22), (2 * 20 + 2 * 90 + 160) / 5);
+    EXPECT_EQ(column.GetPixel(7, 24), (2 * 160) / 5);
+    EXPECT_EQ(column.GetPixel(8, 21), 0);
+    EXPECT_EQ(column.GetPixel(6, 21), 0);
+}
+
+TEST(MotionBlur, DiagonalStepsLeanTowardSmallerCoordinates)
+{
+    // At 45 degrees a half step is 23170 / 65536 of a pixel on both axes:
+    // steps -2 and -1 land on (x - 1, y - 1), steps 0 .. 2 on (x, y).
+    CImageTile8 image;
+    image.Resize(60, 40);
+    image.SetPixel(10, 5, 250);
+    image.SetPixel(11, 6, 50);
+    TFilterScope scope = Area(0, 0, 60, 40);
+    MotionBlur8(scope, image, 1.0, std::numbers::pi / 4);
+    EXPECT_EQ(image.GetPixel(11, 6), (2 * 250 + 3 * 50) / 5);
+    EXPECT_EQ(image.GetPixel(10, 5), 3 * 250 / 5);
+    EXPECT_EQ(image.GetPixel(11, 5), 0);
+    EXPECT_EQ(image.GetPixel(10, 6), 0);
+}
+
+TEST(MotionBlur, OnlySamplesInsideTheImageAndInStoredTilesCount)
+{
+    // Tile 0 absent, tile 1 holds half-transparent red from x = 128 to 131
+    // and a transparent but coloured pixel at 132.
+    CImageTile32 image;
+    image.Resize(260, 100);
+    for (int32_t x = 128; x < 132; ++x)
+        image.SetPixel(x, 40, 0x80ff2040);
+    image.SetPixel(132, 40, 0x0000ff00);
+    image.SetPixel(259, 41, 0xc0102030);
+    TFilterScope scope = Area(0, 0, 260, 100);
+    MotionBlur32(scope, image, 1.0, 0.0);
+    struct Case {
+        int32_t x, y;
+        uint32_t expected;
+        const char* why;
+    } cases[] = {
+        { 128, 40, 0x80ff2040, "x 127 lies in an absent tile: three samples, all red" },
+        { 129, 40, 0x80ff2040, "all five samples red" },
+        { 131, 40, 0x66ff2040, "one of five samples transparent: alpha 0x80 x 4 / 5" },
+        { 132, 40, 0x33ff2040, "three of five transparent: alpha 0x80 x 2 / 5" },
+        { 133, 40, 0, "every counted sample transparent, one of them coloured" },
+        { 127, 40, 0x80ff2040, "only x 128 counts" },
+        { 126, 40, 0, "in a processed tile, no sample counted" },
+        { 259, 41, 0x60102030, "x 260 lies outside: two of four samples coloured" },
+        { 258, 41, 0x26102030, "one of five samples coloured" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(image.GetPixel(c.x, c.y), c.expected) << c.why;
+}
+
+TEST(MotionBlur, ColourIsWeightedByAlpha)
+{
+    CImageTile32 image;
+    image.Resize(50, 30);
+    image.SetPixel(20, 9, 0xff0000f0);
+    image.SetPixel(21, 9, 0x40f00000);
+    TFilterScope scope = Area(0, 0, 50, 30);
+    MotionBlur32(scope, image, 1.0, 0.0);
+    // Samples 20, 20, 21, 21, 22 for x = 21: alpha (2 x 255 + 2 x 64) / 5,
+    // red 2 x 64 x 240 / 638, blue 2 x 255 x 240 / 638.
+    EXPECT_EQ(image.GetPixel(21, 9), 0x7f3000bfu);
+}
+
+TEST(MotionBlur, TilesMeetingTheAreaAreRewrittenWholeOthersNotAtAll)
+{
+    CImageTile8 image;
+    image.Resize(400, 300);
+    image.SetPixel(10, 10, 200); // tile (0, 0), outside the area
+    image.SetPixel(140, 140, 100); // tile (1, 1), inside it
+    image.SetPixel(300, 140, 80); // tile (2, 1), outside the area
+    TFilterScope scope = Area(150, 150, 20, 20);
+    MotionBlur8(scope, image, 1.0, 0.0);
+    // The tile range of the area starts at its tile and reaches two tiles
+    // beyond its end: columns and rows 1 to 3.
+    EXPECT_EQ(image.GetPixel(141, 140), (2 * 100) / 5);
+    EXPECT_EQ(image.GetPixel(140, 140), (2 * 100) / 5) << "far outside the area, in its tile";
+    EXPECT_EQ(image.GetPixel(301, 140), (2 * 80) / 5);
+    EXPECT_EQ(image.GetPixel(10, 10), 200);
+    EXPECT_EQ(image.GetPixel(11, 10), 0);
+    EXPECT_EQ(image.FindTile(3, 1), nullptr) << "processed, all zero: no tile made";
+
+    CImageTile8 far;
+    far.Resize(700, 300);
+    far.SetPixel(600, 10, 90);
+    TFilterScope near = Area(0, 0, 10, 10);
+    MotionBlur8(near, far, 1.0, 0.0);
+    EXPECT_EQ(far.GetPixel(600, 10), 90) << "tile (4, 0) lies beyond the area's range";
+}
+
+TEST(MotionBlur, ATileIsSkippedWithoutStoredTilesInItsNeighbourhood)
+{
+    // The source has only tile (0, 0); the destination is full of 7, so
+    // each tile that is processed shows the blur (0 away from the source)
+    // and each skipped one keeps 7. The neighbourhood grows with the steps.
+    struct Case {
+        double strength;
+        int32_t processedColumns;
+    } cases[] = { { 63.5, 2 }, { 64.0, 3 }, { 127.5, 3 }, { 128.0, 4 } };
+    for (const Case& c : cases) {
+        CImageTile8 source, destination;
+        source.Resize(700, 100);
+        destination.Resize(700, 100);
+        source.SetPixel(5, 5, 1);
+        for (int32_t x = 0; x < 700; ++x)
+            destination.SetPixel(x, 50, 7);
+        TFilterScope scope = Area(0, 0, 700, 100);
+        MotionBlurFrom8(scope, source, destination, c.strength, std::numbers::pi / 2);
+        for (int32_t column = 0; column < 6; ++column)
+            EXPECT_EQ(destination.GetPixel(column * 128 + 50, 50), column < c.processedColumns ? 0 : 7)
+                << c.strength << " column " << column;
+    }
+}
+
+TEST(MotionBlur, TheMaskBlendsDividingAgainstTheSource)
+{
+    CImageTile8 image;
+    image.Resize(64, 48);
+    image.SetPixel(30, 20, 250);
+    CImageTile8 mask;
+    mask.Resize(80, 60);
+    // The layer lies at (5, 3) on the canvas.
+    mask.SetPixel(35, 23, 100); // over (30, 20)
+    mask.SetPixel(36, 23, 255); // over (31, 20)
+    TFilterScope scope = Area(0, 0, 64, 48);
+    scope.mask = &mask;
+    scope.maskX = 5;
+    scope.maskY = 3;
+    MotionBlur8(scope, image, 1.0, 0.0);
+    const int blurred30 = 2 * 250 / 5, blurred31 = 2 * 250 / 5;
+    EXPECT_EQ(image.GetPixel(30, 20), (100 * blurred30 + 155 * 250) / 255);
+    EXPECT_EQ(image.GetPixel(31, 20), blurred31);
+    EXPECT_EQ(image.GetPixel(29, 20), 0) << "mask 0 keeps the old value";
+
+    CImageTile32 colour;
+    colour.Resize(64, 48);
+    colour.SetPixel(30, 20, 0xf0a06020);
+    MotionBlur32(scope, colour, 1.0, 0.0);
+    // Blurred: alpha 0xf0 x 2 / 5 = 0x60, colour kept; then blended.
+    const auto channel = [](uint32_t fresh, uint32_t old) { return (100 * fresh + 155 * old) / 255; };
+    EXPECT_EQ(colour.GetPixel(30, 20),
+        channel(0x60, 0xf0) << 24 | channel(0xa0, 0xa0) << 16 | channel(0x60, 0x60) << 8 | channel(0x20, 0x20));
+}
+
+class MotionBlurProgress : public ProgressRecorder { };
+
+TEST_F(MotionBlurProgress, ReportsBeforeEachTileDoneAsTheShareVisited)
+{
+    CImageTile8 image;
+    image.Resize(300, 130);
+    image.SetPixel(260, 5, 9);
+    TFilterScope scope = Area(0, 0, 300, 130);
+    scope.progress = &Record;
+    MotionBlur8(scope, image, 1.0, 0.0);
+    // Range: 5 columns by 4 rows; tiles (1, 0), (2, 0), (1, 1), (2, 1)
+    // have the stored tile (2, 0) beside them, tile (0, 0) does not.
+    std::vector<double> percents;
+    for (const TProgressInfo& r : reports)
+        percents.push_back(r.percent);
+    EXPECT_EQ(percents, (std::vector<double> { 10, 15, 35, 40 }));
+}
+
+} // namespace
+} // namespace kiln
