@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "image/CImageTile.h"
 #include "image/ProgressRecorder.h"
+#include "image/RowOpsIsa.h"
 #include "image/TFilterScope.h"
 
 namespace kiln {
@@ -194,6 +196,78 @@ TEST(MotionBlur, TheMaskBlendsDividingAgainstTheSource)
     const auto channel = [](uint32_t fresh, uint32_t old) { return (100 * fresh + 155 * old) / 255; };
     EXPECT_EQ(colour.GetPixel(30, 20),
         channel(0x60, 0xf0) << 24 | channel(0xa0, 0xa0) << 16 | channel(0x60, 0x60) << 8 | channel(0x20, 0x20));
+}
+
+// The sampling rule written out plainly, one pixel at a time.
+uint32_t ReferencePixel(const CImageTile32& source, int32_t x, int32_t y, double strength, double angle)
+{
+    const auto dx = static_cast<int64_t>(std::cos(angle) * 65536.0 / 2.0);
+    const auto dy = static_cast<int64_t>(std::sin(angle) * 65536.0 / 2.0);
+    const auto n = static_cast<int64_t>(2.0 * strength);
+    int64_t c = 0, sa = 0, sr = 0, sg = 0, sb = 0;
+    for (int64_t k = -n; k <= n; ++k) {
+        const int64_t sx = x + ((dx * k) >> 16), sy = y + ((dy * k) >> 16);
+        if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height()
+            || !source.FindTile(static_cast<int32_t>(sx / 128), static_cast<int32_t>(sy / 128)))
+            continue;
+        const uint32_t p = source.GetPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        const int64_t a = p >> 24;
+        ++c;
+        sa += a;
+        sr += a * ((p >> 16) & 0xff);
+        sg += a * ((p >> 8) & 0xff);
+        sb += a * (p & 0xff);
+    }
+    if (c == 0 || sa == 0)
+        return 0;
+    return static_cast<uint32_t>(sa / c << 24 | sr / sa << 16 | sg / sa << 8 | sb / sa);
+}
+
+// Scattered pixels of varied alpha over a 700 x 260 image whose tile
+// (2, 1) is absent.
+void Scatter(CImageTile32& image)
+{
+    image.Resize(700, 260);
+    uint32_t state = 12345;
+    for (int32_t i = 0; i < 6000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const auto x = static_cast<int32_t>(state % 700), y = static_cast<int32_t>((state >> 12) % 260);
+        if (x / 128 == 2 && y / 128 == 1)
+            continue;
+        image.SetPixel(x, y, state | 0x10000000u);
+    }
+}
+
+TEST(MotionBlur, EveryWayOfSummingFollowsTheSamplingRule)
+{
+    CImageTile32 source;
+    Scatter(source);
+    struct Case {
+        double strength, angle;
+        const char* path;
+    } cases[] = {
+        { 3.5, 0.0, "window" },
+        { 20.0, 2.4, "window" },
+        { 128.0, -1.1, "window" },
+        { 800.0, std::numbers::pi / 4, "runs read from the tiles (window too large)" },
+    };
+    const bool hadAvx2 = RowOpsUseAvx2();
+    for (const Case& c : cases) {
+        CImageTile32 fast, plain;
+        TFilterScope scope = Area(0, 0, 700, 260);
+        fast.Resize(700, 260);
+        plain.Resize(700, 260);
+        MotionBlurFrom32(scope, source, fast, c.strength, c.angle);
+        AllowRowOpsAvx2(false);
+        MotionBlurFrom32(scope, source, plain, c.strength, c.angle);
+        AllowRowOpsAvx2(hadAvx2);
+        for (int32_t y = 0; y < 260; y += 7)
+            for (int32_t x = y % 5; x < 700; x += 13) {
+                ASSERT_EQ(fast.GetPixel(x, y), ReferencePixel(source, x, y, c.strength, c.angle))
+                    << c.path << " " << c.strength << " at " << x << ", " << y;
+                ASSERT_EQ(plain.GetPixel(x, y), fast.GetPixel(x, y)) << "baseline build, " << c.strength;
+            }
+    }
 }
 
 class MotionBlurProgress : public ProgressRecorder { };
