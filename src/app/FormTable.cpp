@@ -6,6 +6,7 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormFilterContrast.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
@@ -105,6 +106,12 @@ QWidget* MakeTab(TMainForm& main)
     return new TFormTab(&main);
 }
 
+// A window whose constructor takes the main window and does the rest.
+template <class Form> QWidget* MakeOn(TMainForm& main)
+{
+    return new Form(main);
+}
+
 QWidget* MakeLast(TMainForm& main)
 {
     auto* form = new TFormLast(&main);
@@ -168,7 +175,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormTab", "FormTab", false, &MakeTab},
     {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
     {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
-    {"TFormFilterContrast", "FormFilterContrast", false, nullptr},
+    {"TFormFilterContrast", "FormFilterContrast", false, &MakeOn<TFormFilterContrast>},
     {"TFormFilterGauss", "FormFilterGauss", false, nullptr},
     {"TFormFilterMosaic", "FormFilterMosaic", false, nullptr},
     {"TFormFilterPoster", "FormFilterPoster", false, nullptr},

@@ -12,6 +12,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
+#include "app/TFormFilter.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -89,6 +90,14 @@ int32_t ActiveLayerIndex(const TMainForm& m)
     return window->engine->GetActiveLayerIndex();
 }
 
+// The Filter menu's items and the dialogs they run.
+// clang-format off
+constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
+    {"FilterBlurGaussItem", "FormFilterGauss"},
+    {"FilterPixelMosaicItem", "FormFilterMosaic"},
+};
+// clang-format on
+
 // The items whose handler is a few words, by name; the longer ones are
 // members of the main window below.
 const std::map<std::string, Handler, std::less<>>& Handlers()
@@ -150,6 +159,13 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         };
         h["SelectAntsItem"] = [](TMainForm& m) { m.SetSelectIndicator(false); };
         h["SelectColorItem"] = [](TMainForm& m) { m.SetSelectIndicator(true); };
+        for (const auto& entry : kFilterDialogs) {
+            const char* form = entry.second;
+            h[entry.first] = [form](TMainForm& m) {
+                if (auto* dialog = qobject_cast<TFormFilter*>(m.FindForm(form)))
+                    dialog->Execute();
+            };
+        }
         h["ViewZoomInItem"] = [](TMainForm& m) {
             if (TMDIChild* w = ActiveDocumentWindow(m))
                 w->ZoomInStep();

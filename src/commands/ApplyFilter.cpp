@@ -59,16 +59,21 @@ void ApplyFilter(CMangaEvent& event, const TFilterRun& run)
     }
 }
 
-void ApplyGaussianBlur(CMangaEvent& event, double radius)
+TFilterRun GaussianBlurRun(double radius)
 {
     TFilterRun run;
     run.caption = "Filter (Gauss)";
     run.run32 = [radius](TFilterScope& scope, CImageTile32& pixels) { GaussianBlur32(scope, pixels, pixels, radius); };
     run.run8 = [radius](TFilterScope& scope, CImageTile8& pixels) { GaussianBlur8(scope, pixels, pixels, radius); };
-    ApplyFilter(event, run);
+    return run;
 }
 
-void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type)
+void ApplyGaussianBlur(CMangaEvent& event, double radius)
+{
+    ApplyFilter(event, GaussianBlurRun(radius));
+}
+
+TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type)
 {
     TFilterRun run;
     run.caption = "Filter (Mosaic)";
@@ -83,7 +88,12 @@ void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int 
         copy.Assign(pixels);
         Mosaic8(scope, copy, pixels, cellWidth, cellHeight, type);
     };
-    ApplyFilter(event, run);
+    return run;
+}
+
+void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type)
+{
+    ApplyFilter(event, MosaicRun(cellWidth, cellHeight, type));
 }
 
 void ApplyMotionBlur(CMangaEvent& event, double strength, double angle)

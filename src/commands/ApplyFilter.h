@@ -29,9 +29,11 @@ struct TFilterRun {
 void ApplyFilter(CMangaEvent& event, const TFilterRun& run);
 
 // "Filter (Gauss)" at 32 and 8 bits, radius in pixels.
+TFilterRun GaussianBlurRun(double radius);
 void ApplyGaussianBlur(CMangaEvent& event, double radius);
 // "Filter (Mosaic)" at 32 and 8 bits: cells of the size, mask type 0
 // (per pixel) or 1 (per cell).
+TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type);
 void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type);
 
 // "Filter (MotionBlur)" at 32 and 8 bits: strength in pixels, angle in

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "filters/MaskBlend.h"
+#include "filters/FilterKernel.h"
 #include "image/CImageTile.h"
 #include "image/LineGeometry.h"
 #include "image/TFilterScope.h"
@@ -69,6 +69,15 @@ inline int64_t MaxUsefulSteps(int32_t width, int32_t height)
     return 3 * int64_t { std::max(width, height) } + 4;
 }
 
+inline uint32_t Blend(uint32_t fresh, uint32_t old, uint32_t m)
+{
+    return DividingBlend32(fresh, old, m);
+}
+inline uint8_t Blend(uint8_t fresh, uint8_t old, uint32_t m)
+{
+    return static_cast<uint8_t>(DividingBlend(fresh, old, m));
+}
+
 // Walks the tile range of scope.area, row by row: a tile is done only when
 // the source has a tile among the (2 around + 1)^2 centred on it. compute
 // (x0, y0, w, h, block) fills block (row stride 128) with the filtered
@@ -90,7 +99,7 @@ void WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int
     const int32_t r1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstRow } + rows, source.TilesDown()));
     std::vector<P> block(static_cast<size_t>(kSide) * kSide);
     uint8_t maskValues[kSide];
-    MaskRow masks(scope);
+    CFilterMaskRow masks(scope);
     for (int32_t row = r0; row < r1; ++row) {
         for (int32_t column = c0; column < c1; ++column) {
             if (source.CountTilesAround(column, row, around) == 0)
@@ -111,7 +120,7 @@ void WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int
                     for (int32_t x = 0; x < w; ++x) {
                         const P o = before ? before[x] : P { 0 };
                         if (maskValues[x] != 255)
-                            out[x] = DividingBlend(out[x], o, maskValues[x]);
+                            out[x] = Blend(out[x], o, maskValues[x]);
                     }
                 }
                 for (int32_t x = 0; x < w; ++x)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "filters/FilterKernel.h"
 #include "image/CImageTile.h"
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
@@ -72,8 +73,8 @@ void FilterLine(const uint8_t* in, uint8_t* out, int32_t len, const std::vector<
 
 int BlendChannel(int fresh, int old, int m)
 {
-    const int t = fresh * m + old * (255 - m) + 1;
-    return (t + (t >> 8)) >> 8;
+    return static_cast<int>(
+        RoundingBlend(static_cast<uint32_t>(fresh), static_cast<uint32_t>(old), static_cast<uint32_t>(m)));
 }
 
 // The filtered value written through mask strength m over the old one.
@@ -108,15 +109,6 @@ template <class P> bool AllZero(const P* p, int32_t n)
     return true;
 }
 
-int MaskAt(const TFilterScope& scope, int32_t x, int32_t y)
-{
-    const int64_t mx = int64_t { x } + scope.maskX;
-    const int64_t my = int64_t { y } + scope.maskY;
-    if (mx < 0 || my < 0 || mx > INT32_MAX || my > INT32_MAX)
-        return 0;
-    return scope.mask->GetPixel(static_cast<int32_t>(mx), static_cast<int32_t>(my));
-}
-
 template <class Tile>
 int BlurPasses(TFilterScope& scope, const Tile& source, Tile& intermediate, Tile& destination, double radius)
 {
@@ -129,10 +121,8 @@ int BlurPasses(TFilterScope& scope, const Tile& source, Tile& intermediate, Tile
     const int32_t height = source.Height();
     const std::vector<int64_t> w = TapWeights(radius, std::max(width, height));
     const NRECT& area = scope.area;
-    const int32_t x0 = std::max(area.x, 0);
-    const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(int64_t { area.x } + area.width, width));
-    const int32_t y0 = std::max(area.y, 0);
-    const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(int64_t { area.y } + area.height, height));
+    const TFilterSpan span = ClipFilterArea(area, width, height);
+    const int32_t x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
     const bool masked = scope.mask != nullptr;
 
     if (x0 < x1 && y0 < y1) {
@@ -147,7 +137,7 @@ int BlurPasses(TFilterScope& scope, const Tile& source, Tile& intermediate, Tile
             P* out = intermediate.RowBuffer();
             intermediate.ReadRow(out, x0, y, len);
             for (int32_t k = 0; k < len; ++k)
-                out[x0 + k] = masked ? ThroughMask(result[k], line[k], MaskAt(scope, x0 + k, y)) : result[k];
+                out[x0 + k] = masked ? ThroughMask(result[k], line[k], FilterMaskAt(scope, x0 + k, y)) : result[k];
             intermediate.WriteRow(out, x0, y, len);
             ReportProgressPercent(scope.progress, static_cast<double>(y - area.y) / area.height * 100.0 * 0.5);
         }
@@ -182,7 +172,7 @@ int BlurPasses(TFilterScope& scope, const Tile& source, Tile& intermediate, Tile
             FilterLine(column.data(), filtered.data(), h, w);
             for (int32_t r = 0; r < h; ++r)
                 strip[static_cast<size_t>(r) * sw + c]
-                    = masked ? ThroughMask(filtered[r], column[r], MaskAt(scope, sx + c, y0 + r)) : filtered[r];
+                    = masked ? ThroughMask(filtered[r], column[r], FilterMaskAt(scope, sx + c, y0 + r)) : filtered[r];
             ReportProgressPercent(
                 scope.progress, 50.0 + static_cast<double>(sx + c - area.x) / area.width * 100.0 * 0.5);
         }

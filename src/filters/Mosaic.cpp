@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "filters/MaskBlend.h"
+#include "filters/FilterKernel.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 #include "util/Progress.h"
@@ -31,12 +31,17 @@ struct Sum32 {
         return static_cast<uint32_t>(a / count) << 24 | static_cast<uint32_t>(r / a) << 16
             | static_cast<uint32_t>(g / a) << 8 | static_cast<uint32_t>(b / a);
     }
+    static uint32_t Blend(uint32_t now, uint32_t old, uint32_t m) { return DividingBlend32(now, old, m); }
 };
 
 struct Sum8 {
     uint64_t v = 0;
     void Add(uint8_t p) { v += p; }
     uint8_t Average(uint64_t count) const { return static_cast<uint8_t>(v / count); }
+    static uint8_t Blend(uint8_t now, uint8_t old, uint32_t m)
+    {
+        return static_cast<uint8_t>(DividingBlend(now, old, m));
+    }
 };
 
 template <class Tiles, class Sum>
@@ -61,7 +66,7 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
     std::vector<Cell> from(rowCells), to(rowCells);
     std::vector<uint8_t> maskRow(static_cast<size_t>(std::max(x1 - x0, 0)));
     std::vector<uint8_t> maskSpan(static_cast<size_t>(cw));
-    MaskRow masks(scope);
+    CFilterMaskRow masks(scope);
     // The cells of a row meeting columns x0 .. x1 - 1: first is the one
     // holding x0.
     const int64_t firstCell = x0 < x1 ? (x0 - firstLeft) / cw : 0;
@@ -127,7 +132,7 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
                     for (int32_t x = a; x < b; ++x) {
                         const size_t i = static_cast<size_t>(x);
                         const uint32_t m = !scope.mask ? 255 : perCell ? weight : maskRow[i - static_cast<size_t>(x0)];
-                        to[i] = m == 255 ? values[k] : DividingBlend(values[k], from[i], m);
+                        to[i] = m == 255 ? values[k] : Sum::Blend(values[k], from[i], m);
                     }
                 }
                 destination.WriteRow(to.data(), x0, y, x1 - x0);
