@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "commands/FilterPaintBox.h"
-#include "engine/CMangaLayer.h"
 #include "filters/MotionBlur.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -18,44 +16,33 @@ namespace {
 constexpr uint32_t kBlack = 0xff000000u;
 
 template <class Tiles, class Blur>
-void DrawLayer(CImage32& box, const Tiles& pixels, IPOINT pan, bool blur, Blur motion)
+void BlurWindow(const Tiles& pixels, IPOINT pan, int32_t w, int32_t h, Tiles& out, Blur blur)
 {
-    if (!blur) {
-        CompositeOnPaintBox(box, pixels, pan.x, pan.y);
-        return;
-    }
-    Tiles window, blurred;
-    window.Resize(box.width, box.height);
-    blurred.Resize(box.width, box.height);
+    Tiles window;
+    window.Resize(w, h);
     window.PlaceAt(pan.x, pan.y, pixels);
+    out.Resize(w, h);
     TFilterScope scope;
-    scope.area = NRECT(0, 0, box.width, box.height);
-    motion(scope, window, blurred);
-    CompositeOnPaintBox(box, blurred, 0, 0);
+    scope.area = NRECT(0, 0, w, h);
+    blur(scope, window, out);
 }
 
 } // namespace
 
-void DrawMotionBlurPreview(
-    CImage32& box, const CMangaLayer& layer, IPOINT pan, double strength, double angle, bool blur)
+void MotionBlurWindow(
+    const CImageTile32& pixels, IPOINT pan, int32_t w, int32_t h, double strength, double angle, CImageTile32& out)
 {
-    FillPaintBoxChecker(box);
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        DrawLayer(box, layer.pixels32, pan, blur, [&](TFilterScope& s, const CImageTile32& from, CImageTile32& to) {
-            MotionBlurFrom32(s, from, to, strength, angle);
-        });
-        break;
-    case TLayerKind::Bits8:
-        DrawLayer(box, layer.pixels8, pan, blur, [&](TFilterScope& s, const CImageTile8& from, CImageTile8& to) {
-            MotionBlurFrom8(s, from, to, strength, angle);
-        });
-        break;
-    case TLayerKind::Bits1:
-    case TLayerKind::Vector:
-        break;
-    }
-    box.DrawBorder(kBlack, 128);
+    BlurWindow(pixels, pan, w, h, out, [&](TFilterScope& s, const CImageTile32& from, CImageTile32& to) {
+        MotionBlurFrom32(s, from, to, strength, angle);
+    });
+}
+
+void MotionBlurWindow(
+    const CImageTile8& pixels, IPOINT pan, int32_t w, int32_t h, double strength, double angle, CImageTile8& out)
+{
+    BlurWindow(pixels, pan, w, h, out, [&](TFilterScope& s, const CImageTile8& from, CImageTile8& to) {
+        MotionBlurFrom8(s, from, to, strength, angle);
+    });
 }
 
 void DrawDirectionDial(CImage32& dial, double angle)

@@ -1,21 +1,22 @@
 #pragma once
 #include <cstdint>
 
+#include "image/CImageTileFwd.h"
 #include "util/IPOINT.h"
 
 namespace kiln {
 
 class CImage32;
-class CMangaLayer;
 
-// The motion-blur dialog's two pictures.
+// What the motion-blur dialog shows.
 //
-// The preview: the checkerboard, then the layer placed with its origin at
-// pan, motion-blurred at full size (strength and angle as given) when blur
-// is set, as it is otherwise (while a drag goes on); a 1-bit or vector
-// layer shows the checkerboard alone. Framed in black at 128.
-void DrawMotionBlurPreview(
-    CImage32& box, const CMangaLayer& layer, IPOINT pan, double strength, double angle, bool blur);
+// The w x h window of the layer's pixels with the layer's origin at pan,
+// motion-blurred at full size into out (resized to w x h): the preview
+// box's picture before compositing.
+void MotionBlurWindow(
+    const CImageTile32& pixels, IPOINT pan, int32_t w, int32_t h, double strength, double angle, CImageTile32& out);
+void MotionBlurWindow(
+    const CImageTile8& pixels, IPOINT pan, int32_t w, int32_t h, double strength, double angle, CImageTile8& out);
 
 // The direction dial: white, a grey disc of radius 0.8 x half the width + 1
 // at the middle, the black line through it at the angle, framed.

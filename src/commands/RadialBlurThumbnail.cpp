@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/FilterPaintBox.h"
+#include "commands/FilterPreviewFocus.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -25,11 +25,18 @@ template <class Image, class Tiles> void ToTiles(const Image& image, Tiles& tile
             tiles.SetPixel(x, y, image.GetPixel(x, y));
 }
 
-void Disc(CImage32& box, double x, double y, double r, uint32_t colour)
+void Disc(CImage32& box, IPOINT at, double r, uint32_t colour)
 {
     TDabParam32 dab;
     dab.color = colour;
-    box.FillCircleAA(x, y, r, dab);
+    box.FillCircleAA(at.x, at.y, r, dab);
+}
+
+TFilterScope WholeBox()
+{
+    TFilterScope scope;
+    scope.area = NRECT(0, 0, CRadialBlurThumbnail::kBox, CRadialBlurThumbnail::kBox);
+    return scope;
 }
 
 } // namespace
@@ -49,42 +56,52 @@ void CRadialBlurThumbnail::Prepare(const CMangaLayer& layer)
 {
     const int32_t width = layer.GetWidth(), height = layer.GetHeight();
     NRECT fitted;
-    FitRectKeepAspect(kPaintBoxSide, kPaintBoxSide, width, height, fitted);
+    FitRectKeepAspect(kBox, kBox, width, height, fitted);
     // A very narrow layer fits to 0 pixels, which would leave no thumbnail
     // and a scale of 0 for the presses to divide by.
-    const int32_t tw = std::clamp(fitted.width, 1, kPaintBoxSide);
-    const int32_t th = std::clamp(fitted.height, 1, kPaintBoxSide);
+    const int32_t tw = std::clamp(fitted.width, 1, kBox);
+    const int32_t th = std::clamp(fitted.height, 1, kBox);
     m_image32.Resize(tw, th);
     m_image8.Resize(tw, th);
     m_image32.Fill(0);
     m_image8.Fill(0);
     layer.RenderThumbnail(m_image32, m_image8);
-    m_offset = { kPaintBoxSide / 2 - tw / 2, kPaintBoxSide / 2 - th / 2 };
+    m_offset = { kBox / 2 - tw / 2, kBox / 2 - th / 2 };
     m_scale = width > 0 ? static_cast<double>(tw) / width : 1.0;
 }
 
-void CRadialBlurThumbnail::Draw(CImage32& box, const CMangaLayer& layer, double strength, IPOINT centre) const
+IPOINT CRadialBlurThumbnail::Scaled(IPOINT centre) const
 {
-    FillPaintBoxChecker(box);
-    const double s = strength * m_scale;
-    const IPOINT at { TruncCoord(centre.x * m_scale), TruncCoord(centre.y * m_scale) };
-    TFilterScope scope;
-    scope.area = NRECT(0, 0, kPaintBoxSide, kPaintBoxSide);
-    if (layer.kind == TLayerKind::Bits32) {
-        CImageTile32 tiles;
-        ToTiles(m_image32, tiles);
-        RadialBlur32(scope, tiles, s, at.x, at.y);
-        CompositeOnPaintBox(box, tiles, m_offset.x, m_offset.y);
-    } else if (layer.kind == TLayerKind::Bits8) {
-        CImageTile8 tiles;
-        ToTiles(m_image8, tiles);
-        RadialBlur8(scope, tiles, s, at.x, at.y);
-        CompositeOnPaintBox(box, tiles, m_offset.x, m_offset.y);
-    }
-    const double mx = m_offset.x + at.x, my = m_offset.y + at.y;
-    Disc(box, mx, my, 8.5, 0xff000000u);
-    Disc(box, mx, my, 7.0, 0xffffffffu);
-    Disc(box, mx, my, 4.0, 0xff000000u);
+    return { TruncCoord(centre.x * m_scale), TruncCoord(centre.y * m_scale) };
+}
+
+void CRadialBlurThumbnail::Blurred(double strength, IPOINT centre, CImageTile32& out) const
+{
+    ToTiles(m_image32, out);
+    TFilterScope scope = WholeBox();
+    const IPOINT at = Scaled(centre);
+    RadialBlur32(scope, out, strength * m_scale, at.x, at.y);
+}
+
+void CRadialBlurThumbnail::Blurred(double strength, IPOINT centre, CImageTile8& out) const
+{
+    ToTiles(m_image8, out);
+    TFilterScope scope = WholeBox();
+    const IPOINT at = Scaled(centre);
+    RadialBlur8(scope, out, strength * m_scale, at.x, at.y);
+}
+
+IPOINT CRadialBlurThumbnail::MarkerAt(IPOINT centre) const
+{
+    const IPOINT at = Scaled(centre);
+    return { m_offset.x + at.x, m_offset.y + at.y };
+}
+
+void CRadialBlurThumbnail::DrawMarker(CImage32& box, IPOINT at)
+{
+    Disc(box, at, 8.5, 0xff000000u);
+    Disc(box, at, 7.0, 0xffffffffu);
+    Disc(box, at, 4.0, 0xff000000u);
 }
 
 IPOINT CRadialBlurThumbnail::CentreAt(int32_t x, int32_t y) const

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "commands/CommandPage.h"
-#include "commands/FilterPaintBox.h"
+#include "commands/FilterPreviewFocus.h"
 #include "image/CImage32.h"
 
 namespace kiln {
@@ -25,38 +25,30 @@ TEST(PaintBoxFocus, TheSelectionsCentreElseTheFirstStoredTile)
     PaintCoverage(page.SelectionMask(), NRECT(100, 50, 40, 10), 60);
     EXPECT_EQ(PaintBoxFocus(page.doc), (IPOINT { 90, 75 }));
 
-    CImage32 box(150, 150);
-    EXPECT_EQ(PanToCentre(box, { 90, 75 }), (IPOINT { -15, 0 }));
+    EXPECT_EQ(PanToCentre(150, 150, { 90, 75 }), (IPOINT { -15, 0 }));
 }
 
-TEST(MotionBlurPreview, TheLayerAtThePanBlurredOnlyWhenAsked)
+TEST(MotionBlurPreview, TheWindowAtThePanBlurred)
 {
-    CommandPage page(400, 300, TLayerKind::Bits8);
-    page.Layer().pixels8.SetPixel(210, 130, 255);
-    page.Layer().pixels8.SetPixel(211, 130, 255);
-    CImage32 box(150, 150);
-    const IPOINT pan { -150, -60 }; // the pixels land at (60, 70) and (61, 70)
-    DrawMotionBlurPreview(box, page.Layer(), pan, 2.0, 0.0, false);
-    EXPECT_EQ(box.GetPixel(60, 70), 0xff000000u);
-    EXPECT_EQ(box.GetPixel(61, 70), 0xff000000u);
-    EXPECT_EQ(box.GetPixel(63, 70), 0xffffffffu) << "the checkerboard";
-    EXPECT_EQ(box.GetPixel(66, 70), 0xffe8e8e8u);
-    EXPECT_EQ(box.GetPixel(75, 0), 0xff7e7e7eu) << "the frame: black at 128 over white";
+    CImageTile8 layer;
+    layer.Resize(400, 300);
+    layer.SetPixel(210, 130, 250);
+    CImageTile8 out;
+    const IPOINT pan { -150, -60 }; // the pixel lands at (60, 70)
+    MotionBlurWindow(layer, pan, 150, 140, 1.0, 0.0, out);
+    EXPECT_EQ(out.Width(), 150);
+    EXPECT_EQ(out.Height(), 140);
+    EXPECT_EQ(out.GetPixel(60, 70), 2 * 250 / 5);
+    EXPECT_EQ(out.GetPixel(61, 70), 2 * 250 / 5);
+    EXPECT_EQ(out.GetPixel(59, 70), 250 / 5);
+    EXPECT_EQ(out.GetPixel(60, 71), 0);
 
-    DrawMotionBlurPreview(box, page.Layer(), pan, 2.0, 0.0, true);
-    // Strength 2: x - 2 .. x + 2, two samples each but one at x + 2: the
-    // pair covers 4 of the 9 samples of (61, 70) and 2 of those of (63, 70).
-    const uint32_t at61 = box.GetPixel(61, 70), at63 = box.GetPixel(63, 70);
-    EXPECT_NE(at61, 0xff000000u);
-    EXPECT_LT(at61 & 0xff, at63 & 0xff) << "darker nearer the pair";
-    EXPECT_LT(at63 & 0xff, 0xffu);
-    EXPECT_EQ(box.GetPixel(61, 71), 0xffffffffu) << "nothing across the rows";
-
-    // 1-bit and vector layers show the checkerboard and the frame alone.
-    CommandPage bits(400, 300, TLayerKind::Bits1);
-    bits.Layer().pixels1.SetPixel(210, 130, 1);
-    DrawMotionBlurPreview(box, bits.Layer(), pan, 2.0, 0.0, true);
-    EXPECT_EQ(box.GetPixel(60, 70), 0xffffffffu);
+    CImageTile32 colour, out32;
+    colour.Resize(400, 300);
+    colour.SetPixel(210, 130, 0xc8104080);
+    MotionBlurWindow(colour, pan, 150, 150, 1.0, std::numbers::pi / 2, out32);
+    EXPECT_EQ(out32.GetPixel(60, 71), 0x50104080u) << "down: alpha 200 x 2 / 5";
+    EXPECT_EQ(out32.GetPixel(61, 70), 0u);
 }
 
 TEST(DirectionDial, TheLineFollowsTheAngle)

@@ -41,29 +41,35 @@ TEST(RadialBlurThumbnail, FitsTheLayerAndMapsPressesBack)
     EXPECT_EQ(thumbnail.CentreAt(149, 0), (IPOINT { 596, -152 })) << "in the margin: outside the layer";
 }
 
-TEST(RadialBlurThumbnail, DrawsTheBlurredLayerAndTheMarker)
+TEST(RadialBlurThumbnail, BlursTheThumbnailAtItsScale)
 {
-    CommandPage page(600, 300, TLayerKind::Bits32);
+    CommandPage page(600, 300, TLayerKind::Bits8);
     for (int32_t y = 0; y < 300; ++y)
         for (int32_t x = 400; x < 440; ++x)
-            page.Layer().pixels32.SetPixel(x, y, 0xff2080c0);
+            page.Layer().pixels8.SetPixel(x, y, 240);
     page.Layer().UpdateAllCaches();
     CRadialBlurThumbnail thumbnail;
     thumbnail.Prepare(page.Layer());
-    CImage32 box(150, 150);
     // Thumbnail columns 100..109 hold the bar; the centre (80, 120) lands
-    // at box (20, 68).
-    thumbnail.Draw(box, page.Layer(), 1.0, { 80, 120 });
-    EXPECT_EQ(box.GetPixel(105, 70), 0xff2080c0u);
-    EXPECT_EQ(box.GetPixel(20, 68), 0xff000000u) << "the marker's inner disc";
-    EXPECT_EQ(box.GetPixel(26, 68), 0xffffffffu) << "its white ring";
-    EXPECT_EQ(box.GetPixel(120, 16), 0xffffffffu) << "the checkerboard above the thumbnail";
+    // at (20, 30) of the thumbnail, (20, 68) of the box.
+    EXPECT_EQ(thumbnail.MarkerAt({ 80, 120 }), (IPOINT { 20, 68 }));
+    CImageTile8 still, smeared;
+    thumbnail.Blurred(1.0, { 80, 120 }, still);
+    EXPECT_EQ(still.Width(), 150);
+    EXPECT_EQ(still.Height(), 75);
+    EXPECT_EQ(still.GetPixel(105, 30), 240);
+    EXPECT_EQ(still.GetPixel(111, 30), 0) << "strength 1 x 0.25 reaches no pixel";
+    thumbnail.Blurred(256.0, { 80, 120 }, smeared);
+    EXPECT_GT(smeared.GetPixel(111, 30), 0) << "the bar's edge smeared outward";
+    EXPECT_LT(smeared.GetPixel(111, 30), 240);
 
-    // A strong blur smears the bar's edge outward from the centre.
-    thumbnail.Draw(box, page.Layer(), 256.0, { 80, 120 });
-    const uint32_t beyond = box.GetPixel(112, 70);
-    EXPECT_NE(beyond, 0xffffffffu);
-    EXPECT_NE(beyond, 0xff2080c0u);
+    CImage32 box(150, 150);
+    box.Fill(0xff808080u);
+    CRadialBlurThumbnail::DrawMarker(box, { 20, 68 });
+    EXPECT_EQ(box.GetPixel(20, 68), 0xff000000u) << "the inner disc";
+    EXPECT_EQ(box.GetPixel(26, 68), 0xffffffffu) << "the white ring";
+    EXPECT_LT(box.GetPixel(20, 76) & 0xff, 0x80u) << "the outer disc's edge";
+    EXPECT_EQ(box.GetPixel(20, 80), 0xff808080u);
 }
 
 } // namespace
