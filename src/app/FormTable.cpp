@@ -7,6 +7,8 @@
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
 #include "app/TFormFilterContrast.h"
+#include "app/TFormFilterMotion.h"
+#include "app/TFormFilterRadial.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
@@ -183,8 +185,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterBalance", "FormFilterBalance", false, nullptr},
     {"TFormFilterChannel", "FormFilterChannel", false, nullptr},
     {"TFormFilterTonecurve", "FormFilterTonecurve", false, nullptr},
-    {"TFormFilterMotion", "FormFilterMotion", false, nullptr},
-    {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
+    {"TFormFilterMotion", "FormFilterMotion", false, &MakeOn<TFormFilterMotion>},
+    {"TFormFilterRadial", "FormFilterRadial", false, &MakeOn<TFormFilterRadial>},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
     {"TFormFilterConcent", "FormFilterConcent", false, nullptr},
     {"TFormFilterRyusen", "FormFilterRyusen", false, nullptr},

@@ -29,7 +29,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterColorLevelItem", kFilters}, {"FilterColorTonecurveItem", kFilters},
     {"FilterColorChannelItem", kFilters}, {"FilterColorHSVItem", kFilters}, {"FilterColorBalanceItem", kFilters},
     {"FilterColorMonoYItem", kFilters}, {"FilterColorMonoRGBItem", kFilters}, {"FilterColorPosterItem", kFilters},
-    {"FilterBlurGaussItem", kFilters}, {"FilterBlurMotionItem", kFilters}, {"FilterBlurRadialItem", kFilters},
+    {"FilterBlurGaussItem", kFilters},
     {"FilterPixelMosaicItem", kFilters}, {"FilterPixelNoiseItem", kFilters}, {"FilterDrawConcentItem", kFilters},
     {"FilterDrawRyusenItem", kFilters}, {"FilterDrawUniItem", kFilters}, {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},
