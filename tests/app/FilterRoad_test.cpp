@@ -99,9 +99,8 @@ TEST_F(FilterRoadTest, AStrokeSmearedSidewaysByTheMotionBlurAndUndone)
         if (const char* shots = std::getenv("PW_TEST_SHOTS"))
             form->grab().save(QString::fromUtf8(shots) + "/motion-blur-dialog.png");
         // Time for a screenshot of the open dialog, when one is wanted.
-        if (const char* pause = std::getenv("PW_TEST_PAUSE_MS"))
-            QTest::qWait(std::atoi(pause));
-        form->BitBtnOk->click();
+        const char* pause = std::getenv("PW_TEST_PAUSE_MS");
+        QTimer::singleShot(pause ? std::atoi(pause) : 0, form, [form] { form->BitBtnOk->click(); });
     });
     Pick("FilterBlurMotionItem", "FilterBlurItem");
     EXPECT_GT(smearedAt4, 0) << "the paint box shows the stroke blurred at once";
