@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "FilterTestScope.h"
 #include "image/CImageTile.h"
 #include "image/ProgressRecorder.h"
 #include "image/RowOpsIsa.h"
@@ -13,12 +14,7 @@
 namespace kiln {
 namespace {
 
-TFilterScope Area(int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    TFilterScope scope;
-    scope.area = NRECT(x, y, w, h);
-    return scope;
-}
+using test::Area;
 
 // Row 3 of a 300 x 200 image holds 10, 40, 70, ... from x = 120 on, so
 // the pixels around the tile edge at x = 128 see both tiles.
@@ -146,26 +142,18 @@ TEST(MotionBlur, TilesMeetingTheAreaAreRewrittenWholeOthersNotAtAll)
 
 TEST(MotionBlur, ATileIsSkippedWithoutStoredTilesInItsNeighbourhood)
 {
-    // The source has only tile (0, 0); the destination is full of 7, so
-    // each tile that is processed shows the blur (0 away from the source)
-    // and each skipped one keeps 7. The neighbourhood grows with the steps.
+    // The neighbourhood grows with the steps: 1 tile, 2 from n 128, 3 from
+    // n 256.
     struct Case {
         double strength;
         int32_t processedColumns;
     } cases[] = { { 63.5, 2 }, { 64.0, 3 }, { 127.5, 3 }, { 128.0, 4 } };
-    for (const Case& c : cases) {
-        CImageTile8 source, destination;
-        source.Resize(700, 100);
-        destination.Resize(700, 100);
-        source.SetPixel(5, 5, 1);
-        for (int32_t x = 0; x < 700; ++x)
-            destination.SetPixel(x, 50, 7);
-        TFilterScope scope = Area(0, 0, 700, 100);
-        MotionBlurFrom8(scope, source, destination, c.strength, std::numbers::pi / 2);
-        for (int32_t column = 0; column < 6; ++column)
-            EXPECT_EQ(destination.GetPixel(column * 128 + 50, 50), column < c.processedColumns ? 0 : 7)
-                << c.strength << " column " << column;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(test::ProcessedColumns([&](TFilterScope& s, const CImageTile8& from, CImageTile8& to) {
+            MotionBlurFrom8(s, from, to, c.strength, std::numbers::pi / 2);
+        }),
+            c.processedColumns)
+            << c.strength;
 }
 
 TEST(MotionBlur, TheMaskBlendsDividingAgainstTheSource)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FilterTestScope.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 #include "platform/Random.h"
@@ -9,12 +10,7 @@
 namespace kiln {
 namespace {
 
-TFilterScope Area(int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    TFilterScope scope;
-    scope.area = NRECT(x, y, w, h);
-    return scope;
-}
+using test::Area;
 
 void Fill8(CImageTile8& image, int32_t w, int32_t h, uint8_t v)
 {

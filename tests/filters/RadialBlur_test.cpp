@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FilterTestScope.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 
@@ -10,9 +11,7 @@ namespace {
 
 TFilterScope Whole(int32_t w, int32_t h)
 {
-    TFilterScope scope;
-    scope.area = NRECT(0, 0, w, h);
-    return scope;
+    return test::Area(0, 0, w, h);
 }
 
 // Values 20 + 23 i along row y from x0 on.
@@ -107,20 +106,12 @@ TEST(RadialBlur, ATileIsSkippedWithoutStoredTilesInItsNeighbourhood)
         double strength;
         int32_t processedColumns;
     } cases[] = { { 127.0, 2 }, { 128.0, 3 }, { 255.0, 3 }, { 256.0, 4 } };
-    for (const Case& c : cases) {
-        CImageTile8 source, destination;
-        source.Resize(700, 100);
-        destination.Resize(700, 100);
-        source.SetPixel(5, 5, 1);
-        source.SetPixel(5, 5, 0);
-        for (int32_t x = 0; x < 700; ++x)
-            destination.SetPixel(x, 50, 7);
-        TFilterScope scope = Whole(700, 100);
-        RadialBlurFrom8(scope, source, destination, c.strength, 0, 0);
-        for (int32_t column = 0; column < 6; ++column)
-            EXPECT_EQ(destination.GetPixel(column * 128 + 50, 50), column < c.processedColumns ? 0 : 7)
-                << c.strength << " column " << column;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(test::ProcessedColumns([&](TFilterScope& s, const CImageTile8& from, CImageTile8& to) {
+            RadialBlurFrom8(s, from, to, c.strength, 0, 0);
+        }),
+            c.processedColumns)
+            << c.strength;
 }
 
 } // namespace
