@@ -15,15 +15,19 @@ namespace {
 
 uint32_t g_noiseSeed = 0;
 
-// The terms (draw % f) - t.
+// The terms (draw % f) - t, drawn from the program's sequence seeded with
+// the stored seed; a sequence of its own, inline, gives the same draws as
+// the shared one at a fraction of the cost.
 struct Terms {
     int32_t f, t;
+    mutable RandomSequence draws;
     explicit Terms(double strength)
         : f(ClampedTrunc<int32_t>(strength, 1, 1 << 30))
         , t(f / 2)
+        , draws(g_noiseSeed)
     {
     }
-    int32_t Next() const { return Random() % f - t; }
+    int32_t Next() const { return draws.Next() % f - t; }
 };
 
 int32_t Clamp255(int32_t v)
@@ -56,7 +60,6 @@ template <class Tiles, class Pixel>
 void NoiseRows(TFilterScope& scope, const Tiles& source, Tiles& destination, Pixel pixel)
 {
     using P = typename Tiles::Pixel;
-    SeedRandom(g_noiseSeed);
     const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
     if (span.Empty())
         return;
@@ -119,13 +122,13 @@ int AddNoiseFrom8(TFilterScope& scope, const CImageTile8& source, CImageTile8& d
 
 int AddNoiseFrom1(TFilterScope& scope, const CImageTile1& source, CImageTile1& destination, double strength)
 {
-    SeedRandom(g_noiseSeed);
+    RandomSequence draws(g_noiseSeed);
     const int32_t p = ClampedTrunc<int32_t>(strength, 1, 128);
     const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
     for (int32_t y = span.y0; y < span.y1; ++y) {
         for (int32_t x = span.x0; x < span.x1; ++x) {
             const uint8_t old = source.GetPixel(x, y);
-            const bool flip = (Random() & 0xff) < p;
+            const bool flip = (draws.Next() & 0xff) < p;
             if (scope.mask && FilterMaskAt(scope, x, y) < 128)
                 destination.SetPixel(x, y, old);
             else

@@ -7,8 +7,8 @@ namespace kiln {
 
 struct TFilterScope;
 
-// The noise filter. Every run seeds the program's generator with the stored
-// seed, so one seed, area and picture always give the same noise, and then
+// The noise filter. Every run draws from the program's generator rule
+// seeded with the stored seed, so one seed, area and picture always give the same noise, and then
 // visits the clipped area row by row from the top, left to right. With
 // f = max(trunc(strength), 1) and t = f / 2 a term is (draw % f) - t.
 //
