@@ -19,7 +19,7 @@
 namespace kiln {
 namespace {
 
-class FilterRoadTest : public test::MenuRoadSuite {
+class MotionBlurRoadTest : public test::MenuRoadSuite {
 protected:
     void SetUp() override
     {
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(FilterRoadTest, AStrokeSmearedSidewaysByTheMotionBlurAndUndone)
+TEST_F(MotionBlurRoadTest, AStrokeSmearedSidewaysByTheMotionBlurAndUndone)
 {
     TMDIChild* window = NewA4Page();
     ASSERT_NE(window, nullptr);
