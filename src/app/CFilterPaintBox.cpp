@@ -24,12 +24,12 @@ TBltInfo32 NormalBlend()
 
 } // namespace
 
-CFilterPaintBox::CFilterPaintBox(QWidget* parent, const char* name, int x, int y)
+CFilterPaintBox::CFilterPaintBox(QWidget* parent, const char* name, int x, int y, int w, int h)
     : QWidget(parent)
-    , image(kSide, kSide)
+    , image(w, h)
 {
     setObjectName(QString::fromLatin1(name));
-    setGeometry(x, y, kSide, kSide);
+    setGeometry(x, y, w, h);
     Clear();
 }
 
@@ -55,7 +55,7 @@ void CFilterPaintBox::Composite(const CImageTile1& source, int32_t x, int32_t y)
 
 void CFilterPaintBox::Frame()
 {
-    image.DrawRectOutline(0, 0, kSide, kSide, 0xFF000000u, 128);
+    image.DrawRectOutline(0, 0, image.width, image.height, 0xFF000000u, 128);
 }
 
 void CFilterPaintBox::paintEvent(QPaintEvent*)

@@ -7,8 +7,8 @@
 
 namespace kiln {
 
-// The 150 x 150 preview box of a filter dialog: an off-screen image of the
-// box's size that the dialog draws its preview into and that the box
+// The preview box of a filter dialog (150 x 150 unless a dialog says
+// otherwise): an off-screen image of the box's size that the dialog draws its preview into and that the box
 // paints. A preview starts from the checkerboard of white and 0xFFE8E8E8 in
 // 4-pixel squares; the filtered pixels are composited over it with the
 // normal blend (8-bit and 1-bit pixels as black coverage); motion blur and
@@ -17,7 +17,7 @@ class CFilterPaintBox : public QWidget {
 public:
     static constexpr int32_t kSide = 150;
 
-    CFilterPaintBox(QWidget* parent, const char* name, int x, int y);
+    CFilterPaintBox(QWidget* parent, const char* name, int x, int y, int w = kSide, int h = kSide);
 
     // The checkerboard, whole.
     void Clear();

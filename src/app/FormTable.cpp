@@ -6,9 +6,14 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormFilterConcent.h"
 #include "app/TFormFilterContrast.h"
+#include "app/TFormFilterGauss.h"
+#include "app/TFormFilterMosaic.h"
 #include "app/TFormFilterMotion.h"
 #include "app/TFormFilterRadial.h"
+#include "app/TFormFilterRyusen.h"
+#include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPalette.h"
@@ -178,8 +183,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterHSV", "FormFilterHSV", false, nullptr},
     {"TFormFilterLevel", "FormFilterLevel", false, nullptr},
     {"TFormFilterContrast", "FormFilterContrast", false, &MakeOn<TFormFilterContrast>},
-    {"TFormFilterGauss", "FormFilterGauss", false, nullptr},
-    {"TFormFilterMosaic", "FormFilterMosaic", false, nullptr},
+    {"TFormFilterGauss", "FormFilterGauss", false, &MakeOn<TFormFilterGauss>},
+    {"TFormFilterMosaic", "FormFilterMosaic", false, &MakeOn<TFormFilterMosaic>},
     {"TFormFilterPoster", "FormFilterPoster", false, nullptr},
     {"TFormFillerProperty", "FormFillerProperty", false, nullptr},
     {"TFormFilterBalance", "FormFilterBalance", false, nullptr},
@@ -188,9 +193,9 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterMotion", "FormFilterMotion", false, &MakeOn<TFormFilterMotion>},
     {"TFormFilterRadial", "FormFilterRadial", false, &MakeOn<TFormFilterRadial>},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
-    {"TFormFilterConcent", "FormFilterConcent", false, nullptr},
-    {"TFormFilterRyusen", "FormFilterRyusen", false, nullptr},
-    {"TFormFilterUni", "FormFilterUni", false, nullptr},
+    {"TFormFilterConcent", "FormFilterConcent", false, &MakeOn<TFormFilterConcent>},
+    {"TFormFilterRyusen", "FormFilterRyusen", false, &MakeOn<TFormFilterRyusen>},
+    {"TFormFilterUni", "FormFilterUni", false, &MakeOn<TFormFilterUni>},
     {"TFormPatternPreview", "FormPatternPreview", false, nullptr},
     {"TFormNewProject", "FormNewProject", false, nullptr},
     {"TFormPageAdd", "FormPageAdd", false, nullptr},

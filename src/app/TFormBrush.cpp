@@ -9,6 +9,7 @@
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
 #include "view/CMangaBrushListView.h"
+#include "view/CMangaTextureView.h"
 #include "view/qt/CHookMessage.h"
 #include "view/qt/QtViewScrollBar.h"
 #include "view/qt/QtViewWindow.h"
@@ -109,6 +110,7 @@ TFormBrush::TFormBrush(TMainForm& main)
     LabelTextureName = Named(new QLabel(PanelTexture), "LabelTextureName");
     LabelTextureName->move(8, 6);
     ComboBoxTexture = GroupCombo(PanelTexture, "ComboBoxTexture", 96, 1, 98);
+    connect(ComboBoxTexture, &QComboBox::activated, this, &TFormBrush::ComboBoxTextureSelect);
     PaintBoxTexture = Named(new CBitmapWindow(PanelTexture), "PaintBoxTexture");
     PaintBoxTexture->setGeometry(6, 24, 182, 71);
     PanelTexture->hide();
@@ -121,6 +123,7 @@ TFormBrush::TFormBrush(TMainForm& main)
     connect(ScrollBarY, &QScrollBar::valueChanged, this, [this] {
         Repaint();
         SaveBrushGroupView();
+        SavePatternGroupView();
     });
 
     TreeView = Named(new QTreeWidget(m_client), "TreeView");
@@ -129,6 +132,7 @@ TFormBrush::TFormBrush(TMainForm& main)
     TreeView->setRootIsDecorated(false);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView->hide();
+    connect(TreeView, &QTreeWidget::itemClicked, this, &TFormBrush::TreeViewClick);
 
     StatusBar = Named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
@@ -224,8 +228,8 @@ void TFormBrush::FormCreate()
     brushList = std::make_unique<CMangaBrushListView>();
     brushList->Attach(m_bar.get(), PanelBrush->height(), &brushGroups[0]);
     brushList->SetViewMode(1);
-    // TODO: the pattern list view is made and attached here once the
-    // pattern library is in the program.
+    textureView = std::make_unique<CMangaTextureView>();
+    AttachPatternList();
 
     const CConfigFile& config = m_main.config;
     if (LoadPlacement(config)) {
@@ -238,6 +242,7 @@ void TFormBrush::FormCreate()
             brushList->SetViewMode(number);
         if (config.GetInt(kSection, "PatternViewMode", number) && number >= 0 && number <= 2)
             patternViewMode = number;
+        textureView->SetViewMode(patternViewMode);
         if (config.GetBool(kSection, "BrushPreview", brushPreview))
             ApplyBrushPreview();
         if (config.GetBool(kSection, "PatternPreview", patternPreview))
@@ -247,17 +252,20 @@ void TFormBrush::FormCreate()
         ResetPosition();
     }
 
+    textureView->SetViewMode(patternViewMode);
     groupViewState.fill({});
+    folderViewState.fill({});
 
     // The script host already knows the folder; it only has to exist.
-    CreateFolderTree(m_main.settingsFolder + "bs");
+    EnsureFolder(GetScriptFolder());
+    EnsurePatternFolders("pattern", false);
+    for (const char* group : { "pattern/--", "pattern/A", "pattern/B", "pattern/C", "pattern/D", "pattern/E" })
+        EnsurePatternFolders(group, true);
 
     if (!LoadBrushGroups())
         AddFactoryBrushes(brushGroups[0]);
     brushList->Select(0);
-    // TODO: the pattern folders and pattern group 0 are loaded here once
-    // the pattern library is in the program.
-
+    LoadPatternGroup(0);
     ComboBoxTexture->setCurrentIndex(0);
     const int kHookAll = CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp;
     m_textureHook->Hook(this, ComboBoxTexture, kHookAll);
@@ -329,16 +337,17 @@ void TFormBrush::SetPage(int32_t p)
 {
     if (p != page) {
         pageSwitching = true;
-        const bool patterns = p == 1;
-        PanelTexture->setVisible(patterns);
-        PanelBrush->setVisible(!patterns);
-        TextureItemAction->setVisible(patterns);
-        BrushItem->menuAction()->setVisible(!patterns);
-        ViewPatternItem->menuAction()->setVisible(patterns);
-        ViewBrushItem->menuAction()->setVisible(!patterns);
-        TreeView->setVisible(patterns);
+        const bool patternPage = p == 1;
+        PanelTexture->setVisible(patternPage);
+        PanelBrush->setVisible(!patternPage);
+        TextureItemAction->setVisible(patternPage);
+        BrushItem->menuAction()->setVisible(!patternPage);
+        ViewPatternItem->menuAction()->setVisible(patternPage);
+        ViewBrushItem->menuAction()->setVisible(!patternPage);
+        TreeView->setVisible(patternPage);
         pageSwitching = false;
         page = p;
+        AttachPatternList();
         UpdateCaption();
     }
     FormResize();
@@ -372,13 +381,15 @@ void TFormBrush::FormResize()
         brushList->UpdateScrollBar();
         return;
     }
-    if (TreeView->isVisible() && w < treeWidth + kTreeGap)
+    if (TreeView->isVisible() && w < treeWidth + kTreeGap) {
         treeWidth = std::max(w - kTreeGap, kMinTreeWidth);
+        AttachPatternList();
+    }
     TreeView->setGeometry(0, panelHeight, treeWidth, h);
-    w -= treeWidth;
-    // TODO: the pattern list view takes (w, h) and its scroll bar here once
-    // the pattern library is in the program.
+    w = std::max(w - treeWidth, 0);
+    textureView->Resize(w, h, PaintBoxTexture->width(), PaintBoxTexture->height());
     Repaint();
+    textureView->UpdateScrollBar();
 }
 
 void TFormBrush::ApplyBrushPreview()
@@ -394,6 +405,8 @@ void TFormBrush::ApplyBrushPreview()
 void TFormBrush::ApplyPatternPreview()
 {
     PanelTexture->resize(PanelTexture->width(), patternPreview ? kPreviewPanelHeight : kBarePanelHeight);
+    if (textureView)
+        AttachPatternList();
     FormResize();
 }
 
@@ -411,6 +424,12 @@ void TFormBrush::Repaint()
             const CImage32& preview = brushList->previewImage;
             PaintBoxBrush->Blit(preview, 0, 0, 0, 0, preview.width, preview.height);
         }
+    } else {
+        textureView->Paint(m_window.get());
+        if (patternPreview) {
+            const CImage32& preview = textureView->previewImage;
+            PaintBoxTexture->Blit(preview, 0, 0, 0, 0, preview.width, preview.height);
+        }
     }
     UpdateNameLabel();
 }
@@ -418,10 +437,23 @@ void TFormBrush::Repaint()
 void TFormBrush::UpdateNameLabel()
 {
     if (page != 0) {
-        // TODO: the selected and hovered pattern's names once the pattern
-        // list is in the program.
-        LabelTextureName->clear();
-        StatusBar->clearMessage();
+        const auto count = static_cast<int32_t>(patterns.size());
+        const int32_t selected = textureView->selected, hovered = textureView->hovered;
+        if (selected >= 0 && selected < count)
+            LabelTextureName->setText(QString::fromStdString(patterns[static_cast<size_t>(selected)].fileName));
+        else
+            LabelTextureName->clear();
+        LabelTextureName->adjustSize();
+        if (hovered < 0 || hovered >= count) {
+            StatusBar->clearMessage();
+        } else if (textureView->GetViewMode() != 1) {
+            // The list rows show the names themselves.
+            const CTextureInfo& entry = patterns[static_cast<size_t>(hovered)];
+            std::string text = entry.fileName;
+            if (!entry.toneName.empty())
+                text += " / " + entry.toneName;
+            StatusBar->showMessage(QString::fromStdString(text));
+        }
         return;
     }
     const int32_t g = ShownGroup();
@@ -485,6 +517,8 @@ void TFormBrush::SetPatternViewMode(int32_t mode)
 {
     if (mode >= 0 && mode <= 2)
         patternViewMode = mode;
+    if (textureView)
+        textureView->SetViewMode(patternViewMode);
     FormResize();
 }
 

@@ -9,6 +9,7 @@
 
 #include "brush/BrushSetFile.h"
 #include "brush/CBrushInfo.h"
+#include "patterns/CTextureInfo.h"
 
 class QAction;
 class QMouseEvent;
@@ -27,6 +28,7 @@ class CBitmapWindow;
 class CConfigFile;
 class CHookMessage;
 class CMangaBrushListView;
+class CMangaTextureView;
 class IBrushDesigner;
 class QtViewScrollBar;
 class QtViewWindow;
@@ -92,6 +94,31 @@ public:
     void BrushItemClick();
     void ComboBoxBrushSelect();
 
+    // The pattern library (TFormBrush_Patterns.cpp). Folders end in "/".
+    // The six pattern groups lie in the settings folder's pattern/--/ and
+    // pattern/A/ .. pattern/E/, each with thumb/ and loop/ for the cache
+    // pictures; the tone sets in tone/<name>/ (group 6 on, by the group
+    // combo's item text). A negative group is the settings folder itself.
+    std::string GetToneFolder() const;
+    std::string GetScriptFolder() const;
+    std::string GetPatternFolder(int32_t group) const;
+    // Creates one missing folder level; failures are not reported.
+    static void EnsureFolder(const std::string& path);
+    void EnsurePatternFolders(const std::string& sub, bool withCaches);
+    // Fills the pattern list with a group or tone set and selects its
+    // first entry.
+    void LoadPatternGroup(int32_t group);
+    void ReloadPatternGroup();
+    void LoadPatternGroupFiles(int32_t group);
+    void LoadToneSet(int32_t group);
+    // The selected pattern and the scroll of the shown group, kept per
+    // group for the time the window lives.
+    void SavePatternGroupView();
+    void RestorePatternGroupView(int32_t group);
+    void ComboBoxTextureSelect();
+    void TreeViewClick();
+    void OnPatternListEvent(int32_t event);
+
     // Pages, layout and painting (TFormBrush.cpp).
     // The pattern page for the selection tools and the stamp, the brush
     // page for the other brush tools and the selection pen.
@@ -156,7 +183,7 @@ public:
     QAction* ViewPatternCatalogueItem = nullptr;
     QAction* ViewPatternPreviewItem = nullptr;
     QLabel* LabelTextureName = nullptr;
-    QWidget* PaintBoxTexture = nullptr;
+    CBitmapWindow* PaintBoxTexture = nullptr;
 
     int32_t page = 0;
     bool pageSwitching = false;
@@ -171,6 +198,12 @@ public:
     int32_t patternViewMode = 2;
     std::array<std::vector<CBrushInfo>, kBrushGroupCount> brushGroups;
     std::array<TGroupView, kBrushGroupCount> groupViewState {};
+    // One slot per item the pattern group combo can hold.
+    static constexpr int32_t kPatternGroupSlots = 256;
+    std::array<TGroupView, kPatternGroupSlots> folderViewState {};
+    // The patterns of the shown group or tone set, in listing order.
+    std::vector<CTextureInfo> patterns;
+    std::unique_ptr<CMangaTextureView> textureView;
     // How each group file read; a Broken one is never written over.
     std::array<TBrushSetStatus, kBrushGroupCount> groupStatus {};
     std::unique_ptr<CMangaBrushListView> brushList;
@@ -194,6 +227,8 @@ private:
     std::string GroupLabel(const char* section, int32_t group) const;
     std::string GroupText(const char* section, int32_t group) const;
     int32_t ShownGroup() const;
+    // Where the pattern list starts: right of the tree, below the panel.
+    void AttachPatternList();
     // Selection changed by a command: select, apply, lay out, remember.
     void Reselect(int32_t index);
 

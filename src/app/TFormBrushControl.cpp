@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 #include <cmath>
@@ -134,9 +135,15 @@ void TFormBrushControl::ResetPosition()
     ShowAndRemember();
     // Directly above the brush window; without it, at the main window's
     // right edge below its menu, where the brush window first goes.
-    if (const QWidget* brush = m_main.FindForm("FormBrush"))
-        move(brush->x(), brush->y() - frameGeometry().height());
-    else
+    if (const QWidget* brush = m_main.FindForm("FormBrush")) {
+        // The brush window starts just below the main menu, which on a short
+        // screen leaves less room above it than this panel is high: there
+        // the panel stays on the screen, its caption within reach.
+        int top = brush->y() - frameGeometry().height();
+        if (const QScreen* screen = brush->screen())
+            top = std::max(top, screen->availableGeometry().top());
+        move(brush->x(), top);
+    } else
         move(m_main.x() + m_main.width() - kWidth, m_main.ClampBelowMenu(m_main.y()));
 }
 

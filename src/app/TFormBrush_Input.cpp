@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "view/CMangaBrushListView.h"
+#include "view/CMangaTextureView.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -71,8 +72,11 @@ void TFormBrush::FormMouseDown(bool right, int32_t x, int32_t y)
     } else if (IsOnTreeSplitter(x)) {
         treeDragging = true;
         return;
+    } else {
+        const WaitCursorScope wait;
+        OnPatternListEvent(textureView->MouseDown(x, y, rightButton).event);
+        SavePatternGroupView();
     }
-    // TODO: a press on the pattern list once it is in the program.
     Repaint();
 }
 
@@ -84,16 +88,18 @@ void TFormBrush::FormMouseMove(int32_t x, int32_t y)
         m_client->unsetCursor();
         brushList->MouseMove(x, y);
     } else {
+        OnPatternListEvent(textureView->MouseMove(x, y).event);
         if (IsOnTreeSplitter(x))
             m_client->setCursor(Qt::SplitHCursor);
         else
             m_client->unsetCursor();
         if (treeDragging) {
             treeWidth = std::max(std::min(x, m_client->width() - kTreeDragMargin), kMinTreeDrag);
+            AttachPatternList();
             FormResize();
         }
-        // TODO: the pattern list's hover and its preview window once the
-        // pattern library is in the program.
+        // TODO: the hovered pattern's large preview window once it is in
+        // the program.
     }
     Repaint();
     UpdateNameLabel();
@@ -106,6 +112,8 @@ void TFormBrush::FormMouseUp()
         return;
     if (page == 0)
         OnBrushListEvent(brushList->MouseUp().event);
+    else
+        OnPatternListEvent(textureView->DropEntry().event);
     Repaint();
 }
 
@@ -145,6 +153,7 @@ void TFormBrush::TrackCursorAt(const QPoint& global)
     const bool inside = list.contains(at);
     if (cursorInside && !inside) {
         brushList->hovered = -1;
+        textureView->hovered = -1;
         StatusBar->clearMessage();
         Repaint();
     }

@@ -97,6 +97,9 @@ constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
     {"FilterBlurMotionItem", "FormFilterMotion"},
     {"FilterBlurRadialItem", "FormFilterRadial"},
     {"FilterPixelMosaicItem", "FormFilterMosaic"},
+    {"FilterDrawConcentItem", "FormFilterConcent"},
+    {"FilterDrawUniItem", "FormFilterUni"},
+    {"FilterDrawRyusenItem", "FormFilterRyusen"},
 };
 // clang-format on
 

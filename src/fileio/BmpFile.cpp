@@ -168,4 +168,32 @@ bool ReadBmp1(CImageTile1* image, const std::string& path, int32_t& dpi, Progres
     return ReadRows(image, path, dpi, 1, progress, [](const CDIB& dib, int32_t y, uint8_t* row) { dib.Row1(y, row); });
 }
 
+bool LoadPatternBmp1(CImage1& image, const std::string& path, int32_t& dpi, ProgressCallback progress)
+{
+    CImageTile1 tiles;
+    if (!ReadBmp1(&tiles, path, dpi, progress))
+        return false;
+    CImage1 plain;
+    if (!plain.Resize(tiles.Width(), tiles.Height()))
+        return false;
+    plain.Fill(0);
+    plain.CopyTile1(0, 0, tiles);
+    image = plain;
+    return true;
+}
+
+bool LoadPatternBmp8(CImage8& image, const std::string& path, int32_t& dpi, ProgressCallback progress)
+{
+    CImageTile8 tiles;
+    if (!ReadBmp8Grey(&tiles, path, dpi, progress))
+        return false;
+    CImage8 plain;
+    if (!plain.Resize(tiles.Width(), tiles.Height()))
+        return false;
+    plain.Fill(0);
+    tiles.CopyToImage8(plain, 0, 0);
+    image = plain;
+    return true;
+}
+
 } // namespace kiln

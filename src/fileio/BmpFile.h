@@ -8,6 +8,8 @@
 
 namespace kiln {
 
+class CImage1;
+class CImage8;
 class CImage32;
 
 // The .bmp readers. Every file is parsed by the image library's bitmap view
@@ -37,5 +39,12 @@ bool ReadBmp24(CImageTile32* image, const std::string& path, int32_t& dpi, Progr
 bool ReadBmp8Colour(CImageTile32* image, const std::string& path, int32_t& dpi, ProgressCallback progress);
 bool ReadBmp8Grey(CImageTile8* image, const std::string& path, int32_t& dpi, ProgressCallback progress);
 bool ReadBmp1(CImageTile1* image, const std::string& path, int32_t& dpi, ProgressCallback progress);
+
+// The pattern library's readers of 1-bit and 8-bit BMP patterns into plain
+// images, by the page readers' rules (set bits are the darker palette
+// colour; grey is ink). The image keeps its old contents when the answer
+// is false.
+bool LoadPatternBmp1(CImage1& image, const std::string& path, int32_t& dpi, ProgressCallback progress);
+bool LoadPatternBmp8(CImage8& image, const std::string& path, int32_t& dpi, ProgressCallback progress);
 
 } // namespace kiln

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "util/Progress.h"
 #include "util/SafeFile.h"
@@ -240,12 +241,17 @@ bool WriteTiffImage(const std::string& path, const CImageTile32& image, int32_t 
     return out.Commit();
 }
 
-bool WriteBmpImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+namespace {
+
+// The 24-bit bottom-up BMP of a width x height picture whose row y
+// readRow(y, pixels) gives.
+template <class ReadRow>
+bool WriteBmp24(const std::string& path, int32_t w, int32_t h, int32_t dpi, ProgressCallback progress, ReadRow readRow)
 {
     CSafeOutput out(path);
-    if (!Usable(image) || !out.IsOpen())
+    if (w <= 0 || h <= 0 || !out.IsOpen())
         return false;
-    const uint32_t width = static_cast<uint32_t>(image.Width()), height = static_cast<uint32_t>(image.Height());
+    const uint32_t width = static_cast<uint32_t>(w), height = static_cast<uint32_t>(h);
     const uint32_t stride = (width * 3 + 3) & ~3u;
     const uint64_t pixelBytes = uint64_t { stride } * height;
     if (pixelBytes + 54 > UINT32_MAX)
@@ -272,15 +278,31 @@ bool WriteBmpImage(const std::string& path, const CImageTile32& image, int32_t d
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> row(stride, 0);
     // Rows go bottom-up.
-    for (int32_t y = image.Height() - 1; y >= 0; --y) {
-        ReportProgress(progress, image.Height() - 1 - y, image.Height());
-        ReadPixels(image, y, pixels);
+    for (int32_t y = h - 1; y >= 0; --y) {
+        ReportProgress(progress, h - 1 - y, h);
+        readRow(y, pixels);
         for (size_t x = 0; x < pixels.size(); ++x)
             ColourOverWhite(pixels[x], row[3 * x + 2], row[3 * x + 1], row[3 * x]);
         if (!out.Put(row.data(), row.size()))
             return false;
     }
     return out.Commit();
+}
+
+} // namespace
+
+bool WriteBmpImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+{
+    return WriteBmp24(path, image.Width(), image.Height(), dpi, progress,
+        [&](int32_t y, std::vector<uint32_t>& pixels) { ReadPixels(image, y, pixels); });
+}
+
+bool SaveImageBmp24(const CImage32& image, const std::string& path, int32_t dpi, ProgressCallback progress)
+{
+    return WriteBmp24(path, image.width, image.height, dpi, progress, [&](int32_t y, std::vector<uint32_t>& pixels) {
+        const uint32_t* row = image.Data() + static_cast<size_t>(y) * image.width;
+        pixels.assign(row, row + image.width);
+    });
 }
 
 bool WriteTgaImage(const std::string& path, const CImageTile32& image, ProgressCallback progress)

@@ -7,6 +7,8 @@
 
 namespace kiln {
 
+class CImage32;
+
 // Writers of the flat image formats Save As offers, each from a page
 // composite (straight 0xAARRGGBB, alpha kept). Every one writes beside the
 // target and replaces it only when the whole file is written: false leaves
@@ -16,6 +18,8 @@ namespace kiln {
 bool WritePngImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress);
 // 24 bits bottom-up over white; pixels per metre from the resolution.
 bool WriteBmpImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress);
+// The same from a plain image; the pattern library's cache pictures.
+bool SaveImageBmp24(const CImage32& image, const std::string& path, int32_t dpi, ProgressCallback progress);
 // 32 bits with alpha, uncompressed, top-down.
 bool WriteTgaImage(const std::string& path, const CImageTile32& image, ProgressCallback progress);
 // Baseline JPEG over white at quality 1..100; the resolution in JFIF.

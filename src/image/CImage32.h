@@ -9,6 +9,7 @@
 
 namespace kiln {
 
+class CImage1;
 class CImage8;
 class CFiller;
 class CPolySides;
@@ -112,6 +113,17 @@ public:
     bool DrawLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity);
 
     // Panel pictures (CImage32_Panel.cpp).
+    // The light checkerboard the panels' lists and the pattern pictures lie
+    // on: white and light grey squares of 4 pixels from the top-left.
+    void FillPanelChecker();
+    // Every pixel (x, y) taken from the source at (x mod its width, y mod
+    // its height), from the top-left corner: a colour source blended by its
+    // own alpha, an 8-bit one as the opacity of opaque black, a 1-bit one
+    // setting opaque black where its bit is set. The destination alpha is
+    // kept except where DrawTiled1 sets. Nothing for an empty source.
+    void DrawTiled32(const CImage32& source);
+    void DrawTiled8(const CImage8& source);
+    void DrawTiled1(const CImage1& source);
     // An anti-aliased disc of radius r (0 < r <= 500) at (cx, cy) under the
     // dab record; false, nothing drawn, for another radius, an end that is
     // not finite or a disc that misses the image.

@@ -4,8 +4,11 @@
 
 #include "image/CBltTable.h"
 #include "image/CFiller.h"
+#include "image/CImage1.h"
+#include "image/CImage8.h"
 #include "image/ImageClip.h"
 #include "image/NoiseImage.h"
+#include "image/PixelKernels.h"
 #include "image/SoftDabProfile.h"
 #include "image/TDabParam1.h"
 #include "image/TDabParam32.h"
@@ -34,6 +37,25 @@ int64_t Trunc64(double v)
 int64_t Square(int64_t v)
 {
     return v * v;
+}
+
+// Walks every destination pixel with the source column and row it repeats:
+// paint(destination pixel, source x, source y). The source column runs
+// alongside rather than by a division per pixel.
+template <class Paint> void ForEachTiledPixel(CImage32& image, int32_t sourceW, int32_t sourceH, Paint paint)
+{
+    if (sourceW < 1 || sourceH < 1)
+        return;
+    for (int32_t y = 0; y < image.height; ++y) {
+        uint32_t* row = image.Data() + static_cast<size_t>(y) * image.width;
+        const int32_t sy = y % sourceH;
+        int32_t sx = 0;
+        for (int32_t x = 0; x < image.width; ++x) {
+            paint(row[x], sx, sy);
+            if (++sx == sourceW)
+                sx = 0;
+        }
+    }
 }
 
 } // namespace
@@ -140,6 +162,35 @@ bool CImage32::StretchThumbnail(const CImage32& source, bool smooth)
     if (smooth || int64_t { width } * height <= kBoxFilterPixels)
         return StretchFrom(source, 1, nullptr);
     return StretchCopy(source);
+}
+
+void CImage32::FillPanelChecker()
+{
+    FillCheckerOffset(0xFFFFFFFFu, 0xFFE8E8E8u, 8, 0, 0);
+}
+
+void CImage32::DrawTiled32(const CImage32& source)
+{
+    ForEachTiledPixel(*this, source.width, source.height, [&](uint32_t& d, int32_t sx, int32_t sy) {
+        const uint32_t s = source.Data()[static_cast<size_t>(sy) * source.width + sx];
+        kiln::BlendPixel(&d, &s, 255);
+    });
+}
+
+void CImage32::DrawTiled8(const CImage8& source)
+{
+    const uint32_t black = 0xFF000000u;
+    ForEachTiledPixel(*this, source.width, source.height, [&](uint32_t& d, int32_t sx, int32_t sy) {
+        BlendRgbConst(&d, &black, source.Data()[static_cast<size_t>(sy) * source.width + sx]);
+    });
+}
+
+void CImage32::DrawTiled1(const CImage1& source)
+{
+    ForEachTiledPixel(*this, source.width, source.height, [&](uint32_t& d, int32_t sx, int32_t sy) {
+        if (source.GetPixel(sx, sy))
+            d = 0xFF000000u;
+    });
 }
 
 } // namespace kiln

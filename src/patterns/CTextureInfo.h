@@ -26,6 +26,16 @@ public:
     // 25 x 25 icons of the thumbnail and of the loop picture's corner.
     CImage32 thumbIcon;
     CImage32 loopIcon;
+
+    // Both icons from the thumbnail and from the loop picture's top-left
+    // 100 x 100 pixels, box-filtered down.
+    void MakeIcons();
 };
+
+// The name of a pattern file's two cache pictures: the name without its
+// last extension, "_", that extension without its dot, ".bmp" (dots.png ->
+// dots_png.bmp, plain -> plain_.bmp), so that two files differing only in
+// their extension never share a cache file.
+std::string GetPatternCacheName(const std::string& fileName);
 
 } // namespace kiln

@@ -9,6 +9,7 @@
 #include "util/SafeTrunc.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
+#include "view/ListGrid.h"
 #include "view/PanelScrollBar.h"
 #include "view/PanelText.h"
 
@@ -25,15 +26,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kGrey = 0xFF808080u;
-constexpr uint32_t kCheckerGrey = 0xFFE8E8E8u;
-// Squares of 4 pixels.
-constexpr int32_t kCheckerPeriod = 8;
 constexpr double kDiscLimit = 18.0;
-
-void FillChecker(CImage32& image)
-{
-    image.FillChecker(kWhite, kCheckerGrey, kCheckerPeriod);
-}
 
 // Two outlines, one inside the other: the selection and drag frames.
 void DoubleOutline(CImage32& image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, uint8_t opacity)
@@ -130,26 +123,9 @@ std::string CMangaBrushListView::SizeText(double radius)
 
 template <typename Place> void CMangaBrushListView::ForEachTile(Place place)
 {
-    const int32_t count = Count();
-    const int32_t scroll = GetScrollPos();
-    int32_t x = 0, y = -scroll;
-    columns = count;
-    rows = 1;
-    bool firstRowEnded = false;
-    for (int32_t i = 0; i < count; ++i) {
-        place(i, x, y);
-        x += kTileWidth;
-        if (x + kTileWidth >= listImage.width) {
-            x = 0;
-            y += kTileHeight;
-            if (!firstRowEnded) {
-                columns = i + 1;
-                firstRowEnded = true;
-            }
-            if (i + 1 < count)
-                ++rows;
-        }
-    }
+    const TListGrid grid = ForEachGridCell(Count(), kTileWidth, kTileHeight, listImage.width, GetScrollPos(), place);
+    columns = grid.columns;
+    rows = grid.rows;
 }
 
 void CMangaBrushListView::PaintTile(const CBrushInfo& brush, int32_t x, int32_t y)
@@ -186,7 +162,7 @@ void CMangaBrushListView::Paint(CViewWindow* window, bool dim)
 
 void CMangaBrushListView::PaintTiles(CViewWindow* window, bool dim)
 {
-    FillChecker(listImage);
+    listImage.FillPanelChecker();
     ForEachTile([&](int32_t i, int32_t x, int32_t y) { PaintTile((*brushes)[static_cast<size_t>(i)], x, y); });
     ForEachTile([&](int32_t i, int32_t x, int32_t y) {
         if (i == hovered)
@@ -208,7 +184,7 @@ void CMangaBrushListView::PaintTiles(CViewWindow* window, bool dim)
 
 void CMangaBrushListView::PaintList(CViewWindow* window, bool dim)
 {
-    FillChecker(listImage);
+    listImage.FillPanelChecker();
     const int32_t width = listImage.width;
     const int32_t scroll = GetScrollPos();
     for (int32_t i = 0; i < Count(); ++i) {
@@ -251,14 +227,8 @@ void CMangaBrushListView::Finish(CViewWindow* window, bool dim)
 int32_t CMangaBrushListView::HitTest(int32_t x, int32_t y) const
 {
     const int64_t offset = int64_t { GetScrollPos() } + y - top;
-    if (viewMode == 0) {
-        const int64_t column = x / kTileWidth;
-        const int64_t row = offset / kTileHeight;
-        if (column >= columns || row >= rows)
-            return -1;
-        const int64_t index = column + row * columns;
-        return index < 0 || index >= Count() ? -1 : static_cast<int32_t>(index);
-    }
+    if (viewMode == 0)
+        return GridHitTest(x, offset, kTileWidth, kTileHeight, TListGrid { columns, rows }, Count());
     const int64_t row = offset / kRowHeight;
     return row < 0 || row >= Count() ? -1 : static_cast<int32_t>(row);
 }

@@ -43,7 +43,7 @@ void CMangaPaletteView::Paint()
             break;
         }
     rows = count == 0 ? 1 : (count + columns - 1) / columns;
-    image.FillCheckerOffset(kWhite, 0xFFE8E8E8u, 8, 0, 0);
+    image.FillPanelChecker();
     const int32_t s = GetScrollPos();
     const auto cellX = [this](int i) { return (i % columns) * kCell; };
     const auto cellY = [this, s](int i) { return (i / columns) * kCell - s; };

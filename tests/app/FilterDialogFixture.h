@@ -17,7 +17,8 @@
 namespace kiln::test {
 
 // A main window with one filter dialog of the form table, its settle timer
-// stopped so that the test fires the ticks on a clock it steps itself.
+// (where it has one) stopped so that the test fires the ticks on a clock it
+// steps itself.
 template <class Form> class FilterDialogSuite : public MainFormSuite {
 protected:
     void Start(const char* instanceName)

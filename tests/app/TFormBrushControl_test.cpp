@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -428,6 +429,11 @@ TEST_F(FormBrushControlTest, PlaceAndVisibleFlagLastAcrossARestart)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->visibleFlag);
     EXPECT_EQ(form->pos(), QPoint(600, 400 - form->frameGeometry().height()));
+    // Where that would put its caption above the screen, it stays on it.
+    const int screenTop = brushes->screen()->availableGeometry().top();
+    brushes->move(600, screenTop + 30);
+    form->ResetPosition();
+    EXPECT_EQ(form->pos(), QPoint(600, screenTop));
 
     // Tab hides it when it is marked, and brings it back as the user left
     // it: shown, or closed.

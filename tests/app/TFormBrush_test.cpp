@@ -8,15 +8,22 @@
 #include "app/IBrushDesigner.h"
 #include "app/TMainForm.h"
 #include "brush/TBrushType.h"
+#include "fileio/ImageWriters.h"
+#include "image/CImageTile.h"
 #include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
 #include "view/CMangaBrushListView.h"
+#include "view/CMangaTextureView.h"
 
 #include "MainFormFixture.h"
 #include "support/AnsweringBoxes.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
@@ -412,6 +419,63 @@ TEST_F(TFormBrushTest, GroupListsTakeLabelsAndAtMost244ToneSets)
     EXPECT_EQ(form->ComboBoxTexture->itemText(249).toStdString(), "set243");
     EXPECT_EQ(form->TreeView->topLevelItem(248)->text(0).toStdString(), "set242");
     EXPECT_EQ(form->ComboBoxTexture->currentIndex(), 3);
+}
+
+TEST_F(TFormBrushTest, PatternPageShowsTheGroupsPatternsAndRemembersEachGroup)
+{
+    // Two patterns in group 0 and one in group A, each a colour of its own.
+    const auto putPattern = [this](const std::string& name, uint32_t colour) {
+        CImageTile32 image;
+        image.Resize(30, 20);
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 30; ++x)
+                image.SetPixel(x, y, colour);
+        std::filesystem::create_directories(std::filesystem::path(Settings(name)).parent_path());
+        ASSERT_TRUE(WritePngImage(Settings(name), image, 72, nullptr));
+    };
+    putPattern("pattern/--/a.png", 0xFFC02010u);
+    putPattern("pattern/--/b.png", 0xFF1030D0u);
+    putPattern("pattern/A/c.png", 0xFF20B040u);
+    Create();
+    form->RefreshGroupLists();
+    for (const char* folder : { "pattern/--/thumb", "pattern/E/loop", "bs" })
+        EXPECT_TRUE(std::filesystem::is_directory(Settings(folder))) << folder;
+    EXPECT_TRUE(std::filesystem::exists(Settings("pattern/--/thumb/a_png.bmp")));
+    EXPECT_TRUE(std::filesystem::exists(Settings("pattern/--/loop/b_png.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(Settings("pattern/A/thumb/c_png.bmp"))) << "group A is not open yet";
+
+    // The stamp shows the pattern page: both patterns, the first selected.
+    services.toolMode.kind = TMangaToolMode::kBrush;
+    services.toolMode.brushMode = kStampSub;
+    form->show();
+    form->SelectPageForTool();
+    ASSERT_EQ(form->page, 1);
+    ASSERT_EQ(form->patterns.size(), 2u);
+    EXPECT_EQ(form->textureView->selected, 0);
+    EXPECT_EQ(form->LabelTextureName->text().toStdString(), "a.png");
+    // Catalogue mode: 25-pixel icons right of the tree, below the panel.
+    const QImage shown = form->findChild<QWidget*>(QStringLiteral("ClientArea"))->grab().toImage();
+    const int x0 = form->treeWidth, y0 = form->PanelTexture->height();
+    EXPECT_EQ(shown.pixel(x0 + 12, y0 + 12), 0xFFC02010u);
+    EXPECT_EQ(shown.pixel(x0 + 25 + 12, y0 + 12), 0xFF1030D0u);
+
+    // A press on the second one selects it; the group remembers it while
+    // another group is shown.
+    form->FormMouseDown(false, x0 + 25 + 12, y0 + 12);
+    EXPECT_EQ(form->textureView->selected, 1);
+    EXPECT_EQ(form->LabelTextureName->text().toStdString(), "b.png");
+    form->ComboBoxTexture->setCurrentIndex(1);
+    form->ComboBoxTextureSelect();
+    ASSERT_EQ(form->patterns.size(), 1u);
+    EXPECT_EQ(form->patterns[0].fileName, "c.png");
+    EXPECT_EQ(form->textureView->selected, 0);
+    EXPECT_TRUE(std::filesystem::exists(Settings("pattern/A/thumb/c_png.bmp")));
+    EXPECT_EQ(form->TreeView->indexOfTopLevelItem(form->TreeView->currentItem()), 1);
+    form->TreeView->setCurrentItem(form->TreeView->topLevelItem(0));
+    form->TreeViewClick();
+    EXPECT_EQ(form->ComboBoxTexture->currentIndex(), 0);
+    ASSERT_EQ(form->patterns.size(), 2u);
+    EXPECT_EQ(form->textureView->selected, 1);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "fileio/BmpFile.h"
 
+#include "fileio/ImageWriters.h"
+#include "image/CImage1.h"
+#include "image/CImage8.h"
+
 #include "image/AllocationLimit.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -11,7 +15,10 @@
 #include "support/ScratchFolder.h"
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace kiln {
 namespace {
@@ -399,6 +406,96 @@ TEST(LoadBmpFile, SaysHowMuchMemoryItLacked)
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "Not enough memory\n\n2 MB");
     EXPECT_EQ(boxes.lastIcon, kIconWarning);
+}
+
+TEST(LoadPatternBmp, EitherPaletteOrderGivesTheSameInk)
+{
+    const ScratchFolder folder;
+    // One picture stored twice: dark pixels are index 1 under (white,
+    // black) and index 0 under (black, white).
+    const std::vector<std::vector<uint8_t>> darkAsOne = { { 0xA0, 0x40 }, { 0x01, 0xC0 } };
+    std::vector<std::vector<uint8_t>> darkAsZero = darkAsOne;
+    for (auto& row : darkAsZero)
+        for (uint8_t& byte : row)
+            byte = static_cast<uint8_t>(~byte);
+    BmpFixture b;
+    b.bits = 1;
+    b.width = 10;
+    b.height = 2;
+    b.pixelsPerMetreX = 11811; // 300 dpi
+    b.palette = { 0xFFFFFF, 0x000000 };
+    b.rows = darkAsOne;
+    CImage1 first, second;
+    int32_t dpi = 0;
+    ASSERT_TRUE(LoadPatternBmp1(first, folder.Put("a.bmp", b.Build()), dpi, nullptr));
+    EXPECT_EQ(dpi, 300);
+    b.palette = { 0x000000, 0xFFFFFF };
+    b.rows = darkAsZero;
+    ASSERT_TRUE(LoadPatternBmp1(second, folder.Put("b.bmp", b.Build()), dpi, nullptr));
+    ASSERT_EQ(first.width, 10);
+    ASSERT_EQ(first.height, 2);
+    ASSERT_EQ(second.width, 10);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 10; ++x) {
+            const int top = (darkAsOne[size_t(y)][size_t(x / 8)] >> (7 - x % 8)) & 1;
+            EXPECT_EQ(first.GetPixel(x, y), top) << x << "," << y;
+            EXPECT_EQ(second.GetPixel(x, y), top) << x << "," << y;
+        }
+}
+
+TEST(LoadPatternBmp, GreyIsInkAndDamageLeavesTheImage)
+{
+    const ScratchFolder folder;
+    BmpFixture b = Eight({ 0x000000, 0xFFFFFF, 0x404040 }, { { 0, 1, 2 }, { 2, 2, 1 } });
+    CImage8 grey;
+    int32_t dpi = 0;
+    const std::string path = folder.Put("g.bmp", b.Build());
+    ASSERT_TRUE(LoadPatternBmp8(grey, path, dpi, nullptr));
+    ASSERT_EQ(grey.width, 3);
+    EXPECT_EQ(grey.GetPixel(0, 0), 255);
+    EXPECT_EQ(grey.GetPixel(1, 0), 0);
+    EXPECT_EQ(grey.GetPixel(0, 1), 255 - 64);
+
+    // A file cut inside its rows, a 1-bit reader on an 8-bit file and an
+    // 8-bit reader on a 1-bit one: false, and the image as it was.
+    const std::string whole = b.Build();
+    const std::string cut = folder.Put("cut.bmp", whole.substr(0, whole.size() - 3));
+    EXPECT_FALSE(LoadPatternBmp8(grey, cut, dpi, nullptr));
+    CImage1 bits;
+    bits.Resize(4, 4);
+    bits.Fill(1);
+    EXPECT_FALSE(LoadPatternBmp1(bits, path, dpi, nullptr));
+    EXPECT_EQ(grey.width, 3);
+    EXPECT_EQ(grey.GetPixel(0, 0), 255);
+    EXPECT_EQ(bits.width, 4);
+    EXPECT_EQ(bits.GetPixel(3, 3), 1);
+}
+
+TEST(SaveImageBmp24, WritesTheCachePictureLayoutOverWhite)
+{
+    const ScratchFolder folder;
+    const struct {
+        int32_t w, h;
+        uintmax_t bytes;
+    } cases[] = { { 50, 50, 7654 }, { 256, 128, 98358 }, { 3, 2, 54 + 2 * 12 } };
+    for (const auto& c : cases) {
+        CImage32 image;
+        image.Resize(c.w, c.h);
+        image.Fill(0xFF102030);
+        // Top-left: half-transparent red over white.
+        image.SetPixel(0, 0, 0x80FF0000);
+        const std::string path = folder.Path() + "out.bmp";
+        ASSERT_TRUE(SaveImageBmp24(image, path, 96, nullptr));
+        EXPECT_EQ(std::filesystem::file_size(path), c.bytes);
+        CImageTile32 back;
+        int32_t dpi = 0;
+        ASSERT_TRUE(ReadBmp24(&back, path, dpi, nullptr));
+        EXPECT_EQ(dpi, 96);
+        EXPECT_EQ(back.Width(), c.w);
+        EXPECT_EQ(back.Height(), c.h);
+        EXPECT_EQ(back.GetPixel(c.w - 1, c.h - 1), 0xFF102030u);
+        EXPECT_EQ(back.GetPixel(0, 0), 0xFFFF7F7Fu);
+    }
 }
 
 } // namespace

@@ -42,5 +42,42 @@ TEST(CTextureInfo, CopiesAreDeep)
     EXPECT_EQ(assigned.toneImage.GetPixel(1, 1), 7);
 }
 
+TEST(CTextureInfo, CacheNamesKeepTheExtensionApart)
+{
+    const struct {
+        const char* file;
+        const char* cache;
+    } cases[] = {
+        { "dots.png", "dots_png.bmp" },
+        { "dots.jpg", "dots_jpg.bmp" },
+        { "a.b.jpg", "a.b_jpg.bmp" },
+        { "plain", "plain_.bmp" },
+        { "Tone.DS2", "Tone_DS2.bmp" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPatternCacheName(c.file), c.cache) << c.file;
+}
+
+TEST(CTextureInfo, IconsShrinkTheThumbnailAndTheLoopPicturesCorner)
+{
+    CTextureInfo info;
+    info.thumbImage.Resize(50, 50);
+    info.thumbImage.Fill(0xFF204060);
+    // The loop picture's left 100 x 100 pixels are red, the rest blue: the
+    // icon shows the corner only.
+    info.loopImage.Resize(256, 128);
+    info.loopImage.Fill(0xFF0000FF);
+    info.loopImage.FillRect(0, 0, 100, 100, 0xFFFF0000);
+    info.MakeIcons();
+    ASSERT_EQ(info.thumbIcon.width, 25);
+    ASSERT_EQ(info.thumbIcon.height, 25);
+    ASSERT_EQ(info.loopIcon.width, 25);
+    ASSERT_EQ(info.loopIcon.height, 25);
+    EXPECT_EQ(info.thumbIcon.GetPixel(12, 7), 0xFF204060u);
+    for (int32_t y = 0; y < 25; ++y)
+        for (int32_t x = 0; x < 25; ++x)
+            ASSERT_EQ(info.loopIcon.GetPixel(x, y), 0xFFFF0000u) << x << "," << y;
+}
+
 } // namespace
 } // namespace kiln
