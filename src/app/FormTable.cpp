@@ -14,7 +14,9 @@
 #include "app/TFormFilterHSV.h"
 #include "app/TFormFilterLevel.h"
 #include "app/TFormFilterMosaic.h"
+#include "app/TFormFilterMotion.h"
 #include "app/TFormFilterPoster.h"
+#include "app/TFormFilterRadial.h"
 #include "app/TFormFilterRyusen.h"
 #include "app/TFormFilterTonecurve.h"
 #include "app/TFormFilterUni.h"
@@ -212,8 +214,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterBalance", "FormFilterBalance", false, &MakeOn<TFormFilterBalance>},
     {"TFormFilterChannel", "FormFilterChannel", false, &MakeOn<TFormFilterChannel>},
     {"TFormFilterTonecurve", "FormFilterTonecurve", false, &MakeOn<TFormFilterTonecurve>},
-    {"TFormFilterMotion", "FormFilterMotion", false, nullptr},
-    {"TFormFilterRadial", "FormFilterRadial", false, nullptr},
+    {"TFormFilterMotion", "FormFilterMotion", false, &MakeOn<TFormFilterMotion>},
+    {"TFormFilterRadial", "FormFilterRadial", false, &MakeOn<TFormFilterRadial>},
     {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
     {"TFormFilterConcent", "FormFilterConcent", false, &MakeOn<TFormFilterConcent>},
     {"TFormFilterRyusen", "FormFilterRyusen", false, &MakeOn<TFormFilterRyusen>},

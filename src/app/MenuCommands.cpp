@@ -23,7 +23,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
     {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
-    {"FilterBlurMotionItem", kFilters}, {"FilterBlurRadialItem", kFilters},
     {"FilterPixelNoiseItem", kFilters},
     {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},

@@ -100,6 +100,8 @@ int32_t ActiveLayerIndex(const TMainForm& m)
 // clang-format off
 constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
     {"FilterBlurGaussItem", "FormFilterGauss"},
+    {"FilterBlurMotionItem", "FormFilterMotion"},
+    {"FilterBlurRadialItem", "FormFilterRadial"},
     {"FilterPixelMosaicItem", "FormFilterMosaic"},
     {"FilterDrawConcentItem", "FormFilterConcent"},
     {"FilterDrawUniItem", "FormFilterUni"},

@@ -6,6 +6,8 @@
 #include "engine/CMangaSelect.h"
 #include "filters/GaussianBlur.h"
 #include "filters/Mosaic.h"
+#include "filters/MotionBlur.h"
+#include "filters/RadialBlur.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 #include "input/CMangaEvent.h"
@@ -92,6 +94,24 @@ TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type)
 void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type)
 {
     ApplyFilter(event, MosaicRun(cellWidth, cellHeight, type));
+}
+
+void ApplyMotionBlur(CMangaEvent& event, double strength, double angle)
+{
+    TFilterRun run;
+    run.caption = "Filter (MotionBlur)";
+    run.run32 = [=](TFilterScope& scope, CImageTile32& pixels) { MotionBlur32(scope, pixels, strength, angle); };
+    run.run8 = [=](TFilterScope& scope, CImageTile8& pixels) { MotionBlur8(scope, pixels, strength, angle); };
+    ApplyFilter(event, run);
+}
+
+void ApplyRadialBlur(CMangaEvent& event, double strength, int32_t cx, int32_t cy)
+{
+    TFilterRun run;
+    run.caption = "Filter (RadialBlur)";
+    run.run32 = [=](TFilterScope& scope, CImageTile32& pixels) { RadialBlur32(scope, pixels, strength, cx, cy); };
+    run.run8 = [=](TFilterScope& scope, CImageTile8& pixels) { RadialBlur8(scope, pixels, strength, cx, cy); };
+    ApplyFilter(event, run);
 }
 
 } // namespace kiln

@@ -36,4 +36,10 @@ void ApplyGaussianBlur(CMangaEvent& event, double radius);
 TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type);
 void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type);
 
+// "Filter (MotionBlur)" at 32 and 8 bits: strength in pixels, angle in
+// radians from +x toward +y.
+void ApplyMotionBlur(CMangaEvent& event, double strength, double angle);
+// "Filter (RadialBlur)" at 32 and 8 bits about (cx, cy) in layer pixels.
+void ApplyRadialBlur(CMangaEvent& event, double strength, int32_t cx, int32_t cy);
+
 } // namespace kiln

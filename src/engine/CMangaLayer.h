@@ -14,6 +14,7 @@
 #include "image/CMipmapTile.h"
 #include "image/Histograms.h"
 #include "image/class_array.h"
+#include "util/IPOINT.h"
 
 namespace kiln {
 
@@ -133,6 +134,10 @@ public:
     bool IsMovable() const;
     bool HasSelectedPointVector() const;
     bool IsRaster() const;
+    // The centre of the first stored tile (in rows from the top) of the
+    // kind's pixels, where the filters' small previews look first; (0, 0)
+    // when none is stored or the layer is a vector layer.
+    IPOINT FirstTileCentre() const;
     // Converts a 32-bit layer of one colour to 1-bit (only alpha 0 and 255)
     // or 8-bit (its alpha), taking that colour as the layer colour, or an
     // 8-bit layer of only 0 and 255 to 1-bit (CMangaLayer_ReduceDepth.cpp).

@@ -1,6 +1,7 @@
 #include "engine/CMangaLayer.h"
 
 #include "engine/CMangaVector.h"
+#include "image/TileVisit.h"
 
 namespace kiln {
 
@@ -98,6 +99,31 @@ bool CMangaLayer::HasSelectedPointVector() const
 bool CMangaLayer::IsRaster() const
 {
     return IsRasterKind(kind);
+}
+
+IPOINT CMangaLayer::FirstTileCentre() const
+{
+    IPOINT centre;
+    const auto first = [&centre](const auto& pixels) {
+        ForEachStoredTile(pixels, [&centre](int32_t column, int32_t row, const auto&) {
+            centre = { column * 128 + 64, row * 128 + 64 };
+            return false;
+        });
+    };
+    switch (kind) {
+    case TLayerKind::Bits32:
+        first(pixels32);
+        break;
+    case TLayerKind::Bits8:
+        first(pixels8);
+        break;
+    case TLayerKind::Bits1:
+        first(pixels1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    return centre;
 }
 
 } // namespace kiln

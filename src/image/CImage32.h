@@ -106,6 +106,9 @@ public:
         int32_t phaseX, int32_t phaseY);
     // One-pixel outline; a side of 1 is drawn as 2.
     bool DrawRectOutline(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, uint8_t opacity);
+    // The one-pixel outline of the whole image, the frame of the panels'
+    // small previews.
+    bool DrawBorder(uint32_t colour, uint8_t opacity) { return DrawRectOutline(0, 0, width, height, colour, opacity); }
     // One-pixel line; false when it misses the image or an end is not finite.
     bool DrawLine(double x0, double y0, double x1, double y1, uint32_t colour, uint8_t opacity);
     // A line two pixels wide: DrawLine, then again one pixel further across

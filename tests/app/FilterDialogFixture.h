@@ -8,6 +8,8 @@
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "image/CImageTile.h"
 #include "platform/Clock.h"
 
 #include "MainFormFixture.h"
@@ -47,6 +49,14 @@ protected:
         if (window)
             window->ZoomTo(1.0);
         return window;
+    }
+    // The active selection holding value over the canvas rectangle r.
+    void Select(TMDIChild& window, const NRECT& r, uint8_t value)
+    {
+        CImageTile8& mask = window.engine->GetActiveSelection()->mask;
+        for (int32_t y = r.y; y < r.y + r.height; ++y)
+            for (int32_t x = r.x; x < r.x + r.width; ++x)
+                mask.SetPixel(x, y, value);
     }
     // Runs the dialog; whileOpen runs once it shows and must close it.
     void Open(const std::function<void()>& whileOpen)

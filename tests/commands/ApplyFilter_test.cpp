@@ -52,6 +52,32 @@ TEST(ApplyFilter, GaussAtThirtyTwoAndEightBitsOnly)
     }
 }
 
+TEST(ApplyFilter, MotionAndRadialBlurAtThirtyTwoAndEightBits)
+{
+    struct Case {
+        const char* caption;
+        void (*apply)(CMangaEvent&);
+    } filters[] = {
+        { "Filter (MotionBlur)", [](CMangaEvent& e) { ApplyMotionBlur(e, 3.0, 0.0); } },
+        { "Filter (RadialBlur)", [](CMangaEvent& e) { ApplyRadialBlur(e, 40.0, 250, 25); } },
+    };
+    for (const Case& f : filters) {
+        for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1 }) {
+            CommandPage page(300, 200, kind);
+            DrawBar(page.Layer());
+            f.apply(page.handler);
+            const bool takes = kind != TLayerKind::Bits1;
+            ASSERT_EQ(page.undo.GetCount(), takes ? 1 : 0) << f.caption << int(kind);
+            if (!takes)
+                continue;
+            EXPECT_EQ(page.undo.PeekUndo()->caption, f.caption);
+            EXPECT_NE(LayerPixel(page.Layer(), 38, 25), 0u) << f.caption << " smears the bar left";
+            Undo(page);
+            EXPECT_EQ(LayerPixel(page.Layer(), 38, 25), 0u);
+        }
+    }
+}
+
 // The layer's origin is (-100, 0): canvas x meets layer x + 100. The
 // selection's left half (canvas x < 45) is 0, then 128, then 255.
 TEST(ApplyFilter, TheSelectionGovernsThroughTheLayersOrigin)

@@ -110,6 +110,29 @@ TEST(LayerObjects, MovableAndPointPredicates)
     EXPECT_FALSE(layer.HasSelectedPointVector());
 }
 
+TEST(LayerObjects, FirstTileCentreIsThatOfTheKindsFirstStoredTile)
+{
+    CMangaLayer layer;
+    layer.pixels32.Resize(600, 400);
+    layer.pixels8.Resize(600, 400);
+    layer.pixels1.Resize(600, 400);
+    EXPECT_EQ(layer.FirstTileCentre(), (IPOINT { 0, 0 })) << "no tile";
+    // Rows first: tile (4, 1) comes before tile (1, 2).
+    layer.pixels32.SetPixel(150, 300, 0x10203040);
+    layer.pixels32.SetPixel(520, 200, 0x10203040);
+    layer.pixels8.SetPixel(300, 10, 5);
+    layer.pixels1.SetPixel(10, 390, 1);
+    struct Case {
+        TLayerKind kind;
+        IPOINT centre;
+    } cases[] = { { TLayerKind::Bits32, { 576, 192 } }, { TLayerKind::Bits8, { 320, 64 } },
+        { TLayerKind::Bits1, { 64, 448 } }, { TLayerKind::Vector, { 0, 0 } } };
+    for (const Case& c : cases) {
+        layer.kind = c.kind;
+        EXPECT_EQ(layer.FirstTileCentre(), c.centre) << int(c.kind);
+    }
+}
+
 TEST(LayerHistogram, CountsChannelsOfVisiblePixelsAndEveryAllocatedValue)
 {
     CMangaLayer layer;

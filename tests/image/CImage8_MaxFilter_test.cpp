@@ -41,6 +41,37 @@ TEST_F(MaxFilterTest, OnePixelBecomesASquareClippedAtTheBorder)
     EXPECT_DOUBLE_EQ(reports[9].percent, 50.0);
 }
 
+TEST_F(MaxFilterTest, ALargerValueWinsWithinTheRadiusOnBothAxes)
+{
+    // 200 at (6, 4); the 100s around it lie at Chebyshev distances 2, 2
+    // and 3. A negative radius changes nothing, without a callback too.
+    CImage8 image(11, 9);
+    image.Fill(0);
+    image.SetPixel(6, 4, 200);
+    image.SetPixel(8, 2, 100);
+    image.SetPixel(4, 6, 100);
+    image.SetPixel(9, 4, 100);
+    ASSERT_TRUE(image.MaxFilter(-1, nullptr));
+    EXPECT_EQ(image.GetPixel(8, 2), 100);
+    EXPECT_EQ(image.GetPixel(7, 4), 0);
+    ASSERT_TRUE(image.MaxFilter(2, nullptr));
+    EXPECT_EQ(image.GetPixel(8, 2), 200);
+    EXPECT_EQ(image.GetPixel(4, 6), 200);
+    EXPECT_EQ(image.GetPixel(9, 4), 100) << "three columns away";
+    EXPECT_EQ(image.GetPixel(10, 6), 100) << "the 100 at (9, 4) reaches it, the 200 does not";
+}
+
+TEST_F(MaxFilterTest, ARadiusBeyondTheImageActsAsItsSize)
+{
+    CImage8 image(7, 5);
+    image.Fill(0);
+    image.SetPixel(1, 4, 33);
+    ASSERT_TRUE(image.MaxFilter(2000000000, &Record));
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x)
+            EXPECT_EQ(image.GetPixel(x, y), 33);
+}
+
 TEST_F(MaxFilterTest, StopDuringTheRowPassLeavesTheImage)
 {
     CImage8 image(6, 6);

@@ -1,0 +1,141 @@
+#pragma once
+// The tile walk that the motion and radial blurs share: it visits the tiles
+// of the scope's area, skips those with no source tile near them, has each
+// remaining tile computed whole, blends the result through the mask and
+// writes it. Included by the blurs' sources only.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "filters/FilterKernel.h"
+#include "image/CImageTile.h"
+#include "image/LineGeometry.h"
+#include "image/TFilterScope.h"
+#include "util/Progress.h"
+
+namespace kiln::blur {
+
+constexpr int32_t kSide = 128;
+
+// Sums of the counted samples of one pixel. A 32-bit pixel weights its
+// colour by alpha; a result whose samples are all transparent is 0 in all
+// four channels, as the Gaussian blur and the radial blur give it.
+template <class Acc> struct Sum32 {
+    Acc c = 0, a = 0, r = 0, g = 0, b = 0;
+    void Add(uint32_t p)
+    {
+        const Acc alpha = static_cast<Acc>(p >> 24);
+        ++c;
+        a += alpha;
+        r += alpha * static_cast<Acc>((p >> 16) & 0xff);
+        g += alpha * static_cast<Acc>((p >> 8) & 0xff);
+        b += alpha * static_cast<Acc>(p & 0xff);
+    }
+    uint32_t Result() const { return Average32(c, a, r, g, b); }
+    static uint32_t Average32(Acc c, Acc a, Acc r, Acc g, Acc b)
+    {
+        if (c == 0 || a == 0)
+            return 0;
+        return static_cast<uint32_t>(a / c) << 24 | static_cast<uint32_t>(r / a) << 16
+            | static_cast<uint32_t>(g / a) << 8 | static_cast<uint32_t>(b / a);
+    }
+};
+
+template <class Acc> struct Sum8 {
+    Acc c = 0, v = 0;
+    void Add(uint8_t p)
+    {
+        ++c;
+        v += p;
+    }
+    uint8_t Result() const { return Average8(c, v); }
+    static uint8_t Average8(Acc c, Acc v) { return c == 0 ? 0 : static_cast<uint8_t>(v / c); }
+};
+
+// Half a step of trunc(2 x strength) steps can reach ceil(n / 2) pixels;
+// one more for safety. A neighbourhood of r tiles holds every sample of a
+// reach up to 128 r pixels.
+inline int32_t TilesForReach(int64_t steps)
+{
+    return static_cast<int32_t>(std::min<int64_t>((steps / 2 + 1 + kSide - 1) / kSide, 1 << 20));
+}
+
+// A count of half-pixel steps beyond which every sample of an image of
+// this size lies outside it (a unit step moves at least 0.7 pixel along the
+// major axis), so longer reaches give the same result.
+inline int64_t MaxUsefulSteps(int32_t width, int32_t height)
+{
+    return 3 * int64_t { std::max(width, height) } + 4;
+}
+
+inline uint32_t Blend(uint32_t fresh, uint32_t old, uint32_t m)
+{
+    return DividingBlend32(fresh, old, m);
+}
+inline uint8_t Blend(uint8_t fresh, uint8_t old, uint32_t m)
+{
+    return static_cast<uint8_t>(DividingBlend(fresh, old, m));
+}
+
+// Walks the tile range of scope.area, row by row: a tile is done only when
+// the source has a tile among the (2 around + 1)^2 centred on it. compute
+// (x0, y0, w, h, block) fills block (row stride 128) with the filtered
+// pixels of the w x h part of the tile at (x0, y0) inside the image; with
+// a mask each is then blended over the source pixel. Progress goes out
+// before each tile done, as the share of positions visited.
+template <class Tiles, class Compute>
+void WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t around, Compute compute)
+{
+    using P = typename Tiles::Pixel;
+    int32_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
+    TileRangeOfRect(scope.area, firstColumn, firstRow, columns, rows);
+    const double total = static_cast<double>(columns) * rows;
+    // Positions outside the grid hold no pixels but count as visited, so
+    // the loops run over the grid's part alone.
+    const int32_t c0 = std::max(firstColumn, 0);
+    const int32_t c1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstColumn } + columns, source.TilesAcross()));
+    const int32_t r0 = std::max(firstRow, 0);
+    const int32_t r1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstRow } + rows, source.TilesDown()));
+    std::vector<P> block(static_cast<size_t>(kSide) * kSide);
+    uint8_t maskValues[kSide];
+    CFilterMaskRow masks(scope);
+    for (int32_t row = r0; row < r1; ++row) {
+        for (int32_t column = c0; column < c1; ++column) {
+            if (source.CountTilesAround(column, row, around) == 0)
+                continue;
+            const double visited
+                = static_cast<double>(row - firstRow) * columns + static_cast<double>(column - firstColumn) + 1;
+            ReportProgressPercent(scope.progress, visited / total * 100.0);
+            const int32_t x0 = column * kSide, y0 = row * kSide;
+            const int32_t w = std::min(kSide, source.Width() - x0), h = std::min(kSide, source.Height() - y0);
+            compute(x0, y0, w, h, block.data());
+            const auto* old = source.FindTile(column, row);
+            bool any = false;
+            for (int32_t y = 0; y < h; ++y) {
+                P* out = block.data() + static_cast<size_t>(y) * kSide;
+                if (scope.mask) {
+                    masks.Read(maskValues, x0, x0 + w, y0 + y);
+                    const P* before = old ? old->Data() + static_cast<size_t>(y) * kSide : nullptr;
+                    for (int32_t x = 0; x < w; ++x) {
+                        const P o = before ? before[x] : P { 0 };
+                        if (maskValues[x] != 255)
+                            out[x] = Blend(out[x], o, maskValues[x]);
+                    }
+                }
+                for (int32_t x = 0; x < w; ++x)
+                    any |= out[x] != 0;
+            }
+            // Zeros over an absent tile need no tile.
+            if (!any && !destination.FindTile(column, row))
+                continue;
+            if (!destination.GetOrCreateTile(column, row))
+                continue;
+            for (int32_t y = 0; y < h; ++y)
+                std::memcpy(destination.FindTileRow(column, y0 + y), block.data() + static_cast<size_t>(y) * kSide,
+                    static_cast<size_t>(w) * sizeof(P));
+        }
+    }
+}
+
+} // namespace kiln::blur

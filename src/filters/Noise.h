@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "image/CImageTileFwd.h"
+
+namespace kiln {
+
+struct TFilterScope;
+
+// The noise filter. Every run draws from the program's generator rule
+// seeded with the stored seed, so one seed, area and picture always give the same noise, and then
+// visits the clipped area row by row from the top, left to right. With
+// f = max(trunc(strength), 1) and t = f / 2 a term is (draw % f) - t.
+//
+// 32 bits: a pixel with alpha adds a term of its own to R, G and B in that
+// order (mode 0), or one term to all three (mode 1), each limited to
+// 0 .. 255; a transparent pixel keeps its value and draws nothing. 8 bits:
+// every value adds a term. Both blend through the mask by division against
+// the source. 1 bit: each pixel draws once and flips when (draw & 0xFF) <
+// p, p = trunc(strength) within 1 .. 128; under a mask only where it is at
+// least 128. Progress after each row. Always 1.
+void SetNoiseSeed(uint32_t seed);
+uint32_t NoiseSeed();
+
+int AddNoise32(TFilterScope& scope, CImageTile32& image, double strength, int mode);
+int AddNoise8(TFilterScope& scope, CImageTile8& image, double strength);
+int AddNoise1(TFilterScope& scope, CImageTile1& image, double strength);
+int AddNoiseFrom32(
+    TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, double strength, int mode);
+int AddNoiseFrom8(TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, double strength);
+int AddNoiseFrom1(TFilterScope& scope, const CImageTile1& source, CImageTile1& destination, double strength);
+
+} // namespace kiln

@@ -1,0 +1,280 @@
+#include "filters/MotionBlur.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "FilterTestScope.h"
+#include "image/CImageTile.h"
+#include "image/ProgressRecorder.h"
+#include "image/RowOpsIsa.h"
+#include "image/TFilterScope.h"
+
+namespace kiln {
+namespace {
+
+using test::Area;
+
+// Row 3 of a 300 x 200 image holds 10, 40, 70, ... from x = 120 on, so
+// the pixels around the tile edge at x = 128 see both tiles.
+void Ramp8(CImageTile8& image)
+{
+    image.Resize(300, 200);
+    for (int32_t x = 120; x < 140; ++x)
+        image.SetPixel(x, 3, static_cast<uint8_t>(10 + 30 * ((x - 120) % 8)));
+}
+
+TEST(MotionBlur, StrengthOneAveragesTwoLeftTwoHereOneRight)
+{
+    CImageTile8 image, before;
+    Ramp8(image);
+    Ramp8(before);
+    TFilterScope scope = Area(0, 0, 300, 200);
+    MotionBlur8(scope, image, 1.0, 0.0);
+    for (int32_t x = 121; x < 139; ++x) {
+        const int expected
+            = (2 * before.GetPixel(x - 1, 3) + 2 * before.GetPixel(x, 3) + before.GetPixel(x + 1, 3)) / 5;
+        EXPECT_EQ(image.GetPixel(x, 3), expected) << x;
+    }
+    EXPECT_EQ(image.GetPixel(125, 2), 0) << "nothing spreads across rows";
+
+    // Straight down: the same samples along y, none along x.
+    CImageTile8 column;
+    column.Resize(40, 50);
+    const uint8_t values[4] = { 200, 20, 90, 160 };
+    for (int32_t i = 0; i < 4; ++i)
+        column.SetPixel(7, 20 + i, values[i]);
+    TFilterScope whole = Area(0, 0, 40, 50);
+    MotionBlur8(whole, column, 1.0, std::numbers::pi / 2);
+    EXPECT_EQ(column.GetPixel(7, 21), (2 * 200 + 2 * 20 + 90) / 5);
+    EXPECT_EQ(column.GetPixel(7, 22), (2 * 20 + 2 * 90 + 160) / 5);
+    EXPECT_EQ(column.GetPixel(7, 24), (2 * 160) / 5);
+    EXPECT_EQ(column.GetPixel(8, 21), 0);
+    EXPECT_EQ(column.GetPixel(6, 21), 0);
+}
+
+TEST(MotionBlur, DiagonalStepsLeanTowardSmallerCoordinates)
+{
+    // At 45 degrees a half step is 23170 / 65536 of a pixel on both axes:
+    // steps -2 and -1 land on (x - 1, y - 1), steps 0 .. 2 on (x, y).
+    CImageTile8 image;
+    image.Resize(60, 40);
+    image.SetPixel(10, 5, 250);
+    image.SetPixel(11, 6, 50);
+    TFilterScope scope = Area(0, 0, 60, 40);
+    MotionBlur8(scope, image, 1.0, std::numbers::pi / 4);
+    EXPECT_EQ(image.GetPixel(11, 6), (2 * 250 + 3 * 50) / 5);
+    EXPECT_EQ(image.GetPixel(10, 5), 3 * 250 / 5);
+    EXPECT_EQ(image.GetPixel(11, 5), 0);
+    EXPECT_EQ(image.GetPixel(10, 6), 0);
+}
+
+TEST(MotionBlur, OnlySamplesInsideTheImageAndInStoredTilesCount)
+{
+    // Tile 0 absent, tile 1 holds half-transparent red from x = 128 to 131
+    // and a transparent but coloured pixel at 132.
+    CImageTile32 image;
+    image.Resize(260, 100);
+    for (int32_t x = 128; x < 132; ++x)
+        image.SetPixel(x, 40, 0x80ff2040);
+    image.SetPixel(132, 40, 0x0000ff00);
+    image.SetPixel(259, 41, 0xc0102030);
+    TFilterScope scope = Area(0, 0, 260, 100);
+    MotionBlur32(scope, image, 1.0, 0.0);
+    struct Case {
+        int32_t x, y;
+        uint32_t expected;
+        const char* why;
+    } cases[] = {
+        { 128, 40, 0x80ff2040, "x 127 lies in an absent tile: three samples, all red" },
+        { 129, 40, 0x80ff2040, "all five samples red" },
+        { 131, 40, 0x66ff2040, "one of five samples transparent: alpha 0x80 x 4 / 5" },
+        { 132, 40, 0x33ff2040, "three of five transparent: alpha 0x80 x 2 / 5" },
+        { 133, 40, 0, "every counted sample transparent, one of them coloured" },
+        { 127, 40, 0x80ff2040, "only x 128 counts" },
+        { 126, 40, 0, "in a processed tile, no sample counted" },
+        { 259, 41, 0x60102030, "x 260 lies outside: two of four samples coloured" },
+        { 258, 41, 0x26102030, "one of five samples coloured" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(image.GetPixel(c.x, c.y), c.expected) << c.why;
+}
+
+TEST(MotionBlur, ColourIsWeightedByAlpha)
+{
+    CImageTile32 image;
+    image.Resize(50, 30);
+    image.SetPixel(20, 9, 0xff0000f0);
+    image.SetPixel(21, 9, 0x40f00000);
+    TFilterScope scope = Area(0, 0, 50, 30);
+    MotionBlur32(scope, image, 1.0, 0.0);
+    // Samples 20, 20, 21, 21, 22 for x = 21: alpha (2 x 255 + 2 x 64) / 5,
+    // red 2 x 64 x 240 / 638, blue 2 x 255 x 240 / 638.
+    EXPECT_EQ(image.GetPixel(21, 9), 0x7f3000bfu);
+}
+
+TEST(MotionBlur, TilesMeetingTheAreaAreRewrittenWholeOthersNotAtAll)
+{
+    CImageTile8 image;
+    image.Resize(400, 300);
+    image.SetPixel(10, 10, 200); // tile (0, 0), outside the area
+    image.SetPixel(140, 140, 100); // tile (1, 1), inside it
+    image.SetPixel(300, 140, 80); // tile (2, 1), outside the area
+    TFilterScope scope = Area(150, 150, 20, 20);
+    MotionBlur8(scope, image, 1.0, 0.0);
+    // The tile range of the area starts at its tile and reaches two tiles
+    // beyond its end: columns and rows 1 to 3.
+    EXPECT_EQ(image.GetPixel(141, 140), (2 * 100) / 5);
+    EXPECT_EQ(image.GetPixel(140, 140), (2 * 100) / 5) << "far outside the area, in its tile";
+    EXPECT_EQ(image.GetPixel(301, 140), (2 * 80) / 5);
+    EXPECT_EQ(image.GetPixel(10, 10), 200);
+    EXPECT_EQ(image.GetPixel(11, 10), 0);
+    EXPECT_EQ(image.FindTile(3, 1), nullptr) << "processed, all zero: no tile made";
+
+    CImageTile8 far;
+    far.Resize(700, 300);
+    far.SetPixel(600, 10, 90);
+    TFilterScope near = Area(0, 0, 10, 10);
+    MotionBlur8(near, far, 1.0, 0.0);
+    EXPECT_EQ(far.GetPixel(600, 10), 90) << "tile (4, 0) lies beyond the area's range";
+}
+
+TEST(MotionBlur, ATileIsSkippedWithoutStoredTilesInItsNeighbourhood)
+{
+    // The neighbourhood grows with the steps: 1 tile, 2 from n 128, 3 from
+    // n 256.
+    struct Case {
+        double strength;
+        int32_t processedColumns;
+    } cases[] = { { 63.5, 2 }, { 64.0, 3 }, { 127.5, 3 }, { 128.0, 4 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::ProcessedColumns([&](TFilterScope& s, const CImageTile8& from, CImageTile8& to) {
+            MotionBlurFrom8(s, from, to, c.strength, std::numbers::pi / 2);
+        }),
+            c.processedColumns)
+            << c.strength;
+}
+
+TEST(MotionBlur, TheMaskBlendsDividingAgainstTheSource)
+{
+    CImageTile8 image;
+    image.Resize(64, 48);
+    image.SetPixel(30, 20, 250);
+    CImageTile8 mask;
+    mask.Resize(80, 60);
+    // The layer lies at (5, 3) on the canvas.
+    mask.SetPixel(35, 23, 100); // over (30, 20)
+    mask.SetPixel(36, 23, 255); // over (31, 20)
+    TFilterScope scope = Area(0, 0, 64, 48);
+    scope.mask = &mask;
+    scope.maskX = 5;
+    scope.maskY = 3;
+    MotionBlur8(scope, image, 1.0, 0.0);
+    const int blurred30 = 2 * 250 / 5, blurred31 = 2 * 250 / 5;
+    EXPECT_EQ(image.GetPixel(30, 20), (100 * blurred30 + 155 * 250) / 255);
+    EXPECT_EQ(image.GetPixel(31, 20), blurred31);
+    EXPECT_EQ(image.GetPixel(29, 20), 0) << "mask 0 keeps the old value";
+
+    CImageTile32 colour;
+    colour.Resize(64, 48);
+    colour.SetPixel(30, 20, 0xf0a06020);
+    MotionBlur32(scope, colour, 1.0, 0.0);
+    // Blurred: alpha 0xf0 x 2 / 5 = 0x60, colour kept; then blended.
+    const auto channel = [](uint32_t fresh, uint32_t old) { return (100 * fresh + 155 * old) / 255; };
+    EXPECT_EQ(colour.GetPixel(30, 20),
+        channel(0x60, 0xf0) << 24 | channel(0xa0, 0xa0) << 16 | channel(0x60, 0x60) << 8 | channel(0x20, 0x20));
+}
+
+// The sampling rule written out plainly, one pixel at a time.
+uint32_t ReferencePixel(const CImageTile32& source, int32_t x, int32_t y, double strength, double angle)
+{
+    const auto dx = static_cast<int64_t>(std::cos(angle) * 65536.0 / 2.0);
+    const auto dy = static_cast<int64_t>(std::sin(angle) * 65536.0 / 2.0);
+    const auto n = static_cast<int64_t>(2.0 * strength);
+    int64_t c = 0, sa = 0, sr = 0, sg = 0, sb = 0;
+    for (int64_t k = -n; k <= n; ++k) {
+        const int64_t sx = x + ((dx * k) >> 16), sy = y + ((dy * k) >> 16);
+        if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height()
+            || !source.FindTile(static_cast<int32_t>(sx / 128), static_cast<int32_t>(sy / 128)))
+            continue;
+        const uint32_t p = source.GetPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        const int64_t a = p >> 24;
+        ++c;
+        sa += a;
+        sr += a * ((p >> 16) & 0xff);
+        sg += a * ((p >> 8) & 0xff);
+        sb += a * (p & 0xff);
+    }
+    if (c == 0 || sa == 0)
+        return 0;
+    return static_cast<uint32_t>(sa / c << 24 | sr / sa << 16 | sg / sa << 8 | sb / sa);
+}
+
+// Scattered pixels of varied alpha over a 700 x 260 image whose tile
+// (2, 1) is absent.
+void Scatter(CImageTile32& image)
+{
+    image.Resize(700, 260);
+    uint32_t state = 12345;
+    for (int32_t i = 0; i < 6000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const auto x = static_cast<int32_t>(state % 700), y = static_cast<int32_t>((state >> 12) % 260);
+        if (x / 128 == 2 && y / 128 == 1)
+            continue;
+        image.SetPixel(x, y, state | 0x10000000u);
+    }
+}
+
+TEST(MotionBlur, EveryWayOfSummingFollowsTheSamplingRule)
+{
+    CImageTile32 source;
+    Scatter(source);
+    struct Case {
+        double strength, angle;
+        const char* path;
+    } cases[] = {
+        { 3.5, 0.0, "window" },
+        { 20.0, 2.4, "window" },
+        { 128.0, -1.1, "window" },
+        { 800.0, std::numbers::pi / 4, "runs read from the tiles (window too large)" },
+    };
+    const bool hadAvx2 = RowOpsUseAvx2();
+    for (const Case& c : cases) {
+        CImageTile32 fast, plain;
+        TFilterScope scope = Area(0, 0, 700, 260);
+        fast.Resize(700, 260);
+        plain.Resize(700, 260);
+        MotionBlurFrom32(scope, source, fast, c.strength, c.angle);
+        AllowRowOpsAvx2(false);
+        MotionBlurFrom32(scope, source, plain, c.strength, c.angle);
+        AllowRowOpsAvx2(hadAvx2);
+        for (int32_t y = 0; y < 260; y += 7)
+            for (int32_t x = y % 5; x < 700; x += 13) {
+                ASSERT_EQ(fast.GetPixel(x, y), ReferencePixel(source, x, y, c.strength, c.angle))
+                    << c.path << " " << c.strength << " at " << x << ", " << y;
+                ASSERT_EQ(plain.GetPixel(x, y), fast.GetPixel(x, y)) << "baseline build, " << c.strength;
+            }
+    }
+}
+
+class MotionBlurProgress : public ProgressRecorder { };
+
+TEST_F(MotionBlurProgress, ReportsBeforeEachTileDoneAsTheShareVisited)
+{
+    CImageTile8 image;
+    image.Resize(300, 130);
+    image.SetPixel(260, 5, 9);
+    TFilterScope scope = Area(0, 0, 300, 130);
+    scope.progress = &Record;
+    MotionBlur8(scope, image, 1.0, 0.0);
+    // Range: 5 columns by 4 rows; tiles (1, 0), (2, 0), (1, 1), (2, 1)
+    // have the stored tile (2, 0) beside them, tile (0, 0) does not.
+    std::vector<double> percents;
+    for (const TProgressInfo& r : reports)
+        percents.push_back(r.percent);
+    EXPECT_EQ(percents, (std::vector<double> { 10, 15, 35, 40 }));
+}
+
+} // namespace
+} // namespace kiln
