@@ -4,6 +4,7 @@
 namespace kiln {
 
 class CVectorObjectOps;
+class CVectorRenderer;
 
 // The vector objects' own code (geometry edits, icons, fonts, drawing),
 // which the engine reaches through its interfaces: installed while this
@@ -17,6 +18,7 @@ public:
 
 private:
     std::unique_ptr<CVectorObjectOps> m_ops;
+    std::unique_ptr<CVectorRenderer> m_renderer;
 };
 
 } // namespace kiln

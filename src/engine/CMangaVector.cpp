@@ -92,6 +92,32 @@ template <class Info, class Tiles, class Image> void BlitWhole(Tiles& tiles, con
     tiles.BltImage(info, 0, 0, image);
 }
 
+// A maker of raster content: the kind and depth, the tiles filled by fill,
+// the rectangle of their size at the origin, then the levels and the icon.
+template <class Tiles, class Fill>
+void TakeRaster(CMangaVector& object, const Tiles& tiles, int32_t bpp, TMangaVectorKind kind, Fill fill)
+{
+    object.prop.kind = kind;
+    object.bpp = bpp;
+    fill();
+    object.rect.Set(0, 0, tiles.Width(), tiles.Height());
+    object.UpdateRaster();
+}
+
+// The drawn scale of one raster pixel along an axis of the zoom: an
+// image's at the page's resolution, a text's as zoomed, 1 for others.
+double RasterScale(const CMangaVector& object, double zoom)
+{
+    switch (object.prop.kind) {
+    case TMangaVectorKind::Image:
+        return object.DpiRatio() * zoom;
+    case TMangaVectorKind::Text:
+        return zoom;
+    default:
+        return 1.0;
+    }
+}
+
 } // namespace
 
 CMangaVector::CMangaVector()
@@ -204,56 +230,32 @@ void CMangaVector::SetStroke(
 
 void CMangaVector::SetRasterTiles32(const CImageTile32& tiles, TMangaVectorKind kind)
 {
-    prop.kind = kind;
-    bpp = 32;
-    image32.Assign(tiles);
-    rect.Set(0, 0, tiles.Width(), tiles.Height());
-    UpdateRaster();
+    TakeRaster(*this, image32, 32, kind, [&] { image32.Assign(tiles); });
 }
 
 void CMangaVector::SetRasterTiles8(const CImageTile8& tiles, TMangaVectorKind kind)
 {
-    prop.kind = kind;
-    bpp = 8;
-    image8.Assign(tiles);
-    rect.Set(0, 0, tiles.Width(), tiles.Height());
-    UpdateRaster();
+    TakeRaster(*this, image8, 8, kind, [&] { image8.Assign(tiles); });
 }
 
 void CMangaVector::SetRasterTiles1(const CImageTile1& tiles, TMangaVectorKind kind)
 {
-    prop.kind = kind;
-    bpp = 1;
-    image1.Assign(tiles);
-    rect.Set(0, 0, tiles.Width(), tiles.Height());
-    UpdateRaster();
+    TakeRaster(*this, image1, 1, kind, [&] { image1.Assign(tiles); });
 }
 
 void CMangaVector::SetRasterImage32(const CImage32& image, TMangaVectorKind kind)
 {
-    prop.kind = kind;
-    bpp = 32;
-    BlitWhole<TBltInfo32>(image32, image);
-    rect.Set(0, 0, image.width, image.height);
-    UpdateRaster();
+    TakeRaster(*this, image32, 32, kind, [&] { BlitWhole<TBltInfo32>(image32, image); });
 }
 
 void CMangaVector::SetRasterImage8(const CImage8& image, TMangaVectorKind kind)
 {
-    prop.kind = kind;
-    bpp = 8;
-    BlitWhole<TBltInfo8>(image8, image);
-    rect.Set(0, 0, image.width, image.height);
-    UpdateRaster();
+    TakeRaster(*this, image8, 8, kind, [&] { BlitWhole<TBltInfo8>(image8, image); });
 }
 
 void CMangaVector::SetRasterImage1(const CImage1& image, TMangaVectorKind kind)
 {
-    prop.kind = kind;
-    bpp = 1;
-    BlitWhole<TBltInfo1>(image1, image);
-    rect.Set(0, 0, image.width, image.height);
-    UpdateRaster();
+    TakeRaster(*this, image1, 1, kind, [&] { BlitWhole<TBltInfo1>(image1, image); });
 }
 
 void CMangaVector::SetFileData(const uint8_t* bytes, size_t count, const std::string& extension)
@@ -305,26 +307,12 @@ double CMangaVector::DpiRatio() const
 
 double CMangaVector::RasterScaleX() const
 {
-    switch (prop.kind) {
-    case TMangaVectorKind::Image:
-        return DpiRatio() * prop.zoomX;
-    case TMangaVectorKind::Text:
-        return prop.zoomX;
-    default:
-        return 1.0;
-    }
+    return RasterScale(*this, prop.zoomX);
 }
 
 double CMangaVector::RasterScaleY() const
 {
-    switch (prop.kind) {
-    case TMangaVectorKind::Image:
-        return DpiRatio() * prop.zoomY;
-    case TMangaVectorKind::Text:
-        return prop.zoomY;
-    default:
-        return 1.0;
-    }
+    return RasterScale(*this, prop.zoomY);
 }
 
 int32_t CMangaVector::RepeatX() const

@@ -15,13 +15,13 @@ namespace {
 enum TurnKind : int32_t { kRight = 0, kLeft = 1, kMirrorX = 2, kMirrorY = 3, kHalf = 4 };
 
 // Every point and stroke point of the object through f(x, y).
-template <class F> void ForEachPoint(CMangaVector& object, F f)
+template <class Object, class F> void ForEachPoint(Object& object, F f)
 {
     if (object.prop.HasPointList())
-        for (CVector2<double>& p : object.points)
+        for (auto& p : object.points)
             f(p.x, p.y);
     if (object.prop.IsStroke())
-        for (CStrokePoint& p : object.strokePoints)
+        for (auto& p : object.strokePoints)
             f(p.x, p.y);
 }
 
@@ -30,7 +30,7 @@ template <class F> void ForEachPoint(CMangaVector& object, F f)
 bool PointsOrigin(const CMangaVector& object, double& minX, double& minY)
 {
     bool found = false;
-    const auto take = [&](double x, double y) {
+    ForEachPoint(object, [&](double x, double y) {
         if (!found) {
             minX = x;
             minY = y;
@@ -41,13 +41,7 @@ bool PointsOrigin(const CMangaVector& object, double& minX, double& minY)
             minX = x;
         if (y < minY)
             minY = y;
-    };
-    if (object.prop.HasPointList())
-        for (const CVector2<double>& p : object.points)
-            take(p.x, p.y);
-    if (object.prop.IsStroke())
-        for (const CStrokePoint& p : object.strokePoints)
-            take(p.x, p.y);
+    });
     return found;
 }
 

@@ -11,6 +11,7 @@
 #include "util/SafeTrunc.h"
 
 #include "support/PointEquality.h"
+#include "support/VectorPage.h"
 
 #include <gtest/gtest.h>
 
@@ -20,33 +21,12 @@ namespace {
 using Points = std::vector<CVector2<double>>;
 
 // A 1000 x 600 page at 600 dpi, and objects bound to it.
-class VectorObject : public ::testing::Test {
+class VectorObject : public ::testing::Test, protected test::VectorPage {
 protected:
-    void SetUp() override
+    VectorObject()
+        : VectorPage(1000, 600)
     {
-        doc.Reset(1000, 600);
-        doc.SetDPI(600);
     }
-    CMangaVector& Object()
-    {
-        objects.push_back(std::make_unique<CMangaVector>());
-        objects.back()->owner = &doc;
-        return *objects.back();
-    }
-    // An image object of w x h pixels at the dpi.
-    CMangaVector& Image(int32_t w, int32_t h, int32_t dpi)
-    {
-        CMangaVector& object = Object();
-        object.prop.dpi = dpi;
-        CImageTile32 tiles;
-        tiles.Resize(w, h);
-        object.SetRasterTiles32(tiles, TMangaVectorKind::Image);
-        return object;
-    }
-
-    CMangaSystem system;
-    CMangaEngine doc { nullptr, &system };
-    std::vector<std::unique_ptr<CMangaVector>> objects;
 };
 
 TEST_F(VectorObject, MakersSetTheKindAndTruncateTheirBox)

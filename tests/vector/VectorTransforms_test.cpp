@@ -9,6 +9,7 @@
 #include "image/CFillerInfo.h"
 
 #include "support/PointEquality.h"
+#include "support/VectorPage.h"
 
 #include <gtest/gtest.h>
 
@@ -20,34 +21,13 @@ using Points = std::vector<CVector2<double>>;
 enum Turn : int32_t { kRight = 0, kLeft = 1, kMirrorX = 2, kMirrorY = 3, kHalf = 4 };
 
 // Objects on a 1000 x 600 page at 600 dpi.
-class VectorTransforms : public ::testing::Test {
+class VectorTransforms : public ::testing::Test, protected test::VectorPage {
 protected:
-    void SetUp() override
+    VectorTransforms()
+        : VectorPage(1000, 600)
     {
-        doc.Reset(1000, 600);
-        doc.SetDPI(600);
-    }
-    CMangaVector& Object()
-    {
-        objects.push_back(std::make_unique<CMangaVector>());
-        objects.back()->owner = &doc;
-        return *objects.back();
-    }
-    CMangaVector& Image(int32_t w, int32_t h, int32_t dpi)
-    {
-        CMangaVector& object = Object();
-        object.prop.dpi = dpi;
-        CImageTile32 tiles;
-        tiles.Resize(w, h);
-        tiles.SetPixel(0, 0, 0xFF112233u);
-        object.SetRasterTiles32(tiles, TMangaVectorKind::Image);
-        return object;
     }
     static const TFillerGradient& Gradient(const CMangaVector& object) { return object.filler.layers.Get(0)->gradient; }
-
-    CMangaSystem system;
-    CMangaEngine doc { nullptr, &system };
-    std::vector<std::unique_ptr<CMangaVector>> objects;
 };
 
 TEST_F(VectorTransforms, MoveShiftsTheGeometryOfTheKindAndTheGradients)
