@@ -18,17 +18,9 @@ namespace kiln {
 class CMangaAlign;
 class CMangaControl;
 class CMangaSystem;
-class CMangaVector;
 class ICaptureDevice;
 class IDocumentWindows;
 class ViewImageBackend;
-struct TComicGuidePreset;
-
-// The lines of a text object's balloon, in order (the text export).
-using TextObjectLinesReader = std::vector<std::string> (*)(const CMangaVector& object);
-// Sets the guide record of a manuscript guide (frame sizes from the
-// preset's template, the spread flag) and its icon (File > New).
-using ComicGuideRecordSetter = void (*)(CMangaVector& object, const TComicGuidePreset& preset);
 
 // What the program's windows share, made once at start-up and handed by
 // reference to the main window, which hands it on to each document window
@@ -83,11 +75,6 @@ public:
     // as installed).
     OpenFilterBuilder openFilters;
     FontInstalledQuery fontInstalled;
-    // What the vector objects' code gives the save and new-page roads once
-    // it is in the program; until then (null) no object has lines, so no
-    // text file is written, and a guide keeps an empty record.
-    TextObjectLinesReader textObjectLines = nullptr;
-    ComicGuideRecordSetter comicGuideRecord = nullptr;
 
 private:
     WindowCalls defaultWindowCalls;

@@ -14,6 +14,7 @@
 #include "util/SafeFile.h"
 #include "util/SmallMath.h"
 #include "util/TimeText.h"
+#include "vector/VectorText.h"
 #include "view/CMangaView.h"
 
 #include <algorithm>
@@ -80,8 +81,7 @@ bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePa
     if (!main.settings.sideFiles.textSave)
         return false;
     const CMangaEngine* doc = window.engine.get();
-    const TextObjectLinesReader linesOf = main.services.textObjectLines;
-    if (!doc || !linesOf)
+    if (!doc)
         return true;
     std::string text;
     bool found = false;
@@ -93,7 +93,7 @@ bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePa
             const CMangaVector* object = layer->vectors.objects.Get(j);
             if (!object || object->prop.kind != TMangaVectorKind::Text)
                 continue;
-            for (const std::string& line : linesOf(*object)) {
+            for (const std::string& line : TextObjectLines(*object)) {
                 if (!line.empty()) {
                     text += line;
                     text += '\n';

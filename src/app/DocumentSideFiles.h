@@ -41,8 +41,8 @@ std::string BackupTimestamp(const std::tm& local);
 
 // False when "ThumbSave" ("TextSave") is off, true otherwise, written or not.
 bool WriteThumbnail(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths);
-// The text file lists the lines of the main window's services'
-// textObjectLines; without a reader none is written.
+// The text file lists the lines of every text object's balloon, layer by
+// layer; without a line none is written.
 bool WriteTextExport(const TMainForm& main, TMDIChild& window, const TSideFilePaths& paths);
 
 } // namespace kiln

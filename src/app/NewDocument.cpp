@@ -27,7 +27,7 @@ constexpr TComicGuidePreset kComicGuides[] = {
 };
 
 // Appends the guide layer with its one guide; it becomes the active layer.
-bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset, ComicGuideRecordSetter setRecord)
+bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset)
 {
     CMangaLayer* layer = doc.InsertLayer(doc.GetLayerCount(), TLayerKind::Vector);
     if (!layer)
@@ -43,12 +43,13 @@ bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset, Comi
     list.ClearSelection();
     list.UpdateCurrent();
     object->owner = &doc;
-    object->prop.kind = TMangaVectorKind::Comic;
-    object->prop.name = preset.name;
-    // TODO: the guide record and the icon come with the vector objects;
-    // the document window lays the view out when it takes the page.
-    if (setRecord)
-        setRecord(*object, preset);
+    TComicGuideProp& guide = object->prop.comicGuide;
+    if (preset.doujinshi)
+        InitComicGuideDoujinshi(guide);
+    else
+        InitComicGuideSubmission(guide);
+    guide.open = preset.spread;
+    object->InitComicGuide(preset.name);
     return true;
 }
 
@@ -90,8 +91,7 @@ bool NewDocumentWithPresets(
     if (!doc->NewCanvas(width, height, layerKind))
         return false;
     doc->SetDPI(dpi);
-    if (const TComicGuidePreset* guide = FindComicGuidePreset(preset);
-        guide && AddComicGuideLayer(*doc, *guide, services.comicGuideRecord)) {
+    if (const TComicGuidePreset* guide = FindComicGuidePreset(preset); guide && AddComicGuideLayer(*doc, *guide)) {
         // The guide goes under the drawing layer, which stays active.
         const int32_t active = doc->GetActiveLayerIndex();
         doc->layers.objects.Move(0, active);

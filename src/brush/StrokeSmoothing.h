@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "brush/CStrokePoint.h"
+#include "geometry/CStrokePoint.h"
 #include "util/CVector2.h"
 
 namespace kiln {

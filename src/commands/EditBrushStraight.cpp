@@ -9,7 +9,6 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/CStrokeTransaction.h"
-#include "engine/IVectorObjectOps.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/StrokeArea.h"
@@ -111,23 +110,7 @@ void EditAddBrushStroke(CMangaEvent& event, std::vector<CStrokePoint>& points, u
         const CBrushInfo* brush = event.control ? event.control->GetBrushInfo() : nullptr;
         CMangaVector* object = frame && brush ? frame.AddVectorObject("Add (Brush)", kStrokeName) : nullptr;
         if (object) {
-            std::vector<CVector2<double>> positions;
-            std::vector<double> pressures;
-            positions.reserve(points.size());
-            pressures.reserve(points.size());
-            for (const CStrokePoint& p : points) {
-                positions.push_back({ p.x, p.y });
-                pressures.push_back(p.pressure);
-            }
-            object->prop.kind = TMangaVectorKind::Stroke;
-            object->prop.lineWidth = static_cast<int32_t>(brush->PressureRadius(1.0));
-            object->prop.minWidthRatio = brush->minR;
-            object->prop.pressureWidth = brush->pressWidth;
-            object->points = positions;
-            // The stroke's own point list with the pressures, its outline
-            // and rectangle are the vector objects' part.
-            if (IVectorObjectOps* ops = GetVectorObjectOps())
-                ops->SetStroke(*object, positions, pressures);
+            object->SetStroke(points, brush->PressureRadius(1.0), brush->minR, brush->pressWidth);
             object->prop.color = colour;
             object->prop.alpha = opacity;
             object->prop.aa = event.control->brushAA;

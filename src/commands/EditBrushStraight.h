@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "brush/CStrokePoint.h"
+#include "geometry/CStrokePoint.h"
 
 namespace kiln {
 

@@ -431,8 +431,8 @@ public:
                 object->Move(Trunc(sign * r.real1), Trunc(sign * r.real2));
             } else {
                 object->TransformPoints(sign * r.real1, r.real2, r.real3);
-                // Text and images turn by their angle, not their points.
-                object->rotation += sign * r.real1;
+                // The drag's running angle goes back with the points.
+                object->dragRotation += sign * r.real1;
             }
             object->UpdateIcon();
         }

@@ -187,7 +187,7 @@ void CMangaLayer::RotateSelected(double angle, double cx, double cy)
             continue;
         CMangaVector* object = vectors.objects.Get(i);
         object->TransformPoints(angle, cx, cy);
-        object->rotation += angle;
+        object->dragRotation += angle;
     }
 }
 

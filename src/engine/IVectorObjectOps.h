@@ -1,23 +1,22 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/fwd.h"
-#include "util/CVector2.h"
 
 namespace kiln {
 
-// The geometry of a vector object (its outline, text, frame and image
-// records) is the vector objects' own code, above the engine; layer
-// operations that scale or move objects, and the font list of a page,
-// reach it through this interface, installed once at start-up. With none
-// installed objects keep their geometry and name no font.
+// The geometry edits, icons and text of a vector object are the vector
+// objects' own code, above the engine; layer operations that scale, move or
+// turn objects, redraw their icons, and the font list of a page reach it
+// through this interface, installed once at start-up. With none installed
+// objects keep their geometry and icons and name no font.
 class IVectorObjectOps {
 public:
     virtual ~IVectorObjectOps() = default;
-    // Scales the geometry by (sx, sy); the raster content too unless kept.
-    virtual void Scale(CMangaVector& object, double sx, double sy, bool keepRaster) = 0;
+    // Scales the geometry by (sx, sy) about the canvas origin, or about
+    // the object's own top-left corner when keepPosition is set.
+    virtual void Scale(CMangaVector& object, double sx, double sy, bool keepPosition) = 0;
     virtual void Move(CMangaVector& object, double dx, double dy) = 0;
     // Resizes the object panel's icon of the object, then redraws it.
     virtual void ResetIcon(CMangaVector& object) = 0;
@@ -28,18 +27,6 @@ public:
     virtual void TurnOnCanvas(CMangaVector&, int32_t, int32_t, int32_t) { }
     // The font of a text object (UTF-8); empty for other kinds.
     virtual std::string FontName(const CMangaVector& object) = 0;
-    // The shape makers behind CMangaVector::SetRect to SetFrameRect, with
-    // the same arguments. Nothing by default.
-    using Points = std::vector<CVector2<double>>;
-    virtual void SetRect(CMangaVector&, double, double, double, double) { }
-    virtual void SetEllipse(CMangaVector&, double, double, double, double) { }
-    virtual void SetPolygon(CMangaVector&, const Points&, bool, double) { }
-    virtual void SetPolyline(CMangaVector&, const Points&, bool, double, double) { }
-    virtual void SetFrame(CMangaVector&, const Points&, double) { }
-    virtual void SetFrameRect(CMangaVector&, double, double, double, double, double) { }
-    // The stroke's own point list with the pressures, from which its
-    // outline and rectangle are built.
-    virtual void SetStroke(CMangaVector&, const Points&, const std::vector<double>&) { }
 };
 
 // Not owned; null uninstalls.

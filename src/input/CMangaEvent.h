@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "brush/CMangaBrush.h"
-#include "brush/CStrokePoint.h"
 #include "brush/TBrushDrawOption.h"
 #include "brush/TStrokePoint.h"
 #include "engine/CMangaAlign.h"
 #include "engine/RefreshFlags.h"
+#include "geometry/CStrokePoint.h"
 #include "image/CImageTileFwd.h"
 #include "input/CInputTools.h"
 #include "input/CKeySequence.h"

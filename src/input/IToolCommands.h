@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "brush/CStrokePoint.h"
 #include "engine/RefreshFlags.h"
+#include "geometry/CStrokePoint.h"
 #include "util/CVector2.h"
 
 namespace kiln {

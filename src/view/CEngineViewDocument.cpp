@@ -57,10 +57,14 @@ int32_t CEngineViewDocument::LayerCount() const
 
 bool CEngineViewDocument::PrepareVectorLayer(int32_t index)
 {
-    const CMangaLayer* layer = m_document.GetLayer(index);
-    // TODO: drop each object's cached outline (CMangaVector::ClearOutlineCache)
-    // once the objects keep one.
-    return layer && layer->IsVector() && layer->prop.visible;
+    CMangaLayer* layer = m_document.GetLayer(index);
+    if (!layer || !layer->IsVector() || !layer->prop.visible)
+        return false;
+    // The redraw builds the outlines afresh, or none when the view asks
+    // for none.
+    for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i)
+        layer->vectors.objects.Get(i)->ClearOutlineCache();
+    return true;
 }
 
 void CEngineViewDocument::RenderVectorCache(int32_t index, const TVectorCacheJob& job)

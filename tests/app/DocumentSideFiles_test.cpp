@@ -9,6 +9,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
+#include "vector/CTextBalloon.h"
 
 #include "MainFormFixture.h"
 #include "support/QtTestSuite.h"
@@ -20,17 +21,6 @@
 
 namespace kiln {
 namespace {
-
-// A text object's lines are kept, for the test, in its name.
-std::vector<std::string> LinesOfName(const CMangaVector& object)
-{
-    std::vector<std::string> lines;
-    std::string rest = object.prop.name;
-    for (size_t at; (at = rest.find('|')) != std::string::npos; rest.erase(0, at + 1))
-        lines.push_back(rest.substr(0, at));
-    lines.push_back(rest);
-    return lines;
-}
 
 // Width and height from a PNG file's header, and its colour type.
 struct TPngHeader {
@@ -58,7 +48,6 @@ protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        services.textObjectLines = LinesOfName;
         main = test::MakeScratchMainForm(scratch, services);
         main->system->FitZoom = false;
     }
@@ -71,8 +60,14 @@ protected:
     {
         CMangaVector* object = doc.AddVectorObject(layer, layer->vectors.objects.GetCount());
         ASSERT_NE(object, nullptr);
-        object->prop.kind = TMangaVectorKind::Text;
-        object->prop.name = lines;
+        object->InitText(lines);
+        // The lines, split at '|'.
+        auto balloon = std::make_shared<CTextBalloon>();
+        std::string rest = lines;
+        for (size_t at; (at = rest.find('|')) != std::string::npos; rest.erase(0, at + 1))
+            balloon->AddLine(rest.substr(0, at));
+        balloon->AddLine(rest);
+        object->balloon = balloon;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/OpenDocument.h"
 #include "app/ShowOpenDialog.h"
 #include "app/TMainForm.h"
+#include "app/VectorObjectCode.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -46,13 +47,6 @@ public:
     int statusUpdates = 0;
 };
 
-struct GuideCall {
-    std::string name;
-    bool doujinshi;
-    bool spread;
-};
-std::vector<GuideCall> guideCalls;
-
 // A control of the dialog by its name, as the user knows it by its place.
 template <class W> W* Find(TFormNew& form, const char* name)
 {
@@ -72,10 +66,6 @@ protected:
             if (windows.ActiveDocument() && asTemplate)
                 windows.ActiveDocument()->SetFilePath(path);
             return openResults.empty() || openResults[opened.size() - 1];
-        };
-        guideCalls.clear();
-        services.comicGuideRecord = [](CMangaVector& object, const TComicGuidePreset& preset) {
-            guideCalls.push_back({ object.prop.name, preset.doujinshi, preset.spread });
         };
         main = test::MakeScratchMainForm(scratch, services);
         // In place of the main window's own document windows.
@@ -133,7 +123,6 @@ TEST_F(FileNewTest, PaperPresetMakesAnUntitledPageOfTruncatedPixels)
     EXPECT_EQ(main->recentFiles.GetCount(), 0);
     ASSERT_EQ(form->styles.GetCount(), 1);
     EXPECT_TRUE(CMangaStyles::IsSameStyle(*form->styles.Get(0), { 21.0, 29.7, 1, 1, 600 }));
-    EXPECT_TRUE(guideCalls.empty());
 }
 
 TEST_F(FileNewTest, SpreadPresetPutsTheGuideLayerUnderTheActiveDrawingLayer)
@@ -154,9 +143,10 @@ TEST_F(FileNewTest, SpreadPresetPutsTheGuideLayerUnderTheActiveDrawingLayer)
     EXPECT_EQ(object.prop.kind, TMangaVectorKind::Comic);
     EXPECT_EQ(object.prop.name, "同人志用 (跨页)");
     EXPECT_EQ(object.owner, &doc);
-    ASSERT_EQ(guideCalls.size(), 1u);
-    EXPECT_TRUE(guideCalls[0].doujinshi);
-    EXPECT_TRUE(guideCalls[0].spread);
+    // The doujinshi page, across two facing pages.
+    EXPECT_EQ(object.prop.comicGuide.outerWidth, 18.2);
+    EXPECT_EQ(object.prop.comicGuide.innerHeight, 22.0);
+    EXPECT_TRUE(object.prop.comicGuide.open);
     EXPECT_EQ(doc.GetLayer(1)->kind, TLayerKind::Vector);
     EXPECT_EQ(doc.GetActiveLayerIndex(), 1);
     EXPECT_EQ(doc.width, 9921); // 42.0 cm
@@ -366,6 +356,37 @@ TEST(NameFilters, PairsBecomeDialogFilters)
         (std::vector<std::string> { "Pics (*.a *.B)", "JPEG (*.jpg *.jpeg)", "(x) (*)" }));
     EXPECT_EQ(NameFilters("Lone"), std::vector<std::string> {});
     EXPECT_EQ(NameFilters(""), std::vector<std::string> {});
+}
+
+TEST(NewDocumentWithPresets, TheFourGuidePresetsGetTheirPageAndIcon)
+{
+    const struct {
+        int32_t preset;
+        const char* name;
+        double outerWidth;
+        bool spread;
+        int32_t iconWidth;
+    } cases[] = {
+        { 0, "投稿用", 22.0, false, 28 },
+        { 1, "同人志用", 18.2, false, 28 },
+        { 2, "投稿用 (跨页)", 22.0, true, 40 },
+        { 3, "同人志用 (跨页)", 18.2, true, 40 },
+    };
+    TAppServices services;
+    FakeDocumentWindows windows;
+    services.documentWindows = &windows;
+    TVectorObjectCode vectorCode;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(NewDocumentWithPresets(services, 3000, 2000, 350, 1, c.preset)) << c.name;
+        const CMangaVector* guide = windows.pages.back()->GetVector(0, 0);
+        ASSERT_NE(guide, nullptr) << c.name;
+        EXPECT_EQ(guide->prop.kind, TMangaVectorKind::Comic) << c.name;
+        EXPECT_EQ(guide->prop.name, c.name);
+        EXPECT_EQ(guide->prop.comicGuide.outerWidth, c.outerWidth) << c.name;
+        EXPECT_EQ(guide->prop.comicGuide.cutSize, 0.3) << c.name;
+        EXPECT_EQ(guide->prop.comicGuide.open, c.spread) << c.name;
+        EXPECT_EQ(guide->icon.width, c.iconWidth) << c.name;
+    }
 }
 
 } // namespace

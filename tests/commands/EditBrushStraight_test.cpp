@@ -11,7 +11,6 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "engine/IVectorObjectOps.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 
@@ -85,19 +84,6 @@ TEST(EditBrushStraight, HiddenAndVectorLayersGetNothingAndTheWindowComesBack)
 }
 
 // The stroke maker as the vector objects will take it.
-class StrokeMaker : public IVectorObjectOps {
-public:
-    StrokeMaker() { SetVectorObjectOps(this); }
-    ~StrokeMaker() override { SetVectorObjectOps(nullptr); }
-    void Scale(CMangaVector&, double, double, bool) override { }
-    void Move(CMangaVector&, double, double) override { }
-    void ResetIcon(CMangaVector&) override { }
-    void UpdateIcon(CMangaVector&) override { }
-    std::string FontName(const CMangaVector&) override { return {}; }
-    void SetStroke(CMangaVector&, const Points&, const std::vector<double>& p) override { pressures = p; }
-    std::vector<double> pressures;
-};
-
 std::vector<CStrokePoint> Path()
 {
     return { { 30.5, 12, 0.25 }, { 90, 40, 1.0 }, { 170, 35.5, 0.5 } };
@@ -111,7 +97,6 @@ TEST(EditAddBrushStroke, NumberedStrokeObjectsOfTheBrushOneStepEach)
     page.tools.defaultBrush.minR = 0.3;
     page.tools.defaultBrush.pressWidth = false;
     page.tools.brushAA = false;
-    const StrokeMaker maker;
     for (int n = 1; n <= 2; ++n) {
         std::vector<CStrokePoint> path = Path();
         EditAddBrushStroke(page.handler, path, 0xFF2040A0u, 127);
@@ -128,10 +113,12 @@ TEST(EditAddBrushStroke, NumberedStrokeObjectsOfTheBrushOneStepEach)
         EXPECT_EQ(object->prop.color, 0xFF2040A0u);
         EXPECT_EQ(object->prop.alpha, 127);
         EXPECT_FALSE(object->prop.aa);
-        ASSERT_EQ(object->points.size(), 3u);
-        EXPECT_EQ(object->points[0].x, 30.5);
-        EXPECT_EQ(object->points[2].y, 35.5);
-        EXPECT_EQ(maker.pressures, (std::vector<double> { 0.25, 1.0, 0.5 }));
+        ASSERT_EQ(object->strokePoints.size(), 3u);
+        EXPECT_EQ(object->strokePoints[0].x, 30.5);
+        EXPECT_EQ(object->strokePoints[0].y, 12);
+        EXPECT_EQ(object->strokePoints[2].y, 35.5);
+        EXPECT_EQ(object->strokePoints[0].pressure, 0.25);
+        EXPECT_EQ(object->strokePoints[2].pressure, 0.5);
     }
 }
 

@@ -440,58 +440,58 @@ TEST(EditShape, ShapesBeyondTheCanvasStayInsideIt)
     EXPECT_EQ(off.undo.GetCount(), 0);
 }
 
-// What the shape makers were asked for, in place of the vector objects'
-// own code.
-class RecordingMakers : public IVectorObjectOps {
+// Counts the icon redraws the commands ask for.
+class IconCounter : public IVectorObjectOps {
 public:
-    RecordingMakers() { SetVectorObjectOps(this); }
-    ~RecordingMakers() override { SetVectorObjectOps(nullptr); }
+    IconCounter() { SetVectorObjectOps(this); }
+    ~IconCounter() override { SetVectorObjectOps(nullptr); }
     void Scale(CMangaVector&, double, double, bool) override { }
     void Move(CMangaVector&, double, double) override { }
     void ResetIcon(CMangaVector&) override { }
     void UpdateIcon(CMangaVector&) override { ++icons; }
     std::string FontName(const CMangaVector&) override { return {}; }
-    void SetRect(CMangaVector&, double x, double y, double w, double h) override { made = "rect" + Box(x, y, w, h); }
-    void SetEllipse(CMangaVector&, double x, double y, double w, double h) override
-    {
-        made = "ellipse" + Box(x, y, w, h);
-    }
-    void SetPolygon(CMangaVector&, const Points& p, bool round, double rate) override
-    {
-        made = "polygon " + List(p) + Flag(round) + Num(rate);
-    }
-    void SetPolyline(CMangaVector&, const Points& p, bool round, double rate, double width) override
-    {
-        made = "line " + List(p) + Flag(round) + Num(rate) + Num(width);
-    }
-    void SetFrame(CMangaVector&, const Points& p, double width) override { made = "frame " + List(p) + Num(width); }
-    void SetFrameRect(CMangaVector&, double x, double y, double w, double h, double width) override
-    {
-        made = "frect" + Box(x, y, w, h) + Num(width);
-    }
-
-    std::string made;
     int icons = 0;
+};
 
-private:
-    static std::string Num(double v)
-    {
-        std::string s = std::to_string(v);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.')
-            s.pop_back();
-        return " " + s;
-    }
-    static std::string Box(double x, double y, double w, double h) { return Num(x) + Num(y) + Num(w) + Num(h); }
-    static std::string Flag(bool b) { return b ? " round" : " sharp"; }
-    static std::string List(const Points& points)
-    {
-        std::string s = "[";
-        for (const CVector2<double>& p : points)
+std::string Num(double v)
+{
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.')
+        s.pop_back();
+    return " " + s;
+}
+
+// What the maker made of the object: its kind and geometry.
+std::string Made(const CMangaVector& object)
+{
+    const auto box
+        = [&] { return Num(object.rect.x) + Num(object.rect.y) + Num(object.rect.width) + Num(object.rect.height); };
+    const auto list = [&] {
+        std::string s = " [";
+        for (const CVector2<double>& p : object.points)
             s += Num(p.x) + Num(p.y);
         return s + " ]";
+    };
+    const auto corners
+        = [&] { return std::string(object.prop.round ? " round" : " sharp") + Num(object.prop.roundRate); };
+    switch (object.prop.kind) {
+    case TMangaVectorKind::Rect:
+        return "rect" + box();
+    case TMangaVectorKind::Ellipse:
+        return "ellipse" + box();
+    case TMangaVectorKind::FRect:
+        return "frect" + box() + Num(object.prop.lineWidth);
+    case TMangaVectorKind::Poly:
+        return "polygon" + list() + corners();
+    case TMangaVectorKind::Line:
+        return "line" + list() + corners() + Num(object.prop.lineWidth);
+    case TMangaVectorKind::Frame:
+        return "frame" + list() + Num(object.prop.lineWidth);
+    default:
+        return "kind " + std::to_string(static_cast<int>(object.prop.kind));
     }
-};
+}
 
 TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
 {
@@ -502,31 +502,31 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
         std::function<void(CMangaEvent&)> run;
     };
     const Case cases[] = {
-        { "Add (Rect)", "1 矩形", "rect 20.5 10 30 40.25",
+        { "Add (Rect)", "1 矩形", "rect 20 10 30 40",
             [](CMangaEvent& e) { EditShapeRect(e, 50.5, 10, -30, 40.25, 30, 40.25, 0xff123456, 77); } },
-        { "Add (Ellipse)", "1 椭圆", "ellipse 20.5 9.75 30 40.25",
+        { "Add (Ellipse)", "1 椭圆", "ellipse 20 9 30 40",
             [](CMangaEvent& e) { EditShapeEllipse(e, 20.5, 50, 30, -40.25, 30, 40.25, 0xff123456, 77); } },
-        // The frame takes its box as given.
-        { "Add (RectFrame)", "1 画格", "frect 50.5 10 -30 40.25 7.5",
+        // The frame turns a negative size round itself.
+        { "Add (RectFrame)", "1 画格", "frect 20 10 30 40 7",
             [](CMangaEvent& e) { EditShapeRectFrame(e, 50.5, 10, -30, 40.25, 30, 40.25, 0xff123456, 77); } },
         { "Add (Polygon)", "1 多边形", "polygon [ 1 2 30 4 50 60 ] round 0.4",
             [](CMangaEvent& e) {
                 Points p { { 1, 2 }, { 30, 4 }, { 50, 60 }, { 1, 2 } };
                 EditShapePolygon(e, p, 0xff123456, 77);
             } },
-        { "Add (Line)", "1 折线", "line [ 1 2 30 4 ] round 0.4 7.5",
+        { "Add (Line)", "1 折线", "line [ 1 2 30 4 ] round 0.4 7",
             [](CMangaEvent& e) {
                 Points p { { 1, 2 }, { 30, 4 } };
                 EditShapeLine(e, p, 0xff123456, 77);
             } },
-        { "Add (Frame)", "1 画格", "frame [ 1 2 30 4 50 60 ] 7.5",
+        { "Add (Frame)", "1 画格", "frame [ 1 2 30 4 50 60 ] 7",
             [](CMangaEvent& e) {
                 Points p { { 1, 2 }, { 30, 4 }, { 50, 60 }, { 1, 2 } };
                 EditShapeFrame(e, p, 0xff123456, 77);
             } },
     };
     for (const Case& c : cases) {
-        RecordingMakers makers;
+        IconCounter makers;
         ShapePage page(TLayerKind::Vector);
         page.control.fillAA = true;
         page.control.fillRound = true;
@@ -536,20 +536,22 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
         // Vector objects are never turned with the view.
         page.Turn(30);
         c.run(page.handler);
-        EXPECT_EQ(makers.made, c.made) << c.caption;
         EXPECT_EQ(page.LastCaption(), c.caption);
         ASSERT_EQ(page.Layer().vectors.objects.GetCount(), 1) << c.caption;
         const CMangaVector& object = *page.Layer().vectors.objects.Get(0);
+        EXPECT_EQ(Made(object), c.made) << c.caption;
         EXPECT_EQ(object.prop.name, c.name);
         EXPECT_EQ(object.prop.color, 0xff123456u) << c.caption;
         EXPECT_EQ(object.prop.alpha, 77) << c.caption;
         EXPECT_TRUE(object.prop.aa) << c.caption;
         const bool isRect = std::string(c.caption) == "Add (Rect)";
         const bool isPolygon = std::string(c.caption) == "Add (Polygon)";
-        // A rectangle keeps its corners as properties; a polygon gets them
-        // from its maker, which sets them whatever else it builds.
-        EXPECT_EQ(object.prop.round, isRect || isPolygon) << c.caption;
-        EXPECT_EQ(object.prop.roundRate, isRect || isPolygon ? 0.4 : 1.0) << c.caption;
+        const bool isLine = std::string(c.caption) == "Add (Line)";
+        // A rectangle keeps its corners as properties; a polygon and a line
+        // get them from their makers, which set them whatever else they build.
+        const bool rounded = isRect || isPolygon || isLine;
+        EXPECT_EQ(object.prop.round, rounded) << c.caption;
+        EXPECT_EQ(object.prop.roundRate, rounded ? 0.4 : 1.0) << c.caption;
         EXPECT_EQ(object.prop.oddEven, isPolygon) << c.caption;
         EXPECT_EQ(makers.icons, 1) << c.caption;
         EXPECT_EQ(page.Layer().vectorCount, 1) << c.caption;
@@ -559,7 +561,6 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
 
 TEST(EditShape, BoxWithoutAreaAddsNoRectangleOrEllipseButAFrame)
 {
-    RecordingMakers makers;
     ShapePage page(TLayerKind::Vector);
     EditShapeRect(page.handler, 30, 40, 0, 50, 0, 50, kBlack, 255);
     EditShapeEllipse(page.handler, 30, 40, 60, 0, 60, 0, kBlack, 255);
@@ -573,7 +574,7 @@ TEST(EditShape, BoxWithoutAreaAddsNoRectangleOrEllipseButAFrame)
     Points two { { 40, 30 }, { 200, 50 }, { 40, 30 } };
     EditShapePolygon(page.handler, two, kBlack, 255);
     EXPECT_EQ(page.Layer().vectors.objects.GetCount(), 2);
-    EXPECT_EQ(makers.made, "polygon [ 40 30 200 50 ] sharp 1");
+    EXPECT_EQ(Made(*page.Layer().vectors.objects.Get(1)), "polygon [ 40 30 200 50 ] sharp 1");
 }
 
 } // namespace

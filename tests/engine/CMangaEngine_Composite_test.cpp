@@ -33,8 +33,7 @@ public:
     {
         const auto x = static_cast<int32_t>(param.TargetX(object.rect.x));
         const auto y = static_cast<int32_t>(param.TargetY(object.rect.y));
-        target.FillRect(
-            x, y, static_cast<int32_t>(object.rect.width), static_cast<int32_t>(object.rect.height), object.prop.color);
+        target.FillRect(x, y, object.rect.width, object.rect.height, object.prop.color);
     }
 };
 
@@ -62,10 +61,8 @@ protected:
     CMangaVector& AddObject(CMangaLayer& layer, double x, double y, double w, double h, uint32_t colour)
     {
         CMangaVector& object = *layer.vectors.InsertNew(layer.vectors.objects.GetCount());
-        object.rect.x = x;
-        object.rect.y = y;
-        object.rect.width = w;
-        object.rect.height = h;
+        object.rect.Set(
+            static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
         object.prop.color = colour;
         return object;
     }

@@ -96,8 +96,8 @@ CMangaVector& AddObject(CMangaLayer& layer, TMangaVectorKind kind, double x, dou
 {
     CMangaVector* object = layer.vectors.InsertNew(layer.vectors.objects.GetCount());
     object->prop.kind = kind;
-    object->rect.AddPoint(x, y);
-    object->rect.AddPoint(x + w, y + h);
+    object->rect.Set(
+        static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
     object->points = { { x, y }, { x + w, y + h } };
     return *object;
 }
@@ -124,7 +124,7 @@ TEST(CMangaLayer, CopyOfAFullVectorLayerKeepsObjectsAndFlags)
         EXPECT_EQ(*copy.vectors.flags.Get(i), i % 3 == 0) << i;
         EXPECT_NE(copy.vectors.objects.Get(i), source.vectors.objects.Get(i));
     }
-    EXPECT_EQ(copy.vectors.objects.Get(500)->rect.x, 500.0);
+    EXPECT_EQ(copy.vectors.objects.Get(500)->rect.x, 500);
     EXPECT_EQ(copy.vectors.objects.Get(500)->owner, &doc);
     EXPECT_EQ(copy.vectors.objects.GetCurrentIndex(), 1023);
     EXPECT_EQ(copy.vectorCount, 0);
@@ -200,7 +200,7 @@ TEST(CMangaLayer, SelectedCenterCountsOnlyPointBasedObjects)
     EXPECT_EQ(x, 0.0);
     EXPECT_EQ(y, 0.0);
     layer.RotateSelected(0.5, 0, 0);
-    EXPECT_EQ(layer.vectors.objects.Get(0)->rotation, 0.5);
+    EXPECT_EQ(layer.vectors.objects.Get(0)->dragRotation, 0.5);
     EXPECT_EQ(layer.vectors.objects.Get(0)->points[1].x, 10.0) << "text keeps its geometry";
 
     AddObject(layer, TMangaVectorKind::Poly, 0, 0, 10, 10);
@@ -217,7 +217,7 @@ TEST(CMangaLayer, SelectedCenterCountsOnlyPointBasedObjects)
     const CMangaVector& poly = *layer.vectors.objects.Get(2);
     EXPECT_NEAR(poly.points[1].x, 0.0, 1e-9);
     EXPECT_NEAR(poly.points[1].y, 0.0, 1e-9);
-    EXPECT_EQ(layer.vectors.objects.Get(4)->rotation, 0.0);
+    EXPECT_EQ(layer.vectors.objects.Get(4)->dragRotation, 0.0);
 
     CMangaLayer raster;
     EXPECT_EQ(raster.GetSelectedCenter(x, y), 0);

@@ -319,11 +319,11 @@ TEST_F(UndoRedo, RotatedObjectsGetTheirAngleBack)
     CMangaVector& object = *doc.AddVectorObject(&layer, 0);
     undo.PushVectorsRotate(layer, index, std::numbers::pi / 4, 50.0, 50.0, "Rotate Layer");
     layer.RotateSelected(std::numbers::pi / 4, 50.0, 50.0);
-    ASSERT_DOUBLE_EQ(object.rotation, std::numbers::pi / 4);
+    ASSERT_DOUBLE_EQ(object.dragRotation, std::numbers::pi / 4);
     Step(0);
-    EXPECT_DOUBLE_EQ(object.rotation, 0.0);
+    EXPECT_DOUBLE_EQ(object.dragRotation, 0.0);
     Step(1);
-    EXPECT_DOUBLE_EQ(object.rotation, std::numbers::pi / 4);
+    EXPECT_DOUBLE_EQ(object.dragRotation, std::numbers::pi / 4);
 }
 
 // Save, undo, close must ask: the flag follows the clean marker for every
