@@ -54,7 +54,9 @@ template <class Make>
 void LoadCachePicture(const std::string& pattern, const std::string& cachePath, CImage32& picture, CImage32& source,
     bool& sourceLoaded, Make make)
 {
-    if (DoesFileExist(cachePath) && LoadPatternImage(picture, cachePath))
+    // The caches are the program's own BMPs: read straight, without the
+    // pattern loader's dispatch and fallbacks.
+    if (DoesFileExist(cachePath) && LoadBmpFile(picture, cachePath))
         return;
     if (!sourceLoaded)
         sourceLoaded = LoadPatternImage(source, pattern);
@@ -62,7 +64,7 @@ void LoadCachePicture(const std::string& pattern, const std::string& cachePath, 
         return;
     CImage32 made;
     make(source, made, cachePath);
-    LoadPatternImage(picture, cachePath);
+    LoadBmpFile(picture, cachePath);
 }
 
 // An entry for each file of the folder with one of the extensions (any
