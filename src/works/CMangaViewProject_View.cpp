@@ -146,8 +146,8 @@ void CMangaViewProject::Paint(CViewWindow* window)
             const bool crossed = IsSpreadPage(i) && !page.spread;
             if (crossed) {
                 view.BlendFillRect(x, y, w, h, kBlack, 32);
-                // TODO: the red cross of two-pixel lines over it, once images
-                // draw two-pixel lines (CImage32::DrawWideLine).
+                view.DrawWideLine(x + 1, y + 1, x + w - 2, y + h - 2, kRed, 255);
+                view.DrawWideLine(x + w - 2, y + 1, x + 1, y + h - 2, kRed, 255);
             }
             page.rect.Set(x, y, w, h);
             if (!crossed) {

@@ -140,9 +140,13 @@ TEST_F(PageList, ASpreadLabelsBothNumbersAndCrossesOutItsFacingPage)
         // Right of a right page; twice the shift left of a left page.
         EXPECT_EQ(spread->x, dir == 0 ? r.x + r.width + 5 : r.x - 20);
         EXPECT_EQ(spread->y, r.y + r.height - 10);
-        // The facing page dimmed: the sheet's white at 32 of 255 black.
+        // The facing page dimmed (the sheet's white at 32 of 255 black) and
+        // crossed out in red from corner to corner.
         const NRECT& f = work.pages[2].rect;
-        EXPECT_EQ(work.view.GetPixel(f.x + 1, f.y + 1), 0xFFDEDEDEu);
+        EXPECT_EQ(work.view.GetPixel(f.x + f.width / 2, f.y + 2), 0xFFDEDEDEu);
+        EXPECT_EQ(work.view.GetPixel(f.x + 1, f.y + 1), 0xFFFF0000u);
+        EXPECT_EQ(work.view.GetPixel(f.x + f.width - 2, f.y + 1), 0xFFFF0000u);
+        EXPECT_EQ(work.view.GetPixel(f.x + 1, f.y + f.height - 2), 0xFFFF0000u);
         EXPECT_EQ(work.view.GetPixel(r.x + 1, r.y + 1), 0xFFFFFFFFu);
     }
 }
