@@ -105,3 +105,17 @@ function(pw_fuzz name)
     endif()
   endif()
 endfunction()
+
+# SANE's test backend loses the buffer of the reader thread a cancelled scan
+# stops (inside the library, and only when that thread is slow), so the leak
+# check would pass or fail by timing. Under the sanitizers the scanner tests
+# of a test binary run as an entry of their own without the leak check; the
+# rest of the binary keeps it.
+function(pw_scanner_tests_apart name filter)
+  if(PW_SANITIZE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${filter}")
+    add_test(NAME ${name}_scanner COMMAND ${name}_tests --gtest_filter=${filter})
+    set_tests_properties(${name}_scanner PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+endfunction()
