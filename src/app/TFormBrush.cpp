@@ -229,6 +229,7 @@ void TFormBrush::FormCreate()
     brushList->Attach(m_bar.get(), PanelBrush->height(), &brushGroups[0]);
     brushList->SetViewMode(1);
     textureView = std::make_unique<CMangaTextureView>();
+    textureView->SetViewMode(kDefaultPatternViewMode);
     AttachPatternList();
 
     const CConfigFile& config = m_main.config;
@@ -240,9 +241,8 @@ void TFormBrush::FormCreate()
         config.GetInt(kSection, "TreeWidth", treeWidth);
         if (config.GetInt(kSection, "BrushViewMode", number))
             brushList->SetViewMode(number);
-        if (config.GetInt(kSection, "PatternViewMode", number) && number >= 0 && number <= 2)
-            patternViewMode = number;
-        textureView->SetViewMode(patternViewMode);
+        if (config.GetInt(kSection, "PatternViewMode", number))
+            textureView->SetViewMode(number);
         if (config.GetBool(kSection, "BrushPreview", brushPreview))
             ApplyBrushPreview();
         if (config.GetBool(kSection, "PatternPreview", patternPreview))
@@ -252,7 +252,6 @@ void TFormBrush::FormCreate()
         ResetPosition();
     }
 
-    textureView->SetViewMode(patternViewMode);
     groupViewState.fill({});
     folderViewState.fill({});
 
@@ -283,7 +282,7 @@ void TFormBrush::SaveSettings(CConfigFile& config) const
     config.SetInt(kSection, "Height", height());
     config.SetInt(kSection, "TreeWidth", treeWidth);
     config.SetInt(kSection, "BrushViewMode", brushList ? brushList->GetViewMode() : 1);
-    config.SetInt(kSection, "PatternViewMode", patternViewMode);
+    config.SetInt(kSection, "PatternViewMode", textureView ? textureView->GetViewMode() : kDefaultPatternViewMode);
     config.SetBool(kSection, "BrushPreview", brushPreview);
     config.SetBool(kSection, "PatternPreview", patternPreview);
 }
@@ -500,9 +499,10 @@ void TFormBrush::ViewBrushItemClick()
 
 void TFormBrush::ViewPatternItemClick()
 {
-    ViewPatternNormalItem->setChecked(patternViewMode == 0);
-    ViewPatternListItem->setChecked(patternViewMode == 1);
-    ViewPatternCatalogueItem->setChecked(patternViewMode == 2);
+    const int32_t mode = textureView ? textureView->GetViewMode() : kDefaultPatternViewMode;
+    ViewPatternNormalItem->setChecked(mode == 0);
+    ViewPatternListItem->setChecked(mode == 1);
+    ViewPatternCatalogueItem->setChecked(mode == 2);
     ViewPatternPreviewItem->setChecked(patternPreview);
 }
 
@@ -515,10 +515,8 @@ void TFormBrush::SetBrushViewMode(int32_t mode)
 
 void TFormBrush::SetPatternViewMode(int32_t mode)
 {
-    if (mode >= 0 && mode <= 2)
-        patternViewMode = mode;
     if (textureView)
-        textureView->SetViewMode(patternViewMode);
+        textureView->SetViewMode(mode);
     FormResize();
 }
 

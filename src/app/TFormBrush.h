@@ -194,8 +194,8 @@ public:
     bool rightButton = false;
     bool cursorInside = false;
     int32_t treeWidth = 97;
-    // The pattern list's mode (0 tiles, 1 list, 2 catalogue), kept for it.
-    int32_t patternViewMode = 2;
+    // The pattern list's first mode: the catalogue.
+    static constexpr int32_t kDefaultPatternViewMode = 2;
     std::array<std::vector<CBrushInfo>, kBrushGroupCount> brushGroups;
     std::array<TGroupView, kBrushGroupCount> groupViewState {};
     // One slot per item the pattern group combo can hold.

@@ -12,6 +12,7 @@
 #include "input/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 #include "view/CMangaBrushListView.h"
+#include "view/CMangaTextureView.h"
 #include "view/CMangaViewInfo.h"
 
 #include "MenuRoad.h"
@@ -123,7 +124,7 @@ TEST_F(BrushWindowTest, SettingsKeepOnlyTheirAcceptedValues)
         Start();
         EXPECT_EQ(form->isVisible(), c.shown);
         EXPECT_EQ(form->brushList->GetViewMode(), c.expectBrush);
-        EXPECT_EQ(form->patternViewMode, c.expectPattern);
+        EXPECT_EQ(form->textureView->GetViewMode(), c.expectPattern);
         EXPECT_EQ(form->treeWidth, 61);
         EXPECT_EQ(form->PanelBrush->height(), 24);
         EXPECT_EQ(form->brushList->top, 24);
@@ -309,7 +310,7 @@ TEST_F(BrushWindowTest, ViewMenusSwitchModeAndPreviewAndThePreviewOpensTheDesign
     emit form->ViewPatternItem->aboutToShow();
     EXPECT_TRUE(form->ViewPatternCatalogueItem->isChecked());
     form->ViewPatternListItem->trigger();
-    EXPECT_EQ(form->patternViewMode, 1);
+    EXPECT_EQ(form->textureView->GetViewMode(), 1);
     form->ViewPatternPreviewItem->trigger();
     EXPECT_EQ(form->PanelTexture->height(), 80);
 
