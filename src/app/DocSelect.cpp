@@ -1,10 +1,26 @@
 #include "app/DocSelect.h"
 
+#include "app/AppServices.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "commands/EditFilterBracket.h"
 #include "commands/EditSelect.h"
 #include "commands/EditSelectPixels.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "filters/CloudNoise.h"
+#include "image/CImageTile.h"
+#include "image/TFilterScope.h"
+#include "input/CMangaControl.h"
+#include "platform/Clock.h"
+#include "util/AppMessageBox.h"
 #include "util/Progress.h"
+
+#include <QWidget>
+#include <string>
 
 namespace kiln {
 
@@ -23,6 +39,18 @@ template <class Command> void RunInProgress(TMainForm& main, Command command)
     EndProgress();
 }
 
+// From this many pixels the cloud command asks before drawing.
+constexpr int64_t kLargeCloudArea = 2048 * 2048;
+
+// The size the large-area question weighs: the selected pixels' bounds, or
+// the layer's image.
+NRECT CloudQuestionArea(const CMangaLayer& layer, const CMangaSelect* selection)
+{
+    if (selection)
+        return selection->mask.GetUsedRect();
+    return NRECT(0, 0, layer.GetWidth(), layer.GetHeight());
+}
+
 } // namespace
 
 void DocSelectToRect(TMainForm& main)
@@ -35,6 +63,66 @@ void DocSelectFromLayer(TMainForm& main, int32_t layerIndex, bool add)
     RunInProgress(main, [layerIndex, add](CMangaEvent& event, ProgressCallback progress) {
         EditSelectPixels(event, layerIndex, add, progress);
     });
+}
+
+void DocDrawCloud(TMainForm& main, int32_t kind)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    CMangaEngine* document = window ? window->engine.get() : nullptr;
+    CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return;
+    const CMangaSelect* selection = document->GetActiveSelection();
+    if (selection && !selection->mask.HasAnyTile())
+        selection = nullptr;
+    // In 64 bits: a layer larger than the canvas can pass 2^31 pixels.
+    const NRECT asked = CloudQuestionArea(*layer, selection);
+    if (int64_t { asked.width } * asked.height >= kLargeCloudArea) {
+        const std::string text = "确实要进行大范围的处理吗？\n\n" + std::to_string(asked.width) + " * "
+            + std::to_string(asked.height) + " pixel";
+        if (AppMessageBox(static_cast<QWidget*>(window), text, kIconInformation, kButtonsOkCancel) != kResultOk)
+            return;
+    }
+    BeginProgress(false);
+    TFilterScope scope;
+    scope.progress = GetProgressCallback();
+    scope.mask = selection ? &selection->mask : nullptr;
+    scope.maskX = layer->prop.ofsx;
+    scope.maskY = layer->prop.ofsy;
+    if (selection) {
+        scope.area = selection->mask.GetTileBounds();
+        scope.area.x -= layer->prop.ofsx;
+        scope.area.y -= layer->prop.ofsy;
+    } else {
+        scope.area = NRECT(0, 0, layer->GetWidth(), layer->GetHeight());
+    }
+    SetCloudSeed(GetTickMs());
+    bool* busy = document->system ? &document->system->busy : nullptr;
+    if (busy)
+        *busy = true;
+    const CMangaControl& control = *main.services.control;
+    CMangaEvent& event = window->input;
+    if (layer->kind == TLayerKind::Bits32) {
+        EditFilterBegin(event, "Filter (Cloud)");
+        const uint32_t fore = control.GetForeColor(), back = control.GetBackColor();
+        if (kind == 0)
+            RenderCloud32(scope, layer->pixels32, fore, back);
+        else
+            RenderSand32(scope, layer->pixels32, fore, back);
+        EditFilterEnd(event);
+    } else if (layer->kind == TLayerKind::Bits8) {
+        EditFilterBegin(event, "Filter (Cloud)");
+        const uint32_t fore = control.GetForeDarkness(), back = control.GetBackDarkness();
+        if (kind == 0)
+            RenderCloud8(scope, layer->pixels8, fore, back);
+        else
+            RenderSand8(scope, layer->pixels8, fore, back);
+        EditFilterEnd(event);
+    }
+    if (busy)
+        *busy = false;
+    EndProgress();
+    window->RedrawDocument();
 }
 
 } // namespace kiln

@@ -10,13 +10,36 @@ namespace kiln {
 
 namespace {
 
-// The largest of count values step apart from first, stopping at 255.
-uint8_t Largest(const uint8_t* first, int32_t count, size_t step)
+// dst[i] = max(src[i], src[i + s]) for i in 0 .. n - 1: one doubling step
+// of a sliding maximum, over bytes or over whole rows of them.
+void MaxShifted(uint8_t* __restrict dst, const uint8_t* __restrict src, size_t n, size_t s)
 {
-    uint8_t best = 0;
-    for (int32_t i = 0; i < count && best != 255; ++i)
-        best = std::max(best, first[static_cast<size_t>(i) * step]);
-    return best;
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = std::max(src[i], src[i + s]);
+}
+
+void MaxOf(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = std::max(a[i], b[i]);
+}
+
+// The maxima of every window of `window` consecutive cells of a sequence of
+// `count + window - 1` cells, each cell `lanes` bytes wide, in O(log window)
+// passes: after the doublings a cell holds the maximum of the `span` cells
+// from it, and two such runs cover any window. The result is left in
+// `work`, cell i the window from cell i; `cells` is destroyed.
+// Returns the span, so that window i is max(work[i], work[i + window - span]).
+size_t Doublings(std::vector<uint8_t>& cells, std::vector<uint8_t>& work, size_t total, size_t window, size_t lanes)
+{
+    size_t span = 1;
+    while (span * 2 <= window) {
+        MaxShifted(work.data(), cells.data(), (total - span) * lanes, span * lanes);
+        cells.swap(work);
+        span *= 2;
+    }
+    cells.swap(work);
+    return span;
 }
 
 } // namespace
@@ -25,36 +48,37 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
 {
     if (radius <= 0 || !m_pixels)
         return true;
-    const int32_t w = width, h = height;
-    const size_t stride = static_cast<size_t>(w);
+    const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     // Beyond the image's side a larger radius reaches nothing more.
-    const int64_t r = std::min<int64_t>(radius, std::max(w, h));
-    std::vector<uint8_t> rows;
+    const size_t rx = std::min<size_t>(static_cast<size_t>(radius), w);
+    const size_t ry = std::min<size_t>(static_cast<size_t>(radius), h);
+    const size_t rowTotal = w + 2 * rx, columnTotal = h + 2 * ry;
+    // Outside the image counts as 0: the rows and columns are padded with
+    // zeros, which never win a maximum.
+    std::vector<uint8_t> row, rowWork, columns, columnWork;
     try {
-        rows.resize(stride * static_cast<size_t>(h));
+        row.resize(rowTotal);
+        rowWork.resize(rowTotal);
+        columns.assign(columnTotal * w, 0);
+        columnWork.resize(columnTotal * w);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* row = m_pixels + static_cast<size_t>(y) * stride;
-        uint8_t* out = rows.data() + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < w; ++x) {
-            const int32_t from = static_cast<int32_t>(std::max<int64_t>(0, x - r));
-            const int32_t to = static_cast<int32_t>(std::min<int64_t>(w - 1, x + r));
-            out[x] = Largest(row + from, to - from + 1, 1);
-        }
-        if (!ReportProgressPercent(progress, 50.0 * y / h))
+    for (size_t y = 0; y < h; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        std::copy_n(m_pixels + y * w, w, row.begin() + static_cast<ptrdiff_t>(rx));
+        const size_t span = Doublings(row, rowWork, rowTotal, 2 * rx + 1, 1);
+        MaxOf(columns.data() + (ry + y) * w, rowWork.data(), rowWork.data() + (2 * rx + 1 - span), w);
+        if (!ReportProgressPercent(progress, 50.0 * static_cast<double>(y) / static_cast<double>(h)))
             return false;
     }
-    for (int32_t y = 0; y < h; ++y) {
-        const int32_t from = static_cast<int32_t>(std::max<int64_t>(0, y - r));
-        const int32_t to = static_cast<int32_t>(std::min<int64_t>(h - 1, y + r));
-        uint8_t* out = m_pixels + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < w; ++x)
-            out[x] = Largest(rows.data() + static_cast<size_t>(from) * stride + x, to - from + 1, stride);
-        // The column pass writes the image itself, so a stop asked for now
-        // would leave it half filtered: it runs to the end.
-        ReportProgressPercent(progress, 50.0 + 50.0 * y / h);
+    // The column pass writes the image itself, so a stop asked for now
+    // would leave it half filtered: it runs to the end.
+    const size_t span = Doublings(columns, columnWork, columnTotal, 2 * ry + 1, w);
+    const size_t lower = (2 * ry + 1 - span) * w;
+    for (size_t y = 0; y < h; ++y) {
+        MaxOf(m_pixels + y * w, columnWork.data() + y * w, columnWork.data() + y * w + lower, w);
+        ReportProgressPercent(progress, 50.0 + 50.0 * static_cast<double>(y) / static_cast<double>(h));
     }
     return true;
 }

@@ -1,0 +1,90 @@
+// The noise filter as a user meets it through the main window: File > New
+// at 8bpp, 滤镜 > 像素化 > 杂色... at strength 128, OK, 编辑 > 还原.
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "MenuRoad.h"
+#include "NewPageOfSize.h"
+#include "app/CFilterPaintBox.h"
+#include "app/TFormFilterNoise.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/TUndoData.h"
+
+namespace kiln {
+namespace {
+
+class NoiseRoadTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({ "FormNew", "FormFilterNoise" });
+    }
+    // Neighbouring pixels of the paint box's middle row that differ.
+    static int Speckles(const CImage32& box)
+    {
+        int count = 0;
+        for (int32_t x = 20; x < box.width - 20; ++x)
+            count += box.GetPixel(x, box.height / 2) != box.GetPixel(x + 1, box.height / 2);
+        return count;
+    }
+};
+
+TEST_F(NoiseRoadTest, StrengthOneHundredTwentyEightSpecklesAnEightBitPageInLightGrey)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "800", "600", 1);
+    ASSERT_NE(window, nullptr);
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    ASSERT_EQ(layer.kind, TLayerKind::Bits8);
+    ASSERT_TRUE(Enabled("FilterPixelNoiseItem", "FilterPixelItem"));
+    const QImage before = Shown(*window);
+
+    int speckles = 0;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TFormFilterNoise*>(main->FindForm("FormFilterNoise"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->isVisible());
+        form->TrackBar->setValue(128);
+        QApplication::processEvents();
+        speckles = Speckles(form->PaintBox->image);
+        if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+            form->grab().save(QString::fromUtf8(shots) + "/noise-dialog.png");
+        // Time for a screenshot of the open dialog, when one is wanted.
+        const char* pause = std::getenv("PW_TEST_PAUSE_MS");
+        QTimer::singleShot(pause ? std::atoi(pause) : 0, form, [form] { form->BitBtnOk->click(); });
+    });
+    Pick("FilterPixelNoiseItem", "FilterPixelItem");
+    EXPECT_GT(speckles, 60) << "the paint box speckles";
+
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Noise)");
+    // Terms of -64 .. 63 over 0: values up to 63, a light grey.
+    int inked = 0, darkest = 0;
+    for (int32_t y = 0; y < 600; y += 3)
+        for (int32_t x = 0; x < 800; x += 3) {
+            const int v = layer.pixels8.GetPixel(x, y);
+            inked += v != 0;
+            darkest = std::max(darkest, v);
+        }
+    EXPECT_GT(inked, 200 * 266 / 3) << "about half the pixels rise";
+    EXPECT_LE(darkest, 63);
+    const QImage after = Shown(*window);
+    EXPECT_NE(after, before);
+    if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+        after.save(QString::fromUtf8(shots) + "/noise-applied.png");
+
+    Pick("EditUndoItem", "EditItem");
+    int left = 0;
+    for (int32_t y = 0; y < 600; y += 3)
+        for (int32_t x = 0; x < 800; x += 3)
+            left += layer.pixels8.GetPixel(x, y) != 0;
+    EXPECT_EQ(left, 0);
+}
+
+} // namespace
+} // namespace kiln
