@@ -102,23 +102,18 @@ void DocDrawCloud(TMainForm& main, int32_t kind)
         *busy = true;
     const CMangaControl& control = *main.services.control;
     CMangaEvent& event = window->input;
-    if (layer->kind == TLayerKind::Bits32) {
+    const auto draw = [&](auto& pixels, uint32_t a, uint32_t b, auto cloud, auto sand) {
         EditFilterBegin(event, "Filter (Cloud)");
-        const uint32_t fore = control.GetForeColor(), back = control.GetBackColor();
         if (kind == 0)
-            RenderCloud32(scope, layer->pixels32, fore, back);
+            cloud(scope, pixels, a, b);
         else
-            RenderSand32(scope, layer->pixels32, fore, back);
+            sand(scope, pixels, a, b);
         EditFilterEnd(event);
-    } else if (layer->kind == TLayerKind::Bits8) {
-        EditFilterBegin(event, "Filter (Cloud)");
-        const uint32_t fore = control.GetForeDarkness(), back = control.GetBackDarkness();
-        if (kind == 0)
-            RenderCloud8(scope, layer->pixels8, fore, back);
-        else
-            RenderSand8(scope, layer->pixels8, fore, back);
-        EditFilterEnd(event);
-    }
+    };
+    if (layer->kind == TLayerKind::Bits32)
+        draw(layer->pixels32, control.GetForeColor(), control.GetBackColor(), RenderCloud32, RenderSand32);
+    else if (layer->kind == TLayerKind::Bits8)
+        draw(layer->pixels8, control.GetForeDarkness(), control.GetBackDarkness(), RenderCloud8, RenderSand8);
     if (busy)
         *busy = false;
     EndProgress();

@@ -22,16 +22,23 @@ namespace {
 
 constexpr int kDefaultStrength = 32;
 
-// The w x h window of the layer's pixels with the layer's origin at pan,
-// with noise added by the kernel of the depth.
+// The layer's pixels in the paint box with the layer's origin at pan:
+// with noise, the box-sized window of them with noise added by the
+// kernel of the depth.
 template <class Tiles, class Noise>
-void NoisyWindow(const Tiles& pixels, IPOINT pan, int32_t w, int32_t h, Tiles& out, Noise noise)
+void ShowPixels(CFilterPaintBox& box, const Tiles& pixels, IPOINT pan, bool noisy, Noise noise)
 {
-    out.Resize(w, h);
-    out.PlaceAt(pan.x, pan.y, pixels);
+    if (!noisy) {
+        box.Composite(pixels, pan.x, pan.y);
+        return;
+    }
+    Tiles window;
+    window.Resize(box.image.width, box.image.height);
+    window.PlaceAt(pan.x, pan.y, pixels);
     TFilterScope scope;
-    scope.area = NRECT(0, 0, w, h);
-    noise(scope, out);
+    scope.area = NRECT(0, 0, box.image.width, box.image.height);
+    noise(scope, window);
+    box.Composite(window, 0, 0);
 }
 
 } // namespace
@@ -103,39 +110,20 @@ void TFormFilterNoise::DrawPreview(bool noise)
     if (!layer)
         return;
     PaintBox->Clear();
-    const int32_t w = PaintBox->image.width, h = PaintBox->image.height;
     const double strength = TrackBar->value();
     const int mode = ComboBox->currentIndex();
     switch (layer->kind) {
     case TLayerKind::Bits32:
-        if (noise) {
-            CImageTile32 window;
-            NoisyWindow(layer->pixels32, m_pan, w, h, window,
-                [&](TFilterScope& scope, CImageTile32& pixels) { AddNoise32(scope, pixels, strength, mode); });
-            PaintBox->Composite(window, 0, 0);
-        } else {
-            PaintBox->Composite(layer->pixels32, m_pan.x, m_pan.y);
-        }
+        ShowPixels(*PaintBox, layer->pixels32, m_pan, noise,
+            [&](TFilterScope& scope, CImageTile32& pixels) { AddNoise32(scope, pixels, strength, mode); });
         break;
     case TLayerKind::Bits8:
-        if (noise) {
-            CImageTile8 window;
-            NoisyWindow(layer->pixels8, m_pan, w, h, window,
-                [&](TFilterScope& scope, CImageTile8& pixels) { AddNoise8(scope, pixels, strength); });
-            PaintBox->Composite(window, 0, 0);
-        } else {
-            PaintBox->Composite(layer->pixels8, m_pan.x, m_pan.y);
-        }
+        ShowPixels(*PaintBox, layer->pixels8, m_pan, noise,
+            [&](TFilterScope& scope, CImageTile8& pixels) { AddNoise8(scope, pixels, strength); });
         break;
     case TLayerKind::Bits1:
-        if (noise) {
-            CImageTile1 window;
-            NoisyWindow(layer->pixels1, m_pan, w, h, window,
-                [&](TFilterScope& scope, CImageTile1& pixels) { AddNoise1(scope, pixels, strength); });
-            PaintBox->Composite(window, 0, 0);
-        } else {
-            PaintBox->Composite(layer->pixels1, m_pan.x, m_pan.y);
-        }
+        ShowPixels(*PaintBox, layer->pixels1, m_pan, noise,
+            [&](TFilterScope& scope, CImageTile1& pixels) { AddNoise1(scope, pixels, strength); });
         break;
     case TLayerKind::Vector:
         break;

@@ -3,8 +3,9 @@
 #include "util/Progress.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
-#include <vector>
+#include <utility>
 
 namespace kiln {
 
@@ -30,15 +31,15 @@ void MaxOf(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* 
 // from it, and two such runs cover any window. The result is left in
 // `work`, cell i the window from cell i; `cells` is destroyed.
 // Returns the span, so that window i is max(work[i], work[i + window - span]).
-size_t Doublings(std::vector<uint8_t>& cells, std::vector<uint8_t>& work, size_t total, size_t window, size_t lanes)
+size_t Doublings(uint8_t*& cells, uint8_t*& work, size_t total, size_t window, size_t lanes)
 {
     size_t span = 1;
     while (span * 2 <= window) {
-        MaxShifted(work.data(), cells.data(), (total - span) * lanes, span * lanes);
-        cells.swap(work);
+        MaxShifted(work, cells, (total - span) * lanes, span * lanes);
+        std::swap(cells, work);
         span *= 2;
     }
-    cells.swap(work);
+    std::swap(cells, work);
     return span;
 }
 
@@ -54,21 +55,28 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
     const size_t ry = std::min<size_t>(static_cast<size_t>(radius), h);
     const size_t rowTotal = w + 2 * rx, columnTotal = h + 2 * ry;
     // Outside the image counts as 0: the rows and columns are padded with
-    // zeros, which never win a maximum.
-    std::vector<uint8_t> row, rowWork, columns, columnWork;
+    // zeros, which never win a maximum. Only the pads need clearing.
+    std::unique_ptr<uint8_t[]> buffers[4];
     try {
-        row.resize(rowTotal);
-        rowWork.resize(rowTotal);
-        columns.assign(columnTotal * w, 0);
-        columnWork.resize(columnTotal * w);
+        buffers[0] = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
+        buffers[1] = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
+        buffers[2] = std::make_unique_for_overwrite<uint8_t[]>(columnTotal * w);
+        buffers[3] = std::make_unique_for_overwrite<uint8_t[]>(columnTotal * w);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    uint8_t* columns = buffers[2].get();
+    uint8_t* columnWork = buffers[3].get();
+    std::fill_n(columns, ry * w, uint8_t { 0 });
+    std::fill_n(columns + (ry + h) * w, ry * w, uint8_t { 0 });
     for (size_t y = 0; y < h; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        std::copy_n(m_pixels + y * w, w, row.begin() + static_cast<ptrdiff_t>(rx));
+        uint8_t* row = buffers[0].get();
+        uint8_t* rowWork = buffers[1].get();
+        std::fill_n(row, rx, uint8_t { 0 });
+        std::copy_n(m_pixels + y * w, w, row + rx);
+        std::fill_n(row + rx + w, rx, uint8_t { 0 });
         const size_t span = Doublings(row, rowWork, rowTotal, 2 * rx + 1, 1);
-        MaxOf(columns.data() + (ry + y) * w, rowWork.data(), rowWork.data() + (2 * rx + 1 - span), w);
+        MaxOf(columns + (ry + y) * w, rowWork, rowWork + (2 * rx + 1 - span), w);
         if (!ReportProgressPercent(progress, 50.0 * static_cast<double>(y) / static_cast<double>(h)))
             return false;
     }
@@ -77,7 +85,7 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
     const size_t span = Doublings(columns, columnWork, columnTotal, 2 * ry + 1, w);
     const size_t lower = (2 * ry + 1 - span) * w;
     for (size_t y = 0; y < h; ++y) {
-        MaxOf(m_pixels + y * w, columnWork.data() + y * w, columnWork.data() + y * w + lower, w);
+        MaxOf(m_pixels + y * w, columnWork + y * w, columnWork + y * w + lower, w);
         ReportProgressPercent(progress, 50.0 + 50.0 * static_cast<double>(y) / static_cast<double>(h));
     }
     return true;
