@@ -1,8 +1,8 @@
 // The noise filter (BM_Noise32 and BM_Noise8 of Noise_bench.cpp), the cloud
 // and sand noise and the square dilation beside OpenCV in the same run:
 // noise against randu plus a saturating add on the same 4096 x 4096 picture, cloud and sand against a bilinear resize
-// of grids of the same sizes to the whole area, summed, and the dilation against dilate with a square kernel. Sand over
-// a 32760-pixel side reports the memory its grids take (up to 16384 x 16384).
+// of grids of the same sizes to the whole area, summed, and the dilation against dilate with a square kernel, OpenCV on
+// one thread as the kernels run. Sand over a 32760-pixel side reports the memory its grids take (up to 16384 x 16384).
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -48,9 +48,16 @@ void BM_SandPeakMemory32760(benchmark::State& state)
     state.counters["grid_MiB"] = grids / (1024.0 * 1024.0);
 }
 
+// OpenCV on one thread, as the kernels run.
+void OneThread()
+{
+    cv::setNumThreads(1);
+}
+
 // Terms of -16 .. 15 drawn by randu, added with saturation.
 void OpenCVNoise(benchmark::State& state, int channels)
 {
+    OneThread();
     cv::Mat picture(kSide, kSide, CV_8UC(channels), cv::Scalar::all(128));
     cv::Mat terms(kSide, kSide, CV_16SC(channels));
     cv::RNG rng(7);
@@ -111,6 +118,7 @@ void BM_Sand8(benchmark::State& state)
 // summed with saturation: the reference for the 8-bit runs.
 void OpenCVGrids(benchmark::State& state, bool sand)
 {
+    OneThread();
     const kiln::TNoiseOctaves octaves = sand ? kiln::SandOctaves(kSide, kSide) : kiln::CloudOctaves(kSide, kSide);
     std::vector<cv::Mat> grids;
     cv::RNG rng(3);
@@ -172,6 +180,7 @@ void BM_Dilate(benchmark::State& state)
 
 void BM_OpenCVDilate(benchmark::State& state)
 {
+    OneThread();
     const kiln::CImage8 marks = Marks();
     const cv::Mat source(2048, 2048, CV_8UC1, const_cast<uint8_t*>(marks.Data()));
     cv::Mat out;
