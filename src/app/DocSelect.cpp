@@ -4,6 +4,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "commands/EditFillSelected.h"
 #include "commands/EditFilterBracket.h"
 #include "commands/EditSelect.h"
 #include "commands/EditSelectPixels.h"
@@ -17,6 +18,7 @@
 #include "input/CMangaControl.h"
 #include "platform/Clock.h"
 #include "util/AppMessageBox.h"
+#include "util/MessageCatalogue.h"
 #include "util/Progress.h"
 
 #include <QWidget>
@@ -39,6 +41,23 @@ template <class Command> void RunInProgress(TMainForm& main, Command command)
     EndProgress();
 }
 
+constexpr int kMsgSelectExtend = 90;
+constexpr int kMsgSelectShrink = 91;
+constexpr int kMsgSelectGauss = 92;
+constexpr int kMsgSelectBorder = 93;
+
+// The width dialog under the caption, then the command with its width.
+template <class Command> void RunWithWidth(TMainForm& main, ISelectWidthDialogs& dialogs, int caption, Command command)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return;
+    int32_t pixels = 1;
+    if (!dialogs.AskWidth(GetMessageText(caption), window->engine->GetDPI(), pixels))
+        return;
+    RunInProgress(main, [&](CMangaEvent& event, ProgressCallback progress) { command(event, pixels, progress); });
+}
+
 // From this many pixels the cloud command asks before drawing.
 constexpr int64_t kLargeCloudArea = 2048 * 2048;
 
@@ -52,6 +71,35 @@ NRECT CloudQuestionArea(const CMangaLayer& layer, const CMangaSelect* selection)
 }
 
 } // namespace
+
+void DocSelectExtend(TMainForm& main, ISelectWidthDialogs& dialogs)
+{
+    RunWithWidth(main, dialogs, kMsgSelectExtend, EditSelectExtend);
+}
+
+void DocSelectShrink(TMainForm& main, ISelectWidthDialogs& dialogs)
+{
+    RunWithWidth(main, dialogs, kMsgSelectShrink, EditSelectShrink);
+}
+
+void DocSelectGauss(TMainForm& main, ISelectWidthDialogs& dialogs)
+{
+    RunWithWidth(main, dialogs, kMsgSelectGauss, EditSelectGauss);
+}
+
+void DocSelectBorder(TMainForm& main, ISelectWidthDialogs& dialogs)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return;
+    int32_t pixels = 1;
+    int side = 0;
+    if (!dialogs.AskBorder(GetMessageText(kMsgSelectBorder), window->engine->GetDPI(), pixels, side))
+        return;
+    const uint32_t colour = main.services.control->GetForeColor();
+    RunInProgress(main,
+        [&](CMangaEvent& event, ProgressCallback progress) { EditFillBorder(event, colour, side, pixels, progress); });
+}
 
 void DocSelectToRect(TMainForm& main)
 {
