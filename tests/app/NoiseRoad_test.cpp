@@ -1,5 +1,6 @@
 // The noise filter as a user meets it through the main window: File > New
-// at 8bpp, 滤镜 > 像素化 > 杂色... at strength 128, OK, 编辑 > 还原.
+// at 8bpp, 滤镜 > 像素化 > 杂色... at strength 128, OK, 编辑 > 还原; and
+// 滤镜 > 绘图 > 云彩 on a 32-bit page.
 #include <QApplication>
 #include <QPushButton>
 #include <QSlider>
@@ -14,6 +15,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/TUndoData.h"
+#include "input/CMangaControl.h"
 
 namespace kiln {
 namespace {
@@ -84,6 +86,35 @@ TEST_F(NoiseRoadTest, StrengthOneHundredTwentyEightSpecklesAnEightBitPageInLight
         for (int32_t x = 0; x < 800; x += 3)
             left += layer.pixels8.GetPixel(x, y) != 0;
     EXPECT_EQ(left, 0);
+}
+
+TEST_F(NoiseRoadTest, CloudFillsAColourPageWithTheTwoColours)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    services.control->SetForeColor(0xff1040a0u);
+    services.control->backColor = 0xfff0f0ffu;
+    ASSERT_TRUE(Enabled("FilterDrawCloudItem", "FilterDrawItem"));
+    Pick("FilterDrawCloudItem", "FilterDrawItem");
+    EXPECT_TRUE(boxes.asked.empty()) << "a small page asks nothing";
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Cloud)");
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    int low = 255, high = 0;
+    for (int32_t y = 0; y < 300; y += 5)
+        for (int32_t x = 0; x < 400; x += 5) {
+            const uint32_t p = layer.pixels32.GetPixel(x, y);
+            ASSERT_EQ(p >> 24, 255u);
+            low = std::min(low, static_cast<int>((p >> 16) & 0xff));
+            high = std::max(high, static_cast<int>((p >> 16) & 0xff));
+        }
+    EXPECT_GT(high - low, 60) << "lighter and darker clouds";
+    const QImage shown = Shown(*window);
+    if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+        shown.save(QString::fromUtf8(shots) + "/cloud-applied.png");
+    // Time for a screenshot of the page, when one is wanted.
+    if (const char* pause = std::getenv("PW_TEST_PAUSE_MS"))
+        QTest::qWait(std::atoi(pause));
 }
 
 } // namespace
