@@ -45,7 +45,7 @@ TNoiseOctaves Octaves(int32_t w, int32_t h, bool sand)
     return octaves;
 }
 
-void BuildGrid(CImage8& grid, int32_t n, int32_t amplitude)
+void BuildGrid(CImage8& grid, int32_t n, int32_t amplitude, RandomSequence& draws)
 {
     grid.Resize(n, n);
     if (grid.width != n || grid.height != n)
@@ -53,7 +53,7 @@ void BuildGrid(CImage8& grid, int32_t n, int32_t amplitude)
     for (int32_t y = 0; y < n; ++y) {
         uint8_t* row = grid.Data() + static_cast<size_t>(y) * static_cast<size_t>(n);
         for (int32_t x = 0; x < n; ++x)
-            row[x] = static_cast<uint8_t>(amplitude == 0 ? 128 : 128 + amplitude / 2 - Random() % amplitude);
+            row[x] = static_cast<uint8_t>(amplitude == 0 ? 128 : 128 + amplitude / 2 - draws.Next() % amplitude);
     }
 }
 
@@ -111,11 +111,14 @@ template <class Tiles, class Colour> bool Render(TFilterScope& scope, Tiles& tar
 {
     using P = typename Tiles::Pixel;
     const NRECT& area = scope.area;
-    SeedRandom(g_cloudSeed);
+    // A sequence of its own, inline, gives the shared sequence's draws from
+    // the same seed at a fraction of the cost: the finest sand grid alone
+    // takes a quarter of a billion.
+    RandomSequence draws(g_cloudSeed);
     const TNoiseOctaves octaves = Octaves(area.width, area.height, sand);
     std::vector<CImage8> grids(static_cast<size_t>(octaves.count));
     for (int32_t o = 0; o < octaves.count; ++o) {
-        BuildGrid(grids[static_cast<size_t>(o)], octaves.side[o], octaves.amplitude[o]);
+        BuildGrid(grids[static_cast<size_t>(o)], octaves.side[o], octaves.amplitude[o], draws);
         ReportProgressCount(scope.progress, o, octaves.count);
     }
     // Pixels outside the image would be dropped by the writes; the noise

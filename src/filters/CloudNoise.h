@@ -16,8 +16,8 @@ struct TFilterScope;
 // pixel of noise v takes (A x v + B x (255 - v)) / 255 per channel (32-bit
 // pixels opaque). Without a mask every pixel of the area is replaced; with
 // one it is blended by the mask value. Random numbers are drawn only while
-// the grids are built, from the shared sequence seeded with the cloud
-// seed; progress after each grid and each row. Always true.
+// the grids are built, the program's sequence seeded with the cloud seed;
+// progress after each grid and each row. Always true.
 void SetCloudSeed(uint32_t seed);
 uint32_t CloudSeed();
 
