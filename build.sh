@@ -18,7 +18,7 @@ PACKAGES=(
   liblua5.1-0-dev libtinyxml-dev libboost-dev
   qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libmypaint-dev libcairo2-dev libtinyobjloader-dev
-  libtiff-dev libsane-dev
+  libtiff-dev libsane-dev libopencv-imgproc-dev
   fonts-wqy-microhei xvfb xauth
 )
 

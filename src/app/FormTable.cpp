@@ -15,6 +15,7 @@
 #include "app/TFormFilterLevel.h"
 #include "app/TFormFilterMosaic.h"
 #include "app/TFormFilterMotion.h"
+#include "app/TFormFilterNoise.h"
 #include "app/TFormFilterPoster.h"
 #include "app/TFormFilterRadial.h"
 #include "app/TFormFilterRyusen.h"
@@ -216,7 +217,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterTonecurve", "FormFilterTonecurve", false, &MakeOn<TFormFilterTonecurve>},
     {"TFormFilterMotion", "FormFilterMotion", false, &MakeOn<TFormFilterMotion>},
     {"TFormFilterRadial", "FormFilterRadial", false, &MakeOn<TFormFilterRadial>},
-    {"TFormFilterNoise", "FormFilterNoise", false, nullptr},
+    {"TFormFilterNoise", "FormFilterNoise", false, &MakeOn<TFormFilterNoise>},
     {"TFormFilterConcent", "FormFilterConcent", false, &MakeOn<TFormFilterConcent>},
     {"TFormFilterRyusen", "FormFilterRyusen", false, &MakeOn<TFormFilterRyusen>},
     {"TFormFilterUni", "FormFilterUni", false, &MakeOn<TFormFilterUni>},

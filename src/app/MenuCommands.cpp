@@ -9,7 +9,6 @@ namespace kiln {
 
 namespace {
 constexpr const char* kEditCommands = "edit, selection and canvas commands";
-constexpr const char* kFilters = "filter dialogs";
 constexpr const char* kPanels = "tool panels";
 } // namespace
 
@@ -23,9 +22,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
     {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
-    {"FilterPixelNoiseItem", kFilters},
-    {"FilterDrawCloudItem", kFilters},
-    {"FilterDrawSandItem", kFilters},
     {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };

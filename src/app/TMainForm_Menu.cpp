@@ -103,6 +103,7 @@ constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
     {"FilterBlurMotionItem", "FormFilterMotion"},
     {"FilterBlurRadialItem", "FormFilterRadial"},
     {"FilterPixelMosaicItem", "FormFilterMosaic"},
+    {"FilterPixelNoiseItem", "FormFilterNoise"},
     {"FilterDrawConcentItem", "FormFilterConcent"},
     {"FilterDrawUniItem", "FormFilterUni"},
     {"FilterDrawRyusenItem", "FormFilterRyusen"},
@@ -199,6 +200,14 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         };
         h["SelectConvertAddItem"] = [](TMainForm& m) {
             DocSelectFromLayer(m, ActiveLayerIndex(m), true);
+            RefreshAfterCommand(m);
+        };
+        h["FilterDrawCloudItem"] = [](TMainForm& m) {
+            DocDrawCloud(m, 0);
+            RefreshAfterCommand(m);
+        };
+        h["FilterDrawSandItem"] = [](TMainForm& m) {
+            DocDrawCloud(m, 1);
             RefreshAfterCommand(m);
         };
         h["SelectAntsItem"] = [](TMainForm& m) { m.SetSelectIndicator(false); };

@@ -7,6 +7,7 @@
 #include "filters/GaussianBlur.h"
 #include "filters/Mosaic.h"
 #include "filters/MotionBlur.h"
+#include "filters/Noise.h"
 #include "filters/RadialBlur.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
@@ -94,6 +95,30 @@ TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type)
 void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type)
 {
     ApplyFilter(event, MosaicRun(cellWidth, cellHeight, type));
+}
+
+TFilterRun NoiseRun(double strength, int mode)
+{
+    TFilterRun run;
+    run.caption = "Filter (Noise)";
+    run.run32 = [=](TFilterScope& scope, CImageTile32& pixels) {
+        NRECT area = pixels.GetTileBounds();
+        if (scope.mask) {
+            NRECT selected = scope.mask->GetTileBounds();
+            selected.x -= scope.maskX;
+            selected.y -= scope.maskY;
+            NRECT both;
+            both.Intersect(area, selected);
+            area = both;
+        }
+        if (area.width <= 0 || area.height <= 0)
+            return;
+        scope.area = area;
+        AddNoise32(scope, pixels, strength, mode);
+    };
+    run.run8 = [=](TFilterScope& scope, CImageTile8& pixels) { AddNoise8(scope, pixels, strength); };
+    run.run1 = [=](TFilterScope& scope, CImageTile1& pixels) { AddNoise1(scope, pixels, strength); };
+    return run;
 }
 
 void ApplyMotionBlur(CMangaEvent& event, double strength, double angle)

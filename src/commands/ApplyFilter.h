@@ -36,6 +36,12 @@ void ApplyGaussianBlur(CMangaEvent& event, double radius);
 TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type);
 void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type);
 
+// "Filter (Noise)" at every depth, strength unscaled. At 32 bits the area
+// is the layer's allocated tiles, cut to the mask's tiles when there is a
+// mask: noise leaves transparent pixels alone, so nothing beyond them can
+// change.
+TFilterRun NoiseRun(double strength, int mode);
+
 // "Filter (MotionBlur)" at 32 and 8 bits: strength in pixels, angle in
 // radians from +x toward +y.
 void ApplyMotionBlur(CMangaEvent& event, double strength, double angle);

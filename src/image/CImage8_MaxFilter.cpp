@@ -1,60 +1,60 @@
 #include "image/CImage8.h"
 
+#include "image/MaskWindowPasses.h"
 #include "util/Progress.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace kiln {
 
-namespace {
-
-// The largest of count values step apart from first, stopping at 255.
-uint8_t Largest(const uint8_t* first, int32_t count, size_t step)
-{
-    uint8_t best = 0;
-    for (int32_t i = 0; i < count && best != 255; ++i)
-        best = std::max(best, first[static_cast<size_t>(i) * step]);
-    return best;
-}
-
-} // namespace
-
 bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
 {
+    using mask_window::TakeMax;
+    using mask_window::Window;
     if (radius <= 0 || !m_pixels)
         return true;
-    const int32_t w = width, h = height;
-    const size_t stride = static_cast<size_t>(w);
+    const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     // Beyond the image's side a larger radius reaches nothing more.
-    const int64_t r = std::min<int64_t>(radius, std::max(w, h));
-    std::vector<uint8_t> rows;
+    const size_t rx = std::min<size_t>(static_cast<size_t>(radius), w);
+    const size_t ry = std::min<size_t>(static_cast<size_t>(radius), h);
+    const size_t rowTotal = w + 2 * rx;
+    // The column pass works in bands of rows, each read with the ry rows
+    // above and below it: long enough that the overlap costs little.
+    const size_t band = std::min(h, std::max<size_t>(128, 4 * ry));
+    const size_t bandTotal = (band + 2 * ry) * w;
+    // Outside the image counts as 0: the rows and columns are padded with
+    // zeros, which never win a maximum. Only the pads need clearing.
+    std::unique_ptr<uint8_t[]> row, rowSpare, rowSpare2, columns, spare, spare2;
     try {
-        rows.resize(stride * static_cast<size_t>(h));
+        row = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
+        rowSpare = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
+        rowSpare2 = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
+        columns = std::make_unique_for_overwrite<uint8_t[]>((h + 2 * ry) * w);
+        spare = std::make_unique_for_overwrite<uint8_t[]>(bandTotal);
+        spare2 = std::make_unique_for_overwrite<uint8_t[]>(bandTotal);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* row = m_pixels + static_cast<size_t>(y) * stride;
-        uint8_t* out = rows.data() + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < w; ++x) {
-            const int32_t from = static_cast<int32_t>(std::max<int64_t>(0, x - r));
-            const int32_t to = static_cast<int32_t>(std::min<int64_t>(w - 1, x + r));
-            out[x] = Largest(row + from, to - from + 1, 1);
-        }
-        if (!ReportProgressPercent(progress, 50.0 * y / h))
+    std::fill_n(row.get(), rx, uint8_t { 0 });
+    std::fill_n(row.get() + rx + w, rx, uint8_t { 0 });
+    std::fill_n(columns.get(), ry * w, uint8_t { 0 });
+    std::fill_n(columns.get() + (ry + h) * w, ry * w, uint8_t { 0 });
+    const auto n = [](size_t r) { return static_cast<int32_t>(r); };
+    for (size_t y = 0; y < h; ++y) {
+        std::copy_n(m_pixels + y * w, w, row.get() + rx);
+        Window<TakeMax>(row.get(), rowSpare.get(), rowSpare2.get(), columns.get() + (ry + y) * w, w, n(rx), 1);
+        if (!ReportProgressPercent(progress, 50.0 * static_cast<double>(y) / static_cast<double>(h)))
             return false;
     }
-    for (int32_t y = 0; y < h; ++y) {
-        const int32_t from = static_cast<int32_t>(std::max<int64_t>(0, y - r));
-        const int32_t to = static_cast<int32_t>(std::min<int64_t>(h - 1, y + r));
-        uint8_t* out = m_pixels + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < w; ++x)
-            out[x] = Largest(rows.data() + static_cast<size_t>(from) * stride + x, to - from + 1, stride);
-        // The column pass writes the image itself, so a stop asked for now
-        // would leave it half filtered: it runs to the end.
-        ReportProgressPercent(progress, 50.0 + 50.0 * y / h);
+    // The column pass writes the image itself, so a stop asked for now
+    // would leave it half filtered: it runs to the end.
+    for (size_t y0 = 0; y0 < h; y0 += band) {
+        const size_t rows = std::min(band, h - y0);
+        Window<TakeMax>(columns.get() + y0 * w, spare.get(), spare2.get(), m_pixels + y0 * w, rows * w, n(ry), w);
+        for (size_t y = y0; y < y0 + rows; ++y)
+            ReportProgressPercent(progress, 50.0 + 50.0 * static_cast<double>(y) / static_cast<double>(h));
     }
     return true;
 }

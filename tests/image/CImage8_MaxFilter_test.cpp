@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProgressRecorder.h"
 #include "image/CImage8.h"
 
@@ -70,6 +72,33 @@ TEST_F(MaxFilterTest, ARadiusBeyondTheImageActsAsItsSize)
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 7; ++x)
             EXPECT_EQ(image.GetPixel(x, y), 33);
+}
+
+TEST_F(MaxFilterTest, AgreesWithTheSquareMaximumAtEveryRadius)
+{
+    // Scattered values on a 37 x 23 image against the maximum over each
+    // pixel's square read directly: windows shorter than, equal to and
+    // longer than either side.
+    CImage8 source(37, 23);
+    source.Fill(0);
+    uint32_t state = 12345;
+    for (int i = 0; i < 60; ++i) {
+        state = state * 1103515245u + 12345u;
+        source.SetPixel(static_cast<int32_t>(state >> 8) % 37, static_cast<int32_t>(state >> 20) % 23,
+            static_cast<uint8_t>(1 + (state >> 3) % 254));
+    }
+    for (int32_t r : { 1, 2, 3, 5, 11, 22, 36, 40 }) {
+        CImage8 image = source;
+        ASSERT_TRUE(image.MaxFilter(r, nullptr));
+        for (int32_t y = 0; y < 23; ++y)
+            for (int32_t x = 0; x < 37; ++x) {
+                uint8_t expected = 0;
+                for (int32_t v = y - r; v <= y + r; ++v)
+                    for (int32_t u = x - r; u <= x + r; ++u)
+                        expected = std::max(expected, source.GetPixel(u, v));
+                ASSERT_EQ(image.GetPixel(x, y), expected) << "r " << r << " at " << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(MaxFilterTest, StopDuringTheRowPassLeavesTheImage)
