@@ -35,8 +35,10 @@ public:
 
     // The engine settings every page is made with; never null.
     const std::unique_ptr<CMangaSystem> system;
-    // The snapping state every page is made with and shares; never null.
-    // TODO: the snap panel takes it over once it is in the program.
+    // The snapping state every page is made with and shares, which the snap
+    // panel shows and edits; never null. Kept here rather than in the panel
+    // so that it outlives every page and pages made without the panel
+    // share one too.
     const std::unique_ptr<CMangaAlign> align;
     // The current tool and the tool state every input handler draws with;
     // never null.

@@ -3,6 +3,7 @@
 #include "app/ApplicationOptions.h"
 #include "app/RefreshDispatch.h"
 #include "app/TAboutBox.h"
+#include "app/TFormAlign.h"
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
@@ -23,6 +24,7 @@
 #include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
+#include "app/TFormNavi.h"
 #include "app/TFormPalette.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
@@ -57,6 +59,14 @@ QWidget* MakeNew(TMainForm& main)
     auto* form = new TFormNew(&main);
     form->englishCaptions = ApplicationOptions()->language != 0;
     form->FormCreate(main.config, main.settingsFolder, main.templateFolder);
+    return form;
+}
+
+// A panel made on the main window that places itself from the settings.
+template <class Form> QWidget* MakePlaced(TMainForm& main)
+{
+    auto* form = new Form(main);
+    form->FormCreate(main.config);
     return form;
 }
 
@@ -159,13 +169,13 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormProgress", "FormProgress", false, &MakeProgress},
     {"TFormResource", "FormResource", false, nullptr},
     {"TAboutBox", "AboutBox", false, &MakeAbout},
-    {"TFormNavi", "FormNavi", true, nullptr},
+    {"TFormNavi", "FormNavi", true, &MakePlaced<TFormNavi>},
     {"TFormLayer", "FormLayer", true, &MakeLayer},
     {"TFormObject", "FormObject", true, nullptr},
     {"TFormColor", "FormColor", true, &MakeColor},
     {"TFormPalette", "FormPalette", true, &MakePalette},
     {"TFormToolbar", "FormToolbar", true, &MakeToolbar},
-    {"TFormAlign", "FormAlign", true, nullptr},
+    {"TFormAlign", "FormAlign", true, &MakePlaced<TFormAlign>},
     {"TFormControl", "FormControl", true, nullptr},
     {"TFormBrush", "FormBrush", true, &MakeBrush},
     {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},

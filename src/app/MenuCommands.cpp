@@ -22,7 +22,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
     {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
-    {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},
+    {"WindowObjectItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

@@ -55,6 +55,10 @@ signals:
     void navigatorButtons();
     void navigatorFrameTime(uint32_t ms);
     void navigatorClearStatus();
+    // Navigator: its tool bar follows a change of the active page; its
+    // thumbnail rendered anew once the active layer has been quiet.
+    void navigatorToolBar();
+    void navigatorThumbnail();
 
     // Snap panel: the current snap and guide mode applied.
     void snapModeApply();

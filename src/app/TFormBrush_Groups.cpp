@@ -137,8 +137,7 @@ int32_t TFormBrush::ApplySelectedBrush()
     // stroke draws with the applied brush whichever panels are built.
     control.LoadStrokeBrush(m_services.toolMode);
     emit m_services.panels.brushControlLoad();
-    // TODO: CMangaAlign::ResetMarks on the snap panel's alignment once the
-    // snap panel owns one.
+    m_services.align->ResetMarks();
     if (TMDIChild* window = ActiveDocumentWindow(m_main))
         window->RedrawDocument();
     emit m_services.panels.toolOptionsUpdate();

@@ -1,6 +1,7 @@
 #include "app/TFormToolbar.h"
 
 #include "app/AppServices.h"
+#include "app/IconPicture.h"
 #include "app/PanelKeys.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
@@ -37,19 +38,6 @@ constexpr uint32_t kFrameColour = 0xFF316AC5;
 // Where the colour panel starts until it is in the program: its first
 // place at the main window's right edge, below the menu.
 constexpr int kColourPanelWidth = 212;
-
-// A button icon from the tool icon resources; empty when it is missing.
-CImage32 LoadIconPicture(const char* name)
-{
-    CImage32 picture;
-    const QImage image = QImage(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(name)))
-                             .convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull() || !picture.Resize(image.width(), image.height()))
-        return picture;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(picture.PixelPtr(0, y), image.constScanLine(y), static_cast<size_t>(image.width()) * 4);
-    return picture;
-}
 
 } // namespace
 

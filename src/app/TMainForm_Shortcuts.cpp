@@ -4,6 +4,7 @@
 
 #include "app/AppServices.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormAlign.h"
 #include "app/TFormBrush.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -76,7 +77,8 @@ void TMainForm::ProcessShortcutActions()
         flags |= kRefreshColours;
     }
     if (IsShortcutPressed(kActionBeginSnap))
-        calls.AlignResetGuide();
+        if (auto* snapPanel = qobject_cast<TFormAlign*>(FindForm("FormAlign")))
+            snapPanel->ResetGuide();
     if (IsShortcutPressed(kActionBrushPrev)) {
         if (auto* brushes = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
             brushes->SelectPrevBrush();

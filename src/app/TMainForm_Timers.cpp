@@ -34,6 +34,8 @@ namespace {
 constexpr uint32_t kKeyActionMs = 150;
 constexpr uint32_t kPanelToggleMs = 300;
 constexpr uint32_t kHistogramQuietMs = 5000;
+constexpr uint32_t kThumbnailQuietMs = 1000;
+constexpr uint32_t kVectorThumbnailQuietMs = 3000;
 constexpr uint32_t kStatusClearMs = 10000;
 constexpr uint32_t kSelectionQuietMs = 5000;
 constexpr int32_t kAutoScrollStep = 40;
@@ -80,6 +82,7 @@ void FollowActiveWindow(TMainForm& main, TMDIChild* window)
         // TODO: TFormDither::ApplyStyle(0) for the window's engine, and the
         // layer panel's tab page without a window, once those panels exist.
     }
+    emit panels.navigatorToolBar();
     emit panels.navigatorLayout();
     emit panels.layerLayout();
     emit panels.layerControlsSync();
@@ -159,8 +162,10 @@ void TMainForm::TimerWatchTimer()
     }
     if (age > kStatusClearMs && !layer->IsChanged() && !held)
         emit panels.objectStatusText(QString());
-    // TODO: the navigator's thumbnail rebuild (TFormNavi::RebuildThumbnail)
-    // after 1 s (3 s on a vector layer) without changes.
+    // The navigator's thumbnail catches up once drawing has paused; a
+    // vector layer's render costs more, so it waits longer.
+    if (age > (layer->IsVector() ? kVectorThumbnailQuietMs : kThumbnailQuietMs) && quiet)
+        emit panels.navigatorThumbnail();
     CMangaSelect* selection = engine.GetActiveSelection();
     if (!selection)
         return;

@@ -38,9 +38,8 @@ public:
     virtual void ObjectAddTextObject(int32_t /*x*/, int32_t /*y*/) { }
     virtual void ObjectShowObjectProperty(int32_t /*index*/) { }
 
-    // The shortcut actions of other windows: the snap panel restarts the
-    // current guide, the tool options panel steps its brush-redraw slider.
-    virtual void AlignResetGuide() { }
+    // The shortcut action of the tool options panel: its brush-redraw
+    // slider steps.
     virtual void ControlStepBrushRedraw() { }
     // The key actions of the main window's 50 ms timer: the brush panel's
     // pattern pasted (TFormBrush::PastePattern) and the selected objects

@@ -7,6 +7,7 @@
 #include "commands/EditSelectMove.h"
 #include "commands/EditSelectRange.h"
 #include "commands/EditSelectShape.h"
+#include "commands/EditSelectVectorsInRect.h"
 #include "commands/EditShape.h"
 #include "commands/EditShapeBucket.h"
 #include "geometry/CShape.h"
@@ -96,6 +97,11 @@ void CEditCommands::AddBrushStroke(
     CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity)
 {
     EditAddBrushStroke(event, points, colour, opacity);
+}
+
+void CEditCommands::SelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y, int32_t w, int32_t h, int mode)
+{
+    EditSelectVectorsInRect(event, x, y, w, h, mode);
 }
 
 void CEditCommands::Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1)

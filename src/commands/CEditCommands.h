@@ -26,6 +26,7 @@ public:
     void Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
     void AddBrushStroke(
         CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override;
+    void SelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y, int32_t w, int32_t h, int mode) override;
 };
 
 } // namespace kiln

@@ -10,6 +10,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/SquareConstrainDelta.h"
 #include "input/CMangaControl.h"
+#include "input/CMangaKeyState.h"
 #include "input/IToolCommands.h"
 #include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
@@ -27,6 +28,34 @@ constexpr RefreshFlags kViewDragEnded = RefreshNavigator;
 constexpr RefreshFlags kBrushSizeEnded = RefreshBrushPanel | RefreshBrushControl;
 constexpr RefreshFlags kClickShapeCommitted
     = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator | RefreshFillerPanelLayout;
+constexpr RefreshFlags kObjectsChosen = RefreshObjectPanelLayout | RefreshFillerPanelLayout;
+
+// The object tool's box, when it chose objects rather than edited one: the
+// objects it holds become chosen (Shift adds, Ctrl toggles). A turned or
+// mirrored view shows no box to choose by.
+RefreshFlags SelectObjectsInBox(CMangaEvent& ev, const TToolRelease& r)
+{
+    const CMangaViewInfo& info = ev.view->Info();
+    if (!ev.toolMode || ev.toolMode->kind != TMangaToolMode::kObject || info.Rotation() != 0.0 || info.IsMirrored())
+        return 0;
+    if (!r.maySelect || r.guidePointDrag || !ev.IsModifierOnly() || !ev.ShapeToolUsable())
+        return 0;
+    if (ev.anchor.IsDragging() || ev.anchor.undoPushed || !ev.editCommands)
+        return 0;
+    const WaitCursorScope wait;
+    const double px = TruncCoord(ev.pressDoc.x);
+    const double py = TruncCoord(ev.pressDoc.y);
+    const double dx = TruncCoord(ev.cursorDoc.x - px);
+    const double dy = TruncCoord(ev.cursorDoc.y - py);
+    const CMangaKeyState& keys = ev.KeyState();
+    const int mode = keys.IsShiftOnly() ? 1 : keys.IsCtrlOnly() ? 2 : 0;
+    const DPoint corner = info.DocToScreenUnrotated(px, py);
+    const double zoom = info.Zoom();
+    ev.editCommands->SelectVectorsInRect(
+        ev, TruncCoord(corner.x), TruncCoord(corner.y), TruncCoord(dx * zoom), TruncCoord(dy * zoom), mode);
+    ev.view->Redraw(ev.window, true, false, false);
+    return kObjectsChosen;
+}
 
 } // namespace
 
@@ -155,6 +184,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     }
 
     flags |= CurrentTool().Release(*this, release);
+    flags |= SelectObjectsInBox(*this, release);
 
     if (IsPanningView() || IsRotatingView()) {
         if (keys.IsNoKeyDown())

@@ -61,6 +61,9 @@ public:
     // pressure) on the active vector layer, "Add (Brush)"; the command
     // empties the points.
     virtual void AddBrushStroke(CMangaEvent&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) = 0;
+    // The objects of the active vector layer a box of window pixels holds;
+    // mode 0 new, 1 add, 2 toggle.
+    virtual void SelectVectorsInRect(CMangaEvent&, int32_t x, int32_t y, int32_t w, int32_t h, int mode) = 0;
 };
 
 // What a press does with the vector objects, owned by the vector-object

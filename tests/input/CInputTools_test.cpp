@@ -576,6 +576,14 @@ INSTANTIATE_TEST_SUITE_P(RulerPickerText, ToolSequenceTest, ::testing::ValuesIn(
 // The release commits what the press and the drag made; each case shows
 // the command the release called and the refresh it answered.
 const Case kReleaseCases[] = {
+    { "the object box chooses the objects it holds", kObjectKind, kPathVertexSub,
+        { Key(VK_SHIFT), Down(40, 30), Move(90, 71), Up(90, 71) },
+        "K key16 cursor 21\n"
+        "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
+        "U 90,71 flags 0x8080 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | select objects 40,30 50x41 "
+        "1\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a rectangle fills on release", kFillKind, kFillRectSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
         "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"

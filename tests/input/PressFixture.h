@@ -89,6 +89,11 @@ public:
         log.push_back(text + " " + Hex(colour) + " " + std::to_string(opacity));
         points.clear();
     }
+    void SelectVectorsInRect(CMangaEvent&, int32_t x, int32_t y, int32_t w, int32_t h, int mode) override
+    {
+        log.push_back("select objects " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x"
+            + std::to_string(h) + " " + std::to_string(mode));
+    }
     static std::string Num(double v) { return std::to_string(int(v)); }
     // Values to two decimals, so that a half-pixel origin shows.
     static std::string Dec(double v)

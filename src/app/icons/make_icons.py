@@ -404,6 +404,67 @@ def snap_icons():
     return icons
 
 
+def navi_icons():
+    """The navigator's nine tool-bar buttons (16 x 16), the snap panel's two
+    row labels (18 x 18) and its centre-and-angle button (16 x 16)."""
+    icons = {}
+
+    def lens(c, sign):
+        c.ring(6.5, 6.5, 4.5, width=1.5, grey=DARK)
+        c.line(10, 10, 14.5, 14.5, 2.5, DARK)
+        c.line(4.5, 6.5, 8.5, 6.5, 1.3, DARK)
+        if sign == "+":
+            c.line(6.5, 4.5, 6.5, 8.5, 1.3, DARK)
+
+    c = Icon(16, 16)
+    lens(c, "+")
+    icons["ImageNaviZoomIn"] = c
+    c = Icon(16, 16)
+    lens(c, "-")
+    icons["ImageNaviZoomOut"] = c
+    c = Icon(16, 16)
+    c.line(2.5, 4, 2.5, 12, 1.3, DARK)
+    c.ring(6.5, 8, 2, 4, width=1.3, grey=DARK)
+    c.ring(11.5, 8, 2, 4, width=1.3, grey=DARK)
+    icons["ImageNaviZoom100"] = c
+    # The arc leaves a gap below; the head points into it, the way the view
+    # turns.
+    for name, start, tip_x, head_angle in (("ImageNaviRotLeft", 90, 11.5, 0), ("ImageNaviRotRight", 180, 4.5, 180)):
+        c = Icon(16, 16)
+        c.ring(8, 8.5, 5.5, width=1.5, grey=DARK, start=start, end=start + 270)
+        arrow_head(c, tip_x, 14, head_angle, 5.0)
+        icons[name] = c
+    c = Icon(16, 16)
+    c.line(8, 1, 8, 15, 1.0, MID)
+    c.poly([(6.5, 4), (6.5, 13), (1.5, 13)], DARK)
+    c.poly([(9.5, 4), (9.5, 13), (14.5, 13)], MID)
+    icons["ImageNaviFlip"] = c
+    c = Icon(16, 16)
+    c.frame(3, 3, 10, 10, 1.3, DARK)
+    c.line(3, 8, 13, 8, 1.0, MID)
+    c.line(8, 3, 8, 13, 1.0, MID)
+    icons["ImageNaviReset"] = c
+    for name, cx, tip_x in (("ImageNaviUndo", 9.5, 4), ("ImageNaviRedo", 6.5, 12)):
+        c = Icon(16, 16)
+        c.ring(cx, 10, 5.5, 5, width=1.5, grey=DARK, start=180, end=360)
+        arrow_head(c, tip_x, 14, 90, 5.0)
+        icons[name] = c
+    c = Icon(18, 18)
+    pen(c, 3, 15, 14, 4)
+    icons["ImageAlignLabelBrush"] = c
+    c = Icon(18, 18)
+    c.frame(2, 6, 9, 9, 1.2, DARK)
+    c.ring(11.5, 6.5, 4.5, width=1.2, grey=DARK)
+    icons["ImageAlignLabelShape"] = c
+    c = Icon(16, 16)
+    c.ring(8, 8, 3, width=1.2, grey=DARK)
+    c.line(8, 1, 8, 15, 1.0, DARK)
+    c.line(1, 8, 15, 8, 1.0, DARK)
+    c.line(3, 13, 13, 3, 1.0, MID)
+    icons["ImageAlignCentre"] = c
+    return icons
+
+
 def brush_control_icons():
     icons = {}
     grey, light = (128, 128, 128), (240, 240, 240)
@@ -436,7 +497,7 @@ def main():
     for name, icon in tools().items():
         with open(os.path.join(HERE, name + ".png"), "wb") as f:
             f.write(icon.tool_png())
-    for name, icon in snap_icons().items():
+    for name, icon in list(snap_icons().items()) + list(navi_icons().items()):
         with open(os.path.join(HERE, name + ".png"), "wb") as f:
             f.write(icon.plain_png())
     for name, (icon, background) in brush_control_icons().items():
