@@ -11,8 +11,11 @@
 #include "commands/DocRasterize.h"
 #include "commands/DocRotate.h"
 #include "engine/CMangaEngine.h"
+#include "fileio/ClipboardImage.h"
 #include "fileio/NewDocumentFromImage.h"
 #include "image/CImageTile.h"
+#include "panels/TFormDither.h"
+#include "platform/Cursor.h"
 
 namespace kiln {
 
@@ -80,10 +83,32 @@ void DocNewFromRasterized(TMainForm& main, IRasterizeOptionDialog& dialog)
         RelayoutDocumentPanels(main);
 }
 
+bool DocCopyRasterized(TMainForm& main, IRasterizeOptionDialog& dialog)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return false;
+    CImageTile32 image32;
+    CImageTile8 image8;
+    int32_t dpi = 0;
+    const int32_t depth = DocRasterizeVisible(*window->engine, dialog, image32, image8, dpi);
+    if (depth < 0)
+        return false;
+    const WaitCursorScope wait;
+    return depth == 32 ? CopyImage32ToClipboard(image32) : CopyImage8ToClipboard(image8);
+}
+
 void DocResample(TMainForm& main, IImageSizeDialog& dialog)
 {
-    if (TMDIChild* window = ActiveDocumentWindow(main))
-        RefreshAfterSizeCommand(main, *window, DocResample(window->input, dialog, static_cast<QWidget*>(window)));
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window)
+        return;
+    const TCanvasSizeResult result = DocResample(window->input, dialog, static_cast<QWidget*>(window));
+    RefreshAfterSizeCommand(main, *window, result);
+    // A new resolution needs a halftone screen of its own.
+    auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither"));
+    if (result != TCanvasSizeResult::Cancelled && dither && window->engine)
+        dither->ApplyStyle(*window->engine, false);
 }
 
 void DocResize(TMainForm& main, ICanvasSizeDialog& dialog)

@@ -23,6 +23,9 @@ void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog);
 // File > "栅格化(&I)" > "输出为新建图像(&N)...": the rasterised picture as
 // a new page at the source's dpi.
 void DocNewFromRasterized(TMainForm& main, IRasterizeOptionDialog& dialog);
+// File > "栅格化(&I)" > "将结果拷贝到剪贴板(&C)...": the rasterised picture
+// onto the clipboard at its chosen depth; false when nothing was put there.
+bool DocCopyRasterized(TMainForm& main, IRasterizeOptionDialog& dialog);
 // Edit > "图像大小(&R)..." and "画布大小(&S)...".
 void DocResample(TMainForm& main, IImageSizeDialog& dialog);
 void DocResize(TMainForm& main, ICanvasSizeDialog& dialog);

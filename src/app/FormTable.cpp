@@ -26,17 +26,21 @@
 #include "app/TFormLayer.h"
 #include "app/TFormNavi.h"
 #include "app/TFormPalette.h"
+#include "app/TFormPrintOut.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "panels/TFormCapture.h"
+#include "panels/TFormDither.h"
 #include "panels/TFormGridSet.h"
 #include "panels/TFormMove.h"
 #include "panels/TFormNew.h"
+#include "panels/TFormObjectImg.h"
 #include "panels/TFormPSDOption.h"
 #include "panels/TFormPaletteProp.h"
+#include "panels/TFormRasterizeOption.h"
 #include "panels/TFormResample.h"
 #include "panels/TFormResize2.h"
 #include "panels/TFormRot.h"
@@ -110,6 +114,20 @@ QWidget* MakePSDOption(TMainForm& main)
 template <class Dialog> QWidget* MakeDialog(TMainForm& main)
 {
     return new Dialog(&main);
+}
+
+QWidget* MakeObjectImg(TMainForm& main)
+{
+    return new TFormObjectImg(
+        &main,
+        [&main]() -> CMangaEngine* {
+            TMDIChild* window = ActiveDocumentWindow(main);
+            return window ? window->engine.get() : nullptr;
+        },
+        [&main] {
+            if (TMDIChild* window = ActiveDocumentWindow(main))
+                window->FormResize();
+        });
 }
 
 QWidget* MakeCapture(TMainForm& main)
@@ -188,13 +206,13 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormResample", "FormResample", false, &MakeDialog<TFormResample>},
     {"TFormExport", "FormExport", false, nullptr},
     {"TFormObjectText", "FormObjectText", true, nullptr},
-    {"TFormObjectImg", "FormObjectImg", false, nullptr},
+    {"TFormObjectImg", "FormObjectImg", false, &MakeObjectImg},
     {"TFormNew", "FormNew", true, &MakeNew},
-    {"TFormRasterizeOption", "FormRasterizeOption", false, nullptr},
-    {"TFormPrintOut", "FormPrintOut", false, nullptr},
+    {"TFormRasterizeOption", "FormRasterizeOption", false, &MakeDialog<TFormRasterizeOption>},
+    {"TFormPrintOut", "FormPrintOut", false, &MakeDialog<TFormPrintOut>},
     {"TFormSelectMode", "FormSelectMode", false, nullptr},
     {"TFormCapture", "FormCapture", false, &MakeCapture},
-    {"TFormDither", "FormDither", false, nullptr},
+    {"TFormDither", "FormDither", false, &MakeDialog<TFormDither>},
     {"TFormSelectExtend", "FormSelectExtend", false, nullptr},
     {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
     {"TFormSelectRange", "FormSelectRange", false, nullptr},

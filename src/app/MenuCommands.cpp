@@ -14,11 +14,9 @@ constexpr const char* kPanels = "tool panels";
 
 // clang-format off
 const TPendingMenuItem kPendingMenuItems[] = {
-    {"FileRasterNewItem", kEditCommands}, {"FileRasterCopyItem", kEditCommands},
-    {"FilePrintSetItem", "printing"}, {"FilePrintItem", "printing"},
+    {"FilePrintSetItem", "printing"},
     {"FileEnvItem", "preferences dialog"},
     {"EditFillPatternItem", kEditCommands},
-    {"EditLayerCombineItem", kEditCommands},
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
     {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},

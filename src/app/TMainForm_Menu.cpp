@@ -6,6 +6,7 @@
 #include "app/DocCanvasCommands.h"
 #include "app/DocCaptureDevice.h"
 #include "app/DocGridSettings.h"
+#include "app/DocPrintPage.h"
 #include "app/DocSelect.h"
 #include "app/EditClipboardMenu.h"
 #include "app/MainMenu.h"
@@ -17,6 +18,7 @@
 #include "app/TFormBrush.h"
 #include "app/TFormFilter.h"
 #include "app/TFormFilterLevel.h"
+#include "app/TFormPrintOut.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -30,6 +32,7 @@
 #include "panels/TFloatingPanel.h"
 #include "panels/TFormCapture.h"
 #include "panels/TFormGridSet.h"
+#include "panels/TFormRasterizeOption.h"
 #include "panels/TFormResample.h"
 #include "panels/TFormResize2.h"
 #include "platform/CTablet.h"
@@ -96,6 +99,15 @@ int32_t ActiveLayerIndex(const TMainForm& m)
     return window->engine->GetActiveLayerIndex();
 }
 
+// A command that flattens the page through the rasterise options, then the
+// refresh after any command.
+void RunWithRasterizeOptions(TMainForm& m, void (*command)(TMainForm&, IRasterizeOptionDialog&))
+{
+    if (auto* dialog = qobject_cast<TFormRasterizeOption*>(m.FindForm("FormRasterizeOption")))
+        command(m, *dialog);
+    RefreshAfterCommand(m);
+}
+
 // The Filter menu's items and the dialogs they run.
 // clang-format off
 constexpr std::pair<const char*, const char*> kFilterDialogs[] = {
@@ -143,6 +155,16 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
                 DocCaptureDevice(m, *dialog);
             RefreshAfterCommand(m);
         };
+        h["FileRasterNewItem"] = [](TMainForm& m) { RunWithRasterizeOptions(m, DocNewFromRasterized); };
+        h["FileRasterCopyItem"] = [](TMainForm& m) {
+            RunWithRasterizeOptions(
+                m, [](TMainForm& main, IRasterizeOptionDialog& dialog) { DocCopyRasterized(main, dialog); });
+        };
+        h["FilePrintItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormPrintOut*>(m.FindForm("FormPrintOut")))
+                DocPrintPage(m, *dialog);
+            RefreshAfterCommand(m);
+        };
         h["FileTabletInitItem"] = [](TMainForm& m) { m.FileTabletInitItemClick(); };
         h["FileTabletMode0Item"] = [](TMainForm& m) { m.SetTabletMode(0); };
         h["FileTabletMode1Item"] = [](TMainForm& m) { m.SetTabletMode(1); };
@@ -169,6 +191,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
                 DocResample(m, *dialog);
             RefreshAfterCommand(m);
         };
+        h["EditLayerCombineItem"] = [](TMainForm& m) { RunWithRasterizeOptions(m, DocCombineLayers); };
         h["EditDraftDeleteItem"] = [](TMainForm& m) {
             DocDeleteDraftLayers(m);
             RefreshAfterCommand(m);

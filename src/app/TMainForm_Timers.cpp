@@ -14,6 +14,7 @@
 #include "input/CMangaKeyState.h"
 #include "input/TMangaToolMode.h"
 #include "panels/TFloatingPanel.h"
+#include "panels/TFormDither.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -79,8 +80,10 @@ void FollowActiveWindow(TMainForm& main, TMDIChild* window)
         window->activationTime = GetTickMs();
         window->input.Reset(true);
         window->FormResize();
-        // TODO: TFormDither::ApplyStyle(0) for the window's engine, and the
-        // layer panel's tab page without a window, once those panels exist.
+        if (auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither")); dither && window->engine)
+            dither->ApplyStyle(*window->engine, false);
+        // TODO: the layer panel's tab page without a window, once that
+        // panel has one.
     }
     emit panels.navigatorToolBar();
     emit panels.navigatorLayout();

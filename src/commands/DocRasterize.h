@@ -14,6 +14,8 @@ struct TRasterizeRequest {
     // In: the depth preselected from the page's content; out: the chosen
     // one. 32 is "32bpp (彩色)", 8 "8bpp (灰度)".
     int32_t depth = 32;
+    // In: whether the depth may be changed.
+    bool depthEnabled = true;
     // In: whether the two check boxes may be changed.
     bool colourEnabled = false;
     bool halftoneEnabled = false;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace kiln {
 
@@ -35,6 +36,18 @@ void QtPrintJob::End()
 {
     if (m_painter.isActive())
         m_painter.end();
+}
+
+std::unique_ptr<QPrinter> OpenCurrentPrinter()
+{
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        if (printers.isEmpty())
+            return nullptr;
+        info = printers.front();
+    }
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
 } // namespace kiln

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPainter>
+#include <memory>
 
 #include "platform/PrintJob.h"
 
@@ -24,5 +25,9 @@ private:
     QPrinter& m_printer;
     QPainter m_painter;
 };
+
+// The system's current printer (its default, else the first it lists) at
+// its full resolution; null when the system knows no printer.
+std::unique_ptr<QPrinter> OpenCurrentPrinter();
 
 } // namespace kiln

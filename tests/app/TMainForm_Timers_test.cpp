@@ -12,6 +12,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
+#include "panels/TFormDither.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -167,6 +169,33 @@ TEST_F(TimersTest, AWindowChangeResetsTheNewHandlersKeysOnce)
     EXPECT_TRUE(second->input.IsKeyboardIdle());
     EXPECT_EQ(second->input.keyMode, CMangaEvent::kKeyNone);
     EXPECT_EQ(second->activationTime, g_now);
+}
+
+// The dither follows the active page's dpi when the window changes: the
+// halftone screen is rebuilt for a page of another dpi, kept for one of the
+// same.
+TEST_F(TimersTest, AWindowChangeKeepsTheDitherInStepWithThePage)
+{
+    test::CreateForms(*main, { "FormDither" });
+    ASSERT_NE(qobject_cast<TFormDither*>(main->FindForm("FormDither")), nullptr);
+    CDither& dither = main->system->dither;
+    ASSERT_TRUE(NewDocumentWithPresets(services, 200, 150, 600, 2, -1));
+    TMDIChild* first = ActiveDocumentWindow(*main);
+    ASSERT_TRUE(NewDocumentWithPresets(services, 120, 90, 350, 2, -1));
+    TMDIChild* second = ActiveDocumentWindow(*main);
+    main->TimerWatchTimer();
+    EXPECT_EQ(dither.GetDpi(), 350);
+    EXPECT_EQ(dither.GetStyle(), 0);
+
+    main->MDIArea->setActiveSubWindow(first);
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveDocumentWindow(*main), first);
+    main->TimerWatchTimer();
+    EXPECT_EQ(dither.GetDpi(), 600);
+    main->MDIArea->setActiveSubWindow(second);
+    QApplication::processEvents();
+    main->TimerWatchTimer();
+    EXPECT_EQ(dither.GetDpi(), 350);
 }
 
 TEST_F(TimersTest, ForwardedKeysReachTheActiveDocument)
