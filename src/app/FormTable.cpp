@@ -22,6 +22,8 @@
 #include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
+#include "app/TFormObject.h"
+#include "app/TFormObjectText.h"
 #include "app/TFormPalette.h"
 #include "app/TFormProgress.h"
 #include "app/TFormTab.h"
@@ -69,6 +71,20 @@ QWidget* MakeColor(TMainForm& main)
 QWidget* MakeLayer(TMainForm& main)
 {
     auto* form = new TFormLayer(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakeObject(TMainForm& main)
+{
+    auto* form = new TFormObject(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakeObjectText(TMainForm& main)
+{
+    auto* form = new TFormObjectText(main);
     form->FormCreate(main.config);
     return form;
 }
@@ -160,7 +176,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TAboutBox", "AboutBox", false, &MakeAbout},
     {"TFormNavi", "FormNavi", true, nullptr},
     {"TFormLayer", "FormLayer", true, &MakeLayer},
-    {"TFormObject", "FormObject", true, nullptr},
+    {"TFormObject", "FormObject", true, &MakeObject},
     {"TFormColor", "FormColor", true, &MakeColor},
     {"TFormPalette", "FormPalette", true, &MakePalette},
     {"TFormToolbar", "FormToolbar", true, &MakeToolbar},
@@ -176,7 +192,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormResize2", "FormResize2", false, &MakeDialog<TFormResize2>},
     {"TFormResample", "FormResample", false, &MakeDialog<TFormResample>},
     {"TFormExport", "FormExport", false, nullptr},
-    {"TFormObjectText", "FormObjectText", true, nullptr},
+    {"TFormObjectText", "FormObjectText", true, &MakeObjectText},
     {"TFormObjectImg", "FormObjectImg", false, nullptr},
     {"TFormNew", "FormNew", true, &MakeNew},
     {"TFormRasterizeOption", "FormRasterizeOption", false, nullptr},

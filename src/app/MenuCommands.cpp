@@ -26,7 +26,7 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilterPixelNoiseItem", kFilters},
     {"FilterDrawCloudItem", kFilters},
     {"FilterDrawSandItem", kFilters},
-    {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},
+    {"WindowNaviItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on
