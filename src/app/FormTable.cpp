@@ -25,6 +25,8 @@
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormNavi.h"
+#include "app/TFormObject.h"
+#include "app/TFormObjectText.h"
 #include "app/TFormPalette.h"
 #include "app/TFormPrintOut.h"
 #include "app/TFormProgress.h"
@@ -84,6 +86,20 @@ QWidget* MakeColor(TMainForm& main)
 QWidget* MakeLayer(TMainForm& main)
 {
     auto* form = new TFormLayer(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakeObject(TMainForm& main)
+{
+    auto* form = new TFormObject(main);
+    form->FormCreate(main.config);
+    return form;
+}
+
+QWidget* MakeObjectText(TMainForm& main)
+{
+    auto* form = new TFormObjectText(main);
     form->FormCreate(main.config);
     return form;
 }
@@ -189,7 +205,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TAboutBox", "AboutBox", false, &MakeAbout},
     {"TFormNavi", "FormNavi", true, &MakePlaced<TFormNavi>},
     {"TFormLayer", "FormLayer", true, &MakeLayer},
-    {"TFormObject", "FormObject", true, nullptr},
+    {"TFormObject", "FormObject", true, &MakeObject},
     {"TFormColor", "FormColor", true, &MakeColor},
     {"TFormPalette", "FormPalette", true, &MakePalette},
     {"TFormToolbar", "FormToolbar", true, &MakeToolbar},
@@ -205,7 +221,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormResize2", "FormResize2", false, &MakeDialog<TFormResize2>},
     {"TFormResample", "FormResample", false, &MakeDialog<TFormResample>},
     {"TFormExport", "FormExport", false, nullptr},
-    {"TFormObjectText", "FormObjectText", true, nullptr},
+    {"TFormObjectText", "FormObjectText", true, &MakeObjectText},
     {"TFormObjectImg", "FormObjectImg", false, &MakeObjectImg},
     {"TFormNew", "FormNew", true, &MakeNew},
     {"TFormRasterizeOption", "FormRasterizeOption", false, &MakeDialog<TFormRasterizeOption>},

@@ -9,7 +9,6 @@ namespace kiln {
 
 namespace {
 constexpr const char* kEditCommands = "edit, selection and canvas commands";
-constexpr const char* kPanels = "tool panels";
 } // namespace
 
 // clang-format off
@@ -20,7 +19,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
     {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
-    {"WindowObjectItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

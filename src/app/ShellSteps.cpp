@@ -8,6 +8,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/ShortcutCaptions.h"
 #include "app/TFormBrush.h"
+#include "app/TFormObjectText.h"
 #include "app/TFormPalette.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -59,6 +60,8 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         if (auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew")))
             form->SaveSettings(main.config);
         if (auto* form = qobject_cast<TFormPSDOption*>(main.FindForm("FormPSDOption")))
+            form->SaveSettings(main.config);
+        if (auto* form = qobject_cast<TFormObjectText*>(main.FindForm("FormObjectText")))
             form->SaveSettings(main.config);
         for (QWidget* form : main.forms)
             if (auto* panel = qobject_cast<TFloatingPanel*>(form))

@@ -2,6 +2,7 @@
 #include "app/TMDIChild.h"
 
 #include "app/RefreshDispatch.h"
+#include "app/TFormObject.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 #include "platform/CTablet.h"
@@ -29,6 +30,14 @@ constexpr int kWheelNotch = 120;
 int32_t TruncToInt(double v)
 {
     return static_cast<int32_t>(std::trunc(v));
+}
+
+// Whether the object panel's list holds the pointer, whose hover marks
+// follow the keys.
+bool ObjectListHovered(const TMainForm* main)
+{
+    const auto* panel = main ? qobject_cast<const TFormObject*>(main->FindForm("FormObject")) : nullptr;
+    return panel && panel->IsCursorInList();
 }
 
 } // namespace
@@ -86,7 +95,8 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     const DPoint end = view.ScreenToDoc(x, y);
     const int32_t x1 = TruncToInt(end.x), y1 = TruncToInt(end.y);
     if (input.CanPlaceText(x0, y0) && input.CanPlaceText(x1, y1))
-        calls.ObjectAddTextObject(x1, y1);
+        if (auto* objects = main ? qobject_cast<TFormObject*>(main->FindForm("FormObject")) : nullptr)
+            objects->AddTextObject(x1, y1);
     emit panels.navigatorClearStatus();
     emit panels.navigatorButtons();
     UpdateStatusBar();
@@ -118,7 +128,7 @@ void TMDIChild::FormKeyDown(int32_t key)
     ApplyCursor(input.GetCursorId());
     if (calls.LayerHovered())
         emit panels.layerRepaint();
-    if (calls.ObjectHovered())
+    if (ObjectListHovered(main))
         emit panels.objectRepaint();
     if (main)
         main->ProcessShortcutActions();
@@ -136,7 +146,7 @@ void TMDIChild::FormKeyUp(int32_t key)
     emit panels.navigatorButtons();
     if (calls.LayerHovered())
         emit panels.layerRepaint();
-    if (calls.ObjectHovered())
+    if (ObjectListHovered(main))
         emit panels.objectRepaint();
     RestoreCursor(cursor);
     ApplyCursor(input.GetCursorId());

@@ -168,6 +168,9 @@ public:
     CMRU recentFolders;
     // The installed fonts, listed once at start-up.
     CFontList fonts;
+    // The ten font faces the text dialog used last, most recent first;
+    // empty entries are unused.
+    std::array<std::string, 10> recentFonts;
     // The document window seen by the previous 50 ms tick; starts as a value
     // no window has, so the first tick sees a change.
     const void* watchedWindow = this;

@@ -26,16 +26,13 @@ public:
     virtual bool LayerIsPagePreviewShown() { return false; }
     virtual bool LayerIsCursorInList() { return false; }
     virtual void LayerSetHoverIndex(int32_t /*index*/) { }
-    // Whether the layer (object) panel holds the pointer over its list.
+    // Whether the layer panel holds the pointer over its list.
     virtual bool LayerHovered() { return false; }
-    virtual bool ObjectHovered() { return false; }
 
     // TFormBrush::ImportBrushScript: a ".bs" file opened imports the script.
     virtual void BrushImportBrushScript(const std::string& /*path*/) { }
 
-    // Object panel (TFormObject): a new text object at a canvas point, the
-    // property dialog of an object.
-    virtual void ObjectAddTextObject(int32_t /*x*/, int32_t /*y*/) { }
+    // Object panel (TFormObject): the property dialog of an object.
     virtual void ObjectShowObjectProperty(int32_t /*index*/) { }
 
     // The shortcut action of the tool options panel: its brush-redraw

@@ -220,6 +220,40 @@ public:
         UpdateCurrent();
     }
 
+    // Flips one entry's flag; an entry that becomes selected becomes
+    // current. Nothing outside the list.
+    void ToggleSelected(int32_t index)
+    {
+        if (!objects.InRange(index) || !flags.InRange(index))
+            return;
+        const bool now = !IsSelected(index);
+        flags.SetAt(index, now);
+        if (now) {
+            objects.SetCurrent(index);
+            flags.SetCurrent(index);
+        }
+        UpdateCurrent();
+    }
+
+    // Every entry from the current one to `last`, both included, is
+    // selected (flag true; `last` then becomes current) or flipped (false);
+    // the others keep their flags. Indices outside the list are skipped.
+    void SelectRange(int32_t last, bool flag)
+    {
+        const int32_t from = objects.GetCurrentIndex();
+        if (from < 0)
+            return;
+        const int32_t low = std::max(std::min(from, last), 0);
+        const int32_t high = std::min(std::max(from, last), flags.GetCount() - 1);
+        for (int32_t i = low; i <= high; ++i)
+            flags.SetAt(i, flag ? true : !IsSelected(i));
+        if (flag && objects.InRange(last)) {
+            objects.SetCurrent(last);
+            flags.SetCurrent(last);
+        }
+        UpdateCurrent();
+    }
+
     // False outside the list.
     bool IsSelected(int32_t index) const
     {

@@ -117,7 +117,8 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     ASSERT_NE(form->FindForm("FormLast"), nullptr);
     EXPECT_FALSE(form->FindForm("FormLast")->isVisible());
     EXPECT_NE(form->FindForm("FormLayer"), nullptr);
-    EXPECT_EQ(form->FindForm("FormObject"), nullptr); // not in the program yet
+    EXPECT_NE(form->FindForm("FormObject"), nullptr);
+    EXPECT_EQ(form->FindForm("FormObjectProperty"), nullptr); // not in the program yet
     EXPECT_EQ(form->FindForm("NoSuchForm"), nullptr);
 
     EXPECT_TRUE(form->TimerWatch->isActive());

@@ -329,5 +329,49 @@ TEST_F(ClassArray2Test, ReorderingMovesFlagsWithObjects)
     EXPECT_EQ(list.objects.GetCurrentIndex(), 3);
 }
 
+TEST_F(ClassArray2Test, ToggleSelectedFlipsAndFollowsCurrent)
+{
+    list.SetActive(1);
+    list.ToggleSelected(3);
+    EXPECT_EQ(Selected(), "01010");
+    EXPECT_EQ(list.objects.GetCurrentIndex(), 3);
+    EXPECT_EQ(list.flags.GetCurrentIndex(), 3);
+    // Deselecting the current entry hands current to the highest selected.
+    list.ToggleSelected(3);
+    EXPECT_EQ(Selected(), "01000");
+    EXPECT_EQ(list.objects.GetCurrentIndex(), 1);
+    // The only selected entry stays selected.
+    list.ToggleSelected(1);
+    EXPECT_EQ(Selected(), "01000");
+    for (int32_t bad : { -1, 5 }) {
+        list.ToggleSelected(bad);
+        EXPECT_EQ(Selected(), "01000");
+    }
+}
+
+TEST_F(ClassArray2Test, SelectRangeRunsEitherWayAndKeepsOtherFlags)
+{
+    const struct {
+        int32_t current, extra, last;
+        bool flag;
+        const char* selected;
+        int32_t newCurrent;
+    } cases[] = {
+        { 1, 4, 3, true, "01111", 3 }, // up, the entry outside kept
+        { 3, 0, 1, true, "11110", 1 }, // down
+        { 1, 3, 3, false, "00100", 2 }, // flipped: 1 and 3 off, 2 on
+        { 2, -1, 9, true, "00111", 2 }, // past the end: clipped, current kept
+    };
+    for (const auto& c : cases) {
+        list.SetActive(c.current);
+        if (c.extra >= 0)
+            list.SetSelected(c.extra, true);
+        list.SelectRange(c.last, c.flag);
+        EXPECT_EQ(Selected(), c.selected) << c.current << "->" << c.last;
+        EXPECT_EQ(list.objects.GetCurrentIndex(), c.newCurrent) << c.current << "->" << c.last;
+        EXPECT_EQ(list.flags.GetCurrentIndex(), list.objects.GetCurrentIndex());
+    }
+}
+
 } // namespace
 } // namespace kiln

@@ -1,0 +1,141 @@
+#pragma once
+#include "panels/TFloatingPanel.h"
+#include "platform_qt/CImageView.h"
+#include "util/CVector2.h"
+
+#include <QPoint>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QScrollBar;
+class QStatusBar;
+
+namespace kiln {
+
+class CBitmapWindow;
+class CConfigFile;
+class CMangaLayer;
+class CMangaVector;
+class CMangaViewObject;
+class ITextOutput;
+class QtViewScrollBar;
+class QtViewWindow;
+class TMDIChild;
+class TMainForm;
+template <typename T, int32_t N> class class_array2;
+
+// The object panel: the objects of the active vector layer as a list, or
+// the histograms and screen of a raster layer (both drawn and hit by
+// CMangaViewObject), the object and selection menus, the pop-up of screen
+// rulings and a status line. It follows the page through the notifier's
+// object signals and reads the page afresh each time; a page without
+// layers counts as no page. The menus offer their items by the layer and
+// its selection when they open; an item stays disabled until its command
+// is in the program (SetItemCommand).
+class TFormObject : public TFloatingPanel {
+    Q_OBJECT
+public:
+    explicit TFormObject(TMainForm& main);
+    ~TFormObject() override;
+
+    void FormCreate(const CConfigFile& config);
+    void ResetPosition() override;
+    void SaveSettings(CConfigFile& config) const override;
+
+    // The list laid out for the client area, then repainted.
+    void FormResize();
+    // The list painted; the caption and both menus follow the layer kind.
+    void Repaint();
+    // The 100 ms check: a pointer that left the list clears its hover.
+    void TrackCursorLeave();
+    bool IsCursorInList() const { return m_cursorInside; }
+    // The object menu's enabling, when it opens.
+    void ObjectItemClick();
+    void ObjectPropertyItemClick();
+    // The item runs command from now on, and is enabled whenever the menu
+    // offers it.
+    void SetItemCommand(const char* item, std::function<void()> command);
+    // Whether the object menu offered the item when it last opened.
+    bool IsOffered(const std::string& item) const;
+
+    // The pointer in client coordinates of the list; button 0 left, 1 right.
+    void FormMouseDown(int32_t x, int32_t y);
+    void FormMouseMove(int32_t x, int32_t y);
+    void FormMouseUp(int32_t button);
+    void FormDblClick();
+    void ScrollBarYScroll(int32_t position);
+
+    // The objects of the active layer when it is a vector layer; else null.
+    class_array2<CMangaVector, 1024>* GetVectorList() const;
+    // The face moves (or comes) to the front of the main window's ten
+    // recent fonts.
+    void PushRecentFont(const std::string& face);
+    static void PushRecentFont(std::array<std::string, 10>& fonts, const std::string& face);
+    // The page, its view and the panels brought up to date after an object
+    // of the layer was added or changed.
+    void RefreshAfterVectorEdit(TMDIChild& window, CMangaLayer& layer);
+
+    // A new text object with its top-left corner at canvas point (x, y):
+    // the text dialog opens over a stand-in object that its preview draws
+    // into; OK adds the final object as one undo step, Cancel leaves the
+    // layer as it was.
+    void AddTextObject(int32_t x, int32_t y);
+    // The text item: a text object at the view's centre, on the canvas.
+    void ObjectAddNameItemClick();
+
+    // An axis-aligned rectangle given as exactly four corners, in either
+    // order of its edges: its origin at the smaller corner, sides not
+    // negative. The outputs are untouched when it is not one.
+    static bool GetQuadRect(
+        const std::vector<CVector2<double>>& points, double& x, double& y, double& width, double& height);
+
+    QMenuBar* MainMenu = nullptr;
+    QMenu* ObjectItem = nullptr;
+    QMenu* SelectItem = nullptr;
+    QMenu* PopupMenu = nullptr;
+    std::array<QAction*, 8> rulingItems {};
+    QScrollBar* ScrollBarY = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    std::unique_ptr<CMangaViewObject> objectList;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void MakeIcons();
+    void PlaceControls();
+    QSize ListSize() const;
+    QAction* Action(const std::string& name) const;
+    void Offer(const std::string& name, bool offered);
+
+    TMainForm& m_main;
+    CBitmapWindow* m_client = nullptr;
+    std::unique_ptr<QtViewWindow> m_window;
+    std::unique_ptr<QtViewScrollBar> m_bar;
+    std::array<CImageView, 11> m_icons;
+    // Items by name; those with a command, and what the menu last offered.
+    std::map<std::string, QAction*> m_items;
+    std::map<std::string, std::function<void()>> m_commands;
+    std::map<std::string, bool> m_offered;
+    bool m_cursorInside = false;
+    // The current object before a text object was added.
+    int32_t m_previous = -1;
+    std::unique_ptr<ITextOutput> m_textOutput;
+    QPoint m_lastMove { -1, -1 };
+};
+
+} // namespace kiln
