@@ -7,6 +7,7 @@
 #include "app/WindowCalls.h"
 #include "input/TMangaToolMode.h"
 #include "util/CConfigFile.h"
+#include "view/PanelText.h"
 #include "view/RulerFigures.h"
 
 #include <memory>
@@ -59,9 +60,14 @@ public:
     // The video-capture device of File > "捕捉(&K)" > "从设备导入(&V)...";
     // null: the system's own (a test puts in its own). Not owned.
     ICaptureDevice* captureDevice = nullptr;
-    // What the document views write their ruler figures with; null: the
-    // rulers show ticks without figures.
-    RulerFigureWriter rulerFigures = nullptr;
+    // What the document views write their ruler figures with; writes
+    // nothing (the rulers show ticks alone) until the program's text output
+    // gives it a writer.
+    CRulerFiguresRelay rulerFigures;
+    // What the panels' lists write their captions with, handed to each
+    // list when its panel is built; writes nothing until the program's text
+    // output gives it a writer.
+    CPanelTextRelay panelText;
     // The calls of the windows not in the program yet and the commands of
     // its pending menu items: the default sets, or a test's own put in
     // before it builds a window. Not owned; never null.

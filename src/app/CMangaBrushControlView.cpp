@@ -116,7 +116,7 @@ void CMangaBrushControlView::ComposePreview(const CBrushInfo& brush, double zoom
     DrawSizeDisc(preview, r2, dab);
     // The working size is not the brush's stored one.
     if (brush.size != brush.R)
-        DrawPanelText(preview, 3, 2, "*", kFontHeight, false, kStarColour);
+        DrawPanelText(captions, preview, 3, 2, "*", kFontHeight, false, kStarColour);
     preview.DrawRectOutline(0, 0, kPreviewSide, kPreviewSide, kBlack, 128);
     // A press on the preview restores the size: the frame says so.
     if (hoverX >= 0 && hoverX < kPreviewSide && hoverY < kPreviewSide) {
@@ -130,7 +130,7 @@ void CMangaBrushControlView::ComposeParamRow(const CBrushProperty& property, int
     const int32_t y = kPreviewSide + kRowHeight * i;
     CImage32 name(kNameWidth, kNameHeight);
     name.Fill(kLabelBack);
-    DrawPanelText(name, 3, 1, property.names[i], kFontHeight, false);
+    DrawPanelText(captions, name, 3, 1, property.names[i], kFontHeight, false);
     panel.CopyAt(1, y + 1, name);
     const int32_t v = property.values[i];
     if (IsToggleParam(property, i)) {
@@ -145,7 +145,7 @@ void CMangaBrushControlView::ComposeParamRow(const CBrushProperty& property, int
     panel.BlendFillRect(kParamBarX, y + 1, shown, kNameHeight, kRed, 64);
     panel.BlendFillRect(kParamBarX - 1 + shown, y + 1, 2, kNameHeight, kRed, 192);
     panel.DrawRectOutline(kParamBarX - 1, y, kParamBarWidth + 2, kRowHeight, kBlack, 196);
-    DrawPanelText(panel, kValueTextX, y + 3, std::to_string(v), kFontHeight, false, kWhite);
+    DrawPanelText(captions, panel, kValueTextX, y + 3, std::to_string(v), kFontHeight, false, kWhite);
 }
 
 void CMangaBrushControlView::Compose(double zoom)

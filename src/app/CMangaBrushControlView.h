@@ -8,6 +8,8 @@
 
 namespace kiln {
 
+class IPanelText;
+
 class CBitmapWindow;
 class CBrushInfo;
 class CBrushProperty;
@@ -22,6 +24,10 @@ class CMangaControl;
 // It has no window; its form forwards the mouse and shows what it paints.
 class CMangaBrushControlView {
 public:
+    // What the captions are written with; null: drawn without captions.
+    // Not owned.
+    IPanelText* captions = nullptr;
+
     static constexpr int32_t kPreviewSide = 64;
     static constexpr int32_t kRowHeight = 16;
 

@@ -13,7 +13,7 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     , view(appServices.viewImages)
 {
     view.hooks = options.hooks ? options.hooks : &overlays;
-    view.rulerFigures = services.rulerFigures;
+    view.rulerFigures = &services.rulerFigures;
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
     input.editCommands = &commands;

@@ -226,9 +226,11 @@ void TFormBrush::FormCreate()
     ViewPatternItem->menuAction()->setVisible(false);
 
     brushList = std::make_unique<CMangaBrushListView>();
+    brushList->captions = &m_services.panelText;
     brushList->Attach(m_bar.get(), PanelBrush->height(), &brushGroups[0]);
     brushList->SetViewMode(1);
     textureView = std::make_unique<CMangaTextureView>();
+    textureView->captions = &m_services.panelText;
     textureView->SetViewMode(kDefaultPatternViewMode);
     AttachPatternList();
 

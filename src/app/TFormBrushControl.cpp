@@ -121,6 +121,7 @@ void TFormBrushControl::FormCreate()
     LoadPicture(transIcon, "ImageBrushTrans", kIconSide, kIconSide);
     LoadPicture(uncheckedImage, "ImageBrushUnchecked", kToggleWidth, kIconSide);
     LoadPicture(checkedImage, "ImageBrushChecked", kToggleWidth, kIconSide);
+    view.captions = &m_services.panelText;
     view.Setup(&sizeIcon, &rateIcon, &transIcon, &uncheckedImage, &checkedImage, m_services.control.get());
     // Sized before it is placed: the first place is measured by its height.
     UpdateClientHeight();

@@ -5,32 +5,8 @@
 #include "image/CTextRender.h"
 #include "platform_qt/QtTextOutput.h"
 #include "util/NRECT.h"
-#include "view/PanelText.h"
-#include "view/RulerFigures.h"
 
 namespace kiln {
-
-namespace {
-
-// The view's writers are plain functions; they reach the installed
-// objects through these.
-CRulerFigureText* g_rulers = nullptr;
-CPanelCaptionText* g_captions = nullptr;
-
-void WriteRulerFigure(CImage32& image, int32_t x, int32_t y, int32_t value, bool bold, uint32_t colour)
-{
-    if (g_rulers)
-        g_rulers->Draw(image, x, y, value, bold, colour);
-}
-
-void WritePanelCaption(
-    CImage32& image, int32_t x, int32_t y, const std::string& text, int32_t height, bool bold, uint32_t colour)
-{
-    if (g_captions)
-        g_captions->Draw(image, x, y, text, height, bold, colour);
-}
-
-} // namespace
 
 void CRulerFigureText::Draw(CImage32& image, int32_t x, int32_t y, int32_t value, bool bold, uint32_t colour)
 {
@@ -59,18 +35,14 @@ TTextWriters::TTextWriters(TAppServices& services)
     , m_rulers(*m_output)
     , m_captions(*m_output)
 {
-    g_rulers = &m_rulers;
-    g_captions = &m_captions;
-    m_services.rulerFigures = WriteRulerFigure;
-    SetPanelTextWriter(WritePanelCaption);
+    m_services.rulerFigures.SetWriter(&m_rulers);
+    m_services.panelText.SetWriter(&m_captions);
 }
 
 TTextWriters::~TTextWriters()
 {
-    m_services.rulerFigures = nullptr;
-    SetPanelTextWriter(nullptr);
-    g_rulers = nullptr;
-    g_captions = nullptr;
+    m_services.rulerFigures.SetWriter(nullptr);
+    m_services.panelText.SetWriter(nullptr);
 }
 
 } // namespace kiln

@@ -1,19 +1,17 @@
 #include "platform/Clipboard.h"
 
-namespace kiln {
+#include "platform/CPlatformState.h"
 
-namespace {
-ClipboardBackend* g_clipboard = nullptr;
-} // namespace
+namespace kiln {
 
 void SetClipboardBackend(ClipboardBackend* backend)
 {
-    g_clipboard = backend;
+    Platform().clipboard = backend;
 }
 
 ClipboardBackend* GetClipboardBackend()
 {
-    return g_clipboard;
+    return Platform().clipboard;
 }
 
 } // namespace kiln

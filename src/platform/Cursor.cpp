@@ -1,34 +1,33 @@
 #include "platform/Cursor.h"
 
-namespace kiln {
+#include "platform/CPlatformState.h"
 
-namespace {
-CursorBackend* g_backend = nullptr;
-int g_depth = 0;
-} // namespace
+namespace kiln {
 
 SavedCursor SetWaitCursor()
 {
-    const SavedCursor previous { g_depth };
-    ++g_depth;
-    if (g_backend)
-        g_backend->PushWaitCursor();
+    CPlatformState& p = Platform();
+    const SavedCursor previous { p.cursorDepth };
+    ++p.cursorDepth;
+    if (p.cursor)
+        p.cursor->PushWaitCursor();
     return previous;
 }
 
 void RestoreCursor(SavedCursor cursor)
 {
     const int target = cursor.depth < 0 ? 0 : cursor.depth;
-    while (g_depth > target) {
-        --g_depth;
-        if (g_backend)
-            g_backend->PopCursor();
+    CPlatformState& p = Platform();
+    while (p.cursorDepth > target) {
+        --p.cursorDepth;
+        if (p.cursor)
+            p.cursor->PopCursor();
     }
 }
 
 void SetCursorBackend(CursorBackend* backend)
 {
-    g_backend = backend;
+    Platform().cursor = backend;
 }
 
 } // namespace kiln

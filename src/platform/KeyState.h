@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 
 namespace kiln {
 
@@ -39,9 +40,27 @@ enum VirtualKey : int {
     VK_OEM_MINUS = 0xBD,
 };
 
-// True while the key is held; codes outside 0..255 are never down.
-bool IsKeyDown(int key);
+// Which keys are held. The program has one, in the platform state
+// (CPlatformState::keys), which the calls below read and write.
+class CKeyTable {
+public:
+    // True while the key is held; codes outside 0..255 are never down.
+    bool IsDown(int key) const { return InRange(key) && m_keys[static_cast<unsigned>(key)]; }
+    void Set(int key, bool down)
+    {
+        if (InRange(key))
+            m_keys[static_cast<unsigned>(key)] = down;
+    }
+    // No key held.
+    void Reset() { m_keys.fill(false); }
 
+private:
+    static bool InRange(int key) { return key >= 0 && key < kKeyCount; }
+    std::array<bool, kKeyCount> m_keys {};
+};
+
+// The program's key table.
+bool IsKeyDown(int key);
 void SetKeyDown(int key, bool down);
 void ClearKeyState();
 

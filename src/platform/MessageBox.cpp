@@ -1,10 +1,10 @@
 #include "platform/MessageBox.h"
 
+#include "platform/CPlatformState.h"
+
 namespace kiln {
 
 namespace {
-MessageBoxBackend* g_backend = nullptr;
-
 MessageIcon ToIcon(int icon)
 {
     switch (icon) {
@@ -33,14 +33,15 @@ MessageButtons ToButtons(int buttons)
 
 void SetMessageBoxBackend(MessageBoxBackend* backend)
 {
-    g_backend = backend;
+    Platform().messageBox = backend;
 }
 
 MessageResult ShowMessageBox(void* owner, const std::string& caption, const std::string& text, int icon, int buttons)
 {
-    if (!g_backend)
+    MessageBoxBackend* backend = Platform().messageBox;
+    if (!backend)
         return kResultNone;
-    return g_backend->Show(owner, caption, text, ToIcon(icon), ToButtons(buttons));
+    return backend->Show(owner, caption, text, ToIcon(icon), ToButtons(buttons));
 }
 
 } // namespace kiln

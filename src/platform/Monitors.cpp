@@ -1,26 +1,25 @@
 #include "platform/Monitors.h"
 
-namespace kiln {
+#include "platform/CPlatformState.h"
 
-namespace {
-MonitorBackend* g_backend = nullptr;
-} // namespace
+namespace kiln {
 
 void SetMonitorBackend(MonitorBackend* backend)
 {
-    g_backend = backend;
+    Platform().monitors = backend;
 }
 
 std::vector<TMonitorRect> EnumerateMonitors()
 {
-    return g_backend ? g_backend->Monitors() : std::vector<TMonitorRect> {};
+    MonitorBackend* backend = Platform().monitors;
+    return backend ? backend->Monitors() : std::vector<TMonitorRect> {};
 }
 
 void GetAvailableScreenSize(int32_t& width, int32_t& height)
 {
     width = height = 0;
-    if (g_backend)
-        g_backend->AvailableSize(width, height);
+    if (MonitorBackend* backend = Platform().monitors)
+        backend->AvailableSize(width, height);
 }
 
 } // namespace kiln

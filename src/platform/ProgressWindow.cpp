@@ -1,19 +1,17 @@
 #include "platform/ProgressWindow.h"
 
-namespace kiln {
+#include "platform/CPlatformState.h"
 
-namespace {
-ProgressWindow* g_window = nullptr;
-}
+namespace kiln {
 
 void SetProgressWindow(ProgressWindow* window)
 {
-    g_window = window;
+    Platform().progress = window;
 }
 
 ProgressWindow* GetProgressWindow()
 {
-    return g_window;
+    return Platform().progress;
 }
 
 } // namespace kiln

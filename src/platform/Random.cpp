@@ -1,19 +1,17 @@
 #include "platform/Random.h"
 
-namespace kiln {
+#include "platform/CPlatformState.h"
 
-namespace {
-RandomSequence g_sequence;
-}
+namespace kiln {
 
 int Random()
 {
-    return g_sequence.Next();
+    return Platform().random.Next();
 }
 
 void SeedRandom(uint32_t seed)
 {
-    g_sequence.Seed(seed);
+    Platform().random.Seed(seed);
 }
 
 } // namespace kiln

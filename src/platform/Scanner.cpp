@@ -1,19 +1,17 @@
 #include "platform/Scanner.h"
 
-namespace kiln {
+#include "platform/CPlatformState.h"
 
-namespace {
-ScannerBackend* g_scanner = nullptr;
-} // namespace
+namespace kiln {
 
 void SetScannerBackend(ScannerBackend* backend)
 {
-    g_scanner = backend;
+    Platform().scanner = backend;
 }
 
 ScannerBackend* GetScannerBackend()
 {
-    return g_scanner;
+    return Platform().scanner;
 }
 
 } // namespace kiln

@@ -147,7 +147,8 @@ void CMangaBrushListView::PaintTile(const CBrushInfo& brush, int32_t x, int32_t 
     listImage.FillCircleAA(cx, cy, d1, dab);
     dab.color = eraser ? kWhite : kBlack;
     listImage.FillCircleAA(cx, cy, d0, dab);
-    DrawPanelText(listImage, x + 12, y + 1, SizeText(brush.size), 10, false, brush.size != brush.R ? kRed : kBlack);
+    DrawPanelText(
+        captions, listImage, x + 12, y + 1, SizeText(brush.size), 10, false, brush.size != brush.R ? kRed : kBlack);
     listImage.FillRect(x + 2, y + 2, 8, 8, BrushTypeColor(brush.type));
     listImage.DrawRectOutline(x + 2, y + 2, 8, 8, kBlack, 196);
 }
@@ -200,12 +201,12 @@ void CMangaBrushListView::PaintList(CViewWindow* window, bool dim)
         listImage.DrawRectOutline(0, y, width, kRowHeight + 1, kGrey, 255);
         listImage.FillRect(2, y + 4, 12, 12, BrushTypeColor(brush.type));
         listImage.DrawRectOutline(2, y + 4, 12, 12, kBlack, 128);
-        DrawPanelText(
-            listImage, 18, y + 4, SizeText(brush.size), 13, isSelected, brush.size != brush.R ? kRed : kBlack);
+        DrawPanelText(captions, listImage, 18, y + 4, SizeText(brush.size), 13, isSelected,
+            brush.size != brush.R ? kRed : kBlack);
         std::string name = brush.name;
         if (brush.type == kBrushProgram)
             name += " [" + brush.file + "]";
-        DrawPanelText(listImage, 54, y + 4, name, 13, isSelected, kBlack);
+        DrawPanelText(captions, listImage, 54, y + 4, name, 13, isSelected, kBlack);
     }
     if (dragging && hovered >= 0) {
         listImage.BlendFill(kWhite, 128);

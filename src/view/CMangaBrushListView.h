@@ -7,6 +7,8 @@
 
 namespace kiln {
 
+class IPanelText;
+
 class CBrushInfo;
 class CViewScrollBar;
 class CViewWindow;
@@ -28,6 +30,10 @@ struct TBrushListEvent {
 // them: the hit test uses the columns and rows of the last paint.
 class CMangaBrushListView {
 public:
+    // What the captions are written with; null: drawn without captions.
+    // Not owned.
+    IPanelText* captions = nullptr;
+
     static constexpr int32_t kTileWidth = 40;
     static constexpr int32_t kTileHeight = 50;
     static constexpr int32_t kRowHeight = 20;

@@ -141,7 +141,7 @@ void CMangaTextureView::PaintList(CViewWindow* window)
         CopyCell(listImage, entry.thumbIcon, 0, y);
         CopyCell(listImage, entry.loopIcon, kLoopIconX, y);
         listImage.DrawRectOutline(kLoopIconX, y, kIconCell, kIconCell, kBlack, 128);
-        DrawPanelText(listImage, kNameX, y + kNameDrop, entry.fileName, kNameHeight, isSelected, kBlack);
+        DrawPanelText(captions, listImage, kNameX, y + kNameDrop, entry.fileName, kNameHeight, isSelected, kBlack);
         // One pixel taller, so neighbouring rows share their border line.
         listImage.DrawRectOutline(0, y, width, kRowHeight + 1, kGrey, 255);
     }

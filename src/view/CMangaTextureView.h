@@ -7,6 +7,8 @@
 
 namespace kiln {
 
+class IPanelText;
+
 class CTextureInfo;
 class CViewScrollBar;
 class CViewWindow;
@@ -28,6 +30,10 @@ struct TPatternListEvent {
 // hit test uses the columns and rows of the last paint.
 class CMangaTextureView {
 public:
+    // What the captions are written with; null: drawn without captions.
+    // Not owned.
+    IPanelText* captions = nullptr;
+
     static constexpr int32_t kThumbCell = 50;
     static constexpr int32_t kIconCell = 25;
     static constexpr int32_t kRowHeight = 25;

@@ -259,7 +259,7 @@ public:
     // Overlays and previews; null draws none (not owned).
     CViewHooks* hooks = nullptr;
     // The rulers' figures; null draws ticks without figures.
-    RulerFigureWriter rulerFigures = nullptr;
+    IRulerFigures* rulerFigures = nullptr;
     // Where frames land in the window.
     int32_t presentX = 0;
     int32_t presentY = 0;

@@ -127,8 +127,8 @@ void CMangaViewFiller::DrawRow(CImage32& row, const CFiller& filler, int32_t i, 
             break;
         }
     }
-    DrawPanelText(row, 68, 5, line1, 10, current);
-    DrawPanelText(row, 68, 20, line2, 10, false);
+    DrawPanelText(captions, row, 68, 5, line1, 10, current);
+    DrawPanelText(captions, row, 68, 20, line2, 10, false);
     row.DrawRectOutline(0, 0, width - 1, kRowHeight - 1, 0xff000000u, 255);
 }
 

@@ -6,6 +6,8 @@
 
 namespace kiln {
 
+class IPanelText;
+
 class CFiller;
 class CImage32;
 class CMangaUndo;
@@ -23,6 +25,10 @@ class ViewImageBackend;
 // active object has none); the scroll bar is the panel's.
 class CMangaViewFiller {
 public:
+    // What the captions are written with; null: drawn without captions.
+    // Not owned.
+    IPanelText* captions = nullptr;
+
     static constexpr int32_t kRowHeight = 40;
     // Presses left of this x hit the visibility box.
     static constexpr int32_t kBoxWidth = 20;

@@ -8,6 +8,8 @@
 
 namespace kiln {
 
+class IPanelText;
+
 class CImage32;
 class CMangaEngine;
 class CMangaLayer;
@@ -36,6 +38,10 @@ struct TLayerListAction {
 // a missing icon is not drawn.
 class CMangaViewLayer {
 public:
+    // What the captions are written with; null: drawn without captions.
+    // Not owned.
+    IPanelText* captions = nullptr;
+
     static constexpr int32_t kRowHeight = 50;
     // Colour, grey, mono, vector, mask, inverse mask.
     static constexpr int kKindIcons = 6;

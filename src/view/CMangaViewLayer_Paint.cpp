@@ -108,8 +108,8 @@ void CMangaViewLayer::DrawRow(CImage32& row, const CMangaEngine& document, int32
     DrawThumbnail(row, layer);
     CopyIcon(row, kTextLeft, 5, kindIcons[static_cast<size_t>(KindIconSlot(layer))]);
     const uint32_t text = layer.IsBase() ? kBlack : 0xFFA0A0A0u;
-    DrawPanelText(row, 94, 5, KindLine(layer), 12, false, text);
-    DrawPanelText(row, kTextLeft, 24, NameLine(layer), 14, i == active, text);
+    DrawPanelText(captions, row, 94, 5, KindLine(layer), 12, false, text);
+    DrawPanelText(captions, row, kTextLeft, 24, NameLine(layer), 14, i == active, text);
     row.DrawRectOutline(0, 0, width - Indent(layer), kRowHeight, kBlack, 255);
 }
 

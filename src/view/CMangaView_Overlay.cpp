@@ -161,7 +161,7 @@ void CMangaView::DrawRulers()
     const double z = m_info->Zoom();
     const DPoint origin = DocToScreen(0, 0);
     const double perCm = CmToPixel(1, dpi) * z;
-    const RulerFigureWriter figures = rulerFigures;
+    IRulerFigures* const figures = rulerFigures;
     const bool transformed = m_info->IsTransformed();
 
     // One ruler: length pixels long, millimetres n, the document origin at
@@ -210,7 +210,7 @@ void CMangaView::DrawRulers()
             if (wide)
                 across.PaintVLine(x + 1, kRulerSide - 1 - length, kRulerSide - 1, ink, 255);
         },
-        [&](int32_t x, int32_t value, bool bold) { figures(across, x + 4, 1, value, bold, ink); });
+        [&](int32_t x, int32_t value, bool bold) { figures->Draw(across, x + 4, 1, value, bold, ink); });
     across.PaintVLine(m_pointerX, 0, kRulerSide, mark, 128);
 
     down.PaintVLine(kRulerSide - 1, 0, down.height - 1, kBlack, 255);
@@ -222,7 +222,7 @@ void CMangaView::DrawRulers()
             if (wide)
                 down.PaintHLine(kRulerSide - 1 - length, kRulerSide - 1, y + 1, kBlack, 255);
         },
-        [&](int32_t y, int32_t value, bool bold) { figures(down, 1, y + 4, value, bold, kBlack); });
+        [&](int32_t y, int32_t value, bool bold) { figures->Draw(down, 1, y + 4, value, bold, kBlack); });
     down.PaintHLine(0, kRulerSide, m_pointerY, kRed, 128);
 }
 

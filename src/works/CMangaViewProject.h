@@ -11,6 +11,8 @@
 
 namespace kiln {
 
+class IPanelText;
+
 class CViewScrollBar;
 class CViewWindow;
 
@@ -34,6 +36,10 @@ constexpr int32_t kMaxWorkDpi = 100000;
 // first page number to the range above.
 class CMangaViewProject {
 public:
+    // What the captions are written with; null: drawn without captions.
+    // Not owned.
+    IPanelText* captions = nullptr;
+
     CMangaViewProject();
 
     // The side of the square the list's thumbnails are fitted into for a

@@ -158,7 +158,8 @@ void CMangaViewProject::Paint(CViewWindow* window)
                     label = (dir == 0) == startedRow ? other + "/" + label : label + "/" + other;
                 }
                 const int32_t lx = left ? x - LabelShift(number, page.spread) : x + w + 5;
-                DrawPanelText(view, lx, y + h - kLabelHeight, label, kLabelHeight, false, LabelColour(*this, page));
+                DrawPanelText(
+                    captions, view, lx, y + h - kLabelHeight, label, kLabelHeight, false, LabelColour(*this, page));
             }
         }
         if (odd) {

@@ -23,20 +23,23 @@ struct TWrittenText {
     bool bold;
     uint32_t colour;
 };
-std::vector<TWrittenText> g_texts;
-
-void RecordText(CImage32&, int32_t x, int32_t y, const std::string& text, int32_t height, bool bold, uint32_t colour)
-{
-    g_texts.push_back({ x, y, text, height, bold, colour });
-}
-
-const TWrittenText* FindText(const std::string& text)
-{
-    for (const TWrittenText& t : g_texts)
-        if (t.text == text)
-            return &t;
-    return nullptr;
-}
+// The captions the list writes, in order.
+class CaptionLog final : public IPanelText {
+public:
+    void Draw(
+        CImage32&, int32_t x, int32_t y, const std::string& text, int32_t height, bool bold, uint32_t colour) override
+    {
+        texts.push_back({ x, y, text, height, bold, colour });
+    }
+    const TWrittenText* Find(const std::string& text) const
+    {
+        for (const TWrittenText& t : texts)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+    std::vector<TWrittenText> texts;
+};
 
 TEST(PanelScrollBar, BrushListFiguresAndSetScrollPosition)
 {
@@ -87,8 +90,7 @@ class BrushListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_texts.clear();
-        SetPanelTextWriter(&RecordText);
+        view.captions = &captions;
         for (int i = 1; i <= 5; ++i) {
             CBrushInfo& b = group.emplace_back();
             b.name = std::to_string(i);
@@ -97,7 +99,6 @@ protected:
         view.Attach(&bar, kTop, &group);
         view.previewOn = false;
     }
-    void TearDown() override { SetPanelTextWriter(nullptr); }
     std::string Order() const
     {
         std::string out;
@@ -117,6 +118,7 @@ protected:
     static constexpr int32_t kTop = 30;
     std::vector<CBrushInfo> group;
     ListBar bar;
+    CaptionLog captions;
     CMangaBrushListView view;
     test::RecordingWindow window { 120, 230 };
 };
@@ -247,16 +249,16 @@ TEST_F(BrushListTest, TileDiscsScaleToTheCellAndSizeTextTurnsRedWhenChanged)
     EXPECT_EQ(tile.GetPixel(20 - 19, 30), 0xFFFFFFFFu);
     // The type marker and the size text in black.
     EXPECT_EQ(tile.GetPixel(5, 5), CMangaBrushListView::BrushTypeColor(kBrushPen));
-    ASSERT_NE(FindText("60"), nullptr);
-    EXPECT_EQ(FindText("60")->colour, 0xFF000000u);
-    EXPECT_EQ(FindText("60")->x, 12);
+    ASSERT_NE(captions.Find("60"), nullptr);
+    EXPECT_EQ(captions.Find("60")->colour, 0xFF000000u);
+    EXPECT_EQ(captions.Find("60")->x, 12);
 
     // Size changed and not saved: red.
     b.size = 45.0;
-    g_texts.clear();
+    captions.texts.clear();
     view.Paint(&window, false);
-    ASSERT_NE(FindText("45"), nullptr);
-    EXPECT_EQ(FindText("45")->colour, 0xFFFF0000u);
+    ASSERT_NE(captions.Find("45"), nullptr);
+    EXPECT_EQ(captions.Find("45")->colour, 0xFFFF0000u);
 
     // Without pressure to size the black disc covers the grey one.
     b.pressWidth = false;
@@ -273,15 +275,15 @@ TEST_F(BrushListTest, ListRowsShowSizeNameAndScriptOfProgramBrushesOnly)
     view.Resize(120, 200, 60, 20);
     view.Select(1);
     view.Paint(&window, false);
-    ASSERT_NE(FindText("2 [ink.bs]"), nullptr);
-    EXPECT_TRUE(FindText("2 [ink.bs]")->bold);
-    EXPECT_EQ(FindText("2 [ink.bs]")->x, 54);
-    EXPECT_EQ(FindText("2 [ink.bs]")->y, 20 + 4);
-    ASSERT_NE(FindText("3"), nullptr);
-    EXPECT_FALSE(FindText("3")->bold);
-    EXPECT_EQ(FindText("8.5"), nullptr);
-    ASSERT_NE(FindText("7"), nullptr); // the third brush's size
-    EXPECT_EQ(FindText("7")->x, 18);
+    ASSERT_NE(captions.Find("2 [ink.bs]"), nullptr);
+    EXPECT_TRUE(captions.Find("2 [ink.bs]")->bold);
+    EXPECT_EQ(captions.Find("2 [ink.bs]")->x, 54);
+    EXPECT_EQ(captions.Find("2 [ink.bs]")->y, 20 + 4);
+    ASSERT_NE(captions.Find("3"), nullptr);
+    EXPECT_FALSE(captions.Find("3")->bold);
+    EXPECT_EQ(captions.Find("8.5"), nullptr);
+    ASSERT_NE(captions.Find("7"), nullptr); // the third brush's size
+    EXPECT_EQ(captions.Find("7")->x, 18);
     // The selected row is washed blue, the others white; shown at top.
     const uint32_t selectedRow = window.screen.GetPixel(60, kTop + 20 + 2);
     EXPECT_LT(selectedRow & 0xFF0000u, 0xFF0000u);

@@ -13,12 +13,15 @@ namespace {
 
 using test::ListBar;
 
-std::vector<std::string> g_names;
-
-void RecordText(CImage32&, int32_t, int32_t, const std::string& text, int32_t, bool, uint32_t)
-{
-    g_names.push_back(text);
-}
+// The names the list writes, in order.
+class NameLog final : public IPanelText {
+public:
+    void Draw(CImage32&, int32_t, int32_t, const std::string& text, int32_t, bool, uint32_t) override
+    {
+        names.push_back(text);
+    }
+    std::vector<std::string> names;
+};
 
 // n patterns, each picture one colour of its own, shown from (30, 80) in
 // the window: the origin is not at 0 so a dropped offset shows.
@@ -104,12 +107,11 @@ TEST_F(TextureViewTest, SevenEntriesInThreeColumnsMakeThreeRows)
 
 TEST_F(TextureViewTest, ListRowsShowIconsAndNamesAndHitLeftOfTheList)
 {
-    g_names.clear();
-    SetPanelTextWriter(&RecordText);
+    NameLog log;
+    view.captions = &log;
     Make(4);
     Lay(1, 200);
-    SetPanelTextWriter(nullptr);
-    EXPECT_EQ(g_names, (std::vector<std::string> { "p0.png", "p1.png", "p2.png", "p3.png" }));
+    EXPECT_EQ(log.names, (std::vector<std::string> { "p0.png", "p1.png", "p2.png", "p3.png" }));
     EXPECT_EQ(view.listImage.GetPixel(10, 25 * 2 + 10), entries[2].thumbIcon.GetPixel(10, 10));
     EXPECT_EQ(view.listImage.GetPixel(35, 25 * 3 + 10), entries[3].loopIcon.GetPixel(8, 10));
     // x is not looked at: a point left of the list still hits row 2.

@@ -126,12 +126,15 @@ struct Figure {
     int32_t x, y, value;
     bool bold;
 };
-std::vector<Figure> g_figures;
-
-void RecordFigure(CImage32&, int32_t x, int32_t y, int32_t value, bool bold, uint32_t)
-{
-    g_figures.push_back({ x, y, value, bold });
-}
+// The figures the rulers write, in order.
+class FigureLog final : public IRulerFigures {
+public:
+    void Draw(CImage32&, int32_t x, int32_t y, int32_t value, bool bold, uint32_t) override
+    {
+        figures.push_back({ x, y, value, bold });
+    }
+    std::vector<Figure> figures;
+};
 
 class RulerTest : public OverlayTest {
 protected:
@@ -142,9 +145,10 @@ protected:
         view.HorizontalRuler().Resize(400, 20);
         view.VerticalRuler().Resize(20, 300);
         view.Info().SetZoom(0.1);
-        g_figures.clear();
-        view.rulerFigures = RecordFigure;
+        view.rulerFigures = &figureLog;
     }
+
+    FigureLog figureLog;
 };
 
 TEST_F(RulerTest, CrowdedLabelsAndTicksThinOut)
@@ -153,11 +157,11 @@ TEST_F(RulerTest, CrowdedLabelsAndTicksThinOut)
     view.DrawRulers();
     // The first pass, rightwards from the origin.
     std::vector<int32_t> right;
-    for (size_t i = 0; i < g_figures.size() && i < 5; ++i)
-        right.push_back(g_figures[i].value);
+    for (size_t i = 0; i < figureLog.figures.size() && i < 5; ++i)
+        right.push_back(figureLog.figures[i].value);
     EXPECT_EQ(right, (std::vector<int32_t> { 0, 5, 10, 15, 20 }));
-    EXPECT_EQ(g_figures[1].x, 10 + 25 + 4);
-    EXPECT_TRUE(g_figures.front().bold);
+    EXPECT_EQ(figureLog.figures[1].x, 10 + 25 + 4);
+    EXPECT_TRUE(figureLog.figures.front().bold);
     const CImage32& ruler = view.HorizontalRuler();
     EXPECT_EQ(ruler.GetPixel(15, 5), 0xff000000u) << "15-pixel centimetre tick";
     EXPECT_EQ(ruler.GetPixel(12, 16), 0xffffffffu) << "no 5-pixel millimetre tick";
@@ -173,10 +177,10 @@ TEST_F(RulerTest, MirroredViewInvertsTheHorizontalRulerAndCountsLeftwards)
     EXPECT_EQ(ruler.GetPixel(5, 2), 0xff000000u) << "black ground";
     EXPECT_EQ(view.VerticalRuler().GetPixel(2, 100), 0xffffffffu);
     // The first pass runs leftwards from the origin.
-    ASSERT_GE(g_figures.size(), 2u);
-    EXPECT_EQ(g_figures[0].value, 0);
-    EXPECT_EQ(g_figures[1].value, 5);
-    EXPECT_LT(g_figures[1].x, g_figures[0].x);
+    ASSERT_GE(figureLog.figures.size(), 2u);
+    EXPECT_EQ(figureLog.figures[0].value, 0);
+    EXPECT_EQ(figureLog.figures[1].value, 5);
+    EXPECT_LT(figureLog.figures[1].x, figureLog.figures[0].x);
 }
 
 // The vertical ruler counts from the page's top edge and marks the

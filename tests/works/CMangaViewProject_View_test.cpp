@@ -18,13 +18,16 @@ struct TLabel {
     std::string text;
     uint32_t colour;
 };
-std::vector<TLabel> g_labels;
-
-void RecordLabel(CImage32&, int32_t x, int32_t y, const std::string& text, int32_t height, bool, uint32_t colour)
-{
-    EXPECT_EQ(height, 10);
-    g_labels.push_back({ x, y, text, colour });
-}
+// The labels the list writes, in order.
+class LabelLog final : public IPanelText {
+public:
+    void Draw(CImage32&, int32_t x, int32_t y, const std::string& text, int32_t height, bool, uint32_t colour) override
+    {
+        EXPECT_EQ(height, 10);
+        labels.push_back({ x, y, text, colour });
+    }
+    std::vector<TLabel> labels;
+};
 
 class RecordingWindow : public CViewWindow {
 public:
@@ -44,17 +47,15 @@ class PageList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_labels.clear();
-        SetPanelTextWriter(&RecordLabel);
+        work.captions = &captions;
         work.ResetPages(4);
         work.SetScrollBar(&bar, 24);
         work.Resize(&window, 200, 300);
     }
-    void TearDown() override { SetPanelTextWriter(nullptr); }
 
     const TLabel* LabelOf(const std::string& text) const
     {
-        for (const TLabel& l : g_labels)
+        for (const TLabel& l : captions.labels)
             if (l.text == text)
                 return &l;
         return nullptr;
@@ -81,6 +82,7 @@ protected:
         return out;
     }
 
+    LabelLog captions;
     CMangaViewProject work;
     test::ListBar bar;
     RecordingWindow window;
@@ -130,10 +132,10 @@ TEST_F(PageList, ASpreadLabelsBothNumbersAndCrossesOutItsFacingPage)
     work.pages[1].spread = true; // page 2, facing page 3
     for (const int32_t dir : { 0, 1 }) {
         SCOPED_TRACE(dir);
-        g_labels.clear();
+        captions.labels.clear();
         work.dir = dir;
         work.Paint(&window);
-        ASSERT_EQ(g_labels.size(), 3u); // page 3 has none
+        ASSERT_EQ(captions.labels.size(), 3u); // page 3 has none
         const TLabel* spread = LabelOf(dir == 0 ? "3/2" : "2/3");
         ASSERT_NE(spread, nullptr);
         const NRECT& r = work.pages[1].rect;
@@ -210,7 +212,7 @@ TEST_F(PageList, LabelsSitByTheirDigitsAndFlagNumbersThatCannotBePrinted)
     };
     for (const auto& c : places) {
         SCOPED_TRACE(c.text);
-        g_labels.clear();
+        captions.labels.clear();
         work.begin = c.begin;
         work.dir = c.dir;
         work.Paint(&window);
@@ -229,7 +231,7 @@ TEST_F(PageList, LabelsSitByTheirDigitsAndFlagNumbersThatCannotBePrinted)
     work.pages[3].nombreDisabled = true;
     for (const bool nombre : { true, false }) {
         SCOPED_TRACE(nombre);
-        g_labels.clear();
+        captions.labels.clear();
         work.nombre = nombre;
         work.Paint(&window);
         EXPECT_EQ(LabelOf("1")->colour, nombre ? 0xFFFF0000u : 0xFF000000u);
@@ -245,7 +247,7 @@ TEST_F(PageList, NoPagesShowGreyAndAnOddFirstNumberStillCountsARow)
     work.Resize(&window, 200, 50);
     work.Paint(&window);
     EXPECT_TRUE(work.view.IsUniformValue(0xFF808080u));
-    EXPECT_TRUE(g_labels.empty());
+    EXPECT_TRUE(captions.labels.empty());
     EXPECT_EQ(bar.max, 70);
     EXPECT_TRUE(bar.enabled);
     work.begin = 2;
