@@ -19,9 +19,8 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FileEnvItem", "preferences dialog"},
     {"EditFillPatternItem", kEditCommands},
     {"EditLayerCombineItem", kEditCommands},
-    {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
-    {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
+    {"SelectSettingItem", "selection display dialog"},
     {"WindowNaviItem", kPanels}, {"WindowObjectItem", kPanels},
     {"HelpOnlineItem", "the help page address"},
 };
