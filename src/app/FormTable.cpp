@@ -46,6 +46,7 @@
 #include "panels/TFormResample.h"
 #include "panels/TFormResize2.h"
 #include "panels/TFormRot.h"
+#include "panels/TFormSelectWidth.h"
 #include "panels/TFormZoom.h"
 #include "platform/ProgressWindow.h"
 
@@ -229,7 +230,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormSelectMode", "FormSelectMode", false, nullptr},
     {"TFormCapture", "FormCapture", false, &MakeCapture},
     {"TFormDither", "FormDither", false, &MakeDialog<TFormDither>},
-    {"TFormSelectExtend", "FormSelectExtend", false, nullptr},
+    {"TFormSelectExtend", "FormSelectExtend", false, &MakeDialog<TFormSelectExtend>},
     {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
     {"TFormSelectRange", "FormSelectRange", false, nullptr},
     {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
@@ -243,7 +244,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObjectAdd", "FormObjectAdd", false, nullptr},
     {"TFormObjectAddPolygon", "FormObjectAddPolygon", false, nullptr},
     {"TFormObjectComic", "FormObjectComic", false, nullptr},
-    {"TFormSelectBorder", "FormSelectBorder", false, nullptr},
+    {"TFormSelectBorder", "FormSelectBorder", false, &MakeDialog<TFormSelectBorder>},
     {"TFormObject3D", "FormObject3D", false, nullptr},
     {"TFormObject3DProperty", "FormObject3DProperty", false, nullptr},
     {"TFormEnv", "FormEnv", false, nullptr},

@@ -16,9 +16,8 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"},
     {"FileEnvItem", "preferences dialog"},
     {"EditFillPatternItem", kEditCommands},
-    {"SelectExtendItem", kEditCommands}, {"SelectShrinkItem", kEditCommands}, {"SelectGaussItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
-    {"SelectBorderItem", kEditCommands}, {"SelectSettingItem", "selection display dialog"},
+    {"SelectSettingItem", "selection display dialog"},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

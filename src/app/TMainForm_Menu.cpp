@@ -14,6 +14,7 @@
 #include "app/MenuState.h"
 #include "app/RecentLists.h"
 #include "app/RefreshDispatch.h"
+#include "app/SelectWidthDialogs.h"
 #include "app/TAboutBox.h"
 #include "app/TFormBrush.h"
 #include "app/TFormFilter.h"
@@ -35,6 +36,7 @@
 #include "panels/TFormRasterizeOption.h"
 #include "panels/TFormResample.h"
 #include "panels/TFormResize2.h"
+#include "panels/TFormSelectWidth.h"
 #include "platform/CTablet.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
@@ -74,6 +76,18 @@ static_assert(std::size(kPanelItems) == std::tuple_size_v<decltype(TMenuFacts::p
 void Toggle(bool& flag)
 {
     flag = !flag;
+}
+
+// A width command of the Select menu asking through the main window's
+// width and border dialogs; nothing while either is missing.
+void RunWithWidthDialogs(TMainForm& m, void (*command)(TMainForm&, ISelectWidthDialogs&))
+{
+    auto* extend = qobject_cast<TFormSelectExtend*>(m.FindForm("FormSelectExtend"));
+    auto* border = qobject_cast<TFormSelectBorder*>(m.FindForm("FormSelectBorder"));
+    if (!extend || !border)
+        return;
+    TSelectWidthDialogs dialogs(*extend, *border);
+    command(m, dialogs);
 }
 
 // Select all, clear and inverse on the active page, under the wait cursor;
@@ -225,6 +239,17 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             DocSelectFromLayer(m, ActiveLayerIndex(m), true);
             RefreshAfterCommand(m);
         };
+        const std::pair<const char*, void (*)(TMainForm&, ISelectWidthDialogs&)> widths[]
+            = { { "SelectExtendItem", DocSelectExtend }, { "SelectShrinkItem", DocSelectShrink },
+                  { "SelectGaussItem", DocSelectGauss } };
+        for (const auto& entry : widths) {
+            const auto command = entry.second;
+            h[entry.first] = [command](TMainForm& m) {
+                RunWithWidthDialogs(m, command);
+                RefreshAfterCommand(m);
+            };
+        }
+        h["SelectBorderItem"] = [](TMainForm& m) { RunWithWidthDialogs(m, DocSelectBorder); };
         h["FilterDrawCloudItem"] = [](TMainForm& m) {
             DocDrawCloud(m, 0);
             RefreshAfterCommand(m);

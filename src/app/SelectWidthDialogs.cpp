@@ -1,0 +1,44 @@
+#include "app/SelectWidthDialogs.h"
+
+#include "panels/TFormSelectWidth.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+
+namespace kiln {
+
+namespace {
+
+bool Ask(TFormSelectWidth& dialog, const std::string& caption, int32_t dpi, int32_t& pixels)
+{
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.documentDpi = dpi;
+    dialog.UpdateMmLabel();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    pixels = dialog.UpDownPixel->value();
+    return true;
+}
+
+} // namespace
+
+TSelectWidthDialogs::TSelectWidthDialogs(TFormSelectExtend& extend, TFormSelectBorder& border)
+    : extend(extend)
+    , border(border)
+{
+}
+
+bool TSelectWidthDialogs::AskWidth(const std::string& caption, int32_t dpi, int32_t& pixels)
+{
+    return Ask(extend, caption, dpi, pixels);
+}
+
+bool TSelectWidthDialogs::AskBorder(const std::string& caption, int32_t dpi, int32_t& pixels, int& side)
+{
+    if (!Ask(border, caption, dpi, pixels))
+        return false;
+    side = border.ComboBox->currentIndex();
+    return true;
+}
+
+} // namespace kiln
