@@ -259,6 +259,7 @@ void TFormObject::FormCreate(const CConfigFile& config)
     // Keys go to the page as shortcuts, never into a composition.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     objectList = std::make_unique<CMangaViewObject>();
+    objectList->captions = &m_main.services.panelText;
     objectList->SetScrollBar(m_bar.get());
     if (LoadPlacement(config)) {
         int32_t w = width(), h = height();

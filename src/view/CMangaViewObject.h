@@ -9,6 +9,8 @@
 
 namespace kiln {
 
+class IPanelText;
+
 class CDither;
 class CImage32;
 class CMangaLayer;
@@ -31,6 +33,10 @@ using CMangaVectorList = class_array2<CMangaVector, 1024>;
 // page. The kind icons are the panel's own; a missing one is not drawn.
 class CMangaViewObject {
 public:
+    // What the captions are written with; null: drawn without captions.
+    // Not owned.
+    IPanelText* captions = nullptr;
+
     static constexpr int32_t kRowHeight = 40;
     static constexpr int32_t kEyeWidth = 20;
     static constexpr int kIconSlots = 11;

@@ -40,11 +40,11 @@ void PlaceHistogram(CImage32& image, CImage32& box, const CImage32& histogram, i
     image.CopyAt(1, by + 1, box);
 }
 
-void PaintBinarisation(CImage32& image, CImage32& box, const CDither& dither)
+void PaintBinarisation(IPanelText* captions, CImage32& image, CImage32& box, const CDither& dither)
 {
     const int32_t w = image.width;
     box.Fill(kWhite);
-    DrawPanelText(box, 5, 5, CMangaViewObject::BinarisationTitle(dither), 12, false, kBlack);
+    DrawPanelText(captions, box, 5, 5, CMangaViewObject::BinarisationTitle(dither), 12, false, kBlack);
     CImage32 ramp(std::max(w - 10, 1), 40);
     ramp.Fill(kWhite);
     const double span = std::max(w - 2, 1);
@@ -107,7 +107,7 @@ void CMangaViewObject::PaintLayerInfo(const CMangaLayer& layer, const CDither& d
     CImage32 box(std::max(w - 2, 1), kBox - 2);
     switch (layer.kind) {
     case TLayerKind::Bits1:
-        PaintBinarisation(target, box, dither);
+        PaintBinarisation(captions, target, box, dither);
         if (hoverBox1 == 0)
             Highlight(target, 0);
         break;
@@ -116,13 +116,13 @@ void CMangaViewObject::PaintLayerInfo(const CMangaLayer& layer, const CDither& d
         PlaceHistogram(target, box, histogram, 0);
         MiddleLine(target, 0);
         target.DrawRectOutline(0, 0, w, kBox, kBlack, 128);
-        DrawPanelText(target, 3, 3, "直方图", kTitleHeight, false, kBlack);
+        DrawPanelText(captions, target, 3, 3, "直方图", kTitleHeight, false, kBlack);
         if (hoverBox8 == 0)
             Highlight(target, 0);
         DrawHalftoneRamp(target, 0, kBox, w, kBox, layer);
         if (layer.prop.halftoneType != 0)
             target.BlendFillRect(0, kBox, w, 16, kWhite, 220);
-        DrawPanelText(target, 3, kBox + 3, HalftoneTitle(layer), kTitleHeight, false, kBlack);
+        DrawPanelText(captions, target, 3, kBox + 3, HalftoneTitle(layer), kTitleHeight, false, kBlack);
         target.DrawRectOutline(0, kBox, w, kBox, kBlack, 128);
         if (hoverBox8 == 1)
             Highlight(target, kBox);
@@ -138,8 +138,8 @@ void CMangaViewObject::PaintLayerInfo(const CMangaLayer& layer, const CDither& d
         MiddleLine(target, kBox);
         target.DrawRectOutline(0, 0, w, kBox, kBlack, 128);
         target.DrawRectOutline(0, kBox, w, kBox, kBlack, 128);
-        DrawPanelText(target, 3, 3, "直方图", kTitleHeight, false, kBlack);
-        DrawPanelText(target, 3, kBox + 3, "直方图 (RGB)", kTitleHeight, false, kWhite);
+        DrawPanelText(captions, target, 3, 3, "直方图", kTitleHeight, false, kBlack);
+        DrawPanelText(captions, target, 3, kBox + 3, "直方图 (RGB)", kTitleHeight, false, kWhite);
         if (hoverBox32 == 0)
             Highlight(target, 0);
         if (hoverBox32 == 1)

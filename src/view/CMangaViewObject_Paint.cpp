@@ -175,8 +175,8 @@ void CMangaViewObject::DrawRow(
     const int slot = IconSlot(object);
     if (slot >= 0 && icons[static_cast<size_t>(slot)])
         row.CopyAt(kTextLeft, 4, *icons[static_cast<size_t>(slot)]);
-    DrawPanelText(row, 87, 4, KindLabel(object), 10, false);
-    DrawPanelText(row, kTextLeft, 20, NameLabel(object), 12, i == list.objects.GetCurrentIndex());
+    DrawPanelText(captions, row, 87, 4, KindLabel(object), 10, false);
+    DrawPanelText(captions, row, kTextLeft, 20, NameLabel(object), 12, i == list.objects.GetCurrentIndex());
     if (HasSwatch(object.prop.kind)) {
         const CTextBalloon* balloon = object.prop.kind == TMangaVectorKind::Text ? object.balloon.get() : nullptr;
         if (balloon && balloon->edgeWidth > 0)
