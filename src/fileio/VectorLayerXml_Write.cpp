@@ -130,17 +130,10 @@ void WriteStroke(TiXmlElement& e, const CMangaVector& object)
 // The size of the raster at the object's depth; 1 x 1 for no raster.
 void WriteRasterSize(TiXmlElement& e, const CMangaVector& object)
 {
-    int32_t width = 1, height = 1;
-    if (object.bpp == 32) {
-        width = object.image32.Width();
-        height = object.image32.Height();
-    } else if (object.bpp == 8) {
-        width = object.image8.Width();
-        height = object.image8.Height();
-    } else if (object.bpp == 1) {
-        width = object.image1.Width();
-        height = object.image1.Height();
-    }
+    int32_t width = 0, height = 0;
+    GetRasterSize(object, width, height);
+    if (width < 1 || height < 1)
+        width = height = 1;
     SetNumber(e, "width", width);
     SetNumber(e, "height", height);
     SetNumber(e, "bpp", object.bpp);

@@ -22,16 +22,7 @@ namespace {
 bool RasterImage(const CMangaVector& object, CImage32& image)
 {
     int32_t w = 0, h = 0;
-    if (object.bpp == 32) {
-        w = object.image32.Width();
-        h = object.image32.Height();
-    } else if (object.bpp == 8) {
-        w = object.image8.Width();
-        h = object.image8.Height();
-    } else if (object.bpp == 1) {
-        w = object.image1.Width();
-        h = object.image1.Height();
-    }
+    GetRasterSize(object, w, h);
     if (w < 1 || h < 1 || !image.Resize(w, h))
         return false;
     image.Fill(0);
@@ -67,6 +58,21 @@ bool Loadable(const std::string& extension)
 }
 
 } // namespace
+
+void GetRasterSize(const CMangaVector& object, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    if (object.bpp == 32) {
+        width = object.image32.Width();
+        height = object.image32.Height();
+    } else if (object.bpp == 8) {
+        width = object.image8.Width();
+        height = object.image8.Height();
+    } else if (object.bpp == 1) {
+        width = object.image1.Width();
+        height = object.image1.Height();
+    }
+}
 
 bool EmbedImageFile(TiXmlElement& element, const CMangaVector& object)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 class TiXmlElement;
 
@@ -8,6 +9,10 @@ class CMangaVector;
 
 // The pixels of an image object inside a vector object file: a whole image
 // file embedded as Base64 ("data") with its extension ("ext").
+
+// The size of an image or text object's raster at its depth; 0 x 0 when it
+// has none.
+void GetRasterSize(const CMangaVector& object, int32_t& width, int32_t& height);
 
 // The object's file data when it has some, else a PNG of its raster (8-bit
 // as black with the value as alpha, 1-bit as opaque black on clear). False
