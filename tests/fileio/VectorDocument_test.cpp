@@ -11,6 +11,7 @@
 #include "fileio/NativeDocument.h"
 #include "fileio/StreamBuilder.h"
 #include "fileio/VectorLayerXml.h"
+#include "fileio/VectorObjectFile.h"
 #include "fileio/VectorPageFixture.h"
 #include "image/CFontList.h"
 #include "support/BoxTextOutput.h"
@@ -247,6 +248,36 @@ TEST_F(VectorDocument, EveryKindComesBackFieldForFieldWithItsPixels)
     }
     // The stored rasters were taken, not drawn again.
     EXPECT_TRUE(output.requests.empty());
+}
+
+TEST_F(VectorDocument, EveryKindPlacedFromAFileIntoANewPageComesBackTheSame)
+{
+    MakePage(doc);
+    const std::string path = dir / "every.rvl";
+    ASSERT_TRUE(SaveVectorLayerXml(doc.width, doc.height, *doc.GetLayer(1), path));
+    back.NewCanvas(700, 500, TLayerKind::Bits32);
+    CMangaLayer* layer = back.InsertLayer(1, TLayerKind::Vector);
+    ASSERT_TRUE(ImportVectorLayerXml(back, *layer, path, text, nullptr));
+    const CMangaLayer& a = *doc.GetLayer(1);
+    ASSERT_EQ(layer->vectors.objects.GetCount(), a.vectors.objects.GetCount());
+    for (int32_t i = 0; i < a.vectors.objects.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        const CMangaVector& from = *a.vectors.objects.Get(i);
+        const CMangaVector& to = *layer->vectors.objects.Get(i);
+        if (from.prop.kind != TMangaVectorKind::Image || from.bpp == 32) {
+            ExpectSameObject(from, to);
+            continue;
+        }
+        // 8- and 1-bit pictures travel as PNG: black ink, the value as alpha.
+        EXPECT_EQ(to.bpp, 32);
+        EXPECT_EQ(to.rect, from.rect);
+        EXPECT_EQ(to.prop.dpi, from.prop.dpi);
+        for (int32_t y = 0; y < from.rect.height; ++y)
+            for (int32_t x = 0; x < from.rect.width; ++x) {
+                const uint32_t ink = from.bpp == 8 ? from.image8.GetPixel(x, y) : from.image1.GetPixel(x, y) * 255u;
+                ASSERT_EQ(to.image32.GetPixel(x, y), ink << 24) << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(VectorDocument, ATextWithoutDepthIsDrawnAgainThoughItHasARecord)
