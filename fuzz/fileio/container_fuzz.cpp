@@ -4,8 +4,9 @@
 // must then fail or succeed without reading outside the parts, hanging or
 // allocating beyond what the parts can describe: the tiles a read keeps
 // stay within the page's decode budget. A page the part reader accepts is
-// then read into a document, which must take its values without overflow
-// (the sanitizers watch) and still number a new layer.
+// then read into a document, vector objects and their records included,
+// which must take its values without overflow (the sanitizers watch) and,
+// when it succeeds, still number a new layer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,9 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         kiln::CMangaSystem system;
         kiln::CMangaEngine engine(nullptr, &system);
-        if (!kiln::ReadDocumentParts(engine, parts, nullptr, nullptr) || engine.GetLayerCount() < 1)
-            std::abort();
-        engine.InsertLayer(engine.GetLayerCount(), kiln::TLayerKind::Bits8);
+        // Only the objects of vector layers, read with the document, may
+        // still refuse the page (a number that does not parse, pixels past
+        // the budget).
+        if (kiln::ReadDocumentParts(engine, parts, nullptr, nullptr)) {
+            if (engine.GetLayerCount() < 1)
+                std::abort();
+            engine.InsertLayer(engine.GetLayerCount(), kiln::TLayerKind::Bits8);
+        }
     }
 
     kiln::CImage32 thumb;

@@ -1,13 +1,21 @@
 // Feeds arbitrary text to the reader of the document XML part. A text it
 // accepts must come back the same through the writer: every usable layer
-// with every attribute the reader took from it.
+// with every attribute the reader took from it. The objects of its vector
+// layers are read too, against an empty binary part: whatever they claim,
+// the read ends without a crash, a hang or a huge allocation, and a layer
+// never holds more than 1024 objects.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <tinyxml.h>
 
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentXml.h"
+#include "fileio/VectorLayerXml.h"
 
 namespace {
 
@@ -35,6 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kiln::TDocumentXml info;
     if (!kiln::ReadDocumentXml(doc, info, 256) || !info.hasRoot)
         return 0;
+
+    kiln::CMangaSystem system;
+    kiln::CMangaEngine page(nullptr, &system);
+    page.Reset(info.width, info.height);
+    kiln::CDecodeBudget budget(64 << 20);
+    const kiln::TVectorRecordSource records { nullptr, 0, &budget };
+    for (const kiln::TLayerXml& layer : info.layers) {
+        if (layer.kind != 3)
+            continue;
+        kiln::CMangaLayer* objects = page.InsertLayer(0, kiln::TLayerKind::Vector);
+        if (!objects)
+            break;
+        kiln::ReadVectorObjectsXml(page, *objects, layer.element, &records, "layer0vector", {}, nullptr);
+        if (objects->vectors.objects.GetCount() > kiln::CMangaLayer::kMaxVectors)
+            std::abort();
+    }
 
     TiXmlDocument written;
     TiXmlElement* layers = kiln::BuildDocumentXml(written, info);

@@ -16,9 +16,11 @@
 #include "fileio/PsdReader.h"
 #include "fileio/ReadPng.h"
 #include "fileio/TiffReader.h"
+#include "fileio/VectorLayerXml.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "platform/Cursor.h"
+#include "platform_qt/QtTextOutput.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
@@ -100,7 +102,11 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     bool read = false;
     {
         const ProgressBracket progress(false);
-        read = OpenNativeDocument(*doc, path, nullptr, GetProgressCallback(), &damage);
+        // Text objects that have no stored pixels are drawn again in the
+        // installed fonts.
+        QtTextOutput output;
+        const TVectorTextTools text { &main.fonts, &output };
+        read = OpenNativeDocument(*doc, path, &text, GetProgressCallback(), &damage);
     }
     IDocumentWindows* windows = main.services.documentWindows;
     if (!read || !windows)

@@ -156,6 +156,8 @@ void CMangaVector::CopyFrom(const CMangaVector& source, CMangaEngine* newOwner)
         }
     }
     points = source.points;
+    if (kind == TMangaVectorKind::Scene3D)
+        sceneXml = source.sceneXml;
     if (kind == TMangaVectorKind::Stroke)
         strokePoints = source.strokePoints;
     icon.Copy(source.icon);

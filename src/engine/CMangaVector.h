@@ -157,6 +157,9 @@ public:
     double renderOriginY = 0.0;
     double renderViewportX = 0.0;
     double renderViewportY = 0.0;
+    // A scene's element as its file held it, written back unchanged until
+    // scenes have their objects.
+    std::string sceneXml;
     // The fill layers of the object's area.
     CFiller filler;
     // Placing rectangle in canvas pixels; an image's or text's raster size.

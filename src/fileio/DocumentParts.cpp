@@ -6,6 +6,7 @@
 #include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentXml.h"
 #include "fileio/TileCoding.h"
+#include "fileio/VectorLayerXml.h"
 #include "util/CBitStream.h"
 #include "util/CPackerDecode.h"
 #include "util/CPackerEncode.h"
@@ -56,7 +57,7 @@ template <class Tile> bool SizeLayer(Tile& image, const TLayerXml& layer, CDecod
 }
 
 // True when the layer's pixels were read whole (vector layers, whose
-// objects are not read yet, always are).
+// objects are read with the document, always are).
 bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixels& pixels, CDecodeBudget& budget)
 {
     bool sized = true;
@@ -113,9 +114,13 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
     for (int32_t i = 0; i < count; ++i) {
         ReportProgressCount(progress, i, count);
         const TLayerXml& layer = info.layers[i];
-        AppendLayerXml(*layers, layer, i);
-        if (layer.kind == 3)
-            continue; // the objects of vector layers are not written yet
+        TiXmlElement* element = AppendLayerXml(*layers, layer, i);
+        if (layer.kind == 3) {
+            if (images[i].vectors
+                && !WriteVectorObjectsXml(*images[i].vectors, *element, &out.bin, LayerVectorRecordPrefix(i)))
+                return false;
+            continue;
+        }
         CBitStream stream(kLayerStreamStep);
         if (!EncodeLayer(layer, images[i], stream))
             return false;

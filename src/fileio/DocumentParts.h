@@ -17,8 +17,9 @@ class TiXmlDocument;
 
 namespace kiln {
 
-class CFontList;
 class CMangaEngine;
+class CMangaLayer;
+struct TVectorTextTools;
 
 // The XML part and the binary part of a document, built from and read into
 // plain records: the document-level values and layer attributes
@@ -27,11 +28,13 @@ class CMangaEngine;
 // after an open (the tiled images move by CImageTile::Swap, without a
 // copy); both parts stay in memory throughout.
 
-// The pixels of one layer being written: the image of the layer's kind.
+// The pixels of one layer being written: the image of the layer's kind, or
+// the vector layer whose objects the layer's element holds.
 struct TLayerImageRef {
     const CImageTile32* image32 = nullptr;
     const CImageTile8* image8 = nullptr;
     const CImageTile1* image1 = nullptr;
+    const CMangaLayer* vectors = nullptr;
 };
 
 // The pixels of one layer read: the image of the layer's kind is sized to
@@ -50,10 +53,11 @@ struct TEncodedParts {
 // Builds both parts: the XML of info (one `Layer` per info.layers entry,
 // whose pixels are images[i]), the "thumb" record of info.thumbWidth x
 // info.thumbHeight pixels of thumbnail, and one tile-coded record per raster
-// layer. Reports (i, count) before each layer; the answer is ignored, a
-// save is not cancelled half way. False, with out unusable, when a tile or
-// record could not be compressed, a layer's image is missing or memory ran
-// out.
+// layer; a vector layer's objects become its element's "S" elements, their
+// pixels records of their own. Reports (i, count) before each layer; the
+// answer is ignored, a save is not cancelled half way. False, with out
+// unusable, when a tile or record could not be compressed, a layer's image
+// is missing or memory ran out.
 bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, const std::vector<TLayerImageRef>& images,
     TEncodedParts& out, ProgressCallback progress);
 
@@ -76,15 +80,18 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
 // from the parts: false (doc untouched) when DecodeDocumentParts refuses
 // them; otherwise doc is reset to the page (unless the XML has no `Vostel`
 // root), receives the layers the engine accepts, and ends with at least one
-// layer and a valid active layer. fonts is handed to the reader of vector
-// objects; damage (when given) receives what the read could not keep whole,
+// layer and a valid active layer. text serves the reader of vector objects
+// (text objects without it keep no pixels they would have to render); a
+// vector layer whose objects cannot be read (a number that does not parse,
+// pixels past the page's budget) fails the whole read, with doc holding
+// part of the page, to be thrown away. damage (when given) receives what the read could not keep whole,
 // the layers the engine refused for lack of room included.
 // thumbnail draws the page's picture for the file; without one it stays
 // transparent.
 using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
 bool WriteDocumentParts(
     CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress, DocumentThumbnailRenderer thumbnail = nullptr);
-bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress,
-    TDocumentDamage* damage = nullptr);
+bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
+    ProgressCallback progress, TDocumentDamage* damage = nullptr);
 
 } // namespace kiln

@@ -8,6 +8,9 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "fileio/CDecodeBudget.h"
+#include "fileio/DocumentXml.h"
+#include "fileio/VectorLayerXml.h"
 #include "util/NRECT.h"
 #include "util/SmallMath.h"
 
@@ -57,7 +60,7 @@ TLayerImageRef ImageOf(const CMangaLayer& layer)
     case TLayerKind::Bits1:
         return { nullptr, nullptr, &layer.pixels1 };
     case TLayerKind::Vector:
-        break;
+        return { nullptr, nullptr, nullptr, &layer };
     }
     return {};
 }
@@ -102,14 +105,23 @@ void ApplyBlock(const TLayerXml& x, CMangaLayer& layer)
     }
 }
 
-// False when the document is full and the layer was not added.
-bool AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
+// What the objects of vector layers are read with.
+struct TObjectSource {
+    TVectorRecordSource records;
+    TVectorTextTools text;
+};
+
+enum class Added { kYes, kNoRoom, kBadObjects };
+
+// kNoRoom when the document is full and the layer was not added;
+// kBadObjects when its objects could not be read.
+Added AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels, const TObjectSource& objects)
 {
     const auto kind = static_cast<TLayerKind>(x.kind);
     // Above the active layer, which the new one becomes: the file's order.
     CMangaLayer* layer = doc.InsertLayer(doc.GetActiveLayerIndex() + 1, kind);
     if (!layer)
-        return false;
+        return Added::kNoRoom;
     layer->SetSize(x.width, x.height);
     switch (kind) {
     case TLayerKind::Bits32:
@@ -122,9 +134,10 @@ bool AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
         layer->pixels1.Swap(pixels.image1);
         break;
     case TLayerKind::Vector:
-        // TODO: the layer's objects, through ReadVectorObjectsXml, once
-        // vector objects have their XML; until then the layer opens empty.
-        layer->vectorCount = x.vectorCount.value_or(0);
+        if (!ReadVectorObjectsXml(doc, *layer, x.element, &objects.records, LayerVectorRecordPrefix(x.elementIndex),
+                objects.text, nullptr))
+            return Added::kBadObjects;
+        layer->vectorCount = x.vectorCount.value_or(layer->vectors.objects.GetCount());
         break;
     }
     layer->ResizeMipmap();
@@ -140,7 +153,7 @@ bool AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels)
         layer->RebuildHalftonePreview();
     }
     ApplyBlock(x, *layer);
-    return true;
+    return Added::kYes;
 }
 
 } // namespace
@@ -185,10 +198,9 @@ bool WriteDocumentParts(
     return EncodeDocumentParts(info, thumbnail, images, out, progress);
 }
 
-bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList* fonts, ProgressCallback progress,
-    TDocumentDamage* damage)
+bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
+    ProgressCallback progress, TDocumentDamage* damage)
 {
-    (void)fonts; // for the vector objects' text, once they are read
     const int32_t defaultActive = doc.GetLayerCount() - 1;
     TiXmlDocument xml;
     TDocumentXml info;
@@ -203,9 +215,18 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, CFontList
             doc.createTime = *info.createTime;
         if (info.revision)
             doc.revision = *info.revision;
-        for (size_t i = 0; i < info.layers.size(); ++i)
-            if (!AddLayer(doc, info.layers[i], *pixels[i]))
+        // The objects' pixels have a budget of their own, of the same
+        // size as the layers'.
+        const int64_t fileBytes = kContainerHeaderSize + int64_t(parts.xml.size()) + parts.binSize;
+        CDecodeBudget budget = CDecodeBudget::ForPage(fileBytes, info.width, info.height);
+        const TObjectSource objects { { parts.bin, parts.binSize, &budget }, text ? *text : TVectorTextTools {} };
+        for (size_t i = 0; i < info.layers.size(); ++i) {
+            const Added added = AddLayer(doc, info.layers[i], *pixels[i], objects);
+            if (added == Added::kBadObjects)
+                return false;
+            if (added == Added::kNoRoom)
                 found.layers.push_back({ info.layers[i].elementIndex, info.layers[i].name });
+        }
         doc.layerIdCounter = info.layerCount.value_or(doc.GetLayerCount());
     }
     if (doc.GetLayerCount() == 0)

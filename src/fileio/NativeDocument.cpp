@@ -16,13 +16,13 @@ bool SaveNativeDocument(
         && WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
 }
 
-bool OpenNativeDocument(
-    CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress, TDocumentDamage* damage)
+bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, const TVectorTextTools* text,
+    ProgressCallback progress, TDocumentDamage* damage)
 {
     try {
         CFileRead file;
         TDocumentParts parts;
-        return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, fonts, progress, damage);
+        return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, text, progress, damage);
     } catch (const std::bad_alloc&) {
         // One page too large for the memory left fails alone; the pages
         // already open stay.

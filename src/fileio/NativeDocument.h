@@ -11,9 +11,9 @@
 namespace kiln {
 
 class CFileRead;
-class CFontList;
 class CImage32;
 class CMangaEngine;
+struct TVectorTextTools;
 
 // The entry points of the .mdp page file that the rest of the program calls.
 // Every one of them works on the container in memory: no part ever goes
@@ -34,8 +34,8 @@ bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCall
 // memory ran out half way (doc then holds part of the page and is to be
 // thrown away); a layer whose pixels are damaged keeps what could be read of
 // them, and damage (when given) lists what was dropped or read in part.
-bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, CFontList* fonts, ProgressCallback progress,
-    TDocumentDamage* damage = nullptr);
+bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, const TVectorTextTools* text,
+    ProgressCallback progress, TDocumentDamage* damage = nullptr);
 
 // Loads the container at path into file and hands out its two parts as
 // views into it. False when the file cannot be read or its header is
