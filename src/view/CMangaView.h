@@ -203,6 +203,10 @@ public:
     double GetMoveOffsetX() const;
     double GetMoveOffsetY() const;
     NRECT GetMoveUndoRect() const;
+    // Takes the lifted pixels out of the active layer at their origin:
+    // through the selection mask when there is one (soft edges partly),
+    // else the whole lifted rectangle.
+    void EraseLiftedSource();
     void CommitMove();
     void BeginTransformPreview();
     void EndTransformPreview();

@@ -315,6 +315,31 @@ NRECT CMangaView::GetMoveUndoRect() const
     return r;
 }
 
+void CMangaView::EraseLiftedSource()
+{
+    const TViewPreviewState& p = *m_preview;
+    CMangaEngine* document = Engine();
+    CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return;
+    const int32_t ofsx = layer->prop.ofsx, ofsy = layer->prop.ofsy;
+    const CImageTile8* mask = SelectionMask(*document);
+    const NRECT area(p.floatX, p.floatY, p.sourceRect.width, p.sourceRect.height);
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        EraseLifted(layer->pixels32, kLift32, area, mask, ofsx, ofsy);
+        break;
+    case TLayerKind::Bits8:
+        EraseLifted(layer->pixels8, kLift8, area, mask, ofsx, ofsy);
+        break;
+    case TLayerKind::Bits1:
+        EraseLifted(layer->pixels1, kLift1, area, mask, ofsx, ofsy);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
 void CMangaView::CommitMove()
 {
     TViewPreviewState& p = *m_preview;
@@ -323,26 +348,18 @@ void CMangaView::CommitMove()
     CMangaEngine* document = Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (layer && (dx != 0 || dy != 0)) {
-        const int32_t ofsx = layer->prop.ofsx, ofsy = layer->prop.ofsy;
-        const CImageTile8* mask = SelectionMask(*document);
         // The caller has written the saved pixels back; without a selection
         // the whole source rectangle goes, as it went at the lift.
-        const NRECT area(p.floatX, p.floatY, p.sourceRect.width, p.sourceRect.height);
-        const auto erase = [&](auto& pixels, const TLiftOps& ops) {
-            if (p.eraseSource)
-                EraseLifted(pixels, ops, area, mask, ofsx, ofsy);
-        };
+        if (p.eraseSource)
+            EraseLiftedSource();
         switch (layer->kind) {
         case TLayerKind::Bits32:
-            erase(layer->pixels32, kLift32);
             BltWhole(layer->pixels32, kLift32.paste, p.floatX + dx, p.floatY + dy, p.float32);
             break;
         case TLayerKind::Bits8:
-            erase(layer->pixels8, kLift8);
             BltWhole(layer->pixels8, kLift8.paste, p.floatX + dx, p.floatY + dy, p.float8);
             break;
         case TLayerKind::Bits1:
-            erase(layer->pixels1, kLift1);
             BltWhole(layer->pixels1, kLift1.paste, p.floatX + dx, p.floatY + dy, p.float1);
             break;
         case TLayerKind::Vector:
