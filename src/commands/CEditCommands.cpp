@@ -2,6 +2,7 @@
 
 #include "commands/EditBrushStraight.h"
 #include "commands/EditGradation.h"
+#include "commands/EditMove.h"
 #include "commands/EditSelect.h"
 #include "commands/EditSelectAuto.h"
 #include "commands/EditSelectMove.h"
@@ -12,6 +13,7 @@
 #include "geometry/CShape.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
+#include "platform/Cursor.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -101,6 +103,18 @@ void CEditCommands::AddBrushStroke(
 void CEditCommands::Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     EditGradation(event, x0, y0, x1, y1, GetProgressCallback());
+}
+
+RefreshFlags CEditCommands::MoveAndResetOffsets(CMangaEvent& event, bool snap)
+{
+    const WaitCursorScope wait;
+    return EditMoveAndResetOffsets(event, snap);
+}
+
+RefreshFlags CEditCommands::MoveSelected(CMangaEvent& event)
+{
+    const WaitCursorScope wait;
+    return EditMoveSelected(event);
 }
 
 } // namespace kiln

@@ -26,6 +26,9 @@ public:
     void Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
     void AddBrushStroke(
         CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override;
+    // Under the wait cursor.
+    RefreshFlags MoveAndResetOffsets(CMangaEvent& event, bool snap) override;
+    RefreshFlags MoveSelected(CMangaEvent& event) override;
 };
 
 } // namespace kiln

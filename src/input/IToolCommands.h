@@ -61,6 +61,12 @@ public:
     // pressure) on the active vector layer, "Add (Brush)"; the command
     // empties the points.
     virtual void AddBrushStroke(CMangaEvent&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) = 0;
+    // The move tool's commits: the active layer (or its linked group) by
+    // its pending move, "Move Layer" / "Move Layers", every pending move
+    // cleared; and the dragged selected pixels, "Move Selected" / "Copy
+    // Selected". Each answers its refresh mask.
+    virtual RefreshFlags MoveAndResetOffsets(CMangaEvent&, bool snap) = 0;
+    virtual RefreshFlags MoveSelected(CMangaEvent&) = 0;
 };
 
 // What a press does with the vector objects, owned by the vector-object

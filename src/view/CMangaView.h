@@ -208,6 +208,9 @@ public:
     // else the whole lifted rectangle.
     void EraseLiftedSource();
     void CommitMove();
+    // Puts the dragged pixels back where they were and ends the move
+    // preview: a drag whose commit was refused leaves no hole.
+    void CancelMovePreview();
     void BeginTransformPreview();
     void EndTransformPreview();
     bool IsTransformModified() const;

@@ -386,6 +386,13 @@ void CMangaView::CommitMove()
     p.movePreview = false;
 }
 
+void CMangaView::CancelMovePreview()
+{
+    RestoreLiftedPixels();
+    FreeFloating();
+    m_preview->movePreview = false;
+}
+
 void CMangaView::BeginTransformPreview()
 {
     LiftSelection(true, true);
