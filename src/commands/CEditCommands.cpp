@@ -2,6 +2,7 @@
 
 #include "commands/EditBrushStraight.h"
 #include "commands/EditGradation.h"
+#include "commands/EditMove.h"
 #include "commands/EditSelect.h"
 #include "commands/EditSelectAuto.h"
 #include "commands/EditSelectMove.h"
@@ -13,6 +14,7 @@
 #include "geometry/CShape.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
+#include "platform/Cursor.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -107,6 +109,18 @@ void CEditCommands::SelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y
 void CEditCommands::Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     EditGradation(event, x0, y0, x1, y1, GetProgressCallback());
+}
+
+RefreshFlags CEditCommands::MoveAndResetOffsets(CMangaEvent& event, bool snap)
+{
+    const WaitCursorScope wait;
+    return EditMoveAndResetOffsets(event, snap);
+}
+
+RefreshFlags CEditCommands::MoveSelected(CMangaEvent& event)
+{
+    const WaitCursorScope wait;
+    return EditMoveSelected(event);
 }
 
 } // namespace kiln

@@ -27,6 +27,9 @@ public:
     void AddBrushStroke(
         CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override;
     void SelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y, int32_t w, int32_t h, int mode) override;
+    // Under the wait cursor.
+    RefreshFlags MoveAndResetOffsets(CMangaEvent& event, bool snap) override;
+    RefreshFlags MoveSelected(CMangaEvent& event) override;
 };
 
 } // namespace kiln

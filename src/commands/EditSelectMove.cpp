@@ -16,16 +16,10 @@
 
 namespace kiln {
 
-void EditSelectMove(CMangaEvent& event, int32_t dx, int32_t dy)
+void MoveSelectionMask(CMangaEngine& document, CMangaSelect& s, int32_t dx, int32_t dy)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection);
-    if (!frame)
-        return;
-    const WaitCursorScope wait;
-    CMangaSelect& s = *frame.Selection();
     CImageTile8& mask = s.mask;
     const int32_t width = mask.Width(), height = mask.Height();
-    frame.RecordSelection(NRECT(0, 0, width, height), "Select (Move)");
     // Past a whole canvas everything is off it; the clamp keeps the blit's
     // arithmetic inside 32 bits.
     dx = std::clamp(dx, -width, width);
@@ -44,7 +38,18 @@ void EditSelectMove(CMangaEvent& event, int32_t dx, int32_t dy)
     else if (s.state == 3 && (dx != 0 || dy != 0))
         s.state = 2;
     const NRECT r = mask.GetTileBounds();
-    EditRefreshSelectionReplaced(frame.Document(), s, r.x, r.y, r.width, r.height);
+    EditRefreshSelectionReplaced(document, s, r.x, r.y, r.width, r.height);
+}
+
+void EditSelectMove(CMangaEvent& event, int32_t dx, int32_t dy)
+{
+    CEditFrame frame(event, CEditFrame::Scope::Selection);
+    if (!frame)
+        return;
+    const WaitCursorScope wait;
+    CMangaSelect& s = *frame.Selection();
+    frame.RecordSelection(NRECT(0, 0, s.mask.Width(), s.mask.Height()), "Select (Move)");
+    MoveSelectionMask(frame.Document(), s, dx, dy);
     if (event.view)
         event.view->Redraw(event.window, true, false, false);
 }

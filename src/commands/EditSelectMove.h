@@ -6,7 +6,13 @@
 
 namespace kiln {
 
+class CMangaEngine;
 class CMangaEvent;
+class CMangaSelect;
+
+// Moves the mask of the selection by whole pixels, with its outline, its
+// shape code and its refresh (the mask's old place included); no undo.
+void MoveSelectionMask(CMangaEngine& document, CMangaSelect& selection, int32_t dx, int32_t dy);
 
 // Moves the selection mask by whole document pixels ("Select (Move)"):
 // what passes an edge is lost and what comes in is empty. A rectangle

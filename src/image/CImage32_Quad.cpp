@@ -2,11 +2,10 @@
 // each row's span is sampled from the tiles into a buffer, then painted.
 #include "image/CImage32.h"
 
-#include <vector>
-
 #include "image/CImageTile.h"
 #include "image/PixelKernels.h"
 #include "image/QuadFill.h"
+#include "image/QuadRowWalk.h"
 
 namespace kiln {
 
@@ -16,37 +15,12 @@ namespace {
 template <class Tile, class Paint>
 bool FillQuad(CImage32& image, const Tile& source, const TQuadVertexList& list, const TQuadDrawInfo& info, Paint paint)
 {
-    int32_t first = 0, last = 0;
-    if (!QuadRows(list, image.height, first, last))
-        return false;
-    if (image.width <= 0 || image.height <= 0)
-        return true;
-    TQuadEdgeList edges;
-    BuildQuadEdges(list, edges);
-    // Bilinear sampling for 32 and 8 bits; 1 bit stays nearest, shifted.
-    const bool bilinear = info.smooth && !Tile::kIsBits;
-    std::vector<typename Tile::Pixel> samples(static_cast<size_t>(image.width));
-    TQuadSpan span;
-    for (int32_t y = first; y <= last; ++y) {
-        if (!QuadRowSpan(list, edges, y, image.width, info.smooth != 0, span))
-            continue;
-        const int32_t n = span.x1 - span.x0;
-        if constexpr (!Tile::kIsBits) {
-            if (bilinear) {
-                int64_t u = span.u, v = span.v;
-                for (int32_t i = 0; i < n; ++i, u += span.du, v += span.dv)
-                    samples[i] = source.SampleBilinearFixed(u, v);
-            } else {
-                source.SampleSpanFixed(samples.data(), n, span.u, span.v, span.du, span.dv);
-            }
-        } else {
-            source.SampleSpanFixed(samples.data(), n, span.u, span.v, span.du, span.dv);
-        }
-        uint32_t* row = image.Data() + static_cast<size_t>(y) * image.width + span.x0;
-        for (int32_t i = 0; i < n; ++i)
-            paint(row + i, samples[i]);
-    }
-    return true;
+    return WalkQuadRows(source, list, image.width, image.height, info.smooth != 0,
+        [&](int32_t y, int32_t x0, const typename Tile::Pixel* samples, int32_t n) {
+            uint32_t* row = image.Data() + static_cast<size_t>(y) * image.width + x0;
+            for (int32_t i = 0; i < n; ++i)
+                paint(row + i, samples[i]);
+        });
 }
 
 } // namespace

@@ -43,6 +43,8 @@ struct TQuadDrawInfo {
     // Bilinear sampling (1-bit sources stay nearest, half a pixel over).
     uint8_t smooth = 0;
 };
+// The option record of the layer transform: the same three fields.
+using TTransformOption = TQuadDrawInfo;
 
 void ClearQuadVertices(TQuadVertexList& list);
 // False, nothing added, when the list is full.
@@ -106,5 +108,36 @@ bool DrawTransformedRect8(CImage32& destination, int32_t centreX, int32_t centre
 bool DrawTransformedRect1(CImage32& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
     double scaleY, const CImageTile1& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
     const TQuadDrawInfo& info);
+
+// Resampling into a tiled image, the commit of the free transform: the
+// same row walk as above, each sample written where it lands. 32 bits:
+// laid "over" at the option's opacity, 0 keeps the pixel. 8 bits: ink 255
+// painted at coverage s, (255 s + (255 - s) old) / 255, so 0 keeps the
+// pixel (the tiles under the span are allocated all the same). 1 bit: a
+// set sample sets the bit, 0 keeps it. Rows and spans outside the
+// destination are dropped; false with fewer than 3 vertices.
+bool MapQuadFrom(
+    CImageTile32& destination, const CImageTile32& source, const TQuadVertexList& list, const TTransformOption& option);
+bool MapQuadFrom(
+    CImageTile8& destination, const CImageTile8& source, const TQuadVertexList& list, const TTransformOption& option);
+bool MapQuadFrom(
+    CImageTile1& destination, const CImageTile1& source, const TQuadVertexList& list, const TTransformOption& option);
+// The source block (sx, sy, sw, sh), or the whole source, through
+// BuildTransformQuad and MapQuadFrom.
+bool TransformQuadRectFrom(CImageTile32& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
+    double scaleY, const CImageTile32& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+    const TTransformOption& option);
+bool TransformQuadRectFrom(CImageTile8& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
+    double scaleY, const CImageTile8& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+    const TTransformOption& option);
+bool TransformQuadRectFrom(CImageTile1& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
+    double scaleY, const CImageTile1& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+    const TTransformOption& option);
+bool TransformQuadFrom(CImageTile32& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
+    double scaleY, const CImageTile32& source, const TTransformOption& option);
+bool TransformQuadFrom(CImageTile8& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
+    double scaleY, const CImageTile8& source, const TTransformOption& option);
+bool TransformQuadFrom(CImageTile1& destination, int32_t centreX, int32_t centreY, double angle, double scaleX,
+    double scaleY, const CImageTile1& source, const TTransformOption& option);
 
 } // namespace kiln

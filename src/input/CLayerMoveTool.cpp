@@ -9,6 +9,7 @@
 #include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
+#include "view/TViewPreviewState.h"
 
 namespace kiln {
 
@@ -21,8 +22,9 @@ RefreshFlags CLayerMoveTool::Press(CMangaEvent& ev, const TToolPress& p)
         ev.vectorTools->PressMoveObjects(ev, p.x, p.y);
     if (tool.IsMove()) {
         if (p.insideSelection && !p.layer->IsVector()) {
-            // TODO: lifting the selected pixels (the move preview, Ctrl
-            // copies) comes with the move commands.
+            // The selected pixels float; with Ctrl they are copied, so
+            // the source stays.
+            ev.view->BeginMovePreview(!IsKeyDown(VK_CONTROL));
             ev.movingSelection = true;
             ev.view->Redraw(ev.window, true, false, false);
         } else {
@@ -35,15 +37,23 @@ RefreshFlags CLayerMoveTool::Press(CMangaEvent& ev, const TToolPress& p)
     return 0;
 }
 
-RefreshFlags CLayerMoveTool::Release(CMangaEvent& ev, const TToolRelease&)
+RefreshFlags CLayerMoveTool::Release(CMangaEvent& ev, const TToolRelease& r)
 {
-    // TODO: the drags are committed by the move, pixel-move and rotate
-    // commands (MoveAndResetOffsets, MoveSelected, RotateLayer) once they
-    // exist; until then they end without a change.
+    RefreshFlags flags = 0;
+    if (r.mayEdit && ev.editCommands) {
+        if (movingLayer)
+            flags |= ev.editCommands->MoveAndResetOffsets(ev, true);
+        if (ev.movingSelection)
+            flags |= ev.editCommands->MoveSelected(ev);
+        // TODO: the rotate drag's commit ("Rotate Layer") comes with the
+        // vector pointer.
+    }
+    if (ev.movingSelection && ev.view && ev.view->Preview().movePreview)
+        ev.view->CancelMovePreview();
     movingLayer = false;
     rotatingLayer = false;
     ev.movingSelection = false;
-    return 0;
+    return flags;
 }
 
 TCursorId CLayerMoveTool::Cursor(const CMangaEvent& ev, TCursorId id) const

@@ -363,6 +363,10 @@ private:
     void RefreshStrokeArea(const NRECT& area);
     // Whether the stroke's layer may be drawn on now.
     bool StrokeLayerEditable() const;
+    // The pointer's move from the previous window point to doc, in canvas
+    // pixels; and the move tool's layer or pixel drag by such a delta.
+    CVector2<double> ScreenDeltaToDoc(int32_t previousX, int32_t previousY, const CVector2<double>& doc) const;
+    void DragMoveTool(const CVector2<double>& delta);
     // Refreshes a layer-coordinate rectangle of the view; Classic and
     // Always first grow it by 64 pixels onto the 128 grid (Classic only in
     // the classic display, whose scaled levels line up on that grid).

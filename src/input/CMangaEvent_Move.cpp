@@ -17,6 +17,7 @@
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
+#include "view/TViewPreviewState.h"
 
 namespace kiln {
 
@@ -117,13 +118,46 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             zoomDragStepped = true;
         }
     }
-    // TODO: the object and transform handles, layer and selection moves
-    // and the rulers' refresh of a move, once their operations exist.
+    // TODO: the object and transform handles and the rulers' refresh of a
+    // move, once their operations exist.
+    if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsMove())
+        DragMoveTool(ScreenDeltaToDoc(previousX, previousY, doc));
     if (normal && toolMode)
         DrawMoveBands();
     if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !stamp)))
         ShowColorText();
     return flags;
+}
+
+CVector2<double> CMangaEvent::ScreenDeltaToDoc(int32_t previousX, int32_t previousY, const CVector2<double>& doc) const
+{
+    // The view's map is affine: the difference of two mapped points is the
+    // delta scaled, mirrored and turned as the view shows the page.
+    const DPoint before = view->ScreenToDoc(previousX, previousY);
+    return { doc.x - before.x, doc.y - before.y };
+}
+
+void CMangaEvent::DragMoveTool(const CVector2<double>& delta)
+{
+    CMangaEngine* document = Engine();
+    CMangaLayer* active = document ? document->GetActiveLayer() : nullptr;
+    if (!active)
+        return;
+    if (tools.layerMove.movingLayer) {
+        // The linked layers follow the active one.
+        for (int32_t i = 0; i < document->GetLayerCount(); ++i) {
+            CMangaLayer* layer = document->GetLayer(i);
+            if (layer == active || (layer && active->group != -1 && layer->group == active->group))
+                layer->AddMove(delta.x, delta.y);
+        }
+        view->UpdateLayout(false, false, -1);
+    } else if (movingSelection && view->Preview().movePreview) {
+        view->AddMoveOffset(delta.x, delta.y);
+    } else {
+        return;
+    }
+    view->Redraw(window, true, false, false);
+    ShowMoveText();
 }
 
 void CMangaEvent::ZoomStepAt(bool in, int32_t x, int32_t y)

@@ -64,6 +64,12 @@ public:
     // The objects of the active vector layer a box of window pixels holds;
     // mode 0 new, 1 add, 2 toggle.
     virtual void SelectVectorsInRect(CMangaEvent&, int32_t x, int32_t y, int32_t w, int32_t h, int mode) = 0;
+    // The move tool's commits: the active layer (or its linked group) by
+    // its pending move, "Move Layer" / "Move Layers", every pending move
+    // cleared; and the dragged selected pixels, "Move Selected" / "Copy
+    // Selected". Each answers its refresh mask.
+    virtual RefreshFlags MoveAndResetOffsets(CMangaEvent&, bool snap) = 0;
+    virtual RefreshFlags MoveSelected(CMangaEvent&) = 0;
 };
 
 // What a press does with the vector objects, owned by the vector-object

@@ -203,7 +203,14 @@ public:
     double GetMoveOffsetX() const;
     double GetMoveOffsetY() const;
     NRECT GetMoveUndoRect() const;
+    // Takes the lifted pixels out of the active layer at their origin:
+    // through the selection mask when there is one (soft edges partly),
+    // else the whole lifted rectangle.
+    void EraseLiftedSource();
     void CommitMove();
+    // Puts the dragged pixels back where they were and ends the move
+    // preview: a drag whose commit was refused leaves no hole.
+    void CancelMovePreview();
     void BeginTransformPreview();
     void EndTransformPreview();
     bool IsTransformModified() const;

@@ -9,6 +9,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "image/QuadFill.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
@@ -41,6 +42,7 @@ struct TLiftOps {
 };
 
 constexpr TLiftOps kLift32 { BltOp::EraseInverse, BltOp::Erase, BltOp::NormalAlpha };
+// 8-bit pixels are put down by PutDownGreys, not by a blit.
 constexpr TLiftOps kLift8 { BltOp::SubtractInverse, BltOp::Subtract, BltOp::Or };
 constexpr TLiftOps kLift1 { BltOp::SubtractInverse, BltOp::Subtract, BltOp::Or };
 
@@ -143,6 +145,20 @@ void LiftDepth(Tile& layerPixels, Tile& floating, Tile& saved, Mip& mip, const T
     RebuildMip(mip);
     if (erase)
         EraseLifted(layerPixels, ops, area, mask, ofsx, ofsy);
+}
+
+// The floating greys laid over the layer at (x, y) as ink at their own
+// coverage, the rule the free transform writes by: a bitwise or of two
+// greys would give a third, unrelated grey.
+void PutDownGreys(CImageTile8& layerPixels, int32_t x, int32_t y, const CImageTile8& floating)
+{
+    const double w = floating.Width(), h = floating.Height();
+    TQuadVertexList quad;
+    AddQuadVertex(quad, x, y, 0, 0);
+    AddQuadVertex(quad, x + w, y, w, 0);
+    AddQuadVertex(quad, x + w, y + h, w, h);
+    AddQuadVertex(quad, x, y + h, 0, h);
+    MapQuadFrom(layerPixels, floating, quad, TTransformOption());
 }
 
 const CImageTile8* SelectionMask(const CMangaEngine& document)
@@ -315,6 +331,31 @@ NRECT CMangaView::GetMoveUndoRect() const
     return r;
 }
 
+void CMangaView::EraseLiftedSource()
+{
+    const TViewPreviewState& p = *m_preview;
+    CMangaEngine* document = Engine();
+    CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
+    if (!layer)
+        return;
+    const int32_t ofsx = layer->prop.ofsx, ofsy = layer->prop.ofsy;
+    const CImageTile8* mask = SelectionMask(*document);
+    const NRECT area(p.floatX, p.floatY, p.sourceRect.width, p.sourceRect.height);
+    switch (layer->kind) {
+    case TLayerKind::Bits32:
+        EraseLifted(layer->pixels32, kLift32, area, mask, ofsx, ofsy);
+        break;
+    case TLayerKind::Bits8:
+        EraseLifted(layer->pixels8, kLift8, area, mask, ofsx, ofsy);
+        break;
+    case TLayerKind::Bits1:
+        EraseLifted(layer->pixels1, kLift1, area, mask, ofsx, ofsy);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
 void CMangaView::CommitMove()
 {
     TViewPreviewState& p = *m_preview;
@@ -323,26 +364,18 @@ void CMangaView::CommitMove()
     CMangaEngine* document = Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (layer && (dx != 0 || dy != 0)) {
-        const int32_t ofsx = layer->prop.ofsx, ofsy = layer->prop.ofsy;
-        const CImageTile8* mask = SelectionMask(*document);
         // The caller has written the saved pixels back; without a selection
         // the whole source rectangle goes, as it went at the lift.
-        const NRECT area(p.floatX, p.floatY, p.sourceRect.width, p.sourceRect.height);
-        const auto erase = [&](auto& pixels, const TLiftOps& ops) {
-            if (p.eraseSource)
-                EraseLifted(pixels, ops, area, mask, ofsx, ofsy);
-        };
+        if (p.eraseSource)
+            EraseLiftedSource();
         switch (layer->kind) {
         case TLayerKind::Bits32:
-            erase(layer->pixels32, kLift32);
             BltWhole(layer->pixels32, kLift32.paste, p.floatX + dx, p.floatY + dy, p.float32);
             break;
         case TLayerKind::Bits8:
-            erase(layer->pixels8, kLift8);
-            BltWhole(layer->pixels8, kLift8.paste, p.floatX + dx, p.floatY + dy, p.float8);
+            PutDownGreys(layer->pixels8, p.floatX + dx, p.floatY + dy, p.float8);
             break;
         case TLayerKind::Bits1:
-            erase(layer->pixels1, kLift1);
             BltWhole(layer->pixels1, kLift1.paste, p.floatX + dx, p.floatY + dy, p.float1);
             break;
         case TLayerKind::Vector:
@@ -351,6 +384,13 @@ void CMangaView::CommitMove()
     }
     FreeFloating();
     p.movePreview = false;
+}
+
+void CMangaView::CancelMovePreview()
+{
+    RestoreLiftedPixels();
+    FreeFloating();
+    m_preview->movePreview = false;
 }
 
 void CMangaView::BeginTransformPreview()

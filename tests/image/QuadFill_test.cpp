@@ -7,6 +7,7 @@
 
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/PixelKernels.h"
 #include "image/TFillInfo32.h"
 
 // The transform preview's quad fill: the scan rule, the exact 1:1 mapping,
@@ -274,6 +275,199 @@ TEST(QuadFill, EightAndOneBitSourcesPaintTheDrawColour)
     CImage32 c = Cleared(10, 10);
     DrawTransformedImage8(c, 5, 5, std::numbers::pi, 1.0, 1.0, grey, info);
     EXPECT_EQ(c.GetPixel(5, 5), 0x800000ffu);
+}
+
+} // namespace
+} // namespace kiln
+
+// The commit of the free transform: the same walk into tiled images.
+namespace kiln {
+namespace {
+
+// A w x h 8-bit source holding 10 + 20 i + j at (i, j).
+void GreyPattern(CImageTile8& source, int32_t w, int32_t h)
+{
+    source.Resize(w, h);
+    for (int32_t j = 0; j < h; ++j)
+        for (int32_t i = 0; i < w; ++i)
+            source.SetPixel(i, j, static_cast<uint8_t>(10 + 20 * i + j));
+}
+
+TEST(TiledQuadMap, EvenBlockAtScaleOneLandsOnWholePixelsWithEitherSampler)
+{
+    // A 4 x 2 block centred on (7, 5) covers 5..8 x 4..5 of the layer, and
+    // every sample falls on a source pixel's centre, where the bilinear
+    // weights are 255, 0, 0, 0: both samplers give the source exactly.
+    CImageTile32 colour;
+    Pattern(colour, 4, 2);
+    CImageTile8 grey;
+    GreyPattern(grey, 4, 2);
+    for (uint8_t smooth : { 0, 1 }) {
+        CImageTile32 layer32;
+        layer32.Resize(20, 12);
+        CImageTile8 layer8;
+        layer8.Resize(20, 12);
+        TTransformOption option;
+        option.smooth = smooth;
+        ASSERT_TRUE(TransformQuadFrom(layer32, 7, 5, 0.0, 1.0, 1.0, colour, option));
+        ASSERT_TRUE(TransformQuadFrom(layer8, 7, 5, 0.0, 1.0, 1.0, grey, option));
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 20; ++x) {
+                const bool inside = x >= 5 && x < 9 && y >= 4 && y < 6;
+                const uint32_t c = inside ? colour.GetPixel(x - 5, y - 4) : 0u;
+                const uint32_t g = inside ? grey.GetPixel(x - 5, y - 4) : 0u;
+                EXPECT_EQ(layer32.GetPixel(x, y), c) << x << ", " << y << " smooth " << int { smooth };
+                EXPECT_EQ(layer8.GetPixel(x, y), g) << x << ", " << y << " smooth " << int { smooth };
+            }
+    }
+}
+
+TEST(TiledQuadMap, OddBlockOnAWholePixelCentreMixesNeighboursEvenly)
+{
+    // Three columns around the whole-pixel centre 9 span x 7.5 .. 10.5:
+    // pixels 7, 8 and 9 take source columns 0, 1 and 2 nearest, and with
+    // the filter half a pixel earlier, the even mix of two neighbours.
+    CImageTile8 grey;
+    grey.Resize(3, 2);
+    const uint8_t column[3] = { 40, 100, 220 };
+    for (int32_t i = 0; i < 3; ++i) {
+        grey.SetPixel(i, 0, column[i]);
+        grey.SetPixel(i, 1, column[i]);
+    }
+    CImageTile8 nearest, smooth;
+    nearest.Resize(16, 4);
+    smooth.Resize(16, 4);
+    TTransformOption option;
+    ASSERT_TRUE(TransformQuadFrom(nearest, 9, 2, 0.0, 1.0, 1.0, grey, option));
+    option.smooth = 1;
+    ASSERT_TRUE(TransformQuadFrom(smooth, 9, 2, 0.0, 1.0, 1.0, grey, option));
+    // fx = 128, fy = 0: weights 127 and 128 of 255.
+    const auto mix = [](int a, int b) { return (127 * a + 128 * b) / 255; };
+    const int expectNearest[5] = { 0, 40, 100, 220, 0 };
+    const int expectSmooth[5] = { 0, mix(0, 40), mix(40, 100), mix(100, 220), 0 };
+    for (int32_t y : { 1, 2 })
+        for (int32_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(nearest.GetPixel(6 + i, y), expectNearest[i]) << 6 + i << ", " << y;
+            EXPECT_EQ(smooth.GetPixel(6 + i, y), expectSmooth[i]) << 6 + i << ", " << y;
+        }
+
+    // A 1-bit block with the filter asked for still takes whole bits, but
+    // the walk's half pixel moves each one a pixel right of its unfiltered
+    // place (pixel 8): the layer transform turns the filter off for 1 bit.
+    CImageTile1 bits, layer1;
+    bits.Resize(3, 2);
+    bits.SetPixel(1, 0, 1);
+    bits.SetPixel(1, 1, 1);
+    layer1.Resize(16, 4);
+    ASSERT_TRUE(TransformQuadFrom(layer1, 9, 2, 0.0, 1.0, 1.0, bits, option));
+    EXPECT_EQ(layer1.GetOpaqueBounds(), NRECT(9, 1, 1, 2));
+}
+
+TEST(TiledQuadMap, WritersOfEachDepth)
+{
+    // One source pixel over a destination that already holds something.
+    struct Case {
+        uint8_t sample;
+        uint8_t old;
+        uint8_t expected;
+    };
+    for (const Case c : { Case { 0, 90, 90 }, Case { 255, 90, 255 }, Case { 100, 90, (255 * 100 + 155 * 90) / 255 } }) {
+        CImageTile8 source, layer;
+        source.Resize(2, 2);
+        source.Fill(c.sample);
+        layer.Resize(300, 6);
+        layer.SetPixel(201, 3, c.old);
+        ASSERT_TRUE(TransformQuadFrom(layer, 202, 3, 0.0, 1.0, 1.0, source, TTransformOption()));
+        EXPECT_EQ(layer.GetPixel(201, 3), c.expected) << int { c.sample } << " over " << int { c.old };
+        // Ink at coverage 0 still allocates the tiles under the span.
+        EXPECT_NE(layer.FindTile(1, 0), nullptr);
+    }
+
+    CImageTile32 colour, layer32;
+    colour.Resize(2, 2);
+    colour.SetPixel(1, 0, 0x80ff0000u);
+    colour.SetPixel(1, 1, 0x80ff0000u);
+    layer32.Resize(10, 4);
+    layer32.SetPixel(4, 2, 0xff0000ffu);
+    layer32.SetPixel(3, 2, 0xff00ff00u);
+    TTransformOption option;
+    ASSERT_TRUE(TransformQuadFrom(layer32, 4, 2, 0.0, 1.0, 1.0, colour, option));
+    EXPECT_EQ(layer32.GetPixel(3, 2), 0xff00ff00u) << "a clear sample keeps the pixel";
+    uint32_t over = 0xff0000ffu;
+    PaintPixelOn(&over, 0x80ff0000u, 255);
+    EXPECT_EQ(layer32.GetPixel(4, 2), over);
+
+    CImageTile1 bits, layer1;
+    bits.Resize(2, 2);
+    bits.SetPixel(1, 0, 1);
+    bits.SetPixel(1, 1, 1);
+    layer1.Resize(10, 4);
+    layer1.SetPixel(3, 2, 1);
+    ASSERT_TRUE(TransformQuadFrom(layer1, 4, 2, 0.0, 1.0, 1.0, bits, option));
+    EXPECT_EQ(layer1.GetPixel(3, 2), 1) << "a clear bit keeps the pixel";
+    EXPECT_EQ(layer1.GetPixel(4, 2), 1);
+    EXPECT_EQ(layer1.CountTiles(), 1);
+}
+
+TEST(TiledQuadMap, QuarterTurnSwapsTheSidesAboutTheSameCentre)
+{
+    CImageTile32 source;
+    source.Resize(6, 2);
+    source.Fill(kRed);
+    CImageTile32 layer;
+    layer.Resize(30, 20);
+    ASSERT_TRUE(TransformQuadFrom(layer, 11, 8, std::numbers::pi / 2, 1.0, 1.0, source, TTransformOption()));
+    const NRECT bounds = layer.GetOpaqueBounds();
+    EXPECT_EQ(bounds, NRECT(10, 5, 2, 6));
+}
+
+TEST(TiledQuadMap, QuadPartlyLeftOfTheLayerStartsAtColumnZeroAdvanced)
+{
+    // Source column i holds i; a 1:1 block from x = -3 puts column 3 at 0.
+    CImageTile8 source;
+    source.Resize(8, 2);
+    for (int32_t i = 0; i < 8; ++i) {
+        source.SetPixel(i, 0, static_cast<uint8_t>(30 + i));
+        source.SetPixel(i, 1, static_cast<uint8_t>(30 + i));
+    }
+    CImageTile8 layer;
+    layer.Resize(12, 5);
+    TQuadVertexList q = Quad(-3, 1, 5, 3, 0, 0, 8, 2);
+    ASSERT_TRUE(MapQuadFrom(layer, source, q, TTransformOption()));
+    for (int32_t x = 0; x < 5; ++x)
+        EXPECT_EQ(layer.GetPixel(x, 1), 33 + x) << x;
+    EXPECT_EQ(layer.GetPixel(5, 1), 0);
+    TQuadVertexList two;
+    AddQuadVertex(two, 0, 0, 0, 0);
+    AddQuadVertex(two, 4, 4, 1, 1);
+    EXPECT_FALSE(MapQuadFrom(layer, source, two, TTransformOption()));
+}
+
+TEST(TiledQuadMap, WhatFallsOutsideTheLayerIsDroppedAndAFlatBoxWritesOnlyInside)
+{
+    CImageTile32 source;
+    source.Resize(40, 40);
+    source.Fill(kRed);
+    CImageTile32 layer;
+    layer.Resize(50, 30);
+    // Centre near the bottom-right corner, scaled up and turned.
+    ASSERT_TRUE(TransformQuadFrom(layer, 45, 27, 0.4, 1.5, 1.2, source, TTransformOption()));
+    EXPECT_EQ(layer.Width(), 50);
+    EXPECT_EQ(layer.GetPixel(49, 29), kRed);
+    EXPECT_EQ(layer.GetPixel(0, 0), 0u);
+
+    // Squeezed to a sliver and turned: every painted pixel lies within the
+    // box's own bounds.
+    CImageTile32 flat;
+    flat.Resize(60, 60);
+    ASSERT_TRUE(TransformQuadFrom(flat, 30, 20, 0.3, 1.0, 1e-7, source, TTransformOption()));
+    const NRECT painted = flat.GetOpaqueBounds();
+    if (!painted.IsNull()) {
+        EXPECT_GE(painted.x, 30 - 20);
+        EXPECT_LE(painted.x + painted.width, 30 + 20);
+        EXPECT_GE(painted.y, 20 - 7);
+        EXPECT_LE(painted.y + painted.height, 20 + 7);
+    }
 }
 
 } // namespace

@@ -452,8 +452,8 @@ INSTANTIATE_TEST_SUITE_P(ViewDrags, ToolSequenceTest, ::testing::ValuesIn(kViewC
 const Case kLayerMoveCases[] = {
     { "the move tool drags the layer", kMoveKind, kMoveSub, { Down(40, 30), Move(52, 37), Up(52, 37) },
         "D 40,30 cursor 2 hint #134 pos #121 ( 0, 0 )\n"
-        "M 52,37 cursor 2 hint #134 pos #68 ( 52, 37 )\n"
-        "U 52,37 cursor 2 hint #134 pos #68 ( 52, 37 )\n"
+        "M 52,37 cursor 2 hint #134 pos #121 ( 12, 7 )\n"
+        "U 52,37 flags 0x123 cursor 2 hint #134 pos #121 ( 12, 7 ) | move layer snap\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "on the selection it drags the pixels", kMoveKind, kMoveSub,
         { Move(45, 35), Key(VK_CONTROL), KeyUp(VK_CONTROL), Down(45, 35) },
@@ -463,6 +463,17 @@ const Case kLayerMoveCases[] = {
         "D 45,35 cursor 33 hint #134 pos #68 ( 45, 35 )\n"
         "undo 0 ink 0 moving pixels colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
+    // The logged commit puts nothing down: the release puts the lifted
+    // pixels back where they were.
+    { "a pixel drag is committed on release", kMoveKind, kMoveSub, { Down(45, 35), Move(51, 38), Up(51, 38) },
+        "D 45,35 cursor 33 hint #134 pos #68 ( 45, 35 )\n"
+        "M 51,38 cursor 33 hint #134 pos #68 ( 51, 38 )\n"
+        "U 51,38 flags 0x123 cursor 33 hint #134 pos #68 ( 51, 38 ) | move selected\n"
+        "undo 0 ink 20 in 42,32-46,35 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) {
+            t.Select(40, 30, 60, 50);
+            t.Ink(42, 32, 47, 36, 0xFF2050A0u);
+        } },
     { "the rotation needs selected objects", kMoveKind, kRotateLayerSub, { Down(40, 30), Up(40, 30) },
         "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
         "U 40,30 cursor 21 pos #68 ( 40, 30 )\n"

@@ -94,6 +94,16 @@ public:
         log.push_back("select objects " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x"
             + std::to_string(h) + " " + std::to_string(mode));
     }
+    RefreshFlags MoveAndResetOffsets(CMangaEvent&, bool snap) override
+    {
+        log.push_back(std::string("move layer") + (snap ? " snap" : ""));
+        return 0x123;
+    }
+    RefreshFlags MoveSelected(CMangaEvent&) override
+    {
+        log.push_back("move selected");
+        return 0x123;
+    }
     static std::string Num(double v) { return std::to_string(int(v)); }
     // Values to two decimals, so that a half-pixel origin shows.
     static std::string Dec(double v)

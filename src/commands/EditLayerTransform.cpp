@@ -1,0 +1,77 @@
+#include "commands/EditLayerTransform.h"
+
+#include <cmath>
+
+#include "commands/CEditFrame.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EditRefresh.h"
+#include "image/QuadFill.h"
+#include "input/CMangaEvent.h"
+#include "util/SafeTrunc.h"
+#include "view/CMangaView.h"
+#include "view/TViewPreviewState.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr const char* kCaption = "Layer Transform";
+
+} // namespace
+
+RefreshFlags EditLayerTransform(CMangaEvent& event, bool filter)
+{
+    CMangaView* view = event.view;
+    if (!view || !view->Preview().transformPreview)
+        return RefreshNone;
+    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    if (!frame)
+        return RefreshNone;
+    CMangaLayer& layer = *frame.Layer();
+    const TViewPreviewState& preview = view->Preview();
+    const NRECT r = preview.sourceRect;
+    // The centre in layer pixels: the offset moves by whole pixels.
+    const double cx = r.x + r.width * 0.5 + std::floor(view->GetTransformOffsetX() + 0.5) - layer.prop.ofsx;
+    const double cy = r.y + r.height * 0.5 + std::floor(view->GetTransformOffsetY() + 0.5) - layer.prop.ofsy;
+    const double angle = view->GetTransformAngle();
+    const double scaleX = preview.transformScaleX, scaleY = preview.transformScaleY;
+
+    view->RestoreLiftedPixels();
+    if (!view->IsTransformModified()) {
+        view->EndTransformPreview();
+        return RefreshNone;
+    }
+    TTransformOption option;
+    option.smooth = filter ? 1 : 0;
+    const int32_t centreX = TruncCoord(cx), centreY = TruncCoord(cy);
+    const int32_t index = frame.LayerIndex();
+    CMangaUndo& undo = frame.Undo();
+    switch (layer.kind) {
+    case TLayerKind::Bits1:
+        undo.PushPixels1(layer.pixels1, NRECT(0, 0, layer.pixels1.Width(), layer.pixels1.Height()), index, kCaption);
+        view->EraseLiftedSource();
+        option.smooth = 0;
+        TransformQuadFrom(layer.pixels1, centreX, centreY, angle, scaleX, scaleY, preview.float1, option);
+        break;
+    case TLayerKind::Bits8:
+        undo.PushPixels8(layer.pixels8, NRECT(0, 0, layer.pixels8.Width(), layer.pixels8.Height()), index, kCaption);
+        view->EraseLiftedSource();
+        TransformQuadFrom(layer.pixels8, centreX, centreY, angle, scaleX, scaleY, preview.float8, option);
+        break;
+    case TLayerKind::Bits32:
+        undo.PushPixels32(
+            layer.pixels32, NRECT(0, 0, layer.pixels32.Width(), layer.pixels32.Height()), index, kCaption);
+        view->EraseLiftedSource();
+        TransformQuadFrom(layer.pixels32, centreX, centreY, angle, scaleX, scaleY, preview.float32, option);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    EditRefreshLayer(frame.Document(), layer);
+    view->EndTransformPreview();
+    return RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
+}
+
+} // namespace kiln

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/RefreshFlags.h"
+
+namespace kiln {
+
+class CMangaEvent;
+
+// The commits of the move tool's drags.
+//
+// Every layer's pending move becomes (0, 0).
+void EditResetMoveOffsets(CMangaEvent& event);
+// Moves the active layer by its pending move rounded to whole pixels
+// (floor(v + 0.5), with the Shift axis lock): "Move Layer" for a raster
+// layer; a linked group moves every member, hidden and locked ones too,
+// under one "Move Layers" entry. Every pending move is cleared first, even
+// when the command then refuses. 0 for a move that rounds to nothing, a
+// hidden or locked unlinked layer, or a busy page; else 0x123.
+RefreshFlags EditMove(CMangaEvent& event, bool snap);
+// EditMove, then every pending move cleared; EditMove's result.
+RefreshFlags EditMoveAndResetOffsets(CMangaEvent& event, bool snap);
+// Puts the view's dragged (lifted) pixels down at their offset rounded to
+// whole pixels: "Move Selected" takes them out of their origin and moves
+// the selection mask with them, "Copy Selected" leaves both. The lifted
+// pixels go back first, so an offset that rounds to nothing records
+// nothing and leaves the layer as it was. 0 for a hidden, locked or vector
+// layer or a busy page; else 0x123.
+RefreshFlags EditMoveSelected(CMangaEvent& event);
+
+} // namespace kiln

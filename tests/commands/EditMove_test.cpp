@@ -1,0 +1,151 @@
+#include "commands/EditMove.h"
+
+#include "CommandPage.h"
+#include "engine/TUndoData.h"
+#include "view/TViewPreviewState.h"
+
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+// The layer's pixel at document point (x, y), wherever its origin went.
+uint32_t DocPixel(const CMangaLayer& layer, int32_t x, int32_t y)
+{
+    return LayerPixel(layer, x - layer.prop.ofsx, y - layer.prop.ofsy);
+}
+
+TEST(EditMove, DragRoundsToWholePixelsAndOnlyAWholeMoveRecords)
+{
+    struct Case {
+        double x, y;
+        int32_t dx, dy;
+    };
+    const Case cases[] = { { 0.4, -0.4, 0, 0 }, { 0.5, 0.0, 1, 0 }, { -0.6, 2.5, -1, 3 } };
+    for (const Case& c : cases) {
+        CommandPage page(200, 150, TLayerKind::Bits8);
+        CMangaLayer& layer = page.Layer();
+        layer.pixels8.SetPixel(40, 30, 170);
+        layer.SetMove(c.x, c.y);
+        const RefreshFlags flags = EditMoveAndResetOffsets(page.handler, true);
+        EXPECT_EQ(layer.prop.moveX, 0.0);
+        EXPECT_EQ(layer.prop.moveY, 0.0);
+        if (c.dx == 0 && c.dy == 0) {
+            EXPECT_EQ(flags, 0u);
+            EXPECT_EQ(page.undo.GetCount(), 0);
+            EXPECT_EQ(DocPixel(layer, 40, 30), 170u);
+            continue;
+        }
+        EXPECT_EQ(flags, 0x123u) << c.x;
+        EXPECT_EQ(DocPixel(layer, 40 + c.dx, 30 + c.dy), 170u) << c.x;
+        EXPECT_EQ(DocPixel(layer, 40, 30), 0u) << c.x;
+        ASSERT_EQ(page.undo.GetCount(), 1);
+        EXPECT_EQ(page.undo.PeekUndo()->caption, "Move Layer");
+    }
+}
+
+TEST(EditMove, HiddenUnlinkedLayerRefusesButClearsEveryPendingMove)
+{
+    CommandPage page(200, 150, TLayerKind::Bits32);
+    int32_t other = -1;
+    CMangaLayer* second = page.doc.AddLayer32(&other);
+    second->SetMove(7, 7);
+    CMangaLayer& active = *page.doc.GetActiveLayer();
+    active.SetMove(3.0, -2.0);
+    active.prop.visible = false;
+    EXPECT_EQ(EditMove(page.handler, false), 0u);
+    EXPECT_EQ(page.undo.GetCount(), 0);
+    EXPECT_EQ(active.prop.moveX, 0.0);
+    EXPECT_EQ(second->prop.moveX, 0.0);
+}
+
+TEST(EditMove, LinkedGroupMovesEveryMemberUnderOneEntry)
+{
+    CommandPage page(200, 150, TLayerKind::Bits32);
+    int32_t index = -1;
+    page.doc.AddLayer8(&index);
+    page.doc.AddLayer1(&index);
+    page.doc.AddLayer32(&index);
+    // Layers 0..2 linked (1 hidden, 2 locked), layer 3 not.
+    for (int32_t i = 0; i < 4; ++i)
+        PutLayerPixel(*page.doc.GetLayer(i), 50 + i, 60, 0xff0000ffu);
+    for (int32_t i = 0; i < 3; ++i)
+        page.doc.GetLayer(i)->group = 4;
+    page.doc.GetLayer(1)->prop.visible = false;
+    page.doc.GetLayer(2)->prop.locked = true;
+    page.doc.SetActiveLayer(0);
+    page.doc.GetLayer(0)->SetMove(-4.2, 9.6);
+    EXPECT_EQ(EditMoveAndResetOffsets(page.handler, true), 0x123u);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(DocPixel(*page.doc.GetLayer(i), 50 + i, 60), 0u) << i;
+        EXPECT_NE(DocPixel(*page.doc.GetLayer(i), 46 + i, 70), 0u) << i;
+    }
+    EXPECT_NE(DocPixel(*page.doc.GetLayer(3), 53, 60), 0u) << "not linked";
+    ASSERT_EQ(page.undo.GetCount(), 1);
+    EXPECT_EQ(page.undo.PeekUndo()->caption, "Move Layers");
+}
+
+// An 8-bit page with grey 120 under a 4 x 3 selected block of grey 200.
+struct GreyBlock : CommandPage {
+    GreyBlock()
+        : CommandPage(60, 40, TLayerKind::Bits8)
+    {
+        PaintCoverage(Layer().pixels8, NRECT(0, 0, 60, 40), 120);
+        PaintCoverage(Layer().pixels8, NRECT(10, 8, 4, 3), 200);
+        PaintCoverage(SelectionMask(), NRECT(10, 8, 4, 3), 255);
+        doc.GetActiveSelection()->state = 2;
+    }
+};
+
+TEST(EditMoveSelected, MoveTakesTheMaskAlongAndCopyLeavesIt)
+{
+    for (bool move : { true, false }) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        GreyBlock page;
+        const std::vector<uint32_t> before = LayerPixels(page.Layer());
+        page.view.BeginMovePreview(move);
+        page.view.AddMoveOffset(5.5, -2.4);
+        ASSERT_EQ(EditMoveSelected(page.handler), 0x123u);
+        EXPECT_FALSE(page.view.Preview().movePreview);
+        const CMangaLayer& layer = page.Layer();
+        // Landed at (16, 6): 200 put down over 120 as ink at its own
+        // coverage, not 200 | 120 = 248.
+        const uint32_t over = (255 * 200 + 55 * 120) / 255;
+        EXPECT_EQ(LayerPixel(layer, 16, 6), over);
+        EXPECT_EQ(LayerPixel(layer, 19, 8), over);
+        EXPECT_EQ(LayerPixel(layer, 20, 6), 120u);
+        EXPECT_EQ(LayerPixel(layer, 10, 8), move ? 0u : 200u);
+        EXPECT_EQ(LayerPixel(layer, 9, 8), 120u);
+        CImageTile8& mask = page.SelectionMask();
+        EXPECT_EQ(mask.GetPixel(16, 6), move ? 255 : 0);
+        EXPECT_EQ(mask.GetPixel(10, 8), move ? 0 : 255);
+        ASSERT_EQ(page.undo.GetCount(), 1);
+        EXPECT_EQ(page.undo.PeekUndo()->caption, move ? "Move Selected" : "Copy Selected");
+        SilentUndoDisplay display;
+        ExecuteUndoRedo(0, page.doc, page.undo, display);
+        EXPECT_EQ(LayerPixels(page.Layer()), before);
+        EXPECT_EQ(page.SelectionMask().GetPixel(10, 8), 255);
+    }
+}
+
+TEST(EditMoveSelected, DragBackToItsStartRecordsNothingAndLockedRefuses)
+{
+    GreyBlock page;
+    const std::vector<uint32_t> before = LayerPixels(page.Layer());
+    page.view.BeginMovePreview(true);
+    page.view.AddMoveOffset(0.3, -0.45);
+    EXPECT_EQ(EditMoveSelected(page.handler), 0x123u);
+    EXPECT_EQ(LayerPixels(page.Layer()), before);
+    EXPECT_EQ(page.undo.GetCount(), 0);
+    EXPECT_FALSE(page.view.Preview().movePreview);
+
+    page.view.BeginMovePreview(true);
+    page.view.AddMoveOffset(4, 4);
+    page.Layer().prop.locked = true;
+    EXPECT_EQ(EditMoveSelected(page.handler), 0u);
+    EXPECT_TRUE(page.view.Preview().movePreview);
+    EXPECT_EQ(page.undo.GetCount(), 0);
+}
+
+} // namespace
+} // namespace kiln
