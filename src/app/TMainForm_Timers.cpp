@@ -77,8 +77,10 @@ void FollowActiveWindow(TMainForm& main, TMDIChild* window)
         window->activationTime = GetTickMs();
         window->input.Reset(true);
         window->FormResize();
-        // TODO: TFormDither::ApplyStyle(0) for the window's engine, and the
-        // layer panel's tab page without a window, once those panels exist.
+        // TODO: TFormDither::ApplyStyle(0) for the window's engine, once
+        // that panel exists.
+    } else {
+        emit panels.layerWorkAfterLastWindow();
     }
     emit panels.navigatorLayout();
     emit panels.layerLayout();
