@@ -25,11 +25,14 @@
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
 #include "app/TFormNavi.h"
+#include "app/TFormNewProject.h"
 #include "app/TFormObject.h"
 #include "app/TFormObjectText.h"
+#include "app/TFormPageAdd.h"
 #include "app/TFormPalette.h"
 #include "app/TFormPrintOut.h"
 #include "app/TFormProgress.h"
+#include "app/TFormProjectPages.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -145,6 +148,11 @@ QWidget* MakeObjectImg(TMainForm& main)
             if (TMDIChild* window = ActiveDocumentWindow(main))
                 window->FormResize();
         });
+}
+
+QWidget* MakePageAdd(TMainForm& main)
+{
+    return new TFormPageAdd(&main, main.templateFolder);
 }
 
 QWidget* MakeCapture(TMainForm& main)
@@ -267,11 +275,11 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterRyusen", "FormFilterRyusen", false, &MakeOn<TFormFilterRyusen>},
     {"TFormFilterUni", "FormFilterUni", false, &MakeOn<TFormFilterUni>},
     {"TFormPatternPreview", "FormPatternPreview", false, nullptr},
-    {"TFormNewProject", "FormNewProject", false, nullptr},
-    {"TFormPageAdd", "FormPageAdd", false, nullptr},
+    {"TFormNewProject", "FormNewProject", false, &MakeDialog<TFormNewProject>},
+    {"TFormPageAdd", "FormPageAdd", false, &MakePageAdd},
     {"TFormProjectExport", "FormProjectExport", false, nullptr},
-    {"TFormProjectInsert", "FormProjectInsert", false, nullptr},
-    {"TFormProjectDelete", "FormProjectDelete", false, nullptr},
+    {"TFormProjectInsert", "FormProjectInsert", false, &MakeDialog<TFormProjectInsert>},
+    {"TFormProjectDelete", "FormProjectDelete", false, &MakeDialog<TFormProjectDelete>},
     {"TFormPagePreview", "FormPagePreview", false, nullptr},
     {"TFormNombreAdjust", "FormNombreAdjust", false, nullptr},
     {"TFormKomaDiv", "FormKomaDiv", false, nullptr},

@@ -25,6 +25,7 @@ const TMenuRow kMenuRows[] = {
     {"FileItem", "", "文件(&F)", "", S},
     {"FileNewItem", "FileItem", "新建(&N)...", "Ctrl+N", 0},
     {"FileOpenItem", "FileItem", "打开(&O)...", "Ctrl+O", 0},
+    {"FileNewProjectItem", "FileItem", "新建作品(&M)...", "", 0},
     {"FileNewClipItem", "FileItem", "从剪贴板创建(&B)...", "", 0},
     {"FileRecentFileItem", "FileItem", "最近打开文件(&F)", "", S},
     {"ReOpenItem0", "FileRecentFileItem", "", "", H},

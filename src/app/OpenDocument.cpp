@@ -4,6 +4,7 @@
 #include "app/DocumentWindows.h"
 #include "app/RefreshDispatch.h"
 #include "app/SaveDocument.h"
+#include "app/TFormLayer.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
@@ -47,6 +48,7 @@ constexpr const char* kUntitled = "Untitled";
 constexpr int32_t kPngPalette = 3;
 constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
 constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
+constexpr const char* kMissingPages = "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
 
 // How a page came in.
@@ -265,6 +267,41 @@ NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRec
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }
 
+// A work file: loaded into the layer panel's one work and shown in its work
+// tab; no document window opens. cancelled: the user declined a work whose
+// pages are not all there, and the work is forgotten.
+NativeOpen OpenWorkBranch(TMainForm& main, const std::string& path, bool addToRecent, bool& cancelled)
+{
+    auto* layers = qobject_cast<TFormLayer*>(main.FindForm("FormLayer"));
+    if (!layers)
+        return NativeOpen::kFailed;
+    CMangaViewProject& work = layers->project;
+    bool missing = false;
+    bool loaded = false;
+    {
+        const WaitCursorScope cursor;
+        loaded = work.Load(path, missing);
+    }
+    if (missing && Ask(main, kMissingPages, kIconWarning, kButtonsOkCancel) != kResultOk) {
+        // The work in memory has lost links the file still has: nothing of
+        // it may be written, so its path goes with it.
+        work.ResetSettings();
+        work.path.clear();
+        layers->HideProjectTab();
+        cancelled = true;
+        return NativeOpen::kFailed;
+    }
+    if (!loaded)
+        return NativeOpen::kFailed;
+    const WaitCursorScope cursor;
+    layers->ShowOpenedWork(true);
+    if (addToRecent) {
+        main.recentFiles.Add(path);
+        main.recentFolders.Add(FolderOfPath(path));
+    }
+    return NativeOpen::kWhole;
+}
+
 bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
 {
     if (!DoesFileExist(path)) {
@@ -279,11 +316,16 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     if (!PassesLockAndOpenChecks(main, path))
         return false;
 
-    // TODO: the older comic files and works join here as their readers
-    // come into the program.
+    // TODO: the older comic files join here as their readers come into the
+    // program.
     NativeOpen opened = NativeOpen::kFailed;
     try {
-        if (extension == ".mdp")
+        if (extension == ".mdps") {
+            bool cancelled = false;
+            opened = OpenWorkBranch(main, path, addToRecent, cancelled);
+            if (cancelled)
+                return false;
+        } else if (extension == ".mdp")
             opened = OpenNativeBranch(main, path, addToRecent, asTemplate);
         else if (extension == ".png")
             opened = OpenPngBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;

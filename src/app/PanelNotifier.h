@@ -26,6 +26,8 @@ signals:
     void layerScrollToActive();
     void layerMemoryStatus();
     void layerHidePagePreview();
+    // No document window is left: the layer panel shows the open work.
+    void layerWorkAfterLastWindow();
 
     // Object panel: repaint, layout, and its status text.
     void objectRepaint();

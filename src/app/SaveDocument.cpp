@@ -4,6 +4,7 @@
 #include "app/DocumentLocks.h"
 #include "app/DocumentSideFiles.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormLayer.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
@@ -266,7 +267,8 @@ bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, cons
     // The main window comes forward; its current document window stays
     // current (focusing the main window's own widget would take that away).
     main.activateWindow();
-    main.services.windowCalls->LayerRefreshSavedPage(path);
+    if (auto* layers = qobject_cast<TFormLayer*>(main.FindForm("FormLayer")))
+        layers->RefreshSavedPage(path);
     return true;
 }
 

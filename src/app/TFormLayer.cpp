@@ -128,6 +128,10 @@ TFormLayer::TFormLayer(TMainForm& main)
     m_bar->SetPage(0);
     m_bar->SetEnabled(false);
     connect(ScrollBarY, &QScrollBar::valueChanged, this, &TFormLayer::Repaint);
+    // Only the user's moves are kept: a bar clamped by a layout keeps the
+    // tab's position for its return.
+    connect(ScrollBarY, &QScrollBar::actionTriggered, this, [this] { ScrollBarYScroll(ScrollBarY->sliderPosition()); });
+    connect(TabControl, &QTabBar::currentChanged, this, &TFormLayer::TabControlChange);
 
     StatusBar = Named(new QStatusBar(m_client), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
@@ -147,6 +151,7 @@ TFormLayer::TFormLayer(TMainForm& main)
     connect(&panels, &PanelNotifier::layerLayout, this, &TFormLayer::FormResize);
     connect(&panels, &PanelNotifier::layerScrollToActive, this, &TFormLayer::ScrollToActiveLayer);
     connect(&panels, &PanelNotifier::layerMemoryStatus, this, &TFormLayer::UpdateMemoryStatus);
+    connect(&panels, &PanelNotifier::layerWorkAfterLastWindow, this, &TFormLayer::ShowWorkAfterLastWindow);
 }
 
 TFormLayer::~TFormLayer()
@@ -212,6 +217,7 @@ void TFormLayer::BuildMenus()
     Item(ConvertItem, "ConvertHalftoneItem", "应用网点纸(&H)...");
     Item(ConvertItem, "ConvertAlphaItem", "填白透明区域(&O)...");
     Item(ConvertItem, "ConvertBrightItem", "抽出线稿(&L)...");
+    BuildWorkMenus();
 }
 
 void TFormLayer::BuildOptionPanel()
@@ -308,9 +314,11 @@ void TFormLayer::FormCreate(const CConfigFile& config)
         int32_t thumbSize = 0;
         if (config.GetInt(kSection, "ProjectThumbSize", thumbSize)
             && (thumbSize == 70 || thumbSize == 110 || thumbSize == 150))
-            projectThumbSize = thumbSize;
-        config.GetBool(kSection, "ProjectPreview", projectPreview);
-        config.GetBool(kSection, "ProjectEmpty", projectEmpty);
+            project.SetThumbSize(thumbSize);
+        config.GetBool(kSection, "ProjectPreview", project.preview);
+        bool empty = ManageExportEmptyItem->isChecked();
+        config.GetBool(kSection, "ProjectEmpty", empty);
+        ManageExportEmptyItem->setChecked(empty);
     } else {
         ResetPosition();
     }
@@ -343,9 +351,9 @@ void TFormLayer::SaveSettings(CConfigFile& config) const
     TFloatingPanel::SaveSettings(config);
     config.SetInt(kSection, "Width", width());
     config.SetInt(kSection, "Height", height());
-    config.SetInt(kSection, "ProjectThumbSize", projectThumbSize);
-    config.SetBool(kSection, "ProjectPreview", projectPreview);
-    config.SetBool(kSection, "ProjectEmpty", projectEmpty);
+    config.SetInt(kSection, "ProjectThumbSize", project.thumbSize);
+    config.SetBool(kSection, "ProjectPreview", project.preview);
+    config.SetBool(kSection, "ProjectEmpty", ManageExportEmptyItem->isChecked());
 }
 
 int32_t TFormLayer::GetHeaderHeight() const
@@ -389,10 +397,15 @@ void TFormLayer::FormResize()
     if (!layerList || isHidden())
         return;
     const int32_t header = GetHeaderHeight();
-    layerList->SetScrollBar(m_bar.get(), header);
     const int32_t w = m_client->width() - kScrollBarWidth;
     const int32_t h = m_client->height() - kStatusHeight - header;
-    layerList->Resize(m_window.get(), ActiveDocumentView(m_main), w, h);
+    if (IsProjectTab()) {
+        project.SetScrollBar(m_bar.get(), header);
+        project.Resize(m_window.get(), w, h);
+    } else {
+        layerList->SetScrollBar(m_bar.get(), header);
+        layerList->Resize(m_window.get(), ActiveDocumentView(m_main), w, h);
+    }
     Repaint();
 }
 
@@ -400,6 +413,10 @@ void TFormLayer::Repaint()
 {
     if (!layerList || isHidden())
         return;
+    if (IsProjectTab()) {
+        project.Paint(m_window.get());
+        return;
+    }
     layerList->Paint(m_window.get(), ActiveDocumentView(m_main));
     PaintOpacitySlider();
 }
@@ -412,7 +429,7 @@ void TFormLayer::PaintOpacitySlider()
 void TFormLayer::ScrollToActiveLayer()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine || !layerList)
+    if (!window || !window->engine || !layerList || IsProjectTab())
         return;
     if (m_bar->IsEnabled()) {
         const CMangaEngine& document = *window->engine;

@@ -2,12 +2,15 @@
 #include "panels/CMultiTrackBar.h"
 #include "panels/TFloatingPanel.h"
 #include "platform_qt/CImageView.h"
+#include "works/CMangaViewProject.h"
 
 #include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -26,6 +29,7 @@ class CConfigFile;
 class CHookMessage;
 class CMangaViewLayer;
 class CMangaLayer;
+class ITextOutput;
 class QtViewScrollBar;
 class QtViewWindow;
 class TMDIChild;
@@ -36,9 +40,17 @@ class TMainForm;
 // mode, opacity, lock and protect-transparency flags, and a status line with
 // the memory the undo store and the whole page hold. It follows the page
 // through the notifier's layer signals and reads the page afresh each time;
-// a page without layers counts as no page. The work tab of an open work is
-// not in the program yet: its tab control stays hidden and its three
-// settings are kept as they were read.
+// a page without layers counts as no page.
+//
+// The panel also owns the program's one work (project). While a work is
+// open a tab bar shows "作品" (the work's pages as an open book, with the
+// menus "管理" and "页面" in place of the layer menus) and "图层"; each tab
+// keeps its own scroll position. Every command that changes the work writes
+// its file at once.
+// A page number as a file name: zeros put in front up to four digits
+// ("0003"); a number of four digits or more as it is.
+std::string ZeroPadPageNumber(int64_t number);
+
 class TFormLayer : public TFloatingPanel {
     Q_OBJECT
 public:
@@ -74,8 +86,70 @@ public:
     // The pointer in client coordinates; button 0 left, 1 right, 2 middle.
     void FormMouseDown(int32_t button, int32_t x, int32_t y);
     void FormMouseMove(int32_t x, int32_t y);
-    void FormMouseUp();
+    void FormMouseUp(int32_t x = -1, int32_t y = -1);
     void FormDblClick();
+
+    // The work tab (TFormLayer_Work.cpp).
+    // The tab bar shown with the selected tab applied; the caption
+    // "作品/图层". Nothing when it shows already.
+    void ShowProjectTab();
+    // The tab bar hidden, the layer list and menus back; caption "图层".
+    void HideProjectTab();
+    bool IsProjectTabShown() const;
+    // The tab bar shows and "作品" is selected: the list area is the work's.
+    bool IsProjectTab() const;
+    // The selected tab's option panel, menus, scroll position and list.
+    void UpdateTabPage();
+    void TabControlChange();
+    // The user moved the scroll bar: the shown tab keeps the position.
+    void ScrollBarYScroll(int position);
+    // No document window is left: the work's pages come back.
+    void ShowWorkAfterLastWindow();
+    // A document saved at path: the page of the work it is reads its
+    // thumbnail again. The work file is not written.
+    void RefreshSavedPage(const std::string& path);
+    // Whether the shown work has a page whose document lies at path.
+    bool IsOpenWorkPage(const std::string& path) const;
+    // Thumbnail rows of size pixels, rebuilt.
+    void SetPageThumbSize(int32_t size);
+    // Appends every document window, in window order, that shows a page of
+    // the work.
+    void CollectPageWindows(std::vector<TMDIChild*>& windows) const;
+    // The page numbers of the page the window shows drawn again (or taken
+    // away when the work prints none).
+    void RefreshWindowPageNumbers(TMDIChild& window);
+    // The first document window showing the selected page; null when none.
+    TMDIChild* FindSelectedPageWindow() const;
+    // The selected page's window renumbered, then the work file written.
+    void CommitPageNumberChange();
+    // Writes the work file; a failed write is told to the user.
+    bool SaveWork();
+    // The new work's path, file written and tab shown, after the new-work
+    // dialog filled the work.
+    bool StartNewWork(const std::string& path);
+    // After a work was loaded into project: the tab shown; with showPanel
+    // the panel too, remembered as shown.
+    void ShowOpenedWork(bool showPanel);
+
+    // The page's document opened, or made for a page without one through
+    // the add-page dialog (TFormLayer_Pages.cpp). False when the page cannot
+    // have a document of its own (the facing page's spread covers it) or
+    // the dialog was cancelled; true otherwise, also when opening failed.
+    bool OpenPage(int32_t index);
+
+    void ManageItemClick();
+    void PageItemClick();
+    void ManagePropertyItemClick();
+    void ManageCloseItemClick();
+    void ManageFolderItemClick();
+    void ManageViewPreviewItemClick();
+    void PageSpreadItemClick();
+    void PageNombrePlacementClick(int32_t value);
+    void PageNombreDefaultItemClick();
+    void PageNombreDisableItemClick();
+    void PageInsertItemClick();
+    void PageDeleteItemClick();
+    void PageClearItemClick();
 
     // "100%" for 255: the percentage, truncated.
     static QString FormatOpacity(int32_t value);
@@ -98,6 +172,35 @@ public:
     QAction* LayerMaskInverseItem = nullptr;
     QAction* LayerPropertyItem = nullptr;
     QAction* LayerDeleteItem = nullptr;
+    QMenu* ManageItem = nullptr;
+    QAction* ManagePropertyItem = nullptr;
+    QMenu* ManageExportItem = nullptr;
+    QAction* ManageExportFileItem = nullptr;
+    QAction* ManageExportWebItem = nullptr;
+    QAction* ManageExportPrintItem = nullptr;
+    QAction* ManageExportEmptyItem = nullptr;
+    QAction* ManageExportOptionItem = nullptr;
+    QMenu* ManageViewItem = nullptr;
+    QAction* ManageViewLargeItem = nullptr;
+    QAction* ManageViewMiddleItem = nullptr;
+    QAction* ManageViewSmallItem = nullptr;
+    QAction* ManageViewPreviewItem = nullptr;
+    QAction* ManageFolderItem = nullptr;
+    QAction* ManageCloseItem = nullptr;
+    QMenu* PageItem = nullptr;
+    QAction* PageCreateItem = nullptr;
+    QAction* PageSpreadItem = nullptr;
+    QMenu* PageNombreItem = nullptr;
+    QAction* PageNombreDefaultItem = nullptr;
+    QAction* PageNombreCenterItem = nullptr;
+    QAction* PageNombreOutsideItem = nullptr;
+    QAction* PageNombreInsideItem = nullptr;
+    QAction* PageNombreHideItem = nullptr;
+    QAction* PageNombreAdjustItem = nullptr;
+    QAction* PageNombreDisableItem = nullptr;
+    QAction* PageInsertItem = nullptr;
+    QAction* PageDeleteItem = nullptr;
+    QAction* PageClearItem = nullptr;
     QMenu* PopupMenu = nullptr;
     QTabBar* TabControl = nullptr;
     QWidget* Panel = nullptr;
@@ -113,10 +216,12 @@ public:
 
     std::unique_ptr<CMangaViewLayer> layerList;
     CMultiTrackBar alphaSlider;
-    // The work view's settings, kept until the work tab is in the program.
-    int32_t projectThumbSize = 70;
-    bool projectPreview = false;
-    bool projectEmpty = true;
+    // The open work, made with the panel and loaded anew by each new or
+    // opened work; its path is empty until then.
+    CMangaViewProject project;
+    // The scroll positions of the layer tab and the work tab.
+    int32_t layerScrollPos = 0;
+    int32_t workScrollPos = 0;
     // The button of the last press (0 left, 1 right, 2 middle) and its time.
     int32_t lastButton = 0;
     uint32_t lastPressTime = 0;
@@ -132,6 +237,11 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildWorkMenus();
+    // An opened page window gets its page numbers; the layer tab shows.
+    void ShowOpenedPage(TMDIChild& window, int32_t index);
+    // The tab's menus shown, the other tab's hidden.
+    void ShowTabMenus(bool work);
     void BuildOptionPanel();
     void MakeIcons();
     void PlaceControls();
@@ -152,6 +262,8 @@ private:
     CImageView m_lockIcon;
     // Where the pointer last moved, to give a press without a move one.
     QPoint m_lastMove { -1, -1 };
+    // What page numbers are written with.
+    std::unique_ptr<ITextOutput> m_numberText;
 };
 
 } // namespace kiln

@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 namespace kiln {
@@ -70,7 +71,7 @@ bool TFormLayer::ClientMouseEvent(QEvent* event)
         FormMouseMove(mouse->pos().x(), mouse->pos().y());
         return true;
     case QEvent::MouseButtonRelease:
-        FormMouseUp();
+        FormMouseUp(mouse->pos().x(), mouse->pos().y());
         return true;
     case QEvent::MouseButtonDblClick:
         // The second press of a double click: the double-click handler,
@@ -89,6 +90,16 @@ void TFormLayer::FormMouseDown(int32_t button, int32_t x, int32_t y)
     if (!m_main.ConfirmPendingTransform() || !layerList)
         return;
     lastButton = button;
+    if (IsProjectTab()) {
+        project.MouseDown(m_window.get(), x, y - GetHeaderHeight());
+        if (const CMangaPage* page = project.GetSelectedPage()) {
+            QString text = QString::fromStdString(page->filename);
+            if (page->HasFile())
+                text += QStringLiteral(" (%1 * %2 / %3dpi)").arg(page->docWidth).arg(page->docHeight).arg(page->docDpi);
+            StatusBar->showMessage(text);
+        }
+        return;
+    }
     TMDIChild* window = ActiveDocumentWindow(m_main);
     TLayerListAction action;
     const RefreshFlags flags = layerList->MouseDown(m_window.get(), ActiveDocumentView(m_main), x,
@@ -104,14 +115,30 @@ void TFormLayer::FormMouseMove(int32_t x, int32_t y)
     m_lastMove = QPoint(x, y);
     if (!layerList)
         return;
+    if (IsProjectTab()) {
+        project.MouseMove(m_window.get(), x, y - GetHeaderHeight());
+        // TODO: the hover preview of the page under the pointer
+        // (TFormPagePreview), once that window is in the program.
+        Repaint();
+        return;
+    }
     layerList->MouseMove(ActiveDocumentView(m_main), x, y - GetHeaderHeight());
     Repaint();
 }
 
-void TFormLayer::FormMouseUp()
+void TFormLayer::FormMouseUp(int32_t x, int32_t y)
 {
     if (!layerList)
         return;
+    if (IsProjectTab()) {
+        bool changed = false;
+        UpdatePanels(m_main, project.MouseUp(m_window.get(), x, y - GetHeaderHeight(), changed));
+        // A page dropped elsewhere moved: the file follows at once.
+        if (changed)
+            SaveWork();
+        Repaint();
+        return;
+    }
     TMDIChild* window = ActiveDocumentWindow(m_main);
     UpdatePanels(
         m_main, layerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr));
@@ -123,6 +150,11 @@ void TFormLayer::FormDblClick()
 {
     if (!layerList || IsKeyDown(VK_SHIFT) || IsKeyDown(VK_MENU) || IsKeyDown(VK_CONTROL))
         return;
+    if (IsProjectTab()) {
+        if (const int32_t index = project.DoubleClick(); index != -1)
+            OpenPage(index);
+        return;
+    }
     TMDIChild* window = ActiveDocumentWindow(m_main);
     layerList->DblClick(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr);
     // TODO: the property dialog of the layer double-clicked

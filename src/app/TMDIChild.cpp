@@ -3,6 +3,7 @@
 
 #include "app/RefreshDispatch.h"
 #include "app/StatusPanels.h"
+#include "app/TFormLayer.h"
 #include "app/TMainForm.h"
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
@@ -271,9 +272,10 @@ void TMDIChild::closeEvent(QCloseEvent* event)
 
 bool TMDIChild::IsOpenWorkPage() const
 {
-    if (!engine || engine->GetFilePath() == "Untitled")
+    if (!engine || engine->GetFilePath() == "Untitled" || !main)
         return false;
-    return context.services.windowCalls->IsOpenWorkPage(engine->GetFilePath());
+    const auto* layers = qobject_cast<const TFormLayer*>(main->FindForm("FormLayer"));
+    return layers && layers->IsOpenWorkPage(engine->GetFilePath());
 }
 
 bool TMDIChild::CanUndoNow() const

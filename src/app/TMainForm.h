@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,6 +108,12 @@ public:
     void FileNewItemClick();
     // File > Open: the open dialog in the folder of the last opened file.
     void FileOpenItemClick();
+    // File > 新建作品: the new-work dialog, the work file's place, then the
+    // work in the layer panel's work tab.
+    void FileNewProjectItemClick();
+    // Where File > 新建作品 puts the work file (empty: cancelled); unset, the
+    // save dialog asks. Tests answer here.
+    std::function<std::string()> chooseWorkFile;
     // File > New from clipboard and the scanner import
     // (TMainForm_FileImport.cpp): a new page of the picture.
     void FileNewClipItemClick();

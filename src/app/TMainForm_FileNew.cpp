@@ -2,15 +2,23 @@
 #include "app/TMainForm.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QPushButton>
 
+#include "app/DialogFolder.h"
 #include "app/DocumentWindows.h"
 #include "app/NewDocument.h"
 #include "app/OpenDocument.h"
 #include "app/RefreshDispatch.h"
+#include "app/SaveDocument.h"
 #include "app/ShowOpenDialog.h"
+#include "app/TFormLayer.h"
+#include "app/TFormNewProject.h"
 #include "engine/CMangaEngine.h"
 #include "panels/TFormNew.h"
+#include "platform/MessageBox.h"
+#include "util/AppMessageBox.h"
+#include "util/CFileEnum.h"
 #include "util/PathText.h"
 
 namespace kiln {
@@ -44,6 +52,58 @@ void TMainForm::FileNewItemClick()
         }
     }
     RefreshAfterCommand(*this);
+}
+
+namespace {
+
+// The save dialog of a new work; empty when cancelled.
+std::string ChooseWorkFile(QWidget* owner)
+{
+    QFileDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("SaveWorkDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters { QString::fromUtf8("Panelwise 作品 (*.mdps)") };
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("mdps"));
+    dialog.setDirectory(DefaultDialogFolder(filters));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+} // namespace
+
+void TMainForm::FileNewProjectItemClick()
+{
+    auto* form = qobject_cast<TFormNewProject*>(FindForm("FormNewProject"));
+    auto* layers = qobject_cast<TFormLayer*>(FindForm("FormLayer"));
+    if (!form || !layers)
+        return;
+    form->setWindowTitle(QString::fromUtf8("创建新作品"));
+    form->SetPageCountEnabled(true);
+    form->SetDefaults();
+    if (form->exec() != QDialog::Accepted)
+        return;
+
+    const std::string path = chooseWorkFile ? chooseWorkFile() : ChooseWorkFile(this);
+    if (path.empty())
+        return;
+
+    // One work to a folder: its pages are the folder's documents. A work in
+    // a folder below is another folder's and does not count.
+    CFileEnum works;
+    works.AddExtension(".mdps");
+    works.Enumerate(PathDirectory(path), false);
+    if (works.GetCount() > 0) {
+        AppMessageBox(this, "不能创建到已存在作品的文件夹", kIconWarning, kButtonsOk);
+        return;
+    }
+    form->ReadSettings(layers->project, true);
+    layers->StartNewWork(path);
+    recentFiles.Add(path);
+    recentFolders.Add(FolderOfPath(path));
 }
 
 void TMainForm::FileOpenItemClick()

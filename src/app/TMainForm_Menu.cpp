@@ -152,6 +152,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         std::map<std::string, Handler, std::less<>> h;
         h["FileNewItem"] = [](TMainForm& m) { m.FileNewItemClick(); };
         h["FileOpenItem"] = [](TMainForm& m) { m.FileOpenItemClick(); };
+        h["FileNewProjectItem"] = [](TMainForm& m) { m.FileNewProjectItemClick(); };
         h["FileNewClipItem"] = [](TMainForm& m) { m.FileNewClipItemClick(); };
         h["FileTwainItem"] = [](TMainForm& m) { m.FileTwainItemClick(); };
         h["FileCloseItem"] = [](TMainForm& m) { m.FileCloseItemClick(); };

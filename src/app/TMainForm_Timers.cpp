@@ -82,8 +82,8 @@ void FollowActiveWindow(TMainForm& main, TMDIChild* window)
         window->FormResize();
         if (auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither")); dither && window->engine)
             dither->ApplyStyle(*window->engine, false);
-        // TODO: the layer panel's tab page without a window, once that
-        // panel has one.
+    } else {
+        emit panels.layerWorkAfterLastWindow();
     }
     emit panels.navigatorToolBar();
     emit panels.navigatorLayout();

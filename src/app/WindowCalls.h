@@ -45,7 +45,7 @@ public:
     virtual void ObjectDeleteSelected() { }
 
     // Document window (TMDIChild): its context menus and transform panel,
-    // the save road, the document locks and the open work.
+    // the save road and the document locks.
     // Decides on and shows a context menu at the screen point.
     virtual void DocumentContextMenu(TMDIChild&, int32_t /*screenX*/, int32_t /*screenY*/) { }
     virtual bool IsTransformOpen(const TMDIChild&) { return false; }
@@ -57,12 +57,6 @@ public:
     virtual bool SaveDocumentAsInOwnFolder(TMDIChild&);
     virtual bool SaveDocumentInPlace(TMDIChild&, const std::string& path, bool addToRecent);
     virtual void UnlockDocument(TMDIChild&, const std::string& path);
-    // Whether the open work (shown in the layer panel's tabs) has a page
-    // with this path.
-    virtual bool IsOpenWorkPage(const std::string& /*path*/) { return false; }
-    // TFormLayer::RefreshSavedPage: the open work's page saved at this path
-    // reloads its thumbnail.
-    virtual void LayerRefreshSavedPage(const std::string& /*path*/) { }
 
     // The view (CMangaView).
     // CMangaView::IsTransformModified; asked only while a transform is open.

@@ -163,7 +163,8 @@ TEST_F(MainMenuTest, TheOpenAndSaveItemsAreTheTreesOwn)
     for (QAction* action : main->mainMenu->Submenu("FileItem")->actions())
         file.push_back(action->isSeparator() ? QStringLiteral("-") : action->objectName());
     EXPECT_EQ(file.join(' ').toStdString(),
-        "FileNewItem FileOpenItem FileNewClipItem FileRecentFileItem FileRecentFolderItem - FileCloseItem FileSaveItem "
+        "FileNewItem FileOpenItem FileNewProjectItem FileNewClipItem FileRecentFileItem FileRecentFolderItem - "
+        "FileCloseItem FileSaveItem "
         "FileSaveAsItem FileSaveAsFolderItem - FileRasterItem - FilePrintSetItem FilePrintItem - FileTwainItem "
         "FileCaptureItem - FileTabletItem - FileEnvItem - FileQuitItem");
 

@@ -367,7 +367,7 @@ TEST_F(FormLayerTest, PlacementSettingsAndTheWindowMenu)
     EXPECT_EQ(form->x(), right);
 
     form->resize(250, 310);
-    form->projectThumbSize = 150;
+    form->project.SetThumbSize(150);
     RunShellStep(*main, TShellStep::SavePanelSettings);
     int32_t value = 0;
     EXPECT_TRUE(main->config.GetInt("LayerWindow", "Height", value));

@@ -1,0 +1,697 @@
+// The work tab of the layer panel and the dialogs around it, driven through
+// the main window: File > 新建作品 with its dialog and folder rule, opening a
+// work file, the menus "管理" and "页面" with their rules and commands, the
+// insert and delete dialogs, presses and drags on the page list, and how the
+// tab follows saved and closed page windows.
+#include "app/NewDocument.h"
+#include "app/OpenDocument.h"
+#include "app/SaveDocument.h"
+#include "app/TFormLayer.h"
+#include "app/TFormNewProject.h"
+#include "app/TFormProjectPages.h"
+#include "app/WorkPaperGroup.h"
+#include "engine/CMangaEngine.h"
+#include "util/FileSystem.h"
+#include "works/CMangaViewProject.h"
+
+#include "MenuRoad.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <filesystem>
+#include <functional>
+
+namespace kiln {
+namespace {
+
+using test::MenuRoadSuite;
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The dialog, its controls kept between the cases, as the program keeps it.
+class NewProjectDialogTest : public test::QtTestSuite {
+protected:
+    TFormNewProject form;
+};
+
+TEST_F(NewProjectDialogTest, DefaultsMakeThePaperOfPresetZero)
+{
+    form.SetPageCountEnabled(true);
+    form.SetDefaults();
+    CMangaViewProject work;
+    work.ResetPages(3);
+    form.ReadSettings(work, true);
+    EXPECT_EQ(work.GetPageCount(), 8);
+    EXPECT_EQ(work.begin, 1);
+    EXPECT_EQ(work.dir, 0);
+    EXPECT_FALSE(work.nombre);
+    EXPECT_DOUBLE_EQ(work.width, 25.8);
+    EXPECT_DOUBLE_EQ(work.height, 36.4);
+    EXPECT_EQ(work.unitx, 1);
+    EXPECT_EQ(work.unity, 1);
+    EXPECT_EQ(work.dpi, 600);
+    EXPECT_EQ(work.type, 0);
+    EXPECT_EQ(work.layerKind, 0);
+}
+
+TEST_F(NewProjectDialogTest, ResolutionRewritesTheSizeAndTypingClearsThePreset)
+{
+    form.SetDefaults();
+    TWorkPaperGroup& paper = *form.paper;
+    paper.ComboBoxDpi->setCurrentIndex(paper.ComboBoxDpi->findText(QStringLiteral("300")));
+    paper.ComboBoxDpiSelect();
+    // The pixels stay: half the resolution doubles the centimetres.
+    EXPECT_EQ(paper.EditWidth->text(), QStringLiteral("51.6"));
+    EXPECT_EQ(paper.EditHeight->text(), QStringLiteral("72.8"));
+    EXPECT_EQ(paper.ComboBoxType->currentIndex(), -1);
+
+    form.SetDefaults();
+    ASSERT_EQ(paper.ComboBoxType->currentIndex(), 0);
+    paper.EditWidth->setText(QStringLiteral("20"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    QApplication::sendEvent(paper.EditWidth, &release);
+    CMangaViewProject work;
+    form.ReadSettings(work, false);
+    EXPECT_EQ(work.type, -1);
+    EXPECT_DOUBLE_EQ(work.width, 20.0);
+    EXPECT_DOUBLE_EQ(paper.binding.width, 20.0 * 300 * 0.39370078740157477);
+}
+
+TEST_F(NewProjectDialogTest, ATextThatIsNoNumberEndsItsStep)
+{
+    struct Case {
+        const char* count;
+        const char* begin;
+        const char* width;
+        int pages, wantBegin;
+        double wantWidth, wantHeight;
+        int wantDpi;
+    };
+    // The work starts with 3 pages from 5, 10 x 11 at 72 dpi.
+    const Case cases[] = {
+        { "4", "abc", "30", 4, 5, 30.0, 36.4, 300 },
+        { "4", "7", "abc", 4, 7, 10.0, 11.0, 72 },
+    };
+    for (const Case& c : cases) {
+        form.SetDefaults();
+        form.ComboBoxPageNum->setEditText(QString::fromLatin1(c.count));
+        form.ComboBoxPageBegin->setEditText(QString::fromLatin1(c.begin));
+        form.paper->ComboBoxDpi->setEditText(QStringLiteral("300"));
+        form.paper->EditWidth->setText(QString::fromLatin1(c.width));
+        form.paper->ComboBoxX->setCurrentIndex(2);
+        form.paper->ComboBoxLayer->setCurrentIndex(3);
+        CMangaViewProject work;
+        work.ResetPages(3);
+        work.SetBegin(5);
+        work.width = 10.0;
+        work.height = 11.0;
+        work.dpi = 72;
+        form.ReadSettings(work, true);
+        EXPECT_EQ(work.GetPageCount(), c.pages) << c.begin << c.width;
+        EXPECT_EQ(work.begin, c.wantBegin) << c.begin;
+        EXPECT_DOUBLE_EQ(work.width, c.wantWidth) << c.width;
+        EXPECT_DOUBLE_EQ(work.height, c.wantHeight) << c.width;
+        EXPECT_EQ(work.dpi, c.wantDpi) << c.width;
+        // What follows a failed step is still copied.
+        EXPECT_EQ(work.unitx, 2);
+        EXPECT_EQ(work.unity, 1);
+        EXPECT_EQ(work.type, 0);
+        EXPECT_EQ(work.layerKind, 3);
+    }
+}
+
+TEST_F(NewProjectDialogTest, OkOnlyForNumbersAWorkCanHold)
+{
+    struct Case {
+        bool countAsked;
+        const char* count;
+        const char* begin;
+        const char* width;
+        const char* dpi;
+        bool ok;
+    };
+    const Case cases[] = {
+        { true, "8", "1", "25.8", "600", true },
+        { true, "999", "-3", "1", "1", true },
+        { true, "1000", "1", "25.8", "600", false },
+        { true, "0", "1", "25.8", "600", false },
+        { true, "abc", "1", "25.8", "600", false },
+        // The settings showing does not read the count.
+        { false, "abc", "1", "25.8", "600", true },
+        { true, "8", "2000000", "25.8", "600", false },
+        { true, "8", "abc", "25.8", "600", true },
+        { true, "8", "1", "0", "600", false },
+        { true, "8", "1", "-2", "600", false },
+        { true, "8", "1", "abc", "600", true },
+        { true, "8", "1", "25.8", "0", false },
+    };
+    for (const Case& c : cases) {
+        form.SetPageCountEnabled(c.countAsked);
+        form.ComboBoxPageNum->setEditText(QString::fromLatin1(c.count));
+        form.ComboBoxPageBegin->setEditText(QString::fromLatin1(c.begin));
+        form.paper->EditWidth->setText(QString::fromLatin1(c.width));
+        form.paper->ComboBoxDpi->setEditText(QString::fromLatin1(c.dpi));
+        EXPECT_EQ(form.BitBtnOk->isEnabled(), c.ok) << c.count << " " << c.begin << " " << c.width << " " << c.dpi;
+    }
+}
+
+class ProjectDeleteDialogTest : public test::QtTestSuite { };
+
+TEST_F(ProjectDeleteDialogTest, TheTargetNamesTheRangeAndTheExistingPages)
+{
+    CMangaViewProject work;
+    work.ResetPages(5);
+    work.pages[1].filename = "b.mdp";
+    work.pages[4].filename = "e.mdp";
+    struct Case {
+        int selected, begin, count;
+        const char* label;
+        QStringList names;
+    };
+    const Case cases[] = {
+        { 0, 1, 3, "删除对象 (1p ～ 3p)", { "未创建", "b.mdp", "未创建" } },
+        { 3, 7, 5, "删除对象 (10p ～ 14p)", { "未创建", "e.mdp" } },
+        { 1, 4, 1, "删除对象 (5p)", { "b.mdp" } },
+    };
+    TFormProjectDelete form;
+    form.SetWork(&work);
+    for (const Case& c : cases) {
+        work.selected = c.selected;
+        work.SetBegin(c.begin);
+        form.SetCount(1);
+        form.UpdateTarget();
+        // Typing the count updates the target at once.
+        form.EditNum->selectAll();
+        QTest::keyClicks(form.EditNum, QString::number(c.count));
+        EXPECT_EQ(form.Count(), c.count);
+        EXPECT_EQ(form.LabelTarget->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(Items(form.ListBox), c.names) << c.label;
+    }
+}
+
+// The main window with the layer panel and the work dialogs, a work of its
+// own in scratch.
+class WorkTabTest : public MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        MenuRoadSuite::SetUp();
+        StartMainWindow({ "FormLayer", "FormNewProject", "FormProjectInsert", "FormProjectDelete" });
+        layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+        ASSERT_NE(layers, nullptr);
+        client = layers->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
+        std::filesystem::create_directories(scratch / "work");
+    }
+    std::string WorkPath() const { return scratch / "work/w.mdps"; }
+    // A work of count blank pages from begin, shown.
+    CMangaViewProject& OpenWork(int count, int begin)
+    {
+        CMangaViewProject& work = layers->project;
+        work.ResetPages(count);
+        work.SetBegin(begin);
+        work.path = WorkPath();
+        work.selected = 0;
+        layers->ShowOpenedWork(true);
+        QApplication::processEvents();
+        return work;
+    }
+    // A page document of w x h pixels at dpi saved as name in the work's
+    // folder; its window stays open.
+    TMDIChild* SavePage(const std::string& name, int w, int h, int dpi)
+    {
+        EXPECT_TRUE(NewDocumentWithPresets(services, w, h, dpi, 2, -1));
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(SaveDocumentInPlace(*main, *window, scratch / ("work/" + name), false));
+        return window;
+    }
+    std::vector<bool> States(std::initializer_list<QAction*> items, bool checked)
+    {
+        std::vector<bool> out;
+        for (QAction* item : items)
+            out.push_back(checked ? item->isChecked() : item->isEnabled());
+        return out;
+    }
+    // Answers the next showing of the named dialog: fill, then OK or Cancel.
+    template <class Dialog> void Answer(const char* name, std::function<void(Dialog&)> fill, bool ok = true)
+    {
+        QTimer::singleShot(0, [this, name, fill, ok] {
+            auto* form = qobject_cast<Dialog*>(main->FindForm(name));
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(form->isVisible()) << name;
+            if (fill)
+                fill(*form);
+            ok ? form->accept() : form->reject();
+        });
+    }
+    // Where the page's picture lies in the client area.
+    QPoint OnPage(int index) const
+    {
+        const NRECT& r = layers->project.pages[size_t(index)].rect;
+        return QPoint(r.x + r.width / 2, r.y + r.height / 2 + layers->GetHeaderHeight());
+    }
+    void Mouse(QEvent::Type type, QPoint p)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+            ? Qt::NoButton
+            : Qt::MouseButtons(Qt::LeftButton);
+        Send(client, QMouseEvent(type, p, client->mapToGlobal(p), Qt::LeftButton, held, {}));
+    }
+
+    TFormLayer* layers = nullptr;
+    CBitmapWindow* client = nullptr;
+};
+
+TEST_F(WorkTabTest, WithoutAWorkOnlyTheLayerMenusShow)
+{
+    EXPECT_TRUE(layers->TabControl->isHidden());
+    EXPECT_EQ(layers->windowTitle(), QString::fromUtf8("图层"));
+    EXPECT_TRUE(layers->LayerItem->menuAction()->isVisible());
+    EXPECT_FALSE(layers->ManageItem->menuAction()->isVisible());
+    EXPECT_FALSE(layers->PageItem->menuAction()->isVisible());
+    EXPECT_FALSE(layers->IsProjectTab());
+}
+
+TEST_F(WorkTabTest, TabsSwapMenusPanelAndScrollPositions)
+{
+    CMangaViewProject& work = OpenWork(40, 1);
+    EXPECT_EQ(layers->windowTitle(), QString::fromUtf8("作品/图层"));
+    EXPECT_TRUE(layers->IsProjectTab());
+    EXPECT_TRUE(layers->Panel->isHidden());
+    EXPECT_TRUE(layers->ManageItem->menuAction()->isVisible());
+    EXPECT_FALSE(layers->EditItem->menuAction()->isVisible());
+    ASSERT_GT(layers->ScrollBarY->maximum(), 200);
+    layers->ScrollBarY->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int workPos = layers->ScrollBarY->value();
+    EXPECT_EQ(layers->workScrollPos, workPos);
+    EXPECT_GT(workPos, 0);
+
+    layers->TabControl->setCurrentIndex(1);
+    EXPECT_FALSE(layers->IsProjectTab());
+    EXPECT_FALSE(layers->Panel->isHidden());
+    EXPECT_TRUE(layers->LayerItem->menuAction()->isVisible());
+    EXPECT_FALSE(layers->PageItem->menuAction()->isVisible());
+    EXPECT_EQ(layers->ScrollBarY->value(), 0);
+    layers->TabControl->setCurrentIndex(0);
+    EXPECT_EQ(layers->ScrollBarY->value(), workPos);
+
+    // Closing writes the file and leaves the work as it was.
+    EXPECT_FALSE(DoesFileExist(work.path));
+    Pick("ManageCloseItem", "ManageItem");
+    EXPECT_TRUE(DoesFileExist(work.path));
+    EXPECT_TRUE(layers->TabControl->isHidden());
+    EXPECT_FALSE(layers->Panel->isHidden());
+    EXPECT_EQ(layers->windowTitle(), QString::fromUtf8("图层"));
+    EXPECT_EQ(work.GetPageCount(), 40);
+}
+
+TEST_F(WorkTabTest, PageMenuRules)
+{
+    CMangaViewProject& work = OpenWork(4, 1);
+    const auto open = [this] { emit layers->PageItem->aboutToShow(); };
+    // Page 1 (index 0) stands alone: no spread; pages 2 and 3 face.
+    work.selected = 0;
+    open();
+    EXPECT_FALSE(layers->PageSpreadItem->isEnabled());
+    EXPECT_TRUE(layers->PageCreateItem->isEnabled());
+    EXPECT_FALSE(layers->PageClearItem->isEnabled());
+    work.pages[2].spread = true;
+    work.selected = 1;
+    open();
+    EXPECT_FALSE(layers->PageSpreadItem->isEnabled());
+    EXPECT_FALSE(layers->PageCreateItem->isEnabled());
+    work.selected = 2;
+    work.pages[2].filename = "c.mdp";
+    open();
+    EXPECT_TRUE(layers->PageSpreadItem->isEnabled());
+    EXPECT_TRUE(layers->PageSpreadItem->isChecked());
+    EXPECT_FALSE(layers->PageCreateItem->isEnabled());
+    EXPECT_TRUE(layers->PageClearItem->isEnabled());
+    EXPECT_TRUE(layers->PageDeleteItem->isEnabled());
+
+    // The work places numbers outside; the page follows it.
+    work.nombreInfo.nombrePos = 1;
+    work.pages[2].nombrePos = -1;
+    open();
+    EXPECT_TRUE(layers->PageNombreDefaultItem->isChecked());
+    EXPECT_FALSE(layers->PageNombreDefaultItem->isEnabled());
+    const std::initializer_list<QAction*> placements = { layers->PageNombreCenterItem, layers->PageNombreOutsideItem,
+        layers->PageNombreInsideItem, layers->PageNombreHideItem };
+    EXPECT_EQ(States(placements, false), (std::vector<bool> { true, false, true, true }));
+    EXPECT_EQ(States(placements, true), (std::vector<bool> { false, false, false, false }));
+    // An override of its own: the default is on offer and unchecked.
+    work.pages[2].nombrePos = 2;
+    open();
+    EXPECT_TRUE(layers->PageNombreDefaultItem->isEnabled());
+    EXPECT_FALSE(layers->PageNombreDefaultItem->isChecked());
+    EXPECT_EQ(States(placements, true), (std::vector<bool> { false, false, true, false }));
+    // Numbers need the work's printing and the page's guide.
+    work.nombre = true;
+    open();
+    EXPECT_FALSE(layers->PageNombreItem->isEnabled());
+    work.pages[2].hasGuide = true;
+    open();
+    EXPECT_TRUE(layers->PageNombreItem->isEnabled());
+    EXPECT_TRUE(layers->PageNombreDisableItem->isEnabled());
+
+    // One page: nothing to delete; no page chosen: nothing to act on.
+    OpenWork(1, 1);
+    open();
+    EXPECT_FALSE(layers->PageDeleteItem->isEnabled());
+    work.selected = -1;
+    open();
+    EXPECT_EQ(States({ layers->PageCreateItem, layers->PageSpreadItem, layers->PageInsertItem, layers->PageDeleteItem,
+                         layers->PageClearItem, layers->PageNombreDisableItem },
+                  false),
+        std::vector<bool>(6, false));
+}
+
+TEST_F(WorkTabTest, ManageMenuRulesAndViewSizes)
+{
+    CMangaViewProject& work = OpenWork(6, 1);
+    work.nombre = false;
+    emit layers->ManageItem->aboutToShow();
+    EXPECT_FALSE(layers->ManageExportOptionItem->isEnabled());
+    EXPECT_FALSE(layers->ManageExportFileItem->isEnabled());
+    EXPECT_FALSE(layers->ManageExportWebItem->isEnabled());
+    EXPECT_TRUE(layers->ManageViewSmallItem->isChecked());
+    EXPECT_FALSE(layers->ManageViewLargeItem->isChecked());
+    layers->ManageViewLargeItem->trigger();
+    EXPECT_EQ(work.thumbSize, 150);
+    work.nombre = true;
+    emit layers->ManageItem->aboutToShow();
+    EXPECT_TRUE(layers->ManageExportOptionItem->isEnabled());
+    EXPECT_TRUE(layers->ManageViewLargeItem->isChecked());
+    EXPECT_FALSE(layers->ManageViewSmallItem->isChecked());
+    const bool preview = work.preview;
+    layers->ManageViewPreviewItem->trigger();
+    EXPECT_EQ(work.preview, !preview);
+    // The print option for blank pages is no change of the work.
+    layers->ManageExportEmptyItem->trigger();
+    EXPECT_FALSE(layers->ManageExportEmptyItem->isChecked());
+    EXPECT_FALSE(DoesFileExist(work.path));
+}
+
+TEST_F(WorkTabTest, PageCommandsWriteTheWorkFile)
+{
+    CMangaViewProject& work = OpenWork(2, 1);
+    work.selected = 1;
+    std::filesystem::remove(work.path);
+    work.pages[1].filename = "b.mdp";
+    work.pages[1].nombrePos = 3;
+
+    // Clearing asks first; Cancel keeps the page.
+    boxes.answer = kResultCancel;
+    Pick("PageClearItem", "PageItem");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "确实要从作品中移除该页面吗？\n\nb.mdp");
+    EXPECT_EQ(boxes.lastIcon, kIconInformation);
+    EXPECT_EQ(work.pages[1].filename, "b.mdp");
+    EXPECT_FALSE(DoesFileExist(work.path));
+    boxes.answer = kResultOk;
+    Pick("PageClearItem", "PageItem");
+    EXPECT_FALSE(work.pages[1].HasFile());
+    EXPECT_EQ(work.pages[1].nombrePos, -1);
+    EXPECT_TRUE(DoesFileExist(work.path));
+
+    // Insert 3 before page 2 (index 1).
+    Answer<TFormProjectInsert>("FormProjectInsert", [](TFormProjectInsert& form) {
+        EXPECT_EQ(form.Count(), 1);
+        form.SetCount(3);
+    });
+    work.pages[1].filename = "b.mdp";
+    Pick("PageInsertItem", "PageItem");
+    ASSERT_EQ(work.GetPageCount(), 5);
+    EXPECT_EQ(work.pages[4].filename, "b.mdp");
+    EXPECT_FALSE(work.pages[1].HasFile());
+
+    // A cancelled insert changes nothing.
+    std::filesystem::remove(work.path);
+    Answer<TFormProjectInsert>("FormProjectInsert", {}, false);
+    Pick("PageInsertItem", "PageItem");
+    EXPECT_EQ(work.GetPageCount(), 5);
+    EXPECT_FALSE(DoesFileExist(work.path));
+
+    // Deleting more pages than are there keeps one.
+    work.selected = 0;
+    Answer<TFormProjectDelete>("FormProjectDelete", [](TFormProjectDelete& form) {
+        EXPECT_EQ(form.LabelTarget->text(), QString::fromUtf8("删除对象 (1p)"));
+        form.SetCount(999);
+    });
+    Pick("PageDeleteItem", "PageItem");
+    EXPECT_EQ(work.GetPageCount(), 1);
+    EXPECT_TRUE(DoesFileExist(work.path));
+    CMangaViewProject read;
+    bool changed = false;
+    ASSERT_TRUE(read.Load(work.path, changed));
+    EXPECT_EQ(read.GetPageCount(), 1);
+}
+
+TEST_F(WorkTabTest, DeletingBothOfTwoPagesKeepsOne)
+{
+    CMangaViewProject& work = OpenWork(2, 3);
+    work.pages[0].filename = "a.mdp";
+    Answer<TFormProjectDelete>("FormProjectDelete", [](TFormProjectDelete& form) {
+        QTest::keyClick(form.EditNum, Qt::Key_Up);
+        EXPECT_EQ(form.LabelTarget->text(), QString::fromUtf8("删除对象 (3p ～ 4p)"));
+        EXPECT_EQ(Items(form.ListBox), (QStringList { "a.mdp", QString::fromUtf8("未创建") }));
+    });
+    Pick("PageDeleteItem", "PageItem");
+    EXPECT_EQ(work.GetPageCount(), 1);
+}
+
+TEST_F(WorkTabTest, AFailedWriteIsToldToTheUser)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    work.path = scratch / "gone/w.mdps";
+    work.selected = 1;
+    Pick("PageSpreadItem", "PageItem");
+    EXPECT_TRUE(work.pages[1].spread);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_NE(boxes.asked[0].find("作品文件写入失败"), std::string::npos);
+    EXPECT_NE(boxes.asked[0].find(work.path), std::string::npos);
+    EXPECT_EQ(boxes.lastIcon, kIconWarning);
+}
+
+TEST_F(WorkTabTest, SettingsDialogKeepsThePages)
+{
+    CMangaViewProject& work = OpenWork(5, 3);
+    work.pages[2].filename = "c.mdp";
+    work.dir = 1;
+    Answer<TFormNewProject>("FormNewProject", [](TFormNewProject& form) {
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("作品设置"));
+        EXPECT_FALSE(form.ComboBoxPageNum->isEnabled());
+        EXPECT_EQ(form.ComboBoxPageNum->currentText(), QStringLiteral("5"));
+        EXPECT_EQ(form.ComboBoxPageBegin->currentText(), QStringLiteral("3"));
+        EXPECT_EQ(form.ComboBoxFeed->currentIndex(), 1);
+        form.ComboBoxPageNum->setEditText(QStringLiteral("2"));
+        form.ComboBoxPageBegin->setEditText(QStringLiteral("9"));
+        form.CheckBoxNombre->setChecked(true);
+    });
+    Pick("ManagePropertyItem", "ManageItem");
+    EXPECT_EQ(work.GetPageCount(), 5);
+    EXPECT_EQ(work.pages[2].filename, "c.mdp");
+    EXPECT_EQ(work.begin, 9);
+    EXPECT_TRUE(work.nombre);
+    EXPECT_TRUE(DoesFileExist(work.path));
+}
+
+TEST_F(WorkTabTest, PressShowsThePageAndOnlyADropWritesTheFile)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    TMDIChild* window = SavePage("p1.mdp", 1654, 2339, 600);
+    ASSERT_NE(window, nullptr);
+    work.pages[0].filename = "p1.mdp";
+    bool changed = false;
+    work.LoadPageThumbnail(0, changed);
+    layers->TabControl->setCurrentIndex(0);
+    layers->Repaint();
+
+    Mouse(QEvent::MouseMove, OnPage(0));
+    Mouse(QEvent::MouseButtonPress, OnPage(0));
+    Mouse(QEvent::MouseButtonRelease, OnPage(0));
+    EXPECT_EQ(layers->StatusBar->currentMessage(), QStringLiteral("p1.mdp (1654 * 2339 / 600dpi)"));
+    EXPECT_EQ(work.selected, 0);
+    EXPECT_FALSE(DoesFileExist(work.path));
+    // A page without a document shows its empty name alone.
+    Mouse(QEvent::MouseMove, OnPage(2));
+    Mouse(QEvent::MouseButtonPress, OnPage(2));
+    Mouse(QEvent::MouseButtonRelease, OnPage(2));
+    EXPECT_EQ(work.selected, 2);
+    EXPECT_EQ(layers->StatusBar->currentMessage(), QString());
+
+    // Page 1 dragged onto page 3's place.
+    Mouse(QEvent::MouseMove, OnPage(0));
+    Mouse(QEvent::MouseButtonPress, OnPage(0));
+    const QPoint target = OnPage(2);
+    Mouse(QEvent::MouseMove, target);
+    Mouse(QEvent::MouseButtonRelease, target);
+    EXPECT_EQ(work.pages[2].filename, "p1.mdp");
+    EXPECT_TRUE(DoesFileExist(work.path));
+}
+
+TEST_F(WorkTabTest, SavedAndClosedPageWindows)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    TMDIChild* first = SavePage("a.mdp", 300, 200, 350);
+    TMDIChild* second = SavePage("b.mdp", 500, 400, 72);
+    work.pages[0].filename = "a.mdp";
+    work.pages[2].filename = "b.mdp";
+    EXPECT_TRUE(first->IsOpenWorkPage());
+    EXPECT_TRUE(second->IsOpenWorkPage());
+    std::vector<TMDIChild*> windows;
+    layers->CollectPageWindows(windows);
+    EXPECT_EQ(windows, (std::vector<TMDIChild*> { first, second }));
+
+    // Saving reads that page again and no other.
+    work.pages[0].docWidth = 1;
+    work.pages[2].docWidth = 1;
+    ASSERT_TRUE(SaveDocumentInPlace(*main, *first, scratch / "work/a.mdp", false));
+    EXPECT_EQ(work.pages[0].docWidth, 300);
+    EXPECT_EQ(work.pages[0].docDpi, 350);
+    EXPECT_EQ(work.pages[2].docWidth, 1);
+    EXPECT_FALSE(DoesFileExist(work.path));
+
+    // A hidden tab follows nothing and owns no page.
+    layers->HideProjectTab();
+    work.pages[0].docWidth = 1;
+    layers->RefreshSavedPage(scratch / "work/a.mdp");
+    EXPECT_EQ(work.pages[0].docWidth, 1);
+    EXPECT_FALSE(first->IsOpenWorkPage());
+
+    // The last window closing brings the pages back.
+    layers->ShowProjectTab();
+    layers->TabControl->setCurrentIndex(1);
+    main->TimerWatchTimer();
+    first->close();
+    second->close();
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveDocumentWindow(*main), nullptr);
+    main->TimerWatchTimer();
+    EXPECT_EQ(layers->TabControl->currentIndex(), 0);
+    EXPECT_TRUE(layers->IsProjectTab());
+}
+
+TEST_F(WorkTabTest, ANewWorkNeedsAFolderWithoutOne)
+{
+    scratch.Put("taken/old.mdps", "<Project/>");
+    const auto newWork = [this](const std::string& path) {
+        Answer<TFormNewProject>("FormNewProject", [](TFormNewProject& form) {
+            EXPECT_EQ(form.windowTitle(), QString::fromUtf8("创建新作品"));
+            EXPECT_TRUE(form.ComboBoxPageNum->isEnabled());
+            form.ComboBoxPageNum->setEditText(QStringLiteral("3"));
+        });
+        main->chooseWorkFile = [path] { return path; };
+        Pick("FileNewProjectItem", "FileItem");
+    };
+    newWork(scratch / "taken/new.mdps");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "不能创建到已存在作品的文件夹");
+    EXPECT_EQ(boxes.lastIcon, kIconWarning);
+    EXPECT_FALSE(DoesFileExist(scratch / "taken/new.mdps"));
+    EXPECT_TRUE(layers->TabControl->isHidden());
+
+    // A work only in a folder below does not count.
+    scratch.Put("mine/sub/x.mdps", "<Project/>");
+    newWork(scratch / "mine/w.mdps");
+    EXPECT_EQ(boxes.asked.size(), 1u) << boxes.asked.back();
+    EXPECT_TRUE(DoesFileExist(scratch / "mine/w.mdps"));
+    EXPECT_EQ(layers->project.GetPageCount(), 3);
+    EXPECT_EQ(layers->project.path, scratch / "mine/w.mdps");
+    EXPECT_FALSE(layers->TabControl->isHidden());
+    EXPECT_EQ(main->recentFiles.GetItem(0), scratch / "mine/w.mdps");
+}
+
+TEST_F(WorkTabTest, CancellingAtMissingPagesForgetsTheWork)
+{
+    CMangaViewProject saved;
+    saved.ResetPages(2);
+    saved.pages[1].filename = "gone.mdp";
+    saved.path = WorkPath();
+    ASSERT_TRUE(saved.Save());
+    const std::string before = test::ScratchFolder::Slurp(WorkPath());
+
+    boxes.answer = kResultCancel;
+    EXPECT_FALSE(OpenDocumentFile(*main, WorkPath(), true, false));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接");
+    EXPECT_TRUE(layers->TabControl->isHidden());
+    EXPECT_TRUE(layers->project.path.empty());
+    EXPECT_FALSE(layers->SaveWork());
+    EXPECT_EQ(test::ScratchFolder::Slurp(WorkPath()), before);
+
+    // OK goes on without the link.
+    boxes.answer = kResultOk;
+    EXPECT_TRUE(OpenDocumentFile(*main, WorkPath(), true, false));
+    EXPECT_FALSE(layers->TabControl->isHidden());
+    EXPECT_EQ(layers->project.GetPageCount(), 2);
+    EXPECT_FALSE(layers->project.pages[1].HasFile());
+    EXPECT_EQ(main->recentFiles.GetItem(0), WorkPath());
+}
+
+} // namespace
+} // namespace kiln
+
+namespace kiln {
+namespace {
+
+// File > 新建作品 through the whole main window, then a new start opening
+// the work file from File > Open's road: the panel shows the same book.
+class WorkRoadTest : public MenuRoadSuite { };
+
+TEST_F(WorkRoadTest, NewWorkThenOpenedAfterARestart)
+{
+    StartMainWindow({});
+    std::filesystem::create_directories(scratch / "book");
+    const std::string path = scratch / "book/w.mdps";
+    QTimer::singleShot(0, [this] {
+        auto* form = qobject_cast<TFormNewProject*>(main->FindForm("FormNewProject"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->isVisible());
+        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+    });
+    main->chooseWorkFile = [path] { return path; };
+    Pick("FileNewProjectItem", "FileItem");
+    auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    const auto check = [&layers] {
+        EXPECT_EQ(layers->windowTitle(), QString::fromUtf8("作品/图层"));
+        EXPECT_TRUE(layers->IsProjectTab());
+        EXPECT_EQ(layers->project.GetPageCount(), 8);
+        // Page 1 alone, then 2-3, 4-5, 6-7 and 8: five rows.
+        EXPECT_EQ(layers->project.GetSheetCount(), 5);
+        for (const CMangaPage& page : layers->project.pages)
+            EXPECT_FALSE(page.HasFile());
+    };
+    check();
+    EXPECT_TRUE(DoesFileExist(path));
+    SaveScreenshot(layers->grab().toImage(), "work_tab_new");
+
+    // A new start: the same work from its file.
+    main.reset();
+    StartMainWindow({});
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    QApplication::processEvents();
+    check();
+    EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
+    SaveScreenshot(layers->grab().toImage(), "work_tab_opened");
+}
+
+} // namespace
+} // namespace kiln
