@@ -772,6 +772,7 @@ TEST_F(PageAddTest, NamesAndTabStates)
             EXPECT_EQ(GreyAtCentre(form.PaintBoxTemplate), 0);
             form.EditFilename->setText(QStringLiteral("0001"));
             EXPECT_FALSE(form.BitBtnOk->isEnabled());
+            form.CheckBoxProject->click();
         },
         false);
     Pick("PageCreateItem", "PageItem");
@@ -780,10 +781,12 @@ TEST_F(PageAddTest, NamesAndTabStates)
     EXPECT_FALSE(DoesFileExist(work.path));
     EXPECT_EQ(WindowCount(), 0);
 
-    // Shown again: nothing chosen, nothing loaded, OK back to the name.
+    // Shown again: the work's paper, nothing chosen, nothing loaded.
     Answer<TFormPageAdd>(
         "FormPageAdd",
         [](TFormPageAdd& form) {
+            EXPECT_TRUE(form.CheckBoxProject->isChecked());
+            EXPECT_FALSE(form.paper->EditWidth->isEnabled());
             form.PageControl->setCurrentWidget(form.TabSheetFile);
             EXPECT_FALSE(form.BitBtnOk->isEnabled());
             EXPECT_EQ(form.SelectedFile(), "");
