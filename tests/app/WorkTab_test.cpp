@@ -8,9 +8,12 @@
 #include "app/SaveDocument.h"
 #include "app/TFormLayer.h"
 #include "app/TFormNewProject.h"
+#include "app/TFormPageAdd.h"
 #include "app/TFormProjectPages.h"
 #include "app/WorkPaperGroup.h"
 #include "engine/CMangaEngine.h"
+#include "panels/TImageBox.h"
+#include "platform/KeyState.h"
 #include "util/FileSystem.h"
 #include "works/CMangaViewProject.h"
 
@@ -26,8 +29,11 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 namespace kiln {
 namespace {
@@ -210,7 +216,7 @@ protected:
     void SetUp() override
     {
         MenuRoadSuite::SetUp();
-        StartMainWindow({ "FormLayer", "FormNewProject", "FormProjectInsert", "FormProjectDelete" });
+        StartMainWindow({ "FormLayer", "FormNewProject", "FormPageAdd", "FormProjectInsert", "FormProjectDelete" });
         layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
         ASSERT_NE(layers, nullptr);
         client = layers->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
@@ -233,10 +239,14 @@ protected:
     // folder; its window stays open.
     TMDIChild* SavePage(const std::string& name, int w, int h, int dpi)
     {
+        return SaveDocumentAt(scratch / ("work/" + name), w, h, dpi);
+    }
+    TMDIChild* SaveDocumentAt(const std::string& path, int w, int h, int dpi)
+    {
         EXPECT_TRUE(NewDocumentWithPresets(services, w, h, dpi, 2, -1));
         TMDIChild* window = ActiveDocumentWindow(*main);
         EXPECT_NE(window, nullptr);
-        EXPECT_TRUE(SaveDocumentInPlace(*main, *window, scratch / ("work/" + name), false));
+        EXPECT_TRUE(SaveDocumentInPlace(*main, *window, path, false));
         return window;
     }
     std::vector<bool> States(std::initializer_list<QAction*> items, bool checked)
@@ -643,6 +653,334 @@ TEST_F(WorkTabTest, CancellingAtMissingPagesForgetsTheWork)
     EXPECT_EQ(main->recentFiles.GetItem(0), WorkPath());
 }
 
+TEST(ZeroPadPageNumberTest, FourDigitsUpTo999)
+{
+    const std::pair<int64_t, const char*> cases[] = { { 3, "0003" }, { 47, "0047" }, { 508, "0508" }, { 999, "0999" },
+        { 1000, "1000" }, { 1003, "1003" }, { 12345, "12345" } };
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(ZeroPadPageNumber(number), text) << number;
+}
+
+// The page list read the page's thumbnail.
+bool HasPicture(const CImage32& image)
+{
+    return image.width > 0 && image.height > 0;
+}
+
+// The grey squares of the empty preview in the middle 8 x 8 of a box.
+int GreyAtCentre(QWidget* box)
+{
+    const QImage shown = box->grab().toImage();
+    int grey = 0;
+    for (int y = shown.height() / 2 - 4; y < shown.height() / 2 + 4; ++y)
+        for (int x = shown.width() / 2 - 4; x < shown.width() / 2 + 4; ++x)
+            grey += shown.pixel(x, y) == 0xFFE0E0E0u;
+    return grey;
+}
+
+class PageAddTest : public WorkTabTest {
+protected:
+    // Fails and closes the add-page dialog should the next call show it.
+    void RefuseDialog()
+    {
+        QTimer::singleShot(0, [this] {
+            auto* form = main->FindForm("FormPageAdd");
+            if (form && form->isVisible()) {
+                ADD_FAILURE() << "the add-page dialog showed";
+                qobject_cast<QDialog*>(form)->reject();
+            }
+        });
+    }
+    // Closed windows linger until the event loop deletes them.
+    int WindowCount() const
+    {
+        int shown = 0;
+        for (const TMDIChild* window : main->findChildren<TMDIChild*>())
+            shown += window->isVisible();
+        return shown;
+    }
+    QString Status(const TFormPageAdd& form) const { return form.StatusBar->currentMessage(); }
+};
+
+TEST_F(PageAddTest, NamesAndTabStates)
+{
+    CMangaViewProject& work = OpenWork(4, 1);
+    SavePage("0001.mdp", 300, 200, 350)->close();
+    scratch.Put("work/x.mdp.mdp", "");
+    scratch.Put("work/sub/deep.mdp", "");
+    SaveDocumentAt(main->templateFolder + "t.mdp", 120, 90, 72)->close();
+    QApplication::processEvents();
+    work.selected = 2;
+    layers->layerScrollPos = 17;
+    Answer<TFormPageAdd>(
+        "FormPageAdd",
+        [this](TFormPageAdd& form) {
+            EXPECT_EQ(form.windowTitle(), QString::fromUtf8("创建页面"));
+            EXPECT_EQ(form.EditFilename->text(), QStringLiteral("0003"));
+            EXPECT_TRUE(form.NewPageActive());
+            EXPECT_TRUE(form.BitBtnOk->isEnabled());
+            EXPECT_EQ(Status(form), QString());
+            struct Case {
+                const char* name;
+                const char* status;
+            };
+            // ".mdp" is always added: "x.mdp" is tested as "x.mdp.mdp".
+            const Case names[] = { { "0001", "文件名重复" }, { "x.mdp", "文件名重复" }, { "0001.mdp", "" },
+                { "a:b", "无效的文件名" }, { "", "无效的文件名" }, { "0002", "" } };
+            for (const Case& c : names) {
+                form.EditFilename->setText(QString::fromUtf8(c.name));
+                EXPECT_EQ(Status(form), QString::fromUtf8(c.status)) << c.name;
+                EXPECT_EQ(form.BitBtnOk->isEnabled(), *c.status == 0) << c.name;
+            }
+
+            form.PageControl->setCurrentWidget(form.TabSheetFile);
+            EXPECT_EQ(Status(form), QString::fromUtf8("只能添加与作品在同一文件夹下的文件"));
+            EXPECT_FALSE(form.EditFilename->isEnabled());
+            EXPECT_FALSE(form.BitBtnOk->isEnabled());
+            QStringList listed = Items(form.ListBox);
+            listed.sort();
+            EXPECT_EQ(listed, (QStringList { "0001.mdp", "deep.mdp", "x.mdp.mdp" }));
+            EXPECT_EQ(Items(form.ListBoxTemplate), QStringList { "t.mdp" });
+            const auto choose = [&form](const char* name) {
+                form.ListBox->setCurrentItem(form.ListBox->findItems(QString::fromLatin1(name), Qt::MatchExactly)[0]);
+            };
+            // Below the work folder: listed by name, found nowhere.
+            choose("deep.mdp");
+            EXPECT_FALSE(form.BitBtnOk->isEnabled());
+            EXPECT_GT(GreyAtCentre(form.PaintBox), 0);
+            choose("0001.mdp");
+            EXPECT_TRUE(form.BitBtnOk->isEnabled());
+            EXPECT_EQ(GreyAtCentre(form.PaintBox), 0);
+            // The picture that loaded stays, and so does OK.
+            choose("deep.mdp");
+            EXPECT_TRUE(form.BitBtnOk->isEnabled());
+            EXPECT_EQ(GreyAtCentre(form.PaintBox), 0);
+
+            // Back on "新建" the name is checked again: its file came meanwhile.
+            scratch.Put("work/0002.mdp", "");
+            form.PageControl->setCurrentWidget(form.TabSheetNew);
+            EXPECT_TRUE(form.EditFilename->isEnabled());
+            EXPECT_EQ(Status(form), QString::fromUtf8("文件名重复"));
+            EXPECT_FALSE(form.BitBtnOk->isEnabled());
+
+            // A template page needs its template.
+            form.EditFilename->setText(QStringLiteral("0009"));
+            form.PageControl->setCurrentWidget(form.TabSheetTemplate);
+            EXPECT_FALSE(form.BitBtnOk->isEnabled());
+            form.ListBoxTemplate->setCurrentRow(0);
+            EXPECT_TRUE(form.BitBtnOk->isEnabled());
+            EXPECT_EQ(GreyAtCentre(form.PaintBoxTemplate), 0);
+            form.EditFilename->setText(QStringLiteral("0001"));
+            EXPECT_FALSE(form.BitBtnOk->isEnabled());
+            form.CheckBoxProject->click();
+        },
+        false);
+    Pick("PageCreateItem", "PageItem");
+    EXPECT_EQ(layers->layerScrollPos, 0);
+    EXPECT_FALSE(work.pages[2].HasFile());
+    EXPECT_FALSE(DoesFileExist(work.path));
+    EXPECT_EQ(WindowCount(), 0);
+
+    // Shown again: the work's paper, nothing chosen, nothing loaded.
+    Answer<TFormPageAdd>(
+        "FormPageAdd",
+        [](TFormPageAdd& form) {
+            EXPECT_TRUE(form.CheckBoxProject->isChecked());
+            EXPECT_FALSE(form.paper->EditWidth->isEnabled());
+            form.PageControl->setCurrentWidget(form.TabSheetFile);
+            EXPECT_FALSE(form.BitBtnOk->isEnabled());
+            EXPECT_EQ(form.SelectedFile(), "");
+        },
+        false);
+    EXPECT_FALSE(layers->OpenPage(2));
+}
+
+TEST_F(PageAddTest, LinkingAFileNeitherOpensNorSwitches)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    SavePage("b.mdp", 300, 200, 350)->close();
+    QApplication::processEvents();
+    work.selected = 1;
+    Answer<TFormPageAdd>("FormPageAdd", [](TFormPageAdd& form) {
+        form.PageControl->setCurrentWidget(form.TabSheetFile);
+        form.ListBox->setCurrentRow(0);
+    });
+    EXPECT_TRUE(layers->OpenPage(1));
+    const CMangaPage& page = work.pages[1];
+    EXPECT_EQ(page.filename, "b.mdp");
+    EXPECT_TRUE(HasPicture(page.thumbnail));
+    EXPECT_EQ(page.docWidth, 300);
+    EXPECT_EQ(page.docDpi, 350);
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(layers->IsProjectTab());
+    CMangaViewProject read;
+    bool changed = false;
+    ASSERT_TRUE(read.Load(work.path, changed));
+    EXPECT_EQ(read.pages[1].filename, "b.mdp");
+    EXPECT_FALSE(read.pages[0].HasFile());
+}
+
+TEST_F(PageAddTest, ANewPageTakesTheWorkPaperAndItsNumber)
+{
+    CMangaViewProject& work = OpenWork(4, 1);
+    work.width = 300;
+    work.height = 200;
+    work.unitx = 0;
+    work.unity = 0;
+    work.dpi = 350;
+    work.type = 0;
+    work.layerKind = 1;
+    work.nombre = true;
+    work.selected = 2;
+    Answer<TFormPageAdd>("FormPageAdd", [](TFormPageAdd& form) {
+        EXPECT_TRUE(form.CheckBoxProject->isChecked());
+        EXPECT_FALSE(form.paper->EditWidth->isEnabled());
+        EXPECT_FALSE(form.paper->ComboBoxDpi->isEnabled());
+        EXPECT_EQ(form.paper->EditWidth->text(), QStringLiteral("300"));
+        EXPECT_EQ(form.paper->EditHeight->text(), QStringLiteral("200"));
+        EXPECT_EQ(form.paper->ComboBoxLayer->currentIndex(), 1);
+        // Unticked the paper is the page's own; ticked again, the work's.
+        form.CheckBoxProject->click();
+        EXPECT_TRUE(form.paper->EditWidth->isEnabled());
+        form.paper->EditWidth->setText(QStringLiteral("500"));
+        form.paper->EditWidthKeyUp();
+        form.CheckBoxProject->click();
+        EXPECT_FALSE(form.paper->EditWidth->isEnabled());
+        EXPECT_EQ(form.paper->EditWidth->text(), QStringLiteral("300"));
+        form.paper->ComboBoxDpi->setEditText(QStringLiteral("abc"));
+    });
+    EXPECT_TRUE(layers->OpenPage(2));
+    const CMangaPage& page = work.pages[2];
+    EXPECT_EQ(page.filename, "0003.mdp");
+    ASSERT_TRUE(DoesFileExist(scratch / "work/0003.mdp"));
+    EXPECT_TRUE(HasPicture(page.thumbnail));
+    EXPECT_EQ(page.docWidth, 300);
+    EXPECT_EQ(page.docHeight, 200);
+    EXPECT_EQ(page.docDpi, 600);
+    EXPECT_TRUE(page.hasGuide);
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->engine->GetFilePath(), scratch / "work/0003.mdp");
+    EXPECT_EQ(window->engine->GetDPI(), 600);
+    EXPECT_EQ(window->engine->GetSidePageImageCount(), 1);
+    EXPECT_EQ(layers->TabControl->currentIndex(), 1);
+    CMangaViewProject read;
+    bool changed = false;
+    ASSERT_TRUE(read.Load(work.path, changed));
+    EXPECT_EQ(read.pages[2].filename, "0003.mdp");
+}
+
+TEST_F(PageAddTest, TypedSizesReachTheDocumentAsIntegersWithinLimits)
+{
+    auto* form = qobject_cast<TFormPageAdd*>(main->FindForm("FormPageAdd"));
+    ASSERT_NE(form, nullptr);
+    const std::pair<double, int32_t> cases[]
+        = { { 1654.9, 1654 }, { 1e12, 1 << 30 }, { std::numeric_limits<double>::quiet_NaN(), 0 }, { -5.0, 0 } };
+    for (const auto& [pixels, want] : cases) {
+        form->paper->binding.width = pixels;
+        form->paper->binding.height = 2339.5;
+        EXPECT_EQ(form->PixelWidth(), want) << pixels;
+        EXPECT_EQ(form->PixelHeight(), 2339);
+    }
+}
+
+TEST_F(PageAddTest, AFailedSaveUnlinksThePageAndKeepsTheWindow)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    // The work's folder went away under it.
+    work.path = scratch / "gone/w.mdps";
+    work.selected = 0;
+    Answer<TFormPageAdd>("FormPageAdd", [](TFormPageAdd& form) { EXPECT_TRUE(form.BitBtnOk->isEnabled()); });
+    EXPECT_TRUE(layers->OpenPage(0));
+    EXPECT_FALSE(work.pages[0].HasFile());
+    EXPECT_FALSE(boxes.asked.empty());
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->engine->GetFilePath(), scratch / "gone/0001.mdp");
+    EXPECT_FALSE(DoesFileExist(scratch / "gone/0001.mdp"));
+}
+
+TEST_F(PageAddTest, APageFromATemplate)
+{
+    CMangaViewProject& work = OpenWork(3, 5);
+    SaveDocumentAt(main->templateFolder + "t.mdp", 120, 90, 72)->close();
+    QApplication::processEvents();
+    work.selected = 1;
+    Answer<TFormPageAdd>("FormPageAdd", [](TFormPageAdd& form) {
+        EXPECT_EQ(form.EditFilename->text(), QStringLiteral("0006"));
+        form.PageControl->setCurrentWidget(form.TabSheetTemplate);
+        form.ListBoxTemplate->setCurrentRow(0);
+    });
+    EXPECT_TRUE(layers->OpenPage(1));
+    EXPECT_EQ(work.pages[1].filename, "0006.mdp");
+    EXPECT_EQ(work.pages[1].docWidth, 120);
+    EXPECT_EQ(work.pages[1].docDpi, 72);
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->engine->GetFilePath(), scratch / "work/0006.mdp");
+    EXPECT_TRUE(DoesFileExist(main->templateFolder + "t.mdp"));
+    EXPECT_EQ(layers->TabControl->currentIndex(), 1);
+}
+
+TEST_F(PageAddTest, OpenFacingAndCancelledPages)
+{
+    CMangaViewProject& work = OpenWork(4, 1);
+    // Pages 2 and 3 (indexes 1 and 2) face; page 3's document spreads over both.
+    work.pages[2].spread = true;
+    work.selected = 1;
+    layers->layerScrollPos = 9;
+    RefuseDialog();
+    EXPECT_FALSE(layers->OpenPage(1));
+    QApplication::processEvents();
+    EXPECT_EQ(layers->layerScrollPos, 0);
+
+    // An open page: no second window, the other window stays in front.
+    TMDIChild* page = SavePage("a.mdp", 300, 200, 350);
+    TMDIChild* other = SaveDocumentAt(scratch / "other.mdp", 100, 100, 72);
+    work.pages[0].filename = "a.mdp";
+    work.selected = 0;
+    layers->TabControl->setCurrentIndex(0);
+    RefuseDialog();
+    EXPECT_TRUE(layers->OpenPage(0));
+    QApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 2);
+    EXPECT_EQ(ActiveDocumentWindow(*main), other);
+    EXPECT_TRUE(layers->IsProjectTab());
+
+    // Closed, the same call opens it and shows its layers.
+    page->close();
+    QApplication::processEvents();
+    layers->TabControl->setCurrentIndex(0);
+    EXPECT_TRUE(layers->OpenPage(0));
+    TMDIChild* reopened = ActiveDocumentWindow(*main);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->engine->GetFilePath(), scratch / "work/a.mdp");
+    EXPECT_EQ(layers->TabControl->currentIndex(), 1);
+}
+
+TEST_F(PageAddTest, ADoubleClickWithAModifierOpensNothing)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    SavePage("c.mdp", 300, 200, 350)->close();
+    QApplication::processEvents();
+    work.pages[2].filename = "c.mdp";
+    const auto doubleClick = [this] {
+        Mouse(QEvent::MouseMove, OnPage(2));
+        Mouse(QEvent::MouseButtonPress, OnPage(2));
+        Mouse(QEvent::MouseButtonRelease, OnPage(2));
+        Mouse(QEvent::MouseButtonDblClick, OnPage(2));
+        Mouse(QEvent::MouseButtonRelease, OnPage(2));
+        QApplication::processEvents();
+    };
+    SetKeyDown(VK_CONTROL, true);
+    doubleClick();
+    SetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(WindowCount(), 0);
+    doubleClick();
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(layers->TabControl->currentIndex(), 1);
+}
+
 } // namespace
 } // namespace kiln
 
@@ -691,6 +1029,63 @@ TEST_F(WorkRoadTest, NewWorkThenOpenedAfterARestart)
     check();
     EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
     SaveScreenshot(layers->grab().toImage(), "work_tab_opened");
+}
+
+// In a work that prints page numbers, a double click on page 1 and OK on
+// "新建": the page's window opens numbered and the work names its file.
+TEST_F(WorkRoadTest, ADoubleClickCreatesTheFirstPage)
+{
+    StartMainWindow({});
+    std::filesystem::create_directories(scratch / "book");
+    const std::string path = scratch / "book/w.mdps";
+    QTimer::singleShot(0, [this] {
+        auto* form = qobject_cast<TFormNewProject*>(main->FindForm("FormNewProject"));
+        ASSERT_NE(form, nullptr);
+        form->CheckBoxNombre->setChecked(true);
+        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+    });
+    main->chooseWorkFile = [path] { return path; };
+    Pick("FileNewProjectItem", "FileItem");
+    auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    ASSERT_TRUE(layers->project.nombre);
+    if (const char* folder = std::getenv("PW_SCREENSHOT_DIR"))
+        std::filesystem::copy(scratch / "book", std::string(folder) + "/book",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+
+    QTimer::singleShot(0, [this] {
+        auto* form = qobject_cast<TFormPageAdd*>(main->FindForm("FormPageAdd"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->isVisible());
+        EXPECT_EQ(form->EditFilename->text(), QStringLiteral("0001"));
+        SaveScreenshot(form->grab().toImage(), "page_add_dialog");
+        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+    });
+    auto* client = layers->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(client, nullptr);
+    const NRECT& r = layers->project.pages[0].rect;
+    const QPoint at(r.x + r.width / 2, r.y + r.height / 2 + layers->GetHeaderHeight());
+    for (const auto& [type, held] :
+        { std::pair { QEvent::MouseButtonPress, Qt::LeftButton }, { QEvent::MouseButtonRelease, Qt::NoButton },
+            { QEvent::MouseButtonDblClick, Qt::LeftButton }, { QEvent::MouseButtonRelease, Qt::NoButton } })
+        Send(client, QMouseEvent(type, at, client->mapToGlobal(at), Qt::LeftButton, held, {}));
+    QApplication::processEvents();
+
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("0001.mdp"))) << window->windowTitle().toStdString();
+    EXPECT_EQ(window->engine->GetSidePageImageCount(), 1);
+    EXPECT_EQ(layers->TabControl->currentIndex(), 1);
+    EXPECT_FALSE(layers->Panel->isHidden());
+    SaveScreenshot(main->grab().toImage(), "page_created");
+
+    layers->TabControl->setCurrentIndex(0);
+    EXPECT_GT(layers->project.pages[0].thumbnail.width, 0);
+    CMangaViewProject read;
+    bool changed = false;
+    ASSERT_TRUE(read.Load(path, changed));
+    EXPECT_EQ(read.pages[0].filename, "0001.mdp");
+    SaveScreenshot(layers->grab().toImage(), "page_created_work_tab");
 }
 
 } // namespace
