@@ -370,6 +370,13 @@ QAction* TFormObject::Action(const std::string& name) const
 void TFormObject::SetItemCommand(const char* item, std::function<void()> command)
 {
     m_commands[item] = std::move(command);
+    // An item the menu's rules never touch is on once it can act; the
+    // others keep to what the menu offered last.
+    QAction* action = Action(item);
+    if (action && !IsSubmenu(item)) {
+        const auto offered = m_offered.find(item);
+        action->setEnabled(offered == m_offered.end() || offered->second);
+    }
 }
 
 bool TFormObject::IsOffered(const std::string& item) const

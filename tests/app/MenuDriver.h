@@ -50,11 +50,12 @@ inline void PickMenuItem(const TMainForm& main, const char* name, const char* me
     QApplication::processEvents();
 }
 
-// File > New with the paper of the dialog's type list (9: A4 at 600 dpi),
-// OK; the new document window, or null.
-inline TMDIChild* NewPageFromDialog(TMainForm& main, int paperType)
+// File > New with the paper of the dialog's type list (9: A4 at 600 dpi)
+// and, when given, the layer kind of its layer list (3: vector), OK; the
+// new document window, or null.
+inline TMDIChild* NewPageFromDialog(TMainForm& main, int paperType, int layerItem = -1)
 {
-    QTimer::singleShot(0, [&main, paperType] {
+    QTimer::singleShot(0, [&main, paperType, layerItem] {
         auto* form = qobject_cast<TFormNew*>(main.FindForm("FormNew"));
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(form->isVisible());
@@ -62,6 +63,8 @@ inline TMDIChild* NewPageFromDialog(TMainForm& main, int paperType)
         ASSERT_NE(type, nullptr);
         type->setCurrentIndex(paperType);
         emit type->activated(paperType);
+        if (layerItem >= 0)
+            form->ComboBoxLayer->setCurrentIndex(layerItem);
         QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
     });
     PickMenuItem(main, "FileNewItem", "FileItem");

@@ -10,29 +10,40 @@
 #include "app/TFormObject.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/VectorObjectCode.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
+#include "panels/ChooseColorDialog.h"
 #include "platform/Clock.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "util/CConfigFile.h"
 #include "vector/CTextBalloon.h"
+#include "view/PanelText.h"
 
 #include "MainFormFixture.h"
 #include "MenuDriver.h"
+#include "MenuRoad.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kiln {
 namespace {
@@ -315,6 +326,186 @@ TEST_F(FormObjectTextTest, RecentFontsMenu)
     EXPECT_FALSE(dialog->HasRecentFonts());
 }
 
+TEST_F(FormObjectTextTest, RecentFontItemsByName)
+{
+    // Gaps between the names, the current face in the middle, an
+    // uninstalled face, and the tenth place used.
+    main->recentFonts = { "", "Gamma", "", "Missing", "Alpha", "", "", "", "", "@Beta" };
+    dialog->ComboBoxFont->setCurrentIndex(Face("Alpha"));
+    dialog->CheckBoxColumn->setChecked(false);
+    const int alpha = Face("Alpha");
+    dialog->lastFontIndex = alpha;
+    dialog->SpeedButtonClick();
+    EXPECT_TRUE(dialog->PopupMenu->isVisible());
+    const struct {
+        const char* caption;
+        bool visible;
+        bool enabled;
+    } items[10] = {
+        { "", false, true },
+        { "Gamma", true, true },
+        { "", false, true },
+        { "Missing", true, true },
+        { "Alpha", true, false },
+        { "", false, true },
+        { "", false, true },
+        { "", false, true },
+        { "", false, true },
+        { "@Beta", true, true },
+    };
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(dialog->recentItems[i]->text().toStdString(), items[i].caption) << i;
+        EXPECT_EQ(dialog->recentItems[i]->isVisible(), items[i].visible) << i;
+        // Qt reads a hidden action as disabled: only shown ones tell.
+        if (items[i].visible) {
+            EXPECT_EQ(dialog->recentItems[i]->isEnabled(), items[i].enabled) << i;
+        }
+    }
+    dialog->PopupMenu->hide();
+
+    // The uninstalled face, picked from its item: no face, no column, no
+    // remembered index, no preview waiting.
+    dialog->previewPending = false;
+    dialog->recentItems[3]->trigger();
+    EXPECT_EQ(dialog->ComboBoxFont->currentText(), QStringLiteral("Alpha"));
+    EXPECT_EQ(dialog->lastFontIndex, alpha);
+    EXPECT_FALSE(dialog->previewPending);
+    // The last place, a vertical face: chosen as from the list.
+    dialog->recentItems[9]->trigger();
+    EXPECT_EQ(dialog->ComboBoxFont->currentText(), QStringLiteral("@Beta"));
+    EXPECT_TRUE(dialog->CheckBoxColumn->isChecked());
+    EXPECT_EQ(dialog->lastFontIndex, Face("@Beta"));
+    EXPECT_TRUE(dialog->previewPending);
+    // Showing again follows the new current face.
+    dialog->SpeedButtonClick();
+    EXPECT_TRUE(dialog->recentItems[4]->isEnabled());
+    EXPECT_FALSE(dialog->recentItems[9]->isEnabled());
+    dialog->PopupMenu->hide();
+}
+
+TEST_F(FormObjectTextTest, SeveralTextsHideTheMemoKeepOkAndPreviewNothing)
+{
+    TMDIChild* window = NewVectorPage();
+    AddTexts(window, 3);
+    layer->vectors.SetActive(2);
+    layer->vectors.SetSelected(0, true);
+    CMangaVector* current = layer->vectors.objects.Get(2);
+    auto sized = std::make_shared<CTextBalloon>();
+    sized->size = 14;
+    current->balloon = sized;
+    // As the property command opens it on several texts.
+    dialog->previewObject = current;
+    dialog->Memo->clear();
+    dialog->Memo->hide();
+    dialog->CheckBoxBold->setChecked(false);
+    dialog->show();
+    dialog->BitBtnOk->setEnabled(false);
+    dialog->TimerTimer();
+    EXPECT_TRUE(dialog->BitBtnOk->isEnabled());
+
+    // A text left in the hidden memo by an earlier use reaches none of them:
+    // not with changes applied at once, after the rest, nor from a colour.
+    dialog->Memo->setPlainText(QStringLiteral("left over"));
+    dialog->CheckBoxBold->setChecked(true);
+    dialog->ComboBoxSize->setEditText(QStringLiteral("30"));
+    dialog->SchedulePreview();
+    g_now += 600;
+    dialog->TimerTimer();
+    EXPECT_FALSE(dialog->previewPending);
+    dialog->textColour = 0xFF405060u;
+    dialog->ApplyPreview();
+    for (int32_t i = 0; i < 3; ++i) {
+        const CMangaVector& object = *layer->vectors.objects.Get(i);
+        EXPECT_FALSE(object.balloon->bold) << i;
+        EXPECT_EQ(object.prop.name, "T" + std::to_string(i));
+        EXPECT_NE(object.prop.color, 0xFF405060u) << i;
+    }
+    EXPECT_EQ(current->balloon->size, 14);
+
+    // The memo shown again and empty: OK is off.
+    dialog->Memo->clear();
+    dialog->Memo->show();
+    dialog->TimerTimer();
+    EXPECT_FALSE(dialog->BitBtnOk->isEnabled());
+    dialog->hide();
+    dialog->previewObject = nullptr;
+}
+
+// The colour dialog, once it is up: what it showed, then the answer.
+void AnswerColourDialog(QColor* shown, std::optional<QColor> choose)
+{
+    QTimer::singleShot(0, [shown, choose] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QColorDialog*>(w); box && box->isVisible()) {
+                *shown = box->currentColor();
+                if (choose) {
+                    box->setCurrentColor(*choose);
+                    box->accept();
+                } else {
+                    box->reject();
+                }
+                return;
+            }
+    });
+}
+
+TEST_F(FormObjectTextTest, ColourSwatchesOpenTheColourDialogAndPreview)
+{
+    ResetCustomColours();
+    TMDIChild* window = NewVectorPage();
+    AddTexts(window, 1);
+    CMangaVector* object = layer->vectors.objects.Get(0);
+    object->prop.color = 0xFF000000u;
+    dialog->previewObject = object;
+    dialog->Memo->clear();
+    dialog->CheckBoxEdge->setChecked(true);
+    dialog->UpDownEdge->setValue(3);
+    dialog->Memo->setPlainText(QStringLiteral("ink"));
+    dialog->show();
+    dialog->TimerTimer();
+    ASSERT_TRUE(dialog->PanelEdge->isVisible());
+    // A half-transparent start: the chosen colour comes back opaque.
+    dialog->textColour = 0x80102030u;
+    dialog->edgeColour = 0xFFA0B0C0u;
+
+    // Cancel first: the edge swatch still shows the colour of the showing.
+    const struct {
+        CBitmapWindow* box;
+        uint32_t TFormObjectText::*field;
+        QColor shown;
+        std::optional<QColor> choose;
+        uint32_t after;
+        bool previewed;
+    } cases[] = {
+        { dialog->PaintBoxEdge, &TFormObjectText::edgeColour, QColor(0xA0, 0xB0, 0xC0), std::nullopt, 0xFFA0B0C0u,
+            false },
+        { dialog->PaintBoxColor, &TFormObjectText::textColour, QColor(0x10, 0x20, 0x30), QColor(0x12, 0x34, 0x56),
+            0xFF123456u, true },
+        { dialog->PaintBoxEdge, &TFormObjectText::edgeColour, QColor(0xA0, 0xB0, 0xC0), QColor(0xC8, 0x64, 0x0A),
+            0xFFC8640Au, true },
+    };
+    for (const auto& c : cases) {
+        QColor shown;
+        AnswerColourDialog(&shown, c.choose);
+        QTest::mousePress(c.box, Qt::LeftButton, {}, QPoint(10, 12));
+        EXPECT_EQ(shown, c.shown) << c.after;
+        EXPECT_EQ(dialog->*c.field, c.after);
+        EXPECT_EQ(object->prop.name, c.previewed ? "ink" : "T0") << c.after;
+        // Two red frames around the colour, repainted in either outcome.
+        const QImage swatch = c.box->grab().toImage();
+        for (const auto& [x, y, pixel] : { std::tuple { 0, 0, 0xFFFF0000u }, std::tuple { 23, 23, 0xFFFF0000u },
+                 std::tuple { 1, 22, 0xFFFF0000u }, std::tuple { 2, 2, c.after }, std::tuple { 21, 12, c.after } })
+            EXPECT_EQ(swatch.pixel(x, y), pixel) << c.after << " at " << x << "," << y;
+    }
+    // Each chosen colour reached the object at once; the cancelled one
+    // changed nothing.
+    EXPECT_EQ(object->prop.color, 0xFF123456u);
+    EXPECT_EQ(object->balloon->edgeColor, 0xFFC8640Au);
+    EXPECT_EQ(object->balloon->edgeWidth, 3);
+    dialog->hide();
+    dialog->previewObject = nullptr;
+}
+
 TEST_F(FormObjectTextTest, AddingATextObject)
 {
     TMDIChild* window = NewVectorPage();
@@ -391,6 +582,109 @@ TEST_F(FormObjectTextTest, AFullLayerTakesNoText)
     EXPECT_EQ(layer->vectors.objects.GetCount(), 1024);
     EXPECT_EQ(window->undo.GetCount(), 0);
     QApplication::processEvents();
+}
+
+// The captions the panels' lists write, in order.
+class CaptionLog final : public IPanelText {
+public:
+    void Draw(CImage32&, int32_t, int32_t, const std::string& text, int32_t, bool, uint32_t) override
+    {
+        captions.push_back(text);
+    }
+    bool Wrote(const std::string& text) const
+    {
+        return std::find(captions.begin(), captions.end(), text) != captions.end();
+    }
+    std::vector<std::string> captions;
+};
+
+// A text typed into a new vector page through the shown main window, and
+// taken away again.
+class TextRoadTest : public test::MenuRoadSuite {
+protected:
+    void TearDown() override
+    {
+        services.panelText.SetWriter(nullptr);
+        MenuRoadSuite::TearDown();
+    }
+    TVectorObjectCode vectorObjects; // as the program's start makes it
+    CaptionLog rows;
+};
+
+TEST_F(TextRoadTest, TypedTextStandsAtTheViewCentreAndUndoTakesItAway)
+{
+    services.panelText.SetWriter(&rows);
+    StartMainWindow({});
+    auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+    auto* dialog = qobject_cast<TFormObjectText*>(main->FindForm("FormObjectText"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    TMDIChild* window = test::NewPageFromDialog(*main, 9, 3);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_TRUE(layer && layer->IsVector());
+    Pick("ViewZoom100Item", "ViewItem");
+    main->TimerWatchTimer();
+    EXPECT_EQ(panel->windowTitle(), QString::fromUtf8("图层信息/ 矢量"));
+    auto* list = panel->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(list, nullptr);
+    const QImage emptyList = list->grab().toImage();
+    const int inkBefore = test::CountDark(Shown(*window));
+
+    // The dialog as a hand meets it: the text comes through the input
+    // method, OK is clicked once the timer has seen it.
+    bool recentOn = true, okOn = false;
+    QTimer::singleShot(0, dialog, [&] {
+        recentOn = dialog->SpeedButton->isEnabled();
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8("漫画"));
+        QApplication::sendEvent(dialog->Memo, &typed);
+        dialog->TimerTimer();
+        okOn = dialog->BitBtnOk->isEnabled();
+        SaveScreenshot(dialog->grab().toImage(), "text-dialog");
+        rows.captions.clear();
+        QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    emit panel->ObjectItem->aboutToShow();
+    QAction* add = panel->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectAddNameItem"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    EXPECT_EQ(add->text(), QString::fromUtf8("文字(&T)"));
+    add->trigger();
+    QApplication::processEvents();
+
+    EXPECT_FALSE(recentOn); // no face used yet
+    EXPECT_TRUE(okOn);
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 1);
+    const CMangaVector& text = *layer->vectors.objects.Get(0);
+    EXPECT_EQ(text.prop.name, "漫画");
+    EXPECT_EQ(text.prop.kind, TMangaVectorKind::Text);
+    ASSERT_TRUE(text.balloon);
+    EXPECT_EQ(text.balloon->GetLineCount(), 1);
+    EXPECT_EQ(text.balloon->GetLine(0), "漫画");
+    // Its corner lies where the middle of the view shows the page.
+    const QPoint corner = OnWindow(*window, text.GetX(), text.GetY());
+    const QPoint middle(
+        window->view.GetWidth() / 2 + window->view.presentX, window->view.GetHeight() / 2 + window->view.presentY);
+    EXPECT_LE((corner - middle).manhattanLength(), 2) << corner.x() << "," << corner.y();
+    EXPECT_TRUE(rows.Wrote("漫画"));
+    EXPECT_NE(list->grab().toImage(), emptyList);
+    const QImage withText = Shown(*window);
+    EXPECT_GT(test::CountDark(withText), inkBefore);
+    SaveScreenshot(main->grab().toImage(), "text-added");
+    EXPECT_EQ(main->recentFonts[0], dialog->ComboBoxFont->currentText().toStdString());
+    ASSERT_TRUE(window->undo.CanUndo());
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector (Add Text)");
+
+    rows.captions.clear();
+    Pick("EditUndoItem", "EditItem");
+    main->TimerWatchTimer();
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
+    EXPECT_FALSE(rows.Wrote("漫画"));
+    EXPECT_EQ(list->grab().toImage(), emptyList);
+    EXPECT_EQ(test::CountDark(Shown(*window)), inkBefore);
 }
 
 } // namespace
