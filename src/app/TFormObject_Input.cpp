@@ -35,10 +35,15 @@ CMangaUndo* ActiveUndo(const TMainForm& main)
 
 bool TFormObject::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_client)
+    const QEvent::Type type = event->type();
+    if (watched != m_client
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseButtonDblClick))
         return TFloatingPanel::eventFilter(watched, event);
+    // Only now is it known to be a mouse event: the list's window also gets
+    // child, paint and polish events.
     const auto* mouse = static_cast<const QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress: {
         const QPoint p = mouse->pos();
         // A pen or a finger presses without moving there first.
