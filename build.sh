@@ -49,7 +49,7 @@ hex_dump() {
 # folder and with the extra flags its CMakeLists named (both recorded beside
 # the binary at configure time), so a new target needs nothing here. New
 # inputs go to a scratch corpus; the seed folder is only read. The targets run
-# side by side, half the cores at a time, so the fuzz step costs a few of
+# side by side, one per core (each is one thread), so the fuzz step costs a few of
 # their periods rather than the sum of them. Fails when any target finds a
 # crash, leak, timeout or out-of-memory, after printing the reproducer's bytes.
 fuzz_one() {
@@ -77,7 +77,7 @@ run_fuzzers() {
   local work="$dir/fuzz-runs"
   rm -rf "$work"
   mkdir -p "$work"
-  local jobs=$(($(nproc) / 2))
+  local jobs=$(nproc)
   [ "$jobs" -ge 1 ] || jobs=1
   local bins=()
   mapfile -t bins < <(find "$dir/fuzz" -type f -name '*_fuzz' -perm -u+x | sort)
