@@ -172,24 +172,28 @@ TEST_F(FormObjectTextTest, SizeWarningAndStepArrows)
     EXPECT_EQ(dialog->StatusBar->currentMessage(), kWarning);
     dialog->hide();
 
+    using Step = void (*)(TFormObjectText&, int);
+    const Step size = [](TFormObjectText& d, int n) { d.StepSize(n); };
+    const Step charMargin = [](TFormObjectText& d, int n) { d.StepCharMargin(n); };
+    const Step lineMargin = [](TFormObjectText& d, int n) { d.StepLineMargin(n); };
     const struct {
         QComboBox* box;
-        void (TFormObjectText::*step)(int);
+        Step step;
         const char* from;
         int steps;
         const char* to;
     } cases[] = {
-        { dialog->ComboBoxSize, &TFormObjectText::StepSize, "0.8", -1, "0.5" },
-        { dialog->ComboBoxSize, &TFormObjectText::StepSize, "0.5", -1, "0.5" },
-        { dialog->ComboBoxSize, &TFormObjectText::StepSize, "10", 1, "10.5" },
-        { dialog->ComboBoxSize, &TFormObjectText::StepSize, "abc", 1, "abc" },
-        { dialog->ComboBoxCharMargin, &TFormObjectText::StepCharMargin, "0", -1, "-0.5" },
-        { dialog->ComboBoxLineMargin, &TFormObjectText::StepLineMargin, "1.25", 1, "1.75" },
-        { dialog->ComboBoxLineMargin, &TFormObjectText::StepLineMargin, "", 1, "" },
+        { dialog->ComboBoxSize, size, "0.8", -1, "0.5" },
+        { dialog->ComboBoxSize, size, "0.5", -1, "0.5" },
+        { dialog->ComboBoxSize, size, "10", 1, "10.5" },
+        { dialog->ComboBoxSize, size, "abc", 1, "abc" },
+        { dialog->ComboBoxCharMargin, charMargin, "0", -1, "-0.5" },
+        { dialog->ComboBoxLineMargin, lineMargin, "1.25", 1, "1.75" },
+        { dialog->ComboBoxLineMargin, lineMargin, "", 1, "" },
     };
     for (const auto& c : cases) {
         c.box->setEditText(QString::fromLatin1(c.from));
-        (dialog->*c.step)(c.steps);
+        c.step(*dialog, c.steps);
         EXPECT_EQ(c.box->currentText().toStdString(), c.to) << c.from;
     }
 }
