@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/NamedWidget.h"
 #include "app/TMainForm.h"
+#include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/CConfigFile.h"
@@ -149,7 +150,19 @@ TFormBrush::TFormBrush(TMainForm& main)
         connect(main.TimerTablet, &QTimer::timeout, this, &TFormBrush::TrackCursorLeave);
 }
 
-TFormBrush::~TFormBrush() = default;
+TFormBrush::~TFormBrush()
+{
+    // The tool state outlives this window: neither its brush nor its
+    // stroke's may go on pointing into the brush lists that go with it.
+    CMangaControl& control = *m_services.control;
+    for (const std::vector<CBrushInfo>& group : brushGroups)
+        for (const CBrushInfo& brush : group) {
+            if (&brush == control.GetBrushInfo())
+                control.SetBrushInfo(&control.defaultBrush);
+            if (&brush == control.stroke.GetBrushInfo())
+                control.stroke.SetBrushInfo(&control.defaultBrush);
+        }
+}
 
 void TFormBrush::BuildMenus()
 {
