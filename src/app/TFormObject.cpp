@@ -6,6 +6,7 @@
 #include "app/TFormObjectText.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/VectorFileCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -189,6 +191,8 @@ TFormObject::TFormObject(TMainForm& main)
     PlaceControls();
 
     SetItemCommand("ObjectAddNameItem", [this] { ObjectAddNameItemClick(); });
+    SetItemCommand("ObjectExportItem", [this] { ExportVectorFile(); });
+    SetItemCommand("ObjectImportFileItem", [this] { ObjectImportFileItemClick(); });
 
     PanelNotifier& panels = main.services.panels;
     connect(&panels, &PanelNotifier::objectRepaint, this, &TFormObject::Repaint);
@@ -365,6 +369,38 @@ QAction* TFormObject::Action(const std::string& name) const
 {
     const auto item = m_items.find(name);
     return item == m_items.end() ? nullptr : item->second;
+}
+
+namespace {
+
+// The panel's file dialog for .rvl files; empty when it was cancelled.
+std::string AskVectorFile(QWidget* owner, QFileDialog::AcceptMode mode, const char* filter)
+{
+    QFileDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("VectorFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromUtf8(filter));
+    dialog.setDefaultSuffix(QStringLiteral("rvl"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+} // namespace
+
+bool TFormObject::ExportVectorFile()
+{
+    const std::string path = AskVectorFile(this, QFileDialog::AcceptSave, "RVL 文件 (*.rvl)");
+    return !path.empty() && WriteVectorFile(m_main, path);
+}
+
+void TFormObject::ObjectImportFileItemClick()
+{
+    const std::string path = AskVectorFile(this, QFileDialog::AcceptOpen, "RVL (*.rvl)");
+    if (!path.empty())
+        ImportVectorFile(m_main, path);
 }
 
 void TFormObject::SetItemCommand(const char* item, std::function<void()> command)

@@ -90,6 +90,13 @@ public:
     void AddTextObject(int32_t x, int32_t y);
     // The text item: a text object at the view's centre, on the canvas.
     void ObjectAddNameItemClick();
+    // "导出(&E)...": the save dialog, then every object of the active vector
+    // layer written to the chosen .rvl file. False when the dialog was
+    // cancelled or the file was not written.
+    bool ExportVectorFile();
+    // "置入文件(&F)...": the open dialog, then the active vector layer's
+    // objects replaced by the chosen .rvl file's, one undo step.
+    void ObjectImportFileItemClick();
 
     // An axis-aligned rectangle given as exactly four corners, in either
     // order of its edges: its origin at the smaller corner, sides not

@@ -2,6 +2,7 @@
 // through the main window's File menu.
 #include "app/NewDocument.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormObject.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/VectorFileCommands.h"
@@ -161,6 +162,36 @@ TEST_F(VectorPageOpen, PlacingAFileReplacesTheObjectsAsOneUndoStep)
     boxes.asked.clear();
     EXPECT_FALSE(WriteVectorFile(*main, scratch / "no/such/folder/x.rvl"));
     EXPECT_EQ(boxes.asked, std::vector<std::string> { GetMessageText(13) });
+}
+
+// The object panel's export and place-file items go through their file
+// dialogs: cancelled, nothing is written; confirmed, the objects travel.
+TEST_F(VectorPageOpen, ObjectPanelExportsAndPlacesThroughItsDialogs)
+{
+    test::CreateForms(*main, { "FormObject" });
+    auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(PageWithEllipses(services, *main, 3), nullptr);
+    const std::string path = scratch / "pages/three.rvl";
+
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+                return static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(panel->ExportVectorFile());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    Answer(path);
+    EXPECT_TRUE(panel->ExportVectorFile());
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    TMDIChild* target = PageWithEllipses(services, *main, 1);
+    ASSERT_NE(target, nullptr);
+    Answer(path);
+    panel->ObjectImportFileItemClick();
+    EXPECT_EQ(ObjectCount(*target), 3);
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 } // namespace
