@@ -236,14 +236,14 @@ TEST_F(FormObjectTest, ObjectMenuOffersByLayerAndSelection)
     EXPECT_EQ(Offered(convert), "10100001");
     // A command not in the program yet leaves its item disabled; its
     // submenu opens.
-    QAction* exportItem = form->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectExportItem"));
-    ASSERT_NE(exportItem, nullptr);
-    EXPECT_FALSE(exportItem->isEnabled());
+    QAction* strokeItem = form->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectConvertStrokeItem"));
+    ASSERT_NE(strokeItem, nullptr);
+    EXPECT_FALSE(strokeItem->isEnabled());
     bool ran = false;
-    form->SetItemCommand("ObjectExportItem", [&ran] { ran = true; });
+    form->SetItemCommand("ObjectConvertStrokeItem", [&ran] { ran = true; });
     emit form->ObjectItem->aboutToShow();
-    EXPECT_TRUE(exportItem->isEnabled());
-    exportItem->trigger();
+    EXPECT_TRUE(strokeItem->isEnabled());
+    strokeItem->trigger();
     EXPECT_TRUE(ran);
     layer->prop.locked = false;
 
