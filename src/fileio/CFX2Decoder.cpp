@@ -425,6 +425,8 @@ bool CCFX2Decoder::Decode(CByteSource& file, CMangaEngine& doc, const CFontList*
     } catch (const std::bad_alloc&) {
         // What was read stays; this reader reports nothing.
     }
+    if (build)
+        FinishVectorLayers(doc);
     // Commands assume an active layer.
     if (doc.GetLayerCount() == 0)
         doc.AddLayer1(nullptr);

@@ -438,6 +438,7 @@ bool CCellforgeDecoder::Decode(
         return false;
     }
     status = run.Left() == 0 ? 0 : 1;
+    FinishVectorLayers(doc);
     if (doc.GetLayerCount() == 0)
         doc.AddLayer1(nullptr);
     return true;

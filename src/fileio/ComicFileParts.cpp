@@ -56,6 +56,13 @@ void FinishComicLayer(CMangaLayer& layer)
     layer.UpdateHistogram();
 }
 
+void FinishVectorLayers(CMangaEngine& doc)
+{
+    for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+        if (CMangaLayer* layer = doc.GetLayer(i); layer->IsVector())
+            layer->UpdateAllCaches();
+}
+
 void AddComicText(
     CMangaEngine& doc, CMangaLayer& layer, const TComicText& text, const CImageTile1& bitmap, const CFontList* fonts)
 {

@@ -55,6 +55,9 @@ struct TComicText {
 // were just put in.
 void FinishComicLayer(CMangaLayer& layer);
 
+// The object caches of every vector layer, once its objects are all in.
+void FinishVectorLayers(CMangaEngine& doc);
+
 // Appends the text object to layer with bitmap as its raster; nothing when
 // the layer is full.
 void AddComicText(

@@ -5,6 +5,7 @@
 #include "app/ShowOpenDialog.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/VectorObjectCode.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -444,6 +445,7 @@ TEST_F(OpenImageTest, FileOpenOfAJpegAndATga)
 // its pictures and its balloon texts drawn on the page.
 TEST_F(OpenImageTest, OlderComicPageOpensWithItsLayersPicturesAndTexts)
 {
+    const TVectorObjectCode vectorObjects;
     const std::string path = std::string(PW_TEST_DATA) + "/fileio/cfx/page.cfx";
     ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
     TMDIChild* window = ActiveDocumentWindow(*main);
@@ -472,11 +474,12 @@ TEST_F(OpenImageTest, OlderComicPageOpensWithItsLayersPicturesAndTexts)
     const QColor picture = at(12, 14);
     EXPECT_LT(picture.red(), 245);
     EXPECT_GT(picture.blue(), picture.red());
-    // The grey picture's full ink at 200 of 255 opacity.
-    EXPECT_LT(at(6, 2).value(), 100);
-    // The first balloon's text pixels, and the page beside them.
+    // The grey picture of 150 dpi drawn 350 / 150 times larger: its full
+    // ink at 200 of 255 opacity from x 8.7 on.
+    EXPECT_LT(at(10, 3).value(), 100);
+    // The first balloon's text pixels, and the clear page beside them.
     EXPECT_LT(at(40, 50).value(), 128);
-    EXPECT_EQ(at(42, 51), QColor(Qt::white));
+    EXPECT_GT(at(41, 50).value(), 200);
 }
 
 // The second format opens the same way: its layers of every depth, the
