@@ -10,7 +10,9 @@
 #include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/BmpFile.h"
+#include "fileio/CFX2Decoder.h"
 #include "fileio/CPngDecoder.h"
+#include "fileio/CellforgeDecoder.h"
 #include "fileio/ImageFile.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/NewDocumentFromImage.h"
@@ -249,6 +251,27 @@ NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }
 
+// The older comic program's two formats: layers, pictures and balloon
+// texts. A file that ends early opens with what it held.
+NativeOpen OpenOlderComicBranch(TMainForm& main, const std::string& path, bool version2, bool addToRecent)
+{
+    auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
+    bool read = false;
+    {
+        const ProgressBracket progress(false);
+        uint8_t status = 0;
+        if (version2)
+            read = CCFX2Decoder(path).Decode(*doc, &main.fonts, status, true, GetProgressCallback());
+        else
+            read = CCellforgeDecoder(path).Decode(*doc, &main.fonts, status, GetProgressCallback());
+    }
+    const CMangaEngine* made = doc.get();
+    if (!read || !ShowImageDocument(main, std::move(doc), path, addToRecent))
+        return NativeOpen::kFailed;
+    WarnMissingFonts(main.services.fontInstalled, *made);
+    return NativeOpen::kWhole;
+}
+
 // PSD: layered pages. A grey file may open as black ink on transparent,
 // which saves the memory of colour layers.
 NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRecent)
@@ -316,8 +339,6 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     if (!PassesLockAndOpenChecks(main, path))
         return false;
 
-    // TODO: the older comic files join here as their readers come into the
-    // program.
     NativeOpen opened = NativeOpen::kFailed;
     try {
         if (extension == ".mdps") {
@@ -335,6 +356,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             opened = OpenTiffBranch(main, path, addToRecent);
         else if (extension == ".psd")
             opened = OpenPsdBranch(main, path, addToRecent);
+        else if (extension == ".cfx" || extension == ".cf2")
+            opened = OpenOlderComicBranch(main, path, extension == ".cf2", addToRecent);
         if (opened == NativeOpen::kFailed && extension != ".psd")
             opened = OpenImageFallback(main, path, extension, addToRecent);
     } catch (const std::bad_alloc&) {

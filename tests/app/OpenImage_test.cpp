@@ -5,6 +5,7 @@
 #include "app/ShowOpenDialog.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/VectorObjectCode.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -438,6 +439,65 @@ TEST_F(OpenImageTest, FileOpenOfAJpegAndATga)
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string> { "photo.jpg 37x23 600dpi", "picture.tga 2x1 600dpi" }));
     EXPECT_EQ(boxes.asked, Log {});
+}
+
+// A page of the older comic program's first format opens with its layers,
+// its pictures and its balloon texts drawn on the page.
+TEST_F(OpenImageTest, OlderComicPageOpensWithItsLayersPicturesAndTexts)
+{
+    const TVectorObjectCode vectorObjects;
+    const std::string path = std::string(PW_TEST_DATA) + "/fileio/cfx/page.cfx";
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    const CMangaEngine& doc = *window->engine;
+    EXPECT_EQ(doc.width, 120);
+    EXPECT_EQ(doc.height, 80);
+    EXPECT_EQ(doc.GetDPI(), 350);
+    ASSERT_EQ(doc.GetLayerCount(), 9);
+    EXPECT_EQ(doc.GetLayer(8)->prop.name, "对白框");
+    EXPECT_EQ(doc.GetFilePath(), path);
+    for (const std::string& asked : boxes.asked)
+        EXPECT_EQ(asked.find("读取文件失败"), std::string::npos);
+
+    window->showMaximized();
+    window->ZoomTo(1.0);
+    QApplication::processEvents();
+    const QImage shown = window->Canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+        shown.save(QString::fromUtf8(shots) + "/cfx-page.png");
+    const auto at = [&](int32_t x, int32_t y) {
+        const auto p = window->view.DocToScreen(x + 0.5, y + 0.5);
+        return QColor(shown.pixel(int(p.x), int(p.y)));
+    };
+    // The colour picture at half opacity over the white page: bluish, not white.
+    const QColor picture = at(12, 14);
+    EXPECT_LT(picture.red(), 245);
+    EXPECT_GT(picture.blue(), picture.red());
+    // The grey picture of 150 dpi drawn 350 / 150 times larger: its full
+    // ink at 200 of 255 opacity from x 8.7 on.
+    EXPECT_LT(at(10, 3).value(), 100);
+    // The first balloon's text pixels, and the clear page beside them.
+    EXPECT_LT(at(40, 50).value(), 128);
+    EXPECT_GT(at(41, 50).value(), 200);
+}
+
+// The second format opens the same way: its layers of every depth, the
+// picture of another resolution as an object, the balloon text.
+TEST_F(OpenImageTest, OlderComicPageOfTheSecondFormatOpens)
+{
+    const std::string path = std::string(PW_TEST_DATA) + "/fileio/cf2/page.cf2";
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    const CMangaEngine& doc = *window->engine;
+    EXPECT_EQ(doc.width, 200);
+    EXPECT_EQ(doc.height, 150);
+    ASSERT_EQ(doc.GetLayerCount(), 7);
+    EXPECT_EQ(doc.GetLayer(2)->kind, TLayerKind::Bits8);
+    EXPECT_TRUE(doc.GetLayer(5)->IsVector());
+    EXPECT_EQ(doc.GetLayer(6)->prop.name, "吹き出し");
+    EXPECT_TRUE(main->recentFiles.Contains(path));
 }
 
 } // namespace
