@@ -434,6 +434,32 @@ TEST_F(LayerCommandsTest, ConversionsRewriteThePixelsAsOneUndoStep)
     }
 }
 
+TEST_F(LayerCommandsTest, ClosingAfterAnUnmarkedCommandStillAsksToSave)
+{
+    struct Case {
+        const char* name;
+        QMenu* TFormLayer::*menu;
+        QAction* TFormLayer::*item;
+    };
+    const Case cases[] = {
+        { "add 1bpp", &TFormLayer::LayerItem, &TFormLayer::LayerAdd1Item },
+        { "copy", &TFormLayer::LayerItem, &TFormLayer::LayerCopyItem },
+        { "delete", &TFormLayer::LayerItem, &TFormLayer::LayerDeleteItem },
+        { "to 8bpp", &TFormLayer::ConvertItem, &TFormLayer::Convert8bppItem },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layers({ TLayerKind::Bits32, TLayerKind::Bits32 }, 1);
+        questions.Expect({ kResultOk });
+        PickPanel(form->*c.menu, form->*c.item);
+        ASSERT_FALSE(page->modified);
+        questions.Expect({ kResultCancel });
+        EXPECT_FALSE(window->FormCloseQuery()) << "Cancel keeps the window";
+        ASSERT_EQ(questions.asked.size(), 1u);
+        EXPECT_EQ(questions.kinds[0], kButtonsYesNoCancel);
+    }
+}
+
 // As a user meets it: File > New, the layer panel's 图层 > 新建 8bpp / 灰度,
 // a stroke, and Edit > Undo twice.
 TEST_F(LayerCommandsTest, ANewGreyLayerTakesTheInkAndUndoesAway)
