@@ -7,6 +7,7 @@
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 #include "view/CMangaViewLayer.h"
+#include "view/TViewPreviewState.h"
 
 #include "LayerPanelRoad.h"
 
@@ -280,6 +281,12 @@ TEST_F(LayerCommandsTest, ConvertMenuFollowsTheActiveLayersKind)
             on.push_back(item->isEnabled());
         EXPECT_EQ(on, c.enabled);
     }
+    // A pending free transform switches the menu off.
+    Layers({ TLayerKind::Bits32 }, 0);
+    window->view.Preview().transformPreview = true;
+    EXPECT_FALSE(EnabledIn(form->ConvertItem, form->Convert8bppItem));
+    window->view.Preview().transformPreview = false;
+    EXPECT_TRUE(EnabledIn(form->ConvertItem, form->Convert8bppItem));
 }
 
 TEST_F(LayerCommandsTest, TheQuestionNamesTheLayerAndCancelChangesNothing)

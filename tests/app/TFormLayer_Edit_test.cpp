@@ -13,6 +13,7 @@
 #include "panels/TFormRot.h"
 #include "panels/TFormSelectWidth.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "view/TViewPreviewState.h"
 
 #include "LayerPanelRoad.h"
 
@@ -126,6 +127,14 @@ TEST_F(LayerEditTest, EditMenuFollowsLayerKindSelectionAndLock)
                 on[i] = false;
         EXPECT_EQ(on, c.enabled);
     }
+    // A pending free transform switches the menu off, combine included.
+    Layers({ TLayerKind::Bits8, TLayerKind::Bits8 }, 1);
+    window->view.Preview().transformPreview = true;
+    emit form->EditItem->aboutToShow();
+    for (QAction* item : form->EditItem->actions())
+        EXPECT_TRUE(item->isSeparator() || !item->isEnabled()) << item->objectName().toStdString();
+    window->view.Preview().transformPreview = false;
+    EXPECT_TRUE(EnabledIn(form->EditItem, form->EditCombineItem));
 }
 
 TEST_F(LayerEditTest, FlipsAndTurnsRecordAndUndo)
