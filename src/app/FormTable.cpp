@@ -24,6 +24,7 @@
 #include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
+#include "app/TFormLayerSelect.h"
 #include "app/TFormNavi.h"
 #include "app/TFormNewProject.h"
 #include "app/TFormObject.h"
@@ -245,7 +246,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
     {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
-    {"TFormLayerSelect", "FormLayerSelect", false, nullptr},
+    {"TFormLayerSelect", "FormLayerSelect", false, &MakeDialog<TFormLayerSelect>},
     {"TFormPSDOption", "FormPSDOption", false, &MakePSDOption},
     {"TFormMove", "FormMove", false, &MakeDialog<TFormMove>},
     {"TFormZoom", "FormZoom", false, &MakeDialog<TFormZoom>},

@@ -7,9 +7,7 @@
 
 namespace kiln {
 
-namespace {
-
-bool Ask(TFormSelectWidth& dialog, const std::string& caption, int32_t dpi, int32_t& pixels)
+bool AskSelectWidth(TFormSelectWidth& dialog, const std::string& caption, int32_t dpi, int32_t& pixels)
 {
     dialog.setWindowTitle(QString::fromStdString(caption));
     dialog.documentDpi = dpi;
@@ -20,8 +18,6 @@ bool Ask(TFormSelectWidth& dialog, const std::string& caption, int32_t dpi, int3
     return true;
 }
 
-} // namespace
-
 TSelectWidthDialogs::TSelectWidthDialogs(TFormSelectExtend& extend, TFormSelectBorder& border)
     : extend(extend)
     , border(border)
@@ -30,12 +26,12 @@ TSelectWidthDialogs::TSelectWidthDialogs(TFormSelectExtend& extend, TFormSelectB
 
 bool TSelectWidthDialogs::AskWidth(const std::string& caption, int32_t dpi, int32_t& pixels)
 {
-    return Ask(extend, caption, dpi, pixels);
+    return AskSelectWidth(extend, caption, dpi, pixels);
 }
 
 bool TSelectWidthDialogs::AskBorder(const std::string& caption, int32_t dpi, int32_t& pixels, int& side)
 {
-    if (!Ask(border, caption, dpi, pixels))
+    if (!AskSelectWidth(border, caption, dpi, pixels))
         return false;
     side = border.ComboBox->currentIndex();
     return true;

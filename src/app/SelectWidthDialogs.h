@@ -5,6 +5,12 @@ namespace kiln {
 
 class TFormSelectBorder;
 class TFormSelectExtend;
+class TFormSelectWidth;
+
+// One width dialog asked: the caption set, the millimetre label made for
+// the page's resolution, then shown modally; after OK the spin box's
+// position. The dialog keeps it for the next use.
+bool AskSelectWidth(TFormSelectWidth& dialog, const std::string& caption, int32_t dpi, int32_t& pixels);
 
 // The width questions of the Select menu asked through the main window's
 // width and border dialogs: the caption set, the millimetre label made for

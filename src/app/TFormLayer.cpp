@@ -139,8 +139,9 @@ TFormLayer::TFormLayer(TMainForm& main)
     StatusBar->setFixedHeight(kStatusHeight);
 
     PopupMenu = Named(new QMenu(this), "PopupMenu");
-    Item(PopupMenu, "PopupFore2Layer", "前景色→图层色(&L)");
-    Item(PopupMenu, "PopupLayer2Fore", "图层色→前景色(&F)");
+    PopupFore2Layer = Item(PopupMenu, "PopupFore2Layer", "前景色→图层色(&L)");
+    PopupLayer2Fore = Item(PopupMenu, "PopupLayer2Fore", "图层色→前景色(&F)");
+    ConnectLayerCommands();
 
     resize(kClientWidth, MainMenu->sizeHint().height() + kClientHeight);
     PlaceControls();
@@ -185,38 +186,36 @@ void TFormLayer::BuildMenus()
     Separator(LayerItem, "N7");
     LayerDeleteItem = Item(LayerItem, "LayerDeleteItem", "删除(&D)");
     connect(LayerItem, &QMenu::aboutToShow, this, &TFormLayer::LayerItemClick);
-    // TODO: the layer commands behind these items (adding, copying,
-    // rasterising, clipping, masks, property, deleting; the Edit and
-    // Convert menus' transforms and conversions) act once they are in the
-    // program; the menus and the layer menu's enabling are here already.
+    // TODO: the property item acts once the property dialog is in the
+    // program.
 
     EditItem = Named(MainMenu->addMenu(QString::fromUtf8("编辑(&E)")), "EditItem");
-    Item(EditItem, "EditCombineItem", "向下合并(&C)");
+    EditCombineItem = Item(EditItem, "EditCombineItem", "向下合并(&C)");
     Separator(EditItem, "N4");
-    Item(EditItem, "EditZoomItem", "缩放(&Z)...");
-    QMenu* rotate = Named(EditItem->addMenu(QString::fromUtf8("图层旋转(&R)")), "EditRotateItem");
-    Item(rotate, "EditRotateMirrorItem", "水平翻转(&M)");
-    Item(rotate, "EditRotateUpsideItem", "垂直翻转(&U)");
+    EditZoomItem = Item(EditItem, "EditZoomItem", "缩放(&Z)...");
+    QMenu* rotate = EditRotateItem = Named(EditItem->addMenu(QString::fromUtf8("图层旋转(&R)")), "EditRotateItem");
+    EditRotateMirrorItem = Item(rotate, "EditRotateMirrorItem", "水平翻转(&M)");
+    EditRotateUpsideItem = Item(rotate, "EditRotateUpsideItem", "垂直翻转(&U)");
     Separator(rotate, "N8");
-    Item(rotate, "EditRotateRightItem", "90 度（顺时针）(&R)");
-    Item(rotate, "EditRotateLeftItem", "90 度（逆时针）(&L)");
-    Item(rotate, "EditRotate180Item", "180 度(&1)");
-    Item(rotate, "EditRotateRadItem", "任意角度(&N)...");
+    EditRotateRightItem = Item(rotate, "EditRotateRightItem", "90 度（顺时针）(&R)");
+    EditRotateLeftItem = Item(rotate, "EditRotateLeftItem", "90 度（逆时针）(&L)");
+    EditRotate180Item = Item(rotate, "EditRotate180Item", "180 度(&1)");
+    EditRotateRadItem = Item(rotate, "EditRotateRadItem", "任意角度(&N)...");
     Separator(EditItem, "N5");
-    Item(EditItem, "EditExtendItem", "扩展区域(&E)...");
-    Item(EditItem, "EditShrinkItem", "收缩区域(&S)...");
+    EditExtendItem = Item(EditItem, "EditExtendItem", "扩展区域(&E)...");
+    EditShrinkItem = Item(EditItem, "EditShrinkItem", "收缩区域(&S)...");
     Separator(EditItem, "N6");
-    Item(EditItem, "EditFore2LayerItem", "前景色→图层色(&L)");
-    Item(EditItem, "EditLayer2ForeItem", "图层色→前景色(&F)");
+    EditFore2LayerItem = Item(EditItem, "EditFore2LayerItem", "前景色→图层色(&L)");
+    EditLayer2ForeItem = Item(EditItem, "EditLayer2ForeItem", "图层色→前景色(&F)");
 
     ConvertItem = Named(MainMenu->addMenu(QString::fromUtf8("转换(&C)")), "ConvertItem");
-    Item(ConvertItem, "Convert1bppItem", "转换为 1bpp 图层(&1)...");
-    Item(ConvertItem, "Convert8bppItem", "转换为 8bpp 图层(&8)...");
-    Item(ConvertItem, "Convert32bppItem", "转换为 32bpp 图层(&3)...");
+    Convert1bppItem = Item(ConvertItem, "Convert1bppItem", "转换为 1bpp 图层(&1)...");
+    Convert8bppItem = Item(ConvertItem, "Convert8bppItem", "转换为 8bpp 图层(&8)...");
+    Convert32bppItem = Item(ConvertItem, "Convert32bppItem", "转换为 32bpp 图层(&3)...");
     Separator(ConvertItem, "N9");
-    Item(ConvertItem, "ConvertHalftoneItem", "应用网点纸(&H)...");
-    Item(ConvertItem, "ConvertAlphaItem", "填白透明区域(&O)...");
-    Item(ConvertItem, "ConvertBrightItem", "抽出线稿(&L)...");
+    ConvertHalftoneItem = Item(ConvertItem, "ConvertHalftoneItem", "应用网点纸(&H)...");
+    ConvertAlphaItem = Item(ConvertItem, "ConvertAlphaItem", "填白透明区域(&O)...");
+    ConvertBrightItem = Item(ConvertItem, "ConvertBrightItem", "抽出线稿(&L)...");
     BuildWorkMenus();
 }
 

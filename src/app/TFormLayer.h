@@ -1,6 +1,8 @@
 #pragma once
+#include "engine/RefreshFlags.h"
 #include "panels/CMultiTrackBar.h"
 #include "panels/TFloatingPanel.h"
+#include "platform/TProgressInfo.h"
 #include "platform_qt/CImageView.h"
 #include "works/CMangaViewProject.h"
 
@@ -8,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +31,9 @@ class CBitmapWindow;
 class CConfigFile;
 class CHookMessage;
 class CMangaViewLayer;
+class CMangaEngine;
+class CMangaEvent;
+struct TMangaLayerProp;
 class CMangaLayer;
 class ITextOutput;
 class QtViewScrollBar;
@@ -75,6 +81,52 @@ public:
     void SetActiveLayerAA(uint8_t mode);
     // The layer menu's enabling, when it opens.
     void LayerItemClick();
+
+    // Adding, copying, rasterising, deleting and combining layers
+    // (TFormLayer_Commands.cpp). Each acts on the active document window's
+    // page and writes one undo record; the menus' enabling guards the rest.
+    void LayerAdd1ItemClick();
+    void LayerAdd8ItemClick();
+    void LayerAdd32ItemClick();
+    void LayerAddVectorItemClick();
+    void LayerCopyItemClick();
+    void LayerRasterItemClick();
+    void LayerDeleteItemClick();
+    void EditCombineItemClick();
+    // The Convert menu (TFormLayer_Convert.cpp): its enabling, and each
+    // command asked first with the layer's name, then recorded whole.
+    void ConvertItemClick();
+    void Convert1bppItemClick();
+    void Convert8bppItemClick();
+    void Convert32bppItemClick();
+    void ConvertHalftoneItemClick();
+    void ConvertAlphaItemClick();
+    void ConvertBrightItemClick();
+    // The Edit menu (TFormLayer_Transform.cpp): its enabling, the flips,
+    // turns, resize and area commands; clipping, masks and the layer
+    // colour (TFormLayer_Colour.cpp), the pop-up's on the row it opened on.
+    void EditItemClick();
+    void EditRotateMirrorItemClick();
+    void EditRotateUpsideItemClick();
+    void EditRotateRightItemClick();
+    void EditRotateLeftItemClick();
+    void EditRotate180ItemClick();
+    void EditRotateRadItemClick();
+    void EditZoomItemClick();
+    void EditExtendItemClick();
+    void EditShrinkItemClick();
+    void LayerClippingItemClick();
+    void LayerMaskItemClick();
+    void LayerMaskNormalItemClick();
+    void LayerMaskInverseItemClick();
+    void EditFore2LayerItemClick();
+    void EditLayer2ForeItemClick();
+    void PopupFore2LayerClick();
+    void PopupLayer2ForeClick();
+    // The pop-up's items enabled for the row under the pointer, which is
+    // remembered: the leave poll clears the list's row once the pointer
+    // reaches the menu.
+    void PopupMenuPopup();
 
     void ComboBoxModeSelect();
     void CheckBoxLockClick();
@@ -172,6 +224,27 @@ public:
     QAction* LayerMaskInverseItem = nullptr;
     QAction* LayerPropertyItem = nullptr;
     QAction* LayerDeleteItem = nullptr;
+    QAction* EditCombineItem = nullptr;
+    QAction* EditZoomItem = nullptr;
+    QMenu* EditRotateItem = nullptr;
+    QAction* EditRotateMirrorItem = nullptr;
+    QAction* EditRotateUpsideItem = nullptr;
+    QAction* EditRotateRightItem = nullptr;
+    QAction* EditRotateLeftItem = nullptr;
+    QAction* EditRotate180Item = nullptr;
+    QAction* EditRotateRadItem = nullptr;
+    QAction* EditExtendItem = nullptr;
+    QAction* EditShrinkItem = nullptr;
+    QAction* EditFore2LayerItem = nullptr;
+    QAction* EditLayer2ForeItem = nullptr;
+    QAction* PopupFore2Layer = nullptr;
+    QAction* PopupLayer2Fore = nullptr;
+    QAction* Convert1bppItem = nullptr;
+    QAction* Convert8bppItem = nullptr;
+    QAction* Convert32bppItem = nullptr;
+    QAction* ConvertHalftoneItem = nullptr;
+    QAction* ConvertAlphaItem = nullptr;
+    QAction* ConvertBrightItem = nullptr;
     QMenu* ManageItem = nullptr;
     QAction* ManagePropertyItem = nullptr;
     QMenu* ManageExportItem = nullptr;
@@ -226,6 +299,8 @@ public:
     int32_t lastButton = 0;
     uint32_t lastPressTime = 0;
     int32_t previewLayer = -1;
+    // The row the pop-up menu opened on; -1 none.
+    int32_t popupLayer = -1;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -250,6 +325,32 @@ private:
     TMDIChild* ActiveLayerWindow() const;
     CMangaLayer* ActiveLayer() const;
     bool ClientMouseEvent(QEvent* event);
+    // The menu items joined to their commands.
+    void ConnectLayerCommands();
+    // The new-layer family: add, record, activate, refresh.
+    void AddLayerCommand(CMangaLayer* (CMangaEngine::*add)(int32_t*), const char* caption, bool vector, bool modifies);
+    // The question of a convert command: the active layer's name, two line
+    // feeds, question; true on OK.
+    bool ConfirmConversion(const char* question);
+    // The layer recorded whole under caption, then rewritten by convert
+    // with the progress window (no stop button) and the wait cursor.
+    void RunLayerConversion(const char* caption, const std::function<void(CMangaEngine&, ProgressCallback)>& convert);
+    void ConvertLayerTo1bpp();
+    void ConvertLayerTo8bpp(bool bakeColour);
+    void ConvertLayerTo32bpp();
+    void ApplyLayerHalftone();
+    void RunLayerFlip(RefreshFlags (*flip)(CMangaEvent&));
+    // Kind 0 clockwise, 1 counter-clockwise, 2 half turn; -1 by the angle
+    // of the rotate dialog.
+    void RunLayerTurn(int32_t kind);
+    void RunAreaCommand(bool extend);
+    // The layer of the menu commands (the active one) or of the pop-up's
+    // (the row it opened on), with its index; null when none.
+    CMangaLayer* ColourLayer(bool popup, int32_t& index) const;
+    void SetLayerColourFromForeground(bool popup);
+    void SetForegroundFromLayerColour(bool popup);
+    // Clipping or mask changed by change, recorded under caption first.
+    void ChangeLayerMask(const char* caption, void (*change)(TMangaLayerProp&));
 
     TMainForm& m_main;
     CBitmapWindow* m_client = nullptr;
