@@ -17,6 +17,7 @@
 #include "image/TBltInfo32.h"
 #include "panels/TFormDither.h"
 #include "panels/TFormObjectImg.h"
+#include "panels/TFormObjectProperty.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolButton>
+#include <optional>
 
 namespace kiln {
 
@@ -60,6 +62,31 @@ void RasterSize(const CMangaVector& object, int32_t& w, int32_t& h)
         h = object.image1.Height();
     }
 }
+
+// The shape property dialog as the command's editor: the controls and the
+// saved properties from the object, and back.
+class ShapePropertyEditor final : public IObjectEditDialog {
+public:
+    explicit ShapePropertyEditor(TFormObjectProperty& form)
+        : m_form(form)
+    {
+    }
+    void Load(CMangaVector& object) override
+    {
+        m_form.SetProps(object);
+        m_form.savedProps = object.prop;
+    }
+    bool Run() override { return m_form.exec() == QDialog::Accepted; }
+    void Restore(CMangaVector& object) override { object.prop = m_form.savedProps; }
+    void Store(CMangaVector& object) override
+    {
+        object.prop.name = m_form.EditName->text().toStdString();
+        m_form.GetProps(object.prop);
+    }
+
+private:
+    TFormObjectProperty& m_form;
+};
 
 } // namespace
 
@@ -252,6 +279,10 @@ void TFormObject::EditOtherProperty(TMDIChild& window, CMangaLayer& layer, int32
     IObjectEditDialog* dialog = kind == TMangaVectorKind::Comic ? objectDialogs.comicGuide
         : kind == TMangaVectorKind::Scene3D                     ? objectDialogs.scene
                                                                 : objectDialogs.shape;
+    std::optional<ShapePropertyEditor> shapeForm;
+    if (!dialog && kind != TMangaVectorKind::Comic && kind != TMangaVectorKind::Scene3D)
+        if (auto* form = qobject_cast<TFormObjectProperty*>(m_main.FindForm("FormObjectProperty")))
+            dialog = &shapeForm.emplace(*form);
     if (!dialog)
         return;
     CMangaEngine& document = *window.engine;
