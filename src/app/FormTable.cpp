@@ -44,6 +44,7 @@
 #include "panels/TFormMove.h"
 #include "panels/TFormNew.h"
 #include "panels/TFormObjectImg.h"
+#include "panels/TFormObjectProperty.h"
 #include "panels/TFormPSDOption.h"
 #include "panels/TFormPaletteProp.h"
 #include "panels/TFormRasterizeOption.h"
@@ -137,9 +138,10 @@ template <class Dialog> QWidget* MakeDialog(TMainForm& main)
     return new Dialog(&main);
 }
 
-QWidget* MakeObjectImg(TMainForm& main)
+// A dialog that writes into the active object while it is open.
+template <class Dialog> QWidget* MakeObjectDialog(TMainForm& main)
 {
-    return new TFormObjectImg(
+    return new Dialog(
         &main,
         [&main]() -> CMangaEngine* {
             TMDIChild* window = ActiveDocumentWindow(main);
@@ -223,7 +225,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormControl", "FormControl", true, nullptr},
     {"TFormBrush", "FormBrush", true, &MakeBrush},
     {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},
-    {"TFormObjectProperty", "FormObjectProperty", false, nullptr},
+    {"TFormObjectProperty", "FormObjectProperty", false, &MakeObjectDialog<TFormObjectProperty>},
     {"TFormLayerProperty", "FormLayerProperty", false, nullptr},
     {"TFormGridSet", "FormGridSet", false, &MakeDialog<TFormGridSet>},
     {"TFormMaterial", "FormMaterial", false, nullptr},
@@ -232,7 +234,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormResample", "FormResample", false, &MakeDialog<TFormResample>},
     {"TFormExport", "FormExport", false, nullptr},
     {"TFormObjectText", "FormObjectText", true, &MakeObjectText},
-    {"TFormObjectImg", "FormObjectImg", false, &MakeObjectImg},
+    {"TFormObjectImg", "FormObjectImg", false, &MakeObjectDialog<TFormObjectImg>},
     {"TFormNew", "FormNew", true, &MakeNew},
     {"TFormRasterizeOption", "FormRasterizeOption", false, &MakeDialog<TFormRasterizeOption>},
     {"TFormPrintOut", "FormPrintOut", false, &MakeDialog<TFormPrintOut>},

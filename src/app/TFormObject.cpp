@@ -193,6 +193,10 @@ TFormObject::TFormObject(TMainForm& main)
     SetItemCommand("ObjectAddNameItem", [this] { ObjectAddNameItemClick(); });
     SetItemCommand("ObjectExportItem", [this] { ExportVectorFile(); });
     SetItemCommand("ObjectImportFileItem", [this] { ObjectImportFileItemClick(); });
+    SetItemCommand("ObjectAddImageItem", [this] { ObjectAddImageItemClick(); });
+    SetItemCommand("ObjectCopyItem", [this] { ObjectCopyItemClick(); });
+    SetItemCommand("ObjectDeleteItem", [this] { ObjectDeleteItemClick(); });
+    SetItemCommand("ObjectPropertyItem", [this] { ObjectPropertyItemClick(); });
 
     PanelNotifier& panels = main.services.panels;
     connect(&panels, &PanelNotifier::objectRepaint, this, &TFormObject::Repaint);
@@ -505,7 +509,7 @@ void TFormObject::ObjectPropertyItemClick()
         return;
     const auto* list = GetVectorList();
     const int32_t index = list && list->objects.GetCount() > 0 ? list->objects.GetCurrentIndex() : -1;
-    m_main.services.windowCalls->ObjectShowObjectProperty(index);
+    ShowObjectProperty(index);
 }
 
 bool TFormObject::GetQuadRect(

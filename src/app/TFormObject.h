@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ObjectEditDialog.h"
 #include "panels/TFloatingPanel.h"
 #include "platform_qt/CImageView.h"
 #include "util/CVector2.h"
@@ -21,6 +22,7 @@ class QStatusBar;
 namespace kiln {
 
 class CBitmapWindow;
+class CMangaEngine;
 class CConfigFile;
 class CMangaLayer;
 class CMangaVector;
@@ -97,6 +99,22 @@ public:
     // "置入文件(&F)...": the open dialog, then the active vector layer's
     // objects replaced by the chosen .rvl file's, one undo step.
     void ObjectImportFileItemClick();
+    // The dialog for the object at index of the active layer by its kind,
+    // or, on a raster layer, for the row of its information the pointer
+    // double-clicked; OK is one undo step, Cancel puts back what the
+    // dialog's preview changed.
+    void ShowObjectProperty(int32_t index);
+    // "删除(&D)": the selected objects of the active vector layer, one undo
+    // step.
+    void ObjectDeleteItemClick();
+    // "复制(&C)": a copy of the current object above it, current.
+    void ObjectCopyItemClick();
+    // "图像(&I)": a picture file chosen in the open dialog, added by
+    // AddImageObject.
+    void ObjectAddImageItemClick();
+    // The picture at path as a 32-bit image object named after the file,
+    // at the layer's insert position; an unreadable file is reported.
+    void AddImageObject(const std::string& path);
 
     // An axis-aligned rectangle given as exactly four corners, in either
     // order of its edges: its origin at the smaller corner, sides not
@@ -112,6 +130,7 @@ public:
     QScrollBar* ScrollBarY = nullptr;
     QStatusBar* StatusBar = nullptr;
     std::unique_ptr<CMangaViewObject> objectList;
+    TObjectDialogs objectDialogs;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +147,11 @@ private:
     QSize ListSize() const;
     QAction* Action(const std::string& name) const;
     void Offer(const std::string& name, bool offered);
+    // The branches of ShowObjectProperty (TFormObject_Property.cpp).
+    void ShowRasterProperty(CMangaEngine& document, CMangaLayer& layer, int32_t li);
+    void EditTextProperty(TMDIChild& window, CMangaLayer& layer, int32_t index, bool multi);
+    void EditImageProperty(TMDIChild& window, CMangaLayer& layer, int32_t index);
+    void EditOtherProperty(TMDIChild& window, CMangaLayer& layer, int32_t index);
 
     TMainForm& m_main;
     CBitmapWindow* m_client = nullptr;

@@ -107,7 +107,7 @@ void TFormObject::FormDblClick()
         return;
     const int32_t index = objectList->DblClick(m_window.get(), ActiveDocumentView(m_main), ActiveUndo(m_main));
     const WaitCursorScope wait;
-    m_main.services.windowCalls->ObjectShowObjectProperty(index);
+    ShowObjectProperty(index);
 }
 
 void TFormObject::TrackCursorLeave()

@@ -110,7 +110,8 @@ void TMDIChild::FormDblClick()
     Refresh(input.DoubleClick());
     int32_t index = -1;
     if (input.FindTextObjectAt(index)) {
-        context.services.windowCalls->ObjectShowObjectProperty(index);
+        if (auto* objects = main ? qobject_cast<TFormObject*>(main->FindForm("FormObject")) : nullptr)
+            objects->ShowObjectProperty(index);
         // The dialog's close must not count as a drag.
         input.SwallowNextMove();
     }

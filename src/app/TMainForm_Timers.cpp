@@ -4,6 +4,7 @@
 #include "app/TMainForm.h"
 
 #include "app/RefreshDispatch.h"
+#include "app/TFormObject.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
 #include "commands/EditFillSelected.h"
@@ -234,10 +235,12 @@ void TMainForm::KeyClear()
         return;
     const WaitCursorScope wait;
     const CMangaLayer* layer = window->engine ? window->engine->GetActiveLayer() : nullptr;
-    if (layer && layer->IsVector())
-        services.windowCalls->ObjectDeleteSelected();
-    else
+    if (layer && layer->IsVector()) {
+        if (auto* objects = qobject_cast<TFormObject*>(FindForm("FormObject")))
+            objects->ObjectDeleteItemClick();
+    } else {
         UpdatePanels(*this, EditClearSelected(window->input));
+    }
     keyActionTime = GetTickMs();
 }
 

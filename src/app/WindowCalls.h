@@ -32,17 +32,12 @@ public:
     // TFormBrush::ImportBrushScript: a ".bs" file opened imports the script.
     virtual void BrushImportBrushScript(const std::string& /*path*/) { }
 
-    // Object panel (TFormObject): the property dialog of an object.
-    virtual void ObjectShowObjectProperty(int32_t /*index*/) { }
-
     // The shortcut action of the tool options panel: its brush-redraw
     // slider steps.
     virtual void ControlStepBrushRedraw() { }
-    // The key actions of the main window's 50 ms timer: the brush panel's
-    // pattern pasted (TFormBrush::PastePattern) and the selected objects
-    // deleted (TFormObject::ObjectDeleteItemClick).
+    // The key action of the main window's 50 ms timer: the brush panel's
+    // pattern pasted (TFormBrush::PastePattern).
     virtual void BrushPastePattern() { }
-    virtual void ObjectDeleteSelected() { }
 
     // Document window (TMDIChild): its context menus and transform panel,
     // the save road and the document locks.

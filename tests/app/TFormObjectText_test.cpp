@@ -23,6 +23,7 @@
 #include "vector/CTextBalloon.h"
 #include "view/PanelText.h"
 
+#include "CaptionLog.h"
 #include "MainFormFixture.h"
 #include "MenuDriver.h"
 #include "MenuRoad.h"
@@ -588,20 +589,6 @@ TEST_F(FormObjectTextTest, AFullLayerTakesNoText)
     QApplication::processEvents();
 }
 
-// The captions the panels' lists write, in order.
-class CaptionLog final : public IPanelText {
-public:
-    void Draw(CImage32&, int32_t, int32_t, const std::string& text, int32_t, bool, uint32_t) override
-    {
-        captions.push_back(text);
-    }
-    bool Wrote(const std::string& text) const
-    {
-        return std::find(captions.begin(), captions.end(), text) != captions.end();
-    }
-    std::vector<std::string> captions;
-};
-
 // A text typed into a new vector page through the shown main window, and
 // taken away again.
 class TextRoadTest : public test::MenuRoadSuite {
@@ -612,7 +599,7 @@ protected:
         MenuRoadSuite::TearDown();
     }
     TVectorObjectCode vectorObjects; // as the program's start makes it
-    CaptionLog rows;
+    test::CaptionLog rows;
 };
 
 TEST_F(TextRoadTest, TypedTextStandsAtTheViewCentreAndUndoTakesItAway)

@@ -40,10 +40,14 @@
 namespace kiln {
 namespace {
 
-class PropertyCalls : public WindowCalls {
+// The shape editor: records the objects it was opened on and cancels.
+class PropertyCalls : public IObjectEditDialog {
 public:
-    void ObjectShowObjectProperty(int32_t index) override { opened.push_back(index); }
-    std::vector<int32_t> opened;
+    void Load(CMangaVector& object) override { opened.push_back(&object); }
+    bool Run() override { return false; }
+    void Restore(CMangaVector&) override { }
+    void Store(CMangaVector&) override { }
+    std::vector<CMangaVector*> opened;
 };
 
 class FormObjectTest : public test::MainFormSuite {
@@ -52,7 +56,6 @@ protected:
     {
         test::MainFormSuite::SetUp();
         ClearKeyState();
-        services.windowCalls = &calls;
         main = test::MakeScratchMainForm(scratch, services);
         main->setGeometry(100, 80, 900, 600);
         main->show();
@@ -67,6 +70,7 @@ protected:
         test::CreateForms(*main, forms);
         form = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
         ASSERT_NE(form, nullptr);
+        form->objectDialogs.shape = &calls;
         client = form->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
         ASSERT_NE(client, nullptr);
     }
@@ -348,14 +352,16 @@ TEST_F(FormObjectTest, DoubleClickOpensTheObjectsProperties)
 {
     Create();
     TMDIChild* window = NewPage();
-    VectorLayer(window, { TMangaVectorKind::Rect, TMangaVectorKind::Rect, TMangaVectorKind::Rect });
+    CMangaLayer* layer
+        = VectorLayer(window, { TMangaVectorKind::Rect, TMangaVectorKind::Rect, TMangaVectorKind::Rect });
+    CMangaVector* one = layer->vectors.objects.Get(1);
     const QPoint row(80, 50); // object 1
     Click(row);
     Mouse(client, QEvent::MouseButtonDblClick, row);
     Mouse(client, QEvent::MouseButtonRelease, row);
-    EXPECT_EQ(calls.opened, std::vector<int32_t> { 1 });
+    EXPECT_EQ(calls.opened, std::vector<CMangaVector*> { one });
     form->ObjectPropertyItemClick();
-    EXPECT_EQ(calls.opened, (std::vector<int32_t> { 1, 1 }));
+    EXPECT_EQ(calls.opened, (std::vector<CMangaVector*> { one, one }));
 }
 
 TEST(FormObjectHelpers, QuadRectInBothCornerOrders)

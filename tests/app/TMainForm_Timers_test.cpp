@@ -44,18 +44,11 @@ uint32_t FakeNow()
     return now;
 }
 
-class CountingCalls : public WindowCalls {
-public:
-    void ObjectDeleteSelected() override { ++deletes; }
-    int deletes = 0;
-};
-
 class TimersTest : public test::MainFormSuite {
 protected:
     void SetUp() override
     {
         test::MainFormSuite::SetUp();
-        services.windowCalls = &calls;
         main = test::MakeScratchMainForm(scratch, services);
         main->show();
         SetTickSource(FakeNow);
@@ -79,8 +72,6 @@ protected:
                 return i;
         return -1;
     }
-
-    CountingCalls calls;
 };
 
 TEST_F(TimersTest, AntIntervalFollowsTheTimeTheAntsTook)
@@ -146,10 +137,15 @@ TEST_F(TimersTest, KeyActionsRepeatAtMostEvery150Ms)
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Fill (Selected)");
     // On a vector layer the selected objects go instead.
     g_now += 150;
-    window->engine->GetActiveLayer()->kind = TLayerKind::Vector;
+    test::CreateForms(*main, { "FormObject" });
+    int32_t index = 0;
+    CMangaLayer* vectors = window->engine->AddVectorLayer(&index);
+    window->engine->SetActiveLayer(index);
+    window->engine->AddVectorObject(vectors, 0);
     main->KeyClear();
-    EXPECT_EQ(calls.deletes, 1);
-    EXPECT_EQ(window->undo.GetCount() - selected, 4);
+    EXPECT_EQ(vectors->vectors.objects.GetCount(), 0);
+    EXPECT_EQ(window->undo.GetCount() - selected, 5);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector (Delete)");
 }
 
 TEST_F(TimersTest, AWindowChangeResetsTheNewHandlersKeysOnce)

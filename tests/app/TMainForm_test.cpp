@@ -118,7 +118,7 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     EXPECT_FALSE(form->FindForm("FormLast")->isVisible());
     EXPECT_NE(form->FindForm("FormLayer"), nullptr);
     EXPECT_NE(form->FindForm("FormObject"), nullptr);
-    EXPECT_EQ(form->FindForm("FormObjectProperty"), nullptr); // not in the program yet
+    EXPECT_EQ(form->FindForm("FormObjectFiller"), nullptr); // not in the program yet
     EXPECT_EQ(form->FindForm("NoSuchForm"), nullptr);
 
     EXPECT_TRUE(form->TimerWatch->isActive());
