@@ -33,6 +33,7 @@
 #include "app/TFormPrintOut.h"
 #include "app/TFormProgress.h"
 #include "app/TFormProjectPages.h"
+#include "app/TFormSelectRange.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -49,6 +50,7 @@
 #include "panels/TFormResample.h"
 #include "panels/TFormResize2.h"
 #include "panels/TFormRot.h"
+#include "panels/TFormSelectMode.h"
 #include "panels/TFormSelectWidth.h"
 #include "panels/TFormZoom.h"
 #include "platform/ProgressWindow.h"
@@ -235,12 +237,12 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormNew", "FormNew", true, &MakeNew},
     {"TFormRasterizeOption", "FormRasterizeOption", false, &MakeDialog<TFormRasterizeOption>},
     {"TFormPrintOut", "FormPrintOut", false, &MakeDialog<TFormPrintOut>},
-    {"TFormSelectMode", "FormSelectMode", false, nullptr},
+    {"TFormSelectMode", "FormSelectMode", false, &MakeDialog<TFormSelectMode>},
     {"TFormCapture", "FormCapture", false, &MakeCapture},
     {"TFormDither", "FormDither", false, &MakeDialog<TFormDither>},
     {"TFormSelectExtend", "FormSelectExtend", false, &MakeDialog<TFormSelectExtend>},
     {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
-    {"TFormSelectRange", "FormSelectRange", false, nullptr},
+    {"TFormSelectRange", "FormSelectRange", false, &MakeOn<TFormSelectRange>},
     {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
