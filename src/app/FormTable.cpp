@@ -7,6 +7,7 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormControl.h"
 #include "app/TFormFilterBalance.h"
 #include "app/TFormFilterChannel.h"
 #include "app/TFormFilterConcent.h"
@@ -221,7 +222,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormPalette", "FormPalette", true, &MakePalette},
     {"TFormToolbar", "FormToolbar", true, &MakeToolbar},
     {"TFormAlign", "FormAlign", true, &MakePlaced<TFormAlign>},
-    {"TFormControl", "FormControl", true, nullptr},
+    {"TFormControl", "FormControl", true, &MakePlaced<TFormControl>},
     {"TFormBrush", "FormBrush", true, &MakeBrush},
     {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},
     {"TFormObjectProperty", "FormObjectProperty", false, nullptr},
