@@ -4,6 +4,7 @@
 // views, the stamp type and the redraw level.
 #include "app/TFormControl.h"
 
+#include "app/ShellSteps.h"
 #include "app/TControlOptions.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
@@ -19,6 +20,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -247,6 +249,38 @@ TEST_F(FormControlTest, AHugeWidthIsSavedHeld)
     int32_t width = 0;
     ASSERT_TRUE(saved.GetInt("ControlWindow", "FillWidth", width));
     EXPECT_EQ(width, INT32_MAX);
+}
+
+// Placed under the snap panel and shown; without a pen the pressure boxes
+// are disabled, keep their state and are still applied; the start-up
+// starts the 250 ms copy.
+TEST_F(FormControlTest, PlaceAndStartUpSteps)
+{
+    test::CreateForms(*main, { "FormAlign" });
+    QWidget* snap = main->FindForm("FormAlign");
+    ASSERT_NE(snap, nullptr);
+    snap->move(snap->x() + 37, snap->y() + 11);
+    form->hide();
+    form->visibleFlag = false;
+    form->ResetPosition();
+    EXPECT_TRUE(form->visibleFlag);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->frameGeometry().left(), snap->frameGeometry().left());
+    EXPECT_EQ(form->frameGeometry().top(), snap->frameGeometry().bottom() + 1);
+
+    form->CheckBoxErasePressureTrans->setChecked(true);
+    RunShellStep(*main, TShellStep::DisablePressureOptions);
+    EXPECT_FALSE(form->CheckBoxBrushPress->isEnabled());
+    EXPECT_FALSE(form->CheckBoxErasePressureSize->isEnabled());
+    EXPECT_FALSE(form->CheckBoxErasePressureTrans->isEnabled());
+    EXPECT_TRUE(form->CheckBoxBrushAA->isEnabled());
+    form->ApplyToToolSettings();
+    EXPECT_TRUE(State().eraserBrush.pressTrans);
+    EXPECT_TRUE(State().brushPressure);
+    EXPECT_FALSE(form->TimerUpdate->isActive());
+    RunShellStep(*main, TShellStep::StartPanelTimers);
+    EXPECT_TRUE(form->TimerUpdate->isActive());
+    EXPECT_EQ(form->TimerUpdate->interval(), 250);
 }
 
 } // namespace
