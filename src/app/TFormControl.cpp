@@ -337,7 +337,8 @@ bool TFormControl::eventFilter(QObject* watched, QEvent* event)
     } else if ((watched == UpDownFillRound || watched == UpDownSelectRound)
         && event->type() == QEvent::MouseButtonPress) {
         RoundChosen(watched == UpDownFillRound ? CheckBoxFillRound : CheckBoxSelectRound);
-    } else if ((watched == EditFillWidth || watched == EditFillAlpha) && event->type() == QEvent::KeyRelease) {
+    } else if ((watched == EditFillWidth || watched == EditFillAlpha || watched == UpDownFillAlpha)
+        && event->type() == QEvent::KeyRelease) {
         if (watched == EditFillWidth)
             EditFillWidthKeyUp();
         else

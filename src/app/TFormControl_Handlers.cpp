@@ -57,12 +57,12 @@ void TFormControl::ConnectHandlers()
         UpDownFillWidthClick(v > 0);
     });
     PaintBoxFillAlpha->installEventFilter(this);
+    // Typing is read on each key's release, wherever the spin box lets its
+    // edit see the key; the value signal is left to the arrows.
     EditFillAlpha->installEventFilter(this);
-    // The arrows; typing is read on the key's release.
-    connect(UpDownFillAlpha, &QSpinBox::valueChanged, this, [this] {
-        if (!EditFillAlpha->hasFocus())
-            UpDownFillAlphaClick();
-    });
+    UpDownFillAlpha->installEventFilter(this);
+    UpDownFillAlpha->setKeyboardTracking(false);
+    connect(UpDownFillAlpha, &QSpinBox::valueChanged, this, &TFormControl::UpDownFillAlphaClick);
     BindRate(ComboBoxFillRound, UpDownFillRound);
     BindRate(ComboBoxSelectRound, UpDownSelectRound);
     UpDownFillRound->installEventFilter(this);

@@ -148,6 +148,14 @@ TEST_F(FormControlTest, TheFillOpacityInThreeViews)
         EXPECT_EQ(State().fillAlpha, opacity) << text;
         EXPECT_EQ(form->fillAlphaBar.GetValue(0), QString::fromLatin1(text).toDouble());
     }
+    // Keys given to the spin box, as a hand's reach the focused one, and
+    // its arrows.
+    form->EditFillAlpha->selectAll();
+    QTest::keyClicks(form->UpDownFillAlpha, QStringLiteral("40"));
+    EXPECT_EQ(State().fillAlpha, 102);
+    form->UpDownFillAlpha->stepUp();
+    EXPECT_EQ(form->fillAlphaBar.GetValue(0), 41.0);
+    EXPECT_EQ(State().fillAlpha, 105);
 }
 
 TEST_F(FormControlTest, StampTypeAndRedrawLevel)
