@@ -26,9 +26,10 @@ void TFormControl::DrawPreviews()
     if (tool.IsStamp()) {
         for (CImageView* picture : { &stampPreview, &stampPreview2 })
             picture->FillChecker(0xFFFFFFFF, 0xFFD0D0D0, 16);
-        // What the pattern stamp paints and where the clone stamp takes its
-        // pixels from come with the paste-pattern dialog and the clone
-        // stamp's source point; until then both show the checkerboard.
+        // What the pattern stamp paints (PaintPatternPreview) needs the
+        // paste-pattern dialog's pattern, and where the clone stamp takes
+        // its pixels from (PaintClonePreview) the clone stamp's source
+        // point; until they exist both show the checkerboard.
         for (CImageView* picture : { &stampPreview, &stampPreview2 })
             picture->DrawBorder(kOutline, kOutlineOpacity);
         stampPreview.DrawToWindow(*PaintBoxStamp);
