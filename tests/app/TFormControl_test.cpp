@@ -8,6 +8,7 @@
 #include "app/TControlOptions.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
+#include "panels/TFloatingPanel.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/CConfigFile.h"
 
@@ -289,6 +290,31 @@ TEST_F(FormControlTest, PlaceAndStartUpSteps)
     RunShellStep(*main, TShellStep::StartPanelTimers);
     EXPECT_TRUE(form->TimerUpdate->isActive());
     EXPECT_EQ(form->TimerUpdate->interval(), 250);
+}
+
+// The pattern stamp brings the brush window up for a pattern to be
+// picked; the clone stamp does not. The hooked check boxes never see keys:
+// Space reaches the panel, not the box.
+TEST_F(FormControlTest, StampModeShowsTheBrushWindowAndHookedBoxesPassKeysOn)
+{
+    test::CreateForms(*main, { "FormBrush" });
+    auto* brush = qobject_cast<TFloatingPanel*>(main->FindForm("FormBrush"));
+    ASSERT_NE(brush, nullptr);
+    Tool(kStamp);
+    brush->hide();
+    brush->visibleFlag = false;
+    Choose(form->ComboBoxStampMode, 0);
+    EXPECT_TRUE(brush->isHidden());
+    Choose(form->ComboBoxStampMode, 1);
+    EXPECT_FALSE(brush->isHidden());
+    EXPECT_TRUE(brush->visibleFlag);
+
+    Tool(0);
+    ASSERT_TRUE(form->CheckBoxBrushAA->isChecked());
+    QTest::keyClick(form->CheckBoxBrushAA, Qt::Key_Space);
+    EXPECT_TRUE(form->CheckBoxBrushAA->isChecked());
+    QTest::keyClick(form->CheckBoxBrushPress, Qt::Key_Space);
+    EXPECT_TRUE(form->CheckBoxBrushPress->isChecked());
 }
 
 } // namespace
