@@ -7,6 +7,7 @@
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
+#include "app/TFormControl.h"
 #include "app/TFormFilterBalance.h"
 #include "app/TFormFilterChannel.h"
 #include "app/TFormFilterConcent.h"
@@ -34,6 +35,7 @@
 #include "app/TFormPrintOut.h"
 #include "app/TFormProgress.h"
 #include "app/TFormProjectPages.h"
+#include "app/TFormSelectRange.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -51,6 +53,7 @@
 #include "panels/TFormResample.h"
 #include "panels/TFormResize2.h"
 #include "panels/TFormRot.h"
+#include "panels/TFormSelectMode.h"
 #include "panels/TFormSelectWidth.h"
 #include "panels/TFormZoom.h"
 #include "platform/ProgressWindow.h"
@@ -222,7 +225,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormPalette", "FormPalette", true, &MakePalette},
     {"TFormToolbar", "FormToolbar", true, &MakeToolbar},
     {"TFormAlign", "FormAlign", true, &MakePlaced<TFormAlign>},
-    {"TFormControl", "FormControl", true, nullptr},
+    {"TFormControl", "FormControl", true, &MakePlaced<TFormControl>},
     {"TFormBrush", "FormBrush", true, &MakeBrush},
     {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},
     {"TFormObjectProperty", "FormObjectProperty", false, &MakeObjectDialog<TFormObjectProperty>},
@@ -238,12 +241,12 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormNew", "FormNew", true, &MakeNew},
     {"TFormRasterizeOption", "FormRasterizeOption", false, &MakeDialog<TFormRasterizeOption>},
     {"TFormPrintOut", "FormPrintOut", false, &MakeDialog<TFormPrintOut>},
-    {"TFormSelectMode", "FormSelectMode", false, nullptr},
+    {"TFormSelectMode", "FormSelectMode", false, &MakeDialog<TFormSelectMode>},
     {"TFormCapture", "FormCapture", false, &MakeCapture},
     {"TFormDither", "FormDither", false, &MakeDialog<TFormDither>},
     {"TFormSelectExtend", "FormSelectExtend", false, &MakeDialog<TFormSelectExtend>},
     {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
-    {"TFormSelectRange", "FormSelectRange", false, nullptr},
+    {"TFormSelectRange", "FormSelectRange", false, &MakeOn<TFormSelectRange>},
     {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},

@@ -17,7 +17,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FileEnvItem", "preferences dialog"},
     {"EditFillPatternItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
-    {"SelectSettingItem", "selection display dialog"},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

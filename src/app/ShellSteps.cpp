@@ -8,6 +8,7 @@
 #include "app/RefreshDispatch.h"
 #include "app/ShortcutCaptions.h"
 #include "app/TFormBrush.h"
+#include "app/TFormControl.h"
 #include "app/TFormObjectText.h"
 #include "app/TFormPalette.h"
 #include "app/TFormToolbar.h"
@@ -19,7 +20,9 @@
 #include "platform_qt/QtTextOutput.h"
 #include "shortcuts/ShortcutFile.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
 
 namespace kiln {
@@ -131,10 +134,16 @@ void RunDefaultShellStep(TMainForm& main, TShellStep step)
         };
         return;
     }
-    // TODO: each of these runs its owner's call once the owner is in the
-    // program; PENDING.md lists what each waits for.
     case TShellStep::DisablePressureOptions:
+        // Without a pen the pressure boxes keep their state and stay applied.
+        if (auto* form = qobject_cast<TFormControl*>(main.FindForm("FormControl")))
+            for (QCheckBox* box :
+                { form->CheckBoxBrushPress, form->CheckBoxErasePressureSize, form->CheckBoxErasePressureTrans })
+                box->setEnabled(false);
+        return;
     case TShellStep::StartPanelTimers:
+        if (auto* form = qobject_cast<TFormControl*>(main.FindForm("FormControl")))
+            form->TimerUpdate->start();
         return;
     }
 }

@@ -148,6 +148,8 @@ public:
     void ChangeViewOrientation(int kind);
     void SetDisplayPriority(bool pixelFirst);
     void SetSelectIndicator(bool colour);
+    // The selection display colours and opacities through their dialog.
+    void SelectSettingItemClick();
     // The grey filters on the active 32-bit layer: 0 luminance, 1 average.
     void FilterColorMono(int kind);
     void SetTabletMode(int mode);

@@ -261,6 +261,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         };
         h["SelectAntsItem"] = [](TMainForm& m) { m.SetSelectIndicator(false); };
         h["SelectColorItem"] = [](TMainForm& m) { m.SetSelectIndicator(true); };
+        h["SelectSettingItem"] = [](TMainForm& m) { m.SelectSettingItemClick(); };
         for (const auto& entry : kFilterDialogs) {
             const char* form = entry.second;
             h[entry.first] = [form](TMainForm& m) {

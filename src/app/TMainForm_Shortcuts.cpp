@@ -6,9 +6,9 @@
 #include "app/RefreshDispatch.h"
 #include "app/TFormAlign.h"
 #include "app/TFormBrush.h"
+#include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
-#include "app/WindowCalls.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
@@ -41,7 +41,6 @@ void TMainForm::ProcessShortcutActions()
         return;
     // TODO: nothing either while the 3D editor window is shown, once it is
     // in the program.
-    WindowCalls& calls = *services.windowCalls;
     TMangaToolMode& tool = services.toolMode;
     RefreshFlags flags = 0;
 
@@ -65,7 +64,8 @@ void TMainForm::ProcessShortcutActions()
         }
     }
     if (IsShortcutPressed(kActionBrushRedraw)) {
-        calls.ControlStepBrushRedraw();
+        if (auto* form = qobject_cast<TFormControl*>(FindForm("FormControl")))
+            form->AdvanceRedrawLevel();
         keyActionTime = GetTickMs();
     }
     if (IsShortcutPressed(kActionResetColors)) {

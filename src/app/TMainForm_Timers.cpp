@@ -4,6 +4,7 @@
 #include "app/TMainForm.h"
 
 #include "app/RefreshDispatch.h"
+#include "app/TFormControl.h"
 #include "app/TFormObject.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
@@ -95,6 +96,10 @@ void FollowActiveWindow(TMainForm& main, TMDIChild* window)
     emit panels.objectStatusText(QString());
     emit panels.toolbarRepaint();
     emit panels.toolOptionsPreviews();
+    // A width in centimetres or inches means other pixels at this page's
+    // resolution.
+    if (auto* options = qobject_cast<TFormControl*>(main.FindForm("FormControl")))
+        options->ReadFillWidth();
     emit panels.snapModeApply();
     emit panels.brushRepaint();
     emit panels.brushSizeShown();
