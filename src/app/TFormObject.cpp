@@ -199,6 +199,7 @@ TFormObject::TFormObject(TMainForm& main)
     SetItemCommand("ObjectAddRectFrameItem", [this] { ObjectAddRectFrameItemClick(m_main); });
     SetItemCommand("ObjectExportItem", [this] { ExportVectorFile(); });
     SetItemCommand("ObjectImportFileItem", [this] { ObjectImportFileItemClick(); });
+    SetItemCommand("ObjectImportTwainItem", [this] { ObjectImportTwainItemClick(); });
 
     PanelNotifier& panels = main.services.panels;
     connect(&panels, &PanelNotifier::objectRepaint, this, &TFormObject::Repaint);

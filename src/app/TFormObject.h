@@ -103,6 +103,9 @@ public:
     // Our own block on the clipboard becomes "no block"; other programs'
     // data is left alone.
     void ClearClipboardBlock();
+    // "从 TWAIN32 设备(&T)...": one scanned picture as an image object at the
+    // active vector layer's insert place, one undo step.
+    void ObjectImportTwainItemClick();
 
     // "导出(&E)...": the save dialog, then every object of the active vector
     // layer written to the chosen .rvl file. False when the dialog was

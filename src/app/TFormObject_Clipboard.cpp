@@ -50,6 +50,31 @@ bool IsOurRun()
     return clipboard && clipboard->Get(kRunTokenType, token) && token == RunToken();
 }
 
+// What the source looked like when this run last wrote a block: the
+// layer and its objects in order. Compared by address only, never
+// followed: a block resolves only while both are as they were, so a
+// reorder of the layers or of the objects that keeps the count does not
+// make a paste take objects that were never copied.
+struct TSourceShape {
+    std::vector<uint8_t> payload;
+    const CMangaLayer* layer = nullptr;
+    std::vector<const CMangaVector*> order;
+};
+
+TSourceShape& LastShape()
+{
+    static TSourceShape shape;
+    return shape;
+}
+
+std::vector<const CMangaVector*> ObjectOrder(const CMangaLayer& layer)
+{
+    std::vector<const CMangaVector*> order;
+    for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i)
+        order.push_back(layer.vectors.objects.Get(i));
+    return order;
+}
+
 int32_t WindowKey(const TMDIChild& window)
 {
     // The low half of the serial: unique while fewer than 2^32 documents
@@ -84,6 +109,9 @@ bool ReadClipboardBlock(const TMainForm& main, TClipSource& source)
         return false;
     CMangaLayer* layer = source.window->engine->GetLayer(list.layerIndex);
     if (!layer || !layer->IsVector() || layer->vectors.objects.GetCount() != list.objectCount)
+        return false;
+    const TSourceShape& shape = LastShape();
+    if (shape.payload != payload || shape.layer != layer || shape.order != ObjectOrder(*layer))
         return false;
     source.type = marker.type;
     source.layer = layer;
@@ -124,6 +152,7 @@ void TFormObject::PutSelectionOnClipboard(int32_t type)
         if (layer->vectors.IsSelected(j))
             list.indices.push_back(j);
     const std::vector<uint8_t> payload = BuildVectorClipPayload(list);
+    LastShape() = { payload, layer, ObjectOrder(*layer) };
     TClipboardMarker marker;
     marker.type = type;
     marker.payloadSize = static_cast<int32_t>(payload.size());

@@ -199,6 +199,22 @@ TEST_F(VectorClipboardTest, BlocksThatNoLongerResolvePasteNothing)
     EXPECT_FALSE(other->engine->GetLayer(1)->vectors.objects.Get(0)->cutMark);
     EXPECT_FALSE(panel->ClipboardHasVectors());
 
+    // A cut whose layer was reordered since resolves no more, though the
+    // count is the same: nothing moves.
+    other->engine->SetActiveLayer(1);
+    CMangaVector* y = other->engine->AddVectorObject(&Layer(other), 1);
+    y->prop.name = "y";
+    Select(Layer(other), { 1 });
+    MenuEditCut(*main);
+    Layer(other).vectors.objects.Move(0, 1);
+    ASSERT_EQ(Layer(other).vectors.objects.Get(0)->prop.name, "y");
+    TMDIChild* third = NewPage({});
+    MenuEditPaste(*main);
+    EXPECT_EQ(Layer(third).vectors.objects.GetCount(), 0);
+    EXPECT_EQ(Layer(other).vectors.objects.GetCount(), 2);
+    EXPECT_FALSE(panel->ClipboardHasVectors());
+    Activate(other);
+
     // Another program's data, or a block an earlier run left, is no block.
     clipboard.contents.clear();
     clipboard.contents[kClipboardTextType] = { 'K', 'I', 'L', 'N' };
