@@ -5,6 +5,7 @@
 #include "app/NewDocument.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormObject.h"
+#include "app/TFormObjectText.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"
@@ -19,8 +20,12 @@
 #include "MenuRoad.h"
 #include "support/FakeClipboard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -251,6 +256,50 @@ TEST_F(VectorClipboardTest, AFullLayerTakesWhatFitsAndACutMovesOnlyThat)
     // The six that found no room stay in the source.
     ASSERT_EQ(source.vectors.objects.GetCount(), 6);
     EXPECT_EQ(source.vectors.objects.Get(0)->prop.name, "s4");
+}
+
+} // namespace
+} // namespace kiln
+
+namespace kiln {
+namespace {
+
+// File > New with a vector layer, a text "A" from the object menu, then
+// Edit > Copy and Edit > Paste: a second "A", selected.
+class VectorClipboardRoadTest : public test::MenuRoadSuite {
+protected:
+    test::FakeClipboard clipboard;
+};
+
+TEST_F(VectorClipboardRoadTest, ATextCopiedAndPasted)
+{
+    StartMainWindow({});
+    TMDIChild* window = test::NewPageFromDialog(*main, 9, 3);
+    ASSERT_NE(window, nullptr);
+    auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+    auto* dialog = qobject_cast<TFormObjectText*>(main->FindForm("FormObjectText"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    emit panel->ObjectItem->aboutToShow();
+    QAction* item = panel->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectAddNameItem"));
+    ASSERT_TRUE(item && item->isEnabled());
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->Memo->setPlainText(QStringLiteral("A"));
+        dialog->accept();
+    });
+    item->trigger();
+    QApplication::processEvents();
+    CMangaLayer& layer = *window->engine->GetActiveLayer();
+    ASSERT_EQ(layer.vectors.objects.GetCount(), 1);
+
+    Pick("EditCopyItem", "EditItem");
+    Pick("EditPasteItem", "EditItem");
+    ASSERT_EQ(layer.vectors.objects.GetCount(), 2);
+    EXPECT_EQ(layer.vectors.objects.Get(1)->prop.name, "A");
+    EXPECT_FALSE(layer.vectors.IsSelected(0));
+    EXPECT_TRUE(layer.vectors.IsSelected(1));
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Paste Vector");
+    SaveScreenshot(main->grab().toImage(), "vector-paste");
 }
 
 } // namespace
