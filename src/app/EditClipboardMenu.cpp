@@ -1,6 +1,7 @@
 #include "app/EditClipboardMenu.h"
 
 #include "app/RefreshDispatch.h"
+#include "app/TFormObject.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "commands/EditClipboard.h"
@@ -27,18 +28,24 @@ TMDIChild* PageWindow(TMainForm& main, CMangaLayer*& layer)
     return window;
 }
 
+TFormObject* ObjectPanel(TMainForm& main)
+{
+    return qobject_cast<TFormObject*>(main.FindForm("FormObject"));
+}
+
 // Before a copy: the clipboard emptied and the cut marks cleared.
 void StartCopy(TMainForm& main, TMDIChild& window)
 {
     ClearClipboard();
+    if (TFormObject* objects = ObjectPanel(main)) {
+        objects->UpdateCutMarks();
+        return;
+    }
     window.engine->ClearCutMarks();
     emit main.panels.objectRepaint();
 }
 
 } // namespace
-
-// TODO: on a vector layer Cut, Copy and Paste go to the object panel
-// (CutVectors, CopyVectors, PasteVectors) once it is in the program.
 
 void MenuEditCut(TMainForm& main)
 {
@@ -50,8 +57,11 @@ void MenuEditCut(TMainForm& main)
         AppMessageBox(static_cast<QWidget*>(&main), GetMessageText(kMsgLayerLocked), kIconWarning, kButtonsOk);
         return;
     }
-    if (layer->IsVector())
+    if (layer->IsVector()) {
+        if (TFormObject* objects = ObjectPanel(main))
+            objects->CutVectors();
         return;
+    }
     UpdatePanels(main, EditCut(window->input, static_cast<QWidget*>(window)));
 }
 
@@ -59,8 +69,13 @@ void MenuEditCopy(TMainForm& main)
 {
     CMangaLayer* layer = nullptr;
     TMDIChild* window = PageWindow(main, layer);
-    if (!window || !layer || layer->IsVector())
+    if (!window || !layer)
         return;
+    if (layer->IsVector()) {
+        if (TFormObject* objects = ObjectPanel(main))
+            objects->CopyVectors();
+        return;
+    }
     StartCopy(main, *window);
     EditCopy(window->input, static_cast<QWidget*>(window));
     RefreshAfterCommand(main);
@@ -82,8 +97,11 @@ void MenuEditPaste(TMainForm& main)
     TMDIChild* window = PageWindow(main, layer);
     if (!window || !layer)
         return;
-    if (!IsClipboardImageAvailable() && layer->IsVector())
+    if (!IsClipboardImageAvailable() && layer->IsVector()) {
+        if (TFormObject* objects = ObjectPanel(main))
+            objects->PasteVectors();
         return;
+    }
     UpdatePanels(main, EditPaste(window->input, static_cast<QWidget*>(window)) | kPasteExtra);
 }
 

@@ -1,6 +1,7 @@
 #include "app/FormTable.h"
 
 #include "app/ApplicationOptions.h"
+#include "app/ObjectAddCommands.h"
 #include "app/RefreshDispatch.h"
 #include "app/TAboutBox.h"
 #include "app/TFormAlign.h"
@@ -29,6 +30,8 @@
 #include "app/TFormNavi.h"
 #include "app/TFormNewProject.h"
 #include "app/TFormObject.h"
+#include "app/TFormObjectAdd.h"
+#include "app/TFormObjectAddPolygon.h"
 #include "app/TFormObjectText.h"
 #include "app/TFormPageAdd.h"
 #include "app/TFormPalette.h"
@@ -40,6 +43,7 @@
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "input/CMangaControl.h"
 #include "panels/TFormCapture.h"
 #include "panels/TFormDither.h"
 #include "panels/TFormGridSet.h"
@@ -141,6 +145,14 @@ template <class Dialog> QWidget* MakeDialog(TMainForm& main)
     return new Dialog(&main);
 }
 
+QWidget* MakeObjectAddPolygon(TMainForm& main)
+{
+    const CMangaControl& control = *main.services.control;
+    return new TFormObjectAddPolygon(&main, [&control] {
+        return TFormObjectAddPolygon::TPreviewFill { control.GetForeColor(), control.fillAA };
+    });
+}
+
 // A dialog that writes into the active object while it is open.
 template <class Dialog> QWidget* MakeObjectDialog(TMainForm& main)
 {
@@ -206,6 +218,7 @@ template <class Form> QWidget* MakeOn(TMainForm& main)
 QWidget* MakeLast(TMainForm& main)
 {
     auto* form = new TFormLast(&main);
+    ConnectDialogAddItems(main);
     form->FormCreate(main);
     return form;
 }
@@ -255,8 +268,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormPSDOption", "FormPSDOption", false, &MakePSDOption},
     {"TFormMove", "FormMove", false, &MakeDialog<TFormMove>},
     {"TFormZoom", "FormZoom", false, &MakeDialog<TFormZoom>},
-    {"TFormObjectAdd", "FormObjectAdd", false, nullptr},
-    {"TFormObjectAddPolygon", "FormObjectAddPolygon", false, nullptr},
+    {"TFormObjectAdd", "FormObjectAdd", false, &MakeDialog<TFormObjectAdd>},
+    {"TFormObjectAddPolygon", "FormObjectAddPolygon", false, &MakeObjectAddPolygon},
     {"TFormObjectComic", "FormObjectComic", false, nullptr},
     {"TFormSelectBorder", "FormSelectBorder", false, &MakeDialog<TFormSelectBorder>},
     {"TFormObject3D", "FormObject3D", false, nullptr},

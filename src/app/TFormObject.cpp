@@ -1,6 +1,7 @@
 #include "app/TFormObject.h"
 
 #include "app/NamedWidget.h"
+#include "app/ObjectAddCommands.h"
 #include "app/PanelNotifier.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormObjectText.h"
@@ -191,12 +192,18 @@ TFormObject::TFormObject(TMainForm& main)
     PlaceControls();
 
     SetItemCommand("ObjectAddNameItem", [this] { ObjectAddNameItemClick(); });
+    SetItemCommand("ObjectAddRectItem", [this] { ObjectAddRectItemClick(m_main); });
+    SetItemCommand("ObjectAddEllipseItem", [this] { ObjectAddEllipseItemClick(m_main); });
+    SetItemCommand("ObjectAddPolygonItem", [this] { ObjectAddPolygonItemClick(m_main); });
+    SetItemCommand("ObjectAddFrameItem", [this] { ObjectAddFrameItemClick(m_main); });
+    SetItemCommand("ObjectAddRectFrameItem", [this] { ObjectAddRectFrameItemClick(m_main); });
     SetItemCommand("ObjectExportItem", [this] { ExportVectorFile(); });
     SetItemCommand("ObjectImportFileItem", [this] { ObjectImportFileItemClick(); });
     SetItemCommand("ObjectAddImageItem", [this] { ObjectAddImageItemClick(); });
     SetItemCommand("ObjectCopyItem", [this] { ObjectCopyItemClick(); });
     SetItemCommand("ObjectDeleteItem", [this] { ObjectDeleteItemClick(); });
     SetItemCommand("ObjectPropertyItem", [this] { ObjectPropertyItemClick(); });
+    SetItemCommand("ObjectImportTwainItem", [this] { ObjectImportTwainItemClick(); });
 
     PanelNotifier& panels = main.services.panels;
     connect(&panels, &PanelNotifier::objectRepaint, this, &TFormObject::Repaint);

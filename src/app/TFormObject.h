@@ -92,6 +92,23 @@ public:
     void AddTextObject(int32_t x, int32_t y);
     // The text item: a text object at the view's centre, on the canvas.
     void ObjectAddNameItemClick();
+    // The vector clipboard (TFormObject_Clipboard.cpp): the clipboard
+    // carries where the selected objects are, and a paste copies them from
+    // the still-open source. A cut moves them when pasted.
+    void CopyVectors();
+    void CutVectors();
+    void PasteVectors();
+    bool ClipboardHasVectors() const;
+    // Cut marks exactly on the objects of a cut on the clipboard that still
+    // resolves; the panel repainted.
+    void UpdateCutMarks();
+    // Our own block on the clipboard becomes "no block"; other programs'
+    // data is left alone.
+    void ClearClipboardBlock();
+    // "从 TWAIN32 设备(&T)...": one scanned picture as an image object at the
+    // active vector layer's insert place, one undo step.
+    void ObjectImportTwainItemClick();
+
     // "导出(&E)...": the save dialog, then every object of the active vector
     // layer written to the chosen .rvl file. False when the dialog was
     // cancelled or the file was not written.
@@ -142,6 +159,9 @@ protected:
 
 private:
     void BuildMenus();
+    // The active layer's selected objects as a block of type 100 (copy) or
+    // 101 (cut).
+    void PutSelectionOnClipboard(int32_t type);
     void MakeIcons();
     void PlaceControls();
     QSize ListSize() const;

@@ -19,6 +19,7 @@
 #include "app/TFormBrush.h"
 #include "app/TFormFilter.h"
 #include "app/TFormFilterLevel.h"
+#include "app/TFormObject.h"
 #include "app/TFormPrintOut.h"
 #include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
@@ -486,6 +487,8 @@ TMenuFacts TMainForm::GatherMenuFacts() const
     }
     f.clipboardImage = IsClipboardImageAvailable();
     f.clipboardXml = IsClipboardXmlText();
+    if (const auto* objects = qobject_cast<const TFormObject*>(FindForm("FormObject")))
+        f.clipboardVectors = objects->ClipboardHasVectors();
     f.panelsShown = panelsShown;
     for (size_t i = 0; i < f.panelVisible.size(); ++i) {
         const QWidget* panel = FindForm(kPanelItems[i].second);

@@ -280,6 +280,12 @@ void CMangaVector::InitComicGuide(const std::string& name)
     UpdateRaster();
 }
 
+void CMangaVector::InitScene3D(const std::string& name)
+{
+    prop.kind = TMangaVectorKind::Scene3D;
+    prop.name = name;
+}
+
 void CMangaVector::UpdateRaster()
 {
     if (bpp == 32)

@@ -65,6 +65,7 @@ public:
     void SetFileData(const uint8_t* bytes, size_t count, const std::string& extension);
     void InitText(const std::string& name);
     void InitComicGuide(const std::string& name);
+    void InitScene3D(const std::string& name);
 
     // Rebuilds the display levels of the raster at the current depth, then
     // the list icon; other depths leave the levels alone.
