@@ -3,6 +3,7 @@
 // poll, and the key forwarding every panel calls.
 #include "app/TMainForm.h"
 
+#include "app/LayerPreview.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
@@ -279,8 +280,8 @@ void TMainForm::TimerAntTimer()
     const uint32_t start = GetTickMs();
     const auto x = static_cast<int32_t>(std::floor(input.SelectionMoveX() + 0.5));
     const auto y = static_cast<int32_t>(std::floor(input.SelectionMoveY() + 0.5));
-    window->view.DrawAnts(window->ViewWindow(), static_cast<uint8_t>(antPhase), x, y, input.movingSelection,
-        services.windowCalls->LayerIsPagePreviewShown());
+    window->view.DrawAnts(
+        window->ViewWindow(), static_cast<uint8_t>(antPhase), x, y, input.movingSelection, IsLayerPreviewShown(this));
     ++antPhase;
     // Slow ants draw less often.
     const uint32_t ms = GetTickMs() - start;
@@ -295,8 +296,7 @@ void TMainForm::TimerCaptureTimer() { }
 void TMainForm::ForwardKeyDown(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = *services.windowCalls;
-    if (!window || calls.LayerIsPagePreviewShown())
+    if (!window || IsLayerPreviewShown(this))
         return;
     UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
@@ -307,8 +307,7 @@ void TMainForm::ForwardKeyDown(int key)
 void TMainForm::ForwardKeyUp(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = *services.windowCalls;
-    if (!window || calls.LayerIsPagePreviewShown())
+    if (!window || IsLayerPreviewShown(this))
         return;
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
