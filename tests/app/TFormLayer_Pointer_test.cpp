@@ -107,6 +107,13 @@ protected:
         for (int key : keys)
             SetKeyDown(key, true);
     }
+    // The screen pointer over client point p; the move it makes is
+    // delivered now, not to the next test's application.
+    void PointerAt(QPoint p)
+    {
+        QCursor::setPos(client->mapToGlobal(p));
+        QApplication::processEvents();
+    }
     std::string LastCaption() const { return window->undo.CanUndo() ? window->undo.PeekUndo()->caption : ""; }
     QRgb CanvasCentre() const { return window->Canvas->grab().toImage().pixel(window->Canvas->rect().center()); }
 
@@ -268,11 +275,11 @@ TEST_F(LayerPointerTest, HoverPreviewShowsOneLayerAfterTheQuietTime)
     // Leaving the list hides it at the next check.
     Move(Row(2, 40));
     ASSERT_EQ(form->previewLayer, 2);
-    QCursor::setPos(client->mapToGlobal(Row(2, 40)));
+    PointerAt(Row(2, 40));
     emit services.panels.hoverCheck();
     EXPECT_TRUE(form->cursorInside);
     EXPECT_EQ(form->previewLayer, 2);
-    QCursor::setPos(client->mapToGlobal(QPoint(-30, 10)));
+    PointerAt(QPoint(-30, 10));
     emit services.panels.hoverCheck();
     EXPECT_FALSE(form->cursorInside);
     EXPECT_EQ(form->previewLayer, -1);
@@ -337,12 +344,12 @@ TEST_F(LayerPointerTest, TheListAreaBelowATabHeaderCountsToItsEnd)
     const int header = form->GetHeaderHeight();
     ASSERT_EQ(header, 80);
     const int bottom = header + form->layerList->picture->height;
-    QCursor::setPos(client->mapToGlobal(QPoint(30, bottom - 10)));
+    PointerAt(QPoint(30, bottom - 10));
     EXPECT_TRUE(form->IsCursorInList());
     EXPECT_TRUE(IsLayerListHovered(main.get()));
-    QCursor::setPos(client->mapToGlobal(QPoint(30, bottom + 1)));
+    PointerAt(QPoint(30, bottom + 1));
     EXPECT_FALSE(form->IsCursorInList());
-    QCursor::setPos(client->mapToGlobal(QPoint(30, header - 1)));
+    PointerAt(QPoint(30, header - 1));
     EXPECT_FALSE(form->IsCursorInList());
 }
 
