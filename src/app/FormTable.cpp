@@ -26,6 +26,8 @@
 #include "app/TFormFilterUni.h"
 #include "app/TFormLast.h"
 #include "app/TFormLayer.h"
+#include "app/TFormLayerHalftone.h"
+#include "app/TFormLayerProperty.h"
 #include "app/TFormLayerSelect.h"
 #include "app/TFormNavi.h"
 #include "app/TFormNewProject.h"
@@ -242,7 +244,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormBrush", "FormBrush", true, &MakeBrush},
     {"TFormBrushControl", "FormBrushControl", true, &MakeBrushControl},
     {"TFormObjectProperty", "FormObjectProperty", false, &MakeObjectDialog<TFormObjectProperty>},
-    {"TFormLayerProperty", "FormLayerProperty", false, nullptr},
+    {"TFormLayerProperty", "FormLayerProperty", false, &MakeOn<TFormLayerProperty>},
     {"TFormGridSet", "FormGridSet", false, &MakeDialog<TFormGridSet>},
     {"TFormMaterial", "FormMaterial", false, nullptr},
     {"TFormBrushDesign", "FormBrushDesign", false, nullptr},
@@ -263,7 +265,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
     {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
-    {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
+    {"TFormLayerHalftone", "FormLayerHalftone", false, &MakeOn<TFormLayerHalftone>},
     {"TFormLayerSelect", "FormLayerSelect", false, &MakeDialog<TFormLayerSelect>},
     {"TFormPSDOption", "FormPSDOption", false, &MakePSDOption},
     {"TFormMove", "FormMove", false, &MakeDialog<TFormMove>},

@@ -19,13 +19,15 @@ public:
 signals:
     // Layer panel: the list repainted, its controls synced with the active
     // layer, the panel laid out, the list scrolled to the active layer; its
-    // memory read-out and its page preview hidden.
+    // memory read-out and its hover preview hidden.
     void layerRepaint();
     void layerControlsSync();
     void layerLayout();
     void layerScrollToActive();
     void layerMemoryStatus();
     void layerHidePagePreview();
+    // The layer panel's hover preview drawn again on the active page.
+    void layerDrawPreview();
     // No document window is left: the layer panel shows the open work.
     void layerWorkAfterLastWindow();
 

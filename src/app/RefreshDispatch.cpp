@@ -3,7 +3,6 @@
 #include "app/PanelNotifier.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 #include "platform/Cursor.h"
 
@@ -48,11 +47,9 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
         window->view.UpdateScrollRange();
         window->view.UpdateScrollPosition();
         return;
-    case RefreshLayerPreview: {
-        WindowCalls& calls = *main.services.windowCalls;
-        calls.DrawLayerPreview(window->view, *window, calls.LayerHoverIndex());
+    case RefreshLayerPreview:
+        emit panels.layerDrawPreview();
         return;
-    }
     case RefreshLayerScroll:
         emit panels.layerScrollToActive();
         return;

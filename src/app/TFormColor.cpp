@@ -39,16 +39,6 @@ constexpr int32_t kNaviGap = 2;
 // K is the key colour the blit leaves out.
 constexpr const char* kMarkerRows[] = { "KKKBB", "KKBWB", "KBWWB", "BWWWB", "KBWWB", "KKBWB", "KKKBB" };
 
-void DrawMarker(CImage32& marker)
-{
-    marker.Resize(5, 7);
-    for (int32_t y = 0; y < 7; ++y)
-        for (int32_t x = 0; x < 5; ++x) {
-            const char c = kMarkerRows[y][x];
-            marker.SetPixel(x, y, c == 'B' ? 0xFF000000u : c == 'W' ? 0xFFFFFFFFu : 0xFF0000FFu);
-        }
-}
-
 // Each label reaches to the picker square's left edge, no further.
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y)
 {
@@ -74,6 +64,16 @@ int Channel(uint32_t colour, int shift)
 }
 
 } // namespace
+
+void DrawHueMarker(CImage32& marker)
+{
+    marker.Resize(5, 7);
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 5; ++x) {
+            const char c = kMarkerRows[y][x];
+            marker.SetPixel(x, y, c == 'B' ? 0xFF000000u : c == 'W' ? 0xFFFFFFFFu : 0xFF0000FFu);
+        }
+}
 
 TFormColor::TFormColor(TMainForm& main_)
     : TFloatingPanel(&main_, "ColorWindow")
@@ -119,7 +119,7 @@ void TFormColor::FormCreate(const CConfigFile& config)
         NRECT(squareLeft + kHueOffset, squareTop, ImageHue.width(), ImageHue.height()));
     // The computed hue strip serves as the strip's picture; the marker is
     // the panel's own.
-    DrawMarker(picker.marker);
+    DrawHueMarker(picker.marker);
     picker.Update(false);
     ResetColors();
     if (!LoadPlacement(config))

@@ -14,9 +14,14 @@ class QMenu;
 namespace kiln {
 
 class CConfigFile;
+class CImage32;
 class CMangaControl;
 class PanelNotifier;
 class TMainForm;
+
+// The picker's hue marker, 5 x 7: a triangle pointing left at the hue row,
+// its background in the blits' key colour.
+void DrawHueMarker(CImage32& marker);
 
 // The colour panel: a picker field that sets the foreground colour of the
 // tool state, a box with the foreground over the background colour (a

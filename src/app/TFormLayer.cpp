@@ -153,6 +153,10 @@ TFormLayer::TFormLayer(TMainForm& main)
     connect(&panels, &PanelNotifier::layerScrollToActive, this, &TFormLayer::ScrollToActiveLayer);
     connect(&panels, &PanelNotifier::layerMemoryStatus, this, &TFormLayer::UpdateMemoryStatus);
     connect(&panels, &PanelNotifier::layerWorkAfterLastWindow, this, &TFormLayer::ShowWorkAfterLastWindow);
+    connect(&panels, &PanelNotifier::layerHidePagePreview, this, &TFormLayer::EndLayerPreview);
+    connect(&panels, &PanelNotifier::layerDrawPreview, this, &TFormLayer::DrawLayerPreview);
+    connect(&panels, &PanelNotifier::hoverCheck, this, &TFormLayer::TrackCursorLeave);
+    connect(LayerPropertyItem, &QAction::triggered, this, &TFormLayer::LayerPropertyItemClick);
 }
 
 TFormLayer::~TFormLayer()

@@ -35,11 +35,14 @@ class CMangaEngine;
 class CMangaEvent;
 struct TMangaLayerProp;
 class CMangaLayer;
+class ILayerHalftoneDialog;
+class ILayerPropertyDialog;
 class ITextOutput;
 class QtViewScrollBar;
 class QtViewWindow;
 class TMDIChild;
 class TMainForm;
+struct TLayerListAction;
 
 // The layer panel: the layers of the active page as a list (drawn and hit by
 // CMangaViewLayer), an option panel above it for the active layer's blend
@@ -138,8 +141,32 @@ public:
     // The pointer in client coordinates; button 0 left, 1 right, 2 middle.
     void FormMouseDown(int32_t button, int32_t x, int32_t y);
     void FormMouseMove(int32_t x, int32_t y);
-    void FormMouseUp(int32_t x = -1, int32_t y = -1);
+    void FormMouseUp(int32_t button, int32_t x, int32_t y);
     void FormDblClick();
+
+    // What a press would do shown by the list's cursor: the cursor number
+    // of the main window's table, 0 the default, -18 not allowed
+    // (TFormLayer_Pointer.cpp).
+    void UpdateCursor();
+    bool IsCursorInList() const;
+    // The main window's 100 ms check: the pointer left the list.
+    void TrackCursorLeave();
+    // The hover preview of one layer on the active page: hiding it redraws
+    // the page; the refresh draws it again.
+    void EndLayerPreview();
+    bool IsLayerPreviewShown() const { return previewLayer != -1; }
+    void DrawLayerPreview();
+    int32_t shownCursor = 0;
+    bool cursorInside = false;
+
+    // The layer's property and halftone dialogs as one undo step each;
+    // Cancel puts the layer back (TFormLayer_Property.cpp). The dialogs are
+    // the form table's unless set here; without one nothing opens.
+    void LayerPropertyItemClick();
+    void EditLayerProperty(int32_t index);
+    void EditLayerHalftone(int32_t index);
+    ILayerPropertyDialog* propertyDialog = nullptr;
+    ILayerHalftoneDialog* halftoneDialog = nullptr;
 
     // The work tab (TFormLayer_Work.cpp).
     // The tab bar shown with the selected tab applied; the caption
@@ -351,6 +378,13 @@ private:
     void SetForegroundFromLayerColour(bool popup);
     // Clipping or mask changed by change, recorded under caption first.
     void ChangeLayerMask(const char* caption, void (*change)(TMangaLayerProp&));
+    // The press's clipping, mask and link action, the Ctrl selection and
+    // the kept preview, added to the list's flags.
+    RefreshFlags ServeListPress(const TLayerListAction& action, RefreshFlags flags);
+    void ServeListHover();
+    void ServeRightRelease();
+    // After a property command: panel, page, navigator and object panel.
+    void RefreshAfterProperty();
 
     TMainForm& m_main;
     CBitmapWindow* m_client = nullptr;

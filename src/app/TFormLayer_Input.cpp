@@ -71,7 +71,7 @@ bool TFormLayer::ClientMouseEvent(QEvent* event)
         FormMouseMove(mouse->pos().x(), mouse->pos().y());
         return true;
     case QEvent::MouseButtonRelease:
-        FormMouseUp(mouse->pos().x(), mouse->pos().y());
+        FormMouseUp(buttonOf(), mouse->pos().x(), mouse->pos().y());
         return true;
     case QEvent::MouseButtonDblClick:
         // The second press of a double click: the double-click handler,
@@ -104,10 +104,7 @@ void TFormLayer::FormMouseDown(int32_t button, int32_t x, int32_t y)
     TLayerListAction action;
     const RefreshFlags flags = layerList->MouseDown(m_window.get(), ActiveDocumentView(m_main), x,
         y - GetHeaderHeight(), lastButton, action, window ? &window->undo : nullptr);
-    // TODO: the clipping, mask and link actions the list reports, the
-    // selection of a layer's pixels with Ctrl and the hover preview, once
-    // the layer commands are in the program.
-    UpdatePanels(m_main, flags);
+    UpdatePanels(m_main, ServeListPress(action, flags));
 }
 
 void TFormLayer::FormMouseMove(int32_t x, int32_t y)
@@ -120,13 +117,16 @@ void TFormLayer::FormMouseMove(int32_t x, int32_t y)
         // TODO: the hover preview of the page under the pointer
         // (TFormPagePreview), once that window is in the program.
         Repaint();
+        UpdateCursor();
         return;
     }
     layerList->MouseMove(ActiveDocumentView(m_main), x, y - GetHeaderHeight());
     Repaint();
+    UpdateCursor();
+    ServeListHover();
 }
 
-void TFormLayer::FormMouseUp(int32_t x, int32_t y)
+void TFormLayer::FormMouseUp(int32_t button, int32_t x, int32_t y)
 {
     if (!layerList)
         return;
@@ -142,8 +142,8 @@ void TFormLayer::FormMouseUp(int32_t x, int32_t y)
     TMDIChild* window = ActiveDocumentWindow(m_main);
     UpdatePanels(
         m_main, layerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr));
-    // TODO: the pop-up menu of the right button, once its commands are in
-    // the program.
+    if (button == 1)
+        ServeRightRelease();
 }
 
 void TFormLayer::FormDblClick()
@@ -156,9 +156,10 @@ void TFormLayer::FormDblClick()
         return;
     }
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    layerList->DblClick(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr);
-    // TODO: the property dialog of the layer double-clicked
-    // (EditLayerProperty), once it is in the program.
+    const int32_t index
+        = layerList->DblClick(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr);
+    if (index != -1)
+        EditLayerProperty(index);
 }
 
 void TFormLayer::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 // The document window's pointer, key, wheel, scroll and tablet routing.
 #include "app/TMDIChild.h"
 
+#include "app/LayerPreview.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormObject.h"
 #include "app/TMainForm.h"
@@ -119,15 +120,14 @@ void TMDIChild::FormDblClick()
 
 void TMDIChild::FormKeyDown(int32_t key)
 {
-    WindowCalls& calls = *context.services.windowCalls;
-    if (IsBusyOrPreviewing() || calls.LayerIsPagePreviewShown())
+    if (IsBusyOrPreviewing() || IsLayerPreviewShown(main))
         return;
     if (key == kAltKey && input.keyMode == CMangaEvent::kKeyNone)
         altPressTime = GetTickMs();
     Refresh(input.KeyDown(static_cast<uint16_t>(key)));
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
-    if (calls.LayerHovered())
+    if (IsLayerListHovered(main))
         emit panels.layerRepaint();
     if (ObjectListHovered(main))
         emit panels.objectRepaint();
@@ -137,15 +137,14 @@ void TMDIChild::FormKeyDown(int32_t key)
 
 void TMDIChild::FormKeyUp(int32_t key)
 {
-    WindowCalls& calls = *context.services.windowCalls;
-    if (IsBusyOrPreviewing() || calls.LayerIsPagePreviewShown())
+    if (IsBusyOrPreviewing() || IsLayerPreviewShown(main))
         return;
     const SavedCursor cursor = SetWaitCursor();
     altPressTime = GetTickMs();
     Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
     emit panels.navigatorButtons();
-    if (calls.LayerHovered())
+    if (IsLayerListHovered(main))
         emit panels.layerRepaint();
     if (ObjectListHovered(main))
         emit panels.objectRepaint();
@@ -157,16 +156,17 @@ void TMDIChild::FormMouseWheelDown()
 {
     if (IsBusyOrPreviewing())
         return;
-    ZoomInStep();
+    // The preview goes before the zoom moves the page under it.
     emit panels.layerHidePagePreview();
+    ZoomInStep();
 }
 
 void TMDIChild::FormMouseWheelUp()
 {
     if (IsBusyOrPreviewing())
         return;
-    ZoomOutStep();
     emit panels.layerHidePagePreview();
+    ZoomOutStep();
 }
 
 void TMDIChild::ScrollBarXScroll()
@@ -187,7 +187,6 @@ void TMDIChild::TrackPointerInside()
     const bool inside = NRECT { 0, 0, view.GetWidth(), view.GetHeight() }.Contains(p.x(), p.y());
     if (inside == pointerInside)
         return;
-    WindowCalls& calls = *context.services.windowCalls;
     CTablet* tablet = main ? main->tablet.get() : nullptr;
     if (tablet && tablet->open && !input.buttonHeld) {
         tablet->FlushPackets();
@@ -196,10 +195,10 @@ void TMDIChild::TrackPointerInside()
             RedrawDocument();
     }
     view.pointerInside = inside;
-    if (inside && calls.LayerHoverIndex() != -1 && !calls.LayerIsCursorInList()) {
-        // The layer panel's hover highlight on the page goes.
+    if (inside && IsLayerPreviewShown(main) && !IsLayerListHovered(main)) {
+        // The layer panel's hover preview on the page goes.
         RedrawDocument();
-        calls.LayerSetHoverIndex(-1);
+        SetLayerPreviewIndex(main, -1);
     }
     pointerInside = inside;
 }

@@ -3,6 +3,7 @@
 // poll, and the key forwarding every panel calls.
 #include "app/TMainForm.h"
 
+#include "app/LayerPreview.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormControl.h"
 #include "app/TFormObject.h"
@@ -287,8 +288,8 @@ void TMainForm::TimerAntTimer()
     const uint32_t start = GetTickMs();
     const auto x = static_cast<int32_t>(std::floor(input.SelectionMoveX() + 0.5));
     const auto y = static_cast<int32_t>(std::floor(input.SelectionMoveY() + 0.5));
-    window->view.DrawAnts(window->ViewWindow(), static_cast<uint8_t>(antPhase), x, y, input.movingSelection,
-        services.windowCalls->LayerIsPagePreviewShown());
+    window->view.DrawAnts(
+        window->ViewWindow(), static_cast<uint8_t>(antPhase), x, y, input.movingSelection, IsLayerPreviewShown(this));
     ++antPhase;
     // Slow ants draw less often.
     const uint32_t ms = GetTickMs() - start;
@@ -303,8 +304,7 @@ void TMainForm::TimerCaptureTimer() { }
 void TMainForm::ForwardKeyDown(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = *services.windowCalls;
-    if (!window || calls.LayerIsPagePreviewShown())
+    if (!window || IsLayerPreviewShown(this))
         return;
     UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
@@ -315,8 +315,7 @@ void TMainForm::ForwardKeyDown(int key)
 void TMainForm::ForwardKeyUp(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    WindowCalls& calls = *services.windowCalls;
-    if (!window || calls.LayerIsPagePreviewShown())
+    if (!window || IsLayerPreviewShown(this))
         return;
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());

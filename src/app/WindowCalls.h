@@ -20,15 +20,6 @@ class WindowCalls {
 public:
     virtual ~WindowCalls() = default;
 
-    // Layer panel (TFormLayer): the row under the pointer (-1 for none),
-    // the page preview of a work, and whether the pointer is over its list.
-    virtual int32_t LayerHoverIndex() { return -1; }
-    virtual bool LayerIsPagePreviewShown() { return false; }
-    virtual bool LayerIsCursorInList() { return false; }
-    virtual void LayerSetHoverIndex(int32_t /*index*/) { }
-    // Whether the layer panel holds the pointer over its list.
-    virtual bool LayerHovered() { return false; }
-
     // TFormBrush::ImportBrushScript: a ".bs" file opened imports the script.
     virtual void BrushImportBrushScript(const std::string& /*path*/) { }
 
@@ -56,9 +47,6 @@ public:
     // The view (CMangaView).
     // CMangaView::IsTransformModified; asked only while a transform is open.
     virtual bool IsTransformModified(const CMangaView& view);
-    // CMangaView::DrawLayerPreview: the layer alone in the view's pop-up
-    // preview, shown over the window.
-    virtual void DrawLayerPreview(CMangaView&, TMDIChild& /*window*/, int32_t /*layer*/) { }
 };
 
 } // namespace kiln

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/TLayerKind.h"
@@ -57,6 +59,7 @@ public:
     // The nominal size of a vector layer (raster layers keep it as a
     // record of their size).
     void SetSize(int32_t width, int32_t height);
+    void SetName(std::string name) { prop.name = std::move(name); }
     bool IsVector() const { return kind == TLayerKind::Vector; }
     // Neither clipping nor masking: the layer starts a clip group of its
     // own, and the clipping and masking layers above it join that group.

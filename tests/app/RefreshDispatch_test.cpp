@@ -71,6 +71,7 @@ void ConnectRecordingPanels(PanelNotifier& panels, Log& log)
     note(&PanelNotifier::toolOptionsPreviews, "ControlDrawPreviews");
     note(&PanelNotifier::colorRangeBuildPreview, "SelectRangeBuildPreview");
     note(&PanelNotifier::colorRangeDrawPreview, "SelectRangeDrawPreview");
+    note(&PanelNotifier::layerDrawPreview, "LayerDrawPreview");
 }
 
 // Stands in for the questions of the panels and the document window's
@@ -82,22 +83,15 @@ public:
     {
     }
 
-    int32_t LayerHoverIndex() override { return hoverIndex; }
     bool IsTransformOpen(const TMDIChild&) override { return transformOpen; }
     void ApplyTransform(TMDIChild& w) override { log.push_back("ApplyTransform " + Title(w)); }
     void CancelTransform(TMDIChild& w) override { log.push_back("CancelTransform " + Title(w)); }
     bool IsTransformModified(const CMangaView&) override { return transformModified; }
-    void DrawLayerPreview(CMangaView& view, TMDIChild& w, int32_t layer) override
-    {
-        log.push_back(
-            "DrawLayerPreview " + Title(w) + " " + std::to_string(layer) + (&view == &w.view ? "" : " (another view)"));
-    }
 
     // The caption follows the page, so windows go by their object name.
     static std::string Title(const TMDIChild& w) { return w.objectName().toStdString(); }
 
     Log& log;
-    int32_t hoverIndex = 5;
     bool transformOpen = false;
     bool transformModified = false;
 };
@@ -203,7 +197,7 @@ const Log kEveryBitInOrder = {
     // relayout.
     "ScrollBars", "ViewRedraw A", "NaviDrawView", // 0x200
     "ScrollBars", // 0x200000
-    "DrawLayerPreview A 5", // 0x400000
+    "LayerDrawPreview", // 0x400000
     "LayerScrollToActiveLayer", // 0x100000
     "ColorRedraw", // 0x8
     "ColorSyncToForeground", // 0x1000
@@ -229,8 +223,7 @@ Log WithoutDocumentWindow(Log calls)
     if (auto at = std::search(calls.begin(), calls.end(), relayout.begin(), relayout.end()); at != calls.end())
         calls.erase(at, at + 3);
     std::erase_if(calls, [](const std::string& c) {
-        return c.ends_with(" A") || c.starts_with("DrawLayerPreview") || c == "ScrollBars"
-            || c == "LayerScrollToActiveLayer";
+        return c.ends_with(" A") || c == "LayerDrawPreview" || c == "ScrollBars" || c == "LayerScrollToActiveLayer";
     });
     return calls;
 }
@@ -291,7 +284,7 @@ TEST_F(RefreshDispatchTest, EachBitReachesItsReceiversInOrder)
         { RefreshToolOptions, { "ControlDrawPreviews" } },
         { RefreshLayerScroll, { "LayerScrollToActiveLayer" } },
         { RefreshScrollBars, { "ScrollBars" } },
-        { RefreshLayerPreview, { "DrawLayerPreview A 5" } },
+        { RefreshLayerPreview, { "LayerDrawPreview" } },
     };
     OpenWindow("A");
     RefreshFlags seen = 0;
@@ -314,7 +307,7 @@ TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)
     ASSERT_EQ(ActiveDocumentWindow(*main), first);
     log.clear();
     UpdatePanels(*main, 0x100 | 0x400000);
-    EXPECT_EQ(log, (Log { "ViewRedraw A", "DrawLayerPreview A 5" }));
+    EXPECT_EQ(log, (Log { "ViewRedraw A", "LayerDrawPreview" }));
 
     // A closed window is freed and no longer served.
     first->close();
