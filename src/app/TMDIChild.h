@@ -93,11 +93,18 @@ public:
     void ZoomOutStep();
     void ZoomTo(double zoom);
 
-    // The selection transform of the view: whether one is open, and its
-    // two ends.
+    // The free transform of the selection (TMDIChild_Transform.cpp): the
+    // transform panel is shown while one is open. StartTransform lifts the
+    // selection and shows the panel, its Apply button off until something
+    // changes; ApplyTransform commits it as one undo step ("Layer
+    // Transform"), CancelTransform puts the lifted pixels back; each hides
+    // the panel. RotateTransformStep turns to the next multiple of 90
+    // degrees above (up) or below.
     bool IsTransformOpen() const;
+    void StartTransform();
     void ApplyTransform();
     void CancelTransform();
+    void RotateTransformStep(bool up);
 
     // A colour filter's preview scope: the visible part of the active layer
     // at the display level, the selection at that level when it holds a

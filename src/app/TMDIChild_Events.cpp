@@ -84,8 +84,8 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     if (IsBusyOrPreviewing())
         return;
     WindowCalls& calls = *context.services.windowCalls;
-    if (PanelTransform->isVisible())
-        BitBtnOk->setEnabled(calls.IsTransformModified(view));
+    if (IsTransformOpen())
+        BitBtnOk->setEnabled(view.IsTransformModified());
     // The release belongs to the button that pressed.
     Refresh(input.MouseUp(buttonCode, x, y));
     const QPoint screen = Canvas->mapToGlobal(QPoint(x, y));

@@ -285,6 +285,20 @@ public:
     CMangaLayer* ActiveLayer() const;
     // Free-transform mode runs (the view's transform preview is on).
     bool TransformPreviewOn() const;
+    // The free-transform box (CMangaEvent_Transform.cpp). Whether window
+    // point (sx, sy) lies within 7 pixels of document point (cx, cy), with
+    // the distance found.
+    bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const;
+    // What of the box lies under window point (x, y), written into hit and
+    // answered: 0 a handle (the nearest, the lower number on a tie), 1
+    // inside, 2 outside.
+    int32_t HitTestTransformHandles(int32_t x, int32_t y, TTransformHit& hit) const;
+    // The press on the box: a handle scales, inside moves, outside turns.
+    void PressTransformBox(int32_t x, int32_t y);
+    // A move in free-transform mode with Space not held: the hover test
+    // when no drag runs, the running drag, the move read-out; false (nothing
+    // done) outside that mode.
+    bool FollowTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     // The bucket's protection is on and the rendered colour under the
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const;
@@ -367,6 +381,9 @@ private:
     // pixels; and the move tool's layer or pixel drag by such a delta.
     CVector2<double> ScreenDeltaToDoc(int32_t previousX, int32_t previousY, const CVector2<double>& doc) const;
     void DragMoveTool(const CVector2<double>& delta);
+    // Applies the running box drag from the previous window point to (x,
+    // y); false when nothing changed.
+    bool DragTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     // Refreshes a layer-coordinate rectangle of the view; Classic and
     // Always first grow it by 64 pixels onto the 128 grid (Classic only in
     // the classic display, whose scaled levels line up on that grid).

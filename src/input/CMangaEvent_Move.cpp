@@ -118,8 +118,9 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             zoomDragStepped = true;
         }
     }
-    // TODO: the object and transform handles and the rulers' refresh of a
-    // move, once their operations exist.
+    FollowTransformBox(x, y, previousX, previousY);
+    // TODO: the object handles and the rulers' refresh of a move, once
+    // their operations exist.
     if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsMove())
         DragMoveTool(ScreenDeltaToDoc(previousX, previousY, doc));
     if (normal && toolMode)

@@ -207,8 +207,8 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     // TODO: the handle, deform and pressure drags of the anchor state are
     // committed by EditRefreshVectorLayer and its object move by
     // MoveAndResetOffsets once the handle drags exist (the move skips them).
-    if (TransformPreviewOn() && vectorTools)
-        vectorTools->HitTransform(*this, x, y);
+    if (TransformPreviewOn())
+        HitTestTransformHandles(x, y, transformHit);
 
     if (!zoomDragStepped && (keyMode == kKeyZoomIn || keyMode == kKeyZoomOut)) {
         ZoomStepAt(keyMode == kKeyZoomIn, x, y);
