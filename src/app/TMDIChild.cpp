@@ -186,6 +186,7 @@ void TMDIChild::CreateControls()
     PopRedoItem = PopupMenu->addAction(QStringLiteral("重做(&Y)"));
     PopupMenu->addSeparator();
     PopScriptItem = PopupMenu->addAction(QStringLiteral("在此运行脚本(&S)..."));
+    CreateContextMenus();
 }
 
 void TMDIChild::FormCreate()

@@ -44,10 +44,7 @@ public:
     virtual void BrushPastePattern() { }
     virtual void ObjectDeleteSelected() { }
 
-    // Document window (TMDIChild): its context menus, the save road and the
-    // document locks.
-    // Decides on and shows a context menu at the screen point.
-    virtual void DocumentContextMenu(TMDIChild&, int32_t /*screenX*/, int32_t /*screenY*/) { }
+    // Document window (TMDIChild): the save road and the document locks.
     // SaveDocumentAsInOwnFolder and SaveDocumentInPlace: true when saved;
     // they show their own messages. By default the main window's save road
     // (SaveDocument.h) and its document locks.

@@ -362,6 +362,11 @@ public:
     bool strokeRedrawn = false;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
+    // The turn a rotate-and-scale drag of the curve ruler has made so far,
+    // and the ruler's pick lock as the last placing left it (Esc goes back
+    // to it).
+    double curveTurn = 0.0;
+    bool pickLockKept = false;
 
 private:
     mutable CMangaAlign ownGuide;
@@ -381,6 +386,14 @@ private:
     // pixels; and the move tool's layer or pixel drag by such a delta.
     CVector2<double> ScreenDeltaToDoc(int32_t previousX, int32_t previousY, const CVector2<double>& doc) const;
     void DragMoveTool(const CVector2<double>& delta);
+    // The snap guides under a move (CMangaEvent_GuideDrag.cpp), true when
+    // the move ends there: placing the current guide with the pointer
+    // (keys idle or Ctrl alone), and the curve ruler's move-all, move-one
+    // and rotate-and-scale drags from the previous window point.
+    bool PlaceGuide();
+    // The radial guide is being placed: every key redraws it.
+    bool RadialPlacing() const { return Guide().placing && Guide().snapMode == kSnapRadial; }
+    bool DragCurveGuide(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     // Applies the running box drag from the previous window point to (x,
     // y); false when nothing changed.
     bool DragTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);

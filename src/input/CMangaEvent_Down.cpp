@@ -244,6 +244,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             if (b[3].Contains(wx, wy)) {
                 guide.rotateDrag = true;
                 guide.basePoints = guide.curvePoints;
+                curveTurn = 0.0;
             } else if (wx >= b[2].x + b[2].width) {
                 guide.panelDrag = true;
             }

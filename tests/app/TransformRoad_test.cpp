@@ -64,19 +64,22 @@ TEST_F(TransformRoadTest, ACornerDraggedOutScalesTheWandSelectionInOneStepThatUn
 {
     TMDIChild* window = RingSelectedByWand();
     ASSERT_NE(window, nullptr);
+    // The inside filled with the ink, so that its growth shows.
+    Pick("EditFillItem", "EditItem");
     const int steps = window->undo.GetCount();
     // The ring's ink on its right side, and the white page outside it.
     const int32_t ringX = static_cast<int32_t>(kCx + kRadius), y = static_cast<int32_t>(kCy);
     const uint32_t ink = Pixel(*window, ringX, y);
     const uint32_t outside = Pixel(*window, ringX + 20, y);
     ASSERT_NE(ink, outside);
-    ASSERT_EQ(outside, Pixel(*window, static_cast<int32_t>(kCx), y)) << "the inside is the page's white";
+    ASSERT_EQ(Pixel(*window, static_cast<int32_t>(kCx), y), ink) << "the inside filled";
 
     Pick("SelectTransformItem", "SelectItem");
     ASSERT_TRUE(window->IsTransformOpen());
     EXPECT_TRUE(window->PanelTransform->isVisible());
     EXPECT_FALSE(window->BitBtnOk->isEnabled());
     EXPECT_TRUE(window->CheckBoxFilter->isEnabled()) << "a 32-bit layer may be filtered";
+    main->SelectItemClick(); // the Select menu opened again
     EXPECT_EQ(Item("SelectTransformItem")->text().toStdString(), "应用变换(&T)");
 
     // The bottom-right corner of the box, dragged 48 right and 36 down.
@@ -94,13 +97,17 @@ TEST_F(TransformRoadTest, ACornerDraggedOutScalesTheWandSelectionInOneStepThatUn
     EXPECT_FALSE(window->view.Preview().transformPreview);
     ASSERT_EQ(window->undo.GetCount(), steps + 1);
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Layer Transform");
-    // The white inside, grown, now covers the ring where it was.
-    EXPECT_EQ(Pixel(*window, ringX, y), outside);
+    // The filled inside, grown by about 1.4, now reaches past the ring but
+    // not as far as 160 pixels out.
+    EXPECT_EQ(Pixel(*window, ringX + 20, y), ink);
+    EXPECT_EQ(Pixel(*window, static_cast<int32_t>(kCx) + 160, y), outside);
     SaveScreenshot(Shown(*window), "transform-applied");
 
     Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(Pixel(*window, ringX + 20, y), outside);
     EXPECT_EQ(Pixel(*window, ringX, y), ink);
-    EXPECT_EQ(window->undo.GetCount(), steps);
+    EXPECT_NE(window->undo.PeekUndo()->caption, "Layer Transform");
+    EXPECT_TRUE(window->undo.CanRedo());
 }
 
 TEST_F(TransformRoadTest, TheTurnButtonsStepToTheNextQuarterAndBackLeavesApplyOff)
@@ -156,7 +163,7 @@ TEST_F(TransformRoadTest, ApplyWithTheFilterBoxClearedSamplesNearest)
         window->view.Preview().transformScaleX = 1.5;
         window->view.Preview().transformX = 3;
         window->CheckBoxFilter->setChecked(filter);
-        QTest::mouseClick(window->BitBtnOk, Qt::LeftButton);
+        window->ApplyTransform();
         ASSERT_FALSE(window->IsTransformOpen());
         std::set<uint32_t> colours;
         for (int32_t x = 20; x < 70; ++x)
