@@ -16,7 +16,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"},
     {"FileEnvItem", "preferences dialog"},
     {"EditFillPatternItem", kEditCommands},
-    {"SelectTransformItem", kEditCommands},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

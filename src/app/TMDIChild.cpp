@@ -159,6 +159,12 @@ void TMDIChild::CreateControls()
     row->addWidget(BitBtnOk);
     row->addWidget(BitBtnCancel);
     PanelTransform->hide();
+    SpeedButtonLeft->setArrowType(Qt::LeftArrow);
+    SpeedButtonRight->setArrowType(Qt::RightArrow);
+    connect(SpeedButtonLeft, &QToolButton::clicked, this, [this] { RotateTransformStep(false); });
+    connect(SpeedButtonRight, &QToolButton::clicked, this, [this] { RotateTransformStep(true); });
+    connect(BitBtnOk, &QPushButton::clicked, this, &TMDIChild::ApplyTransform);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TMDIChild::CancelTransform);
 
     StatusBar = new QStatusBar;
     StatusBar->setObjectName("StatusBar");
@@ -180,6 +186,7 @@ void TMDIChild::CreateControls()
     PopRedoItem = PopupMenu->addAction(QStringLiteral("重做(&Y)"));
     PopupMenu->addSeparator();
     PopScriptItem = PopupMenu->addAction(QStringLiteral("在此运行脚本(&S)..."));
+    CreateContextMenus();
 }
 
 void TMDIChild::FormCreate()
@@ -286,21 +293,6 @@ bool TMDIChild::CanUndoNow() const
 bool TMDIChild::CanRedoNow() const
 {
     return undo.CanRedo() && !input.buttonHeld && input.clickPoints.empty();
-}
-
-bool TMDIChild::IsTransformOpen() const
-{
-    return context.services.windowCalls->IsTransformOpen(*this);
-}
-
-void TMDIChild::ApplyTransform()
-{
-    context.services.windowCalls->ApplyTransform(*this);
-}
-
-void TMDIChild::CancelTransform()
-{
-    context.services.windowCalls->CancelTransform(*this);
 }
 
 void TMDIChild::Refresh(RefreshFlags flags)

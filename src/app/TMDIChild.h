@@ -12,6 +12,7 @@
 
 class QAction;
 class QCheckBox;
+class QPoint;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -23,6 +24,7 @@ namespace kiln {
 
 class CBitmapWindow;
 class CMangaEngine;
+class IFrameDivisionDialog;
 class CViewWindow;
 class QtViewScrollBar;
 class QtViewWindow;
@@ -93,11 +95,38 @@ public:
     void ZoomOutStep();
     void ZoomTo(double zoom);
 
-    // The selection transform of the view: whether one is open, and its
-    // two ends.
+    // The free transform of the selection (TMDIChild_Transform.cpp): the
+    // transform panel is shown while one is open. StartTransform lifts the
+    // selection and shows the panel, its Apply button off until something
+    // changes; ApplyTransform commits it as one undo step ("Layer
+    // Transform"), CancelTransform puts the lifted pixels back; each hides
+    // the panel. RotateTransformStep turns to the next multiple of 90
+    // degrees above (up) or below.
     bool IsTransformOpen() const;
+    void StartTransform();
     void ApplyTransform();
     void CancelTransform();
+    void RotateTransformStep(bool up);
+
+    // Context menus (TMDIChild_Menus.cpp). The menu a release of the
+    // button (1 right, 2 middle) at window point (x, y) opens: a right
+    // click that did not move or a middle click shorter than 300 ms within
+    // 9 pixels, no key held; the brush tool's snap menu, the fill-shape and
+    // selection tools' guide menu (none for the click-by-click shapes), the
+    // division menu of the others but the view tools. Null for none. The
+    // items are set up for the pointer's place and the snap record first.
+    QMenu* ContextMenuFor(uint8_t button, int32_t x, int32_t y);
+    // Shows that menu at the screen point.
+    void ShowContextMenu(uint8_t button, int32_t x, int32_t y, const QPoint& screen);
+    // The panel frame under the pointer split across or down, or divided
+    // as the division dialog says; the window and panels laid out after.
+    void DivideFrameAtPress(bool horizontal);
+    void DivideFrameWithDialog();
+    // The parallel guide restarted from a canvas point (the last press's),
+    // its direction to be picked by the pointer; and snapping switched off.
+    void StartParallelGuide(int32_t x, int32_t y);
+    void StartParallelGuideAtPress();
+    void SnapOff();
 
     // A colour filter's preview scope: the visible part of the active layer
     // at the display level, the selection at that level when it holds a
@@ -136,6 +165,24 @@ public:
     QAction* PopUndoItem = nullptr;
     QAction* PopRedoItem = nullptr;
     QAction* PopScriptItem = nullptr;
+    QMenu* PopupMenuBrush = nullptr;
+    QMenu* PopupMenuShape = nullptr;
+    QMenu* PopupMenuDiv = nullptr;
+    // ItemSnapNone .. ItemSnapCurve by snap mode; ItemShapeNone ..
+    // ItemShapeRuler2 by guide.
+    std::array<QAction*, 7> snapItems {};
+    std::array<QAction*, 4> guideItems {};
+    QAction* ItemSnapCenter = nullptr;
+    QAction* ItemSnapWay = nullptr;
+    QAction* ItemCurveSnapCenter = nullptr;
+    QAction* ItemCurveSnapCenterEnd = nullptr;
+    QAction* ItemCurveSnapFixed = nullptr;
+    // RowDivItem, ColumnDivItem, KomaDivItem of the shape menu, then of the
+    // brush menu (…2) and the division menu (…3).
+    std::array<QAction*, 9> divisionItems {};
+    // The panel-division dialog the "分割画格(&D)..." items show; null
+    // divides nothing (not owned).
+    IFrameDivisionDialog* frameDivisionDialog = nullptr;
 
     // The page and what works on it, the window's own.
     TDocumentContext context;
@@ -168,6 +215,10 @@ protected:
 
 private:
     void CreateControls();
+    void CreateContextMenus();
+    void SnapModeItemClick(int8_t mode);
+    void DrawAlignModeButtons();
+    void LayOutAfterDivision();
     bool CanvasEvent(QEvent* event);
     // UpdatePanels on the main window, when there is one.
     void Refresh(RefreshFlags flags);

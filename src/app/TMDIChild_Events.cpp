@@ -84,13 +84,11 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
 {
     if (IsBusyOrPreviewing())
         return;
-    WindowCalls& calls = *context.services.windowCalls;
-    if (PanelTransform->isVisible())
-        BitBtnOk->setEnabled(calls.IsTransformModified(view));
+    if (IsTransformOpen())
+        BitBtnOk->setEnabled(view.IsTransformModified());
     // The release belongs to the button that pressed.
     Refresh(input.MouseUp(buttonCode, x, y));
-    const QPoint screen = Canvas->mapToGlobal(QPoint(x, y));
-    calls.DocumentContextMenu(*this, screen.x(), screen.y());
+    ShowContextMenu(buttonCode, x, y, Canvas->mapToGlobal(QPoint(x, y)));
     // A click of the text tool where no text object lies starts one there.
     const int32_t x0 = TruncToInt(input.pressDoc.x), y0 = TruncToInt(input.pressDoc.y);
     const DPoint end = view.ScreenToDoc(x, y);

@@ -102,6 +102,9 @@ public:
     // action: an unchanged one is cancelled; otherwise the user chooses to
     // apply it, cancel it or (false) keep it open and drop the action.
     bool ConfirmPendingTransform();
+    // Select > Transform: opens the free transform of the active page's
+    // selection (or layer) in its document window.
+    void StartSelectionTransform();
 
     // File > New (TMainForm_FileNew.cpp): the new-canvas dialog, then a
     // blank page or a template.

@@ -252,6 +252,13 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             };
         }
         h["SelectBorderItem"] = [](TMainForm& m) { RunWithWidthDialogs(m, DocSelectBorder); };
+        h["SelectTransformItem"] = [](TMainForm& m) {
+            const TMDIChild* window = ActiveDocumentWindow(m);
+            if (window && window->IsTransformOpen())
+                m.ConfirmPendingTransform();
+            else
+                m.StartSelectionTransform();
+        };
         h["FilterDrawCloudItem"] = [](TMainForm& m) {
             DocDrawCloud(m, 0);
             RefreshAfterCommand(m);

@@ -1,5 +1,5 @@
 // The main window's guards around document actions: where a panel may
-// start, and the question about an open transform.
+// start, and the question about an open transform; opening one.
 #include "app/TMainForm.h"
 
 #include "app/RefreshDispatch.h"
@@ -33,7 +33,7 @@ bool TMainForm::ConfirmPendingTransform()
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || !window->IsTransformOpen())
         return true;
-    if (!services.windowCalls->IsTransformModified(window->view)) {
+    if (!window->view.IsTransformModified()) {
         window->CancelTransform();
         return true;
     }
@@ -49,6 +49,12 @@ bool TMainForm::ConfirmPendingTransform()
         // open and the action is dropped.
         return false;
     }
+}
+
+void TMainForm::StartSelectionTransform()
+{
+    if (TMDIChild* window = ActiveDocumentWindow(*this))
+        window->StartTransform();
 }
 
 } // namespace kiln

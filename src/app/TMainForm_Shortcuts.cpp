@@ -15,6 +15,8 @@
 #include "platform/Clock.h"
 #include "shortcuts/TShortcutKeys.h"
 
+#include <cmath>
+
 namespace kiln {
 
 namespace {
@@ -54,12 +56,24 @@ void TMainForm::ProcessShortcutActions()
         }
     }
     if (system->quickMask || tool.kind == TMangaToolMode::kBrush) {
-        // TODO: the page's parallel-guide flag and its start at the input
-        // handler's reference point, once the page keeps one.
         for (int8_t mode = kSnapNone; mode <= kSnapCurve; ++mode) {
-            if (IsShortcutPressed(int8_t(kActionSnap0 + mode))) {
-                align->SetSnapMode(mode);
-                flags |= kRefreshAlign;
+            if (!IsShortcutPressed(int8_t(kActionSnap0 + mode)))
+                continue;
+            flags |= kRefreshAlign;
+            // A parallel guide whose direction is being picked stops at
+            // any other mode, and at its own key again.
+            const bool picking = window && align->GetSnapMode() == kSnapParallel && align->placing;
+            if (mode == kSnapNone && window) {
+                window->SnapOff();
+            } else if (mode == kSnapParallel && window && !picking) {
+                const CVector2<double> at = window->input.cursorDoc;
+                window->StartParallelGuide(
+                    static_cast<int32_t>(std::floor(at.x + 0.5)), static_cast<int32_t>(std::floor(at.y + 0.5)));
+            } else {
+                if (picking)
+                    align->placing = false;
+                if (mode != kSnapParallel || !window)
+                    align->SetSnapMode(mode);
             }
         }
     }

@@ -15,7 +15,7 @@ class TMDIChild;
 // that window lands, its call takes the place of the one here (PENDING.md
 // lists them). The windows call the set of their services; the default set
 // does nothing and answers as a program without those windows is: the
-// layer panel points at no layer, no transform is open.
+// layer panel points at no layer.
 class WindowCalls {
 public:
     virtual ~WindowCalls() = default;
@@ -30,13 +30,7 @@ public:
     // pattern pasted (TFormBrush::PastePattern).
     virtual void BrushPastePattern() { }
 
-    // Document window (TMDIChild): its context menus and transform panel,
-    // the save road and the document locks.
-    // Decides on and shows a context menu at the screen point.
-    virtual void DocumentContextMenu(TMDIChild&, int32_t /*screenX*/, int32_t /*screenY*/) { }
-    virtual bool IsTransformOpen(const TMDIChild&) { return false; }
-    virtual void ApplyTransform(TMDIChild&) { }
-    virtual void CancelTransform(TMDIChild&) { }
+    // Document window (TMDIChild): the save road and the document locks.
     // SaveDocumentAsInOwnFolder and SaveDocumentInPlace: true when saved;
     // they show their own messages. By default the main window's save road
     // (SaveDocument.h) and its document locks.
@@ -45,8 +39,6 @@ public:
     virtual void UnlockDocument(TMDIChild&, const std::string& path);
 
     // The view (CMangaView).
-    // CMangaView::IsTransformModified; asked only while a transform is open.
-    virtual bool IsTransformModified(const CMangaView& view);
 };
 
 } // namespace kiln

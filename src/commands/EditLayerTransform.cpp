@@ -1,7 +1,5 @@
 #include "commands/EditLayerTransform.h"
 
-#include <cmath>
-
 #include "commands/CEditFrame.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -31,10 +29,9 @@ RefreshFlags EditLayerTransform(CMangaEvent& event, bool filter)
         return RefreshNone;
     CMangaLayer& layer = *frame.Layer();
     const TViewPreviewState& preview = view->Preview();
-    const NRECT r = preview.sourceRect;
     // The centre in layer pixels: the offset moves by whole pixels.
-    const double cx = r.x + r.width * 0.5 + std::floor(view->GetTransformOffsetX() + 0.5) - layer.prop.ofsx;
-    const double cy = r.y + r.height * 0.5 + std::floor(view->GetTransformOffsetY() + 0.5) - layer.prop.ofsy;
+    const DPoint centre = view->GetTransformCentre();
+    const double cx = centre.x - layer.prop.ofsx, cy = centre.y - layer.prop.ofsy;
     const double angle = view->GetTransformAngle();
     const double scaleX = preview.transformScaleX, scaleY = preview.transformScaleY;
 

@@ -285,6 +285,20 @@ public:
     CMangaLayer* ActiveLayer() const;
     // Free-transform mode runs (the view's transform preview is on).
     bool TransformPreviewOn() const;
+    // The free-transform box (CMangaEvent_Transform.cpp). Whether window
+    // point (sx, sy) lies within 7 pixels of document point (cx, cy), with
+    // the distance found.
+    bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const;
+    // What of the box lies under window point (x, y), written into hit and
+    // answered: 0 a handle (the nearest, the lower number on a tie), 1
+    // inside, 2 outside.
+    int32_t HitTestTransformHandles(int32_t x, int32_t y, TTransformHit& hit) const;
+    // The press on the box: a handle scales, inside moves, outside turns.
+    void PressTransformBox(int32_t x, int32_t y);
+    // A move in free-transform mode with Space not held: the hover test
+    // when no drag runs, the running drag, the move read-out; false (nothing
+    // done) outside that mode.
+    bool FollowTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     // The bucket's protection is on and the rendered colour under the
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const;
@@ -348,6 +362,11 @@ public:
     bool strokeRedrawn = false;
     // The points of a stroke on a vector layer, in document coordinates.
     std::vector<CStrokePoint> strokePath;
+    // The turn a rotate-and-scale drag of the curve ruler has made so far,
+    // and the ruler's pick lock as the last placing left it (Esc goes back
+    // to it).
+    double curveTurn = 0.0;
+    bool pickLockKept = false;
 
 private:
     mutable CMangaAlign ownGuide;
@@ -367,6 +386,17 @@ private:
     // pixels; and the move tool's layer or pixel drag by such a delta.
     CVector2<double> ScreenDeltaToDoc(int32_t previousX, int32_t previousY, const CVector2<double>& doc) const;
     void DragMoveTool(const CVector2<double>& delta);
+    // The snap guides under a move (CMangaEvent_GuideDrag.cpp), true when
+    // the move ends there: placing the current guide with the pointer
+    // (keys idle or Ctrl alone), and the curve ruler's move-all, move-one
+    // and rotate-and-scale drags from the previous window point.
+    bool PlaceGuide();
+    // The radial guide is being placed: every key redraws it.
+    bool RadialPlacing() const { return Guide().placing && Guide().snapMode == kSnapRadial; }
+    bool DragCurveGuide(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
+    // Applies the running box drag from the previous window point to (x,
+    // y); false when nothing changed.
+    bool DragTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     // Refreshes a layer-coordinate rectangle of the view; Classic and
     // Always first grow it by 64 pixels onto the 128 grid (Classic only in
     // the classic display, whose scaled levels line up on that grid).

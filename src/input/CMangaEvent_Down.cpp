@@ -160,6 +160,8 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if (vectorTools)
         vectorTools->SnapPoint(*this, pressSnapDoc.x, pressSnapDoc.y);
     pressScreen = { double(x), double(y) };
+    // The next move's delta counts from the press.
+    lastScreen = pressScreen;
     pressSnapScreen = view->DocToScreen(pressSnapDoc.x, pressSnapDoc.y);
 
     // A program brush that draws from a base point takes it from a Ctrl
@@ -242,6 +244,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             if (b[3].Contains(wx, wy)) {
                 guide.rotateDrag = true;
                 guide.basePoints = guide.curvePoints;
+                curveTurn = 0.0;
             } else if (wx >= b[2].x + b[2].width) {
                 guide.panelDrag = true;
             }
@@ -307,11 +310,11 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     // The body of an object under the pointer starts its drag.
     if (canEdit && anchor.overObject && !IsKeyDown(VK_SPACE))
         anchor.movingObject = true;
-    // Vector objects: the vertex edits, the transform hit and the text pick.
+    if (transforming && !IsKeyDown(VK_SPACE))
+        PressTransformBox(x, y);
+    // Vector objects: the vertex edits and the text pick.
     if (vectorTools) {
         flags |= vectorTools->PressAnchors(*this, canEdit);
-        if (transforming)
-            vectorTools->HitTransform(*this, x, y);
         int32_t textIndex = -1;
         if (FindTextObjectAt(textIndex)) {
             vectorTools->SelectOnly(*this, textIndex);

@@ -149,8 +149,13 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
         if (keyState->IsZoomOutKeyDown())
             zoom(false);
         if (keyState->IsEscapeDown()) {
-            // TODO: Esc during snap-guide placing restores the curve guide
-            // from its saved points, once the snap record is the document's.
+            CMangaAlign& guide = Guide();
+            if (guide.placing) {
+                guide.curvePoints = guide.basePoints;
+                guide.pickLock = pickLockKept;
+                guide.placing = false;
+                flags |= RefreshSnapPanel;
+            }
             ClearClickPoints();
             view->Redraw(window, true, false, false);
         }
@@ -199,9 +204,8 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
     }
     if (strokeStarted)
         keyDuringStroke = true;
-    // TODO: the straight-line preview of key mode 10 and the radial snap
-    // guide's redraw, once they exist.
-    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject))
+    // TODO: the straight-line preview of key mode 10, once it exists.
+    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
         view->Redraw(window, true, false, false);
     return flags;
 }
@@ -225,7 +229,15 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
         EndViewDrag();
     if (keyMode == kKeyHandRotate)
         EndViewDrag();
-    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject))
+    // Letting go of Ctrl abandons a curve being built with it.
+    CMangaAlign& guide = Guide();
+    if (guide.snapMode == kSnapCurve && guide.ellipseDrag) {
+        guide.curvePoints.clear();
+        guide.ellipseDrag = false;
+        if (view)
+            view->Redraw(window, true, false, false);
+    }
+    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
         view->Redraw(window, true, false, false);
     UpdateKeyMode();
     // A release lost to another window would keep a key held here.

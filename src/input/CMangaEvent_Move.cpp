@@ -61,10 +61,13 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         buttonHeld = false;
         return 0;
     }
-    // TODO: the script base point and snap-guide placing of a move, once
-    // they exist.
+    // TODO: the script base point of a move, once program brushes ask for
+    // one.
     UpdateStatusText();
     ShowLayerPickText();
+    Guide().cursorPoint = cursorDoc;
+    if (PlaceGuide() || DragCurveGuide(x, y, previousX, previousY))
+        return flags;
     const bool normal = moveButton != 2 && !TransformPreviewOn();
     if (normal && StrokeToolActive() && buttonHeld && StrokeLayerEditable()) {
         FeedMoveSample(x, y);
@@ -118,8 +121,9 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             zoomDragStepped = true;
         }
     }
-    // TODO: the object and transform handles and the rulers' refresh of a
-    // move, once their operations exist.
+    FollowTransformBox(x, y, previousX, previousY);
+    // TODO: the object handles and the rulers' refresh of a move, once
+    // their operations exist.
     if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsMove())
         DragMoveTool(ScreenDeltaToDoc(previousX, previousY, doc));
     if (normal && toolMode)

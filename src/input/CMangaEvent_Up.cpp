@@ -144,9 +144,16 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     }
     guide.pointDrag = false;
     guide.pointDragIndex = -1;
+    const bool building = guide.ellipseDrag;
+    guide.ellipseDrag = false;
     if (guide.placing && guide.snapMode == kSnapCurve && IsKeyDown(VK_CONTROL) && view) {
-        // TODO: BuildCurveGuide(final) turns the ruler's points into the
-        // curve and ends the placing, once the curve guide's build exists.
+        if (building && MakeEllipseGuide(true)) {
+            guide.placing = false;
+            guide.curveDrag = false;
+            guide.basePoints = guide.curvePoints;
+            guide.curveEditTime = GetTickMs();
+            guide.pickLock = pickLockKept = true;
+        }
         view->Redraw(window, true, false, false);
         flags |= RefreshSnapPanel;
     }
@@ -207,8 +214,8 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     // TODO: the handle, deform and pressure drags of the anchor state are
     // committed by EditRefreshVectorLayer and its object move by
     // MoveAndResetOffsets once the handle drags exist (the move skips them).
-    if (TransformPreviewOn() && vectorTools)
-        vectorTools->HitTransform(*this, x, y);
+    if (TransformPreviewOn())
+        HitTestTransformHandles(x, y, transformHit);
 
     if (!zoomDragStepped && (keyMode == kKeyZoomIn || keyMode == kKeyZoomOut)) {
         ZoomStepAt(keyMode == kKeyZoomIn, x, y);
@@ -237,8 +244,22 @@ RefreshFlags CMangaEvent::DoubleClick()
     RefreshFlags flags = 0;
     if (toolMode && toolMode->IsClickShape() && IsModifierOnly())
         flags = CommitClickShape();
-    // TODO: a double-click ends the curve ruler's placing, once the curve
-    // guide's build exists.
+    CMangaAlign& guide = Guide();
+    if (guide.placing && guide.snapMode == kSnapCurve && IsKeyboardIdle() && !IsKeyDown(VK_CONTROL)) {
+        guide.placing = false;
+        guide.curveDrag = false;
+        // Fewer than three points make no curve: the last one stays.
+        if (guide.curvePoints.size() < 3) {
+            guide.curvePoints = guide.basePoints;
+        } else {
+            guide.basePoints = guide.curvePoints;
+            guide.curveEditTime = GetTickMs();
+            guide.pickLock = pickLockKept = false;
+        }
+        if (view)
+            view->Redraw(window, true, false, false);
+        flags |= RefreshSnapPanel;
+    }
     flags |= CurrentTool().DoubleClick(*this);
     if (view && ((toolMode && toolMode->IsRotateView()) || rotateKeyActive)) {
         view->SetRotation(window, 0.0, true, true);

@@ -73,8 +73,8 @@ public:
 };
 
 // What a press does with the vector objects, owned by the vector-object
-// code: the vertex insert and edits with their undo records,
-// the free-transform hit and the object pick of the move tool. Each answers
+// code: the vertex insert and edits with their undo records and the
+// object pick of the move tool. Each answers
 // the refresh mask it collected.
 class IVectorTools {
 public:
@@ -82,8 +82,6 @@ public:
     // Steps on the active vector layer's objects from the anchor hit state
     // ("Anchor (Add)", the vertex edits); canEdit as the press found it.
     virtual RefreshFlags PressAnchors(CMangaEvent&, bool canEdit) = 0;
-    // Fills the handler's transform hit for the window point.
-    virtual void HitTransform(CMangaEvent&, int32_t x, int32_t y) = 0;
     // Move press on a vector layer: the Ctrl-pick of an image object and
     // the move reference.
     virtual void PressMoveObjects(CMangaEvent&, int32_t x, int32_t y) = 0;

@@ -218,6 +218,9 @@ public:
     double GetTransformOffsetY() const;
     double GetTransformAngle() const;
     void SetTransformAngle(double radians);
+    // The centre of the transform box in document pixels: the lifted
+    // rectangle's centre moved by the offset in whole pixels.
+    DPoint GetTransformCentre() const;
 
     // Overlays (CMangaView_Overlay.cpp). The grid on the canvas surface
     // (canvas buffer or direct image) within clip, skipped lines outside it.

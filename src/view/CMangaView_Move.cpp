@@ -431,6 +431,14 @@ double CMangaView::GetTransformAngle() const
     return m_preview->transformAngle;
 }
 
+DPoint CMangaView::GetTransformCentre() const
+{
+    const TViewPreviewState& p = *m_preview;
+    const NRECT& r = p.sourceRect;
+    return { r.x + r.width * 0.5 + std::floor(p.transformX + 0.5),
+        r.y + r.height * 0.5 + std::floor(p.transformY + 0.5) };
+}
+
 void CMangaView::SetTransformAngle(double radians)
 {
     if (radians < 0)

@@ -264,10 +264,9 @@ void CMangaView::DrawTransformBox(CImage32& target)
     if (!p.transformPreview)
         return;
     const NRECT& r = p.sourceRect;
-    const double cx = r.x + r.width * 0.5 + std::floor(p.transformX + 0.5);
-    const double cy = r.y + r.height * 0.5 + std::floor(p.transformY + 0.5);
+    const DPoint c = GetTransformCentre();
     CShape box;
-    box.SetHandleRect(cx, cy, r.width * p.transformScaleX, r.height * p.transformScaleY, p.transformAngle);
+    box.SetHandleRect(c.x, c.y, r.width * p.transformScaleX, r.height * p.transformScaleY, p.transformAngle);
     const size_t n = box.points.size();
     for (size_t i = 0; i < n; ++i) {
         const CVector2<double>& a = box.points[i];

@@ -198,10 +198,8 @@ void CViewOverlayHooks::DrawLayerPreviews(
         DrawPlaced(target, info, place, level, x, y);
     }
     if (p.transformPreview) {
-        const NRECT& r = p.sourceRect;
-        const double cx = r.x + r.width * 0.5 + RoundHalfUp(p.transformX);
-        const double cy = r.y + r.height * 0.5 + RoundHalfUp(p.transformY);
-        const int32_t tx = Trunc(place.originX + place.scale * cx), ty = Trunc(place.originY + place.scale * cy);
+        const DPoint c = view.GetTransformCentre();
+        const int32_t tx = Trunc(place.originX + place.scale * c.x), ty = Trunc(place.originY + place.scale * c.y);
         const double sx = place.residual * p.transformScaleX, sy = place.residual * p.transformScaleY;
         TQuadDrawInfo quad;
         quad.colour = layer->prop.color;

@@ -25,17 +25,19 @@
 #include "platform_qt/CBitmapWindow.h"
 #include "support/AnsweringBoxes.h"
 #include "view/CMangaView.h"
+#include "view/TViewPreviewState.h"
 
 #include <gtest/gtest.h>
 
 namespace kiln::test {
 
-// A transform that is open and changed, so a press asks about it first.
-class OpenTransform : public WindowCalls {
-public:
-    bool IsTransformOpen(const TMDIChild&) override { return true; }
-    bool IsTransformModified(const CMangaView&) override { return true; }
-};
+// Opens the free transform of the window's page and moves it, so that a
+// press on a panel asks about it first.
+inline void OpenChangedTransform(TMDIChild& window)
+{
+    window.StartTransform();
+    window.view.Preview().transformX = 6;
+}
 
 // The roads a user takes through the shown main window: its menus opened
 // and picked as a hand does, events sent to its widgets, every question

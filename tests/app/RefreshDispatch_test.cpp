@@ -83,17 +83,11 @@ public:
     {
     }
 
-    bool IsTransformOpen(const TMDIChild&) override { return transformOpen; }
-    void ApplyTransform(TMDIChild& w) override { log.push_back("ApplyTransform " + Title(w)); }
-    void CancelTransform(TMDIChild& w) override { log.push_back("CancelTransform " + Title(w)); }
-    bool IsTransformModified(const CMangaView&) override { return transformModified; }
 
     // The caption follows the page, so windows go by their object name.
     static std::string Title(const TMDIChild& w) { return w.objectName().toStdString(); }
 
     Log& log;
-    bool transformOpen = false;
-    bool transformModified = false;
 };
 
 // A scroll bar that notes when its range is set; the view sets both bars
@@ -422,46 +416,51 @@ TEST_F(RefreshDispatchTest, AccessorsAnswerNullWhereThereIsNothingToReach)
 
 TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)
 {
+    enum Change { kUnchanged, kMoved, kScaled };
+    enum Outcome { kStaysOpen, kApplied, kCancelled };
     struct Case {
         const char* name;
-        bool window, open, modified;
+        bool window, open;
+        Change change;
         MessageResult answer;
         bool result;
         bool asked;
-        Log calls;
+        Outcome outcome;
     } cases[] = {
-        { "no document window", false, true, true, kResultYes, true, false, {} },
-        { "no transform", true, false, true, kResultYes, true, false, {} },
-        { "unchanged transform", true, true, false, kResultYes, true, false, { "CancelTransform A" } },
-        { "apply", true, true, true, kResultYes, true, true, { "ApplyTransform A" } },
-        { "drop", true, true, true, kResultNo, true, true, { "CancelTransform A" } },
-        { "keep open", true, true, true, kResultCancel, false, true, {} },
-        { "no box could be shown", true, true, true, kResultNone, false, true, {} },
+        { "no document window", false, true, kMoved, kResultYes, true, false, kStaysOpen },
+        { "no transform", true, false, kMoved, kResultYes, true, false, kStaysOpen },
+        { "unchanged transform", true, true, kUnchanged, kResultYes, true, false, kCancelled },
+        { "apply", true, true, kMoved, kResultYes, true, true, kApplied },
+        { "a scale alone is a change", true, true, kScaled, kResultYes, true, true, kApplied },
+        { "drop", true, true, kMoved, kResultNo, true, true, kCancelled },
+        { "keep open", true, true, kMoved, kResultCancel, false, true, kStaysOpen },
+        { "no box could be shown", true, true, kMoved, kResultNone, false, true, kStaysOpen },
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TMDIChild> window(c.window ? OpenWindow("A") : nullptr);
-        calls.transformOpen = c.open;
-        calls.transformModified = c.modified;
+        std::unique_ptr<TMDIChild> window(c.window ? CreateDocumentWindow(*main, "A") : nullptr);
+        if (window) {
+            window->engine->NewCanvas(64, 48, TLayerKind::Bits32);
+            if (c.open)
+                window->StartTransform();
+            if (c.change == kMoved)
+                window->view.Preview().transformX = 5;
+            if (c.change == kScaled)
+                window->view.Preview().transformScaleY = 0.5;
+        }
         boxes.answer = c.answer;
         boxes.asked.clear();
-        log.clear();
         EXPECT_EQ(main->ConfirmPendingTransform(), c.result) << c.name;
-        EXPECT_EQ(log, c.calls) << c.name;
         EXPECT_EQ(boxes.asked, c.asked ? std::vector<std::string> { GetMessageText(158) } : std::vector<std::string> {})
             << c.name;
+        if (!window)
+            continue;
+        EXPECT_EQ(window->IsTransformOpen(), c.open && c.outcome == kStaysOpen) << c.name;
+        EXPECT_EQ(window->view.Preview().transformPreview, c.open && c.outcome == kStaysOpen) << c.name;
+        EXPECT_EQ(window->undo.CanUndo(), c.outcome == kApplied) << c.name;
     }
     EXPECT_EQ(GetMessageText(158), "确实要应用变换吗？");
     EXPECT_EQ(boxes.lastIcon, kIconInformation);
     EXPECT_EQ(boxes.lastButtons, kButtonsYesNoCancel);
-}
-
-TEST(WindowCallsTest, TransformCountsAsModifiedOnceMovedTurnedOrScaled)
-{
-    WindowCalls calls; // the set the program runs with
-    CMangaView view;
-    EXPECT_FALSE(calls.IsTransformModified(view));
-    view.Preview().transformScaleY = 0.5;
-    EXPECT_TRUE(calls.IsTransformModified(view));
 }
 
 TEST_F(RefreshDispatchTest, PanelsStartBelowTheCaptionAndMenu)

@@ -33,7 +33,7 @@
 namespace kiln {
 namespace {
 
-using test::OpenTransform;
+using test::OpenChangedTransform;
 
 class BrushWindowTest : public test::MenuRoadSuite {
 protected:
@@ -247,12 +247,11 @@ TEST_F(BrushWindowTest, WheelZoomsThePageAndPressesWaitForAPendingTransform)
     EXPECT_NE(window->view.Info().Zoom(), 1.0);
     EXPECT_EQ(form->brushList->selected, 0);
 
-    OpenTransform transform;
-    WindowCalls* const before = std::exchange(services.windowCalls, &transform);
+    OpenChangedTransform(*window);
     boxes.answer = kResultCancel;
     Click(Row(3).x(), Row(3).y());
-    services.windowCalls = before;
     EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_TRUE(window->IsTransformOpen());
     EXPECT_EQ(form->brushList->selected, 0);
     EXPECT_EQ(services.control->GetBrushInfo()->name, "钢笔");
 }

@@ -28,7 +28,7 @@
 namespace kiln {
 namespace {
 
-using test::OpenTransform;
+using test::OpenChangedTransform;
 
 class TFormToolbarTest : public test::MenuRoadSuite {
 protected:
@@ -238,9 +238,9 @@ TEST_F(TFormToolbarTest, ACancelledTransformBlocksTheClickAndTheRightButtonNever
     EXPECT_EQ(toolbar->CurrentToolIndex(), 0);
     EXPECT_TRUE(boxes.asked.empty()); // no transform open
 
-    ASSERT_NE(NewA4Page(), nullptr);
-    OpenTransform calls;
-    services.windowCalls = &calls;
+    TMDIChild* window = NewA4Page();
+    ASSERT_NE(window, nullptr);
+    OpenChangedTransform(*window);
     boxes.answer = kResultCancel;
     Press(Qt::LeftButton, QPoint(37, 13));
     EXPECT_EQ(toolbar->CurrentToolIndex(), 0);
@@ -249,6 +249,7 @@ TEST_F(TFormToolbarTest, ACancelledTransformBlocksTheClickAndTheRightButtonNever
     boxes.answer = kResultNo;
     Press(Qt::LeftButton, QPoint(37, 13));
     EXPECT_EQ(toolbar->CurrentToolIndex(), 1);
+    EXPECT_FALSE(window->IsTransformOpen());
 }
 
 TEST_F(TFormToolbarTest, TheGridShowsTheCurrentFrameAndTheHoveredButtonFaint)

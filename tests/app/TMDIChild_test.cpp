@@ -442,15 +442,18 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
     release(Qt::MiddleButton, { 12, 22 });
     press(Qt::LeftButton, { 13, 23 });
     Move(*window, { 14, 24 });
+    // The move went to the handler's own move.
+    EXPECT_EQ(window->input.lastScreen.x, 14);
+    EXPECT_EQ(window->input.lastScreen.y, 24);
     release(Qt::LeftButton, { 14, 24 });
     press(Qt::BackButton, { 15, 25 });
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
     EXPECT_EQ(calls.log,
         (Log { "down 1 10,20", "up held 0 free", "down 2 12,22", "up held 0 free", "down 0 13,23", "up held 0 free",
             "down 0 15,25" }));
-    // The move went to the handler's own move.
-    EXPECT_EQ(window->input.lastScreen.x, 14);
-    EXPECT_EQ(window->input.lastScreen.y, 24);
+    // The next move counts from the press.
+    EXPECT_EQ(window->input.lastScreen.x, 15);
+    EXPECT_EQ(window->input.lastScreen.y, 25);
     EXPECT_EQ(window->pressX, 15);
     EXPECT_EQ(window->pressY, 25);
     // The cursor the handler chooses is shown after the press.

@@ -1,0 +1,162 @@
+#include "PressFixture.h"
+#include "engine/CMangaAlign.h"
+#include "platform/Clock.h"
+#include "support/PointEquality.h"
+
+#include <numbers>
+
+namespace kiln {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Snap guides on the 1:1 page of the press fixture.
+class GuideDragTest : public PressTest {
+protected:
+    CMangaAlign& Guide() { return handler.Guide(); }
+    void MoveTo(double x, double y)
+    {
+        const DPoint s = Screen(x, y);
+        handler.MouseMove(0, int32_t(s.x), int32_t(s.y));
+    }
+    void Release(double x, double y)
+    {
+        const DPoint s = Screen(x, y);
+        handler.MouseUp(0, int32_t(s.x), int32_t(s.y));
+    }
+    // A curve ruler of four points with a saved copy.
+    void FourPointRuler()
+    {
+        Guide().SetSnapMode(kSnapCurve);
+        Guide().curvePoints = { { 100, 100 }, { 140, 100 }, { 140, 120 }, { 100, 120 } };
+        Guide().basePoints = Guide().curvePoints;
+    }
+};
+
+TEST_F(GuideDragTest, PlacingAParallelGuideTakesTheDirectionWithinAHalfTurn)
+{
+    struct Case {
+        const char* name;
+        double x, y, angle;
+    } cases[] = {
+        { "straight down", 100, 150, kPi / 2 },
+        { "straight up", 100, 50, kPi / 2 },
+        { "left", 50, 100, 0 },
+        { "right and up", 150, 50, -kPi / 4 },
+        { "left and up", 60, 60, kPi / 4 },
+    };
+    for (const Case& c : cases) {
+        Guide().RestartParallel(100, 100);
+        MoveTo(c.x, c.y);
+        EXPECT_NEAR(Guide().parallelAngle, c.angle, 1e-12) << c.name;
+        EXPECT_TRUE(Guide().placing) << c.name;
+    }
+    // Another key than Ctrl leaves the guide alone.
+    Guide().parallelAngle = 0.25;
+    Hold({ VK_SHIFT });
+    MoveTo(100, 150);
+    EXPECT_EQ(Guide().parallelAngle, 0.25);
+}
+
+TEST_F(GuideDragTest, PlacingTheRadialOrCircleGuideMovesItsCentreToThePointer)
+{
+    for (const int8_t mode : { kSnapRadial, kSnapCircles }) {
+        Guide().SetSnapMode(mode);
+        Guide().placing = true;
+        MoveTo(77.5, 143.25);
+        EXPECT_EQ(Guide().centerX, 77) << int(mode);
+        EXPECT_EQ(Guide().centerY, 143) << int(mode);
+    }
+}
+
+TEST_F(GuideDragTest, ACurveOfUnderThreePointsEndedByADoubleClickBringsTheOldOneBack)
+{
+    FourPointRuler();
+    Guide().RestartPointGuide();
+    Guide().basePoints = { { 10, 20 }, { 30, 40 }, { 50, 20 } };
+    Guide().curvePoints = { { 1, 2 }, { 3, 4 } };
+    handler.DoubleClick();
+    EXPECT_FALSE(Guide().placing);
+    EXPECT_EQ(Guide().curvePoints, Guide().basePoints);
+
+    Guide().placing = true;
+    Guide().curvePoints = { { 1, 2 }, { 3, 4 }, { 5, 2 } };
+    handler.DoubleClick();
+    EXPECT_FALSE(Guide().placing);
+    EXPECT_EQ(Guide().basePoints, (PointList { { 1, 2 }, { 3, 4 }, { 5, 2 } }));
+}
+
+TEST_F(GuideDragTest, EscWhilePlacingRestoresAndReleasingCtrlEmptiesACurveBeingBuilt)
+{
+    FourPointRuler();
+    Guide().placing = true;
+    Guide().curvePoints.push_back({ 7, 7 });
+    SetKeyDown(VK_ESCAPE, true);
+    EXPECT_NE(handler.KeyDown(VK_ESCAPE) & RefreshSnapPanel, 0u);
+    SetKeyDown(VK_ESCAPE, false);
+    EXPECT_FALSE(Guide().placing);
+    EXPECT_EQ(Guide().curvePoints, Guide().basePoints);
+    handler.KeyUp(VK_ESCAPE);
+
+    // Ctrl let go before the curve built with it was released.
+    Guide().placing = true;
+    SetKeyDown(VK_CONTROL, true);
+    handler.KeyDown(VK_CONTROL);
+    Guide().ellipseDrag = true;
+    SetKeyDown(VK_CONTROL, false);
+    handler.KeyUp(VK_CONTROL);
+    EXPECT_TRUE(Guide().curvePoints.empty());
+    EXPECT_FALSE(Guide().ellipseDrag);
+}
+
+TEST_F(GuideDragTest, RotateAndScaleTurnsAboutTheCentreAndScalesByTheDistance)
+{
+    // Centre of the four points: (120, 110).
+    struct Case {
+        const char* name;
+        bool fixedLength;
+        DPoint press, to;
+        double turn, scale;
+    } cases[] = {
+        { "turn and double", false, { 140, 110 }, { 120, 150 }, kPi / 2, 2.0 },
+        { "fixed length only turns", true, { 140, 110 }, { 120, 150 }, kPi / 2, 1.0 },
+        { "a press on the centre turns without scaling", false, { 120, 110 }, { 120, 150 }, kPi / 2, 1.0 },
+    };
+    for (const Case& c : cases) {
+        FourPointRuler();
+        Guide().fixedLength = c.fixedLength;
+        Press(c.press.x, c.press.y);
+        Guide().rotateDrag = true;
+        handler.curveTurn = 0;
+        MoveTo(c.to.x, c.to.y);
+        const CVector2<double> p = Guide().curvePoints[0]; // saved (100, 100): (-20, -10) from the centre
+        const double cs = std::cos(c.turn), sn = std::sin(c.turn);
+        EXPECT_NEAR(p.x, 120 + c.scale * (-20 * cs + 10 * sn), 1e-9) << c.name;
+        EXPECT_NEAR(p.y, 110 + c.scale * (-20 * sn - 10 * cs), 1e-9) << c.name;
+        Release(c.to.x, c.to.y);
+        EXPECT_EQ(Guide().basePoints, Guide().curvePoints) << c.name << ": kept at the release";
+    }
+}
+
+TEST_F(GuideDragTest, APointMovedAloneIsNotSavedAndALaterTurnPutsItBack)
+{
+    FourPointRuler();
+    Press(140, 100);
+    Guide().pointDrag = true;
+    Guide().pointDragIndex = 1;
+    MoveTo(150, 93);
+    EXPECT_EQ(Guide().curvePoints[1], (CVector2<double> { 150, 93 }));
+    Release(150, 93);
+    EXPECT_EQ(Guide().basePoints[1], (CVector2<double> { 140, 100 }));
+
+    Press(160, 110);
+    Guide().rotateDrag = true;
+    handler.curveTurn = 0;
+    Guide().fixedLength = true;
+    MoveTo(160, 110);
+    EXPECT_NEAR(Guide().curvePoints[1].x, 140, 1e-9);
+    EXPECT_NEAR(Guide().curvePoints[1].y, 100, 1e-9);
+}
+
+} // namespace
+} // namespace kiln
