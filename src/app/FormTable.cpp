@@ -34,6 +34,7 @@
 #include "app/TFormProgress.h"
 #include "app/TFormProjectPages.h"
 #include "app/TFormTab.h"
+#include "app/TFormTextureProperty.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -243,7 +244,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormSelectRange", "FormSelectRange", false, nullptr},
     {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
-    {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
+    {"TFormTextureProperty", "FormTextureProperty", false, &MakeOn<TFormTextureProperty>},
     {"TFormLayerHalftone", "FormLayerHalftone", false, nullptr},
     {"TFormLayerSelect", "FormLayerSelect", false, nullptr},
     {"TFormPSDOption", "FormPSDOption", false, &MakePSDOption},

@@ -15,7 +15,6 @@ constexpr const char* kEditCommands = "edit, selection and canvas commands";
 const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"},
     {"FileEnvItem", "preferences dialog"},
-    {"EditFillPatternItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
     {"SelectSettingItem", "selection display dialog"},
     {"HelpOnlineItem", "the help page address"},

@@ -33,6 +33,7 @@ class IBrushDesigner;
 class QtViewScrollBar;
 class QtViewWindow;
 class TAppServices;
+class TFormTextureProperty;
 class TMainForm;
 
 // The brush window: the user's brushes in six groups (one file each in the
@@ -118,6 +119,27 @@ public:
     void ComboBoxTextureSelect();
     void TreeViewClick();
     void OnPatternListEvent(int32_t event);
+    // Whether the pattern list has a selected entry.
+    bool IsPatternSelected() const;
+
+    // The pattern paste (TFormBrush_Paste.cpp) through the paste dialog.
+    // Loads the selected pattern into the dialog in its own depth at the
+    // active page's resolution (600 dpi without one), unless the dialog
+    // holds that file already.
+    void PreparePastePattern();
+    // The paste with the dialog's values drawn into the active view's
+    // preview images; fast samples without smoothing.
+    void RenderPastePreview(bool fast);
+    // Prepares, runs the dialog with its live preview and, on "粘贴",
+    // pastes into the active layer as one undo step (asking first over
+    // 4,194,304 pixels). Always false: the caller refreshes the panels.
+    bool PastePattern();
+    // One depth of the dialog's pattern released: its plain image 1 x 1,
+    // its tiles and reduced levels dropped.
+    void ClearPastePattern1();
+    void ClearPastePattern8();
+    void ClearPastePattern32();
+    TFormTextureProperty* TextureProperty() const;
 
     // Pages, layout and painting (TFormBrush.cpp).
     // The pattern page for the selection tools and the stamp, the brush

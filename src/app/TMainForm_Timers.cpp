@@ -4,6 +4,7 @@
 #include "app/TMainForm.h"
 
 #include "app/RefreshDispatch.h"
+#include "app/TFormBrush.h"
 #include "app/TMDIChild.h"
 #include "app/WindowCalls.h"
 #include "commands/EditFillSelected.h"
@@ -223,7 +224,8 @@ void TMainForm::KeyPastePattern()
 {
     if (!ActiveDocumentWindow(*this) || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
-    services.windowCalls->BrushPastePattern();
+    if (auto* brush = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
+        brush->PastePattern();
     keyActionTime = GetTickMs();
 }
 

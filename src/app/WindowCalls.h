@@ -38,10 +38,8 @@ public:
     // The shortcut action of the tool options panel: its brush-redraw
     // slider steps.
     virtual void ControlStepBrushRedraw() { }
-    // The key actions of the main window's 50 ms timer: the brush panel's
-    // pattern pasted (TFormBrush::PastePattern) and the selected objects
+    // The key action of the main window's 50 ms timer: the selected objects
     // deleted (TFormObject::ObjectDeleteItemClick).
-    virtual void BrushPastePattern() { }
     virtual void ObjectDeleteSelected() { }
 
     // Document window (TMDIChild): its context menus and transform panel,
