@@ -34,6 +34,7 @@
 #include "app/TFormProgress.h"
 #include "app/TFormProjectPages.h"
 #include "app/TFormTab.h"
+#include "app/TFormTextureName.h"
 #include "app/TFormTextureProperty.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -257,7 +258,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObject3D", "FormObject3D", false, nullptr},
     {"TFormObject3DProperty", "FormObject3DProperty", false, nullptr},
     {"TFormEnv", "FormEnv", false, nullptr},
-    {"TFormTextureName", "FormTextureName", false, nullptr},
+    {"TFormTextureName", "FormTextureName", false, &MakeOn<TFormTextureName>},
     {"TFormTab", "FormTab", false, &MakeTab},
     {"TFormFilterHSV", "FormFilterHSV", false, &MakeOn<TFormFilterHSV>},
     {"TFormFilterLevel", "FormFilterLevel", false, &MakeOn<TFormFilterLevel>},

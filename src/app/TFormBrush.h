@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class QTreeWidget;
 namespace kiln {
 
 class CBitmapWindow;
+class CImage32;
 class CConfigFile;
 class CHookMessage;
 class CMangaBrushListView;
@@ -141,6 +143,29 @@ public:
     void ClearPastePattern32();
     TFormTextureProperty* TextureProperty() const;
 
+    // The pattern library commands of the "图案(&P)" menu
+    // (TFormBrush_PatternCommands.cpp), on the shown group's folder.
+    // Add, move, rename and delete serve the six pattern groups only.
+    const CTextureInfo* SelectedPattern() const;
+    void TextureItemClick();
+    // The open dialog, then the chosen file added when it loads.
+    void AddPatternFromFile();
+    // The active page's file as saved on disk.
+    void TextureAddDocumentItemClick();
+    // Copies source into the shown group with its cache pictures made from
+    // image and lists it, selected; false, nothing changed, when the group
+    // has a file of that name (after a message) or the copy failed.
+    bool AddPatternFile(const CImage32& image, const std::string& source);
+    void TextureDeleteItemClick();
+    void MovePattern(int32_t target);
+    void TextureNameItemClick();
+    void TextureFolderItemClick();
+    void PaintBoxTextureMouseDown();
+    void UpdatePatternBoxCursor();
+    // Opens a folder on the desktop; null: QDesktopServices with its
+    // local-file address.
+    std::function<void(const std::string& folder)> openFolder;
+
     // Pages, layout and painting (TFormBrush.cpp).
     // The pattern page for the selection tools and the stamp, the brush
     // page for the other brush tools and the selection pen.
@@ -193,6 +218,11 @@ public:
 
     QAction* TextureItemAction = nullptr;
     QMenu* TextureItem = nullptr;
+    QAction* TextureAddFileItem = nullptr;
+    QAction* TextureAddDocumentItem = nullptr;
+    QAction* TextureNameItem = nullptr;
+    QAction* TextureFolderItem = nullptr;
+    QAction* TextureDeleteItem = nullptr;
     QMenu* TextureMoveItem = nullptr;
     std::array<QAction*, kBrushGroupCount> TextureMoveItems {};
     QMenu* ViewBrushItem = nullptr;
@@ -253,6 +283,8 @@ private:
     void AttachPatternList();
     // Selection changed by a command: select, apply, lay out, remember.
     void Reselect(int32_t index);
+    // After an add command chose a file: preview, layout, remembered view.
+    void AfterPatternAdded();
 
     TMainForm& m_main;
     TAppServices& m_services;

@@ -159,7 +159,8 @@ void TFormBrush::PreparePastePattern()
         return;
     const WaitCursorScope wait;
     const int32_t kind = LoadPatternNative(path, dialog->image1, dialog->image8, dpi);
-    dialog->picture.FillCheckerOffset(kCheckerLight, kCheckerDark, 5, 0, 0);
+    // Squares of 4 pixels.
+    dialog->picture.FillCheckerOffset(kCheckerLight, kCheckerDark, 8, 0, 0);
     if (kind == 1) {
         dialog->kind = 1;
         ClearPastePattern8();
@@ -262,7 +263,8 @@ void TFormBrush::RenderPastePreview(bool fast)
 bool TFormBrush::PastePattern()
 {
     TFormTextureProperty* dialog = TextureProperty();
-    if (!dialog || patterns.empty() || !IsPatternSelected())
+    // The held key's timer runs on under the dialog: one paste at a time.
+    if (!dialog || dialog->isVisible() || patterns.empty() || !IsPatternSelected())
         return false;
     PreparePastePattern();
     QPointer<TMDIChild> window = ActiveDocumentWindow(m_main);

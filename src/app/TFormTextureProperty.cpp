@@ -20,7 +20,6 @@
 #include "panels/DialogControls.h"
 #include "patterns/TiledPattern.h"
 #include "platform/Cursor.h"
-#include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
@@ -73,7 +72,7 @@ TFormTextureProperty::TFormTextureProperty(TMainForm& main)
     setWindowTitle(QStringLiteral("图案粘贴"));
     setFixedSize(562, 280);
 
-    PaintBox = Place<CBitmapWindow>(this, "PaintBox", kPictureX, kPictureY, kPictureWidth, kPictureHeight);
+    PaintBox = Place<QWidget>(this, "PaintBox", kPictureX, kPictureY, kPictureWidth, kPictureHeight);
     PaintBox->installEventFilter(this);
     StatusBar = Place<QStatusBar>(this, "StatusBar", 0, 261, 562, 19);
     StatusBar->setSizeGripEnabled(false);
@@ -125,7 +124,9 @@ TFormTextureProperty::TFormTextureProperty(TMainForm& main)
             image32.SetPixel(x + 16, y + 16, kWhite);
         }
     image8.Resize(32, 32);
+    image8.Fill(0);
     image1.Resize(32, 32);
+    image1.Fill(0);
     mipmap32.SetBase(&tiles32);
     mipmap8.SetBase(&tiles8);
     mipmap1.SetBase(&tiles1);
@@ -194,7 +195,6 @@ void TFormTextureProperty::PaintPreviewBox()
 {
     screen.CopyAt(0, 0, picture);
     screen.DrawBorder(kBlack, 196);
-    PaintBox->Blit(screen, 0, 0, 0, 0, screen.width, screen.height);
     update();
 }
 
@@ -340,6 +340,7 @@ void TFormTextureProperty::showEvent(QShowEvent* event)
 void TFormTextureProperty::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    screen.DrawToDC(painter, kPictureX, kPictureY);
     for (CMultiTrackBar* slider : { &densitySlider, &hueSlider, &angleSlider }) {
         slider->Paint();
         slider->Canvas().DrawToDC(painter, slider->Bounds().x, slider->Bounds().y);

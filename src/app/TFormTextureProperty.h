@@ -21,7 +21,6 @@ class QStatusBar;
 
 namespace kiln {
 
-class CBitmapWindow;
 class TMainForm;
 
 // "图案粘贴": where and how the selected pattern is pasted into the active
@@ -74,7 +73,8 @@ public:
     void ButtonResetClick();
 
     // Controls.
-    CBitmapWindow* PaintBox = nullptr;
+    // Takes the drags; the dialog paints the picture under it.
+    QWidget* PaintBox = nullptr;
     QStatusBar* StatusBar = nullptr;
     QGroupBox* GroupBox = nullptr;
     QLabel* LabelDensity = nullptr;

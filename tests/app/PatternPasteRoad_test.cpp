@@ -56,6 +56,7 @@ void PutSolid(const std::string& path)
     CImageTile32 image;
     image.Resize(16, 16);
     image.Fill(kInk);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
 }
 
@@ -90,13 +91,18 @@ protected:
     void PasteWith(const std::function<void(TFormTextureProperty&)>& during)
     {
         bool shown = false;
-        QTimer::singleShot(0, [this, during, &shown] {
+        // Owned here, so that a paste that never opens the dialog leaves
+        // nothing to fire later.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this, &during, &shown] {
             shown = dialog->isVisible();
             if (shown)
                 during(*dialog);
             if (dialog->isVisible())
                 dialog->reject();
         });
+        timer.start(0);
         EXPECT_FALSE(brush->PastePattern());
         EXPECT_TRUE(shown) << "the dialog opened";
     }
@@ -139,6 +145,10 @@ TEST_F(PatternPasteRoadTest, ASecondClickOnTheSelectedDotsShowsThemPastesThemAnd
         shown = dialog->isVisible();
         EXPECT_EQ(dialog->StatusBar->currentMessage().toStdString(), "16 * 16 pixel (32bpp)");
         EXPECT_TRUE(dialog->BitBtnOk->isEnabled());
+        // The picture: the dots repeated on a checker of 4-pixel squares.
+        EXPECT_EQ(dialog->picture.GetPixel(1, 1), 0xFFFFFFFFu);
+        EXPECT_EQ(dialog->picture.GetPixel(5, 1), 0xFFE8E8E8u);
+        EXPECT_EQ(dialog->picture.GetPixel(4 + 16, 6 + 32), kInk);
         const QImage previewed = Shown(*window);
         SaveScreenshot(previewed, "pattern-paste-preview");
         EXPECT_TRUE(Dark(previewed, dot)) << "the page shows the dots already";
@@ -220,8 +230,6 @@ TEST_F(PatternPasteRoadTest, LargePastesAskFirstAndDecliningPastesNothing)
             EXPECT_EQ(window->undo.GetCount(), steps + 1);
         }
         EXPECT_FALSE(window->view.Preview().filterPreview) << c.width;
-        window->close();
-        QApplication::processEvents();
     }
 }
 

@@ -29,6 +29,7 @@ TEST(TiledPattern, SmallPatternsAreRepeatedByTheirSize)
 
     CImage8 image;
     image.Resize(127, 300);
+    image.Fill(0);
     CImageTile8 tiles;
     BuildTiledPattern(tiles, image);
     EXPECT_EQ(tiles.Width(), 508);
@@ -42,12 +43,15 @@ TEST(TiledPattern, EveryDepthPlacesEachCopyAtItsRowAndColumn)
 {
     CImage32 colour;
     colour.Resize(20, 12);
+    colour.Fill(0);
     colour.SetPixel(3, 5, 0x80402010u);
     CImage8 ink;
     ink.Resize(20, 12);
+    ink.Fill(0);
     ink.SetPixel(3, 5, 77);
     CImage1 bits;
     bits.Resize(20, 12);
+    bits.Fill(0);
     bits.SetPixel(3, 5, 1);
     CImageTile32 tiles32;
     CImageTile8 tiles8;
@@ -70,6 +74,7 @@ TEST(TiledPattern, EveryDepthPlacesEachCopyAtItsRowAndColumn)
     // A second build drops the first one's pixels.
     CImage8 other;
     other.Resize(200, 150);
+    other.Fill(0);
     BuildTiledPattern(tiles8, other);
     EXPECT_EQ(tiles8.Width(), 200);
     EXPECT_EQ(tiles8.GetPixel(3, 5), 0);
