@@ -5,8 +5,10 @@
 #include "app/TFormBrush.h"
 #include "app/TFormTextureName.h"
 #include "app/TFormTextureProperty.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 
+#include "engine/CMangaEngine.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -14,6 +16,7 @@
 #include "view/CMangaTextureView.h"
 
 #include "MenuRoad.h"
+#include "NewPageOfSize.h"
 #include "support/ToneFileWriter.h"
 
 #include <QAction>
@@ -56,7 +59,7 @@ protected:
         uint32_t colour = 0xFF102030u;
         for (const char* name : names)
             PutPng(Group(0) + name, colour += 0x00201008u);
-        test::CreateForms(*main, { "FormBrush", "FormTextureProperty", "FormTextureName" });
+        test::CreateForms(*main, { "FormNew", "FormBrush", "FormTextureProperty", "FormTextureName" });
         brush = qobject_cast<TFormBrush*>(main->FindForm("FormBrush"));
         ASSERT_NE(brush, nullptr);
         brush->RefreshGroupLists();
@@ -164,6 +167,31 @@ TEST_F(PatternCommandsTest, OnlyALowerCaseDs2GivesItsToneSampleAtOnce)
     EXPECT_EQ(brush->patterns[0].toneImage.width, 4);
     EXPECT_EQ(brush->patterns[0].toneImage.height, 3);
     EXPECT_NE(brush->patterns[1].toneImage.width, 4);
+}
+
+TEST_F(PatternCommandsTest, ThePagesFileIsAddedAsSavedAndAFileNoReaderTakesIsRefused)
+{
+    Start({ "a.png" });
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(Offered(brush->TextureAddDocumentItem)) << "never saved";
+    // The file on disk is blue; the page itself is empty.
+    const std::string saved = scratch / "page.png";
+    PutPng(saved, 0xFF2040C0u);
+    window->engine->SetFilePath(saved);
+    ASSERT_TRUE(Offered(brush->TextureAddDocumentItem));
+    brush->TextureAddDocumentItem->trigger();
+    EXPECT_EQ(Names(), "a.png,page.png");
+    EXPECT_EQ(brush->patterns[1].thumbImage.GetPixel(25, 25), 0xFF2040C0u);
+
+    const std::string unreadable = scratch / "page.mdp";
+    std::ofstream(unreadable) << "not an image";
+    window->engine->SetFilePath(unreadable);
+    brush->TextureAddDocumentItem->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "不支持的文件格式\n\npage.mdp");
+    EXPECT_EQ(boxes.lastIcon, kIconWarning);
+    EXPECT_EQ(Names(), "a.png,page.png");
 }
 
 TEST_F(PatternCommandsTest, DeletingKeepsTheIndexOnTheNextEntryOrFallsBackToTheFirst)
