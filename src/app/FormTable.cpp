@@ -42,6 +42,8 @@
 #include "app/TFormProjectPages.h"
 #include "app/TFormSelectRange.h"
 #include "app/TFormTab.h"
+#include "app/TFormTextureName.h"
+#include "app/TFormTextureProperty.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -264,7 +266,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormSelectRange", "FormSelectRange", false, &MakeOn<TFormSelectRange>},
     {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
-    {"TFormTextureProperty", "FormTextureProperty", false, nullptr},
+    {"TFormTextureProperty", "FormTextureProperty", false, &MakeOn<TFormTextureProperty>},
     {"TFormLayerHalftone", "FormLayerHalftone", false, &MakeOn<TFormLayerHalftone>},
     {"TFormLayerSelect", "FormLayerSelect", false, &MakeDialog<TFormLayerSelect>},
     {"TFormPSDOption", "FormPSDOption", false, &MakePSDOption},
@@ -277,7 +279,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObject3D", "FormObject3D", false, nullptr},
     {"TFormObject3DProperty", "FormObject3DProperty", false, nullptr},
     {"TFormEnv", "FormEnv", false, nullptr},
-    {"TFormTextureName", "FormTextureName", false, nullptr},
+    {"TFormTextureName", "FormTextureName", false, &MakeOn<TFormTextureName>},
     {"TFormTab", "FormTab", false, &MakeTab},
     {"TFormFilterHSV", "FormFilterHSV", false, &MakeOn<TFormFilterHSV>},
     {"TFormFilterLevel", "FormFilterLevel", false, &MakeOn<TFormFilterLevel>},

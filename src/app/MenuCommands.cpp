@@ -7,15 +7,10 @@
 
 namespace kiln {
 
-namespace {
-constexpr const char* kEditCommands = "edit, selection and canvas commands";
-} // namespace
-
 // clang-format off
 const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"},
     {"FileEnvItem", "preferences dialog"},
-    {"EditFillPatternItem", kEditCommands},
     {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on

@@ -177,6 +177,13 @@ int32_t LoadPatternNative(const std::string& path, CImage1& image1, CImage8& ima
     return 32;
 }
 
+void ReadToneSample(CTextureInfo& entry)
+{
+    CToneDecoder tone(true);
+    if (tone.Open(entry.filePath))
+        tone.DecodeGray(entry.toneImage, kDs2GreyLayer, entry.toneName);
+}
+
 std::vector<CTextureInfo> LoadPatternGroupFiles(const std::string& folder)
 {
     const WaitCursorScope wait;
@@ -192,11 +199,8 @@ std::vector<CTextureInfo> LoadPatternGroupFiles(const std::string& folder)
             entry.filePath, folder + "loop/" + cache, entry.loopImage, source, sourceLoaded, MakePatternLoop);
         // Only the extension as spelled in lower case marks a tone whose
         // grey sample the hover preview shows.
-        if (PathExtension(entry.fileName) == ".ds2") {
-            CToneDecoder tone(true);
-            if (tone.Open(entry.filePath))
-                tone.DecodeGray(entry.toneImage, kDs2GreyLayer, entry.toneName);
-        }
+        if (PathExtension(entry.fileName) == ".ds2")
+            ReadToneSample(entry);
         entry.MakeIcons();
     }
     return entries;

@@ -36,6 +36,10 @@ bool LoadPatternImage(CImage32& image, const std::string& path);
 // the caller loads it as colour. Every failure answers 32.
 int32_t LoadPatternNative(const std::string& path, CImage1& image1, CImage8& image8, int32_t dpi);
 
+// The grey sample and name of the .ds2 tone at entry's path into entry;
+// nothing when the file does not read.
+void ReadToneSample(CTextureInfo& entry);
+
 // The entries of a pattern group folder ("/"-terminated), in name order,
 // writing the cache pictures that are missing or unreadable.
 std::vector<CTextureInfo> LoadPatternGroupFiles(const std::string& folder);

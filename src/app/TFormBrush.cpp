@@ -114,6 +114,8 @@ TFormBrush::TFormBrush(TMainForm& main)
     connect(ComboBoxTexture, &QComboBox::activated, this, &TFormBrush::ComboBoxTextureSelect);
     PaintBoxTexture = Named(new CBitmapWindow(PanelTexture), "PaintBoxTexture");
     PaintBoxTexture->setGeometry(6, 24, 182, 71);
+    PaintBoxTexture->setMouseTracking(true);
+    PaintBoxTexture->installEventFilter(this);
     PanelTexture->hide();
 
     ScrollBarY = Named(new QScrollBar(Qt::Vertical, m_client), "ScrollBarY");
@@ -183,20 +185,26 @@ void TFormBrush::BuildMenus()
     connect(BrushDeleteItem, &QAction::triggered, this, &TFormBrush::BrushDeleteItemClick);
     connect(BrushPropertyItem, &QAction::triggered, this, &TFormBrush::BrushPropertyItemClick);
 
-    // TODO: the pattern commands act once the pattern library is in the
-    // program; the menu and its move states are here already.
     TextureItem = Named(MainMenuBrush->addMenu(QString::fromUtf8("图案(&P)")), "TextureItem");
-    TextureItem->addAction(QString::fromUtf8("从文件添加(&F)..."))->setObjectName(QStringLiteral("TextureAddItem"));
-    TextureItem->addAction(QString::fromUtf8("从编辑中的文件添加(&C)"))
-        ->setObjectName(QStringLiteral("TextureAddEditItem"));
+    TextureAddFileItem = Named(TextureItem->addAction(QString::fromUtf8("从文件添加(&F)...")), "TextureAddFileItem");
+    TextureAddDocumentItem
+        = Named(TextureItem->addAction(QString::fromUtf8("从编辑中的文件添加(&C)")), "TextureAddDocumentItem");
     TextureMoveItem = Named(TextureItem->addMenu(QString::fromUtf8("移动(&M)")), "TextureMoveItem");
     AddMoveItems(TextureMoveItem, "TextureMove", TextureMoveItems);
-    TextureItem->addAction(QString::fromUtf8("重命名(&N)..."))->setObjectName(QStringLiteral("TextureRenameItem"));
-    TextureItem->addAction(QString::fromUtf8("打开所在文件夹(&O)..."))
-        ->setObjectName(QStringLiteral("TextureOpenFolderItem"));
-    TextureItem->addAction(QString::fromUtf8("删除(&D)..."))->setObjectName(QStringLiteral("TextureDeleteItem"));
+    TextureItem->addSeparator();
+    TextureNameItem = Named(TextureItem->addAction(QString::fromUtf8("重命名(&N)...")), "TextureNameItem");
+    TextureFolderItem = Named(TextureItem->addAction(QString::fromUtf8("打开所在文件夹(&O)...")), "TextureFolderItem");
+    TextureItem->addSeparator();
+    TextureDeleteItem = Named(TextureItem->addAction(QString::fromUtf8("删除(&D)...")), "TextureDeleteItem");
     TextureItemAction = TextureItem->menuAction();
-    connect(TextureItem, &QMenu::aboutToShow, this, &TFormBrush::UpdatePatternMoveMenu);
+    connect(TextureItem, &QMenu::aboutToShow, this, &TFormBrush::TextureItemClick);
+    connect(TextureAddFileItem, &QAction::triggered, this, &TFormBrush::AddPatternFromFile);
+    connect(TextureAddDocumentItem, &QAction::triggered, this, &TFormBrush::TextureAddDocumentItemClick);
+    for (int32_t i = 0; i < kBrushGroupCount; ++i)
+        connect(TextureMoveItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { MovePattern(i); });
+    connect(TextureNameItem, &QAction::triggered, this, &TFormBrush::TextureNameItemClick);
+    connect(TextureFolderItem, &QAction::triggered, this, &TFormBrush::TextureFolderItemClick);
+    connect(TextureDeleteItem, &QAction::triggered, this, &TFormBrush::TextureDeleteItemClick);
 
     ViewBrushItem = Named(MainMenuBrush->addMenu(QString::fromUtf8("视图(&V)")), "ViewBrushItem");
     ViewBrushNormalItem = Checkable(ViewBrushItem, "ViewBrushNormalItem", "平铺(&N)");

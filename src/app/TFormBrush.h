@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class QTreeWidget;
 namespace kiln {
 
 class CBitmapWindow;
+class CImage32;
 class CConfigFile;
 class CHookMessage;
 class CMangaBrushListView;
@@ -33,6 +35,7 @@ class IBrushDesigner;
 class QtViewScrollBar;
 class QtViewWindow;
 class TAppServices;
+class TFormTextureProperty;
 class TMainForm;
 
 // The brush window: the user's brushes in six groups (one file each in the
@@ -118,6 +121,50 @@ public:
     void ComboBoxTextureSelect();
     void TreeViewClick();
     void OnPatternListEvent(int32_t event);
+    // Whether the pattern list has a selected entry.
+    bool IsPatternSelected() const;
+
+    // The pattern paste (TFormBrush_Paste.cpp) through the paste dialog.
+    // Loads the selected pattern into the dialog in its own depth at the
+    // active page's resolution (600 dpi without one), unless the dialog
+    // holds that file already.
+    void PreparePastePattern();
+    // The paste with the dialog's values drawn into the active view's
+    // preview images; fast samples without smoothing.
+    void RenderPastePreview(bool fast);
+    // Prepares, runs the dialog with its live preview and, on "粘贴",
+    // pastes into the active layer as one undo step (asking first over
+    // 4,194,304 pixels). Always false: the caller refreshes the panels.
+    bool PastePattern();
+    // One depth of the dialog's pattern released: its plain image 1 x 1,
+    // its tiles and reduced levels dropped.
+    void ClearPastePattern1();
+    void ClearPastePattern8();
+    void ClearPastePattern32();
+    TFormTextureProperty* TextureProperty() const;
+
+    // The pattern library commands of the "图案(&P)" menu
+    // (TFormBrush_PatternCommands.cpp), on the shown group's folder.
+    // Add, move, rename and delete serve the six pattern groups only.
+    const CTextureInfo* SelectedPattern() const;
+    void TextureItemClick();
+    // The open dialog, then the chosen file added when it loads.
+    void AddPatternFromFile();
+    // The active page's file as saved on disk.
+    void TextureAddDocumentItemClick();
+    // Copies source into the shown group with its cache pictures made from
+    // image and lists it, selected; false, nothing changed, when the group
+    // has a file of that name (after a message) or the copy failed.
+    bool AddPatternFile(const CImage32& image, const std::string& source);
+    void TextureDeleteItemClick();
+    void MovePattern(int32_t target);
+    void TextureNameItemClick();
+    void TextureFolderItemClick();
+    void PaintBoxTextureMouseDown();
+    void UpdatePatternBoxCursor();
+    // Opens a folder on the desktop; null: QDesktopServices with its
+    // local-file address.
+    std::function<void(const std::string& folder)> openFolder;
 
     // Pages, layout and painting (TFormBrush.cpp).
     // The pattern page for the selection tools and the stamp, the brush
@@ -171,6 +218,11 @@ public:
 
     QAction* TextureItemAction = nullptr;
     QMenu* TextureItem = nullptr;
+    QAction* TextureAddFileItem = nullptr;
+    QAction* TextureAddDocumentItem = nullptr;
+    QAction* TextureNameItem = nullptr;
+    QAction* TextureFolderItem = nullptr;
+    QAction* TextureDeleteItem = nullptr;
     QMenu* TextureMoveItem = nullptr;
     std::array<QAction*, kBrushGroupCount> TextureMoveItems {};
     QMenu* ViewBrushItem = nullptr;
@@ -231,6 +283,8 @@ private:
     void AttachPatternList();
     // Selection changed by a command: select, apply, lay out, remember.
     void Reselect(int32_t index);
+    // After an add command chose a file: preview, layout, remembered view.
+    void AfterPatternAdded();
 
     TMainForm& m_main;
     TAppServices& m_services;

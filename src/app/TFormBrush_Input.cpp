@@ -36,6 +36,15 @@ bool TFormBrush::eventFilter(QObject* watched, QEvent* event)
             UpdateBrushBoxCursor();
         return false;
     }
+    if (watched == PaintBoxTexture) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            PaintBoxTextureMouseDown();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove)
+            UpdatePatternBoxCursor();
+        return false;
+    }
     if (watched != m_client)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -3,7 +3,6 @@
 #include "app/AppServices.h"
 #include "app/PatternLibrary.h"
 #include "app/TMainForm.h"
-#include "app/WindowCalls.h"
 #include "platform/Cursor.h"
 #include "util/FileSystem.h"
 #include "view/CMangaTextureView.h"
@@ -135,7 +134,7 @@ void TFormBrush::OnPatternListEvent(int32_t event)
         Repaint();
         UpdateNameLabel();
     } else if (event == 2) {
-        m_services.windowCalls->BrushPastePattern();
+        PastePattern();
     }
 }
 

@@ -193,6 +193,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["EditUndoItem"] = [](TMainForm& m) { m.EditUndoRedo(0); };
         h["EditRedoItem"] = [](TMainForm& m) { m.EditUndoRedo(1); };
         h["EditFillItem"] = [](TMainForm& m) { m.KeyFill(); };
+        h["EditFillPatternItem"] = [](TMainForm& m) { m.KeyPastePattern(); };
         h["EditClearItem"] = [](TMainForm& m) { m.KeyClear(); };
         h["EditCutItem"] = MenuEditCut;
         h["EditCopyItem"] = MenuEditCopy;
@@ -497,6 +498,8 @@ TMenuFacts TMainForm::GatherMenuFacts() const
     if (const auto* objects = qobject_cast<const TFormObject*>(FindForm("FormObject")))
         f.clipboardVectors = objects->ClipboardHasVectors();
     f.panelsShown = panelsShown;
+    if (const auto* brush = qobject_cast<const TFormBrush*>(FindForm("FormBrush")))
+        f.patternSelected = brush->IsPatternSelected();
     for (size_t i = 0; i < f.panelVisible.size(); ++i) {
         const QWidget* panel = FindForm(kPanelItems[i].second);
         f.panelVisible[i] = panel && panel->isVisible();

@@ -5,6 +5,7 @@
 
 #include "app/LayerPreview.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormBrush.h"
 #include "app/TFormControl.h"
 #include "app/TFormObject.h"
 #include "app/TMDIChild.h"
@@ -230,7 +231,8 @@ void TMainForm::KeyPastePattern()
 {
     if (!ActiveDocumentWindow(*this) || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
-    services.windowCalls->BrushPastePattern();
+    if (auto* brush = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
+        brush->PastePattern();
     keyActionTime = GetTickMs();
 }
 

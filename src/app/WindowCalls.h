@@ -26,9 +26,6 @@ public:
     // The shortcut action of the tool options panel: its brush-redraw
     // slider steps.
     virtual void ControlStepBrushRedraw() { }
-    // The key action of the main window's 50 ms timer: the brush panel's
-    // pattern pasted (TFormBrush::PastePattern).
-    virtual void BrushPastePattern() { }
 
     // Document window (TMDIChild): the save road and the document locks.
     // SaveDocumentAsInOwnFolder and SaveDocumentInPlace: true when saved;

@@ -1,0 +1,82 @@
+#include "commands/EditFillTexture.h"
+
+#include "commands/CEditFrame.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EditRefresh.h"
+#include "image/CImageTile.h"
+#include "patterns/PatternPaste.h"
+#include "patterns/TPatternPasteInfo.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr RefreshFlags kLayerChanged = RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocumentLayout;
+constexpr const char* kCaption = "Fill (Texture)";
+
+struct TPasteTarget {
+    CImageTile32* dest32 = nullptr;
+    CImageTile8* dest8 = nullptr;
+    CImageTile1* dest1 = nullptr;
+};
+
+float Side(int32_t v)
+{
+    return static_cast<float>(v);
+}
+
+} // namespace
+
+RefreshFlags EditFillTexture(CMangaEvent& event, const CImageTile32* pattern32, const CImageTile8* pattern8,
+    const CImageTile1* pattern1, TPatternPasteInfo& info)
+{
+    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    if (!frame)
+        return 0;
+    CMangaLayer& layer = *frame.Layer();
+    const CMangaSelect* selection = frame.Selection();
+    // The selection's whole tiles, or the canvas without one (then no mask).
+    const CImageTile8* mask = selection && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
+    NRECT area = mask ? mask->GetWholeTileBounds() : NRECT(0, 0, frame.Document().width, frame.Document().height);
+    area.x -= layer.prop.ofsx;
+    area.y -= layer.prop.ofsy;
+    info.maskOffsetX = layer.prop.ofsx;
+    info.maskOffsetY = layer.prop.ofsy;
+
+    TPasteTarget target;
+    const int32_t index = frame.LayerIndex();
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        frame.Undo().PushPixels32(layer.pixels32, area, index, kCaption);
+        target.dest32 = &layer.pixels32;
+        break;
+    case TLayerKind::Bits8:
+        frame.Undo().PushPixels8(layer.pixels8, area, index, kCaption);
+        target.dest8 = &layer.pixels8;
+        break;
+    case TLayerKind::Bits1:
+        frame.Undo().PushPixels1(layer.pixels1, area, index, kCaption);
+        target.dest1 = &layer.pixels1;
+        break;
+    case TLayerKind::Vector:
+        return kLayerChanged;
+    }
+    const CDither& dither = frame.Document().system->dither;
+    if (pattern32)
+        RenderPatternPaste32(target.dest32, target.dest8, target.dest1, area, mask, *pattern32,
+            Side(pattern32->Width()), Side(pattern32->Height()), info, dither);
+    if (pattern8)
+        RenderPatternPaste8(target.dest32, target.dest8, target.dest1, area, mask, *pattern8, Side(pattern8->Width()),
+            Side(pattern8->Height()), info, dither);
+    if (pattern1)
+        RenderPatternPaste1(target.dest32, target.dest8, target.dest1, area, mask, *pattern1, Side(pattern1->Width()),
+            Side(pattern1->Height()), info);
+    EditRefreshLayerRect(frame.Document(), layer, area.x, area.y, area.width, area.height);
+    return kLayerChanged;
+}
+
+} // namespace kiln
