@@ -12,6 +12,7 @@
 #include "app/TFormProjectPages.h"
 #include "app/WorkPaperGroup.h"
 #include "engine/CMangaEngine.h"
+#include "image/COverlayImage.h"
 #include "panels/TImageBox.h"
 #include "platform/KeyState.h"
 #include "util/FileSystem.h"
@@ -700,6 +701,21 @@ protected:
         return shown;
     }
     QString Status(const TFormPageAdd& form) const { return form.StatusBar->currentMessage(); }
+    // A work of four pages from 1 on paper of 300 x 200 pixels at 350 dpi
+    // that prints page numbers, page index 2 selected.
+    CMangaViewProject& OpenPaperWork()
+    {
+        CMangaViewProject& work = OpenWork(4, 1);
+        work.width = 300;
+        work.height = 200;
+        work.unitx = 0;
+        work.unity = 0;
+        work.dpi = 350;
+        work.type = 0;
+        work.nombre = true;
+        work.selected = 2;
+        return work;
+    }
 };
 
 TEST_F(PageAddTest, NamesAndTabStates)
@@ -822,16 +838,8 @@ TEST_F(PageAddTest, LinkingAFileNeitherOpensNorSwitches)
 
 TEST_F(PageAddTest, ANewPageTakesTheWorkPaperAndItsNumber)
 {
-    CMangaViewProject& work = OpenWork(4, 1);
-    work.width = 300;
-    work.height = 200;
-    work.unitx = 0;
-    work.unity = 0;
-    work.dpi = 350;
-    work.type = 0;
+    CMangaViewProject& work = OpenPaperWork();
     work.layerKind = 1;
-    work.nombre = true;
-    work.selected = 2;
     Answer<TFormPageAdd>("FormPageAdd", [](TFormPageAdd& form) {
         EXPECT_TRUE(form.CheckBoxProject->isChecked());
         EXPECT_FALSE(form.paper->EditWidth->isEnabled());
@@ -1086,6 +1094,84 @@ TEST_F(WorkRoadTest, ADoubleClickCreatesTheFirstPage)
     ASSERT_TRUE(read.Load(path, changed));
     EXPECT_EQ(read.pages[0].filename, "0001.mdp");
     SaveScreenshot(layers->grab().toImage(), "page_created_work_tab");
+}
+
+// Page numbers on an open page of the work, as the work tab's commands and
+// the settings dialog change them.
+class PageNumberTest : public PageAddTest {
+protected:
+    // Page index 2 (number 3, a left page) of a four-page work that prints
+    // numbers "外侧", made through the add-page dialog and opened: its
+    // window, which then shows one number.
+    TMDIChild* OpenNumberedPage()
+    {
+        OpenPaperWork().nombreInfo.nombrePos = 1;
+        Answer<TFormPageAdd>("FormPageAdd", nullptr);
+        EXPECT_TRUE(layers->OpenPage(2));
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    // The number's place on the page; (-1, -1) without one.
+    static QPoint NumberAt(const TMDIChild& window)
+    {
+        const COverlayImage* number = window.engine->GetSidePageImage(0);
+        return number ? QPoint(number->OffsetX(), number->OffsetY()) : QPoint(-1, -1);
+    }
+    void PickPageItem(const char* name)
+    {
+        emit layers->PageItem->aboutToShow();
+        Pick(name, "PageItem");
+    }
+};
+
+TEST_F(PageNumberTest, SwitchedOffInTheSettingsTheOpenPageLosesItsNumberAndOnGetsItBack)
+{
+    TMDIChild* window = OpenNumberedPage();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->engine->GetSidePageImageCount(), 1);
+    const QPoint shown = NumberAt(*window);
+    for (const bool on : { false, true }) {
+        Answer<TFormNewProject>("FormNewProject", [on](TFormNewProject& form) { form.CheckBoxNombre->setChecked(on); });
+        Pick("ManagePropertyItem", "ManageItem");
+        EXPECT_EQ(layers->project.nombre, on);
+        EXPECT_EQ(window->engine->GetSidePageImageCount(), on ? 1 : 0) << on;
+    }
+    EXPECT_EQ(NumberAt(*window), shown);
+}
+
+TEST_F(PageNumberTest, DefaultPlacementCopiesTheWorksCurrentOne)
+{
+    TMDIChild* window = OpenNumberedPage();
+    ASSERT_NE(window, nullptr);
+    CMangaPage& page = layers->project.pages[2];
+    const QPoint outside = NumberAt(*window);
+    ASSERT_NE(outside, QPoint(-1, -1));
+
+    PickPageItem("PageNombreInsideItem");
+    EXPECT_EQ(page.nombrePos, 2);
+    const QPoint inside = NumberAt(*window);
+    EXPECT_NE(inside.x(), outside.x()) << "the binding edge is across the page";
+    EXPECT_EQ(inside.y(), outside.y());
+
+    PickPageItem("PageNombreDefaultItem");
+    EXPECT_EQ(page.nombrePos, 1) << "a copy of the work's placement, not -1";
+    EXPECT_EQ(NumberAt(*window), outside);
+
+    // The work's placement changes later: the page keeps the copy, shown as
+    // its own placement in the menu.
+    layers->project.nombreInfo.nombrePos = 0;
+    layers->RefreshWindowPageNumbers(*window);
+    EXPECT_EQ(NumberAt(*window), outside);
+    emit layers->PageItem->aboutToShow();
+    EXPECT_TRUE(layers->PageNombreDefaultItem->isEnabled());
+    EXPECT_FALSE(layers->PageNombreDefaultItem->isChecked());
+    EXPECT_TRUE(layers->PageNombreOutsideItem->isChecked());
+
+    CMangaViewProject read;
+    bool changed = false;
+    ASSERT_TRUE(read.Load(layers->project.path, changed));
+    EXPECT_EQ(read.pages[2].nombrePos, 1);
 }
 
 } // namespace
