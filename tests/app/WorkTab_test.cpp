@@ -12,6 +12,8 @@
 #include "app/TFormProjectPages.h"
 #include "app/WorkPaperGroup.h"
 #include "engine/CMangaEngine.h"
+#include "engine/TCompositeOption.h"
+#include "image/CImageTile.h"
 #include "image/COverlayImage.h"
 #include "panels/TImageBox.h"
 #include "platform/KeyState.h"
@@ -1172,6 +1174,48 @@ TEST_F(PageNumberTest, DefaultPlacementCopiesTheWorksCurrentOne)
     bool changed = false;
     ASSERT_TRUE(read.Load(layers->project.path, changed));
     EXPECT_EQ(read.pages[2].nombrePos, 1);
+}
+
+TEST_F(PageNumberTest, AFlattenedPageShowsItsNumberOverTheLayers)
+{
+    // Paper large enough that the number lands inside the canvas.
+    CMangaViewProject& work = OpenPaperWork();
+    work.width = 4000;
+    work.height = 5000;
+    work.nombreInfo.nombrePos = 1;
+    Answer<TFormPageAdd>("FormPageAdd", nullptr);
+    ASSERT_TRUE(layers->OpenPage(2));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    CMangaEngine& doc = *window->engine;
+    const COverlayImage* number = doc.GetSidePageImage(0);
+    ASSERT_NE(number, nullptr);
+    // An opaque pixel of the number's ink, in page pixels.
+    const CImageTile32& ink = number->Image();
+    bool found = false;
+    int32_t atX = 0, atY = 0;
+    for (int32_t y = 0; y < ink.Height() && !found; ++y)
+        for (int32_t x = 0; x < ink.Width() && !found; ++x)
+            if (ink.GetPixel(x, y) == 0xFF000000u) {
+                found = true;
+                atX = number->OffsetX() + x;
+                atY = number->OffsetY() + y;
+            }
+    ASSERT_TRUE(found) << "the number has black ink";
+    ASSERT_TRUE(atX >= 0 && atX < doc.width && atY >= 0 && atY < doc.height)
+        << atX << "," << atY << " on " << doc.width << " x " << doc.height;
+
+    // The flattened page's pixel where the ink lies.
+    const auto flattened = [&doc, atX, atY] {
+        CImageTile32 page;
+        page.Resize(doc.width, doc.height);
+        EXPECT_TRUE(doc.RenderCombinedTiles32(page, TCompositeOption {}, 0, doc.height, nullptr));
+        return page.GetPixel(atX, atY);
+    };
+    EXPECT_EQ(flattened(), 0xFF000000u);
+    layers->project.nombre = false;
+    layers->RefreshWindowPageNumbers(*window);
+    EXPECT_NE(flattened(), 0xFF000000u) << "the black came from the number";
 }
 
 } // namespace
