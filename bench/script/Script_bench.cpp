@@ -6,7 +6,7 @@
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
 #include "image/CImageTile.h"
-#include "script/ScriptHost.h"
+#include "script/CLuaScriptHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +38,7 @@ struct TScriptFixture {
     CBrushInfo info;
     CBrushStroke stroke;
     CImageTile32 layer;
+    CLuaScriptHost host;
 
     TScriptFixture()
     {
@@ -48,8 +49,7 @@ struct TScriptFixture {
         std::FILE* f = std::fopen((folder + "dab.bs").c_str(), "wb");
         std::fputs(kScript, f);
         std::fclose(f);
-        InstallScriptHost();
-        SetScriptFolder(folder);
+        host.SetFolder(folder);
         info.SetProgramType();
         info.file = "dab.bs";
         stroke.SetBrushInfo(&info);
@@ -61,7 +61,7 @@ struct TScriptFixture {
 void BM_OpenScript(benchmark::State& state)
 {
     TScriptFixture fx;
-    CMangaBrush brush;
+    CMangaBrush brush(fx.host);
     for (auto _ : state) {
         brush.OpenScript(fx.stroke);
         benchmark::DoNotOptimize(brush.scriptLoaded);
@@ -74,7 +74,7 @@ constexpr double kDabDiameter = 24.0;
 void BM_ScriptEllipseDab(benchmark::State& state)
 {
     TScriptFixture fx;
-    CMangaBrush brush;
+    CMangaBrush brush(fx.host);
     brush.SetTarget32(nullptr, &fx.layer, nullptr, nullptr, nullptr, nullptr, nullptr);
     brush.OpenScript(fx.stroke);
     brush.width = kDabDiameter;

@@ -13,7 +13,7 @@
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
 #include "image/CImageTile.h"
-#include "script/ScriptHost.h"
+#include "script/CLuaScriptHost.h"
 #include "script/ScriptSandbox.h"
 
 namespace {
@@ -34,9 +34,7 @@ const std::string& Folder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace kiln;
-    InstallScriptHost();
-    SetScriptCallLimits(200'000, 200);
-    SetScriptFolder(Folder());
+    CLuaScriptHost host(Folder(), { 200'000, 200 });
     {
         std::FILE* f = std::fopen((Folder() + "fuzz.bs").c_str(), "wb");
         if (!f)
@@ -61,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CImageTile8 selection;
     selection.Resize(64, 64);
     selection.SetPixel(5, 5, 255);
-    CMangaBrush brush;
+    CMangaBrush brush(host);
     if (size % 3 == 0)
         brush.SetTarget32(nullptr, &layer32, nullptr, nullptr, nullptr, nullptr, &selection);
     else if (size % 3 == 1)
@@ -74,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string name;
     int32_t min = 0, max = 0, value = 0;
-    CMangaBrush reader;
+    CMangaBrush reader(host);
     reader.ReadScriptParam(stroke, 0, name, min, max, value);
     bool flag = false;
     reader.ReadUseBase(stroke, flag);

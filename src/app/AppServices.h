@@ -6,6 +6,7 @@
 #include "app/ShowOpenDialog.h"
 #include "app/WindowCalls.h"
 #include "input/TMangaToolMode.h"
+#include "script/CLuaScriptHost.h"
 #include "util/CConfigFile.h"
 #include "view/PanelText.h"
 #include "view/RulerFigures.h"
@@ -19,6 +20,8 @@ namespace kiln {
 class CMangaAlign;
 class CMangaControl;
 class CMangaSystem;
+class CVectorObjectOps;
+class CVectorRenderer;
 class ICaptureDevice;
 class IDocumentWindows;
 class ViewImageBackend;
@@ -34,6 +37,10 @@ public:
     TAppServices(const TAppServices&) = delete;
     TAppServices& operator=(const TAppServices&) = delete;
 
+    // The vector objects' own code (drawing, geometry edits, icons, fonts),
+    // which every page reaches through the engine settings below.
+    const std::unique_ptr<CVectorRenderer> vectorRenderer;
+    const std::unique_ptr<CVectorObjectOps> vectorOps;
     // The engine settings every page is made with; never null.
     const std::unique_ptr<CMangaSystem> system;
     // The snapping state every page is made with and shares, which the snap
@@ -41,6 +48,10 @@ public:
     // so that it outlives every page and pages made without the panel
     // share one too.
     const std::unique_ptr<CMangaAlign> align;
+    // The host of the program brushes' scripts, which every input handler's
+    // brush, the brush window's previews and the brush files' readers run
+    // them through; its folder is set once the settings folder is known.
+    CLuaScriptHost scriptHost;
     // The current tool and the tool state every input handler draws with;
     // never null.
     TMangaToolMode toolMode;

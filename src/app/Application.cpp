@@ -4,7 +4,6 @@
 #include "app/FormTable.h"
 #include "app/TMainForm.h"
 #include "app/TextWriters.h"
-#include "app/VectorObjectCode.h"
 #include "platform_qt/KeyStateFilter.h"
 #include "platform_qt/QtClipboard.h"
 #include "platform_qt/QtMessageBox.h"
@@ -81,7 +80,6 @@ int RunApplication(int argc, char** argv)
     // Made once, before any window, and gone only after the last.
     TAppServices services;
     TTextWriters textWriters(services);
-    TVectorObjectCode vectorObjects;
     std::unique_ptr<TMainForm> form(CreateMainWindow(services, path));
     instance.onForward = [&form](const std::string& forwarded) { form->ReceiveForwardedPath(forwarded); };
     // The first activation opens the command-line file; a window manager

@@ -11,6 +11,7 @@ namespace kiln {
 TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& options)
     : services(appServices)
     , view(appServices.viewImages)
+    , input(appServices.scriptHost)
 {
     view.hooks = options.hooks ? options.hooks : &overlays;
     view.rulerFigures = &services.rulerFigures;

@@ -246,7 +246,7 @@ void TFormBrush::FormCreate()
     TextureItemAction->setVisible(false);
     ViewPatternItem->menuAction()->setVisible(false);
 
-    brushList = std::make_unique<CMangaBrushListView>();
+    brushList = std::make_unique<CMangaBrushListView>(m_services.scriptHost);
     brushList->captions = &m_services.panelText;
     brushList->Attach(m_bar.get(), PanelBrush->height(), &brushGroups[0]);
     brushList->SetViewMode(1);

@@ -65,8 +65,8 @@ bool TFormBrush::LoadBrushGroups()
 {
     bool first = false;
     for (int32_t g = 0; g < kBrushGroupCount; ++g) {
-        const bool read = ReadBrushSet(
-            BrushGroupPath(g), brushGroups[static_cast<size_t>(g)], &groupStatus[static_cast<size_t>(g)]);
+        const bool read = ReadBrushSet(BrushGroupPath(g), brushGroups[static_cast<size_t>(g)], m_services.scriptHost,
+            &groupStatus[static_cast<size_t>(g)]);
         if (g == 0)
             first = read;
     }
@@ -129,7 +129,7 @@ int32_t TFormBrush::ApplySelectedBrush()
     CMangaControl& control = *m_services.control;
     if (CBrushInfo* brush = SelectedBrush()) {
         control.SetBrushInfo(brush);
-        CBrushInfo::LoadScriptParams(*brush, false);
+        CBrushInfo::LoadScriptParams(m_services.scriptHost, *brush, false);
     } else {
         control.SetBrushInfo(&control.defaultBrush);
     }

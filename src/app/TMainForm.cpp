@@ -19,7 +19,6 @@
 #include "platform/Monitors.h"
 #include "platform/Random.h"
 #include "platform_qt/QtTablet.h"
-#include "script/ScriptHost.h"
 #include "util/AppMessageBox.h"
 #include "util/CTimingRecord.h"
 #include "util/FileSystem.h"
@@ -206,8 +205,7 @@ void TMainForm::FormCreate()
 
     DecideSettingsFiles();
     // Program brushes run their scripts from the settings folder's "bs/".
-    InstallScriptHost();
-    SetScriptFolder(settingsFolder + "bs/");
+    services.scriptHost.SetFolder(settingsFolder + "bs/");
     // Saved pages carry a thumbnail drawn by the view.
 
     RunShellStep(*this, TShellStep::FillMenuTables);

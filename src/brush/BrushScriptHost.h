@@ -9,9 +9,9 @@ class CBrushStroke;
 
 // The brush script host (the Lua interpreter and the bs_ functions) sits
 // above this library, in src/script. The brush reaches it only through this
-// interface, which the host installs once at start-up (InstallScriptHost).
-// Until one is installed no script can open: OpenScript leaves the brush
-// unloaded and every script call fails, as for a missing file.
+// interface, handed to the brush at construction. With NoBrushScripts no
+// script can open: OpenScript leaves the brush unloaded and every script
+// call fails, as for a missing file.
 class IBrushScriptHost {
 public:
     // After the brush has reset its script values: a new state for the
@@ -33,9 +33,10 @@ protected:
     ~IBrushScriptHost() = default;
 };
 
-// Null until the host installs itself; the host outlives every brush.
-void SetBrushScriptHost(IBrushScriptHost* host);
-IBrushScriptHost* GetBrushScriptHost();
+// The host of brushes that run no script (previews without a host, tests of
+// the built-in kinds): it opens nothing and every call fails. It keeps no
+// state, so one serves every brush.
+IBrushScriptHost& NoBrushScripts();
 
 // How many times a program-brush stroke has been started or restarted since
 // the program started: the stroke renderer counts, scripts read it.

@@ -100,7 +100,7 @@ struct TScriptParams {
 };
 using TScriptCache = std::map<std::string, TScriptParams>;
 
-void LoadScriptParamsOnce(CBrushInfo& b, TScriptCache& cache)
+void LoadScriptParamsOnce(IBrushScriptHost& host, CBrushInfo& b, TScriptCache& cache)
 {
     const auto found = cache.find(b.file);
     if (found != cache.end()) {
@@ -108,7 +108,7 @@ void LoadScriptParamsOnce(CBrushInfo& b, TScriptCache& cache)
         b.useBase = found->second.useBase;
         return;
     }
-    CBrushInfo::LoadScriptParams(b, false);
+    CBrushInfo::LoadScriptParams(host, b, false);
     cache.emplace(b.file, TScriptParams { b.property, b.useBase });
 }
 
@@ -152,7 +152,8 @@ bool ReadValues(const TiXmlElement* e, CBrushInfo& b)
     return true;
 }
 
-bool ReadDocument(const TiXmlDocument& doc, std::vector<CBrushInfo>& brushes, TBrushSetStatus& status)
+bool ReadDocument(
+    const TiXmlDocument& doc, std::vector<CBrushInfo>& brushes, IBrushScriptHost& host, TBrushSetStatus& status)
 {
     const TiXmlElement* root = doc.FirstChildElement("Brushes");
     if (!root) {
@@ -170,7 +171,7 @@ bool ReadDocument(const TiXmlDocument& doc, std::vector<CBrushInfo>& brushes, TB
             b.SetType(t->code);
         if (b.type == kBrushProgram) {
             b.file = GetAttributeText(e, Attribute(F::File).c_str());
-            LoadScriptParamsOnce(b, scripts);
+            LoadScriptParamsOnce(host, b, scripts);
         }
         const bool complete = ReadValues(e, b);
         // Also after a bad number: the options read before it stay in range.
@@ -215,7 +216,8 @@ bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brush
     return WriteFileAtomic(path, text.data(), text.size());
 }
 
-bool ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& brushes, TBrushSetStatus* status)
+bool ReadBrushSet(
+    const std::string& path, std::vector<CBrushInfo>& brushes, IBrushScriptHost& scripts, TBrushSetStatus* status)
 {
     TBrushSetStatus own = TBrushSetStatus::Broken;
     TBrushSetStatus& s = status ? *status : own;
@@ -225,10 +227,11 @@ bool ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& brushes, TBr
         s = missing ? TBrushSetStatus::Missing : TBrushSetStatus::Broken;
         return false;
     }
-    return ReadDocument(doc, brushes, s);
+    return ReadDocument(doc, brushes, scripts, s);
 }
 
-bool ReadBrushSetText(std::string_view text, std::vector<CBrushInfo>& brushes, TBrushSetStatus* status)
+bool ReadBrushSetText(
+    std::string_view text, std::vector<CBrushInfo>& brushes, IBrushScriptHost& scripts, TBrushSetStatus* status)
 {
     TBrushSetStatus own = TBrushSetStatus::Broken;
     TBrushSetStatus& s = status ? *status : own;
@@ -237,7 +240,7 @@ bool ReadBrushSetText(std::string_view text, std::vector<CBrushInfo>& brushes, T
         s = TBrushSetStatus::Broken;
         return false;
     }
-    return ReadDocument(doc, brushes, s);
+    return ReadDocument(doc, brushes, scripts, s);
 }
 
 } // namespace kiln

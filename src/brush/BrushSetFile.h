@@ -7,6 +7,7 @@
 namespace kiln {
 
 class CBrushInfo;
+class IBrushScriptHost;
 
 // The brush group files of the settings folder: one XML file per group of
 // the brush panel, root `Brushes`, one `Brush` element per brush with the
@@ -42,10 +43,12 @@ bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brush
 // keeps the fields read before it, the rest at the defaults of its type, and
 // is still added; reading goes on with the next. A program brush takes its
 // parameter names, ranges and count from its script (read once per script
-// and file), its values from the file. status (when given) tells a missing
-// file from a damaged one.
-bool ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& brushes, TBrushSetStatus* status = nullptr);
+// and file, through scripts), its values from the file. status (when given)
+// tells a missing file from a damaged one.
+bool ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& brushes, IBrushScriptHost& scripts,
+    TBrushSetStatus* status = nullptr);
 // The same for the file's text.
-bool ReadBrushSetText(std::string_view text, std::vector<CBrushInfo>& brushes, TBrushSetStatus* status = nullptr);
+bool ReadBrushSetText(std::string_view text, std::vector<CBrushInfo>& brushes, IBrushScriptHost& scripts,
+    TBrushSetStatus* status = nullptr);
 
 } // namespace kiln

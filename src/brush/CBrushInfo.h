@@ -8,6 +8,8 @@
 
 namespace kiln {
 
+class IBrushScriptHost;
+
 // A brush definition: a plain value that the brush panel, the tool settings,
 // the designer and the brush file copy freely. The defaults, attribute names
 // and ranges of its fields are the rows of BrushFields(). Its type changes
@@ -54,7 +56,7 @@ public:
     // keeps its old texts and range), count the functions that answered; the
     // values take the script's defaults only with resetValues, and are then
     // clamped into their ranges. Nothing for other brush types.
-    static void LoadScriptParams(CBrushInfo& brush, bool resetValues);
+    static void LoadScriptParams(IBrushScriptHost& scripts, CBrushInfo& brush, bool resetValues);
 
     // For the factory brushes: no clamping.
     void SetSizeAndPressure(double diameter, bool pressWidth_, bool pressTrans_, double minR_);

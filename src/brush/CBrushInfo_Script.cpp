@@ -5,7 +5,7 @@
 
 namespace kiln {
 
-void CBrushInfo::LoadScriptParams(CBrushInfo& brush, bool resetValues)
+void CBrushInfo::LoadScriptParams(IBrushScriptHost& scripts, CBrushInfo& brush, bool resetValues)
 {
     if (brush.type != kBrushProgram)
         return;
@@ -13,7 +13,7 @@ void CBrushInfo::LoadScriptParams(CBrushInfo& brush, bool resetValues)
     p.count = 0;
     CBrushStroke stroke;
     stroke.SetBrushInfo(&brush);
-    CMangaBrush reader; // no target: the script's drawing calls draw nothing
+    CMangaBrush reader(scripts); // no target: the script's drawing calls draw nothing
     for (int i = 0; i < CBrushProperty::kSlots; ++i) {
         int32_t value = 0;
         if (reader.ReadScriptParam(stroke, i, p.names[i], p.mins[i], p.maxs[i], value)) {

@@ -1,5 +1,6 @@
 #include "brush/CMangaBrush.h"
 
+#include "brush/BrushScriptHost.h"
 #include "brush/ColorInk.h"
 #include "brush/DabGeometry.h"
 #include "brush/DabKernels.h"
@@ -30,7 +31,15 @@ int32_t DabGrid(double r)
 
 } // namespace
 
-CMangaBrush::CMangaBrush() = default;
+CMangaBrush::CMangaBrush()
+    : m_scripts(NoBrushScripts())
+{
+}
+
+CMangaBrush::CMangaBrush(IBrushScriptHost& scripts)
+    : m_scripts(scripts)
+{
+}
 
 CMangaBrush::~CMangaBrush()
 {

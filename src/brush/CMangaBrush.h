@@ -17,6 +17,7 @@ namespace kiln {
 
 class CStroke;
 class CBrushStroke;
+class IBrushScriptHost;
 struct TBrushDrawOption;
 class CImage32;
 class CImage8;
@@ -86,7 +87,10 @@ public:
     int32_t baseOffsetY = 0;
     CStringMerge debugText;
 
+    // A brush that runs no script (NoBrushScripts).
     CMangaBrush();
+    // The host runs the brush's scripts; it outlives the brush.
+    explicit CMangaBrush(IBrushScriptHost& scripts);
     ~CMangaBrush();
     CMangaBrush(const CMangaBrush&) = delete;
     CMangaBrush& operator=(const CMangaBrush&) = delete;
@@ -150,7 +154,7 @@ public:
     void FillContours(const std::vector<std::vector<CVector2<double>>>& contours, uint32_t color, uint8_t alpha);
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color, uint8_t alpha);
 
-    // The brush script (program brushes), run by the installed script host
+    // The brush script (program brushes), run by the brush's script host
     // (BrushScriptHost.h). OpenScript closes any open script, resets the
     // values the script reads, takes the parameter values of the stroke's
     // brush, makes the work images the target needs and loads the script;
@@ -183,6 +187,8 @@ private:
     uint8_t SelectionAt(const CImageTile8* selection, int32_t x, int32_t y) const;
     void MakeWorkImages();
     void FreeWorkImages();
+
+    IBrushScriptHost& m_scripts;
 };
 
 // Whether a brush kind can draw at a target depth (8 while the selection

@@ -11,20 +11,23 @@ namespace kiln {
 
 namespace {
 
-IBrushScriptHost* g_scriptHost = nullptr;
+class CNoBrushScripts final : public IBrushScriptHost {
+public:
+    void Open(CMangaBrush& brush, const CBrushStroke&) override { brush.scriptLoaded = 0; }
+    void Close(CMangaBrush& brush) override { brush.scriptLoaded = 0; }
+    bool CallMain(CMangaBrush&, double, double, double) override { return false; }
+    bool CallParam(CMangaBrush&, int, std::string&, int32_t&, int32_t&, int32_t&) override { return false; }
+    bool CallUseBase(CMangaBrush&, bool&) override { return false; }
+};
 
 } // namespace
 
 int32_t ScriptStrokeCount = 0;
 
-void SetBrushScriptHost(IBrushScriptHost* host)
+IBrushScriptHost& NoBrushScripts()
 {
-    g_scriptHost = host;
-}
-
-IBrushScriptHost* GetBrushScriptHost()
-{
-    return g_scriptHost;
+    static CNoBrushScripts none;
+    return none;
 }
 
 void CMangaBrush::FreeWorkImages()
@@ -58,8 +61,7 @@ void CMangaBrush::CloseScript()
 {
     // The host is asked even without a state: it also stops pointing the
     // bs_ functions at this brush, which may be about to go away.
-    if (g_scriptHost)
-        g_scriptHost->Close(*this);
+    m_scripts.Close(*this);
     script = nullptr;
     scriptLoaded = 0;
     FreeWorkImages();
@@ -77,13 +79,12 @@ void CMangaBrush::OpenScript(const CBrushStroke& stroke)
             params[i] = info->property.values[i];
     debugText.Reset();
     MakeWorkImages();
-    if (g_scriptHost)
-        g_scriptHost->Open(*this, stroke);
+    m_scripts.Open(*this, stroke);
 }
 
 bool CMangaBrush::CallScriptMain(double x, double y, double pressure)
 {
-    return scriptLoaded && g_scriptHost && g_scriptHost->CallMain(*this, x, y, pressure);
+    return scriptLoaded && m_scripts.CallMain(*this, x, y, pressure);
 }
 
 bool CMangaBrush::TestScript(const CBrushStroke& stroke)
@@ -99,12 +100,12 @@ bool CMangaBrush::ReadScriptParam(
 {
     OpenScript(stroke);
     bool ok = false;
-    if (scriptLoaded && g_scriptHost) {
+    if (scriptLoaded) {
         if (index < 0 || index > 9)
             index = 0;
         std::string n;
         int32_t lo = 0, hi = 0, def = 0;
-        ok = g_scriptHost->CallParam(*this, index, n, lo, hi, def);
+        ok = m_scripts.CallParam(*this, index, n, lo, hi, def);
         if (ok) {
             if (hi < lo)
                 std::swap(lo, hi);
@@ -126,9 +127,9 @@ bool CMangaBrush::ReadUseBase(const CBrushStroke& stroke, bool& flag)
 {
     OpenScript(stroke);
     bool ok = false;
-    if (scriptLoaded && g_scriptHost) {
+    if (scriptLoaded) {
         bool f = false;
-        ok = g_scriptHost->CallUseBase(*this, f);
+        ok = m_scripts.CallUseBase(*this, f);
         if (ok)
             flag = f;
     }

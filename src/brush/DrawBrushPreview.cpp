@@ -51,7 +51,8 @@ struct TPreviewTarget {
     }
 };
 
-void DrawSampleStroke(const CBrushInfo& source, TPreviewTarget& t, int32_t w, int32_t h, int32_t seed, bool capRadius)
+void DrawSampleStroke(const CBrushInfo& source, TPreviewTarget& t, int32_t w, int32_t h, int32_t seed, bool capRadius,
+    IBrushScriptHost& scripts)
 {
     const uint32_t seed32 = static_cast<uint32_t>(seed);
     SeedRandom(seed32);
@@ -62,7 +63,7 @@ void DrawSampleStroke(const CBrushInfo& source, TPreviewTarget& t, int32_t w, in
     CBrushStroke stroke;
     stroke.SetBrushInfo(&brush);
     NRECT area;
-    CMangaBrush rasteriser;
+    CMangaBrush rasteriser(scripts);
     // The round pen seeds its particles with the start time; the seed stands
     // in for the clock so the preview repeats.
     rasteriser.startTime = seed32;
@@ -104,14 +105,14 @@ std::array<TStrokePoint, 4> BrushPreviewSamples(int32_t width, int32_t height)
     return samples;
 }
 
-void DrawBrushPreview(const CBrushInfo* brush, CImage32& image, int32_t seed, bool capRadius)
+void DrawBrushPreview(const CBrushInfo* brush, CImage32& image, int32_t seed, bool capRadius, IBrushScriptHost& scripts)
 {
     const int32_t w = image.width, h = image.height;
     if (w <= 0 || h <= 0)
         return;
     TPreviewTarget target(w, h);
     if (brush)
-        DrawSampleStroke(*brush, target, w, h, seed, capRadius);
+        DrawSampleStroke(*brush, target, w, h, seed, capRadius, scripts);
     image.FillChecker(kWhite, kBackgroundGrey, kBackgroundPeriod);
     TBltInfo32 over;
     over.op = BltOp::NormalAlpha;

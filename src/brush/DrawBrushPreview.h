@@ -8,6 +8,7 @@ namespace kiln {
 
 class CBrushInfo;
 class CImage32;
+class IBrushScriptHost;
 
 // The sample stroke of the brush panels: four samples across the image,
 // drawn with the real stroke renderer onto a light checkerboard. The
@@ -15,8 +16,10 @@ class CImage32;
 // small preview per brush (capRadius true, so a big brush still fits its
 // row). The same brush, size and seed always give the same pixels, also
 // for the brushes that scatter their dabs at random. A null brush shows the
-// checkerboard alone. The brush is not changed.
-void DrawBrushPreview(const CBrushInfo* brush, CImage32& image, int32_t seed, bool capRadius);
+// checkerboard alone. The brush is not changed. A program brush runs its
+// script through scripts.
+void DrawBrushPreview(
+    const CBrushInfo* brush, CImage32& image, int32_t seed, bool capRadius, IBrushScriptHost& scripts);
 
 // The diameter the preview draws with: the brush's at full pressure, with
 // capRadius no more than 1.3 times the image height.

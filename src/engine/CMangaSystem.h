@@ -14,12 +14,23 @@ namespace kiln {
 // The start-up makes one for the whole run and hands its address to every
 // document; a default instance serves thumbnail rendering. Fields stored in config.xml bear their key
 // names in the section "MainWindow".
+//
+// It also carries the vector objects' own code (drawing, geometry edits,
+// icons, fonts), which lives above the engine: the objects of a document
+// reach it through the settings their document was made with. Settings made
+// without it leave objects undrawn, their geometry and icons as they are.
 class CMangaSystem {
 public:
     static constexpr int32_t kMinOverlayAlpha = 16;
     static constexpr int32_t kMaxOverlayAlpha = 240;
 
     CMangaSystem() = default;
+    // Neither is owned; either may be null.
+    CMangaSystem(IVectorRenderer* renderer, IVectorObjectOps* ops)
+        : vectorRenderer(renderer)
+        , vectorOps(ops)
+    {
+    }
     CMangaSystem(const CMangaSystem&) = delete;
     CMangaSystem& operator=(const CMangaSystem&) = delete;
 
@@ -48,6 +59,9 @@ public:
     void ApplySelectIndicatorKeys(bool ants, bool color);
     // The display-settings dialog; opacities are held to 16..240.
     void SetOverlayColors(uint32_t selectColor, int32_t selectAlpha, uint32_t quickColor, int32_t quickAlpha);
+
+    IVectorRenderer* const vectorRenderer = nullptr;
+    IVectorObjectOps* const vectorOps = nullptr;
 
     int32_t copyX = 0;
     int32_t copyY = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
 #include "engine/IVectorRenderer.h"
 #include "engine/MemoryCount.h"
 #include "engine/MipmapLevels.h"
@@ -463,7 +464,7 @@ void CMangaVector::SnapToGuide(const CMangaAlign* align, const TMangaGrid* grid,
 
 void CMangaVector::Render(CImage32& target, const TVectorRenderParam& param)
 {
-    if (IVectorRenderer* renderer = GetVectorRenderer())
+    if (IVectorRenderer* renderer = owner && owner->system ? owner->system->vectorRenderer : nullptr)
         renderer->Render(*this, target, param);
 }
 

@@ -106,14 +106,15 @@ public:
     // Snaps the rectangle origin and the points to the current guide.
     void SnapToGuide(const CMangaAlign* align, const TMangaGrid* grid, int32_t dpi);
 
-    // Draws the object through the installed renderer; nothing while none
-    // is installed.
+    // Draws the object through the renderer of its document's settings;
+    // nothing without an owner or a renderer.
     void Render(CImage32& target, const TVectorRenderParam& param);
     // Forgets the document outline of the last render that built one.
     void ClearOutlineCache();
 
-    // Geometry and icon, through the installed vector operations
-    // (IVectorObjectOps.cpp); nothing happens while none is installed.
+    // Geometry and icon, through the vector operations of the document's
+    // settings (IVectorObjectOps.cpp); nothing happens without an owner or
+    // operations.
     void Scale(double sx, double sy, bool keepPosition);
     void Move(double dx, double dy);
     void ResetIcon();
@@ -121,9 +122,11 @@ public:
     // A canvas turn or mirror (kinds of CMangaEngine::RotateCanvas) on a
     // canvas of the size before it.
     void TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight);
-    // The font of a text object; empty for other kinds and while no
-    // operations are installed.
+    // The font of a text object; empty for other kinds and without
+    // operations.
     std::string GetFontName() const;
+    // The vector operations of the owner's settings; null without.
+    IVectorObjectOps* VectorOps() const;
     // 8 when the list shows icon8 (8- and 1-bit rasters), else 32.
     int32_t IconBpp() const;
 

@@ -1,56 +1,50 @@
 #include "engine/IVectorObjectOps.h"
 
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 
 namespace kiln {
 
-namespace {
-IVectorObjectOps* g_ops = nullptr;
-}
-
-void SetVectorObjectOps(IVectorObjectOps* ops)
+IVectorObjectOps* CMangaVector::VectorOps() const
 {
-    g_ops = ops;
-}
-
-IVectorObjectOps* GetVectorObjectOps()
-{
-    return g_ops;
+    return owner && owner->system ? owner->system->vectorOps : nullptr;
 }
 
 void CMangaVector::Scale(double sx, double sy, bool keepPosition)
 {
-    if (g_ops)
-        g_ops->Scale(*this, sx, sy, keepPosition);
+    if (IVectorObjectOps* ops = VectorOps())
+        ops->Scale(*this, sx, sy, keepPosition);
 }
 
 void CMangaVector::Move(double dx, double dy)
 {
-    if (g_ops)
-        g_ops->Move(*this, dx, dy);
+    if (IVectorObjectOps* ops = VectorOps())
+        ops->Move(*this, dx, dy);
 }
 
 void CMangaVector::ResetIcon()
 {
-    if (g_ops)
-        g_ops->ResetIcon(*this);
+    if (IVectorObjectOps* ops = VectorOps())
+        ops->ResetIcon(*this);
 }
 
 void CMangaVector::UpdateIcon()
 {
-    if (g_ops)
-        g_ops->UpdateIcon(*this);
+    if (IVectorObjectOps* ops = VectorOps())
+        ops->UpdateIcon(*this);
 }
 
 void CMangaVector::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight)
 {
-    if (g_ops)
-        g_ops->TurnOnCanvas(*this, kind, canvasWidth, canvasHeight);
+    if (IVectorObjectOps* ops = VectorOps())
+        ops->TurnOnCanvas(*this, kind, canvasWidth, canvasHeight);
 }
 
 std::string CMangaVector::GetFontName() const
 {
-    return g_ops ? g_ops->FontName(*this) : std::string();
+    IVectorObjectOps* ops = VectorOps();
+    return ops ? ops->FontName(*this) : std::string();
 }
 
 } // namespace kiln

@@ -9,8 +9,9 @@ namespace kiln {
 // The geometry edits, icons and text of a vector object are the vector
 // objects' own code, above the engine; layer operations that scale, move or
 // turn objects, redraw their icons, and the font list of a page reach it
-// through this interface, installed once at start-up. With none installed
-// objects keep their geometry and icons and name no font.
+// through this interface, which a document's settings carry
+// (CMangaSystem::vectorOps). Without one objects keep their geometry and
+// icons and name no font.
 class IVectorObjectOps {
 public:
     virtual ~IVectorObjectOps() = default;
@@ -28,9 +29,5 @@ public:
     // The font of a text object (UTF-8); empty for other kinds.
     virtual std::string FontName(const CMangaVector& object) = 0;
 };
-
-// Not owned; null uninstalls.
-void SetVectorObjectOps(IVectorObjectOps* ops);
-IVectorObjectOps* GetVectorObjectOps();
 
 } // namespace kiln

@@ -10,6 +10,7 @@ class CMangaLayer;
 class CMangaSelect;
 class CMangaSystem;
 class CMangaVector;
+class IVectorObjectOps;
 class IVectorRenderer;
 struct TMangaLayerProp;
 struct TMangaVectorProp;

@@ -1,5 +1,6 @@
 #include "input/CMangaEvent.h"
 
+#include "brush/BrushScriptHost.h"
 #include "image/NoiseImage.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
@@ -11,7 +12,13 @@
 namespace kiln {
 
 CMangaEvent::CMangaEvent()
+    : CMangaEvent(NoBrushScripts())
+{
+}
+
+CMangaEvent::CMangaEvent(IBrushScriptHost& scripts)
     : keyState(std::make_unique<CMangaKeyState>(&keys))
+    , brush(scripts)
 {
     anchor.Reset();
     transformHit.Reset();

@@ -28,6 +28,7 @@ class CMangaUndo;
 class CMangaView;
 class CStrokeAnalyzer;
 class CTablet;
+class IBrushScriptHost;
 class IGuide3DSource;
 class IEditCommands;
 class IVectorTools;
@@ -58,7 +59,11 @@ NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
 // its own flags.
 class CMangaEvent : public CNaviTarget, public TInputState {
 public:
+    // A handler whose brush runs no script (NoBrushScripts).
     CMangaEvent();
+    // The live stroke's program brushes run their scripts through scripts,
+    // which outlives the handler.
+    explicit CMangaEvent(IBrushScriptHost& scripts);
     ~CMangaEvent() override;
     CMangaEvent(const CMangaEvent&) = delete;
     CMangaEvent& operator=(const CMangaEvent&) = delete;

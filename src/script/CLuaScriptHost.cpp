@@ -1,26 +1,26 @@
 // The script host: opens a brush's script in a sandboxed Lua state and
 // calls the functions the script defines.
-#include "script/ScriptHost.h"
+#include "script/CLuaScriptHost.h"
 
 #include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptSandbox.h"
 
 #include <lua.hpp>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kiln {
 
 CMangaBrush* CurrentScriptBrush = nullptr;
 
 namespace {
-
-std::string g_scriptFolder;
 
 // What the protected calls below read and write. Plain data only: a script
 // error leaves these functions by a long jump.
@@ -95,109 +95,94 @@ int UseBaseCall(lua_State* L)
     return 0;
 }
 
-class CLuaScriptHost final : public IBrushScriptHost {
-public:
-    void Open(CMangaBrush& brush, const CBrushStroke& stroke) override
-    {
-        CurrentScriptBrush = &brush;
-        brush.scriptLoaded = 0;
-        lua_State* L = NewScriptState();
-        brush.script = L;
-        if (!L || !RunScriptCall(L, RegisterCall, nullptr))
-            return;
-        const CBrushInfo* info = stroke.GetBrushInfo();
-        const std::string path = info ? ScriptPathFor(info->file) : std::string();
-        std::string text;
-        if (path.empty() || !ReadScriptFile(path, text))
-            return;
-        const std::string chunkName = "@" + path;
-        TChunkRequest request { text.data(), text.size(), chunkName.c_str() };
-        brush.scriptLoaded = Call(brush, RunChunkCall, &request) ? 1 : 0;
-    }
-
-    void Close(CMangaBrush& brush) override
-    {
-        if (brush.script) {
-            // Scripts may call nothing back while the state closes, but the
-            // brush stays current until then all the same.
-            CurrentScriptBrush = &brush;
-            CloseScriptState(brush.script);
-            brush.script = nullptr;
-        }
-        brush.scriptLoaded = 0;
-        if (CurrentScriptBrush == &brush)
-            CurrentScriptBrush = nullptr;
-    }
-
-    bool CallMain(CMangaBrush& brush, double x, double y, double pressure) override
-    {
-        TMainRequest request { x, y, pressure };
-        return Call(brush, MainCall, &request);
-    }
-
-    bool CallParam(
-        CMangaBrush& brush, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value) override
-    {
-        static const char* const kNames[]
-            = { "param1", "param2", "param3", "param4", "param5", "param6", "param7", "param8", "param9", "param10" };
-        TParamRequest request {};
-        request.function = kNames[index >= 0 && index < 10 ? index : 0];
-        if (!Call(brush, ParamCall, &request))
-            return false;
-        name.assign(request.name, request.nameLength);
-        min = TScriptArgs::ScriptInteger(request.numbers[0]);
-        max = TScriptArgs::ScriptInteger(request.numbers[1]);
-        value = TScriptArgs::ScriptInteger(request.numbers[2]);
-        return true;
-    }
-
-    bool CallUseBase(CMangaBrush& brush, bool& flag) override
-    {
-        TUseBaseRequest request { false };
-        if (!Call(brush, UseBaseCall, &request))
-            return false;
-        flag = request.flag;
-        return true;
-    }
-
-private:
-    static bool Call(CMangaBrush& brush, lua_CFunction f, void* request)
-    {
-        if (!brush.script)
-            return false;
-        // Set before every call: a temporary brush (a parameter reader) may
-        // have been current since this brush's script was opened.
-        CurrentScriptBrush = &brush;
-        return RunScriptCall(brush.script, f, request);
-    }
-};
-
-CLuaScriptHost g_host;
-
 } // namespace
 
-void InstallScriptHost()
+CLuaScriptHost::CLuaScriptHost(std::string folder, TScriptCallLimits limits)
+    : m_folder(std::move(folder))
+    , m_limits(limits)
 {
-    SetBrushScriptHost(&g_host);
 }
 
-void SetScriptFolder(const std::string& folder)
+void CLuaScriptHost::Open(CMangaBrush& brush, const CBrushStroke& stroke)
 {
-    g_scriptFolder = folder;
+    CurrentScriptBrush = &brush;
+    brush.scriptLoaded = 0;
+    lua_State* L = NewScriptState(m_limits);
+    brush.script = L;
+    if (!L || !RunScriptCall(L, RegisterCall, nullptr))
+        return;
+    const CBrushInfo* info = stroke.GetBrushInfo();
+    const std::string path = info ? ScriptPathFor(m_folder, info->file) : std::string();
+    std::string text;
+    if (path.empty() || !ReadScriptFile(path, text))
+        return;
+    const std::string chunkName = "@" + path;
+    TChunkRequest request { text.data(), text.size(), chunkName.c_str() };
+    brush.scriptLoaded = Call(brush, RunChunkCall, &request) ? 1 : 0;
 }
 
-const std::string& GetScriptFolder()
+void CLuaScriptHost::Close(CMangaBrush& brush)
 {
-    return g_scriptFolder;
+    if (brush.script) {
+        // Scripts may call nothing back while the state closes, but the
+        // brush stays current until then all the same.
+        CurrentScriptBrush = &brush;
+        CloseScriptState(brush.script);
+        brush.script = nullptr;
+    }
+    brush.scriptLoaded = 0;
+    if (CurrentScriptBrush == &brush)
+        CurrentScriptBrush = nullptr;
 }
 
-std::string ScriptPathFor(const std::string& file)
+bool CLuaScriptHost::CallMain(CMangaBrush& brush, double x, double y, double pressure)
+{
+    TMainRequest request { x, y, pressure };
+    return Call(brush, MainCall, &request);
+}
+
+bool CLuaScriptHost::CallParam(
+    CMangaBrush& brush, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value)
+{
+    static const char* const kNames[]
+        = { "param1", "param2", "param3", "param4", "param5", "param6", "param7", "param8", "param9", "param10" };
+    TParamRequest request {};
+    request.function = kNames[index >= 0 && index < 10 ? index : 0];
+    if (!Call(brush, ParamCall, &request))
+        return false;
+    name.assign(request.name, request.nameLength);
+    min = TScriptArgs::ScriptInteger(request.numbers[0]);
+    max = TScriptArgs::ScriptInteger(request.numbers[1]);
+    value = TScriptArgs::ScriptInteger(request.numbers[2]);
+    return true;
+}
+
+bool CLuaScriptHost::CallUseBase(CMangaBrush& brush, bool& flag)
+{
+    TUseBaseRequest request { false };
+    if (!Call(brush, UseBaseCall, &request))
+        return false;
+    flag = request.flag;
+    return true;
+}
+
+bool CLuaScriptHost::Call(CMangaBrush& brush, lua_CFunction f, void* request)
+{
+    if (!brush.script)
+        return false;
+    // Set before every call: a temporary brush (a parameter reader) may
+    // have been current since this brush's script was opened.
+    CurrentScriptBrush = &brush;
+    return RunScriptCall(brush.script, f, request);
+}
+
+std::string ScriptPathFor(const std::string& folder, const std::string& file)
 {
     const size_t cut = file.find_last_of("/\\");
     const std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
-    if (g_scriptFolder.empty() || name.empty() || name == "." || name == "..")
+    if (folder.empty() || name.empty() || name == "." || name == "..")
         return {};
-    return g_scriptFolder + name;
+    return folder + name;
 }
 
 } // namespace kiln

@@ -12,19 +12,11 @@ class CMangaBrush;
 // brush's script closes, so it never outlives its brush.
 extern CMangaBrush* CurrentScriptBrush;
 
-// Installs the Lua script host into the brush library (BrushScriptHost.h);
-// call once at start-up, before any brush opens a script.
-void InstallScriptHost();
-
-// The folder the scripts live in (the settings folder + "bs/"); empty
-// until set, and while empty no script is loaded.
-void SetScriptFolder(const std::string& folder);
-const std::string& GetScriptFolder();
-
 // The file a brush's `file` field runs: its last name (after the last '/'
 // or '\\'; old brush files hold Windows paths) in the script folder, so a
-// brush file cannot pick a script elsewhere. Empty when there is none.
-std::string ScriptPathFor(const std::string& file);
+// brush file cannot pick a script elsewhere. Empty when there is none, or
+// when the folder is empty.
+std::string ScriptPathFor(const std::string& folder, const std::string& file);
 
 // Installs the bs_ functions as globals of L, in their fixed order.
 void RegisterScriptFunctions(lua_State* L);

@@ -8,7 +8,6 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +16,10 @@ namespace kiln {
 
 namespace {
 
-std::atomic<int64_t> g_callBudget { kScriptCallBudget };
-std::atomic<uint32_t> g_callTimeMs { kScriptCallTimeMs };
-
 // One per state, the allocator's user data: what the state holds and what
 // the running call has left.
 struct TSandbox {
+    TScriptCallLimits limits;
     size_t used = 0;
     int64_t left = 0;
     uint32_t start = 0;
@@ -59,7 +56,7 @@ void* CappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 
 bool OutOfBudget(TSandbox* s)
 {
-    if (s->left < 0 || GetTickMs() - s->start > g_callTimeMs)
+    if (s->left < 0 || GetTickMs() - s->start > s->limits.timeMs)
         s->exhausted = true;
     return s->exhausted;
 }
@@ -289,9 +286,10 @@ int Panic(lua_State*)
 
 } // namespace
 
-lua_State* NewScriptState()
+lua_State* NewScriptState(const TScriptCallLimits& limits)
 {
     TSandbox* s = new TSandbox;
+    s->limits = limits;
     lua_State* L = lua_newstate(CappedAlloc, s);
     if (!L) {
         delete s;
@@ -350,16 +348,10 @@ void LoadScriptChunk(lua_State* L, const char* text, size_t length, const char* 
         lua_error(L);
 }
 
-void SetScriptCallLimits(int64_t budget, uint32_t timeMs)
-{
-    g_callBudget = budget;
-    g_callTimeMs = timeMs;
-}
-
 bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud)
 {
     TSandbox* s = SandboxOf(L);
-    s->left = g_callBudget;
+    s->left = s->limits.budget;
     s->start = GetTickMs();
     s->exhausted = false;
     lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookEvery);
@@ -371,7 +363,7 @@ bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud)
 bool ScriptBudgetCovers(lua_State* L, int64_t units)
 {
     const TSandbox* s = SandboxOf(L);
-    return !s->exhausted && s->left >= units && GetTickMs() - s->start <= g_callTimeMs;
+    return !s->exhausted && s->left >= units && GetTickMs() - s->start <= s->limits.timeMs;
 }
 
 void ChargeScriptBudget(lua_State* L, int64_t units)

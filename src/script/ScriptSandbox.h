@@ -29,13 +29,16 @@ constexpr int64_t kScriptCallBudget = 10'000'000;
 constexpr uint32_t kScriptCallTimeMs = 2000;
 constexpr size_t kScriptFileCap = size_t { 1 } << 20;
 
-// The budget and time limit of each call from now on (the two constants
-// above unless changed). The fuzzer lowers them so that a looping input
-// costs milliseconds instead of seconds.
-void SetScriptCallLimits(int64_t budget, uint32_t timeMs);
+// The budget and time limit of each call into a state. The fuzzer lowers
+// them so that a looping input costs milliseconds instead of seconds.
+struct TScriptCallLimits {
+    int64_t budget = kScriptCallBudget;
+    uint32_t timeMs = kScriptCallTimeMs;
+};
 
-// A new sandboxed state; null when it cannot be made.
-lua_State* NewScriptState();
+// A new sandboxed state whose calls have the limits; null when it cannot be
+// made.
+lua_State* NewScriptState(const TScriptCallLimits& limits = {});
 void CloseScriptState(lua_State* L);
 
 // The text of a script file: false when it cannot be read, is larger than

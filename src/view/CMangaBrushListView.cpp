@@ -1,5 +1,6 @@
 #include "view/CMangaBrushListView.h"
 
+#include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
 #include "brush/DrawBrushPreview.h"
 #include "brush/TBrushType.h"
@@ -38,7 +39,13 @@ void DoubleOutline(CImage32& image, int32_t x, int32_t y, int32_t w, int32_t h, 
 } // namespace
 
 CMangaBrushListView::CMangaBrushListView()
+    : CMangaBrushListView(NoBrushScripts())
+{
+}
+
+CMangaBrushListView::CMangaBrushListView(IBrushScriptHost& scripts)
     : previewSeed(static_cast<int32_t>(GetTickMs()))
+    , m_scripts(scripts)
 {
 }
 
@@ -299,7 +306,7 @@ void CMangaBrushListView::UpdatePreview()
     if (!previewOn || previewImage.width == 0)
         return;
     if (selected >= 0 && selected < Count())
-        DrawBrushPreview(&(*brushes)[static_cast<size_t>(selected)], previewImage, previewSeed, true);
+        DrawBrushPreview(&(*brushes)[static_cast<size_t>(selected)], previewImage, previewSeed, true, m_scripts);
     else
         previewImage.Fill(kWhite);
     previewImage.DrawRectOutline(0, 0, previewImage.width, previewImage.height, kBlack, 128);

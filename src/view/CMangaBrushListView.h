@@ -10,6 +10,7 @@ namespace kiln {
 class IPanelText;
 
 class CBrushInfo;
+class IBrushScriptHost;
 class CViewScrollBar;
 class CViewWindow;
 
@@ -38,7 +39,11 @@ public:
     static constexpr int32_t kTileHeight = 50;
     static constexpr int32_t kRowHeight = 20;
 
+    // A list whose program brushes preview without their scripts.
     CMangaBrushListView();
+    // The previews of program brushes run their scripts through scripts,
+    // which outlives the list.
+    explicit CMangaBrushListView(IBrushScriptHost& scripts);
 
     // The window's bar (its position is the scroll offset), the y of the
     // list in the window and the group shown. Does not repaint.
@@ -101,6 +106,8 @@ private:
     // columns and rows.
     template <typename Place> void ForEachTile(Place place);
     void Finish(CViewWindow* window, bool dim);
+
+    IBrushScriptHost& m_scripts;
 };
 
 } // namespace kiln

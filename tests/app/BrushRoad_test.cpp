@@ -89,7 +89,7 @@ TEST_F(BrushRoadTest, FirstStartStrokeIsTheFifteenPixelPenAndCloseWritesTheBrush
     main->close();
     QApplication::processEvents();
     std::vector<CBrushInfo> saved;
-    ASSERT_TRUE(ReadBrushSet(main->settingsFolder + "brush.xml", saved));
+    ASSERT_TRUE(ReadBrushSet(main->settingsFolder + "brush.xml", saved, services.scriptHost));
     std::vector<std::string> names;
     for (const CBrushInfo& b : saved)
         names.push_back(b.name);

@@ -4,7 +4,6 @@
 #include "app/OpenDocument.h"
 #include "app/ShowOpenDialog.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -375,7 +374,6 @@ TEST(NewDocumentWithPresets, TheFourGuidePresetsGetTheirPageAndIcon)
     TAppServices services;
     FakeDocumentWindows windows;
     services.documentWindows = &windows;
-    TVectorObjectCode vectorCode;
     for (const auto& c : cases) {
         ASSERT_TRUE(NewDocumentWithPresets(services, 3000, 2000, 350, 1, c.preset)) << c.name;
         const CMangaVector* guide = windows.pages.back()->GetVector(0, 0);

@@ -3,7 +3,6 @@
 // 100% and at 25%.
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -50,8 +49,6 @@ protected:
             shown.save(QString::fromUtf8(shots) + "/guide-road-" + zoomItem + ".png");
         CountGuideInk(shown, blue, black);
     }
-
-    TVectorObjectCode vectorCode;
 };
 
 TEST_F(GuideRoadTest, SubmissionPresetShowsItsFramesAndCropMarks)

@@ -116,11 +116,7 @@ protected:
         ASSERT_NE(window, nullptr);
         page = window->engine.get();
     }
-    void TearDown() override
-    {
-        SetVectorRenderer(nullptr);
-        MenuRoadSuite::TearDown();
-    }
+    void TearDown() override { MenuRoadSuite::TearDown(); }
     // The page emptied, then one layer of each kind bottom up, named
     // after its place, the active one as given; no undo step, unmodified.
     void Layers(std::initializer_list<TLayerKind> kinds, int32_t active)

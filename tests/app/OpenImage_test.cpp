@@ -5,7 +5,6 @@
 #include "app/ShowOpenDialog.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -445,7 +444,6 @@ TEST_F(OpenImageTest, FileOpenOfAJpegAndATga)
 // its pictures and its balloon texts drawn on the page.
 TEST_F(OpenImageTest, OlderComicPageOpensWithItsLayersPicturesAndTexts)
 {
-    const TVectorObjectCode vectorObjects;
     const std::string path = std::string(PW_TEST_DATA) + "/fileio/cfx/page.cfx";
     ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
     TMDIChild* window = ActiveDocumentWindow(*main);

@@ -4,7 +4,6 @@
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -25,7 +24,6 @@ namespace {
 
 class ShapePropertyRoadTest : public test::MenuRoadSuite {
 protected:
-    TVectorObjectCode vectorObjects;
 };
 
 // The mean red of the window's pixels inside the page rectangle given.

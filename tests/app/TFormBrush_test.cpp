@@ -162,7 +162,7 @@ TEST_F(TFormBrushTest, FirstStartGivesTheFactoryBrushesAndCloseWritesThem)
 
     ASSERT_TRUE(form->SaveBrushGroups());
     std::vector<CBrushInfo> saved;
-    ASSERT_TRUE(ReadBrushSet(Settings("brush.xml"), saved));
+    ASSERT_TRUE(ReadBrushSet(Settings("brush.xml"), saved, services.scriptHost));
     std::vector<double> radii;
     for (const CBrushInfo& b : saved)
         radii.push_back(b.R);

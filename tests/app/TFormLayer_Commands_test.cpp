@@ -4,6 +4,7 @@
 // done again through the main window's Edit menu.
 #include "app/TFormLayer.h"
 
+#include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 #include "view/CMangaViewLayer.h"
@@ -88,7 +89,16 @@ TEST_F(LayerCommandsTest, AFullPageTakesNoMoreAndRecordsNothing)
 TEST_F(LayerCommandsTest, RasterizingDrawsTheVisibleObjectsIntoANewLayer)
 {
     PointRenderer renderer;
-    SetVectorRenderer(&renderer);
+    // The page's objects draw through its settings: a copy of them with the
+    // point renderer for the length of the test.
+    CMangaSystem* const kept = page->system;
+    CMangaSystem fakeDrawing(&renderer, kept->vectorOps);
+    page->system = &fakeDrawing;
+    struct TRestore {
+        CMangaEngine* page;
+        CMangaSystem* kept;
+        ~TRestore() { page->system = kept; }
+    } restore { page, kept };
     Layers({ TLayerKind::Bits8, TLayerKind::Vector, TLayerKind::Bits32 }, 1);
     CMangaLayer& vectors = *page->GetLayer(1);
     CMangaVector* shown = page->AddVectorObject(&vectors, 0);

@@ -10,7 +10,6 @@
 #include "app/TFormObject.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -598,7 +597,6 @@ protected:
         services.panelText.SetWriter(nullptr);
         MenuRoadSuite::TearDown();
     }
-    TVectorObjectCode vectorObjects; // as the program's start makes it
     test::CaptionLog rows;
 };
 

@@ -7,7 +7,6 @@
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -266,7 +265,6 @@ protected:
         item->trigger();
         QApplication::processEvents();
     }
-    TVectorObjectCode vectorObjects;
     test::CaptionLog rows;
 };
 

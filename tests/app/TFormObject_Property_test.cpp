@@ -10,7 +10,6 @@
 #include "app/TFormObjectText.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -398,7 +397,6 @@ protected:
             text->SetPosition(30 + 50 * i, 60);
         }
     }
-    TVectorObjectCode code;
     TFormObjectText* dialog = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/VectorFileCommands.h"
-#include "app/VectorObjectCode.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -71,8 +70,6 @@ protected:
     }
 
     test::AnsweringBoxes boxes { kResultOk };
-    // The drawing of objects, as the start-up installs it.
-    TVectorObjectCode objectCode;
 };
 
 TEST_F(VectorPageOpen, FramesTextAndPictureShowAndComeBackTheSameAfterSaving)

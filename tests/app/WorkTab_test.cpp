@@ -12,6 +12,9 @@
 #include "app/TFormProjectPages.h"
 #include "app/WorkPaperGroup.h"
 #include "engine/CMangaEngine.h"
+#include "engine/TCompositeOption.h"
+#include "image/CImageTile.h"
+#include "image/COverlayImage.h"
 #include "panels/TImageBox.h"
 #include "platform/KeyState.h"
 #include "util/FileSystem.h"
@@ -700,6 +703,21 @@ protected:
         return shown;
     }
     QString Status(const TFormPageAdd& form) const { return form.StatusBar->currentMessage(); }
+    // A work of four pages from 1 on paper of 300 x 200 pixels at 350 dpi
+    // that prints page numbers, page index 2 selected.
+    CMangaViewProject& OpenPaperWork()
+    {
+        CMangaViewProject& work = OpenWork(4, 1);
+        work.width = 300;
+        work.height = 200;
+        work.unitx = 0;
+        work.unity = 0;
+        work.dpi = 350;
+        work.type = 0;
+        work.nombre = true;
+        work.selected = 2;
+        return work;
+    }
 };
 
 TEST_F(PageAddTest, NamesAndTabStates)
@@ -822,16 +840,8 @@ TEST_F(PageAddTest, LinkingAFileNeitherOpensNorSwitches)
 
 TEST_F(PageAddTest, ANewPageTakesTheWorkPaperAndItsNumber)
 {
-    CMangaViewProject& work = OpenWork(4, 1);
-    work.width = 300;
-    work.height = 200;
-    work.unitx = 0;
-    work.unity = 0;
-    work.dpi = 350;
-    work.type = 0;
+    CMangaViewProject& work = OpenPaperWork();
     work.layerKind = 1;
-    work.nombre = true;
-    work.selected = 2;
     Answer<TFormPageAdd>("FormPageAdd", [](TFormPageAdd& form) {
         EXPECT_TRUE(form.CheckBoxProject->isChecked());
         EXPECT_FALSE(form.paper->EditWidth->isEnabled());
@@ -1086,6 +1096,126 @@ TEST_F(WorkRoadTest, ADoubleClickCreatesTheFirstPage)
     ASSERT_TRUE(read.Load(path, changed));
     EXPECT_EQ(read.pages[0].filename, "0001.mdp");
     SaveScreenshot(layers->grab().toImage(), "page_created_work_tab");
+}
+
+// Page numbers on an open page of the work, as the work tab's commands and
+// the settings dialog change them.
+class PageNumberTest : public PageAddTest {
+protected:
+    // Page index 2 (number 3, a left page) of a four-page work that prints
+    // numbers "外侧", made through the add-page dialog and opened: its
+    // window, which then shows one number.
+    TMDIChild* OpenNumberedPage()
+    {
+        OpenPaperWork().nombreInfo.nombrePos = 1;
+        Answer<TFormPageAdd>("FormPageAdd", nullptr);
+        EXPECT_TRUE(layers->OpenPage(2));
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    // The number's place on the page; (-1, -1) without one.
+    static QPoint NumberAt(const TMDIChild& window)
+    {
+        const COverlayImage* number = window.engine->GetSidePageImage(0);
+        return number ? QPoint(number->OffsetX(), number->OffsetY()) : QPoint(-1, -1);
+    }
+    void PickPageItem(const char* name)
+    {
+        emit layers->PageItem->aboutToShow();
+        Pick(name, "PageItem");
+    }
+};
+
+TEST_F(PageNumberTest, SwitchedOffInTheSettingsTheOpenPageLosesItsNumberAndOnGetsItBack)
+{
+    TMDIChild* window = OpenNumberedPage();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->engine->GetSidePageImageCount(), 1);
+    const QPoint shown = NumberAt(*window);
+    for (const bool on : { false, true }) {
+        Answer<TFormNewProject>("FormNewProject", [on](TFormNewProject& form) { form.CheckBoxNombre->setChecked(on); });
+        Pick("ManagePropertyItem", "ManageItem");
+        EXPECT_EQ(layers->project.nombre, on);
+        EXPECT_EQ(window->engine->GetSidePageImageCount(), on ? 1 : 0) << on;
+    }
+    EXPECT_EQ(NumberAt(*window), shown);
+}
+
+TEST_F(PageNumberTest, DefaultPlacementCopiesTheWorksCurrentOne)
+{
+    TMDIChild* window = OpenNumberedPage();
+    ASSERT_NE(window, nullptr);
+    CMangaPage& page = layers->project.pages[2];
+    const QPoint outside = NumberAt(*window);
+    ASSERT_NE(outside, QPoint(-1, -1));
+
+    PickPageItem("PageNombreInsideItem");
+    EXPECT_EQ(page.nombrePos, 2);
+    const QPoint inside = NumberAt(*window);
+    EXPECT_NE(inside.x(), outside.x()) << "the binding edge is across the page";
+    EXPECT_EQ(inside.y(), outside.y());
+
+    PickPageItem("PageNombreDefaultItem");
+    EXPECT_EQ(page.nombrePos, 1) << "a copy of the work's placement, not -1";
+    EXPECT_EQ(NumberAt(*window), outside);
+
+    // The work's placement changes later: the page keeps the copy, shown as
+    // its own placement in the menu.
+    layers->project.nombreInfo.nombrePos = 0;
+    layers->RefreshWindowPageNumbers(*window);
+    EXPECT_EQ(NumberAt(*window), outside);
+    emit layers->PageItem->aboutToShow();
+    EXPECT_TRUE(layers->PageNombreDefaultItem->isEnabled());
+    EXPECT_FALSE(layers->PageNombreDefaultItem->isChecked());
+    EXPECT_TRUE(layers->PageNombreOutsideItem->isChecked());
+
+    CMangaViewProject read;
+    bool changed = false;
+    ASSERT_TRUE(read.Load(layers->project.path, changed));
+    EXPECT_EQ(read.pages[2].nombrePos, 1);
+}
+
+TEST_F(PageNumberTest, AFlattenedPageShowsItsNumberOverTheLayers)
+{
+    // Paper large enough that the number lands inside the canvas.
+    CMangaViewProject& work = OpenPaperWork();
+    work.width = 4000;
+    work.height = 5000;
+    work.nombreInfo.nombrePos = 1;
+    Answer<TFormPageAdd>("FormPageAdd", nullptr);
+    ASSERT_TRUE(layers->OpenPage(2));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    CMangaEngine& doc = *window->engine;
+    const COverlayImage* number = doc.GetSidePageImage(0);
+    ASSERT_NE(number, nullptr);
+    // An opaque pixel of the number's ink, in page pixels.
+    const CImageTile32& ink = number->Image();
+    bool found = false;
+    int32_t atX = 0, atY = 0;
+    for (int32_t y = 0; y < ink.Height() && !found; ++y)
+        for (int32_t x = 0; x < ink.Width() && !found; ++x)
+            if (ink.GetPixel(x, y) == 0xFF000000u) {
+                found = true;
+                atX = number->OffsetX() + x;
+                atY = number->OffsetY() + y;
+            }
+    ASSERT_TRUE(found) << "the number has black ink";
+    ASSERT_TRUE(atX >= 0 && atX < doc.width && atY >= 0 && atY < doc.height)
+        << atX << "," << atY << " on " << doc.width << " x " << doc.height;
+
+    // The flattened page's pixel where the ink lies.
+    const auto flattened = [&doc, atX, atY] {
+        CImageTile32 page;
+        page.Resize(doc.width, doc.height);
+        EXPECT_TRUE(doc.RenderCombinedTiles32(page, TCompositeOption {}, 0, doc.height, nullptr));
+        return page.GetPixel(atX, atY);
+    };
+    EXPECT_EQ(flattened(), 0xFF000000u);
+    layers->project.nombre = false;
+    layers->RefreshWindowPageNumbers(*window);
+    EXPECT_NE(flattened(), 0xFF000000u) << "the black came from the number";
 }
 
 } // namespace

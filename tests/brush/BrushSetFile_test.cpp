@@ -1,5 +1,6 @@
 #include "brush/BrushSetFile.h"
 
+#include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
 #include "support/ScratchFolder.h"
 
@@ -28,7 +29,7 @@ std::vector<CBrushInfo> Read(const std::string& file, bool* result = nullptr, TB
 {
     std::vector<CBrushInfo> brushes = Sentinel();
     TBrushSetStatus s = TBrushSetStatus::Read;
-    const bool r = ReadBrushSet(kSets + file, brushes, &s);
+    const bool r = ReadBrushSet(kSets + file, brushes, NoBrushScripts(), &s);
     if (result)
         *result = r;
     if (status)
@@ -149,7 +150,7 @@ TEST(BrushSetFile, EveryTypeSurvivesAWriteAndARead)
 
     std::vector<CBrushInfo> read;
     TBrushSetStatus status = TBrushSetStatus::Broken;
-    ASSERT_TRUE(ReadBrushSet(path, read, &status));
+    ASSERT_TRUE(ReadBrushSet(path, read, NoBrushScripts(), &status));
     EXPECT_EQ(status, TBrushSetStatus::Read);
     ASSERT_EQ(read.size(), brushes.size());
     for (size_t i = 0; i < brushes.size(); ++i) {
@@ -251,12 +252,12 @@ TEST(BrushSetFile, LimitsRefuseAFileOfTooManyElements)
     text += "</Brushes>";
     std::vector<CBrushInfo> brushes = Sentinel();
     TBrushSetStatus status = TBrushSetStatus::Read;
-    EXPECT_FALSE(ReadBrushSet(folder.Put("brush.xml", text), brushes, &status));
+    EXPECT_FALSE(ReadBrushSet(folder.Put("brush.xml", text), brushes, NoBrushScripts(), &status));
     EXPECT_EQ(status, TBrushSetStatus::Broken);
     EXPECT_EQ(brushes.size(), 2u);
     // Deeply nested elements as well, which TinyXML would follow by recursion.
     const std::string deep = std::string(100000, '<');
-    EXPECT_FALSE(ReadBrushSetText(deep, brushes, &status));
+    EXPECT_FALSE(ReadBrushSetText(deep, brushes, NoBrushScripts(), &status));
     EXPECT_EQ(status, TBrushSetStatus::Broken);
 }
 

@@ -256,7 +256,6 @@ TEST(StrokeRenderer, RoundPenPlacesSixParticlesOfAtLeastRadiusOneAndAHalf)
 
 TEST(StrokeRenderer, MissingScriptDrawsSpacedRedCrosses)
 {
-    ASSERT_EQ(GetBrushScriptHost(), nullptr);
     StrokePage page(32, 14, 260, 80);
     page.info.SetProgramType();
     // Spacing is measured from the walk's own position, which is the

@@ -1,5 +1,6 @@
 #include "brush/DrawBrushPreview.h"
 
+#include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
 #include "image/CImage32.h"
 #include "support/ImageCompare.h"
@@ -27,7 +28,7 @@ CImage32 Preview(const CBrushInfo* brush, int32_t w, int32_t h, int32_t seed = 7
 {
     CImage32 image(w, h);
     image.Fill(0xFF123456u);
-    DrawBrushPreview(brush, image, seed, cap);
+    DrawBrushPreview(brush, image, seed, cap, NoBrushScripts());
     return image;
 }
 

@@ -159,14 +159,14 @@ public:
 TEST(EditLayerFlip, OnAVectorLayerOnlySelectedObjectsFlipUnrecorded)
 {
     TurnRecorder ops;
-    SetVectorObjectOps(&ops);
+    CMangaSystem withOps { nullptr, &ops };
     CommandPage page(300, 200, TLayerKind::Vector);
+    page.doc.system = &withOps;
     CMangaVector* first = page.doc.AddVectorObject(&page.Layer(), 0);
     CMangaVector* second = page.doc.AddVectorObject(&page.Layer(), 1);
     page.Layer().vectors.SelectOnly(1);
     EXPECT_NE(EditLayerMirror(page.handler), RefreshNone);
     EXPECT_NE(EditLayerUpsideDown(page.handler), RefreshNone);
-    SetVectorObjectOps(nullptr);
     ASSERT_EQ(ops.turned.size(), 2u);
     EXPECT_EQ(ops.turned[0].object, second);
     EXPECT_EQ(ops.turned[0].kind, 2);

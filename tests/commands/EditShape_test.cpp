@@ -443,8 +443,6 @@ TEST(EditShape, ShapesBeyondTheCanvasStayInsideIt)
 // Counts the icon redraws the commands ask for.
 class IconCounter : public IVectorObjectOps {
 public:
-    IconCounter() { SetVectorObjectOps(this); }
-    ~IconCounter() override { SetVectorObjectOps(nullptr); }
     void Scale(CMangaVector&, double, double, bool) override { }
     void Move(CMangaVector&, double, double) override { }
     void ResetIcon(CMangaVector&) override { }
@@ -527,7 +525,9 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
     };
     for (const Case& c : cases) {
         IconCounter makers;
+        CMangaSystem withIcons { nullptr, &makers };
         ShapePage page(TLayerKind::Vector);
+        page.doc.system = &withIcons;
         page.control.fillAA = true;
         page.control.fillRound = true;
         page.control.fillRoundRate = 0.4;

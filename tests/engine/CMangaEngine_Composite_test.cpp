@@ -39,12 +39,9 @@ public:
 
 class CompositeTest : public ::testing::Test {
 protected:
-    CMangaSystem system;
-    CMangaEngine doc { nullptr, &system };
     RectRenderer renderer;
-
-    void SetUp() override { SetVectorRenderer(&renderer); }
-    void TearDown() override { SetVectorRenderer(nullptr); }
+    CMangaSystem system { &renderer, nullptr };
+    CMangaEngine doc { nullptr, &system };
 
     // A page of the size with no layer yet.
     void Page(int32_t w, int32_t h) { doc.Reset(w, h); }
@@ -60,7 +57,7 @@ protected:
     }
     CMangaVector& AddObject(CMangaLayer& layer, double x, double y, double w, double h, uint32_t colour)
     {
-        CMangaVector& object = *layer.vectors.InsertNew(layer.vectors.objects.GetCount());
+        CMangaVector& object = *doc.AddVectorObject(&layer, layer.vectors.objects.GetCount());
         object.rect.Set(
             static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
         object.prop.color = colour;

@@ -369,9 +369,9 @@ TEST_F(LayerListTest, UsedFontsAreListedOnceInOrderOfFirstUse)
     EXPECT_EQ(fonts, (std::vector<std::string> { "Gothic" })) << "no fonts without the vector operations";
 
     FontsByName ops;
-    SetVectorObjectOps(&ops);
+    CMangaSystem withOps { nullptr, &ops };
+    doc.system = &withOps; // the same page under settings that carry the operations
     doc.CollectUsedFonts(fonts);
-    SetVectorObjectOps(nullptr);
     EXPECT_EQ(fonts, (std::vector<std::string> { "Gothic", "Serif", "Mincho" }));
 }
 

@@ -224,17 +224,15 @@ public:
 TEST(LayerCaches, RasterisingGoesInBandsAndFreesTransparentTiles)
 {
     BandRenderer renderer;
-    SetVectorRenderer(&renderer);
-    CMangaSystem system;
+    CMangaSystem system { &renderer, nullptr };
     CMangaEngine doc(nullptr, &system);
     doc.NewCanvas(300, 512, TLayerKind::Vector);
     CMangaLayer& layer = *doc.GetActiveLayer();
-    layer.vectors.objects.AddNew(nullptr)->prop.visible = true;
-    layer.vectors.objects.AddNew(nullptr)->prop.visible = false;
+    for (bool visible : { true, false })
+        doc.AddVectorObject(&layer, layer.vectors.objects.GetCount())->prop.visible = visible;
     CImageTile32 target;
     target.Resize(300, 512);
     EXPECT_TRUE(layer.RasterizeVectorsTo(target, nullptr));
-    SetVectorRenderer(nullptr);
 
     EXPECT_EQ(renderer.offsets, (std::vector<double> { 0.0, -256.0, -512.0 }));
     EXPECT_EQ(target.GetPixel(0, 0), 0xff000000u);

@@ -215,8 +215,9 @@ public:
 class LayerGeometryOpsTest : public LayerGeometryTest {
 protected:
     RecordingOps ops;
-    void SetUp() override { SetVectorObjectOps(&ops); }
-    void TearDown() override { SetVectorObjectOps(nullptr); }
+    CMangaSystem withOps { nullptr, &ops };
+    // The page is made with settings that carry the recording operations.
+    void SetUp() override { doc.system = &withOps; }
 
     CMangaLayer& VectorLayer(std::initializer_list<const char*> names)
     {

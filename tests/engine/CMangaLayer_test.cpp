@@ -95,6 +95,7 @@ TEST_F(ShiftLock, KeepsOnlyTheLongerAxisWhileShiftIsDown)
 CMangaVector& AddObject(CMangaLayer& layer, TMangaVectorKind kind, double x, double y, double w, double h)
 {
     CMangaVector* object = layer.vectors.InsertNew(layer.vectors.objects.GetCount());
+    object->owner = layer.owner;
     object->prop.kind = kind;
     object->rect.Set(
         static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
@@ -241,14 +242,12 @@ public:
 
 class VectorRendering : public ::testing::Test {
 protected:
-    void SetUp() override { SetVectorRenderer(&renderer); }
-    void TearDown() override { SetVectorRenderer(nullptr); }
     RecordingRenderer renderer;
+    CMangaSystem system { &renderer, nullptr };
 };
 
 TEST_F(VectorRendering, VectorCacheDrawsVisibleObjectsAtTheCacheScale)
 {
-    CMangaSystem system;
     CMangaEngine doc(nullptr, &system);
     doc.NewCanvas(400, 300, TLayerKind::Vector);
     CMangaLayer& layer = *doc.GetActiveLayer();
@@ -273,7 +272,6 @@ TEST_F(VectorRendering, VectorCacheDrawsVisibleObjectsAtTheCacheScale)
 
 TEST_F(VectorRendering, LeavingAChangedVectorLayerRendersItAgain)
 {
-    CMangaSystem system;
     CMangaEngine doc(nullptr, &system);
     doc.NewCanvas(400, 300, TLayerKind::Vector);
     CMangaLayer& vectors = *doc.GetActiveLayer();

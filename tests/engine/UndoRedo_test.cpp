@@ -62,12 +62,7 @@ private:
 
 class UndoRedo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        doc.NewCanvas(300, 200, TLayerKind::Bits32);
-        SetVectorObjectOps(&ops);
-    }
-    void TearDown() override { SetVectorObjectOps(nullptr); }
+    void SetUp() override { doc.NewCanvas(300, 200, TLayerKind::Bits32); }
 
     // One step, logged with its mask and the document afterwards.
     RefreshFlags Step(int mode)
@@ -100,12 +95,12 @@ protected:
 
     CMangaLayer& Layer(int32_t i) { return *doc.GetLayer(i); }
 
-    CMangaSystem system;
+    std::ostringstream log;
+    LogVectorOps ops { log };
+    CMangaSystem system { nullptr, &ops };
     CMangaEngine doc { nullptr, &system };
     CMangaUndo undo;
-    std::ostringstream log;
     LogDisplay display { log };
-    LogVectorOps ops { log };
 };
 
 TEST_F(UndoRedo, StrokeRestoresAndRedrawsOnlyItsTiles)

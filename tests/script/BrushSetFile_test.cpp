@@ -4,7 +4,7 @@
 #include "brush/BrushSetFile.h"
 
 #include "brush/CBrushInfo.h"
-#include "script/ScriptHost.h"
+#include "script/CLuaScriptHost.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +16,14 @@ namespace {
 
 class BrushSetScripts : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InstallScriptHost();
-        SetScriptFolder(std::string(PW_TEST_DATA) + "/script/");
-    }
-    void TearDown() override { SetScriptFolder(""); }
+    CLuaScriptHost host { std::string(PW_TEST_DATA) + "/script/" };
 };
 
 TEST_F(BrushSetScripts, ProgramBrushesTakeTheirScriptsParameters)
 {
     std::vector<CBrushInfo> b;
     TBrushSetStatus status = TBrushSetStatus::Broken;
-    ASSERT_TRUE(ReadBrushSet(std::string(PW_TEST_DATA) + "/brush/set/good/program.xml", b, &status));
+    ASSERT_TRUE(ReadBrushSet(std::string(PW_TEST_DATA) + "/brush/set/good/program.xml", b, host, &status));
     EXPECT_EQ(status, TBrushSetStatus::Read);
     ASSERT_EQ(b.size(), 4u);
 
@@ -74,10 +69,10 @@ TEST_F(BrushSetScripts, ProgramBrushesTakeTheirScriptsParameters)
 // reads, each brush with the parameters its script gave before it failed.
 TEST_F(BrushSetScripts, HostileScriptsFailOnlyTheirOwnCalls)
 {
-    SetScriptFolder(std::string(PW_TEST_DATA) + "/script/hostile/");
+    host.SetFolder(std::string(PW_TEST_DATA) + "/script/hostile/");
     std::vector<CBrushInfo> b;
     TBrushSetStatus status = TBrushSetStatus::Broken;
-    ASSERT_TRUE(ReadBrushSet(std::string(PW_TEST_DATA) + "/brush/set/good/hostile_scripts.xml", b, &status));
+    ASSERT_TRUE(ReadBrushSet(std::string(PW_TEST_DATA) + "/brush/set/good/hostile_scripts.xml", b, host, &status));
     EXPECT_EQ(status, TBrushSetStatus::Read);
     ASSERT_EQ(b.size(), 4u);
     const struct {

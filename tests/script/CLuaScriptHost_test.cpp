@@ -1,5 +1,6 @@
 #include "script/ScriptHost.h"
 
+#include "script/CLuaScriptHost.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptSandbox.h"
 
@@ -25,14 +26,10 @@ class ScriptHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallScriptHost();
-        SetScriptFolder(kFixtures);
         info.SetProgramType();
         stroke.SetBrushInfo(&info);
         layer.Resize(32, 32);
     }
-    void TearDown() override { SetScriptFolder(""); }
-
     void Open(const std::string& file)
     {
         info.file = file;
@@ -40,9 +37,10 @@ protected:
     }
     void AttachLayer() { brush.SetTarget32(nullptr, &layer, nullptr, nullptr, nullptr, nullptr, nullptr); }
 
+    CLuaScriptHost host { kFixtures };
     CBrushInfo info;
     CBrushStroke stroke;
-    CMangaBrush brush;
+    CMangaBrush brush { host };
     CImageTile32 layer;
 };
 
@@ -53,7 +51,7 @@ TEST_F(ScriptHostTest, ParametersAreOrderedClampedAndCounted)
     info.property.values[3] = 77;
     info.property.mins[3] = 0;
     info.property.maxs[3] = 100;
-    CBrushInfo::LoadScriptParams(info, true);
+    CBrushInfo::LoadScriptParams(host, info, true);
     const CBrushProperty& p = info.property;
     EXPECT_EQ(p.count, 3);
     EXPECT_EQ(p.names[0], "size");
@@ -75,7 +73,7 @@ TEST_F(ScriptHostTest, ParametersAreOrderedClampedAndCounted)
 
     info.property.values[0] = 5;
     info.property.values[2] = 3;
-    CBrushInfo::LoadScriptParams(info, false);
+    CBrushInfo::LoadScriptParams(host, info, false);
     EXPECT_EQ(p.values[0], 10);
     EXPECT_EQ(p.values[2], 3);
 }
@@ -103,13 +101,13 @@ TEST_F(ScriptHostTest, ScriptWithoutUseBaseClearsTheFlag)
     info.file = "no_base.bs";
     info.useBase = true;
     info.property.count = 4;
-    CBrushInfo::LoadScriptParams(info, true);
+    CBrushInfo::LoadScriptParams(host, info, true);
     EXPECT_FALSE(info.useBase);
     EXPECT_EQ(info.property.count, 0);
 
     info.type = 0; // not a program brush: untouched
     info.property.count = 4;
-    CBrushInfo::LoadScriptParams(info, true);
+    CBrushInfo::LoadScriptParams(host, info, true);
     EXPECT_EQ(info.property.count, 4);
 }
 
@@ -163,13 +161,13 @@ TEST_F(ScriptHostTest, CurrentBrushFollowsEachCall)
     EXPECT_EQ(CurrentScriptBrush, &brush);
     CBrushInfo other = info;
     other.file = "params.bs";
-    CBrushInfo::LoadScriptParams(other, true);
+    CBrushInfo::LoadScriptParams(host, other, true);
     EXPECT_EQ(CurrentScriptBrush, nullptr);
     EXPECT_TRUE(brush.CallScriptMain(10, 10, 1));
     EXPECT_EQ(CurrentScriptBrush, &brush);
     EXPECT_EQ(layer.GetPixel(12, 12), 0xff000000u);
     {
-        CMangaBrush shortLived;
+        CMangaBrush shortLived(host);
         shortLived.OpenScript(stroke);
         EXPECT_EQ(CurrentScriptBrush, &shortLived);
     }
@@ -198,9 +196,9 @@ TEST_F(ScriptHostTest, BrushFileNamesOnlyAFileInTheScriptFolder)
         Open(c.file);
         EXPECT_EQ(brush.scriptLoaded, c.loads ? 1 : 0);
     }
-    EXPECT_EQ(ScriptPathFor("C:\\a\\b.bs"), kFixtures + "b.bs");
-    SetScriptFolder("");
-    EXPECT_EQ(ScriptPathFor("b.bs"), "");
+    EXPECT_EQ(ScriptPathFor(host.Folder(), "C:\\a\\b.bs"), kFixtures + "b.bs");
+    host.SetFolder("");
+    EXPECT_EQ(ScriptPathFor(host.Folder(), "b.bs"), "");
     Open("params.bs");
     EXPECT_EQ(brush.scriptLoaded, 0);
 }
@@ -208,7 +206,7 @@ TEST_F(ScriptHostTest, BrushFileNamesOnlyAFileInTheScriptFolder)
 // Each fails its own calls, at once, and leaves the brush usable.
 TEST_F(ScriptHostTest, HostileScriptsFailTheirCallsOnly)
 {
-    SetScriptFolder(kFixtures + "hostile/");
+    host.SetFolder(kFixtures + "hostile/");
     AttachLayer();
     for (const char* file : { "unpack.bs", "xpcall.bs", "print.bs" }) {
         SCOPED_TRACE(file);
@@ -239,7 +237,7 @@ uint32_t SecondPerReading()
 // call finds the call's limit passed.
 TEST_F(ScriptHostTest, DrawingCallsCountAgainstTheTimeLimit)
 {
-    SetScriptFolder(kFixtures + "hostile/");
+    host.SetFolder(kFixtures + "hostile/");
     AttachLayer();
     Open("draw_loop.bs");
     ASSERT_EQ(brush.scriptLoaded, 1);
@@ -260,17 +258,17 @@ TEST_F(ScriptHostTest, DrawingCallsCountAgainstTheTimeLimit)
 // the next call with empty shapes.
 TEST_F(ScriptHostTest, AFillTheBudgetCannotPayForIsNotStarted)
 {
-    SetScriptFolder(kFixtures + "hostile/");
-    AttachLayer();
-    Open("big_fill.bs");
-    ASSERT_EQ(brush.scriptLoaded, 1);
     // 4096 edges over the 31 rows the disc spans cost 126976; the loop far less.
-    SetScriptCallLimits(100'000, kScriptCallTimeMs);
-    const bool bigFilled = brush.CallScriptMain(1, 0, 1);
+    CLuaScriptHost tight(kFixtures + "hostile/", { 100'000, kScriptCallTimeMs });
+    CMangaBrush limited(tight);
+    limited.SetTarget32(nullptr, &layer, nullptr, nullptr, nullptr, nullptr, nullptr);
+    info.file = "big_fill.bs";
+    limited.OpenScript(stroke);
+    ASSERT_EQ(limited.scriptLoaded, 1);
+    const bool bigFilled = limited.CallScriptMain(1, 0, 1);
     const uint32_t big = layer.GetPixel(16, 24);
     const uint32_t square = layer.GetPixel(4, 4);
-    const bool smallFilled = brush.CallScriptMain(0, 0, 1);
-    SetScriptCallLimits(kScriptCallBudget, kScriptCallTimeMs);
+    const bool smallFilled = limited.CallScriptMain(0, 0, 1);
     EXPECT_FALSE(bigFilled);
     EXPECT_EQ(big, 0u);
     EXPECT_EQ(square, 0u);
@@ -285,7 +283,7 @@ protected:
     void SetUp() override
     {
         ScriptHostTest::SetUp();
-        SetScriptFolder(scratch.Path());
+        host.SetFolder(scratch.Path());
     }
 
     void Load(const std::string& body)

@@ -1,4 +1,4 @@
-#include "script/ScriptHost.h"
+#include "script/CLuaScriptHost.h"
 
 #include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
@@ -19,8 +19,6 @@ class ScriptStrokeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallScriptHost();
-        SetScriptFolder(std::string(PW_TEST_DATA) + "/script/");
         info.SetProgramType();
         info.pressWidth = false;
         stroke.SetBrushInfo(&info);
@@ -31,11 +29,7 @@ protected:
         AddPoint(20, 30);
         AddPoint(70, 30);
     }
-    void TearDown() override
-    {
-        brush.CloseScript();
-        SetScriptFolder("");
-    }
+    void TearDown() override { brush.CloseScript(); }
     void AddPoint(double x, double y)
     {
         TStrokePoint p;
@@ -54,7 +48,8 @@ protected:
 
     CBrushInfo info;
     CBrushStroke stroke;
-    CMangaBrush brush;
+    CLuaScriptHost host { std::string(PW_TEST_DATA) + "/script/" };
+    CMangaBrush brush { host };
     CImageTile32 layer;
     TBrushDrawOption option;
 };

@@ -435,10 +435,10 @@ TEST_F(Render, IconsOfShapesAreTheirRenderInTheGrownBounds)
     rect.SetRect(100, 50, 80, 40);
     rect.icon.Resize(40, 20);
     rect.icon8.Resize(40, 20);
-    SetVectorRenderer(&renderer);
+    CMangaSystem withRenderer { &renderer, nullptr };
+    doc.system = &withRenderer; // the icon is drawn through the page's renderer
     CVectorObjectOps ops;
     ops.UpdateIcon(rect);
-    SetVectorRenderer(nullptr);
     // Bounds grown by 10 x 5 on each side: 100 x 50 into 40 x 20.
     EXPECT_EQ(rect.icon.GetPixel(20, 10), kInk);
     EXPECT_EQ(rect.icon.GetPixel(3, 10), 0u);

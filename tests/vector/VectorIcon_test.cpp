@@ -15,16 +15,11 @@ namespace {
 
 class VectorIcon : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        doc.Reset(1000, 600);
-        SetVectorObjectOps(&ops);
-    }
-    void TearDown() override { SetVectorObjectOps(nullptr); }
+    void SetUp() override { doc.Reset(1000, 600); }
 
-    CMangaSystem system;
-    CMangaEngine doc { nullptr, &system };
     CVectorObjectOps ops;
+    CMangaSystem system { nullptr, &ops };
+    CMangaEngine doc { nullptr, &system };
 };
 
 TEST_F(VectorIcon, SizedToTheRasterThePageOrTheBounds)

@@ -39,23 +39,22 @@ public:
 
 class EngineViewTest : public ::testing::Test {
 protected:
-    CMangaSystem system;
+    RectRenderer renderer;
+    CMangaSystem system { &renderer, nullptr };
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument page { doc };
     CMangaView view;
-    RectRenderer renderer;
     CMangaLayer* vectors = nullptr;
 
     void SetUp() override
     {
-        SetVectorRenderer(&renderer);
         system.NewView = true;
         doc.NewCanvas(400, 300, TLayerKind::Bits32);
         TFillInfo32 fill;
         fill.color = 0xff808080u;
         doc.GetLayer(0)->pixels32.FillRect(fill, 0, 0, 400, 150);
         vectors = doc.InsertLayer(1, TLayerKind::Vector);
-        CMangaVector& object = *vectors->vectors.InsertNew(0);
+        CMangaVector& object = *doc.AddVectorObject(vectors, 0);
         object.rect.x = 50;
         object.rect.y = 60;
         object.rect.width = 20;
@@ -68,7 +67,6 @@ protected:
         // Sizing the view lays it out, which renders the caches once.
         renderer.params.clear();
     }
-    void TearDown() override { SetVectorRenderer(nullptr); }
 };
 
 TEST_F(EngineViewTest, ViewReadsThePageAndItsSettings)
