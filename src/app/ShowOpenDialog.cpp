@@ -5,6 +5,7 @@
 
 #include "app/DialogFolder.h"
 #include "app/OpenDocument.h"
+#include "app/TFormOpenPreview.h"
 #include "app/TMainForm.h"
 
 namespace kiln {
@@ -56,9 +57,8 @@ std::vector<std::string> NameFilters(std::string_view filterText)
 
 bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
 {
-    QFileDialog dialog(&main);
+    TFormOpenPreviewGFX dialog(&main);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Files from other systems often carry upper-case extensions.

@@ -5,6 +5,7 @@
 #include "app/PanelNotifier.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormObjectText.h"
+#include "app/TFormOpenPreview.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/VectorFileCommands.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kiln {
 
@@ -384,19 +386,22 @@ QAction* TFormObject::Action(const std::string& name) const
 
 namespace {
 
-// The panel's file dialog for .rvl files; empty when it was cancelled.
+// The panel's file dialog for .rvl files, with the preview when opening;
+// empty when it was cancelled.
 std::string AskVectorFile(QWidget* owner, QFileDialog::AcceptMode mode, const char* filter)
 {
-    QFileDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("VectorFileDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromUtf8(filter));
-    dialog.setDefaultSuffix(QStringLiteral("rvl"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = mode == QFileDialog::AcceptOpen
+        ? std::make_unique<TFormOpenPreviewGFX>(owner)
+        : std::make_unique<QFileDialog>(owner);
+    dialog->setObjectName(QStringLiteral("VectorFileDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setNameFilter(QString::fromUtf8(filter));
+    dialog->setDefaultSuffix(QStringLiteral("rvl"));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst().toStdString();
+    return dialog->selectedFiles().constFirst().toStdString();
 }
 
 } // namespace

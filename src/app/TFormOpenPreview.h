@@ -1,0 +1,81 @@
+#pragma once
+#include <QFileDialog>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/TProgressInfo.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+
+namespace kiln {
+
+class CImage32;
+class CImageView;
+class TImageBox;
+
+// The open dialog with a preview beside its file list: a 150 x 150 picture
+// of the selected file, its size in pixels, a check box that turns the
+// preview off and on, and a progress bar for large pictures. This class
+// previews whatever the image loader reads; TFormOpenPreviewGFX previews
+// the program's own pages and the formats that keep a thumbnail from that
+// thumbnail instead of decoding the whole file.
+//
+// A non-native QFileDialog: the selection change is its currentChanged
+// signal. Only regular files are previewed: reading a named pipe or a
+// device would block the dialog.
+class TFormOpenPreview : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit TFormOpenPreview(QWidget* parent);
+    ~TFormOpenPreview() override;
+
+    // The picture of the file at path (extension lower-case with its dot)
+    // and the size to report; sizeText, when filled, is shown instead of the
+    // size. False: the image loader is tried.
+    virtual bool LoadPreview(const std::string& path, const std::string& extension, CImage32& image, int32_t& width,
+        int32_t& height, std::string& sizeText);
+
+    // Loads the preview of path (the current selection) into PreviewImage.
+    void DoSelectionChange(const QString& path);
+    void LayoutControls();
+    void PaintPreview();
+    void SetPreviewChecked(bool on);
+    bool IsPreviewChecked() const;
+
+    std::unique_ptr<CImageView> PreviewImage;
+    // The current selection produced a preview.
+    bool PreviewLoaded = false;
+    // A preview was produced once: from then on the picture is shown.
+    bool PreviewPainted = false;
+    bool PreviewEnabled = true;
+    QCheckBox* CheckBoxPreview = nullptr;
+    QWidget* PanelPreview = nullptr;
+    TImageBox* PaintBoxPreview = nullptr;
+    QProgressBar* ProgressBarPreview = nullptr;
+    QLabel* StaticTextSize = nullptr;
+
+private:
+    QString m_current;
+};
+
+class TFormOpenPreviewGFX : public TFormOpenPreview {
+    Q_OBJECT
+public:
+    explicit TFormOpenPreviewGFX(QWidget* parent);
+
+    // Native pages (".mdp", ".mdi" and its ".mdibin"), PSD and ".cf2" files
+    // from their stored thumbnails.
+    bool LoadPreview(const std::string& path, const std::string& extension, CImage32& image, int32_t& width,
+        int32_t& height, std::string& sizeText) override;
+};
+
+// The progress of the preview being loaded, into the bar of the dialog that
+// runs; false while none does.
+bool PreviewProgressCallback(TProgressInfo info);
+// The dialog that runs, or null.
+TFormOpenPreview* CurrentOpenPreview();
+
+} // namespace kiln
