@@ -2,6 +2,7 @@
 // layer holds without a dialog of their own: delete, duplicate and a
 // picture file placed as an image object.
 #include "app/TFormObject.h"
+#include "app/TFormOpenPreview.h"
 
 #include "app/RefreshDispatch.h"
 #include "app/ShowOpenDialog.h"
@@ -16,8 +17,6 @@
 #include "image/CImage32.h"
 #include "util/AppMessageBox.h"
 #include "util/PathText.h"
-
-#include <QFileDialog>
 
 namespace kiln {
 
@@ -72,10 +71,8 @@ void TFormObject::ObjectAddImageItemClick()
 {
     if (!ActiveDocumentWindow(m_main))
         return;
-    // TODO: the open dialog with a preview pane, once it is in the program.
-    QFileDialog dialog(this);
+    TFormOpenPreview dialog(this);
     dialog.setObjectName(QStringLiteral("ImageFileDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Pictures from other systems often carry upper-case extensions.
