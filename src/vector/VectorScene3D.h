@@ -1,0 +1,16 @@
+#pragma once
+
+namespace kiln {
+
+class CImage32;
+class CMangaVector;
+struct TVectorRenderParam;
+
+// A 3D scene object on screen: the scene laid out over the whole of its
+// box, rasterised only where the box meets the target, its faint overlay
+// laid in, over opaque white at the object's alpha. Records where it was
+// placed for the pointer. Nothing in layer pixels. False when the box lies
+// wholly outside the target (nothing drawn).
+bool DrawScene3D(CMangaVector& object, CImage32& target, const TVectorRenderParam& param);
+
+} // namespace kiln
