@@ -31,8 +31,16 @@ bool DrawScene3D(CMangaVector& object, CImage32& target, const TVectorRenderPara
         TruncCoord(object.rect.width * param.scaleX), TruncCoord(object.rect.height * param.scaleY));
     NRECT k;
     k.Intersect(r, NRECT(0, 0, target.width, target.height));
-    if (k.width <= 0 || k.height <= 0)
+    if (k.width <= 0 || k.height <= 0) {
+        // Out of sight the scene offers no guides, and the old ones must
+        // not be carried back to the document a second time.
+        if (param.sceneFlag) {
+            object.scene.guideSegments.clear();
+            object.scene.vanishingPoints.clear();
+            object.scene.vanishingAngles.clear();
+        }
         return false;
+    }
     CImage32 colour;
     CImage32 overlay;
     if (!colour.Resize(k.width, k.height) || !overlay.Resize(k.width, k.height))
@@ -60,6 +68,22 @@ bool DrawScene3D(CMangaVector& object, CImage32& target, const TVectorRenderPara
     target.Blt(&blend, k.x, k.y, colour);
     object.renderRect = k;
     return true;
+}
+
+void SceneGuidesToDocument(CMangaVector& object, double scale)
+{
+    if (object.prop.kind != TMangaVectorKind::Scene3D || !(scale > 0.0))
+        return;
+    const auto back = [&object, scale](CVector2<double>& p) {
+        p.x = (p.x - object.renderViewportX) / scale + object.renderOriginX;
+        p.y = (p.y - object.renderViewportY) / scale + object.renderOriginY;
+    };
+    for (CVector2<double>& p : object.scene.vanishingPoints)
+        back(p);
+    for (TGuideSegment& s : object.scene.guideSegments) {
+        back(s.p0);
+        back(s.p1);
+    }
 }
 
 } // namespace kiln

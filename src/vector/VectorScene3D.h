@@ -13,4 +13,10 @@ struct TVectorRenderParam;
 // wholly outside the target (nothing drawn).
 bool DrawScene3D(CMangaVector& object, CImage32& target, const TVectorRenderParam& param);
 
+// Brings the guide lines and vanishing points the last DrawScene3D left in
+// the scene's view pixels back to document pixels, for a render at scale:
+// (p - viewport offset) / scale + render origin. Directions keep their
+// angles.
+void SceneGuidesToDocument(CMangaVector& object, double scale);
+
 } // namespace kiln
