@@ -19,6 +19,7 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     input.SetSettingsFolder(options.settingsFolder);
     input.editCommands = &commands;
     input.shortcuts = &ShortcutKeys;
+    input.guide3DSource = &sceneGuides;
 }
 
 TDocumentContext::~TDocumentContext()

@@ -3,6 +3,7 @@
 #include "commands/CEditCommands.h"
 #include "engine/CMangaUndo.h"
 #include "input/CMangaEvent.h"
+#include "input/CScene3DGuideSource.h"
 #include "view/CMangaViewBCB.h"
 #include "view/CViewOverlayHooks.h"
 
@@ -52,6 +53,7 @@ public:
     CViewOverlayHooks overlays;
     CMangaViewBCB view;
     CEditCommands commands;
+    CScene3DGuideSource sceneGuides;
     // Declared after what it points to, so it is gone first.
     CMangaEvent input;
 

@@ -157,8 +157,14 @@ void CMangaVector::CopyFrom(const CMangaVector& source, CMangaEngine* newOwner)
         }
     }
     points = source.points;
-    if (kind == TMangaVectorKind::Scene3D)
-        sceneXml = source.sceneXml;
+    if (kind == TMangaVectorKind::Scene3D) {
+        // Always a fresh list: the old one may be what another copy's scene
+        // still pointed to.
+        objects3D = std::make_unique<CObjects3DList>();
+        objects3D->CopyFrom(source.objects3D.get());
+        scene.CopySettings(source.scene);
+        scene.SetObjects(objects3D.get());
+    }
     if (kind == TMangaVectorKind::Stroke)
         strokePoints = source.strokePoints;
     icon.Copy(source.icon);
@@ -285,6 +291,9 @@ void CMangaVector::InitScene3D(const std::string& name)
 {
     prop.kind = TMangaVectorKind::Scene3D;
     prop.name = name;
+    rect = NRECT(0, 0, 640, 480);
+    objects3D = std::make_unique<CObjects3DList>();
+    scene.SetObjects(objects3D.get());
 }
 
 void CMangaVector::UpdateRaster()

@@ -14,6 +14,8 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
+#include "scene3d/CObjects3DList.h"
+#include "scene3d/CScene3D.h"
 #include "util/CVector2.h"
 #include "util/NRECT.h"
 
@@ -65,6 +67,8 @@ public:
     void SetFileData(const uint8_t* bytes, size_t count, const std::string& extension);
     void InitText(const std::string& name);
     void InitComicGuide(const std::string& name);
+    // A 3D scene (kind 31) of 640 x 480 at the origin with a new, empty
+    // object list linked to its scene.
     void InitScene3D(const std::string& name);
 
     // Rebuilds the display levels of the raster at the current depth, then
@@ -161,9 +165,10 @@ public:
     double renderOriginY = 0.0;
     double renderViewportX = 0.0;
     double renderViewportY = 0.0;
-    // A scene's element as its file held it, written back unchanged until
-    // scenes have their objects.
-    std::string sceneXml;
+    // The solids of a 3D scene; null until InitScene3D or a copy of a
+    // scene makes one. The scene's camera and settings, linked to it.
+    std::unique_ptr<CObjects3DList> objects3D;
+    CScene3D scene;
     // The fill layers of the object's area.
     CFiller filler;
     // Placing rectangle in canvas pixels; an image's or text's raster size.

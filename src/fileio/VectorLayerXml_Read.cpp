@@ -13,8 +13,10 @@
 #include "engine/CMangaVector.h"
 #include "fileio/CDecodeBudget.h"
 #include "fileio/ComicGuideXml.h"
+#include "fileio/Scene3DXml.h"
 #include "fileio/TileCoding.h"
 #include "fileio/VectorRasterFile.h"
+#include "fileio/XmlNumbers.h"
 #include "image/CFontList.h"
 #include "image/ImageLimits.h"
 #include "util/CPackerDecode.h"
@@ -38,83 +40,6 @@ constexpr int32_t kMaxEdgeWidth = 512;
 
 struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
-};
-
-// A number of the file, which must be finite: "nan" and "inf" are as
-// malformed as any other text that is no number.
-std::optional<double> ParseDouble(const TiXmlElement* e, const char* name)
-{
-    const std::optional<double> value = StringToDouble(GetAttributeString(e, name));
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    return value;
-}
-
-bool Present(const TiXmlElement* e, const char* name)
-{
-    return e->Attribute(name) != nullptr;
-}
-
-uint32_t ReadColor(const TiXmlElement* e, const char* name)
-{
-    return HexToInt(GetAttributeString(e, name)) | 0xFF000000u;
-}
-
-// Coordinates far off any canvas are kept at the edge of the range every
-// drawing routine handles.
-double ClampCoord(double v)
-{
-    return std::clamp(v, -double(kMaxPixelCoord), double(kMaxPixelCoord));
-}
-
-// Reads the numbers of one element; the first that fails to parse marks
-// the read failed, after which every read gives 0.
-class CNumbers {
-public:
-    explicit CNumbers(const TiXmlElement* e)
-        : m_e(e)
-    {
-    }
-    double Double(const char* name)
-    {
-        if (!m_ok)
-            return 0.0;
-        const std::optional<double> v = ParseDouble(m_e, name);
-        m_ok = v.has_value();
-        return v.value_or(0.0);
-    }
-    int32_t Int(const char* name)
-    {
-        if (!m_ok)
-            return 0;
-        const std::optional<int32_t> v = StringToInt(GetAttributeString(m_e, name));
-        m_ok = v.has_value();
-        return v.value_or(0);
-    }
-    // Split at commas, empty pieces dropped.
-    std::vector<double> List(const char* name)
-    {
-        std::vector<double> values;
-        const std::string text = GetAttributeString(m_e, name);
-        size_t start = 0;
-        while (m_ok && start <= text.size()) {
-            size_t end = text.find(',', start);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > start) {
-                const std::optional<double> v = StringToDouble(std::string_view(text).substr(start, end - start));
-                m_ok = v && std::isfinite(*v);
-                values.push_back(ClampCoord(v.value_or(0.0)));
-            }
-            start = end + 1;
-        }
-        return values;
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    const TiXmlElement* m_e;
-    bool m_ok = true;
 };
 
 void ReadCommon(const TiXmlElement* e, CMangaVector& object)
@@ -237,7 +162,7 @@ public:
             object.InitComicGuide(object.prop.name);
             ok = ReadComicGuideXml(e, object.prop.comicGuide);
         } else if (type == "3d")
-            ok = ReadScene(e, object);
+            ok = ReadScene3DXml(e, object);
         return ok && ReadFill(e, object.filler) && !(m_records && m_records->budget->Exceeded());
     }
 
@@ -412,23 +337,6 @@ private:
         }
         if (m_text.output)
             RenderText(object, *m_text.output);
-        return true;
-    }
-
-    static bool ReadScene(const TiXmlElement* e, CMangaVector& object)
-    {
-        CNumbers n(e);
-        const double x = n.Double("x"), y = n.Double("y"), w = n.Double("w"), h = n.Double("h");
-        if (!n.Ok())
-            return false;
-        object.prop.kind = TMangaVectorKind::Scene3D;
-        object.rect = NRECT(TruncCoord(x), TruncCoord(y), TruncCoord(w), TruncCoord(h));
-        // Kept as read until scenes have their own objects, so a save
-        // writes back what it could not interpret.
-        TiXmlPrinter printer;
-        printer.SetStreamPrinting();
-        e->Accept(&printer);
-        object.sceneXml = printer.CStr();
         return true;
     }
 

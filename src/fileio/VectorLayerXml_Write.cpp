@@ -7,8 +7,10 @@
 
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
+#include "fileio/Scene3DXml.h"
 #include "fileio/TileCoding.h"
 #include "fileio/VectorRasterFile.h"
+#include "fileio/XmlNumbers.h"
 #include "util/CBitStream.h"
 #include "util/CPackerEncode.h"
 #include "util/NumberText.h"
@@ -23,27 +25,6 @@ namespace {
 
 // The record stream starts small: most objects are a few tiles.
 constexpr int kRecordStreamStep = 1024;
-
-void SetNumber(TiXmlElement& e, const char* name, double value)
-{
-    e.SetAttribute(name, FormatXmlNumber(value));
-}
-void SetGeneral(TiXmlElement& e, const char* name, double value)
-{
-    e.SetAttribute(name, DoubleToString(value));
-}
-void SetInt(TiXmlElement& e, const char* name, int32_t value)
-{
-    e.SetAttribute(name, IntToString(value));
-}
-void SetBool(TiXmlElement& e, const char* name, bool value)
-{
-    e.SetAttribute(name, BoolToString(value));
-}
-void SetColor(TiXmlElement& e, const char* name, uint32_t color)
-{
-    e.SetAttribute(name, UIntToHex(color & 0xFFFFFFu, 6));
-}
 
 void SetPointList(TiXmlElement& e, const std::vector<double>& values)
 {
@@ -234,28 +215,6 @@ void WriteComic(TiXmlElement& e, const CMangaVector& object)
     SetGeneral(e, "openOffset", g.openOffset);
 }
 
-// The scene's element as it was read, its common attributes and rectangle
-// taken from the object, which may have moved since.
-void WriteScene(TiXmlElement& e, const CMangaVector& object)
-{
-    TiXmlDocument kept;
-    kept.Parse(object.sceneXml.c_str());
-    const TiXmlElement* scene = kept.RootElement();
-    e.SetAttribute("type", "3d");
-    SetNumber(e, "x", object.rect.x);
-    SetNumber(e, "y", object.rect.y);
-    SetNumber(e, "w", object.rect.width);
-    SetNumber(e, "h", object.rect.height);
-    if (!scene)
-        return;
-    for (const TiXmlAttribute* a = scene->FirstAttribute(); a; a = a->Next())
-        if (!e.Attribute(a->Name()))
-            e.SetAttribute(a->Name(), a->Value());
-    for (const TiXmlElement* child = scene->FirstChildElement(); child; child = child->NextSiblingElement())
-        if (child->ValueStr() != "Fill")
-            e.InsertEndChild(*child);
-}
-
 const char* const kGradNames[] = { "linear", "circle", "circle2" };
 const char* const kWrapNames[] = { "clamp", "repeat", "mirror" };
 const char* const kFillNames[] = { "forebg", "fore" };
@@ -334,7 +293,7 @@ bool WriteObject(TiXmlElement& e, const CMangaVector& object, int32_t index, std
         WriteComic(e, object);
         break;
     case TMangaVectorKind::Scene3D:
-        WriteScene(e, object);
+        WriteScene3DXml(e, object);
         break;
     default:
         break;

@@ -11,6 +11,7 @@
 #include "vector/VectorFrame.h"
 #include "vector/VectorOutline.h"
 #include "vector/VectorRaster.h"
+#include "vector/VectorScene3D.h"
 
 namespace kiln {
 
@@ -92,6 +93,9 @@ void CVectorRenderer::Render(CMangaVector& object, CImage32& target, const TVect
         break;
     case TMangaVectorKind::Comic:
         DrawComicGuide(object, target, param);
+        break;
+    case TMangaVectorKind::Scene3D:
+        DrawScene3D(object, target, param);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "engine/CMangaVector.h"
 #include "engine/TVectorRenderParam.h"
 #include "util/SmallMath.h"
+#include "vector/VectorScene3D.h"
 
 namespace kiln {
 
@@ -105,9 +106,11 @@ void CEngineViewDocument::RenderVectorCache(int32_t index, const TVectorCacheJob
             }
         }
         object.Render(cache, param);
+        // The stroke guides read a scene's vanishing points in document
+        // pixels, whatever the zoom it was drawn at.
+        if (param.sceneFlag)
+            SceneGuidesToDocument(object, job.scale);
     }
-    // TODO: bring the projected points of 3D-scene objects back to document
-    // coordinates once scene objects render.
 }
 
 } // namespace kiln
