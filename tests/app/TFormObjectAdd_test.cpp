@@ -84,10 +84,11 @@ public:
     void SetSceneRect(const NRECT& rect) override { sceneRect = rect; }
     void InitNewScene() override { ++newScenes; }
     bool Execute() override { return answer; }
-    void StoreToVector(CMangaVector& object) override { object.sceneXml = "<scene/>"; }
+    void StoreToVector(CMangaVector& object) override { stored = &object; }
 
     NRECT sceneRect;
     int newScenes = 0;
+    const CMangaVector* stored = nullptr;
     bool answer = true;
 };
 
@@ -492,7 +493,7 @@ TEST_F(ObjectAddTest, ComicGuideAndSceneThroughTheirDialogs)
     const CMangaVector& made = *Last();
     EXPECT_EQ(made.prop.kind, TMangaVectorKind::Scene3D);
     EXPECT_EQ(made.prop.name, "3D 透视");
-    EXPECT_EQ(made.sceneXml, "<scene/>");
+    EXPECT_EQ(scene->stored, &made);
     EXPECT_EQ(made.rect.width, 640);
     EXPECT_EQ(made.rect.height, 480);
     EXPECT_EQ(made.rect.x, scene->sceneRect.x);

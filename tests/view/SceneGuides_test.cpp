@@ -17,10 +17,10 @@ class SceneGuides : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetVectorRenderer(&renderer);
         doc.NewCanvas(800, 600, TLayerKind::Bits32);
         layer = doc.InsertLayer(1, TLayerKind::Vector);
         CMangaVector& scene = *layer->vectors.InsertNew(0);
+        scene.owner = &doc;
         scene.InitScene3D("s");
         scene.rect = NRECT(130, 70, 400, 300);
         CObject3D& box = *scene.objects3D->Add(nullptr);
@@ -28,7 +28,6 @@ protected:
         box.px = 60;
         box.ry = 0.6;
     }
-    void TearDown() override { SetVectorRenderer(nullptr); }
     std::vector<CVector2<double>> Points(double zoom, double offsetX, double offsetY)
     {
         TVectorCacheJob job;
@@ -42,7 +41,7 @@ protected:
     }
 
     CVectorRenderer renderer;
-    CMangaSystem system;
+    CMangaSystem system { &renderer, nullptr };
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument page { doc };
     CMangaLayer* layer = nullptr;
