@@ -5,6 +5,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFormAlign.h"
 #include "app/TFormBrush.h"
+#include "app/TFormBrushDesign.h"
 #include "app/TFormBrushControl.h"
 #include "app/TFormColor.h"
 #include "app/TFormFilterBalance.h"
@@ -170,6 +171,7 @@ QWidget* MakeBrush(TMainForm& main)
 {
     auto* form = new TFormBrush(main);
     form->FormCreate();
+    form->designer = new TFormBrushDesign(&main, form->GetScriptFolder());
     return form;
 }
 

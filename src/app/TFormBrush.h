@@ -30,6 +30,7 @@ class CHookMessage;
 class CMangaBrushListView;
 class CMangaTextureView;
 class IBrushDesigner;
+class IPatternFiles;
 class QtViewScrollBar;
 class QtViewWindow;
 class TAppServices;
@@ -118,6 +119,10 @@ public:
     void ComboBoxTextureSelect();
     void TreeViewClick();
     void OnPatternListEvent(int32_t event);
+
+    // Brush scripts and dropped files (TFormBrush_Import.cpp).
+    void ImportBrushScript(const std::string& path);
+    void HandleDropFiles(const std::vector<std::string>& paths);
 
     // Pages, layout and painting (TFormBrush.cpp).
     // The pattern page for the selection tools and the stamp, the brush
@@ -209,6 +214,8 @@ public:
     std::unique_ptr<CMangaBrushListView> brushList;
     // Not owned; null until the designer is in the program.
     IBrushDesigner* designer = nullptr;
+    // Not owned; null until the pattern commands are in the program.
+    IPatternFiles* patternFiles = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -216,6 +223,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Menu bar, client area and status bar to the window's size.
