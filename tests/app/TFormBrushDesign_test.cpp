@@ -7,6 +7,7 @@
 #include "script/ScriptHost.h"
 
 #include "support/AnsweringBoxes.h"
+#include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-class BrushDesignTest : public ::testing::Test {
+class BrushDesignTest : public test::QtTestSuite {
 protected:
     void SetUp() override
     {
@@ -182,6 +183,7 @@ TEST_F(BrushDesignTest, TheUpDownStepsOnItsGridAndStaysWithinTheBounds)
         EXPECT_EQ(form->ComboBoxWidth->currentText().toStdString(), c.to);
         EXPECT_DOUBLE_EQ(form->brush.size, std::stod(c.to));
     }
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
     form->ComboBoxWidth->setEditText(QStringLiteral("x"));
     form->UpDownSizeClick(true);
     EXPECT_EQ(form->ComboBoxWidth->currentText(), QStringLiteral("x"));
