@@ -127,6 +127,9 @@ TFormBrushDesign::TFormBrushDesign(QWidget* parent, std::string scriptFolder)
     PaintBoxAlpha = Named(new QWidget(this), "PaintBoxAlpha");
     PaintBoxAlpha->setGeometry(64, 120, kSliderWidth, kSliderHeight);
     LabelAlphaValue = MakeLabel(this, "LabelAlphaValue", "---%", 170, 124);
+    // Room for "100%" once the first redraw fills them.
+    LabelMinValue->setMinimumWidth(40);
+    LabelAlphaValue->setMinimumWidth(40);
     MakeLabel(this, "LabelPressure", "笔压调整", 216, 44);
     CheckBoxPressSize = MakeCheck(this, "CheckBoxPressSize", "直径压感", 312, 71);
     CheckBoxPressTrans = MakeCheck(this, "CheckBoxPressTrans", "透明度压感", 312, 91);
