@@ -179,7 +179,7 @@ TFormBrushDesign::~TFormBrushDesign() = default;
 
 int32_t TFormBrushDesign::TypeIndexOf(uint8_t code)
 {
-    const auto* found = std::find(kTypeCodes.begin(), kTypeCodes.end(), code);
+    const auto found = std::find(kTypeCodes.begin(), kTypeCodes.end(), code);
     return found == kTypeCodes.end() ? 0 : static_cast<int32_t>(found - kTypeCodes.begin());
 }
 
