@@ -7,6 +7,7 @@
 #include "app/TFormAlign.h"
 #include "app/TFormBrush.h"
 #include "app/TFormBrushControl.h"
+#include "app/TFormBrushDesign.h"
 #include "app/TFormColor.h"
 #include "app/TFormControl.h"
 #include "app/TFormFilterBalance.h"
@@ -191,6 +192,7 @@ QWidget* MakeBrush(TMainForm& main)
 {
     auto* form = new TFormBrush(main);
     form->FormCreate();
+    form->designer = new TFormBrushDesign(&main, form->GetScriptFolder());
     return form;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kiln {
 
 class CBrushInfo;
@@ -14,6 +16,9 @@ public:
     // Shows the dialog; true when the user chose OK.
     virtual bool Execute() = 0;
     virtual void StoreBrush(CBrushInfo& brush) const = 0;
+    // The script at path, given to the next LoadBrush as the brush's file,
+    // may be copied into the script folder when that brush is stored.
+    virtual void OfferScript(const std::string& /*path*/) { }
 };
 
 } // namespace kiln

@@ -4,10 +4,10 @@
 #include "app/DocumentWindows.h"
 #include "app/RefreshDispatch.h"
 #include "app/SaveDocument.h"
+#include "app/TFormBrush.h"
 #include "app/TFormLayer.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/BmpFile.h"
 #include "fileio/CFX2Decoder.h"
@@ -333,7 +333,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     }
     const std::string extension = PathExtensionLower(path);
     if (extension == ".bs") {
-        main.services.windowCalls->BrushImportBrushScript(path);
+        if (auto* brushes = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+            brushes->ImportBrushScript(path);
         return false;
     }
     if (!PassesLockAndOpenChecks(main, path))

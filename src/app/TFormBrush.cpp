@@ -148,6 +148,7 @@ TFormBrush::TFormBrush(TMainForm& main)
     connect(&notifier, &PanelNotifier::brushLayout, this, &TFormBrush::FormResize);
     connect(&notifier, &PanelNotifier::brushRepaint, this, &TFormBrush::Repaint);
     connect(&notifier, &PanelNotifier::brushPageForTool, this, &TFormBrush::SelectPageForTool);
+    setAcceptDrops(true);
     if (main.TimerTablet)
         connect(main.TimerTablet, &QTimer::timeout, this, &TFormBrush::TrackCursorLeave);
 }

@@ -32,6 +32,7 @@ class CHookMessage;
 class CMangaBrushListView;
 class CMangaTextureView;
 class IBrushDesigner;
+class IPatternFiles;
 class QtViewScrollBar;
 class QtViewWindow;
 class TAppServices;
@@ -166,6 +167,10 @@ public:
     // local-file address.
     std::function<void(const std::string& folder)> openFolder;
 
+    // Brush scripts and dropped files (TFormBrush_Import.cpp).
+    void ImportBrushScript(const std::string& path);
+    void HandleDropFiles(const std::vector<std::string>& paths);
+
     // Pages, layout and painting (TFormBrush.cpp).
     // The pattern page for the selection tools and the stamp, the brush
     // page for the other brush tools and the selection pen.
@@ -261,6 +266,8 @@ public:
     std::unique_ptr<CMangaBrushListView> brushList;
     // Not owned; null until the designer is in the program.
     IBrushDesigner* designer = nullptr;
+    // Where dropped pictures go; null: the shown group (AddPatternFile).
+    IPatternFiles* patternFiles = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -268,6 +275,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Menu bar, client area and status bar to the window's size.
