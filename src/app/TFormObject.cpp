@@ -185,8 +185,6 @@ TFormObject::TFormObject(TMainForm& main)
         const std::string caption = std::to_string(80 - 10 * static_cast<int>(i)) + "L";
         rulingItems[i] = Named(PopupMenu->addAction(QString::fromStdString(caption)), ("L" + caption + "Item").c_str());
         rulingItems[i]->setCheckable(true);
-        // TODO: each item sets the screen ruling of the binarisation, once
-        // that command is in the program.
     }
 
     resize(kClientWidth, MainMenu->sizeHint().height() + kClientHeight);
@@ -206,6 +204,8 @@ TFormObject::TFormObject(TMainForm& main)
     SetItemCommand("ObjectDeleteItem", [this] { ObjectDeleteItemClick(); });
     SetItemCommand("ObjectPropertyItem", [this] { ObjectPropertyItemClick(); });
     SetItemCommand("ObjectImportTwainItem", [this] { ObjectImportTwainItemClick(); });
+    ConnectTransformItems();
+    ConnectConvertItems();
 
     PanelNotifier& panels = main.services.panels;
     connect(&panels, &PanelNotifier::objectRepaint, this, &TFormObject::Repaint);

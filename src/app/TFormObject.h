@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ObjectEditDialog.h"
+#include "engine/RefreshFlags.h"
 #include "panels/TFloatingPanel.h"
 #include "platform_qt/CImageView.h"
 #include "util/CVector2.h"
@@ -23,6 +24,7 @@ namespace kiln {
 
 class CBitmapWindow;
 class CMangaEngine;
+class CMangaEvent;
 class CConfigFile;
 class CMangaLayer;
 class CMangaVector;
@@ -136,6 +138,28 @@ public:
     // An axis-aligned rectangle given as exactly four corners, in either
     // order of its edges: its origin at the smaller corner, sides not
     // negative. The outputs are untouched when it is not one.
+    // The transform and selection menus and the rulings
+    // (TFormObject_Transform.cpp).
+    void ObjectMoveItemClick();
+    void ObjectMirrorItemClick();
+    void ObjectUpsideItemClick();
+    // The scale dialog, then the selected objects scaled about the canvas
+    // origin, or each about its own reference point; one undo step.
+    void ZoomObjects(bool fixedPosition);
+    void SelectItemClick();
+    void SelectAllItemClick();
+    void SelectInverseItemClick();
+    // The halftone screen of the binarisation: lines at the page's dpi (600
+    // without a page), style 0.
+    void SetHalftoneLines(int32_t lines);
+    // The conversions of the current object (TFormObject_Convert.cpp).
+    void ObjectConvertLineItemClick();
+    void ObjectConvertStrokeItemClick();
+    void ObjectConvertPolygonItemClick();
+    void ObjectConvertFrameItemClick();
+    void ObjectConvertFrameRectItemClick();
+    void ObjectConvertImageItemClick();
+
     static bool GetQuadRect(
         const std::vector<CVector2<double>>& points, double& x, double& y, double& width, double& height);
 
@@ -162,6 +186,14 @@ private:
     // The active layer's selected objects as a block of type 100 (copy) or
     // 101 (cut).
     void PutSelectionOnClipboard(int32_t type);
+    void ConnectTransformItems();
+    void FlipObjects(RefreshFlags (*flip)(CMangaEvent&), const char* caption);
+    void ChangeSelection(const std::function<void(class_array2<CMangaVector, 1024>&)>& change);
+    void ConnectConvertItems();
+    // The common frame of the shape conversions: the current object, alone
+    // selected, recorded and then changed by change (false: nothing to do,
+    // nothing recorded); resetIcon redraws its list icon from scratch.
+    void ConvertCurrent(const std::function<bool(CMangaVector&)>& change, bool resetIcon);
     void MakeIcons();
     void PlaceControls();
     QSize ListSize() const;

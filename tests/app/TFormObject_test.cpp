@@ -240,14 +240,14 @@ TEST_F(FormObjectTest, ObjectMenuOffersByLayerAndSelection)
     EXPECT_EQ(Offered(convert), "10100001");
     // A command not in the program yet leaves its item disabled; its
     // submenu opens.
-    QAction* strokeItem = form->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectConvertStrokeItem"));
-    ASSERT_NE(strokeItem, nullptr);
-    EXPECT_FALSE(strokeItem->isEnabled());
+    QAction* centerItem = form->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectCenterItem"));
+    ASSERT_NE(centerItem, nullptr);
+    EXPECT_FALSE(centerItem->isEnabled());
     bool ran = false;
-    form->SetItemCommand("ObjectConvertStrokeItem", [&ran] { ran = true; });
+    form->SetItemCommand("ObjectCenterItem", [&ran] { ran = true; });
     emit form->ObjectItem->aboutToShow();
-    EXPECT_TRUE(strokeItem->isEnabled());
-    strokeItem->trigger();
+    EXPECT_TRUE(centerItem->isEnabled());
+    centerItem->trigger();
     EXPECT_TRUE(ran);
     layer->prop.locked = false;
 
