@@ -35,6 +35,7 @@
 #include "app/TFormObject.h"
 #include "app/TFormObjectAdd.h"
 #include "app/TFormObjectAddPolygon.h"
+#include "app/TFormObjectFiller.h"
 #include "app/TFormObjectText.h"
 #include "app/TFormPageAdd.h"
 #include "app/TFormPalette.h"
@@ -51,6 +52,7 @@
 #include "input/CMangaControl.h"
 #include "panels/TFormCapture.h"
 #include "panels/TFormDither.h"
+#include "panels/TFormFillerProperty.h"
 #include "panels/TFormGridSet.h"
 #include "panels/TFormMove.h"
 #include "panels/TFormNew.h"
@@ -264,7 +266,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormCapture", "FormCapture", false, &MakeCapture},
     {"TFormDither", "FormDither", false, &MakeDialog<TFormDither>},
     {"TFormSelectExtend", "FormSelectExtend", false, &MakeDialog<TFormSelectExtend>},
-    {"TFormObjectFiller", "FormObjectFiller", true, nullptr},
+    {"TFormObjectFiller", "FormObjectFiller", true, &MakePlaced<TFormObjectFiller>},
     {"TFormSelectRange", "FormSelectRange", false, &MakeOn<TFormSelectRange>},
     {"TFormRot", "FormRot", false, &MakeDialog<TFormRot>},
     {"TFormPaletteProp", "FormPaletteProp", false, &MakePaletteProp},
@@ -289,7 +291,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterGauss", "FormFilterGauss", false, &MakeOn<TFormFilterGauss>},
     {"TFormFilterMosaic", "FormFilterMosaic", false, &MakeOn<TFormFilterMosaic>},
     {"TFormFilterPoster", "FormFilterPoster", false, &MakeOn<TFormFilterPoster>},
-    {"TFormFillerProperty", "FormFillerProperty", false, nullptr},
+    {"TFormFillerProperty", "FormFillerProperty", false, &MakeDialog<TFormFillerProperty>},
     {"TFormFilterBalance", "FormFilterBalance", false, &MakeOn<TFormFilterBalance>},
     {"TFormFilterChannel", "FormFilterChannel", false, &MakeOn<TFormFilterChannel>},
     {"TFormFilterTonecurve", "FormFilterTonecurve", false, &MakeOn<TFormFilterTonecurve>},

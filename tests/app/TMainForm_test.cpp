@@ -118,7 +118,8 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     EXPECT_FALSE(form->FindForm("FormLast")->isVisible());
     EXPECT_NE(form->FindForm("FormLayer"), nullptr);
     EXPECT_NE(form->FindForm("FormObject"), nullptr);
-    EXPECT_EQ(form->FindForm("FormObjectFiller"), nullptr); // not in the program yet
+    EXPECT_NE(form->FindForm("FormObjectFiller"), nullptr);
+    EXPECT_EQ(form->FindForm("FormMaterial"), nullptr); // not in the program yet
     EXPECT_EQ(form->FindForm("NoSuchForm"), nullptr);
 
     EXPECT_TRUE(form->TimerWatch->isActive());
