@@ -7,7 +7,6 @@
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "app/VectorObjectCode.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -90,7 +89,6 @@ protected:
             + std::to_string(r.height);
     }
 
-    TVectorObjectCode vectorObjects;
     TFormObject* panel = nullptr;
     TFormZoom* zoom = nullptr;
     TMDIChild* window = nullptr;
@@ -366,7 +364,6 @@ protected:
         item->trigger();
         QApplication::processEvents();
     }
-    TVectorObjectCode vectorObjects;
 };
 
 TEST_F(ObjectTransformRoadTest, ARectangleMirroredToTheRightEdgeAndBack)
