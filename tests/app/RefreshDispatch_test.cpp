@@ -83,7 +83,6 @@ public:
     {
     }
 
-
     // The caption follows the page, so windows go by their object name.
     static std::string Title(const TMDIChild& w) { return w.objectName().toStdString(); }
 
