@@ -17,7 +17,6 @@ const TPendingMenuItem kPendingMenuItems[] = {
     {"FileEnvItem", "preferences dialog"},
     {"EditFillPatternItem", kEditCommands},
     {"SelectTransformItem", kEditCommands},
-    {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on
 const int kPendingMenuItemCount = static_cast<int>(std::size(kPendingMenuItems));
