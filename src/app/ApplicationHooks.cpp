@@ -9,13 +9,20 @@
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+#include "util/MessageCatalogue.h"
 
 #include <QGuiApplication>
 
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
+#include <cmath>
 
 namespace kiln {
+
+namespace {
+constexpr int kMsgTabletInfo = 27;
+constexpr int kMsgPenNotRecognised = 28;
+} // namespace
 
 ApplicationHooks::ApplicationHooks(TMainForm& main)
     : QObject(&main)
@@ -97,6 +104,23 @@ void FollowPenEnd(TMainForm& main)
         emit main.panels.brushRepaint();
         settings.tailSwitched = true;
     }
+}
+
+void TabletReportWithoutDocument(TMainForm& main, const TTabletEvent& report)
+{
+    CTablet* tablet = main.tablet.get();
+    if (!tablet || !tablet->HandleMessage(report) || !tablet->open)
+        return;
+    QString text;
+    if (tablet->inProximity) {
+        const auto whole = [](double v) { return QString::number(std::lround(v)); };
+        text = QString::fromStdString(GetMessageText(kMsgTabletInfo)) + " : " + " p "
+            + whole(tablet->pressure * kShownPressureMax) + "/" + QString::number(kShownPressureMax) + " x "
+            + whole(tablet->x) + " y " + whole(tablet->y) + " alt " + QString::number(tablet->altitude, 'f', 3);
+    } else {
+        text = QString::fromStdString(GetMessageText(kMsgPenNotRecognised));
+    }
+    main.SetStatusText(1, text);
 }
 
 } // namespace kiln

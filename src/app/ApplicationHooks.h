@@ -4,6 +4,7 @@
 namespace kiln {
 
 class TMainForm;
+struct TTabletEvent;
 
 // The main window's look at every event before it is delivered: Alt and
 // Space held together are the view-rotation keys of the active document
@@ -28,5 +29,13 @@ private:
 // round takes the eraser for the time being (the selection eraser while the
 // selection pen is on), and turning it back returns to the user's tool.
 void FollowPenEnd(TMainForm& main);
+
+// A pen report while no document window is open stays with the tablet, and
+// panel 1 of the status bar tells the pen's state: its pressure, position
+// and altitude while it is near the tablet, else that no pen is seen. Qt
+// hands the pressure as a fraction, so it shows on a scale of
+// kShownPressureMax levels.
+void TabletReportWithoutDocument(TMainForm& main, const TTabletEvent& report);
+inline constexpr int kShownPressureMax = 1024;
 
 } // namespace kiln

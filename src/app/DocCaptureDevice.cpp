@@ -17,6 +17,23 @@ constexpr int32_t kCaptureDpi = 600;
 
 } // namespace
 
+void OpenCapturedPicture(TMainForm& main, CImage32& picture)
+{
+    // A screen or a device frame carries no alpha worth keeping.
+    uint32_t* pixels = picture.Data();
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xFF000000u;
+    IDocumentWindows* windows = main.services.documentWindows;
+    std::unique_ptr<CMangaEngine> doc
+        = NewDocumentFromBitmap(main.align, main.system, &picture, nullptr, nullptr, kCaptureDpi);
+    if (doc && windows && windows->Open(std::move(doc))) {
+        if (TMDIChild* window = ActiveDocumentWindow(main))
+            window->FormResize();
+        RelayoutDocumentPanels(main);
+    }
+}
+
 void DocCaptureDevice(TMainForm& main, TFormCapture& dialog)
 {
     {
@@ -25,22 +42,8 @@ void DocCaptureDevice(TMainForm& main, TFormCapture& dialog)
     }
     if (!dialog.connected)
         return;
-    if (dialog.exec() == QDialog::Accepted) {
-        // A device's frames carry no alpha worth keeping.
-        CImage32& picture = dialog.picture;
-        uint32_t* pixels = picture.Data();
-        const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-        for (size_t i = 0; i < count; ++i)
-            pixels[i] |= 0xFF000000u;
-        IDocumentWindows* windows = main.services.documentWindows;
-        std::unique_ptr<CMangaEngine> doc
-            = NewDocumentFromBitmap(main.align, main.system, &picture, nullptr, nullptr, kCaptureDpi);
-        if (doc && windows && windows->Open(std::move(doc))) {
-            if (TMDIChild* window = ActiveDocumentWindow(main))
-                window->FormResize();
-            RelayoutDocumentPanels(main);
-        }
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        OpenCapturedPicture(main, dialog.picture);
     const WaitCursorScope wait;
     dialog.Disconnect();
 }

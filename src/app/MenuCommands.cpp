@@ -11,7 +11,6 @@ namespace kiln {
 const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"},
     {"FileEnvItem", "preferences dialog"},
-    {"HelpOnlineItem", "the help page address"},
 };
 // clang-format on
 const int kPendingMenuItemCount = static_cast<int>(std::size(kPendingMenuItems));

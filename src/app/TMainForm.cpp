@@ -15,6 +15,7 @@
 #include "engine/CMangaSystem.h"
 #include "fileio/DocumentParts.h"
 #include "image/CpuFeatures.h"
+#include "image/ImageTimingRecord.h"
 #include "platform/Clock.h"
 #include "platform/Monitors.h"
 #include "platform/Random.h"
@@ -197,6 +198,7 @@ void TMainForm::FormCreate()
     RunShellStep(*this, TShellStep::InstallApplicationHooks);
     DetectCpuFeatures(&ApplicationOptions()->cpuLevel);
     GetTimingRecord().enabled = 1;
+    GetImageTimingRecord().enabled = 1;
     SetAppTitle("Panelwise");
     system->NewView = true; // the stored setting replaces it in LoadSettings
     RunShellStep(*this, TShellStep::EnumerateFonts);
@@ -227,7 +229,7 @@ void TMainForm::FormCreate()
             if (TMDIChild* window = ActiveDocumentWindow(*this))
                 window->TabletReport(report);
             else
-                this->tablet->HandleMessage(report);
+                TabletReportWithoutDocument(*this, report);
             FollowPenEnd(*this);
         };
     }

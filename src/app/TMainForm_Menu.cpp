@@ -48,6 +48,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QShortcut>
@@ -147,6 +148,14 @@ constexpr std::pair<const char*, const char*> kColorFilterDialogs[] = {
 
 // The items whose handler is a few words, by name; the longer ones are
 // members of the main window below.
+// The program's own help is the README shipped beside it; there is no
+// outside address to open.
+QString LocalHelpFile(const std::string& programFolder)
+{
+    const QFileInfo file(QString::fromStdString(programFolder) + "/README.md");
+    return file.isFile() && file.isReadable() ? file.absoluteFilePath() : QString();
+}
+
 const std::map<std::string, Handler, std::less<>>& Handlers()
 {
     static const std::map<std::string, Handler, std::less<>> handlers = [] {
@@ -165,7 +174,12 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             h["ReOpenFolder" + std::to_string(i)] = [i](TMainForm& m) { OpenRecentFolder(m, i); };
             h["ReSaveFolder" + std::to_string(i)] = [i](TMainForm& m) { SaveToRecentFolder(m, i); };
         }
-        h["FileCaptureDesktopItem"] = [](TMainForm& m) { m.TimerCapture->start(); };
+        h["FileCaptureDesktopItem"] = [](TMainForm& m) {
+            // Chosen again while it counts down, the capture keeps its time.
+            if (!m.TimerCapture->isActive())
+                m.TimerCapture->start();
+            RefreshAfterCommand(m);
+        };
         h["FileCaptureDeviceItem"] = [](TMainForm& m) {
             if (auto* dialog = qobject_cast<TFormCapture*>(m.FindForm("FormCapture")))
                 DocCaptureDevice(m, *dialog);
@@ -368,6 +382,14 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };
         for (int i = 0; i < 5; ++i)
             h["MDIChildItem" + std::to_string(i)] = [i](TMainForm& m) { m.ActivateDocumentWindow(i); };
+        h["HelpOnlineItem"] = [](TMainForm& m) {
+            const QString help = LocalHelpFile(m.programFolder);
+            if (help.isEmpty())
+                return;
+            const SavedCursor cursor = SetWaitCursor();
+            QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+            RestoreCursor(cursor);
+        };
         h["HelpFolderItem"] = [](TMainForm& m) {
             const SavedCursor cursor = SetWaitCursor();
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m.settingsFolder)));
@@ -433,6 +455,7 @@ void TMainForm::ConnectMainMenu()
     for (const TPendingMenuItem& pending : std::span(kPendingMenuItems, kPendingMenuItemCount))
         if (QAction* action = mainMenu->Item(pending.item))
             action->setEnabled(services.menuCommands->Provides(pending.item));
+    mainMenu->Item("HelpOnlineItem")->setEnabled(!LocalHelpFile(programFolder).isEmpty());
 }
 
 void TMainForm::RunMenuItem(const std::string& name)

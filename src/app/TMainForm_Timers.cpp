@@ -3,6 +3,7 @@
 // poll, and the key forwarding every panel calls.
 #include "app/TMainForm.h"
 
+#include "app/DesktopCapture.h"
 #include "app/LayerPreview.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormBrush.h"
@@ -300,8 +301,11 @@ void TMainForm::TimerAntTimer()
         TimerAnt->setInterval(interval);
 }
 
-// TODO: the delayed desktop capture, with its menu command.
-void TMainForm::TimerCaptureTimer() { }
+void TMainForm::TimerCaptureTimer()
+{
+    TimerCapture->stop();
+    CaptureDesktop(*this);
+}
 
 void TMainForm::ForwardKeyDown(int key)
 {

@@ -1,6 +1,8 @@
 #include "app/Application.h"
+#include "app/ApplicationHooks.h"
 #include "app/ApplicationOptions.h"
 #include "app/MainFormOwned.h"
+#include "app/MainMenu.h"
 #include "app/OpenDocument.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSteps.h"
@@ -9,16 +11,19 @@
 #include "input/CMangaControl.h"
 
 #include "engine/CMangaSystem.h"
+#include "image/ImageTimingRecord.h"
 #include "platform/CTablet.h"
 #include "platform/Monitors.h"
 #include "platform_qt/QtMessageBox.h"
 #include "platform_qt/QtSingleInstance.h"
+#include "util/CTimingRecord.h"
 #include "util/MessageCatalogue.h"
 
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -27,6 +32,7 @@
 #include <QPointingDevice>
 #include <QProcess>
 #include <QTabletEvent>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -142,6 +148,18 @@ TEST_F(TMainFormTest, StartCreatesTheTableOfWindowsAndStartsTheTimers)
     EXPECT_STREQ(text, "0.6");
 }
 
+// The core utilities and the image library keep a timing record each; the
+// main window switches both on.
+TEST_F(TMainFormTest, StartSwitchesOnBothTimingRecords)
+{
+    ASSERT_NE(&GetImageTimingRecord(), &GetTimingRecord());
+    GetTimingRecord().enabled = 0;
+    GetImageTimingRecord().enabled = 0;
+    auto form = Start();
+    EXPECT_EQ(GetTimingRecord().enabled, 1);
+    EXPECT_EQ(GetImageTimingRecord().enabled, 1);
+}
+
 TEST_F(TMainFormTest, SettingsLiveBesideAWritableProgramHoldingConfigElseInTheUsersFolder)
 {
     {
@@ -233,6 +251,76 @@ TEST_F(TMainFormTest, WithoutATabletTheStatusBarSaysSoAndPressureIsOff)
     TFormLast last(form.get());
     last.FormCreate(*form);
     EXPECT_TRUE(Ran(TShellStep::DisablePressureOptions));
+}
+
+// The online help is the README beside the program, opened by the desktop's
+// viewer; without one the item cannot be chosen.
+TEST_F(TMainFormTest, OnlineHelpOpensTheReadmeBesideTheProgramElseStaysDisabled)
+{
+    QTextBrowser viewer; // stands for the desktop's viewer of local files
+    QDesktopServices::setUrlHandler("file", &viewer, "setSource");
+    {
+        auto form = Start();
+        QAction* help = form->mainMenu->Item("HelpOnlineItem");
+        EXPECT_FALSE(help->isEnabled());
+        help->trigger();
+        EXPECT_TRUE(viewer.source().isEmpty());
+    }
+    std::filesystem::create_directories(programFolder + "/README.md/"); // a folder is no help
+    EXPECT_FALSE(Start()->mainMenu->Item("HelpOnlineItem")->isEnabled());
+    std::filesystem::remove(programFolder + "/README.md");
+    std::FILE* readme = std::fopen((programFolder + "/README.md").c_str(), "w");
+    ASSERT_NE(readme, nullptr);
+    std::fputs("# Help\n", readme);
+    std::fclose(readme);
+    auto form = Start();
+    QAction* help = form->mainMenu->Item("HelpOnlineItem");
+    ASSERT_TRUE(help->isEnabled());
+    help->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(viewer.source(), QUrl::fromLocalFile(QString::fromStdString(programFolder + "/README.md")));
+}
+
+// Without a page, panel 1 tells what the pen does; a closed tablet says
+// nothing.
+TEST_F(TMainFormTest, PenReportsWithoutAPageShowTheTabletStateInPanelOne)
+{
+    class ListedTablet : public CTablet {
+    protected:
+        bool StylusListed() const override { return true; }
+    };
+    auto form = Start();
+    form->SetStatusText(1, "before");
+    form->tablet = std::make_unique<ListedTablet>();
+    TTabletEvent near;
+    near.kind = TTabletEvent::Kind::EnterProximity;
+    TabletReportWithoutDocument(*form, near);
+    EXPECT_EQ(form->StatusText(1).toStdString(), "before"); // closed
+    ASSERT_TRUE(form->tablet->Open(0));
+
+    TTabletEvent move;
+    move.x = 300.4;
+    move.y = -40.6;
+    move.pressure = 0.25;
+    move.xTilt = 30.0; // leaning a third of the way down
+    TTabletEvent away;
+    away.kind = TTabletEvent::Kind::LeaveProximity;
+    TTabletEvent eraser = move;
+    eraser.pointer = TTabletEvent::Pointer::Eraser;
+    eraser.pressure = 1.0;
+    struct Case {
+        TTabletEvent report;
+        std::string text;
+    } cases[] = {
+        { near, "数位板信息 :  p 0/1024 x 0 y 0 alt 0.000" },
+        { move, "数位板信息 :  p 256/1024 x 300 y -41 alt 0.667" },
+        { away, "不能识别压感笔" },
+        { eraser, "数位板信息 :  p 1024/1024 x 300 y -41 alt -0.667" },
+    };
+    for (const Case& c : cases) {
+        TabletReportWithoutDocument(*form, c.report);
+        EXPECT_EQ(form->StatusText(1).toStdString(), c.text) << c.text;
+    }
 }
 
 TEST_F(TMainFormTest, TheHintPanelShowsALongHintInFull)
