@@ -5,7 +5,6 @@
 #include <new>
 #include <utility>
 
-#include "charset/translators.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
@@ -344,20 +343,9 @@ private:
         CMangaLayer* layer = m_decoder.GetBalloonLayer(m_doc);
         if (!layer)
             return true;
-        TComicText t;
-        t.name = ComicName(record, 0, kNameSize);
-        t.x = ComicLe32(record, 264);
-        t.y = ComicLe32(record, 268);
-        t.size = ComicLeFloat(record, 300);
-        t.charMargin = ComicLeFloat(record, 304);
-        t.lineMargin = ComicLeFloat(record, 308);
-        t.bold = ComicLe32(record, 316) != 0;
-        t.italic = ComicLe32(record, 320) != 0;
-        t.vertical = ComicLe32(record, 324) != 0;
-        t.face = ComicName(record, 328, kNameSize);
-        CCFX2Decoder::SplitLines(std::string(text.begin(), text.end()), t.lines);
-        for (std::string& line : t.lines)
-            line = babel::sjis_to_utf8(line);
+        std::vector<std::string> lines;
+        CCFX2Decoder::SplitLines(std::string(text.begin(), text.end()), lines);
+        const TComicText t = ComicTextRecord(record, 300, lines);
         AddComicText(m_doc, *layer, t, bitmap, m_fonts);
         return true;
     }

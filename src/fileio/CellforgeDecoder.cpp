@@ -5,7 +5,6 @@
 #include <new>
 #include <utility>
 
-#include "charset/translators.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
@@ -346,20 +345,9 @@ private:
         CMangaLayer* layer = m_decoder.GetBalloonLayer(m_doc);
         if (!layer)
             return TStep::kNext;
-        TComicText t;
-        t.name = TextAt(body, 0, kNameSize);
-        t.x = Le32(body, 264);
-        t.y = Le32(body, 268);
-        t.size = ComicLeFloat(body, 280);
-        t.charMargin = ComicLeFloat(body, 284);
-        t.lineMargin = ComicLeFloat(body, 288);
-        t.bold = Le32(body, 296) != 0;
-        t.italic = Le32(body, 300) != 0;
-        t.vertical = Le32(body, 304) != 0;
-        t.face = TextAt(body, 308, kNameSize);
-        CCellforgeDecoder::SplitLines(std::string(text.begin(), text.end()), t.lines);
-        for (std::string& line : t.lines)
-            line = babel::sjis_to_utf8(line);
+        std::vector<std::string> lines;
+        CCellforgeDecoder::SplitLines(std::string(text.begin(), text.end()), lines);
+        const TComicText t = ComicTextRecord(body, 280, lines);
         AddComicText(m_doc, *layer, t, bitmap, m_fonts);
         return TStep::kNext;
     }

@@ -49,6 +49,25 @@ CMangaLayer* CBalloonLayerSlot::Get(CMangaEngine& doc, const char* name)
     return layer;
 }
 
+TComicText ComicTextRecord(const std::vector<uint8_t>& record, size_t styleAt, const std::vector<std::string>& lines)
+{
+    constexpr size_t kNameSize = 256;
+    TComicText t;
+    t.name = ComicName(record, 0, kNameSize);
+    t.x = ComicLe32(record, 264);
+    t.y = ComicLe32(record, 268);
+    t.size = ComicLeFloat(record, styleAt);
+    t.charMargin = ComicLeFloat(record, styleAt + 4);
+    t.lineMargin = ComicLeFloat(record, styleAt + 8);
+    t.bold = ComicLe32(record, styleAt + 16) != 0;
+    t.italic = ComicLe32(record, styleAt + 20) != 0;
+    t.vertical = ComicLe32(record, styleAt + 24) != 0;
+    t.face = ComicName(record, styleAt + 28, kNameSize);
+    for (const std::string& line : lines)
+        t.lines.push_back(babel::sjis_to_utf8(line));
+    return t;
+}
+
 void FinishComicLayer(CMangaLayer& layer)
 {
     layer.ResizeThumbnail();

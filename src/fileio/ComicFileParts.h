@@ -51,6 +51,12 @@ struct TComicText {
     std::vector<std::string> lines;
 };
 
+// A text record's name, place and balloon values: size, character margin
+// and line margin as floats from styleAt, bold, italic and vertical at
+// styleAt + 16, + 20, + 24, the face at styleAt + 28; the lines, CP932 in
+// the file, arrive as UTF-8.
+TComicText ComicTextRecord(const std::vector<uint8_t>& record, size_t styleAt, const std::vector<std::string>& lines);
+
 // The display caches, thumbnail and histograms of a layer whose pixels
 // were just put in.
 void FinishComicLayer(CMangaLayer& layer);
