@@ -457,7 +457,10 @@ void TFormLayerProperty::mouseReleaseEvent(QMouseEvent* event)
 
 bool TFormLayerProperty::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    // Polish, paint and the other events reach the filter too.
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse)
+        return QDialog::eventFilter(watched, event);
     if (watched == PaintBox && event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
         && PaintBox->rect().contains(mouse->pos())) {
         PaintBoxClick();

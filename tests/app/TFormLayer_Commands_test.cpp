@@ -250,12 +250,19 @@ TEST_F(LayerCommandsTest, WithoutLayersTheCommandsStop)
     for (QAction* item : form->ConvertItem->actions())
         EXPECT_TRUE(item->isSeparator() || !EnabledIn(form->ConvertItem, item)) << item->objectName().toStdString();
     EXPECT_FALSE(EnabledIn(form->EditItem, form->EditCombineItem));
-    for (auto command :
-        { &TFormLayer::LayerDeleteItemClick, &TFormLayer::EditCombineItemClick, &TFormLayer::LayerCopyItemClick,
-            &TFormLayer::LayerRasterItemClick, &TFormLayer::Convert1bppItemClick, &TFormLayer::Convert8bppItemClick,
-            &TFormLayer::Convert32bppItemClick, &TFormLayer::ConvertHalftoneItemClick,
-            &TFormLayer::ConvertAlphaItemClick, &TFormLayer::ConvertBrightItemClick })
-        (form->*command)();
+    // Called all the same (plain calls: UBSan's vptr check of g++ 12 reports
+    // calls through pointers to members of a Qt class).
+    TFormLayer& f = *form;
+    f.LayerDeleteItemClick();
+    f.EditCombineItemClick();
+    f.LayerCopyItemClick();
+    f.LayerRasterItemClick();
+    f.Convert1bppItemClick();
+    f.Convert8bppItemClick();
+    f.Convert32bppItemClick();
+    f.ConvertHalftoneItemClick();
+    f.ConvertAlphaItemClick();
+    f.ConvertBrightItemClick();
     EXPECT_EQ(page->GetLayerCount(), 0);
     EXPECT_EQ(window->undo.GetCount(), 0);
     EXPECT_TRUE(questions.asked.empty());

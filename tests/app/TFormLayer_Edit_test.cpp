@@ -337,11 +337,18 @@ TEST_F(LayerEditTest, WithoutLayersTheEditCommandsStop)
     emit form->EditItem->aboutToShow();
     for (QAction* item : form->EditItem->actions())
         EXPECT_TRUE(item->isSeparator() || !item->isEnabled()) << item->objectName().toStdString();
-    for (auto command : { &TFormLayer::EditRotateMirrorItemClick, &TFormLayer::EditRotateRightItemClick,
-             &TFormLayer::EditZoomItemClick, &TFormLayer::EditExtendItemClick, &TFormLayer::LayerClippingItemClick,
-             &TFormLayer::LayerMaskNormalItemClick, &TFormLayer::EditFore2LayerItemClick,
-             &TFormLayer::EditLayer2ForeItemClick, &TFormLayer::PopupFore2LayerClick })
-        (form->*command)();
+    // Plain calls: UBSan's vptr check of g++ 12 reports calls through
+    // pointers to members of a Qt class.
+    TFormLayer& f = *form;
+    f.EditRotateMirrorItemClick();
+    f.EditRotateRightItemClick();
+    f.EditZoomItemClick();
+    f.EditExtendItemClick();
+    f.LayerClippingItemClick();
+    f.LayerMaskNormalItemClick();
+    f.EditFore2LayerItemClick();
+    f.EditLayer2ForeItemClick();
+    f.PopupFore2LayerClick();
     EXPECT_EQ(window->undo.GetCount(), 0);
 }
 

@@ -264,7 +264,9 @@ TEST_F(ObjectTransformTest, ShapeConversionsKeepNameAndPlaceAndUndoRestoresThem)
     struct Case {
         const char* what;
         Make make;
-        void (TFormObject::*convert)();
+        // A plain function: UBSan (g++ 12) reports calls through pointers
+        // to members of a Qt class.
+        void (*convert)(TFormObject&);
         const char* after;
     };
     const Case cases[] = {
@@ -272,29 +274,29 @@ TEST_F(ObjectTransformTest, ShapeConversionsKeepNameAndPlaceAndUndoRestoresThem)
             [](CMangaVector& o) {
                 o.SetStroke({ { 5, 6, 0.3 }, { 15, 26, 0.8 }, { 40, 9, 0.5 } }, 4, 0.25, true);
             },
-            &TFormObject::ObjectConvertLineItemClick, "21 w4 5,6 15,26 40,9" },
+            [](TFormObject& p) { p.ObjectConvertLineItemClick(); }, "21 w4 5,6 15,26 40,9" },
         { "line to stroke",
             [](CMangaVector& o) {
                 o.SetPolyline({ { 5, 6 }, { 15, 26 }, { 40, 9 } }, true, 0.5, 3);
             },
-            &TFormObject::ObjectConvertStrokeItemClick, "20 w3 5,6@10 15,26@10 40,9@10" },
+            [](TFormObject& p) { p.ObjectConvertStrokeItemClick(); }, "20 w3 5,6@10 15,26@10 40,9@10" },
         { "frame to polygon",
             [](CMangaVector& o) {
                 o.SetFrame({ { 1, 2 }, { 30, 4 }, { 12, 50 } }, 5);
             },
-            &TFormObject::ObjectConvertPolygonItemClick, "2 w5 1,2 30,4 12,50" },
+            [](TFormObject& p) { p.ObjectConvertPolygonItemClick(); }, "2 w5 1,2 30,4 12,50" },
         { "polygon to frame",
             [](CMangaVector& o) {
                 o.SetPolygon({ { 1, 2 }, { 30, 4 }, { 12, 50 } }, true, 0.4);
             },
-            &TFormObject::ObjectConvertFrameItemClick, "5 w7 1,2 30,4 12,50" },
+            [](TFormObject& p) { p.ObjectConvertFrameItemClick(); }, "5 w7 1,2 30,4 12,50" },
         { "rectangular frame to frame", [](CMangaVector& o) { o.SetFrameRect(10, 20, 100, 50, 6); },
-            &TFormObject::ObjectConvertFrameItemClick, "5 w6 10,20 110,20 110,70 10,70" },
+            [](TFormObject& p) { p.ObjectConvertFrameItemClick(); }, "5 w6 10,20 110,20 110,70 10,70" },
         { "frame to rectangular frame",
             [](CMangaVector& o) {
                 o.SetFrame({ { 110, 70 }, { 10, 70 }, { 10, 20 }, { 110, 20 } }, 6);
             },
-            &TFormObject::ObjectConvertFrameRectItemClick, "6 w6 10,20 100x50" },
+            [](TFormObject& p) { p.ObjectConvertFrameRectItemClick(); }, "6 w6 10,20 100x50" },
     };
     for (const Case& c : cases) {
         AddRect(300, 300, 5, 5);
@@ -304,7 +306,7 @@ TEST_F(ObjectTransformTest, ShapeConversionsKeepNameAndPlaceAndUndoRestoresThem)
         object.prop.name = "Panel";
         Select({ 1 });
         const std::string before = Shape(object);
-        (panel->*c.convert)();
+        c.convert(*panel);
         EXPECT_EQ(Shape(*layer->vectors.objects.Get(1)), c.after) << c.what;
         EXPECT_EQ(layer->vectors.objects.Get(1)->prop.name, "Panel") << c.what;
         EXPECT_EQ(LastCaption(), "Vector Convert") << c.what;
