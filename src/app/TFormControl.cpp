@@ -16,6 +16,8 @@
 #include "app/PanelNotifier.h"
 #include "app/RefreshDispatch.h"
 #include "app/TControlOptions.h"
+#include "app/TFormBrush.h"
+#include "app/TFormTextureProperty.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"
@@ -186,8 +188,25 @@ void TFormControl::ApplyToToolSettings()
         else if (option.apply)
             option.apply(control, ControlValue(OptionControl(option)));
     }
-    // The pattern of the pattern stamp follows the brush window's choice
-    // once the paste-pattern dialog exists to load it.
+    // The pattern stamp paints the pattern chosen in the brush window, loaded
+    // by the paste-pattern dialog at the page's resolution.
+    const TMangaToolMode& tool = main.services.toolMode;
+    if (!tool.IsStamp() || control.stampMode != 1)
+        return;
+    TFormTextureProperty* dialog = PreparedStampPattern();
+    control.stampPattern32 = dialog && dialog->kind == 32 ? &dialog->image32 : nullptr;
+    control.stampPattern8 = dialog && dialog->kind == 8 ? &dialog->image8 : nullptr;
+    control.stampPattern1 = dialog && dialog->kind == 1 ? &dialog->image1 : nullptr;
+    DrawPreviews();
+}
+
+TFormTextureProperty* TFormControl::PreparedStampPattern() const
+{
+    auto* brush = qobject_cast<TFormBrush*>(main.FindForm("FormBrush"));
+    if (!brush)
+        return nullptr;
+    brush->PreparePastePattern();
+    return brush->TextureProperty();
 }
 
 void TFormControl::UpdateToolPanel()

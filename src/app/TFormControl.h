@@ -21,6 +21,7 @@ namespace kiln {
 
 class CBitmapWindow;
 class CConfigFile;
+class TFormTextureProperty;
 class CMangaControl;
 class TMainForm;
 struct TControlOption;
@@ -50,6 +51,9 @@ public:
 
     // Every control into the tool state.
     void ApplyToToolSettings();
+    // The brush window's chosen pattern, loaded by the paste-pattern dialog
+    // when it is not yet; null while either window is missing.
+    TFormTextureProperty* PreparedStampPattern() const;
     // ApplyToToolSettings, then the current tool's controls enabled by its
     // rules (brush type, shape, selection kind, wand source).
     void UpdateToolPanel();

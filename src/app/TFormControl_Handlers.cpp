@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "app/TFormBrush.h"
+#include "app/TFormTextureProperty.h"
 #include "app/TMainForm.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
@@ -184,8 +185,14 @@ void TFormControl::ComboBoxStampModeSelect()
 
 void TFormControl::PaintBoxStampClick()
 {
-    // Offering a pattern file needs the paste-pattern dialog to tell that
-    // none is loaded yet.
+    // A pattern stamp without a pattern offers to add one.
+    if (!main.services.toolMode.IsStamp() || control.stampMode != 1)
+        return;
+    const TFormTextureProperty* dialog = PreparedStampPattern();
+    if (dialog && dialog->prepared)
+        return;
+    if (auto* brush = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+        brush->AddPatternFromFile();
 }
 
 } // namespace kiln

@@ -4,6 +4,7 @@
 
 #include "app/TFormToolbar.h"
 #include "app/TMainForm.h"
+#include "app/ToolOptionPreviews.h"
 #include "image/TFillerGradient.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
@@ -26,10 +27,11 @@ void TFormControl::DrawPreviews()
     if (tool.IsStamp()) {
         for (CImageView* picture : { &stampPreview, &stampPreview2 })
             picture->FillChecker(0xFFFFFFFF, 0xFFD0D0D0, 16);
-        // What the pattern stamp paints (PaintPatternPreview) needs the
-        // paste-pattern dialog's pattern, and where the clone stamp takes
-        // its pixels from (PaintClonePreview) the clone stamp's source
-        // point; until they exist both show the checkerboard.
+        // Where the clone stamp takes its pixels from (PaintClonePreview)
+        // needs the clone stamp's source point; until the input handler
+        // keeps it, the clone previews show the checkerboard.
+        if (control.stampMode == 1)
+            PaintPatternPreview(stampPreview, control.stampPattern32, control.stampPattern8, control.stampPattern1);
         for (CImageView* picture : { &stampPreview, &stampPreview2 })
             picture->DrawBorder(kOutline, kOutlineOpacity);
         stampPreview.DrawToWindow(*PaintBoxStamp);

@@ -6,7 +6,6 @@
 
 namespace kiln {
 
-class CMangaView;
 class TMDIChild;
 
 // Questions and commands of panels, dialogs and the document window that
@@ -20,13 +19,6 @@ class WindowCalls {
 public:
     virtual ~WindowCalls() = default;
 
-    // TFormBrush::ImportBrushScript: a ".bs" file opened imports the script.
-    virtual void BrushImportBrushScript(const std::string& /*path*/) { }
-
-    // The shortcut action of the tool options panel: its brush-redraw
-    // slider steps.
-    virtual void ControlStepBrushRedraw() { }
-
     // Document window (TMDIChild): the save road and the document locks.
     // SaveDocumentAsInOwnFolder and SaveDocumentInPlace: true when saved;
     // they show their own messages. By default the main window's save road
@@ -34,8 +26,6 @@ public:
     virtual bool SaveDocumentAsInOwnFolder(TMDIChild&);
     virtual bool SaveDocumentInPlace(TMDIChild&, const std::string& path, bool addToRecent);
     virtual void UnlockDocument(TMDIChild&, const std::string& path);
-
-    // The view (CMangaView).
 };
 
 } // namespace kiln

@@ -35,16 +35,6 @@ constexpr char kBalloonLayerName[] = "对白框";
 // used only to pass over the others.
 constexpr int32_t kBodySizes[] = { 308, 308, 596, 292, 276, 324, 308, 368, 364 };
 
-int32_t Le32(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    return ComicLe32(bytes, offset);
-}
-
-std::string TextAt(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
-{
-    return ComicName(bytes, offset, size);
-}
-
 bool ValidSide(int32_t side)
 {
     return side >= 1 && side <= kMaxImageSide;
@@ -133,8 +123,8 @@ public:
         std::vector<uint8_t> head;
         if (!ReadBytes(head, kHeadSize))
             return false;
-        size = Le32(head, 8);
-        kind = Le32(head, 12);
+        size = ComicLe32(head, 8);
+        kind = ComicLe32(head, 12);
         return true;
     }
 
@@ -163,9 +153,9 @@ public:
         case 2:
             return Text(body);
         case 3:
-            return Unused(Le32(body, 284));
+            return Unused(ComicLe32(body, 284));
         case 6:
-            return Unused(Le32(body, 300));
+            return Unused(ComicLe32(body, 300));
         default: // kind 4: the body alone
             return TStep::kNext;
         }
@@ -187,8 +177,8 @@ private:
     // width x height.
     TStep ReadPlane(const std::vector<uint8_t>& body, size_t sizesAt, int32_t width, int32_t height, CImageTile1& plane)
     {
-        const int32_t packedSize = Le32(body, sizesAt);
-        const int32_t unpackedSize = Le32(body, sizesAt + 4);
+        const int32_t packedSize = ComicLe32(body, sizesAt);
+        const int32_t unpackedSize = ComicLe32(body, sizesAt + 4);
         if (!ValidSide(width) || !ValidSide(height) || packedSize < 0 || packedSize > m_left)
             return End();
         plane.Resize(width, height);
@@ -231,33 +221,33 @@ private:
     TStep PlaneLayer(const std::vector<uint8_t>& body)
     {
         CImageTile1 plane;
-        const TStep step = ReadPlane(body, 300, Le32(body, 256), Le32(body, 260), plane);
+        const TStep step = ReadPlane(body, 300, ComicLe32(body, 256), ComicLe32(body, 260), plane);
         if (step != TStep::kNext)
             return step;
         AddPlaneLayer(plane,
-            { TextAt(body, 0, kNameSize), Le32(body, 264), Le32(body, 268), Le32(body, 272) == 1, Le32(body, 276),
-                Le32(body, 280) == 1 });
+            { ComicName(body, 0, kNameSize), ComicLe32(body, 264), ComicLe32(body, 268), ComicLe32(body, 272) == 1,
+                ComicLe32(body, 276), ComicLe32(body, 280) == 1 });
         return TStep::kNext;
     }
 
     // A plane stored as the part of a larger image that holds anything.
     TStep PlacedPlaneLayer(const std::vector<uint8_t>& body)
     {
-        const int32_t fullWidth = Le32(body, 256), fullHeight = Le32(body, 260);
+        const int32_t fullWidth = ComicLe32(body, 256), fullHeight = ComicLe32(body, 260);
         if (!ValidSide(fullWidth) || !ValidSide(fullHeight))
             return End();
         CImageTile1 part;
-        const TStep step = ReadPlane(body, 316, Le32(body, 272), Le32(body, 276), part);
+        const TStep step = ReadPlane(body, 316, ComicLe32(body, 272), ComicLe32(body, 276), part);
         if (step != TStep::kNext)
             return step;
         CImageTile1 full;
         full.Resize(fullWidth, fullHeight);
         const TBltInfo1 copy;
-        full.Blt(copy, Le32(body, 264), Le32(body, 268), part, 0, 0, part.Width(), part.Height());
+        full.Blt(copy, ComicLe32(body, 264), ComicLe32(body, 268), part, 0, 0, part.Width(), part.Height());
         full.FreeEmptyTiles();
         AddPlaneLayer(full,
-            { TextAt(body, 0, kNameSize), Le32(body, 280), Le32(body, 284), Le32(body, 288) == 1, Le32(body, 292),
-                Le32(body, 296) == 1 });
+            { ComicName(body, 0, kNameSize), ComicLe32(body, 280), ComicLe32(body, 284), ComicLe32(body, 288) == 1,
+                ComicLe32(body, 292), ComicLe32(body, 296) == 1 });
         return TStep::kNext;
     }
 
@@ -273,8 +263,8 @@ private:
     TStep PictureLayer(const std::vector<uint8_t>& body, size_t visibleAt, size_t lockedAt, size_t packedAt,
         int32_t bpp, bool multiply)
     {
-        const int32_t width = Le32(body, 256), height = Le32(body, 260);
-        const int32_t packedSize = Le32(body, packedAt), unpackedSize = Le32(body, packedAt + 4);
+        const int32_t width = ComicLe32(body, 256), height = ComicLe32(body, 260);
+        const int32_t packedSize = ComicLe32(body, packedAt), unpackedSize = ComicLe32(body, packedAt + 4);
         if (!ValidSide(width) || !ValidSide(height) || packedSize < 0 || packedSize > m_left)
             return End();
         const int64_t bytes = int64_t { width } * height * (bpp / 8);
@@ -303,11 +293,11 @@ private:
         CMangaLayer* layer = m_doc.AddVectorLayer(nullptr);
         if (!layer)
             return TStep::kNext;
-        const std::string name = TextAt(body, 0, kNameSize);
+        const std::string name = ComicName(body, 0, kNameSize);
         layer->prop.alpha = body[276];
         layer->prop.name = name;
-        layer->prop.visible = Le32(body, visibleAt) == 1;
-        layer->prop.locked = Le32(body, lockedAt) == 1;
+        layer->prop.visible = ComicLe32(body, visibleAt) == 1;
+        layer->prop.locked = ComicLe32(body, lockedAt) == 1;
         if (multiply)
             layer->prop.mode = TLayerBlendMode::Multiply;
         CMangaVector* object = m_doc.AddVectorObject(layer, layer->vectors.objects.GetCount());
@@ -317,8 +307,8 @@ private:
             object->SetRasterImage32(image32, TMangaVectorKind::Image);
         else
             object->SetRasterImage8(image8, TMangaVectorKind::Image);
-        object->SetPosition(Le32(body, 264), Le32(body, 268));
-        object->prop.dpi = Le32(body, 272);
+        object->SetPosition(ComicLe32(body, 264), ComicLe32(body, 268));
+        object->prop.dpi = ComicLe32(body, 272);
         object->prop.name = name;
         object->ResetIcon();
         object->UpdateIcon();
@@ -327,12 +317,12 @@ private:
 
     TStep Text(const std::vector<uint8_t>& body)
     {
-        const int32_t textLength = Le32(body, 564);
+        const int32_t textLength = ComicLe32(body, 564);
         std::vector<uint8_t> text;
         if (!ReadBytes(text, textLength))
             return End();
-        const int32_t width = Le32(body, 256), height = Le32(body, 260);
-        const int32_t packedSize = Le32(body, 572), unpackedSize = Le32(body, 576);
+        const int32_t width = ComicLe32(body, 256), height = ComicLe32(body, 260);
+        const int32_t packedSize = ComicLe32(body, 572), unpackedSize = ComicLe32(body, 576);
         if (!ValidSide(width) || !ValidSide(height) || packedSize < 0 || packedSize > m_left)
             return End();
         std::vector<uint8_t> packed;
@@ -387,18 +377,18 @@ bool CCellforgeDecoder::Decode(
     if (!ended) {
         if (std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
             return false;
-        const int32_t width = Le32(header, 276), height = Le32(header, 280);
+        const int32_t width = ComicLe32(header, 276), height = ComicLe32(header, 280);
         if (!ValidSide(width) || !ValidSide(height))
             return false;
         doc.Reset(width, height);
-        const int32_t dpi = Le32(header, 272);
+        const int32_t dpi = ComicLe32(header, 272);
         doc.SetDPI(dpi > 0 ? dpi : kDefaultDpi);
         budget = CDecodeBudget::ForPage(file.Size(), width, height);
     }
     m_budget = &budget;
     // The progress total: the two record counts of the header.
     const int64_t total
-        = ended ? 0 : std::clamp<int64_t>(int64_t { Le32(header, 292) } + Le32(header, 300), 0, INT32_MAX);
+        = ended ? 0 : std::clamp<int64_t>(int64_t { ComicLe32(header, 292) } + ComicLe32(header, 300), 0, INT32_MAX);
     int32_t done = 0;
     bool failed = false;
     try {

@@ -2,6 +2,7 @@
 // pattern page placed in the paste dialog while the page shows the paste,
 // then pasted as one undo step; and the dialog's rules on its own.
 #include "app/TFormBrush.h"
+#include "app/TFormControl.h"
 #include "app/TFormTextureProperty.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -13,6 +14,7 @@
 #include "engine/TUndoData.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
+#include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
 #include "view/CMangaTextureView.h"
 #include "view/TViewPreviewState.h"
@@ -385,6 +387,36 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
         EXPECT_EQ(d.GetDensityAlpha(), 255);
         EXPECT_EQ(d.LabelX->text().toStdString(), "X : 0");
     });
+}
+
+// The pattern stamp's tool options show the brush window's pattern, loaded
+// by the paste-pattern dialog: the dot at (3, 5) of the 16-pixel tile,
+// repeated, over the checkerboard; the clone stamp keeps the checkerboard.
+TEST_F(PatternPasteRoadTest, ThePatternStampsPreviewShowsTheChosenPattern)
+{
+    StartWithDots();
+    test::CreateForms(*main, { "FormControl" });
+    auto* options = qobject_cast<TFormControl*>(main->FindForm("FormControl"));
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(brush->textureView->selected, 0);
+    CMangaControl& control = *services.control;
+
+    // "仿制图章", the clone stamp: its preview waits for a source point.
+    options->ComboBoxStampMode->setCurrentIndex(0);
+    options->ApplyToToolSettings();
+    options->DrawPreviews();
+    EXPECT_EQ(control.stampMode, 0);
+    EXPECT_NE(options->stampPreview.GetPixel(4 + 16, 6 + 16), kInk) << "clone stamp: the checkerboard";
+
+    // "图案图章", the pattern stamp.
+    options->ComboBoxStampMode->setCurrentIndex(1);
+    options->ApplyToToolSettings();
+    EXPECT_TRUE(dialog->prepared);
+    EXPECT_EQ(control.stampPattern32, &dialog->image32);
+    EXPECT_EQ(control.stampPattern8, nullptr);
+    EXPECT_EQ(control.stampPattern1, nullptr);
+    EXPECT_EQ(options->stampPreview.GetPixel(4 + 16, 6 + 16), kInk);
+    EXPECT_NE(options->stampPreview.GetPixel(11 + 16, 13), kInk);
 }
 
 } // namespace
