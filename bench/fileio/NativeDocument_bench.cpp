@@ -9,6 +9,9 @@
 // BM_OpenNative run only the file format on the same layers, which is what
 // the PNG side does.
 //
+// The four save and open benchmarks run with a pool of 1 thread and of the
+// processor count (argument 0): their ratio is what the other cores add.
+//
 // BM_ReadThumbnail and BM_ReadPageInfo read the saved page as a page list
 // does, against BM_OpenDocument of the same file.
 //
@@ -39,6 +42,7 @@
 #include "image/CImageTile.h"
 #include "util/CFileRead.h"
 #include "util/FileSystem.h"
+#include "util/TaskPool.h"
 
 namespace {
 
@@ -159,10 +163,10 @@ void ReportPeak(benchmark::State& state, double layerMB, double peakBefore)
     state.counters["layers_MB"] = layerMB;
 }
 
-bool SavePage(const Page& page, const std::string& path)
+bool SavePage(const Page& page, const std::string& path, CTaskPool* pool = nullptr)
 {
     TEncodedParts parts;
-    return EncodeDocumentParts(page.info, page.thumb, page.refs, parts, nullptr)
+    return EncodeDocumentParts(page.info, page.thumb, page.refs, parts, nullptr, pool)
         && WriteDocumentContainer(path, parts.xml, parts.bin.data(), int64_t(parts.bin.size()));
 }
 
@@ -170,15 +174,17 @@ void BM_SaveNative(benchmark::State& state)
 {
     const Page& page = ThePage();
     const std::string path = Folder() + "page.mdp";
+    CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
     for (auto _ : state) {
-        if (!SavePage(page, path))
+        if (!SavePage(page, path, &pool))
             state.SkipWithError("save failed");
     }
     state.counters["file_MB"] = double(GetFileSizeByName(path)) / 1e6;
+    state.counters["threads"] = pool.Threads();
     ReportPeak(state, page.layerMB, before);
 }
-BENCHMARK(BM_SaveNative)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveNative)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(0);
 
 // The same layers in a document object.
 CMangaEngine& TheDocument()
@@ -210,15 +216,17 @@ void BM_SaveDocument(benchmark::State& state)
 {
     CMangaEngine& doc = TheDocument();
     const std::string path = Folder() + "document.mdp";
+    CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
     for (auto _ : state) {
-        if (!SaveNativeDocument(doc, path, nullptr))
+        if (!SaveNativeDocument(doc, path, nullptr, nullptr, &pool))
             state.SkipWithError("save failed");
     }
     state.counters["file_MB"] = double(GetFileSizeByName(path)) / 1e6;
+    state.counters["threads"] = pool.Threads();
     ReportPeak(state, DocumentLayerMB(doc), before);
 }
-BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(0);
 
 void BM_OpenDocument(benchmark::State& state)
 {
@@ -226,15 +234,17 @@ void BM_OpenDocument(benchmark::State& state)
     const std::string path = Folder() + "document-open.mdp";
     SaveNativeDocument(doc, path, nullptr);
     static CMangaSystem system;
+    CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
     for (auto _ : state) {
         CMangaEngine opened(nullptr, &system);
-        if (!OpenNativeDocument(opened, path, nullptr, nullptr) || opened.GetLayerCount() != kLayers)
+        if (!OpenNativeDocument(opened, path, nullptr, nullptr, nullptr, &pool) || opened.GetLayerCount() != kLayers)
             state.SkipWithError("open failed");
     }
+    state.counters["threads"] = pool.Threads();
     ReportPeak(state, DocumentLayerMB(doc), before);
 }
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(0);
 
 // The page-list readers on BM_OpenDocument's file (their reference): they
 // must not build layers, so each costs a small fraction of a full open.
@@ -300,6 +310,7 @@ void BM_OpenNative(benchmark::State& state)
     const Page& page = ThePage();
     const std::string path = Folder() + "open.mdp";
     SavePage(page, path);
+    CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
     for (auto _ : state) {
         CFileRead file;
@@ -307,13 +318,15 @@ void BM_OpenNative(benchmark::State& state)
         TiXmlDocument doc;
         TDocumentXml info;
         std::vector<std::unique_ptr<TLayerPixels>> pixels;
-        if (!LoadDocumentContainer(path, file, parts) || !DecodeDocumentParts(parts, doc, info, pixels, 256, nullptr))
+        if (!LoadDocumentContainer(path, file, parts)
+            || !DecodeDocumentParts(parts, doc, info, pixels, 256, nullptr, nullptr, &pool))
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(pixels.data());
     }
+    state.counters["threads"] = pool.Threads();
     ReportPeak(state, page.layerMB, before);
 }
-BENCHMARK(BM_OpenNative)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenNative)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(0);
 
 // Apart from WritePng so that nothing changes in the frame setjmp saved.
 void WritePngRows(png_structp png, const CImageTile32& image, std::vector<uint32_t>& row)

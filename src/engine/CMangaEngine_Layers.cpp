@@ -1,10 +1,16 @@
 #include "engine/CMangaEngine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/ImageClip.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
@@ -17,6 +23,34 @@ namespace {
 // "图层": new layers are named this followed by their id.
 constexpr int kLayerNameMessage = 78;
 
+bool AllBytesZero(const uint8_t* p, size_t n)
+{
+    uint8_t any = 0;
+    for (size_t i = 0; i < n; ++i)
+        any |= p[i];
+    return any == 0;
+}
+
+// Tile (column, row) of source into target as a row copy leaves it: an
+// absent source tile zeroes a present target tile, and a target tile is
+// created only for a source tile that holds a set bit.
+template <class Tiled> void CopyTileAsRows(Tiled& target, const Tiled& source, int32_t column, int32_t row)
+{
+    constexpr size_t bytes = size_t { Tiled::kPieceBytes } * Tiled::kTileSide;
+    const auto* from = source.FindTile(column, row);
+    const bool present = target.FindTile(column, row) != nullptr;
+    if (!from) {
+        if (present)
+            std::memset(target.GetOrCreateTile(column, row)->Data(), 0, bytes);
+        return;
+    }
+    const auto* bytesFrom = reinterpret_cast<const uint8_t*>(from->Data());
+    if (!present && AllBytesZero(bytesFrom, bytes))
+        return;
+    if (auto* to = target.GetOrCreateTile(column, row))
+        std::memcpy(to->Data(), bytesFrom, bytes);
+}
+
 // Brings a snapshot up to date after an edit of (x, y, w, h): the whole
 // image is copied outright, a part by a copy blit.
 template <class Tiled>
@@ -27,7 +61,30 @@ void UpdateSnapshot(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, 
         return;
     }
     const typename Tiled::BltInfo copy {};
-    snapshot.Blt(copy, x, y, source, x, y, w, h);
+    if (snapshot.Width() != source.Width() || snapshot.Height() != source.Height()) {
+        snapshot.Blt(copy, x, y, source, x, y, w, h);
+        return;
+    }
+    // Tiles the rectangle covers whole, inside the image, are copied as
+    // memory, the same bytes the row copy would leave; the rest of the
+    // rectangle goes through the row copy.
+    NRECT r(x, y, w, h);
+    if (!ClipRectToImage(source.Width(), source.Height(), r))
+        return;
+    constexpr int32_t side = Tiled::kTileSide;
+    for (int32_t row = r.y / side; row <= (r.y + r.height - 1) / side; ++row) {
+        for (int32_t column = r.x / side; column <= (r.x + r.width - 1) / side; ++column) {
+            const NRECT cell(column * side, row * side, side, side);
+            if (r.ContainsRect(cell)) {
+                CopyTileAsRows(snapshot, source, column, row);
+                continue;
+            }
+            NRECT part;
+            part.Intersect(cell, r);
+            if (!part.IsNull())
+                snapshot.Blt(copy, part.x, part.y, source, part.x, part.y, part.width, part.height);
+        }
+    }
 }
 
 } // namespace

@@ -11,7 +11,11 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
+#include "engine/UndoRecordParts.h"
 #include "image/CFiller.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CTilePacker.h"
 #include "image/TBltInfo1.h"
@@ -70,6 +74,15 @@ bool HasTilesFor(const TUndoData& record, const CMangaLayer& layer)
     return false;
 }
 
+// A pixel record packed, or a twin holding moved tiles on the layer's grid.
+template <class Packer, class Tiles>
+bool HasPixelsFor(const std::unique_ptr<Packer>& packer, const std::unique_ptr<Tiles>& moved, const Tiles& layer)
+{
+    if (moved)
+        return moved->TilesAcross() == layer.TilesAcross() && moved->TilesDown() == layer.TilesDown();
+    return packer != nullptr;
+}
+
 int32_t Trunc(double value)
 {
     return static_cast<int32_t>(std::trunc(value));
@@ -83,11 +96,14 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
     const int32_t n2 = record.number2;
     switch (record.kind) {
     case TUndoKind::UndoPixels32:
-        return HasLayer(document, n1, TLayerKind::Bits32) && record.packer32;
+        return HasLayer(document, n1, TLayerKind::Bits32)
+            && HasPixelsFor(record.packer32, record.tiles32, document.GetLayer(n1)->pixels32);
     case TUndoKind::UndoPixels8:
-        return HasLayer(document, n1, TLayerKind::Bits8) && record.packer8;
+        return HasLayer(document, n1, TLayerKind::Bits8)
+            && HasPixelsFor(record.packer8, record.tiles8, document.GetLayer(n1)->pixels8);
     case TUndoKind::UndoPixels1:
-        return HasLayer(document, n1, TLayerKind::Bits1) && record.packer1;
+        return HasLayer(document, n1, TLayerKind::Bits1)
+            && HasPixelsFor(record.packer1, record.tiles1, document.GetLayer(n1)->pixels1);
     case TUndoKind::UndoSelection:
         return HasSelection(document, n1) && (record.packer8 || record.state == 0 || record.state == 3);
     case TUndoKind::UndoLayer:
@@ -162,7 +178,15 @@ public:
     void Pixels()
     {
         CMangaLayer& layer = *doc.GetLayer(r.number1);
-        if (r.packer32)
+        // A twin holding the layer's own tiles gives them back (and is spent:
+        // the next undo of the step captures it again).
+        if (r.tiles32)
+            PutBackTwinTiles(layer.pixels32, *r.tiles32, r.rect);
+        else if (r.tiles8)
+            PutBackTwinTiles(layer.pixels8, *r.tiles8, r.rect);
+        else if (r.tiles1)
+            PutBackTwinTiles(layer.pixels1, *r.tiles1, r.rect);
+        else if (r.packer32)
             r.packer32->Unpack(layer.pixels32);
         else if (r.packer8)
             r.packer8->Unpack(layer.pixels8);

@@ -135,6 +135,14 @@ public:
     // next save.
     void MarkUnrecordedChange();
 
+    // Twins of pixel steps up to this many bytes of tiles keep the layer's
+    // own tiles, moved out of it as they are: undo replaces them anyway, and
+    // redo puts them back without compressing and expanding them. Larger
+    // ones are packed like the records, so an undone step over a whole page
+    // does not hold the page twice uncompressed. 0 packs every twin.
+    static constexpr int64_t kMovedTwinLimit = int64_t(16) << 20;
+    void SetMovedTwinLimit(int64_t bytes) { m_movedTwinLimit = bytes; }
+
     int32_t GetMethod() const { return m_method; }
     int64_t GetBudget() const { return m_budget; }
     int32_t GetCount() const { return m_count; }
@@ -157,6 +165,7 @@ private:
 
     int32_t m_method = 2;
     int64_t m_budget = kBudget;
+    int64_t m_movedTwinLimit = kMovedTwinLimit;
     std::array<TUndoData, kRecords> m_undoRecords;
     std::array<TUndoData, kRecords> m_redoRecords;
     int32_t m_count = 0;

@@ -8,6 +8,9 @@
 #include "engine/CMangaVector.h"
 #include "engine/UndoRecordParts.h"
 #include "image/CFiller.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CTilePacker.h"
 
@@ -22,7 +25,33 @@ uint8_t CapturedState(const CImageTile8& mask)
     return mask.HasAnyTile() ? 2 : 0;
 }
 
-void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& document, int32_t method)
+// The layer's tiles under rect moved into a layer-sized image, or null when
+// they would take more than limit bytes.
+template <class Tiles> std::unique_ptr<Tiles> MoveTwinTiles(Tiles& layer, const NRECT& rect, int64_t limit)
+{
+    const TTileSpan span = TileSpanOf(rect, layer);
+    constexpr int64_t tileBytes = int64_t { Tiles::kPieceBytes } * Tiles::kTileSide;
+    if (limit <= 0 || span.Count() * tileBytes > limit)
+        return nullptr;
+    auto twin = std::make_unique<Tiles>();
+    twin->Resize(layer.Width(), layer.Height());
+    for (int32_t r = span.row0; r < span.row1; ++r) {
+        for (int32_t c = span.column0; c < span.column1; ++c)
+            twin->PutTile(c, r, layer.TakeTile(c, r));
+    }
+    return twin;
+}
+
+template <class Tiles>
+void CaptureLayerTwin(Tiles& layer, const NRECT& rect, int32_t method, int64_t limit, std::unique_ptr<Tiles>& moved,
+    std::unique_ptr<CTilePacker<Tiles>>& packer)
+{
+    moved = MoveTwinTiles(layer, rect, limit);
+    if (!moved)
+        packer = PackTileRect(layer, rect, method);
+}
+
+void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& document, int32_t method, int64_t movedLimit)
 {
     twin.rect = record.rect;
     twin.number1 = record.number1;
@@ -37,14 +66,16 @@ void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& documen
     twin.indexList = record.indexList;
     CMangaLayer* layer = document.GetLayer(record.number1);
     switch (record.kind) {
+    // The moved tiles leave holes in the layer that the record's unpacking,
+    // which follows at once, fills.
     case TUndoKind::UndoPixels32:
-        twin.packer32 = PackTileRect(layer->pixels32, record.rect, method);
+        CaptureLayerTwin(layer->pixels32, record.rect, method, movedLimit, twin.tiles32, twin.packer32);
         break;
     case TUndoKind::UndoPixels8:
-        twin.packer8 = PackTileRect(layer->pixels8, record.rect, method);
+        CaptureLayerTwin(layer->pixels8, record.rect, method, movedLimit, twin.tiles8, twin.packer8);
         break;
     case TUndoKind::UndoPixels1:
-        twin.packer1 = PackTileRect(layer->pixels1, record.rect, method);
+        CaptureLayerTwin(layer->pixels1, record.rect, method, movedLimit, twin.tiles1, twin.packer1);
         break;
     case TUndoKind::UndoSelection: {
         const CMangaSelect& selection = *document.selections.objects.Get(record.number1);
@@ -107,7 +138,7 @@ CMangaUndo::TUndoStep CMangaUndo::StepUndo(CMangaEngine& document)
 {
     const TUndoStep step = StepUndo();
     if (step.record)
-        CaptureTwin(*step.record, *step.twin, document, m_method);
+        CaptureTwin(*step.record, *step.twin, document, m_method, m_movedTwinLimit);
     return step;
 }
 

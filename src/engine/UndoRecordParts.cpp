@@ -1,11 +1,16 @@
 #include "engine/UndoRecordParts.h"
 
+#include <algorithm>
+
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaLayerPacked.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CTilePacker.h"
 #include "image/TBltInfo1.h"
@@ -13,6 +18,49 @@
 #include "image/TBltInfo8.h"
 
 namespace kiln {
+
+namespace {
+
+// Floor and ceiling of v / side for any sign.
+int64_t FloorDiv(int64_t v, int64_t side)
+{
+    return v >= 0 ? v / side : -((-v + side - 1) / side);
+}
+
+} // namespace
+
+template <class Tiles> TTileSpan TileSpanOf(const NRECT& rect, const Tiles& tiles)
+{
+    TTileSpan span;
+    if (rect.IsNull())
+        return span;
+    constexpr int64_t side = Tiles::kTileSide;
+    const auto clampColumn
+        = [&](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, tiles.TilesAcross())); };
+    const auto clampRow = [&](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, tiles.TilesDown())); };
+    span.column0 = clampColumn(FloorDiv(rect.x, side));
+    span.row0 = clampRow(FloorDiv(rect.y, side));
+    span.column1 = std::max(span.column0, clampColumn(-FloorDiv(-(int64_t { rect.x } + rect.width), side)));
+    span.row1 = std::max(span.row0, clampRow(-FloorDiv(-(int64_t { rect.y } + rect.height), side)));
+    return span;
+}
+
+template TTileSpan TileSpanOf(const NRECT&, const CImageTile32&);
+template TTileSpan TileSpanOf(const NRECT&, const CImageTile8&);
+template TTileSpan TileSpanOf(const NRECT&, const CImageTile1&);
+
+template <class Tiles> void PutBackTwinTiles(Tiles& layer, Tiles& twin, const NRECT& rect)
+{
+    const TTileSpan span = TileSpanOf(rect, layer);
+    for (int32_t r = span.row0; r < span.row1; ++r) {
+        for (int32_t c = span.column0; c < span.column1; ++c)
+            layer.PutTile(c, r, twin.TakeTile(c, r));
+    }
+}
+
+template void PutBackTwinTiles(CImageTile32&, CImageTile32&, const NRECT&);
+template void PutBackTwinTiles(CImageTile8&, CImageTile8&, const NRECT&);
+template void PutBackTwinTiles(CImageTile1&, CImageTile1&, const NRECT&);
 
 template <class Tiles>
 std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect, int32_t method)

@@ -16,6 +16,23 @@ template <class Tiles> class CTilePacker;
 // The copies that undo records and their twins are made of, shared by the
 // record writers and the capture of the state undo overwrites.
 
+// The tile positions a pixel rectangle touches, cut to the image's grid:
+// columns column0 .. column1 - 1, rows row0 .. row1 - 1 (the positions a
+// packer of the rectangle holds that lie on the grid).
+struct TTileSpan {
+    int32_t column0 = 0;
+    int32_t row0 = 0;
+    int32_t column1 = 0;
+    int32_t row1 = 0;
+    int64_t Count() const { return int64_t { column1 - column0 } * (row1 - row0); }
+};
+template <class Tiles> TTileSpan TileSpanOf(const NRECT& rect, const Tiles& tiles);
+
+// Puts the tiles a twin moved out of the layer (MoveTwinTiles in the
+// capture) back in place over rect, freeing the positions the twin holds
+// none for; the twin is left without tiles.
+template <class Tiles> void PutBackTwinTiles(Tiles& layer, Tiles& twin, const NRECT& rect);
+
 // A packer of the method holding the tiles rect touches.
 template <class Tiles>
 std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect, int32_t method);

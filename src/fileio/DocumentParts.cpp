@@ -11,6 +11,7 @@
 #include "util/CPackerDecode.h"
 #include "util/CPackerEncode.h"
 #include "util/Progress.h"
+#include "util/TaskPool.h"
 #include "util/XmlHelpers.h"
 
 namespace kiln {
@@ -24,27 +25,28 @@ struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
 };
 
-bool EncodeLayer(const TLayerXml& layer, const TLayerImageRef& image, CBitStream& stream)
+bool EncodeLayer(const TLayerXml& layer, const TLayerImageRef& image, CBitStream& stream, CTaskPool& pool)
 {
     switch (layer.kind) {
     case 0:
-        return image.image1 && EncodeTiles(*image.image1, stream);
+        return image.image1 && EncodeTiles(*image.image1, stream, &pool);
     case 1:
-        return image.image8 && EncodeTiles(*image.image8, stream);
+        return image.image8 && EncodeTiles(*image.image8, stream, &pool);
     case 2:
-        return image.image32 && EncodeTiles(*image.image32, stream);
+        return image.image32 && EncodeTiles(*image.image32, stream, &pool);
     default:
         return false;
     }
 }
 
 template <class Tile>
-bool DecodeInto(Tile& image, const TLayerXml& layer, const uint8_t* data, int32_t length, CDecodeBudget& budget)
+bool DecodeInto(
+    Tile& image, const TLayerXml& layer, const uint8_t* data, int32_t length, CDecodeBudget& budget, CTaskPool& pool)
 {
     // A damaged record leaves what was decoded of it: the rest of the page
     // is worth more than a refusal of the whole file.
     if (layer.tileCoded)
-        return DecodeTiles(image, data, length, &budget);
+        return DecodeTiles(image, data, length, &budget, &pool);
     return DecodeRows(image, data, length, &budget);
 }
 
@@ -58,7 +60,8 @@ template <class Tile> bool SizeLayer(Tile& image, const TLayerXml& layer, CDecod
 
 // True when the layer's pixels were read whole (vector layers, whose
 // objects are read with the document, always are).
-bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixels& pixels, CDecodeBudget& budget)
+bool DecodeLayer(
+    const TDocumentParts& parts, const TLayerXml& layer, TLayerPixels& pixels, CDecodeBudget& budget, CTaskPool& pool)
 {
     bool sized = true;
     if (layer.kind == 0)
@@ -86,17 +89,20 @@ bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixe
     if (!raw)
         return true; // an empty record: an empty layer
     if (layer.kind == 0)
-        return DecodeInto(pixels.image1, layer, raw, header.uncompressedLength, budget);
+        return DecodeInto(pixels.image1, layer, raw, header.uncompressedLength, budget, pool);
     if (layer.kind == 1)
-        return DecodeInto(pixels.image8, layer, raw, header.uncompressedLength, budget);
-    return DecodeInto(pixels.image32, layer, raw, header.uncompressedLength, budget);
+        return DecodeInto(pixels.image8, layer, raw, header.uncompressedLength, budget, pool);
+    return DecodeInto(pixels.image32, layer, raw, header.uncompressedLength, budget, pool);
 }
 
 } // namespace
 
 bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, const std::vector<TLayerImageRef>& images,
-    TEncodedParts& out, ProgressCallback progress)
+    TEncodedParts& out, ProgressCallback progress, CTaskPool* pool)
 {
+    std::unique_ptr<CTaskPool> ownPool;
+    if (!pool)
+        pool = (ownPool = std::make_unique<CTaskPool>()).get();
     out.xml.clear();
     out.bin.clear();
     if (images.size() < info.layers.size() || info.thumbWidth < 0 || info.thumbHeight < 0)
@@ -122,7 +128,7 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
             continue;
         }
         CBitStream stream(kLayerStreamStep);
-        if (!EncodeLayer(layer, images[i], stream))
+        if (!EncodeLayer(layer, images[i], stream, *pool))
             return false;
         if (!AppendPackerRecord(
                 out.bin, stream.GetData(), stream.GetLength(), LayerImageRecordName(i).c_str(), kPackerStored))
@@ -134,9 +140,12 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
-    TDocumentDamage* damage)
+    TDocumentDamage* damage, CTaskPool* pool)
 {
     pixels.clear();
+    std::unique_ptr<CTaskPool> ownPool;
+    if (!pool)
+        pool = (ownPool = std::make_unique<CTaskPool>()).get();
     TDocumentDamage found;
     // An empty binary part is not a document, even when the XML part is.
     if (!parts.bin || parts.binSize <= 0)
@@ -152,7 +161,7 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
         for (; dropped < info.dropped.size() && info.dropped[dropped].position < layer.elementIndex; ++dropped)
             found.layers.push_back(info.dropped[dropped]);
         auto layerPixels = std::make_unique<TLayerPixels>();
-        const bool whole = DecodeLayer(parts, layer, *layerPixels, budget);
+        const bool whole = DecodeLayer(parts, layer, *layerPixels, budget, *pool);
         // A page that asks for more memory than its size can justify is
         // refused whole: what it holds is not worth gigabytes.
         if (budget.Exceeded()) {

@@ -20,6 +20,7 @@ namespace kiln {
 class CMangaEngine;
 class CMangaLayer;
 struct TVectorTextTools;
+class CTaskPool;
 
 // The XML part and the binary part of a document, built from and read into
 // plain records: the document-level values and layer attributes
@@ -57,9 +58,11 @@ struct TEncodedParts {
 // pixels records of their own. Reports (i, count) before each layer; the
 // answer is ignored, a save is not cancelled half way. False, with out
 // unusable, when a tile or record could not be compressed, a layer's image
-// is missing or memory ran out.
+// is missing or memory ran out. The tiles are compressed on the pool's
+// threads (without one, on a pool of the processor count made for the
+// call); the parts are the same bytes whatever the thread count.
 bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, const std::vector<TLayerImageRef>& images,
-    TEncodedParts& out, ProgressCallback progress);
+    TEncodedParts& out, ProgressCallback progress, CTaskPool* pool = nullptr);
 
 // Reads both parts into info and one TLayerPixels per usable layer (at most
 // maxLayers). doc receives the parsed XML part; the layers' element
@@ -69,10 +72,11 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 // more memory than its file size and canvas justify (CDecodeBudget); the
 // records are then not to be applied. A layer whose record is missing or
 // damaged keeps what was decoded of it (an empty layer when nothing was).
-// damage (when given) receives what was dropped or read in part.
+// damage (when given) receives what was dropped or read in part. Tiles are
+// expanded on the pool's threads as EncodeDocumentParts compresses them.
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
-    TDocumentDamage* damage = nullptr);
+    TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr);
 
 // The document side. WriteDocumentParts describes doc in the two parts:
 // it sets doc's creation time at its first save and raises its revision by
@@ -87,11 +91,12 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
 // part of the page, to be thrown away. damage (when given) receives what the read could not keep whole,
 // the layers the engine refused for lack of room included.
 // thumbnail draws the page's picture for the file; without one it stays
-// transparent.
+// transparent. The pool (as for the two above) also builds the raster
+// layers' caches after an open, each layer on one thread.
 using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
-bool WriteDocumentParts(
-    CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress, DocumentThumbnailRenderer thumbnail = nullptr);
+bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress,
+    DocumentThumbnailRenderer thumbnail = nullptr, CTaskPool* pool = nullptr);
 bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
-    ProgressCallback progress, TDocumentDamage* damage = nullptr);
+    ProgressCallback progress, TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr);
 
 } // namespace kiln

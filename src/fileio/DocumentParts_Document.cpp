@@ -13,6 +13,7 @@
 #include "fileio/VectorLayerXml.h"
 #include "util/NRECT.h"
 #include "util/SmallMath.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
@@ -114,14 +115,17 @@ struct TObjectSource {
 enum class Added { kYes, kNoRoom, kBadObjects };
 
 // kNoRoom when the document is full and the layer was not added;
-// kBadObjects when its objects could not be read.
-Added AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels, const TObjectSource& objects)
+// kBadObjects when its objects could not be read. A raster layer is left
+// for BuildRasterCaches and FinishLayer; a vector layer is complete.
+Added AddLayer(
+    CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels, const TObjectSource& objects, CMangaLayer*& added)
 {
     const auto kind = static_cast<TLayerKind>(x.kind);
     // Above the active layer, which the new one becomes: the file's order.
     CMangaLayer* layer = doc.InsertLayer(doc.GetActiveLayerIndex() + 1, kind);
     if (!layer)
         return Added::kNoRoom;
+    added = layer;
     layer->SetSize(x.width, x.height);
     switch (kind) {
     case TLayerKind::Bits32:
@@ -142,24 +146,40 @@ Added AddLayer(CMangaEngine& doc, const TLayerXml& x, TLayerPixels& pixels, cons
     }
     layer->ResizeMipmap();
     layer->ResizeThumbnail();
-    layer->UpdateAllCaches();
-    if (kind == TLayerKind::Bits32 || kind == TLayerKind::Bits8)
-        layer->UpdateHistogram();
+    if (kind == TLayerKind::Vector)
+        layer->UpdateAllCaches();
+    return Added::kYes;
+}
+
+// The caches a raster layer's pixels give: each layer touches only its own
+// images, so the layers are built side by side on the pool.
+void BuildRasterCaches(const std::vector<CMangaLayer*>& layers, CTaskPool& pool)
+{
+    pool.Run(static_cast<int32_t>(layers.size()), [&layers](int32_t i, int32_t) {
+        CMangaLayer& layer = *layers[size_t(i)];
+        layer.UpdateAllCaches();
+        if (layer.kind == TLayerKind::Bits32 || layer.kind == TLayerKind::Bits8)
+            layer.UpdateHistogram();
+    });
+}
+
+void FinishLayer(const TLayerXml& x, CMangaLayer& layer)
+{
+    const TLayerKind kind = layer.kind;
     if (kind == TLayerKind::Bits8 || kind == TLayerKind::Bits1)
-        layer->prop.color = x.color;
+        layer.prop.color = x.color;
     if (kind == TLayerKind::Bits8) {
         if (x.halftoneType == 0 || x.halftoneType == 1)
-            layer->SetHalftone(x.halftoneType, x.halftoneLine, true);
-        layer->RebuildHalftonePreview();
+            layer.SetHalftone(x.halftoneType, x.halftoneLine, true);
+        layer.RebuildHalftonePreview();
     }
-    ApplyBlock(x, *layer);
-    return Added::kYes;
+    ApplyBlock(x, layer);
 }
 
 } // namespace
 
-bool WriteDocumentParts(
-    CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress, DocumentThumbnailRenderer thumbnailRenderer)
+bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress,
+    DocumentThumbnailRenderer thumbnailRenderer, CTaskPool* pool)
 {
     const auto now = static_cast<int32_t>(std::time(nullptr));
     if (doc.createTime == 0)
@@ -195,18 +215,21 @@ bool WriteDocumentParts(
         info.layers.push_back(DescribeLayer(layer));
         images.push_back(ImageOf(layer));
     }
-    return EncodeDocumentParts(info, thumbnail, images, out, progress);
+    return EncodeDocumentParts(info, thumbnail, images, out, progress, pool);
 }
 
 bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
-    ProgressCallback progress, TDocumentDamage* damage)
+    ProgressCallback progress, TDocumentDamage* damage, CTaskPool* pool)
 {
     const int32_t defaultActive = doc.GetLayerCount() - 1;
     TiXmlDocument xml;
     TDocumentXml info;
     std::vector<std::unique_ptr<TLayerPixels>> pixels;
     TDocumentDamage found;
-    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found))
+    std::unique_ptr<CTaskPool> ownPool;
+    if (!pool)
+        pool = (ownPool = std::make_unique<CTaskPool>()).get();
+    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found, pool))
         return false;
     if (info.hasRoot) {
         doc.Reset(info.width, info.height);
@@ -220,12 +243,21 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
         const int64_t fileBytes = kContainerHeaderSize + int64_t(parts.xml.size()) + parts.binSize;
         CDecodeBudget budget = CDecodeBudget::ForPage(fileBytes, info.width, info.height);
         const TObjectSource objects { { parts.bin, parts.binSize, &budget }, text ? *text : TVectorTextTools {} };
+        std::vector<CMangaLayer*> layers(info.layers.size(), nullptr);
+        std::vector<CMangaLayer*> raster;
         for (size_t i = 0; i < info.layers.size(); ++i) {
-            const Added added = AddLayer(doc, info.layers[i], *pixels[i], objects);
+            const Added added = AddLayer(doc, info.layers[i], *pixels[i], objects, layers[i]);
             if (added == Added::kBadObjects)
                 return false;
             if (added == Added::kNoRoom)
                 found.layers.push_back({ info.layers[i].elementIndex, info.layers[i].name });
+            else if (!layers[i]->IsVector())
+                raster.push_back(layers[i]);
+        }
+        BuildRasterCaches(raster, *pool);
+        for (size_t i = 0; i < info.layers.size(); ++i) {
+            if (layers[i])
+                FinishLayer(info.layers[i], *layers[i]);
         }
         doc.layerIdCounter = info.layerCount.value_or(doc.GetLayerCount());
     }

@@ -8,21 +8,21 @@
 
 namespace kiln {
 
-bool SaveNativeDocument(
-    CMangaEngine& doc, const std::string& path, ProgressCallback progress, DocumentThumbnailRenderer thumbnail)
+bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress,
+    DocumentThumbnailRenderer thumbnail, CTaskPool* pool)
 {
     TEncodedParts parts;
-    return WriteDocumentParts(doc, parts, progress, thumbnail)
+    return WriteDocumentParts(doc, parts, progress, thumbnail, pool)
         && WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
 }
 
 bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, const TVectorTextTools* text,
-    ProgressCallback progress, TDocumentDamage* damage)
+    ProgressCallback progress, TDocumentDamage* damage, CTaskPool* pool)
 {
     try {
         CFileRead file;
         TDocumentParts parts;
-        return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, text, progress, damage);
+        return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, text, progress, damage, pool);
     } catch (const std::bad_alloc&) {
         // One page too large for the memory left fails alone; the pages
         // already open stay.

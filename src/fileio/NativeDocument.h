@@ -25,9 +25,10 @@ struct TVectorTextTools;
 // every byte arrived, so a failed save keeps the old page whole. False when
 // a part could not be built (a tile that would not compress, no memory) or
 // the file could not be written. Sets doc's creation time at its first save
-// and raises its revision by one either way.
+// and raises its revision by one either way. Both calls work on the pool's
+// threads (without one, on a pool of the processor count made for them).
 bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress,
-    DocumentThumbnailRenderer thumbnail = nullptr);
+    DocumentThumbnailRenderer thumbnail = nullptr, CTaskPool* pool = nullptr);
 
 // Reads the page at path into doc (normally a new, empty document object).
 // False when the container or its parts are refused (doc untouched) or
@@ -35,7 +36,7 @@ bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCall
 // thrown away); a layer whose pixels are damaged keeps what could be read of
 // them, and damage (when given) lists what was dropped or read in part.
 bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, const TVectorTextTools* text,
-    ProgressCallback progress, TDocumentDamage* damage = nullptr);
+    ProgressCallback progress, TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr);
 
 // Loads the container at path into file and hands out its two parts as
 // views into it. False when the file cannot be read or its header is

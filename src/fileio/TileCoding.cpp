@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "fileio/CDecodeBudget.h"
@@ -14,6 +15,7 @@
 #include "image/CImageTile.h"
 #include "util/CBitStream.h"
 #include "util/Compression.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
@@ -60,13 +62,62 @@ template <class Tile> void ClearBeyondWidth(uint8_t* row, int32_t width, int32_t
     }
 }
 
-template <class Tile> bool EncodeTilesOf(const Tile& image, CBitStream& out)
+// The tiles compressed on every worker of the pool, then written in grid
+// order: the same bytes as one thread writes.
+template <class Tile> bool EncodeTilesParallel(const Tile& image, CBitStream& out, CTaskPool& pool)
+{
+    using Image = std::remove_cv_t<std::remove_pointer_t<decltype(image.FindTile(0, 0))>>;
+    struct Entry {
+        const Image* tile;
+        int32_t column;
+        int32_t row;
+        std::vector<uint8_t> packed;
+        bool ok = false;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(image.CountTiles()));
+    for (int32_t r = 0; r < image.TilesDown(); ++r) {
+        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+            if (const Image* tile = image.FindTile(c, r))
+                entries.push_back({ tile, c, r, {}, false });
+        }
+    }
+    constexpr int32_t room = 2 * kTileBytes<Tile>;
+    std::vector<std::unique_ptr<uint8_t[]>> scratch(static_cast<size_t>(pool.Threads()));
+    for (auto& s : scratch) {
+        s.reset(new (std::nothrow) uint8_t[room]);
+        if (!s)
+            return false;
+    }
+    const bool ran = pool.Run(static_cast<int32_t>(entries.size()), [&](int32_t i, int32_t worker) {
+        Entry& e = entries[size_t(i)];
+        uint8_t* buffer = scratch[size_t(worker)].get();
+        int32_t packed = 0;
+        e.ok = DeflateBuffer(e.tile->Data(), kTileBytes<Tile>, buffer, packed, room);
+        if (e.ok)
+            e.packed.assign(buffer, buffer + packed);
+    });
+    bool ok = ran && out.WriteInt(kTileSize);
+    for (Entry& e : entries) {
+        if (!ok)
+            break;
+        ok = e.ok && out.WriteInt(e.column) && out.WriteInt(e.row) && out.WriteInt(0)
+            && out.WriteInt(static_cast<int32_t>(e.packed.size()))
+            && out.Write(e.packed.data(), static_cast<int32_t>(e.packed.size())) && out.PadToInt(false);
+        std::vector<uint8_t>().swap(e.packed);
+    }
+    return ok;
+}
+
+template <class Tile> bool EncodeTilesOf(const Tile& image, CBitStream& out, CTaskPool* pool)
 {
     const int32_t count = image.CountTiles();
     if (!out.WriteInt(count))
         return false;
     if (count == 0)
         return true;
+    if (pool && pool->Threads() > 1)
+        return EncodeTilesParallel(image, out, *pool);
     bool ok = out.WriteInt(kTileSize);
     // zlib's worst case for one tile is a little over its size; twice the
     // size always holds it.
@@ -93,7 +144,102 @@ bool InGrid(int32_t column, int32_t row, int32_t across, int32_t down)
     return column >= 0 && row >= 0 && column < across && row < down;
 }
 
-template <class Tile> bool DecodeTilesOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+// One entry of a tile-coded stream whose head passed every check.
+struct TTileEntry {
+    int32_t column;
+    int32_t row;
+    int32_t coding;
+    int32_t length;
+    const uint8_t* body;
+};
+
+// Why a scan of the entries stopped before the count.
+enum class ScanStop { kNone, kDamaged, kBudget };
+
+// The parallel decoding of a stream into tiles that do not exist yet, each
+// named once: the entries are checked in order as one thread checks them,
+// every tile is expanded on the pool, and what one thread would have left
+// (tiles up to the first failure, the budget taken for them) is then set
+// straight. False with nothing changed when the stream names a tile twice
+// or one the image has, so the caller decodes it on one thread.
+template <class Tile>
+bool DecodeTilesParallel(Tile& image, const uint8_t* data, int32_t length, int32_t count, CDecodeBudget* budget,
+    CTaskPool& pool, bool& result)
+{
+    std::vector<TTileEntry> entries;
+    entries.reserve(static_cast<size_t>(std::min<int64_t>(count, length / kTileEntryHead)));
+    std::vector<uint8_t> named(static_cast<size_t>(image.GridSize()), 0);
+    ScanStop stop = ScanStop::kNone;
+    int64_t taken = 0;
+    int64_t pos = 8;
+    for (int32_t i = 0; i < count; ++i) {
+        if (length - pos < kTileEntryHead) {
+            stop = ScanStop::kDamaged;
+            break;
+        }
+        const uint8_t* head = data + pos;
+        const TTileEntry e { ReadInt32(head), ReadInt32(head + 4), ReadInt32(head + 8), ReadInt32(head + 12),
+            head + kTileEntryHead };
+        if (e.length < 0 || e.length > length - pos - kTileEntryHead
+            || !InGrid(e.column, e.row, image.TilesAcross(), image.TilesDown())) {
+            stop = ScanStop::kDamaged;
+            break;
+        }
+        uint8_t& mark = named[size_t(e.column) + size_t(e.row) * size_t(image.TilesAcross())];
+        if (mark || image.FindTile(e.column, e.row))
+            return false;
+        mark = 1;
+        if (budget && (budget->Left() - taken < kTileBytes<Tile>)) {
+            stop = ScanStop::kBudget;
+            break;
+        }
+        taken += kTileBytes<Tile>;
+        entries.push_back(e);
+        pos += kTileEntryHead + ((int64_t { e.length } + 3) & ~int64_t { 3 });
+    }
+    // Tiles are created here, on this thread: the grid is not shared.
+    std::vector<uint8_t*> tiles;
+    tiles.reserve(entries.size());
+    for (const TTileEntry& e : entries) {
+        auto* tile = image.GetTile(e.column, e.row);
+        if (!tile)
+            break;
+        tiles.push_back(reinterpret_cast<uint8_t*>(tile->Data()));
+    }
+    const size_t made = tiles.size();
+    std::vector<uint8_t> expanded(made, 0);
+    pool.Run(static_cast<int32_t>(made), [&](int32_t i, int32_t) {
+        const TTileEntry& e = entries[size_t(i)];
+        int32_t produced = 0;
+        expanded[size_t(i)]
+            = e.coding != 0 || InflateBuffer(e.body, e.length, tiles[size_t(i)], produced, kTileBytes<Tile>);
+    });
+    // One thread stops at the first entry that fails: its tile stays as far
+    // as it was expanded, later tiles never came to be.
+    size_t kept = made;
+    bool badTile = false;
+    for (size_t i = 0; i < made && !badTile; ++i) {
+        if (!expanded[i]) {
+            kept = i + 1;
+            badTile = true;
+        }
+    }
+    for (size_t i = kept; i < made; ++i)
+        image.FreeTile(entries[i].column, entries[i].row);
+    if (budget) {
+        for (size_t i = 0; i < kept; ++i)
+            budget->Take(kTileBytes<Tile>);
+        // The entry one thread stopped at had its tile charged too, unless
+        // the charge itself was refused, which marks the budget.
+        if (!badTile && (made < entries.size() || stop == ScanStop::kBudget))
+            budget->Take(kTileBytes<Tile>);
+    }
+    result = !badTile && made == entries.size() && stop == ScanStop::kNone;
+    return true;
+}
+
+template <class Tile>
+bool DecodeTilesOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudget* budget, CTaskPool* pool)
 {
     if (length == 0)
         return true;
@@ -104,6 +250,9 @@ template <class Tile> bool DecodeTilesOf(Tile& image, const uint8_t* data, int32
         return true;
     if (count < 0 || length < 8 || ReadInt32(data + 4) != kTileSize)
         return false;
+    bool result = false;
+    if (pool && pool->Threads() > 1 && DecodeTilesParallel(image, data, length, count, budget, *pool, result))
+        return result;
     int64_t pos = 8;
     for (int32_t i = 0; i < count; ++i) {
         if (length - pos < kTileEntryHead)
@@ -205,30 +354,30 @@ int32_t RowCodingBytes(int32_t width, int32_t bitsPerPixel)
     return static_cast<int32_t>(pixels * bitsPerPixel / 8);
 }
 
-bool EncodeTiles(const CImageTile32& image, CBitStream& out)
+bool EncodeTiles(const CImageTile32& image, CBitStream& out, CTaskPool* pool)
 {
-    return EncodeTilesOf(image, out);
+    return EncodeTilesOf(image, out, pool);
 }
-bool EncodeTiles(const CImageTile8& image, CBitStream& out)
+bool EncodeTiles(const CImageTile8& image, CBitStream& out, CTaskPool* pool)
 {
-    return EncodeTilesOf(image, out);
+    return EncodeTilesOf(image, out, pool);
 }
-bool EncodeTiles(const CImageTile1& image, CBitStream& out)
+bool EncodeTiles(const CImageTile1& image, CBitStream& out, CTaskPool* pool)
 {
-    return EncodeTilesOf(image, out);
+    return EncodeTilesOf(image, out, pool);
 }
 
-bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget, CTaskPool* pool)
 {
-    return DecodeTilesOf(image, data, length, budget);
+    return DecodeTilesOf(image, data, length, budget, pool);
 }
-bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget, CTaskPool* pool)
 {
-    return DecodeTilesOf(image, data, length, budget);
+    return DecodeTilesOf(image, data, length, budget, pool);
 }
-bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget, CTaskPool* pool)
 {
-    return DecodeTilesOf(image, data, length, budget);
+    return DecodeTilesOf(image, data, length, budget, pool);
 }
 
 bool EncodeRows(const CImageTile32& image, CBitStream& out)

@@ -7,6 +7,7 @@ namespace kiln {
 
 class CBitStream;
 class CDecodeBudget;
+class CTaskPool;
 
 // The two codings that carry a tiled image in a record of a document's
 // binary part. They belong to the file format, not to the image, so they
@@ -27,19 +28,25 @@ class CDecodeBudget;
 // or skipped, and a decoder that fails keeps what it decoded before.
 
 // False when a tile could not be compressed or the stream could not grow;
-// the stream is then not fit to be saved.
-bool EncodeTiles(const CImageTile32& image, CBitStream& out);
-bool EncodeTiles(const CImageTile8& image, CBitStream& out);
-bool EncodeTiles(const CImageTile1& image, CBitStream& out);
+// the stream is then not fit to be saved. With a pool the tiles are
+// compressed on all its threads; the bytes are the same.
+bool EncodeTiles(const CImageTile32& image, CBitStream& out, CTaskPool* pool = nullptr);
+bool EncodeTiles(const CImageTile8& image, CBitStream& out, CTaskPool* pool = nullptr);
+bool EncodeTiles(const CImageTile1& image, CBitStream& out, CTaskPool* pool = nullptr);
 
 // True when every entry was decoded. A length of 0 decodes to nothing and
 // succeeds; a tile size other than 128, a tile off the grid, a bad zlib
 // stream or an entry running past the end stops with false. Coding other
 // than 0 leaves a zero-filled tile. With a budget, each tile the stream
-// creates is taken from it first; a refusal stops with false.
-bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
-bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
-bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr);
+// creates is taken from it first; a refusal stops with false. With a pool
+// the tiles are expanded on all its threads, with the same outcome in the
+// image and the budget, failures included.
+bool DecodeTiles(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr,
+    CTaskPool* pool = nullptr);
+bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr,
+    CTaskPool* pool = nullptr);
+bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr,
+    CTaskPool* pool = nullptr);
 
 // False only when the stream could not grow.
 bool EncodeRows(const CImageTile32& image, CBitStream& out);

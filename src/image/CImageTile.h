@@ -91,6 +91,13 @@ public:
     Image* GetOrCreateTile(int32_t column, int32_t row);
     // The tile if allocated, never creating one; null outside the grid.
     const Image* FindTile(int32_t column, int32_t row) const;
+    // Moves the tile out of the grid, leaving the position absent; null for
+    // an absent tile or a position outside the grid.
+    std::unique_ptr<Image> TakeTile(int32_t column, int32_t row);
+    // Puts a tile taken from an image of the same depth at the position,
+    // dropping the one there; a null tile frees the position. Nothing
+    // happens outside the grid (the tile is then dropped).
+    void PutTile(int32_t column, int32_t row, std::unique_ptr<Image> tile);
 
     // Outside the image nothing happens; a zero value over an absent tile
     // allocates nothing. The 1-bit image stores bit 0 of the value, but any

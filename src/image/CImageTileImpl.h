@@ -114,6 +114,21 @@ const Image* KILN_TILE::FindTile(int32_t column, int32_t row) const
 }
 
 KILN_TILE_TEMPLATE
+std::unique_ptr<Image> KILN_TILE::TakeTile(int32_t column, int32_t row)
+{
+    if (!InGrid(column, row))
+        return nullptr;
+    return std::move(m_tiles[column + row * m_across]);
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::PutTile(int32_t column, int32_t row, std::unique_ptr<Image> tile)
+{
+    if (InGrid(column, row))
+        m_tiles[column + row * m_across] = std::move(tile);
+}
+
+KILN_TILE_TEMPLATE
 typename KILN_TILE::RowCell* KILN_TILE::TileRow(Image* tile, int32_t row) const
 {
     return tile->Data() + static_cast<size_t>(row) * kPieceCells;

@@ -1,0 +1,61 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kiln {
+
+// The number of processors the program may run threads on (at least 1).
+int32_t GetProcessorCount();
+
+// A fixed set of worker threads that run the independent items of one job
+// at a time: the file codecs compress and expand the tiles of a page on
+// every core with it. The thread that calls Run takes part in the job and
+// is the only one that may touch the user interface, so progress reports
+// and stop requests stay on it. Items must not share writable state; each
+// learns the worker it runs on (0 .. Threads() - 1) to pick scratch memory.
+class CTaskPool {
+public:
+    // Up to threads threads in all, the caller's included; 0 takes the
+    // processor count, 1 runs every job on the calling thread alone.
+    explicit CTaskPool(int32_t threads = 0);
+    ~CTaskPool();
+    CTaskPool(const CTaskPool&) = delete;
+    CTaskPool& operator=(const CTaskPool&) = delete;
+
+    int32_t Threads() const { return static_cast<int32_t>(m_workers.size()) + 1; }
+
+    using Item = std::function<void(int32_t index, int32_t worker)>;
+    // Runs item(i, worker) once for each i in 0 .. count - 1 and returns
+    // when every started item has finished. keepGoing, when given, is asked
+    // on the calling thread after each item it ran there; once it answers
+    // false no further item starts. An item that throws stops the job the
+    // same way. True when every item ran.
+    bool Run(int32_t count, const Item& item, const std::function<bool()>& keepGoing = {});
+
+private:
+    void WorkerLoop(int32_t worker);
+    // Takes items of the current job until none is left or it is stopped.
+    void Drain(int32_t worker);
+
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_start;
+    std::condition_variable m_done;
+    // Raised for each job; every worker joins every job once and counts
+    // itself in m_finished, so no worker is still on a job when Run returns.
+    uint64_t m_job = 0;
+    int32_t m_finished = 0;
+    bool m_quit = false;
+    const Item* m_item = nullptr;
+    int32_t m_count = 0;
+    std::atomic<int32_t> m_next { 0 };
+    std::atomic<int32_t> m_completed { 0 };
+    std::atomic<bool> m_stop { false };
+};
+
+} // namespace kiln

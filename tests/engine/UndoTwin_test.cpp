@@ -1,0 +1,236 @@
+// Undo and redo of pixel steps give the same document whether the redo twin
+// keeps the layer's own tiles or a packed copy of them: layer pixels, tiles
+// allocated, reduction levels, thumbnail and the active layer's snapshot,
+// byte for byte, over a table of layers and strokes.
+#include "engine/UndoRedo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+
+namespace kiln {
+namespace {
+
+struct NoDisplay final : IUndoDisplay {
+    void Layout(int32_t) override { }
+    void Redraw() override { }
+    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override { }
+    void CenterOnCanvas() override { }
+};
+
+// Every tile position of the image as "-" (absent) or the tile's bytes.
+template <class Tiles> std::vector<std::string> Dump(const Tiles& image)
+{
+    std::vector<std::string> out;
+    for (int32_t r = 0; r < image.TilesDown(); ++r) {
+        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+            const auto* tile = image.FindTile(c, r);
+            if (!tile) {
+                out.emplace_back("-");
+                continue;
+            }
+            const auto* bytes = reinterpret_cast<const char*>(tile->Data());
+            out.emplace_back(bytes, size_t { Tiles::kPieceBytes } * Tiles::kTileSide);
+        }
+    }
+    return out;
+}
+
+template <class Chain> std::vector<std::vector<std::string>> DumpLevels(const Chain& chain)
+{
+    std::vector<std::vector<std::string>> levels;
+    for (int k = 1; chain.Level(k); ++k)
+        levels.push_back(Dump(*chain.Level(k)));
+    return levels;
+}
+
+std::string DumpImage(const CImage32& image)
+{
+    return std::string(reinterpret_cast<const char*>(image.Data()), size_t(image.width) * size_t(image.height) * 4);
+}
+
+// What one undo or redo step must leave the same.
+struct TState {
+    std::vector<std::string> pixels;
+    std::vector<std::vector<std::string>> levels;
+    std::string thumbnail;
+    std::vector<std::string> snapshot;
+    bool operator==(const TState&) const = default;
+};
+
+struct TStrokeCase {
+    const char* name;
+    TLayerKind kind;
+    int32_t layerWidth;
+    int32_t layerHeight;
+    NRECT stroke; // the recorded rectangle, in layer pixels
+    bool clearInside; // the stroke erases instead of painting
+};
+
+// One page with one painted layer, its stroke recorded and drawn, undone
+// and redone twice; the twin packed or kept as tiles.
+class StrokeRun {
+public:
+    StrokeRun(const TStrokeCase& c, bool packTwin)
+        : m_case(c)
+    {
+        if (packTwin)
+            m_undo.SetMovedTwinLimit(0);
+        m_doc.NewCanvas(c.layerWidth, c.layerHeight, c.kind);
+        CMangaLayer& layer = *m_doc.GetLayer(0);
+        // A pattern with uniform, mixed and absent tiles, partly transparent.
+        for (int32_t y = 0; y < c.layerHeight; ++y) {
+            for (int32_t x = (y / 128) % 2 * 128; x < c.layerWidth; x += 5) {
+                if ((x / 128 + y / 128) % 3 == 2)
+                    continue;
+                Put(layer, x, y, (x * 7 + y * 3) & 0xFF);
+            }
+        }
+        for (int32_t y = 0; y < std::min(128, c.layerHeight); ++y)
+            for (int32_t x = 0; x < std::min(128, c.layerWidth); ++x)
+                Put(layer, x, y, 0x9C);
+        layer.UpdateAllCaches();
+        m_doc.SnapshotActiveLayer();
+        switch (c.kind) {
+        case TLayerKind::Bits32:
+            m_undo.PushPixels32(layer.pixels32, c.stroke, 0, "Brush (Pen)");
+            break;
+        case TLayerKind::Bits8:
+            m_undo.PushPixels8(layer.pixels8, c.stroke, 0, "Brush (Pen)");
+            break;
+        default:
+            m_undo.PushPixels1(layer.pixels1, c.stroke, 0, "Brush (Pen)");
+            break;
+        }
+        for (int32_t y = c.stroke.y; y < c.stroke.y + c.stroke.height; ++y)
+            for (int32_t x = c.stroke.x; x < c.stroke.x + c.stroke.width; ++x)
+                Put(layer, x, y, c.clearInside ? 0 : 0x3E + (x ^ y) % 4);
+        layer.UpdateRect(c.stroke.x, c.stroke.y, c.stroke.width, c.stroke.height);
+        m_doc.UpdateSnapshotRect(c.stroke.x, c.stroke.y, c.stroke.width, c.stroke.height);
+    }
+
+    TState Step(int mode)
+    {
+        ExecuteUndoRedo(mode, m_doc, m_undo, m_display);
+        return State();
+    }
+
+    TState State() const
+    {
+        const CMangaLayer& layer = *m_doc.GetLayer(0);
+        TState s;
+        s.thumbnail = DumpImage(layer.thumbnail);
+        switch (m_case.kind) {
+        case TLayerKind::Bits32:
+            s.pixels = Dump(layer.pixels32);
+            s.levels = DumpLevels(layer.mipmap32);
+            s.snapshot = Dump(m_doc.snapshot32);
+            break;
+        case TLayerKind::Bits8:
+            s.pixels = Dump(layer.pixels8);
+            s.levels = DumpLevels(layer.mipmap8);
+            s.snapshot = Dump(m_doc.snapshot8);
+            break;
+        default:
+            s.pixels = Dump(layer.pixels1);
+            s.levels = DumpLevels(layer.mipmap1);
+            s.snapshot = Dump(m_doc.snapshot1);
+            break;
+        }
+        return s;
+    }
+
+private:
+    void Put(CMangaLayer& layer, int32_t x, int32_t y, int32_t v)
+    {
+        switch (m_case.kind) {
+        case TLayerKind::Bits32:
+            layer.pixels32.SetPixel(x, y, v == 0 ? 0u : (uint32_t(v) << 24) | uint32_t(v * 0x010203));
+            break;
+        case TLayerKind::Bits8:
+            layer.pixels8.SetPixel(x, y, uint8_t(v));
+            break;
+        default:
+            layer.pixels1.SetPixel(x, y, uint8_t(v & 1));
+            break;
+        }
+    }
+
+    TStrokeCase m_case;
+    CMangaSystem m_system;
+    CMangaEngine m_doc { nullptr, &m_system };
+    CMangaUndo m_undo;
+    NoDisplay m_display;
+};
+
+const TStrokeCase kStrokes[] = {
+    { "inner", TLayerKind::Bits32, 700, 500, NRECT(100, 90, 300, 200), false },
+    { "erase", TLayerKind::Bits32, 700, 500, NRECT(0, 0, 260, 140), true },
+    { "edge tiles", TLayerKind::Bits32, 650, 390, NRECT(500, 250, 150, 140), false },
+    { "past the layer", TLayerKind::Bits32, 300, 300, NRECT(-70, 200, 500, 300), false },
+    { "one pixel", TLayerKind::Bits32, 400, 400, NRECT(257, 3, 1, 1), false },
+    { "tone", TLayerKind::Bits8, 610, 333, NRECT(33, 120, 400, 213), false },
+    { "tone erase", TLayerKind::Bits8, 610, 333, NRECT(120, 0, 300, 300), true },
+    { "ink", TLayerKind::Bits1, 530, 470, NRECT(64, 64, 300, 350), false },
+};
+
+class UndoTwin : public ::testing::TestWithParam<TStrokeCase> { };
+
+TEST_P(UndoTwin, MovedTilesGiveTheSameDocumentAsAPackedTwin)
+{
+    StrokeRun moved(GetParam(), false), packed(GetParam(), true);
+    ASSERT_EQ(moved.State(), packed.State());
+    const TState drawn = moved.State();
+    const int modes[] = { 0, 1, 0, 1 };
+    for (int mode : modes) {
+        const TState a = moved.Step(mode), b = packed.Step(mode);
+        EXPECT_EQ(a, b) << (mode == 0 ? "undo" : "redo");
+        if (mode == 1)
+            EXPECT_EQ(a.pixels, drawn.pixels);
+        else
+            EXPECT_NE(a.pixels, drawn.pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, UndoTwin, ::testing::ValuesIn(kStrokes), [](const ::testing::TestParamInfo<TStrokeCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+// A redo whose twin no longer fits the layer's grid gives up the history
+// instead of putting tiles in the wrong places.
+TEST(UndoTwinFit, TwinOfAnotherGridIsNotApplied)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    doc.NewCanvas(300, 300, TLayerKind::Bits32);
+    CImageTile32& pixels = doc.GetLayer(0)->pixels32;
+    CMangaUndo undo;
+    NoDisplay display;
+    undo.PushPixels32(pixels, NRECT(10, 10, 40, 40), 0, "Brush (Pen)");
+    pixels.SetPixel(20, 20, 0xFF123456u);
+    ExecuteUndoRedo(0, doc, undo, display);
+    ASSERT_TRUE(undo.CanRedo());
+    pixels.Resize(700, 300);
+    EXPECT_EQ(ExecuteUndoRedo(1, doc, undo, display), RefreshNone);
+    EXPECT_FALSE(undo.CanRedo());
+    EXPECT_EQ(pixels.GetPixel(20, 20), 0u);
+}
+
+} // namespace
+} // namespace kiln

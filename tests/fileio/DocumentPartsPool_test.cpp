@@ -1,0 +1,164 @@
+// A page written and read on every core is the page one thread writes and
+// reads: the same parts byte for byte, the same layers with the same caches.
+#include "fileio/DocumentParts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "util/TaskPool.h"
+
+namespace kiln {
+namespace {
+
+template <class Tiles> std::string Dump(const Tiles& image)
+{
+    std::string out;
+    for (int32_t r = 0; r < image.TilesDown(); ++r) {
+        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+            const auto* tile = image.FindTile(c, r);
+            out += tile ? std::string(
+                       reinterpret_cast<const char*>(tile->Data()), size_t { Tiles::kPieceBytes } * Tiles::kTileSide)
+                        : "-";
+        }
+    }
+    return out;
+}
+
+template <class Chain> std::string DumpChain(const Chain& chain)
+{
+    std::string out;
+    for (int k = 1; chain.Level(k); ++k)
+        out += Dump(*chain.Level(k)) + "|";
+    return out;
+}
+
+// Everything an open builds for one layer.
+std::string DumpLayer(const CMangaLayer& layer)
+{
+    std::string out = Dump(layer.pixels32) + Dump(layer.pixels8) + Dump(layer.pixels1) + DumpChain(layer.mipmap32)
+        + DumpChain(layer.mipmap8) + DumpChain(layer.mipmap1);
+    // The thumbnail of the layer's depth (the other one is not drawn).
+    if (layer.kind == TLayerKind::Bits32)
+        out.append(reinterpret_cast<const char*>(layer.thumbnail.Data()),
+            size_t(layer.thumbnail.width) * size_t(layer.thumbnail.height) * 4);
+    else
+        out.append(reinterpret_cast<const char*>(layer.thumbnailMask.Data()),
+            size_t(layer.thumbnailMask.width) * size_t(layer.thumbnailMask.height));
+    out.append(reinterpret_cast<const char*>(layer.valueHistogram.data()), sizeof layer.valueHistogram);
+    out.append(reinterpret_cast<const char*>(layer.channelHistograms.data()), sizeof layer.channelHistograms);
+    out += layer.prop.name + ":" + std::to_string(layer.prop.ofsx) + "," + std::to_string(layer.prop.ofsy) + ","
+        + std::to_string(layer.prop.color) + "," + std::to_string(layer.prop.halftoneType);
+    return out;
+}
+
+// Pages of a few sizes and depths: layers offset off the tile grid, an
+// 8-bit halftone layer, a 1-bit ink layer, layers with nothing drawn.
+struct TPageCase {
+    const char* name;
+    int32_t width, height;
+    int layers;
+    int32_t offset;
+};
+
+void BuildPage(CMangaEngine& doc, const TPageCase& page)
+{
+    doc.NewCanvas(page.width, page.height, TLayerKind::Bits32);
+    for (int i = 1; i < page.layers; ++i) {
+        const TLayerKind kind = i % 3 == 0 ? TLayerKind::Bits32 : i % 3 == 1 ? TLayerKind::Bits8 : TLayerKind::Bits1;
+        doc.InsertLayer(i, kind);
+    }
+    for (int i = 0; i < doc.GetLayerCount(); ++i) {
+        CMangaLayer& layer = *doc.GetLayer(i);
+        layer.prop.name = "layer " + std::to_string(i);
+        if (i == 2)
+            continue; // left empty
+        for (int32_t y = i * 7; y < page.height; y += 1 + i % 2)
+            for (int32_t x = (y * 3 + i) % 11; x < page.width; x += 3 + i) {
+                if (layer.kind == TLayerKind::Bits32)
+                    layer.pixels32.SetPixel(x, y, (uint32_t(40 + (x + y) % 200) << 24) | uint32_t(x * 97 + y * i));
+                else if (layer.kind == TLayerKind::Bits8)
+                    layer.pixels8.SetPixel(x, y, uint8_t(1 + (x * i + y) % 254));
+                else
+                    layer.pixels1.SetPixel(x, y, 1);
+            }
+        if (layer.kind == TLayerKind::Bits8)
+            layer.SetHalftone(1, 65, true);
+        if (i == 1)
+            layer.prop.ofsx = page.offset;
+        layer.UpdateAllCaches();
+    }
+    doc.SetActiveLayer(1);
+}
+
+const TPageCase kPages[] = {
+    { "small", 300, 200, 4, 64 },
+    { "wide", 1500, 400, 7, 0 },
+    { "tall with odd edges", 333, 1111, 5, -37 },
+};
+
+TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCore)
+{
+    CMangaSystem system;
+    CTaskPool one(1), four(4), all(0);
+    for (const TPageCase& page : kPages) {
+        SCOPED_TRACE(page.name);
+        CMangaEngine doc(nullptr, &system);
+        BuildPage(doc, page);
+        // A fixed description, so only the pool differs between the writes.
+        TDocumentXml info;
+        info.width = doc.width;
+        info.height = doc.height;
+        info.dpi = 600;
+        std::vector<TLayerImageRef> images;
+        for (int i = 0; i < doc.GetLayerCount(); ++i) {
+            const CMangaLayer& layer = *doc.GetLayer(i);
+            TLayerXml x;
+            x.kind = static_cast<uint8_t>(layer.kind);
+            x.width = layer.GetWidth();
+            x.height = layer.GetHeight();
+            x.ofsx = layer.prop.ofsx;
+            x.name = layer.prop.name;
+            x.halftoneType = layer.prop.halftoneType;
+            x.halftoneLine = layer.prop.halftoneLine;
+            info.layers.push_back(x);
+            images.push_back({ &layer.pixels32, &layer.pixels8, &layer.pixels1 });
+        }
+        TEncodedParts serial, pooled, everyCore;
+        const CImage32 thumbnail;
+        ASSERT_TRUE(EncodeDocumentParts(info, thumbnail, images, serial, nullptr, &one));
+        ASSERT_TRUE(EncodeDocumentParts(info, thumbnail, images, pooled, nullptr, &four));
+        ASSERT_TRUE(EncodeDocumentParts(info, thumbnail, images, everyCore, nullptr, &all));
+        EXPECT_EQ(pooled.xml, serial.xml);
+        EXPECT_TRUE(pooled.bin == serial.bin);
+        EXPECT_TRUE(everyCore.bin == serial.bin);
+
+        TDocumentParts parts;
+        parts.xml = serial.xml;
+        parts.bin = serial.bin.data();
+        parts.binSize = int64_t(serial.bin.size());
+        CMangaEngine a(nullptr, &system), b(nullptr, &system);
+        ASSERT_TRUE(ReadDocumentParts(a, parts, nullptr, nullptr, nullptr, &one));
+        ASSERT_TRUE(ReadDocumentParts(b, parts, nullptr, nullptr, nullptr, &four));
+        ASSERT_EQ(b.GetLayerCount(), a.GetLayerCount());
+        ASSERT_EQ(a.GetLayerCount(), page.layers);
+        EXPECT_EQ(b.GetActiveLayerIndex(), a.GetActiveLayerIndex());
+        for (int i = 0; i < a.GetLayerCount(); ++i) {
+            const CMangaLayer &la = *a.GetLayer(i), &lb = *b.GetLayer(i);
+            EXPECT_TRUE(DumpLayer(lb) == DumpLayer(la)) << "layer " << i;
+        }
+        EXPECT_EQ(Dump(b.snapshot32) + Dump(b.snapshot8) + Dump(b.snapshot1),
+            Dump(a.snapshot32) + Dump(a.snapshot8) + Dump(a.snapshot1));
+    }
+}
+
+} // namespace
+} // namespace kiln
