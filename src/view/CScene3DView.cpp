@@ -1,0 +1,414 @@
+#include "view/CScene3DView.h"
+
+#include "image/CImage32.h"
+#include "image/TBltInfo32.h"
+#include "platform/KeyState.h"
+#include "scene3d/CObjects3DList.h"
+#include "scene3d/CScene3D.h"
+#include "util/SafeTrunc.h"
+#include "util/SmallMath.h"
+#include "view/CViewWindow.h"
+#include "view/ViewImages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kiln {
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kRed = 0xFFFF0000u;
+// The shadow image's empty pixels: the key the keyed blit leaves out.
+constexpr uint32_t kShadowKey = 0xFFFF0000u;
+constexpr uint8_t kShadowOpacity = 16;
+constexpr uint32_t kCheckerLight = 0xFFD0D0D0u;
+constexpr uint32_t kCheckerDark = 0xFFE8E8E8u;
+constexpr double kPi = std::numbers::pi;
+// 90 pixels of slider per half turn.
+constexpr double kPixelsPerHalfTurn = 90.0;
+constexpr double kOrbitPerPixel = 0.01;
+
+double Degrees(double radians)
+{
+    return radians * 180.0 / kPi;
+}
+double Radians(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+
+// The first bound the distance lies below gives the step; past the last
+// bound, the last step.
+template <size_t N> double StepBelow(double distance, const double (&bounds)[N], const double (&steps)[N + 1])
+{
+    const double d = std::fabs(distance);
+    for (size_t i = 0; i < N; ++i)
+        if (d < bounds[i])
+            return steps[i];
+    return steps[N];
+}
+
+// The angle a slider's pixel offset from its centre stands for.
+double SliderAngle(int32_t offset)
+{
+    return std::clamp(offset / kPixelsPerHalfTurn * kPi, -kPi, kPi);
+}
+
+// The next multiple of 15 above (up) or below whole degrees.
+double NextFifteen(double wholeDegrees, bool up)
+{
+    return up ? std::floor(wholeDegrees / 15.0) * 15.0 + 15.0 : std::ceil(wholeDegrees / 15.0) * 15.0 - 15.0;
+}
+
+} // namespace
+
+CScene3DView::CScene3DView(CScene3D* scene_, ViewImageBackend* images)
+    : scene(scene_)
+    , windowImage(NewScreenImage(images, 8, 8))
+    , renderImage(std::make_unique<CImage32>(8, 8))
+    , shadowImage(std::make_unique<CImage32>(8, 8))
+{
+}
+
+CScene3DView::~CScene3DView() = default;
+
+double CScene3DView::ZoomStep(double distance)
+{
+    static constexpr double bounds[] = { 10, 30, 100, 400, 600, 800, 2000 };
+    static constexpr double steps[] = { 1, 2, 5, 10, 15, 20, 40, 100 };
+    return StepBelow(distance, bounds, steps);
+}
+
+double CScene3DView::PanStep(double distance)
+{
+    static constexpr double bounds[] = { 10, 30, 100, 500, 1000 };
+    static constexpr double steps[] = { 0.1, 0.25, 0.5, 1, 2, 5 };
+    return StepBelow(distance, bounds, steps);
+}
+
+double CScene3DView::MoveStep(double distance)
+{
+    static constexpr double bounds[] = { 300, 1000, 3000 };
+    static constexpr double steps[] = { 0.25, 1, 2, 5 };
+    return StepBelow(distance, bounds, steps);
+}
+
+CObject3D* CScene3DView::ActiveObject() const
+{
+    return scene && scene->objects ? scene->objects->GetCurrent() : nullptr;
+}
+
+NRECT CScene3DView::FitRect(int32_t w, int32_t h) const
+{
+    NRECT out;
+    FitRectKeepAspect(w, h, viewRect.width, viewRect.height, out);
+    return out;
+}
+
+int32_t CScene3DView::RenderX() const
+{
+    return windowImage->width / 2 - renderImage->width / 2;
+}
+
+int32_t CScene3DView::RenderY() const
+{
+    return windowImage->height / 2 - renderImage->height / 2;
+}
+
+NRECT CScene3DView::SliderRectY() const
+{
+    return NRECT(windowImage->width - 210, 10, kSliderLength, kSliderThickness);
+}
+
+NRECT CScene3DView::SliderRectX() const
+{
+    return NRECT(windowImage->width - 30, 30, kSliderThickness, kSliderLength);
+}
+
+NRECT CScene3DView::SliderRectZ() const
+{
+    return NRECT(10, windowImage->height - 30, kSliderLength, kSliderThickness);
+}
+
+bool CScene3DView::CanRotateX(const CObject3D* object) const
+{
+    return tool == ToolRotate && object && !object->IsStage() && object->kind != Object3DCamera;
+}
+
+bool CScene3DView::CanRotateY(const CObject3D* object) const
+{
+    return CanRotateX(object) && !object->billboard;
+}
+
+bool CScene3DView::CanRotateZ(const CObject3D* object) const
+{
+    return CanRotateX(object);
+}
+
+void CScene3DView::Resize(CViewWindow* window, int32_t w, int32_t h)
+{
+    const NRECT fit = FitRect(w, h);
+    renderImage->Resize(fit.width, fit.height);
+    shadowImage->Resize(fit.width, fit.height);
+    windowImage->Resize(w, h);
+    Redraw(window);
+}
+
+void CScene3DView::Present(CViewWindow* window)
+{
+    if (window)
+        window->Blit(*windowImage, 0, 0, 0, 0, windowImage->width, windowImage->height);
+}
+
+void CScene3DView::Redraw(CViewWindow* window)
+{
+    const CObject3D* active = ActiveObject();
+    if (!active)
+        return;
+    CImage32& target = *windowImage;
+    target.FillChecker(kCheckerLight, kCheckerDark, 8);
+
+    CImage32& picture = *renderImage;
+    // A canvas picture smaller than the render image (the editor sizes it
+    // from the same fit, but not at the same moment) must not leave the last
+    // frame's lines around it.
+    if (!background || background->width < picture.width || background->height < picture.height)
+        picture.Fill(kWhite);
+    if (background)
+        picture.CopyAt(0, 0, *background);
+    shadowImage->Fill(kShadowKey);
+
+    scene->UpdateEye();
+    scene->Render(&picture, shadowImage.get(), NRECT(0, 0, picture.width, picture.height));
+
+    const int32_t ox = RenderX();
+    const int32_t oy = RenderY();
+    target.CopyAt(ox, oy, picture);
+    TBltInfo32 keyed;
+    keyed.op = BltOp::ColorKey;
+    keyed.opacity = kShadowOpacity;
+    keyed.keyColor = kShadowKey;
+    target.Blt(&keyed, ox, oy, *shadowImage);
+    target.DrawRectOutline(ox, oy, picture.width, picture.height, kBlack, 128);
+
+    if (tool == ToolRotate && !active->IsStage() && active->kind != Object3DCamera)
+        DrawSliders(*active);
+    Present(window);
+}
+
+void CScene3DView::DrawSliders(const CObject3D& object)
+{
+    CImage32& target = *windowImage;
+    const NRECT y = SliderRectY();
+    const NRECT x = SliderRectX();
+    const NRECT z = SliderRectZ();
+    for (const NRECT* r : { &y, &x, &z })
+        target.FillRect(r->x, r->y, r->width, r->height, kWhite);
+    // Quarter ticks, the middle (0 degrees) one longer.
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t length = k == 2 ? 6 : 4;
+        for (const NRECT* r : { &y, &z })
+            target.PaintVLine(r->x + r->width / 4 * k, r->y, r->y + length - 1, kBlack, 128);
+        target.PaintHLine(x.x, x.x + length - 1, x.y + x.height / 4 * k, kBlack, 128);
+    }
+    // The angle marks. Angles the arrow keys stepped past a half turn would
+    // put the mark outside its slider, over the picture: it is left out.
+    const bool turnY = CanRotateY(&object);
+    if (turnY) {
+        const int32_t at = TruncCoord(y.x + y.width / 2.0 - Degrees(object.ry) / 360.0 * y.width);
+        if (y.Contains(at, y.y))
+            target.PaintVLine(at, y.y, y.y + y.height - 1, kRed, 255);
+    }
+    const int32_t atX = TruncCoord(Degrees(object.rx) / 360.0 * x.height + x.y + x.height / 2.0);
+    if (x.Contains(x.x, atX))
+        target.PaintHLine(x.x, x.x + x.width - 1, atX, kRed, 255);
+    const int32_t atZ = TruncCoord(Degrees(object.rz) / 360.0 * z.width + z.x + z.width / 2.0);
+    if (z.Contains(atZ, z.y))
+        target.PaintVLine(atZ, z.y, z.y + z.height - 1, kRed, 255);
+    for (const NRECT* r : { &y, &x, &z })
+        target.DrawRectOutline(r->x, r->y, r->width, r->height, kBlack, 255);
+    if (!turnY)
+        target.BlendFillRect(y.x, y.y, y.width, y.height, kBlack, 64);
+}
+
+int32_t CScene3DView::HitTest(int32_t x, int32_t y)
+{
+    if (!scene)
+        return -1;
+    return scene->HitTest(NRECT(0, 0, renderImage->width, renderImage->height), x - RenderX(), y - RenderY());
+}
+
+TSceneDragResult CScene3DView::MouseDown(CViewWindow* window, int32_t x, int32_t y, int button_)
+{
+    button = static_cast<uint8_t>(button_);
+    lastX = x;
+    lastY = y;
+    pressed = true;
+    if (tool == ToolRotate) {
+        if (button_ == 0) {
+            grabbedY = grabbedY || SliderRectY().Contains(x, y);
+            grabbedX = grabbedX || SliderRectX().Contains(x, y);
+            grabbedZ = grabbedZ || SliderRectZ().Contains(x, y);
+        } else if (button_ == 1) {
+            // Zeroing is allowed whatever the object: it is the way back
+            // from an angle the object can no longer be turned out of.
+            if (CObject3D* active = ActiveObject()) {
+                if (SliderRectY().Contains(x, y))
+                    active->ry = 0.0;
+                if (SliderRectX().Contains(x, y))
+                    active->rx = 0.0;
+                if (SliderRectZ().Contains(x, y))
+                    active->rz = 0.0;
+            }
+        }
+    }
+    if (tool == ToolSelect && !IsKeyDown(VK_MENU) && scene && scene->objects) {
+        CObjects3DList& list = *scene->objects;
+        int32_t hit = HitTest(x, y);
+        if (hit != list.GetCurrentIndex()) {
+            if (hit == -1)
+                hit = list.FindStage();
+            list.SelectOnly(hit);
+        }
+    }
+    return MouseMove(window, x, y);
+}
+
+TSceneDragResult CScene3DView::MouseMove(CViewWindow* window, int32_t x, int32_t y)
+{
+    CObject3D* active = ActiveObject();
+    if (!pressed || !active)
+        return DragNone;
+    const int32_t dx = x - lastX;
+    const int32_t dy = y - lastY;
+    TSceneDragResult result = DragNone;
+    if (grabbedY) {
+        const NRECT r = SliderRectY();
+        if (CanRotateY(active)) {
+            active->ry = -SliderAngle(x - (r.x + r.width / 2));
+            result = DragRotated;
+        } else {
+            result = DragRefused;
+        }
+    }
+    if (grabbedX) {
+        const NRECT r = SliderRectX();
+        if (CanRotateX(active)) {
+            active->rx = SliderAngle(y - (r.y + r.height / 2));
+            result = DragRotated;
+        } else {
+            result = DragRefused;
+        }
+    }
+    if (grabbedZ) {
+        const NRECT r = SliderRectZ();
+        if (CanRotateZ(active)) {
+            active->rz = SliderAngle(x - (r.x + r.width / 2));
+            result = DragRotated;
+        } else {
+            result = DragRefused;
+        }
+    }
+    if (IsKeyDown(VK_MENU)) {
+        if (button == 0) {
+            scene->rx -= dy * kOrbitPerPixel;
+            scene->ry -= dx * kOrbitPerPixel;
+        } else if (button == 1) {
+            const double s = PanStep(scene->distance);
+            CVector3D across(-1.0, 0.0, 0.0);
+            CVector3D up(0.0, 1.0, 0.0);
+            for (CVector3D* v : { &across, &up }) {
+                v->RotateX(scene->rx);
+                v->RotateY(scene->ry);
+            }
+            across.Scale(dx * s);
+            up.Scale(dy * s);
+            scene->target.Add(across);
+            scene->target.Add(up);
+        }
+    } else if (tool == ToolMove && active->kind != Object3DCamera) {
+        if (active->IsStage()) {
+            result = DragRefused;
+        } else {
+            const double s = MoveStep(scene->distance);
+            if (button == 0) {
+                const double heading = scene->ry;
+                const double c = std::cos(heading);
+                const double n = std::sin(heading);
+                active->MoveXZ(s * (dx * c + dy * n), s * (dx * n - dy * c));
+                result = DragMoved;
+            } else if (button == 1) {
+                active->MoveY(-s * dy);
+                result = DragMoved;
+            }
+        }
+    }
+    Redraw(window);
+    lastX = x;
+    lastY = y;
+    return result;
+}
+
+void CScene3DView::MouseUp()
+{
+    pressed = false;
+    grabbedY = grabbedX = grabbedZ = false;
+}
+
+void CScene3DView::ZoomIn(CViewWindow* window)
+{
+    if (!scene)
+        return;
+    scene->distance -= ZoomStep(scene->distance);
+    Redraw(window);
+}
+
+void CScene3DView::ZoomOut(CViewWindow* window)
+{
+    if (!scene)
+        return;
+    scene->distance += ZoomStep(scene->distance);
+    Redraw(window);
+}
+
+void CScene3DView::KeyDown(CViewWindow* window, int key)
+{
+    CObject3D* active = ActiveObject();
+    if (!active)
+        return;
+    switch (key) {
+    case VK_PRIOR:
+    case VK_ADD:
+    case VK_OEM_PLUS:
+        ZoomIn(window);
+        return;
+    case VK_NEXT:
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        ZoomOut(window);
+        return;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+        break;
+    default:
+        return;
+    }
+    if (tool != ToolRotate)
+        return;
+    double a = std::trunc(Degrees(active->rx));
+    double b = std::trunc(Degrees(active->ry));
+    if (key == VK_UP || key == VK_DOWN)
+        a = NextFifteen(a, key == VK_UP);
+    else
+        b = NextFifteen(b, key == VK_RIGHT);
+    active->rx = Radians(a);
+    active->ry = Radians(b);
+    Redraw(window);
+}
+
+} // namespace kiln
