@@ -30,8 +30,8 @@ public:
     static constexpr int32_t kEyeWidth = 20;
     static constexpr int kIconSlots = 6;
 
-    // What the size texts and names are written with; null: drawn without
-    // them. Not owned.
+    // What the size texts and names are written with (the program hands
+    // its panels' caption writer); null: drawn without them. Not owned.
     IPanelText* captions = nullptr;
 
     explicit CMangaViewList3D(ViewImageBackend* images = nullptr);

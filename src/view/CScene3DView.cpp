@@ -31,15 +31,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kPixelsPerHalfTurn = 90.0;
 constexpr double kOrbitPerPixel = 0.01;
 
-double Degrees(double radians)
-{
-    return radians * 180.0 / kPi;
-}
-double Radians(double degrees)
-{
-    return degrees * kPi / 180.0;
-}
-
 // The first bound the distance lies below gives the step; past the last
 // bound, the last step.
 template <size_t N> double StepBelow(double distance, const double (&bounds)[N], const double (&steps)[N + 1])
@@ -218,14 +209,14 @@ void CScene3DView::DrawSliders(const CObject3D& object)
     // put the mark outside its slider, over the picture: it is left out.
     const bool turnY = CanRotateY(&object);
     if (turnY) {
-        const int32_t at = TruncCoord(y.x + y.width / 2.0 - Degrees(object.ry) / 360.0 * y.width);
+        const int32_t at = TruncCoord(y.x + y.width / 2.0 - RadToDeg(object.ry) / 360.0 * y.width);
         if (y.Contains(at, y.y))
             target.PaintVLine(at, y.y, y.y + y.height - 1, kRed, 255);
     }
-    const int32_t atX = TruncCoord(Degrees(object.rx) / 360.0 * x.height + x.y + x.height / 2.0);
+    const int32_t atX = TruncCoord(RadToDeg(object.rx) / 360.0 * x.height + x.y + x.height / 2.0);
     if (x.Contains(x.x, atX))
         target.PaintHLine(x.x, x.x + x.width - 1, atX, kRed, 255);
-    const int32_t atZ = TruncCoord(Degrees(object.rz) / 360.0 * z.width + z.x + z.width / 2.0);
+    const int32_t atZ = TruncCoord(RadToDeg(object.rz) / 360.0 * z.width + z.x + z.width / 2.0);
     if (z.Contains(atZ, z.y))
         target.PaintVLine(atZ, z.y, z.y + z.height - 1, kRed, 255);
     for (const NRECT* r : { &y, &x, &z })
@@ -400,14 +391,14 @@ void CScene3DView::KeyDown(CViewWindow* window, int key)
     }
     if (tool != ToolRotate)
         return;
-    double a = std::trunc(Degrees(active->rx));
-    double b = std::trunc(Degrees(active->ry));
+    double a = std::trunc(RadToDeg(active->rx));
+    double b = std::trunc(RadToDeg(active->ry));
     if (key == VK_UP || key == VK_DOWN)
         a = NextFifteen(a, key == VK_UP);
     else
         b = NextFifteen(b, key == VK_RIGHT);
-    active->rx = Radians(a);
-    active->ry = Radians(b);
+    active->rx = DegToRad(a);
+    active->ry = DegToRad(b);
     Redraw(window);
 }
 
