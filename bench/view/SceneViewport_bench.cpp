@@ -3,7 +3,9 @@
 // and copied onto the window, for a scene of a stage and 199 solids (boxes,
 // roofs and stairways), orbiting the camera and moving the active object.
 // The reference in the same run is one memcpy of the window image, the
-// least a frame costs; a frame must stay well inside 16 ms.
+// least a frame costs; a frame must stay well inside 16 ms. The render
+// alone (paper, key and lines into images of the same size) shows what of
+// a step is the renderer's.
 #include <benchmark/benchmark.h>
 
 #include "support/MemcpyReference.h"
@@ -115,6 +117,24 @@ void BM_DragStepMove(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t { kWidth } * kHeight * 4);
 }
 BENCHMARK(BM_DragStepMove)->Unit(benchmark::kMillisecond);
+
+// The scene renderer's share of a step: paper, key and the render alone,
+// as the viewport would do it without its layout, blend and present.
+void BM_RenderAlone(benchmark::State& state)
+{
+    Viewport v(ToolSelect);
+    CImage32 picture(kWidth, kHeight), shadow(kWidth, kHeight);
+    for (auto _ : state) {
+        v.scene.ry += 0.001;
+        v.scene.UpdateEye();
+        picture.Fill(0xFFFFFFFFu);
+        shadow.Fill(0xFFFF0000u);
+        v.scene.Render(&picture, &shadow, NRECT(0, 0, kWidth, kHeight));
+        benchmark::DoNotOptimize(picture.PixelPtr(0, 0));
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t { kWidth } * kHeight * 4);
+}
+BENCHMARK(BM_RenderAlone)->Unit(benchmark::kMillisecond);
 
 // The reference: one copy of the 1600 x 1200 window image.
 void BM_MemcpyWindowImage(benchmark::State& state)

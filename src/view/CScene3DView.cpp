@@ -54,6 +54,58 @@ double NextFifteen(double wholeDegrees, bool up)
     return up ? std::floor(wholeDegrees / 15.0) * 15.0 + 15.0 : std::ceil(wholeDegrees / 15.0) * 15.0 - 15.0;
 }
 
+// The checkerboard of 4-pixel squares, 0xFFD0D0D0 at the window's top
+// left, in the window image around the picture's rectangle.
+void FillCheckerAround(CImage32& target, const NRECT& picture)
+{
+    const int32_t w = target.width;
+    const int32_t h = target.height;
+    const NRECT margins[] = {
+        { 0, 0, w, picture.y },
+        { 0, picture.y + picture.height, w, h - picture.y - picture.height },
+        { 0, picture.y, picture.x, picture.height },
+        { picture.x + picture.width, picture.y, w - picture.x - picture.width, picture.height },
+    };
+    for (const NRECT& m : margins)
+        if (m.width > 0 && m.height > 0)
+            target.FillCheckerRect(m.x, m.y, m.width, m.height, kCheckerLight, kCheckerDark, 8, 0, 0);
+}
+
+// Lays the shadows over the picture at (ox, oy) with the faint keyed blend.
+// Only runs of 64-pixel blocks that hold a shadow pixel are blended, and
+// those go back to the key at once: the shadow image holds nothing but the
+// key between frames, so no frame has to fill it, and most of a frame's
+// picture has no shadow to blend.
+void BlendShadows(CImage32& target, int32_t ox, int32_t oy, CImage32& shadow)
+{
+    constexpr int32_t kBlock = 64;
+    TBltInfo32 keyed;
+    keyed.op = BltOp::ColorKey;
+    keyed.opacity = kShadowOpacity;
+    keyed.keyColor = kShadowKey;
+    const int32_t blocks = (shadow.width + kBlock - 1) / kBlock;
+    for (int32_t y = 0; y < shadow.height; ++y) {
+        uint32_t* row = shadow.PixelPtr(0, y);
+        int32_t runStart = -1;
+        // One block past the last ends the last run.
+        for (int32_t b = 0; b <= blocks; ++b) {
+            const int32_t x0 = b * kBlock;
+            const int32_t x1 = std::min(x0 + kBlock, shadow.width);
+            uint32_t marked = 0;
+            for (int32_t x = x0; x < x1; ++x)
+                marked |= row[x] ^ kShadowKey;
+            if (marked != 0 && runStart < 0) {
+                runStart = x0;
+            } else if (marked == 0 && runStart >= 0) {
+                const int32_t end = std::min(x0, shadow.width);
+                target.BltRect(&keyed, ox + runStart, oy + y, shadow, runStart, y, end - runStart, 1);
+                std::fill(row + runStart, row + end, kShadowKey);
+                runStart = -1;
+            }
+        }
+    }
+}
+
 } // namespace
 
 CScene3DView::CScene3DView(CScene3D* scene_, ViewImageBackend* images)
@@ -62,6 +114,7 @@ CScene3DView::CScene3DView(CScene3D* scene_, ViewImageBackend* images)
     , renderImage(std::make_unique<CImage32>(8, 8))
     , shadowImage(std::make_unique<CImage32>(8, 8))
 {
+    shadowImage->Fill(kShadowKey);
 }
 
 CScene3DView::~CScene3DView() = default;
@@ -144,6 +197,7 @@ void CScene3DView::Resize(CViewWindow* window, int32_t w, int32_t h)
     const NRECT fit = FitRect(w, h);
     renderImage->Resize(fit.width, fit.height);
     shadowImage->Resize(fit.width, fit.height);
+    shadowImage->Fill(kShadowKey);
     windowImage->Resize(w, h);
     Redraw(window);
 }
@@ -160,9 +214,12 @@ void CScene3DView::Redraw(CViewWindow* window)
     if (!active)
         return;
     CImage32& target = *windowImage;
-    target.FillChecker(kCheckerLight, kCheckerDark, 8);
-
     CImage32& picture = *renderImage;
+    const int32_t ox = RenderX();
+    const int32_t oy = RenderY();
+    // The picture covers the checkerboard but for the margins.
+    FillCheckerAround(target, NRECT(ox, oy, picture.width, picture.height));
+
     // A canvas picture smaller than the render image (the editor sizes it
     // from the same fit, but not at the same moment) must not leave the last
     // frame's lines around it.
@@ -170,19 +227,12 @@ void CScene3DView::Redraw(CViewWindow* window)
         picture.Fill(kWhite);
     if (background)
         picture.CopyAt(0, 0, *background);
-    shadowImage->Fill(kShadowKey);
 
     scene->UpdateEye();
     scene->Render(&picture, shadowImage.get(), NRECT(0, 0, picture.width, picture.height));
 
-    const int32_t ox = RenderX();
-    const int32_t oy = RenderY();
     target.CopyAt(ox, oy, picture);
-    TBltInfo32 keyed;
-    keyed.op = BltOp::ColorKey;
-    keyed.opacity = kShadowOpacity;
-    keyed.keyColor = kShadowKey;
-    target.Blt(&keyed, ox, oy, *shadowImage);
+    BlendShadows(target, ox, oy, *shadowImage);
     target.DrawRectOutline(ox, oy, picture.width, picture.height, kBlack, 128);
 
     if (tool == ToolRotate && !active->IsStage() && active->kind != Object3DCamera)

@@ -105,18 +105,19 @@ TEST_F(CScene3DViewTest, FitsCentresAndPresentsThePicture)
 
 TEST_F(CScene3DViewTest, ShadowsDarkenFaintlyAndTheCanvasLiesUnderTheScene)
 {
-    // Where the shadow image holds a shadow, the window shows the picture
-    // moved toward it by 16 / 255; elsewhere the picture itself.
-    const CImage32& picture = *view.renderImage;
-    const CImage32& shadow = *view.shadowImage;
+    // The same scene rendered apart: where its shadow image holds a shadow,
+    // the window shows the picture moved toward it by 16 / 255; elsewhere
+    // the picture itself.
+    CImage32 picture(400, 300), shadow(400, 300);
+    picture.Fill(kWhite);
+    shadow.Fill(kShadowKey);
+    scene.Render(&picture, &shadow, NRECT(0, 0, 400, 300));
     int32_t shaded = 0;
-    for (int32_t y = 0; y < shadow.height; y += 3)
-        for (int32_t x = 1; x < shadow.width - 1; x += 3) {
+    for (int32_t y = 1; y < shadow.height - 1; ++y)
+        for (int32_t x = 1; x < shadow.width - 1; ++x) {
             const uint32_t s = shadow.GetPixel(x, y);
             const uint32_t p = picture.GetPixel(x, y);
             const uint32_t w = view.windowImage->GetPixel(x + 50, y);
-            if (y == 0 || y == shadow.height - 1)
-                continue;
             if (s == kShadowKey) {
                 ASSERT_EQ(w, p) << x << ", " << y;
                 continue;
@@ -124,10 +125,18 @@ TEST_F(CScene3DViewTest, ShadowsDarkenFaintlyAndTheCanvasLiesUnderTheScene)
             ++shaded;
             for (int shift : { 0, 8, 16 }) {
                 const int pc = (p >> shift) & 0xFF, sc = (s >> shift) & 0xFF, wc = (w >> shift) & 0xFF;
-                EXPECT_LE(std::abs(wc - pc), std::abs(sc - pc) * 16 / 255 + 1) << x << ", " << y;
+                ASSERT_LE(std::abs(wc - pc), std::abs(sc - pc) * 16 / 255 + 1) << x << ", " << y;
             }
         }
     EXPECT_GT(shaded, 0);
+    // Shadows do not stay behind: a frame after a move is the frame a new
+    // viewport draws of the moved scene.
+    list.Get(1)->px = 170.0;
+    view.Redraw(&window);
+    CScene3DView fresh(&scene);
+    test::RecordingWindow other(500, 300);
+    fresh.Resize(&other, 500, 300);
+    EXPECT_TRUE(test::SamePixels(*view.windowImage, *fresh.windowImage));
 
     CImage32 canvas(400, 300);
     canvas.Fill(0xFF336699u);
