@@ -80,11 +80,11 @@ struct Viewport {
     }
 };
 
-// Alt + left drag: every step turns the camera by a pixel's worth.
-void BM_DragStepOrbit(benchmark::State& state)
+// Left drag steps back and forth over 200 pixels, a pixel a step.
+void DragSteps(benchmark::State& state, TSceneTool tool, bool alt)
 {
-    Viewport v(ToolSelect);
-    SetKeyDown(VK_MENU, true);
+    Viewport v(tool);
+    SetKeyDown(VK_MENU, alt);
     v.view.MouseDown(&v.window, 800, 600, 0);
     int32_t x = 800;
     int32_t step = 1;
@@ -98,23 +98,18 @@ void BM_DragStepOrbit(benchmark::State& state)
     SetKeyDown(VK_MENU, false);
     state.SetBytesProcessed(state.iterations() * int64_t { kWidth } * kHeight * 4);
 }
+
+// Alt + left drag: every step turns the camera by a pixel's worth.
+void BM_DragStepOrbit(benchmark::State& state)
+{
+    DragSteps(state, ToolSelect, true);
+}
 BENCHMARK(BM_DragStepOrbit)->Unit(benchmark::kMillisecond);
 
 // Move tool: the active object follows the pointer on the ground.
 void BM_DragStepMove(benchmark::State& state)
 {
-    Viewport v(ToolMove);
-    v.view.MouseDown(&v.window, 800, 600, 0);
-    int32_t x = 800;
-    int32_t step = 1;
-    for (auto _ : state) {
-        x += step;
-        if (x > 900 || x < 700)
-            step = -step;
-        benchmark::DoNotOptimize(v.view.MouseMove(&v.window, x, 600));
-    }
-    v.view.MouseUp();
-    state.SetBytesProcessed(state.iterations() * int64_t { kWidth } * kHeight * 4);
+    DragSteps(state, ToolMove, false);
 }
 BENCHMARK(BM_DragStepMove)->Unit(benchmark::kMillisecond);
 

@@ -326,33 +326,21 @@ TSceneDragResult CScene3DView::MouseMove(CViewWindow* window, int32_t x, int32_t
     const int32_t dx = x - lastX;
     const int32_t dy = y - lastY;
     TSceneDragResult result = DragNone;
-    if (grabbedY) {
-        const NRECT r = SliderRectY();
-        if (CanRotateY(active)) {
-            active->ry = -SliderAngle(x - (r.x + r.width / 2));
-            result = DragRotated;
-        } else {
-            result = DragRefused;
-        }
-    }
-    if (grabbedX) {
-        const NRECT r = SliderRectX();
-        if (CanRotateX(active)) {
-            active->rx = SliderAngle(y - (r.y + r.height / 2));
-            result = DragRotated;
-        } else {
-            result = DragRefused;
-        }
-    }
-    if (grabbedZ) {
-        const NRECT r = SliderRectZ();
-        if (CanRotateZ(active)) {
-            active->rz = SliderAngle(x - (r.x + r.width / 2));
-            result = DragRotated;
-        } else {
-            result = DragRefused;
-        }
-    }
+    // A grabbed slider sets its angle from the pointer's offset from its
+    // centre, or refuses when the object cannot turn about its axis.
+    const auto slide = [&result](bool grabbed, bool allowed, double& angle, double value) {
+        if (!grabbed)
+            return;
+        if (allowed)
+            angle = value;
+        result = allowed ? DragRotated : DragRefused;
+    };
+    const NRECT sy = SliderRectY();
+    const NRECT sx = SliderRectX();
+    const NRECT sz = SliderRectZ();
+    slide(grabbedY, CanRotateY(active), active->ry, -SliderAngle(x - (sy.x + sy.width / 2)));
+    slide(grabbedX, CanRotateX(active), active->rx, SliderAngle(y - (sx.y + sx.height / 2)));
+    slide(grabbedZ, CanRotateZ(active), active->rz, SliderAngle(x - (sz.x + sz.width / 2)));
     if (IsKeyDown(VK_MENU)) {
         if (button == 0) {
             scene->rx -= dy * kOrbitPerPixel;
