@@ -7,18 +7,13 @@
 #include "util/MessageCatalogue.h"
 #include "view/CMangaView.h"
 #include "view/CViewScrollBar.h"
+#include "view/ListRows.h"
 #include "view/PanelScrollBar.h"
 #include "view/ViewImages.h"
-
-#include <cstdlib>
 
 namespace kiln {
 
 namespace {
-
-// The drop place moves to the next row once the pointer passes that row's
-// middle.
-constexpr int32_t kHalfRow = CMangaViewLayer::kRowHeight / 2;
 
 int32_t LayerCount(const CMangaView* view)
 {
@@ -124,18 +119,7 @@ int32_t CMangaViewLayer::IsPastEyeCell(const CMangaView* view) const
 
 int32_t CMangaViewLayer::GetDropIndex(const CMangaView* view) const
 {
-    if (LayerAtPointer(view) == dragSource)
-        return -1;
-    if (std::abs(pointerY - pressY) < kHalfRow || pointerY < 0 || pointerY >= picture->height)
-        return -1;
-    int32_t a = GetScrollPos() + pointerY;
-    a += pointerY < pressY ? kHalfRow : -kHalfRow;
-    // Checked before dividing: a negative a would round towards row 0.
-    const int32_t r = a / kRowHeight;
-    const int32_t count = LayerCount(view);
-    if (a < 0 || r >= count)
-        return -1;
-    return count - 1 - r;
+    return StackDropRowAt(pointerY, pressY, dragSource, picture->height, GetScrollPos(), kRowHeight, LayerCount(view));
 }
 
 bool CMangaViewLayer::IsLinkModifier()

@@ -4,10 +4,10 @@
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
 #include "image/TBltInfo32.h"
-#include "image/TDabParam32.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
 #include "view/CViewWindow.h"
+#include "view/ListRows.h"
 #include "view/PanelText.h"
 
 namespace kiln {
@@ -25,14 +25,6 @@ constexpr int32_t kIndent = 10;
 int32_t Indent(const CMangaLayer& layer)
 {
     return layer.IsBase() ? 0 : kIndent;
-}
-
-void FillDisc(CImage32& image, double cx, double cy, double r, uint32_t colour, uint8_t alpha)
-{
-    TDabParam32 dab;
-    dab.color = colour;
-    dab.alpha = alpha;
-    image.FillCircleAA(cx, cy, r, dab);
 }
 
 // The thumbnail over a checkerboard in the row's 50 x 50 box, framed.
@@ -94,8 +86,7 @@ void CMangaViewLayer::DrawRow(CImage32& row, const CMangaEngine& document, int32
     if (document.HasVisibleClipMembers(i))
         row.BlendFillRect(kEyeWidth, 44, width, 6, 0xFF00FF00u, 64);
     if (layer.prop.visible) {
-        FillDisc(row, 10.0, 23.0, 5.0, kBlack, 64);
-        FillDisc(row, 10.0, 23.0, 2.5, 0xFFFFFFFFu, 96);
+        DrawVisibilityDot(row, 10.0, 23.0, 64, 96);
     }
     CopyIcon(row, 0, kLinkTop, pinIcons[sameGroup ? 0 : 1]);
     row.DrawRectOutline(0, 0, kEyeWidth, kRowHeight, kBlack, 128);

@@ -11,16 +11,13 @@
 #include "view/CMangaView.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
+#include "view/ListRows.h"
 #include "view/PanelScrollBar.h"
 #include "view/ViewImages.h"
-
-#include <cstdlib>
 
 namespace kiln {
 
 namespace {
-
-constexpr int32_t kHalfRow = CMangaViewObject::kRowHeight / 2;
 
 // The page behind the view when it has layers: one without counts as none.
 CMangaEngine* PageOf(const CMangaView* view)
@@ -82,29 +79,13 @@ void CMangaViewObject::Resize(CViewWindow* window, CMangaView* view, int32_t wid
 
 int32_t CMangaViewObject::ObjectAt(const CMangaVectorList* list) const
 {
-    if (mouseY < 0 || mouseY >= image->height)
-        return -1;
-    const int32_t n = list ? list->objects.GetCount() : 0;
-    const int32_t row = (GetScrollPosition() + mouseY) / kRowHeight;
-    if (row < 0 || row >= n)
-        return -1;
-    return n - 1 - row;
+    return StackRowAt(mouseY, image->height, GetScrollPosition(), kRowHeight, list ? list->objects.GetCount() : 0);
 }
 
 int32_t CMangaViewObject::DropTarget(const CMangaVectorList* list) const
 {
-    if (ObjectAt(list) == dragIndex || std::abs(mouseY - pressY) < kHalfRow || mouseY < 0 || mouseY >= image->height)
-        return -1;
-    int32_t y = GetScrollPosition() + mouseY;
-    if (pressY > mouseY)
-        y += kHalfRow;
-    else if (pressY < mouseY)
-        y -= kHalfRow;
-    const int32_t n = list ? list->objects.GetCount() : 0;
-    const int32_t row = y / kRowHeight;
-    if (row < 0 || row >= n)
-        return -1;
-    return n - 1 - row;
+    return StackDropRowAt(
+        mouseY, pressY, dragIndex, image->height, GetScrollPosition(), kRowHeight, list ? list->objects.GetCount() : 0);
 }
 
 RefreshFlags CMangaViewObject::MouseDown(CViewWindow* window, CMangaView* view, CMangaUndo* undo, int32_t x, int32_t y)

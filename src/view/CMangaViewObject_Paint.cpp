@@ -3,10 +3,10 @@
 #include "engine/CMangaVector.h"
 #include "image/CImage32.h"
 #include "image/TBltInfo32.h"
-#include "image/TDabParam32.h"
 #include "platform/KeyState.h"
 #include "util/MessageCatalogue.h"
 #include "vector/CTextBalloon.h"
+#include "view/ListRows.h"
 #include "view/PanelText.h"
 
 namespace kiln {
@@ -22,15 +22,6 @@ constexpr int32_t kDragShift = 10;
 constexpr int32_t kThumbCentreX = 42;
 constexpr int32_t kTextLeft = 72;
 constexpr uint8_t kCutOpacity = 196;
-
-void FillDisc(CImage32& image, double cx, double cy, double r, uint32_t colour, uint8_t alpha)
-{
-    TDabParam32 dab;
-    InitDabParam32(dab);
-    dab.color = colour;
-    dab.alpha = alpha;
-    image.FillCircleAA(cx, cy, r, dab);
-}
 
 // The list icon over a checkerboard, centred on (42, 20), framed.
 void DrawThumbnail(CImage32& row, const CMangaVector& object)
@@ -166,8 +157,7 @@ void CMangaViewObject::DrawRow(
         row.BlendFillRect(kEyeWidth, 0, width, kRowHeight, kRed, 12);
     row.DrawRectOutline(0, 0, kEyeWidth, kRowHeight, kBlack, 128);
     if (object.prop.visible) {
-        FillDisc(row, 10.0, 20.0, 5.0, kBlack, 64);
-        FillDisc(row, 10.0, 20.0, 2.5, kWhite, 96);
+        DrawVisibilityDot(row, 10.0, 20.0, 64, 96);
     }
     if ((column == 1 && i == pointerObject) || (column == 2 && i != pointerObject))
         row.BlendFillRect(0, 0, kEyeWidth, kRowHeight, kRed, 12);
