@@ -147,6 +147,7 @@ TFormObject3D::TFormObject3D(TMainForm& main)
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     StatusBar = Named(new QStatusBar(Client), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
+    StatusBar->setAutoFillBackground(true);
     Timer = Named(new QTimer(this), "Timer");
     Timer->setInterval(kTimerMs);
     connect(Timer, &QTimer::timeout, this, [this] {

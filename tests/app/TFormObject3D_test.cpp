@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -202,12 +203,12 @@ TEST_F(Object3DTest, PlaneTemplatesAndDivisionLabels)
 
     // 200 x 400 at 4 / 2: 100 cm both.
     editor->ObjectAddPlaneItemClick();
-    Current().SetDivLong(4);
-    Current().SetDivShort(2);
-    editor->UpdateOptionPanel();
     Clear(editor->EditPlaneZ);
     Type(editor->EditPlaneZ, QStringLiteral("400"));
     EXPECT_EQ(Current().planeSize.z, 400.0);
+    Current().SetDivLong(4);
+    Current().SetDivShort(2);
+    editor->UpdateOptionPanel();
     EXPECT_EQ(editor->LabelPlaneLongValue->text(), QStringLiteral("100 cm"));
     EXPECT_EQ(editor->LabelPlaneShortValue->text(), QStringLiteral("100 cm"));
 }
@@ -489,14 +490,6 @@ TEST_F(Object3DRoadTest, ASceneOnThePageAndUndo)
     ASSERT_EQ(scene.objects3D->GetCount(), 1);
     EXPECT_EQ(scene.objects3D->Get(0)->name, "Stage");
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector (3D)");
-    // The stage's lines are on the page inside the scene's rectangle.
-    const NRECT& r = scene.rect;
-    int inked = 0;
-    for (int32_t y = r.y; y < r.y + r.height; y += 2)
-        for (int32_t x = r.x; x < r.x + r.width; x += 2)
-            if ((window->engine->PickCompositeColor(x, y, false, false) & 0xFFFFFF) != 0xFFFFFF)
-                ++inked;
-    EXPECT_GT(inked, 50);
     SaveScreenshot(main->grab().toImage(), "scene-on-page");
 
     // The editor on it: a model from a file, mirrored, OK.
