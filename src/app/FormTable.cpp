@@ -33,6 +33,8 @@
 #include "app/TFormNavi.h"
 #include "app/TFormNewProject.h"
 #include "app/TFormObject.h"
+#include "app/TFormObject3D.h"
+#include "app/TFormObject3DProperty.h"
 #include "app/TFormObjectAdd.h"
 #include "app/TFormObjectAddPolygon.h"
 #include "app/TFormObjectFiller.h"
@@ -223,6 +225,15 @@ template <class Form> QWidget* MakeOn(TMainForm& main)
     return new Form(main);
 }
 
+// The scene editor, also the object panel's editor of scene objects.
+QWidget* MakeObject3D(TMainForm& main)
+{
+    auto* form = new TFormObject3D(main);
+    if (auto* panel = qobject_cast<TFormObject*>(main.FindForm("FormObject")))
+        panel->objectDialogs.scene = &form->EditDialog();
+    return form;
+}
+
 QWidget* MakeLast(TMainForm& main)
 {
     auto* form = new TFormLast(&main);
@@ -280,8 +291,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormObjectAddPolygon", "FormObjectAddPolygon", false, &MakeObjectAddPolygon},
     {"TFormObjectComic", "FormObjectComic", false, nullptr},
     {"TFormSelectBorder", "FormSelectBorder", false, &MakeDialog<TFormSelectBorder>},
-    {"TFormObject3D", "FormObject3D", false, nullptr},
-    {"TFormObject3DProperty", "FormObject3DProperty", false, nullptr},
+    {"TFormObject3D", "FormObject3D", false, &MakeObject3D},
+    {"TFormObject3DProperty", "FormObject3DProperty", false, &MakeOn<TFormObject3DProperty>},
     {"TFormEnv", "FormEnv", false, nullptr},
     {"TFormTextureName", "FormTextureName", false, &MakeOn<TFormTextureName>},
     {"TFormTab", "FormTab", false, &MakeTab},

@@ -41,8 +41,9 @@ void TMainForm::ProcessShortcutActions()
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (window && window->input.buttonHeld)
         return;
-    // TODO: nothing either while the 3D editor window is shown, once it is
-    // in the program.
+    // Nor while the scene editor has the keys.
+    if (const QWidget* editor = FindForm("FormObject3D"); editor && editor->isVisible())
+        return;
     TMangaToolMode& tool = services.toolMode;
     RefreshFlags flags = 0;
 
