@@ -467,18 +467,15 @@ TEST_F(TMDIChildTest, RulerMarksFollowThePointer)
     main->system->RulerShow = true;
     // The pointer mark is red at half opacity over the white ruler.
     const auto reddish = [](QRgb c) { return qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60; };
-    const auto column = [&](const QImage& image, int x) {
+    // The red pixels across a ruler's band at window column x or row y.
+    const auto across = [&](const QImage& image, int at, bool vertical) {
         int count = 0;
-        for (int y = 0; y < 18; ++y)
-            count += reddish(image.pixel(x, y));
+        for (int i = 0; i < 18; ++i)
+            count += reddish(vertical ? image.pixel(i, at) : image.pixel(at, i));
         return count;
     };
-    const auto row = [&](const QImage& image, int y) {
-        int count = 0;
-        for (int x = 0; x < 18; ++x)
-            count += reddish(image.pixel(x, y));
-        return count;
-    };
+    const auto column = [&](const QImage& image, int x) { return across(image, x, false); };
+    const auto row = [&](const QImage& image, int y) { return across(image, y, true); };
     for (const bool direct : { false, true }) {
         main->system->NewView = direct;
         TMDIChild* window = NewPage(400, 300, 350);

@@ -1,3 +1,4 @@
+#include "KeyPress.h"
 #include "PressFixture.h"
 
 #include "brush/CBrushInfo.h"
@@ -23,16 +24,8 @@ protected:
         view.Redraw(&window, true, false, false);
         window.blits = 0;
     }
-    RefreshFlags Down(uint16_t key)
-    {
-        SetKeyDown(key, true);
-        return handler.KeyDown(key);
-    }
-    RefreshFlags Up(uint16_t key)
-    {
-        SetKeyDown(key, false);
-        return handler.KeyUp(key);
-    }
+    RefreshFlags Down(uint16_t key) { return PressKey(handler, key); }
+    RefreshFlags Up(uint16_t key) { return ReleaseKey(handler, key); }
     using Log = std::vector<std::string>;
 };
 
