@@ -360,6 +360,8 @@ public:
     uint8_t strokeKind = 0;
     bool edgeContinue = false;
     bool keyDuringStroke = false;
+    // The crosshair of a base-point brush is shown (Ctrl held alone).
+    bool scriptCrosshair = false;
     CVector2<double> prevSample1;
     CVector2<double> prevSample2;
     CVector2<double> lastStrokeEnd;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "brush/CBrushInfo.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CStrokeTransaction.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "input/IShortcutKeys.h"
@@ -38,6 +41,13 @@ enum ShortcutAction : int {
     kUndo = 51,
     kRedo = 52,
 };
+
+// The current brush is a program brush that draws from a base point.
+bool DrawsFromBasePoint(const CMangaControl* control)
+{
+    const CBrushInfo* current = control ? control->stroke.GetBrushInfo() : nullptr;
+    return current && current->type == kBrushProgram && current->useBase;
+}
 
 } // namespace
 
@@ -128,8 +138,20 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
     if (!keys.KeyDown(key))
         return 0;
     UpdateKeyMode();
-    // TODO: the script brush's base-point crosshair under Ctrl, and the
-    // position and key-mode status texts, once those operations exist.
+    // Ctrl alone shows where a base-point brush would take its base point
+    // from; any other key takes the crosshair away.
+    if (DrawsFromBasePoint(control)) {
+        if (IsCtrlOnly()) {
+            DrawBasePointCross();
+            scriptCrosshair = true;
+        } else if (scriptCrosshair) {
+            if (view)
+                view->Redraw(window, true, false, false);
+            scriptCrosshair = false;
+        }
+    }
+    UpdateStatusText();
+    ShowLayerPickText();
     RefreshFlags flags = 0;
     if (view) {
         const auto zoom = [&](bool in) {
@@ -204,7 +226,12 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
     }
     if (strokeStarted)
         keyDuringStroke = true;
-    // TODO: the straight-line preview of key mode 10, once it exists.
+    // Shift shows at once the line a click would draw, before the pointer
+    // moves.
+    const CMangaLayer* layer = ActiveLayer();
+    if (toolMode && toolMode->kind == TMangaToolMode::kBrush && keyMode == kKeyStraightLine && layer
+        && !layer->IsVector())
+        DrawStraightLineBand();
     if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
         view->Redraw(window, true, false, false);
     return flags;
@@ -212,13 +239,22 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
 
 RefreshFlags CMangaEvent::KeyUp(uint16_t key)
 {
-    // TODO: the script brush's crosshair goes with the release.
+    if (DrawsFromBasePoint(control)) {
+        if (scriptCrosshair && view)
+            view->Redraw(window, true, false, false);
+        scriptCrosshair = false;
+    }
     if (!keys.KeyUp(key))
         return 0;
     RefreshFlags flags = 0;
     hintText.clear();
-    // TODO: the kept 8-bit stroke buffers are emptied here once the stroke
-    // code keeps them between strokes.
+    // The edge brush's coverage was kept for the next stroke while Ctrl was
+    // held; once Ctrl is up between strokes it is let go.
+    if (edgeContinue && !strokeStarted && !IsKeyDown(VK_CONTROL)) {
+        if (CMangaEngine* engine = Engine())
+            CStrokeTransaction(*engine, InQuickMask()).ClearMasks();
+        edgeContinue = false;
+    }
     uint32_t held = 0;
     if (view && keys.IsKeyTap(VK_NONCONVERT, held) && held < kRotationTapMs) {
         view->SetRotation(window, 0.0, true, true);
@@ -240,6 +276,8 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
     if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
         view->Redraw(window, true, false, false);
     UpdateKeyMode();
+    UpdateStatusText();
+    ShowLayerPickText();
     // A release lost to another window would keep a key held here.
     if (NoListedKeyDown())
         ResetKeyMode();

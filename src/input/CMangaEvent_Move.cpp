@@ -122,14 +122,16 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         }
     }
     FollowTransformBox(x, y, previousX, previousY);
-    // TODO: the object handles and the rulers' refresh of a move, once
-    // their operations exist.
+    // TODO: the object handles of a move, once their operations exist.
     if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsMove())
         DragMoveTool(ScreenDeltaToDoc(previousX, previousY, doc));
     if (normal && toolMode)
         DrawMoveBands();
     if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !stamp)))
         ShowColorText();
+    // The rulers' pointer marks follow the pointer.
+    if (!strokeStarted)
+        view->PresentRulers(window);
     return flags;
 }
 

@@ -12,7 +12,9 @@
 namespace kiln {
 
 class CMangaEngine;
+class CMangaLayer;
 class CMangaSystem;
+class CMangaVector;
 class CViewHooks;
 class CViewWindow;
 class ViewImageBackend;
@@ -238,6 +240,17 @@ public:
     // The eight-handle box of the open transform preview, into target (the
     // window buffer, or the direct display's frame).
     void DrawTransformBox(CImage32& target);
+    // Object handles into target (as the transform box): a marker at every
+    // edit point of each selected object of the layer, white-bordered once
+    // two or more are selected; the lines between the points of one object
+    // where its kind shows them. Nothing for a missing layer or object.
+    void DrawSelectedObjectHandles(CImage32& target, const CMangaLayer* layer);
+    void DrawObjectHandles(CImage32& target, const CMangaVector& object, bool inverted);
+    // The gradient line of the object's current fill layer with its start
+    // handle in the start colour and its end handle in the end colour, or
+    // hollow for a gradient that fades the start colour out; nothing unless
+    // that layer is a gradient.
+    void DrawGradientHandles(CImage32& target, const CMangaVector* object);
     // The brush circle image for a diameter in window pixels; false (the
     // cursor off) below 2 and from 512 on. The same diameter again redraws
     // nothing.

@@ -7,7 +7,9 @@
 #include <numbers>
 
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
 #include "engine/TSnapMode.h"
 #include "geometry/CShape.h"
 #include "util/SafeTrunc.h"
@@ -275,6 +277,64 @@ void CMangaView::DrawTransformBox(CImage32& target)
     }
     for (const CVector2<double>& q : box.points)
         DrawHandleMarkerOn(target, q.x, q.y, false);
+}
+
+void CMangaView::DrawSelectedObjectHandles(CImage32& target, const CMangaLayer* layer)
+{
+    if (!layer)
+        return;
+    const auto& list = layer->vectors;
+    if (!list.objects.InRange(list.objects.GetCurrentIndex()))
+        return;
+    const bool inverted = list.CountSelected() >= 2;
+    for (int32_t i = 0; i < list.objects.GetCount(); ++i) {
+        const bool* selected = list.flags.Get(i);
+        if (selected && *selected)
+            DrawObjectHandles(target, *list.objects.Get(i), inverted);
+    }
+}
+
+void CMangaView::DrawObjectHandles(CImage32& target, const CMangaVector& object, bool inverted)
+{
+    const PointList& points = object.outlineCache.points;
+    if (points.empty())
+        return;
+    const TMangaVectorKind kind = object.prop.kind;
+    // Boxes and frames show their points alone, as does a sharp polygon;
+    // the other kinds join them in order, the closing edge left out.
+    const bool lines = kind != TMangaVectorKind::Rect && kind != TMangaVectorKind::Frame
+        && kind != TMangaVectorKind::FRect && !(kind == TMangaVectorKind::Poly && !object.prop.round);
+    if (lines)
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            DrawHandleLineOn(target, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+    for (const CVector2<double>& p : points)
+        DrawHandleMarkerOn(target, p.x, p.y, inverted);
+}
+
+void CMangaView::DrawGradientHandles(CImage32& target, const CMangaVector* object)
+{
+    if (!object)
+        return;
+    const CFillerInfo* fill = object->filler.layers.Get(object->filler.layers.GetCurrentIndex());
+    if (!fill || fill->type != CFillerInfo::kTypeGradient)
+        return;
+    const TFillerGradient& g = fill->gradient;
+    double x0 = g.x0, y0 = g.y0, x1 = g.x1, y1 = g.y1;
+    DocToOverlay(x0, y0);
+    DocToOverlay(x1, y1);
+    DrawTwoToneLine(target, x0, y0, x1, y1, kBlack, kWhite, 255);
+    const auto filled = [&target](double x, double y, uint32_t colour) {
+        target.BlendFillRect(Trunc(x - 4), Trunc(y - 4), 8, 8, kBlack, 255);
+        target.BlendFillRect(Trunc(x - 3), Trunc(y - 3), 6, 6, colour, 255);
+    };
+    filled(x0, y0, g.c0);
+    // A gradient that fades the start colour out has no end colour to show.
+    if (g.fill == 1) {
+        target.DrawRectOutline(Trunc(x1 - 4), Trunc(y1 - 4), 8, 8, kWhite, 255);
+        target.DrawRectOutline(Trunc(x1 - 3), Trunc(y1 - 3), 6, 6, kBlack, 255);
+    } else {
+        filled(x1, y1, g.c1);
+    }
 }
 
 bool CMangaView::SetBrushCursorSize(int32_t diameter)

@@ -109,8 +109,10 @@ bool CViewOverlayHooks::SelectionPenMode(CMangaView& view)
 
 void CViewOverlayHooks::DrawHandles(CMangaView& view, CImage32& target)
 {
-    // TODO: the object and gradient handles of the active layer once vector
-    // objects keep their edit points, "round" value and fill list.
+    const CMangaLayer* layer = ActiveLayer(view);
+    view.DrawSelectedObjectHandles(target, layer);
+    if (layer && layer->IsVector() && layer->vectors.objects.GetCount() > 0)
+        view.DrawGradientHandles(target, layer->vectors.objects.Get(layer->vectors.objects.GetCurrentIndex()));
     view.DrawTransformBox(target);
 }
 

@@ -460,6 +460,46 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
     EXPECT_EQ(window->CursorIndex(), TMDIChild::CursorIndexForId(int8_t(window->input.GetCursorId())));
 }
 
+TEST_F(TMDIChildTest, RulerMarksFollowThePointer)
+{
+    main->system->FitZoom = false;
+    const bool savedRulers = main->system->RulerShow, savedView = main->system->NewView;
+    main->system->RulerShow = true;
+    // The pointer mark is red at half opacity over the white ruler.
+    const auto reddish = [](QRgb c) { return qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60; };
+    // The red pixels across a ruler's band at window column x or row y.
+    const auto across = [&](const QImage& image, int at, bool vertical) {
+        int count = 0;
+        for (int i = 0; i < 18; ++i)
+            count += reddish(vertical ? image.pixel(i, at) : image.pixel(at, i));
+        return count;
+    };
+    const auto column = [&](const QImage& image, int x) { return across(image, x, false); };
+    const auto row = [&](const QImage& image, int y) { return across(image, y, true); };
+    for (const bool direct : { false, true }) {
+        main->system->NewView = direct;
+        TMDIChild* window = NewPage(400, 300, 350);
+        QApplication::processEvents();
+        Move(*window, { 90, 70 });
+        const QImage before = Shown(*window);
+        EXPECT_GE(column(before, 90), 16) << direct;
+        EXPECT_GE(row(before, 70), 16) << direct;
+        EXPECT_EQ(column(before, 157), 0) << direct;
+        EXPECT_EQ(row(before, 113), 0) << direct;
+        // One move, no frame asked for: the marks go with the pointer.
+        Move(*window, { 157, 113 });
+        const QImage after = Shown(*window);
+        EXPECT_GE(column(after, 157), 16) << direct;
+        EXPECT_GE(row(after, 113), 16) << direct;
+        EXPECT_EQ(column(after, 90), 0) << direct;
+        EXPECT_EQ(row(after, 70), 0) << direct;
+        if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+            after.save(QString::fromUtf8(shots) + (direct ? "/rulers-direct.png" : "/rulers-classic.png"));
+    }
+    main->system->RulerShow = savedRulers;
+    main->system->NewView = savedView;
+}
+
 TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
 {
     TMDIChild* window = NewPage();

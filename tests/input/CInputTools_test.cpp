@@ -359,7 +359,7 @@ const Case kBrushCases[] = {
         { Down(20, 25), Up(20, 25), Key(VK_SHIFT), Down(70, 52), KeyUp(VK_SHIFT), Up(70, 52) },
         "D 20,25 cursor 1 pos #68 ( 20, 25 )\n"
         "U 20,25 flags 0x2000 cursor 1 pos #68 ( 20, 25 )\n"
-        "K key16 cursor 32 pos #68 ( 20, 25 )\n"
+        "K key16 cursor 32 pos #68 ( 20, 25 ) | line 20,25 20,25\n"
         "D 70,52 cursor 32 pos #68 ( 70, 52 ) | straight 20,25 70,52\n"
         "k key16 cursor 1 pos #68 ( 70, 52 )\n"
         "U 70,52 cursor 1 pos #68 ( 70, 52 )\n"
@@ -407,17 +407,17 @@ INSTANTIATE_TEST_SUITE_P(VectorStroke, ToolSequenceTest, ::testing::ValuesIn(kVe
 const Case kStampCases[] = {
     { "Alt click picks the source the next click the offset", kBrushKind, kStampSub,
         { Key(VK_MENU), Down(30, 40), Up(30, 40), KeyUp(VK_MENU), Down(50, 47), Move(70, 52), Up(70, 52) },
-        "K key18 cursor 23\n"
+        "K key18 cursor 23 hint #136 pos #68 ( 0, 0 )\n"
         "D 30,40 flags 0x10000 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
         "U 30,40 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
-        "k key18 cursor 22 pos #68 ( 30, 40 )\n"
+        "k key18 cursor 22 hint #136 pos #68 ( 30, 40 )\n"
         "D 50,47 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "M 70,52 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "U 70,52 flags 0x2000 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "undo 1 [Brush (Ink)] ink 1263 in 20,30-71,59 offset -20,-7 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(20, 30, 60, 60, 0xFFC08040u); } },
     { "the source waits for its click", kBrushKind, kStampSub, { Key(VK_MENU), Down(30, 40), Up(30, 40) },
-        "K key18 cursor 23\n"
+        "K key18 cursor 23 hint #136 pos #68 ( 0, 0 )\n"
         "D 30,40 flags 0x10000 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
         "U 30,40 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
         "undo 0 ink 0 source 30,40 colour ff30a050 view 1 0 128,128\n" },
@@ -437,7 +437,7 @@ const Case kViewCases[] = {
         "undo 0 ink 0 colour ff30a050 view 1 270 128,128\n" },
     { "Space pans with any tool", kFillKind, kBucketSub,
         { Key(VK_SPACE), Down(100, 90), Move(110, 60), Up(110, 60), KeyUp(VK_SPACE) },
-        "K key32 cursor 3\n"
+        "K key32 cursor 3 pos #68 ( 0, 0 )\n"
         "D 100,90 cursor 3 pos #68 ( 100, 90 )\n"
         "M 110,60 cursor 3 pos #68 ( 110, 60 )\n"
         "U 110,60 flags 0x10 cursor 3 pos #68 ( 110, 60 )\n"
@@ -459,7 +459,7 @@ const Case kLayerMoveCases[] = {
         { Move(45, 35), Key(VK_CONTROL), KeyUp(VK_CONTROL), Down(45, 35) },
         "M 45,35 cursor 33 hint #134 pos #68 ( 45, 35 )\n"
         "K key17 cursor 34 hint #134 pos #68 ( 45, 35 )\n"
-        "k key17 cursor 33 pos #68 ( 45, 35 )\n"
+        "k key17 cursor 33 hint #134 pos #68 ( 45, 35 )\n"
         "D 45,35 cursor 33 hint #134 pos #68 ( 45, 35 )\n"
         "undo 0 ink 0 moving pixels colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
@@ -484,13 +484,13 @@ INSTANTIATE_TEST_SUITE_P(LayerMove, ToolSequenceTest, ::testing::ValuesIn(kLayer
 const Case kSelectionCases[] = {
     { "a box with Shift adds", kSelectKind, kSelectRectSub,
         { Key(VK_SHIFT), Down(40, 30), Move(90, 71), Up(90, 71), KeyUp(VK_SHIFT) },
-        "K key16 cursor 13\n"
+        "K key16 cursor 13 hint #131 pos #68 ( 0, 0 )\n"
         "D 40,30 cursor 13 hint #131 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 13 hint #131 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
         "U 90,71 cursor 13 hint #131 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | select rect 40,30 50x41 seen "
         "50x41 "
         "1\n"
-        "k key16 cursor 12 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 )\n"
+        "k key16 cursor 12 hint #131 pos #68 ( 90, 71 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "an ellipse", kSelectKind, kSelectEllipseSub, { Down(40, 30), Move(90, 71) },
         "D 40,30 cursor 43 hint #131 pos #68 ( 40, 30 )\n"
@@ -511,7 +511,7 @@ const Case kSelectionCases[] = {
         "M 60,70 cursor 40 hint #131 pos #68 ( 60, 70 ) | line 40,30 80,33 | line 80,33 60,70\n"
         "undo 0 ink 0 points 2 colour ff30a050 view 1 0 128,128\n" },
     { "the wand with Ctrl subtracts", kSelectKind, kSelectWandSub, { Key(VK_CONTROL), Down(44, 31) },
-        "K key17 cursor 17\n"
+        "K key17 cursor 17 hint #131 pos #68 ( 0, 0 )\n"
         "D 44,31 flags 0x220 cursor 17 hint #131 pos #68 ( 44, 31 ) | wand 44,31 2\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "the colour range", kSelectKind, kSelectRangeSub, { Down(44, 31) },
@@ -570,7 +570,7 @@ const Case kRulerPickerTextCases[] = {
         "undo 0 ink 100 in 40,30-49,39 colour ff2080c0 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(40, 30, 50, 40, 0xFF2080C0u); } },
     { "Alt picks with the brush", kBrushKind, kBrushSub, { Key(VK_MENU), Down(45, 35), Up(45, 35) },
-        "K key18 cursor 19\n"
+        "K key18 cursor 19 hint #135 pos #68 ( 0, 0 )\n"
         "D 45,35 flags 0x1000 cursor 19 hint #135 pos #68 ( 45, 35 )\n"
         "U 45,35 cursor 19 hint #135 pos #68 ( 45, 35 )\n"
         "undo 0 ink 100 in 40,30-49,39 colour ff2080c0 view 1 0 128,128\n",
@@ -589,7 +589,7 @@ INSTANTIATE_TEST_SUITE_P(RulerPickerText, ToolSequenceTest, ::testing::ValuesIn(
 const Case kReleaseCases[] = {
     { "the object box chooses the objects it holds", kObjectKind, kPathVertexSub,
         { Key(VK_SHIFT), Down(40, 30), Move(90, 71), Up(90, 71) },
-        "K key16 cursor 21\n"
+        "K key16 cursor 21 pos #68 ( 0, 0 )\n"
         "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
         "U 90,71 flags 0x8080 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | select objects 40,30 50x41 "
@@ -679,7 +679,7 @@ const Case kReleaseCases[] = {
         "U 90,71 cursor 12 hint #131 pos #68 ( 90, 71 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a click selects an empty box", kSelectKind, kSelectEllipseSub, { Key(VK_CONTROL), Down(40, 30), Up(40, 30) },
-        "K key17 cursor 45\n"
+        "K key17 cursor 45 hint #131 pos #68 ( 0, 0 )\n"
         "D 40,30 cursor 45 hint #131 pos #68 ( 40, 30 )\n"
         "U 40,30 cursor 45 hint #131 pos #68 ( 40, 30 ) | select ellipse 40,30 0x0 seen 0x0 2\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
@@ -724,12 +724,12 @@ const Case kReleaseCases[] = {
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "Ctrl Alt click restores the brush size", kBrushKind, kBrushSub,
         { Key(VK_CONTROL), Key(VK_MENU), Down(40, 30), Up(40, 30), KeyUp(VK_MENU), KeyUp(VK_CONTROL) },
-        "K key17 cursor 1\n"
-        "K key18 cursor 8\n"
+        "K key17 cursor 1 hint #135 pos #68 ( 0, 0 )\n"
+        "K key18 cursor 8 hint #135 pos #68 ( 0, 0 )\n"
         "D 40,30 cursor 8 hint #133 pos #68 ( 40, 30 )\n"
         "U 40,30 flags 0x404 cursor 8 hint #133 pos #68 ( 40, 30 )\n"
-        "k key18 cursor 1 pos #68 ( 40, 30 )\n"
-        "k key17 cursor 1 pos #68 ( 40, 30 )\n"
+        "k key18 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
+        "k key17 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "undo 0 ink 0 size 9 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Page().control.GetBrushInfo()->R = 9; } },
     { "a double click resets the rotation and the next drag does not turn", kViewKind, kRotateViewSub,
@@ -747,7 +747,7 @@ const Case kReleaseCases[] = {
         "U 100,90 flags 0x200014 cursor 6 pos #68 ( 100, 90 )\n"
         "undo 0 ink 0 colour ff30a050 view 1.5 0 128,128\n" },
     { "the curve ruler is fixed with Ctrl", kBrushKind, kBrushSub, { Key(VK_CONTROL), Down(40, 30), Up(40, 30) },
-        "K key17 cursor 1\n"
+        "K key17 cursor 1 hint #140 pos #68 ( 0, 0 )\n"
         "D 40,30 flags 0x40 cursor 1 hint #140 pos #68 ( 40, 30 )\n"
         "U 40,30 flags 0x40 cursor 1 hint #140 pos #68 ( 40, 30 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",

@@ -1,5 +1,7 @@
 #include "input/CMangaEvent.h"
 
+#include "KeyPress.h"
+
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaEngine.h"
@@ -59,17 +61,8 @@ protected:
         SetTickSource(nullptr);
         ClearKeyState();
     }
-    // A key as the window hands it on: the key table follows the key.
-    RefreshFlags Down(uint16_t key)
-    {
-        SetKeyDown(key, true);
-        return handler.KeyDown(key);
-    }
-    RefreshFlags Up(uint16_t key)
-    {
-        SetKeyDown(key, false);
-        return handler.KeyUp(key);
-    }
+    RefreshFlags Down(uint16_t key) { return PressKey(handler, key); }
+    RefreshFlags Up(uint16_t key) { return ReleaseKey(handler, key); }
     double Degrees() const { return view.Info().Rotation() * 180.0 / std::numbers::pi; }
     void SetDegrees(double d) { view.Info().SetRotation(d * std::numbers::pi / 180.0); }
 

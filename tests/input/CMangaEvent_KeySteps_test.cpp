@@ -1,0 +1,149 @@
+#include "KeyPress.h"
+#include "PressFixture.h"
+
+#include "brush/CBrushInfo.h"
+#include "brush/TBrushType.h"
+#include "image/TFillInfo32.h"
+#include "util/MessageCatalogue.h"
+
+// What a key press or release shows besides the key mode: the status texts,
+// the straight-line preview of Shift, the crosshair of a base-point brush,
+// and the edge brush's kept coverage let go with Ctrl.
+
+namespace kiln {
+namespace {
+
+class KeyStepsTest : public PressTest {
+protected:
+    BandWindow window;
+    void SetUp() override
+    {
+        PressTest::SetUp();
+        handler.window = &window;
+        view.pointerInside = true;
+        view.Redraw(&window, true, false, false);
+        window.blits = 0;
+    }
+    RefreshFlags Down(uint16_t key) { return PressKey(handler, key); }
+    RefreshFlags Up(uint16_t key) { return ReleaseKey(handler, key); }
+    using Log = std::vector<std::string>;
+};
+
+TEST_F(KeyStepsTest, TheLayerPickKeyListsTheLayersUnderThePointerUntilReleased)
+{
+    TFillInfo32 ink;
+    ink.color = 0xff204060u;
+    Layer().pixels32.FillRect(ink, 30, 40, 10, 10);
+    PointAt(33, 47);
+    Down('A');
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyLayerPick);
+    EXPECT_EQ(handler.positionText, GetMessageText(130) + " [ * Ink] ");
+    // Nothing under the pointer: the message with an empty list.
+    Up('A');
+    EXPECT_EQ(handler.positionText, GetMessageText(68) + " ( 33, 47 )");
+    PointAt(120, 7);
+    Down('A');
+    EXPECT_EQ(handler.positionText, GetMessageText(130) + " [ ]");
+    Up('A');
+    EXPECT_EQ(handler.positionText, GetMessageText(68) + " ( 120, 7 )");
+}
+
+TEST_F(KeyStepsTest, ShiftShowsTheStraightLineAtOnceAndEscOrTheReleaseWipesIt)
+{
+    handler.lastStrokeEnd = { 20, 30 };
+    PointAt(100, 70);
+    const DPoint a = Screen(20, 30), b = Screen(100, 70);
+    const std::string line
+        = "line " + BandWindow::P(int32_t(a.x), int32_t(a.y)) + " " + BandWindow::P(int32_t(b.x), int32_t(b.y));
+    Down(VK_SHIFT);
+    EXPECT_EQ(window.log, Log { line });
+    // Drawn over a fresh copy of the last frame.
+    EXPECT_GT(window.blits, 0);
+    const int drawn = window.blits;
+    // Esc redraws the frame and draws no line with Shift no longer alone.
+    Down(VK_ESCAPE);
+    EXPECT_EQ(window.log, Log { line });
+    EXPECT_GT(window.blits, drawn);
+    Up(VK_ESCAPE);
+    window.log.clear();
+    const int before = window.blits;
+    Up(VK_SHIFT);
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_GT(window.blits, before);
+
+    // Not on a vector layer, nor with another tool.
+    ASSERT_NE(doc.InsertLayer(1, TLayerKind::Vector), nullptr);
+    doc.SetActiveLayer(1);
+    Down(VK_SHIFT);
+    Up(VK_SHIFT);
+    doc.SetActiveLayer(0);
+    tool.kind = TMangaToolMode::kFill;
+    Down(VK_SHIFT);
+    Up(VK_SHIFT);
+    EXPECT_TRUE(window.log.empty());
+}
+
+TEST_F(KeyStepsTest, CtrlAloneShowsTheBasePointCrosshairOfAProgramBrush)
+{
+    CBrushInfo& brush = *control.stroke.GetBrushInfo();
+    brush.type = kBrushProgram;
+    brush.useBase = false;
+    Down(VK_CONTROL);
+    EXPECT_FALSE(handler.scriptCrosshair);
+    Up(VK_CONTROL);
+
+    brush.useBase = true;
+    window.blits = 0;
+    Down(VK_CONTROL);
+    EXPECT_TRUE(handler.scriptCrosshair);
+    EXPECT_GT(window.blits, 0);
+    // Another key hides it with a fresh frame.
+    const int shown = window.blits;
+    Down(VK_SHIFT);
+    EXPECT_FALSE(handler.scriptCrosshair);
+    EXPECT_GT(window.blits, shown);
+    Up(VK_SHIFT);
+    Up(VK_CONTROL);
+    // Shown again, the release takes it away.
+    Down(VK_CONTROL);
+    ASSERT_TRUE(handler.scriptCrosshair);
+    const int blits = window.blits;
+    Up(VK_CONTROL);
+    EXPECT_FALSE(handler.scriptCrosshair);
+    EXPECT_GT(window.blits, blits);
+}
+
+TEST_F(KeyStepsTest, KeptEdgeCoverageGoesWhenCtrlIsUpBetweenStrokes)
+{
+    const auto kept = [&] { return doc.canvasMask.HasAnyTile() || doc.strokeMask.HasAnyTile(); };
+    const auto keep = [&] {
+        doc.canvasMask.Resize(256, 256);
+        doc.strokeMask.Resize(256, 256);
+        doc.canvasMask.SetPixel(10, 20, 200);
+        doc.strokeMask.SetPixel(200, 120, 90);
+        handler.edgeContinue = true;
+    };
+    keep();
+    Down(VK_CONTROL);
+    Down('B');
+    Up('B');
+    EXPECT_TRUE(kept()) << "Ctrl still held";
+    handler.strokeStarted = true;
+    Up(VK_CONTROL);
+    EXPECT_TRUE(kept()) << "a stroke runs";
+    EXPECT_TRUE(handler.edgeContinue);
+    handler.strokeStarted = false;
+    Down('B');
+    Up('B');
+    EXPECT_FALSE(kept());
+    EXPECT_FALSE(handler.edgeContinue);
+    // Without the flag nothing is let go.
+    keep();
+    handler.edgeContinue = false;
+    Down('B');
+    Up('B');
+    EXPECT_TRUE(kept());
+}
+
+} // namespace
+} // namespace kiln

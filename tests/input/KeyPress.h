@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+#include "input/CMangaEvent.h"
+#include "platform/KeyState.h"
+
+namespace kiln {
+
+// A key as the window hands it on: the key table follows the key.
+inline RefreshFlags PressKey(CMangaEvent& handler, uint16_t key)
+{
+    SetKeyDown(key, true);
+    return handler.KeyDown(key);
+}
+
+inline RefreshFlags ReleaseKey(CMangaEvent& handler, uint16_t key)
+{
+    SetKeyDown(key, false);
+    return handler.KeyUp(key);
+}
+
+} // namespace kiln
