@@ -1,8 +1,8 @@
 #include "PressFixture.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaVector.h"
-#include "scene3d/SceneTestKit.h"
 #include "platform/Clock.h"
+#include "scene3d/SceneTestKit.h"
 #include "support/PointEquality.h"
 
 #include <numbers>
