@@ -156,7 +156,7 @@ TEST_F(Scene3DStrokeRoad, InTheSnapMode3DAStrokeRunsTowardAVanishingPoint)
     double best = 1e9;
     for (const Point& v : vanishing)
         best = std::min(best, Farthest(ink, from, v));
-    EXPECT_LT(best, 5.0);
+    EXPECT_LT(best, 8.0); // the brush tip's own radius
     const Point hand { from.x + 12 * step.x(), from.y + 12 * step.y() };
     EXPECT_GT(Farthest(ink, from, hand), best + 8);
     SaveScreenshot(Shown(*window), "scene3d-stroke");

@@ -145,8 +145,9 @@ TEST_F(ToolOptionsRoadTest, TheCloneStampPreviewsShowThePageRoundTheSource)
         options->DrawPreviews();
         EXPECT_EQ(first.GetPixel(25 + 3, 25 + 4), ink) << c.name;
         EXPECT_EQ(checker(first), !c.white) << c.name;
-        if (c.white)
+        if (c.white) {
             EXPECT_EQ(first.GetPixel(10, 2), 0xFFFFFFFFu) << c.name;
+        }
         EXPECT_TRUE(checker(second)) << c.name;
 
         // The first stroke began at (100, 50); the pointer is 3 right and 2
