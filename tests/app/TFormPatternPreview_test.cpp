@@ -67,8 +67,8 @@ protected:
     // A client point over list entry i, as the list's last paint placed it.
     QPoint Over(int32_t i) const
     {
-        for (int y = 0; y < Client()->height(); ++y)
-            for (int x = 0; x < Client()->width(); ++x)
+        for (int y = brush->PanelTexture->height(); y < Client()->height(); ++y)
+            for (int x = brush->treeWidth; x < Client()->width(); ++x)
                 if (brush->textureView->HitTest(x, y) == i)
                     return { x + 3, y + 3 };
         ADD_FAILURE() << "no entry " << i;
@@ -102,7 +102,7 @@ protected:
     TFormPatternPreview* preview = nullptr;
 };
 
-TEST_F(PatternPreviewTest, DISABLED_OnlyATonesImageInTheUncoveredListCounts)
+TEST_F(PatternPreviewTest, OnlyATonesImageInTheUncoveredListCounts)
 {
     const QPoint png = Over(0), ds2 = Over(1), ds3 = Over(2);
     Move(png);
@@ -170,7 +170,7 @@ TEST_F(PatternPreviewTest, OpensAfterARestOfOver300MsAndClosesOver500MsAway)
     EXPECT_TRUE(preview->isVisible());
 }
 
-TEST_F(PatternPreviewTest, DISABLED_TheTimerOpensTheToneAtItsSizeBesideTheBrushWindow)
+TEST_F(PatternPreviewTest, TheTimerOpensTheToneAtItsSizeBesideTheBrushWindow)
 {
     RestOn(0);
     EXPECT_TRUE(preview->isHidden()) << "a .png never opens";
@@ -201,7 +201,7 @@ TEST_F(PatternPreviewTest, DISABLED_TheTimerOpensTheToneAtItsSizeBesideTheBrushW
     EXPECT_TRUE(preview->isHidden());
 }
 
-TEST_F(PatternPreviewTest, DISABLED_ADs3ShowsItsLoopPictureFramedBelowTheGreySample)
+TEST_F(PatternPreviewTest, ADs3ShowsItsLoopPictureFramedBelowTheGreySample)
 {
     RestOn(2);
     ASSERT_TRUE(preview->isVisible());
