@@ -41,6 +41,7 @@
 #include "app/TFormObjectText.h"
 #include "app/TFormPageAdd.h"
 #include "app/TFormPalette.h"
+#include "app/TFormPatternPreview.h"
 #include "app/TFormPrintOut.h"
 #include "app/TFormProgress.h"
 #include "app/TFormProjectPages.h"
@@ -207,6 +208,13 @@ QWidget* MakeBrushControl(TMainForm& main)
     return form;
 }
 
+QWidget* MakePatternPreview(TMainForm& main)
+{
+    auto* form = new TFormPatternPreview(main);
+    form->FormCreate();
+    return form;
+}
+
 QWidget* MakeToolbar(TMainForm& main)
 {
     auto* form = new TFormToolbar(main);
@@ -312,7 +320,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormFilterConcent", "FormFilterConcent", false, &MakeOn<TFormFilterConcent>},
     {"TFormFilterRyusen", "FormFilterRyusen", false, &MakeOn<TFormFilterRyusen>},
     {"TFormFilterUni", "FormFilterUni", false, &MakeOn<TFormFilterUni>},
-    {"TFormPatternPreview", "FormPatternPreview", false, nullptr},
+    {"TFormPatternPreview", "FormPatternPreview", false, &MakePatternPreview},
     {"TFormNewProject", "FormNewProject", false, &MakeDialog<TFormNewProject>},
     {"TFormPageAdd", "FormPageAdd", false, &MakePageAdd},
     {"TFormProjectExport", "FormProjectExport", false, nullptr},

@@ -201,6 +201,12 @@ public:
     // list (a point in global screen coordinates).
     void TrackCursorLeave();
     void TrackCursorAt(const QPoint& global);
+    // The hover preview's test (a point in global screen coordinates): the
+    // pattern page's list holds it, no combo list or paste dialog covers
+    // the list, and the hovered pattern has a tone image of 2 x 2 or more.
+    bool IsPatternHoveredAt(const QPoint& global) const;
+    // The hovered pattern sized, placed and drawn into the preview window.
+    void UpdatePatternHoverPreview();
 
     // Controls.
     QMenuBar* MainMenuBrush = nullptr;

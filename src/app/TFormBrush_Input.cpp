@@ -2,6 +2,8 @@
 
 #include "app/PanelKeys.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormPatternPreview.h"
+#include "app/TFormTextureProperty.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "platform/Cursor.h"
@@ -9,10 +11,14 @@
 #include "view/CMangaBrushListView.h"
 #include "view/CMangaTextureView.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -107,8 +113,7 @@ void TFormBrush::FormMouseMove(int32_t x, int32_t y)
             AttachPatternList();
             FormResize();
         }
-        // TODO: the hovered pattern's large preview window once it is in
-        // the program.
+        UpdatePatternHoverPreview();
     }
     Repaint();
     UpdateNameLabel();
@@ -167,6 +172,37 @@ void TFormBrush::TrackCursorAt(const QPoint& global)
         Repaint();
     }
     cursorInside = inside;
+}
+
+bool TFormBrush::IsPatternHoveredAt(const QPoint& global) const
+{
+    if (page != 1 || !textureView || !isVisible())
+        return false;
+    const QPoint at = m_client->mapFromGlobal(global);
+    const int32_t left = TreeView->isVisible() ? TreeView->width() : 0;
+    const QRect list(
+        left, PanelTexture->height(), m_client->width() - left, m_client->height() - PanelTexture->height());
+    if (!list.contains(at) || ComboBoxTexture->view()->isVisible())
+        return false;
+    const int32_t hovered = textureView->hovered;
+    if (hovered < 0 || hovered >= static_cast<int32_t>(patterns.size()))
+        return false;
+    const CImage8& tone = patterns[static_cast<size_t>(hovered)].toneImage;
+    if (tone.width < 2 || tone.height < 2)
+        return false;
+    const QWidget* paste = TextureProperty();
+    return !paste || !paste->isVisible();
+}
+
+void TFormBrush::UpdatePatternHoverPreview()
+{
+    const int32_t hovered = textureView->hovered;
+    auto* preview = qobject_cast<TFormPatternPreview*>(m_main.FindForm("FormPatternPreview"));
+    if (!preview || hovered < 0 || hovered >= static_cast<int32_t>(patterns.size()))
+        return;
+    const QScreen* screen = this->screen();
+    const QRect desk = screen ? screen->availableGeometry() : QRect();
+    preview->ShowEntry(patterns[static_cast<size_t>(hovered)], frameGeometry(), desk.x() + desk.width());
 }
 
 void TFormBrush::keyPressEvent(QKeyEvent* event)

@@ -71,6 +71,9 @@ public:
     // The previews: the stamp's two, the gradient sample, the fill
     // opacity slider, the tool's icon in the header.
     void DrawPreviews();
+    // The clone stamp's two previews round its source in the active
+    // document's active layer; both keep what they hold without a source.
+    void DrawClonePreviews();
     void PaintFillAlpha();
     void DrawToolIcon();
 

@@ -2,13 +2,19 @@
 
 #include <QComboBox>
 
+#include "app/RefreshDispatch.h"
 #include "app/TFormToolbar.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/ToolOptionPreviews.h"
+#include "engine/CMangaEngine.h"
 #include "image/TFillerGradient.h"
 #include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "input/CStampTool.h"
 #include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "util/SafeTrunc.h"
 
 namespace kiln {
 
@@ -27,11 +33,10 @@ void TFormControl::DrawPreviews()
     if (tool.IsStamp()) {
         for (CImageView* picture : { &stampPreview, &stampPreview2 })
             picture->FillChecker(0xFFFFFFFF, 0xFFD0D0D0, 16);
-        // Where the clone stamp takes its pixels from (PaintClonePreview)
-        // needs the clone stamp's source point; until the input handler
-        // keeps it, the clone previews show the checkerboard.
         if (control.stampMode == 1)
             PaintPatternPreview(stampPreview, control.stampPattern32, control.stampPattern8, control.stampPattern1);
+        else if (control.stampMode == 0)
+            DrawClonePreviews();
         for (CImageView* picture : { &stampPreview, &stampPreview2 })
             picture->DrawBorder(kOutline, kOutlineOpacity);
         stampPreview.DrawToWindow(*PaintBoxStamp);
@@ -47,6 +52,25 @@ void TFormControl::DrawPreviews()
         gradPreview.DrawBorder(kOutline, kOutlineOpacity);
         gradPreview.DrawToWindow(*PaintBoxGrad);
     }
+}
+
+void TFormControl::DrawClonePreviews()
+{
+    const TMDIChild* window = ActiveDocumentWindow(main);
+    const CMangaLayer* layer = window && window->engine ? window->engine->GetActiveLayer() : nullptr;
+    if (!layer)
+        return;
+    const CStampTool& stamp = window->input.Tools().stamp;
+    if (!stamp.sourceSet)
+        return;
+    PaintClonePreview(stampPreview, *layer, stamp.sourceX, stamp.sourceY);
+    if (stamp.awaitTarget)
+        return;
+    // What a stroke at the pointer copies: the source moved as far as the
+    // pointer is from where the first stroke began.
+    const CVector2<double>& pointer = window->input.cursorDoc;
+    const int32_t dx = TruncCoord(pointer.x - stamp.targetX), dy = TruncCoord(pointer.y - stamp.targetY);
+    PaintClonePreview(stampPreview2, *layer, stamp.sourceX + dx, stamp.sourceY + dy);
 }
 
 void TFormControl::PaintFillAlpha()

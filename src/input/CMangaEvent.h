@@ -398,6 +398,9 @@ private:
     // (keys idle or Ctrl alone), and the curve ruler's move-all, move-one
     // and rotate-and-scale drags from the previous window point.
     bool PlaceGuide();
+    // The 3D guide: the scene object under the pointer becomes its scene's
+    // current object; false when there is none or it already is.
+    bool PickSceneObject();
     // The radial guide is being placed: every key redraws it.
     bool RadialPlacing() const { return Guide().placing && Guide().snapMode == kSnapRadial; }
     bool DragCurveGuide(int32_t x, int32_t y, int32_t previousX, int32_t previousY);

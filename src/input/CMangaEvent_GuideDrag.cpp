@@ -1,6 +1,6 @@
 // Snap guides under the pointer: a move while a guide is being placed
 // shapes it (the parallel direction, the radial and circle centres, the
-// curve built with Ctrl), and the curve ruler's drags move all its points,
+// curve built with Ctrl) or picks the 3D object whose lines guide, and the curve ruler's drags move all its points,
 // one point, or turn and scale it.
 #include "input/CMangaEvent.h"
 
@@ -8,6 +8,9 @@
 #include <numbers>
 
 #include "engine/CMangaAlign.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaVector.h"
 #include "geometry/PointList.h"
 #include "platform/KeyState.h"
 #include "util/SafeTrunc.h"
@@ -55,11 +58,46 @@ bool CMangaEvent::PlaceGuide()
             MakeEllipseGuide(false);
         view->Redraw(window, true, false, false);
         return true;
+    case kSnap3D:
+        return PickSceneObject();
     default:
-        // TODO: the 3D guide's pick of the scene object under the pointer,
-        // once scene objects answer their hit test.
         return false;
     }
+}
+
+bool CMangaEvent::PickSceneObject()
+{
+    CMangaEngine* document = Engine();
+    if (!document)
+        return false;
+    const int32_t x = TruncCoord(cursorDoc.x), y = TruncCoord(cursorDoc.y);
+    // Scenes drawn later lie on top: the last hit wins.
+    CObjects3DList* hitList = nullptr;
+    int32_t hit = -1;
+    for (int32_t l = 0; l < document->GetLayerCount(); ++l) {
+        CMangaLayer* layer = document->GetLayer(l);
+        if (!layer || !layer->IsVector())
+            continue;
+        for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i) {
+            CMangaVector& object = *layer->vectors.objects.Get(i);
+            const NRECT& r = object.rect;
+            if (object.prop.kind != TMangaVectorKind::Scene3D || !object.objects3D || x < r.x || y < r.y
+                || x >= r.x + r.width || y >= r.y + r.height)
+                continue;
+            const int32_t found = object.scene.HitTest(NRECT(0, 0, r.width, r.height), x - r.x, y - r.y);
+            if (found >= 0) {
+                hitList = object.objects3D.get();
+                hit = found;
+            }
+        }
+    }
+    if (!hitList || hit == hitList->GetCurrentIndex())
+        return false;
+    hitList->SelectOnly(hit);
+    // The scene draws again with the new object's guide lines.
+    view->UpdateLayout(true, false, -1);
+    view->Redraw(window, true, false, false);
+    return true;
 }
 
 bool CMangaEvent::DragCurveGuide(int32_t x, int32_t y, int32_t previousX, int32_t previousY)

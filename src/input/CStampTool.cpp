@@ -24,6 +24,7 @@ RefreshFlags CStampTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
         if (ev.keyMode == CMangaEvent::kKeyStampSource) {
             sourceX = TruncCoord(ev.pressDoc.x);
             sourceY = TruncCoord(ev.pressDoc.y);
+            sourceSet = true;
             awaitTarget = true;
             flags |= RefreshToolbar;
         } else if (ev.IsKeyboardIdle() && awaitTarget) {

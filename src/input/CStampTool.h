@@ -11,6 +11,8 @@ public:
     bool StrokeCursor(const CMangaEvent& ev, TCursorId& id) const override;
     TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
 
+    // A source was picked at some time: the tool options show round it.
+    bool sourceSet = false;
     // A source was picked and waits for the click that sets the offset.
     bool awaitTarget = false;
     int32_t sourceX = 0;

@@ -2,6 +2,7 @@
 // names itself in the options' header; a stroke with "消除锯齿" on leaves
 // graded edge pixels, one with it off only opaque or clear ones. With the
 // gradation tool, a new foreground in the colour panel redraws the sample.
+// The clone stamp's previews show the page round its source point.
 #include "app/TFormColor.h"
 #include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
@@ -9,12 +10,15 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "input/CStampTool.h"
 #include "platform_qt/CBitmapWindow.h"
 
 #include "MenuRoad.h"
 #include "NewPageOfSize.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -100,6 +104,63 @@ TEST_F(ToolOptionsRoadTest, ANewForegroundRedrawsTheGradientSample)
     colour->SyncToForeground();
     const QRgb blue = sample();
     EXPECT_GT(qBlue(blue), qRed(blue) + 100);
+}
+
+TEST_F(ToolOptionsRoadTest, TheCloneStampPreviewsShowThePageRoundTheSource)
+{
+    constexpr uint32_t kRed = 0xFFE01020;
+    struct Case {
+        const char* name;
+        int layerKind;
+        bool white; // the page's empty parts: white, else the checkerboard
+    } cases[] = { { "32 bits", 2, true }, { "8 bits", 1, false } };
+    for (const Case& c : cases) {
+        TMDIChild* window = test::NewPageOfSize(*main, "300", "200", c.layerKind);
+        ASSERT_NE(window, nullptr) << c.name;
+        CMangaLayer& layer = *window->engine->GetActiveLayer();
+        if (c.white)
+            layer.pixels32.SetPixel(3, 4, kRed);
+        else
+            layer.pixels8.SetPixel(3, 4, 255);
+        const uint32_t ink = c.white ? kRed : (layer.prop.color | 0xFF000000u);
+        toolbar->SelectTool(3, false);
+        ASSERT_TRUE(services.toolMode.IsStamp());
+        options->ComboBoxStampMode->setCurrentIndex(0);
+        options->ApplyToToolSettings();
+        ASSERT_EQ(services.control->stampMode, 0);
+        const CImage32& first = options->stampPreview;
+        const CImage32& second = options->stampPreview2;
+        const auto checker = [](const CImage32& p) { return p.GetPixel(2, 2) != p.GetPixel(10, 2); };
+
+        // No source yet: both show the checkerboard.
+        options->DrawPreviews();
+        EXPECT_TRUE(checker(first)) << c.name;
+        EXPECT_NE(first.GetPixel(25 + 3, 25 + 4), ink) << c.name;
+
+        // An Alt click at the page's corner: the corner lies in the lower
+        // right quarter of the first; the second waits for the first stroke.
+        CStampTool& stamp = window->input.Tools().stamp;
+        stamp.sourceSet = stamp.awaitTarget = true;
+        stamp.sourceX = stamp.sourceY = 0;
+        options->DrawPreviews();
+        EXPECT_EQ(first.GetPixel(25 + 3, 25 + 4), ink) << c.name;
+        EXPECT_EQ(checker(first), !c.white) << c.name;
+        if (c.white) {
+            EXPECT_EQ(first.GetPixel(10, 2), 0xFFFFFFFFu) << c.name;
+        }
+        EXPECT_TRUE(checker(second)) << c.name;
+
+        // The first stroke began at (100, 50); the pointer is 3 right and 2
+        // down of it: the second shows the source moved as far.
+        stamp.awaitTarget = false;
+        stamp.targetX = 100;
+        stamp.targetY = 50;
+        window->input.cursorDoc = { 103.75, 52.5 };
+        options->DrawPreviews();
+        EXPECT_EQ(second.GetPixel(25 + 0, 25 + 2), ink) << c.name;
+        EXPECT_NE(second.GetPixel(25 + 3, 25 + 4), ink) << c.name;
+        EXPECT_EQ(first.GetPixel(25 + 3, 25 + 4), ink) << c.name;
+    }
 }
 
 } // namespace

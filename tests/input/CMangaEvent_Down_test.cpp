@@ -174,8 +174,10 @@ TEST_F(DownTest, AltClickPicksTheStampSourceOrTheColour)
 {
     Layer().pixels32.SetPixel(30, 40, 0xffff0000u);
     tool.brushMode = 2; // stamp
+    EXPECT_FALSE(handler.Tools().stamp.sourceSet);
     handler.keyMode = CMangaEvent::kKeyStampSource;
     EXPECT_EQ(Press(30, 40) & 0x10000u, 0x10000u);
+    EXPECT_TRUE(handler.Tools().stamp.sourceSet);
     EXPECT_EQ(handler.Tools().stamp.sourceX, 30);
     EXPECT_TRUE(handler.Tools().stamp.awaitTarget);
     EXPECT_NE(control.GetForeColor(), 0xffff0000u);
@@ -184,6 +186,7 @@ TEST_F(DownTest, AltClickPicksTheStampSourceOrTheColour)
     handler.keyMode = CMangaEvent::kKeyNone;
     Press(50, 45);
     EXPECT_FALSE(handler.Tools().stamp.awaitTarget);
+    EXPECT_TRUE(handler.Tools().stamp.sourceSet);
     EXPECT_EQ(control.stroke.GetBrushInfo()->cloneOffsetX, -20);
     EXPECT_EQ(control.stroke.GetBrushInfo()->cloneOffsetY, -5);
 

@@ -1,6 +1,8 @@
 #include "PressFixture.h"
 #include "engine/CMangaAlign.h"
+#include "engine/CMangaVector.h"
 #include "platform/Clock.h"
+#include "scene3d/SceneTestKit.h"
 #include "support/PointEquality.h"
 
 #include <numbers>
@@ -156,6 +158,99 @@ TEST_F(GuideDragTest, APointMovedAloneIsNotSavedAndALaterTurnPutsItBack)
     MoveTo(160, 110);
     EXPECT_NEAR(Guide().curvePoints[1].x, 140, 1e-9);
     EXPECT_NEAR(Guide().curvePoints[1].y, 100, 1e-9);
+}
+
+// Two boxes side by side in a 320 x 240 scene at (20, 30), the right one
+// current, seen level from the front.
+class ScenePickTest : public GuideDragTest {
+protected:
+    void SetUp() override
+    {
+        GuideDragTest::SetUp();
+        CMangaLayer* layer = doc.InsertLayer(1, TLayerKind::Vector);
+        scene = layer->vectors.InsertNew(0);
+        scene->InitScene3D("scene");
+        scene->rect = NRECT(20, 30, 320, 240);
+        CObject3D& left = test::AddBox(*scene->objects3D, 64, 96, 64);
+        left.px = -80;
+        CObject3D& right = test::AddBox(*scene->objects3D, 64, 96, 64);
+        right.px = 80;
+        CScene3D& camera = scene->scene;
+        camera.rx = camera.ry = camera.angle = 0.0;
+        camera.distance = 512;
+        camera.target = { 0, 48, -32 };
+        camera.UpdateEye();
+        camera.SetViewport(NRECT(0, 0, 320, 240));
+        leftFace = FaceCentre(left);
+        rightFace = FaceCentre(right);
+        Guide().SetSnapMode(kSnap3D);
+        Guide().placing = true;
+        // The stamp asks for its previews on every move that goes on.
+        tool.kind = TMangaToolMode::kBrush;
+        tool.brushMode = kStampSub;
+        handler.window = &window;
+    }
+    // The document point over the middle of a box's front face.
+    CVector2<double> FaceCentre(const CObject3D& box) const
+    {
+        const CVector2<double> s = test::ScreenOf(scene->scene, box, { 0, 48, 0 });
+        return { s.x + 20, s.y + 30 };
+    }
+    RefreshFlags HoverAt(const CVector2<double>& p)
+    {
+        const DPoint s = Screen(p.x, p.y);
+        return handler.MouseMove(0, int32_t(std::lround(s.x)), int32_t(std::lround(s.y)));
+    }
+    CObjects3DList& List() { return *scene->objects3D; }
+
+    CMangaVector* scene = nullptr;
+    CVector2<double> leftFace;
+    CVector2<double> rightFace;
+    BandWindow window;
+};
+
+TEST_F(ScenePickTest, HoveringAnotherBoxMakesItCurrentAndEndsTheMove)
+{
+    ASSERT_LT(leftFace.x, rightFace.x - 20);
+    ASSERT_EQ(List().GetCurrentIndex(), 1);
+    List().SetSelected(1, true);
+
+    EXPECT_EQ(HoverAt(leftFace), 0u);
+    EXPECT_EQ(List().GetCurrentIndex(), 0);
+    EXPECT_TRUE(List().IsSelected(0));
+    EXPECT_FALSE(List().IsSelected(1));
+    EXPECT_GT(window.blits, 0);
+
+    // The current box picks nothing: the move goes on.
+    window.blits = 0;
+    EXPECT_EQ(HoverAt(leftFace), RefreshToolbar);
+    EXPECT_EQ(List().GetCurrentIndex(), 0);
+    EXPECT_EQ(window.blits, 0);
+
+    // Empty ground inside the scene's rectangle, a point outside it, and
+    // the right box once placing is over change nothing.
+    EXPECT_EQ(HoverAt({ 25, 35 }), RefreshToolbar);
+    EXPECT_EQ(HoverAt({ 10, rightFace.y }), RefreshToolbar);
+    Guide().placing = false;
+    EXPECT_EQ(HoverAt(rightFace), RefreshToolbar);
+    EXPECT_EQ(List().GetCurrentIndex(), 0);
+    Guide().placing = true;
+    EXPECT_EQ(HoverAt(rightFace), 0u);
+    EXPECT_EQ(List().GetCurrentIndex(), 1);
+}
+
+TEST_F(ScenePickTest, TheSceneDrawnLastWinsWhereTwoOverlap)
+{
+    CMangaLayer* top = doc.InsertLayer(2, TLayerKind::Vector);
+    CMangaVector* over = top->vectors.InsertNew(0);
+    over->InitScene3D("over");
+    over->rect = scene->rect;
+    over->scene.CopyCamera(scene->scene);
+    test::AddBox(*over->objects3D, 64, 96, 64).px = -80;
+    test::AddBox(*over->objects3D, 64, 96, 64).px = 80;
+    EXPECT_EQ(HoverAt(leftFace), 0u);
+    EXPECT_EQ(over->objects3D->GetCurrentIndex(), 0);
+    EXPECT_EQ(List().GetCurrentIndex(), 1);
 }
 
 } // namespace
