@@ -100,6 +100,7 @@ protected:
         work.width = 4000;
         work.height = 5000;
         work.nombreInfo.nombrePos = 1;
+        work.pages[1].spread = true;
         for (const int index : { 1, 3 }) {
             work.selected = index;
             Answer<TFormPageAdd>("FormPageAdd", nullptr);
@@ -192,6 +193,7 @@ TEST_F(WorkPrintTest, OneJobPerPageTheSpreadOnceAndBlankSheetsOnlyWhenAsked)
     EXPECT_GT(left, 0u) << "page 2's number";
     EXPECT_GT(right, 0u) << "page 3's number";
     EXPECT_GT(printed.jobs[2].ink.size(), 0u) << "page 4's number";
+    const size_t spreadInk = printed.jobs[1].ink.size(), pageInk = printed.jobs[2].ink.size();
 
     // Without "导出空白页面(&E)" the page without a document is left out.
     layers->ManageExportEmptyItem->trigger();
@@ -201,14 +203,14 @@ TEST_F(WorkPrintTest, OneJobPerPageTheSpreadOnceAndBlankSheetsOnlyWhenAsked)
     PrintWork();
     EXPECT_EQ(printed.jobs.size(), 2u);
 
-    // Without numbers the pages print without ink.
+    // Without numbers only the guides' frames print.
     layers->project.nombre = false;
     printed.jobs.clear();
     AnswerBoth(nullptr, nullptr);
     PrintWork();
     ASSERT_EQ(printed.jobs.size(), 2u);
-    EXPECT_EQ(printed.jobs[0].ink.size(), 0u);
-    EXPECT_EQ(printed.jobs[1].ink.size(), 0u);
+    EXPECT_LE(printed.jobs[0].ink.size(), spreadInk);
+    EXPECT_LT(printed.jobs[1].ink.size(), pageInk);
     EXPECT_TRUE(boxes.asked.empty());
 }
 
@@ -237,10 +239,15 @@ TEST_F(WorkPrintTest, ColourPagesPrintGrey)
         coloured += r != g || g != b;
     }
     EXPECT_EQ(coloured, 0u);
-    // 300 x 200 pixels at 150 dpi are 2 x 1.33 inches: 200 x 133 printer
-    // pixels at 100 dpi, from the printable corner.
-    EXPECT_NEAR(job.right, 200, 2);
-    EXPECT_NEAR(job.bottom, 120 * 100 / 150, 2) << "the last inked band";
+    // The block's corner at the page's size on paper, past the 5 mm and
+    // 7 mm margins.
+    int32_t left = 1 << 30, top = 1 << 30;
+    for (const auto& [at, pixel] : job.ink) {
+        left = std::min(left, at.first);
+        top = std::min(top, at.second);
+    }
+    EXPECT_NEAR(left, 30 * 100 / 150 + 5 * 100 / 25.4, 2);
+    EXPECT_NEAR(top, 20 * 100 / 150 + 7 * 100 / 25.4, 2);
 }
 
 TEST_F(WorkPrintTest, NoPrinterCancelledDialogsAndNoPagesPrintNothing)

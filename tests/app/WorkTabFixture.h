@@ -6,6 +6,7 @@
 #include "app/SaveDocument.h"
 #include "app/TFormLayer.h"
 #include "app/TFormPageAdd.h"
+#include "engine/CMangaEngine.h"
 #include "image/COverlayImage.h"
 #include "works/CMangaViewProject.h"
 
