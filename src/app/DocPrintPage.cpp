@@ -11,6 +11,18 @@
 
 namespace kiln {
 
+TPrintArea PrintAreaOf(const TPrinterPageInfo& info)
+{
+    TPrintArea area;
+    area.dpiX = info.resolutionX;
+    area.dpiY = info.resolutionY;
+    area.offsetX = info.offsetX;
+    area.offsetY = info.offsetY;
+    area.printableWidth = info.printableWidth;
+    area.printableHeight = info.printableHeight;
+    return area;
+}
+
 void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
@@ -21,16 +33,8 @@ void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog)
         return;
     QPrinter& printer = dialog.Printer();
     printer.setCopyCount(copies);
-    const TPrinterPageInfo& info = dialog.PageInfo();
-    TPrintArea area;
-    area.dpiX = info.resolutionX;
-    area.dpiY = info.resolutionY;
-    area.offsetX = info.offsetX;
-    area.offsetY = info.offsetY;
-    area.printableWidth = info.printableWidth;
-    area.printableHeight = info.printableHeight;
     QtPrintJob job(printer);
-    DocRenderToPrinter(job, *window->engine, area, position);
+    DocRenderToPrinter(job, *window->engine, PrintAreaOf(dialog.PageInfo()), position);
 }
 
 } // namespace kiln

@@ -7,6 +7,7 @@ namespace kiln {
 
 class CMangaEngine;
 class TMainForm;
+struct TPrintArea;
 struct TPrinterPageInfo;
 
 // The print dialog "打印选项" as File > "打印(&P)..." uses it: it measures the
@@ -24,6 +25,9 @@ public:
     virtual QPrinter& Printer() = 0;
     virtual const TPrinterPageInfo& PageInfo() const = 0;
 };
+
+// The resolution, printable offset and size of the measured page.
+TPrintArea PrintAreaOf(const TPrinterPageInfo& info);
 
 // File > "打印(&P)...": the active page through the dialog to its printer,
 // the copies as the printer's copy count of one job. Nothing without an

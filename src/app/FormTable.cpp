@@ -32,6 +32,7 @@
 #include "app/TFormLayerSelect.h"
 #include "app/TFormNavi.h"
 #include "app/TFormNewProject.h"
+#include "app/TFormNombreAdjust.h"
 #include "app/TFormObject.h"
 #include "app/TFormObject3D.h"
 #include "app/TFormObject3DProperty.h"
@@ -40,10 +41,12 @@
 #include "app/TFormObjectFiller.h"
 #include "app/TFormObjectText.h"
 #include "app/TFormPageAdd.h"
+#include "app/TFormPagePreview.h"
 #include "app/TFormPalette.h"
 #include "app/TFormPatternPreview.h"
 #include "app/TFormPrintOut.h"
 #include "app/TFormProgress.h"
+#include "app/TFormProjectExport.h"
 #include "app/TFormProjectPages.h"
 #include "app/TFormSelectRange.h"
 #include "app/TFormTab.h"
@@ -181,6 +184,25 @@ template <class Dialog> QWidget* MakeObjectDialog(TMainForm& main)
 QWidget* MakePageAdd(TMainForm& main)
 {
     return new TFormPageAdd(&main, main.templateFolder);
+}
+
+QWidget* MakeProjectExport(TMainForm& main)
+{
+    return new TFormProjectExport(&main, main.fonts);
+}
+
+// The popup starts beside the layer panel and asks the panel, at each tick,
+// whether the pointer rests on a page.
+QWidget* MakePagePreview(TMainForm& main)
+{
+    auto* layers = qobject_cast<TFormLayer*>(main.FindForm("FormLayer"));
+    if (!layers)
+        return nullptr;
+    const QRect frame = layers->frameGeometry();
+    auto* form = new TFormPagePreview(
+        &main, [layers] { return layers->IsPageHovered(); }, frame.left() + frame.width(), frame.top());
+    layers->pagePreview = form;
+    return form;
 }
 
 QWidget* MakeCapture(TMainForm& main)
@@ -323,11 +345,11 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormPatternPreview", "FormPatternPreview", false, &MakePatternPreview},
     {"TFormNewProject", "FormNewProject", false, &MakeDialog<TFormNewProject>},
     {"TFormPageAdd", "FormPageAdd", false, &MakePageAdd},
-    {"TFormProjectExport", "FormProjectExport", false, nullptr},
+    {"TFormProjectExport", "FormProjectExport", false, &MakeProjectExport},
     {"TFormProjectInsert", "FormProjectInsert", false, &MakeDialog<TFormProjectInsert>},
     {"TFormProjectDelete", "FormProjectDelete", false, &MakeDialog<TFormProjectDelete>},
-    {"TFormPagePreview", "FormPagePreview", false, nullptr},
-    {"TFormNombreAdjust", "FormNombreAdjust", false, nullptr},
+    {"TFormPagePreview", "FormPagePreview", false, &MakePagePreview},
+    {"TFormNombreAdjust", "FormNombreAdjust", false, &MakeDialog<TFormNombreAdjust>},
     {"TFormKomaDiv", "FormKomaDiv", false, nullptr},
     {"TFormProjectWeb", "FormProjectWeb", false, nullptr},
     {"TFormLast", "FormLast", false, &MakeLast}, // always last

@@ -17,6 +17,7 @@
 
 class QAction;
 class QCheckBox;
+class QPrinter;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -35,7 +36,9 @@ class CMangaEngine;
 class CMangaEvent;
 struct TMangaLayerProp;
 class CMangaLayer;
+class CMangaPage;
 class ILayerHalftoneDialog;
+class IPrintJob;
 class ILayerPropertyDialog;
 class ITextOutput;
 class QtViewScrollBar;
@@ -59,6 +62,8 @@ struct TLayerListAction;
 // A page number as a file name: zeros put in front up to four digits
 // ("0003"); a number of four digits or more as it is.
 std::string ZeroPadPageNumber(int64_t number);
+
+class TFormPagePreview;
 
 class TFormLayer : public TFloatingPanel {
     Q_OBJECT
@@ -199,6 +204,9 @@ public:
     void RefreshWindowPageNumbers(TMDIChild& window);
     // The first document window showing the selected page; null when none.
     TMDIChild* FindSelectedPageWindow() const;
+    // The numbers of the first document window showing the selected page
+    // drawn again; nothing without one.
+    void RefreshSelectedPageNumbers();
     // The selected page's window renumbered, then the work file written.
     void CommitPageNumberChange();
     // Writes the work file; a failed write is told to the user.
@@ -229,6 +237,33 @@ public:
     void PageInsertItemClick();
     void PageDeleteItemClick();
     void PageClearItemClick();
+
+    // The page-number settings dialog and the one-page offset dialog
+    // (TFormLayer_Nombre.cpp): every change shown on the open page at once,
+    // all of it put back on Cancel, the work file written on OK.
+    void ManageExportOptionItemClick();
+    void PageNombreAdjustItemClick();
+    // Whether the pointer rests on a page with a document in the shown work
+    // tab's list while the work previews pages: when the page preview
+    // popup belongs on screen.
+    bool IsPageHovered() const;
+    // The popup beside the panel; set by start-up, null without one.
+    TFormPagePreview* pagePreview = nullptr;
+
+    // Printing the work (TFormLayer_Print.cpp): each page read from its
+    // file, numbered, flattened to grey and printed as a job of its own.
+    void ManageExportPrintItemClick();
+    // An empty document filled with the page: its file read (a .mdp page;
+    // another kind reads nothing), or a blank 1-bit canvas of the paper
+    // for a page without a document. False when the file could not be
+    // read.
+    bool LoadPageDocument(CMangaEngine& document, const CMangaPage& page);
+    // The first page in page order with a document; page 0 when none has
+    // one; null for a work without pages.
+    const CMangaPage* FirstCreatedPage() const;
+    // What each printed page is sent through; the printer's own job unless
+    // replaced.
+    std::function<std::unique_ptr<IPrintJob>(QPrinter&)> printJobSource;
 
     // "100%" for 255: the percentage, truncated.
     static QString FormatOpacity(int32_t value);
@@ -382,6 +417,9 @@ private:
     // the kept preview, added to the list's flags.
     RefreshFlags ServeListPress(const TLayerListAction& action, RefreshFlags flags);
     void ServeListHover();
+    // The hovered page's stored thumbnail handed to the preview popup with
+    // its place.
+    void ServePagePreview();
     void ServeRightRelease();
     // After a property command: panel, page, navigator and object panel.
     void RefreshAfterProperty();
@@ -397,7 +435,8 @@ private:
     CImageView m_lockIcon;
     // Where the pointer last moved, to give a press without a move one.
     QPoint m_lastMove { -1, -1 };
-    // What page numbers are written with.
+    // What page numbers are written with, made at the first use.
+    ITextOutput& NumberText();
     std::unique_ptr<ITextOutput> m_numberText;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/PanelInput.h"
 #include "app/RefreshDispatch.h"
+#include "app/TFormPagePreview.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "platform/Clock.h"
@@ -13,6 +14,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QWheelEvent>
 
@@ -114,8 +116,7 @@ void TFormLayer::FormMouseMove(int32_t x, int32_t y)
         return;
     if (IsProjectTab()) {
         project.MouseMove(m_window.get(), x, y - GetHeaderHeight());
-        // TODO: the hover preview of the page under the pointer
-        // (TFormPagePreview), once that window is in the program.
+        ServePagePreview();
         Repaint();
         UpdateCursor();
         return;
@@ -124,6 +125,20 @@ void TFormLayer::FormMouseMove(int32_t x, int32_t y)
     Repaint();
     UpdateCursor();
     ServeListHover();
+}
+
+void TFormLayer::ServePagePreview()
+{
+    const CMangaPage* page = project.GetPage(project.hover);
+    if (!pagePreview || !page)
+        return;
+    // Beside the panel, or left of it where the screen ends there.
+    const QRect frame = frameGeometry();
+    const QScreen* screen = this->screen();
+    const int32_t screenRight
+        = screen ? screen->availableGeometry().right() + 1 : frame.right() + 1 + page->image.width;
+    pagePreview->ShowPicture(
+        page->image, PagePreviewLeft(frame.left(), frame.width(), page->image.width, screenRight), frame.top());
 }
 
 void TFormLayer::FormMouseUp(int32_t button, int32_t x, int32_t y)

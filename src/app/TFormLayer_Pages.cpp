@@ -9,7 +9,6 @@
 #include "app/TFormPageAdd.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "platform_qt/QtTextOutput.h"
 #include "util/PathText.h"
 #include "works/PageNumbers.h"
 
@@ -31,9 +30,7 @@ void TFormLayer::ShowOpenedPage(TMDIChild& window, int32_t index)
 {
     const CMangaPage* page = project.GetPage(index);
     if (page && project.nombre && window.engine) {
-        if (!m_numberText)
-            m_numberText = std::make_unique<QtTextOutput>();
-        StampPageNumbers(project, *page, *window.engine, TPageNumberFonts { *m_numberText, m_main.fonts }, index);
+        StampPageNumbers(project, *page, *window.engine, TPageNumberFonts { NumberText(), m_main.fonts }, index);
         window.RedrawDocument();
     }
     TabControl->setCurrentIndex(1);

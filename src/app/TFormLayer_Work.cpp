@@ -110,9 +110,8 @@ void TFormLayer::BuildWorkMenus()
     connect(ManageViewMiddleItem, &QAction::triggered, this, [this] { SetPageThumbSize(110); });
     connect(ManageViewSmallItem, &QAction::triggered, this, [this] { SetPageThumbSize(70); });
     connect(ManageViewPreviewItem, &QAction::triggered, this, &TFormLayer::ManageViewPreviewItemClick);
-    // TODO: 打印 (the work printed), 页码设置 (the page-number settings
-    // dialog) and 调整单个页面的位置 (the per-page offset dialog), once those
-    // dialogs are in the program.
+    connect(ManageExportPrintItem, &QAction::triggered, this, &TFormLayer::ManageExportPrintItemClick);
+    connect(ManageExportOptionItem, &QAction::triggered, this, &TFormLayer::ManageExportOptionItemClick);
     connect(PageCreateItem, &QAction::triggered, this, [this] { OpenPage(project.selected); });
     connect(PageSpreadItem, &QAction::triggered, this, &TFormLayer::PageSpreadItemClick);
     connect(PageNombreDefaultItem, &QAction::triggered, this, &TFormLayer::PageNombreDefaultItemClick);
@@ -120,6 +119,7 @@ void TFormLayer::BuildWorkMenus()
     connect(PageNombreOutsideItem, &QAction::triggered, this, [this] { PageNombrePlacementClick(1); });
     connect(PageNombreInsideItem, &QAction::triggered, this, [this] { PageNombrePlacementClick(2); });
     connect(PageNombreHideItem, &QAction::triggered, this, [this] { PageNombrePlacementClick(3); });
+    connect(PageNombreAdjustItem, &QAction::triggered, this, &TFormLayer::PageNombreAdjustItemClick);
     connect(PageNombreDisableItem, &QAction::triggered, this, &TFormLayer::PageNombreDisableItemClick);
     connect(PageInsertItem, &QAction::triggered, this, &TFormLayer::PageInsertItemClick);
     connect(PageDeleteItem, &QAction::triggered, this, &TFormLayer::PageDeleteItemClick);
@@ -245,13 +245,18 @@ void TFormLayer::RefreshWindowPageNumbers(TMDIChild& window)
     if (!page)
         return;
     if (project.nombre) {
-        if (!m_numberText)
-            m_numberText = std::make_unique<QtTextOutput>();
-        StampPageNumbers(project, *page, *window.engine, TPageNumberFonts { *m_numberText, m_main.fonts }, index);
+        StampPageNumbers(project, *page, *window.engine, TPageNumberFonts { NumberText(), m_main.fonts }, index);
     } else {
         ClearPageNumbers(*window.engine);
     }
     window.FormResize();
+}
+
+ITextOutput& TFormLayer::NumberText()
+{
+    if (!m_numberText)
+        m_numberText = std::make_unique<QtTextOutput>();
+    return *m_numberText;
 }
 
 TMDIChild* TFormLayer::FindSelectedPageWindow() const
@@ -263,10 +268,15 @@ TMDIChild* TFormLayer::FindSelectedPageWindow() const
     return nullptr;
 }
 
-void TFormLayer::CommitPageNumberChange()
+void TFormLayer::RefreshSelectedPageNumbers()
 {
     if (TMDIChild* window = FindSelectedPageWindow())
         RefreshWindowPageNumbers(*window);
+}
+
+void TFormLayer::CommitPageNumberChange()
+{
+    RefreshSelectedPageNumbers();
     SaveWork();
 }
 

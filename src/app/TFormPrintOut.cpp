@@ -97,10 +97,16 @@ TFormPrintOut::TFormPrintOut(QWidget* parent)
 
 TFormPrintOut::~TFormPrintOut() = default;
 
-bool TFormPrintOut::Setup(CMangaEngine& document)
+bool TFormPrintOut::HasPrinter()
 {
     if (!m_printer && printerSource)
         m_printer = printerSource();
+    return m_printer != nullptr;
+}
+
+bool TFormPrintOut::Setup(CMangaEngine& document)
+{
+    HasPrinter();
     TPrinterPageInfo info;
     // A printer that reports no resolution or no paper could not be
     // printed on at the page's size either.
@@ -163,8 +169,24 @@ bool TFormPrintOut::Execute(int32_t& copies, int32_t& position)
     if (exec() != QDialog::Accepted)
         return false;
     copies = UpDownNum->value();
-    position = ComboBoxPos->currentIndex() == 1 ? PrintCentre : PrintTopLeft;
+    position = ChosenPosition();
     return true;
+}
+
+bool TFormPrintOut::ExecuteOneCopy(int32_t& position)
+{
+    UpDownNum->setValue(1);
+    UpDownNum->setEnabled(false);
+    EditNum->setEnabled(false);
+    if (exec() != QDialog::Accepted)
+        return false;
+    position = ChosenPosition();
+    return true;
+}
+
+int32_t TFormPrintOut::ChosenPosition() const
+{
+    return ComboBoxPos->currentIndex() == 1 ? PrintCentre : PrintTopLeft;
 }
 
 QPrinter& TFormPrintOut::Printer()

@@ -58,6 +58,11 @@ public:
     // printer reports no page to measure.
     bool Setup(CMangaEngine& document) override;
     bool Execute(int32_t& copies, int32_t& position) override;
+    // The printer fetched when there is none yet; false without one. No
+    // message.
+    bool HasPrinter();
+    // Modal with the copies held at 1 and disabled; false unless OK.
+    bool ExecuteOneCopy(int32_t& position);
     QPrinter& Printer() override;
     const TPrinterPageInfo& PageInfo() const override { return m_info; }
 
@@ -77,6 +82,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    int32_t ChosenPosition() const;
     void RenderPage(CMangaEngine& document, int32_t fullWidth, int32_t fullHeight);
 
     std::unique_ptr<QPrinter> m_printer;

@@ -21,6 +21,7 @@
 #include "works/CMangaViewProject.h"
 
 #include "MenuRoad.h"
+#include "WorkTabFixture.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -214,80 +215,6 @@ TEST_F(ProjectDeleteDialogTest, TheTargetNamesTheRangeAndTheExistingPages)
 
 // The main window with the layer panel and the work dialogs, a work of its
 // own in scratch.
-class WorkTabTest : public MenuRoadSuite {
-protected:
-    void SetUp() override
-    {
-        MenuRoadSuite::SetUp();
-        StartMainWindow({ "FormLayer", "FormNewProject", "FormPageAdd", "FormProjectInsert", "FormProjectDelete" });
-        layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
-        ASSERT_NE(layers, nullptr);
-        client = layers->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
-        std::filesystem::create_directories(scratch / "work");
-    }
-    std::string WorkPath() const { return scratch / "work/w.mdps"; }
-    // A work of count blank pages from begin, shown.
-    CMangaViewProject& OpenWork(int count, int begin)
-    {
-        CMangaViewProject& work = layers->project;
-        work.ResetPages(count);
-        work.SetBegin(begin);
-        work.path = WorkPath();
-        work.selected = 0;
-        layers->ShowOpenedWork(true);
-        QApplication::processEvents();
-        return work;
-    }
-    // A page document of w x h pixels at dpi saved as name in the work's
-    // folder; its window stays open.
-    TMDIChild* SavePage(const std::string& name, int w, int h, int dpi)
-    {
-        return SaveDocumentAt(scratch / ("work/" + name), w, h, dpi);
-    }
-    TMDIChild* SaveDocumentAt(const std::string& path, int w, int h, int dpi)
-    {
-        EXPECT_TRUE(NewDocumentWithPresets(services, w, h, dpi, 2, -1));
-        TMDIChild* window = ActiveDocumentWindow(*main);
-        EXPECT_NE(window, nullptr);
-        EXPECT_TRUE(SaveDocumentInPlace(*main, *window, path, false));
-        return window;
-    }
-    std::vector<bool> States(std::initializer_list<QAction*> items, bool checked)
-    {
-        std::vector<bool> out;
-        for (QAction* item : items)
-            out.push_back(checked ? item->isChecked() : item->isEnabled());
-        return out;
-    }
-    // Answers the next showing of the named dialog: fill, then OK or Cancel.
-    template <class Dialog> void Answer(const char* name, std::function<void(Dialog&)> fill, bool ok = true)
-    {
-        QTimer::singleShot(0, [this, name, fill, ok] {
-            auto* form = qobject_cast<Dialog*>(main->FindForm(name));
-            ASSERT_NE(form, nullptr);
-            ASSERT_TRUE(form->isVisible()) << name;
-            if (fill)
-                fill(*form);
-            ok ? form->accept() : form->reject();
-        });
-    }
-    // Where the page's picture lies in the client area.
-    QPoint OnPage(int index) const
-    {
-        const NRECT& r = layers->project.pages[size_t(index)].rect;
-        return QPoint(r.x + r.width / 2, r.y + r.height / 2 + layers->GetHeaderHeight());
-    }
-    void Mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-            ? Qt::NoButton
-            : Qt::MouseButtons(Qt::LeftButton);
-        Send(client, QMouseEvent(type, p, client->mapToGlobal(p), Qt::LeftButton, held, {}));
-    }
-
-    TFormLayer* layers = nullptr;
-    CBitmapWindow* client = nullptr;
-};
 
 TEST_F(WorkTabTest, WithoutAWorkOnlyTheLayerMenusShow)
 {
@@ -681,45 +608,6 @@ int GreyAtCentre(QWidget* box)
     return grey;
 }
 
-class PageAddTest : public WorkTabTest {
-protected:
-    // Fails and closes the add-page dialog should the next call show it.
-    void RefuseDialog()
-    {
-        QTimer::singleShot(0, [this] {
-            auto* form = main->FindForm("FormPageAdd");
-            if (form && form->isVisible()) {
-                ADD_FAILURE() << "the add-page dialog showed";
-                qobject_cast<QDialog*>(form)->reject();
-            }
-        });
-    }
-    // Closed windows linger until the event loop deletes them.
-    int WindowCount() const
-    {
-        int shown = 0;
-        for (const TMDIChild* window : main->findChildren<TMDIChild*>())
-            shown += window->isVisible();
-        return shown;
-    }
-    QString Status(const TFormPageAdd& form) const { return form.StatusBar->currentMessage(); }
-    // A work of four pages from 1 on paper of 300 x 200 pixels at 350 dpi
-    // that prints page numbers, page index 2 selected.
-    CMangaViewProject& OpenPaperWork()
-    {
-        CMangaViewProject& work = OpenWork(4, 1);
-        work.width = 300;
-        work.height = 200;
-        work.unitx = 0;
-        work.unity = 0;
-        work.dpi = 350;
-        work.type = 0;
-        work.nombre = true;
-        work.selected = 2;
-        return work;
-    }
-};
-
 TEST_F(PageAddTest, NamesAndTabStates)
 {
     CMangaViewProject& work = OpenWork(4, 1);
@@ -1097,35 +985,6 @@ TEST_F(WorkRoadTest, ADoubleClickCreatesTheFirstPage)
     EXPECT_EQ(read.pages[0].filename, "0001.mdp");
     SaveScreenshot(layers->grab().toImage(), "page_created_work_tab");
 }
-
-// Page numbers on an open page of the work, as the work tab's commands and
-// the settings dialog change them.
-class PageNumberTest : public PageAddTest {
-protected:
-    // Page index 2 (number 3, a left page) of a four-page work that prints
-    // numbers "外侧", made through the add-page dialog and opened: its
-    // window, which then shows one number.
-    TMDIChild* OpenNumberedPage()
-    {
-        OpenPaperWork().nombreInfo.nombrePos = 1;
-        Answer<TFormPageAdd>("FormPageAdd", nullptr);
-        EXPECT_TRUE(layers->OpenPage(2));
-        TMDIChild* window = ActiveDocumentWindow(*main);
-        EXPECT_NE(window, nullptr);
-        return window;
-    }
-    // The number's place on the page; (-1, -1) without one.
-    static QPoint NumberAt(const TMDIChild& window)
-    {
-        const COverlayImage* number = window.engine->GetSidePageImage(0);
-        return number ? QPoint(number->OffsetX(), number->OffsetY()) : QPoint(-1, -1);
-    }
-    void PickPageItem(const char* name)
-    {
-        emit layers->PageItem->aboutToShow();
-        Pick(name, "PageItem");
-    }
-};
 
 TEST_F(PageNumberTest, SwitchedOffInTheSettingsTheOpenPageLosesItsNumberAndOnGetsItBack)
 {
