@@ -158,10 +158,7 @@ bool CMangaView::DirectStrokeBelow(
     key.direct = true;
     key.level = level;
     key.zoom = factor;
-    key.vectorX = m_vectorOriginX;
-    key.vectorY = m_vectorOriginY;
-    key.checker = Settings().CheckerBG;
-    SetStrokeCacheLayers(key, engine, split);
+    SetStrokeCacheLayers(key, engine, split, m_vectorOriginX, m_vectorOriginY, Settings().CheckerBG);
     m_strokeCache->Use(key);
     const int32_t blockDoc = static_cast<int32_t>(docSide);
     const int32_t cut = split;

@@ -283,12 +283,9 @@ bool CMangaView::ClassicStrokeBelow(
     key.zoom = zoom;
     key.originX = ox;
     key.originY = oy;
-    key.vectorX = m_vectorOriginX;
-    key.vectorY = m_vectorOriginY;
     key.canvasWidth = m_canvasBuffer->width;
     key.canvasHeight = m_canvasBuffer->height;
-    key.checker = Settings().CheckerBG;
-    SetStrokeCacheLayers(key, engine, split);
+    SetStrokeCacheLayers(key, engine, split, m_vectorOriginX, m_vectorOriginY, Settings().CheckerBG);
     m_strokeCache->Use(key);
     // Canvas pixels of the document origin; the block grid starts there.
     const int32_t gx = std::min(ox, 0), gy = std::min(oy, 0);

@@ -5,8 +5,12 @@
 
 namespace kiln {
 
-void SetStrokeCacheLayers(TStrokeCacheKey& key, const CMangaEngine& doc, int32_t split)
+void SetStrokeCacheLayers(
+    TStrokeCacheKey& key, const CMangaEngine& doc, int32_t split, int32_t vectorX, int32_t vectorY, bool checker)
 {
+    key.vectorX = vectorX;
+    key.vectorY = vectorY;
+    key.checker = checker;
     key.split = split;
     key.count = doc.GetLayerCount();
     key.below.clear();

@@ -48,8 +48,10 @@ struct TStrokeCacheKey {
     bool operator==(const TStrokeCacheKey&) const = default;
 };
 
-// The key's layer part for doc, split at split.
-void SetStrokeCacheLayers(TStrokeCacheKey& key, const CMangaEngine& doc, int32_t split);
+// The key's parts both displays share: the layers of doc split at split,
+// the vector caches' origin and the background.
+void SetStrokeCacheLayers(
+    TStrokeCacheKey& key, const CMangaEngine& doc, int32_t split, int32_t vectorX, int32_t vectorY, bool checker);
 
 class CStrokeRefreshCache {
 public:
