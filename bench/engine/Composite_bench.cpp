@@ -1,6 +1,7 @@
 // The whole-page composite of a 20-layer A4 page at 600 dpi (4961 x 7016)
 // onto white, against pixman compositing the same layers with OVER in the
-// same run. Rates are page pixels per second.
+// same run. Rates are page pixels per second. pixman runs twice: layer
+// by layer over the whole page, and in the compositor's own band order.
 //
 // Each layer has a fifth of its tiles painted (opaque discs with
 // anti-aliased rims on a clear ground, as line art looks); the rest are
@@ -10,6 +11,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 
 namespace {
 
@@ -114,8 +117,12 @@ Page& ThePage()
     return page;
 }
 
+// Argument: 1 forces the SSE2 build of the row operations where the
+// processor has AVX2.
 void BM_RenderCombinedTiles32(benchmark::State& state)
 {
+    kiln::AllowRowOpsAvx2(state.range(0) == 0);
+    state.SetLabel(kiln::RowOpsUseAvx2() ? "avx2" : "sse2");
     Page& page = ThePage();
     CImageTile32 target;
     target.Resize(kPageW, kPageH);
@@ -125,9 +132,50 @@ void BM_RenderCombinedTiles32(benchmark::State& state)
         page.doc.RenderCombinedTiles32(target, option, 0, kPageH, nullptr);
         benchmark::DoNotOptimize(target.FindTile(0, 0));
     }
+    kiln::AllowRowOpsAvx2(true);
     state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
 }
-BENCHMARK(BM_RenderCombinedTiles32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderCombinedTiles32)->ArgName("sse2")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// pixman in the compositor's order: the page in bands of 256 rows, each
+// band filled white, every layer's tiles meeting it composited OVER it
+// while it stays in cache, and the band then copied into the page's tiles
+// (as a tiled page keeps them), the same work the compositor does.
+void BM_PixmanOverBands(benchmark::State& state)
+{
+    Page& page = ThePage();
+    constexpr int32_t kBand = 256;
+    std::vector<uint32_t> band(static_cast<size_t>(kPageW) * kBand);
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageW, kBand, band.data(), kPageW * 4);
+    const int32_t across = (kPageW + kTile - 1) / kTile, down = (kPageH + kTile - 1) / kTile;
+    std::vector<std::unique_ptr<uint32_t[]>> tiles(static_cast<size_t>(across) * down);
+    const pixman_color_t white { 0xffff, 0xffff, 0xffff, 0xffff };
+    const pixman_box32_t all { 0, 0, kPageW, kBand };
+    for (auto _ : state) {
+        for (int32_t top = 0; top < kPageH; top += kBand) {
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &white, 1, &all);
+            for (const auto& layer : page.pixman)
+                for (const PixmanTile& tile : layer)
+                    if (tile.y >= top && tile.y < top + kBand)
+                        pixman_image_composite32(
+                            PIXMAN_OP_OVER, tile.image, nullptr, dest, 0, 0, 0, 0, tile.x, tile.y - top, kTile, kTile);
+            for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r)
+                for (int32_t c = 0; c < across; ++c) {
+                    std::unique_ptr<uint32_t[]>& t = tiles[static_cast<size_t>(c + r * across)];
+                    if (!t)
+                        t = std::make_unique<uint32_t[]>(kTile * kTile);
+                    const int32_t w = std::min(kTile, kPageW - c * kTile);
+                    for (int32_t y = 0; y < kTile && r * kTile + y < kPageH; ++y)
+                        std::memcpy(&t[static_cast<size_t>(y * kTile)],
+                            &band[static_cast<size_t>(r * kTile - top + y) * kPageW + c * kTile], w * 4u);
+                }
+        }
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    pixman_image_unref(dest);
+    state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
+}
+BENCHMARK(BM_PixmanOverBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PixmanOver(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // tiled page band at level 0.
 #include "engine/LayerStack.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/CMangaEngine.h"
@@ -92,12 +93,13 @@ template <class Painter> void WalkStack(CMangaEngine& doc, const TLayerStackOpti
 {
     const int32_t active = doc.GetActiveLayerIndex();
     const int32_t count = doc.GetLayerCount();
+    const int32_t end = o.endLayer < 0 ? count : std::min(o.endLayer, count);
     TBltInfo32 groupRecord { .sampleShift = o.sampleShift, .destHasAlpha = o.keepAlpha };
     TBltInfo32 groupBase {
         .op = BltOp::NormalAlpha, .opacity = 255, .sampleShift = o.sampleShift, .destHasAlpha = o.keepAlpha
     };
     bool pending = false;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = std::max(o.firstLayer, 0); i < end; ++i) {
         CMangaLayer& layer = *doc.GetLayer(i);
         const TMangaLayerProp& p = layer.prop;
         const bool isActive = i == active;
@@ -163,7 +165,8 @@ template <class Painter> void WalkStack(CMangaEngine& doc, const TLayerStackOpti
     }
     if (pending)
         painter.FlushGroup(groupRecord);
-    painter.Finish();
+    if (end == count)
+        painter.Finish();
 }
 
 // Into a plain image at the options' level and placement.
@@ -318,7 +321,8 @@ private:
         case TVectorSource::ViewCache:
             if (m_o.rect) {
                 const NRECT& r = m_o.rect->target;
-                target.BltRect(&info, r.x, r.y, layer.viewCache, r.x, r.y, r.width, r.height);
+                target.BltRect(&info, r.x, r.y, layer.viewCache, r.x + m_o.rect->cacheX, r.y + m_o.rect->cacheY,
+                    r.width, r.height);
             } else
                 target.Blt(&info, Floor(m_o.vectorX), Floor(m_o.vectorY), layer.viewCache);
             break;
@@ -395,6 +399,18 @@ private:
 };
 
 } // namespace
+
+int32_t StackPartBelow(const CMangaEngine& doc, int32_t index)
+{
+    index = std::min(index, doc.GetLayerCount() - 1);
+    while (index > 0) {
+        const TMangaLayerProp& p = doc.GetLayer(index)->prop;
+        if (!p.clipping && !p.masking)
+            break;
+        --index;
+    }
+    return std::max(index, 0);
+}
 
 void CompositeLayerStack(CMangaEngine& doc, CImage32& target, const TLayerStackOptions& options)
 {

@@ -38,6 +38,8 @@ struct TLayerStackRect {
     int32_t x = 0, y = 0, w = 0, h = 0;
     double mx = 0, my = 0, zw = 0, zh = 0;
     NRECT target;
+    // Where the target's pixel (0, 0) lies in the view's vector cache.
+    int32_t cacheX = 0, cacheY = 0;
 };
 
 // Previews the compositor draws through: the view implements them.
@@ -101,7 +103,19 @@ struct TLayerStackOptions {
     // The group's scratch image, sized to the target by the compositor;
     // null uses one of its own.
     CImage32* groupBuffer = nullptr;
+    // Only the layers from firstLayer up to, not including, endLayer (-1:
+    // to the top). Each end lies at a base layer (StackPartBelow), so no
+    // group crosses it and the two parts drawn one over the other give the
+    // whole stack's pixels. The selection tint and the side pages come
+    // with the part that reaches the top.
+    int32_t firstLayer = 0;
+    int32_t endLayer = -1;
 };
+
+// The lowest layer of the group that holds layer index (the group's base,
+// or index itself when it is a base): the stack below it composites the
+// same whatever that layer's pixels are. 0 when no base lies below.
+int32_t StackPartBelow(const CMangaEngine& doc, int32_t index);
 
 // The layers and side pages over what the target holds already (the
 // caller fills the background).

@@ -40,9 +40,10 @@ struct TShapeBox;
 struct TTabletEvent;
 
 // The window-refresh rectangle of a layer-coordinate rectangle the stroke
-// drew: grown by 64 pixels onto the 128 grid when `grow`, then moved by the
-// layer offset.
-NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY);
+// drew, moved by the layer offset; when `grow`, widened to what the level
+// shown needs: out to whole level pixels of step document pixels, or (step
+// 0, a scaled level) by 64 pixels onto the 128 grid before the move.
+NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY, int32_t step = 0);
 
 // The input handler of one document window: it turns the window's mouse,
 // key and tablet input into tool actions on the document and keeps the

@@ -113,15 +113,24 @@ TBrushDrawOption CMangaEvent::StrokeDrawOption(bool liveSample) const
     return option;
 }
 
-NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY)
+NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY, int32_t step)
 {
-    if (grow) {
+    if (grow && step <= 0) {
         // The classic display's scaled levels line up on the 128 grid.
         rect.Inflate(64, 64);
         rect.ExpandToGridSquare(128);
     }
     rect.x += offsetX;
     rect.y += offsetY;
+    if (grow && step > 1) {
+        // Whole pixels of the level shown, on the document's grid.
+        const int32_t x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+        auto down = [step](int32_t v) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); };
+        rect.x = down(rect.x);
+        rect.y = down(rect.y);
+        rect.width = down(x1 + step - 1) - rect.x;
+        rect.height = down(y1 + step - 1) - rect.y;
+    }
     return rect;
 }
 
@@ -131,8 +140,9 @@ void CMangaEvent::RedrawDocRect(NRECT rect, GridAlign align)
         return;
     const bool grow = align == GridAlign::Always || (align == GridAlign::Classic && !view->IsDirectDisplay());
     const CVector2<double> offset = StrokeOffset();
-    const NRECT r = StrokeRefreshRect(rect, grow, int32_t(offset.x), int32_t(offset.y));
-    view->RedrawRect(window, r.x, r.y, r.width, r.height);
+    const int32_t step = align == GridAlign::Always ? 0 : view->RefreshStep();
+    const NRECT r = StrokeRefreshRect(rect, grow, int32_t(offset.x), int32_t(offset.y), step);
+    view->RedrawStrokeRect(window, r.x, r.y, r.width, r.height);
 }
 
 void CMangaEvent::AddStrokeSample(uint8_t sampleButton, double x, double y, bool force)
@@ -258,6 +268,8 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
 
     const bool first = stroke.points.empty();
     if (first) {
+        // Whatever changed since the last stroke shows in this one.
+        view->DropStrokeCache();
         strokeStarted = true;
         strokeRedrawn = false;
         if (edgeContinue && !IsKeyDown(VK_CONTROL))

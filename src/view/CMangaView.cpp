@@ -1,5 +1,6 @@
 #include "view/CMangaView.h"
 
+#include "view/StrokeRefreshCache.h"
 #include "view/TViewPreviewState.h"
 #include "view/ViewImages.h"
 
@@ -27,6 +28,7 @@ CMangaView::CMangaView(ViewImageBackend* images)
     m_rulerX = NewScreenImage(images, 8, 8);
     m_rulerY = NewScreenImage(images, 8, 8);
     m_preview = std::make_unique<TViewPreviewState>();
+    m_strokeCache = std::make_unique<CStrokeRefreshCache>();
 }
 
 CMangaView::~CMangaView() = default;

@@ -15,9 +15,11 @@ class CMangaEngine;
 class CMangaLayer;
 class CMangaSystem;
 class CMangaVector;
+class CStrokeRefreshCache;
 class CViewHooks;
 class CViewWindow;
 class ViewImageBackend;
+struct TLayerStackRect;
 struct TViewPreviewState;
 
 // The on-screen view of one document: the view state (CMangaViewInfo),
@@ -111,6 +113,18 @@ public:
     void BlitToWindow(CViewWindow* window);
     void SaveCursorBackground();
     void RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h);
+    // RedrawRect for a stroke on the active layer: the layers below its
+    // group come from the stroke cache (same pixels), kept from one refresh
+    // to the next until the view, another layer or its properties change.
+    // Plain RedrawRect and every whole frame drop the cache.
+    void RedrawStrokeRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h);
+    void DropStrokeCache();
+    // Blocks the stroke cache holds (for tests).
+    int32_t StrokeCacheBlocks() const;
+    // The document pixels a classic refresh is aligned to at this zoom:
+    // the size of one pixel of the level shown when the level is drawn
+    // 1:1 or by a whole factor; 0 when its scaled pixels need the 128 grid.
+    int32_t RefreshStep() const;
     void DrawLayerPreview(CViewWindow* window, int32_t index);
     void SetPointerPos(int32_t x, int32_t y)
     {
@@ -137,8 +151,10 @@ public:
     // The layers of the document region whose top-left is document pixel
     // (originX, originY), composed at mip level `level` (factor 2^-level)
     // into destination.
+    // Only layers firstLayer to endLayer (-1: the top) when given; the
+    // background only with the bottom.
     void RenderLayersAtLevel(CImage32& destination, int32_t originX, int32_t originY, bool drawPreviews, int level,
-        double factor, bool skipVectorLayers, bool allowEmphasis);
+        double factor, bool skipVectorLayers, bool allowEmphasis, int32_t firstLayer = 0, int32_t endLayer = -1);
     // The window square covering a document rectangle.
     NRECT GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const;
     void PresentDirect(CViewWindow* window);
@@ -296,6 +312,9 @@ public:
     // A filter dialog shows its live preview on the document; the window
     // takes no presses, keys or close while it does.
     bool filterPreview = false;
+    // Stroke refreshes keep the layers below the stroke's group; off, each
+    // recomposites the whole stack (the benchmarks' reference).
+    bool strokeCache = true;
 
 private:
     struct TileEntry {
@@ -311,6 +330,17 @@ private:
     bool RefreshRulers();
     // The rulers over the top-left of image.
     void CopyRulersOnto(CImage32& image) const;
+
+    // The stroke cache's composite of the layers below the active layer's
+    // group under r into the canvas buffer, split set to the first layer
+    // still to draw; false where it cannot serve (nothing lies below, or a
+    // layer's placement rounds differently per rectangle): the caller then
+    // draws the whole stack over what was written.
+    bool ClassicStrokeBelow(CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split);
+    // The same for the direct display's level image temp of document
+    // rectangle I.
+    bool DirectStrokeBelow(
+        CMangaEngine& engine, CImage32& temp, const NRECT& I, int level, double factor, int32_t& split);
 
     // Buffer sizes of the classic display's formulas.
     double BufferWidth() const { return m_windowBuffer->width; }
@@ -347,6 +377,9 @@ private:
     int32_t m_pointerX = 0;
     int32_t m_pointerY = 0;
     std::unique_ptr<TViewPreviewState> m_preview;
+    std::unique_ptr<CStrokeRefreshCache> m_strokeCache;
+    // The rectangle being redrawn is a stroke's.
+    bool m_strokeRefresh = false;
 };
 
 // A line in colour a with its twin in colour b one pixel below (a flat

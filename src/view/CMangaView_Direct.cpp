@@ -20,6 +20,7 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
+#include "view/StrokeRefreshCache.h"
 #include "view/ViewFrameCommon.h"
 #include "view/ViewStackHooks.h"
 
@@ -101,14 +102,17 @@ CImage32* CMangaView::GetCachedTile(
 }
 
 void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int32_t originY, bool drawPreviews,
-    int level, double factor, bool skipVectorLayers, bool allowEmphasis)
+    int level, double factor, bool skipVectorLayers, bool allowEmphasis, int32_t firstLayer, int32_t endLayer)
 {
     const CMangaSystem& settings = Settings();
     const double w = factor;
-    if (settings.CheckerBG)
-        destination.FillCheckerOffset(kCheckerLight, kCheckerDark, kCheckerPeriod, Px(-originX * w), Px(-originY * w));
-    else
-        destination.Fill(0xffffffff);
+    if (firstLayer <= 0) {
+        if (settings.CheckerBG)
+            destination.FillCheckerOffset(
+                kCheckerLight, kCheckerDark, kCheckerPeriod, Px(-originX * w), Px(-originY * w));
+        else
+            destination.Fill(0xffffffff);
+    }
     CMangaEngine* engine = Engine();
     if (!engine)
         return;
@@ -130,9 +134,38 @@ void CMangaView::RenderLayersAtLevel(CImage32& destination, int32_t originX, int
     stack.vectorY = w * (m_vectorOriginY - originY);
     stack.hooks = &previews;
     stack.groupBuffer = m_clipBuffer.get();
+    stack.firstLayer = firstLayer;
+    stack.endLayer = endLayer;
     if (!transformOn)
         SetTint(stack, engine->GetActiveSelection(), settings);
     CompositeLayerStack(*engine, destination, stack);
+}
+
+bool CMangaView::DirectStrokeBelow(
+    CMangaEngine& engine, CImage32& temp, const NRECT& I, int level, double factor, int32_t& split)
+{
+    if (hooks && (hooks->FilterPreviewOn(*this) || hooks->TransformPreviewOn(*this)))
+        return false;
+    constexpr int32_t side = CStrokeRefreshCache::kBlockSide;
+    const double docSide = side / factor;
+    const double ax = I.x * factor, ay = I.y * factor;
+    if (docSide != std::floor(docSide) || ax != std::floor(ax) || ay != std::floor(ay))
+        return false;
+    split = StackPartBelow(engine, engine.GetActiveLayerIndex());
+    if (split <= 0)
+        return false;
+    TStrokeCacheKey key;
+    key.direct = true;
+    key.level = level;
+    key.zoom = factor;
+    SetStrokeCacheLayers(key, engine, split, m_vectorOriginX, m_vectorOriginY, Settings().CheckerBG);
+    m_strokeCache->Use(key);
+    const int32_t blockDoc = static_cast<int32_t>(docSide);
+    const int32_t cut = split;
+    auto make = [&](CImage32& image, int32_t bx, int32_t by) {
+        RenderLayersAtLevel(image, bx * blockDoc, by * blockDoc, false, level, factor, false, false, 0, cut);
+    };
+    return m_strokeCache->CopyTo(temp, 0, 0, NRECT(Px(ax), Px(ay), temp.width, temp.height), make);
 }
 
 NRECT CMangaView::GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const
@@ -160,6 +193,8 @@ void CMangaView::RenderDirect(
     const double zoom = v.Zoom(), angle = v.Rotation();
     const int32_t W = DocWidth(), H = DocHeight();
     bool whole = x == 0 && y == 0 && w == 0 && h == 0;
+    if (whole && !presentOnly)
+        m_strokeCache->Clear();
     double u = 1.0, r = 1.0;
     const int level = SelectMipLevel(zoom, u, r);
     if (!whole && static_cast<double>(w) * u * static_cast<double>(h) * u >= kWholeFramePixels)
@@ -216,10 +251,14 @@ void CMangaView::RenderDirect(
         x1 = Px(x0 + cw / sv + 2);
         y1 = Px(y0 + ch / sv + 2);
     } else {
-        x0 = x;
-        y0 = y;
-        x1 = static_cast<double>(x) + w;
-        y1 = static_cast<double>(y) + h;
+        // Only what the composite image holds: the rest of the rectangle
+        // lies outside the view.
+        const double left = -(cw / 2 - W / 2.0 * sv + v.OffsetX() / A) / sv;
+        const double top = -(ch / 2 - H / 2.0 * sv + v.OffsetY() / A) / sv;
+        x0 = std::max<double>(x, std::floor(left) - 1);
+        y0 = std::max<double>(y, std::floor(top) - 1);
+        x1 = std::min(static_cast<double>(x) + w, std::ceil(left + cw / sv) + 1);
+        y1 = std::min(static_cast<double>(y) + h, std::ceil(top + ch / sv) + 1);
     }
     auto presentGrey = [&] {
         target->Fill(kGrey);
@@ -268,7 +307,12 @@ void CMangaView::RenderDirect(
             }
     } else {
         ClearTileCache();
-        RenderLayersAtLevel(temp, I.x, I.y, whole, level, u, false, false);
+        CMangaEngine* engine = Engine();
+        int32_t split = 0;
+        if (!whole && m_strokeRefresh && engine && DirectStrokeBelow(*engine, temp, I, level, u, split))
+            RenderLayersAtLevel(temp, I.x, I.y, false, level, u, false, false, split);
+        else
+            RenderLayersAtLevel(temp, I.x, I.y, whole, level, u, false, false);
     }
     m_overlayX = cw / 2 - W / 2.0 * sv + v.OffsetX() / A;
     m_overlayY = ch / 2 - H / 2.0 * sv + v.OffsetY() / A;

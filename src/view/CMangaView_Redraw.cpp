@@ -19,6 +19,7 @@
 #include "util/SmallMath.h"
 #include "view/CViewHooks.h"
 #include "view/CViewWindow.h"
+#include "view/StrokeRefreshCache.h"
 #include "view/ViewFrameCommon.h"
 #include "view/ViewStackHooks.h"
 
@@ -30,10 +31,21 @@ using namespace viewframe;
 
 constexpr int kPreviewLevels = 7;
 
+// Which part of the stack a pass draws, into which image: the layers from
+// first to end (-1: the top) into target with group as the group's scratch
+// image (null: one of the compositor's own).
+struct ClassicPart {
+    CImage32* target = nullptr;
+    CImage32* group = nullptr;
+    int32_t first = 0;
+    int32_t end = -1;
+};
+
 // The classic layer pass, for a whole frame (rect null) or a document
-// rectangle, into the view's canvas buffer; ox, oy is the canvas origin.
+// rectangle, into the view's canvas buffer or part's target; ox, oy is the
+// canvas origin.
 void ClassicLayers(CMangaView& view, CMangaEngine& engine, double ox, double oy, const TLayerStackRect* rect,
-    bool withOverlays, bool viewDrag)
+    bool withOverlays, bool viewDrag, const ClassicPart& part = {})
 {
     CViewHooks* hooks = view.hooks;
     const CMangaSystem& settings = view.Settings();
@@ -60,22 +72,32 @@ void ClassicLayers(CMangaView& view, CMangaEngine& engine, double ox, double oy,
     stack.sampleShift = 1;
     stack.vectors = TVectorSource::ViewCache;
     stack.hooks = &previews;
-    stack.groupBuffer = &view.ClipBuffer();
+    stack.groupBuffer = part.target ? part.group : &view.ClipBuffer();
+    stack.firstLayer = part.first;
+    stack.endLayer = part.end;
     if (!transformOn)
         SetTint(stack, engine.GetActiveSelection(), settings);
-    CompositeLayerStack(engine, view.CanvasBuffer(), stack);
+    CompositeLayerStack(engine, part.target ? *part.target : view.CanvasBuffer(), stack);
 }
 
-// The checker phase: the canvas-buffer point of the document origin.
-void FillCanvasBackground(CMangaView& view, double ox, double oy, const NRECT& area)
+// The checker phase: the canvas-buffer point of the document origin, in an
+// image whose pixel (0, 0) is canvas point (shiftX, shiftY).
+void FillCanvasBackground(CMangaView& view, double ox, double oy, const NRECT& area, CImage32* image = nullptr,
+    int32_t shiftX = 0, int32_t shiftY = 0)
 {
-    CImage32& canvas = view.CanvasBuffer();
+    CImage32& canvas = image ? *image : view.CanvasBuffer();
     if (view.Settings().CheckerBG) {
         const DPoint phase = view.Info().DocToBufferAt(ox, oy, 0, 0);
         canvas.FillCheckerRect(area.x, area.y, area.width, area.height, kCheckerLight, kCheckerDark, kCheckerPeriod,
-            Px(std::floor(phase.x)), Px(std::floor(phase.y)));
+            Px(std::floor(phase.x)) - shiftX, Px(std::floor(phase.y)) - shiftY);
     } else
         canvas.FillRect(area.x, area.y, area.width, area.height, 0xffffffff);
+}
+
+bool IsPowerOfTwo(double v)
+{
+    int exponent = 0;
+    return v > 0 && std::frexp(v, &exponent) == 0.5;
 }
 
 } // namespace
@@ -120,6 +142,7 @@ void CMangaView::Redraw(CViewWindow* window, bool withOverlays, bool viewDrag, b
         BlitToWindow(window);
         return;
     }
+    m_strokeCache->Clear();
     if (IsDirectDisplay()) {
         RenderDirectFull(window, viewDrag, force, false);
         return;
@@ -202,8 +225,93 @@ void CMangaView::PresentFromMargin(CViewWindow* window)
     PresentWindowBuffer(window, false);
 }
 
+int32_t CMangaView::RefreshStep() const
+{
+    double factor = 1, residual = 1;
+    const int level = SelectMipLevel(m_info->Zoom(), factor, residual);
+    if (level < 0)
+        return 0;
+    if (residual == 1)
+        return 1 << level;
+    return level == 0 && residual > 1 && IsPowerOfTwo(residual) ? 1 : 0;
+}
+
+int32_t CMangaView::StrokeCacheBlocks() const
+{
+    return m_strokeCache->BlockCount();
+}
+
+void CMangaView::DropStrokeCache()
+{
+    m_strokeCache->Clear();
+}
+
+void CMangaView::RedrawStrokeRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    m_strokeRefresh = strokeCache;
+    RedrawRect(window, x, y, w, h);
+    m_strokeRefresh = false;
+}
+
+bool CMangaView::ClassicStrokeBelow(
+    CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split)
+{
+    const double zoom = m_info->Zoom();
+    const int32_t step = RefreshStep();
+    if (step <= 0 || r.x % step != 0 || r.y % step != 0 || r.w % step != 0 || r.h % step != 0)
+        return false;
+    CViewHooks* h = hooks;
+    if (h && (h->FilterPreviewOn(*this) || h->TransformPreviewOn(*this)))
+        return false;
+    constexpr int32_t side = CStrokeRefreshCache::kBlockSide;
+    // Document pixels across a block: whole pixels of the level.
+    const double docSide = side / zoom;
+    if (docSide != std::floor(docSide) || static_cast<int32_t>(docSide) % step != 0)
+        return false;
+    split = StackPartBelow(engine, engine.GetActiveLayerIndex());
+    if (split <= 0)
+        return false;
+    // A layer off the level's grid lands where the rectangle's rounding
+    // puts it, which differs from one rectangle to the next.
+    for (int32_t i = 0; i < split; ++i) {
+        const TMangaLayerProp& p = engine.GetLayer(i)->prop;
+        if (p.ofsx % step != 0 || p.ofsy % step != 0)
+            return false;
+    }
+    TStrokeCacheKey key;
+    key.direct = false;
+    key.zoom = zoom;
+    key.originX = ox;
+    key.originY = oy;
+    key.canvasWidth = m_canvasBuffer->width;
+    key.canvasHeight = m_canvasBuffer->height;
+    SetStrokeCacheLayers(key, engine, split, m_vectorOriginX, m_vectorOriginY, Settings().CheckerBG);
+    m_strokeCache->Use(key);
+    // Canvas pixels of the document origin; the block grid starts there.
+    const int32_t gx = std::min(ox, 0), gy = std::min(oy, 0);
+    const int32_t blockDoc = static_cast<int32_t>(docSide);
+    const int32_t cut = split;
+    auto make = [&](CImage32& image, int32_t bx, int32_t by) {
+        const int32_t cx = bx * side + gx, cy = by * side + gy;
+        TLayerStackRect block;
+        block.x = bx * blockDoc;
+        block.y = by * blockDoc;
+        block.w = block.h = blockDoc;
+        block.zw = block.zh = side;
+        block.target.Set(0, 0, side, side);
+        block.cacheX = cx;
+        block.cacheY = cy;
+        FillCanvasBackground(*this, ox, oy, block.target, &image, cx, cy);
+        ClassicLayers(*this, engine, ox, oy, &block, true, false, { .target = &image, .first = 0, .end = cut });
+    };
+    const NRECT area(r.target.x - gx, r.target.y - gy, r.target.width, r.target.height);
+    return m_strokeCache->CopyTo(*m_canvasBuffer, r.target.x, r.target.y, area, make);
+}
+
 void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    if (!m_strokeRefresh)
+        m_strokeCache->Clear();
     if (IsDirectDisplay()) {
         RenderDirect(window, x, y, w, h, false, false, false);
         return;
@@ -224,9 +332,17 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
     r.zw = w * zoom;
     r.zh = h * zoom;
     r.target.Set(Px(std::floor(m.x)), Px(std::floor(m.y)), Px(r.zw), Px(r.zh));
-    FillCanvasBackground(*this, ox, oy, r.target);
-    if (CMangaEngine* engine = Engine())
-        ClassicLayers(*this, *engine, ox, oy, &r, true, false);
+    if (CMangaEngine* engine = Engine()) {
+        int32_t split = 0;
+        if (m_strokeRefresh && ClassicStrokeBelow(*engine, r, ox, oy, split))
+            ClassicLayers(*this, *engine, ox, oy, &r, true, false,
+                { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });
+        else {
+            FillCanvasBackground(*this, ox, oy, r.target);
+            ClassicLayers(*this, *engine, ox, oy, &r, true, false);
+        }
+    } else
+        FillCanvasBackground(*this, ox, oy, r.target);
     const int32_t wx = Px(std::floor(ox + x * zoom)), wy = Px(std::floor(oy + y * zoom));
     const NRECT shown(wx, wy, r.target.width, r.target.height);
     if (hooks && hooks->SnapMode(*this) == kSnapCurve)

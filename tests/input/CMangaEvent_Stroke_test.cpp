@@ -477,5 +477,14 @@ TEST(StrokeRefreshRect, ClassicLowZoomWidensToTheGridThenMovesByTheOffset)
     EXPECT_EQ(StrokeRefreshRect(NRECT(130, 130, 10, 10), false, 7, -3), NRECT(137, 127, 10, 10));
 }
 
+// Where the level shows 1:1 (50 %: two document pixels a level pixel), the
+// refresh widens only to whole level pixels, after the offset.
+TEST(StrokeRefreshRect, ExactLevelsWidenToTheirOwnPixelsOnly)
+{
+    EXPECT_EQ(StrokeRefreshRect(NRECT(130, 131, 10, 9), true, 7, -3, 2), NRECT(136, 128, 12, 10));
+    EXPECT_EQ(StrokeRefreshRect(NRECT(-5, 6, 3, 3), true, 0, 0, 4), NRECT(-8, 4, 8, 8));
+    EXPECT_EQ(StrokeRefreshRect(NRECT(130, 131, 10, 9), true, 7, -3, 1), NRECT(137, 128, 10, 9));
+}
+
 } // namespace
 } // namespace kiln

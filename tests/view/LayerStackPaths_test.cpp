@@ -8,6 +8,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImageTile.h"
+#include "view/StackCases.h"
 #include "view/ViewFrameFixture.h"
 
 // Every path that composites the layer stack (page bands plain and tiled,
@@ -18,118 +19,12 @@
 namespace kiln {
 namespace {
 
+using test::Cases;
+using test::LayerRow;
+using test::StackCase;
+
 constexpr int32_t kW = 61;
 constexpr int32_t kH = 47;
-
-struct LayerRow {
-    TLayerKind kind = TLayerKind::Bits32;
-    // The painted block in layer pixels, before the offset.
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    uint32_t colour = 0xff000000u;
-    uint8_t alpha = 255;
-    TLayerBlendMode mode = TLayerBlendMode::Normal;
-    bool clipping = false;
-    bool masking = false;
-    int32_t maskingType = 0;
-    bool visible = true;
-    int32_t ofsx = 0, ofsy = 0;
-};
-
-struct StackCase {
-    std::string name;
-    std::vector<LayerRow> layers;
-    int32_t active = 0;
-};
-
-LayerRow Block(TLayerKind kind, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
-{
-    LayerRow s;
-    s.kind = kind;
-    s.x = x;
-    s.y = y;
-    s.w = w;
-    s.h = h;
-    s.colour = colour;
-    return s;
-}
-
-template <class Change> LayerRow With(LayerRow s, Change change)
-{
-    change(s);
-    return s;
-}
-
-std::vector<StackCase> Cases()
-{
-    const LayerRow red = Block(TLayerKind::Bits32, 3, 5, 40, 30, 0xffd02010u);
-    const LayerRow half = Block(TLayerKind::Bits32, 11, 2, 33, 41, 0x80205090u);
-    const LayerRow grey8 = Block(TLayerKind::Bits8, 20, 9, 27, 19, 0xff3060a0u);
-    const LayerRow dots1 = Block(TLayerKind::Bits1, 7, 17, 45, 13, 0xff10a040u);
-    std::vector<StackCase> cases = {
-        { "normal", { red, half } },
-        { "multiply", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Multiply; }) } },
-        { "add", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Add; }) } },
-        { "inverse", { red, With(half, [](LayerRow& s) { s.mode = TLayerBlendMode::Inverse; }) } },
-        { "partial opacity and offsets",
-            { With(red,
-                  [](LayerRow& s) {
-                      s.alpha = 170;
-                      s.ofsx = 9;
-                      s.ofsy = -4;
-                  }),
-                With(grey8,
-                    [](LayerRow& s) {
-                        s.alpha = 90;
-                        s.ofsx = -6;
-                        s.ofsy = 3;
-                    }) } },
-        { "depths", { red, grey8, dots1 } },
-        { "hidden", { red, With(grey8, [](LayerRow& s) { s.visible = false; }), dots1 } },
-        { "clipping",
-            { red, With(grey8, [](LayerRow& s) { s.clipping = true; }),
-                With(half,
-                    [](LayerRow& s) {
-                        s.clipping = true;
-                        s.alpha = 200;
-                        s.mode = TLayerBlendMode::Multiply;
-                    }) } },
-        { "clipped group blends",
-            { half,
-                With(red,
-                    [](LayerRow& s) {
-                        s.mode = TLayerBlendMode::Multiply;
-                        s.alpha = 180;
-                    }),
-                With(dots1, [](LayerRow& s) { s.clipping = true; }) } },
-        { "masking",
-            { red, With(grey8, [](LayerRow& s) { s.masking = true; }),
-                With(dots1, [](LayerRow& s) { s.clipping = true; }) } },
-        { "inverse masking",
-            { red,
-                With(dots1,
-                    [](LayerRow& s) {
-                        s.masking = true;
-                        s.maskingType = 1;
-                        s.alpha = 150;
-                    }) } },
-        { "hidden member leaves the base alone",
-            { red,
-                With(grey8,
-                    [](LayerRow& s) {
-                        s.clipping = true;
-                        s.visible = false;
-                    }),
-                half } },
-        { "two groups",
-            { red, With(dots1, [](LayerRow& s) { s.clipping = true; }), With(half, [](LayerRow& s) { s.ofsx = 5; }),
-                With(grey8,
-                    [](LayerRow& s) {
-                        s.masking = true;
-                        s.maskingType = 1;
-                    }) } },
-    };
-    return cases;
-}
 
 class LayerStackPaths : public test::ViewFrameTest {
 protected:
@@ -138,39 +33,7 @@ protected:
         MakePage(kW, kH, true, 200, 160);
         system.CheckerBG = false;
         system.selectIndicator = 0;
-        for (size_t i = 0; i < c.layers.size(); ++i) {
-            const LayerRow& s = c.layers[i];
-            CMangaLayer* layer = i == 0 && s.kind == TLayerKind::Bits32
-                ? doc.GetLayer(0)
-                : doc.InsertLayer(static_cast<int32_t>(i), s.kind);
-            ASSERT_NE(layer, nullptr);
-            for (int32_t y = s.y; y < s.y + s.h; ++y)
-                for (int32_t x = s.x; x < s.x + s.w; ++x) {
-                    // Asymmetric coverage, so a swapped axis shows.
-                    const auto cover = static_cast<uint8_t>(255 - ((x * 7 + y * 3) & 127));
-                    if (s.kind == TLayerKind::Bits32)
-                        layer->pixels32.SetPixel(x, y, s.colour);
-                    else if (s.kind == TLayerKind::Bits8)
-                        layer->pixels8.SetPixel(x, y, cover);
-                    else if (((x + 2 * y) % 3) != 0)
-                        layer->pixels1.SetPixel(x, y, 1);
-                }
-            layer->prop.color = s.colour;
-            layer->prop.alpha = s.alpha;
-            layer->prop.mode = s.mode;
-            layer->prop.clipping = s.clipping;
-            layer->prop.masking = s.masking;
-            layer->prop.maskingType = s.maskingType;
-            layer->prop.visible = s.visible;
-            layer->prop.ofsx = s.ofsx;
-            layer->prop.ofsy = s.ofsy;
-            layer->UpdateRect(0, 0, kW, kH);
-        }
-        // The first raster layer made by the page is replaced when the
-        // table starts with another depth.
-        if (c.layers.front().kind != TLayerKind::Bits32)
-            doc.DeleteLayer(static_cast<int32_t>(c.layers.size()));
-        doc.SetActiveLayer(c.active);
+        BuildStack(doc, c, 1);
     }
 
     std::vector<TMangaLayerProp> Props() const

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brush/CBrushInfo.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "image/TFillInfo32.h"
+#include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "input/TMangaToolMode.h"
+#include "platform/KeyState.h"
+#include "view/CEngineViewDocument.h"
+#include "view/CMangaView.h"
+#include "view/ViewFrameFixture.h"
+
+// Strokes on a page of several layers, drawn sample by sample as the pen
+// moves: the layer ends with the very pixels it always had (a fingerprint
+// per stroke), and what the window shows is what recompositing the whole
+// stack over the page gives.
+
+namespace kiln {
+namespace {
+
+constexpr int32_t kW = 300;
+constexpr int32_t kH = 220;
+
+uint64_t Fingerprint(const CMangaLayer& layer)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+            const uint32_t p = layer.pixels32.GetPixel(x, y);
+            for (int shift = 0; shift < 32; shift += 8) {
+                h ^= (p >> shift) & 255;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+int CountDiffering(const CImage32& a, const CImage32& b)
+{
+    int n = 0;
+    for (int32_t y = 0; y < a.height; ++y)
+        for (int32_t x = 0; x < a.width; ++x)
+            n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+}
+
+struct StrokeCase {
+    const char* name;
+    uint8_t type;
+    double size;
+    double zoom;
+    uint64_t fingerprint;
+};
+
+class StrokeOutput : public ::testing::Test {
+protected:
+    CMangaSystem system;
+    CMangaEngine doc { nullptr, &system };
+    CEngineViewDocument page { doc };
+    CMangaView view;
+    TMangaToolMode tool;
+    CMangaControl control;
+    CMangaUndo undo;
+    CMangaEvent handler;
+    test::RecordingWindow window { 240, 180 };
+
+    void SetUp() override { ClearKeyState(); }
+    void TearDown() override { ClearKeyState(); }
+
+    // A painted ground, a translucent multiply layer and a clipped one over
+    // it, and an empty layer on top that takes the stroke.
+    void Build(bool direct, double zoom)
+    {
+        system.NewView = direct;
+        system.RulerShow = false;
+        system.marginBuffer = false;
+        doc.NewCanvas(kW, kH, TLayerKind::Bits32);
+        auto paint = [&](CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+            TFillInfo32 fill;
+            fill.color = colour;
+            layer.pixels32.FillRect(fill, x, y, w, h);
+            layer.UpdateRect(0, 0, kW, kH);
+        };
+        paint(*doc.GetLayer(0), 0, 0, kW, kH, 0xfff0e8d0u);
+        CMangaLayer& multiply = *doc.InsertLayer(1, TLayerKind::Bits32);
+        paint(multiply, 40, 30, 170, 120, 0xc04080c0u);
+        multiply.prop.mode = TLayerBlendMode::Multiply;
+        multiply.prop.alpha = 200;
+        CMangaLayer& clipped = *doc.InsertLayer(2, TLayerKind::Bits32);
+        paint(clipped, 90, 10, 150, 190, 0xff20a040u);
+        clipped.prop.clipping = true;
+        doc.InsertLayer(3, TLayerKind::Bits32);
+        doc.SetActiveLayer(3);
+        doc.SnapshotActiveLayer();
+        view.SetDocument(&page);
+        view.SetViewSize(window.screen.width, window.screen.height);
+        view.Info().SetZoom(zoom);
+        view.CenterOn(kW * 0.4, kH * 0.6);
+        handler.Attach(&view, &tool, &undo, &control, nullptr, nullptr);
+        handler.window = &window;
+        control.brushBuffer = 0;
+        handler.buttonHeld = true;
+        view.Redraw(&window, true, false, true);
+    }
+
+    void Stroke(uint8_t type, double size)
+    {
+        CBrushInfo& brush = *control.GetBrushInfo();
+        brush.type = type;
+        brush.size = size;
+        for (int i = 0; i < 90; ++i) {
+            TStrokePoint p;
+            p.x = 20.0 + 2.9 * i;
+            p.y = 110.0 + 70.0 * std::sin(i / 13.0);
+            p.pressure = 0.4 + 0.6 * std::fabs(std::sin(i / 7.0));
+            handler.ContinueStroke(p, true);
+        }
+    }
+};
+
+// The fingerprints are those of the layers before the view kept a stroke
+// cache; a change to them is a change to what strokes draw.
+TEST_F(StrokeOutput, LayersKeepTheirPixelsAndTheWindowShowsTheWholeStack)
+{
+    const StrokeCase cases[] = {
+        { "pen 9", kBrushPen, 9, 1.0, 0xc5156489f0e50524ull },
+        { "pen 9 at 50 %", kBrushPen, 9, 0.5, 0xc5156489f0e50524ull },
+        { "pen 120 at 200 %", kBrushPen, 120, 2.0, 0x780be94a9dae724eull },
+        { "pen 120 at 25 %", kBrushPen, 120, 0.25, 0x780be94a9dae724eull },
+        { "airbrush 60", kBrushAir, 60, 1.0, 0x0b7812e19a052051ull },
+        { "airbrush 60 at 50 %", kBrushAir, 60, 0.5, 0x0b7812e19a052051ull },
+    };
+    for (const StrokeCase& c : cases)
+        for (const bool direct : { false, true }) {
+            Build(direct, c.zoom);
+            Stroke(c.type, c.size);
+            const std::string what = std::string(c.name) + (direct ? " direct" : " classic");
+            EXPECT_EQ(Fingerprint(*doc.GetLayer(3)), c.fingerprint) << what;
+            const CImage32 shown = window.screen;
+            view.RedrawRect(&window, 0, 0, kW, kH);
+            EXPECT_EQ(CountDiffering(window.screen, shown), 0) << what;
+            handler.AbandonStroke();
+        }
+}
+
+// A sample too close to the last dab to place one changes no pixel, so it
+// refreshes nothing; the next one far enough refreshes again.
+TEST_F(StrokeOutput, ASampleThatPlacesNoDabRefreshesNothing)
+{
+    for (const bool direct : { false, true }) {
+        Build(direct, 1.0);
+        CBrushInfo& brush = *control.GetBrushInfo();
+        brush.type = kBrushPen;
+        brush.size = 200;
+        std::vector<size_t> blits;
+        for (int i = 0; i < 40; ++i) {
+            TStrokePoint p;
+            p.x = 60.0 + 1.5 * i;
+            p.y = 100.0;
+            p.pressure = 1.0;
+            window.blocks.clear();
+            handler.ContinueStroke(p, true);
+            blits.push_back(window.blocks.size());
+        }
+        int quiet = 0, refreshed = 0;
+        for (size_t n : blits)
+            (n == 0 ? quiet : refreshed) += 1;
+        // Dabs 0.1 radius apart: one sample in seven or so places one.
+        EXPECT_GT(quiet, 25) << direct;
+        EXPECT_GT(refreshed, 2) << direct;
+        handler.AbandonStroke();
+    }
+}
+
+} // namespace
+} // namespace kiln
