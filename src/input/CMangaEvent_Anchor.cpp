@@ -324,8 +324,9 @@ bool CMangaEvent::DragAnchor(int32_t x, int32_t previousX)
 
 void CMangaEvent::DragObject(const CVector2<double>& delta)
 {
+    // Only objects are picked up by the anchor state.
     CMangaLayer* layer = ActiveLayer();
-    if (!view || !layer || ViewTurned(view->Info()))
+    if (!view || !layer || !layer->IsVector() || ViewTurned(view->Info()))
         return;
     layer->AddMove(delta.x, delta.y);
     view->UpdateLayout(true, false, Engine()->GetActiveLayerIndex());

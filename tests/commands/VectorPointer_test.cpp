@@ -2,6 +2,8 @@
 #include "commands/EditMove.h"
 #include "commands/EditPasteImage.h"
 
+#include "CommandPage.h"
+
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -58,6 +60,12 @@ struct VectorPage {
     ~VectorPage() { ClearKeyState(); }
     CMangaLayer& Layer() { return *doc.GetActiveLayer(); }
     CMangaVector& Object(int32_t i) { return *Layer().vectors.objects.Get(i); }
+    // The hover test at a document point.
+    bool Hover(double x, double y)
+    {
+        const DPoint s = view.DocToScreen(x, y);
+        return handler.HitTestObjectHandles(int32_t(s.x), int32_t(s.y), handler.anchor);
+    }
     CMangaVector& AddRect(int32_t x, int32_t y, int32_t w, int32_t h)
     {
         CMangaVector& object = *doc.AddVectorObject(&Layer(), Layer().vectors.objects.GetCount());
@@ -239,8 +247,8 @@ TEST(VectorToolsPress, VertexEditsCheckTheObjectAndRecordThemselves)
     CMangaEvent& ev = page.handler;
 
     // Adding on the closing edge appends the point.
-    page.tool.SetSubMode(TMangaToolMode::kPathAddVertexSub);
-    ASSERT_FALSE(ev.HitTestObjectHandles(35, 30, ev.anchor));
+    page.tool.SetSubMode(kPathAddVertexSub);
+    ASSERT_FALSE(page.Hover(35, 30));
     ASSERT_TRUE(ev.anchor.overSegment);
     page.tools.PressAnchors(ev, true);
     ASSERT_EQ(polygon.points.size(), 4u);
@@ -257,12 +265,12 @@ TEST(VectorToolsPress, VertexEditsCheckTheObjectAndRecordThemselves)
     EXPECT_EQ(page.undo.GetCount(), 1);
 
     // Deleting: a quadrangle loses the point, a triangle keeps all three.
-    page.tool.SetSubMode(TMangaToolMode::kPathDeleteVertexSub);
-    for (size_t expected : { 3u, 3u }) {
+    page.tool.SetSubMode(kPathDeleteVertexSub);
+    for (const auto& [x, y] : { std::pair { 60, 10 }, std::pair { 10, 10 } }) {
         ev.anchor.Reset();
-        ASSERT_TRUE(ev.HitTestObjectHandles(60, 10, ev.anchor));
+        ASSERT_TRUE(page.Hover(x, y));
         page.tools.PressAnchors(ev, true);
-        EXPECT_EQ(polygon.points.size(), expected);
+        EXPECT_EQ(polygon.points.size(), 3u);
     }
     EXPECT_EQ(page.undo.GetCount(), 2);
     EXPECT_EQ(page.Last()->caption, "Remove Vertex");
@@ -270,9 +278,9 @@ TEST(VectorToolsPress, VertexEditsCheckTheObjectAndRecordThemselves)
     // The vertex drag of a box keeps its corners and records "Anchor
     // (Rect)"; a hit on another object than the current one edits nothing.
     CMangaVector& rect = page.AddRect(20, 20, 30, 20);
-    page.tool.SetSubMode(TMangaToolMode::kPathVertexSub);
+    page.tool.SetSubMode(kPathVertexSub);
     ev.anchor.Reset();
-    ASSERT_TRUE(ev.HitTestObjectHandles(50, 40, ev.anchor));
+    ASSERT_TRUE(page.Hover(50, 40));
     ev.anchor.objectIndex = 0;
     page.tools.PressAnchors(ev, true);
     EXPECT_FALSE(ev.anchor.draggingVertex);
@@ -297,16 +305,16 @@ TEST(VectorToolsPress, DeformAndWidthDragsSaveThePoints)
     CMangaVector& stroke = *page.doc.AddVectorObject(&page.Layer(), 0);
     stroke.SetStroke({ { 10, 10, 0.5 }, { 40, 10, 0.5 }, { 70, 10, 0.5 } }, 3.0, 0.1, true);
     CMangaEvent& ev = page.handler;
-    page.tool.SetSubMode(TMangaToolMode::kPathDeformSub);
-    ASSERT_TRUE(ev.HitTestObjectHandles(40, 10, ev.anchor));
+    page.tool.SetSubMode(kPathDeformSub);
+    ASSERT_TRUE(page.Hover(40, 10));
     page.tools.PressAnchors(ev, true);
     EXPECT_TRUE(ev.anchor.deforming);
     ASSERT_EQ(ev.anchor.startPoints.size(), 3u);
     EXPECT_EQ(ev.anchor.startPoints[2].x, 70.0);
     EXPECT_EQ(page.Last()->caption, "Transform (Stroke)");
-    page.tool.SetSubMode(TMangaToolMode::kPathWidthSub);
+    page.tool.SetSubMode(kPathWidthSub);
     ev.anchor.Reset();
-    ASSERT_TRUE(ev.HitTestObjectHandles(70, 10, ev.anchor));
+    ASSERT_TRUE(page.Hover(70, 10));
     page.tools.PressAnchors(ev, true);
     EXPECT_TRUE(ev.anchor.widthDrag);
     EXPECT_EQ(page.Last()->caption, "Stroke Width");
