@@ -44,6 +44,19 @@ template <class Visit> int32_t ForShownSelected(CMangaLayer& layer, Visit visit)
     return count;
 }
 
+// Runs edit on the active layer's current object in a frame that refuses
+// a hidden or locked layer (0); a raster layer or one without objects has
+// nothing to change (0x123).
+template <class Edit> RefreshFlags WithCurrentObject(CMangaEvent& event, Edit edit)
+{
+    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    if (!frame)
+        return RefreshNone;
+    CMangaLayer& layer = *frame.Layer();
+    CMangaVector* current = layer.IsVector() ? CurrentObject(layer) : nullptr;
+    return current ? edit(frame, layer, *current) : kMoved;
+}
+
 void SnapToDocumentGuide(CMangaEvent& event, CMangaVector& object)
 {
     const CMangaEngine* document = event.Engine();
@@ -175,63 +188,53 @@ RefreshFlags EditMoveSelected(CMangaEvent& event)
 
 RefreshFlags EditRotateLayer(CMangaEvent& event, double cx, double cy)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
-    if (!frame)
-        return RefreshNone;
-    CMangaLayer& layer = *frame.Layer();
-    CMangaVector* current = layer.IsVector() ? CurrentObject(layer) : nullptr;
-    if (!current)
-        return kMoved;
-    const double angle = current->dragRotation;
-    // Every object's running angle ends with the drag, so a later turn
-    // starts from nothing.
-    for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i)
-        layer.vectors.objects.Get(i)->dragRotation = 0.0;
-    if (angle == 0.0)
-        return RefreshNone;
-    if (layer.vectors.CountSelected() > 0) {
-        if (!layer.HasSelectedPointVector())
+    return WithCurrentObject(event, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
+        const double angle = current.dragRotation;
+        // Every object's running angle ends with the drag, so a later turn
+        // starts from nothing.
+        for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i)
+            layer.vectors.objects.Get(i)->dragRotation = 0.0;
+        if (angle == 0.0)
             return RefreshNone;
-        frame.Undo().PushVectorsRotate(layer, frame.LayerIndex(), angle, cx, cy, "Rotate Layer");
-        ForShownSelected(layer, [&](CMangaVector& object) {
-            SnapToDocumentGuide(event, object);
-            object.UpdateIcon();
-        });
-    }
-    EditRefreshVectorLayer(event, layer, current);
-    return kMoved;
+        if (layer.vectors.CountSelected() > 0) {
+            if (!layer.HasSelectedPointVector())
+                return RefreshNone;
+            frame.Undo().PushVectorsRotate(layer, frame.LayerIndex(), angle, cx, cy, "Rotate Layer");
+            ForShownSelected(layer, [&](CMangaVector& object) {
+                SnapToDocumentGuide(event, object);
+                object.UpdateIcon();
+            });
+        }
+        EditRefreshVectorLayer(event, layer, &current);
+        return kMoved;
+    });
 }
 
 RefreshFlags EditCenterVectors(CMangaEvent& event)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
-    if (!frame)
-        return RefreshNone;
-    CMangaLayer& layer = *frame.Layer();
-    CMangaVector* current = layer.IsVector() ? CurrentObject(layer) : nullptr;
-    if (!current)
-        return kMoved;
-    double sumX = 0.0, sumY = 0.0;
-    const int32_t count = ForShownSelected(layer, [&](CMangaVector& object) {
-        double x = 0.0, y = 0.0;
-        object.GetCenter(x, y);
-        sumX += x;
-        sumY += y;
-    });
-    if (count > 0) {
-        const CMangaEngine& document = frame.Document();
-        const double dx = document.width / 2 - sumX / count;
-        const double dy = document.height / 2 - sumY / count;
-        frame.Undo().PushVectorsMove(layer, frame.LayerIndex(), dx, dy, "Vector Centering");
-        // Whole pixels, as the undo record turns them back.
-        const double stepX = TruncCoord(dx), stepY = TruncCoord(dy);
-        ForShownSelected(layer, [&](CMangaVector& object) {
-            object.Move(stepX, stepY);
-            object.UpdateIcon();
+    return WithCurrentObject(event, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
+        double sumX = 0.0, sumY = 0.0;
+        const int32_t count = ForShownSelected(layer, [&](CMangaVector& object) {
+            double x = 0.0, y = 0.0;
+            object.GetCenter(x, y);
+            sumX += x;
+            sumY += y;
         });
-    }
-    EditRefreshVectorLayer(event, layer, current);
-    return kMoved;
+        if (count > 0) {
+            const CMangaEngine& document = frame.Document();
+            const double dx = document.width / 2 - sumX / count;
+            const double dy = document.height / 2 - sumY / count;
+            frame.Undo().PushVectorsMove(layer, frame.LayerIndex(), dx, dy, "Vector Centering");
+            // Whole pixels, as the undo record turns them back.
+            const double stepX = TruncCoord(dx), stepY = TruncCoord(dy);
+            ForShownSelected(layer, [&](CMangaVector& object) {
+                object.Move(stepX, stepY);
+                object.UpdateIcon();
+            });
+        }
+        EditRefreshVectorLayer(event, layer, &current);
+        return kMoved;
+    });
 }
 
 } // namespace kiln
