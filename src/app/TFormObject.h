@@ -141,6 +141,9 @@ public:
     // The transform and selection menus and the rulings
     // (TFormObject_Transform.cpp).
     void ObjectMoveItemClick();
+    // The chosen objects moved together so their mean centre lies on the
+    // canvas centre.
+    void ObjectCenterItemClick();
     void ObjectMirrorItemClick();
     void ObjectUpsideItemClick();
     // The scale dialog, then the selected objects scaled about the canvas

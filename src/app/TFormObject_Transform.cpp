@@ -46,6 +46,16 @@ void TFormObject::ObjectMoveItemClick()
     UpdatePanels(m_main, RefreshNavigatorLayout);
 }
 
+void TFormObject::ObjectCenterItemClick()
+{
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    if (!window || !window->engine)
+        return;
+    EditCenterVectors(window->input);
+    window->FormResize();
+    UpdatePanels(m_main, RefreshNavigatorLayout);
+}
+
 void TFormObject::FlipObjects(RefreshFlags (*flip)(CMangaEvent&), const char* caption)
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
@@ -148,6 +158,7 @@ void TFormObject::SetHalftoneLines(int32_t lines)
 void TFormObject::ConnectTransformItems()
 {
     SetItemCommand("ObjectMoveItem", [this] { ObjectMoveItemClick(); });
+    SetItemCommand("ObjectCenterItem", [this] { ObjectCenterItemClick(); });
     SetItemCommand("ObjectMirrorItem", [this] { ObjectMirrorItemClick(); });
     SetItemCommand("ObjectUpsideItem", [this] { ObjectUpsideItemClick(); });
     SetItemCommand("ObjectZoomItem", [this] { ZoomObjects(false); });

@@ -123,4 +123,10 @@ RefreshFlags CEditCommands::MoveSelected(CMangaEvent& event)
     return EditMoveSelected(event);
 }
 
+RefreshFlags CEditCommands::RotateLayer(CMangaEvent& event, double cx, double cy)
+{
+    const WaitCursorScope wait;
+    return EditRotateLayer(event, cx, cy);
+}
+
 } // namespace kiln

@@ -30,6 +30,7 @@ public:
     // Under the wait cursor.
     RefreshFlags MoveAndResetOffsets(CMangaEvent& event, bool snap) override;
     RefreshFlags MoveSelected(CMangaEvent& event) override;
+    RefreshFlags RotateLayer(CMangaEvent& event, double cx, double cy) override;
 };
 
 } // namespace kiln

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "commands/CEditFrame.h"
+#include "commands/EditRefreshVector.h"
 #include "commands/EditSelectMove.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
@@ -19,6 +21,48 @@
 namespace kiln {
 
 namespace {
+
+constexpr RefreshFlags kMoved = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
+
+CMangaVector* CurrentObject(CMangaLayer& layer)
+{
+    return layer.vectors.objects.Get(layer.vectors.objects.GetCurrentIndex());
+}
+
+// The objects a move or turn of the chosen ones takes along: selected and
+// shown, in index order, as the undo record lists them.
+template <class Visit> int32_t ForShownSelected(CMangaLayer& layer, Visit visit)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i) {
+        CMangaVector* object = layer.vectors.objects.Get(i);
+        if (layer.vectors.IsSelected(i) && object->prop.visible) {
+            visit(*object);
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Runs edit on the active layer's current object in a frame that refuses
+// a hidden or locked layer (0); a raster layer or one without objects has
+// nothing to change (0x123).
+template <class Edit> RefreshFlags WithCurrentObject(CMangaEvent& event, Edit edit)
+{
+    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    if (!frame)
+        return RefreshNone;
+    CMangaLayer& layer = *frame.Layer();
+    CMangaVector* current = layer.IsVector() ? CurrentObject(layer) : nullptr;
+    return current ? edit(frame, layer, *current) : kMoved;
+}
+
+void SnapToDocumentGuide(CMangaEvent& event, CMangaVector& object)
+{
+    const CMangaEngine* document = event.Engine();
+    const TMangaGrid* grid = document && document->system ? &document->system->grid : nullptr;
+    object.SnapToGuide(&event.Guide(), grid, document ? document->GetDPI() : 0);
+}
 
 int32_t WholePixels(double v)
 {
@@ -69,15 +113,26 @@ RefreshFlags EditMove(CMangaEvent& event, bool snap)
     CMangaUndo& undo = frame.Undo();
     if (group == -1) {
         if (active->IsVector()) {
-            // TODO: the vector branch ("Move Vector", the snap to the
-            // guides) comes with the vector pointer.
-            (void)snap;
-            return RefreshNone;
+            if (active->vectors.objects.GetCount() == 0)
+                return kMoved;
+            if (!active->IsMovable())
+                return RefreshNone;
+            if (active->vectors.CountSelected() > 0) {
+                undo.PushVectorsMove(*active, frame.LayerIndex(), dx, dy, "Move Vector");
+                ForShownSelected(*active, [&](CMangaVector& object) {
+                    object.Move(dx, dy);
+                    if (snap)
+                        SnapToDocumentGuide(event, object);
+                    object.UpdateIcon();
+                });
+            }
+            EditRefreshVectorLayer(event, *active, CurrentObject(*active));
+            return kMoved;
         }
         undo.PushLayerMove(frame.LayerIndex(), dx, dy, "Move Layer");
         active->ShiftAndFit(dx, dy);
         EditRefreshLayer(*document, *active);
-        return RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
+        return kMoved;
     }
     std::vector<int> members;
     for (int32_t i = 0; i < document->GetLayerCount(); ++i) {
@@ -91,7 +146,7 @@ RefreshFlags EditMove(CMangaEvent& event, bool snap)
         EditRefreshLayer(*document, *active);
         undo.PushLayersMove(members, dx, dy, "Move Layers");
     }
-    return RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
+    return kMoved;
 }
 
 RefreshFlags EditMoveAndResetOffsets(CMangaEvent& event, bool snap)
@@ -129,6 +184,57 @@ RefreshFlags EditMoveSelected(CMangaEvent& event)
     }
     EditRefreshLayer(frame.Document(), layer);
     return RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
+}
+
+RefreshFlags EditRotateLayer(CMangaEvent& event, double cx, double cy)
+{
+    return WithCurrentObject(event, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
+        const double angle = current.dragRotation;
+        // Every object's running angle ends with the drag, so a later turn
+        // starts from nothing.
+        for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i)
+            layer.vectors.objects.Get(i)->dragRotation = 0.0;
+        if (angle == 0.0)
+            return RefreshNone;
+        if (layer.vectors.CountSelected() > 0) {
+            if (!layer.HasSelectedPointVector())
+                return RefreshNone;
+            frame.Undo().PushVectorsRotate(layer, frame.LayerIndex(), angle, cx, cy, "Rotate Layer");
+            ForShownSelected(layer, [&](CMangaVector& object) {
+                SnapToDocumentGuide(event, object);
+                object.UpdateIcon();
+            });
+        }
+        EditRefreshVectorLayer(event, layer, &current);
+        return kMoved;
+    });
+}
+
+RefreshFlags EditCenterVectors(CMangaEvent& event)
+{
+    return WithCurrentObject(event, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
+        double sumX = 0.0, sumY = 0.0;
+        const int32_t count = ForShownSelected(layer, [&](CMangaVector& object) {
+            double x = 0.0, y = 0.0;
+            object.GetCenter(x, y);
+            sumX += x;
+            sumY += y;
+        });
+        if (count > 0) {
+            const CMangaEngine& document = frame.Document();
+            const double dx = document.width / 2 - sumX / count;
+            const double dy = document.height / 2 - sumY / count;
+            frame.Undo().PushVectorsMove(layer, frame.LayerIndex(), dx, dy, "Vector Centering");
+            // Whole pixels, as the undo record turns them back.
+            const double stepX = TruncCoord(dx), stepY = TruncCoord(dy);
+            ForShownSelected(layer, [&](CMangaVector& object) {
+                object.Move(stepX, stepY);
+                object.UpdateIcon();
+            });
+        }
+        EditRefreshVectorLayer(event, layer, &current);
+        return kMoved;
+    });
 }
 
 } // namespace kiln

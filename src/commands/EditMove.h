@@ -11,10 +11,10 @@ class CMangaEvent;
 void EditResetMoveOffsets(CMangaEvent& event);
 // Moves the active layer by its pending move rounded to whole pixels
 // (floor(v + 0.5), with the Shift axis lock): "Move Layer" for a raster
-// layer; a linked group moves every member, hidden and locked ones too,
-// under one "Move Layers" entry. Every pending move is cleared first, even
-// when the command then refuses. 0 for a move that rounds to nothing, a
-// hidden or locked unlinked layer, or a busy page; else 0x123.
+// layer; on a vector layer its chosen shown objects, "Move Vector", each
+// snapped to the guides when snap is set (0 when none of them may move); a linked group moves every member, hidden and
+// locked ones too, under one "Move Layers" entry. Every pending move is cleared first, even when the command then
+// refuses. 0 for a move that rounds to nothing, a hidden or locked unlinked layer, or a busy page; else 0x123.
 RefreshFlags EditMove(CMangaEvent& event, bool snap);
 // EditMove, then every pending move cleared; EditMove's result.
 RefreshFlags EditMoveAndResetOffsets(CMangaEvent& event, bool snap);
@@ -25,5 +25,17 @@ RefreshFlags EditMoveAndResetOffsets(CMangaEvent& event, bool snap);
 // nothing and leaves the layer as it was. 0 for a hidden, locked or vector
 // layer or a busy page; else 0x123.
 RefreshFlags EditMoveSelected(CMangaEvent& event);
+// Commits a rotate drag of the chosen objects about (cx, cy): the current
+// object's running angle is recorded as "Rotate Layer" (the objects already
+// turned during the drag), the chosen shown objects are snapped to the
+// guides; every running angle is cleared. 0 for a hidden or locked layer,
+// a drag that ended at no turn, or chosen objects none of which turns;
+// else 0x123 (also on a raster layer, where nothing happens).
+RefreshFlags EditRotateLayer(CMangaEvent& event, double cx, double cy);
+// Moves the chosen shown objects of the active vector layer together so
+// that the mean of their centres lies on the canvas centre, "Vector
+// Centering" (by whole pixels). 0 for a hidden or locked layer or a busy
+// page; else 0x123.
+RefreshFlags EditCenterVectors(CMangaEvent& event);
 
 } // namespace kiln

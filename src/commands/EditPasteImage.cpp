@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "commands/CEditFrame.h"
+#include "commands/EditRefreshVector.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -16,22 +18,50 @@
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "platform/Cursor.h"
+#include "util/MessageCatalogue.h"
 
 namespace kiln {
 
 namespace {
 
+constexpr int kPastedName = 69;
+
+// On a vector layer the picture becomes an image object of its own depth,
+// above the current or highest chosen object, at the copy origin.
+template <class Image>
+void PasteAsObject(CEditFrame& frame, const Image& image, const std::string& caption,
+    void (CMangaVector::*setImage)(const Image&, TMangaVectorKind))
+{
+    CMangaEngine& document = frame.Document();
+    CMangaLayer& layer = *frame.Layer();
+    const int32_t position = layer.GetVectorInsertPos();
+    CMangaVector* object = document.AddVectorObject(&layer, position);
+    if (!object)
+        return;
+    frame.Undo().PushVectorAdd(frame.LayerIndex(), position, caption);
+    int32_t x = 0, y = 0;
+    if (document.system)
+        GetCopyOrigin(*document.system, x, y, &document);
+    (object->*setImage)(image, TMangaVectorKind::Image);
+    object->prop.name = GetMessageText(kPastedName);
+    object->SetPosition(x, y);
+    object->prop.dpi = document.GetDPI();
+    EditRefreshVectorLayer(frame.Event(), layer, object);
+}
+
 template <class Image, class Tiles>
 void PasteAsLayer(CMangaEvent& event, const Image& image, const std::string& caption,
-    CMangaLayer* (CMangaEngine::*add)(int32_t*), Tiles CMangaLayer::*pixels)
+    CMangaLayer* (CMangaEngine::*add)(int32_t*), Tiles CMangaLayer::*pixels,
+    void (CMangaVector::*setImage)(const Image&, TMangaVectorKind))
 {
     WaitCursorScope wait;
     CEditFrame frame(event, CEditFrame::Scope::AnyLayer);
-    // TODO: on a vector layer the picture becomes an image object
-    // (AddVectorObject, SetRasterImage32/8/1, name message 69) once the
-    // object's raster content is in the program.
-    if (!frame || frame.Layer()->IsVector())
+    if (!frame)
         return;
+    if (frame.Layer()->IsVector()) {
+        PasteAsObject(frame, image, caption, setImage);
+        return;
+    }
     CMangaEngine& document = frame.Document();
     int32_t index = 0;
     CMangaLayer* layer = (document.*add)(&index);
@@ -52,17 +82,20 @@ void PasteAsLayer(CMangaEvent& event, const Image& image, const std::string& cap
 
 void EditPasteImage32(CMangaEvent& event, const CImage32& image, const std::string& caption)
 {
-    PasteAsLayer(event, image, caption, &CMangaEngine::AddLayer32, &CMangaLayer::pixels32);
+    PasteAsLayer(
+        event, image, caption, &CMangaEngine::AddLayer32, &CMangaLayer::pixels32, &CMangaVector::SetRasterImage32);
 }
 
 void EditPasteImage8(CMangaEvent& event, const CImage8& image, const std::string& caption)
 {
-    PasteAsLayer(event, image, caption, &CMangaEngine::AddLayer8, &CMangaLayer::pixels8);
+    PasteAsLayer(
+        event, image, caption, &CMangaEngine::AddLayer8, &CMangaLayer::pixels8, &CMangaVector::SetRasterImage8);
 }
 
 void EditPasteImage1(CMangaEvent& event, const CImage1& image, const std::string& caption)
 {
-    PasteAsLayer(event, image, caption, &CMangaEngine::AddLayer1, &CMangaLayer::pixels1);
+    PasteAsLayer(
+        event, image, caption, &CMangaEngine::AddLayer1, &CMangaLayer::pixels1, &CMangaVector::SetRasterImage1);
 }
 
 } // namespace kiln

@@ -11,10 +11,12 @@ class CMangaEvent;
 // A pasted picture as a new raster layer of its own depth above the active
 // one, recorded as a layer addition under caption. It lands at the copy
 // origin when it was copied from this page, else at (0, 0); the layer grows
-// past the canvas so a picture reaching beyond it stays whole. Nothing is
-// added or recorded without an active layer, at 256 layers, while the
-// engine is busy, or on a vector layer (whose image objects are not made
-// here). The panels' refresh is the caller's (EditPaste).
+// past the canvas so a picture reaching beyond it stays whole. On a vector
+// layer it becomes an image object of its depth instead, named "粘贴", above
+// the current (or highest chosen) object, at the document's resolution,
+// recorded as an object addition. Nothing is added or recorded without an
+// active layer, at 256 layers or 1024 objects, or while the engine is busy.
+// The panels' refresh is the caller's (EditPaste).
 void EditPasteImage32(CMangaEvent& event, const CImage32& image, const std::string& caption);
 void EditPasteImage8(CMangaEvent& event, const CImage8& image, const std::string& caption);
 void EditPasteImage1(CMangaEvent& event, const CImage1& image, const std::string& caption);

@@ -28,6 +28,16 @@ struct CAnchorInfo {
     double boxX0 = 0.0, boxY0 = 0.0, boxX1 = 0.0, boxY1 = 0.0;
     int32_t vertexStartX = 0, vertexStartY = 0;
 
+    // What the pointer is over: hitKind (0 a handle or point, 1 a filler
+    // gradient point), the layer, the object and the handle, point or
+    // filler item.
+    void SetHit(int32_t mode, int32_t layer, int32_t object, int32_t index)
+    {
+        hitKind = mode;
+        layerIndex = layer;
+        objectIndex = object;
+        vertexIndex = index;
+    }
     // Drops hover and drag state; what was hit and the box stay.
     void Reset()
     {

@@ -45,8 +45,8 @@ RefreshFlags CLayerMoveTool::Release(CMangaEvent& ev, const TToolRelease& r)
             flags |= ev.editCommands->MoveAndResetOffsets(ev, true);
         if (ev.movingSelection)
             flags |= ev.editCommands->MoveSelected(ev);
-        // TODO: the rotate drag's commit ("Rotate Layer") comes with the
-        // vector pointer.
+        if (rotatingLayer)
+            flags |= ev.editCommands->RotateLayer(ev, moveReference.x, moveReference.y);
     }
     if (ev.movingSelection && ev.view && ev.view->Preview().movePreview)
         ev.view->CancelMovePreview();

@@ -299,6 +299,23 @@ public:
     // answered: 0 a handle (the nearest, the lower number on a tie), 1
     // inside, 2 outside.
     int32_t HitTestTransformHandles(int32_t x, int32_t y, TTransformHit& hit) const;
+    // The object tool's hover test at window point (x, y)
+    // (CMangaEvent_Anchor.cpp): the handle, point or fill gradient point of
+    // a selected visible object of the active vector layer nearest within
+    // 7 pixels (the earlier on a tie), or the edge of the current object
+    // under the pointer. True for a handle or point; with several objects
+    // chosen it becomes a move hit.
+    bool HitTestObjectHandles(int32_t x, int32_t y, CAnchorInfo& hit) const;
+    // The topmost object whose last drawn outline holds window point
+    // (x, y): layers from the top, objects from the last.
+    bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const;
+    // The anchor state's handle, deform and pressure drags at a move to
+    // window x (from previousX), in a view neither turned nor mirrored;
+    // true when the object changed (it is relaid and redrawn).
+    bool DragAnchor(int32_t x, int32_t previousX);
+    // The anchor state's object move: the active layer's pending move
+    // grows by the document delta.
+    void DragObject(const CVector2<double>& delta);
     // The press on the box: a handle scales, inside moves, outside turns.
     void PressTransformBox(int32_t x, int32_t y);
     // A move in free-transform mode with Space not held: the hover test
@@ -394,6 +411,9 @@ private:
     // pixels; and the move tool's layer or pixel drag by such a delta.
     CVector2<double> ScreenDeltaToDoc(int32_t previousX, int32_t previousY, const CVector2<double>& doc) const;
     void DragMoveTool(const CVector2<double>& delta);
+    // The rotate tool's drag: the chosen objects turn about the press's
+    // reference point by the sideways window move.
+    void DragRotateObjects(double screenDx);
     // The snap guides under a move (CMangaEvent_GuideDrag.cpp), true when
     // the move ends there: placing the current guide with the pointer
     // (keys idle or Ctrl alone), and the curve ruler's move-all, move-one

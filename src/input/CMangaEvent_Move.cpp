@@ -33,6 +33,7 @@ constexpr double kJitterZoomBelow = 2.0;
 constexpr uint32_t kRotationResetPauseMs = 500;
 constexpr int32_t kZoomDragFirstStep = 60;
 constexpr int32_t kZoomDragNextStep = 30;
+constexpr double kRadiansPerPixel = 0.01;
 
 } // namespace
 
@@ -121,10 +122,21 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             zoomDragStepped = true;
         }
     }
+    // The object tool's hover; a running reshape keeps what its press hit.
+    const bool reshaping = anchor.draggingVertex || anchor.deforming || anchor.widthDrag;
+    if (toolMode && toolMode->kind == TMangaToolMode::kObject && !reshaping)
+        HitTestObjectHandles(x, y, anchor);
     FollowTransformBox(x, y, previousX, previousY);
-    // TODO: the object handles of a move, once their operations exist.
+    if (normal)
+        DragAnchor(x, previousX);
+    const CVector2<double> docDelta = ScreenDeltaToDoc(previousX, previousY, doc);
     if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsMove())
-        DragMoveTool(ScreenDeltaToDoc(previousX, previousY, doc));
+        DragMoveTool(docDelta);
+    if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsRotateLayer()
+        && tools.layerMove.rotatingLayer)
+        DragRotateObjects(delta.x);
+    if (normal && buttonHeld && anchor.movingObject)
+        DragObject(docDelta);
     if (normal && toolMode)
         DrawMoveBands();
     if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !stamp)))
@@ -164,6 +176,18 @@ void CMangaEvent::DragMoveTool(const CVector2<double>& delta)
     }
     view->Redraw(window, true, false, false);
     ShowMoveText();
+}
+
+void CMangaEvent::DragRotateObjects(double screenDx)
+{
+    CMangaLayer* active = ActiveLayer();
+    if (!active)
+        return;
+    // Every window pixel sideways turns the chosen objects by 0.01 radian.
+    const CVector2<double>& centre = tools.layerMove.moveReference;
+    active->RotateSelected(kRadiansPerPixel * screenDx, centre.x, centre.y);
+    view->UpdateLayout(true, false, -1);
+    view->Redraw(window, true, false, false);
 }
 
 void CMangaEvent::ZoomStepAt(bool in, int32_t x, int32_t y)

@@ -29,6 +29,7 @@ constexpr RefreshFlags kBrushSizeEnded = RefreshBrushPanel | RefreshBrushControl
 constexpr RefreshFlags kClickShapeCommitted
     = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator | RefreshFillerPanelLayout;
 constexpr RefreshFlags kObjectsChosen = RefreshObjectPanelLayout | RefreshFillerPanelLayout;
+constexpr RefreshFlags kObjectReshaped = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator;
 
 // The object tool's box, when it chose objects rather than edited one: the
 // objects it holds become chosen (Shift adds, Ctrl toggles). A turned or
@@ -211,9 +212,28 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
         view->Redraw(window, true, false, false);
     }
 
-    // TODO: the handle, deform and pressure drags of the anchor state are
-    // committed by EditRefreshVectorLayer and its object move by
-    // MoveAndResetOffsets once the handle drags exist (the move skips them).
+    // The object tool's drags end: a reshaped object brings its layer up to
+    // date, a moved one is committed; the hover is tested again afterwards
+    // so the cursor fits the new geometry.
+    bool hoverAgain = false;
+    if (anchor.draggingVertex || anchor.deforming || anchor.widthDrag) {
+        const bool hasObject = layer && layer->IsVector() && layer->vectors.objects.GetCount() > 0;
+        if (hasObject && vectorTools)
+            vectorTools->RefreshVectorLayer(*this);
+        if (hasObject) {
+            view->pointEdit = false;
+            view->editedPoint = -1;
+            view->UpdateLayout(true, false, -1);
+            view->Redraw(window, true, false, false);
+            flags |= kObjectReshaped;
+        }
+        hoverAgain = true;
+    }
+    if (anchor.movingObject) {
+        if (editCommands)
+            flags |= editCommands->MoveAndResetOffsets(*this, true);
+        hoverAgain = true;
+    }
     if (TransformPreviewOn())
         HitTestTransformHandles(x, y, transformHit);
 
@@ -224,6 +244,8 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
 
     anchor.Reset();
     transformHit.Reset();
+    if (hoverAgain)
+        HitTestObjectHandles(x, y, anchor);
     // A key release lost to another window would leave a key mode stuck.
     if (NoListedKeyDown())
         ResetKeyMode();

@@ -70,6 +70,9 @@ public:
     // Selected". Each answers its refresh mask.
     virtual RefreshFlags MoveAndResetOffsets(CMangaEvent&, bool snap) = 0;
     virtual RefreshFlags MoveSelected(CMangaEvent&) = 0;
+    // The rotate tool's commit: the turn the drag gave the chosen objects
+    // about (cx, cy), "Rotate Layer"; its refresh mask.
+    virtual RefreshFlags RotateLayer(CMangaEvent&, double cx, double cy) = 0;
 };
 
 // What a press does with the vector objects, owned by the vector-object
@@ -92,6 +95,9 @@ public:
     virtual void SelectOnly(CMangaEvent&, int32_t index) = 0;
     // Snaps a document point to the active guide or grid of the document.
     virtual void SnapPoint(const CMangaEvent&, double& x, double& y) = 0;
+    // After a handle, deform or pressure drag of the active layer's current
+    // object: the layer's caches, the object's icon, the page.
+    virtual void RefreshVectorLayer(CMangaEvent&) = 0;
 };
 
 } // namespace kiln

@@ -238,11 +238,10 @@ TEST_F(FormObjectTest, ObjectMenuOffersByLayerAndSelection)
     layer->prop.locked = true;
     EXPECT_EQ(Offered(top), "0000100");
     EXPECT_EQ(Offered(convert), "10100001");
-    // A command not in the program yet leaves its item disabled; its
-    // submenu opens.
+    // The centre item is offered with the moves, and runs its command.
     QAction* centerItem = form->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectCenterItem"));
     ASSERT_NE(centerItem, nullptr);
-    EXPECT_FALSE(centerItem->isEnabled());
+    EXPECT_TRUE(centerItem->isEnabled());
     bool ran = false;
     form->SetItemCommand("ObjectCenterItem", [&ran] { ran = true; });
     emit form->ObjectItem->aboutToShow();

@@ -474,9 +474,10 @@ const Case kLayerMoveCases[] = {
             t.Select(40, 30, 60, 50);
             t.Ink(42, 32, 47, 36, 0xFF2050A0u);
         } },
-    { "the rotation needs selected objects", kMoveKind, kRotateLayerSub, { Down(40, 30), Up(40, 30) },
+    { "the rotation needs selected objects; its release commits", kMoveKind, kRotateLayerSub,
+        { Down(40, 30), Up(40, 30) },
         "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
-        "U 40,30 cursor 21 pos #68 ( 40, 30 )\n"
+        "U 40,30 flags 0x123 cursor 21 pos #68 ( 40, 30 ) | rotate layer 0,0\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
 };
 INSTANTIATE_TEST_SUITE_P(LayerMove, ToolSequenceTest, ::testing::ValuesIn(kLayerMoveCases), CaseName);

@@ -104,6 +104,11 @@ public:
         log.push_back("move selected");
         return 0x123;
     }
+    RefreshFlags RotateLayer(CMangaEvent&, double cx, double cy) override
+    {
+        log.push_back("rotate layer " + Dec(cx) + "," + Dec(cy));
+        return 0x123;
+    }
     static std::string Num(double v) { return std::to_string(int(v)); }
     // Values to two decimals, so that a half-pixel origin shows.
     static std::string Dec(double v)
