@@ -1,12 +1,27 @@
 # Helpers that keep each folder's CMakeLists.txt to a line or two.
 
-# pw_library(<folder> [LINKS <targets>...])
+# Sources of a target are compiled a few at a time as one unit: most of the
+# build's time is the same Qt, GoogleTest and standard headers read again for
+# every source, and a batch reads them once. The sources named in <apart> are
+# compiled alone, because a file-local name of theirs is file-local in another
+# source of the target too.
+function(pw_unity target apart)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${PW_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  foreach(_apart ${apart})
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_apart} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# pw_library(<folder> [LINKS <targets>...] [APART <files>...])
 # One static library from every .cpp of src/<folder> (not its subfolders).
+# Compiled in batches (see pw_unity); APART names the sources compiled alone.
 function(pw_library name)
-  cmake_parse_arguments(PW "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(PW "" "" "LINKS;APART" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
+    pw_unity(${name} "${PW_APART}")
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${PW_LINKS})
   else()
@@ -44,11 +59,12 @@ function(pw_test_pch target)
   target_precompile_headers(${target} REUSE_FROM pw_test_pch)
 endfunction()
 
-# pw_tests(<folder> [LINKS <targets>...])
+# pw_tests(<folder> [LINKS <targets>...] [APART <files>...])
 # One test executable <folder>_tests from every *_test.cpp of tests/<folder>,
 # linked with the folder's library, GoogleTest and the shared test support.
+# Compiled in batches as the libraries are; APART as for pw_library.
 function(pw_tests name)
-  cmake_parse_arguments(PW "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(PW "" "" "LINKS;APART" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT _srcs)
     return()
@@ -57,6 +73,7 @@ function(pw_tests name)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${name} ${PW_LINKS} platform GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE PW_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  pw_unity(${name}_tests "${PW_APART}")
   pw_test_pch(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

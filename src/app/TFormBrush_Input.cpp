@@ -1,6 +1,6 @@
 #include "app/TFormBrush.h"
 
-#include "app/PanelKeys.h"
+#include "app/PanelInput.h"
 #include "app/RefreshDispatch.h"
 #include "app/TFormPatternPreview.h"
 #include "app/TFormTextureProperty.h"

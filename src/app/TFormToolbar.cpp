@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/IconPicture.h"
-#include "app/PanelKeys.h"
+#include "app/PanelInput.h"
 #include "app/RefreshDispatch.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"

@@ -18,7 +18,7 @@ namespace kiln {
 
 namespace {
 
-constexpr int32_t kDefaultDpi = 96;
+constexpr int32_t kBmpDefaultDpi = 96;
 constexpr int32_t kMaxPalette = 256;
 constexpr uint32_t kLongestHeader = 124;
 
@@ -50,7 +50,7 @@ uint32_t Word(const uint8_t* p)
 template <class Tile, class FillRow>
 bool ReadRows(Tile* image, const std::string& path, int32_t& dpi, int32_t bits, ProgressCallback progress, FillRow fill)
 {
-    dpi = kDefaultDpi;
+    dpi = kBmpDefaultDpi;
     const TBmpFile file(path);
     const CDIB& dib = file.view;
     if (!dib.IsValid())

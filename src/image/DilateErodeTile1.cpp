@@ -22,9 +22,9 @@ namespace {
 // A tile row's bytes, loaded as words, hold pixel x in bit x % 64.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr int32_t kSide = CImageTile1::kTileSide;
-constexpr size_t kTileWords = kSide / 64;
-constexpr size_t kTileBytes = kSide / 8;
+constexpr int32_t kTile1Side = CImageTile1::kTileSide;
+constexpr size_t kTileWords = kTile1Side / 64;
+constexpr size_t kTileBytes = kTile1Side / 8;
 // Tile columns the column pass takes at once, which bounds its buffers
 // whatever the image's width.
 constexpr int32_t kChunkTiles = 16;
@@ -90,7 +90,7 @@ void BitWindow(const uint64_t* in, size_t at, uint64_t* spare, uint64_t* spare2,
 // Clears the bits of a tile row past the image's right border.
 void ClipToWidth(uint64_t* words, int32_t column, int32_t width)
 {
-    const int32_t left = width - column * kSide;
+    const int32_t left = width - column * kTile1Side;
     for (size_t w = 0; w < kTileWords; ++w) {
         const int32_t kept = std::clamp(left - static_cast<int32_t>(w * 64), 0, 64);
         if (kept < 64)
@@ -109,8 +109,8 @@ struct TileBlock {
     template <class Fn> void ForEachTileRow(int32_t height, Fn fn) const
     {
         for (int32_t y = std::max(0, y0); y < std::min(height, y0 + rows);) {
-            const int32_t end = std::min({ height, y0 + rows, (y / kSide + 1) * kSide });
-            fn(y / kSide, y, end);
+            const int32_t end = std::min({ height, y0 + rows, (y / kTile1Side + 1) * kTile1Side });
+            fn(y / kTile1Side, y, end);
             y = end;
         }
     }
@@ -124,10 +124,10 @@ struct TileBlock {
                 const CImage1* tile = image.FindTile(first + c, row);
                 if (!tile)
                     continue;
-                const bool edge = (first + c + 1) * kSide > image.Width();
+                const bool edge = (first + c + 1) * kTile1Side > image.Width();
                 for (int32_t y = from; y < end; ++y) {
                     uint64_t* words = buffer + static_cast<size_t>(y - y0) * stride + c * kTileWords;
-                    std::memcpy(words, tile->Data() + static_cast<size_t>(y % kSide) * kTileBytes, kTileBytes);
+                    std::memcpy(words, tile->Data() + static_cast<size_t>(y % kTile1Side) * kTileBytes, kTileBytes);
                     if (edge)
                         ClipToWidth(words, first + c, image.Width());
                 }
@@ -142,7 +142,7 @@ struct TileBlock {
         ForEachTileRow(image.Height(), [&](int32_t row, int32_t from, int32_t end) {
             for (int32_t c = 0; c < columns; ++c) {
                 CImage1* tile = image.FindTile(first + c, row) ? image.GetTile(first + c, row) : nullptr;
-                const bool edge = (first + c + 1) * kSide > image.Width();
+                const bool edge = (first + c + 1) * kTile1Side > image.Width();
                 for (int32_t y = from; y < end; ++y) {
                     uint64_t* words = buffer + static_cast<size_t>(y - y0) * stride + c * kTileWords;
                     if (edge)
@@ -153,7 +153,7 @@ struct TileBlock {
                         if (!(tile = image.GetTile(first + c, row)))
                             return;
                     }
-                    std::memcpy(tile->Data() + static_cast<size_t>(y % kSide) * kTileBytes, words, kTileBytes);
+                    std::memcpy(tile->Data() + static_cast<size_t>(y % kTile1Side) * kTileBytes, words, kTileBytes);
                 }
             }
         });
@@ -169,7 +169,7 @@ void SetWholeTile(CImageTile1& image, int32_t column, int32_t row)
 
 bool TileInsideImage(const CImageTile1& image, int32_t column, int32_t row)
 {
-    return (column + 1) * kSide <= image.Width() && (row + 1) * kSide <= image.Height();
+    return (column + 1) * kTile1Side <= image.Width() && (row + 1) * kTile1Side <= image.Height();
 }
 
 // The rows of source windowed along x into target, over the tiles of each
@@ -182,11 +182,11 @@ bool RowPass(
 {
     const int32_t across = source.TilesAcross(), down = source.TilesDown();
     // Tile columns a window reaches beyond a run of tiles.
-    const int32_t reach = (n + kSide - 1) / kSide;
-    const size_t at = static_cast<size_t>(reach * kSide - n);
+    const int32_t reach = (n + kTile1Side - 1) / kTile1Side;
+    const size_t at = static_cast<size_t>(reach * kTile1Side - n);
     const size_t stride = static_cast<size_t>(across + 2 * reach) * kTileWords
         + WindowSlack(2 * static_cast<size_t>(n) + 1) + (at + 2 * static_cast<size_t>(n) + 1) / 64 + 2;
-    std::vector<uint64_t> band(stride * kSide), spare(stride), spare2(stride), out(stride * kSide);
+    std::vector<uint64_t> band(stride * kTile1Side), spare(stride), spare2(stride), out(stride * kTile1Side);
     for (int32_t ty = 0; ty < down; ++ty) {
         for (int32_t tx = 0; tx < across; ++tx)
             if (whole(tx, ty))
@@ -194,13 +194,13 @@ bool RowPass(
         for (const auto& [first, last] : Runs(across, [&](int32_t tx) { return wanted(tx, ty); })) {
             // Band bit 0 of a row is pixel (first - reach) x 128.
             const int32_t columns = last - first + 1;
-            const TileBlock from { first - reach, columns + 2 * reach, ty * kSide, kSide, stride };
+            const TileBlock from { first - reach, columns + 2 * reach, ty * kTile1Side, kTile1Side, stride };
             from.Load(source, band.data());
             const size_t words = static_cast<size_t>(columns) * kTileWords;
-            for (size_t k = 0; k < kSide; ++k)
+            for (size_t k = 0; k < kTile1Side; ++k)
                 BitWindow<Op>(
                     band.data() + k * stride, at, spare.data(), spare2.data(), out.data() + k * words, words, n);
-            TileBlock { first, columns, ty * kSide, kSide, words }.Store(target, out.data());
+            TileBlock { first, columns, ty * kTile1Side, kTile1Side, words }.Store(target, out.data());
         }
         if (!ReportProgressPercent(progress, ty * 50.0 / down))
             return false;
@@ -217,7 +217,7 @@ bool ColumnPass(
     const CImageTile1& source, CImageTile1& target, int32_t n, Wanted wanted, Whole whole, ProgressCallback progress)
 {
     const int32_t across = source.TilesAcross(), down = source.TilesDown();
-    const int32_t bandRows = kSide + 2 * n;
+    const int32_t bandRows = kTile1Side + 2 * n;
     const size_t size = static_cast<size_t>(bandRows) * kChunkTiles * kTileWords;
     std::vector<uint64_t> band(size), spare(size), spare2(size), out(size);
     for (int32_t ty = 0; ty < down; ++ty) {
@@ -228,9 +228,9 @@ bool ColumnPass(
             for (int32_t first = runFirst; first <= runLast; first += kChunkTiles) {
                 const int32_t columns = std::min(runLast - first + 1, kChunkTiles);
                 const size_t stride = static_cast<size_t>(columns) * kTileWords;
-                TileBlock { first, columns, ty * kSide - n, bandRows, stride }.Load(source, band.data());
-                Window<Op>(band.data(), spare.data(), spare2.data(), out.data(), kSide * stride, n, stride);
-                TileBlock { first, columns, ty * kSide, kSide, stride }.Store(target, out.data());
+                TileBlock { first, columns, ty * kTile1Side - n, bandRows, stride }.Load(source, band.data());
+                Window<Op>(band.data(), spare.data(), spare2.data(), out.data(), kTile1Side * stride, n, stride);
+                TileBlock { first, columns, ty * kTile1Side, kTile1Side, stride }.Store(target, out.data());
             }
         }
         if (!ReportProgressPercent(progress, 50.0 + ty * 50.0 / down))
@@ -250,11 +250,11 @@ int32_t UsefulRadius(const CImageTile1& image, int32_t n)
 
 int32_t TileRadius1(int32_t n)
 {
-    if (n < kSide)
+    if (n < kTile1Side)
         return 1;
-    if (n < 2 * kSide)
+    if (n < 2 * kTile1Side)
         return 2;
-    return std::max(3, (n + kSide - 1) / kSide);
+    return std::max(3, (n + kTile1Side - 1) / kTile1Side);
 }
 
 int32_t CountNeighbourTiles1(const CImageTile1& image, int32_t column, int32_t row, int32_t r)

@@ -37,7 +37,7 @@ uint32_t Value(int32_t x, int32_t y)
     return static_cast<uint32_t>(1 + 13 * x + 50 * y);
 }
 
-template <class Tile> std::vector<uint32_t> Pixels(const Tile& t)
+template <class Tile> std::vector<uint32_t> TilePixels(const Tile& t)
 {
     std::vector<uint32_t> out;
     for (int32_t y = 0; y < t.Height(); ++y)
@@ -69,17 +69,17 @@ TEST(Resample, AreaAverageAtEqualSizeIsExactForEveryMember)
     CImageTile32 toTiles32;
     toTiles32.Resize(5, 4);
     ASSERT_TRUE(toTiles32.StretchFromRect(tiles32, 0, 0, 5, 4, kArea, nullptr));
-    EXPECT_EQ(Pixels(toTiles32), Pixels(tiles32));
+    EXPECT_EQ(TilePixels(toTiles32), TilePixels(tiles32));
     CImageTile8 toTiles8;
     toTiles8.Resize(5, 4);
     ASSERT_TRUE(toTiles8.StretchFromRect(tiles8, 0, 0, 5, 4, kArea, nullptr));
-    EXPECT_EQ(Pixels(toTiles8), Pixels(tiles8));
+    EXPECT_EQ(TilePixels(toTiles8), TilePixels(tiles8));
     CImage32 toImage32(5, 4);
     ASSERT_TRUE(toImage32.StretchFromTilesRect(tiles32, 0, 0, 5, 4, kArea, nullptr));
-    EXPECT_EQ(ImagePixels(toImage32), Pixels(tiles32));
+    EXPECT_EQ(ImagePixels(toImage32), TilePixels(tiles32));
     CImage8 toImage8(5, 4);
     ASSERT_TRUE(toImage8.StretchFromTilesRect(tiles8, 0, 0, 5, 4, kArea, nullptr));
-    EXPECT_EQ(ImagePixels(toImage8), Pixels(tiles8));
+    EXPECT_EQ(ImagePixels(toImage8), TilePixels(tiles8));
     CImage32 fromPlain(5, 4);
     ASSERT_TRUE(fromPlain.StretchFrom(plain32, kArea, nullptr));
     EXPECT_EQ(ImagePixels(fromPlain), ImagePixels(plain32));
@@ -162,9 +162,9 @@ TEST(Resample, DestinationRectangleIsClippedAndANegativeStartShortensIt)
     CImageTile8 dest;
     dest.Resize(8, 1);
     ASSERT_TRUE(dest.ScaleRectFrom(source, -2, 0, 4, 1, kArea, nullptr));
-    EXPECT_EQ(Pixels(dest), (std::vector<uint32_t> { 9, 9, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(TilePixels(dest), (std::vector<uint32_t> { 9, 9, 0, 0, 0, 0, 0, 0 }));
     ASSERT_TRUE(dest.ScaleRectFrom(source, 6, 0, 10, 1, kNearest, nullptr));
-    EXPECT_EQ(Pixels(dest), (std::vector<uint32_t> { 9, 9, 0, 0, 0, 0, 9, 9 }));
+    EXPECT_EQ(TilePixels(dest), (std::vector<uint32_t> { 9, 9, 0, 0, 0, 0, 9, 9 }));
     EXPECT_FALSE(dest.ScaleRectFrom(source, -4, 0, 4, 1, kArea, nullptr));
 }
 
@@ -206,7 +206,7 @@ TEST(Resample, BitsIntoBitsAreNeverAveraged)
     CImageTile1 half;
     half.Resize(2, 1);
     ASSERT_TRUE(half.StretchFromRect(bits, 0, 0, 4, 1, kArea, nullptr));
-    EXPECT_EQ(Pixels(half), (std::vector<uint32_t> { 1, 1 }));
+    EXPECT_EQ(TilePixels(half), (std::vector<uint32_t> { 1, 1 }));
 }
 
 TEST(Resample, StretchRedrawsOnlyWhatTheSourceRectangleMapsOnto)

@@ -221,11 +221,15 @@ TEST_F(ScenePickTest, HoveringAnotherBoxMakesItCurrentAndEndsTheMove)
     EXPECT_FALSE(List().IsSelected(1));
     EXPECT_GT(window.blits, 0);
 
-    // The current box picks nothing: the move goes on.
+    // The current box picks nothing: the move goes on, presenting no more
+    // than a move over empty ground does (the rulers' pointer marks).
+    window.blits = 0;
+    EXPECT_EQ(HoverAt({ 25, 35 }), RefreshToolbar);
+    const int groundBlits = window.blits;
     window.blits = 0;
     EXPECT_EQ(HoverAt(leftFace), RefreshToolbar);
     EXPECT_EQ(List().GetCurrentIndex(), 0);
-    EXPECT_EQ(window.blits, 0);
+    EXPECT_EQ(window.blits, groundBlits);
 
     // Empty ground inside the scene's rectangle, a point outside it, and
     // the right box once placing is over change nothing.
