@@ -23,7 +23,7 @@ KEYWORDS = {'operator', 'if', 'for', 'while', 'return', 'switch'}
 
 def local_names(path, header=False):
     """The file-local names a source defines at namespace level (clang-format
-    keeps them unindented); of a header, every name at namespace level."""
+    keeps them unindented); a header's constants count as its own."""
     names = set()
     in_anonymous = False
     with open(path, encoding='utf-8', errors='replace') as f:
@@ -38,7 +38,9 @@ def local_names(path, header=False):
             if in_anonymous and line.startswith('}') and 'namespace' in line:
                 in_anonymous = False
                 continue
-            if not (header or in_anonymous or line.startswith('static ')):
+            # A header's constants have internal linkage too; its other names
+            # (declarations, classes) are the same in every source.
+            if not (in_anonymous or line.startswith('static ') or (header and VAR.match(line))):
                 continue
             line = re.sub(r'^(\[\[[^\]]*\]\]\s*|template\s*<[^>]*>\s*)+', '', line)
             if not line or line[:1] in (' ', '\t', '}', '/', '#') or line.startswith('template'):
