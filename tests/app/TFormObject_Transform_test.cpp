@@ -15,6 +15,7 @@
 #include "engine/TUndoData.h"
 #include "fileio/ClipboardImage.h"
 #include "input/CMangaControl.h"
+#include "panels/TFormMove.h"
 #include "panels/TFormZoom.h"
 
 #include "MainFormFixture.h"
@@ -158,6 +159,29 @@ TEST_F(ObjectTransformTest, MirrorAndUpsideDownFlipAcrossTheCanvasAsOneStep)
     EXPECT_EQ(LastCaption(), "Vector UpsideDown");
     main->EditUndoRedo(0);
     EXPECT_EQ(Rect(*layer->vectors.objects.Get(0)), "100,50 50x30");
+}
+
+TEST_F(ObjectTransformTest, MoveItemMovesTheSelectedObjectsByTheDialogsLengthAsOneStep)
+{
+    CMangaVector& chosen = AddRect(100, 50, 40, 30);
+    CMangaVector& other = AddRect(300, 70, 10, 20);
+    Select({ 0 });
+    auto* move = qobject_cast<TFormMove*>(main->FindForm("FormMove"));
+    ASSERT_NE(move, nullptr);
+    // 37 pixels right and 12 up.
+    QTimer::singleShot(0, [&] {
+        move->EditX->setText(QStringLiteral("37"));
+        move->EditXKeyUp();
+        move->EditY->setText(QStringLiteral("-12"));
+        move->EditYKeyUp();
+        move->accept();
+    });
+    panel->ObjectMoveItemClick();
+    EXPECT_EQ(Rect(chosen), "137,38 40x30");
+    EXPECT_EQ(Rect(other), "300,70 10x20");
+    EXPECT_EQ(LastCaption(), "Move Vector");
+    main->EditUndoRedo(0);
+    EXPECT_EQ(Rect(*layer->vectors.objects.Get(0)), "100,50 40x30");
 }
 
 TEST_F(ObjectTransformTest, FlipsRecordTheLayerEvenWhenNothingIsFlipped)
