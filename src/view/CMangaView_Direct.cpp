@@ -244,17 +244,18 @@ void CMangaView::RenderDirect(
         composite.Fill(kGrey);
     }
     const double cw = composite.width, ch = composite.height;
+    // The document point at the composite image's top left corner.
+    const double left = W / 2.0 - (cw / sv) / 2 - (v.OffsetX() / A) / sv;
+    const double top = H / 2.0 - (ch / sv) / 2 - (v.OffsetY() / A) / sv;
     double x0, y0, x1, y1;
     if (whole) {
-        x0 = Px(std::floor(W / 2.0 - (cw / sv) / 2 - (v.OffsetX() / A) / sv));
-        y0 = Px(std::floor(H / 2.0 - (ch / sv) / 2 - (v.OffsetY() / A) / sv));
+        x0 = Px(std::floor(left));
+        y0 = Px(std::floor(top));
         x1 = Px(x0 + cw / sv + 2);
         y1 = Px(y0 + ch / sv + 2);
     } else {
         // Only what the composite image holds: the rest of the rectangle
         // lies outside the view.
-        const double left = -(cw / 2 - W / 2.0 * sv + v.OffsetX() / A) / sv;
-        const double top = -(ch / 2 - H / 2.0 * sv + v.OffsetY() / A) / sv;
         x0 = std::max<double>(x, std::floor(left) - 1);
         y0 = std::max<double>(y, std::floor(top) - 1);
         x1 = std::min(static_cast<double>(x) + w, std::ceil(left + cw / sv) + 1);
