@@ -75,6 +75,14 @@ void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bo
     const int32_t h = std::min(kHalf, dest.Height() - kHalf * r);
     if (w <= 0 || h <= 0)
         return;
+    // A refresh of a whole block in an existing level tile writes every
+    // reduced pixel, zero or not: straight into place.
+    if (refresh && w == kHalf && h == kHalf && dest.FindTile(c / 2, r / 2)) {
+        auto* to = dest.GetOrCreateTile(c / 2, r / 2);
+        ReduceTile<Source>(tile,
+            to->Data() + static_cast<size_t>(kHalf * (r % 2)) * Dest::kPieceCells + kHalf * (c % 2), Dest::kPieceCells);
+        return;
+    }
     Cell block[kHalf * kHalf];
     ReduceTile<Source>(tile, block, kHalf);
     Cell any = 0;
