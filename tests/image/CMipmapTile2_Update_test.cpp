@@ -258,7 +258,8 @@ TEST(ChainThumbnail, BitLayersDrawCoverage)
 // After an edit, a refresh of the edited rectangle leaves every level pixel
 // as a build from scratch gives it: mixed tiles reduced straight into
 // existing level tiles, the right and bottom edge blocks cut to the level,
-// a tile newly painted, one freed and one cleared to zero.
+// a tile newly painted, one freed, one cleared to zero and one filled with
+// one colour.
 TEST(CMangaMipmapUpdate, RefreshEqualsAFreshBuild)
 {
     const struct {
@@ -283,6 +284,8 @@ TEST(CMangaMipmapUpdate, RefreshEqualsAFreshBuild)
         base.FreeTile(c.edit.x / 128, c.edit.y / 128);
         if (CImage32* cleared = base.GetTile((c.edit.x + c.edit.width - 1) / 128, c.edit.y / 128))
             cleared->Fill(0);
+        if (CImage32* uniform = base.GetTile(c.edit.x / 128 + 1, c.edit.y / 128 + 1))
+            uniform->Fill(0x80402010u);
         NRECT grid = c.edit;
         grid.ExpandToGridSquare(128);
         ASSERT_TRUE(chain.UpdateRect(grid.x, grid.y, grid.width, grid.height, 7));
