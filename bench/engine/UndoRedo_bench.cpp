@@ -35,15 +35,22 @@ struct NoDisplay final : IUndoDisplay {
     void CenterOnCanvas() override { }
 };
 
-void BM_UndoRedoStroke512(benchmark::State& state)
+// A 2048 x 2048 32-bit page whose layer has every third pixel opaque.
+CImageTile32& PaintedLayer(CMangaEngine& doc)
 {
-    CMangaSystem system;
-    CMangaEngine doc(nullptr, &system);
     doc.NewCanvas(2048, 2048, TLayerKind::Bits32);
     CImageTile32& pixels = doc.GetLayer(0)->pixels32;
     for (int32_t y = 0; y < 2048; ++y)
         for (int32_t x = 0; x < 2048; x += 3)
             pixels.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 31 + y));
+    return pixels;
+}
+
+void BM_UndoRedoStroke512(benchmark::State& state)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    CImageTile32& pixels = PaintedLayer(doc);
     CMangaUndo undo;
     undo.PushPixels32(pixels, NRECT(100, 100, kStroke, kStroke), 0, "Brush (Pen)");
     for (int32_t y = 100; y < 100 + kStroke; ++y)
@@ -65,11 +72,7 @@ void BM_PushStroke512(benchmark::State& state)
 {
     CMangaSystem system;
     CMangaEngine doc(nullptr, &system);
-    doc.NewCanvas(2048, 2048, TLayerKind::Bits32);
-    CImageTile32& pixels = doc.GetLayer(0)->pixels32;
-    for (int32_t y = 0; y < 2048; ++y)
-        for (int32_t x = 0; x < 2048; x += 3)
-            pixels.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 31 + y));
+    CImageTile32& pixels = PaintedLayer(doc);
     CMangaUndo undo;
     undo.SetPlainRecordLimit(state.range(0) ? CMangaUndo::kPlainRecordLimit : 0);
     for (auto _ : state)
