@@ -127,24 +127,24 @@ void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& documen
     }
 }
 
-} // namespace
-
 // A plain record lent its tiles to the layer when it was undone (the
 // restore moves them in); the layer still holds them, since every edit
 // since then would have dropped the step, so they are taken back before
 // the twin's state covers them.
 void TakeBackLentTiles(TUndoData& record, CMangaEngine& document)
 {
-    if (!IsPixelKind(record.kind))
+    CMangaLayer* layer = IsPixelKind(record.kind) ? document.GetLayer(record.number1) : nullptr;
+    if (!layer)
         return;
-    CMangaLayer& layer = *document.GetLayer(record.number1);
     if (record.tiles32)
-        MoveSpanTiles(layer.pixels32, *record.tiles32, record.rect);
+        MoveSpanTiles(layer->pixels32, *record.tiles32, record.rect);
     else if (record.tiles8)
-        MoveSpanTiles(layer.pixels8, *record.tiles8, record.rect);
+        MoveSpanTiles(layer->pixels8, *record.tiles8, record.rect);
     else if (record.tiles1)
-        MoveSpanTiles(layer.pixels1, *record.tiles1, record.rect);
+        MoveSpanTiles(layer->pixels1, *record.tiles1, record.rect);
 }
+
+} // namespace
 
 CMangaUndo::TUndoStep CMangaUndo::StepUndo(CMangaEngine& document)
 {

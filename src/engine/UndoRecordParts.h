@@ -33,8 +33,8 @@ template <class Tiles> TTileSpan TileSpanOf(const NRECT& rect, const Tiles& tile
 template <class Tiles> bool SpanWithinLimit(const TTileSpan& span, int64_t limit);
 
 // Moves the tiles rect touches from one image to another of the same grid,
-// position by position: a position from holds no tile for is freed in to;
-// from is left without tiles there.
+// position by position: where `from` holds no tile, `to` loses its own;
+// `from` is left without tiles there.
 template <class Tiles> void MoveSpanTiles(Tiles& from, Tiles& to, const NRECT& rect);
 
 // Puts the tiles a twin moved out of the layer (MoveTwinTiles in the
