@@ -35,15 +35,22 @@ struct NoDisplay final : IUndoDisplay {
     void CenterOnCanvas() override { }
 };
 
-void BM_UndoRedoStroke512(benchmark::State& state)
+// A 2048 x 2048 32-bit page whose layer has every third pixel opaque.
+CImageTile32& PaintedLayer(CMangaEngine& doc)
 {
-    CMangaSystem system;
-    CMangaEngine doc(nullptr, &system);
     doc.NewCanvas(2048, 2048, TLayerKind::Bits32);
     CImageTile32& pixels = doc.GetLayer(0)->pixels32;
     for (int32_t y = 0; y < 2048; ++y)
         for (int32_t x = 0; x < 2048; x += 3)
             pixels.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 31 + y));
+    return pixels;
+}
+
+void BM_UndoRedoStroke512(benchmark::State& state)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    CImageTile32& pixels = PaintedLayer(doc);
     CMangaUndo undo;
     undo.PushPixels32(pixels, NRECT(100, 100, kStroke, kStroke), 0, "Brush (Pen)");
     for (int32_t y = 100; y < 100 + kStroke; ++y)
@@ -57,6 +64,22 @@ void BM_UndoRedoStroke512(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 2 * kStrokeTiles * 128 * 128 * 4);
 }
 BENCHMARK(BM_UndoRedoStroke512)->Unit(benchmark::kMicrosecond);
+
+// Recording the same stroke again and again, in the steady state: with
+// plain records (1) each push copies its tiles and packs the record before
+// it, packed at once (0) each push packs its own.
+void BM_PushStroke512(benchmark::State& state)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    CImageTile32& pixels = PaintedLayer(doc);
+    CMangaUndo undo;
+    undo.SetPlainRecordLimit(state.range(0) ? CMangaUndo::kPlainRecordLimit : 0);
+    for (auto _ : state)
+        undo.PushPixels32(pixels, NRECT(100, 100, kStroke, kStroke), 0, "Brush (Pen)");
+    state.SetBytesProcessed(state.iterations() * kStrokeTiles * 128 * 128 * 4);
+}
+BENCHMARK(BM_PushStroke512)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyStrokeTiles(benchmark::State& state)
 {

@@ -179,7 +179,8 @@ public:
     {
         CMangaLayer& layer = *doc.GetLayer(r.number1);
         // A twin holding the layer's own tiles gives them back (and is spent:
-        // the next undo of the step captures it again).
+        // the next undo of the step captures it again); a plain record lends
+        // its copies, which redo takes back.
         if (r.tiles32)
             PutBackTwinTiles(layer.pixels32, *r.tiles32, r.rect);
         else if (r.tiles8)
@@ -605,7 +606,7 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
     const bool fits = next && IsUndoRecordApplicable(*next, redo, document);
     const TUndoData* record = nullptr;
     if (fits)
-        record = redo ? store.StepRedo() : store.StepUndo(document).record;
+        record = redo ? store.StepRedo(document) : store.StepUndo(document).record;
     document.FreeStrokeScratch();
     if (!record) {
         if (next) {

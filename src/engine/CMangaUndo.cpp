@@ -6,6 +6,7 @@
 #include "engine/CMangaLayerPacked.h"
 #include "engine/CMangaVector.h"
 #include "engine/MemoryCount.h"
+#include "engine/UndoRecordParts.h"
 #include "image/CFiller.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -97,6 +98,8 @@ TUndoData& CMangaUndo::Begin()
         m_count += m_offset;
         m_offset = 0;
     }
+    // Only the newest record stays plain.
+    PackNewestRecord();
     // A full ring gives up its oldest record, which sits in this slot.
     if (m_count == kRecords)
         m_baseSerial = m_serials[m_head];
@@ -136,6 +139,18 @@ void CMangaUndo::Trim()
         FreeRecord(m_undoRecords[s]);
         FreeRecord(m_redoRecords[s]);
     }
+}
+
+void CMangaUndo::PackNewestRecord()
+{
+    if (m_count == 0 || m_offset != 0)
+        return;
+    TUndoData& record = m_undoRecords[Slot(m_head - 1)];
+    if (!IsPixelKind(record.kind))
+        return;
+    PackKeptTiles(record.tiles32, record.packer32, record.rect, m_method);
+    PackKeptTiles(record.tiles8, record.packer8, record.rect, m_method);
+    PackKeptTiles(record.tiles1, record.packer1, record.rect, m_method);
 }
 
 CMangaUndo::TUndoStep CMangaUndo::StepUndo()

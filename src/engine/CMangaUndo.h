@@ -111,6 +111,9 @@ public:
     TUndoStep StepUndo(CMangaEngine& document);
     // The twin to apply, or null when nothing can be redone.
     TUndoData* StepRedo();
+    // StepRedo for a twin about to be applied to the document: a plain
+    // record first takes back the tiles its undo lent the layer.
+    TUndoData* StepRedo(CMangaEngine& document);
 
     bool CanUndo() const { return m_count != 0 && m_count + m_offset != 0; }
     bool CanRedo() const { return m_offset != 0; }
@@ -143,6 +146,19 @@ public:
     static constexpr int64_t kMovedTwinLimit = int64_t(16) << 20;
     void SetMovedTwinLimit(int64_t bytes) { m_movedTwinLimit = bytes; }
 
+    // The newest pixel record keeps plain copies of its tiles, up to this
+    // many bytes, until the next record arrives and packs it: committing an
+    // edit is then a copy instead of a compression, and undoing it lends
+    // the copies to the layer (redo takes them back) instead of expanding
+    // them. The packed stream is the one packing at once would give. Plain
+    // tiles count their real bytes in the budget. 0 packs every record at
+    // once.
+    static constexpr int64_t kPlainRecordLimit = int64_t(16) << 20;
+    void SetPlainRecordLimit(int64_t bytes) { m_plainRecordLimit = bytes; }
+    // Packs the newest record's plain tiles now (nothing when it has none or
+    // its step is undone, its tiles lent to the layer).
+    void PackNewestRecord();
+
     int32_t GetMethod() const { return m_method; }
     int64_t GetBudget() const { return m_budget; }
     int32_t GetCount() const { return m_count; }
@@ -166,6 +182,7 @@ private:
     int32_t m_method = 2;
     int64_t m_budget = kBudget;
     int64_t m_movedTwinLimit = kMovedTwinLimit;
+    int64_t m_plainRecordLimit = kPlainRecordLimit;
     std::array<TUndoData, kRecords> m_undoRecords;
     std::array<TUndoData, kRecords> m_redoRecords;
     int32_t m_count = 0;

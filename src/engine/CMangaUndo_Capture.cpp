@@ -29,16 +29,11 @@ uint8_t CapturedState(const CImageTile8& mask)
 // they would take more than limit bytes.
 template <class Tiles> std::unique_ptr<Tiles> MoveTwinTiles(Tiles& layer, const NRECT& rect, int64_t limit)
 {
-    const TTileSpan span = TileSpanOf(rect, layer);
-    constexpr int64_t tileBytes = int64_t { Tiles::kPieceBytes } * Tiles::kTileSide;
-    if (limit <= 0 || span.Count() * tileBytes > limit)
+    if (!SpanWithinLimit<Tiles>(TileSpanOf(rect, layer), limit))
         return nullptr;
     auto twin = std::make_unique<Tiles>();
     twin->Resize(layer.Width(), layer.Height());
-    for (int32_t r = span.row0; r < span.row1; ++r) {
-        for (int32_t c = span.column0; c < span.column1; ++c)
-            twin->PutTile(c, r, layer.TakeTile(c, r));
-    }
+    MoveSpanTiles(layer, *twin, rect);
     return twin;
 }
 
@@ -132,6 +127,23 @@ void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& documen
     }
 }
 
+// A plain record lent its tiles to the layer when it was undone (the
+// restore moves them in); the layer still holds them, since every edit
+// since then would have dropped the step, so they are taken back before
+// the twin's state covers them.
+void TakeBackLentTiles(TUndoData& record, CMangaEngine& document)
+{
+    CMangaLayer* layer = IsPixelKind(record.kind) ? document.GetLayer(record.number1) : nullptr;
+    if (!layer)
+        return;
+    if (record.tiles32)
+        MoveSpanTiles(layer->pixels32, *record.tiles32, record.rect);
+    else if (record.tiles8)
+        MoveSpanTiles(layer->pixels8, *record.tiles8, record.rect);
+    else if (record.tiles1)
+        MoveSpanTiles(layer->pixels1, *record.tiles1, record.rect);
+}
+
 } // namespace
 
 CMangaUndo::TUndoStep CMangaUndo::StepUndo(CMangaEngine& document)
@@ -140,6 +152,13 @@ CMangaUndo::TUndoStep CMangaUndo::StepUndo(CMangaEngine& document)
     if (step.record)
         CaptureTwin(*step.record, *step.twin, document, m_method, m_movedTwinLimit);
     return step;
+}
+
+TUndoData* CMangaUndo::StepRedo(CMangaEngine& document)
+{
+    if (CanRedo())
+        TakeBackLentTiles(m_undoRecords[Slot(m_head + m_offset)], document);
+    return StepRedo();
 }
 
 } // namespace kiln

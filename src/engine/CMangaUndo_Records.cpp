@@ -31,7 +31,7 @@ void CMangaUndo::PushPixels32(const CImageTile32& tiles, const NRECT& rect, int3
     TUndoData& record = BeginRecord(TUndoKind::UndoPixels32, std::move(caption));
     record.rect = rect;
     record.number1 = layer;
-    record.packer32 = PackTileRect(tiles, rect, m_method);
+    KeepTileRect(tiles, rect, m_method, m_plainRecordLimit, record.tiles32, record.packer32);
     Commit();
 }
 
@@ -42,7 +42,7 @@ void CMangaUndo::PushPixels8(const CImageTile8& tiles, const NRECT& rect, int32_
     TUndoData& record = BeginRecord(TUndoKind::UndoPixels8, std::move(caption));
     record.rect = rect;
     record.number1 = layer;
-    record.packer8 = PackTileRect(tiles, rect, m_method);
+    KeepTileRect(tiles, rect, m_method, m_plainRecordLimit, record.tiles8, record.packer8);
     Commit();
 }
 
@@ -53,7 +53,7 @@ void CMangaUndo::PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_
     TUndoData& record = BeginRecord(TUndoKind::UndoPixels1, std::move(caption));
     record.rect = rect;
     record.number1 = layer;
-    record.packer1 = PackTileRect(tiles, rect, m_method);
+    KeepTileRect(tiles, rect, m_method, m_plainRecordLimit, record.tiles1, record.packer1);
     Commit();
 }
 

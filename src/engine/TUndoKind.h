@@ -39,6 +39,12 @@ enum class TUndoKind : uint8_t {
     UndoResolution = 28,
 };
 
+// The kinds that keep a rectangle of one layer's tiles.
+constexpr bool IsPixelKind(TUndoKind kind)
+{
+    return kind == TUndoKind::UndoPixels32 || kind == TUndoKind::UndoPixels8 || kind == TUndoKind::UndoPixels1;
+}
+
 // Every kind once: its name and the panels its undo or redo leaves stale.
 struct TUndoKindInfo {
     TUndoKind kind;

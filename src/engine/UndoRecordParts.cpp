@@ -1,6 +1,7 @@
 #include "engine/UndoRecordParts.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -49,18 +50,25 @@ template TTileSpan TileSpanOf(const NRECT&, const CImageTile32&);
 template TTileSpan TileSpanOf(const NRECT&, const CImageTile8&);
 template TTileSpan TileSpanOf(const NRECT&, const CImageTile1&);
 
-template <class Tiles> void PutBackTwinTiles(Tiles& layer, Tiles& twin, const NRECT& rect)
+template <class Tiles> bool SpanWithinLimit(const TTileSpan& span, int64_t limit)
 {
-    const TTileSpan span = TileSpanOf(rect, layer);
+    constexpr int64_t tileBytes = int64_t { Tiles::kPieceBytes } * Tiles::kTileSide;
+    return limit > 0 && span.Count() * tileBytes <= limit;
+}
+
+template <class Tiles> void MoveSpanTiles(Tiles& from, Tiles& to, const NRECT& rect)
+{
+    const TTileSpan span = TileSpanOf(rect, from);
     for (int32_t r = span.row0; r < span.row1; ++r) {
         for (int32_t c = span.column0; c < span.column1; ++c)
-            layer.PutTile(c, r, twin.TakeTile(c, r));
+            to.PutTile(c, r, from.TakeTile(c, r));
     }
 }
 
-template void PutBackTwinTiles(CImageTile32&, CImageTile32&, const NRECT&);
-template void PutBackTwinTiles(CImageTile8&, CImageTile8&, const NRECT&);
-template void PutBackTwinTiles(CImageTile1&, CImageTile1&, const NRECT&);
+template <class Tiles> void PutBackTwinTiles(Tiles& layer, Tiles& twin, const NRECT& rect)
+{
+    MoveSpanTiles(twin, layer, rect);
+}
 
 template <class Tiles>
 std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT& rect, int32_t method)
@@ -70,9 +78,53 @@ std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles& tiles, const NRECT
     return packer;
 }
 
-template std::unique_ptr<CTilePacker<CImageTile32>> PackTileRect(const CImageTile32&, const NRECT&, int32_t);
-template std::unique_ptr<CTilePacker<CImageTile8>> PackTileRect(const CImageTile8&, const NRECT&, int32_t);
-template std::unique_ptr<CTilePacker<CImageTile1>> PackTileRect(const CImageTile1&, const NRECT&, int32_t);
+template <class Tiles>
+void KeepTileRect(const Tiles& tiles, const NRECT& rect, int32_t method, int64_t limit, std::unique_ptr<Tiles>& plain,
+    std::unique_ptr<CTilePacker<Tiles>>& packer)
+{
+    const TTileSpan span = TileSpanOf(rect, tiles);
+    if (!SpanWithinLimit<Tiles>(span, limit)) {
+        plain.reset();
+        packer = PackTileRect(tiles, rect, method);
+        return;
+    }
+    constexpr size_t tileBytes = size_t { Tiles::kPieceBytes } * Tiles::kTileSide;
+    packer.reset();
+    plain = std::make_unique<Tiles>();
+    plain->Resize(tiles.Width(), tiles.Height());
+    for (int32_t r = span.row0; r < span.row1; ++r) {
+        for (int32_t c = span.column0; c < span.column1; ++c) {
+            const auto* from = tiles.FindTile(c, r);
+            if (!from)
+                continue;
+            if (auto* to = plain->GetOrCreateTile(c, r))
+                std::memcpy(to->Data(), from->Data(), tileBytes);
+        }
+    }
+}
+
+template <class Tiles>
+void PackKeptTiles(
+    std::unique_ptr<Tiles>& plain, std::unique_ptr<CTilePacker<Tiles>>& packer, const NRECT& rect, int32_t method)
+{
+    if (!plain)
+        return;
+    packer = PackTileRect(*plain, rect, method);
+    plain.reset();
+}
+
+#define KILN_UNDO_TILE_PARTS(Tiles)                                                                                    \
+    template bool SpanWithinLimit<Tiles>(const TTileSpan&, int64_t);                                                   \
+    template void MoveSpanTiles(Tiles&, Tiles&, const NRECT&);                                                         \
+    template void PutBackTwinTiles(Tiles&, Tiles&, const NRECT&);                                                      \
+    template std::unique_ptr<CTilePacker<Tiles>> PackTileRect(const Tiles&, const NRECT&, int32_t);                    \
+    template void KeepTileRect(                                                                                        \
+        const Tiles&, const NRECT&, int32_t, int64_t, std::unique_ptr<Tiles>&, std::unique_ptr<CTilePacker<Tiles>>&);  \
+    template void PackKeptTiles(std::unique_ptr<Tiles>&, std::unique_ptr<CTilePacker<Tiles>>&, const NRECT&, int32_t);
+KILN_UNDO_TILE_PARTS(CImageTile32)
+KILN_UNDO_TILE_PARTS(CImageTile8)
+KILN_UNDO_TILE_PARTS(CImageTile1)
+#undef KILN_UNDO_TILE_PARTS
 
 std::unique_ptr<CMangaLayerPacked> PackLayerSnapshot(const CMangaLayer& layer)
 {

@@ -28,10 +28,32 @@ struct TTileSpan {
 };
 template <class Tiles> TTileSpan TileSpanOf(const NRECT& rect, const Tiles& tiles);
 
+// Whether the tiles of the span take at most limit bytes (a limit of 0 or
+// less admits none).
+template <class Tiles> bool SpanWithinLimit(const TTileSpan& span, int64_t limit);
+
+// Moves the tiles rect touches from one image to another of the same grid,
+// position by position: where `from` holds no tile, `to` loses its own;
+// `from` is left without tiles there.
+template <class Tiles> void MoveSpanTiles(Tiles& from, Tiles& to, const NRECT& rect);
+
 // Puts the tiles a twin moved out of the layer (MoveTwinTiles in the
 // capture) back in place over rect, freeing the positions the twin holds
 // none for; the twin is left without tiles.
 template <class Tiles> void PutBackTwinTiles(Tiles& layer, Tiles& twin, const NRECT& rect);
+
+// The tiles rect touches as a record keeps them: plain copies in an image of
+// the source's grid (absent tiles stay absent) while they take at most
+// limit bytes, else packed with the method. Exactly one of plain and packer
+// is set afterwards.
+template <class Tiles>
+void KeepTileRect(const Tiles& tiles, const NRECT& rect, int32_t method, int64_t limit, std::unique_ptr<Tiles>& plain,
+    std::unique_ptr<CTilePacker<Tiles>>& packer);
+// Packs plain copies kept by KeepTileRect into the stream packing the
+// source would have given, and drops them; nothing when plain is null.
+template <class Tiles>
+void PackKeptTiles(
+    std::unique_ptr<Tiles>& plain, std::unique_ptr<CTilePacker<Tiles>>& packer, const NRECT& rect, int32_t method);
 
 // A packer of the method holding the tiles rect touches.
 template <class Tiles>

@@ -38,8 +38,7 @@ bool CImage32::ScaleRectFromTiles(
     resample::Plan plan;
     if (!resample::MakePlan(source.Width(), source.Height(), width, height, x, y, w, h, kind, plan))
         return false;
-    const auto read
-        = [&source](int64_t u, int64_t v) { return source.GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v)); };
+    const resample::TileReader<CImageTile32> read(source);
     const auto write
         = [this](int64_t j, int64_t i, uint32_t p) { *At(static_cast<int32_t>(j), static_cast<int32_t>(i)) = p; };
     resample::Run<resample::Sums32>(plan, read, write, progress, resample::AbsentTiles<CImageTile32> { source });

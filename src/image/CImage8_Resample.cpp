@@ -21,13 +21,19 @@ bool ScaleFromTiles(
     resample::Plan plan;
     if (!resample::MakePlan(source.Width(), source.Height(), dest.width, dest.height, x, y, w, h, kind, plan))
         return false;
-    const auto read = [&source](int64_t u, int64_t v) {
-        return static_cast<uint8_t>(source.GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v)));
-    };
     const auto write = [&dest](int64_t j, int64_t i, uint8_t v) {
         dest.SetPixelUnchecked(static_cast<int32_t>(j), static_cast<int32_t>(i), v);
     };
-    resample::Run<Sums>(plan, read, write, progress, resample::AbsentTiles<Tile> { source });
+    if constexpr (Tile::kIsBits) {
+        // Eight pixels a byte: read one by one.
+        const auto read = [&source](int64_t u, int64_t v) {
+            return static_cast<uint8_t>(source.GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v)));
+        };
+        resample::Run<Sums>(plan, read, write, progress, resample::AbsentTiles<Tile> { source });
+    } else {
+        const resample::TileReader<Tile> read(source);
+        resample::Run<Sums>(plan, read, write, progress, resample::AbsentTiles<Tile> { source });
+    }
     return true;
 }
 

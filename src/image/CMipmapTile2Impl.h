@@ -59,22 +59,42 @@ void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bo
 {
     using Cell = typename Dest::RowCell;
     const auto* tile = source.FindTile(c, r);
+    const int32_t w = std::min(kHalf, dest.Width() - kHalf * c);
+    const int32_t h = std::min(kHalf, dest.Height() - kHalf * r);
+    const size_t offset = static_cast<size_t>(kHalf * (r % 2)) * Dest::kPieceCells + kHalf * (c % 2);
     typename Source::Pixel v = 0;
     if (!tile || tile->IsUniform(v)) {
         if (!tile && !refresh)
             return;
+        // A whole block straight into its level tile, which is created only
+        // for a value other than 0, as the fill would create it.
+        const auto value = UniformLevelValue<Source>(v);
+        if (w == kHalf && h == kHalf) {
+            if (value == 0 && !dest.FindTile(c / 2, r / 2))
+                return;
+            auto* to = dest.GetOrCreateTile(c / 2, r / 2);
+            for (int32_t y = 0; to && y < kHalf; ++y)
+                std::fill_n(
+                    to->Data() + offset + static_cast<size_t>(y) * Dest::kPieceCells, kHalf, static_cast<Cell>(value));
+            return;
+        }
         typename Dest::FillInfo fill;
         if constexpr (Dest::kIs32)
-            fill.color = UniformLevelValue<Source>(v);
+            fill.color = value;
         else
-            fill.value = UniformLevelValue<Source>(v);
+            fill.value = value;
         dest.FillRect(fill, kHalf * c, kHalf * r, kHalf, kHalf);
         return;
     }
-    const int32_t w = std::min(kHalf, dest.Width() - kHalf * c);
-    const int32_t h = std::min(kHalf, dest.Height() - kHalf * r);
     if (w <= 0 || h <= 0)
         return;
+    // A refresh of a whole block in an existing level tile writes every
+    // reduced pixel, zero or not: straight into place.
+    if (refresh && w == kHalf && h == kHalf && dest.FindTile(c / 2, r / 2)) {
+        if (auto* to = dest.GetOrCreateTile(c / 2, r / 2))
+            ReduceTile<Source>(tile, to->Data() + offset, Dest::kPieceCells);
+        return;
+    }
     Cell block[kHalf * kHalf];
     ReduceTile<Source>(tile, block, kHalf);
     Cell any = 0;
@@ -87,7 +107,7 @@ void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bo
     auto* to = dest.GetTile(c / 2, r / 2);
     if (!to)
         return;
-    Cell* base = to->Data() + static_cast<size_t>(kHalf * (r % 2)) * Dest::kPieceCells + kHalf * (c % 2);
+    Cell* base = to->Data() + offset;
     for (int32_t y = 0; y < h; ++y)
         std::memcpy(base + static_cast<size_t>(y) * Dest::kPieceCells, block + y * kHalf, w * sizeof(Cell));
 }

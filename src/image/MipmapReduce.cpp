@@ -4,6 +4,7 @@
 
 #include "image/BitRows.h"
 #include "image/PixelKernels.h"
+#include "image/RowOpsIsa.h"
 
 namespace kiln {
 
@@ -34,10 +35,20 @@ inline int32_t Channel(uint32_t v, int shift)
     return static_cast<int32_t>((v >> shift) & 0xffu);
 }
 
-// The weighted mean in single precision: every numerator is below 2^18 and
-// every divisor at most 1020, so a correctly rounded quotient never crosses
-// an integer the exact one does not reach, and truncating it gives the
-// integer quotient. Unlike integer division this vectorises.
+// The truncated quotient n / d for 0 <= n <= 255 d and 1 <= d <= 1020, from
+// one reciprocal shared by the three channels. The fraction of n / d is 0
+// or at least 1 / d, so (n + 1/2) / d lies at least 1 / (2d) >= 1 / 2040
+// inside the quotient's unit; single precision puts it off by at most
+// 256 x 2^-23 ~ 3e-5, which never crosses that margin, so truncating it
+// gives the integer quotient. Unlike integer division this vectorises, and
+// one division serves three quotients.
+inline int32_t Quotient(int32_t n, float inverse)
+{
+    return static_cast<int32_t>((static_cast<float>(n) + 0.5f) * inverse);
+}
+
+// The weighted mean: every numerator is below 2^18 and every divisor at
+// most 1020.
 void MixedBlock(const uint32_t* __restrict r0, const uint32_t* __restrict r1, uint32_t* __restrict out)
 {
     for (int32_t u = 0; u < kBlock; ++u) {
@@ -46,13 +57,13 @@ void MixedBlock(const uint32_t* __restrict r0, const uint32_t* __restrict r1, ui
         const int32_t a2 = static_cast<int32_t>(p2 >> 24), a3 = static_cast<int32_t>(p3 >> 24);
         const int32_t s = a0 + a1 + a2 + a3;
         // A clear block has all sums 0; any divisor gives 0 then.
-        const float d = static_cast<float>(s | (s == 0));
+        const float inverse = 1.0f / static_cast<float>(s | (s == 0));
         const int32_t b = a0 * Channel(p0, 0) + a1 * Channel(p1, 0) + a2 * Channel(p2, 0) + a3 * Channel(p3, 0);
         const int32_t g = a0 * Channel(p0, 8) + a1 * Channel(p1, 8) + a2 * Channel(p2, 8) + a3 * Channel(p3, 8);
         const int32_t r = a0 * Channel(p0, 16) + a1 * Channel(p1, 16) + a2 * Channel(p2, 16) + a3 * Channel(p3, 16);
-        const int32_t qb = static_cast<int32_t>(static_cast<float>(b) / d);
-        const int32_t qg = static_cast<int32_t>(static_cast<float>(g) / d);
-        const int32_t qr = static_cast<int32_t>(static_cast<float>(r) / d);
+        const int32_t qb = Quotient(b, inverse);
+        const int32_t qg = Quotient(g, inverse);
+        const int32_t qr = Quotient(r, inverse);
         out[u] = static_cast<uint32_t>((s >> 2) << 24 | qr << 16 | qg << 8 | qb);
     }
 }
@@ -70,9 +81,7 @@ void OpaqueBlock(const uint32_t* __restrict r0, const uint32_t* __restrict r1, u
     }
 }
 
-} // namespace
-
-void ReduceRows32(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n)
+inline void ReduceRows32Body(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n)
 {
     int32_t u = 0;
     for (; u + kBlock <= n; u += kBlock) {
@@ -87,6 +96,34 @@ void ReduceRows32(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t
     const int32_t stride = static_cast<int32_t>(r1 - r0);
     for (; u < n; ++u)
         out[u] = AverageRgba2x2(r0 + 2 * u, stride);
+}
+
+// The same code built for the baseline and, where the processor has it,
+// for AVX2 (twice the lanes), chosen as the row operations choose.
+[[gnu::flatten]] void ReduceRows32Baseline(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n)
+{
+    ReduceRows32Body(r0, r1, out, n);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::flatten, gnu::target("avx2")]] void ReduceRows32Avx2(
+    const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n)
+{
+    ReduceRows32Body(r0, r1, out, n);
+}
+#endif
+
+} // namespace
+
+void ReduceRows32(const uint32_t* r0, const uint32_t* r1, uint32_t* out, int32_t n)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        ReduceRows32Avx2(r0, r1, out, n);
+        return;
+    }
+#endif
+    ReduceRows32Baseline(r0, r1, out, n);
 }
 
 void ReduceRows8(const uint8_t* r0, const uint8_t* r1, uint8_t* out, int32_t n)

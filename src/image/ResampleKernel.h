@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "image/ImageClip.h"
 #include "util/NRECT.h"
@@ -196,6 +198,38 @@ template <class Tile> struct AbsentTiles {
                     return false;
         return true;
     }
+};
+
+// read(u, v) of a 32- or 8-bit tiled image, as its GetPixel gives it, that
+// keeps the tile it found last: an area average reads the pixels of one
+// tile in runs, and looking each one up again costs more than reading it.
+template <class Tile> class TileReader {
+public:
+    explicit TileReader(const Tile& source)
+        : m_source(source)
+    {
+    }
+
+    typename Tile::Pixel operator()(int64_t u, int64_t v) const
+    {
+        constexpr int64_t side = Tile::kTileSide;
+        if (u < 0 || v < 0 || u >= m_source.Width() || v >= m_source.Height())
+            return 0;
+        const int64_t c = u / side, r = v / side;
+        if (c != m_column || r != m_row) {
+            m_tile = m_source.FindTile(static_cast<int32_t>(c), static_cast<int32_t>(r));
+            m_column = c;
+            m_row = r;
+        }
+        return m_tile ? m_tile->Data()[(v % side) * Tile::kPieceCells + u % side] : 0;
+    }
+
+private:
+    const Tile& m_source;
+    mutable const std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<const Tile&>().FindTile(0, 0))>>* m_tile
+        = nullptr;
+    mutable int64_t m_column = -1;
+    mutable int64_t m_row = -1;
 };
 
 // Runs the plan row by row, reporting progress after each row. A

@@ -50,6 +50,8 @@ TEST_F(UndoRecords, NullPixelRectangleLeavesTheStoreAlone)
 
 TEST_F(UndoRecords, PixelRecordPacksTheTilesItsRectangleTouches)
 {
+    // Packed at once, not kept plain until the next record.
+    undo.SetPlainRecordLimit(0);
     const CMangaLayer& layer = *doc.GetLayer(0);
     const struct {
         NRECT rect;

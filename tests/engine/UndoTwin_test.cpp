@@ -1,7 +1,9 @@
 // Undo and redo of pixel steps give the same document whether the redo twin
-// keeps the layer's own tiles or a packed copy of them: layer pixels, tiles
+// keeps the layer's own tiles or a packed copy of them, and whether the
+// newest record keeps plain tiles or was packed at once: layer pixels, tiles
 // allocated, reduction levels, thumbnail and the active layer's snapshot,
-// byte for byte, over a table of layers and strokes.
+// byte for byte, over a table of layers and strokes. A plain record packed
+// later holds the very stream packing at once gave.
 #include "engine/UndoRedo.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/CTilePacker.h"
 
 namespace kiln {
 namespace {
@@ -78,15 +81,24 @@ struct TStrokeCase {
     bool clearInside; // the stroke erases instead of painting
 };
 
+// How the store keeps a step's tiles: the byte limits under which the twin
+// keeps the layer's tiles and the newest record plain copies (0: packed).
+struct TKeeping {
+    int64_t twinLimit;
+    int64_t recordLimit;
+};
+constexpr TKeeping kAllPacked { 0, 0 };
+constexpr TKeeping kDefaultKeeping { CMangaUndo::kMovedTwinLimit, CMangaUndo::kPlainRecordLimit };
+
 // One page with one painted layer, its stroke recorded and drawn, undone
-// and redone twice; the twin packed or kept as tiles.
+// and redone twice; the twin and the record packed or kept as tiles.
 class StrokeRun {
 public:
-    StrokeRun(const TStrokeCase& c, bool packTwin)
+    StrokeRun(const TStrokeCase& c, TKeeping keeping)
         : m_case(c)
     {
-        if (packTwin)
-            m_undo.SetMovedTwinLimit(0);
+        m_undo.SetMovedTwinLimit(keeping.twinLimit);
+        m_undo.SetPlainRecordLimit(keeping.recordLimit);
         m_doc.NewCanvas(c.layerWidth, c.layerHeight, c.kind);
         CMangaLayer& layer = *m_doc.GetLayer(0);
         // A pattern with uniform, mixed and absent tiles, partly transparent.
@@ -119,6 +131,12 @@ public:
         layer.UpdateRect(c.stroke.x, c.stroke.y, c.stroke.width, c.stroke.height);
         m_doc.UpdateSnapshotRect(c.stroke.x, c.stroke.y, c.stroke.width, c.stroke.height);
     }
+
+    CMangaUndo& Undo() { return m_undo; }
+
+    // A step that changes no pixel, so that the stroke is no longer the
+    // newest record.
+    void PushLaterStep() { m_undo.PushLayerProp(0, m_doc.GetLayer(0)->prop, "Layer Property"); }
 
     TState Step(int mode)
     {
@@ -189,7 +207,7 @@ class UndoTwin : public ::testing::TestWithParam<TStrokeCase> { };
 
 TEST_P(UndoTwin, MovedTilesGiveTheSameDocumentAsAPackedTwin)
 {
-    StrokeRun moved(GetParam(), false), packed(GetParam(), true);
+    StrokeRun moved(GetParam(), kDefaultKeeping), packed(GetParam(), kAllPacked);
     ASSERT_EQ(moved.State(), packed.State());
     const TState drawn = moved.State();
     const int modes[] = { 0, 1, 0, 1 };
@@ -201,6 +219,68 @@ TEST_P(UndoTwin, MovedTilesGiveTheSameDocumentAsAPackedTwin)
         else
             EXPECT_NE(a.pixels, drawn.pixels);
     }
+}
+
+// The stream a packer holds.
+template <class Tiles> std::string Stream(const std::unique_ptr<CTilePacker<Tiles>>& packer)
+{
+    return packer ? std::string(reinterpret_cast<const char*>(packer->GetData()), size_t(packer->GetLength())) : "";
+}
+
+std::string RecordStream(const TUndoData& r)
+{
+    return Stream(r.packer32) + Stream(r.packer8) + Stream(r.packer1);
+}
+
+bool HasPlainTiles(const TUndoData& r)
+{
+    return r.tiles32 || r.tiles8 || r.tiles1;
+}
+
+// The plain record through undo and redo, then packed when a later step
+// arrives (after its undo and redo, so the stream is packed from the tiles
+// the layer lent back), then undone from the stream; a record over the
+// plain limit packed at once. Every state matches the all-packed store.
+TEST_P(UndoTwin, PlainRecordPackedLaterMatchesOnePackedAtOnce)
+{
+    const TKeeping keepings[]
+        = { { 0, CMangaUndo::kPlainRecordLimit }, kDefaultKeeping, { CMangaUndo::kMovedTwinLimit, 1 } };
+    for (const TKeeping& keeping : keepings) {
+        SCOPED_TRACE(keeping.recordLimit);
+        StrokeRun plain(GetParam(), keeping), packed(GetParam(), kAllPacked);
+        EXPECT_EQ(HasPlainTiles(*plain.Undo().PeekUndo()), keeping.recordLimit > 1);
+        for (int mode : { 0, 1, 0, 1 })
+            ASSERT_EQ(plain.Step(mode), packed.Step(mode)) << (mode == 0 ? "undo" : "redo");
+        plain.PushLaterStep();
+        packed.PushLaterStep();
+        EXPECT_EQ(plain.Step(0), packed.Step(0)) << "undo of the later step";
+        const TUndoData& stroke = *plain.Undo().PeekUndo();
+        EXPECT_FALSE(HasPlainTiles(stroke));
+        EXPECT_EQ(RecordStream(stroke), RecordStream(*packed.Undo().PeekUndo()));
+        for (int mode : { 0, 1, 1, 0, 0 })
+            EXPECT_EQ(plain.Step(mode), packed.Step(mode)) << (mode == 0 ? "undo" : "redo");
+    }
+}
+
+// The budget counts plain tiles at their real size, and the tiles a plain
+// record lent the layer count nowhere until redo takes them back.
+TEST(UndoPlainRecord, CountsItsRealBytes)
+{
+    const TStrokeCase c { "inner", TLayerKind::Bits32, 700, 500, NRECT(100, 90, 300, 200), false };
+    StrokeRun run(c, kDefaultKeeping);
+    // Every tile copied counts 128 x 128 x 4 bytes.
+    const TUndoData& record = *run.Undo().PeekUndo();
+    ASSERT_TRUE(record.tiles32);
+    ASSERT_GT(record.tiles32->CountTiles(), 0);
+    const int64_t tileBytes = 128 * 128 * 4;
+    EXPECT_EQ(CMangaUndo::GetRecordSize(record), record.tiles32->CountTiles() * tileBytes);
+    EXPECT_EQ(run.Undo().GetMemorySize(), record.tiles32->CountTiles() * tileBytes);
+    const int64_t before = run.Undo().GetMemorySize();
+    run.Step(0);
+    EXPECT_EQ(CMangaUndo::GetRecordSize(record), 0) << "the layer holds its tiles";
+    EXPECT_GT(run.Undo().GetMemorySize(), 0) << "the twin holds the drawn tiles";
+    run.Step(1);
+    EXPECT_EQ(run.Undo().GetMemorySize(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

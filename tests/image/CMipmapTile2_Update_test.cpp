@@ -255,5 +255,53 @@ TEST(ChainThumbnail, BitLayersDrawCoverage)
     }
 }
 
+// After an edit, a refresh of the edited rectangle leaves every level pixel
+// as a build from scratch gives it: mixed tiles reduced straight into
+// existing level tiles, the right and bottom edge blocks cut to the level,
+// a tile newly painted, one freed, one cleared to zero and one filled with
+// one colour.
+TEST(CMangaMipmapUpdate, RefreshEqualsAFreshBuild)
+{
+    const struct {
+        int32_t width, height;
+        NRECT edit;
+    } cases[] = { { 700, 500, NRECT(100, 90, 400, 300) }, { 650, 390, NRECT(384, 128, 266, 262) },
+        { 300, 260, NRECT(0, 0, 300, 260) } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        CImageTile32 base;
+        base.Resize(c.width, c.height);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = (y / 128) % 2 * 128; x < c.width; x += 3)
+                base.SetPixel(x, y, uint32_t((x * 5 + y) & 0xff) << 24 | uint32_t(x * 0x010203 + y));
+        CMangaMipmap32 chain;
+        chain.SetBase(&base);
+        chain.Resize();
+        chain.Rebuild();
+        for (int32_t y = c.edit.y; y < c.edit.y + c.edit.height; ++y)
+            for (int32_t x = c.edit.x; x < c.edit.x + c.edit.width; ++x)
+                base.SetPixel(x, y, (x + y) % 4 ? 0xff0000ffu - uint32_t(x & 0x3f) : 0x40102030u);
+        base.FreeTile(c.edit.x / 128, c.edit.y / 128);
+        if (CImage32* cleared = base.GetTile((c.edit.x + c.edit.width - 1) / 128, c.edit.y / 128))
+            cleared->Fill(0);
+        if (CImage32* uniform = base.GetTile(c.edit.x / 128 + 1, c.edit.y / 128 + 1))
+            uniform->Fill(0x80402010u);
+        NRECT grid = c.edit;
+        grid.ExpandToGridSquare(128);
+        ASSERT_TRUE(chain.UpdateRect(grid.x, grid.y, grid.width, grid.height, 7));
+        CMangaMipmap32 fresh;
+        fresh.SetBase(&base);
+        fresh.Resize();
+        fresh.Rebuild();
+        for (int k = 1; k <= 7; ++k) {
+            const CImageTile32& got = *chain.Level(k);
+            const CImageTile32& want = *fresh.Level(k);
+            for (int32_t y = 0; y < want.Height(); ++y)
+                for (int32_t x = 0; x < want.Width(); ++x)
+                    ASSERT_EQ(got.GetPixel(x, y), want.GetPixel(x, y)) << "level " << k << " " << x << "," << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace kiln

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "RowTestData.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -14,6 +16,7 @@
 #include "image/MipmapLevel.h"
 #include "image/MipmapReduce.h"
 #include "image/PixelKernels.h"
+#include "image/RowOpsIsa.h"
 
 namespace kiln {
 namespace {
@@ -108,26 +111,69 @@ TEST(CMangaMipmap32, UniformTilesBecomeOneBlockFill)
 }
 
 // The row reduction divides in single precision and skips clear runs;
-// every pixel must still equal the kernel's integer result.
+// every pixel must still equal the kernel's integer result, in both builds.
 TEST(ReduceRows32, AgreesWithTheKernelOnLayerLikeRows)
 {
-    std::mt19937 rng(9);
-    std::vector<uint32_t> rows(2 * 512);
-    for (int round = 0; round < 2000; ++round) {
-        const uint32_t kind = round % 4;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const uint32_t v = rng();
-            const bool runOpaque = ((i % 512) / 64) % 2 == 0;
-            const uint32_t low = v >> 29; // alphas near 0 give the smallest divisors
-            const uint32_t alpha
-                = kind == 0 ? (runOpaque ? 255 : 0) : (kind == 1 ? 255 : (kind == 2 ? (v >> 24) : low));
-            rows[i] = (v & 0x00ffffffu) | alpha << 24;
+    row_test::ForEachBuild([] {
+        std::mt19937 rng(9);
+        std::vector<uint32_t> rows(2 * 512);
+        for (int round = 0; round < 2000; ++round) {
+            const uint32_t kind = round % 4;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const uint32_t v = rng();
+                const bool runOpaque = ((i % 512) / 64) % 2 == 0;
+                const uint32_t low = v >> 29; // alphas near 0 give the smallest divisors
+                const uint32_t alpha
+                    = kind == 0 ? (runOpaque ? 255 : 0) : (kind == 1 ? 255 : (kind == 2 ? (v >> 24) : low));
+                rows[i] = (v & 0x00ffffffu) | alpha << 24;
+            }
+            uint32_t out[256];
+            ReduceRows32(rows.data(), rows.data() + 512, out, 256);
+            for (int u = 0; u < 256; ++u)
+                ASSERT_EQ(out[u], AverageRgba2x2(rows.data() + 2 * u, 512)) << round << " " << u;
         }
-        uint32_t out[256];
-        ReduceRows32(rows.data(), rows.data() + 512, out, 256);
-        for (int u = 0; u < 256; ++u)
-            ASSERT_EQ(out[u], AverageRgba2x2(rows.data() + 2 * u, 512)) << round << " " << u;
-    }
+    });
+}
+
+// Quotients that are whole numbers, or one weighted step beside one, are
+// where a rounded division would land on the wrong side: every alpha sum
+// 1 .. 1020 with every channel value, one pixel a step below or above.
+TEST(ReduceRows32, ExactAtEveryDivisorAndWholeQuotient)
+{
+    row_test::ForEachBuild([] {
+        constexpr int32_t kBlocks = 256;
+        std::vector<uint32_t> rows(4 * kBlocks);
+        uint32_t* r0 = rows.data();
+        uint32_t* r1 = r0 + 2 * kBlocks;
+        int32_t filled = 0;
+        const auto check = [&] {
+            uint32_t out[kBlocks];
+            ReduceRows32(r0, r1, out, filled);
+            for (int32_t u = 0; u < filled; ++u)
+                ASSERT_EQ(out[u], AverageRgba2x2(r0 + 2 * u, 2 * kBlocks)) << std::hex << r0[2 * u];
+            filled = 0;
+        };
+        for (uint32_t sum = 1; sum <= 1020; ++sum) {
+            uint32_t alpha[4], left = sum;
+            for (uint32_t& a : alpha) {
+                a = std::min(left, 255u);
+                left -= a;
+            }
+            for (uint32_t c = 0; c < 256; ++c) {
+                for (int step : { -1, 0, 1 }) {
+                    const uint32_t first = std::clamp<int32_t>(int32_t(c) + step, 0, 255);
+                    const auto pixel = [](uint32_t a, uint32_t v) { return a << 24 | v * 0x010101u; };
+                    r0[2 * filled] = pixel(alpha[0], first);
+                    r0[2 * filled + 1] = pixel(alpha[1], c);
+                    r1[2 * filled] = pixel(alpha[2], c);
+                    r1[2 * filled + 1] = pixel(alpha[3], c);
+                    if (++filled == kBlocks)
+                        check();
+                }
+            }
+        }
+        check();
+    });
 }
 
 TEST(CMangaMipmap8, UniformTileOfSeventeenFillsItsBlock)

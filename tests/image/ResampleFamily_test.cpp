@@ -11,6 +11,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/ResampleKernel.h"
 #include "util/PixelTypes.h"
 
 namespace kiln {
@@ -324,6 +325,33 @@ TEST(Resample, SparseTiledSourcesGiveThePlainCopysPixels)
         }
     EXPECT_NE(from8.GetPixel(35, 18), 0);
     EXPECT_NE(fromBits.GetPixel(35, 18), 0);
+}
+
+// The tiled reader keeps the tile it found last; whatever order it is asked
+// in, across tiles, absent ones, the edge tiles' part beyond the image and
+// outside, it gives what GetPixel gives.
+template <class Tiles> void ExpectReaderMatchesGetPixel(Tiles& tiles)
+{
+    tiles.Resize(300, 260);
+    for (int32_t y = 0; y < 260; y += 3)
+        for (int32_t x = (y / 128) * 128; x < 300; x += 2)
+            tiles.SetPixel(x, y, static_cast<typename Tiles::Pixel>(0x5A000000u + x * 31 + y + 1));
+    // Pixels beyond the width inside an edge tile, which no read may see.
+    tiles.GetTile(2, 0)->Data()[5 * Tiles::kPieceCells + 46] = 99; // x = 302
+    const resample::TileReader<Tiles> read(tiles);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int64_t v = -3; v < 264; v += 1 + pass * 6)
+            for (int64_t u = pass ? 303 : -3; pass ? u >= -3 : u < 304; u += pass ? -5 : 1)
+                ASSERT_EQ(read(u, v), tiles.GetPixel(static_cast<int32_t>(u), static_cast<int32_t>(v)))
+                    << u << "," << v;
+}
+
+TEST(Resample, TileReaderReadsWhatGetPixelReads)
+{
+    CImageTile32 tiles32;
+    ExpectReaderMatchesGetPixel(tiles32);
+    CImageTile8 tiles8;
+    ExpectReaderMatchesGetPixel(tiles8);
 }
 
 } // namespace
