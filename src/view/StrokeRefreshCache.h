@@ -4,7 +4,8 @@
 // group and the layers above, so a refresh costs the same on a page of 3
 // layers and of 30. The composite is kept in square blocks on a grid
 // anchored at the document's top-left, made when a refresh first reaches
-// them, so a stroke pays only for the area it crosses.
+// them (or made ahead, while the stroke waits for its next dab), so a
+// stroke pays only for the area it crosses.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -56,7 +57,8 @@ void SetStrokeCacheLayers(
 
 class CStrokeRefreshCache {
 public:
-    // The side of a block in composite pixels.
+    // The side of a block in composite pixels: small, so a stroke entering
+    // new ground makes a thin strip of blocks at a time, not a wide one.
     static constexpr int32_t kBlockSide = 64;
 
     // Drops every block: the next stroke refresh composites them again.
