@@ -13,8 +13,10 @@ inline QApplication& QtBenchApplication()
     static char* argv[] = { name, nullptr };
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own statics may be gone before it,
+    // and destroying it then crashes the benchmark after its results.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace kiln::bench

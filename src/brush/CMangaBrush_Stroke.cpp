@@ -184,10 +184,14 @@ bool CMangaBrush::DrawStroke(
                 drawn = DrawScriptSample(*this, stroke, *info, option, s, t, rZero, scriptArea);
             else
                 drawn = DrawTableDab(*this, *info, option, s, advanceR);
-            double g = option.margin && restart ? s.rFull + 32.0 : s.r;
+            // Only placed dabs change pixels: a position the spacing skips
+            // adds nothing to the area composed and shown.
+            const bool sizeMark = option.margin && restart;
+            double g = sizeMark ? s.rFull + 32.0 : s.r;
             if (kind == kBrushRound)
                 g = s.rFull * 1.2 + 2.0;
-            box.Add(s.x - g, s.y - g, s.x + g, s.y + g);
+            if (drawn || sizeMark)
+                box.Add(s.x - g, s.y - g, s.x + g, s.y + g);
         }
         restart = 0;
 

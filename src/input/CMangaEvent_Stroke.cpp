@@ -3,6 +3,7 @@
 // mask) and that area of the view refreshed at once.
 #include "input/CMangaEvent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
@@ -20,6 +21,7 @@
 #include "platform/KeyState.h"
 #include "platform/VirtualKeyName.h"
 #include "util/MessageCatalogue.h"
+#include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
@@ -30,6 +32,9 @@ namespace {
 constexpr double kGuideDecisionPixels = 20.0;
 constexpr uint32_t kCurveEditPauseMs = 300;
 constexpr int kKeysHeldMessage = 10;
+// What a sample that places no dab may spend making the view's cache
+// ready for the next one.
+constexpr double kStrokeWarmMs = 1.0;
 
 // Keys that stop the stroke while held, in the order their names show.
 constexpr uint16_t kBlockingKeys[] = { VK_SPACE, VK_MENU, VK_SHIFT, VK_NONCONVERT, 'A' };
@@ -324,8 +329,18 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     const TStrokeRefresh refresh { .levels = zoom < 1.0, .halftoneGrid = view->IsDirectDisplay() };
     const TStrokeDrawn drawn = transaction.Draw(
         [&](const TStrokePlane&, NRECT& dirty) { return brush.DrawStrokeTail(stroke, dirty, option, true); }, refresh);
-    if (!drawn.drawn)
+    if (!drawn.drawn) {
+        // No dab this time: the view gets ready for the next one, which
+        // lands within a brush size of this point.
+        const double size = b->size * option.scale;
+        const double x = sample.x + offset.x, y = sample.y + offset.y;
+        if (std::isfinite(size) && std::fabs(x) < kMaxPixelCoord && std::fabs(y) < kMaxPixelCoord) {
+            const int32_t half = static_cast<int32_t>(std::clamp(std::ceil(size), 1.0, 4096.0));
+            view->WarmStrokeCache(static_cast<int32_t>(std::floor(x)) - half,
+                static_cast<int32_t>(std::floor(y)) - half, 2 * half, 2 * half, kStrokeWarmMs);
+        }
         return;
+    }
     if (drawn.dabs.width >= 256 || drawn.dabs.height >= 256)
         largeDab = true;
     const NRECT& dirty = drawn.refreshed;

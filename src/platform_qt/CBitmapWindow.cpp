@@ -44,6 +44,7 @@ void CBitmapWindow::FitBuffers()
     const QSize size = this->size().expandedTo(QSize(1, 1));
     m_surface = Refit(m_surface, size, QImage::Format_RGB32, Qt::black);
     m_overlay = Refit(m_overlay, size, QImage::Format_ARGB32_Premultiplied, Qt::transparent);
+    m_overlayUsed &= m_overlay.rect();
 }
 
 bool CBitmapWindow::Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h)
@@ -59,10 +60,12 @@ bool CBitmapWindow::Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t 
         CopyOpaqueRow(in, out, r.w);
     }
     const QRect area(r.dx, r.dy, r.w, r.h);
-    if (!m_overlay.isNull()) {
+    if (!m_overlay.isNull() && m_overlayUsed.intersects(area)) {
         QPainter painter(&m_overlay);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(area, Qt::transparent);
+        if (area.contains(m_overlayUsed))
+            m_overlayUsed = QRect();
     }
     repaint(area);
     return true;
@@ -76,6 +79,7 @@ void CBitmapWindow::ShowOverlay(const QRect& area)
 void CBitmapWindow::ClearOverlay()
 {
     m_overlay.fill(Qt::transparent);
+    m_overlayUsed = QRect();
     repaint();
 }
 
@@ -85,8 +89,11 @@ void CBitmapWindow::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(area, m_surface, area);
+    const QRect over = area & m_overlayUsed;
+    if (over.isEmpty())
+        return;
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(area, m_overlay, area);
+    painter.drawImage(over, m_overlay, over);
 }
 
 void CBitmapWindow::resizeEvent(QResizeEvent* event)

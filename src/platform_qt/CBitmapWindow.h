@@ -29,7 +29,11 @@ public:
 
     // The overlay, for painting rubber bands into; call ShowOverlay with the
     // area painted afterwards.
-    QImage& Overlay() { return m_overlay; }
+    QImage& Overlay()
+    {
+        m_overlayUsed = m_overlay.rect();
+        return m_overlay;
+    }
     void ShowOverlay(const QRect& area);
     void ClearOverlay();
 
@@ -42,6 +46,9 @@ private:
 
     QImage m_surface; // Format_RGB32
     QImage m_overlay; // Format_ARGB32_Premultiplied, transparent where unused
+    // Where the overlay may hold pixels: blits and repaints elsewhere need
+    // not touch it.
+    QRect m_overlayUsed;
 };
 
 } // namespace kiln

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,11 @@ public:
     // Plain RedrawRect and every whole frame drop the cache.
     void RedrawStrokeRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h);
     void DropStrokeCache();
+    // While a stroke waits for its next dab: makes the stroke cache's
+    // blocks under document rectangle x, y, w, h (where the brush is
+    // heading) for about budgetMs, so the refresh that follows finds them.
+    // Only a stroke refresh made since the cache was dropped sets it up.
+    void WarmStrokeCache(int32_t x, int32_t y, int32_t w, int32_t h, double budgetMs);
     // Blocks the stroke cache holds (for tests).
     int32_t StrokeCacheBlocks() const;
     // The document pixels a classic refresh is aligned to at this zoom:
@@ -336,6 +342,8 @@ private:
     // still to draw; false where it cannot serve (nothing lies below, or a
     // layer's placement rounds differently per rectangle): the caller then
     // draws the whole stack over what was written.
+    // While the cache is warmed, both only make the blocks under the
+    // rectangle and answer false.
     bool ClassicStrokeBelow(CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split);
     // The same for the direct display's level image temp of document
     // rectangle I.
@@ -380,6 +388,8 @@ private:
     std::unique_ptr<CStrokeRefreshCache> m_strokeCache;
     // The rectangle being redrawn is a stroke's.
     bool m_strokeRefresh = false;
+    // Set while the stroke cache is warmed: blocks are made while it allows.
+    const std::function<bool()>* m_strokeWarm = nullptr;
 };
 
 // A line in colour a with its twin in colour b one pixel below (a flat

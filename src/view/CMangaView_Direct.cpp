@@ -165,7 +165,13 @@ bool CMangaView::DirectStrokeBelow(
     auto make = [&](CImage32& image, int32_t bx, int32_t by) {
         RenderLayersAtLevel(image, bx * blockDoc, by * blockDoc, false, level, factor, false, false, 0, cut);
     };
-    return m_strokeCache->CopyTo(temp, 0, 0, NRECT(Px(ax), Px(ay), temp.width, temp.height), make);
+    // The level image's pixels, which temp has unless only warming.
+    const NRECT area(Px(ax), Px(ay), Px(I.width * factor), Px(I.height * factor));
+    if (m_strokeWarm) {
+        m_strokeCache->Warm(area, make, *m_strokeWarm);
+        return false;
+    }
+    return m_strokeCache->CopyTo(temp, 0, 0, area, make);
 }
 
 NRECT CMangaView::GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const
@@ -199,6 +205,8 @@ void CMangaView::RenderDirect(
     const int level = SelectMipLevel(zoom, u, r);
     if (!whole && static_cast<double>(w) * u * static_cast<double>(h) * u >= kWholeFramePixels)
         whole = true;
+    if (whole && m_strokeWarm)
+        return;
     double sv = u, A = r;
     if (zoom > 1) {
         sv = 128;
@@ -288,6 +296,12 @@ void CMangaView::RenderDirect(
         I.Set(ix0, iy0, ix1 - ix0, iy1 - iy0);
     }
     CImage32 temp;
+    if (m_strokeWarm) {
+        int32_t split = 0;
+        if (CMangaEngine* engine = Engine(); engine && I.width > 0 && I.height > 0)
+            DirectStrokeBelow(*engine, temp, I, level, u, split);
+        return;
+    }
     if (I.width <= 0 || I.height <= 0 || !temp.Resize(Px(I.width * u), Px(I.height * u)))
         return;
     if (whole && !viewDrag)
@@ -344,7 +358,7 @@ void CMangaView::RenderDirect(
     };
     if (zoom > 1) {
         const NRECT area(N, O, Px(temp.width * sv), Px(temp.height * sv));
-        composite.StretchCopyRect(area.x, area.y, area.width, area.height, temp);
+        StretchCopyByRows(composite, temp, area.x, area.y, Px(sv));
         overlaysThroughScratch(area);
     } else {
         composite.CopyAt(N, O, temp);
@@ -372,7 +386,15 @@ void CMangaView::RenderDirect(
             hooks->DrawCurveRuler(*this, *target, NRECT(0, 0, target->width, target->height), viewDrag);
     } else {
         const NRECT sq = GetUpdateSquare(x, y, w, h, angle, sv);
-        target->DrawRotatedRect(composite, angle, A, smooth, &mirror, sq.x, sq.y, sq.width, sq.height, pivotX, pivotY);
+        if (A == 1 && angle == 0 && !smooth && mirror.x == 1 && mirror.y == 1) {
+            // Unturned and unscaled, the transform is a shift: the target's
+            // centre samples the composite's pivot.
+            const int32_t shiftX = static_cast<int32_t>(pivotX) - target->width / 2;
+            const int32_t shiftY = static_cast<int32_t>(pivotY) - target->height / 2;
+            target->CopyRectAt(sq.x, sq.y, composite, sq.x + shiftX, sq.y + shiftY, sq.width, sq.height);
+        } else
+            target->DrawRotatedRect(
+                composite, angle, A, smooth, &mirror, sq.x, sq.y, sq.width, sq.height, pivotX, pivotY);
         if (hooks)
             hooks->DrawCurveRuler(*this, *target, sq, viewDrag);
     }

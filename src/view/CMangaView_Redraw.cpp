@@ -4,6 +4,7 @@
 #include "view/CMangaView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -92,6 +93,26 @@ void FillCanvasBackground(CMangaView& view, double ox, double oy, const NRECT& a
             Px(std::floor(phase.x)) - shiftX, Px(std::floor(phase.y)) - shiftY);
     } else
         canvas.FillRect(area.x, area.y, area.width, area.height, 0xffffffff);
+}
+
+// The classic display's pass over document rectangle x, y, w, h: where it
+// lands in the canvas buffer, whose origin is at ox, oy in the window.
+TLayerStackRect ClassicStackRect(
+    const CMangaViewInfo& v, int32_t ox, int32_t oy, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const double zoom = v.Zoom();
+    TLayerStackRect r;
+    r.x = x;
+    r.y = y;
+    r.w = w;
+    r.h = h;
+    const DPoint m = v.DocToBufferAt(ox, oy, x, y);
+    r.mx = m.x;
+    r.my = m.y;
+    r.zw = w * zoom;
+    r.zh = h * zoom;
+    r.target.Set(Px(std::floor(m.x)), Px(std::floor(m.y)), Px(r.zw), Px(r.zh));
+    return r;
 }
 
 bool IsPowerOfTwo(double v)
@@ -253,6 +274,30 @@ void CMangaView::RedrawStrokeRect(CViewWindow* window, int32_t x, int32_t y, int
     m_strokeRefresh = false;
 }
 
+void CMangaView::WarmStrokeCache(int32_t x, int32_t y, int32_t w, int32_t h, double budgetMs)
+{
+    CMangaEngine* engine = Engine();
+    if (!strokeCache || !engine || engine->busy || w <= 0 || h <= 0 || m_strokeCache->BlockCount() == 0)
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(budgetMs);
+    const std::function<bool()> more = [until] { return std::chrono::steady_clock::now() < until; };
+    m_strokeRefresh = true;
+    m_strokeWarm = &more;
+    if (IsDirectDisplay())
+        RenderDirect(nullptr, x, y, w, h, false, false, false);
+    else if (m_layoutValid) {
+        // Whole pixels of the level, as the refresh itself asks.
+        const int32_t step = std::max(RefreshStep(), 1);
+        const int32_t x0 = FloorToMultiple(x, step), y0 = FloorToMultiple(y, step);
+        const int32_t x1 = FloorToMultiple(x + w + step - 1, step), y1 = FloorToMultiple(y + h + step - 1, step);
+        const int32_t ox = Px(m_info->OffsetX()), oy = Px(m_info->OffsetY());
+        int32_t split = 0;
+        ClassicStrokeBelow(*engine, ClassicStackRect(*m_info, ox, oy, x0, y0, x1 - x0, y1 - y0), ox, oy, split);
+    }
+    m_strokeWarm = nullptr;
+    m_strokeRefresh = false;
+}
+
 bool CMangaView::ClassicStrokeBelow(
     CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split)
 {
@@ -304,8 +349,15 @@ bool CMangaView::ClassicStrokeBelow(
         FillCanvasBackground(*this, ox, oy, block.target, &image, cx, cy);
         ClassicLayers(*this, engine, ox, oy, &block, true, false, { .target = &image, .first = 0, .end = cut });
     };
-    const NRECT area(r.target.x - gx, r.target.y - gy, r.target.width, r.target.height);
-    return m_strokeCache->CopyTo(*m_canvasBuffer, r.target.x, r.target.y, area, make);
+    // Blocks off the canvas buffer would never be shown.
+    NRECT shown;
+    shown.Intersect(r.target, NRECT(0, 0, m_canvasBuffer->width, m_canvasBuffer->height));
+    const NRECT area(shown.x - gx, shown.y - gy, shown.width, shown.height);
+    if (m_strokeWarm) {
+        m_strokeCache->Warm(area, make, *m_strokeWarm);
+        return false;
+    }
+    return m_strokeCache->CopyTo(*m_canvasBuffer, shown.x, shown.y, area, make);
 }
 
 void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h)
@@ -321,17 +373,7 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
     const CMangaViewInfo& v = *m_info;
     const double zoom = v.Zoom();
     const int32_t ox = Px(v.OffsetX()), oy = Px(v.OffsetY());
-    TLayerStackRect r;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
-    const DPoint m = v.DocToBufferAt(ox, oy, x, y);
-    r.mx = m.x;
-    r.my = m.y;
-    r.zw = w * zoom;
-    r.zh = h * zoom;
-    r.target.Set(Px(std::floor(m.x)), Px(std::floor(m.y)), Px(r.zw), Px(r.zh));
+    const TLayerStackRect r = ClassicStackRect(v, ox, oy, x, y, w, h);
     if (CMangaEngine* engine = Engine()) {
         int32_t split = 0;
         if (m_strokeRefresh && ClassicStrokeBelow(*engine, r, ox, oy, split))

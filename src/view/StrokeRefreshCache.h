@@ -4,7 +4,9 @@
 // group and the layers above, so a refresh costs the same on a page of 3
 // layers and of 30. The composite is kept in square blocks on a grid
 // anchored at the document's top-left, made when a refresh first reaches
-// them, so a stroke pays only for the area it crosses.
+// them (or made ahead, while the stroke waits for its next dab), so a
+// stroke pays only for the area it crosses.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -55,8 +57,9 @@ void SetStrokeCacheLayers(
 
 class CStrokeRefreshCache {
 public:
-    // The side of a block in composite pixels.
-    static constexpr int32_t kBlockSide = 256;
+    // The side of a block in composite pixels: small, so a stroke entering
+    // new ground makes a thin strip of blocks at a time, not a wide one.
+    static constexpr int32_t kBlockSide = 64;
 
     // Drops every block: the next stroke refresh composites them again.
     void Clear();
@@ -71,7 +74,15 @@ public:
     // image. False, target partly written, when a block cannot be had.
     template <class Make> bool CopyTo(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, Make&& make);
 
+    // Makes blocks under area not made yet, the nearest to its centre
+    // first, while more() allows another: the work a refresh would do
+    // later, done while the stroke waits. The count made.
+    template <class Make, class More> int32_t Warm(const NRECT& area, Make&& make, More&& more);
+
 private:
+    // A block of side x side made by make, or null when out of memory.
+    template <class Make> static std::unique_ptr<CImage32> MakeBlock(Make& make, int32_t bx, int32_t by);
+
     static int64_t BlockId(int32_t bx, int32_t by)
     {
         return static_cast<int64_t>(static_cast<uint32_t>(bx)) << 32 | static_cast<uint32_t>(by);
@@ -94,13 +105,11 @@ bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const
         for (int32_t bx = bx0; bx <= bx1; ++bx) {
             std::unique_ptr<CImage32>& block = m_blocks[BlockId(bx, by)];
             if (!block) {
-                auto image = std::make_unique<CImage32>();
-                if (!image->Resize(kBlockSide, kBlockSide)) {
+                block = MakeBlock(make, bx, by);
+                if (!block) {
                     m_blocks.erase(BlockId(bx, by));
                     return false;
                 }
-                make(*image, bx, by);
-                block = std::move(image);
             }
             NRECT part;
             part.Intersect(NRECT(bx * kBlockSide, by * kBlockSide, kBlockSide, kBlockSide), area);
@@ -108,6 +117,50 @@ bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const
                 part.y - by * kBlockSide, part.width, part.height);
         }
     return true;
+}
+
+template <class Make> std::unique_ptr<CImage32> CStrokeRefreshCache::MakeBlock(Make& make, int32_t bx, int32_t by)
+{
+    auto image = std::make_unique<CImage32>();
+    if (!image->Resize(kBlockSide, kBlockSide))
+        return nullptr;
+    make(*image, bx, by);
+    return image;
+}
+
+template <class Make, class More> int32_t CStrokeRefreshCache::Warm(const NRECT& area, Make&& make, More&& more)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return 0;
+    const int32_t bx0 = FloorDiv(area.x), by0 = FloorDiv(area.y);
+    const int32_t bx1 = FloorDiv(area.x + area.width - 1), by1 = FloorDiv(area.y + area.height - 1);
+    // Twice the centre, in block units, so that it stays whole.
+    const int64_t cx = int64_t { bx0 } + bx1, cy = int64_t { by0 } + by1;
+    struct Missing {
+        int64_t distance;
+        int32_t bx, by;
+    };
+    std::vector<Missing> missing;
+    for (int32_t by = by0; by <= by1; ++by)
+        for (int32_t bx = bx0; bx <= bx1; ++bx)
+            if (!m_blocks.contains(BlockId(bx, by))) {
+                const int64_t dx = 2 * int64_t { bx } - cx, dy = 2 * int64_t { by } - cy;
+                missing.push_back({ dx * dx + dy * dy, bx, by });
+            }
+    std::sort(missing.begin(), missing.end(), [](const Missing& a, const Missing& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.by != b.by ? a.by < b.by : a.bx < b.bx;
+    });
+    int32_t made = 0;
+    for (const Missing& m : missing) {
+        if (!more())
+            break;
+        std::unique_ptr<CImage32> block = MakeBlock(make, m.bx, m.by);
+        if (!block)
+            break;
+        m_blocks[BlockId(m.bx, m.by)] = std::move(block);
+        ++made;
+    }
+    return made;
 }
 
 } // namespace kiln

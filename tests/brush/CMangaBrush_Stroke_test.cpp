@@ -75,6 +75,8 @@ TEST(StrokeRenderer, RadiusFollowsPressureCurveAndSoftness)
     }
 }
 
+// The area of a call holds the dabs it placed (the first of a restart
+// grown by the margin), not the walk positions the spacing skipped.
 TEST(StrokeRenderer, MarginGrowsOnlyTheFirstDabOfARestart)
 {
     StrokePage page(32, 0, 48, 32);
@@ -82,12 +84,21 @@ TEST(StrokeRenderer, MarginGrowsOnlyTheFirstDabOfARestart)
     page.option.margin = 1;
     page.Add(20.5, 15.5);
     page.Add(20.5, 15.5);
-    page.Add(20.5, 15.5);
-    NRECT first, second;
-    page.Draw(0, 1, &first);
+    page.Add(26.5, 15.5);
+    page.Add(26.5, 15.5);
+    NRECT first, second, third;
+    EXPECT_TRUE(page.Draw(0, 1, &first));
     EXPECT_EQ(first, NRECT(-23, -28, 88, 88)); // 20.5 - 42 - 2, side 2 x 42 + 4
-    page.Draw(1, 2, &second);
-    EXPECT_EQ(second, NRECT(8, 3, 24, 24));
+    // Walked from 20.5 (no dab: it is the last one's place) in steps of
+    // 2: the first dab at 22.5 starts the area, 22.5 - 10 - 2, where the
+    // skipped position would have started it at 8.
+    EXPECT_TRUE(page.Draw(1, 2, &second));
+    EXPECT_EQ(second.x, 10);
+    EXPECT_EQ(second.y, 3);
+    EXPECT_EQ(second.height, 24);
+    // Standing still places no dab, so nothing changed and nothing is shown.
+    EXPECT_FALSE(page.Draw(3, 4, &third));
+    EXPECT_TRUE(third.IsNull());
 }
 
 // The pen's coverage mask of a straight segment: one dab at every walk
@@ -156,11 +167,23 @@ TEST(StrokeRenderer, ContinuedCallsMatchOneCall)
     split.Draw(2, 4, &b);
     whole.Draw(0, 4, &c);
     a.Union(b);
-    EXPECT_EQ(a, c);
+    // The areas hold the dabs placed, which may sit a step apart (below).
+    EXPECT_LE(std::abs(a.x - c.x), 1);
+    EXPECT_LE(std::abs(a.y - c.y), 1);
+    EXPECT_LE(std::abs(a.x + a.width - c.x - c.width), 1);
+    EXPECT_LE(std::abs(a.y + a.height - c.y - c.height), 1);
     int worst = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x)
+        for (int x = 0; x < 120; ++x) {
             worst = std::max(worst, std::abs(split.maskA.GetPixel(x, y) - whole.maskA.GetPixel(x, y)));
+            // Every pixel a dab reached lies in the area shown.
+            if (split.maskA.GetPixel(x, y) != 0) {
+                EXPECT_TRUE(a.Contains(x, y)) << x << " " << y;
+            }
+            if (whole.maskA.GetPixel(x, y) != 0) {
+                EXPECT_TRUE(c.Contains(x, y)) << x << " " << y;
+            }
+        }
     // The second call starts its walk at 2 exactly, the single call a
     // rounding away from it, so the dabs after it may sit a step apart:
     // edge pixels differ by a few supersamples, nothing more.

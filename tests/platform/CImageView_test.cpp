@@ -140,6 +140,21 @@ TEST_F(CImageViewTest, WindowKeepsItsPictureWhenResizedAndBlitsWipeRubberBands)
     EXPECT_EQ(At(shown, 6, 2), 0xffffffffu);
     window.ClearOverlay();
     EXPECT_EQ(At(Shown(window), 6, 2), 0xff000000u);
+
+    // A copy over the whole window wipes every band; a band drawn after it
+    // shows again.
+    DrawRubberLine(window, 0, 4, 7, 4);
+    CImageView whole(8, 6);
+    whole.Fill(0xff0000ffu);
+    whole.DrawToWindow(window);
+    shown = Shown(window);
+    EXPECT_EQ(At(shown, 6, 4), 0xff0000ffu);
+    EXPECT_EQ(At(shown, 6, 5), 0xff0000ffu);
+    DrawRubberLine(window, 0, 2, 7, 2);
+    shown = Shown(window);
+    EXPECT_EQ(At(shown, 5, 2), 0xff000000u);
+    EXPECT_EQ(At(shown, 5, 3), 0xffffffffu);
+    EXPECT_EQ(At(shown, 5, 4), 0xff0000ffu);
 }
 
 } // namespace

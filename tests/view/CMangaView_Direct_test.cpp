@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/CMangaSelect.h"
+#include "view/ViewFrameCommon.h"
 #include "view/ViewFrameFixture.h"
 
 // The direct display: render and residual scales, the size of the direct
@@ -48,28 +49,61 @@ TEST_F(DirectTest, RenderScaleAndCompositeSize)
 // need whole mip pixels and at rotations.
 TEST_F(DirectTest, RectangleRedrawMatchesWholeFrame)
 {
-    MakePage(1600, 1200, true, 400, 300);
-    Paint(0, 0, 0, 1600, 1200, 0xffffffff);
-    for (double zoom : { 0.25, 0.5, 1.0, 3.0 })
-        for (double angle : { 0.0, 0.5 }) {
-            view.Info().SetZoom(zoom);
-            view.Info().SetRotation(angle);
-            view.CenterOn(300, 250);
-            view.RenderDirectFull(nullptr, false, false, false);
-            // A stroke lands after the frame and is shown by its rectangle.
-            Paint(0, 253, 203, 37, 41, 0xff2040c0);
-            RecordingWindow window(400, 300);
-            view.RedrawRect(&window, 253, 203, 37, 41);
-            ASSERT_EQ(window.blocks.size(), 1u);
-            const CImage32 partial(view.WindowBuffer());
-            view.RenderDirectFull(nullptr, false, false, false);
-            const RecordingWindow::Block b = window.blocks[0];
+    // An odd window puts the composite's centre between pixels.
+    for (const int32_t vw : { 400, 401 }) {
+        const int32_t vh = vw == 400 ? 300 : 301;
+        MakePage(1600, 1200, true, vw, vh);
+        Paint(0, 0, 0, 1600, 1200, 0xffffffff);
+        for (double zoom : { 0.25, 0.5, 1.0, 2.0, 3.0, 4.0 })
+            for (double angle : { 0.0, 0.5, -1.0 }) {
+                view.Info().SetZoom(zoom);
+                // -1: unturned but mirrored.
+                view.Info().SetRotation(angle < 0 ? 0.0 : angle);
+                view.Info().SetMirror(angle < 0 ? -1.0 : 1.0, 1.0);
+                view.CenterOn(300, 250);
+                view.RenderDirectFull(nullptr, false, false, false);
+                // A stroke lands after the frame and is shown by its rectangle.
+                Paint(0, 253, 203, 37, 41, 0xff2040c0);
+                Paint(0, 260, 211, 5, 3, 0xffc02010);
+                RecordingWindow window(vw, vh);
+                view.RedrawRect(&window, 253, 203, 37, 41);
+                ASSERT_EQ(window.blocks.size(), 1u);
+                const CImage32 partial(view.WindowBuffer());
+                view.RenderDirectFull(nullptr, false, false, false);
+                const RecordingWindow::Block b = window.blocks[0];
+                int differing = 0;
+                for (int32_t y = std::max(b.dy, 0); y < std::min(b.dy + b.h, vh); ++y)
+                    for (int32_t x = std::max(b.dx, 0); x < std::min(b.dx + b.w, vw); ++x)
+                        differing += partial.GetPixel(x, y) != view.WindowBuffer().GetPixel(x, y);
+                EXPECT_EQ(differing, 0) << vw << " " << zoom << " " << angle;
+                Paint(0, 253, 203, 37, 41, 0xffffffff);
+            }
+    }
+}
+
+// The direct display enlarges its level image by rows; the pixels are
+// StretchCopyRect's, also where the target clips the enlargement.
+TEST(StretchCopyByRows, GivesStretchCopyRectsPixels)
+{
+    CImage32 source(13, 7);
+    for (int32_t y = 0; y < source.height; ++y)
+        for (int32_t x = 0; x < source.width; ++x)
+            source.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 7919 + y * 104729));
+    const struct {
+        int32_t dx, dy;
+    } places[] = { { 0, 0 }, { 5, 3 }, { -7, -5 }, { -3, 11 }, { 30, -9 }, { 60, 52 } };
+    for (const int32_t factor : { 2, 4, 8, 32 })
+        for (const auto& at : places) {
+            CImage32 expected(61, 53), rows(61, 53);
+            expected.Fill(0xff123456u);
+            rows.Fill(0xff123456u);
+            expected.StretchCopyRect(at.dx, at.dy, source.width * factor, source.height * factor, source);
+            viewframe::StretchCopyByRows(rows, source, at.dx, at.dy, factor);
             int differing = 0;
-            for (int32_t y = std::max(b.dy, 0); y < std::min(b.dy + b.h, 300); ++y)
-                for (int32_t x = std::max(b.dx, 0); x < std::min(b.dx + b.w, 400); ++x)
-                    differing += partial.GetPixel(x, y) != view.WindowBuffer().GetPixel(x, y);
-            EXPECT_EQ(differing, 0) << zoom << " " << angle;
-            Paint(0, 253, 203, 37, 41, 0xffffffff);
+            for (int32_t y = 0; y < rows.height; ++y)
+                for (int32_t x = 0; x < rows.width; ++x)
+                    differing += rows.GetPixel(x, y) != expected.GetPixel(x, y);
+            EXPECT_EQ(differing, 0) << factor << " at " << at.dx << ", " << at.dy;
         }
 }
 

@@ -121,6 +121,10 @@ TEST_F(StrokeRefresh, CachedRefreshesGiveTheWholeStacksPixels)
                     const std::string what = c.name + (direct ? " direct" : " classic") + " zoom "
                         + std::to_string(zoom) + " active " + std::to_string(active);
                     for (int step = 0; step < 7; ++step) {
+                        // Odd steps find their blocks made while the stroke
+                        // waited (around the dab, a little off its corner).
+                        if (step % 2 == 1)
+                            cached.WarmStrokeCache(17 + 43 * step - 13, 11 + 29 * step - 9, 83, 57, 1e6);
                         if (step == 4 && active > 0) {
                             // A layer below changes mid-stroke.
                             CMangaLayer& below = *doc.GetLayer(0);
@@ -165,6 +169,30 @@ TEST_F(StrokeRefresh, FramesAndPlainRefreshesDropTheCache)
         ASSERT_GT(cached.StrokeCacheBlocks(), 0);
         cached.RedrawRect(nullptr, r.x, r.y, r.width, r.height);
         EXPECT_EQ(cached.StrokeCacheBlocks(), 0) << direct;
+    }
+}
+
+// Warming makes blocks only for a stroke whose refreshes set the cache up,
+// within its budget, and shows nothing.
+TEST_F(StrokeRefresh, WarmingMakesBlocksOnlyForAStrokeWithinItsBudget)
+{
+    for (const bool direct : { false, true }) {
+        StackCase c = Cases().front();
+        c.active = 1;
+        Build(c, direct, false);
+        Show(cached, 2.0);
+        cached.WarmStrokeCache(10, 10, 120, 90, 1e6);
+        EXPECT_EQ(cached.StrokeCacheBlocks(), 0) << direct;
+        const NRECT r = Dab(2, direct);
+        cached.RedrawStrokeRect(nullptr, r.x, r.y, r.width, r.height);
+        const int32_t made = cached.StrokeCacheBlocks();
+        ASSERT_GT(made, 0);
+        const CImage32 shown = cached.PresentedImage();
+        cached.WarmStrokeCache(r.x + r.width, r.y, 120, 90, 0.0);
+        EXPECT_EQ(cached.StrokeCacheBlocks(), made) << direct;
+        cached.WarmStrokeCache(r.x + r.width, r.y, 120, 90, 1e6);
+        EXPECT_GT(cached.StrokeCacheBlocks(), made) << direct;
+        EXPECT_EQ(CountDiffering(cached.PresentedImage(), shown), 0) << direct;
     }
 }
 
