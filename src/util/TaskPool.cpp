@@ -1,6 +1,7 @@
 #include "util/TaskPool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kiln {
 
@@ -80,6 +81,12 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
         ++m_job;
     }
     m_start.notify_all();
+    bool asked = false;
+    const auto ask = [&] {
+        asked = true;
+        if (!keepGoing())
+            m_stop = true;
+    };
     while (!m_stop.load(std::memory_order_relaxed)) {
         const int32_t i = m_next.fetch_add(1, std::memory_order_relaxed);
         if (i >= count)
@@ -90,11 +97,24 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
         } catch (...) {
             m_stop = true;
         }
-        if (keepGoing && !keepGoing())
-            m_stop = true;
+        if (keepGoing)
+            ask();
     }
+    // The other threads may still be on long items after the caller ran
+    // out of its own (or, on a busy machine, took none at all): it keeps
+    // reporting progress and listening for a stop while it waits.
+    if (keepGoing && !asked)
+        ask();
+    const auto allFinished = [&] { return m_finished == static_cast<int32_t>(m_workers.size()); };
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_finished == static_cast<int32_t>(m_workers.size()); });
+    if (keepGoing) {
+        while (!m_done.wait_for(lock, std::chrono::milliseconds(20), allFinished)) {
+            lock.unlock();
+            ask();
+            lock.lock();
+        }
+    }
+    m_done.wait(lock, allFinished);
     m_item = nullptr;
     return m_completed.load() == count;
 }

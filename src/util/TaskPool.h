@@ -32,8 +32,9 @@ public:
     using Item = std::function<void(int32_t index, int32_t worker)>;
     // Runs item(i, worker) once for each i in 0 .. count - 1 and returns
     // when every started item has finished. keepGoing, when given, is asked
-    // on the calling thread after each item it ran there; once it answers
-    // false no further item starts. An item that throws stops the job the
+    // on the calling thread at least once: after each item it ran there,
+    // and every 20 ms while it waits for the other threads' items; once it
+    // answers false no further item starts. An item that throws stops the job the
     // same way. True when every item ran.
     bool Run(int32_t count, const Item& item, const std::function<bool()>& keepGoing = {});
 

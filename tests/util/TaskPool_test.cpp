@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -83,6 +84,45 @@ TEST(TaskPool, ProgressAskedOnTheCallerWhileTheJobRuns)
         }));
     EXPECT_GT(asked, 0);
     EXPECT_TRUE(onCaller);
+}
+
+// The caller runs out of items while another thread is still on a long
+// one: progress must go on being asked (it is what keeps a progress bar
+// moving and a cancel heard). The worker's item ends only when the caller
+// has been asked more often than it ran items; the deadline only keeps a
+// broken pool from hanging the test run.
+TEST(TaskPool, ProgressAskedWhileTheCallerWaitsForTheOtherThreads)
+{
+    CTaskPool pool(2);
+    std::atomic<bool> workerStarted { false };
+    std::atomic<bool> released { false };
+    std::atomic<bool> timedOut { false };
+    int asked = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    EXPECT_TRUE(pool.Run(
+        2,
+        [&](int32_t, int32_t worker) {
+            if (worker == 0) {
+                while (!workerStarted && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+                return;
+            }
+            workerStarted = true;
+            while (!released) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    timedOut = true;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        },
+        [&] {
+            if (++asked >= 3)
+                released = true;
+            return true;
+        }));
+    EXPECT_FALSE(timedOut);
+    EXPECT_GE(asked, 3);
 }
 
 } // namespace
