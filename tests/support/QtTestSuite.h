@@ -19,6 +19,11 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // A moved cursor (QCursor::setPos) queues a mouse event in the window
+        // system's queue, which outlives the application; left there, the
+        // next suite's application would deliver it for a pointing device
+        // that died with this one.
+        QApplication::processEvents();
         delete app_;
         app_ = nullptr;
     }
