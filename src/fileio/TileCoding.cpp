@@ -145,10 +145,19 @@ bool InGrid(int32_t column, int32_t row, int32_t across, int32_t down)
     return column >= 0 && row >= 0 && column < across && row < down;
 }
 
-template <class Tile> uint8_t* MakeTile(void* image, int32_t column, int32_t row)
+// A tile put at the position with its memory untouched, as fresh from the
+// system: the worker that fills the tile zeroes it first, so the cost of
+// memory's first touch is spread over the pool while the tiles still come
+// from the calling thread's heap, as on one thread.
+template <class Tile> uint8_t* PlaceTile(void* image, int32_t column, int32_t row)
 {
-    auto* tile = static_cast<Tile*>(image)->GetTile(column, row);
-    return tile ? reinterpret_cast<uint8_t*>(tile->Data()) : nullptr;
+    using Image = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<Tile&>().GetTile(0, 0))>>;
+    auto tile = std::make_unique<Image>();
+    if (!tile->Resize(kTileSize, kTileSize))
+        return nullptr;
+    auto* data = reinterpret_cast<uint8_t*>(tile->Data());
+    static_cast<Tile*>(image)->PutTile(column, row, std::move(tile));
+    return data;
 }
 
 template <class Tile> void ReleaseTile(void* image, int32_t column, int32_t row)
@@ -280,7 +289,7 @@ template <class Tile> int32_t CTileBatch::AddOf(Tile& image, const uint8_t* data
     if (count <= 0 || ReadInt32(data + 4) != kTileSize)
         return -1;
     const auto number = static_cast<int32_t>(m_streams.size());
-    Stream stream { &image, &MakeTile<Tile>, &ReleaseTile<Tile>, kTileBytes<Tile>, m_entries.size(), 0, Stop::kNone,
+    Stream stream { &image, &PlaceTile<Tile>, &ReleaseTile<Tile>, kTileBytes<Tile>, m_entries.size(), 0, Stop::kNone,
         budget ? *budget : CDecodeBudget() };
     // The entries are checked and the budget taken in order, as one thread
     // does it; only the expanding is left to the pool.
@@ -348,18 +357,27 @@ void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>&
         }
     };
     const auto last = static_cast<int32_t>(m_streams.size()) - 1;
+    // The tiles are placed here, in order: a stream stops making tiles at
+    // the first one memory is refused for, as one thread would.
+    m_tiles.assign(m_entries.size(), nullptr);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        const Stream& s = m_streams[size_t(e.stream)];
+        const bool stopped = i > s.first && m_states[i - 1] == State::kNoTile;
+        m_tiles[i] = stopped ? nullptr : s.make(s.image, e.column, e.row);
+        if (!m_tiles[i])
+            m_states[i] = State::kNoTile;
+    }
     const auto expand = [&](int32_t i, int32_t) {
         const Entry& e = m_entries[size_t(i)];
-        const Stream& s = m_streams[size_t(e.stream)];
-        // Each tile is made here, on the worker that fills it: making a tile
-        // (memory fresh from the system) costs as much as expanding it.
-        // Every entry names its own grid slot, so no two workers touch one.
-        uint8_t* tile = s.make(s.image, e.column, e.row);
-        int32_t produced = 0;
-        if (!tile)
-            m_states[size_t(i)] = State::kNoTile;
-        else if (e.coding == 0 && !InflateBuffer(e.body, e.length, tile, produced, s.tileBytes))
-            m_states[size_t(i)] = State::kBadStream;
+        uint8_t* tile = m_tiles[size_t(i)];
+        if (tile) {
+            const Stream& s = m_streams[size_t(e.stream)];
+            std::memset(tile, 0, static_cast<size_t>(s.tileBytes));
+            int32_t produced = 0;
+            if (e.coding == 0 && !InflateBuffer(e.body, e.length, tile, produced, s.tileBytes))
+                m_states[size_t(i)] = State::kBadStream;
+        }
         done.fetch_add(1, std::memory_order_relaxed);
     };
     if (!reached) {

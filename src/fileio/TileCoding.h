@@ -96,6 +96,7 @@ private:
     enum class State : uint8_t { kExpanded, kBadStream, kNoTile };
     struct Stream {
         void* image;
+        // Puts a tile at the position without touching its memory.
         uint8_t* (*make)(void* image, int32_t column, int32_t row);
         void (*release)(void* image, int32_t column, int32_t row);
         int32_t tileBytes;
@@ -109,6 +110,7 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<State> m_states;
+    std::vector<uint8_t*> m_tiles;
     std::vector<Stream> m_streams;
 };
 
