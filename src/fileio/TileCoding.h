@@ -54,9 +54,10 @@ bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecod
 // The tile-coded streams of several images (a page's layers) expanded in one
 // pass over a pool, so no core waits at the end of an image. Add checks a
 // stream's entries in order as DecodeTiles does and takes the budget for
-// their tiles as one thread would if every tile expanded; Run creates and
-// expands every queued tile on the pool; Finish then leaves each image,
-// result and budget as DecodeTiles on one thread would have. Each image is
+// their tiles as one thread would if every tile expanded; Run puts every
+// queued tile in its image on the calling thread and zeroes and expands the
+// tiles on the pool; Finish, after Run, leaves each image, result and budget
+// as DecodeTiles on one thread would have. Each image is
 // in at most one stream; the images and the stream bytes must stay until
 // the stream is finished (or the batch is gone).
 class CTileBatch {
