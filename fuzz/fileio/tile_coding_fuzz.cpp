@@ -3,10 +3,12 @@
 // image size, the fourth is spare (it keeps the stream 4-aligned); the rest
 // is the stream. A decoder must fail or fill the image
 // without reading past the stream, and whatever it decoded must come back
-// unchanged through the encoder and the decoder again.
+// unchanged through the encoder and the decoder again. The tile decoder
+// also runs on three threads, which must leave the same image and answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "fileio/TileCoding.h"
 #include "image/CImage1.h"
@@ -14,6 +16,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "util/CBitStream.h"
+#include "util/TaskPool.h"
 
 namespace {
 
@@ -31,6 +34,20 @@ template <class Tile> void Probe(bool rows, int32_t width, int32_t height, const
     // them here so both sides compare the same picture.
     if (rows && !decoded)
         image.FreeEmptyTiles();
+    if (!rows) {
+        static kiln::CTaskPool three(3);
+        Tile pooled;
+        pooled.Resize(width, height);
+        if (kiln::DecodeTiles(pooled, data, length, nullptr, &three) != decoded)
+            std::abort();
+        for (int32_t r = 0; r < image.TilesDown(); ++r)
+            for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+                const auto *a = image.FindTile(c, r), *b = pooled.FindTile(c, r);
+                if (!a != !b
+                    || (a && std::memcmp(a->Data(), b->Data(), size_t { Tile::kPieceBytes } * Tile::kTileSide)))
+                    std::abort();
+            }
+    }
 
     kiln::CBitStream coded(1024);
     Tile again;

@@ -39,15 +39,28 @@ bool EncodeLayer(const TLayerXml& layer, const TLayerImageRef& image, CBitStream
     }
 }
 
+// Where a layer's tile-coded record goes: into the batch when there is one
+// (stream then numbers it there), else decoded on the pool at once. The
+// payloads of queued records are kept until the batch is finished.
+struct TLayerQueue {
+    CTileBatch* batch = nullptr;
+    int32_t stream = -1;
+};
+
 template <class Tile>
-bool DecodeInto(
-    Tile& image, const TLayerXml& layer, const uint8_t* data, int32_t length, CDecodeBudget& budget, CTaskPool& pool)
+bool DecodeInto(Tile& image, const TLayerXml& layer, const uint8_t* data, int32_t length, CDecodeBudget& budget,
+    CTaskPool& pool, TLayerQueue& queue)
 {
     // A damaged record leaves what was decoded of it: the rest of the page
     // is worth more than a refusal of the whole file.
-    if (layer.tileCoded)
-        return DecodeTiles(image, data, length, &budget, &pool);
-    return DecodeRows(image, data, length, &budget);
+    if (!layer.tileCoded)
+        return DecodeRows(image, data, length, &budget);
+    if (queue.batch) {
+        queue.stream = queue.batch->Add(image, data, length, &budget);
+        if (queue.stream >= 0)
+            return true; // settled when the batch is finished
+    }
+    return DecodeTiles(image, data, length, &budget, &pool);
 }
 
 template <class Tile> bool SizeLayer(Tile& image, const TLayerXml& layer, CDecodeBudget& budget)
@@ -58,10 +71,12 @@ template <class Tile> bool SizeLayer(Tile& image, const TLayerXml& layer, CDecod
     return budget.Take(slots * int64_t(sizeof(void*))) && image.Resize(layer.width, layer.height);
 }
 
+using Payload = std::unique_ptr<uint8_t, FreeDeleter>;
+
 // True when the layer's pixels were read whole (vector layers, whose
-// objects are read with the document, always are).
-bool DecodeLayer(
-    const TDocumentParts& parts, const TLayerXml& layer, TLayerPixels& pixels, CDecodeBudget& budget, CTaskPool& pool)
+// objects are read with the document, always are), or were queued whole.
+bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixels& pixels, CDecodeBudget& budget,
+    CTaskPool& pool, TLayerQueue& queue, std::vector<Payload>& kept)
 {
     bool sized = true;
     if (layer.kind == 0)
@@ -83,16 +98,51 @@ bool DecodeLayer(
             budget.Take(header.uncompressedLength);
         return false;
     }
-    const std::unique_ptr<uint8_t, FreeDeleter> payload(raw);
+    Payload payload(raw);
     if (!budget.Take(header.uncompressedLength))
         return false;
     if (!raw)
         return true; // an empty record: an empty layer
+    bool whole = false;
     if (layer.kind == 0)
-        return DecodeInto(pixels.image1, layer, raw, header.uncompressedLength, budget, pool);
-    if (layer.kind == 1)
-        return DecodeInto(pixels.image8, layer, raw, header.uncompressedLength, budget, pool);
-    return DecodeInto(pixels.image32, layer, raw, header.uncompressedLength, budget, pool);
+        whole = DecodeInto(pixels.image1, layer, raw, header.uncompressedLength, budget, pool, queue);
+    else if (layer.kind == 1)
+        whole = DecodeInto(pixels.image8, layer, raw, header.uncompressedLength, budget, pool, queue);
+    else
+        whole = DecodeInto(pixels.image32, layer, raw, header.uncompressedLength, budget, pool, queue);
+    if (queue.stream >= 0)
+        kept.push_back(std::move(payload));
+    return whole;
+}
+
+// One layer as read so far.
+struct TLayerRead {
+    bool whole = true;
+    int32_t stream = -1; // its tiles' stream in the batch, when queued
+};
+
+// Reads the layers from first on, appending to pixels and reads, and stops
+// after a layer that exceeds the budget. With a batch, the layers' tiles
+// are queued on it and progress is left to the batch's run, except while
+// nothing is queued.
+void ReadLayers(const TDocumentParts& parts, const TDocumentXml& info, size_t first, CDecodeBudget& budget,
+    CTaskPool& pool, CTileBatch* batch, std::vector<Payload>& kept, std::vector<std::unique_ptr<TLayerPixels>>& pixels,
+    std::vector<TLayerRead>& reads, ProgressCallback progress)
+{
+    bool queued = false;
+    for (size_t i = first; i < info.layers.size(); ++i) {
+        const TLayerXml& layer = info.layers[i];
+        if (!queued)
+            ReportProgressCount(progress, layer.elementIndex, info.layerElements);
+        auto layerPixels = std::make_unique<TLayerPixels>();
+        TLayerQueue queue { batch };
+        const bool whole = DecodeLayer(parts, layer, *layerPixels, budget, pool, queue, kept);
+        queued |= queue.stream >= 0;
+        reads.push_back({ whole, queue.stream });
+        pixels.push_back(std::move(layerPixels));
+        if (budget.Exceeded())
+            return;
+    }
 }
 
 } // namespace
@@ -155,22 +205,52 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
     found.foreignRoot = !info.hasRoot;
     const int64_t fileBytes = kContainerHeaderSize + int64_t(parts.xml.size()) + parts.binSize;
     CDecodeBudget budget = CDecodeBudget::ForPage(fileBytes, info.width, info.height);
+    // On more than one thread the tiles of every layer are expanded in one
+    // pass over the pool; the layers are checked, and the budget taken, in
+    // order first, as one thread reads them.
+    std::vector<TLayerRead> reads;
+    std::vector<Payload> kept;
+    CTileBatch batch;
+    CTileBatch* queue = pool->Threads() > 1 ? &batch : nullptr;
+    ReadLayers(parts, info, 0, budget, *pool, queue, kept, pixels, reads, progress);
+    if (queue) {
+        std::vector<size_t> layerOf;
+        for (size_t i = 0; i < reads.size(); ++i) {
+            if (reads[i].stream >= 0)
+                layerOf.push_back(i);
+        }
+        batch.Run(*pool, [&](int32_t stream) {
+            ReportProgressCount(progress, info.layers[layerOf[size_t(stream)]].elementIndex, info.layerElements);
+        });
+        for (size_t i = 0; i < reads.size(); ++i) {
+            if (reads[i].stream < 0)
+                continue;
+            bool tileFailed = false;
+            reads[i].whole = batch.Finish(reads[i].stream, &budget, tileFailed);
+            if (tileFailed) {
+                // One thread stopped that layer at the failed tile and took
+                // less of the budget than the later layers were checked
+                // against: they are read again from there.
+                reads.resize(i + 1);
+                pixels.resize(i + 1);
+                ReadLayers(parts, info, i + 1, budget, *pool, nullptr, kept, pixels, reads, progress);
+                break;
+            }
+        }
+    }
+    // A page that asks for more memory than its size can justify is
+    // refused whole: what it holds is not worth gigabytes.
+    if (budget.Exceeded()) {
+        pixels.clear();
+        return false;
+    }
     size_t dropped = 0;
-    for (const TLayerXml& layer : info.layers) {
-        ReportProgressCount(progress, layer.elementIndex, info.layerElements);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const TLayerXml& layer = info.layers[i];
         for (; dropped < info.dropped.size() && info.dropped[dropped].position < layer.elementIndex; ++dropped)
             found.layers.push_back(info.dropped[dropped]);
-        auto layerPixels = std::make_unique<TLayerPixels>();
-        const bool whole = DecodeLayer(parts, layer, *layerPixels, budget, *pool);
-        // A page that asks for more memory than its size can justify is
-        // refused whole: what it holds is not worth gigabytes.
-        if (budget.Exceeded()) {
-            pixels.clear();
-            return false;
-        }
-        if (!whole || layer.firstUnread != TLayerXml::Field::kAll)
+        if (!reads[i].whole || layer.firstUnread != TLayerXml::Field::kAll)
             found.layers.push_back({ layer.elementIndex, GetAttributeText(layer.element, "name") });
-        pixels.push_back(std::move(layerPixels));
     }
     found.layers.insert(found.layers.end(), info.dropped.begin() + std::ptrdiff_t(dropped), info.dropped.end());
     if (damage)

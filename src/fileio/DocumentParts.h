@@ -72,8 +72,10 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 // more memory than its file size and canvas justify (CDecodeBudget); the
 // records are then not to be applied. A layer whose record is missing or
 // damaged keeps what was decoded of it (an empty layer when nothing was).
-// damage (when given) receives what was dropped or read in part. Tiles are
-// expanded on the pool's threads as EncodeDocumentParts compresses them.
+// damage (when given) receives what was dropped or read in part. On a pool
+// of more than one thread the tiles of all layers are expanded in one pass
+// over it, with the same outcome as one thread; progress then follows the
+// layer the pass has reached.
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
     TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr);

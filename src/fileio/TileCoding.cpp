@@ -1,6 +1,7 @@
 #include "fileio/TileCoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -144,98 +145,24 @@ bool InGrid(int32_t column, int32_t row, int32_t across, int32_t down)
     return column >= 0 && row >= 0 && column < across && row < down;
 }
 
-// One entry of a tile-coded stream whose head passed every check.
-struct TTileEntry {
-    int32_t column;
-    int32_t row;
-    int32_t coding;
-    int32_t length;
-    const uint8_t* body;
-};
-
-// Why a scan of the entries stopped before the count.
-enum class ScanStop { kNone, kDamaged, kBudget };
-
-// The parallel decoding of a stream into tiles that do not exist yet, each
-// named once: the entries are checked in order as one thread checks them,
-// every tile is expanded on the pool, and what one thread would have left
-// (tiles up to the first failure, the budget taken for them) is then set
-// straight. False with nothing changed when the stream names a tile twice
-// or one the image has, so the caller decodes it on one thread.
-template <class Tile>
-bool DecodeTilesParallel(Tile& image, const uint8_t* data, int32_t length, int32_t count, CDecodeBudget* budget,
-    CTaskPool& pool, bool& result)
+// A tile put at the position with its memory untouched, as fresh from the
+// system: the worker that fills the tile zeroes it first, so the cost of
+// memory's first touch is spread over the pool while the tiles still come
+// from the calling thread's heap, as on one thread.
+template <class Tile> uint8_t* PlaceTile(void* image, int32_t column, int32_t row)
 {
-    std::vector<TTileEntry> entries;
-    entries.reserve(static_cast<size_t>(std::min<int64_t>(count, length / kTileEntryHead)));
-    std::vector<uint8_t> named(static_cast<size_t>(image.GridSize()), 0);
-    ScanStop stop = ScanStop::kNone;
-    int64_t taken = 0;
-    int64_t pos = 8;
-    for (int32_t i = 0; i < count; ++i) {
-        if (length - pos < kTileEntryHead) {
-            stop = ScanStop::kDamaged;
-            break;
-        }
-        const uint8_t* head = data + pos;
-        const TTileEntry e { ReadInt32(head), ReadInt32(head + 4), ReadInt32(head + 8), ReadInt32(head + 12),
-            head + kTileEntryHead };
-        if (e.length < 0 || e.length > length - pos - kTileEntryHead
-            || !InGrid(e.column, e.row, image.TilesAcross(), image.TilesDown())) {
-            stop = ScanStop::kDamaged;
-            break;
-        }
-        uint8_t& mark = named[size_t(e.column) + size_t(e.row) * size_t(image.TilesAcross())];
-        if (mark || image.FindTile(e.column, e.row))
-            return false;
-        mark = 1;
-        if (budget && (budget->Left() - taken < kTileBytes<Tile>)) {
-            stop = ScanStop::kBudget;
-            break;
-        }
-        taken += kTileBytes<Tile>;
-        entries.push_back(e);
-        pos += kTileEntryHead + ((int64_t { e.length } + 3) & ~int64_t { 3 });
-    }
-    // Tiles are created here, on this thread: the grid is not shared.
-    std::vector<uint8_t*> tiles;
-    tiles.reserve(entries.size());
-    for (const TTileEntry& e : entries) {
-        auto* tile = image.GetTile(e.column, e.row);
-        if (!tile)
-            break;
-        tiles.push_back(reinterpret_cast<uint8_t*>(tile->Data()));
-    }
-    const size_t made = tiles.size();
-    std::vector<uint8_t> expanded(made, 0);
-    pool.Run(static_cast<int32_t>(made), [&](int32_t i, int32_t) {
-        const TTileEntry& e = entries[size_t(i)];
-        int32_t produced = 0;
-        expanded[size_t(i)]
-            = e.coding != 0 || InflateBuffer(e.body, e.length, tiles[size_t(i)], produced, kTileBytes<Tile>);
-    });
-    // One thread stops at the first entry that fails: its tile stays as far
-    // as it was expanded, later tiles never came to be.
-    size_t kept = made;
-    bool badTile = false;
-    for (size_t i = 0; i < made && !badTile; ++i) {
-        if (!expanded[i]) {
-            kept = i + 1;
-            badTile = true;
-        }
-    }
-    for (size_t i = kept; i < made; ++i)
-        image.FreeTile(entries[i].column, entries[i].row);
-    if (budget) {
-        for (size_t i = 0; i < kept; ++i)
-            budget->Take(kTileBytes<Tile>);
-        // The entry one thread stopped at had its tile charged too, unless
-        // the charge itself was refused, which marks the budget.
-        if (!badTile && (made < entries.size() || stop == ScanStop::kBudget))
-            budget->Take(kTileBytes<Tile>);
-    }
-    result = !badTile && made == entries.size() && stop == ScanStop::kNone;
-    return true;
+    using Image = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<Tile&>().GetTile(0, 0))>>;
+    auto tile = std::make_unique<Image>();
+    if (!tile->Resize(kTileSize, kTileSize))
+        return nullptr;
+    auto* data = reinterpret_cast<uint8_t*>(tile->Data());
+    static_cast<Tile*>(image)->PutTile(column, row, std::move(tile));
+    return data;
+}
+
+template <class Tile> void ReleaseTile(void* image, int32_t column, int32_t row)
+{
+    static_cast<Tile*>(image)->FreeTile(column, row);
 }
 
 template <class Tile>
@@ -250,9 +177,15 @@ bool DecodeTilesOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudg
         return true;
     if (count < 0 || length < 8 || ReadInt32(data + 4) != kTileSize)
         return false;
-    bool result = false;
-    if (pool && pool->Threads() > 1 && DecodeTilesParallel(image, data, length, count, budget, *pool, result))
-        return result;
+    if (pool && pool->Threads() > 1) {
+        CTileBatch batch;
+        const int32_t stream = batch.Add(image, data, length, budget);
+        if (stream >= 0) {
+            batch.Run(*pool);
+            bool tileFailed = false;
+            return batch.Finish(stream, budget, tileFailed);
+        }
+    }
     int64_t pos = 8;
     for (int32_t i = 0; i < count; ++i) {
         if (length - pos < kTileEntryHead)
@@ -347,6 +280,140 @@ template <class Tile> bool DecodeRowsOf(Tile& image, const uint8_t* data, int32_
 }
 
 } // namespace
+
+template <class Tile> int32_t CTileBatch::AddOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+{
+    if (!data || length < 8)
+        return -1;
+    const int32_t count = ReadInt32(data);
+    if (count <= 0 || ReadInt32(data + 4) != kTileSize)
+        return -1;
+    const auto number = static_cast<int32_t>(m_streams.size());
+    Stream stream { &image, &PlaceTile<Tile>, &ReleaseTile<Tile>, kTileBytes<Tile>, m_entries.size(), 0, Stop::kNone,
+        budget ? *budget : CDecodeBudget() };
+    // The entries are checked and the budget taken in order, as one thread
+    // does it; only the expanding is left to the pool.
+    std::vector<uint8_t> named(static_cast<size_t>(image.GridSize()), 0);
+    int64_t pos = 8;
+    for (int32_t i = 0; i < count; ++i) {
+        if (length - pos < kTileEntryHead) {
+            stream.stop = Stop::kDamaged;
+            break;
+        }
+        const uint8_t* head = data + pos;
+        const Entry e { number, ReadInt32(head), ReadInt32(head + 4), ReadInt32(head + 8), ReadInt32(head + 12),
+            head + kTileEntryHead };
+        if (e.length < 0 || e.length > length - pos - kTileEntryHead
+            || !InGrid(e.column, e.row, image.TilesAcross(), image.TilesDown())) {
+            stream.stop = Stop::kDamaged;
+            break;
+        }
+        // A tile written twice, or over one already there, depends on the
+        // order of the writes: one thread decodes such a stream.
+        uint8_t& mark = named[size_t(e.column) + size_t(e.row) * size_t(image.TilesAcross())];
+        if (mark || image.FindTile(e.column, e.row)) {
+            m_entries.resize(stream.first);
+            if (budget)
+                *budget = stream.before;
+            return -1;
+        }
+        mark = 1;
+        if (budget && !budget->Take(kTileBytes<Tile>)) {
+            stream.stop = Stop::kBudget;
+            break;
+        }
+        m_entries.push_back(e);
+        pos += kTileEntryHead + ((int64_t { e.length } + 3) & ~int64_t { 3 });
+    }
+    stream.end = m_entries.size();
+    m_streams.push_back(stream);
+    return number;
+}
+
+int32_t CTileBatch::Add(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+{
+    return AddOf(image, data, length, budget);
+}
+int32_t CTileBatch::Add(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+{
+    return AddOf(image, data, length, budget);
+}
+int32_t CTileBatch::Add(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget)
+{
+    return AddOf(image, data, length, budget);
+}
+
+void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>& reached)
+{
+    m_states.assign(m_entries.size(), State::kExpanded);
+    // Items are handed out in order, so the count of finished tiles tells
+    // which stream the work has reached.
+    std::atomic<size_t> done { 0 };
+    int32_t shown = -1;
+    const auto report = [&](int32_t stream) {
+        if (stream > shown) {
+            shown = stream;
+            reached(stream);
+        }
+    };
+    const auto last = static_cast<int32_t>(m_streams.size()) - 1;
+    // The tiles are placed here, in order: a stream stops making tiles at
+    // the first one memory is refused for, as one thread would.
+    m_tiles.assign(m_entries.size(), nullptr);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        const Stream& s = m_streams[size_t(e.stream)];
+        const bool stopped = i > s.first && m_states[i - 1] == State::kNoTile;
+        m_tiles[i] = stopped ? nullptr : s.make(s.image, e.column, e.row);
+        if (!m_tiles[i])
+            m_states[i] = State::kNoTile;
+    }
+    const auto expand = [&](int32_t i, int32_t) {
+        const Entry& e = m_entries[size_t(i)];
+        uint8_t* tile = m_tiles[size_t(i)];
+        if (tile) {
+            const Stream& s = m_streams[size_t(e.stream)];
+            std::memset(tile, 0, static_cast<size_t>(s.tileBytes));
+            int32_t produced = 0;
+            if (e.coding == 0 && !InflateBuffer(e.body, e.length, tile, produced, s.tileBytes))
+                m_states[size_t(i)] = State::kBadStream;
+        }
+        done.fetch_add(1, std::memory_order_relaxed);
+    };
+    if (!reached) {
+        pool.Run(static_cast<int32_t>(m_entries.size()), expand);
+        return;
+    }
+    pool.Run(static_cast<int32_t>(m_entries.size()), expand, [&] {
+        const size_t at = done.load(std::memory_order_relaxed);
+        report(at < m_entries.size() ? m_entries[at].stream : last);
+        return true;
+    });
+    if (last >= 0)
+        report(last);
+}
+
+bool CTileBatch::Finish(int32_t number, CDecodeBudget* budget, bool& tileFailed)
+{
+    const Stream& s = m_streams[size_t(number)];
+    tileFailed = false;
+    size_t failed = s.first;
+    while (failed < s.end && m_states[failed] == State::kExpanded)
+        ++failed;
+    if (failed == s.end)
+        return s.stop == Stop::kNone;
+    // One thread stops at the first tile that fails: that tile stays as far
+    // as it was expanded (one that could not be made never came to be), and
+    // the later ones never came to be. It took the budget up to that tile.
+    for (size_t i = failed + 1; i < s.end; ++i)
+        s.release(s.image, m_entries[i].column, m_entries[i].row);
+    tileFailed = true;
+    if (budget) {
+        *budget = s.before;
+        budget->Take(static_cast<int64_t>(failed - s.first + 1) * s.tileBytes);
+    }
+    return false;
+}
 
 int32_t RowCodingBytes(int32_t width, int32_t bitsPerPixel)
 {

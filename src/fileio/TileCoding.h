@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "fileio/CDecodeBudget.h"
 #include "image/CImageTileFwd.h"
 
 namespace kiln {
@@ -47,6 +50,70 @@ bool DecodeTiles(CImageTile8& image, const uint8_t* data, int32_t length, CDecod
     CTaskPool* pool = nullptr);
 bool DecodeTiles(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget = nullptr,
     CTaskPool* pool = nullptr);
+
+// The tile-coded streams of several images (a page's layers) expanded in one
+// pass over a pool, so no core waits at the end of an image. Add checks a
+// stream's entries in order as DecodeTiles does and takes the budget for
+// their tiles as one thread would if every tile expanded; Run puts every
+// queued tile in its image on the calling thread and zeroes and expands the
+// tiles on the pool; Finish, after Run, leaves each image, result and budget
+// as DecodeTiles on one thread would have. Each image is
+// in at most one stream; the images and the stream bytes must stay until
+// the stream is finished (or the batch is gone).
+class CTileBatch {
+public:
+    // The stream's number (0, 1, ... in the order added), or -1 with nothing
+    // queued and nothing taken: a stream with no entries or a bad head, or
+    // one that names a tile twice or a tile the image has. Decode that one
+    // with DecodeTiles instead.
+    int32_t Add(CImageTile32& image, const uint8_t* data, int32_t length, CDecodeBudget* budget);
+    int32_t Add(CImageTile8& image, const uint8_t* data, int32_t length, CDecodeBudget* budget);
+    int32_t Add(CImageTile1& image, const uint8_t* data, int32_t length, CDecodeBudget* budget);
+
+    // Expands the tiles queued; reached, when given, is called on the calling
+    // thread as the work goes on, with the stream of the tiles being
+    // expanded (never lower than the one before), and at the end with the
+    // last stream.
+    void Run(CTaskPool& pool, const std::function<void(int32_t stream)>& reached = {});
+
+    // What DecodeTiles would have answered for the stream, whose image is
+    // then as DecodeTiles would have left it. When a tile failed to expand
+    // or could not be made, tileFailed is set and budget (the one given to
+    // Add) is set to what one thread would have left after this stream: the
+    // streams added after it were checked against less than that, so their
+    // images are to be thrown away and decoded again.
+    bool Finish(int32_t stream, CDecodeBudget* budget, bool& tileFailed);
+
+private:
+    struct Entry {
+        int32_t stream;
+        int32_t column;
+        int32_t row;
+        int32_t coding;
+        int32_t length;
+        const uint8_t* body;
+    };
+    enum class Stop : uint8_t { kNone, kDamaged, kBudget };
+    enum class State : uint8_t { kExpanded, kBadStream, kNoTile };
+    struct Stream {
+        void* image;
+        // Puts a tile at the position without touching its memory.
+        uint8_t* (*make)(void* image, int32_t column, int32_t row);
+        void (*release)(void* image, int32_t column, int32_t row);
+        int32_t tileBytes;
+        size_t first;
+        size_t end;
+        Stop stop;
+        // The budget before the stream's tiles were taken.
+        CDecodeBudget before;
+    };
+    template <class Tile> int32_t AddOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudget* budget);
+
+    std::vector<Entry> m_entries;
+    std::vector<State> m_states;
+    std::vector<uint8_t*> m_tiles;
+    std::vector<Stream> m_streams;
+};
 
 // False only when the stream could not grow.
 bool EncodeRows(const CImageTile32& image, CBitStream& out);

@@ -14,6 +14,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/ProgressRecorder.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
@@ -160,5 +161,43 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
     }
 }
 
+// Progress on four threads: a save reports each layer in turn before its
+// tiles are compressed; an open reports the layers in order as their tiles
+// are expanded in one pass, up to the last layer.
+class DocumentPartsProgress : public ProgressRecorder { };
+
+TEST_F(DocumentPartsProgress, SaveAndOpenOnEveryCoreReportTheLayersInOrder)
+{
+    CMangaSystem system;
+    CTaskPool four(4);
+    CMangaEngine doc(nullptr, &system);
+    BuildPage(doc, kPages[1]);
+    const int32_t layers = doc.GetLayerCount();
+    ASSERT_EQ(layers, 7);
+    TEncodedParts written;
+    ASSERT_TRUE(WriteDocumentParts(doc, written, &Record, nullptr, &four));
+    ASSERT_EQ(int32_t(reports.size()), layers);
+    for (int32_t i = 0; i < layers; ++i) {
+        EXPECT_EQ(reports[size_t(i)].kind, 1);
+        EXPECT_EQ(reports[size_t(i)].current, i);
+        EXPECT_EQ(reports[size_t(i)].total, layers);
+    }
+
+    reports.clear();
+    TDocumentParts parts;
+    parts.xml = written.xml;
+    parts.bin = written.bin.data();
+    parts.binSize = int64_t(written.bin.size());
+    CMangaEngine opened(nullptr, &system);
+    ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, &Record, nullptr, &four));
+    ASSERT_GE(reports.size(), 2u);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].kind, 1);
+        EXPECT_EQ(reports[i].total, layers);
+        EXPECT_GE(reports[i].current, i > 0 ? reports[i - 1].current : 0) << "report " << i;
+    }
+    EXPECT_EQ(reports.front().current, 0);
+    EXPECT_EQ(reports.back().current, layers - 1);
+}
 } // namespace
 } // namespace kiln

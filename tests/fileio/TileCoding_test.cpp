@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tinyxml.h>
 #include <vector>
 
 #include "fileio/CDecodeBudget.h"
+#include "fileio/DocumentParts.h"
+#include "fileio/DocumentXml.h"
 #include "fileio/StreamBuilder.h"
+#include "image/AllocationLimit.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "support/ImageCompare.h"
 #include "util/CBitStream.h"
+#include "util/CPackerEncode.h"
+#include "util/TPackerHeader.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
@@ -451,17 +457,19 @@ std::string Stream(int bad, const std::string& how)
     return b.Str();
 }
 
+// The ways an entry is spoilt.
+const std::string kHows[]
+    = { "none", "broken zlib", "off the grid", "same tile twice", "coding 1", "cut", "count short" };
+
 // One thread and four threads leave the same tiles, result and budget,
 // whichever entry fails and however; streams the pool cannot take apart
 // (a tile named twice, tiles already there) are decoded on one thread.
 TEST(TileCodingPool, DamagedStreamsEndAsOnOneThread)
 {
-    const std::string hows[]
-        = { "none", "broken zlib", "off the grid", "same tile twice", "coding 1", "cut", "count short" };
     constexpr int64_t kTile = 16384;
     const int64_t budgets[] = { int64_t(1) << 30, 5 * kTile, 3 * kTile + 100, kTile - 1 };
     CTaskPool four(4);
-    for (const std::string& how : hows) {
+    for (const std::string& how : kHows) {
         for (int bad = 0; bad < 5; ++bad) {
             const std::string stream = Stream(bad, how);
             const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
@@ -489,5 +497,168 @@ TEST(TileCodingPool, DamagedStreamsEndAsOnOneThread)
     }
 }
 
+// Three 8-bit 640 x 256 streams read as a page reads its layers' records:
+// on one thread one after another, stopping once the budget is exceeded; or
+// added to one batch, expanded together and finished in order, the streams
+// after one whose tile failed decoded again. Both ways end with the same
+// images, results and budget, whichever entry of the first or the middle
+// stream is spoilt and however, and wherever the budget runs out.
+TEST(TileCodingPool, StreamsOfABatchEndAsOnOneThreadOneAfterAnother)
+{
+    constexpr int64_t kTile = 16384;
+    const int64_t budgets[] = { int64_t(1) << 30, 12 * kTile, 7 * kTile + 100, 3 * kTile };
+    CTaskPool four(4);
+    for (const std::string& how : kHows) {
+        for (int bad = 0; bad < 5; ++bad) {
+            for (int spoilt : { 0, 1 }) {
+                std::vector<std::string> streams(3, Stream(-1, "none"));
+                streams[size_t(spoilt)] = Stream(bad, how);
+                const auto data = [&](size_t k) { return reinterpret_cast<const uint8_t*>(streams[k].data()); };
+                const auto length = [&](size_t k) { return int32_t(streams[k].size()); };
+                for (int64_t budgetBytes : budgets) {
+                    SCOPED_TRACE(testing::Message()
+                        << how << ", entry " << bad << " of stream " << spoilt << ", budget " << budgetBytes);
+                    CImageTile8 a[3], b[3];
+                    for (size_t k = 0; k < 3; ++k) {
+                        a[k].Resize(640, 256);
+                        b[k].Resize(640, 256);
+                    }
+                    bool serial[3] = {}, pooled[3] = {};
+                    CDecodeBudget budgetA(budgetBytes), budgetB(budgetBytes);
+                    for (size_t k = 0; k < 3 && !budgetA.Exceeded(); ++k)
+                        serial[k] = DecodeTiles(a[k], data(k), length(k), &budgetA);
+
+                    CTileBatch batch;
+                    int32_t number[3] = { -1, -1, -1 };
+                    size_t added = 0;
+                    for (; added < 3 && !budgetB.Exceeded(); ++added) {
+                        number[added] = batch.Add(b[added], data(added), length(added), &budgetB);
+                        if (number[added] < 0)
+                            pooled[added] = DecodeTiles(b[added], data(added), length(added), &budgetB, &four);
+                    }
+                    batch.Run(four);
+                    for (size_t k = 0; k < added; ++k) {
+                        if (number[k] < 0)
+                            continue;
+                        bool tileFailed = false;
+                        pooled[k] = batch.Finish(number[k], &budgetB, tileFailed);
+                        if (!tileFailed)
+                            continue;
+                        for (size_t j = k + 1; j < 3; ++j) {
+                            b[j].FreeTiles();
+                            pooled[j] = false;
+                        }
+                        for (size_t j = k + 1; j < 3 && !budgetB.Exceeded(); ++j)
+                            pooled[j] = DecodeTiles(b[j], data(j), length(j), &budgetB);
+                        break;
+                    }
+                    for (size_t k = 0; k < 3; ++k) {
+                        EXPECT_EQ(pooled[k], serial[k]) << "stream " << k;
+                        EXPECT_EQ(Dump(b[k]), Dump(a[k])) << "stream " << k;
+                    }
+                    EXPECT_EQ(budgetB.Left(), budgetA.Left());
+                    EXPECT_EQ(budgetB.Exceeded(), budgetA.Exceeded());
+                }
+            }
+        }
+    }
+}
+
+// With no memory for tiles, the first tile stops the stream on any thread
+// count, after the budget was taken for it.
+TEST(TileCodingPool, ATileThatCannotBeMadeStopsTheStreamAsOnOneThread)
+{
+    const std::string stream = Stream(-1, "none");
+    const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
+    CTaskPool four(4);
+    CImageTile8 a, b;
+    a.Resize(640, 256);
+    b.Resize(640, 256);
+    CDecodeBudget budgetA(int64_t(1) << 30), budgetB(int64_t(1) << 30);
+    const AllocationLimit limit(1000);
+    EXPECT_FALSE(DecodeTiles(a, data, int32_t(stream.size()), &budgetA));
+    EXPECT_FALSE(DecodeTiles(b, data, int32_t(stream.size()), &budgetB, &four));
+    EXPECT_FALSE(b.HasAnyTile());
+    EXPECT_EQ(budgetB.Left(), budgetA.Left());
+    EXPECT_EQ(budgetA.Left(), (int64_t(1) << 30) - 16384);
+}
+
+// A page of four layers (32, 8, 1 and 32 bits), the 8-bit one's record
+// spoilt as above, read whole by one thread and by four: the same result,
+// the same pixels in every layer and the same layers reported damaged. On
+// four threads every layer's tiles are expanded in one pass, and a failed
+// tile makes the layers after it read again.
+TEST(TileCodingPool, PagesWithADamagedLayerReadAsOnOneThread)
+{
+    CImageTile32 ink32, top32;
+    CImageTile1 ink1;
+    Paint(ink32, 640, 256, 1);
+    Paint(top32, 640, 256, 2);
+    Paint(ink1, 640, 256, 1);
+    TDocumentXml page;
+    page.width = 640;
+    page.height = 256;
+    page.dpi = 600;
+    const uint8_t kinds[] = { 2, 1, 0, 2 };
+    for (int i = 0; i < 4; ++i) {
+        TLayerXml layer;
+        layer.kind = kinds[i];
+        layer.width = 640;
+        layer.height = 256;
+        layer.name = "layer " + std::to_string(i);
+        page.layers.push_back(layer);
+    }
+    const CImageTile8 none;
+    const std::vector<TLayerImageRef> images
+        = { { &ink32 }, { nullptr, &none }, { nullptr, nullptr, &ink1 }, { &top32 } };
+    TEncodedParts written;
+    ASSERT_TRUE(EncodeDocumentParts(page, CImage32(), images, written, nullptr));
+
+    CTaskPool one(1), four(4);
+    for (const std::string& how : kHows) {
+        for (int bad = 0; bad < 5; ++bad) {
+            SCOPED_TRACE(testing::Message() << how << ", entry " << bad);
+            // The same XML over records written here, the 8-bit one spoilt.
+            std::vector<uint8_t> bin;
+            for (int i = 0; i < 4; ++i) {
+                CBitStream coded(1024);
+                if (i == 0)
+                    EncodeTiles(ink32, coded);
+                else if (i == 2)
+                    EncodeTiles(ink1, coded);
+                else if (i == 3)
+                    EncodeTiles(top32, coded);
+                const std::string spoilt = Stream(bad, how);
+                const bool mine = i == 1;
+                ASSERT_TRUE(AppendPackerRecord(bin, mine ? spoilt.data() : static_cast<const void*>(coded.GetData()),
+                    mine ? int32_t(spoilt.size()) : coded.GetLength(), LayerImageRecordName(i).c_str(), kPackerStored));
+            }
+            TDocumentParts parts;
+            parts.xml = written.xml;
+            parts.bin = bin.data();
+            parts.binSize = int64_t(bin.size());
+            TiXmlDocument docA, docB;
+            TDocumentXml infoA, infoB;
+            std::vector<std::unique_ptr<TLayerPixels>> pixelsA, pixelsB;
+            TDocumentDamage damageA, damageB;
+            const bool serial = DecodeDocumentParts(parts, docA, infoA, pixelsA, 256, nullptr, &damageA, &one);
+            const bool pooled = DecodeDocumentParts(parts, docB, infoB, pixelsB, 256, nullptr, &damageB, &four);
+            ASSERT_TRUE(serial);
+            ASSERT_EQ(pooled, serial);
+            ASSERT_EQ(pixelsA.size(), 4u);
+            ASSERT_EQ(pixelsB.size(), pixelsA.size());
+            for (size_t i = 0; i < pixelsA.size(); ++i) {
+                EXPECT_EQ(Dump(pixelsB[i]->image32), Dump(pixelsA[i]->image32)) << "layer " << i;
+                EXPECT_EQ(Dump(pixelsB[i]->image8), Dump(pixelsA[i]->image8)) << "layer " << i;
+                EXPECT_EQ(Dump(pixelsB[i]->image1), Dump(pixelsA[i]->image1)) << "layer " << i;
+            }
+            EXPECT_EQ(Dump(pixelsA[0]->image32), Dump(ink32));
+            EXPECT_EQ(Dump(pixelsA[3]->image32), Dump(top32));
+            ASSERT_EQ(damageB.layers.size(), damageA.layers.size());
+            for (size_t i = 0; i < damageA.layers.size(); ++i)
+                EXPECT_EQ(damageB.layers[i].position, damageA.layers[i].position);
+        }
+    }
+}
 } // namespace
 } // namespace kiln
