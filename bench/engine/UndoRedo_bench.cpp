@@ -1,5 +1,6 @@
 // Undo and redo of a 512 x 512 brush stroke on a 32-bit layer (capture of
-// the twin, unpacking, cache refresh of the touched tiles), beside a memcpy
+// the twin, unpacking, cache refresh of the touched tiles; the thumbnail
+// read after each step or not), beside a memcpy
 // of those tiles; and a clockwise canvas turn of an A4 600 dpi page of ten
 // 8-bit layers whose ink covers a quarter of the page each, beside a memcpy
 // of the pixel bytes the layers hold. One iteration of each engine
@@ -46,8 +47,12 @@ CImageTile32& PaintedLayer(CMangaEngine& doc)
     return pixels;
 }
 
+// Arg 1: the layer panel reads the thumbnail after each step, as the
+// program repaints it after each Ctrl+Z; arg 0: nobody reads it in between
+// (several steps at once), so it is drawn only when next read.
 void BM_UndoRedoStroke512(benchmark::State& state)
 {
+    const bool read = state.range(0) != 0;
     CMangaSystem system;
     CMangaEngine doc(nullptr, &system);
     CImageTile32& pixels = PaintedLayer(doc);
@@ -59,11 +64,15 @@ void BM_UndoRedoStroke512(benchmark::State& state)
     NoDisplay display;
     for (auto _ : state) {
         ExecuteUndoRedo(0, doc, undo, display);
+        if (read)
+            doc.GetLayer(0)->SettleThumbnail();
         ExecuteUndoRedo(1, doc, undo, display);
+        if (read)
+            doc.GetLayer(0)->SettleThumbnail();
     }
     state.SetBytesProcessed(state.iterations() * 2 * kStrokeTiles * 128 * 128 * 4);
 }
-BENCHMARK(BM_UndoRedoStroke512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoStroke512)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Recording the same stroke again and again, in the steady state: with
 // plain records (1) each push copies its tiles and packs the record before

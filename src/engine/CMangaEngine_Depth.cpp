@@ -27,6 +27,8 @@ constexpr int kRecolourByDarkness = 5;
 // every cache follow the new pixels.
 template <class Work> void RewriteActiveLayer(CMangaEngine& doc, CMangaLayer& layer, Work work)
 {
+    // The owed thumbnail is drawn from the levels of the kind left.
+    layer.SettleThumbnail();
     doc.busy = true;
     work();
     doc.SnapshotActiveLayer();

@@ -195,7 +195,7 @@ public:
             r.packer1->Unpack(layer.pixels1);
         NRECT grid = r.rect;
         grid.ExpandToGridSquare(128);
-        EditRefreshLayerRect(doc, layer, grid.x, grid.y, grid.width, grid.height);
+        EditRefreshLayerRect(doc, layer, grid.x, grid.y, grid.width, grid.height, TThumbnailTime::OnRead);
         display.RedrawRect(grid.x + layer.prop.ofsx, grid.y + layer.prop.ofsy, grid.width, grid.height);
     }
 

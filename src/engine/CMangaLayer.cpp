@@ -88,8 +88,10 @@ void CMangaLayer::CopyProperties(const CMangaLayer& source, CMangaEngine* newOwn
         }
         vectors.flags.SetCurrent(count - 1);
     }
+    source.SettleThumbnail();
     thumbnail = source.thumbnail;
     thumbnailMask = source.thumbnailMask;
+    thumbnailOwed = NRECT();
     vectorCount = 0;
 }
 

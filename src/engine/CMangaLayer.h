@@ -150,6 +150,16 @@ public:
     // Display caches (CMangaLayer_Caches.cpp). Rectangles are in layer
     // pixels.
     void UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // UpdateRect whose thumbnail part is drawn when the thumbnail is next
+    // read (undo and redo step through many states nobody looks at). Only
+    // where the thumbnail is drawn from the reduced level 2, which changes
+    // through this class alone; otherwise the same as UpdateRect.
+    void UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Draws the thumbnail rectangle still owed, if any. Whatever reads the
+    // thumbnails calls it first, and whatever changes the mip levels or the
+    // thumbnails calls it before the change: so the owed pixels come out as
+    // drawing them at once would have made them.
+    void SettleThumbnail() const;
     void UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void UpdateAllCaches();
     void ClearAllCaches();
@@ -198,8 +208,9 @@ public:
     int32_t group = -1;
     // Thumbnails: 32-bit and vector layers use thumbnail, 8-bit and 1-bit
     // layers thumbnailMask.
-    CImage32 thumbnail;
-    CImage8 thumbnailMask;
+    // Mutable: an owed rectangle is drawn on a read (SettleThumbnail).
+    mutable CImage32 thumbnail;
+    mutable CImage8 thumbnailMask;
     // The vector objects at the document's reduced scale.
     CImage32 vectorCache;
     CImageTile32 pixels32;
@@ -226,6 +237,13 @@ public:
     int32_t objectScroll = 0;
 
 private:
+    // The thumbnail is drawn from level 2 of the kind's chain.
+    bool ThumbnailFromLevel2() const;
+    // The mip levels over a grid-aligned rectangle, the thumbnail aside.
+    void UpdateLevelsRect(const NRECT& r);
+    // The grid-aligned rectangle whose thumbnail drawing is owed; null when
+    // the thumbnails are up to date.
+    mutable NRECT thumbnailOwed;
     // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit
     // layer's halftone preview and its chain, after the pixels were resized.
     void ResizePixelCaches();

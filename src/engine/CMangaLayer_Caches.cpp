@@ -39,10 +39,58 @@ void CMangaLayer::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h)
     UpdateHalftoneRect(r.x, r.y, r.width, r.height);
 }
 
-void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
+void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    if (!ThumbnailFromLevel2()) {
+        UpdateRect(x, y, w, h);
+        return;
+    }
+    RenderVectorCache();
     NRECT r(x, y, w, h);
     r.ExpandToGridSquare(kCacheGrid);
+    // Another owed rectangle is drawn from the levels it was owed for; the
+    // same one is drawn over whole anyway, from the levels as they will be.
+    if (thumbnailOwed != r)
+        SettleThumbnail();
+    UpdateLevelsRect(r);
+    thumbnailOwed = r;
+    UpdateHalftoneRect(r.x, r.y, r.width, r.height);
+}
+
+bool CMangaLayer::ThumbnailFromLevel2() const
+{
+    switch (kind) {
+    case TLayerKind::Bits32:
+        return mipmap32.Base() && mipmap32.Level(2) && ThumbnailSourceLevel(mipmap32, thumbnail.width) == 2;
+    case TLayerKind::Bits8:
+        return mipmap8.Base() && mipmap8.Level(2) && ThumbnailSourceLevel(mipmap8, thumbnailMask.width) == 2;
+    case TLayerKind::Bits1:
+        return mipmap1.Base() && mipmap1.Level(2) && ThumbnailSourceLevel(mipmap1, thumbnailMask.width) == 2;
+    case TLayerKind::Vector:
+        break;
+    }
+    return false;
+}
+
+void CMangaLayer::SettleThumbnail() const
+{
+    if (thumbnailOwed.IsNull())
+        return;
+    const NRECT r = thumbnailOwed;
+    thumbnailOwed = NRECT();
+    RenderThumbnailRect(thumbnail, thumbnailMask, r.x, r.y, r.width, r.height);
+}
+
+void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    SettleThumbnail();
+    NRECT r(x, y, w, h);
+    r.ExpandToGridSquare(kCacheGrid);
+    UpdateLevelsRect(r);
+}
+
+void CMangaLayer::UpdateLevelsRect(const NRECT& r)
+{
     switch (kind) {
     case TLayerKind::Bits32:
         mipmap32.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
@@ -60,6 +108,7 @@ void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void CMangaLayer::UpdateAllCaches()
 {
+    SettleThumbnail();
     RenderVectorCache();
     switch (kind) {
     case TLayerKind::Bits32:
@@ -80,6 +129,7 @@ void CMangaLayer::UpdateAllCaches()
 
 void CMangaLayer::ClearAllCaches()
 {
+    SettleThumbnail();
     ClearVectorCache();
     switch (kind) {
     case TLayerKind::Bits32:
@@ -100,6 +150,7 @@ void CMangaLayer::ClearAllCaches()
 
 void CMangaLayer::ResizeMipmap()
 {
+    SettleThumbnail();
     switch (kind) {
     case TLayerKind::Bits32:
         mipmap32.Resize();
@@ -117,6 +168,7 @@ void CMangaLayer::ResizeMipmap()
 
 void CMangaLayer::ResizeThumbnail()
 {
+    SettleThumbnail();
     int32_t box = kDefaultThumbnailSize;
     if (owner && owner->system)
         box = owner->system->GetThumbnailSize();
@@ -128,17 +180,20 @@ void CMangaLayer::ResizeThumbnail()
 
 void CMangaLayer::ClearThumbnail()
 {
+    SettleThumbnail();
     thumbnail.Fill(0);
     thumbnailMask.Fill(0);
 }
 
 void CMangaLayer::UpdateThumbnail()
 {
+    SettleThumbnail();
     RenderThumbnail(thumbnail, thumbnailMask);
 }
 
 void CMangaLayer::UpdateThumbnailRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    SettleThumbnail();
     RenderThumbnailRect(thumbnail, thumbnailMask, x, y, w, h);
 }
 
@@ -187,6 +242,7 @@ void CMangaLayer::RenderVectorImage(CImage32& image)
 {
     if (kind != TLayerKind::Vector)
         return;
+    SettleThumbnail();
     image.Fill(0);
     RenderVectors(image);
     thumbnail.StretchFrom(image, 1, nullptr);

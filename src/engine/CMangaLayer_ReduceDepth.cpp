@@ -74,6 +74,7 @@ template <class Source, class Value, class Put> void ConvertTiles(Source& source
 
 bool CMangaLayer::ReduceDepth()
 {
+    SettleThumbnail();
     if (kind == TLayerKind::Bits32) {
         const TDepthScan scan = Scan32(pixels32);
         if (!scan.oneColour)

@@ -6,9 +6,13 @@
 
 namespace kiln {
 
-void EditRefreshLayerRect(CMangaEngine& document, CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h)
+void EditRefreshLayerRect(
+    CMangaEngine& document, CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h, TThumbnailTime thumbnail)
 {
-    layer.UpdateRect(x, y, w, h);
+    if (thumbnail == TThumbnailTime::OnRead)
+        layer.UpdateRectThumbnailOnRead(x, y, w, h);
+    else
+        layer.UpdateRect(x, y, w, h);
     if (&layer == document.GetActiveLayer())
         document.UpdateSnapshotRect(x, y, w, h);
     document.AddDirtyRect(x + layer.prop.ofsx, y + layer.prop.ofsy, w, h);

@@ -9,8 +9,12 @@ namespace kiln {
 
 // After a pixel change of a layer rectangle (layer pixels): the layer's
 // caches and the active layer's snapshot over it, the dirty rectangle (in
-// canvas pixels), the modified flag and the layer's change stamp.
-void EditRefreshLayerRect(CMangaEngine& document, CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h);
+// canvas pixels), the modified flag and the layer's change stamp. The
+// thumbnail over it is drawn at once, or when it is next read (undo and
+// redo, CMangaLayer::UpdateRectThumbnailOnRead).
+enum class TThumbnailTime { Now, OnRead };
+void EditRefreshLayerRect(CMangaEngine& document, CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h,
+    TThumbnailTime thumbnail = TThumbnailTime::Now);
 // After the whole layer changed: thumbnail resized and every cache rebuilt;
 // with whole also the active layer's snapshot and the whole dirty page.
 void EditRefreshLayerCaches(CMangaEngine& document, CMangaLayer& layer, bool whole);

@@ -205,6 +205,9 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
             RestoreCursor(cursor);
     }
     if (committed) {
+        // The layer's row shows its new thumbnail and size at once, not only
+        // when the panel is next repainted for another reason.
+        flags |= RefreshLayerPanel;
         engine->AddDirtyRect(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height);
         const uint8_t type = current ? current->type : uint8_t(kBrushPen);
         const bool usedNoise = (brushTool && sub == kBrushSub

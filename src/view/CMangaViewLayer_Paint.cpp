@@ -30,6 +30,7 @@ int32_t Indent(const CMangaLayer& layer)
 // The thumbnail over a checkerboard in the row's 50 x 50 box, framed.
 void DrawThumbnail(CImage32& row, const CMangaLayer& layer)
 {
+    layer.SettleThumbnail();
     const bool mask = layer.kind == TLayerKind::Bits8 || layer.kind == TLayerKind::Bits1;
     const int32_t w = mask ? layer.thumbnailMask.width : layer.thumbnail.width;
     const int32_t h = mask ? layer.thumbnailMask.height : layer.thumbnail.height;

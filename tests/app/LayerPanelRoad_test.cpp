@@ -1,8 +1,10 @@
 // The layer panel as a user meets it beside a new page: a ring drawn with
 // the pen, then Ctrl and a click on the layer's row make the ring the
-// selection, and the marching ants run round it; the layer's opacity
+// selection, and the marching ants run round it; the row shows the ring's
+// thumbnail as soon as the pen lifts; the layer's opacity
 // halved in its property dialog fades the ring at once, and Edit > Undo
 // brings it back.
+#include "app/RefreshDispatch.h"
 #include "app/TFormLayer.h"
 #include "app/TFormLayerProperty.h"
 #include "app/TMDIChild.h"
@@ -14,6 +16,7 @@
 #include "engine/CMangaUndo.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "view/CMangaViewLayer.h"
 
 #include "MenuRoad.h"
 #include "NewPageOfSize.h"
@@ -110,6 +113,39 @@ TEST_F(LayerPanelRoadTest, CtrlClickOnTheRowSelectsTheRing)
         }
     }
     EXPECT_GT(changed, 48);
+}
+
+// The layer's row shows the ring's thumbnail and the layer's new size as
+// soon as the pen lifts: what the panel shows is what a fresh paint of it
+// shows, and the thumbnail box has changed.
+TEST_F(LayerPanelRoadTest, TheRowShowsTheRingAsSoonAsThePenLifts)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400");
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    const std::string emptyName = CMangaViewLayer::NameLine(layer);
+    // The window watch's first tick lays the panel out for the new page.
+    UpdatePanels(*main, RefreshLayerPanelLayout);
+    const QImage before = list->grab().toImage();
+    const QRect thumbnailBox(22, kHeader, 50, 50);
+
+    Ring(*window, 300, 200, 120);
+    ASSERT_EQ(window->undo.GetCount(), 1) << "the ring is drawn";
+    // The name line the row draws: its size in KB is no longer 0.
+    ASSERT_NE(CMangaViewLayer::NameLine(layer), emptyName);
+    const QImage shown = list->grab().toImage();
+    SaveScreenshot(shown, "layer-row-after-stroke");
+    EXPECT_NE(shown.copy(thumbnailBox), before.copy(thumbnailBox)) << "the thumbnail shows the ring";
+    panel->Repaint();
+    EXPECT_EQ(shown, list->grab().toImage()) << "nothing stale left to repaint";
+
+    // Undo brings the empty row back at once too.
+    Pick("EditUndoItem", "EditItem");
+    const QImage undone = list->grab().toImage();
+    EXPECT_EQ(undone.copy(thumbnailBox), before.copy(thumbnailBox));
+    panel->Repaint();
+    EXPECT_EQ(undone, list->grab().toImage());
 }
 
 TEST_F(LayerPanelRoadTest, HalfOpacityFromThePropertyDialogFadesTheStrokeAtOnce)

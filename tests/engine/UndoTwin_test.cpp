@@ -133,6 +133,19 @@ public:
     }
 
     CMangaUndo& Undo() { return m_undo; }
+    CMangaLayer& Layer() { return *m_doc.GetLayer(0); }
+
+    // A change of the layer the store does not see, as a stroke's dab makes
+    // it: new pixels over area and their mip levels, the thumbnail left for
+    // the stroke's end (Commit below).
+    void Dab(const NRECT& area)
+    {
+        for (int32_t y = area.y; y < area.y + area.height; ++y)
+            for (int32_t x = area.x; x < area.x + area.width; ++x)
+                Put(Layer(), x, y, 0xD1 - (x + 2 * y) % 5);
+        Layer().UpdateMipmapRect(area.x, area.y, area.width, area.height);
+    }
+    void Commit(const NRECT& area) { Layer().UpdateRect(area.x, area.y, area.width, area.height); }
 
     // A step that changes no pixel, so that the stroke is no longer the
     // newest record.
@@ -219,6 +232,61 @@ TEST_P(UndoTwin, MovedTilesGiveTheSameDocumentAsAPackedTwin)
         else
             EXPECT_NE(a.pixels, drawn.pixels);
     }
+}
+
+// Both thumbnails of a layer, as bytes.
+std::string Thumbnails(const CMangaLayer& layer)
+{
+    const CImage8& mask = layer.thumbnailMask;
+    return DumpImage(layer.thumbnail)
+        + std::string(reinterpret_cast<const char*>(mask.Data()), size_t(mask.width) * size_t(mask.height));
+}
+
+// Undo and redo leave the thumbnail to be drawn when it is read; read at any
+// point it is what drawing it at each step gave, also when the levels
+// changed meanwhile (a dab overlapping the step's rectangle) and when the
+// thumbnail is drawn from the pixels themselves (a small layer). Whether
+// the first undo left its thumbnail to be drawn on the read.
+bool ExpectThumbnailOnReadAsDrawnAtOnce(const TStrokeCase& c)
+{
+    StrokeRun onRead(c, kDefaultKeeping), atOnce(c, kDefaultKeeping);
+    const auto read = [&](const char* when) {
+        onRead.Layer().SettleThumbnail();
+        EXPECT_EQ(Thumbnails(onRead.Layer()), Thumbnails(atOnce.Layer())) << c.name << ": " << when;
+    };
+    const auto step = [&](int mode) {
+        onRead.Step(mode);
+        atOnce.Step(mode);
+        atOnce.Layer().SettleThumbnail();
+    };
+    step(0);
+    const bool owed = Thumbnails(onRead.Layer()) != Thumbnails(atOnce.Layer());
+    read("undo");
+    step(1);
+    step(0);
+    step(1);
+    read("undo, redo, undo, redo");
+    step(0);
+    // Half over the step's rectangle, half beside it.
+    const NRECT dab(c.stroke.x + c.stroke.width / 2, c.stroke.y + c.stroke.height / 3, 150, 90);
+    onRead.Dab(dab);
+    atOnce.Dab(dab);
+    read("a dab after an undo");
+    onRead.Commit(dab);
+    atOnce.Commit(dab);
+    read("the dab's stroke ended");
+    return owed;
+}
+
+TEST_P(UndoTwin, ThumbnailDrawnOnReadIsTheOneDrawnAtOnce)
+{
+    EXPECT_TRUE(ExpectThumbnailOnReadAsDrawnAtOnce(GetParam())) << "drawn from level 2, so left for the read";
+}
+
+TEST(UndoThumbnail, SmallLayerDrawnFromItsPixelsToo)
+{
+    for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1 })
+        EXPECT_FALSE(ExpectThumbnailOnReadAsDrawnAtOnce({ "small", kind, 150, 130, NRECT(20, 30, 90, 70), false }));
 }
 
 // The stream a packer holds.

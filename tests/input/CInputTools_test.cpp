@@ -346,19 +346,19 @@ const Case kBrushCases[] = {
         "M 62,36 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "M 90,45 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "M 121,57 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
-        "U 121,57 flags 0x2000 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
+        "U 121,57 flags 0x2001 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "undo 1 [Brush (Ink)] ink 550 in 37,27-123,59 colour ff30a050 view 1 0 128,128\n" },
     { "an eraser stroke over ink", kBrushKind, kEraserSub, { Down(20, 60), Move(60, 64), Move(100, 70), Up(100, 70) },
         "D 20,60 cursor 10 pos #68 ( 20, 60 )\n"
         "M 60,64 cursor 10 pos #68 ( 20, 60 )\n"
         "M 100,70 cursor 10 pos #68 ( 20, 60 )\n"
-        "U 100,70 flags 0x2000 cursor 10 pos #68 ( 20, 60 )\n"
+        "U 100,70 flags 0x2001 cursor 10 pos #68 ( 20, 60 )\n"
         "undo 1 [Brush (Ink)] ink 2672 in 10,50-109,79 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(10, 50, 110, 80, 0xFF102030u); } },
     { "Shift click draws a straight line", kBrushKind, kDotPenSub,
         { Down(20, 25), Up(20, 25), Key(VK_SHIFT), Down(70, 52), KeyUp(VK_SHIFT), Up(70, 52) },
         "D 20,25 cursor 1 pos #68 ( 20, 25 )\n"
-        "U 20,25 flags 0x2000 cursor 1 pos #68 ( 20, 25 )\n"
+        "U 20,25 flags 0x2001 cursor 1 pos #68 ( 20, 25 )\n"
         "K key16 cursor 32 pos #68 ( 20, 25 ) | line 20,25 20,25\n"
         "D 70,52 cursor 32 pos #68 ( 70, 52 ) | straight 20,25 70,52\n"
         "k key16 cursor 1 pos #68 ( 70, 52 )\n"
@@ -413,7 +413,7 @@ const Case kStampCases[] = {
         "k key18 cursor 22 hint #136 pos #68 ( 30, 40 )\n"
         "D 50,47 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "M 70,52 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
-        "U 70,52 flags 0x2000 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
+        "U 70,52 flags 0x2001 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "undo 1 [Brush (Ink)] ink 1263 in 20,30-71,59 offset -20,-7 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(20, 30, 60, 60, 0xFFC08040u); } },
     { "the source waits for its click", kBrushKind, kStampSub, { Key(VK_MENU), Down(30, 40), Up(30, 40) },

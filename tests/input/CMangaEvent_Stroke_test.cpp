@@ -86,7 +86,7 @@ TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
     EXPECT_TRUE(handler.strokeStarted);
     EXPECT_GT(CountInk(), 0); // drawn while the button is held
     const RefreshFlags flags = Release({ 140, 50 });
-    EXPECT_EQ(flags, 0x2000u);
+    EXPECT_EQ(flags, RefreshLayerPanel | 0x2000u); // the row shows the stroke at once
     ASSERT_EQ(undo.GetCount(), 1);
     EXPECT_EQ(undo.PeekUndo()->caption, "Brush (Ink)");
     EXPECT_TRUE(undo.PeekUndo()->rect.Contains(40, 40));
@@ -413,7 +413,7 @@ TEST_F(StrokeTest, ShortGuidedStrokeIsConstrainedAtTheRelease)
     Drag({ { 100, 100 }, { 106, 102 }, { 110, 104 } });
     EXPECT_FALSE(handler.strokeRedrawn);
     const RefreshFlags flags = Release({ 110, 104 });
-    EXPECT_EQ(flags, 0x2000u);
+    EXPECT_EQ(flags, RefreshLayerPanel | 0x2000u);
     const TStroke& stored = history.History().back();
     for (const TStrokePoint& p : stored)
         EXPECT_DOUBLE_EQ(p.y, stored.front().y);

@@ -142,7 +142,7 @@ TEST_F(TabletTest, HoverDoesNothingAndThePenLiftEndsTheStrokeWhereItLifted)
     Packet(80, 60, 0.8);
     Packet(120, 80, 0.8);
     EXPECT_TRUE(handler.strokeStarted);
-    EXPECT_EQ(Packet(160, 100, 0.0), 0x2000u);
+    EXPECT_EQ(Packet(160, 100, 0.0), RefreshLayerPanel | 0x2000u);
     EXPECT_FALSE(handler.strokeStarted);
     ASSERT_EQ(undo.GetCount(), 1);
     // The packets are window points: the ink lies under the pen on the
