@@ -133,6 +133,39 @@ inline void NormalOpaqueBlock(const uint32_t* __restrict s, uint32_t* __restrict
         s, [sw](int32_t j) { return static_cast<uint16_t>(sw[2 * j + 1] >> 8); }, d);
 }
 
+// One channel of the unscaled NormalAlpha mix onto an opaque pixel, (s t +
+// d (255 - t)) / 255, written as 255 d + (s - d) t: the true value lies in
+// 0..65025, so 16-bit wrap-around arithmetic gives it exactly with one
+// multiply, and the division is the compiler's high-half multiply.
+inline uint16_t OpaqueLane(uint16_t s, uint16_t d, uint16_t t)
+{
+    const uint16_t x = static_cast<uint16_t>((d << 8) - d + (s - d) * t);
+    return static_cast<uint16_t>(x / 255);
+}
+
+// The NormalAlpha mix over a block of opaque pixels with the weights
+// weight(j). Every 16-bit word of the block is mixed alike (its low and its
+// high byte), with its pixel's weight spread over both of its words, so no
+// lane has to be moved; the alpha bytes, mixed as well, are then set back
+// to 255, which is what the mix gives an opaque pixel.
+template <typename Weight> inline void OpaqueMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
+{
+    uint32_t spread[kRowBlock];
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        const uint32_t t = weight(j);
+        spread[j] = t | t << 16;
+    }
+    const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
+    const PixelWord* tw = reinterpret_cast<const PixelWord*>(spread);
+    PixelWord* dw = reinterpret_cast<PixelWord*>(d);
+    for (int32_t k = 0; k < 2 * kRowBlock; ++k) {
+        const uint16_t t = tw[k], sv = sw[k], dv = dw[k];
+        dw[k] = static_cast<uint16_t>(OpaqueLane(sv & 255, dv & 255, t) | OpaqueLane(sv >> 8, dv >> 8, t) << 8);
+    }
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        d[j] |= kAlpha;
+}
+
 // MultiplyRgbAlpha with weight t: m = min(255, (s(t+1) + 255(255-t) + 1) /
 // 255), c = (m d + 1) / 255, the division forms of the rounded shifts. A
 // white source and t = 0 both give m = 255 and so keep the pixel, as does

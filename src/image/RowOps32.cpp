@@ -101,6 +101,20 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
         std::memcpy(d, s, sizeof(uint32_t) * kRowBlock);
         return;
     }
+    // On a wholly opaque block (the page under its layers) every pixel takes
+    // the plain mix, the two ends included.
+    uint32_t baseAlpha = kAlpha;
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        baseAlpha &= d[j];
+    if (!scaled && baseAlpha == kAlpha) {
+        if (a == 255)
+            OpaqueMix(
+                s, [s](int32_t j) { return s[j] >> 24; }, d);
+        else
+            OpaqueMix(
+                s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
+        return;
+    }
     uint16_t weight[kRowBlock], t[kRowBlock];
     uint32_t over[kRowBlock], spread[kRowBlock], opaque[kRowBlock];
     for (int32_t j = 0; j < kRowBlock; ++j) {
