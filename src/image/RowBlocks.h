@@ -143,26 +143,27 @@ inline uint16_t OpaqueLane(uint16_t s, uint16_t d, uint16_t t)
     return static_cast<uint16_t>(x / 255);
 }
 
-// The NormalAlpha mix over a block of opaque pixels with the weights
-// weight(j). Every 16-bit word of the block is mixed alike (its low and its
+// The NormalAlpha mix over n (a whole part of a block) opaque pixels with
+// the weights weight(j). Every 16-bit word is mixed alike (its low and its
 // high byte), with its pixel's weight spread over both of its words, so no
 // lane has to be moved; the alpha bytes, mixed as well, are then set back
 // to 255, which is what the mix gives an opaque pixel.
-template <typename Weight> inline void OpaqueMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
+template <int32_t n, typename Weight>
+inline void OpaqueMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
 {
-    uint32_t spread[kRowBlock];
-    for (int32_t j = 0; j < kRowBlock; ++j) {
+    uint32_t spread[n];
+    for (int32_t j = 0; j < n; ++j) {
         const uint32_t t = weight(j);
         spread[j] = t | t << 16;
     }
     const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
     const PixelWord* tw = reinterpret_cast<const PixelWord*>(spread);
     PixelWord* dw = reinterpret_cast<PixelWord*>(d);
-    for (int32_t k = 0; k < 2 * kRowBlock; ++k) {
+    for (int32_t k = 0; k < 2 * n; ++k) {
         const uint16_t t = tw[k], sv = sw[k], dv = dw[k];
         dw[k] = static_cast<uint16_t>(OpaqueLane(sv & 255, dv & 255, t) | OpaqueLane(sv >> 8, dv >> 8, t) << 8);
     }
-    for (int32_t j = 0; j < kRowBlock; ++j)
+    for (int32_t j = 0; j < n; ++j)
         d[j] |= kAlpha;
 }
 

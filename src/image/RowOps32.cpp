@@ -82,6 +82,37 @@ void ScaledBlendPixel(uint32_t s, uint32_t& d, int a)
     d = out;
 }
 
+constexpr int32_t kQuarter = kRowBlock / 4;
+
+template <auto Quarter> inline void EachQuarter(const uint32_t* s, uint32_t* d, int a)
+{
+    for (int32_t q = 0; q < kRowBlock; q += kQuarter)
+        Quarter(s + q, d + q, a);
+}
+
+// The unscaled NormalAlpha over a quarter block of opaque pixels: clear
+// sources keep it, solid ones at full opacity replace it, the rest mix.
+template <bool full> void OpaqueQuarter(const uint32_t* __restrict s, uint32_t* __restrict d, int a)
+{
+    uint32_t any = 0, all = kAlpha;
+    for (int32_t j = 0; j < kQuarter; ++j) {
+        any |= s[j];
+        all &= s[j];
+    }
+    if ((any & kAlpha) == 0)
+        return;
+    if (full && (all & kAlpha) == kAlpha) {
+        std::memcpy(d, s, sizeof(uint32_t) * kQuarter);
+        return;
+    }
+    if (full)
+        OpaqueMix<kQuarter>(
+            s, [s](int32_t j) { return s[j] >> 24; }, d);
+    else
+        OpaqueMix<kQuarter>(
+            s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
+}
+
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
 // an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
 // other base composites with BlendOver.
@@ -102,17 +133,16 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
         return;
     }
     // On a wholly opaque block (the page under its layers) every pixel takes
-    // the plain mix, the two ends included.
+    // the plain mix, the two ends included. Edges of line art are narrow:
+    // the block's quarters are told clear, solid or mixed on their own.
     uint32_t baseAlpha = kAlpha;
     for (int32_t j = 0; j < kRowBlock; ++j)
         baseAlpha &= d[j];
     if (!scaled && baseAlpha == kAlpha) {
         if (a == 255)
-            OpaqueMix(
-                s, [s](int32_t j) { return s[j] >> 24; }, d);
+            EachQuarter<OpaqueQuarter<true>>(s, d, a);
         else
-            OpaqueMix(
-                s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
+            EachQuarter<OpaqueQuarter<false>>(s, d, a);
         return;
     }
     uint16_t weight[kRowBlock], t[kRowBlock];
