@@ -94,10 +94,11 @@ bool BltTilesOntoImage(const Source& source, const TBltInfo32& info, CImage32& t
 }
 
 // Tiled source onto a tiled 32-bit image, each source piece cut again at
-// the destination's tile edges and blended between the two tiles' rows.
-template <class Source, class Span>
-bool BltTilesOntoTiles(
-    const Source& source, const TBltInfo32& info, CImageTile32& target, int32_t dx, int32_t dy, Span span)
+// the destination's tile edges and blended between the two tiles' rows:
+// blend(source row, its stride, source x, target row, its stride, target
+// x, width, row count) blends such a block of rows (strides in bytes).
+template <class Source, class Blend>
+bool BltTilesOntoTiles(const Source& source, CImageTile32& target, int32_t dx, int32_t dy, Blend blend)
 {
     constexpr int32_t S = CImageTile32::kTileSide;
     return ForEachSourceTile(source, TBltRect { 0, 0, source.Width(), source.Height(), dx, dy }, target.Width(),
@@ -109,12 +110,23 @@ bool BltTilesOntoTiles(
                     if (!dest)
                         continue;
                     const int32_t x0 = std::max(x, c * S), x1 = std::min(x + n, (c + 1) * S);
-                    for (int32_t yy = y0; yy < y1; ++yy)
-                        span(&info, RowOf(tile, ty + yy - y), tx + x0 - x, RowOf(*dest, yy - r * S), x0 - c * S,
-                            x1 - x0);
+                    blend(RowOf(tile, ty + y0 - y), tile.stride, tx + x0 - x, RowOf(*dest, y0 - r * S), dest->stride,
+                        x0 - c * S, x1 - x0, y1 - y0);
                 }
             }
         });
+}
+
+// The rows of BltTilesOntoTiles one span at a time.
+template <auto Span> auto EachRow(const TBltInfo32& info)
+{
+    return [&info](const auto* src, ptrdiff_t srcStride, int32_t sx, uint32_t* dst, ptrdiff_t dstStride, int32_t dx,
+               int32_t n, int32_t rows) {
+        using Byte = const uint8_t;
+        for (int32_t i = 0; i < rows; ++i)
+            Span(&info, reinterpret_cast<decltype(src)>(reinterpret_cast<Byte*>(src) + i * srcStride), sx,
+                reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + i * dstStride), dx, n);
+    };
 }
 
 } // namespace
@@ -179,7 +191,9 @@ bool KILN_TILE::CompositeTiles(
 {
     if (!EmptySourceKeepsDestination(info.op))
         return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height());
-    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan32);
+    return BltTilesOntoTiles(source, *this, dx, dy,
+        [&info](const uint32_t* src, ptrdiff_t srcStride, int32_t sx, uint32_t* dst, ptrdiff_t dstStride, int32_t x,
+            int32_t n, int32_t rows) { BltRows32(&info, src, sx, srcStride / 4, dst, x, dstStride / 4, n, rows); });
 }
 
 KILN_TILE_TEMPLATE
@@ -188,7 +202,7 @@ bool KILN_TILE::CompositeTiles(
 {
     if (!EmptySourceKeepsDestination(info.op))
         return BltTile8All(info, dx, dy, source);
-    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan8To32);
+    return BltTilesOntoTiles(source, *this, dx, dy, EachRow<BltSpan8To32>(info));
 }
 
 KILN_TILE_TEMPLATE
@@ -197,7 +211,7 @@ bool KILN_TILE::CompositeTiles(
 {
     if (!EmptySourceKeepsDestination(info.op))
         return BltTile1All(info, dx, dy, source);
-    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan1To32);
+    return BltTilesOntoTiles(source, *this, dx, dy, EachRow<BltSpan1To32>(info));
 }
 
 KILN_TILE_TEMPLATE

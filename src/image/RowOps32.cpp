@@ -336,6 +336,13 @@ void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint
     }
 }
 
+void BltRows32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst,
+    int32_t dx, ptrdiff_t dstStride, int32_t count, int32_t rows)
+{
+    for (int32_t i = 0; i < rows; ++i)
+        BltSpan32Body(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
+}
+
 void BltSpanScaled32Body(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
@@ -368,6 +375,14 @@ void BltSpanScaled32Body(
 void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     Dispatch<BltSpan32Body>(info, src, sx, dst, dx, count);
+}
+
+void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst, int32_t dx,
+    ptrdiff_t dstStride, int32_t count, int32_t rows)
+{
+    if (!src || !dst)
+        return;
+    Dispatch<BltRows32Body>(info, src, sx, srcStride, dst, dx, dstStride, count, rows);
 }
 
 void BltSpanScaled32(
