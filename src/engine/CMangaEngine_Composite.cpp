@@ -135,8 +135,8 @@ bool CMangaEngine::RenderCombinedTiles32(
     // has none.
     TBltInfo32 merge;
     merge.op = BltOp::Or;
-    return RenderBands(*this, target.Width(), target.Height(), option, first, count, progress,
-        [&](CImageTile32& band, int32_t top) {
+    return RenderBands(
+        *this, target.Width(), target.Height(), option, first, count, progress, [&](CImageTile32& band, int32_t top) {
             MoveBandTiles(band, target, top);
             target.CompositeTiles(merge, 0, top, band);
             target.FreeEmptyTilesInRect(0, top, target.Width(), kRenderBand);
