@@ -113,18 +113,28 @@ inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict
         s, [t](int32_t j) { return t[j]; }, d);
 }
 
+// Whether n source pixels are all clear or all solid, from one pass.
+struct Coverage {
+    bool clear, solid;
+};
+template <int32_t n> inline Coverage CoverageOf(const uint32_t* __restrict s)
+{
+    uint32_t any = 0, all = kAlpha;
+    for (int32_t j = 0; j < n; ++j) {
+        any |= s[j];
+        all &= s[j];
+    }
+    return { (any & kAlpha) == 0, (all & kAlpha) == kAlpha };
+}
+
 // The Normal mix at full opacity, where t is the source alpha itself, read
 // from the high byte of each pixel's second word.
 inline void NormalOpaqueBlock(const uint32_t* __restrict s, uint32_t* __restrict d)
 {
-    uint32_t any = 0, all = kAlpha;
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        any |= s[j];
-        all &= s[j];
-    }
-    if ((any & kAlpha) == 0)
+    const Coverage cover = CoverageOf<kRowBlock>(s);
+    if (cover.clear)
         return;
-    if ((all & kAlpha) == kAlpha) {
+    if (cover.solid) {
         NormalCopyBlock(s, d);
         return;
     }

@@ -94,14 +94,10 @@ template <auto Quarter> inline void EachQuarter(const uint32_t* s, uint32_t* d, 
 // sources keep it, solid ones at full opacity replace it, the rest mix.
 template <bool full> void OpaqueQuarter(const uint32_t* __restrict s, uint32_t* __restrict d, int a)
 {
-    uint32_t any = 0, all = kAlpha;
-    for (int32_t j = 0; j < kQuarter; ++j) {
-        any |= s[j];
-        all &= s[j];
-    }
-    if ((any & kAlpha) == 0)
+    const Coverage cover = CoverageOf<kQuarter>(s);
+    if (cover.clear)
         return;
-    if (full && (all & kAlpha) == kAlpha) {
+    if (full && cover.solid) {
         std::memcpy(d, s, sizeof(uint32_t) * kQuarter);
         return;
     }

@@ -294,29 +294,42 @@ TEST(RowOps32, NormalAlphaCompositingIsExactOverAGrid)
     });
 }
 
+// Every source alpha against every base channel value, 256 pixels a row:
+// source(sA, v, d) and base(d) make row v's pixel d. At full opacity every
+// v is taken, at the others every step-th.
+template <typename Source, typename Base>
+void ExpectExactOverAlphaAndChannels(
+    BltOp op, std::initializer_list<int> opacities, uint32_t step, Source source, Base base)
+{
+    ForEachBuild([&] {
+        std::vector<uint32_t> src(256), dst(256), want(256);
+        for (int a : opacities) {
+            TBltInfo32 info;
+            info.op = op;
+            info.opacity = uint8_t(a);
+            for (uint32_t sA = 0; sA < 256; ++sA)
+                for (uint32_t v = 0; v < 256; v += a == 255 ? 1 : step) {
+                    for (uint32_t d = 0; d < 256; ++d) {
+                        src[d] = source(sA, v, d);
+                        dst[d] = base(d);
+                        want[d] = Reference(info, src[d], dst[d], false);
+                    }
+                    BltSpan32(&info, src.data(), 0, dst.data(), 0, 256);
+                    ASSERT_EQ(dst, want) << "opacity " << a << " source alpha " << sA << " channel " << v;
+                }
+        }
+    });
+}
+
 TEST(RowOps32, NormalIsExactForEveryWeightAndChannelPair)
 {
     // Every source alpha against every source and destination channel value
     // at full opacity (the mix divides without a table, so each (t, s, d) is
     // checked, not sampled), and a spread of them at one other opacity.
-    ForEachBuild([&] {
-        std::vector<uint32_t> src(256), dst(256), want(256);
-        for (int a : { 255, 200 }) {
-            TBltInfo32 info;
-            info.op = BltOp::Normal;
-            info.opacity = uint8_t(a);
-            for (uint32_t sA = 0; sA < 256; ++sA)
-                for (uint32_t s = 0; s < 256; s += a == 255 ? 1 : 7) {
-                    for (uint32_t d = 0; d < 256; ++d) {
-                        src[d] = sA << 24 | s << 16 | (255 - s) << 8 | s;
-                        dst[d] = (d ^ 0x5a) << 24 | d << 16 | d << 8 | (255 - d);
-                        want[d] = Reference(info, src[d], dst[d], false);
-                    }
-                    BltSpan32(&info, src.data(), 0, dst.data(), 0, 256);
-                    ASSERT_EQ(dst, want) << "opacity " << a << " source alpha " << sA << " channel " << s;
-                }
-        }
-    });
+    ExpectExactOverAlphaAndChannels(
+        BltOp::Normal, { 255, 200 }, 7,
+        [](uint32_t sA, uint32_t s, uint32_t) { return sA << 24 | s << 16 | (255 - s) << 8 | s; },
+        [](uint32_t d) { return (d ^ 0x5a) << 24 | d << 16 | d << 8 | (255 - d); });
 }
 
 TEST(RowOps32, NormalAlphaOntoAnOpaqueBaseIsExactForEveryWeightAndChannelPair)
@@ -325,24 +338,10 @@ TEST(RowOps32, NormalAlphaOntoAnOpaqueBaseIsExactForEveryWeightAndChannelPair)
     // channel at full opacity, a spread of them at partial opacities, on
     // bases opaque over whole blocks (the rows start on a block). The
     // channel values differ per channel, so a swapped channel fails too.
-    ForEachBuild([&] {
-        std::vector<uint32_t> src(256), dst(256), want(256);
-        for (int a : { 255, 254, 128, 1 }) {
-            TBltInfo32 info;
-            info.op = BltOp::NormalAlpha;
-            info.opacity = uint8_t(a);
-            for (uint32_t sA = 0; sA < 256; ++sA)
-                for (uint32_t v = 0; v < 256; v += a == 255 ? 1 : 5) {
-                    for (uint32_t d = 0; d < 256; ++d) {
-                        src[d] = sA << 24 | v << 16 | (255 - v) << 8 | ((v * 7 + d) & 255);
-                        dst[d] = 0xff000000u | d << 16 | (d ^ 0x3c) << 8 | (255 - d);
-                        want[d] = Reference(info, src[d], dst[d], false);
-                    }
-                    BltSpan32(&info, src.data(), 0, dst.data(), 0, 256);
-                    ASSERT_EQ(dst, want) << "opacity " << a << " source alpha " << sA << " channel " << v;
-                }
-        }
-    });
+    ExpectExactOverAlphaAndChannels(
+        BltOp::NormalAlpha, { 255, 254, 128, 1 }, 5,
+        [](uint32_t sA, uint32_t v, uint32_t d) { return sA << 24 | v << 16 | (255 - v) << 8 | ((v * 7 + d) & 255); },
+        [](uint32_t d) { return 0xff000000u | d << 16 | (d ^ 0x3c) << 8 | (255 - d); });
 }
 
 TEST(RowOps32, NormalAlphaOntoAnOpaqueBaseOverEveryMixOfRuns)
