@@ -381,10 +381,16 @@ bool KILN_TILE::Fill(Pixel value)
         Image* tile = slot.get();
         if (!tile)
             continue;
-        if constexpr (kIsBits)
+        if constexpr (kIsBits) {
             std::memset(tile->Data(), (value & 1) ? 0xff : 0x00, static_cast<size_t>(kPieceBytes) * Size);
-        else
+        } else if (const auto byte = static_cast<uint8_t>(value);
+                   value == static_cast<Pixel>(byte * (static_cast<Pixel>(~Pixel {}) / 255))) {
+            // White and clear pages: a byte fill writes fresh memory without
+            // reading it first.
+            std::memset(tile->Data(), byte, static_cast<size_t>(Size) * Size * sizeof(Pixel));
+        } else {
             std::fill_n(tile->Data(), static_cast<size_t>(Size) * Size, value);
+        }
     }
     return true;
 }
