@@ -9,6 +9,7 @@
 // image, so both sides read the same bytes and skip the same empty tiles.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <pixman.h>
 
 #include <algorithm>
@@ -80,6 +81,11 @@ struct Page {
 
     Page()
     {
+        // Freed tiles stay with the allocator instead of going back to the
+        // system: otherwise whether an iteration starts on memory it must
+        // fault in again depends on where the last one's blocks happened to
+        // lie, which swings both sides by several times their own work.
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
         std::mt19937 rng(23);
         std::vector<std::vector<uint32_t>> patterns(kPatterns, std::vector<uint32_t>(kTile * kTile));
         for (auto& pattern : patterns)
@@ -140,7 +146,11 @@ BENCHMARK(BM_RenderCombinedTiles32)->ArgName("sse2")->Arg(0)->Arg(1)->Unit(bench
 // pixman in the compositor's order: the page in bands of 256 rows, each
 // band filled white, every layer's tiles meeting it composited OVER it
 // while it stays in cache, and the band then copied into the page's tiles
-// (as a tiled page keeps them), the same work the compositor does.
+// (as a tiled page keeps them), the same work the compositor does. Like the
+// compositor's target, the page is new in every iteration: the last one's
+// tiles are freed first and new ones allocated as the bands reach them, so
+// both sides meet the same allocator and the same first touches of fresh
+// memory.
 void BM_PixmanOverBands(benchmark::State& state)
 {
     Page& page = ThePage();
@@ -152,6 +162,8 @@ void BM_PixmanOverBands(benchmark::State& state)
     const pixman_color_t white { 0xffff, 0xffff, 0xffff, 0xffff };
     const pixman_box32_t all { 0, 0, kPageW, kBand };
     for (auto _ : state) {
+        for (std::unique_ptr<uint32_t[]>& t : tiles)
+            t.reset();
         for (int32_t top = 0; top < kPageH; top += kBand) {
             pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &white, 1, &all);
             for (const auto& layer : page.pixman)

@@ -143,12 +143,15 @@ void BM_RestoreOnly(benchmark::State& state)
     Finish(state, n);
 }
 
+// Normal (12) and NormalAlpha (25, the compositor's blend onto the opaque
+// page) in both builds.
 void NormalAgainstPixman(benchmark::internal::Benchmark* b)
 {
-    for (int64_t baseline : { 0, 1 })
-        for (int64_t n : { 128, 4096 })
-            for (int64_t kind : { 0, 1 })
-                b->Args({ 12, n, 0, 1, kind, baseline });
+    for (int64_t op : { 12, 25 })
+        for (int64_t baseline : { 0, 1 })
+            for (int64_t n : { 128, 4096 })
+                for (int64_t kind : { 0, 1 })
+                    b->Args({ op, n, 0, 1, kind, baseline });
 }
 
 void HotCodes(benchmark::internal::Benchmark* b)

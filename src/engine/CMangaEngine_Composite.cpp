@@ -4,6 +4,9 @@
 // band by band.
 #include "engine/CMangaEngine.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/CMangaSystem.h"
 #include "engine/LayerStack.h"
 #include "image/CImageTile.h"
@@ -16,6 +19,34 @@ namespace kiln {
 namespace {
 
 constexpr int32_t kRenderBand = 256;
+constexpr int32_t kTileSide = CImageTile32::kTileSide;
+static_assert(kRenderBand % kTileSide == 0, "a band is whole rows of tiles, so its tiles can move into the page");
+
+// Hands the band's tiles to the page where the page has none yet: there the
+// page's pixels are the band's own, so the tile moves instead of being
+// copied. Each moved tile is cleared outside the page (the band's fill
+// reaches there, a copy would not), so it holds what the copy would have
+// made. The tiles left in the band are for the caller to merge.
+void MoveBandTiles(CImageTile32& band, CImageTile32& page, int32_t top)
+{
+    const int32_t firstRow = top / kTileSide;
+    const int32_t columns = std::min(band.TilesAcross(), page.TilesAcross());
+    for (int32_t r = 0; r < band.TilesDown() && firstRow + r < page.TilesDown(); ++r) {
+        const int32_t rowsIn = std::min(kTileSide, page.Height() - (firstRow + r) * kTileSide);
+        for (int32_t c = 0; c < columns; ++c) {
+            if (!band.FindTile(c, r) || page.FindTile(c, firstRow + r))
+                continue;
+            std::unique_ptr<CImage32> tile = band.TakeTile(c, r);
+            uint32_t* px = tile->Data();
+            const int32_t columnsIn = std::min(kTileSide, page.Width() - c * kTileSide);
+            if (columnsIn < kTileSide)
+                for (int32_t y = 0; y < rowsIn; ++y)
+                    std::fill_n(px + y * kTileSide + columnsIn, kTileSide - columnsIn, 0u);
+            std::fill(px + rowsIn * kTileSide, px + kTileSide * kTileSide, 0u);
+            page.PutTile(c, firstRow + r, std::move(tile));
+        }
+    }
+}
 
 // A transparent tiled base needs no tiles (absent tiles read as 0); any
 // other fills the tiles already there again rather than making new ones.
@@ -104,8 +135,9 @@ bool CMangaEngine::RenderCombinedTiles32(
     // has none.
     TBltInfo32 merge;
     merge.op = BltOp::Or;
-    return RenderBands(*this, target.Width(), target.Height(), option, first, count, progress,
-        [&](const CImageTile32& band, int32_t top) {
+    return RenderBands(
+        *this, target.Width(), target.Height(), option, first, count, progress, [&](CImageTile32& band, int32_t top) {
+            MoveBandTiles(band, target, top);
             target.CompositeTiles(merge, 0, top, band);
             target.FreeEmptyTilesInRect(0, top, target.Width(), kRenderBand);
         });

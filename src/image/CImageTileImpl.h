@@ -4,6 +4,7 @@
 // CImageTile_Depth.cpp.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "image/CImage1.h"
@@ -30,6 +31,16 @@ inline int64_t FloorDiv(int64_t v, int64_t d)
 {
     const int64_t q = v / d;
     return (v % d != 0 && v < 0) ? q - 1 : q;
+}
+
+// A side x side tile whose pixels are not set yet; null when its memory
+// cannot be had.
+template <class Image> std::unique_ptr<Image> UnsetTile(int32_t side)
+{
+    auto tile = std::make_unique<Image>();
+    if (!tile->Resize(side, side))
+        return nullptr;
+    return tile;
 }
 
 } // namespace tile_detail
@@ -81,10 +92,9 @@ bool KILN_TILE::FreeTile(int32_t column, int32_t row)
 KILN_TILE_TEMPLATE
 Image* KILN_TILE::NewTile() const
 {
-    auto tile = std::make_unique<Image>();
-    if (!tile->Resize(Size, Size))
-        return nullptr;
-    std::memset(tile->Data(), 0, static_cast<size_t>(kPieceBytes) * Size);
+    std::unique_ptr<Image> tile = tile_detail::UnsetTile<Image>(Size);
+    if (tile)
+        std::memset(tile->Data(), 0, static_cast<size_t>(kPieceBytes) * Size);
     return tile.release();
 }
 
@@ -364,13 +374,23 @@ KILN_TILE_TEMPLATE
 bool KILN_TILE::Fill(Pixel value)
 {
     for (int32_t i = 0; i < m_gridSize; ++i) {
-        Image* tile = GetOrCreateTile(i % m_across, i / m_across);
+        // A new tile is filled at once, so it need not be zeroed first.
+        std::unique_ptr<Image>& slot = m_tiles[i];
+        if (!slot)
+            slot = tile_detail::UnsetTile<Image>(Size);
+        Image* tile = slot.get();
         if (!tile)
             continue;
-        if constexpr (kIsBits)
+        if constexpr (kIsBits) {
             std::memset(tile->Data(), (value & 1) ? 0xff : 0x00, static_cast<size_t>(kPieceBytes) * Size);
-        else
+        } else if (const auto byte = static_cast<uint8_t>(value);
+                   value == static_cast<Pixel>(byte * (static_cast<Pixel>(~Pixel {}) / 255))) {
+            // White and clear pages: a byte fill writes fresh memory without
+            // reading it first.
+            std::memset(tile->Data(), byte, static_cast<size_t>(Size) * Size * sizeof(Pixel));
+        } else {
             std::fill_n(tile->Data(), static_cast<size_t>(Size) * Size, value);
+        }
     }
     return true;
 }

@@ -68,11 +68,32 @@ bool ForEachSourceTile(const Source& source, TBltRect r, int32_t dstW, int32_t d
     return true;
 }
 
+// Blocks of rows for the tile blits: blend(source row, its stride, source
+// x, target row, its stride, target x, width, row count), strides in bytes.
+// EachRow blends them one span at a time, Rows32 in one call.
+template <auto Span> auto EachRow(const TBltInfo32& info)
+{
+    return [&info](const auto* src, ptrdiff_t srcStride, int32_t sx, uint32_t* dst, ptrdiff_t dstStride, int32_t dx,
+               int32_t n, int32_t rows) {
+        using Byte = const uint8_t;
+        for (int32_t i = 0; i < rows; ++i)
+            Span(&info, reinterpret_cast<decltype(src)>(reinterpret_cast<Byte*>(src) + i * srcStride), sx,
+                reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + i * dstStride), dx, n);
+    };
+}
+
+inline auto Rows32(const TBltInfo32& info)
+{
+    return [&info](const uint32_t* src, ptrdiff_t srcStride, int32_t sx, uint32_t* dst, ptrdiff_t dstStride, int32_t dx,
+               int32_t n, int32_t rows) { BltRows32(&info, src, sx, srcStride / 4, dst, dx, dstStride / 4, n, rows); };
+}
+
 // Tiled source onto a plain 32-bit image; every row written extends the
-// blit dirty rectangle, which is left as it was before.
-template <class Source, class Span>
+// blit dirty rectangle, which is left as it was before. The pieces of
+// allocated tiles go to blend, whole rows to span.
+template <class Source, class Span, class Blend>
 bool BltTilesOntoImage(const Source& source, const TBltInfo32& info, CImage32& target, int32_t dx, int32_t dy,
-    int32_t sx, int32_t sy, int32_t w, int32_t h, Span span)
+    int32_t sx, int32_t sy, int32_t w, int32_t h, Span span, Blend blend)
 {
     NRECT* dirty = GetBltDirtyRect();
     const TBltRect rect { sx, sy, w, h, dx, dy };
@@ -86,18 +107,18 @@ bool BltTilesOntoImage(const Source& source, const TBltInfo32& info, CImage32& t
     }
     return ForEachSourceTile(source, rect, target.width, target.height,
         [&](const auto& tile, int32_t tx, int32_t ty, int32_t n, int32_t rows, int32_t x, int32_t y) {
-            for (int32_t j = 0; j < rows; ++j)
-                span(&info, RowOf(tile, ty + j), tx, RowOf(target, y + j), x, n);
+            blend(RowOf(tile, ty), tile.stride, tx, RowOf(target, y), target.stride, x, n, rows);
             dirty->AddPoint(x, y);
             dirty->AddPoint(x + n + 1, y + rows - 1);
         });
 }
 
 // Tiled source onto a tiled 32-bit image, each source piece cut again at
-// the destination's tile edges and blended between the two tiles' rows.
-template <class Source, class Span>
-bool BltTilesOntoTiles(
-    const Source& source, const TBltInfo32& info, CImageTile32& target, int32_t dx, int32_t dy, Span span)
+// the destination's tile edges and blended between the two tiles' rows:
+// blend(source row, its stride, source x, target row, its stride, target
+// x, width, row count) blends such a block of rows (strides in bytes).
+template <class Source, class Blend>
+bool BltTilesOntoTiles(const Source& source, CImageTile32& target, int32_t dx, int32_t dy, Blend blend)
 {
     constexpr int32_t S = CImageTile32::kTileSide;
     return ForEachSourceTile(source, TBltRect { 0, 0, source.Width(), source.Height(), dx, dy }, target.Width(),
@@ -109,9 +130,8 @@ bool BltTilesOntoTiles(
                     if (!dest)
                         continue;
                     const int32_t x0 = std::max(x, c * S), x1 = std::min(x + n, (c + 1) * S);
-                    for (int32_t yy = y0; yy < y1; ++yy)
-                        span(&info, RowOf(tile, ty + yy - y), tx + x0 - x, RowOf(*dest, yy - r * S), x0 - c * S,
-                            x1 - x0);
+                    blend(RowOf(tile, ty + y0 - y), tile.stride, tx + x0 - x, RowOf(*dest, y0 - r * S), dest->stride,
+                        x0 - c * S, x1 - x0, y1 - y0);
                 }
             }
         });
@@ -126,7 +146,7 @@ KILN_TILE_TEMPLATE
 bool KILN_TILE::BlendOnto(
     const TBltInfo32& info, CImage32& target, int32_t x, int32_t y) const requires kIsImage32<Image>
 {
-    return BltTilesOntoImage(*this, info, target, x, y, 0, 0, m_width, m_height, BltSpan32);
+    return BltTilesOntoImage(*this, info, target, x, y, 0, 0, m_width, m_height, BltSpan32, Rows32(info));
 }
 
 KILN_TILE_TEMPLATE
@@ -137,7 +157,7 @@ bool KILN_TILE::BlendRectOnto(const TBltInfo32& info, CImage32& target, int32_t 
     if (!ClipBltRect(m_width, m_height, target.width, target.height, r))
         return false;
     GetBltDirtyRect()->Clear();
-    return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan32);
+    return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan32, Rows32(info));
 }
 
 KILN_TILE_TEMPLATE
@@ -145,9 +165,9 @@ bool KILN_TILE::BltRectToImage32(const TBltInfo32& info, CImage32& target, int32
     int32_t sy, int32_t w, int32_t h) const requires(!kIsImage32<Image>)
 {
     if constexpr (kIsBits)
-        return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan1To32);
+        return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan1To32, EachRow<BltSpan1To32>(info));
     else
-        return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan8To32);
+        return BltTilesOntoImage(*this, info, target, dx, dy, sx, sy, w, h, BltSpan8To32, EachRow<BltSpan8To32>(info));
 }
 
 KILN_TILE_TEMPLATE
@@ -179,7 +199,7 @@ bool KILN_TILE::CompositeTiles(
 {
     if (!EmptySourceKeepsDestination(info.op))
         return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height());
-    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan32);
+    return BltTilesOntoTiles(source, *this, dx, dy, Rows32(info));
 }
 
 KILN_TILE_TEMPLATE
@@ -188,7 +208,7 @@ bool KILN_TILE::CompositeTiles(
 {
     if (!EmptySourceKeepsDestination(info.op))
         return BltTile8All(info, dx, dy, source);
-    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan8To32);
+    return BltTilesOntoTiles(source, *this, dx, dy, EachRow<BltSpan8To32>(info));
 }
 
 KILN_TILE_TEMPLATE
@@ -197,7 +217,7 @@ bool KILN_TILE::CompositeTiles(
 {
     if (!EmptySourceKeepsDestination(info.op))
         return BltTile1All(info, dx, dy, source);
-    return BltTilesOntoTiles(source, info, *this, dx, dy, BltSpan1To32);
+    return BltTilesOntoTiles(source, *this, dx, dy, EachRow<BltSpan1To32>(info));
 }
 
 KILN_TILE_TEMPLATE

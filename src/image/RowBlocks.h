@@ -113,24 +113,68 @@ inline void NormalBlock(const uint32_t* __restrict s, const uint16_t* __restrict
         s, [t](int32_t j) { return t[j]; }, d);
 }
 
+// Whether n source pixels are all clear or all solid, from one pass.
+struct Coverage {
+    bool clear, solid;
+};
+template <int32_t n> inline Coverage CoverageOf(const uint32_t* __restrict s)
+{
+    uint32_t any = 0, all = kAlpha;
+    for (int32_t j = 0; j < n; ++j) {
+        any |= s[j];
+        all &= s[j];
+    }
+    return { (any & kAlpha) == 0, (all & kAlpha) == kAlpha };
+}
+
 // The Normal mix at full opacity, where t is the source alpha itself, read
 // from the high byte of each pixel's second word.
 inline void NormalOpaqueBlock(const uint32_t* __restrict s, uint32_t* __restrict d)
 {
-    uint32_t any = 0, all = kAlpha;
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        any |= s[j];
-        all &= s[j];
-    }
-    if ((any & kAlpha) == 0)
+    const Coverage cover = CoverageOf<kRowBlock>(s);
+    if (cover.clear)
         return;
-    if ((all & kAlpha) == kAlpha) {
+    if (cover.solid) {
         NormalCopyBlock(s, d);
         return;
     }
     const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
     NormalMix(
         s, [sw](int32_t j) { return static_cast<uint16_t>(sw[2 * j + 1] >> 8); }, d);
+}
+
+// One channel of the unscaled NormalAlpha mix onto an opaque pixel, (s t +
+// d (255 - t)) / 255, written as 255 d + (s - d) t: the true value lies in
+// 0..65025, so 16-bit wrap-around arithmetic gives it exactly with one
+// multiply, and the division is the compiler's high-half multiply.
+inline uint16_t OpaqueLane(uint16_t s, uint16_t d, uint16_t t)
+{
+    const uint16_t x = static_cast<uint16_t>((d << 8) - d + (s - d) * t);
+    return static_cast<uint16_t>(x / 255);
+}
+
+// The NormalAlpha mix over n (a whole part of a block) opaque pixels with
+// the weights weight(j). Every 16-bit word is mixed alike (its low and its
+// high byte), with its pixel's weight spread over both of its words, so no
+// lane has to be moved; the alpha bytes, mixed as well, are then set back
+// to 255, which is what the mix gives an opaque pixel.
+template <int32_t n, typename Weight>
+inline void OpaqueMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
+{
+    uint32_t spread[n];
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t t = weight(j);
+        spread[j] = t | t << 16;
+    }
+    const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
+    const PixelWord* tw = reinterpret_cast<const PixelWord*>(spread);
+    PixelWord* dw = reinterpret_cast<PixelWord*>(d);
+    for (int32_t k = 0; k < 2 * n; ++k) {
+        const uint16_t t = tw[k], sv = sw[k], dv = dw[k];
+        dw[k] = static_cast<uint16_t>(OpaqueLane(sv & 255, dv & 255, t) | OpaqueLane(sv >> 8, dv >> 8, t) << 8);
+    }
+    for (int32_t j = 0; j < n; ++j)
+        d[j] |= kAlpha;
 }
 
 // MultiplyRgbAlpha with weight t: m = min(255, (s(t+1) + 255(255-t) + 1) /

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace kiln {
@@ -24,6 +25,10 @@ struct TFillInfo1;
 void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count);
 void BltSpanScaled32(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step);
+// BltSpan32 over rows rows at once (row i of each side lies stride pixels
+// after row i - 1), for blits between tiles: one dispatch for all of them.
+void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst, int32_t dx,
+    ptrdiff_t dstStride, int32_t count, int32_t rows);
 
 // 1-bit source: the set bits paint (or, for some codes, the clear bits).
 void BltSpan1To32(const TBltInfo32* info, const uint8_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count);

@@ -82,6 +82,33 @@ void ScaledBlendPixel(uint32_t s, uint32_t& d, int a)
     d = out;
 }
 
+constexpr int32_t kQuarter = kRowBlock / 4;
+
+template <auto Quarter> inline void EachQuarter(const uint32_t* s, uint32_t* d, int a)
+{
+    for (int32_t q = 0; q < kRowBlock; q += kQuarter)
+        Quarter(s + q, d + q, a);
+}
+
+// The unscaled NormalAlpha over a quarter block of opaque pixels: clear
+// sources keep it, solid ones at full opacity replace it, the rest mix.
+template <bool full> void OpaqueQuarter(const uint32_t* __restrict s, uint32_t* __restrict d, int a)
+{
+    const Coverage cover = CoverageOf<kQuarter>(s);
+    if (cover.clear)
+        return;
+    if (full && cover.solid) {
+        std::memcpy(d, s, sizeof(uint32_t) * kQuarter);
+        return;
+    }
+    if (full)
+        OpaqueMix<kQuarter>(
+            s, [s](int32_t j) { return s[j] >> 24; }, d);
+    else
+        OpaqueMix<kQuarter>(
+            s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
+}
+
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
 // an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
 // other base composites with BlendOver.
@@ -99,6 +126,19 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
         return;
     if (allAlpha == 255 && a == 255) {
         std::memcpy(d, s, sizeof(uint32_t) * kRowBlock);
+        return;
+    }
+    // On a wholly opaque block (the page under its layers) every pixel takes
+    // the plain mix, the two ends included. Edges of line art are narrow:
+    // the block's quarters are told clear, solid or mixed on their own.
+    uint32_t baseAlpha = kAlpha;
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        baseAlpha &= d[j];
+    if (!scaled && baseAlpha == kAlpha) {
+        if (a == 255)
+            EachQuarter<OpaqueQuarter<true>>(s, d, a);
+        else
+            EachQuarter<OpaqueQuarter<false>>(s, d, a);
         return;
     }
     uint16_t weight[kRowBlock], t[kRowBlock];
@@ -292,6 +332,13 @@ void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint
     }
 }
 
+void BltRows32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst,
+    int32_t dx, ptrdiff_t dstStride, int32_t count, int32_t rows)
+{
+    for (int32_t i = 0; i < rows; ++i)
+        BltSpan32Body(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
+}
+
 void BltSpanScaled32Body(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
@@ -324,6 +371,14 @@ void BltSpanScaled32Body(
 void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     Dispatch<BltSpan32Body>(info, src, sx, dst, dx, count);
+}
+
+void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst, int32_t dx,
+    ptrdiff_t dstStride, int32_t count, int32_t rows)
+{
+    if (!src || !dst)
+        return;
+    Dispatch<BltRows32Body>(info, src, sx, srcStride, dst, dx, dstStride, count, rows);
 }
 
 void BltSpanScaled32(

@@ -10,6 +10,7 @@
 #include "engine/IVectorRenderer.h"
 #include "engine/TVectorRenderParam.h"
 #include "image/COverlayImage.h"
+#include "image/RowOpsIsa.h"
 #include "image/TBltInfo32.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
@@ -342,6 +343,116 @@ TEST_F(CompositeTest, WholePageRenderers)
     ASSERT_TRUE(doc.RenderCombinedTiles32(target, TCompositeOption {}, 300, 10, nullptr));
     EXPECT_EQ(target.GetPixel(10, 5), 0u);
     EXPECT_EQ(target.GetPixel(10, 300), kWhite);
+}
+
+// A 32-bit layer painted over the whole page like line art: clear ground,
+// solid strokes and soft edges, in runs of uneven length, colours varying
+// per channel. seed makes the layers differ.
+void PaintLineArt(CMangaLayer& layer, int32_t w, int32_t h, uint32_t seed)
+{
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t k = static_cast<uint32_t>(x * 7 + y * 13) + seed * 31;
+            const uint32_t kind = (k / 9) % 5;
+            if (kind < 2)
+                continue;
+            const uint32_t alpha = kind == 4 ? 1 + (k * 37 + seed) % 254 : 255;
+            const uint32_t colour = (k * 5 + seed) % 256 << 16 | (255 - k % 256) << 8 | (k * 3 + y) % 256;
+            layer.pixels32.SetPixel(x, y, alpha << 24 | colour);
+        }
+}
+
+TEST_F(CompositeTest, WholePageRenderIsTheBandsInBothBuilds)
+{
+    // The whole-page render hands band tiles to the page instead of copying
+    // them and blends a tile's rows in one call: each page must hold exactly
+    // the pixels the plain band gives, nothing outside the page inside its
+    // edge tiles, tiles only where something is, in either build.
+    struct Case {
+        int32_t w, h;
+        uint32_t background;
+        TLayerBlendMode mode;
+        uint8_t alpha;
+        int32_t ofsx, ofsy;
+        bool oldTile; // a tile already in the page takes the band by Or
+    };
+    const Case cases[] = {
+        { 300, 600, kWhite, TLayerBlendMode::Normal, 255, 0, 0, false },
+        { 300, 600, kWhite, TLayerBlendMode::Normal, 128, 7, -3, false },
+        { 257, 513, 0, TLayerBlendMode::Normal, 255, -5, 11, false },
+        { 257, 513, 0x80ff8040u, TLayerBlendMode::Normal, 200, 3, 129, true },
+        { 128, 256, kWhite, TLayerBlendMode::Multiply, 180, 0, 0, false },
+        { 389, 300, kWhite, TLayerBlendMode::Add, 255, 1, 1, true },
+        { 130, 700, 0, TLayerBlendMode::Inverse, 90, -2, 0, false },
+    };
+    constexpr int32_t S = CImageTile32::kTileSide;
+    constexpr uint32_t kOld = 0x01020304u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " mode " << static_cast<int>(c.mode));
+        Page(c.w, c.h);
+        PaintLineArt(Add(TLayerKind::Bits32), c.w, c.h, 1);
+        CMangaLayer& top = Add(TLayerKind::Bits32);
+        PaintLineArt(top, c.w, c.h, 2);
+        top.prop.mode = c.mode;
+        top.prop.alpha = c.alpha;
+        top.prop.ofsx = c.ofsx;
+        top.prop.ofsy = c.ofsy;
+        CMangaLayer& ink = Add(TLayerKind::Bits8);
+        ink.prop.color = kBlue;
+        for (int32_t y = 0; y < c.h; y += 3)
+            for (int32_t x = y % 5; x < c.w; x += 4)
+                ink.pixels8.SetPixel(x, y, static_cast<uint8_t>(x + y));
+        TCompositeOption option;
+        option.background = c.background;
+        std::vector<uint32_t> firstBuild;
+        for (bool avx2 : { true, false }) {
+            AllowRowOpsAvx2(avx2);
+            SCOPED_TRACE(avx2 && RowOpsUseAvx2() ? "AVX2 build" : "baseline build");
+            CImageTile32 page;
+            page.Resize(c.w, c.h);
+            if (c.oldTile) {
+                TFillInfo32 fill;
+                fill.color = kOld;
+                page.FillRect(fill, S, 0, S, S);
+            }
+            ASSERT_TRUE(doc.RenderCombinedTiles32(page, option, 0, c.h, nullptr));
+            std::vector<uint32_t> all;
+            for (int32_t band = 0; band * 256 < c.h; ++band) {
+                CImage32 plain(c.w, 256);
+                doc.CompositeBand(plain, option, band, 0);
+                for (int32_t y = band * 256; y < std::min(c.h, band * 256 + 256); ++y)
+                    for (int32_t x = 0; x < c.w; ++x) {
+                        uint32_t want = plain.GetPixel(x, y - band * 256);
+                        if (c.oldTile && x >= S && x < 2 * S && y < S)
+                            want |= kOld;
+                        ASSERT_EQ(page.GetPixel(x, y), want) << x << ", " << y;
+                        all.push_back(want);
+                    }
+            }
+            for (int32_t r = 0; r < page.TilesDown(); ++r)
+                for (int32_t col = 0; col < page.TilesAcross(); ++col) {
+                    const CImage32* tile = page.FindTile(col, r);
+                    bool any = false;
+                    for (int32_t y = r * S; y < std::min(c.h, (r + 1) * S); ++y)
+                        for (int32_t x = col * S; x < std::min(c.w, (col + 1) * S); ++x)
+                            any = any || (page.GetPixel(x, y) >> 24) != 0;
+                    ASSERT_EQ(tile != nullptr, any) << "tile " << col << ", " << r;
+                    if (!tile)
+                        continue;
+                    for (int32_t y = 0; y < S; ++y)
+                        for (int32_t x = 0; x < S; ++x) {
+                            const bool outside = col * S + x >= c.w || r * S + y >= c.h;
+                            ASSERT_TRUE(!outside || tile->Data()[y * S + x] == 0u)
+                                << "tile " << col << ", " << r << " at " << x << ", " << y;
+                        }
+                }
+            if (firstBuild.empty())
+                firstBuild = all;
+            else
+                EXPECT_EQ(all, firstBuild);
+        }
+        AllowRowOpsAvx2(true);
+    }
 }
 
 TEST_F(CompositeTest, CompositeCachesStayUntilCleared)

@@ -294,27 +294,119 @@ TEST(RowOps32, NormalAlphaCompositingIsExactOverAGrid)
     });
 }
 
+// Every source alpha against every base channel value, 256 pixels a row:
+// source(sA, v, d) and base(d) make row v's pixel d. At full opacity every
+// v is taken, at the others every step-th.
+template <typename Source, typename Base>
+void ExpectExactOverAlphaAndChannels(
+    BltOp op, std::initializer_list<int> opacities, uint32_t step, Source source, Base base)
+{
+    ForEachBuild([&] {
+        std::vector<uint32_t> src(256), dst(256), want(256);
+        for (int a : opacities) {
+            TBltInfo32 info;
+            info.op = op;
+            info.opacity = uint8_t(a);
+            for (uint32_t sA = 0; sA < 256; ++sA)
+                for (uint32_t v = 0; v < 256; v += a == 255 ? 1 : step) {
+                    for (uint32_t d = 0; d < 256; ++d) {
+                        src[d] = source(sA, v, d);
+                        dst[d] = base(d);
+                        want[d] = Reference(info, src[d], dst[d], false);
+                    }
+                    BltSpan32(&info, src.data(), 0, dst.data(), 0, 256);
+                    ASSERT_EQ(dst, want) << "opacity " << a << " source alpha " << sA << " channel " << v;
+                }
+        }
+    });
+}
+
 TEST(RowOps32, NormalIsExactForEveryWeightAndChannelPair)
 {
     // Every source alpha against every source and destination channel value
     // at full opacity (the mix divides without a table, so each (t, s, d) is
     // checked, not sampled), and a spread of them at one other opacity.
+    ExpectExactOverAlphaAndChannels(
+        BltOp::Normal, { 255, 200 }, 7,
+        [](uint32_t sA, uint32_t s, uint32_t) { return sA << 24 | s << 16 | (255 - s) << 8 | s; },
+        [](uint32_t d) { return (d ^ 0x5a) << 24 | d << 16 | d << 8 | (255 - d); });
+}
+
+TEST(RowOps32, NormalAlphaOntoAnOpaqueBaseIsExactForEveryWeightAndChannelPair)
+{
+    // The whole-page compositor's blend: every source alpha, source and base
+    // channel at full opacity, a spread of them at partial opacities, on
+    // bases opaque over whole blocks (the rows start on a block). The
+    // channel values differ per channel, so a swapped channel fails too.
+    ExpectExactOverAlphaAndChannels(
+        BltOp::NormalAlpha, { 255, 254, 128, 1 }, 5,
+        [](uint32_t sA, uint32_t v, uint32_t d) { return sA << 24 | v << 16 | (255 - v) << 8 | ((v * 7 + d) & 255); },
+        [](uint32_t d) { return 0xff000000u | d << 16 | (d ^ 0x3c) << 8 | (255 - d); });
+}
+
+TEST(RowOps32, NormalAlphaOntoAnOpaqueBaseOverEveryMixOfRuns)
+{
+    // Runs of 8 clear, solid or soft source pixels in every order over four
+    // blocks, at offsets on and off the block grid and lengths with tails,
+    // onto opaque bases and onto bases with one clear or half-covered pixel.
     ForEachBuild([&] {
-        std::vector<uint32_t> src(256), dst(256), want(256);
-        for (int a : { 255, 200 }) {
-            TBltInfo32 info;
-            info.op = BltOp::Normal;
-            info.opacity = uint8_t(a);
-            for (uint32_t sA = 0; sA < 256; ++sA)
-                for (uint32_t s = 0; s < 256; s += a == 255 ? 1 : 7) {
-                    for (uint32_t d = 0; d < 256; ++d) {
-                        src[d] = sA << 24 | s << 16 | (255 - s) << 8 | s;
-                        dst[d] = (d ^ 0x5a) << 24 | d << 16 | d << 8 | (255 - d);
-                        want[d] = Reference(info, src[d], dst[d], false);
-                    }
-                    BltSpan32(&info, src.data(), 0, dst.data(), 0, 256);
-                    ASSERT_EQ(dst, want) << "opacity " << a << " source alpha " << sA << " channel " << s;
+        std::vector<uint32_t> src;
+        for (int k = 0; k < 81; ++k)
+            for (int run = 0, code = k; run < 4; ++run, code /= 3) {
+                const uint32_t alpha[] = { 0, 255, 0 };
+                for (uint32_t j = 0; j < 8; ++j) {
+                    const uint32_t soft = 1 + (k * 37 + run * 11 + j * 29) % 254;
+                    const uint32_t sA = code % 3 == 2 ? soft : alpha[code % 3];
+                    src.push_back(sA << 24 | (k * 3 + j) << 16 | (255 - j * 9) << 8 | (run * 60 + j));
                 }
+            }
+        struct Case {
+            int32_t sx, dx, count;
+            uint32_t oddBase; // replaces base pixel 40 (0: none)
+        };
+        const Case cases[] = { { 0, 0, 32 * 81 * 4 / 8, 0 }, { 3, 0, 1000, 0 }, { 0, 5, 1001, 0 },
+            { 8, 8, 777, 0x00123456u }, { 0, 0, 2000, 0x80abcdefu } };
+        for (const Case& c : cases)
+            for (int a : { 255, 200 }) {
+                TBltInfo32 info;
+                info.op = BltOp::NormalAlpha;
+                info.opacity = uint8_t(a);
+                std::vector<uint32_t> dst = Pixels(size_t(c.dx + c.count + 3), uint32_t(c.count));
+                for (uint32_t& p : dst)
+                    p |= 0xff000000u;
+                if (c.oddBase)
+                    dst[size_t(c.dx) + 40] = c.oddBase;
+                std::vector<uint32_t> want = dst;
+                for (int32_t i = 0; i < c.count; ++i)
+                    want[size_t(c.dx + i)] = Reference(info, src[size_t(c.sx + i)], dst[size_t(c.dx + i)], false);
+                BltSpan32(&info, src.data(), c.sx, dst.data(), c.dx, c.count);
+                ASSERT_EQ(dst, want) << "opacity " << a << " sx " << c.sx << " dx " << c.dx << " count " << c.count;
+            }
+    });
+}
+
+TEST(RowOps32, BltRows32IsBltSpan32OnEachRow)
+{
+    // Strides unlike each other and unlike the width, offsets on both sides.
+    ForEachBuild([&] {
+        constexpr int32_t kRows = 5, kSrcStride = 131, kDstStride = 77, kCount = 70;
+        for (const BltCase& c : { BltCase { 25, 255, true }, BltCase { 25, 130, true }, BltCase { 12, 255, false },
+                 BltCase { 13, 200, true }, BltCase { 21, 255, true } }) {
+            const TBltInfo32 info = Record(c);
+            const std::vector<uint32_t> src = Pixels(kSrcStride * kRows, 77);
+            std::vector<uint32_t> dst = Pixels(kDstStride * kRows, 78);
+            for (size_t i = 0; i < dst.size(); i += 3)
+                dst[i] |= 0xff000000u;
+            std::vector<uint32_t> want = dst;
+            for (int32_t r = 0; r < kRows; ++r)
+                BltSpan32(&info, src.data() + r * kSrcStride, 4, want.data() + r * kDstStride, 6, kCount);
+            BltRows32(&info, src.data(), 4, kSrcStride, dst.data(), 6, kDstStride, kCount, kRows);
+            ASSERT_EQ(dst, want) << Describe(c, kCount);
+            // No rows, or no pixels, change nothing.
+            BltRows32(&info, src.data(), 0, kSrcStride, dst.data(), 0, kDstStride, kCount, 0);
+            BltRows32(&info, src.data(), 0, kSrcStride, dst.data(), 0, kDstStride, 0, kRows);
+            BltRows32(&info, nullptr, 0, kSrcStride, dst.data(), 0, kDstStride, kCount, kRows);
+            ASSERT_EQ(dst, want) << Describe(c, kCount);
         }
     });
 }
