@@ -83,10 +83,10 @@ void CMangaLayer::SettleThumbnail() const
 
 void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    // The levels follow the rectangle down exactly, so a dab's refresh
+    // reduces the dab's pixels, not the whole tiles around it.
     SettleThumbnail();
-    NRECT r(x, y, w, h);
-    r.ExpandToGridSquare(kCacheGrid);
-    UpdateLevelsRect(r);
+    UpdateLevelsRect(NRECT(x, y, w, h));
 }
 
 void CMangaLayer::UpdateLevelsRect(const NRECT& r)

@@ -305,7 +305,20 @@ bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
     else
         UpdateFirstLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
     for (int k = 1; k < n; ++k) {
-        r.Set(r.x / 2, r.y / 2, r.width / 2, r.height / 2);
+        // The level pixels the pass above rewrote: its 2 x 2 blocks, edges
+        // outward, so an odd edge keeps the block it reaches into.
+        const int32_t x0 = r.x / 2, y0 = r.y / 2;
+        r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
+        if (r.x & 1) {
+            --r.x;
+            ++r.width;
+        }
+        if (r.y & 1) {
+            --r.y;
+            ++r.height;
+        }
+        r.width += r.width & 1;
+        r.height += r.height & 1;
         UpdateLevelRect(&m_levels[k - 1], &m_levels[k], r.x, r.y, r.width, r.height);
     }
     return true;

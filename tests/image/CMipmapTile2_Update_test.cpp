@@ -303,5 +303,41 @@ TEST(CMangaMipmapUpdate, RefreshEqualsAFreshBuild)
     }
 }
 
+// A refresh of just the edited pixels, at odd places and sizes, carries the
+// edit down every level: each level's rewritten pixels reach into the
+// blocks of the next one, whose edges may land on odd pixels.
+TEST(CMangaMipmapUpdate, SmallOddRefreshReachesEveryLevel)
+{
+    const NRECT edits[] = { NRECT(3, 5, 1, 1), NRECT(125, 7, 6, 3), NRECT(1, 254, 9, 5), NRECT(127, 129, 2, 2),
+        NRECT(661, 371, 38, 1), NRECT(389, 2, 3, 140) };
+    for (const NRECT& edit : edits) {
+        SCOPED_TRACE(testing::Message() << edit.x << "," << edit.y << " " << edit.width << "x" << edit.height);
+        CImageTile32 base;
+        base.Resize(699, 377);
+        for (int32_t y = 0; y < base.Height(); y += 2)
+            for (int32_t x = y % 3; x < base.Width(); x += 5)
+                base.SetPixel(x, y, uint32_t((x + 3 * y) & 0xff) << 24 | uint32_t(x * 0x010305 + y));
+        CMangaMipmap32 chain;
+        chain.SetBase(&base);
+        chain.Resize();
+        chain.Rebuild();
+        for (int32_t y = edit.y; y < edit.y + edit.height; ++y)
+            for (int32_t x = edit.x; x < edit.x + edit.width; ++x)
+                base.SetPixel(x, y, 0xff000000u | uint32_t(x * 37 + y * 11));
+        ASSERT_TRUE(chain.UpdateRect(edit.x, edit.y, edit.width, edit.height, 7));
+        CMangaMipmap32 fresh;
+        fresh.SetBase(&base);
+        fresh.Resize();
+        fresh.Rebuild();
+        for (int k = 1; k <= 7; ++k) {
+            const CImageTile32& got = *chain.Level(k);
+            const CImageTile32& want = *fresh.Level(k);
+            for (int32_t y = 0; y < want.Height(); ++y)
+                for (int32_t x = 0; x < want.Width(); ++x)
+                    ASSERT_EQ(got.GetPixel(x, y), want.GetPixel(x, y)) << "level " << k << " " << x << "," << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace kiln
