@@ -18,6 +18,22 @@
 namespace kiln {
 namespace {
 
+// Every level of chain equals what a build from scratch over base gives.
+void ExpectLevelsOfAFreshBuild(const CMangaMipmap32& chain, CImageTile32& base)
+{
+    CMangaMipmap32 fresh;
+    fresh.SetBase(&base);
+    fresh.Resize();
+    fresh.Rebuild();
+    for (int k = 1; k <= 7; ++k) {
+        const CImageTile32& got = *chain.Level(k);
+        const CImageTile32& want = *fresh.Level(k);
+        for (int32_t y = 0; y < want.Height(); ++y)
+            for (int32_t x = 0; x < want.Width(); ++x)
+                ASSERT_EQ(got.GetPixel(x, y), want.GetPixel(x, y)) << "level " << k << " " << x << "," << y;
+    }
+}
+
 constexpr uint32_t kBlack = 0xff000000u;
 constexpr uint32_t kStale = 0xff123456u;
 
@@ -289,17 +305,7 @@ TEST(CMangaMipmapUpdate, RefreshEqualsAFreshBuild)
         NRECT grid = c.edit;
         grid.ExpandToGridSquare(128);
         ASSERT_TRUE(chain.UpdateRect(grid.x, grid.y, grid.width, grid.height, 7));
-        CMangaMipmap32 fresh;
-        fresh.SetBase(&base);
-        fresh.Resize();
-        fresh.Rebuild();
-        for (int k = 1; k <= 7; ++k) {
-            const CImageTile32& got = *chain.Level(k);
-            const CImageTile32& want = *fresh.Level(k);
-            for (int32_t y = 0; y < want.Height(); ++y)
-                for (int32_t x = 0; x < want.Width(); ++x)
-                    ASSERT_EQ(got.GetPixel(x, y), want.GetPixel(x, y)) << "level " << k << " " << x << "," << y;
-        }
+        ExpectLevelsOfAFreshBuild(chain, base);
     }
 }
 
@@ -325,17 +331,7 @@ TEST(CMangaMipmapUpdate, SmallOddRefreshReachesEveryLevel)
             for (int32_t x = edit.x; x < edit.x + edit.width; ++x)
                 base.SetPixel(x, y, 0xff000000u | uint32_t(x * 37 + y * 11));
         ASSERT_TRUE(chain.UpdateRect(edit.x, edit.y, edit.width, edit.height, 7));
-        CMangaMipmap32 fresh;
-        fresh.SetBase(&base);
-        fresh.Resize();
-        fresh.Rebuild();
-        for (int k = 1; k <= 7; ++k) {
-            const CImageTile32& got = *chain.Level(k);
-            const CImageTile32& want = *fresh.Level(k);
-            for (int32_t y = 0; y < want.Height(); ++y)
-                for (int32_t x = 0; x < want.Width(); ++x)
-                    ASSERT_EQ(got.GetPixel(x, y), want.GetPixel(x, y)) << "level " << k << " " << x << "," << y;
-        }
+        ExpectLevelsOfAFreshBuild(chain, base);
     }
 }
 
