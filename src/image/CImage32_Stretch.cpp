@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace kiln {
 
@@ -62,6 +63,9 @@ bool CImage32::StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, in
     if (!ClipStretchBltRect(source.width, source.height, width, height, r))
         return false;
     const TBltInfo32 plainCopy;
+    // A plain copy writes a row from its source row alone: an enlargement's
+    // rows that sample the row before's source row copy that row instead.
+    const bool plain = !info;
     if (!info)
         info = &plainCopy;
     const int64_t offset = info->sampleShift ? kSampleShift : 0;
@@ -77,12 +81,19 @@ bool CImage32::StretchBltRect(const TBltInfo32* info, int32_t dx, int32_t dy, in
     if (columns <= 0)
         return true;
     const int32_t yEnd = Trunc32(r.dy + r.dh);
+    int64_t lastRow = -1;
     for (int32_t y = Trunc32(r.dy); y < yEnd; ++y, fy += stepY) {
         const int64_t row = (fy + offset) / kOne;
-        if (y < 0 || y >= height || row >= source.height)
+        if (y < 0 || y >= height || row >= source.height) {
+            lastRow = -1;
             continue;
-        BltSpanScaled32(info, source.At(0, static_cast<int32_t>(row)), At(0, y), x0, columns, static_cast<int32_t>(fx),
-            static_cast<int32_t>(stepX));
+        }
+        if (plain && row == lastRow)
+            std::memcpy(At(x0, y), At(x0, y - 1), sizeof(uint32_t) * static_cast<size_t>(columns));
+        else
+            BltSpanScaled32(info, source.At(0, static_cast<int32_t>(row)), At(0, y), x0, columns,
+                static_cast<int32_t>(fx), static_cast<int32_t>(stepX));
+        lastRow = row;
     }
     return true;
 }

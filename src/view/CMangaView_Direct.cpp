@@ -358,7 +358,7 @@ void CMangaView::RenderDirect(
     };
     if (zoom > 1) {
         const NRECT area(N, O, Px(temp.width * sv), Px(temp.height * sv));
-        StretchCopyByRows(composite, temp, area.x, area.y, Px(sv));
+        composite.StretchCopyRect(area.x, area.y, area.width, area.height, temp);
         overlaysThroughScratch(area);
     } else {
         composite.CopyAt(N, O, temp);

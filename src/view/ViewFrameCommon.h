@@ -1,17 +1,14 @@
 #pragma once
 // What the direct and the classic display share when they composite a
-// frame: the background colours, the drag step, pixel rounding, the
-// selection tint and the whole-factor enlargement.
-#include <algorithm>
+// frame: the background colours, the drag step, pixel rounding and the
+// selection tint.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/LayerStack.h"
-#include "image/CImage32.h"
 #include "image/TBltInfo32.h"
 #include "util/SafeTrunc.h"
 
@@ -57,26 +54,6 @@ inline void SetTint(TLayerStackOptions& stack, const CMangaSelect* selection, co
         return;
     stack.tintSelection = selection;
     stack.tint = *tint;
-}
-
-// source enlarged factor times (a power of two up to 128) into target with
-// its top-left at (dx, dy): the pixels StretchCopyRect gives, as each source
-// row is stretched once and its other factor - 1 rows are copies of it.
-inline void StretchCopyByRows(CImage32& target, const CImage32& source, int32_t dx, int32_t dy, int32_t factor)
-{
-    const int32_t wide = source.width * factor;
-    const int32_t x0 = std::max(dx, 0), x1 = std::min(dx + wide, target.width);
-    if (x0 >= x1)
-        return;
-    const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
-    for (int32_t i = 0; i < source.height; ++i) {
-        const int32_t y0 = std::max(dy + i * factor, 0), y1 = std::min(dy + (i + 1) * factor, target.height);
-        if (y0 >= y1)
-            continue;
-        target.StretchBltRect(nullptr, dx, y0, wide, 1, source, 0, i, source.width, 1);
-        for (int32_t y = y0 + 1; y < y1; ++y)
-            std::memcpy(target.PixelPtr(x0, y), target.PixelPtr(x0, y0), bytes);
-    }
 }
 
 } // namespace kiln::viewframe

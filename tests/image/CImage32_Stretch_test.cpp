@@ -77,6 +77,39 @@ TEST(StretchBltRect, EnlargesIntoTheClippedRectangleOnly)
     EXPECT_EQ(RowOf(dest.GetPixel(0, 1)), 0);
     EXPECT_EQ(RowOf(dest.GetPixel(0, 2)), 0);
     EXPECT_EQ(RowOf(dest.GetPixel(0, 5)), 2);
+    // The repeated rows hold the whole stretched row, not just its start.
+    for (int32_t y = 2; y < 6; ++y)
+        EXPECT_EQ(Columns(dest, y), (std::vector<int32_t> { 1, 1, 2, 2, 3, 3 })) << y;
+}
+
+// An enlarging copy copies the rows that repeat a source row; the pixels
+// are those of stretching every row on its own, also where the target
+// clips the enlargement.
+TEST(StretchBltRect, EnlargedCopyRowsAreEachRowsOwnStretch)
+{
+    CImage32 source(13, 7);
+    for (int32_t y = 0; y < source.height; ++y)
+        for (int32_t x = 0; x < source.width; ++x)
+            source.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 7919 + y * 104729));
+    const struct {
+        int32_t dx, dy;
+    } places[] = { { 0, 0 }, { 5, 3 }, { -7, -5 }, { -3, 11 }, { 30, -9 }, { 60, 52 } };
+    for (const int32_t factor : { 2, 4, 8, 32 })
+        for (const auto& at : places) {
+            CImage32 expected(61, 53), whole(61, 53);
+            expected.Fill(0xff123456u);
+            whole.Fill(0xff123456u);
+            whole.StretchCopyRect(at.dx, at.dy, source.width * factor, source.height * factor, source);
+            for (int32_t i = 0; i < source.height; ++i)
+                for (int32_t k = 0; k < factor; ++k)
+                    expected.StretchBltRect(nullptr, at.dx, at.dy + i * factor + k, source.width * factor, 1, source, 0,
+                        i, source.width, 1);
+            int differing = 0;
+            for (int32_t y = 0; y < whole.height; ++y)
+                for (int32_t x = 0; x < whole.width; ++x)
+                    differing += whole.GetPixel(x, y) != expected.GetPixel(x, y);
+            EXPECT_EQ(differing, 0) << factor << " at " << at.dx << ", " << at.dy;
+        }
 }
 
 TEST(StretchBltRect, NeverReadsPastTheSource)

@@ -81,32 +81,6 @@ TEST_F(DirectTest, RectangleRedrawMatchesWholeFrame)
     }
 }
 
-// The direct display enlarges its level image by rows; the pixels are
-// StretchCopyRect's, also where the target clips the enlargement.
-TEST(StretchCopyByRows, GivesStretchCopyRectsPixels)
-{
-    CImage32 source(13, 7);
-    for (int32_t y = 0; y < source.height; ++y)
-        for (int32_t x = 0; x < source.width; ++x)
-            source.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 7919 + y * 104729));
-    const struct {
-        int32_t dx, dy;
-    } places[] = { { 0, 0 }, { 5, 3 }, { -7, -5 }, { -3, 11 }, { 30, -9 }, { 60, 52 } };
-    for (const int32_t factor : { 2, 4, 8, 32 })
-        for (const auto& at : places) {
-            CImage32 expected(61, 53), rows(61, 53);
-            expected.Fill(0xff123456u);
-            rows.Fill(0xff123456u);
-            expected.StretchCopyRect(at.dx, at.dy, source.width * factor, source.height * factor, source);
-            viewframe::StretchCopyByRows(rows, source, at.dx, at.dy, factor);
-            int differing = 0;
-            for (int32_t y = 0; y < rows.height; ++y)
-                for (int32_t x = 0; x < rows.width; ++x)
-                    differing += rows.GetPixel(x, y) != expected.GetPixel(x, y);
-            EXPECT_EQ(differing, 0) << factor << " at " << at.dx << ", " << at.dy;
-        }
-}
-
 TEST_F(DirectTest, RectangleOffThePageDrawsNothing)
 {
     MakePage(800, 600, true, 400, 300);
