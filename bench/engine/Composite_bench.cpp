@@ -7,6 +7,9 @@
 // anti-aliased rims on a clear ground, as line art looks); the rest are
 // absent. pixman gets each painted tile as its own premultiplied 128 x 128
 // image, so both sides read the same bytes and skip the same empty tiles.
+//
+// A second pair times the blend alone on the same tiles held in cache, so
+// the page figures can be split into the blend and the memory around it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -24,7 +27,9 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "image/CImageTile.h"
+#include "image/RowOps.h"
 #include "image/RowOpsIsa.h"
+#include "image/TBltInfo32.h"
 
 namespace {
 
@@ -208,5 +213,67 @@ void BM_PixmanOver(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
 }
 BENCHMARK(BM_PixmanOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The blend alone, with memory out of the way: the sixteen tile patterns
+// of the page blended onto four white tiles, all of it in cache, against
+// pixman's OVER of the same premultiplied tiles. Rates are tiles per
+// second; the page benchmarks above add the reads of fresh tiles from
+// memory and the page's own writes.
+struct CachedTiles {
+    std::vector<std::vector<uint32_t>> straight, premultiplied;
+    CachedTiles()
+        : straight(kPatterns, std::vector<uint32_t>(kTile * kTile))
+    {
+        std::mt19937 rng(23);
+        for (auto& pattern : straight) {
+            PaintPattern(pattern.data(), rng);
+            premultiplied.emplace_back(pattern.size());
+            std::transform(pattern.begin(), pattern.end(), premultiplied.back().begin(), Premultiply);
+        }
+    }
+};
+constexpr int32_t kCachedTargets = 4;
+
+void BM_BlendTilesInCache(benchmark::State& state)
+{
+    kiln::AllowRowOpsAvx2(state.range(0) == 0);
+    state.SetLabel(kiln::RowOpsUseAvx2() ? "avx2" : "sse2");
+    const CachedTiles tiles;
+    std::vector<uint32_t> target(static_cast<size_t>(kTile) * kTile * kCachedTargets, 0xffffffffu);
+    kiln::TBltInfo32 info;
+    info.op = kiln::BltOp::NormalAlpha;
+    info.destHasAlpha = true;
+    for (auto _ : state) {
+        for (int k = 0; k < kPatterns; ++k)
+            kiln::BltRows32(&info, tiles.straight[k].data(), 0, kTile,
+                &target[static_cast<size_t>(k % kCachedTargets) * kTile * kTile], 0, kTile, kTile, kTile);
+        benchmark::DoNotOptimize(target.data());
+    }
+    kiln::AllowRowOpsAvx2(true);
+    state.SetItemsProcessed(state.iterations() * kPatterns);
+}
+BENCHMARK(BM_BlendTilesInCache)->ArgName("sse2")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_PixmanOverTilesInCache(benchmark::State& state)
+{
+    CachedTiles tiles;
+    std::vector<pixman_image_t*> sources;
+    for (auto& pattern : tiles.premultiplied)
+        sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile, pattern.data(), kTile * 4));
+    std::vector<uint32_t> target(static_cast<size_t>(kTile) * kTile * kCachedTargets, 0xffffffffu);
+    pixman_image_t* dest
+        = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile * kCachedTargets, target.data(), kTile * 4);
+    for (auto _ : state) {
+        for (int k = 0; k < kPatterns; ++k)
+            pixman_image_composite32(
+                PIXMAN_OP_OVER, sources[k], nullptr, dest, 0, 0, 0, 0, 0, (k % kCachedTargets) * kTile, kTile, kTile);
+        benchmark::DoNotOptimize(target.data());
+    }
+    for (pixman_image_t* source : sources)
+        pixman_image_unref(source);
+    pixman_image_unref(dest);
+    state.SetItemsProcessed(state.iterations() * kPatterns);
+}
+BENCHMARK(BM_PixmanOverTilesInCache)->Unit(benchmark::kMicrosecond);
 
 } // namespace
