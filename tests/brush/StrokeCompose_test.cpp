@@ -77,6 +77,7 @@ TEST(StrokeCompose, AirbrushAndWatercolourGiveTheBaseWithTheWorkBlendedOver)
         // painted there), and the reverse.
         { "base tiles absent", kBrushAir, 0, 0, NRECT(10, 10, 280, 180), false, 0b010011, 0b000100, 0 },
         { "layer tiles absent", kBrushAir, 0, 0, NRECT(10, 10, 280, 180), false, 0, 0b010011, 0b000001 },
+        { "base and layer tiles absent", kBrushAir, 0, 0, NRECT(10, 10, 280, 180), false, 0b001011, 0b001011, 0 },
         { "work tiles absent", kBrushWatercolour, 9, 14, NRECT(0, 0, kComposeW, kComposeH), false, 0, 0b100000,
             0b010110 },
         { "smaller base", kBrushAir, 0, 0, NRECT(30, 30, 240, 150), false, 0, 0, 0, 200, 120 },
@@ -120,29 +121,33 @@ TEST(StrokeCompose, AirbrushAndWatercolourGiveTheBaseWithTheWorkBlendedOver)
 // alpha, so the tile must stay, all zeros, as the two passes leave it.
 TEST(StrokeCompose, AMadeTileStaysWhenTheBlendClearsItsRow)
 {
-    test::StrokePage page(32, kBrushAir, kComposeW, kComposeH);
-    page.brush.SetProtectAlpha(1);
-    for (int32_t x = 120; x < 128; ++x) {
-        page.base32.SetPixel(x, 5, 0x00ff0000u);
-        page.work32.SetPixel(x, 5, 0xff000000u);
+    // Without and with a layer offset, which take different ways through
+    // the compose.
+    for (const int32_t offset : { 0, 3 }) {
+        test::StrokePage page(32, kBrushAir, kComposeW, kComposeH, offset, offset);
+        page.brush.SetProtectAlpha(1);
+        for (int32_t x = 120; x < 128; ++x) {
+            page.base32.SetPixel(x, 5, 0x00ff0000u);
+            page.work32.SetPixel(x + offset, 5 + offset, 0xff000000u);
+        }
+        const NRECT area(120, 5, 40, 1);
+        CImageTile32 expected;
+        expected.Assign(page.layer32);
+        TBltInfo32 copy;
+        copy.op = BltOp::Copy;
+        expected.Blt(copy, area.x, area.y, page.base32, area.x, area.y, area.width, area.height);
+        TBltInfo32 over;
+        over.op = BltOp::Normal;
+        expected.Blt(over, area.x, area.y, page.work32, area.x + offset, area.y + offset, area.width, area.height);
+        ASSERT_NE(expected.FindTile(0, 0), nullptr);
+        ASSERT_EQ(expected.GetPixel(125, 5), 0u);
+
+        ComposeStroke(page.brush, page.info, page.option, area);
+
+        EXPECT_NE(page.layer32.FindTile(0, 0), nullptr) << offset;
+        for (int32_t x = 110; x < 170; ++x)
+            EXPECT_EQ(page.layer32.GetPixel(x, 5), expected.GetPixel(x, 5)) << x << " offset " << offset;
     }
-    const NRECT area(120, 5, 40, 1);
-    CImageTile32 expected;
-    expected.Assign(page.layer32);
-    TBltInfo32 copy;
-    copy.op = BltOp::Copy;
-    expected.Blt(copy, area.x, area.y, page.base32, area.x, area.y, area.width, area.height);
-    TBltInfo32 over;
-    over.op = BltOp::Normal;
-    expected.Blt(over, area.x, area.y, page.work32, area.x, area.y, area.width, area.height);
-    ASSERT_NE(expected.FindTile(0, 0), nullptr);
-    ASSERT_EQ(expected.GetPixel(125, 5), 0u);
-
-    ComposeStroke(page.brush, page.info, page.option, area);
-
-    EXPECT_NE(page.layer32.FindTile(0, 0), nullptr);
-    for (int32_t x = 110; x < 170; ++x)
-        EXPECT_EQ(page.layer32.GetPixel(x, 5), expected.GetPixel(x, 5)) << x;
 }
 
 } // namespace
