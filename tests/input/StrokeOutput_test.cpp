@@ -181,5 +181,33 @@ TEST_F(StrokeOutput, ASampleThatPlacesNoDabRefreshesNothing)
     }
 }
 
+// While the pen moves on between dabs, the view makes the cached blocks of
+// the layers below around it, which the next dab's refresh would make, in
+// both displays, for a brush much larger than a block.
+TEST_F(StrokeOutput, SamplesBetweenDabsMakeTheBlocksAhead)
+{
+    for (const bool direct : { false, true }) {
+        Build(direct, 1.0);
+        CBrushInfo& brush = *control.GetBrushInfo();
+        brush.type = kBrushPen;
+        brush.size = 120;
+        int32_t before = -1, grew = 0;
+        for (int i = 0; i < 40; ++i) {
+            TStrokePoint p;
+            p.x = 60.0 + 1.5 * i;
+            p.y = 100.0;
+            p.pressure = 1.0;
+            window.blocks.clear();
+            handler.ContinueStroke(p, true);
+            const int32_t blocks = view.StrokeCacheBlocks();
+            if (window.blocks.empty() && before > 0 && blocks > before)
+                ++grew;
+            before = blocks;
+        }
+        EXPECT_GT(grew, 0) << direct;
+        handler.AbandonStroke();
+    }
+}
+
 } // namespace
 } // namespace kiln
