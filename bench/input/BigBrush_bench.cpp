@@ -6,6 +6,8 @@
 // 200 %, in both displays. Each cell runs twice in the same process: with
 // the view's stroke cache (cache:1) and, as the reference, recompositing
 // the whole stack for every refresh (cache:0). A 60 Hz frame is 16.7 ms.
+// The first cell of a run draws its stroke once before timing it, so the
+// process's first touch of fresh memory is not counted as a slow sample.
 //
 // Run with QT_QPA_PLATFORM=offscreen; interleave repetitions on a loaded
 // machine:
@@ -131,15 +133,30 @@ void BM_BigBrush(benchmark::State& state)
     CBrushInfo& brush = *control.GetBrushInfo();
     brush.size = static_cast<double>(state.range(2));
     brush.type = static_cast<uint8_t>(state.range(3));
+    auto sample = [](int i) {
+        TStrokePoint p;
+        p.x = kPageW / 2.0 - 1.2 * kSamples + 2.4 * i;
+        p.y = kPageH / 2.0 + 400 * std::sin(i / 60.0);
+        p.pressure = 1.0;
+        return p;
+    };
+    // The process's first stroke meets memory never touched before, whose
+    // page faults (tens of microseconds each here) would set the first
+    // cell's slowest samples; every later cell reuses what the strokes
+    // before it freed. So the first cell draws its stroke once untimed.
+    static bool warmed = false;
+    if (!warmed) {
+        for (int i = 0; i < kSamples; ++i)
+            handler.ContinueStroke(sample(i), true);
+        handler.AbandonStroke();
+        warmed = true;
+    }
     view.Redraw(&window, true, false, true);
     std::vector<double> times;
     times.reserve(kSamples);
     for (auto _ : state) {
         for (int i = 0; i < kSamples; ++i) {
-            TStrokePoint p;
-            p.x = kPageW / 2.0 - 1.2 * kSamples + 2.4 * i;
-            p.y = kPageH / 2.0 + 400 * std::sin(i / 60.0);
-            p.pressure = 1.0;
+            const TStrokePoint p = sample(i);
             const auto t0 = Clock::now();
             handler.ContinueStroke(p, true);
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());

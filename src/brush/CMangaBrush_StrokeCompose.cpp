@@ -6,11 +6,17 @@
 #include "brush/DabKernels.h"
 #include "brush/TBrushDrawOption.h"
 #include "filters/GaussianBlur.h"
+#include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/ImageClip.h"
+#include "image/RowOps.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "util/SafeTrunc.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace kiln {
 
@@ -81,6 +87,114 @@ void ComposeBlur(Tile& layer, const Tile& base, Tile& work, CImageTile8& coverag
     layer.Blt(copy, a.x, a.y, work, a.x + a.ox, a.y + a.oy, a.w, a.h);
 }
 
+// RestoreAndBlend32 where the three images share the rectangle r: each
+// tile row piece is restored and blended where it lies, without gathering
+// rows. A piece of an absent layer tile is composed aside and stored only
+// where the two passes would have made the tile: when the restored or the
+// blended piece holds a set bit. A row the work image has tiles on is
+// blended in every piece, over zeros where the work tile is absent, as the
+// row-wide blit does.
+void RestoreAndBlendInTiles(CImageTile32& layer, const CImageTile32& base, const CImageTile32& work, const TBltRect& r,
+    const TBltInfo32& copy, const TBltInfo32& over)
+{
+    constexpr int32_t side = CImageTile32::kTileSide;
+    static const uint32_t zeros[side] = {};
+    uint32_t aside[side];
+    const auto anySet
+        = [](const uint32_t* p, int32_t n) { return std::any_of(p, p + n, [](uint32_t v) { return v != 0; }); };
+    const auto rowOf = [](const CImageTile32& image, int32_t c, int32_t y) -> const uint32_t* {
+        const CImage32* tile = image.FindTile(c, y / side);
+        return tile ? tile->PixelPtr(0, y % side) : zeros;
+    };
+    for (int32_t y = r.dy; y < r.dy + r.h; ++y) {
+        const bool blends = work.RowHasTiles(r.sx, y, r.w);
+        for (int32_t x = r.dx; x < r.dx + r.w;) {
+            const int32_t c = x / side, at = x % side;
+            const int32_t n = std::min(side - at, r.dx + r.w - x);
+            x += n;
+            const uint32_t* from = rowOf(base, c, y);
+            if (uint32_t* row = layer.FindTileRow(c, y)) {
+                BltSpan32(&copy, from, at, row, at, n);
+                if (blends)
+                    BltSpan32(&over, rowOf(work, c, y), at, row, at, n);
+                continue;
+            }
+            std::fill_n(aside, side, 0u);
+            BltSpan32(&copy, from, at, aside, at, n);
+            bool keep = anySet(aside + at, n);
+            if (blends) {
+                BltSpan32(&over, rowOf(work, c, y), at, aside, at, n);
+                keep = keep || anySet(aside + at, n);
+            }
+            if (!keep)
+                continue;
+            if (CImage32* tile = layer.GetTile(c, y / side))
+                std::copy_n(aside, side, tile->PixelPtr(0, y % side));
+        }
+    }
+}
+
+// The base restored and the colour work blended over it in one pass over
+// the rows, each row gathered, restored, blended and stored once: the same
+// pixels and tiles as Restore followed by a Blt of the work image, which
+// pass over the area twice. False, nothing done, where the two clip
+// differently; the caller then takes the two passes.
+bool RestoreAndBlend32(
+    CImageTile32& layer, const CImageTile32& base, const CImageTile32& work, const TComposeArea& a, BltOp op)
+{
+    if (&layer == &base || &layer == &work || &base == &work)
+        return false;
+    TBltRect restore { .sx = a.x, .sy = a.y, .w = a.w, .h = a.h, .dx = a.x, .dy = a.y };
+    TBltRect blend { .sx = a.x + a.ox, .sy = a.y + a.oy, .w = a.w, .h = a.h, .dx = a.x, .dy = a.y };
+    if (!ClipBltRect(base.Width(), base.Height(), layer.Width(), layer.Height(), restore)
+        || !ClipBltRect(work.Width(), work.Height(), layer.Width(), layer.Height(), blend))
+        return false;
+    if (blend.dx < restore.dx || blend.dy < restore.dy || blend.dx + blend.w > restore.dx + restore.w
+        || blend.dy + blend.h > restore.dy + restore.h)
+        return false;
+    TBltInfo32 copy;
+    copy.op = BltOp::Copy;
+    TBltInfo32 over;
+    over.op = op;
+    if (blend.sx == restore.sx && blend.sy == restore.sy && blend.w == restore.w && blend.h == restore.h) {
+        RestoreAndBlendInTiles(layer, base, work, restore, copy, over);
+        return true;
+    }
+    uint32_t* own = layer.RowBuffer();
+    const uint32_t* restored = base.RowBuffer();
+    const uint32_t* colour = work.RowBuffer();
+    constexpr int32_t side = CImageTile32::kTileSide;
+    // The tile columns the blend stores: the restore may have made a tile
+    // there that the blended row alone, all zeros, would not.
+    const int32_t first = blend.dx / side;
+    const int32_t last = std::min((blend.dx + blend.w) / side, layer.TilesAcross() - 1);
+    std::vector<int32_t> keep;
+    for (int32_t i = 0; i < restore.h; ++i) {
+        const int32_t y = restore.dy + i;
+        base.ReadRow(base.RowBuffer(), restore.sx, restore.sy + i, restore.w);
+        layer.ReadRow(own, restore.dx, y, restore.w);
+        BltSpan32(&copy, restored, restore.sx, own, restore.dx, restore.w);
+        const int32_t sr = blend.sy + (y - blend.dy);
+        const bool blends = y >= blend.dy && y < blend.dy + blend.h && work.RowHasTiles(blend.sx, sr, blend.w);
+        keep.clear();
+        if (blends) {
+            for (int32_t c = first; c <= last; ++c) {
+                if (layer.FindTile(c, y / side))
+                    continue;
+                const uint32_t* piece = own + static_cast<size_t>(c) * side;
+                if (std::any_of(piece, piece + side, [](uint32_t p) { return p != 0; }))
+                    keep.push_back(c);
+            }
+            work.ReadRow(work.RowBuffer(), blend.sx, sr, blend.w);
+            BltSpan32(&over, colour, blend.sx, own, blend.dx, blend.w);
+        }
+        layer.WriteRow(own, restore.dx, y, restore.w);
+        for (int32_t c : keep)
+            layer.GetTile(c, y / side);
+    }
+    return true;
+}
+
 void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& option, const TComposeArea& a)
 {
     TBrushTarget32& t = b.target32;
@@ -101,6 +215,8 @@ void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& o
         break;
     case kBrushWatercolour:
     case kBrushAir:
+        if (t.base && t.colorWork && RestoreAndBlend32(*t.layer, *t.base, *t.colorWork, a, paint))
+            break;
         Restore(t.layer, t.base, a);
         if (t.colorWork) {
             TBltInfo32 over;

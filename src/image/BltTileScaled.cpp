@@ -93,14 +93,20 @@ bool BltTileScaled(const TBltInfo32& blit, CImage32& destination, TStretchBltRec
     const auto* gathered = row + (kBits ? x0 / 8 : x0);
     const int64_t bitStart = kBits ? start + int64_t { x0 % 8 } * kOne : start;
     const int32_t yEnd = static_cast<int32_t>(r.dy + r.dh);
+    // An enlargement samples each source row for several destination rows
+    // in turn: it is gathered once for them all.
+    int32_t gatheredRow = -1;
     for (int32_t y = static_cast<int32_t>(r.dy); y < yEnd; ++y, sy16 += fy) {
         const int64_t sourceRow = (sy16 + smooth) / kOne;
         if (y < 0 || y >= destination.height || sourceRow >= source.Height())
             continue;
         const int32_t sr = static_cast<int32_t>(sourceRow);
-        if (skipEmpty && !source.RowHasTiles(x0, sr, span))
-            continue;
-        source.ReadRow(row, x0, sr, span);
+        if (sr != gatheredRow) {
+            if (skipEmpty && !source.RowHasTiles(x0, sr, span))
+                continue;
+            source.ReadRow(row, x0, sr, span);
+            gatheredRow = sr;
+        }
         RunSpan(kernel, blit, gathered, destination.PixelPtr(0, y), dx, count, bitStart, fx, kBits);
         dirty->AddPoint(dx, y);
         dirty->AddPoint(static_cast<int32_t>(r.dx + r.dw + 1), y);

@@ -331,8 +331,9 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         [&](const TStrokePlane&, NRECT& dirty) { return brush.DrawStrokeTail(stroke, dirty, option, true); }, refresh);
     if (!drawn.drawn) {
         // No dab this time: the view gets ready for the next one, which
-        // lands within a brush size of this point.
-        const double size = b->size * option.scale;
+        // lands within a brush size (the diameter at full pressure) of
+        // this point.
+        const double size = option.scale;
         const double x = sample.x + offset.x, y = sample.y + offset.y;
         if (std::isfinite(size) && std::fabs(x) < kMaxPixelCoord && std::fabs(y) < kMaxPixelCoord) {
             const int32_t half = static_cast<int32_t>(std::clamp(std::ceil(size), 1.0, 4096.0));

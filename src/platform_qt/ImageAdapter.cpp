@@ -18,9 +18,16 @@ QImage WrapImage32(CImage32& image)
         static_cast<qsizetype>(image.width) * 4, QImage::Format_ARGB32);
 }
 
-void CopyOpaqueRow(const uint32_t* in, uint32_t* out, int32_t count)
+void CopyOpaqueRow(const uint32_t* __restrict in, uint32_t* __restrict out, int32_t count)
 {
-    for (int32_t k = 0; k < count; ++k)
+    // Whole blocks of a fixed size, so the compiler vectorises the loop
+    // without run-time checks: every window blit goes through here.
+    constexpr int32_t kBlock = 16;
+    int32_t k = 0;
+    for (; k + kBlock <= count; k += kBlock)
+        for (int32_t j = 0; j < kBlock; ++j)
+            out[k + j] = in[k + j] | 0xff000000u;
+    for (; k < count; ++k)
         out[k] = in[k] | 0xff000000u;
 }
 

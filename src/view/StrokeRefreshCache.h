@@ -101,7 +101,10 @@ bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const
         return true;
     const int32_t bx0 = FloorDiv(area.x), by0 = FloorDiv(area.y);
     const int32_t bx1 = FloorDiv(area.x + area.width - 1), by1 = FloorDiv(area.y + area.height - 1);
-    for (int32_t by = by0; by <= by1; ++by)
+    NRECT clip;
+    clip.Intersect(NRECT(tx, ty, area.width, area.height), NRECT(0, 0, target.width, target.height));
+    std::vector<const CImage32*> strip(static_cast<size_t>(bx1 - bx0 + 1));
+    for (int32_t by = by0; by <= by1; ++by) {
         for (int32_t bx = bx0; bx <= bx1; ++bx) {
             std::unique_ptr<CImage32>& block = m_blocks[BlockId(bx, by)];
             if (!block) {
@@ -111,11 +114,28 @@ bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const
                     return false;
                 }
             }
-            NRECT part;
-            part.Intersect(NRECT(bx * kBlockSide, by * kBlockSide, kBlockSide, kBlockSide), area);
-            target.CopyRectAt(tx + part.x - area.x, ty + part.y - area.y, *block, part.x - bx * kBlockSide,
-                part.y - by * kBlockSide, part.width, part.height);
+            strip[bx - bx0] = block.get();
         }
+        // The strip's rows across the target in turn, so the target is
+        // written row after row rather than a block's column at a time.
+        const int32_t y0 = std::max(by * kBlockSide, area.y),
+                      y1 = std::min((by + 1) * kBlockSide, area.y + area.height);
+        for (int32_t y = y0; y < y1; ++y) {
+            const int32_t row = ty + y - area.y;
+            if (row < clip.y || row >= clip.y + clip.height)
+                continue;
+            uint32_t* out = target.PixelPtr(0, row);
+            for (int32_t bx = bx0; bx <= bx1; ++bx) {
+                const int32_t from = std::max({ bx * kBlockSide, area.x, clip.x - tx + area.x });
+                const int32_t to
+                    = std::min({ (bx + 1) * kBlockSide, area.x + area.width, clip.x + clip.width - tx + area.x });
+                if (from >= to)
+                    continue;
+                const uint32_t* in = strip[bx - bx0]->PixelPtr(from - bx * kBlockSide, y - by * kBlockSide);
+                std::copy_n(in, to - from, out + tx + from - area.x);
+            }
+        }
+    }
     return true;
 }
 

@@ -196,6 +196,60 @@ TEST(BltTileScaled8, CoverageScaledUpPaintsTheColour)
     EXPECT_EQ(frame.GetPixel(8, 3), 0xffffffffu);
 }
 
+// Enlarging, each source row feeds several frame rows in turn: every frame
+// row must be what blitting that row alone gives, over a frame that differs
+// from row to row, across a tile row left empty and at steps that repeat a
+// source row once or several times (all exact in 16.16).
+TEST(BltTileScaled, EnlargedRowsMatchEachRowBlittedAlone)
+{
+    CImageTile32 colour;
+    CImageTile8 coverage;
+    colour.Resize(300, 400);
+    coverage.Resize(300, 400);
+    for (int32_t y = 0; y < 400; ++y) {
+        if (y >= 128 && y < 256)
+            continue; // tile row 1 stays absent
+        for (int32_t x = 0; x < 300; ++x) {
+            const uint32_t v = static_cast<uint32_t>(x * 7 + y * 13);
+            colour.SetPixel(x, y, (v % 5 == 0 ? 0u : (v * 37u) % 256u) << 24 | (v * 2654435761u & 0xffffffu));
+            coverage.SetPixel(x, y, static_cast<uint8_t>(v * 11u));
+        }
+    }
+    auto frameOf = [] {
+        CImage32 frame(90, 120);
+        for (int32_t y = 0; y < frame.height; ++y)
+            for (int32_t x = 0; x < frame.width; ++x)
+                frame.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x * 2 + y * 1031));
+        return frame;
+    };
+    for (double step : { 0.5, 0.25, 0.625, 0.125 })
+        for (uint8_t smooth : { 0, 1 })
+            for (BltOp op : { BltOp::NormalAlpha, BltOp::Normal, BltOp::Copy })
+                for (bool eight : { false, true }) {
+                    TBltInfo32 blit;
+                    blit.op = op;
+                    blit.sampleShift = smooth;
+                    blit.paintColor = 0xc0306090u;
+                    const double sx = 101.25, sy = 110.5, dx = 3, dy = -4, dw = 80, dh = 118;
+                    auto draw = [&](CImage32& frame, double y, double h, double from) {
+                        if (eight)
+                            BltTileScaled8(blit, frame, dx, y, dw, h, coverage, sx, from, dw * step, h * step);
+                        else
+                            BltTileScaled32(blit, frame, dx, y, dw, h, colour, sx, from, dw * step, h * step);
+                    };
+                    CImage32 whole = frameOf(), rows = frameOf();
+                    draw(whole, dy, dh, sy);
+                    for (int32_t k = 0; k < dh; ++k)
+                        draw(rows, dy + k, 1, sy + k * step);
+                    int32_t differing = 0;
+                    for (int32_t y = 0; y < whole.height; ++y)
+                        for (int32_t x = 0; x < whole.width; ++x)
+                            differing += whole.GetPixel(x, y) != rows.GetPixel(x, y);
+                    EXPECT_EQ(differing, 0) << "step " << step << " smooth " << int(smooth) << " op "
+                                            << static_cast<int>(op) << (eight ? " 8-bit" : " 32-bit");
+                }
+}
+
 // Bits past the first byte of the gathered row: a start x that is not a
 // multiple of 8 keeps its bit offset.
 TEST(BltTileScaled1, StartInsideAByteKeepsTheBitOffset)

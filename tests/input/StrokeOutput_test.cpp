@@ -112,6 +112,22 @@ protected:
         view.Redraw(&window, true, false, true);
     }
 
+    // Forty pen samples along a level line, 1.5 pixels apart, after each
+    // of which each() looks at what it did (the window's blits from it).
+    template <class Each> void PenAlongALine(Each each)
+    {
+        control.GetBrushInfo()->type = kBrushPen;
+        for (int i = 0; i < 40; ++i) {
+            TStrokePoint p;
+            p.x = 60.0 + 1.5 * i;
+            p.y = 100.0;
+            p.pressure = 1.0;
+            window.blocks.clear();
+            handler.ContinueStroke(p, true);
+            each();
+        }
+    }
+
     void Stroke(uint8_t type, double size)
     {
         CBrushInfo& brush = *control.GetBrushInfo();
@@ -158,25 +174,35 @@ TEST_F(StrokeOutput, ASampleThatPlacesNoDabRefreshesNothing)
 {
     for (const bool direct : { false, true }) {
         Build(direct, 1.0);
-        CBrushInfo& brush = *control.GetBrushInfo();
-        brush.type = kBrushPen;
-        brush.size = 200;
+        control.GetBrushInfo()->size = 200;
         std::vector<size_t> blits;
-        for (int i = 0; i < 40; ++i) {
-            TStrokePoint p;
-            p.x = 60.0 + 1.5 * i;
-            p.y = 100.0;
-            p.pressure = 1.0;
-            window.blocks.clear();
-            handler.ContinueStroke(p, true);
-            blits.push_back(window.blocks.size());
-        }
+        PenAlongALine([&] { blits.push_back(window.blocks.size()); });
         int quiet = 0, refreshed = 0;
         for (size_t n : blits)
             (n == 0 ? quiet : refreshed) += 1;
         // Dabs 0.1 radius apart: one sample in seven or so places one.
         EXPECT_GT(quiet, 25) << direct;
         EXPECT_GT(refreshed, 2) << direct;
+        handler.AbandonStroke();
+    }
+}
+
+// While the pen moves on between dabs, the view makes the cached blocks of
+// the layers below around it, which the next dab's refresh would make, in
+// both displays, for a brush much larger than a block.
+TEST_F(StrokeOutput, SamplesBetweenDabsMakeTheBlocksAhead)
+{
+    for (const bool direct : { false, true }) {
+        Build(direct, 1.0);
+        control.GetBrushInfo()->size = 120;
+        int32_t before = -1, grew = 0;
+        PenAlongALine([&] {
+            const int32_t blocks = view.StrokeCacheBlocks();
+            if (window.blocks.empty() && before > 0 && blocks > before)
+                ++grew;
+            before = blocks;
+        });
+        EXPECT_GT(grew, 0) << direct;
         handler.AbandonStroke();
     }
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace kiln {
 namespace {
 
@@ -155,6 +158,23 @@ TEST_F(CImageViewTest, WindowKeepsItsPictureWhenResizedAndBlitsWipeRubberBands)
     EXPECT_EQ(At(shown, 5, 2), 0xff000000u);
     EXPECT_EQ(At(shown, 5, 3), 0xffffffffu);
     EXPECT_EQ(At(shown, 5, 4), 0xff0000ffu);
+}
+
+// Rows of every length around the copy's blocks: each pixel keeps its
+// colour with alpha 0xff, and nothing past the row's end is written.
+TEST(CopyOpaqueRow, EveryLengthCopiesItsPixelsOpaqueAndNoMore)
+{
+    for (int32_t count : { 0, 1, 7, 15, 16, 17, 31, 32, 33, 100 }) {
+        std::vector<uint32_t> in(count + 3), out(count + 3, 0x12345678u);
+        for (int32_t k = 0; k < count + 3; ++k)
+            in[k] = static_cast<uint32_t>(k) * 0x01030507u;
+        // From the second element on, so the copy starts off any alignment.
+        CopyOpaqueRow(in.data() + 1, out.data() + 1, count);
+        EXPECT_EQ(out[0], 0x12345678u) << count;
+        for (int32_t k = 0; k < count; ++k)
+            EXPECT_EQ(out[k + 1], in[k + 1] | 0xff000000u) << count << " at " << k;
+        EXPECT_EQ(out[count + 1], 0x12345678u) << count;
+    }
 }
 
 } // namespace
