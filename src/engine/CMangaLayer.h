@@ -239,8 +239,9 @@ public:
 private:
     // The thumbnail is drawn from level 2 of the kind's chain.
     bool ThumbnailFromLevel2() const;
-    // The mip levels over a grid-aligned rectangle, the thumbnail aside.
-    void UpdateLevelsRect(const NRECT& r);
+    // The mip levels over a grid-aligned rectangle, the thumbnail aside:
+    // refreshed now, or owed until they are next read or changed (defer).
+    void UpdateLevelsRect(const NRECT& r, bool defer);
     // The grid-aligned rectangle whose thumbnail drawing is owed; null when
     // the thumbnails are up to date.
     mutable NRECT thumbnailOwed;

@@ -52,7 +52,10 @@ void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int
     // same one is drawn over whole anyway, from the levels as they will be.
     if (thumbnailOwed != r)
         SettleThumbnail();
-    UpdateLevelsRect(r);
+    // The levels are refreshed when next read too: at 100 % the display
+    // reads none of them, and stepping through the history only adds to
+    // the rectangle owed.
+    UpdateLevelsRect(r, true);
     thumbnailOwed = r;
     UpdateHalftoneRect(r.x, r.y, r.width, r.height);
 }
@@ -61,11 +64,11 @@ bool CMangaLayer::ThumbnailFromLevel2() const
 {
     switch (kind) {
     case TLayerKind::Bits32:
-        return mipmap32.Base() && mipmap32.Level(2) && ThumbnailSourceLevel(mipmap32, thumbnail.width) == 2;
+        return mipmap32.Base() && mipmap32.HeldLevel(2) && ThumbnailSourceLevel(mipmap32, thumbnail.width) == 2;
     case TLayerKind::Bits8:
-        return mipmap8.Base() && mipmap8.Level(2) && ThumbnailSourceLevel(mipmap8, thumbnailMask.width) == 2;
+        return mipmap8.Base() && mipmap8.HeldLevel(2) && ThumbnailSourceLevel(mipmap8, thumbnailMask.width) == 2;
     case TLayerKind::Bits1:
-        return mipmap1.Base() && mipmap1.Level(2) && ThumbnailSourceLevel(mipmap1, thumbnailMask.width) == 2;
+        return mipmap1.Base() && mipmap1.HeldLevel(2) && ThumbnailSourceLevel(mipmap1, thumbnailMask.width) == 2;
     case TLayerKind::Vector:
         break;
     }
@@ -86,20 +89,26 @@ void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
     // The levels follow the rectangle down exactly, so a dab's refresh
     // reduces the dab's pixels, not the whole tiles around it.
     SettleThumbnail();
-    UpdateLevelsRect(NRECT(x, y, w, h));
+    UpdateLevelsRect(NRECT(x, y, w, h), false);
 }
 
-void CMangaLayer::UpdateLevelsRect(const NRECT& r)
+void CMangaLayer::UpdateLevelsRect(const NRECT& r, bool defer)
 {
+    const auto refresh = [&r, defer](auto& chain) {
+        if (defer)
+            chain.DeferRect(r.x, r.y, r.width, r.height);
+        else
+            chain.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+    };
     switch (kind) {
     case TLayerKind::Bits32:
-        mipmap32.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+        refresh(mipmap32);
         break;
     case TLayerKind::Bits8:
-        mipmap8.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+        refresh(mipmap8);
         break;
     case TLayerKind::Bits1:
-        mipmap1.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+        refresh(mipmap1);
         break;
     case TLayerKind::Vector:
         break;

@@ -233,6 +233,7 @@ KILN_MIP::~CMipmapTile2() = default;
 KILN_MIP_TEMPLATE
 bool KILN_MIP::Resize()
 {
+    DropOwed();
     if (!m_base)
         return true;
     // Every level from the base size, the factor halved as a double.
@@ -248,6 +249,7 @@ bool KILN_MIP::Resize()
 KILN_MIP_TEMPLATE
 void KILN_MIP::Clear()
 {
+    DropOwed();
     if (!m_base)
         return;
     for (LevelTile& level : m_levels)
@@ -259,6 +261,7 @@ bool KILN_MIP::Rebuild()
 {
     if (!m_base)
         return false;
+    DropOwed();
     mipmap_detail::BuildByTiles(m_levels[0], *m_base);
     for (int k = 1; k < N; ++k)
         mipmap_detail::BuildByTiles(m_levels[k], m_levels[k - 1]);
@@ -285,11 +288,11 @@ bool KILN_MIP::ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>
 }
 
 KILN_MIP_TEMPLATE
-bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
+bool KILN_MIP::BaseRefreshRect(int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r) const
 {
     if (!m_base)
         return false;
-    NRECT r(x, y, w, h);
+    r.Set(x, y, w, h);
     if (!ClipRectToImage(m_base->Width(), m_base->Height(), r))
         return false;
     // Both edges outward to even, so an odd edge pixel keeps its block.
@@ -299,29 +302,85 @@ bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
     r.y &= ~1;
     r.width = right - r.x;
     r.height = bottom - r.y;
-    n = std::clamp(n, 1, N);
-    if constexpr (std::same_as<BaseTile, LevelTile>)
-        UpdateLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
-    else
-        UpdateFirstLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
-    for (int k = 1; k < n; ++k) {
-        // The level pixels the pass above rewrote: its 2 x 2 blocks, edges
-        // outward, so an odd edge keeps the block it reaches into.
-        const int32_t x0 = r.x / 2, y0 = r.y / 2;
-        r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
-        if (r.x & 1) {
-            --r.x;
-            ++r.width;
-        }
-        if (r.y & 1) {
-            --r.y;
-            ++r.height;
-        }
-        r.width += r.width & 1;
-        r.height += r.height & 1;
-        UpdateLevelRect(&m_levels[k - 1], &m_levels[k], r.x, r.y, r.width, r.height);
-    }
     return true;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::RefreshLevels(NRECT r, int from, int to) const
+{
+    for (int k = 1; k <= to; ++k) {
+        if (k > 1) {
+            // The level pixels the pass above rewrote: its 2 x 2 blocks,
+            // edges outward, so an odd edge keeps the block it reaches into.
+            const int32_t x0 = r.x / 2, y0 = r.y / 2;
+            r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
+            if (r.x & 1) {
+                --r.x;
+                ++r.width;
+            }
+            if (r.y & 1) {
+                --r.y;
+                ++r.height;
+            }
+            r.width += r.width & 1;
+            r.height += r.height & 1;
+        }
+        if (k < from)
+            continue;
+        if (k > 1)
+            UpdateLevelRect(&m_levels[k - 2], &m_levels[k - 1], r.x, r.y, r.width, r.height);
+        else if constexpr (std::same_as<BaseTile, LevelTile>)
+            UpdateLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
+        else
+            UpdateFirstLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
+    }
+}
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
+{
+    Settle(N);
+    NRECT r;
+    if (!BaseRefreshRect(x, y, w, h, r))
+        return false;
+    RefreshLevels(r, 1, std::clamp(n, 1, N));
+    return true;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::DeferRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    NRECT r;
+    if (!BaseRefreshRect(x, y, w, h, r))
+        return;
+    // Another rectangle is refreshed now, as it would have been at once:
+    // a refresh over a rectangle around both could take another path
+    // (whole tiles or single blocks) through some level.
+    if (IsOwed() && m_owed != r)
+        Settle(N);
+    // Levels already refreshed over the rectangle are redone: the base
+    // under it changed since.
+    m_owed = r;
+    m_settled = 0;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::Settle(int n) const
+{
+    n = std::min(n, N);
+    if (!IsOwed() || n <= m_settled)
+        return;
+    // A base resized since the refresh was owed waits for Resize, which
+    // empties the levels anyway.
+    if (!m_base || m_levels[0].Width() != mipmap_detail::LevelSide(m_base->Width(), 0.5)
+        || m_levels[0].Height() != mipmap_detail::LevelSide(m_base->Height(), 0.5)) {
+        DropOwed();
+        return;
+    }
+    RefreshLevels(m_owed, m_settled + 1, n);
+    m_settled = n;
+    if (n == N)
+        DropOwed();
 }
 
 KILN_MIP_TEMPLATE
