@@ -178,6 +178,12 @@ public:
     void Pixels()
     {
         CMangaLayer& layer = *doc.GetLayer(r.number1);
+        NRECT grid = r.rect;
+        grid.ExpandToGridSquare(128);
+        // Caches an earlier step left owed over another rectangle are
+        // drawn from the pixels they were owed for; over this one they are
+        // drawn anew below anyway.
+        layer.SettleOwed(grid);
         // A twin holding the layer's own tiles gives them back (and is spent:
         // the next undo of the step captures it again); a plain record lends
         // its copies, which redo takes back.
@@ -193,8 +199,6 @@ public:
             r.packer8->Unpack(layer.pixels8);
         else
             r.packer1->Unpack(layer.pixels1);
-        NRECT grid = r.rect;
-        grid.ExpandToGridSquare(128);
         EditRefreshLayerRect(doc, layer, grid.x, grid.y, grid.width, grid.height, TThumbnailTime::OnRead);
         display.RedrawRect(grid.x + layer.prop.ofsx, grid.y + layer.prop.ofsy, grid.width, grid.height);
     }

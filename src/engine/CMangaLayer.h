@@ -160,6 +160,12 @@ public:
     // thumbnails calls it before the change: so the owed pixels come out as
     // drawing them at once would have made them.
     void SettleThumbnail() const;
+    // Draws what is owed of the thumbnail and the mip levels of the kind
+    // (undo and redo leave both for the next read), unless it is owed over
+    // rect (grid-aligned; null for any). Whatever changes the pixels calls
+    // it before the change (a stroke's start, an undo step), so the owed
+    // refresh reads the pixels it was owed for.
+    void SettleOwed(const NRECT& rect = NRECT()) const;
     void UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void UpdateAllCaches();
     void ClearAllCaches();

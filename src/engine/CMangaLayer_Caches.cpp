@@ -84,6 +84,31 @@ void CMangaLayer::SettleThumbnail() const
     RenderThumbnailRect(thumbnail, thumbnailMask, r.x, r.y, r.width, r.height);
 }
 
+void CMangaLayer::SettleOwed(const NRECT& rect) const
+{
+    if (thumbnailOwed != rect)
+        SettleThumbnail();
+    const auto settle = [&rect](const auto& chain) {
+        if (rect.IsNull())
+            chain.Settle(kCacheLevels);
+        else
+            chain.SettleOtherThan(rect.x, rect.y, rect.width, rect.height);
+    };
+    switch (kind) {
+    case TLayerKind::Bits32:
+        settle(mipmap32);
+        break;
+    case TLayerKind::Bits8:
+        settle(mipmap8);
+        break;
+    case TLayerKind::Bits1:
+        settle(mipmap1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
 void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     // The levels follow the rectangle down exactly, so a dab's refresh

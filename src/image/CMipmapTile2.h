@@ -88,6 +88,10 @@ public:
     void DeferRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // Refreshes levels 1..n (n cut to N) over what is owed.
     void Settle(int n) const;
+    // Refreshes every level over what is owed, unless that is the refresh
+    // of (x, y, w, h): called before the base changes there, so that
+    // another rectangle is refreshed from the pixels it was owed for.
+    void SettleOtherThan(int32_t x, int32_t y, int32_t w, int32_t h) const;
     // Whether a refresh is owed.
     bool IsOwed() const { return !m_owed.IsNull(); }
     // One level from the level above over a rectangle of source pixels

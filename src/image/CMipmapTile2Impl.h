@@ -356,12 +356,19 @@ void KILN_MIP::DeferRect(int32_t x, int32_t y, int32_t w, int32_t h)
     // Another rectangle is refreshed now, as it would have been at once:
     // a refresh over a rectangle around both could take another path
     // (whole tiles or single blocks) through some level.
-    if (IsOwed() && m_owed != r)
-        Settle(N);
+    SettleOtherThan(x, y, w, h);
     // Levels already refreshed over the rectangle are redone: the base
     // under it changed since.
     m_owed = r;
     m_settled = 0;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::SettleOtherThan(int32_t x, int32_t y, int32_t w, int32_t h) const
+{
+    NRECT r;
+    if (IsOwed() && !(BaseRefreshRect(x, y, w, h, r) && r == m_owed))
+        Settle(N);
 }
 
 KILN_MIP_TEMPLATE
