@@ -27,6 +27,25 @@ constexpr int32_t kMinHalftoneLines = 5;
 // Thumbnail box when the layer has no document to ask.
 constexpr int32_t kDefaultThumbnailSize = 50;
 
+// f(chain) on the mip chain of the layer's kind; nothing for a vector
+// layer.
+template <class Layer, class F> void ForKindChain(Layer& layer, const F& f)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        f(layer.mipmap32);
+        break;
+    case TLayerKind::Bits8:
+        f(layer.mipmap8);
+        break;
+    case TLayerKind::Bits1:
+        f(layer.mipmap1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
 } // namespace
 
 void CMangaLayer::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h)
@@ -88,25 +107,12 @@ void CMangaLayer::SettleOwed(const NRECT& rect) const
 {
     if (thumbnailOwed != rect)
         SettleThumbnail();
-    const auto settle = [&rect](const auto& chain) {
+    ForKindChain(*this, [&rect](const auto& chain) {
         if (rect.IsNull())
             chain.Settle(kCacheLevels);
         else
             chain.SettleOtherThan(rect.x, rect.y, rect.width, rect.height);
-    };
-    switch (kind) {
-    case TLayerKind::Bits32:
-        settle(mipmap32);
-        break;
-    case TLayerKind::Bits8:
-        settle(mipmap8);
-        break;
-    case TLayerKind::Bits1:
-        settle(mipmap1);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
+    });
 }
 
 void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
@@ -119,25 +125,12 @@ void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void CMangaLayer::UpdateLevelsRect(const NRECT& r, bool defer)
 {
-    const auto refresh = [&r, defer](auto& chain) {
+    ForKindChain(*this, [&r, defer](auto& chain) {
         if (defer)
             chain.DeferRect(r.x, r.y, r.width, r.height);
         else
             chain.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
-    };
-    switch (kind) {
-    case TLayerKind::Bits32:
-        refresh(mipmap32);
-        break;
-    case TLayerKind::Bits8:
-        refresh(mipmap8);
-        break;
-    case TLayerKind::Bits1:
-        refresh(mipmap1);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
+    });
 }
 
 void CMangaLayer::UpdateAllCaches()

@@ -196,11 +196,9 @@ inline int32_t LevelSide(int32_t side, double factor)
 // The rectangle of a one-level update: clipped to the base size (levels are
 // never larger), starting on even pixels, no side below 2. False when
 // nothing is left or there is no base.
-template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r)
+// Moves an odd left or top edge one pixel out.
+inline void StartOnEven(NRECT& r)
 {
-    r = NRECT(x, y, w, h);
-    if (!base || !ClipRectToImage(base->Width(), base->Height(), r))
-        return false;
     if (r.x & 1) {
         --r.x;
         ++r.width;
@@ -209,6 +207,14 @@ template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t 
         --r.y;
         ++r.height;
     }
+}
+
+template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r)
+{
+    r = NRECT(x, y, w, h);
+    if (!base || !ClipRectToImage(base->Width(), base->Height(), r))
+        return false;
+    mipmap_detail::StartOnEven(r);
     r.width = std::max(r.width, 2);
     r.height = std::max(r.height, 2);
     return true;
@@ -314,14 +320,7 @@ void KILN_MIP::RefreshLevels(NRECT r, int from, int to) const
             // edges outward, so an odd edge keeps the block it reaches into.
             const int32_t x0 = r.x / 2, y0 = r.y / 2;
             r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
-            if (r.x & 1) {
-                --r.x;
-                ++r.width;
-            }
-            if (r.y & 1) {
-                --r.y;
-                ++r.height;
-            }
+            mipmap_detail::StartOnEven(r);
             r.width += r.width & 1;
             r.height += r.height & 1;
         }
