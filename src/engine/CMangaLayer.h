@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,10 +152,20 @@ public:
     // pixels.
     void UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // UpdateRect whose thumbnail part is drawn when the thumbnail is next
-    // read (undo and redo step through many states nobody looks at). Only
+    // read (undo and redo step through many states nobody looks at), and
+    // whose mip levels are owed too (levels) or were put back already. Only
     // where the thumbnail is drawn from the reduced level 2, which changes
     // through this class alone; otherwise the same as UpdateRect.
-    void UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h);
+    void UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h, bool levels = true);
+    // Undo and redo: the mip levels of the state a pixel step leaves are
+    // kept under that state's name in the history (0: none, nothing kept),
+    // and put back when a later step returns to that state with no other
+    // change of the levels in between; stepping back and forth over one stroke then
+    // copies levels instead of reducing them. Nothing is kept while more
+    // than levels 3 and down are owed, nor for a rectangle over 4 M pixels.
+    // PutBackLevels is false, nothing done, when nothing fits.
+    void KeepLevels(uint64_t state, const NRECT& grid) const;
+    bool PutBackLevels(uint64_t state, const NRECT& grid);
     // Draws the thumbnail rectangle still owed, if any. Whatever reads the
     // thumbnails calls it first, and whatever changes the mip levels or the
     // thumbnails calls it before the change: so the owed pixels come out as
@@ -251,6 +262,14 @@ private:
     // The grid-aligned rectangle whose thumbnail drawing is owed; null when
     // the thumbnails are up to date.
     mutable NRECT thumbnailOwed;
+    // The levels kept by KeepLevels, for the last two states left.
+    struct TKeptLevels {
+        uint64_t state = 0;
+        CMangaMipmap32::TKept bits32;
+        CMangaMipmap8::TKept bits8;
+        CMangaMipmap1::TKept bits1;
+    };
+    mutable std::unique_ptr<TKeptLevels> keptLevels[2];
     // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit
     // layer's halftone preview and its chain, after the pixels were resized.
     void ResizePixelCaches();

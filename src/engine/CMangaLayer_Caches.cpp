@@ -1,6 +1,9 @@
 #include "engine/CMangaLayer.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
@@ -58,7 +61,7 @@ void CMangaLayer::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h)
     UpdateHalftoneRect(r.x, r.y, r.width, r.height);
 }
 
-void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h)
+void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h, bool levels)
 {
     if (!ThumbnailFromLevel2()) {
         UpdateRect(x, y, w, h);
@@ -74,7 +77,8 @@ void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int
     // The levels are refreshed when next read too: at 100 % the display
     // reads none of them, and stepping through the history only adds to
     // the rectangle owed.
-    UpdateLevelsRect(r, true);
+    if (levels)
+        UpdateLevelsRect(r, true);
     thumbnailOwed = r;
     UpdateHalftoneRect(r.x, r.y, r.width, r.height);
 }
@@ -113,6 +117,59 @@ void CMangaLayer::SettleOwed(const NRECT& rect) const
         else
             chain.SettleOtherThan(rect.x, rect.y, rect.width, rect.height);
     });
+}
+
+void CMangaLayer::KeepLevels(uint64_t state, const NRECT& grid) const
+{
+    constexpr int64_t kMaxKeptPixels = int64_t { 4 } << 20;
+    if (state == 0 || int64_t { grid.width } * grid.height > kMaxKeptPixels)
+        return;
+    // The slot of this state, else the one kept longer ago.
+    std::unique_ptr<TKeptLevels>* slot = &keptLevels[0];
+    if (keptLevels[1] && keptLevels[1]->state == state)
+        slot = &keptLevels[1];
+    else if (!(keptLevels[0] && keptLevels[0]->state == state)) {
+        std::swap(keptLevels[0], keptLevels[1]);
+        slot = &keptLevels[1];
+    }
+    if (!*slot)
+        *slot = std::make_unique<TKeptLevels>();
+    TKeptLevels& kept = **slot;
+    bool done = false;
+    ForKindChain(*this, [&grid, &kept, &done](const auto& chain) {
+        using Chain = std::remove_cvref_t<decltype(chain)>;
+        typename Chain::TKept* into = nullptr;
+        if constexpr (std::is_same_v<Chain, CMangaMipmap32>)
+            into = &kept.bits32;
+        else if constexpr (std::is_same_v<Chain, CMangaMipmap8>)
+            into = &kept.bits8;
+        else
+            into = &kept.bits1;
+        done = chain.Keep(grid.x, grid.y, grid.width, grid.height, *into);
+    });
+    kept.state = done ? state : 0;
+}
+
+bool CMangaLayer::PutBackLevels(uint64_t state, const NRECT& grid)
+{
+    if (state == 0 || !ThumbnailFromLevel2())
+        return false;
+    for (const std::unique_ptr<TKeptLevels>& slot : keptLevels) {
+        if (!slot || slot->state != state)
+            continue;
+        bool done = false;
+        ForKindChain(*this, [&grid, &slot, &done](auto& chain) {
+            using Chain = std::remove_cvref_t<decltype(chain)>;
+            if constexpr (std::is_same_v<Chain, CMangaMipmap32>)
+                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits32);
+            else if constexpr (std::is_same_v<Chain, CMangaMipmap8>)
+                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits8);
+            else
+                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits1);
+        });
+        return done;
+    }
+    return false;
 }
 
 void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)

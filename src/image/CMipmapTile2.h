@@ -42,6 +42,7 @@ public:
     LevelTile* Level(int k)
     {
         Settle(k);
+        ++m_changes;
         return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr;
     }
     const LevelTile* Level(int k) const
@@ -94,6 +95,28 @@ public:
     void SettleOtherThan(int32_t x, int32_t y, int32_t w, int32_t h) const;
     // Whether a refresh is owed.
     bool IsOwed() const { return !m_owed.IsNull(); }
+
+    // The level pixels a refresh of a base rectangle may write, kept aside
+    // (Keep) and put back (PutBack) when the base is back in the state they
+    // were kept for: undo and redo stepping back and forth over one
+    // rectangle then copy levels instead of reducing them again.
+    struct TKept {
+        // The chain's count of changes when kept: any later change of the
+        // levels (a refresh, a build, a write through Level) voids it.
+        uint64_t changes = ~uint64_t { 0 };
+        NRECT rect;
+        LevelTile levels[N];
+    };
+    // Keeps the levels the refresh of (x, y, w, h) may write, settling
+    // first what is owed over it when only levels past 2 still are; false,
+    // nothing kept, when more is owed or anything else is.
+    bool Keep(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept) const;
+    // Puts levels kept over the same rectangle back, and drops the refresh
+    // owed over it, when the levels have not changed since they were kept
+    // but for the base stepping away from that state and back: the caller
+    // vouches that the base is again what it was. False, nothing done,
+    // otherwise.
+    bool PutBack(int32_t x, int32_t y, int32_t w, int32_t h, const TKept& kept);
     // One level from the level above over a rectangle of source pixels
     // (clipped to the base size, widened to even edges, a side of 1 taken as
     // 2). A rectangle whose width + height is below 256 is redone pixel by
@@ -126,6 +149,9 @@ private:
         m_owed = NRECT();
         m_settled = 0;
     }
+    // The level rectangles (index k - 1) that a refresh of base rectangle r
+    // (from BaseRefreshRect) may write, whole source tiles included.
+    void WrittenRects(NRECT r, NRECT (&out)[N]) const;
 
     BaseTile* m_base = nullptr;
     // Mutable: an owed refresh is done when a level is read.
@@ -134,6 +160,8 @@ private:
     // levels 1..m_settled already refreshed over it.
     mutable NRECT m_owed;
     mutable int m_settled = 0;
+    // Counts every change of the levels but settling and deferring.
+    uint64_t m_changes = 0;
 };
 
 extern template class CMipmapTile2<CImageTile32, CImageTile32, 7>;

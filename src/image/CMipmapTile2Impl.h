@@ -240,6 +240,7 @@ KILN_MIP_TEMPLATE
 bool KILN_MIP::Resize()
 {
     DropOwed();
+    ++m_changes;
     if (!m_base)
         return true;
     // Every level from the base size, the factor halved as a double.
@@ -256,6 +257,7 @@ KILN_MIP_TEMPLATE
 void KILN_MIP::Clear()
 {
     DropOwed();
+    ++m_changes;
     if (!m_base)
         return;
     for (LevelTile& level : m_levels)
@@ -268,6 +270,7 @@ bool KILN_MIP::Rebuild()
     if (!m_base)
         return false;
     DropOwed();
+    ++m_changes;
     mipmap_detail::BuildByTiles(m_levels[0], *m_base);
     for (int k = 1; k < N; ++k)
         mipmap_detail::BuildByTiles(m_levels[k], m_levels[k - 1]);
@@ -339,6 +342,7 @@ KILN_MIP_TEMPLATE
 bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
 {
     Settle(N);
+    ++m_changes;
     NRECT r;
     if (!BaseRefreshRect(x, y, w, h, r))
         return false;
@@ -387,6 +391,104 @@ void KILN_MIP::Settle(int n) const
     m_settled = n;
     if (n == N)
         DropOwed();
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::WrittenRects(NRECT r, NRECT (&out)[N]) const
+{
+    constexpr int32_t side = LevelTile::kTileSide;
+    for (int k = 1; k <= N; ++k) {
+        if (k > 1) {
+            const int32_t x0 = r.x / 2, y0 = r.y / 2;
+            r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
+            mipmap_detail::StartOnEven(r);
+            r.width += r.width & 1;
+            r.height += r.height & 1;
+        }
+        // A refresh by source tiles writes each tile's whole block, also
+        // past the level's edge within its last tiles, where the next
+        // level's reduction reads.
+        NRECT whole = r;
+        whole.ExpandToGridSquare(side);
+        NRECT& o = out[k - 1];
+        o.Set(whole.x / 2, whole.y / 2, whole.width / 2, whole.height / 2);
+        const LevelTile& level = m_levels[k - 1];
+        if (!ClipRectToImage(level.TilesAcross() * side, level.TilesDown() * side, o))
+            o = NRECT();
+    }
+}
+
+namespace mipmap_detail {
+
+// Copies rectangle r (inside both, same sizes) of one tiled level into
+// another, tile by tile: a part of an absent source tile is copied as 0,
+// and only into a target tile that exists.
+template <class Tile> void CopyLevelRect(Tile& to, const Tile& from, const NRECT& r)
+{
+    constexpr int32_t side = Tile::kTileSide;
+    using Cell = typename Tile::RowCell;
+    for (int32_t row = r.y / side; row <= (r.y + r.height - 1) / side; ++row) {
+        for (int32_t column = r.x / side; column <= (r.x + r.width - 1) / side; ++column) {
+            const int32_t x0 = std::max(r.x, column * side), x1 = std::min(r.x + r.width, (column + 1) * side);
+            const int32_t y0 = std::max(r.y, row * side), y1 = std::min(r.y + r.height, (row + 1) * side);
+            const auto* source = from.FindTile(column, row);
+            auto* target = source || to.FindTile(column, row) ? to.GetOrCreateTile(column, row) : nullptr;
+            if (!target)
+                continue;
+            for (int32_t y = y0; y < y1; ++y) {
+                const size_t at = static_cast<size_t>(y - row * side) * Tile::kPieceCells + (x0 - column * side);
+                Cell* out = target->Data() + at;
+                if (source)
+                    std::memcpy(out, source->Data() + at, (x1 - x0) * sizeof(Cell));
+                else
+                    std::memset(out, 0, (x1 - x0) * sizeof(Cell));
+            }
+        }
+    }
+}
+
+} // namespace mipmap_detail
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::Keep(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept) const
+{
+    NRECT r;
+    kept.changes = ~uint64_t { 0 };
+    if (!BaseRefreshRect(x, y, w, h, r) || (IsOwed() && (m_owed != r || m_settled < 2)))
+        return false;
+    Settle(N);
+    NRECT rects[N];
+    WrittenRects(r, rects);
+    for (int k = 0; k < N; ++k) {
+        // Tiles kept before are reused: only the rectangles are read back.
+        if (kept.levels[k].Width() != m_levels[k].Width() || kept.levels[k].Height() != m_levels[k].Height())
+            kept.levels[k].Resize(m_levels[k].Width(), m_levels[k].Height());
+        if (!rects[k].IsNull())
+            mipmap_detail::CopyLevelRect(kept.levels[k], m_levels[k], rects[k]);
+    }
+    kept.rect = r;
+    kept.changes = m_changes;
+    return true;
+}
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::PutBack(int32_t x, int32_t y, int32_t w, int32_t h, const TKept& kept)
+{
+    NRECT r;
+    if (kept.changes != m_changes || !BaseRefreshRect(x, y, w, h, r) || r != kept.rect || (IsOwed() && m_owed != r))
+        return false;
+    NRECT rects[N];
+    WrittenRects(r, rects);
+    for (int k = 0; k < N; ++k) {
+        if (kept.levels[k].Width() != m_levels[k].Width() || kept.levels[k].Height() != m_levels[k].Height())
+            return false;
+    }
+    for (int k = 0; k < N; ++k) {
+        if (!rects[k].IsNull())
+            mipmap_detail::CopyLevelRect(m_levels[k], kept.levels[k], rects[k]);
+    }
+    DropOwed();
+    return true;
 }
 
 KILN_MIP_TEMPLATE

@@ -400,6 +400,13 @@ TEST_P(UndoTwin, LevelsReadLateAreTheLevelsRefreshedAtOnce)
         { "two strokes", { Second, Undo, Undo, ReadAll, Redo, ReadLevel1, Redo, ReadAll, Undo, Undo, Redo } },
         { "rebuilt", { Undo, Rebuild, Redo, ReadAll, Undo } },
         { "two strokes unread", { Second, Undo, Undo, Redo, Redo, Undo, Undo, Redo } },
+        { "a dab between read steps",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, Dab, Commit, ReadThumbnail, Redo, ReadAll } },
+        { "the panel reads each step",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadAll } },
+        { "two strokes read each step",
+            { Second, Undo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Redo, ReadThumbnail, Undo,
+                ReadThumbnail, Undo, ReadThumbnail, Redo, ReadAll } },
     };
     const TStrokeCase& c = GetParam();
     const NRECT dab(c.stroke.x + c.stroke.width / 2, c.stroke.y + c.stroke.height / 3, 150, 90);
