@@ -209,6 +209,18 @@ inline void StartOnEven(NRECT& r)
     }
 }
 
+// From the source rectangle of one level's refresh to the next one's: the
+// level pixels the pass rewrote, its 2 x 2 blocks, edges outward, so an odd
+// edge keeps the block it reaches into.
+inline void NextSourceRect(NRECT& r)
+{
+    const int32_t x0 = r.x / 2, y0 = r.y / 2;
+    r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
+    StartOnEven(r);
+    r.width += r.width & 1;
+    r.height += r.height & 1;
+}
+
 template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r)
 {
     r = NRECT(x, y, w, h);
@@ -318,15 +330,8 @@ KILN_MIP_TEMPLATE
 void KILN_MIP::RefreshLevels(NRECT r, int from, int to) const
 {
     for (int k = 1; k <= to; ++k) {
-        if (k > 1) {
-            // The level pixels the pass above rewrote: its 2 x 2 blocks,
-            // edges outward, so an odd edge keeps the block it reaches into.
-            const int32_t x0 = r.x / 2, y0 = r.y / 2;
-            r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
-            mipmap_detail::StartOnEven(r);
-            r.width += r.width & 1;
-            r.height += r.height & 1;
-        }
+        if (k > 1)
+            mipmap_detail::NextSourceRect(r);
         if (k < from)
             continue;
         if (k > 1)
@@ -398,13 +403,8 @@ void KILN_MIP::WrittenRects(NRECT r, NRECT (&out)[N]) const
 {
     constexpr int32_t side = LevelTile::kTileSide;
     for (int k = 1; k <= N; ++k) {
-        if (k > 1) {
-            const int32_t x0 = r.x / 2, y0 = r.y / 2;
-            r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
-            mipmap_detail::StartOnEven(r);
-            r.width += r.width & 1;
-            r.height += r.height & 1;
-        }
+        if (k > 1)
+            mipmap_detail::NextSourceRect(r);
         // A refresh by source tiles writes each tile's whole block, also
         // past the level's edge within its last tiles, where the next
         // level's reduction reads.
