@@ -48,8 +48,10 @@ CImageTile32& PaintedLayer(CMangaEngine& doc)
 }
 
 // Arg 1: the layer panel reads the thumbnail after each step, as the
-// program repaints it after each Ctrl+Z; arg 0: nobody reads it in between
-// (several steps at once), so it is drawn only when next read.
+// program repaints it after each Ctrl+Z, which refreshes mip levels 1 and 2
+// over the step; arg 0: nobody reads the thumbnail or the levels in between
+// (several steps at once, the page shown at 100 %), so both are drawn only
+// when next read.
 void BM_UndoRedoStroke512(benchmark::State& state)
 {
     const bool read = state.range(0) != 0;

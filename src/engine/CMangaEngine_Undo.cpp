@@ -28,6 +28,14 @@ namespace kiln {
 
 namespace {
 
+// The grid-aligned rectangle a pixel step refreshes.
+NRECT PixelStepGrid(const TUndoData& record)
+{
+    NRECT grid = record.rect;
+    grid.ExpandToGridSquare(128);
+    return grid;
+}
+
 bool HasLayer(const CMangaEngine& document, int32_t index, TLayerKind kind)
 {
     const CMangaLayer* layer = document.GetLayer(index);
@@ -167,17 +175,19 @@ namespace {
 // The pieces of the restores, each for one kind or a family of kinds.
 class CUndoApplier {
 public:
-    CUndoApplier(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display)
+    CUndoApplier(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
         : r(record)
         , redo(redo)
         , doc(document)
         , display(display)
+        , states(states)
     {
     }
 
     void Pixels()
     {
         CMangaLayer& layer = *doc.GetLayer(r.number1);
+        const NRECT grid = PixelStepGrid(r);
         // A twin holding the layer's own tiles gives them back (and is spent:
         // the next undo of the step captures it again); a plain record lends
         // its copies, which redo takes back.
@@ -193,9 +203,12 @@ public:
             r.packer8->Unpack(layer.pixels8);
         else
             r.packer1->Unpack(layer.pixels1);
-        NRECT grid = r.rect;
-        grid.ExpandToGridSquare(128);
-        EditRefreshLayerRect(doc, layer, grid.x, grid.y, grid.width, grid.height, TThumbnailTime::OnRead);
+        // Stepping back to a state whose levels were kept puts them back,
+        // the base being again what it was then: only the history's steps
+        // come between, each undone or redone in turn.
+        const bool putBack = layer.PutBackLevels(states.entered, grid);
+        EditRefreshLayerRect(doc, layer, grid.x, grid.y, grid.width, grid.height,
+            putBack ? TThumbnailTime::LevelsPutBack : TThumbnailTime::OnRead);
         display.RedrawRect(grid.x + layer.prop.ofsx, grid.y + layer.prop.ofsy, grid.width, grid.height);
     }
 
@@ -512,15 +525,17 @@ private:
     bool redo;
     CMangaEngine& doc;
     IUndoDisplay& display;
+    const TUndoStates states;
 };
 
 } // namespace
 
-RefreshFlags ApplyUndoRecord(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display)
+RefreshFlags ApplyUndoRecord(
+    const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
 {
     const int32_t oldWidth = document.width;
     const int32_t oldHeight = document.height;
-    CUndoApplier apply(record, redo, document, display);
+    CUndoApplier apply(record, redo, document, display, states);
     switch (record.kind) {
     case TUndoKind::UndoPixels32:
     case TUndoKind::UndoPixels8:
@@ -593,6 +608,25 @@ RefreshFlags ApplyUndoRecord(const TUndoData& record, bool redo, CMangaEngine& d
     return info ? info->mask : RefreshNone;
 }
 
+namespace {
+
+// Before a pixel step takes tiles out of its layer (the twin's capture):
+// caches an earlier step left owed over another rectangle are drawn from
+// the pixels they were owed for (over this one they are drawn anew after
+// the step anyway), and the levels of the state left are kept for the step
+// back to it.
+void BeforePixelStep(CMangaEngine& document, const TUndoData& next, uint64_t left)
+{
+    CMangaLayer* layer = document.GetLayer(next.number1);
+    if (!IsPixelKind(next.kind) || !layer)
+        return;
+    const NRECT grid = PixelStepGrid(next);
+    layer->SettleOwed(grid);
+    layer->KeepLevels(left, grid);
+}
+
+} // namespace
+
 RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display)
 {
     if (!store.CanUndo() && !store.CanRedo())
@@ -605,8 +639,13 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
     // longer the document's.
     const bool fits = next && IsUndoRecordApplicable(*next, redo, document);
     const TUndoData* record = nullptr;
+    TUndoStates states;
+    states.left = store.GetPosition() + 1;
+    if (fits)
+        BeforePixelStep(document, *next, states.left);
     if (fits)
         record = redo ? store.StepRedo(document) : store.StepUndo(document).record;
+    states.entered = store.GetPosition() + 1;
     document.FreeStrokeScratch();
     if (!record) {
         if (next) {
@@ -616,7 +655,7 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
         RestoreCursor(cursor);
         return RefreshNone;
     }
-    const RefreshFlags mask = ApplyUndoRecord(*record, redo, document, display);
+    const RefreshFlags mask = ApplyUndoRecord(*record, redo, document, display, states);
     // Restores that resize the active layer (a shift refits it, a snapshot
     // brings its old size back) would leave the stroke images at the old
     // size and clip the next stroke; they are empty here, so resizing loses

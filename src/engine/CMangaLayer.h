@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,15 +152,31 @@ public:
     // pixels.
     void UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // UpdateRect whose thumbnail part is drawn when the thumbnail is next
-    // read (undo and redo step through many states nobody looks at). Only
+    // read (undo and redo step through many states nobody looks at), and
+    // whose mip levels are owed too (levels) or were put back already. Only
     // where the thumbnail is drawn from the reduced level 2, which changes
     // through this class alone; otherwise the same as UpdateRect.
-    void UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h);
+    void UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h, bool levels = true);
+    // Undo and redo: the mip levels of the state a pixel step leaves are
+    // kept under that state's name in the history (0: none, nothing kept),
+    // and put back when a later step returns to that state with no other
+    // change of the levels in between; stepping back and forth over one stroke then
+    // copies levels instead of reducing them. Nothing is kept while more
+    // than levels 3 and down are owed, nor for a rectangle over 4 M pixels.
+    // PutBackLevels is false, nothing done, when nothing fits.
+    void KeepLevels(uint64_t state, const NRECT& grid) const;
+    bool PutBackLevels(uint64_t state, const NRECT& grid);
     // Draws the thumbnail rectangle still owed, if any. Whatever reads the
     // thumbnails calls it first, and whatever changes the mip levels or the
     // thumbnails calls it before the change: so the owed pixels come out as
     // drawing them at once would have made them.
     void SettleThumbnail() const;
+    // Draws what is owed of the thumbnail and the mip levels of the kind
+    // (undo and redo leave both for the next read), unless it is owed over
+    // rect (grid-aligned; null for any). Whatever changes the pixels calls
+    // it before the change (a stroke's start, an undo step), so the owed
+    // refresh reads the pixels it was owed for.
+    void SettleOwed(const NRECT& rect = NRECT()) const;
     void UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void UpdateAllCaches();
     void ClearAllCaches();
@@ -239,11 +256,20 @@ public:
 private:
     // The thumbnail is drawn from level 2 of the kind's chain.
     bool ThumbnailFromLevel2() const;
-    // The mip levels over a grid-aligned rectangle, the thumbnail aside.
-    void UpdateLevelsRect(const NRECT& r);
+    // The mip levels over a grid-aligned rectangle, the thumbnail aside:
+    // refreshed now, or owed until they are next read or changed (defer).
+    void UpdateLevelsRect(const NRECT& r, bool defer);
     // The grid-aligned rectangle whose thumbnail drawing is owed; null when
     // the thumbnails are up to date.
     mutable NRECT thumbnailOwed;
+    // The levels kept by KeepLevels, for the last two states left.
+    struct TKeptLevels {
+        uint64_t state = 0;
+        CMangaMipmap32::TKept bits32;
+        CMangaMipmap8::TKept bits8;
+        CMangaMipmap1::TKept bits1;
+    };
+    mutable std::unique_ptr<TKeptLevels> keptLevels[2];
     // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit
     // layer's halftone preview and its chain, after the pixels were resized.
     void ResizePixelCaches();

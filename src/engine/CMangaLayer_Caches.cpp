@@ -1,6 +1,9 @@
 #include "engine/CMangaLayer.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
@@ -27,6 +30,25 @@ constexpr int32_t kMinHalftoneLines = 5;
 // Thumbnail box when the layer has no document to ask.
 constexpr int32_t kDefaultThumbnailSize = 50;
 
+// f(chain) on the mip chain of the layer's kind; nothing for a vector
+// layer.
+template <class Layer, class F> void ForKindChain(Layer& layer, const F& f)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        f(layer.mipmap32);
+        break;
+    case TLayerKind::Bits8:
+        f(layer.mipmap8);
+        break;
+    case TLayerKind::Bits1:
+        f(layer.mipmap1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
 } // namespace
 
 void CMangaLayer::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h)
@@ -39,7 +61,7 @@ void CMangaLayer::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h)
     UpdateHalftoneRect(r.x, r.y, r.width, r.height);
 }
 
-void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h)
+void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int32_t h, bool levels)
 {
     if (!ThumbnailFromLevel2()) {
         UpdateRect(x, y, w, h);
@@ -52,7 +74,11 @@ void CMangaLayer::UpdateRectThumbnailOnRead(int32_t x, int32_t y, int32_t w, int
     // same one is drawn over whole anyway, from the levels as they will be.
     if (thumbnailOwed != r)
         SettleThumbnail();
-    UpdateLevelsRect(r);
+    // The levels are refreshed when next read too: at 100 % the display
+    // reads none of them, and stepping through the history only adds to
+    // the rectangle owed.
+    if (levels)
+        UpdateLevelsRect(r, true);
     thumbnailOwed = r;
     UpdateHalftoneRect(r.x, r.y, r.width, r.height);
 }
@@ -61,11 +87,11 @@ bool CMangaLayer::ThumbnailFromLevel2() const
 {
     switch (kind) {
     case TLayerKind::Bits32:
-        return mipmap32.Base() && mipmap32.Level(2) && ThumbnailSourceLevel(mipmap32, thumbnail.width) == 2;
+        return mipmap32.Base() && mipmap32.HeldLevel(2) && ThumbnailSourceLevel(mipmap32, thumbnail.width) == 2;
     case TLayerKind::Bits8:
-        return mipmap8.Base() && mipmap8.Level(2) && ThumbnailSourceLevel(mipmap8, thumbnailMask.width) == 2;
+        return mipmap8.Base() && mipmap8.HeldLevel(2) && ThumbnailSourceLevel(mipmap8, thumbnailMask.width) == 2;
     case TLayerKind::Bits1:
-        return mipmap1.Base() && mipmap1.Level(2) && ThumbnailSourceLevel(mipmap1, thumbnailMask.width) == 2;
+        return mipmap1.Base() && mipmap1.HeldLevel(2) && ThumbnailSourceLevel(mipmap1, thumbnailMask.width) == 2;
     case TLayerKind::Vector:
         break;
     }
@@ -81,29 +107,87 @@ void CMangaLayer::SettleThumbnail() const
     RenderThumbnailRect(thumbnail, thumbnailMask, r.x, r.y, r.width, r.height);
 }
 
+void CMangaLayer::SettleOwed(const NRECT& rect) const
+{
+    if (thumbnailOwed != rect)
+        SettleThumbnail();
+    ForKindChain(*this, [&rect](const auto& chain) {
+        if (rect.IsNull())
+            chain.Settle(kCacheLevels);
+        else
+            chain.SettleOtherThan(rect.x, rect.y, rect.width, rect.height);
+    });
+}
+
+void CMangaLayer::KeepLevels(uint64_t state, const NRECT& grid) const
+{
+    constexpr int64_t kMaxKeptPixels = int64_t { 4 } << 20;
+    if (state == 0 || int64_t { grid.width } * grid.height > kMaxKeptPixels)
+        return;
+    // The slot of this state, else the one kept longer ago.
+    std::unique_ptr<TKeptLevels>* slot = &keptLevels[0];
+    if (keptLevels[1] && keptLevels[1]->state == state)
+        slot = &keptLevels[1];
+    else if (!(keptLevels[0] && keptLevels[0]->state == state)) {
+        std::swap(keptLevels[0], keptLevels[1]);
+        slot = &keptLevels[1];
+    }
+    if (!*slot)
+        *slot = std::make_unique<TKeptLevels>();
+    TKeptLevels& kept = **slot;
+    bool done = false;
+    ForKindChain(*this, [&grid, &kept, &done](const auto& chain) {
+        using Chain = std::remove_cvref_t<decltype(chain)>;
+        typename Chain::TKept* into = nullptr;
+        if constexpr (std::is_same_v<Chain, CMangaMipmap32>)
+            into = &kept.bits32;
+        else if constexpr (std::is_same_v<Chain, CMangaMipmap8>)
+            into = &kept.bits8;
+        else
+            into = &kept.bits1;
+        done = chain.Keep(grid.x, grid.y, grid.width, grid.height, *into);
+    });
+    kept.state = done ? state : 0;
+}
+
+bool CMangaLayer::PutBackLevels(uint64_t state, const NRECT& grid)
+{
+    if (state == 0 || !ThumbnailFromLevel2())
+        return false;
+    for (const std::unique_ptr<TKeptLevels>& slot : keptLevels) {
+        if (!slot || slot->state != state)
+            continue;
+        bool done = false;
+        ForKindChain(*this, [&grid, &slot, &done](auto& chain) {
+            using Chain = std::remove_cvref_t<decltype(chain)>;
+            if constexpr (std::is_same_v<Chain, CMangaMipmap32>)
+                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits32);
+            else if constexpr (std::is_same_v<Chain, CMangaMipmap8>)
+                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits8);
+            else
+                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits1);
+        });
+        return done;
+    }
+    return false;
+}
+
 void CMangaLayer::UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     // The levels follow the rectangle down exactly, so a dab's refresh
     // reduces the dab's pixels, not the whole tiles around it.
     SettleThumbnail();
-    UpdateLevelsRect(NRECT(x, y, w, h));
+    UpdateLevelsRect(NRECT(x, y, w, h), false);
 }
 
-void CMangaLayer::UpdateLevelsRect(const NRECT& r)
+void CMangaLayer::UpdateLevelsRect(const NRECT& r, bool defer)
 {
-    switch (kind) {
-    case TLayerKind::Bits32:
-        mipmap32.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
-        break;
-    case TLayerKind::Bits8:
-        mipmap8.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
-        break;
-    case TLayerKind::Bits1:
-        mipmap1.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
+    ForKindChain(*this, [&r, defer](auto& chain) {
+        if (defer)
+            chain.DeferRect(r.x, r.y, r.width, r.height);
+        else
+            chain.UpdateRect(r.x, r.y, r.width, r.height, kCacheLevels);
+    });
 }
 
 void CMangaLayer::UpdateAllCaches()

@@ -53,8 +53,10 @@ void CMangaUndo::Clear()
     m_head = 0;
     m_offset = 0;
     changeCount = 0;
-    m_baseSerial = 0;
-    m_cleanSerial = 0;
+    // The new base gets a serial of its own, so the states of a history
+    // cleared before are never named again.
+    m_baseSerial = m_nextSerial++;
+    m_cleanSerial = m_baseSerial;
 }
 
 void CMangaUndo::Forget()

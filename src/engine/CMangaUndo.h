@@ -119,6 +119,10 @@ public:
     bool CanRedo() const { return m_offset != 0; }
     // The step undo would take, or null.
     const TUndoData* PeekUndo() const;
+    // Names the document's state along the history: the serial of the
+    // record whose after-state it shows, or of the base when every step is
+    // undone. Serials are never reused, not even by Clear.
+    uint64_t GetPosition() const { return Position(); }
     // The twin redo would apply (its caption names the step), or null.
     const TUndoData* PeekRedo() const;
 

@@ -49,6 +49,8 @@ CStrokeTransaction::CStrokeTransaction(CMangaEngine& doc, bool quickMask)
     m_layer = doc.GetActiveLayer();
     if (!m_layer)
         return;
+    // What undo and redo left owed is drawn before the first dab.
+    m_layer->SettleOwed();
     m_index = doc.GetActiveLayerIndex();
     CMangaSelect* selection = doc.GetActiveSelection();
     // An empty mask would block every pixel; no tile means no selection.

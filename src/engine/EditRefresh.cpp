@@ -9,8 +9,8 @@ namespace kiln {
 void EditRefreshLayerRect(
     CMangaEngine& document, CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h, TThumbnailTime thumbnail)
 {
-    if (thumbnail == TThumbnailTime::OnRead)
-        layer.UpdateRectThumbnailOnRead(x, y, w, h);
+    if (thumbnail != TThumbnailTime::Now)
+        layer.UpdateRectThumbnailOnRead(x, y, w, h, thumbnail == TThumbnailTime::OnRead);
     else
         layer.UpdateRect(x, y, w, h);
     if (&layer == document.GetActiveLayer())

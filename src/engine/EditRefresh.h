@@ -11,8 +11,9 @@ namespace kiln {
 // caches and the active layer's snapshot over it, the dirty rectangle (in
 // canvas pixels), the modified flag and the layer's change stamp. The
 // thumbnail over it is drawn at once, or when it is next read (undo and
-// redo, CMangaLayer::UpdateRectThumbnailOnRead).
-enum class TThumbnailTime { Now, OnRead };
+// redo, CMangaLayer::UpdateRectThumbnailOnRead); LevelsPutBack: the same as
+// OnRead, the mip levels already put back as kept (CMangaLayer::PutBackLevels).
+enum class TThumbnailTime { Now, OnRead, LevelsPutBack };
 void EditRefreshLayerRect(CMangaEngine& document, CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h,
     TThumbnailTime thumbnail = TThumbnailTime::Now);
 // After the whole layer changed: thumbnail resized and every cache rebuilt;

@@ -32,12 +32,13 @@ inline int64_t TileMemorySize(const CImageTile1& image)
     return TileMemory(image.CountTiles(), kTileBytes1);
 }
 
-// The reduced levels of a chain (the base is counted with its owner).
+// The reduced levels of a chain as held now, a refresh possibly owed (the
+// base is counted with its owner).
 template <class Base, class Level, int N> int64_t MipmapMemorySize(const CMipmapTile2<Base, Level, N>& chain)
 {
     int64_t bytes = 0;
     for (int k = 1; k <= N; ++k)
-        bytes += TileMemorySize(*chain.Level(k));
+        bytes += TileMemorySize(*chain.HeldLevel(k));
     return bytes;
 }
 

@@ -27,9 +27,18 @@ public:
 // document: every index it names exists and every insertion has room.
 bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngine& document);
 
+// The document's states in the history that a step leaves and enters
+// (CMangaUndo::GetPosition, plus 1 so that 0 names none): a pixel step
+// keeps the mip levels of the one and puts back those kept for the other.
+struct TUndoStates {
+    uint64_t left = 0;
+    uint64_t entered = 0;
+};
+
 // Writes the record's state back into the document and returns the panels
 // left stale; the record must be applicable.
-RefreshFlags ApplyUndoRecord(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display);
+RefreshFlags ApplyUndoRecord(
+    const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states = {});
 
 // One undo (mode 0) or redo (mode 1) step with the wait cursor shown:
 // the stroke scratch images emptied, the record applied, cut marks

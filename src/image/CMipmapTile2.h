@@ -4,6 +4,7 @@
 
 #include "image/CImageTile.h"
 #include "image/MipmapLevel.h"
+#include "util/NRECT.h"
 
 namespace kiln {
 
@@ -17,6 +18,14 @@ namespace kiln {
 // its pixels change. Builds write what falls inside each level and drop the
 // rest. Levels are built through their own row buffers, one caller at a
 // time.
+//
+// A refresh may be owed instead of done (DeferRect): Level brings the
+// levels up to it before handing one out, and every change of the levels
+// settles or drops what is owed first. A level is a function of the base
+// pixels alone, so a read sees the bytes that refreshing at once would
+// have left; what the levels hold in between only shows in HeldLevel.
+// Reading a level is therefore not safe from two threads at once while a
+// refresh is owed.
 template <class BaseTile, class LevelTile, int N> class CMipmapTile2 {
 public:
     static constexpr int kLevels = N;
@@ -28,9 +37,22 @@ public:
 
     void SetBase(BaseTile* base) { m_base = base; }
     BaseTile* Base() const { return m_base; }
-    // Level k = 1..N; null for any other k.
-    LevelTile* Level(int k) { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
-    const LevelTile* Level(int k) const { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
+    // Level k = 1..N, brought up to date first over what is owed; null for
+    // any other k.
+    LevelTile* Level(int k)
+    {
+        Settle(k);
+        ++m_changes;
+        return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr;
+    }
+    const LevelTile* Level(int k) const
+    {
+        Settle(k);
+        return HeldLevel(k);
+    }
+    // Level k as held now, a refresh possibly owed: for its size and the
+    // memory it takes, never for its pixels.
+    const LevelTile* HeldLevel(int k) const { return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr; }
 
     // The level to display at a zoom; the free SelectMipLevel, offered here
     // for code that holds a chain.
@@ -60,6 +82,41 @@ public:
     // widen edits to the 128 grid first, so every level sees whole 2 x 2
     // blocks.
     bool UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n);
+    // Owes the refresh UpdateRect(x, y, w, h, N) would do now, to be done
+    // when a level is next read or changed. Owing the same rectangle again
+    // costs nothing (stepping back and forth through the history); another
+    // one has the rectangle owed before refreshed first.
+    void DeferRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Refreshes levels 1..n (n cut to N) over what is owed.
+    void Settle(int n) const;
+    // Refreshes every level over what is owed, unless that is the refresh
+    // of (x, y, w, h): called before the base changes there, so that
+    // another rectangle is refreshed from the pixels it was owed for.
+    void SettleOtherThan(int32_t x, int32_t y, int32_t w, int32_t h) const;
+    // Whether a refresh is owed.
+    bool IsOwed() const { return !m_owed.IsNull(); }
+
+    // The level pixels a refresh of a base rectangle may write, kept aside
+    // (Keep) and put back (PutBack) when the base is back in the state they
+    // were kept for: undo and redo stepping back and forth over one
+    // rectangle then copy levels instead of reducing them again.
+    struct TKept {
+        // The chain's count of changes when kept: any later change of the
+        // levels (a refresh, a build, a write through Level) voids it.
+        uint64_t changes = ~uint64_t { 0 };
+        NRECT rect;
+        LevelTile levels[N];
+    };
+    // Keeps the levels the refresh of (x, y, w, h) may write, settling
+    // first what is owed over it when only levels past 2 still are; false,
+    // nothing kept, when more is owed or anything else is.
+    bool Keep(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept) const;
+    // Puts levels kept over the same rectangle back, and drops the refresh
+    // owed over it, when the levels have not changed since they were kept
+    // but for the base stepping away from that state and back: the caller
+    // vouches that the base is again what it was. False, nothing done,
+    // otherwise.
+    bool PutBack(int32_t x, int32_t y, int32_t w, int32_t h, const TKept& kept);
     // One level from the level above over a rectangle of source pixels
     // (clipped to the base size, widened to even edges, a side of 1 taken as
     // 2). A rectangle whose width + height is below 256 is redone pixel by
@@ -82,8 +139,29 @@ public:
     static void BuildFirstLevel(LevelTile* dest, const BaseTile* source) requires(!std::same_as<BaseTile, LevelTile>);
 
 private:
+    // The base rectangle of a refresh: clipped to the base, both edges
+    // outward to even. False without a base or when nothing is left.
+    bool BaseRefreshRect(int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r) const;
+    // Levels from..to (1-based) over base rectangle r (from BaseRefreshRect).
+    void RefreshLevels(NRECT r, int from, int to) const;
+    void DropOwed() const
+    {
+        m_owed = NRECT();
+        m_settled = 0;
+    }
+    // The level rectangles (index k - 1) that a refresh of base rectangle r
+    // (from BaseRefreshRect) may write, whole source tiles included.
+    void WrittenRects(NRECT r, NRECT (&out)[N]) const;
+
     BaseTile* m_base = nullptr;
-    LevelTile m_levels[N];
+    // Mutable: an owed refresh is done when a level is read.
+    mutable LevelTile m_levels[N];
+    // The base rectangle whose refresh is owed (null when none), and the
+    // levels 1..m_settled already refreshed over it.
+    mutable NRECT m_owed;
+    mutable int m_settled = 0;
+    // Counts every change of the levels but settling and deferring.
+    uint64_t m_changes = 0;
 };
 
 extern template class CMipmapTile2<CImageTile32, CImageTile32, 7>;

@@ -196,11 +196,9 @@ inline int32_t LevelSide(int32_t side, double factor)
 // The rectangle of a one-level update: clipped to the base size (levels are
 // never larger), starting on even pixels, no side below 2. False when
 // nothing is left or there is no base.
-template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r)
+// Moves an odd left or top edge one pixel out.
+inline void StartOnEven(NRECT& r)
 {
-    r = NRECT(x, y, w, h);
-    if (!base || !ClipRectToImage(base->Width(), base->Height(), r))
-        return false;
     if (r.x & 1) {
         --r.x;
         ++r.width;
@@ -209,6 +207,26 @@ template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t 
         --r.y;
         ++r.height;
     }
+}
+
+// From the source rectangle of one level's refresh to the next one's: the
+// level pixels the pass rewrote, its 2 x 2 blocks, edges outward, so an odd
+// edge keeps the block it reaches into.
+inline void NextSourceRect(NRECT& r)
+{
+    const int32_t x0 = r.x / 2, y0 = r.y / 2;
+    r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
+    StartOnEven(r);
+    r.width += r.width & 1;
+    r.height += r.height & 1;
+}
+
+template <class Tile> bool LevelUpdateRect(const Tile* base, int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r)
+{
+    r = NRECT(x, y, w, h);
+    if (!base || !ClipRectToImage(base->Width(), base->Height(), r))
+        return false;
+    mipmap_detail::StartOnEven(r);
     r.width = std::max(r.width, 2);
     r.height = std::max(r.height, 2);
     return true;
@@ -233,6 +251,8 @@ KILN_MIP::~CMipmapTile2() = default;
 KILN_MIP_TEMPLATE
 bool KILN_MIP::Resize()
 {
+    DropOwed();
+    ++m_changes;
     if (!m_base)
         return true;
     // Every level from the base size, the factor halved as a double.
@@ -248,6 +268,8 @@ bool KILN_MIP::Resize()
 KILN_MIP_TEMPLATE
 void KILN_MIP::Clear()
 {
+    DropOwed();
+    ++m_changes;
     if (!m_base)
         return;
     for (LevelTile& level : m_levels)
@@ -259,6 +281,8 @@ bool KILN_MIP::Rebuild()
 {
     if (!m_base)
         return false;
+    DropOwed();
+    ++m_changes;
     mipmap_detail::BuildByTiles(m_levels[0], *m_base);
     for (int k = 1; k < N; ++k)
         mipmap_detail::BuildByTiles(m_levels[k], m_levels[k - 1]);
@@ -285,11 +309,11 @@ bool KILN_MIP::ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>
 }
 
 KILN_MIP_TEMPLATE
-bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
+bool KILN_MIP::BaseRefreshRect(int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r) const
 {
     if (!m_base)
         return false;
-    NRECT r(x, y, w, h);
+    r.Set(x, y, w, h);
     if (!ClipRectToImage(m_base->Width(), m_base->Height(), r))
         return false;
     // Both edges outward to even, so an odd edge pixel keeps its block.
@@ -299,28 +323,171 @@ bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
     r.y &= ~1;
     r.width = right - r.x;
     r.height = bottom - r.y;
-    n = std::clamp(n, 1, N);
-    if constexpr (std::same_as<BaseTile, LevelTile>)
-        UpdateLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
-    else
-        UpdateFirstLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
-    for (int k = 1; k < n; ++k) {
-        // The level pixels the pass above rewrote: its 2 x 2 blocks, edges
-        // outward, so an odd edge keeps the block it reaches into.
-        const int32_t x0 = r.x / 2, y0 = r.y / 2;
-        r.Set(x0, y0, (r.x + r.width + 1) / 2 - x0, (r.y + r.height + 1) / 2 - y0);
-        if (r.x & 1) {
-            --r.x;
-            ++r.width;
-        }
-        if (r.y & 1) {
-            --r.y;
-            ++r.height;
-        }
-        r.width += r.width & 1;
-        r.height += r.height & 1;
-        UpdateLevelRect(&m_levels[k - 1], &m_levels[k], r.x, r.y, r.width, r.height);
+    return true;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::RefreshLevels(NRECT r, int from, int to) const
+{
+    for (int k = 1; k <= to; ++k) {
+        if (k > 1)
+            mipmap_detail::NextSourceRect(r);
+        if (k < from)
+            continue;
+        if (k > 1)
+            UpdateLevelRect(&m_levels[k - 2], &m_levels[k - 1], r.x, r.y, r.width, r.height);
+        else if constexpr (std::same_as<BaseTile, LevelTile>)
+            UpdateLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
+        else
+            UpdateFirstLevelRect(m_base, &m_levels[0], r.x, r.y, r.width, r.height);
     }
+}
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
+{
+    Settle(N);
+    ++m_changes;
+    NRECT r;
+    if (!BaseRefreshRect(x, y, w, h, r))
+        return false;
+    RefreshLevels(r, 1, std::clamp(n, 1, N));
+    return true;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::DeferRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    NRECT r;
+    if (!BaseRefreshRect(x, y, w, h, r))
+        return;
+    // Another rectangle is refreshed now, as it would have been at once:
+    // a refresh over a rectangle around both could take another path
+    // (whole tiles or single blocks) through some level.
+    SettleOtherThan(x, y, w, h);
+    // Levels already refreshed over the rectangle are redone: the base
+    // under it changed since.
+    m_owed = r;
+    m_settled = 0;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::SettleOtherThan(int32_t x, int32_t y, int32_t w, int32_t h) const
+{
+    NRECT r;
+    if (IsOwed() && !(BaseRefreshRect(x, y, w, h, r) && r == m_owed))
+        Settle(N);
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::Settle(int n) const
+{
+    n = std::min(n, N);
+    if (!IsOwed() || n <= m_settled)
+        return;
+    // A base resized since the refresh was owed waits for Resize, which
+    // empties the levels anyway.
+    if (!m_base || m_levels[0].Width() != mipmap_detail::LevelSide(m_base->Width(), 0.5)
+        || m_levels[0].Height() != mipmap_detail::LevelSide(m_base->Height(), 0.5)) {
+        DropOwed();
+        return;
+    }
+    RefreshLevels(m_owed, m_settled + 1, n);
+    m_settled = n;
+    if (n == N)
+        DropOwed();
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::WrittenRects(NRECT r, NRECT (&out)[N]) const
+{
+    constexpr int32_t side = LevelTile::kTileSide;
+    for (int k = 1; k <= N; ++k) {
+        if (k > 1)
+            mipmap_detail::NextSourceRect(r);
+        // A refresh by source tiles writes each tile's whole block, also
+        // past the level's edge within its last tiles, where the next
+        // level's reduction reads.
+        NRECT whole = r;
+        whole.ExpandToGridSquare(side);
+        NRECT& o = out[k - 1];
+        o.Set(whole.x / 2, whole.y / 2, whole.width / 2, whole.height / 2);
+        const LevelTile& level = m_levels[k - 1];
+        if (!ClipRectToImage(level.TilesAcross() * side, level.TilesDown() * side, o))
+            o = NRECT();
+    }
+}
+
+namespace mipmap_detail {
+
+// Copies rectangle r (inside both, same sizes) of one tiled level into
+// another, tile by tile: a part of an absent source tile is copied as 0,
+// and only into a target tile that exists.
+template <class Tile> void CopyLevelRect(Tile& to, const Tile& from, const NRECT& r)
+{
+    constexpr int32_t side = Tile::kTileSide;
+    using Cell = typename Tile::RowCell;
+    for (int32_t row = r.y / side; row <= (r.y + r.height - 1) / side; ++row) {
+        for (int32_t column = r.x / side; column <= (r.x + r.width - 1) / side; ++column) {
+            const int32_t x0 = std::max(r.x, column * side), x1 = std::min(r.x + r.width, (column + 1) * side);
+            const int32_t y0 = std::max(r.y, row * side), y1 = std::min(r.y + r.height, (row + 1) * side);
+            const auto* source = from.FindTile(column, row);
+            auto* target = source || to.FindTile(column, row) ? to.GetOrCreateTile(column, row) : nullptr;
+            if (!target)
+                continue;
+            for (int32_t y = y0; y < y1; ++y) {
+                const size_t at = static_cast<size_t>(y - row * side) * Tile::kPieceCells + (x0 - column * side);
+                Cell* out = target->Data() + at;
+                if (source)
+                    std::memcpy(out, source->Data() + at, (x1 - x0) * sizeof(Cell));
+                else
+                    std::memset(out, 0, (x1 - x0) * sizeof(Cell));
+            }
+        }
+    }
+}
+
+} // namespace mipmap_detail
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::Keep(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept) const
+{
+    NRECT r;
+    kept.changes = ~uint64_t { 0 };
+    if (!BaseRefreshRect(x, y, w, h, r) || (IsOwed() && (m_owed != r || m_settled < 2)))
+        return false;
+    Settle(N);
+    NRECT rects[N];
+    WrittenRects(r, rects);
+    for (int k = 0; k < N; ++k) {
+        // Tiles kept before are reused: only the rectangles are read back.
+        if (kept.levels[k].Width() != m_levels[k].Width() || kept.levels[k].Height() != m_levels[k].Height())
+            kept.levels[k].Resize(m_levels[k].Width(), m_levels[k].Height());
+        if (!rects[k].IsNull())
+            mipmap_detail::CopyLevelRect(kept.levels[k], m_levels[k], rects[k]);
+    }
+    kept.rect = r;
+    kept.changes = m_changes;
+    return true;
+}
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::PutBack(int32_t x, int32_t y, int32_t w, int32_t h, const TKept& kept)
+{
+    NRECT r;
+    if (kept.changes != m_changes || !BaseRefreshRect(x, y, w, h, r) || r != kept.rect || (IsOwed() && m_owed != r))
+        return false;
+    NRECT rects[N];
+    WrittenRects(r, rects);
+    for (int k = 0; k < N; ++k) {
+        if (kept.levels[k].Width() != m_levels[k].Width() || kept.levels[k].Height() != m_levels[k].Height())
+            return false;
+    }
+    for (int k = 0; k < N; ++k) {
+        if (!rects[k].IsNull())
+            mipmap_detail::CopyLevelRect(m_levels[k], kept.levels[k], rects[k]);
+    }
+    DropOwed();
     return true;
 }
 

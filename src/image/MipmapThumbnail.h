@@ -24,7 +24,7 @@ bool RenderChainThumbnailRect(
 // The chain level a thumbnail of that width is drawn from: 2 or 0 (base).
 template <class Chain> int ThumbnailSourceLevel(const Chain& chain, int32_t thumbnailWidth)
 {
-    return thumbnailWidth < chain.Level(2)->Width() ? 2 : 0;
+    return thumbnailWidth < chain.HeldLevel(2)->Width() ? 2 : 0;
 }
 
 } // namespace kiln

@@ -11,15 +11,21 @@ constexpr size_t kBlock = 1024;
 
 template <typename T, typename Diff> bool AllMatch(const T* p, size_t count, Diff diff)
 {
-    for (size_t start = 0; start < count; start += kBlock) {
-        const size_t end = count - start < kBlock ? count : start + kBlock;
+    // Whole blocks first: -O2 vectorises a loop whose trip count it knows
+    // (a whole tile is a whole number of blocks), not one that stops at a
+    // computed end.
+    size_t start = 0;
+    for (; count - start >= kBlock; start += kBlock) {
         T acc = 0;
-        for (size_t i = start; i < end; ++i)
-            acc |= diff(p[i]);
+        for (size_t i = 0; i < kBlock; ++i)
+            acc |= diff(p[start + i]);
         if (acc != 0)
             return false;
     }
-    return true;
+    T acc = 0;
+    for (size_t i = start; i < count; ++i)
+        acc |= diff(p[i]);
+    return acc == 0;
 }
 
 } // namespace

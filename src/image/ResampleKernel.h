@@ -48,6 +48,27 @@ struct Sums32 {
         green += a * ((p >> 8) & 255);
         red += a * ((p >> 16) & 255);
     }
+    // n whole pixels in a row (null: n pixels of 0), n at most one tile row:
+    // the same sums as AddWhole one by one, summed in 32 bits first (128 x
+    // 255 x 255 fits).
+    void AddRun(const uint32_t* p, int64_t n)
+    {
+        weight += 255 * static_cast<uint64_t>(n);
+        if (!p)
+            return;
+        uint32_t a = 0, b = 0, g = 0, r = 0;
+        for (int64_t k = 0; k < n; ++k) {
+            const uint32_t v = p[k], pa = v >> 24;
+            a += pa;
+            b += pa * (v & 255);
+            g += pa * ((v >> 8) & 255);
+            r += pa * ((v >> 16) & 255);
+        }
+        alpha += a;
+        blue += b;
+        green += g;
+        red += r;
+    }
     uint32_t Result() const
     {
         if (alpha == 0)
@@ -73,6 +94,14 @@ struct Sums8 {
     {
         weight += w;
         sum += static_cast<uint64_t>(v) * w / 255;
+    }
+    void AddRun(const uint8_t* p, int64_t n)
+    {
+        weight += 255 * static_cast<uint64_t>(n);
+        uint32_t s = 0;
+        for (int64_t k = 0; p && k < n; ++k)
+            s += p[k];
+        sum += s;
     }
     uint8_t Result() const { return sum == 0 ? 0 : static_cast<uint8_t>(sum * 255 / weight); }
     static uint8_t Nearest(uint8_t v) { return v; }
@@ -167,6 +196,25 @@ typename Sums::Pixel AreaAverage(const Read& read, const Span& across, const Spa
     for (int64_t v = down.first; v <= down.last; ++v) {
         const uint32_t wy = down.Weight(v);
         const bool edgeRow = down.Edge(v);
+        // A reader that hands out runs of a row: the whole pixels between
+        // the two end ones are summed run by run.
+        if constexpr (requires(const typename Sums::Pixel* p) {
+                          read.Run(v, v, v, p);
+                          sums.AddRun(p, v);
+                      }) {
+            if (!edgeRow && across.last - across.first >= 2) {
+                const int64_t first = across.first, last = across.last;
+                sums.AddPart(read(first, v), across.Weight(first) * wy / 255);
+                for (int64_t u = first + 1; u < last;) {
+                    const typename Sums::Pixel* p = nullptr;
+                    const int64_t n = read.Run(u, v, last - u, p);
+                    sums.AddRun(p, n);
+                    u += n;
+                }
+                sums.AddPart(read(last, v), across.Weight(last) * wy / 255);
+                continue;
+            }
+        }
         for (int64_t u = across.first; u <= across.last; ++u) {
             const auto p = read(u, v);
             if (!edgeRow && !across.Edge(u))
@@ -222,6 +270,25 @@ public:
             m_row = r;
         }
         return m_tile ? m_tile->Data()[(v % side) * Tile::kPieceCells + u % side] : 0;
+    }
+
+    // The pixels from (u, v) on within one tile row, at most n (n >= 1):
+    // their count, with p at the first, or null when they all read 0
+    // (outside the source or in an absent tile).
+    int64_t Run(int64_t u, int64_t v, int64_t n, const typename Tile::Pixel*& p) const
+    {
+        constexpr int64_t side = Tile::kTileSide;
+        p = nullptr;
+        if (v < 0 || v >= m_source.Height() || u >= m_source.Width())
+            return n;
+        if (u < 0)
+            return std::min(n, -u);
+        n = std::min({ n, side - u % side, m_source.Width() - u });
+        (*this)(u, v); // finds the tile
+        if (!m_tile)
+            return n;
+        p = m_tile->Data() + (v % side) * Tile::kPieceCells + u % side;
+        return n;
     }
 
 private:

@@ -10,12 +10,15 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CStrokeTransaction.h"
+#include "engine/LayerLevel.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -137,9 +140,11 @@ public:
 
     // A change of the layer the store does not see, as a stroke's dab makes
     // it: new pixels over area and their mip levels, the thumbnail left for
-    // the stroke's end (Commit below).
+    // the stroke's end (Commit below). The stroke's start first draws what
+    // undo and redo left owed.
     void Dab(const NRECT& area)
     {
+        const CStrokeTransaction start(m_doc, false);
         for (int32_t y = area.y; y < area.y + area.height; ++y)
             for (int32_t x = area.x; x < area.x + area.width; ++x)
                 Put(Layer(), x, y, 0xD1 - (x + 2 * y) % 5);
@@ -147,15 +152,39 @@ public:
     }
     void Commit(const NRECT& area) { Layer().UpdateRect(area.x, area.y, area.width, area.height); }
 
+    // Another recorded stroke over area, drawn and refreshed as the first.
+    void PushStroke(const NRECT& area)
+    {
+        CMangaLayer& layer = Layer();
+        switch (m_case.kind) {
+        case TLayerKind::Bits32:
+            m_undo.PushPixels32(layer.pixels32, area, 0, "Brush (Pen)");
+            break;
+        case TLayerKind::Bits8:
+            m_undo.PushPixels8(layer.pixels8, area, 0, "Brush (Pen)");
+            break;
+        default:
+            m_undo.PushPixels1(layer.pixels1, area, 0, "Brush (Pen)");
+            break;
+        }
+        for (int32_t y = area.y; y < area.y + area.height; ++y)
+            for (int32_t x = area.x; x < area.x + area.width; ++x)
+                Put(layer, x, y, 0x71 + (3 * x + y) % 7);
+        layer.UpdateRect(area.x, area.y, area.width, area.height);
+        m_doc.UpdateSnapshotRect(area.x, area.y, area.width, area.height);
+    }
+
     // A step that changes no pixel, so that the stroke is no longer the
     // newest record.
     void PushLaterStep() { m_undo.PushLayerProp(0, m_doc.GetLayer(0)->prop, "Layer Property"); }
 
     TState Step(int mode)
     {
-        ExecuteUndoRedo(mode, m_doc, m_undo, m_display);
+        Apply(mode);
         return State();
     }
+    // The step alone, nothing read after it.
+    void Apply(int mode) { ExecuteUndoRedo(mode, m_doc, m_undo, m_display); }
 
     TState State() const
     {
@@ -287,6 +316,171 @@ TEST(UndoThumbnail, SmallLayerDrawnFromItsPixelsToo)
 {
     for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1 })
         EXPECT_FALSE(ExpectThumbnailOnReadAsDrawnAtOnce({ "small", kind, 150, 130, NRECT(20, 30, 90, 70), false }));
+}
+
+// Every pixel of levels 1..last of a chain (absent tiles read 0), level by
+// level; and the same of a chain built from scratch over its base.
+template <class Chain> std::vector<std::vector<uint32_t>> LevelPixels(const Chain& chain, int last = Chain::kLevels)
+{
+    std::vector<std::vector<uint32_t>> levels;
+    for (int k = 1; k <= last; ++k) {
+        const auto& level = *chain.Level(k);
+        std::vector<uint32_t>& v = levels.emplace_back();
+        for (int32_t y = 0; y < level.Height(); ++y)
+            for (int32_t x = 0; x < level.Width(); ++x)
+                v.push_back(level.GetPixel(x, y));
+    }
+    return levels;
+}
+
+template <class Chain> std::vector<std::vector<uint32_t>> FreshLevelPixels(const Chain& chain)
+{
+    // The build the layer itself makes from scratch (UpdateAllCaches).
+    Chain fresh;
+    fresh.SetBase(chain.Base());
+    if constexpr (std::is_same_v<Chain, CMangaMipmap32>) {
+        fresh.Resize();
+        fresh.Rebuild();
+    } else {
+        fresh.ResizeAndBuild();
+    }
+    return LevelPixels(fresh);
+}
+
+// The layer's levels 1..last as read now, or as a build from scratch gives
+// them (all seven).
+std::vector<std::vector<uint32_t>> ReadLevels(const CMangaLayer& layer, bool fresh, int last = 7)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return fresh ? FreshLevelPixels(layer.mipmap32) : LevelPixels(layer.mipmap32, last);
+    case TLayerKind::Bits8:
+        return fresh ? FreshLevelPixels(layer.mipmap8) : LevelPixels(layer.mipmap8, last);
+    default:
+        return fresh ? FreshLevelPixels(layer.mipmap1) : LevelPixels(layer.mipmap1, last);
+    }
+}
+
+// Whether the layer's chain still owes a refresh.
+bool LevelsOwed(const CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return layer.mipmap32.IsOwed();
+    case TLayerKind::Bits8:
+        return layer.mipmap8.IsOwed();
+    default:
+        return layer.mipmap1.IsOwed();
+    }
+}
+
+// Steps of a history walk; the lazy document reads its levels only where a
+// sequence says so, the eager one after every step.
+enum class TWalk { Undo, Redo, Dab, Commit, Second, Rebuild, ReadThumbnail, ReadLevel1, ReadLevel3, ReadAll };
+
+struct TWalkCase {
+    const char* name;
+    std::vector<TWalk> steps;
+};
+
+// Undo and redo owe the level refresh until a level is read: whatever the
+// walk through the history, the levels read at its end, and wherever it
+// reads them on the way, are those the refresh at every step gave, and
+// those of a build from scratch. Dabs, a second stroke elsewhere (another
+// rectangle owed), partial reads (only the levels down to the one read
+// are refreshed) and a rebuild of every cache come between the steps.
+TEST_P(UndoTwin, LevelsReadLateAreTheLevelsRefreshedAtOnce)
+{
+    using enum TWalk;
+    const TWalkCase walks[] = {
+        { "back and forth", { Undo, Redo, Undo, Redo, Undo } },
+        { "partial reads", { Undo, ReadLevel1, Redo, ReadLevel3, Undo, ReadThumbnail, Redo, ReadLevel1, Undo } },
+        { "a dab after an undo", { Undo, Redo, Undo, Dab, Commit } },
+        { "a dab between reads", { Undo, ReadThumbnail, Dab, ReadLevel3, Commit } },
+        { "two strokes", { Second, Undo, Undo, ReadAll, Redo, ReadLevel1, Redo, ReadAll, Undo, Undo, Redo } },
+        { "rebuilt", { Undo, Rebuild, Redo, ReadAll, Undo } },
+        { "two strokes unread", { Second, Undo, Undo, Redo, Redo, Undo, Undo, Redo } },
+        { "a dab between read steps",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, Dab, Commit, ReadThumbnail, Redo, ReadAll } },
+        { "the panel reads each step",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadAll } },
+        { "two strokes read each step",
+            { Second, Undo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Redo, ReadThumbnail, Undo,
+                ReadThumbnail, Undo, ReadThumbnail, Redo, ReadAll } },
+    };
+    const TStrokeCase& c = GetParam();
+    const NRECT dab(c.stroke.x + c.stroke.width / 2, c.stroke.y + c.stroke.height / 3, 150, 90);
+    // Away from the first stroke where the layer allows it.
+    const NRECT second(c.layerWidth / 2 + 7, c.layerHeight / 2 - 40, c.layerWidth / 3, 101);
+    for (const TWalkCase& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        StrokeRun lazy(c, kDefaultKeeping), eager(c, kDefaultKeeping);
+        int at = 0;
+        for (const TWalk step : walk.steps) {
+            SCOPED_TRACE(at++);
+            for (StrokeRun* run : { &lazy, &eager }) {
+                switch (step) {
+                case Undo:
+                    run->Apply(0);
+                    break;
+                case Redo:
+                    run->Apply(1);
+                    break;
+                case Dab:
+                    run->Dab(dab);
+                    break;
+                case Commit:
+                    run->Commit(dab);
+                    break;
+                case Second:
+                    run->PushStroke(second);
+                    break;
+                case Rebuild:
+                    run->Layer().UpdateAllCaches();
+                    break;
+                default:
+                    break;
+                }
+            }
+            const CMangaLayer& layer = lazy.Layer();
+            switch (step) {
+            case ReadThumbnail:
+                layer.SettleThumbnail();
+                EXPECT_EQ(Thumbnails(layer), Thumbnails(eager.Layer()));
+                break;
+            case ReadLevel1:
+            case ReadLevel3: {
+                // As the display reads one level: those below it stay owed.
+                const int k = step == ReadLevel1 ? 1 : 3;
+                const bool owed = LevelsOwed(layer);
+                ASSERT_FALSE(LayerLevel(layer, k, false).Empty());
+                EXPECT_EQ(LevelsOwed(layer), owed);
+                EXPECT_EQ(ReadLevels(layer, false, k), ReadLevels(eager.Layer(), false, k));
+                EXPECT_EQ(LevelsOwed(layer), owed);
+                break;
+            }
+            case ReadAll:
+                EXPECT_EQ(ReadLevels(layer, false), ReadLevels(eager.Layer(), false));
+                break;
+            default:
+                break;
+            }
+            // The eager document reads every level after every step, as
+            // refreshing at once left them.
+            eager.Layer().SettleThumbnail();
+            ReadLevels(eager.Layer(), false);
+        }
+        EXPECT_EQ(lazy.State().pixels, eager.State().pixels);
+        EXPECT_EQ(ReadLevels(lazy.Layer(), false), ReadLevels(eager.Layer(), false));
+        // An 8-bit chain built from scratch reads the tile memory past a
+        // level's bottom edge, which a refresh leaves as it was: its last
+        // rows may differ from any refresh, at once or late.
+        if (c.kind != TLayerKind::Bits8) {
+            EXPECT_EQ(ReadLevels(lazy.Layer(), false), ReadLevels(lazy.Layer(), true));
+        }
+        lazy.Layer().SettleThumbnail();
+        EXPECT_EQ(Thumbnails(lazy.Layer()), Thumbnails(eager.Layer()));
+    }
 }
 
 // The stream a packer holds.

@@ -30,5 +30,30 @@ TEST(PixelScan, AllBytesEqualSeesAnOddByteAnywhere)
     }
 }
 
+// The word scans go block by block with a tail: lengths around the block
+// (1024 words) and a whole 128 x 128 tile, one odd word at positions
+// through every block, in the tail and last.
+TEST(PixelScan, WordScansSeeAnOddWordAnywhere)
+{
+    for (size_t count : { size_t { 0 }, size_t { 3 }, size_t { 1023 }, size_t { 1024 }, size_t { 1025 },
+             size_t { 16384 }, size_t { 16390 } }) {
+        for (uint32_t value : { 0u, 0x80402010u }) {
+            std::vector<uint32_t> words(count, value);
+            EXPECT_TRUE(AllWordsEqual(words.data(), count, value)) << count;
+            EXPECT_EQ(AllAlphaZero(words.data(), count), value == 0 || count == 0) << count;
+            for (size_t i = 0; i < count; i += (count > 64 ? 997 : 1)) {
+                for (const size_t at : { i, count - 1 }) {
+                    words[at] = value ^ 0x01000000u;
+                    EXPECT_FALSE(AllWordsEqual(words.data(), count, value)) << count << " at " << at;
+                    if (value == 0) {
+                        EXPECT_FALSE(AllAlphaZero(words.data(), count)) << count << " at " << at;
+                    }
+                    words[at] = value;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kiln

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "image/CImage1.h"
@@ -84,6 +85,47 @@ TEST(Resample, AreaAverageAtEqualSizeIsExactForEveryMember)
     CImage32 fromPlain(5, 4);
     ASSERT_TRUE(fromPlain.StretchFrom(plain32, kArea, nullptr));
     EXPECT_EQ(ImagePixels(fromPlain), ImagePixels(plain32));
+}
+
+// A tile reader hands the area average whole runs of a row; the averages
+// equal reading pixel by pixel: source sides past a tile, an absent tile,
+// partial and zero alpha, reductions by several factors and rectangles
+// that start inside the destination.
+TEST(Resample, RowRunsGiveThePixelByPixelAverages)
+{
+    CImageTile32 tiles32;
+    CImageTile8 tiles8;
+    const auto colour = [](int32_t x, int32_t y) {
+        return static_cast<uint32_t>((x * 7 + y * 3) % 256) << 24 | static_cast<uint32_t>(x * 0x010305 + y * 11);
+    };
+    Paint(tiles32, 300, 290, colour);
+    Paint(tiles8, 300, 290, [](int32_t x, int32_t y) { return static_cast<uint32_t>((x * 5 + y * 9) & 255); });
+    tiles32.FreeTile(1, 1);
+    tiles8.FreeTile(1, 0);
+    const struct {
+        int32_t width, height;
+    } sizes[] = { { 50, 48 }, { 37, 100 }, { 150, 145 }, { 299, 289 }, { 7, 3 } };
+    for (const auto& size : sizes) {
+        for (const NRECT& area : { NRECT(0, 0, size.width, size.height), NRECT(3, 1, 20, 11) }) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " from " << area.x);
+            resample::Plan plan;
+            ASSERT_TRUE(resample::MakePlan(
+                300, 290, size.width, size.height, area.x, area.y, area.width, area.height, kArea, plan));
+            const auto both = [&plan, &size](const auto& tiles, auto sums) {
+                using Sums = decltype(sums);
+                const resample::TileReader<std::remove_cvref_t<decltype(tiles)>> runs(tiles);
+                const auto onePixel = [&runs](int64_t u, int64_t v) { return runs(u, v); };
+                std::vector<uint32_t> a(size_t(size.width) * size.height), b(a.size());
+                resample::Run<Sums>(
+                    plan, runs, [&a, &size](int64_t j, int64_t i, auto p) { a[i * size.width + j] = p; }, nullptr);
+                resample::Run<Sums>(
+                    plan, onePixel, [&b, &size](int64_t j, int64_t i, auto p) { b[i * size.width + j] = p; }, nullptr);
+                EXPECT_EQ(a, b);
+            };
+            both(tiles32, resample::Sums32 {});
+            both(tiles8, resample::Sums8 {});
+        }
+    }
 }
 
 TEST(Resample, HalvingAveragesExactTwoByTwoBlocks)
