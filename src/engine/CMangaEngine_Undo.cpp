@@ -620,6 +620,9 @@ void BeforePixelStep(CMangaEngine& document, const TUndoData& next, uint64_t lef
     CMangaLayer* layer = document.GetLayer(next.number1);
     if (!IsPixelKind(next.kind) || !layer)
         return;
+    for (int32_t i = 0; i < document.GetLayerCount(); ++i)
+        if (const CMangaLayer* other = document.GetLayer(i); other && other != layer)
+            other->DropKeptLevels();
     const NRECT grid = PixelStepGrid(next);
     layer->SettleOwed(grid);
     layer->KeepLevels(left, grid);

@@ -166,6 +166,15 @@ public:
     // PutBackLevels is false, nothing done, when nothing fits.
     void KeepLevels(uint64_t state, const NRECT& grid) const;
     bool PutBackLevels(uint64_t state, const NRECT& grid);
+    // Frees the levels kept: a step on another layer keeps its own, so at
+    // most one layer holds kept levels, beside the memory the undo budget
+    // counts.
+    void DropKeptLevels() const
+    {
+        keptLevels[0].reset();
+        keptLevels[1].reset();
+    }
+    bool HoldsKeptLevels() const { return keptLevels[0] || keptLevels[1]; }
     // Draws the thumbnail rectangle still owed, if any. Whatever reads the
     // thumbnails calls it first, and whatever changes the mip levels or the
     // thumbnails calls it before the change: so the owed pixels come out as

@@ -574,5 +574,37 @@ TEST(UndoTwinFit, TwinOfAnotherGridIsNotApplied)
     EXPECT_EQ(pixels.GetPixel(20, 20), 0u);
 }
 
+// Levels kept for stepping back are held by one layer at a time: a step on
+// another layer frees them, so the copies beside the budgeted history stay
+// within one layer's worth.
+TEST(UndoKeptLevels, AStepOnAnotherLayerFreesThem)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    doc.NewCanvas(700, 500, TLayerKind::Bits32);
+    int32_t second = -1;
+    ASSERT_NE(doc.AddLayer32(&second), nullptr);
+    CMangaUndo undo;
+    NoDisplay display;
+    const NRECT strokes[] = { NRECT(40, 30, 300, 200), NRECT(260, 170, 310, 190) };
+    for (int32_t index : { 0, second }) {
+        CMangaLayer& layer = *doc.GetLayer(index);
+        const NRECT& r = strokes[index == 0 ? 0 : 1];
+        undo.PushPixels32(layer.pixels32, r, index, "Brush (Pen)");
+        for (int32_t y = r.y; y < r.y + r.height; ++y)
+            for (int32_t x = r.x; x < r.x + r.width; x += 3)
+                layer.pixels32.SetPixel(x, y, 0xC0102030u + uint32_t(x ^ y));
+        layer.UpdateRect(r.x, r.y, r.width, r.height);
+    }
+    const CMangaLayer& first = *doc.GetLayer(0);
+    const CMangaLayer& other = *doc.GetLayer(second);
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_TRUE(other.HoldsKeptLevels());
+    EXPECT_FALSE(first.HoldsKeptLevels());
+    ExecuteUndoRedo(0, doc, undo, display);
+    EXPECT_TRUE(first.HoldsKeptLevels());
+    EXPECT_FALSE(other.HoldsKeptLevels());
+}
+
 } // namespace
 } // namespace kiln
