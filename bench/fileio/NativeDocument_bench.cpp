@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <png.h>
 #include <string>
@@ -163,6 +164,18 @@ void ReportPeak(benchmark::State& state, double layerMB, double peakBefore)
     state.counters["layers_MB"] = layerMB;
 }
 
+// Every timed open starts from the same heap: the memory earlier runs freed
+// handed back to the system, as at a page's first open after the program
+// starts. Otherwise an open's time depends on what the runs before it left
+// (a run that reuses faulted memory costs a fraction of one that faults
+// it in), and one thread count would be measured warm, the other cold.
+void StartCold(benchmark::State& state)
+{
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
 bool SavePage(const Page& page, const std::string& path, CTaskPool* pool = nullptr)
 {
     TEncodedParts parts;
@@ -237,6 +250,7 @@ void BM_OpenDocument(benchmark::State& state)
     CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
     for (auto _ : state) {
+        StartCold(state);
         CMangaEngine opened(nullptr, &system);
         if (!OpenNativeDocument(opened, path, nullptr, nullptr, nullptr, &pool) || opened.GetLayerCount() != kLayers)
             state.SkipWithError("open failed");
@@ -313,6 +327,7 @@ void BM_OpenNative(benchmark::State& state)
     CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
     for (auto _ : state) {
+        StartCold(state);
         CFileRead file;
         TDocumentParts parts;
         TiXmlDocument doc;

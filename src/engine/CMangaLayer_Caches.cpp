@@ -127,6 +127,60 @@ void CMangaLayer::UpdateAllCaches()
     RebuildHalftonePreview();
 }
 
+int32_t CMangaLayer::StartAllCaches()
+{
+    SettleThumbnail();
+    RenderVectorCache();
+    // The builds UpdateAllCaches chooses for each kind.
+    switch (kind) {
+    case TLayerKind::Bits32:
+        return mipmap32.StartBuild(false);
+    case TLayerKind::Bits8:
+        return mipmap8.StartBuild(true);
+    case TLayerKind::Bits1:
+        return mipmap1.StartBuild(true);
+    case TLayerKind::Vector:
+        break;
+    }
+    return 0;
+}
+
+void CMangaLayer::BuildCacheBand(int32_t band)
+{
+    switch (kind) {
+    case TLayerKind::Bits32:
+        mipmap32.BuildBand(band);
+        break;
+    case TLayerKind::Bits8:
+        mipmap8.BuildBand(band);
+        break;
+    case TLayerKind::Bits1:
+        mipmap1.BuildBand(band);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+}
+
+void CMangaLayer::FinishAllCaches()
+{
+    switch (kind) {
+    case TLayerKind::Bits32:
+        mipmap32.BuildRest();
+        break;
+    case TLayerKind::Bits8:
+        mipmap8.BuildRest();
+        break;
+    case TLayerKind::Bits1:
+        mipmap1.BuildRest();
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    UpdateThumbnail();
+    RebuildHalftonePreview();
+}
+
 void CMangaLayer::ClearAllCaches()
 {
     SettleThumbnail();

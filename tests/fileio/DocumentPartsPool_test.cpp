@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ const TPageCase kPages[] = {
     { "small", 300, 200, 4, 64 },
     { "wide", 1500, 400, 7, 0 },
     { "tall with odd edges", 333, 1111, 5, -37 },
+    { "several bands of levels", 700, 2333, 4, 128 },
 };
 
 TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCore)
@@ -158,12 +160,32 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
         }
         EXPECT_EQ(Dump(b.snapshot32) + Dump(b.snapshot8) + Dump(b.snapshot1),
             Dump(a.snapshot32) + Dump(a.snapshot8) + Dump(a.snapshot1));
+        // The snapshot is the active layer's pixels, and every layer's
+        // caches are those the layer builds for itself in one go.
+        const CMangaLayer& active = *a.GetActiveLayer();
+        const bool is32 = active.kind == TLayerKind::Bits32, is8 = active.kind == TLayerKind::Bits8;
+        EXPECT_TRUE(Dump(a.snapshot32) == (is32 ? Dump(active.pixels32) : Dump(a.snapshot32)));
+        EXPECT_TRUE(Dump(a.snapshot8) == (is8 ? Dump(active.pixels8) : Dump(a.snapshot8)));
+        EXPECT_TRUE(Dump(a.snapshot1) == (!is32 && !is8 ? Dump(active.pixels1) : Dump(a.snapshot1)));
+        EXPECT_GT(is32 ? a.snapshot32.CountTiles() : is8 ? a.snapshot8.CountTiles() : a.snapshot1.CountTiles(), 0);
+        for (int i = 0; i < a.GetLayerCount(); ++i) {
+            CMangaLayer& layer = *a.GetLayer(i);
+            const std::string opened = DumpLayer(layer);
+            layer.UpdateAllCaches();
+            // A layer re-laid on the tile grid keeps the histogram of its
+            // pixels as read, before the shift.
+            const bool relaid = i == 1 && page.offset % 128 != 0;
+            if ((layer.kind == TLayerKind::Bits32 || layer.kind == TLayerKind::Bits8) && !relaid)
+                layer.UpdateHistogram();
+            EXPECT_TRUE(DumpLayer(layer) == opened) << "layer " << i;
+        }
     }
 }
 
 // Progress on four threads: a save reports each layer in turn before its
 // tiles are compressed; an open reports the layers in order as their tiles
-// are expanded in one pass, up to the last layer.
+// are expanded in one pass, over the first half of the bar, and goes on
+// to the last layer while the layers' caches are built.
 class DocumentPartsProgress : public ProgressRecorder { };
 
 TEST_F(DocumentPartsProgress, SaveAndOpenOnEveryCoreReportTheLayersInOrder)
@@ -198,6 +220,43 @@ TEST_F(DocumentPartsProgress, SaveAndOpenOnEveryCoreReportTheLayersInOrder)
     }
     EXPECT_EQ(reports.front().current, 0);
     EXPECT_EQ(reports.back().current, layers - 1);
+    // The tiles take the bar up to the middle layer, the caches the rest.
+    const auto middle = std::find_if(
+        reports.begin(), reports.end(), [&](const TProgressInfo& r) { return r.current == (layers - 1) / 2; });
+    ASSERT_NE(middle, reports.end());
+    EXPECT_GE(reports.end() - middle, 3);
+}
+
+// An open is not cancelled half way: a stop asked for while the tiles are
+// expanded or while the caches are built still opens the whole page, the
+// same as an open nobody watches.
+TEST_F(DocumentPartsProgress, AStopAskedForDuringTheOpenIsNotHeeded)
+{
+    CMangaSystem system;
+    CTaskPool four(4);
+    CMangaEngine doc(nullptr, &system);
+    BuildPage(doc, kPages[1]);
+    TEncodedParts written;
+    ASSERT_TRUE(WriteDocumentParts(doc, written, nullptr, nullptr, &four));
+    TDocumentParts parts;
+    parts.xml = written.xml;
+    parts.bin = written.bin.data();
+    parts.binSize = int64_t(written.bin.size());
+    CMangaEngine quiet(nullptr, &system);
+    ASSERT_TRUE(ReadDocumentParts(quiet, parts, nullptr, nullptr, nullptr, &four));
+    // The first report falls among the tiles, a late one among the caches.
+    for (const int stop : { 0, 8 }) {
+        SCOPED_TRACE(stop);
+        reports.clear();
+        stopAt = stop;
+        CMangaEngine opened(nullptr, &system);
+        ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, &Record, nullptr, &four));
+        ASSERT_GT(int(reports.size()), stop);
+        EXPECT_EQ(reports.back().current, doc.GetLayerCount() - 1);
+        ASSERT_EQ(opened.GetLayerCount(), quiet.GetLayerCount());
+        for (int i = 0; i < quiet.GetLayerCount(); ++i)
+            EXPECT_TRUE(DumpLayer(*opened.GetLayer(i)) == DumpLayer(*quiet.GetLayer(i))) << "layer " << i;
+    }
 }
 } // namespace
 } // namespace kiln
