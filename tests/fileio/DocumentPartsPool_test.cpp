@@ -16,38 +16,25 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ProgressRecorder.h"
+#include "image/TileDump.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
 namespace {
 
-template <class Tiles> std::string Dump(const Tiles& image)
-{
-    std::string out;
-    for (int32_t r = 0; r < image.TilesDown(); ++r) {
-        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
-            const auto* tile = image.FindTile(c, r);
-            out += tile ? std::string(
-                       reinterpret_cast<const char*>(tile->Data()), size_t { Tiles::kPieceBytes } * Tiles::kTileSide)
-                        : "-";
-        }
-    }
-    return out;
-}
-
 template <class Chain> std::string DumpChain(const Chain& chain)
 {
     std::string out;
     for (int k = 1; chain.Level(k); ++k)
-        out += Dump(*chain.Level(k)) + "|";
+        out += DumpTiles(*chain.Level(k)) + "|";
     return out;
 }
 
 // Everything an open builds for one layer.
 std::string DumpLayer(const CMangaLayer& layer)
 {
-    std::string out = Dump(layer.pixels32) + Dump(layer.pixels8) + Dump(layer.pixels1) + DumpChain(layer.mipmap32)
-        + DumpChain(layer.mipmap8) + DumpChain(layer.mipmap1);
+    std::string out = DumpTiles(layer.pixels32) + DumpTiles(layer.pixels8) + DumpTiles(layer.pixels1)
+        + DumpChain(layer.mipmap32) + DumpChain(layer.mipmap8) + DumpChain(layer.mipmap1);
     // The thumbnail of the layer's depth (the other one is not drawn).
     if (layer.kind == TLayerKind::Bits32)
         out.append(reinterpret_cast<const char*>(layer.thumbnail.Data()),
@@ -158,15 +145,15 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
             const CMangaLayer &la = *a.GetLayer(i), &lb = *b.GetLayer(i);
             EXPECT_TRUE(DumpLayer(lb) == DumpLayer(la)) << "layer " << i;
         }
-        EXPECT_EQ(Dump(b.snapshot32) + Dump(b.snapshot8) + Dump(b.snapshot1),
-            Dump(a.snapshot32) + Dump(a.snapshot8) + Dump(a.snapshot1));
+        EXPECT_EQ(DumpTiles(b.snapshot32) + DumpTiles(b.snapshot8) + DumpTiles(b.snapshot1),
+            DumpTiles(a.snapshot32) + DumpTiles(a.snapshot8) + DumpTiles(a.snapshot1));
         // The snapshot is the active layer's pixels, and every layer's
         // caches are those the layer builds for itself in one go.
         const CMangaLayer& active = *a.GetActiveLayer();
         const bool is32 = active.kind == TLayerKind::Bits32, is8 = active.kind == TLayerKind::Bits8;
-        EXPECT_TRUE(Dump(a.snapshot32) == (is32 ? Dump(active.pixels32) : Dump(a.snapshot32)));
-        EXPECT_TRUE(Dump(a.snapshot8) == (is8 ? Dump(active.pixels8) : Dump(a.snapshot8)));
-        EXPECT_TRUE(Dump(a.snapshot1) == (!is32 && !is8 ? Dump(active.pixels1) : Dump(a.snapshot1)));
+        EXPECT_TRUE(DumpTiles(a.snapshot32) == (is32 ? DumpTiles(active.pixels32) : DumpTiles(a.snapshot32)));
+        EXPECT_TRUE(DumpTiles(a.snapshot8) == (is8 ? DumpTiles(active.pixels8) : DumpTiles(a.snapshot8)));
+        EXPECT_TRUE(DumpTiles(a.snapshot1) == (!is32 && !is8 ? DumpTiles(active.pixels1) : DumpTiles(a.snapshot1)));
         EXPECT_GT(is32 ? a.snapshot32.CountTiles() : is8 ? a.snapshot8.CountTiles() : a.snapshot1.CountTiles(), 0);
         for (int i = 0; i < a.GetLayerCount(); ++i) {
             CMangaLayer& layer = *a.GetLayer(i);
@@ -186,7 +173,15 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
 // tiles are compressed; an open reports the layers in order as their tiles
 // are expanded in one pass, over the first half of the bar, and goes on
 // to the last layer while the layers' caches are built.
-class DocumentPartsProgress : public ProgressRecorder { };
+class DocumentPartsProgress : public ProgressRecorder {
+protected:
+    // Records the report and asks to stop, every time.
+    static bool Refuse(TProgressInfo info)
+    {
+        Record(info);
+        return false;
+    }
+};
 
 TEST_F(DocumentPartsProgress, SaveAndOpenOnEveryCoreReportTheLayersInOrder)
 {
@@ -244,14 +239,15 @@ TEST_F(DocumentPartsProgress, AStopAskedForDuringTheOpenIsNotHeeded)
     parts.binSize = int64_t(written.bin.size());
     CMangaEngine quiet(nullptr, &system);
     ASSERT_TRUE(ReadDocumentParts(quiet, parts, nullptr, nullptr, nullptr, &four));
-    // The first report falls among the tiles, a late one among the caches.
-    for (const int stop : { 0, 8 }) {
-        SCOPED_TRACE(stop);
+    // A stop at the first report, among the tiles, and at every report,
+    // the caches' included.
+    for (const bool always : { false, true }) {
+        SCOPED_TRACE(always);
         reports.clear();
-        stopAt = stop;
+        stopAt = 0;
         CMangaEngine opened(nullptr, &system);
-        ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, &Record, nullptr, &four));
-        ASSERT_GT(int(reports.size()), stop);
+        ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, always ? &Refuse : &Record, nullptr, &four));
+        ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back().current, doc.GetLayerCount() - 1);
         ASSERT_EQ(opened.GetLayerCount(), quiet.GetLayerCount());
         for (int i = 0; i < quiet.GetLayerCount(); ++i)

@@ -15,6 +15,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
+#include "image/TileDump.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
@@ -22,16 +23,7 @@ namespace {
 
 template <class Tiles> std::string BandDumpLevel(const Tiles& image)
 {
-    std::string out = std::to_string(image.Width()) + "x" + std::to_string(image.Height()) + ":";
-    for (int32_t r = 0; r < image.TilesDown(); ++r) {
-        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
-            const auto* tile = image.FindTile(c, r);
-            out += tile ? std::string(
-                       reinterpret_cast<const char*>(tile->Data()), size_t { Tiles::kPieceBytes } * Tiles::kTileSide)
-                        : "-";
-        }
-    }
-    return out;
+    return std::to_string(image.Width()) + "x" + std::to_string(image.Height()) + ":" + DumpTiles(image);
 }
 
 template <class Chain> std::string BandDumpChain(const Chain& chain)
