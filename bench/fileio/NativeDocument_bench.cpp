@@ -11,6 +11,9 @@
 //
 // The four save and open benchmarks run with a pool of 1 thread and of the
 // processor count (argument 0): their ratio is what the other cores add.
+// The opens run both cold and warm (threads:N/cold:1 and cold:0, see
+// StartOpen): on a machine whose page faults are slow, a cold open is
+// mostly the first touch of its memory, which more threads barely speed up.
 //
 // BM_ReadThumbnail and BM_ReadPageInfo read the saved page as a page list
 // does, against BM_OpenDocument of the same file.
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <png.h>
 #include <string>
@@ -163,6 +167,24 @@ void ReportPeak(benchmark::State& state, double layerMB, double peakBefore)
     state.counters["layers_MB"] = layerMB;
 }
 
+// Every timed open starts from the same heap state, chosen by the second
+// argument. Cold (1): the memory earlier runs freed is handed back to the
+// system first, as at a page's first open after the program starts; the
+// open then pays for faulting in every page it writes. Warm (0): an untimed
+// open of the same page, closed again, goes first, as when a page is opened
+// after another was closed; the open then reuses that memory. Without
+// either, an open's time depends on what the runs before it left, and one
+// thread count could be measured warm, the other cold.
+template <class Open> void StartOpen(benchmark::State& state, const Open& open)
+{
+    state.PauseTiming();
+    if (state.range(1))
+        malloc_trim(0);
+    else
+        open();
+    state.ResumeTiming();
+}
+
 bool SavePage(const Page& page, const std::string& path, CTaskPool* pool = nullptr)
 {
     TEncodedParts parts;
@@ -236,15 +258,23 @@ void BM_OpenDocument(benchmark::State& state)
     static CMangaSystem system;
     CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
-    for (auto _ : state) {
+    const auto open = [&] {
         CMangaEngine opened(nullptr, &system);
-        if (!OpenNativeDocument(opened, path, nullptr, nullptr, nullptr, &pool) || opened.GetLayerCount() != kLayers)
+        return OpenNativeDocument(opened, path, nullptr, nullptr, nullptr, &pool) && opened.GetLayerCount() == kLayers;
+    };
+    for (auto _ : state) {
+        StartOpen(state, open);
+        if (!open())
             state.SkipWithError("open failed");
     }
     state.counters["threads"] = pool.Threads();
     ReportPeak(state, DocumentLayerMB(doc), before);
 }
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(0);
+BENCHMARK(BM_OpenDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->ArgNames({ "threads", "cold" })
+    ->ArgsProduct({ { 1, 0 }, { 0, 1 } });
 
 // The page-list readers on BM_OpenDocument's file (their reference): they
 // must not build layers, so each costs a small fraction of a full open.
@@ -312,21 +342,30 @@ void BM_OpenNative(benchmark::State& state)
     SavePage(page, path);
     CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
-    for (auto _ : state) {
+    const auto open = [&] {
         CFileRead file;
         TDocumentParts parts;
         TiXmlDocument doc;
         TDocumentXml info;
         std::vector<std::unique_ptr<TLayerPixels>> pixels;
-        if (!LoadDocumentContainer(path, file, parts)
-            || !DecodeDocumentParts(parts, doc, info, pixels, 256, nullptr, nullptr, &pool))
-            state.SkipWithError("open failed");
+        const bool read = LoadDocumentContainer(path, file, parts)
+            && DecodeDocumentParts(parts, doc, info, pixels, 256, nullptr, nullptr, &pool);
         benchmark::DoNotOptimize(pixels.data());
+        return read;
+    };
+    for (auto _ : state) {
+        StartOpen(state, open);
+        if (!open())
+            state.SkipWithError("open failed");
     }
     state.counters["threads"] = pool.Threads();
     ReportPeak(state, page.layerMB, before);
 }
-BENCHMARK(BM_OpenNative)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(0);
+BENCHMARK(BM_OpenNative)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->ArgNames({ "threads", "cold" })
+    ->ArgsProduct({ { 1, 0 }, { 0, 1 } });
 
 // Apart from WritePng so that nothing changes in the frame setjmp saved.
 void WritePngRows(png_structp png, const CImageTile32& image, std::vector<uint32_t>& row)

@@ -17,6 +17,7 @@ namespace kiln {
 class CImage8;
 class CImage1;
 class COverlayImage;
+class CTaskPool;
 
 // One open page: the header of CMangaCore plus up to 256 layers (index 0 at
 // the bottom), up to 16 stored selections, the active layer with its
@@ -81,8 +82,9 @@ public:
     CMangaSelect* GetActiveSelection() const { return selections.objects.Get(selections.objects.GetCurrentIndex()); }
     // Clamps the index into the list; the layer active before has its
     // pending deferred work done.
-    void SetActiveLayer(int32_t index);
-    void SnapshotActiveLayer();
+    // With a pool, the active layer's snapshot is copied on its threads.
+    void SetActiveLayer(int32_t index, CTaskPool* pool = nullptr);
+    void SnapshotActiveLayer(CTaskPool* pool = nullptr);
     void UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void SnapshotActiveSelection();
     void UpdateSelectionSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -128,7 +128,7 @@ void CMangaEngine::NameNewLayer(CMangaLayer& layer)
     layer.prop.name = GetMessageText(kLayerNameMessage) + std::to_string(layer.id);
 }
 
-void CMangaEngine::SetActiveLayer(int32_t index)
+void CMangaEngine::SetActiveLayer(int32_t index, CTaskPool* pool)
 {
     const int32_t count = GetLayerCount();
     if (count == 0)
@@ -136,7 +136,7 @@ void CMangaEngine::SetActiveLayer(int32_t index)
     index = std::clamp(index, 0, count - 1);
     CMangaLayer* previous = GetActiveLayer();
     layers.SetActive(index);
-    SnapshotActiveLayer();
+    SnapshotActiveLayer(pool);
     SnapshotActiveSelection();
     const CMangaLayer& active = *GetActiveLayer();
     strokeMask.Resize(active.GetWidth(), active.GetHeight());
@@ -149,7 +149,7 @@ void CMangaEngine::SetActiveLayer(int32_t index)
     }
 }
 
-void CMangaEngine::SnapshotActiveLayer()
+void CMangaEngine::SnapshotActiveLayer(CTaskPool* pool)
 {
     snapshot32.FreeTiles();
     snapshot8.FreeTiles();
@@ -157,15 +157,21 @@ void CMangaEngine::SnapshotActiveLayer()
     const CMangaLayer* layer = GetActiveLayer();
     if (!layer)
         return;
+    const auto copy = [pool](auto& snapshot, const auto& pixels) {
+        if (pool)
+            snapshot.Assign(pixels, *pool);
+        else
+            snapshot.Assign(pixels);
+    };
     switch (layer->kind) {
     case TLayerKind::Bits32:
-        snapshot32.Assign(layer->pixels32);
+        copy(snapshot32, layer->pixels32);
         break;
     case TLayerKind::Bits8:
-        snapshot8.Assign(layer->pixels8);
+        copy(snapshot8, layer->pixels8);
         break;
     case TLayerKind::Bits1:
-        snapshot1.Assign(layer->pixels1);
+        copy(snapshot1, layer->pixels1);
         break;
     case TLayerKind::Vector:
         break;

@@ -188,6 +188,13 @@ public:
     void SettleOwed(const NRECT& rect = NRECT()) const;
     void UpdateMipmapRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void UpdateAllCaches();
+    // UpdateAllCaches in parts for several threads: StartAllCaches, then
+    // BuildCacheBand(b) for every b below the count it returns, in any
+    // order and at once (each writes only its own rows of the levels), then
+    // FinishAllCaches give the caches UpdateAllCaches gives.
+    int32_t StartAllCaches();
+    void BuildCacheBand(int32_t band);
+    void FinishAllCaches();
     void ClearAllCaches();
     // Sizes (and so empties) the mipmap levels of the kind from its image.
     void ResizeMipmap();

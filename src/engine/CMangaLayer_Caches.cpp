@@ -211,6 +211,36 @@ void CMangaLayer::UpdateAllCaches()
     RebuildHalftonePreview();
 }
 
+int32_t CMangaLayer::StartAllCaches()
+{
+    SettleThumbnail();
+    RenderVectorCache();
+    // The builds UpdateAllCaches chooses for each kind.
+    switch (kind) {
+    case TLayerKind::Bits32:
+        return mipmap32.StartBuild(false);
+    case TLayerKind::Bits8:
+        return mipmap8.StartBuild(true);
+    case TLayerKind::Bits1:
+        return mipmap1.StartBuild(true);
+    case TLayerKind::Vector:
+        break;
+    }
+    return 0;
+}
+
+void CMangaLayer::BuildCacheBand(int32_t band)
+{
+    ForKindChain(*this, [band](auto& chain) { chain.BuildBand(band); });
+}
+
+void CMangaLayer::FinishAllCaches()
+{
+    ForKindChain(*this, [](auto& chain) { chain.BuildRest(); });
+    UpdateThumbnail();
+    RebuildHalftonePreview();
+}
+
 void CMangaLayer::ClearAllCaches()
 {
     SettleThumbnail();

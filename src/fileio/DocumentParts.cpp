@@ -127,13 +127,13 @@ struct TLayerRead {
 // nothing is queued.
 void ReadLayers(const TDocumentParts& parts, const TDocumentXml& info, size_t first, CDecodeBudget& budget,
     CTaskPool& pool, CTileBatch* batch, std::vector<Payload>& kept, std::vector<std::unique_ptr<TLayerPixels>>& pixels,
-    std::vector<TLayerRead>& reads, ProgressCallback progress)
+    std::vector<TLayerRead>& reads, ProgressCallback progress, double share)
 {
     bool queued = false;
     for (size_t i = first; i < info.layers.size(); ++i) {
         const TLayerXml& layer = info.layers[i];
         if (!queued)
-            ReportProgressCount(progress, layer.elementIndex, info.layerElements);
+            ReportProgressCount(progress, static_cast<int32_t>(layer.elementIndex * share), info.layerElements);
         auto layerPixels = std::make_unique<TLayerPixels>();
         TLayerQueue queue { batch };
         const bool whole = DecodeLayer(parts, layer, *layerPixels, budget, pool, queue, kept);
@@ -190,7 +190,7 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
-    TDocumentDamage* damage, CTaskPool* pool)
+    TDocumentDamage* damage, CTaskPool* pool, double progressShare)
 {
     pixels.clear();
     std::unique_ptr<CTaskPool> ownPool;
@@ -212,7 +212,7 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
     std::vector<Payload> kept;
     CTileBatch batch;
     CTileBatch* queue = pool->Threads() > 1 ? &batch : nullptr;
-    ReadLayers(parts, info, 0, budget, *pool, queue, kept, pixels, reads, progress);
+    ReadLayers(parts, info, 0, budget, *pool, queue, kept, pixels, reads, progress, progressShare);
     if (queue) {
         std::vector<size_t> layerOf;
         for (size_t i = 0; i < reads.size(); ++i) {
@@ -220,7 +220,8 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
                 layerOf.push_back(i);
         }
         batch.Run(*pool, [&](int32_t stream) {
-            ReportProgressCount(progress, info.layers[layerOf[size_t(stream)]].elementIndex, info.layerElements);
+            const int32_t position = info.layers[layerOf[size_t(stream)]].elementIndex;
+            ReportProgressCount(progress, static_cast<int32_t>(position * progressShare), info.layerElements);
         });
         for (size_t i = 0; i < reads.size(); ++i) {
             if (reads[i].stream < 0)
@@ -233,7 +234,7 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
                 // against: they are read again from there.
                 reads.resize(i + 1);
                 pixels.resize(i + 1);
-                ReadLayers(parts, info, i + 1, budget, *pool, nullptr, kept, pixels, reads, progress);
+                ReadLayers(parts, info, i + 1, budget, *pool, nullptr, kept, pixels, reads, progress, progressShare);
                 break;
             }
         }

@@ -75,10 +75,12 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 // damage (when given) receives what was dropped or read in part. On a pool
 // of more than one thread the tiles of all layers are expanded in one pass
 // over it, with the same outcome as one thread; progress then follows the
-// layer the pass has reached.
+// layer the pass has reached. Progress is reported as (layer element
+// position x progressShare, layer elements): a reader with work of its own
+// after the tiles keeps the rest of the bar for it.
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
-    TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr);
+    TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr, double progressShare = 1.0);
 
 // The document side. WriteDocumentParts describes doc in the two parts:
 // it sets doc's creation time at its first save and raises its revision by

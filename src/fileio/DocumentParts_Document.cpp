@@ -3,7 +3,9 @@
 #include "fileio/DocumentParts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <functional>
 #include <tinyxml.h>
 
 #include "engine/CMangaEngine.h"
@@ -21,6 +23,10 @@ namespace {
 
 // Thumbnails fit into this square, the longer side filling it.
 constexpr int32_t kThumbnailBox = 256;
+
+// The part of an open's progress that expanding the tiles takes; building
+// the layers' caches takes the rest, about as long.
+constexpr double kTileShare = 0.5;
 
 TLayerXml DescribeLayer(const CMangaLayer& layer)
 {
@@ -151,16 +157,70 @@ Added AddLayer(
     return Added::kYes;
 }
 
-// The caches a raster layer's pixels give: each layer touches only its own
-// images, so the layers are built side by side on the pool.
-void BuildRasterCaches(const std::vector<CMangaLayer*>& layers, CTaskPool& pool)
+// Progress through the caches' build after the tiles: on from where the
+// tiles' reports stopped (at kTileShare of the layer elements) to the last
+// element, as the pool's items finish.
+struct TCacheProgress {
+    ProgressCallback callback = nullptr;
+    int32_t elements = 0;
+    int32_t steps = 0; // items of both passes
+    std::atomic<int32_t> done { 0 };
+
+    bool Report() const
+    {
+        if (elements > 0 && steps > 0) {
+            const int32_t from = static_cast<int32_t>((elements - 1) * kTileShare);
+            const int64_t reached = int64_t { elements - 1 - from } * done.load() / steps;
+            ReportProgressCount(callback, from + static_cast<int32_t>(reached), elements);
+        }
+        // An open is not cancelled half way: the answer is not asked for.
+        return true;
+    }
+};
+
+// The caches a raster layer's pixels give, built side by side on the pool:
+// each layer's histogram and the bands of its upper levels in one pass
+// (they touch different parts of a layer), then the rest of each layer's
+// levels and its thumbnail.
+void BuildRasterCaches(const std::vector<CMangaLayer*>& layers, CTaskPool& pool, TCacheProgress& progress)
 {
-    pool.Run(static_cast<int32_t>(layers.size()), [&layers](int32_t i, int32_t) {
-        CMangaLayer& layer = *layers[size_t(i)];
-        layer.UpdateAllCaches();
-        if (layer.kind == TLayerKind::Bits32 || layer.kind == TLayerKind::Bits8)
-            layer.UpdateHistogram();
-    });
+    struct Item {
+        CMangaLayer* layer;
+        int32_t band; // -1: the histogram
+    };
+    std::vector<Item> items;
+    // The histograms first: whole layers each, they start before the
+    // short bands fill the gaps.
+    for (CMangaLayer* layer : layers) {
+        if (layer->kind == TLayerKind::Bits32 || layer->kind == TLayerKind::Bits8)
+            items.push_back({ layer, -1 });
+    }
+    for (CMangaLayer* layer : layers) {
+        const int32_t bands = layer->StartAllCaches();
+        for (int32_t b = 0; b < bands; ++b)
+            items.push_back({ layer, b });
+    }
+    progress.steps = static_cast<int32_t>(items.size() + layers.size());
+    const std::function<bool()> report = [&progress] { return progress.Report(); };
+    pool.Run(
+        static_cast<int32_t>(items.size()),
+        [&items, &progress](int32_t i, int32_t) {
+            const Item& item = items[size_t(i)];
+            if (item.band < 0)
+                item.layer->UpdateHistogram();
+            else
+                item.layer->BuildCacheBand(item.band);
+            ++progress.done;
+        },
+        report);
+    pool.Run(
+        static_cast<int32_t>(layers.size()),
+        [&layers, &progress](int32_t i, int32_t) {
+            layers[size_t(i)]->FinishAllCaches();
+            ++progress.done;
+        },
+        report);
+    progress.Report();
 }
 
 void FinishLayer(const TLayerXml& x, CMangaLayer& layer)
@@ -229,7 +289,7 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
     std::unique_ptr<CTaskPool> ownPool;
     if (!pool)
         pool = (ownPool = std::make_unique<CTaskPool>()).get();
-    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found, pool))
+    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found, pool, kTileShare))
         return false;
     if (info.hasRoot) {
         doc.Reset(info.width, info.height);
@@ -254,7 +314,10 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
             else if (!layers[i]->IsVector())
                 raster.push_back(layers[i]);
         }
-        BuildRasterCaches(raster, *pool);
+        TCacheProgress cacheProgress;
+        cacheProgress.callback = progress;
+        cacheProgress.elements = info.layerElements;
+        BuildRasterCaches(raster, *pool, cacheProgress);
         for (size_t i = 0; i < info.layers.size(); ++i) {
             if (layers[i])
                 FinishLayer(info.layers[i], *layers[i]);
@@ -263,7 +326,7 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
     }
     if (doc.GetLayerCount() == 0)
         doc.InsertLayer(0, TLayerKind::Bits32);
-    doc.SetActiveLayer(info.active.value_or(defaultActive));
+    doc.SetActiveLayer(info.active.value_or(defaultActive), pool);
     if (damage) {
         std::stable_sort(found.layers.begin(), found.layers.end(),
             [](const TDocumentDamage::Layer& a, const TDocumentDamage::Layer& b) { return a.position < b.position; });

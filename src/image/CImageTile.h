@@ -12,6 +12,7 @@
 namespace kiln {
 
 template <typename T> struct CVector2;
+class CTaskPool;
 struct TBltInfo32;
 struct TBltInfo8;
 struct TBltInfo1;
@@ -162,6 +163,10 @@ public:
     // Exact copy of size and tiles, all-zero tiles included; copying an
     // image onto itself changes nothing.
     void Assign(const CImageTile& source);
+    // The same, the tiles copied on the pool's threads. They are made on the
+    // calling thread, so they come from its heap as Assign's do; each worker
+    // writes only the tiles of its items.
+    void Assign(const CImageTile& source, CTaskPool& pool);
     // Keeps the own size; source tile (j, i) lands on tile (x / 128 + j,
     // y / 128 + i), both divisions truncating: whole tiles only. Tiles
     // landing outside the grid are dropped.

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageBase.h"
 #include "image/CImageTile.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
@@ -254,6 +256,32 @@ void KILN_TILE::Assign(const CImageTile& source)
         if (Image* to = GetOrCreateTile(i % m_across, i / m_across))
             std::memcpy(to->Data(), from->Data(), static_cast<size_t>(kPieceBytes) * Size);
     }
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::Assign(const CImageTile& source, CTaskPool& pool)
+{
+    if (&source == this)
+        return;
+    Resize(source.m_width, source.m_height);
+    FreeTiles();
+    // Unset memory: the copy is its first write.
+    std::vector<int32_t> present;
+    for (int32_t i = 0; i < m_gridSize; ++i) {
+        if (source.m_tiles[i]) {
+            m_tiles[i] = tile_detail::UnsetTile<Image>(Size);
+            present.push_back(i);
+        }
+    }
+    constexpr int32_t kTilesPerItem = 16;
+    const auto count = static_cast<int32_t>(present.size());
+    pool.Run((count + kTilesPerItem - 1) / kTilesPerItem, [&](int32_t item, int32_t) {
+        for (int32_t k = item * kTilesPerItem; k < std::min(count, (item + 1) * kTilesPerItem); ++k) {
+            const int32_t i = present[size_t(k)];
+            if (Image* to = m_tiles[i].get())
+                std::memcpy(to->Data(), source.m_tiles[i]->Data(), static_cast<size_t>(kPieceBytes) * Size);
+        }
+    });
 }
 
 KILN_TILE_TEMPLATE

@@ -75,6 +75,18 @@ public:
     // always from a 1-bit base). False, nothing changed, without a base.
     bool ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>;
 
+    // Rebuild (gather false) or ResizeAndBuild (gather true) in parts that
+    // may run on several threads at once: StartBuild, then BuildBand(b) for
+    // every b in 0 .. StartBuild's count - 1 in any order, then BuildRest,
+    // leave every level as that build does. Band b reduces 2^kBandLevels
+    // base tile rows into levels 1 .. kBandLevels and writes only its own
+    // tile rows there. StartBuild is 0 and the other two do nothing
+    // without a base.
+    static constexpr int kBandLevels = N < 3 ? N : 3;
+    int32_t StartBuild(bool gather);
+    void BuildBand(int32_t band);
+    void BuildRest();
+
     // Brings levels 1..n (n cut to 1..N) up to date over the rectangle
     // (x, y, w, h) of the base after an edit there: the rectangle is clipped
     // to the base, widened to even edges, and halved for each level down.
@@ -139,6 +151,12 @@ public:
     static void BuildFirstLevel(LevelTile* dest, const BaseTile* source) requires(!std::same_as<BaseTile, LevelTile>);
 
 private:
+    // Whether level k (1..N) of the build StartBuild began gathers four
+    // source tiles into each level tile.
+    bool Gathers(int k) const;
+    // Level k's tile rows [first, end) of the build StartBuild began.
+    void BuildLevelRows(int k, int32_t first, int32_t end);
+
     // The base rectangle of a refresh: clipped to the base, both edges
     // outward to even. False without a base or when nothing is left.
     bool BaseRefreshRect(int32_t x, int32_t y, int32_t w, int32_t h, NRECT& r) const;
@@ -162,6 +180,7 @@ private:
     mutable int m_settled = 0;
     // Counts every change of the levels but settling and deferring.
     uint64_t m_changes = 0;
+    bool m_gather = false;
 };
 
 extern template class CMipmapTile2<CImageTile32, CImageTile32, 7>;

@@ -10,8 +10,6 @@
 #include "image/CMipmapTile2.h"
 #include "image/ImageClip.h"
 #include "image/MipmapReduce.h"
-#include "image/TFillInfo32.h"
-#include "image/TFillInfo8.h"
 
 namespace kiln {
 
@@ -66,24 +64,16 @@ void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bo
     if (!tile || tile->IsUniform(v)) {
         if (!tile && !refresh)
             return;
-        // A whole block straight into its level tile, which is created only
-        // for a value other than 0, as the fill would create it.
+        // The block's part inside the level straight into its level tile,
+        // which is created only for a value other than 0, as a fill would
+        // create it. No row buffer is used, so builds of other tile rows
+        // may run at the same time.
         const auto value = UniformLevelValue<Source>(v);
-        if (w == kHalf && h == kHalf) {
-            if (value == 0 && !dest.FindTile(c / 2, r / 2))
-                return;
-            auto* to = dest.GetOrCreateTile(c / 2, r / 2);
-            for (int32_t y = 0; to && y < kHalf; ++y)
-                std::fill_n(
-                    to->Data() + offset + static_cast<size_t>(y) * Dest::kPieceCells, kHalf, static_cast<Cell>(value));
+        if (w <= 0 || h <= 0 || (value == 0 && !dest.FindTile(c / 2, r / 2)))
             return;
-        }
-        typename Dest::FillInfo fill;
-        if constexpr (Dest::kIs32)
-            fill.color = value;
-        else
-            fill.value = value;
-        dest.FillRect(fill, kHalf * c, kHalf * r, kHalf, kHalf);
+        auto* to = dest.GetOrCreateTile(c / 2, r / 2);
+        for (int32_t y = 0; to && y < h; ++y)
+            std::fill_n(to->Data() + offset + static_cast<size_t>(y) * Dest::kPieceCells, w, static_cast<Cell>(value));
         return;
     }
     if (w <= 0 || h <= 0)
@@ -112,14 +102,22 @@ void ReduceSourceTile(Dest& dest, const Source& source, int32_t c, int32_t r, bo
         std::memcpy(base + static_cast<size_t>(y) * Dest::kPieceCells, block + y * kHalf, w * sizeof(Cell));
 }
 
+// The source tiles of dest's tile rows [first, end), one after another,
+// into an emptied level.
+template <class Dest, class Source> void BuildTileRows(Dest& dest, const Source& source, int32_t first, int32_t end)
+{
+    const int32_t last = static_cast<int32_t>(std::min<int64_t>(int64_t { end } * 2, source.TilesDown()));
+    for (int32_t r = first * 2; r < last; ++r) {
+        for (int32_t c = 0; c < source.TilesAcross(); ++c)
+            ReduceSourceTile(dest, source, c, r, false);
+    }
+}
+
 // One source tile after another into an emptied level.
 template <class Dest, class Source> void BuildByTiles(Dest& dest, const Source& source)
 {
     dest.FreeTiles();
-    for (int32_t r = 0; r < source.TilesDown(); ++r) {
-        for (int32_t c = 0; c < source.TilesAcross(); ++c)
-            ReduceSourceTile(dest, source, c, r, false);
-    }
+    BuildTileRows(dest, source, 0, (source.TilesDown() + 1) / 2);
 }
 
 // The reduction of the 2 x 2 block at (x, y) of one tile (x, y even).
@@ -156,10 +154,10 @@ template <class Dest, class Source> void UpdateLevel(Dest& dest, const Source& s
 
 // Each level tile from the four source tiles under it, each quadrant
 // reduced straight into place; a level tile with no source tile is freed.
-template <class Dest, class Source> void BuildByGather(Dest& dest, const Source& source)
+template <class Dest, class Source> void BuildByGather(Dest& dest, const Source& source, int32_t first, int32_t end)
 {
     using Cell = typename Dest::RowCell;
-    for (int32_t j = 0; j < dest.TilesDown(); ++j) {
+    for (int32_t j = first; j < std::min(end, dest.TilesDown()); ++j) {
         for (int32_t k = 0; k < dest.TilesAcross(); ++k) {
             const TileImage<Source>* quad[4] = { source.FindTile(2 * k, 2 * j), source.FindTile(2 * k + 1, 2 * j),
                 source.FindTile(2 * k, 2 * j + 1), source.FindTile(2 * k + 1, 2 * j + 1) };
@@ -296,16 +294,79 @@ bool KILN_MIP::ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>
         return false;
     Resize();
     if (BaseTile::kIsBits || mipmap_detail::AtLeastOneTile(*m_base))
-        mipmap_detail::BuildByGather(m_levels[0], *m_base);
+        mipmap_detail::BuildByGather(m_levels[0], *m_base, 0, m_levels[0].TilesDown());
     else
         mipmap_detail::BuildByTiles(m_levels[0], *m_base);
     for (int k = 1; k < N; ++k) {
         if (mipmap_detail::AtLeastOneTile(m_levels[k - 1]))
-            mipmap_detail::BuildByGather(m_levels[k], m_levels[k - 1]);
+            mipmap_detail::BuildByGather(m_levels[k], m_levels[k - 1], 0, m_levels[k].TilesDown());
         else
             mipmap_detail::BuildByTiles(m_levels[k], m_levels[k - 1]);
     }
     return true;
+}
+
+KILN_MIP_TEMPLATE
+int32_t KILN_MIP::StartBuild(bool gather)
+{
+    if (!m_base)
+        return 0;
+    m_gather = gather;
+    if (gather)
+        Resize();
+    else
+        Clear();
+    constexpr int32_t rows = 1 << kBandLevels;
+    return std::max(1, (m_base->TilesDown() + rows - 1) / rows);
+}
+
+KILN_MIP_TEMPLATE
+bool KILN_MIP::Gathers(int k) const
+{
+    if (!m_gather)
+        return false;
+    if (k == 1)
+        return BaseTile::kIsBits || mipmap_detail::AtLeastOneTile(*m_base);
+    return mipmap_detail::AtLeastOneTile(m_levels[k - 2]);
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::BuildLevelRows(int k, int32_t first, int32_t end)
+{
+    LevelTile& dest = m_levels[k - 1];
+    const bool gather = Gathers(k);
+    if (k == 1 && gather)
+        mipmap_detail::BuildByGather(dest, *m_base, first, end);
+    else if (k == 1)
+        mipmap_detail::BuildTileRows(dest, *m_base, first, end);
+    else if (gather)
+        mipmap_detail::BuildByGather(dest, m_levels[k - 2], first, end);
+    else
+        mipmap_detail::BuildTileRows(dest, m_levels[k - 2], first, end);
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::BuildBand(int32_t band)
+{
+    if (!m_base)
+        return;
+    // Level k's tile rows of the band: 2^(kBandLevels - k) of them, each
+    // from the two rows above it, so the band needs no other band's rows.
+    // A level has no more rows than the bands cover: its side is at most
+    // the base side halved k times, rounded up.
+    for (int k = 1; k <= kBandLevels; ++k) {
+        const int32_t rows = 1 << (kBandLevels - k);
+        BuildLevelRows(k, band * rows, (band + 1) * rows);
+    }
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::BuildRest()
+{
+    if (!m_base)
+        return;
+    for (int k = kBandLevels + 1; k <= N; ++k)
+        BuildLevelRows(k, 0, INT32_MAX);
 }
 
 KILN_MIP_TEMPLATE

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,38 +16,25 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ProgressRecorder.h"
+#include "image/TileDump.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
 namespace {
 
-template <class Tiles> std::string Dump(const Tiles& image)
-{
-    std::string out;
-    for (int32_t r = 0; r < image.TilesDown(); ++r) {
-        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
-            const auto* tile = image.FindTile(c, r);
-            out += tile ? std::string(
-                       reinterpret_cast<const char*>(tile->Data()), size_t { Tiles::kPieceBytes } * Tiles::kTileSide)
-                        : "-";
-        }
-    }
-    return out;
-}
-
 template <class Chain> std::string DumpChain(const Chain& chain)
 {
     std::string out;
     for (int k = 1; chain.Level(k); ++k)
-        out += Dump(*chain.Level(k)) + "|";
+        out += DumpTiles(*chain.Level(k)) + "|";
     return out;
 }
 
 // Everything an open builds for one layer.
 std::string DumpLayer(const CMangaLayer& layer)
 {
-    std::string out = Dump(layer.pixels32) + Dump(layer.pixels8) + Dump(layer.pixels1) + DumpChain(layer.mipmap32)
-        + DumpChain(layer.mipmap8) + DumpChain(layer.mipmap1);
+    std::string out = DumpTiles(layer.pixels32) + DumpTiles(layer.pixels8) + DumpTiles(layer.pixels1)
+        + DumpChain(layer.mipmap32) + DumpChain(layer.mipmap8) + DumpChain(layer.mipmap1);
     // The thumbnail of the layer's depth (the other one is not drawn).
     if (layer.kind == TLayerKind::Bits32)
         out.append(reinterpret_cast<const char*>(layer.thumbnail.Data()),
@@ -104,6 +92,7 @@ const TPageCase kPages[] = {
     { "small", 300, 200, 4, 64 },
     { "wide", 1500, 400, 7, 0 },
     { "tall with odd edges", 333, 1111, 5, -37 },
+    { "several bands of levels", 700, 2333, 4, 128 },
 };
 
 TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCore)
@@ -156,15 +145,43 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
             const CMangaLayer &la = *a.GetLayer(i), &lb = *b.GetLayer(i);
             EXPECT_TRUE(DumpLayer(lb) == DumpLayer(la)) << "layer " << i;
         }
-        EXPECT_EQ(Dump(b.snapshot32) + Dump(b.snapshot8) + Dump(b.snapshot1),
-            Dump(a.snapshot32) + Dump(a.snapshot8) + Dump(a.snapshot1));
+        EXPECT_EQ(DumpTiles(b.snapshot32) + DumpTiles(b.snapshot8) + DumpTiles(b.snapshot1),
+            DumpTiles(a.snapshot32) + DumpTiles(a.snapshot8) + DumpTiles(a.snapshot1));
+        // The snapshot is the active layer's pixels, and every layer's
+        // caches are those the layer builds for itself in one go.
+        const CMangaLayer& active = *a.GetActiveLayer();
+        const bool is32 = active.kind == TLayerKind::Bits32, is8 = active.kind == TLayerKind::Bits8;
+        EXPECT_TRUE(DumpTiles(a.snapshot32) == (is32 ? DumpTiles(active.pixels32) : DumpTiles(a.snapshot32)));
+        EXPECT_TRUE(DumpTiles(a.snapshot8) == (is8 ? DumpTiles(active.pixels8) : DumpTiles(a.snapshot8)));
+        EXPECT_TRUE(DumpTiles(a.snapshot1) == (!is32 && !is8 ? DumpTiles(active.pixels1) : DumpTiles(a.snapshot1)));
+        EXPECT_GT(is32 ? a.snapshot32.CountTiles() : is8 ? a.snapshot8.CountTiles() : a.snapshot1.CountTiles(), 0);
+        for (int i = 0; i < a.GetLayerCount(); ++i) {
+            CMangaLayer& layer = *a.GetLayer(i);
+            const std::string opened = DumpLayer(layer);
+            layer.UpdateAllCaches();
+            // A layer re-laid on the tile grid keeps the histogram of its
+            // pixels as read, before the shift.
+            const bool relaid = i == 1 && page.offset % 128 != 0;
+            if ((layer.kind == TLayerKind::Bits32 || layer.kind == TLayerKind::Bits8) && !relaid)
+                layer.UpdateHistogram();
+            EXPECT_TRUE(DumpLayer(layer) == opened) << "layer " << i;
+        }
     }
 }
 
 // Progress on four threads: a save reports each layer in turn before its
 // tiles are compressed; an open reports the layers in order as their tiles
-// are expanded in one pass, up to the last layer.
-class DocumentPartsProgress : public ProgressRecorder { };
+// are expanded in one pass, over the first half of the bar, and goes on
+// to the last layer while the layers' caches are built.
+class DocumentPartsProgress : public ProgressRecorder {
+protected:
+    // Records the report and asks to stop, every time.
+    static bool Refuse(TProgressInfo info)
+    {
+        Record(info);
+        return false;
+    }
+};
 
 TEST_F(DocumentPartsProgress, SaveAndOpenOnEveryCoreReportTheLayersInOrder)
 {
@@ -198,6 +215,44 @@ TEST_F(DocumentPartsProgress, SaveAndOpenOnEveryCoreReportTheLayersInOrder)
     }
     EXPECT_EQ(reports.front().current, 0);
     EXPECT_EQ(reports.back().current, layers - 1);
+    // The tiles take the bar up to the middle layer, the caches the rest.
+    const auto middle = std::find_if(
+        reports.begin(), reports.end(), [&](const TProgressInfo& r) { return r.current == (layers - 1) / 2; });
+    ASSERT_NE(middle, reports.end());
+    EXPECT_GE(reports.end() - middle, 3);
+}
+
+// An open is not cancelled half way: a stop asked for while the tiles are
+// expanded or while the caches are built still opens the whole page, the
+// same as an open nobody watches.
+TEST_F(DocumentPartsProgress, AStopAskedForDuringTheOpenIsNotHeeded)
+{
+    CMangaSystem system;
+    CTaskPool four(4);
+    CMangaEngine doc(nullptr, &system);
+    BuildPage(doc, kPages[1]);
+    TEncodedParts written;
+    ASSERT_TRUE(WriteDocumentParts(doc, written, nullptr, nullptr, &four));
+    TDocumentParts parts;
+    parts.xml = written.xml;
+    parts.bin = written.bin.data();
+    parts.binSize = int64_t(written.bin.size());
+    CMangaEngine quiet(nullptr, &system);
+    ASSERT_TRUE(ReadDocumentParts(quiet, parts, nullptr, nullptr, nullptr, &four));
+    // A stop at the first report, among the tiles, and at every report,
+    // the caches' included.
+    for (const bool always : { false, true }) {
+        SCOPED_TRACE(always);
+        reports.clear();
+        stopAt = 0;
+        CMangaEngine opened(nullptr, &system);
+        ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, always ? &Refuse : &Record, nullptr, &four));
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back().current, doc.GetLayerCount() - 1);
+        ASSERT_EQ(opened.GetLayerCount(), quiet.GetLayerCount());
+        for (int i = 0; i < quiet.GetLayerCount(); ++i)
+            EXPECT_TRUE(DumpLayer(*opened.GetLayer(i)) == DumpLayer(*quiet.GetLayer(i))) << "layer " << i;
+    }
 }
 } // namespace
 } // namespace kiln
