@@ -9,6 +9,7 @@
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/ImageClip.h"
+#include "image/PixelScan.h"
 #include "image/RowOps.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
@@ -100,8 +101,7 @@ void RestoreAndBlendInTiles(CImageTile32& layer, const CImageTile32& base, const
     constexpr int32_t side = CImageTile32::kTileSide;
     static const uint32_t zeros[side] = {};
     uint32_t aside[side];
-    const auto anySet
-        = [](const uint32_t* p, int32_t n) { return std::any_of(p, p + n, [](uint32_t v) { return v != 0; }); };
+    const auto anySet = [](const uint32_t* p, int32_t n) { return !AllWordsEqual(p, static_cast<size_t>(n), 0); };
     const auto rowOf = [](const CImageTile32& image, int32_t c, int32_t y) -> const uint32_t* {
         const CImage32* tile = image.FindTile(c, y / side);
         return tile ? tile->PixelPtr(0, y % side) : zeros;
@@ -182,7 +182,7 @@ bool RestoreAndBlend32(
                 if (layer.FindTile(c, y / side))
                     continue;
                 const uint32_t* piece = own + static_cast<size_t>(c) * side;
-                if (std::any_of(piece, piece + side, [](uint32_t p) { return p != 0; }))
+                if (!AllWordsEqual(piece, side, 0))
                     keep.push_back(c);
             }
             work.ReadRow(work.RowBuffer(), blend.sx, sr, blend.w);

@@ -284,6 +284,10 @@ private:
         CMangaMipmap32::TKept bits32;
         CMangaMipmap8::TKept bits8;
         CMangaMipmap1::TKept bits1;
+        // The part kept for a chain of the kind.
+        CMangaMipmap32::TKept& For(const CMangaMipmap32&) { return bits32; }
+        CMangaMipmap8::TKept& For(const CMangaMipmap8&) { return bits8; }
+        CMangaMipmap1::TKept& For(const CMangaMipmap1&) { return bits1; }
     };
     mutable std::unique_ptr<TKeptLevels> keptLevels[2];
     // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit

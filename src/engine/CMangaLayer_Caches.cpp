@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "engine/CMangaEngine.h"
@@ -137,15 +136,7 @@ void CMangaLayer::KeepLevels(uint64_t state, const NRECT& grid) const
     TKeptLevels& kept = **slot;
     bool done = false;
     ForKindChain(*this, [&grid, &kept, &done](const auto& chain) {
-        using Chain = std::remove_cvref_t<decltype(chain)>;
-        typename Chain::TKept* into = nullptr;
-        if constexpr (std::is_same_v<Chain, CMangaMipmap32>)
-            into = &kept.bits32;
-        else if constexpr (std::is_same_v<Chain, CMangaMipmap8>)
-            into = &kept.bits8;
-        else
-            into = &kept.bits1;
-        done = chain.Keep(grid.x, grid.y, grid.width, grid.height, *into);
+        done = chain.Keep(grid.x, grid.y, grid.width, grid.height, kept.For(chain));
     });
     kept.state = done ? state : 0;
 }
@@ -159,13 +150,7 @@ bool CMangaLayer::PutBackLevels(uint64_t state, const NRECT& grid)
             continue;
         bool done = false;
         ForKindChain(*this, [&grid, &slot, &done](auto& chain) {
-            using Chain = std::remove_cvref_t<decltype(chain)>;
-            if constexpr (std::is_same_v<Chain, CMangaMipmap32>)
-                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits32);
-            else if constexpr (std::is_same_v<Chain, CMangaMipmap8>)
-                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits8);
-            else
-                done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->bits1);
+            done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->For(chain));
         });
         return done;
     }

@@ -345,6 +345,9 @@ public:
 
 private:
     Image* NewTile() const;
+    // Assign's work: the tiles made here, their copy handed to run(items,
+    // copy), which calls copy(item) for every item below items.
+    template <class Run> void AssignTiles(const CImageTile& source, const Run& run);
     // Tight bounds of the non-zero content; null when there is none.
     NRECT ContentBounds() const;
     // The first and last tile column touched by the span; none when last <

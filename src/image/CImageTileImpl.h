@@ -242,25 +242,9 @@ NRECT KILN_TILE::GetWholeTileBounds() const
 }
 
 KILN_TILE_TEMPLATE
-void KILN_TILE::Assign(const CImageTile& source)
+template <class Run> void KILN_TILE::AssignTiles(const CImageTile& source, const Run& run)
 {
     // The plain sequence would free the tiles it is about to copy.
-    if (&source == this)
-        return;
-    Resize(source.m_width, source.m_height);
-    FreeTiles();
-    for (int32_t i = 0; i < m_gridSize; ++i) {
-        const Image* from = source.m_tiles[i].get();
-        if (!from)
-            continue;
-        if (Image* to = GetOrCreateTile(i % m_across, i / m_across))
-            std::memcpy(to->Data(), from->Data(), static_cast<size_t>(kPieceBytes) * Size);
-    }
-}
-
-KILN_TILE_TEMPLATE
-void KILN_TILE::Assign(const CImageTile& source, CTaskPool& pool)
-{
     if (&source == this)
         return;
     Resize(source.m_width, source.m_height);
@@ -275,13 +259,29 @@ void KILN_TILE::Assign(const CImageTile& source, CTaskPool& pool)
     }
     constexpr int32_t kTilesPerItem = 16;
     const auto count = static_cast<int32_t>(present.size());
-    pool.Run((count + kTilesPerItem - 1) / kTilesPerItem, [&](int32_t item, int32_t) {
+    run((count + kTilesPerItem - 1) / kTilesPerItem, [&](int32_t item) {
         for (int32_t k = item * kTilesPerItem; k < std::min(count, (item + 1) * kTilesPerItem); ++k) {
             const int32_t i = present[size_t(k)];
             if (Image* to = m_tiles[i].get())
                 std::memcpy(to->Data(), source.m_tiles[i]->Data(), static_cast<size_t>(kPieceBytes) * Size);
         }
     });
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::Assign(const CImageTile& source)
+{
+    AssignTiles(source, [](int32_t items, const auto& copy) {
+        for (int32_t item = 0; item < items; ++item)
+            copy(item);
+    });
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::Assign(const CImageTile& source, CTaskPool& pool)
+{
+    AssignTiles(source,
+        [&pool](int32_t items, const auto& copy) { pool.Run(items, [&copy](int32_t item, int32_t) { copy(item); }); });
 }
 
 KILN_TILE_TEMPLATE
