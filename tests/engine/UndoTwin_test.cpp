@@ -374,6 +374,23 @@ bool LevelsOwed(const CMangaLayer& layer)
     }
 }
 
+// A write through Level counts as a change of the levels: nothing kept
+// before it is put back, nor any thumbnail drawn before reused.
+void VoidKeptLevels(CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        layer.mipmap32.Level(1);
+        break;
+    case TLayerKind::Bits8:
+        layer.mipmap8.Level(1);
+        break;
+    default:
+        layer.mipmap1.Level(1);
+        break;
+    }
+}
+
 // Steps of a history walk; the lazy document reads its levels only where a
 // sequence says so, the eager one after every step.
 enum class TWalk { Undo, Redo, Dab, Commit, Second, Rebuild, ReadThumbnail, ReadLevel1, ReadLevel3, ReadAll };
@@ -404,8 +421,17 @@ TEST_P(UndoTwin, LevelsReadLateAreTheLevelsRefreshedAtOnce)
             { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, Dab, Commit, ReadThumbnail, Redo, ReadAll } },
         { "the panel reads each step",
             { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadAll } },
+        { "the panel reads each step, then a dab",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail,
+                Redo, ReadThumbnail, Undo, Dab, Commit, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo,
+                ReadThumbnail, Undo, ReadThumbnail } },
+        { "the panel reads each step, a level read between",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadLevel3, ReadThumbnail, Undo,
+                ReadThumbnail, Redo, Rebuild, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo,
+                ReadThumbnail, Redo, ReadAll } },
         { "two strokes read each step",
             { Second, Undo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Redo, ReadThumbnail, Undo,
+                ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Redo,
                 ReadThumbnail, Undo, ReadThumbnail, Redo, ReadAll } },
     };
     const TStrokeCase& c = GetParam();
@@ -466,9 +492,12 @@ TEST_P(UndoTwin, LevelsReadLateAreTheLevelsRefreshedAtOnce)
                 break;
             }
             // The eager document reads every level after every step, as
-            // refreshing at once left them.
+            // refreshing at once left them, and puts back no levels nor
+            // reuses a thumbnail drawn before: every step refreshes and
+            // draws anew.
             eager.Layer().SettleThumbnail();
             ReadLevels(eager.Layer(), false);
+            VoidKeptLevels(eager.Layer());
         }
         EXPECT_EQ(lazy.State().pixels, eager.State().pixels);
         EXPECT_EQ(ReadLevels(lazy.Layer(), false), ReadLevels(eager.Layer(), false));
