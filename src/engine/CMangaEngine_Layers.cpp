@@ -87,6 +87,43 @@ void UpdateSnapshot(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, 
     }
 }
 
+// UpdateSnapshot over (x, y, w, h) in part, for an update owed until
+// later: what would create tiles is done now, so that the tiles held stay
+// those of the update at once, and so is anything but whole tiles of a
+// same-sized snapshot (the edges of the image). True when the rest of the
+// rectangle is owed, false when all of it was done.
+template <class Tiled>
+bool UpdateSnapshotInPart(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (NRECT(x, y, w, h).IsWhole(source.Width(), source.Height()) || snapshot.Width() != source.Width()
+        || snapshot.Height() != source.Height()) {
+        UpdateSnapshot(snapshot, source, x, y, w, h);
+        return false;
+    }
+    NRECT r(x, y, w, h);
+    if (!ClipRectToImage(source.Width(), source.Height(), r))
+        return false;
+    const typename Tiled::BltInfo copy {};
+    constexpr int32_t side = Tiled::kTileSide;
+    for (int32_t row = r.y / side; row <= (r.y + r.height - 1) / side; ++row) {
+        for (int32_t column = r.x / side; column <= (r.x + r.width - 1) / side; ++column) {
+            const NRECT cell(column * side, row * side, side, side);
+            if (r.ContainsRect(cell)) {
+                // A present snapshot tile stays present whatever is copied
+                // into it, and an absent source tile creates none.
+                if (!snapshot.FindTile(column, row) && source.FindTile(column, row))
+                    CopyTileAsRows(snapshot, source, column, row);
+                continue;
+            }
+            NRECT part;
+            part.Intersect(cell, r);
+            if (!part.IsNull())
+                snapshot.Blt(copy, part.x, part.y, source, part.x, part.y, part.width, part.height);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CMangaLayer* CMangaEngine::InsertLayer(int32_t position, TLayerKind kind)
@@ -151,6 +188,7 @@ void CMangaEngine::SetActiveLayer(int32_t index, CTaskPool* pool)
 
 void CMangaEngine::SnapshotActiveLayer(CTaskPool* pool)
 {
+    m_snapshotOwed = NRECT();
     snapshot32.FreeTiles();
     snapshot8.FreeTiles();
     snapshot1.FreeTiles();
@@ -179,6 +217,46 @@ void CMangaEngine::SnapshotActiveLayer(CTaskPool* pool)
 }
 
 void CMangaEngine::UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    SettleSnapshot();
+    CopyToSnapshot(x, y, w, h);
+}
+
+void CMangaEngine::OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const NRECT r(x, y, w, h);
+    if (m_snapshotOwed != r)
+        SettleSnapshot();
+    const CMangaLayer* layer = GetActiveLayer();
+    bool owed = false;
+    if (layer) {
+        switch (layer->kind) {
+        case TLayerKind::Bits32:
+            owed = UpdateSnapshotInPart(snapshot32, layer->pixels32, x, y, w, h);
+            break;
+        case TLayerKind::Bits8:
+            owed = UpdateSnapshotInPart(snapshot8, layer->pixels8, x, y, w, h);
+            break;
+        case TLayerKind::Bits1:
+            owed = UpdateSnapshotInPart(snapshot1, layer->pixels1, x, y, w, h);
+            break;
+        case TLayerKind::Vector:
+            break;
+        }
+    }
+    m_snapshotOwed = owed ? r : NRECT();
+}
+
+void CMangaEngine::SettleSnapshot()
+{
+    if (m_snapshotOwed.IsNull())
+        return;
+    const NRECT r = m_snapshotOwed;
+    m_snapshotOwed = NRECT();
+    CopyToSnapshot(r.x, r.y, r.width, r.height);
+}
+
+void CMangaEngine::CopyToSnapshot(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     const CMangaLayer* layer = GetActiveLayer();
     if (!layer)
