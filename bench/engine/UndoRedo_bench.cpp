@@ -1,6 +1,7 @@
 // Undo and redo of a 512 x 512 brush stroke on a 32-bit layer (capture of
 // the twin, unpacking, cache refresh of the touched tiles; the thumbnail
-// read after each step or not), beside a memcpy
+// read after each step or not; a stroke starting after them or not),
+// beside a memcpy
 // of those tiles; and a clockwise canvas turn of an A4 600 dpi page of ten
 // 8-bit layers whose ink covers a quarter of the page each, beside a memcpy
 // of the pixel bytes the layers hold. One iteration of each engine
@@ -14,6 +15,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CStrokeTransaction.h"
 #include "engine/UndoRedo.h"
 #include "image/CImage8.h"
 #include "support/MemcpyReference.h"
@@ -51,10 +53,13 @@ CImageTile32& PaintedLayer(CMangaEngine& doc)
 // program repaints it after each Ctrl+Z, which refreshes mip levels 1 and 2
 // over the step; arg 0: nobody reads the thumbnail or the levels in between
 // (several steps at once, the page shown at 100 %), so both are drawn only
-// when next read.
+// when next read; arg 2: as 1, and a stroke starts after each undo and
+// redo, paying what the steps left owed (the active layer's snapshot, the
+// levels below 2).
 void BM_UndoRedoStroke512(benchmark::State& state)
 {
     const bool read = state.range(0) != 0;
+    const bool stroke = state.range(0) == 2;
     CMangaSystem system;
     CMangaEngine doc(nullptr, &system);
     CImageTile32& pixels = PaintedLayer(doc);
@@ -71,10 +76,13 @@ void BM_UndoRedoStroke512(benchmark::State& state)
         ExecuteUndoRedo(1, doc, undo, display);
         if (read)
             doc.GetLayer(0)->SettleThumbnail();
+        if (stroke) {
+            const CStrokeTransaction start(doc, false);
+        }
     }
     state.SetBytesProcessed(state.iterations() * 2 * kStrokeTiles * 128 * 128 * 4);
 }
-BENCHMARK(BM_UndoRedoStroke512)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoStroke512)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Recording the same stroke again and again, in the steady state: with
 // plain records (1) each push copies its tiles and packs the record before

@@ -29,6 +29,9 @@ uint8_t InkOf(uint32_t colour)
 bool PaintSnapshot(CMangaEngine& document, const CMangaLayer& layer, const CImageTile8* selection, const NRECT& rect,
     const TGradientParam& param, uint32_t fore, uint32_t back, ProgressCallback progress)
 {
+    // What undo and redo left owed first: the gradation paints over the
+    // layer's pixels as they are.
+    document.SettleSnapshot();
     switch (layer.kind) {
     case TLayerKind::Bits32:
         return GradientFill32(document.snapshot32, selection, rect, param, fore, back, progress);

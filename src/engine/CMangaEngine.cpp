@@ -64,6 +64,9 @@ void CMangaEngine::SetCanvasSize(int32_t newWidth, int32_t newHeight)
     canvasMask.Resize(width, height);
     strokeImage.Resize(width, height);
     rangeMask.Resize(width, height);
+    // Resizing empties the snapshots, as it would have emptied what an
+    // update at once copied: nothing is owed any more.
+    m_snapshotOwed = NRECT();
     snapshot32.Resize(width, height);
     snapshot8.Resize(width, height);
     snapshot1.Resize(width, height);

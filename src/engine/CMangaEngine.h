@@ -86,6 +86,14 @@ public:
     void SetActiveLayer(int32_t index, CTaskPool* pool = nullptr);
     void SnapshotActiveLayer(CTaskPool* pool = nullptr);
     void UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // UpdateSnapshotRect left owed until the snapshot is next read: undo
+    // and redo step through states no stroke starts from. Tiles it would
+    // create are made at once, so the snapshot holds the same tiles at
+    // every moment; what reads or paints the snapshot's pixels calls
+    // SettleSnapshot first (a stroke's start, the gradation), which gives
+    // the bytes the update at once would have left.
+    void OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void SettleSnapshot();
     void SnapshotActiveSelection();
     void UpdateSelectionSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // Sizes the stroke scratch images to the layer and resizes (empties)
@@ -253,6 +261,11 @@ public:
     int32_t sidePageCount = 0;
 
 private:
+    // The rectangle of the active layer whose snapshot update is owed;
+    // null when none.
+    NRECT m_snapshotOwed;
+    // UpdateSnapshotRect without settling first.
+    void CopyToSnapshot(int32_t x, int32_t y, int32_t w, int32_t h);
     // Empties the layer and selection lists.
     void ClearLists();
     // A new selection at the end of the list, canvas-sized; null when full.

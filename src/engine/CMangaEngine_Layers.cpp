@@ -52,31 +52,39 @@ template <class Tiled> void CopyTileAsRows(Tiled& target, const Tiled& source, i
 }
 
 // Brings a snapshot up to date after an edit of (x, y, w, h): the whole
-// image is copied outright, a part by a copy blit.
+// image is copied outright, a part by a copy blit. With later, only what
+// an update owed until later must do now: what would create tiles, so
+// that the tiles held stay those of the update at once, and anything but
+// whole tiles of a same-sized snapshot (the edges of the image); true when
+// the rest of the rectangle is owed, false when all of it was done.
 template <class Tiled>
-void UpdateSnapshot(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, int32_t w, int32_t h)
+bool UpdateSnapshot(
+    Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, int32_t w, int32_t h, bool later = false)
 {
     if (NRECT(x, y, w, h).IsWhole(source.Width(), source.Height())) {
         snapshot.Assign(source);
-        return;
+        return false;
     }
     const typename Tiled::BltInfo copy {};
     if (snapshot.Width() != source.Width() || snapshot.Height() != source.Height()) {
         snapshot.Blt(copy, x, y, source, x, y, w, h);
-        return;
+        return false;
     }
     // Tiles the rectangle covers whole, inside the image, are copied as
     // memory, the same bytes the row copy would leave; the rest of the
     // rectangle goes through the row copy.
     NRECT r(x, y, w, h);
     if (!ClipRectToImage(source.Width(), source.Height(), r))
-        return;
+        return false;
     constexpr int32_t side = Tiled::kTileSide;
     for (int32_t row = r.y / side; row <= (r.y + r.height - 1) / side; ++row) {
         for (int32_t column = r.x / side; column <= (r.x + r.width - 1) / side; ++column) {
             const NRECT cell(column * side, row * side, side, side);
             if (r.ContainsRect(cell)) {
-                CopyTileAsRows(snapshot, source, column, row);
+                // Later, a present snapshot tile stays present whatever is
+                // copied into it, and an absent source tile creates none.
+                if (!later || (!snapshot.FindTile(column, row) && source.FindTile(column, row)))
+                    CopyTileAsRows(snapshot, source, column, row);
                 continue;
             }
             NRECT part;
@@ -85,6 +93,7 @@ void UpdateSnapshot(Tiled& snapshot, const Tiled& source, int32_t x, int32_t y, 
                 snapshot.Blt(copy, part.x, part.y, source, part.x, part.y, part.width, part.height);
         }
     }
+    return later;
 }
 
 } // namespace
@@ -151,6 +160,7 @@ void CMangaEngine::SetActiveLayer(int32_t index, CTaskPool* pool)
 
 void CMangaEngine::SnapshotActiveLayer(CTaskPool* pool)
 {
+    m_snapshotOwed = NRECT();
     snapshot32.FreeTiles();
     snapshot8.FreeTiles();
     snapshot1.FreeTiles();
@@ -179,6 +189,46 @@ void CMangaEngine::SnapshotActiveLayer(CTaskPool* pool)
 }
 
 void CMangaEngine::UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    SettleSnapshot();
+    CopyToSnapshot(x, y, w, h);
+}
+
+void CMangaEngine::OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const NRECT r(x, y, w, h);
+    if (m_snapshotOwed != r)
+        SettleSnapshot();
+    const CMangaLayer* layer = GetActiveLayer();
+    bool owed = false;
+    if (layer) {
+        switch (layer->kind) {
+        case TLayerKind::Bits32:
+            owed = UpdateSnapshot(snapshot32, layer->pixels32, x, y, w, h, true);
+            break;
+        case TLayerKind::Bits8:
+            owed = UpdateSnapshot(snapshot8, layer->pixels8, x, y, w, h, true);
+            break;
+        case TLayerKind::Bits1:
+            owed = UpdateSnapshot(snapshot1, layer->pixels1, x, y, w, h, true);
+            break;
+        case TLayerKind::Vector:
+            break;
+        }
+    }
+    m_snapshotOwed = owed ? r : NRECT();
+}
+
+void CMangaEngine::SettleSnapshot()
+{
+    if (m_snapshotOwed.IsNull())
+        return;
+    const NRECT r = m_snapshotOwed;
+    m_snapshotOwed = NRECT();
+    CopyToSnapshot(r.x, r.y, r.width, r.height);
+}
+
+void CMangaEngine::CopyToSnapshot(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     const CMangaLayer* layer = GetActiveLayer();
     if (!layer)

@@ -278,9 +278,31 @@ private:
     // The grid-aligned rectangle whose thumbnail drawing is owed; null when
     // the thumbnails are up to date.
     mutable NRECT thumbnailOwed;
-    // The levels kept by KeepLevels, for the last two states left.
+    // A thumbnail rectangle drawn from level 2: the thumbnail pixels that
+    // drawing the owed rectangle grid wrote (target), while the chain of
+    // the kind had counted writes writes. Drawing the same rectangle
+    // again under the same count writes the same pixels.
+    struct TThumbnailDraw {
+        NRECT grid;
+        NRECT target;
+        uint64_t writes = ~uint64_t { 0 };
+        TLayerKind kind = TLayerKind::Vector;
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint8_t> pixels;
+    };
+    // The last owed rectangle drawn from level 2 (SettleThumbnail).
+    mutable TThumbnailDraw thumbnailDrawn;
+    // The count of writes of the kind's chain; 0 for a vector layer.
+    uint64_t LevelWrites() const;
+    // Whether draw holds the pixels drawing grid would write now.
+    bool FitsThumbnailDraw(const TThumbnailDraw& draw, const NRECT& grid) const;
+    // The levels kept by KeepLevels, for the last two states left, with
+    // the thumbnail drawn from them over the rectangle kept, when it was
+    // (its writes ~0 otherwise).
     struct TKeptLevels {
         uint64_t state = 0;
+        TThumbnailDraw thumbnail;
         CMangaMipmap32::TKept bits32;
         CMangaMipmap8::TKept bits8;
         CMangaMipmap1::TKept bits1;

@@ -1,6 +1,7 @@
 #include "engine/CMangaLayer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -46,6 +47,22 @@ template <class Layer, class F> void ForKindChain(Layer& layer, const F& f)
     case TLayerKind::Vector:
         break;
     }
+}
+
+// The pixels of rectangle r of a thumbnail as bytes, and back.
+template <class Image> void SaveThumbnailRect(const Image& image, const NRECT& r, std::vector<uint8_t>& bytes)
+{
+    const size_t row = static_cast<size_t>(r.width) * sizeof(*image.Data());
+    bytes.resize(row * r.height);
+    for (int32_t y = 0; y < r.height; ++y)
+        std::memcpy(bytes.data() + row * y, image.Data() + static_cast<size_t>(r.y + y) * image.width + r.x, row);
+}
+
+template <class Image> void LoadThumbnailRect(Image& image, const NRECT& r, const std::vector<uint8_t>& bytes)
+{
+    const size_t row = static_cast<size_t>(r.width) * sizeof(*image.Data());
+    for (int32_t y = 0; y < r.height; ++y)
+        std::memcpy(image.Data() + static_cast<size_t>(r.y + y) * image.width + r.x, bytes.data() + row * y, row);
 }
 
 } // namespace
@@ -97,13 +114,69 @@ bool CMangaLayer::ThumbnailFromLevel2() const
     return false;
 }
 
+uint64_t CMangaLayer::LevelWrites() const
+{
+    uint64_t writes = 0;
+    ForKindChain(*this, [&writes](const auto& chain) { writes = chain.Writes(); });
+    return writes;
+}
+
+bool CMangaLayer::FitsThumbnailDraw(const TThumbnailDraw& draw, const NRECT& grid) const
+{
+    const bool mask = kind != TLayerKind::Bits32;
+    return draw.writes == LevelWrites() && draw.grid == grid && draw.kind == kind
+        && draw.width == (mask ? thumbnailMask.width : thumbnail.width)
+        && draw.height == (mask ? thumbnailMask.height : thumbnail.height);
+}
+
 void CMangaLayer::SettleThumbnail() const
 {
     if (thumbnailOwed.IsNull())
         return;
     const NRECT r = thumbnailOwed;
     thumbnailOwed = NRECT();
+    const bool level2 = ThumbnailFromLevel2();
+    if (level2) {
+        // The drawing reads level 2: brought up to date first, so that its
+        // count of writes names the levels drawn from.
+        ForKindChain(*this, [](const auto& chain) { chain.Settle(2); });
+        // Stepping back and forth through the history draws one rectangle
+        // from the same levels again and again (they were put back).
+        if (FitsThumbnailDraw(thumbnailDrawn, r)) {
+            const TThumbnailDraw& d = thumbnailDrawn;
+            if (kind == TLayerKind::Bits32)
+                LoadThumbnailRect(thumbnail, d.target, d.pixels);
+            else
+                LoadThumbnailRect(thumbnailMask, d.target, d.pixels);
+            return;
+        }
+    }
     RenderThumbnailRect(thumbnail, thumbnailMask, r.x, r.y, r.width, r.height);
+    TThumbnailDraw& d = thumbnailDrawn;
+    d.writes = ~uint64_t { 0 };
+    if (!level2)
+        return;
+    const bool mask = kind != TLayerKind::Bits32;
+    const int32_t w = mask ? thumbnailMask.width : thumbnail.width;
+    const int32_t h = mask ? thumbnailMask.height : thumbnail.height;
+    NRECT target;
+    bool drawn = false;
+    ForKindChain(*this, [&](const auto& chain) {
+        const auto* level = chain.HeldLevel(2);
+        drawn = Level2ThumbnailTarget(level->Width(), level->Height(), w, h, r.x, r.y, r.width, r.height, target);
+    });
+    if (!drawn)
+        return;
+    if (mask)
+        SaveThumbnailRect(thumbnailMask, target, d.pixels);
+    else
+        SaveThumbnailRect(thumbnail, target, d.pixels);
+    d.grid = r;
+    d.target = target;
+    d.kind = kind;
+    d.width = w;
+    d.height = h;
+    d.writes = LevelWrites();
 }
 
 void CMangaLayer::SettleOwed(const NRECT& rect) const
@@ -139,6 +212,12 @@ void CMangaLayer::KeepLevels(uint64_t state, const NRECT& grid) const
         done = chain.Keep(grid.x, grid.y, grid.width, grid.height, kept.For(chain));
     });
     kept.state = done ? state : 0;
+    // The thumbnail drawn last over the rectangle comes along when it was
+    // drawn from the levels kept.
+    if (done && FitsThumbnailDraw(thumbnailDrawn, grid))
+        kept.thumbnail = thumbnailDrawn;
+    else
+        kept.thumbnail.writes = ~uint64_t { 0 };
 }
 
 bool CMangaLayer::PutBackLevels(uint64_t state, const NRECT& grid)
@@ -152,6 +231,11 @@ bool CMangaLayer::PutBackLevels(uint64_t state, const NRECT& grid)
         ForKindChain(*this, [&grid, &slot, &done](auto& chain) {
             done = chain.PutBack(grid.x, grid.y, grid.width, grid.height, slot->For(chain));
         });
+        // The levels are those the kept thumbnail was drawn from again.
+        if (done && slot->thumbnail.writes != ~uint64_t { 0 }) {
+            thumbnailDrawn = slot->thumbnail;
+            thumbnailDrawn.writes = LevelWrites();
+        }
         return done;
     }
     return false;

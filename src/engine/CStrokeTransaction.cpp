@@ -49,8 +49,10 @@ CStrokeTransaction::CStrokeTransaction(CMangaEngine& doc, bool quickMask)
     m_layer = doc.GetActiveLayer();
     if (!m_layer)
         return;
-    // What undo and redo left owed is drawn before the first dab.
+    // What undo and redo left owed is drawn before the first dab, and the
+    // snapshot the stroke reads and takes back from brought up to date.
     m_layer->SettleOwed();
+    doc.SettleSnapshot();
     m_index = doc.GetActiveLayerIndex();
     CMangaSelect* selection = doc.GetActiveSelection();
     // An empty mask would block every pixel; no tile means no selection.

@@ -13,8 +13,14 @@ void EditRefreshLayerRect(
         layer.UpdateRectThumbnailOnRead(x, y, w, h, thumbnail == TThumbnailTime::OnRead);
     else
         layer.UpdateRect(x, y, w, h);
-    if (&layer == document.GetActiveLayer())
-        document.UpdateSnapshotRect(x, y, w, h);
+    if (&layer == document.GetActiveLayer()) {
+        // Undo and redo (a thumbnail left for the read) leave the
+        // snapshot's update for the next stroke too.
+        if (thumbnail != TThumbnailTime::Now)
+            document.OweSnapshotRect(x, y, w, h);
+        else
+            document.UpdateSnapshotRect(x, y, w, h);
+    }
     document.AddDirtyRect(x + layer.prop.ofsx, y + layer.prop.ofsy, w, h);
     document.SetModified();
     layer.MarkChanged();

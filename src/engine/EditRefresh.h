@@ -13,6 +13,8 @@ namespace kiln {
 // thumbnail over it is drawn at once, or when it is next read (undo and
 // redo, CMangaLayer::UpdateRectThumbnailOnRead); LevelsPutBack: the same as
 // OnRead, the mip levels already put back as kept (CMangaLayer::PutBackLevels).
+// With either of those the snapshot's update is owed too
+// (CMangaEngine::OweSnapshotRect).
 enum class TThumbnailTime { Now, OnRead, LevelsPutBack };
 void EditRefreshLayerRect(CMangaEngine& document, CMangaLayer& layer, int32_t x, int32_t y, int32_t w, int32_t h,
     TThumbnailTime thumbnail = TThumbnailTime::Now);

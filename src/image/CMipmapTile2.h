@@ -43,6 +43,7 @@ public:
     {
         Settle(k);
         ++m_changes;
+        ++m_writes;
         return k >= 1 && k <= N ? &m_levels[k - 1] : nullptr;
     }
     const LevelTile* Level(int k) const
@@ -107,6 +108,10 @@ public:
     void SettleOtherThan(int32_t x, int32_t y, int32_t w, int32_t h) const;
     // Whether a refresh is owed.
     bool IsOwed() const { return !m_owed.IsNull(); }
+    // Counts every write of level pixels, settling and putting back
+    // included: two reads under the same count see the same levels, so
+    // whatever was drawn from them may be reused.
+    uint64_t Writes() const { return m_writes; }
 
     // The level pixels a refresh of a base rectangle may write, kept aside
     // (Keep) and put back (PutBack) when the base is back in the state they
@@ -116,6 +121,10 @@ public:
         // The chain's count of changes when kept: any later change of the
         // levels (a refresh, a build, a write through Level) voids it.
         uint64_t changes = ~uint64_t { 0 };
+        // The chain's count of writes when its levels over the rectangles
+        // last equalled these (kept or put back): while it stays so,
+        // keeping again has nothing to copy.
+        uint64_t writes = ~uint64_t { 0 };
         NRECT rect;
         LevelTile levels[N];
     };
@@ -128,7 +137,7 @@ public:
     // but for the base stepping away from that state and back: the caller
     // vouches that the base is again what it was. False, nothing done,
     // otherwise.
-    bool PutBack(int32_t x, int32_t y, int32_t w, int32_t h, const TKept& kept);
+    bool PutBack(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept);
     // One level from the level above over a rectangle of source pixels
     // (clipped to the base size, widened to even edges, a side of 1 taken as
     // 2). A rectangle whose width + height is below 256 is redone pixel by
@@ -180,6 +189,8 @@ private:
     mutable int m_settled = 0;
     // Counts every change of the levels but settling and deferring.
     uint64_t m_changes = 0;
+    // Counts every write of the level pixels (Writes).
+    mutable uint64_t m_writes = 0;
     bool m_gather = false;
 };
 

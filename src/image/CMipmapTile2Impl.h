@@ -251,6 +251,7 @@ bool KILN_MIP::Resize()
 {
     DropOwed();
     ++m_changes;
+    ++m_writes;
     if (!m_base)
         return true;
     // Every level from the base size, the factor halved as a double.
@@ -268,6 +269,7 @@ void KILN_MIP::Clear()
 {
     DropOwed();
     ++m_changes;
+    ++m_writes;
     if (!m_base)
         return;
     for (LevelTile& level : m_levels)
@@ -281,6 +283,7 @@ bool KILN_MIP::Rebuild()
         return false;
     DropOwed();
     ++m_changes;
+    ++m_writes;
     mipmap_detail::BuildByTiles(m_levels[0], *m_base);
     for (int k = 1; k < N; ++k)
         mipmap_detail::BuildByTiles(m_levels[k], m_levels[k - 1]);
@@ -365,6 +368,9 @@ void KILN_MIP::BuildRest()
 {
     if (!m_base)
         return;
+    // The bands wrote on several threads at once, so the count of writes
+    // moves here, once the whole build is done.
+    ++m_writes;
     for (int k = kBandLevels + 1; k <= N; ++k)
         BuildLevelRows(k, 0, INT32_MAX);
 }
@@ -390,6 +396,7 @@ bool KILN_MIP::BaseRefreshRect(int32_t x, int32_t y, int32_t w, int32_t h, NRECT
 KILN_MIP_TEMPLATE
 void KILN_MIP::RefreshLevels(NRECT r, int from, int to) const
 {
+    ++m_writes;
     for (int k = 1; k <= to; ++k) {
         if (k > 1)
             mipmap_detail::NextSourceRect(r);
@@ -409,6 +416,7 @@ bool KILN_MIP::UpdateRect(int32_t x, int32_t y, int32_t w, int32_t h, int n)
 {
     Settle(N);
     ++m_changes;
+    ++m_writes;
     NRECT r;
     if (!BaseRefreshRect(x, y, w, h, r))
         return false;
@@ -520,20 +528,32 @@ bool KILN_MIP::Keep(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept) con
     Settle(N);
     NRECT rects[N];
     WrittenRects(r, rects);
+    // Levels unwritten since they were kept or put back over the same
+    // rectangle are what the copy holds already: stepping back and forth
+    // puts back one state and keeps it again unchanged. (Which tiles the
+    // copy holds does not matter then: a tile the levels hold there now
+    // stays until the put-back, as only a build or a clear frees one, and
+    // either voids the copy.)
+    const bool same = kept.writes == m_writes && kept.rect == r;
     for (int k = 0; k < N; ++k) {
+        const bool sized
+            = kept.levels[k].Width() == m_levels[k].Width() && kept.levels[k].Height() == m_levels[k].Height();
+        if (same && sized)
+            continue;
         // Tiles kept before are reused: only the rectangles are read back.
-        if (kept.levels[k].Width() != m_levels[k].Width() || kept.levels[k].Height() != m_levels[k].Height())
+        if (!sized)
             kept.levels[k].Resize(m_levels[k].Width(), m_levels[k].Height());
         if (!rects[k].IsNull())
             mipmap_detail::CopyLevelRect(kept.levels[k], m_levels[k], rects[k]);
     }
     kept.rect = r;
     kept.changes = m_changes;
+    kept.writes = m_writes;
     return true;
 }
 
 KILN_MIP_TEMPLATE
-bool KILN_MIP::PutBack(int32_t x, int32_t y, int32_t w, int32_t h, const TKept& kept)
+bool KILN_MIP::PutBack(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept)
 {
     NRECT r;
     if (kept.changes != m_changes || !BaseRefreshRect(x, y, w, h, r) || r != kept.rect || (IsOwed() && m_owed != r))
@@ -549,6 +569,8 @@ bool KILN_MIP::PutBack(int32_t x, int32_t y, int32_t w, int32_t h, const TKept& 
             mipmap_detail::CopyLevelRect(m_levels[k], kept.levels[k], rects[k]);
     }
     DropOwed();
+    ++m_writes;
+    kept.writes = m_writes;
     return true;
 }
 

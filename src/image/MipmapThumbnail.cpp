@@ -2,6 +2,8 @@
 
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/ImageClip.h"
+#include "image/ResampleKernel.h"
 
 namespace kiln {
 
@@ -22,6 +24,14 @@ bool FromChain(const Chain& chain, int32_t thumbnailWidth, int32_t x, int32_t y,
 }
 
 } // namespace
+
+bool Level2ThumbnailTarget(int32_t levelW, int32_t levelH, int32_t thumbnailW, int32_t thumbnailH, int32_t x, int32_t y,
+    int32_t w, int32_t h, NRECT& out)
+{
+    // The rectangle FromChain hands the stretch, clipped as its plan is.
+    return resample::StretchTarget(levelW, levelH, thumbnailW, thumbnailH, x / 4, y / 4, w / 4, h / 4, out)
+        && ClipRectToImage(thumbnailW, thumbnailH, out);
+}
 
 bool RenderChainThumbnailRect(
     const CMangaMipmap32& chain, CImage32& thumbnail, int32_t x, int32_t y, int32_t w, int32_t h)

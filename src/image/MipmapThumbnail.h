@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "image/CMipmapTile.h"
+#include "util/NRECT.h"
 
 namespace kiln {
 
@@ -20,6 +21,12 @@ bool RenderChainThumbnailRect(
     const CMangaMipmap8& chain, CImage8& thumbnail, int32_t x, int32_t y, int32_t w, int32_t h);
 bool RenderChainThumbnailRect(
     const CMangaMipmap1& chain, CImage8& thumbnail, int32_t x, int32_t y, int32_t w, int32_t h);
+
+// The thumbnail pixels RenderChainThumbnailRect redraws for the base
+// rectangle (x, y, w, h) when it draws from a level 2 of levelW x levelH:
+// out, clipped to the thumbnail; false when it draws nothing.
+bool Level2ThumbnailTarget(int32_t levelW, int32_t levelH, int32_t thumbnailW, int32_t thumbnailH, int32_t x, int32_t y,
+    int32_t w, int32_t h, NRECT& out);
 
 // The chain level a thumbnail of that width is drawn from: 2 or 0 (base).
 template <class Chain> int ThumbnailSourceLevel(const Chain& chain, int32_t thumbnailWidth)

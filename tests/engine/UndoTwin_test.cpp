@@ -145,12 +145,48 @@ public:
     void Dab(const NRECT& area)
     {
         const CStrokeTransaction start(m_doc, false);
+        Paint(area);
+    }
+    void Paint(const NRECT& area)
+    {
         for (int32_t y = area.y; y < area.y + area.height; ++y)
             for (int32_t x = area.x; x < area.x + area.width; ++x)
                 Put(Layer(), x, y, 0xD1 - (x + 2 * y) % 5);
         Layer().UpdateMipmapRect(area.x, area.y, area.width, area.height);
     }
     void Commit(const NRECT& area) { Layer().UpdateRect(area.x, area.y, area.width, area.height); }
+
+    // A whole stroke over area: taken back (the layer restored from the
+    // snapshot), or committed into the history (the record taken from the
+    // snapshot).
+    void TakeBack(const NRECT& area)
+    {
+        CStrokeTransaction stroke(m_doc, false);
+        Paint(area);
+        stroke.Abandon(area);
+    }
+    void CommitStroke(const NRECT& area)
+    {
+        CStrokeTransaction stroke(m_doc, false);
+        Paint(area);
+        stroke.Commit(&m_undo, area, "Brush (Pen)", false);
+    }
+
+    // The active layer's snapshot brought up to date, as the update at each
+    // step left it.
+    void SettleSnapshot() { m_doc.SettleSnapshot(); }
+    // Which snapshot tiles are held, read without bringing it up to date.
+    std::string SnapshotTiles() const
+    {
+        const auto held = [](const auto& tiles) {
+            std::string out;
+            for (int32_t r = 0; r < tiles.TilesDown(); ++r)
+                for (int32_t c = 0; c < tiles.TilesAcross(); ++c)
+                    out += tiles.FindTile(c, r) ? '1' : '0';
+            return out;
+        };
+        return held(m_doc.snapshot32) + "/" + held(m_doc.snapshot8) + "/" + held(m_doc.snapshot1);
+    }
 
     // Another recorded stroke over area, drawn and refreshed as the first.
     void PushStroke(const NRECT& area)
@@ -186,8 +222,10 @@ public:
     // The step alone, nothing read after it.
     void Apply(int mode) { ExecuteUndoRedo(mode, m_doc, m_undo, m_display); }
 
-    TState State() const
+    // What reads the snapshot brings it up to date first.
+    TState State()
     {
+        m_doc.SettleSnapshot();
         const CMangaLayer& layer = *m_doc.GetLayer(0);
         TState s;
         s.thumbnail = DumpImage(layer.thumbnail);
@@ -374,6 +412,23 @@ bool LevelsOwed(const CMangaLayer& layer)
     }
 }
 
+// A write through Level counts as a change of the levels: nothing kept
+// before it is put back, nor any thumbnail drawn before reused.
+void VoidKeptLevels(CMangaLayer& layer)
+{
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        layer.mipmap32.Level(1);
+        break;
+    case TLayerKind::Bits8:
+        layer.mipmap8.Level(1);
+        break;
+    default:
+        layer.mipmap1.Level(1);
+        break;
+    }
+}
+
 // Steps of a history walk; the lazy document reads its levels only where a
 // sequence says so, the eager one after every step.
 enum class TWalk { Undo, Redo, Dab, Commit, Second, Rebuild, ReadThumbnail, ReadLevel1, ReadLevel3, ReadAll };
@@ -404,8 +459,17 @@ TEST_P(UndoTwin, LevelsReadLateAreTheLevelsRefreshedAtOnce)
             { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, Dab, Commit, ReadThumbnail, Redo, ReadAll } },
         { "the panel reads each step",
             { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadAll } },
+        { "the panel reads each step, then a dab",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail,
+                Redo, ReadThumbnail, Undo, Dab, Commit, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo,
+                ReadThumbnail, Undo, ReadThumbnail } },
+        { "the panel reads each step, a level read between",
+            { Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadLevel3, ReadThumbnail, Undo,
+                ReadThumbnail, Redo, Rebuild, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo,
+                ReadThumbnail, Redo, ReadAll } },
         { "two strokes read each step",
             { Second, Undo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Redo, ReadThumbnail, Undo,
+                ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Undo, ReadThumbnail, Redo, ReadThumbnail, Redo,
                 ReadThumbnail, Undo, ReadThumbnail, Redo, ReadAll } },
     };
     const TStrokeCase& c = GetParam();
@@ -466,9 +530,16 @@ TEST_P(UndoTwin, LevelsReadLateAreTheLevelsRefreshedAtOnce)
                 break;
             }
             // The eager document reads every level after every step, as
-            // refreshing at once left them.
+            // refreshing at once left them, and puts back no levels nor
+            // reuses a thumbnail drawn before: every step refreshes and
+            // draws anew.
             eager.Layer().SettleThumbnail();
             ReadLevels(eager.Layer(), false);
+            VoidKeptLevels(eager.Layer());
+            // The snapshot updated at each step, and the lazy one holding
+            // the same tiles all the time.
+            eager.SettleSnapshot();
+            EXPECT_EQ(lazy.SnapshotTiles(), eager.SnapshotTiles());
         }
         EXPECT_EQ(lazy.State().pixels, eager.State().pixels);
         EXPECT_EQ(ReadLevels(lazy.Layer(), false), ReadLevels(eager.Layer(), false));
@@ -480,6 +551,18 @@ TEST_P(UndoTwin, LevelsReadLateAreTheLevelsRefreshedAtOnce)
         }
         lazy.Layer().SettleThumbnail();
         EXPECT_EQ(Thumbnails(lazy.Layer()), Thumbnails(eager.Layer()));
+        // A stroke taken back restores the layer from the snapshot, and a
+        // stroke committed records it: the snapshot the walk left owed
+        // gives what the one updated at each step gives.
+        const NRECT across(c.stroke.x - 30, c.stroke.y + c.stroke.height / 2, c.stroke.width / 2 + 60, 140);
+        for (StrokeRun* run : { &lazy, &eager })
+            run->TakeBack(across);
+        EXPECT_EQ(lazy.SnapshotTiles(), eager.SnapshotTiles());
+        EXPECT_EQ(lazy.State(), eager.State()) << "taken back";
+        for (StrokeRun* run : { &lazy, &eager })
+            run->CommitStroke(across);
+        EXPECT_EQ(lazy.State(), eager.State()) << "committed";
+        EXPECT_EQ(lazy.Step(0), eager.Step(0)) << "committed and undone";
     }
 }
 
