@@ -58,26 +58,6 @@ void RunSpan(Kernel kernel, const TBltInfo32& blit, const Cell* row, uint32_t* d
     }
 }
 
-// Whether each destination pixel of op comes from its own source and
-// destination pixels alone, so that equal pairs give equal results.
-bool BlendsPixelByPixel(BltOp op)
-{
-    switch (op) {
-    case BltOp::Blend:
-    case BltOp::MultiplyWhiteKey:
-    case BltOp::Normal:
-    case BltOp::Multiply:
-    case BltOp::Add:
-    case BltOp::Erase:
-    case BltOp::EraseInverse:
-    case BltOp::Inverse:
-    case BltOp::NormalAlpha:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The pixels blended one by one, each with its source pixel, and where
 // each result goes: packed so that the row kernel takes them in one call.
 class PackedBlends {
@@ -226,7 +206,10 @@ bool BltTileScaled(const TBltInfo32& blit, CImage32& destination, TStretchBltRec
     // An enlargement samples each source row for several destination rows
     // in turn: it is gathered once for them all.
     int32_t gatheredRow = -1;
-    const bool doubled = fx == kOne / 2 && fy == kOne / 2 && BlendsPixelByPixel(blit.op);
+    // The scaled row kernel makes each pixel from its own source and
+    // destination pixels alone, whatever the op; a copy reads no
+    // destination, so it keeps the plain path.
+    const bool doubled = fx == kOne / 2 && fy == kOne / 2 && blit.op != BltOp::Copy;
     for (int32_t y = static_cast<int32_t>(r.dy); y < yEnd; ++y, sy16 += fy) {
         const int64_t sourceRow = (sy16 + smooth) / kOne;
         if (y < 0 || y >= destination.height || sourceRow >= source.Height())

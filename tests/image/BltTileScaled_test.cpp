@@ -255,7 +255,8 @@ TEST(BltTileScaled, EnlargedRowsMatchEachRowBlittedAlone)
 // colour: every frame pixel must still be what blitting its row alone gives,
 // over squares of one colour on both phases of the pairing, pixels that all
 // differ, squares with one corner apart, and opaque, translucent and clear
-// frame pixels, for each per-pixel op at full and partial opacity.
+// frame pixels, for each op at full and partial opacity (one the scaled
+// kernel leaves alone included).
 TEST(BltTileScaled, DoubledRowsMatchEachRowBlittedAlone)
 {
     CImageTile32 colour;
@@ -294,7 +295,7 @@ TEST(BltTileScaled, DoubledRowsMatchEachRowBlittedAlone)
         for (double dy : { -4.0, 3.0 })
             for (uint8_t smooth : { 0, 1 })
                 for (BltOp op : { BltOp::NormalAlpha, BltOp::Normal, BltOp::Multiply, BltOp::Add, BltOp::Blend,
-                         BltOp::Erase, BltOp::EraseInverse, BltOp::Inverse, BltOp::MultiplyWhiteKey })
+                         BltOp::Erase, BltOp::EraseInverse, BltOp::Inverse, BltOp::MultiplyWhiteKey, BltOp::Xor })
                     for (uint8_t opacity : { uint8_t { 255 }, uint8_t { 150 } }) {
                         TBltInfo32 blit;
                         blit.op = op;
@@ -313,7 +314,7 @@ TEST(BltTileScaled, DoubledRowsMatchEachRowBlittedAlone)
                                                 << static_cast<int>(op) << " opacity " << int(opacity);
                         ++cases;
                     }
-    EXPECT_EQ(cases, 288);
+    EXPECT_EQ(cases, 320);
 }
 
 // Bits past the first byte of the gathered row: a start x that is not a
