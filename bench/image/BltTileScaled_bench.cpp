@@ -77,6 +77,47 @@ void BM_BltTileScaled32(benchmark::State& state)
 }
 BENCHMARK(BM_BltTileScaled32)->Arg(static_cast<int>(kiln::BltOp::Normal))->Arg(static_cast<int>(kiln::BltOp::Copy));
 
+// The stroke refresh at 200 %: the composite of the layers below (whole
+// squares of two by two, as a layer drawn at twice the size gives) copied
+// into a 1024 x 1024 frame area, then the active layer, soft and
+// translucent, blended over it at twice the size. Beside a memcpy of the
+// area's bytes.
+void BM_BltTileScaled32Doubled(benchmark::State& state)
+{
+    constexpr int32_t kSide = 1024;
+    CImageTile32 layer;
+    layer.Resize(kSide / 2 + 64, kSide / 2 + 64);
+    for (int32_t y = 0; y < layer.Height(); ++y)
+        for (int32_t x = 0; x < layer.Width(); ++x) {
+            const uint32_t a = static_cast<uint32_t>((x * 3 + y * 5) % 256);
+            layer.SetPixel(x, y, a << 24 | 0x203040u);
+        }
+    kiln::CImage32 below(kSide, kSide), frame(kSide, kSide);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            // Flat blocks of the layers below, with a checker phase.
+            const uint32_t v
+                = static_cast<uint32_t>((x / 96) * 40503 + (y / 80) * 977 + ((x / 16 + y / 16) & 1) * 0x10);
+            below.SetPixel(x, y, 0xff000000u | (v & 0xffffffu));
+        }
+    kiln::TBltInfo32 blit;
+    blit.op = kiln::BltOp::NormalAlpha;
+    blit.sampleShift = 1;
+    for (auto _ : state) {
+        frame.Copy(below);
+        kiln::BltTileScaled32(blit, frame, 0, 0, kSide, kSide, layer, 31, 17, kSide / 2, kSide / 2);
+        benchmark::DoNotOptimize(frame.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t { kSide } * kSide);
+}
+BENCHMARK(BM_BltTileScaled32Doubled);
+
+void BM_MemcpyDoubledArea(benchmark::State& state)
+{
+    MemcpyBytes(state, size_t { 1024 } * 1024 * 4);
+}
+BENCHMARK(BM_MemcpyDoubledArea);
+
 void BM_MemcpyFrame(benchmark::State& state)
 {
     MemcpyBytes(state, size_t { kViewW } * kViewH * 4);

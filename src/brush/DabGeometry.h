@@ -249,11 +249,22 @@ struct TDabGeometry {
             return;
         }
         const int32_t* row = distance + ay * CBltTable::kDistanceSide;
-        for (int32_t x = x0; x < x1; ++x) {
-            const int64_t ax = std::abs(int64_t { x } - tcx);
-            const int64_t d = ax < CBltTable::kDistanceSide ? row[ax] : softLimit + 1;
-            a[x - x0] = static_cast<uint16_t>(d > softLimit ? 0 : profile[d >> 14]);
-        }
+        const auto strengths = [&](int32_t from, int32_t to) {
+            for (int32_t x = from; x < to; ++x) {
+                const int64_t ax = std::abs(int64_t { x } - tcx);
+                const int64_t d = ax < CBltTable::kDistanceSide ? row[ax] : softLimit + 1;
+                a[x - x0] = static_cast<uint16_t>(d > softLimit ? 0 : profile[d >> 14]);
+            }
+        };
+        // The row is the same on both sides of the centre column: the two
+        // lookups a pixel are made from the centre on, and a column left of
+        // it takes its mirror's strength where the span holds the mirror.
+        const int32_t right = std::clamp(tcx, x0, x1);
+        const int32_t far = static_cast<int32_t>(std::clamp<int64_t>(2 * int64_t { tcx } - x1 + 1, x0, right));
+        strengths(right, x1);
+        strengths(x0, far);
+        for (int32_t x = far; x < right; ++x)
+            a[x - x0] = a[2 * int64_t { tcx } - x - x0];
     }
 
     // The soft distance of pixel (x, y) in 1/65536 pixel from the distance

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kiln {
@@ -57,6 +58,115 @@ void RunSpan(Kernel kernel, const TBltInfo32& blit, const Cell* row, uint32_t* d
     }
 }
 
+// The pixels blended one by one, each with its source pixel, and where
+// each result goes: packed so that the row kernel takes them in one call.
+class PackedBlends {
+public:
+    PackedBlends(const TBltInfo32& blit, uint32_t* top, uint32_t* bottom)
+        : m_blit(blit)
+        , m_top(top)
+        , m_bottom(bottom)
+    {
+    }
+    ~PackedBlends() { Flush(); }
+    PackedBlends(const PackedBlends&) = delete;
+    PackedBlends& operator=(const PackedBlends&) = delete;
+
+    // Destination pixel column of the top (lower false) or bottom row.
+    void Add(uint32_t source, int32_t column, bool lower)
+    {
+        if (m_count == kPacked)
+            Flush();
+        m_s[m_count] = source;
+        m_d[m_count] = (lower ? m_bottom : m_top)[column];
+        m_at[m_count++] = lower ? -1 - column : column;
+    }
+
+    void Flush()
+    {
+        if (m_count == 0)
+            return;
+        BltSpanScaled32(&m_blit, m_s, m_d, 0, m_count, 0, static_cast<int32_t>(kOne));
+        for (int32_t e = 0; e < m_count; ++e) {
+            const int32_t at = m_at[e];
+            if (at >= 0)
+                m_top[at] = m_d[e];
+            else
+                m_bottom[-1 - at] = m_d[e];
+        }
+        m_count = 0;
+    }
+
+private:
+    static constexpr int32_t kPacked = 256;
+    const TBltInfo32& m_blit;
+    uint32_t* m_top;
+    uint32_t* m_bottom;
+    uint32_t m_s[kPacked], m_d[kPacked];
+    int32_t m_at[kPacked];
+    int32_t m_count = 0;
+};
+
+// Twice the size, two destination rows from one gathered source row: each
+// source pixel lands on a square of two by two destination pixels (one
+// column wide at the span's ends). Each square's top-left pixel is blended
+// with its source pixel; where the square is one colour, as over the flat
+// parts of the layers below, that result is the other three's too, and
+// elsewhere they are blended on their own. Every blend runs through the
+// scaled row kernel, so every pixel gets the bytes blitting its row alone
+// gives. pos is the first sample's 16.16 position in row, the step half a
+// pixel.
+void BlendDoubledRows(
+    const TBltInfo32& blit, const uint32_t* row, uint32_t* top, uint32_t* bottom, int32_t count, int64_t pos)
+{
+    PackedBlends single(blit, top, bottom);
+    // A first sample in the second half of its source pixel is alone.
+    const int32_t first = (pos & (kOne - 1)) >= kOne / 2 ? 1 : 0;
+    if (first == 1) {
+        single.Add(row[pos >> 16], 0, false);
+        single.Add(row[pos >> 16], 0, true);
+    }
+    const uint32_t* source = row + ((pos + first * (kOne / 2)) >> 16);
+    const int32_t squares = (count - first) / 2;
+    constexpr int32_t kChunk = 256;
+    uint32_t corner[kChunk];
+    bool flat[kChunk];
+    for (int32_t c0 = 0; c0 < squares; c0 += kChunk) {
+        const int32_t n = std::min(kChunk, squares - c0);
+        uint32_t* t = top + first + 2 * c0;
+        uint32_t* b = bottom + first + 2 * c0;
+        for (int32_t i = 0; i < n; ++i) {
+            // Each row's two pixels of the square as one word.
+            uint64_t upper, lower;
+            std::memcpy(&upper, t + 2 * i, sizeof(upper));
+            std::memcpy(&lower, b + 2 * i, sizeof(lower));
+            corner[i] = t[2 * i];
+            flat[i] = (upper == lower) & (static_cast<uint32_t>(upper) == static_cast<uint32_t>(upper >> 32));
+        }
+        BltSpanScaled32(&blit, source + c0, corner, 0, n, 0, static_cast<int32_t>(kOne));
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t v = corner[i];
+            t[2 * i] = v;
+            if (flat[i]) {
+                t[2 * i + 1] = v;
+                b[2 * i] = v;
+                b[2 * i + 1] = v;
+            } else {
+                const int32_t column = first + 2 * (c0 + i);
+                single.Add(source[c0 + i], column + 1, false);
+                single.Add(source[c0 + i], column, true);
+                single.Add(source[c0 + i], column + 1, true);
+            }
+        }
+    }
+    // An odd column left at the end.
+    const int32_t last = first + 2 * squares;
+    if (last < count) {
+        single.Add(source[squares], last, false);
+        single.Add(source[squares], last, true);
+    }
+}
+
 // The row loop shared by the three depths.
 template <class Tile, class Kernel>
 bool BltTileScaled(const TBltInfo32& blit, CImage32& destination, TStretchBltRect r, const Tile& source, Kernel kernel)
@@ -96,6 +206,10 @@ bool BltTileScaled(const TBltInfo32& blit, CImage32& destination, TStretchBltRec
     // An enlargement samples each source row for several destination rows
     // in turn: it is gathered once for them all.
     int32_t gatheredRow = -1;
+    // The scaled row kernel makes each pixel from its own source and
+    // destination pixels alone, whatever the op; a copy reads no
+    // destination, so it keeps the plain path.
+    const bool doubled = fx == kOne / 2 && fy == kOne / 2 && blit.op != BltOp::Copy;
     for (int32_t y = static_cast<int32_t>(r.dy); y < yEnd; ++y, sy16 += fy) {
         const int64_t sourceRow = (sy16 + smooth) / kOne;
         if (y < 0 || y >= destination.height || sourceRow >= source.Height())
@@ -106,6 +220,21 @@ bool BltTileScaled(const TBltInfo32& blit, CImage32& destination, TStretchBltRec
                 continue;
             source.ReadRow(row, x0, sr, span);
             gatheredRow = sr;
+        }
+        // The next destination row from the same source row, at twice the
+        // size: both are blended together.
+        if constexpr (!kBits && sizeof(*row) == sizeof(uint32_t)) {
+            if (doubled && y + 1 < yEnd && y + 1 < destination.height && (sy16 + fy + smooth) / kOne == sourceRow) {
+                uint32_t* upper = destination.PixelPtr(dx, y);
+                BlendDoubledRows(blit, gathered, upper, destination.PixelPtr(dx, y + 1), count, bitStart);
+                for (int32_t k = 0; k < 2; ++k) {
+                    dirty->AddPoint(dx, y + k);
+                    dirty->AddPoint(static_cast<int32_t>(r.dx + r.dw + 1), y + k);
+                }
+                ++y;
+                sy16 += fy;
+                continue;
+            }
         }
         RunSpan(kernel, blit, gathered, destination.PixelPtr(0, y), dx, count, bitStart, fx, kBits);
         dirty->AddPoint(dx, y);

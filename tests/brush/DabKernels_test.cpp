@@ -1,5 +1,7 @@
 #include "brush/DabKernels.h"
 
+#include "brush/DabGeometry.h"
+
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/NoiseImage.h"
@@ -276,6 +278,49 @@ TEST_F(DabKernelsTest, SolidDiscFillsRowSpans)
     EXPECT_EQ(img1.GetPixel(3, 30), 0);
     EXPECT_EQ(img1.GetPixel(3, 31), 1);
     EXPECT_GT(CountNonZero(img1), 700); // about half a disc of radius 20
+}
+
+// A soft dab's row strengths are found once for the columns from the centre
+// on and mirrored to the left: every column must hold the strength its own
+// distance gives, for spans wholly left or right of the centre, crossing it
+// with more on either side, clipped by the image's edge, and reaching past
+// the distance table.
+TEST(DabGeometry, SoftRowsMatchEachPixelsDistance)
+{
+    std::vector<int32_t> profile(8192);
+    for (size_t i = 0; i < profile.size(); ++i)
+        profile[i] = static_cast<int32_t>((i * 37 + 11) % 255 + 1);
+    struct Case {
+        double cx, cy, r;
+        int32_t x0, x1;
+    } cases[] = {
+        { 300.7, 200.2, 150.0, 151, 452 }, // the whole row
+        { 300.7, 200.2, 150.0, 160, 340 }, // more left of the centre
+        { 300.7, 200.2, 150.0, 280, 449 }, // more right of it
+        { 300.7, 200.2, 150.0, 301, 420 }, // from the centre on
+        { 300.7, 200.2, 150.0, 170, 300 }, // ending at the centre
+        { 300.7, 200.2, 150.0, 160, 250 }, // wholly left
+        { 12.3, 40.5, 120.0, 0, 73 }, // cut by the left edge
+        { 1003.5, 700.0, 500.0, 504, 1024 }, // cut by the right edge, past the table
+    };
+    for (const Case& c : cases) {
+        dab_detail::TDabGeometry g;
+        ASSERT_TRUE(g.Make(1024, 1024, c.cx, c.cy, c.r, 5));
+        std::vector<uint16_t> row(static_cast<size_t>(c.x1 - c.x0));
+        for (int32_t y :
+            { static_cast<int32_t>(c.cy), static_cast<int32_t>(c.cy) - 37, static_cast<int32_t>(c.cy) + 91 }) {
+            g.SoftRow(profile.data(), c.x0, c.x1, y, row.data());
+            int differing = 0, set = 0;
+            for (int32_t x = c.x0; x < c.x1; ++x) {
+                const int64_t d = g.SoftDistance(x, y);
+                const uint16_t want = d < 0 ? 0 : static_cast<uint16_t>(profile[static_cast<size_t>(d >> 14)]);
+                differing += row[static_cast<size_t>(x - c.x0)] != want;
+                set += want != 0;
+            }
+            EXPECT_EQ(differing, 0) << c.cx << " " << c.x0 << ".." << c.x1 << " row " << y;
+            EXPECT_GT(set, 0) << c.cx << " " << c.x0 << ".." << c.x1 << " row " << y;
+        }
+    }
 }
 
 } // namespace

@@ -250,6 +250,73 @@ TEST(BltTileScaled, EnlargedRowsMatchEachRowBlittedAlone)
                 }
 }
 
+// At twice the size two frame rows are blended together from one source row,
+// each source pixel once where the two by two frame pixels under it are one
+// colour: every frame pixel must still be what blitting its row alone gives,
+// over squares of one colour on both phases of the pairing, pixels that all
+// differ, squares with one corner apart, and opaque, translucent and clear
+// frame pixels, for each op at full and partial opacity (one the scaled
+// kernel leaves alone included).
+TEST(BltTileScaled, DoubledRowsMatchEachRowBlittedAlone)
+{
+    CImageTile32 colour;
+    colour.Resize(300, 300);
+    for (int32_t y = 0; y < 300; ++y) {
+        if (y >= 128 && y < 256 && y % 3 != 0)
+            continue; // mostly absent tile row
+        for (int32_t x = 0; x < 300; ++x) {
+            const uint32_t v = static_cast<uint32_t>(x * 7 + y * 13);
+            colour.SetPixel(
+                x, y, (v % 5 == 0 ? 0u : (v % 7 == 0 ? 255u : (v * 37u) % 256u)) << 24 | (v * 2654435761u & 0xffffffu));
+        }
+    }
+    // Left third: squares of one colour on even columns and rows; middle
+    // third: squares on odd ones; right third: every pixel its own. The
+    // alpha runs opaque, translucent and clear down the rows.
+    auto frameOf = [] {
+        CImage32 frame(96, 124);
+        for (int32_t y = 0; y < frame.height; ++y)
+            for (int32_t x = 0; x < frame.width; ++x) {
+                const uint32_t alpha = y < 50 ? 0xffu : y < 90 ? 0x90u : (y < 110 ? 0u : 0xffu);
+                uint32_t v = static_cast<uint32_t>(x * 2 + y * 1031);
+                if (x < 32)
+                    v = static_cast<uint32_t>(x / 2 * 5 + y / 2 * 977);
+                else if (x < 64)
+                    v = static_cast<uint32_t>((x + 1) / 2 * 5 + (y + 1) / 2 * 977);
+                // Now and then a square's one corner differs.
+                if (x < 64 && x % 2 == 1 && y % 2 == 1 && (x / 2 + y / 2) % 3 == 0)
+                    v ^= 0x5555u;
+                frame.SetPixel(x, y, alpha << 24 | ((v * 40503u) & 0xffffffu));
+            }
+        return frame;
+    };
+    int32_t cases = 0;
+    for (double sx : { 101.0, 101.25, 101.5, 101.75 })
+        for (double dy : { -4.0, 3.0 })
+            for (uint8_t smooth : { 0, 1 })
+                for (BltOp op : { BltOp::NormalAlpha, BltOp::Normal, BltOp::Multiply, BltOp::Add, BltOp::Blend,
+                         BltOp::Erase, BltOp::EraseInverse, BltOp::Inverse, BltOp::MultiplyWhiteKey, BltOp::Xor })
+                    for (uint8_t opacity : { uint8_t { 255 }, uint8_t { 150 } }) {
+                        TBltInfo32 blit;
+                        blit.op = op;
+                        blit.opacity = opacity;
+                        blit.sampleShift = smooth;
+                        const double sy = 110.5, dx = 3, dw = 87, dh = 119;
+                        CImage32 whole = frameOf(), rows = frameOf();
+                        BltTileScaled32(blit, whole, dx, dy, dw, dh, colour, sx, sy, dw * 0.5, dh * 0.5);
+                        for (int32_t k = 0; k < dh; ++k)
+                            BltTileScaled32(blit, rows, dx, dy + k, dw, 1, colour, sx, sy + k * 0.5, dw * 0.5, 0.5);
+                        int32_t differing = 0;
+                        for (int32_t y = 0; y < whole.height; ++y)
+                            for (int32_t x = 0; x < whole.width; ++x)
+                                differing += whole.GetPixel(x, y) != rows.GetPixel(x, y);
+                        EXPECT_EQ(differing, 0) << "sx " << sx << " dy " << dy << " smooth " << int(smooth) << " op "
+                                                << static_cast<int>(op) << " opacity " << int(opacity);
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 320);
+}
+
 // Bits past the first byte of the gathered row: a start x that is not a
 // multiple of 8 keeps its bit offset.
 TEST(BltTileScaled1, StartInsideAByteKeepsTheBitOffset)
