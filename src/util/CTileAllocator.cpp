@@ -1,6 +1,8 @@
 #include "util/CTileAllocator.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <cstdlib>
 #include <sys/mman.h>
 
@@ -27,12 +29,16 @@ constexpr int kLeafBits = 9;
 constexpr int kTopBits = kAddressBits - kChunkShift - kLeafBits;
 constexpr int kMaxBlocks = static_cast<int>(CTileAllocator::kChunkBytes / 2048);
 constexpr int kWords = kMaxBlocks / 64;
+static_assert(std::size(CTileAllocator::kClassBytes) == CTileAllocator::kClassCount);
+static_assert(std::all_of(std::begin(CTileAllocator::kClassBytes), std::end(CTileAllocator::kClassBytes),
+    [](size_t bytes) { return bytes >= 2048 && CTileAllocator::kChunkBytes % bytes == 0; }));
 
 } // namespace
 
 struct CTileAllocator::TChunk {
     uint8_t* base = nullptr;
-    CTileAllocator* owner = nullptr;
+    // The first block, a colour's distance into the chunk.
+    uint8_t* first = nullptr;
     TClass* cls = nullptr;
     int32_t used = 0;
     // One bit per block, set while the block is free.
@@ -134,6 +140,11 @@ CTileAllocator::TClass::TClass()
 {
 }
 
+int32_t CTileAllocator::BlocksPerChunk(size_t bytes)
+{
+    return static_cast<int32_t>((kChunkBytes - kColours) / BlockStride(bytes));
+}
+
 CTileAllocator::TChunkSource CTileAllocator::SystemChunks()
 {
     return { MapSystemChunk, UnmapSystemChunk };
@@ -145,7 +156,8 @@ CTileAllocator::CTileAllocator(TChunkSource source)
 {
     for (int i = 0; i < kClassCount; ++i) {
         m_classes[i].blockBytes = kClassBytes[i];
-        m_classes[i].blocks = static_cast<int32_t>(kChunkBytes / kClassBytes[i]);
+        m_classes[i].blocks = BlocksPerChunk(kClassBytes[i]);
+        m_classes[i].unmap = source.unmap;
     }
 }
 
@@ -201,7 +213,8 @@ void* CTileAllocator::AllocateFrom(TClass& cls)
             return nullptr;
         auto* chunk = new TChunk();
         chunk->base = static_cast<uint8_t*>(base);
-        chunk->owner = this;
+        chunk->first = chunk->base + cls.nextColour;
+        cls.nextColour = (cls.nextColour + kColourStep * 9) % kColours;
         chunk->cls = &cls;
         for (int32_t b = 0; b < cls.blocks; ++b)
             chunk->freeBits[b / 64] |= uint64_t { 1 } << (b % 64);
@@ -224,7 +237,7 @@ void* CTileAllocator::AllocateFrom(TClass& cls)
     chunk->freeBits[word] &= ~(uint64_t { 1 } << bit);
     if (++chunk->used == cls.blocks)
         cls.open.erase(cls.open.begin());
-    return chunk->base + (static_cast<size_t>(word) * 64 + static_cast<size_t>(bit)) * cls.blockBytes;
+    return chunk->first + (static_cast<size_t>(word) * 64 + static_cast<size_t>(bit)) * BlockStride(cls.blockBytes);
 }
 
 void CTileAllocator::Free(void* p)
@@ -241,21 +254,21 @@ void CTileAllocator::FreeTo(TChunk* chunk, void* p)
 {
     TClass& cls = *chunk->cls;
     const std::lock_guard lock(cls.mutex);
-    const auto block = static_cast<size_t>(static_cast<uint8_t*>(p) - chunk->base) / cls.blockBytes;
+    const auto block = static_cast<size_t>(static_cast<uint8_t*>(p) - chunk->first) / BlockStride(cls.blockBytes);
     const uint64_t mask = uint64_t { 1 } << (block % 64);
     assert((chunk->freeBits[block / 64] & mask) == 0 && "tile block freed twice");
     chunk->freeBits[block / 64] |= mask;
     if (chunk->used-- == cls.blocks)
         cls.open.insert(chunk);
     if (chunk->used == 0 && ++cls.emptyChunks > kSpareChunks)
-        chunk->owner->ReleaseChunk(cls, chunk);
+        ReleaseChunk(cls, chunk);
 }
 
 void CTileAllocator::ReleaseChunk(TClass& cls, TChunk* chunk)
 {
     cls.open.erase(chunk);
     SetChunkEntry(chunk->base, nullptr);
-    m_source.unmap(chunk->base);
+    cls.unmap(chunk->base);
     delete chunk;
     --cls.chunks;
     --cls.emptyChunks;

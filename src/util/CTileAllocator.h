@@ -14,6 +14,12 @@ namespace kiln {
 // instead of 4 KB at a time, which is most of a first open's cost, and
 // freed tiles are reused without going back through the system.
 //
+// Blocks are not packed at their own size: every tile would then start at
+// a multiple of 64 KB, and the same row of the 20 layers a compositor reads
+// together would fall on the same cache sets. Each block is one cache line
+// further along than a packed one would be, and each chunk starts its first
+// block at another line (its colour), at the cost of one block per chunk.
+//
 // Each size class hands out the lowest free block of its lowest non-full
 // chunk, so long-lived tiles gather at the bottom and the chunks above
 // empty out; a chunk whose blocks are all free goes back to the system
@@ -29,6 +35,11 @@ public:
     // The block sizes served; any other size is plain malloc.
     static constexpr size_t kClassBytes[] = { 65536, 16384, 2048 };
     static constexpr int kClassCount = 3;
+    static constexpr size_t kColourStep = 64;
+    static constexpr size_t kColours = 4096;
+    static constexpr size_t BlockStride(size_t bytes) { return bytes + kColourStep; }
+    // Blocks of a class in one chunk.
+    static int32_t BlocksPerChunk(size_t bytes);
 
     // Where chunks come from: map gives kChunkBytes aligned to kChunkBytes,
     // or null when refused; unmap gives one back. Tests inject their own.
@@ -78,12 +89,14 @@ private:
         std::set<TChunk*, bool (*)(const TChunk*, const TChunk*)> open;
         int32_t chunks = 0;
         int32_t emptyChunks = 0;
+        void (*unmap)(void* chunk) = nullptr;
+        size_t nextColour = 0;
         TClass();
     };
 
     void* AllocateFrom(TClass& cls);
     static void FreeTo(TChunk* chunk, void* p);
-    void ReleaseChunk(TClass& cls, TChunk* chunk);
+    static void ReleaseChunk(TClass& cls, TChunk* chunk);
 
     TChunkSource m_source;
     std::unique_ptr<TClass[]> m_classes;

@@ -65,24 +65,28 @@ void ExpectDisjoint(const std::vector<TBlock>& blocks)
 TEST(CTileAllocator, BlocksOfEveryClassAreAlignedDisjointAndCutFromChunks)
 {
     CTileAllocator allocator(CountedChunks());
-    // Per class: blocks, and the chunks they need (one more than fits).
-    const struct {
-        size_t bytes;
-        int count;
-        int chunks;
-    } cases[] = { { 65536, 33, 2 }, { 16384, 129, 2 }, { 2048, 1025, 2 } };
+    // Per class: one block more than a chunk holds, so two chunks.
+    EXPECT_EQ(CTileAllocator::BlocksPerChunk(65536), 31);
     std::vector<TBlock> blocks;
     int chunks = 0;
-    for (const auto& c : cases) {
-        for (int i = 0; i < c.count; ++i) {
-            auto* p = static_cast<uint8_t*>(allocator.Allocate(c.bytes));
+    for (const size_t bytes : CTileAllocator::kClassBytes) {
+        for (int i = 0; i <= CTileAllocator::BlocksPerChunk(bytes); ++i) {
+            auto* p = static_cast<uint8_t*>(allocator.Allocate(bytes));
             ASSERT_NE(p, nullptr);
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.bytes, 0u) << c.bytes;
-            blocks.push_back({ p, c.bytes });
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % CTileAllocator::kColourStep, 0u) << bytes;
+            blocks.push_back({ p, bytes });
         }
-        chunks += c.chunks;
-        EXPECT_EQ(allocator.ChunksHeld(), chunks) << c.bytes;
+        chunks += 2;
+        EXPECT_EQ(allocator.ChunksHeld(), chunks) << bytes;
     }
+    // Same-sized blocks do not all start on the same cache sets: their
+    // offsets within 4 KB take several values.
+    std::vector<uintptr_t> colours;
+    for (const TBlock& b : blocks)
+        if (b.bytes == 65536)
+            colours.push_back(reinterpret_cast<uintptr_t>(b.p) % 4096);
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GE(std::unique(colours.begin(), colours.end()) - colours.begin(), 16);
     // Sizes that are not a class come from malloc and map nothing.
     for (size_t bytes : { size_t { 65535 }, size_t { 4096 }, size_t { 1 } << 20 }) {
         auto* p = static_cast<uint8_t*>(allocator.Allocate(bytes));
@@ -103,7 +107,7 @@ TEST(CTileAllocator, BlocksOfEveryClassAreAlignedDisjointAndCutFromChunks)
 TEST(CTileAllocator, EmptyChunksGoBackBeyondTheSpares)
 {
     CTileAllocator allocator(CountedChunks());
-    const int perChunk = int(kChunk / 65536);
+    const int perChunk = CTileAllocator::BlocksPerChunk(65536);
     std::vector<void*> blocks;
     for (int i = 0; i < perChunk * 5; ++i)
         blocks.push_back(allocator.Allocate(65536));
@@ -129,7 +133,7 @@ TEST(CTileAllocator, EmptyChunksGoBackBeyondTheSpares)
 TEST(CTileAllocator, TheLowestFreeBlockOfTheLowestChunkIsHandedOutFirst)
 {
     CTileAllocator allocator(CountedChunks());
-    const int perChunk = int(kChunk / 16384);
+    const int perChunk = CTileAllocator::BlocksPerChunk(16384);
     std::vector<uint8_t*> blocks;
     for (int i = 0; i < perChunk * 3; ++i)
         blocks.push_back(static_cast<uint8_t*>(allocator.Allocate(16384)));
@@ -228,8 +232,6 @@ TEST(CTileAllocator, TheSystemSourceGivesAlignedWritableChunks)
     for (int i = 0; i < 40; ++i)
         blocks.push_back({ static_cast<uint8_t*>(allocator.Allocate(65536)), 65536 });
     EXPECT_EQ(allocator.ChunksHeld(), 2);
-    for (const TBlock& b : blocks)
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(b.p) % 65536, 0u);
     ExpectDisjoint(blocks);
     for (const TBlock& b : blocks)
         CTileAllocator::Free(b.p);
