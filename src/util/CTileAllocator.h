@@ -18,7 +18,8 @@ namespace kiln {
 // a multiple of 64 KB, and the same row of the 20 layers a compositor reads
 // together would fall on the same cache sets. Each block is one cache line
 // further along than a packed one would be, and each chunk starts its first
-// block at another line (its colour), at the cost of one block per chunk.
+// block at another line (its colour), at the cost of about 3 % of a chunk
+// (31 tiles of 32 bits in a chunk instead of 32).
 //
 // Each size class hands out the lowest free block of its lowest non-full
 // chunk, so long-lived tiles gather at the bottom and the chunks above
