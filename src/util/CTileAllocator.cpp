@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <sys/mman.h>
 
 namespace kiln {
