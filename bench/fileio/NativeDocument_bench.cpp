@@ -22,6 +22,8 @@
 // it (--benchmark_filter=BM_SaveDocument and so on). peak_MB is then the
 // whole run's peak, the page's own layers (layers_MB) included, and
 // added_MB what the timed operation added to the peak of building the page.
+// The opens also report kept_MB, what the closed pages left held. Tiles
+// come from the tile allocator; PW_TILE_POOL=0 sends them to malloc.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,7 +46,9 @@
 #include "fileio/NativeDocument.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "support/TilePoolSwitch.h"
 #include "util/CFileRead.h"
+#include "util/CTileAllocator.h"
 #include "util/FileSystem.h"
 #include "util/TaskPool.h"
 
@@ -151,6 +155,18 @@ const std::string& Folder()
     return folder.path;
 }
 
+// What the process holds in memory now.
+double ResidentMB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
 double PeakMB()
 {
     rusage usage {};
@@ -175,11 +191,30 @@ void ReportPeak(benchmark::State& state, double layerMB, double peakBefore)
 // after another was closed; the open then reuses that memory. Without
 // either, an open's time depends on what the runs before it left, and one
 // thread count could be measured warm, the other cold.
+void HandBackMemory()
+{
+    malloc_trim(0);
+    CTileAllocator::Instance().ReleaseSpares();
+}
+
+// kept_MB: what the process holds after the last open page was closed,
+// above what it held before the first (memory handed back first): freed
+// memory the allocators keep rather than return.
+struct TKeptMemory {
+    double before;
+    TKeptMemory()
+    {
+        HandBackMemory();
+        before = ResidentMB();
+    }
+    void Report(benchmark::State& state) const { state.counters["kept_MB"] = ResidentMB() - before; }
+};
+
 template <class Open> void StartOpen(benchmark::State& state, const Open& open)
 {
     state.PauseTiming();
     if (state.range(1))
-        malloc_trim(0);
+        HandBackMemory();
     else
         open();
     state.ResumeTiming();
@@ -258,6 +293,7 @@ void BM_OpenDocument(benchmark::State& state)
     static CMangaSystem system;
     CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
+    const TKeptMemory kept;
     const auto open = [&] {
         CMangaEngine opened(nullptr, &system);
         return OpenNativeDocument(opened, path, nullptr, nullptr, nullptr, &pool) && opened.GetLayerCount() == kLayers;
@@ -268,6 +304,7 @@ void BM_OpenDocument(benchmark::State& state)
             state.SkipWithError("open failed");
     }
     state.counters["threads"] = pool.Threads();
+    kept.Report(state);
     ReportPeak(state, DocumentLayerMB(doc), before);
 }
 BENCHMARK(BM_OpenDocument)
@@ -342,6 +379,7 @@ void BM_OpenNative(benchmark::State& state)
     SavePage(page, path);
     CTaskPool pool(int32_t(state.range(0)));
     const double before = PeakMB();
+    const TKeptMemory kept;
     const auto open = [&] {
         CFileRead file;
         TDocumentParts parts;
@@ -359,6 +397,7 @@ void BM_OpenNative(benchmark::State& state)
             state.SkipWithError("open failed");
     }
     state.counters["threads"] = pool.Threads();
+    kept.Report(state);
     ReportPeak(state, page.layerMB, before);
 }
 BENCHMARK(BM_OpenNative)

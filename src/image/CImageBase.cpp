@@ -1,9 +1,9 @@
 #include "image/CImageBase.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
+#include "util/CTileAllocator.h"
 #include "util/SmallMath.h"
 
 namespace kiln {
@@ -49,7 +49,10 @@ void* CImageBase::AllocateImage(int32_t w, int32_t h, double bytesPerPixel)
     SetGeometry(w, h, bytesPerPixel);
     // At most 32760 * 4 bytes a row and 32760 rows: size_t holds it.
     const size_t bytes = ByteSize();
-    void* p = (g_allocationLimit != 0 && bytes > g_allocationLimit) ? nullptr : std::malloc(bytes);
+    // Tile sizes come from the tile allocator's huge-page chunks, the rest
+    // from malloc.
+    void* p
+        = (g_allocationLimit != 0 && bytes > g_allocationLimit) ? nullptr : CTileAllocator::Instance().Allocate(bytes);
     if (!p)
         SetEmptyGeometry();
     return p;
@@ -62,7 +65,7 @@ void CImageBase::CopyBytes(void* dst, const void* src, size_t bytes)
 
 void CImageBase::FreePixels(void* p)
 {
-    std::free(p);
+    CTileAllocator::Free(p);
 }
 
 void CImageBase::SetEmptyGeometry()

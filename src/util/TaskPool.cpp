@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <malloc.h>
 
 namespace kiln {
 
@@ -11,32 +10,9 @@ int32_t GetProcessorCount()
     return std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
 }
 
-namespace {
-
-// Memory the workers allocate (the tiles of mip levels and snapshots) lives
-// on after the job and is freed on the user-interface thread when its page
-// closes. With an arena per thread the C library hands such memory back to
-// the system arena by arena, and the next open faults it in again; with the
-// one heap every thread shares, a closed page's memory is reused, as on one
-// thread. Set before the first worker allocates, for the whole process.
-void ShareOneHeap()
-{
-    static const bool once = [] {
-#ifdef __GLIBC__
-        mallopt(M_ARENA_MAX, 1);
-#endif
-        return true;
-    }();
-    (void)once;
-}
-
-} // namespace
-
 CTaskPool::CTaskPool(int32_t threads)
 {
     const int32_t total = threads > 0 ? threads : GetProcessorCount();
-    if (total > 1)
-        ShareOneHeap();
     for (int32_t w = 1; w < total; ++w) {
         try {
             m_workers.emplace_back(&CTaskPool::WorkerLoop, this, w);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AllocationLimit.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "util/CTileAllocator.h"
 
 namespace kiln {
 namespace {
@@ -123,6 +126,38 @@ TYPED_TEST(RasterImage, CopiesAreDeep)
     TypeParam& self = c;
     c = self;
     EXPECT_EQ(c.GetPixel(8, 1), 1u);
+}
+
+// A tile of each depth is 128 x 128 pixels: those buffers come from the
+// tile allocator's chunks, hold their pixels apart, and go back to it; other
+// sizes map no chunk. Builds with AddressSanitizer keep every buffer on malloc.
+TYPED_TEST(RasterImage, TileSizedBuffersComeFromTheTileAllocatorAndGoBack)
+{
+    CTileAllocator& tiles = CTileAllocator::Instance();
+    tiles.ReleaseSpares();
+    const int32_t before = tiles.ChunksHeld();
+    {
+        std::vector<TypeParam> odd(40);
+        for (TypeParam& img : odd)
+            ASSERT_TRUE(img.Resize(128, 127));
+        EXPECT_EQ(tiles.ChunksHeld(), before);
+        std::vector<TypeParam> made(300);
+        for (size_t i = 0; i < made.size(); ++i) {
+            ASSERT_TRUE(made[i].Resize(128, 128));
+            made[i].Fill(0);
+            made[i].SetPixel(int32_t(i % 128), 127 - int32_t(i % 100), 1);
+        }
+        if (tiles.Enabled())
+            EXPECT_GT(tiles.ChunksHeld(), before);
+        else
+            EXPECT_EQ(tiles.ChunksHeld(), before);
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i].GetPixel(int32_t(i % 128), 127 - int32_t(i % 100)), 1u) << i;
+            EXPECT_EQ(made[i].GetPixel(int32_t((i + 1) % 128), 27), 0u) << i;
+        }
+    }
+    tiles.ReleaseSpares();
+    EXPECT_EQ(tiles.ChunksHeld(), before);
 }
 
 } // namespace

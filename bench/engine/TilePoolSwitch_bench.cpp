@@ -1,0 +1,2 @@
+// The tile allocator against malloc: see support/TilePoolSwitch.h.
+#include "support/TilePoolSwitch.h"

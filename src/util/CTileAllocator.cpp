@@ -1,0 +1,300 @@
+#include "util/CTileAllocator.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <iterator>
+#include <sys/mman.h>
+
+namespace kiln {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolInBuild = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolInBuild = false;
+#else
+constexpr bool kPoolInBuild = true;
+#endif
+#else
+constexpr bool kPoolInBuild = true;
+#endif
+
+constexpr int kChunkShift = 21;
+static_assert((size_t { 1 } << kChunkShift) == CTileAllocator::kChunkBytes);
+constexpr int kAddressBits = 47;
+constexpr int kLeafBits = 9;
+constexpr int kTopBits = kAddressBits - kChunkShift - kLeafBits;
+constexpr int kMaxBlocks = static_cast<int>(CTileAllocator::kChunkBytes / 2048);
+constexpr int kWords = kMaxBlocks / 64;
+static_assert(std::size(CTileAllocator::kClassBytes) == CTileAllocator::kClassCount);
+static_assert(std::all_of(std::begin(CTileAllocator::kClassBytes), std::end(CTileAllocator::kClassBytes),
+    [](size_t bytes) { return bytes >= 2048 && CTileAllocator::kChunkBytes % bytes == 0; }));
+
+} // namespace
+
+struct CTileAllocator::TChunk {
+    uint8_t* base = nullptr;
+    // The first block, a colour's distance into the chunk.
+    uint8_t* first = nullptr;
+    TClass* cls = nullptr;
+    int32_t used = 0;
+    // One bit per block, set while the block is free.
+    uint64_t freeBits[kWords] = {};
+};
+
+namespace {
+
+// Which chunk, of any allocator, holds an address: a two-level table over
+// the user address space, one entry per 2 MB, read without a lock. Free
+// needs it to tell pooled blocks from malloc's; an entry is set before its
+// chunk hands out a block and cleared before the chunk is unmapped, and a
+// block being freed keeps its chunk mapped, so a reader never sees a stale
+// entry for a live block.
+struct TLeaf {
+    std::atomic<CTileAllocator::TChunk*> chunks[size_t { 1 } << kLeafBits] = {};
+};
+std::atomic<TLeaf*> g_directory[size_t { 1 } << kTopBits] = {};
+
+CTileAllocator::TChunk* FindChunk(const void* p)
+{
+    const auto address = reinterpret_cast<uintptr_t>(p);
+    if (address >> kAddressBits)
+        return nullptr;
+    const TLeaf* leaf = g_directory[address >> (kChunkShift + kLeafBits)].load(std::memory_order_acquire);
+    if (!leaf)
+        return nullptr;
+    return leaf->chunks[(address >> kChunkShift) & ((1u << kLeafBits) - 1)].load(std::memory_order_acquire);
+}
+
+// False when the chunk lies beyond the addresses the table covers.
+bool SetChunkEntry(const void* base, CTileAllocator::TChunk* chunk)
+{
+    const auto address = reinterpret_cast<uintptr_t>(base);
+    if (address >> kAddressBits)
+        return false;
+    std::atomic<TLeaf*>& slot = g_directory[address >> (kChunkShift + kLeafBits)];
+    TLeaf* leaf = slot.load(std::memory_order_acquire);
+    if (!leaf) {
+        // Leaves are never freed: at most one per gigabyte of address space
+        // the pool ever used.
+        auto* made = new TLeaf();
+        if (slot.compare_exchange_strong(leaf, made, std::memory_order_acq_rel))
+            leaf = made;
+        else
+            delete made;
+    }
+    leaf->chunks[(address >> kChunkShift) & ((1u << kLeafBits) - 1)].store(chunk, std::memory_order_release);
+    return true;
+}
+
+void* MapSystemChunk()
+{
+    constexpr size_t bytes = CTileAllocator::kChunkBytes;
+    constexpr int prot = PROT_READ | PROT_WRITE;
+    constexpr int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+    // The kernel often places a 2 MB mapping on a 2 MB boundary already;
+    // otherwise map twice the size and trim both ends.
+    void* raw = mmap(nullptr, bytes, prot, flags, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    if ((start & (bytes - 1)) != 0) {
+        munmap(raw, bytes);
+        raw = mmap(nullptr, bytes * 2, prot, flags, -1, 0);
+        if (raw == MAP_FAILED)
+            return nullptr;
+        start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + bytes - 1) & ~(bytes - 1);
+        if (aligned > start)
+            munmap(raw, aligned - start);
+        const uintptr_t end = start + bytes * 2;
+        if (end > aligned + bytes)
+            munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+        start = aligned;
+    }
+#ifdef MADV_HUGEPAGE
+    // Only a request: where transparent huge pages are off it changes
+    // nothing, and the chunk is faulted in 4 KB at a time as malloc's was.
+    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(start);
+}
+
+void UnmapSystemChunk(void* chunk)
+{
+    munmap(chunk, CTileAllocator::kChunkBytes);
+}
+
+bool LowerChunk(const CTileAllocator::TChunk* a, const CTileAllocator::TChunk* b)
+{
+    return a->base < b->base;
+}
+
+} // namespace
+
+CTileAllocator::TClass::TClass()
+    : open(LowerChunk)
+{
+}
+
+int32_t CTileAllocator::BlocksPerChunk(size_t bytes)
+{
+    return static_cast<int32_t>((kChunkBytes - kColours) / BlockStride(bytes));
+}
+
+CTileAllocator::TChunkSource CTileAllocator::SystemChunks()
+{
+    return { MapSystemChunk, UnmapSystemChunk };
+}
+
+CTileAllocator::CTileAllocator(TChunkSource source)
+    : m_source(source)
+    , m_classes(std::make_unique<TClass[]>(kClassCount))
+{
+    for (int i = 0; i < kClassCount; ++i) {
+        m_classes[i].blockBytes = kClassBytes[i];
+        m_classes[i].blocks = BlocksPerChunk(kClassBytes[i]);
+        m_classes[i].unmap = source.unmap;
+    }
+}
+
+CTileAllocator::~CTileAllocator()
+{
+    ReleaseSpares();
+    for (int i = 0; i < kClassCount; ++i) {
+        if (m_classes[i].chunks != 0) {
+            // Blocks still out would be freed into these classes later:
+            // leave them in place rather than let those frees dangle.
+            (void)m_classes.release();
+            return;
+        }
+    }
+}
+
+CTileAllocator& CTileAllocator::Instance()
+{
+    // Never destroyed: images in static objects free their tiles at exit.
+    static CTileAllocator* const instance = [] {
+        auto* made = new CTileAllocator();
+        made->m_enabled = kPoolInBuild;
+        return made;
+    }();
+    return *instance;
+}
+
+void CTileAllocator::SetPoolEnabled(bool enabled)
+{
+    Instance().m_enabled = enabled && kPoolInBuild;
+}
+
+void* CTileAllocator::Allocate(size_t bytes)
+{
+    if (m_enabled.load(std::memory_order_relaxed)) {
+        for (int i = 0; i < kClassCount; ++i) {
+            if (kClassBytes[i] == bytes) {
+                if (void* p = AllocateFrom(m_classes[i]))
+                    return p;
+                break;
+            }
+        }
+    }
+    return std::malloc(bytes);
+}
+
+void* CTileAllocator::AllocateFrom(TClass& cls)
+{
+    const std::lock_guard lock(cls.mutex);
+    if (cls.open.empty()) {
+        void* base = m_source.map();
+        if (!base)
+            return nullptr;
+        auto* chunk = new TChunk();
+        chunk->base = static_cast<uint8_t*>(base);
+        chunk->first = chunk->base + cls.nextColour;
+        cls.nextColour = (cls.nextColour + kColourStep * 9) % kColours;
+        chunk->cls = &cls;
+        for (int32_t b = 0; b < cls.blocks; ++b)
+            chunk->freeBits[b / 64] |= uint64_t { 1 } << (b % 64);
+        if (!SetChunkEntry(base, chunk)) {
+            m_source.unmap(base);
+            delete chunk;
+            return nullptr;
+        }
+        cls.open.insert(chunk);
+        ++cls.chunks;
+        ++cls.emptyChunks;
+    }
+    TChunk* chunk = *cls.open.begin();
+    if (chunk->used == 0)
+        --cls.emptyChunks;
+    int32_t word = 0;
+    while (chunk->freeBits[word] == 0)
+        ++word;
+    const int bit = __builtin_ctzll(chunk->freeBits[word]);
+    chunk->freeBits[word] &= ~(uint64_t { 1 } << bit);
+    if (++chunk->used == cls.blocks)
+        cls.open.erase(cls.open.begin());
+    return chunk->first + (static_cast<size_t>(word) * 64 + static_cast<size_t>(bit)) * BlockStride(cls.blockBytes);
+}
+
+void CTileAllocator::Free(void* p)
+{
+    if (!p)
+        return;
+    if (TChunk* chunk = FindChunk(p))
+        FreeTo(chunk, p);
+    else
+        std::free(p);
+}
+
+void CTileAllocator::FreeTo(TChunk* chunk, void* p)
+{
+    TClass& cls = *chunk->cls;
+    const std::lock_guard lock(cls.mutex);
+    const auto block = static_cast<size_t>(static_cast<uint8_t*>(p) - chunk->first) / BlockStride(cls.blockBytes);
+    const uint64_t mask = uint64_t { 1 } << (block % 64);
+    assert((chunk->freeBits[block / 64] & mask) == 0 && "tile block freed twice");
+    chunk->freeBits[block / 64] |= mask;
+    if (chunk->used-- == cls.blocks)
+        cls.open.insert(chunk);
+    if (chunk->used == 0 && ++cls.emptyChunks > kSpareChunks)
+        ReleaseChunk(cls, chunk);
+}
+
+void CTileAllocator::ReleaseChunk(TClass& cls, TChunk* chunk)
+{
+    cls.open.erase(chunk);
+    SetChunkEntry(chunk->base, nullptr);
+    cls.unmap(chunk->base);
+    delete chunk;
+    --cls.chunks;
+    --cls.emptyChunks;
+}
+
+void CTileAllocator::ReleaseSpares()
+{
+    for (int i = 0; i < kClassCount; ++i) {
+        TClass& cls = m_classes[i];
+        const std::lock_guard lock(cls.mutex);
+        for (auto it = cls.open.begin(); it != cls.open.end();) {
+            TChunk* chunk = *it++;
+            if (chunk->used == 0)
+                ReleaseChunk(cls, chunk);
+        }
+    }
+}
+
+int32_t CTileAllocator::ChunksHeld() const
+{
+    int32_t total = 0;
+    for (int i = 0; i < kClassCount; ++i) {
+        const std::lock_guard lock(m_classes[i].mutex);
+        total += m_classes[i].chunks;
+    }
+    return total;
+}
+
+} // namespace kiln
