@@ -179,8 +179,10 @@ void BM_PixmanOverBands(benchmark::State& state)
             for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r)
                 for (int32_t c = 0; c < across; ++c) {
                     std::unique_ptr<uint32_t[]>& t = tiles[static_cast<size_t>(c + r * across)];
+                    // The band's rows are copied over it, so a new tile is
+                    // not zeroed first (the compositor's are not either).
                     if (!t)
-                        t = std::make_unique<uint32_t[]>(kTile * kTile);
+                        t = std::make_unique_for_overwrite<uint32_t[]>(kTile * kTile);
                     const int32_t w = std::min(kTile, kPageW - c * kTile);
                     for (int32_t y = 0; y < kTile && r * kTile + y < kPageH; ++y)
                         std::memcpy(&t[static_cast<size_t>(y * kTile)],
