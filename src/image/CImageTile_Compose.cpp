@@ -166,6 +166,20 @@ bool BltTilesOntoTiles(
         });
 }
 
+// CompositeTiles' choice: tile by tile (tiles()) where the op leaves the
+// destination alone under an empty source, else the row blit (rows()) over
+// the whole source, which reads absent tiles as clear: where they stand for
+// something else they are filled in first.
+template <class Rows, class Tiles>
+bool CompositeOrBlit(CImageTile32& target, const TBltInfo32& info, uint32_t absent, Rows rows, Tiles tiles)
+{
+    if (EmptySourceKeepsDestination(info.op))
+        return tiles();
+    if (absent != 0)
+        target.FillAbsentTiles(absent);
+    return rows();
+}
+
 } // namespace
 
 #define KILN_TILE_TEMPLATE template <class Image, int32_t Size, class Bpp, class StoreBpp>
@@ -240,36 +254,27 @@ KILN_TILE_TEMPLATE
 bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source,
     uint32_t absent) requires kIsImage32<Image>
 {
-    if (!EmptySourceKeepsDestination(info.op)) {
-        if (absent != 0)
-            FillAbsentTiles(absent);
-        return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height());
-    }
-    return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), Rows32(info));
+    return CompositeOrBlit(
+        *this, info, absent, [&] { return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height()); },
+        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), Rows32(info)); });
 }
 
 KILN_TILE_TEMPLATE
 bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source,
     uint32_t absent) requires kIsImage32<Image>
 {
-    if (!EmptySourceKeepsDestination(info.op)) {
-        if (absent != 0)
-            FillAbsentTiles(absent);
-        return BltTile8All(info, dx, dy, source);
-    }
-    return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan8To32>(info));
+    return CompositeOrBlit(
+        *this, info, absent, [&] { return BltTile8All(info, dx, dy, source); },
+        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan8To32>(info)); });
 }
 
 KILN_TILE_TEMPLATE
 bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source,
     uint32_t absent) requires kIsImage32<Image>
 {
-    if (!EmptySourceKeepsDestination(info.op)) {
-        if (absent != 0)
-            FillAbsentTiles(absent);
-        return BltTile1All(info, dx, dy, source);
-    }
-    return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan1To32>(info));
+    return CompositeOrBlit(
+        *this, info, absent, [&] { return BltTile1All(info, dx, dy, source); },
+        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan1To32>(info)); });
 }
 
 KILN_TILE_TEMPLATE

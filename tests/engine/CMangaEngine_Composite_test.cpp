@@ -66,6 +66,16 @@ protected:
         return object;
     }
     uint32_t At(int32_t x, int32_t y) { return doc.PickCompositeColor(x, y, false, false); }
+    // A band through both twins: the plain one is returned, the tiled one
+    // lands in tiled.
+    CImage32 BandOfBoth(const TCompositeOption& option, int32_t band, CImageTile32& tiled)
+    {
+        CImage32 plain(doc.width, 256);
+        tiled.Resize(doc.width, 256);
+        doc.CompositeBand(plain, option, band, 0);
+        doc.CompositeBandTiles(tiled, option, band, 0);
+        return plain;
+    }
 };
 
 TEST_F(CompositeTest, BlueEightBitLayerThroughThePickers)
@@ -229,11 +239,8 @@ TEST_F(CompositeTest, BothTwinsAndTheRendererGiveTheSamePixels)
     rendered.Resize(300, 600);
     ASSERT_TRUE(doc.RenderCombinedTiles32(rendered, option, 0, 600, nullptr));
     for (int32_t band = 0; band < 3; ++band) {
-        CImage32 plain(300, 256);
         CImageTile32 tiled;
-        tiled.Resize(300, 256);
-        doc.CompositeBand(plain, option, band, 0);
-        doc.CompositeBandTiles(tiled, option, band, 0);
+        const CImage32 plain = BandOfBoth(option, band, tiled);
         EXPECT_TRUE(test::SamePixels(plain, tiled)) << band;
         CImageTile32 expected;
         expected.Resize(300, 256);
@@ -550,11 +557,8 @@ TEST_F(CompositeTest, TiledBandsMatchThePlainBandOverEveryBackground)
                 page.Resize(300, 600);
                 ASSERT_TRUE(doc.RenderCombinedTiles32(page, option, 0, 600, nullptr));
                 for (int32_t band = 0; band < 3; ++band) {
-                    CImage32 plain(300, 256);
                     CImageTile32 tiled;
-                    tiled.Resize(300, 256);
-                    doc.CompositeBand(plain, option, band, 0);
-                    doc.CompositeBandTiles(tiled, option, band, 0);
+                    const CImage32 plain = BandOfBoth(option, band, tiled);
                     ASSERT_TRUE(test::SamePixels(plain, tiled)) << band;
                     // The page drops tiles whose pixels all lack alpha.
                     for (int32_t y = band * 256; y < std::min(600, band * 256 + 256); ++y)
