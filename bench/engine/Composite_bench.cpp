@@ -179,8 +179,10 @@ void BM_PixmanOverBands(benchmark::State& state)
             for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r)
                 for (int32_t c = 0; c < across; ++c) {
                     std::unique_ptr<uint32_t[]>& t = tiles[static_cast<size_t>(c + r * across)];
+                    // The band's rows are copied over it, so a new tile is
+                    // not zeroed first (the compositor's are not either).
                     if (!t)
-                        t = std::make_unique<uint32_t[]>(kTile * kTile);
+                        t = std::make_unique_for_overwrite<uint32_t[]>(kTile * kTile);
                     const int32_t w = std::min(kTile, kPageW - c * kTile);
                     for (int32_t y = 0; y < kTile && r * kTile + y < kPageH; ++y)
                         std::memcpy(&t[static_cast<size_t>(y * kTile)],
@@ -213,6 +215,52 @@ void BM_PixmanOver(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
 }
 BENCHMARK(BM_PixmanOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The memory floor of the page: every painted layer tile read once and
+// every page tile written once, in the bands' order, with fresh page tiles
+// as both composites above get. No single-threaded compositor of these
+// layers moves fewer bytes; the reads fold each tile's words so they cannot
+// be skipped, and each page tile is written with a plain memset.
+void BM_MemoryFloor(benchmark::State& state)
+{
+    Page& page = ThePage();
+    constexpr int32_t kBand = 256;
+    const int32_t across = (kPageW + kTile - 1) / kTile, down = (kPageH + kTile - 1) / kTile;
+    // The layers' tiles by tile row, as the bands meet them.
+    std::vector<std::vector<const uint32_t*>> rows(static_cast<size_t>(down));
+    for (int32_t k = 0; k < page.doc.GetLayerCount(); ++k) {
+        const CImageTile32& layer = page.doc.GetLayer(k)->pixels32;
+        for (int32_t r = 0; r < down; ++r)
+            for (int32_t c = 0; c < across; ++c)
+                if (const kiln::CImage32* tile = layer.FindTile(c, r))
+                    rows[static_cast<size_t>(r)].push_back(tile->Data());
+    }
+    std::vector<std::unique_ptr<uint32_t[]>> tiles(static_cast<size_t>(across) * down);
+    for (auto _ : state) {
+        for (std::unique_ptr<uint32_t[]>& t : tiles)
+            t.reset();
+        for (int32_t top = 0; top < kPageH; top += kBand) {
+            uint32_t folded = 0;
+            for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r) {
+                for (const uint32_t* px : rows[static_cast<size_t>(r)]) {
+                    uint32_t any = 0;
+                    for (int32_t i = 0; i < kTile * kTile; ++i)
+                        any |= px[i];
+                    folded |= any;
+                }
+            }
+            for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r)
+                for (int32_t c = 0; c < across; ++c) {
+                    std::unique_ptr<uint32_t[]>& t = tiles[static_cast<size_t>(c + r * across)];
+                    t.reset(new uint32_t[kTile * kTile]);
+                    std::memset(t.get(), static_cast<int>(folded >> 24), sizeof(uint32_t) * kTile * kTile);
+                }
+        }
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
+}
+BENCHMARK(BM_MemoryFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The blend alone, with memory out of the way: the sixteen tile patterns
 // of the page blended onto four white tiles, all of it in cache, against

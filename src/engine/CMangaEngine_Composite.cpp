@@ -48,18 +48,18 @@ void MoveBandTiles(CImageTile32& band, CImageTile32& page, int32_t top)
     }
 }
 
-// A transparent tiled base needs no tiles (absent tiles read as 0); any
-// other fills the tiles already there again rather than making new ones.
-void FillTarget(CImage32& t, uint32_t colour)
+// A plain target is filled with the background before the layers land;
+// a tiled one drops its tiles, which then stand for the background until
+// the compositor fills them in as it goes.
+void CompositeOnto(CMangaEngine& doc, CImage32& t, const TLayerStackOptions& stack, uint32_t background)
 {
-    t.Fill(colour);
+    t.Fill(background);
+    CompositeLayerStack(doc, t, stack);
 }
-void FillTarget(CImageTile32& t, uint32_t colour)
+void CompositeOnto(CMangaEngine& doc, CImageTile32& t, const TLayerStackOptions& stack, uint32_t background)
 {
-    if (colour == 0)
-        t.FreeTiles();
-    else
-        t.Fill(colour);
+    t.FreeTiles();
+    CompositeLayerStack(doc, t, stack, background);
 }
 int32_t TargetHeight(const CImage32& t)
 {
@@ -75,7 +75,6 @@ int32_t TargetHeight(const CImageTile32& t)
 template <class Target>
 void CompositeLayers(CMangaEngine& doc, Target& target, const TCompositeOption& option, int32_t band, int32_t dx)
 {
-    FillTarget(target, option.background);
     TLayerStackOptions stack;
     stack.place.originX = dx;
     stack.place.originY = -TargetHeight(target) * band;
@@ -85,7 +84,7 @@ void CompositeLayers(CMangaEngine& doc, Target& target, const TCompositeOption& 
     stack.monoLayerColors = option.monoLayerColors;
     stack.blackLayerColors = option.blackLayerColors;
     stack.vectors = TVectorSource::Render;
-    CompositeLayerStack(doc, target, stack);
+    CompositeOnto(doc, target, stack, option.background);
 }
 
 // The band loop of both whole-page renderers: each band meeting the rows is

@@ -345,55 +345,71 @@ private:
 };
 
 // Into a tiled page band at level 0; (originX, originY) shifts the layers.
+// The target's absent tiles stand for `background`: a tile the first layer
+// meets is set to it a block of rows at a time as the layer is blended, so
+// a page tile is written once rather than filled and read back, and the
+// tiles no layer met are filled at the end.
 class TilePainter {
 public:
-    TilePainter(CImageTile32& target, const TLayerStackOptions& o)
+    TilePainter(CImageTile32& target, const TLayerStackOptions& o, uint32_t background)
         : m_target(target)
         , m_o(o)
         , m_dx(Px(o.place.originX))
         , m_dy(Px(o.place.originY))
+        , m_background(background)
     {
     }
 
     void OpenGroup() { m_group.Resize(m_target.Width(), m_target.Height()); }
 
-    void FlushGroup(const TBltInfo32& info) { m_target.CompositeTiles(info, 0, 0, m_group); }
+    void FlushGroup(const TBltInfo32& info) { m_target.CompositeTiles(info, 0, 0, m_group, m_background); }
 
     void Draw(CMangaLayer& layer, bool, Plane plane, const TBltInfo32& info)
     {
-        CImageTile32& target = plane == Plane::Target ? m_target : m_group;
+        const bool onTarget = plane == Plane::Target;
+        CImageTile32& target = onTarget ? m_target : m_group;
+        // The group's absent tiles are clear, as they read.
+        const uint32_t absent = onTarget ? m_background : 0;
         const int32_t x = m_dx + layer.prop.ofsx, y = m_dy + layer.prop.ofsy;
         const TLayerLevel level = LayerLevel(layer, 0, ShowsHalftone(layer, m_o));
         if (level.bits32)
-            target.CompositeTiles(info, x, y, *level.bits32);
+            target.CompositeTiles(info, x, y, *level.bits32, absent);
         else if (level.bits8)
-            target.CompositeTiles(info, x, y, *level.bits8);
+            target.CompositeTiles(info, x, y, *level.bits8, absent);
         else if (level.bits1)
-            target.CompositeTiles(info, x, y, *level.bits1);
-        else if (layer.IsVector() && RenderVectors(layer, m_scratch, m_target.Width(), m_target.Height(), m_dx, m_dy))
+            target.CompositeTiles(info, x, y, *level.bits1, absent);
+        else if (layer.IsVector() && RenderVectors(layer, m_scratch, m_target.Width(), m_target.Height(), m_dx, m_dy)) {
+            // The row blit reads absent tiles as clear.
+            if (absent != 0)
+                target.FillAbsentTiles(absent);
             target.BltImage(info, layer.prop.ofsx, layer.prop.ofsy, m_scratch);
+        }
     }
 
     void AfterActive(const TBltInfo32&) { }
 
     void Finish() { }
 
-    void SidePages(CMangaEngine& doc)
+    // The side pages, then the background where nothing was drawn.
+    void SidePagesAndBackground(CMangaEngine& doc)
     {
-        if (!m_o.sidePages)
-            return;
-        TBltInfo32 page;
-        page.op = BltOp::NormalAlpha;
-        for (int32_t i = 0; i < doc.GetSidePageImageCount(); ++i) {
-            const COverlayImage& side = *doc.GetSidePageImage(i);
-            m_target.CompositeTiles(page, side.OffsetX() + m_dx, side.OffsetY() + m_dy, side.Image());
+        if (m_o.sidePages) {
+            TBltInfo32 page;
+            page.op = BltOp::NormalAlpha;
+            for (int32_t i = 0; i < doc.GetSidePageImageCount(); ++i) {
+                const COverlayImage& side = *doc.GetSidePageImage(i);
+                m_target.CompositeTiles(page, side.OffsetX() + m_dx, side.OffsetY() + m_dy, side.Image(), m_background);
+            }
         }
+        if (m_background != 0)
+            m_target.FillAbsentTiles(m_background);
     }
 
 private:
     CImageTile32& m_target;
     const TLayerStackOptions& m_o;
     int32_t m_dx, m_dy;
+    uint32_t m_background;
     CImageTile32 m_group;
     CImage32 m_scratch;
 };
@@ -419,11 +435,12 @@ void CompositeLayerStack(CMangaEngine& doc, CImage32& target, const TLayerStackO
     WalkStack(doc, options, painter);
 }
 
-void CompositeLayerStack(CMangaEngine& doc, CImageTile32& target, const TLayerStackOptions& options)
+void CompositeLayerStack(
+    CMangaEngine& doc, CImageTile32& target, const TLayerStackOptions& options, uint32_t background)
 {
-    TilePainter painter(target, options);
+    TilePainter painter(target, options, background);
     WalkStack(doc, options, painter);
-    painter.SidePages(doc);
+    painter.SidePagesAndBackground(doc);
 }
 
 } // namespace kiln

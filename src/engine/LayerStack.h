@@ -121,7 +121,11 @@ int32_t StackPartBelow(const CMangaEngine& doc, int32_t index);
 // caller fills the background).
 void CompositeLayerStack(CMangaEngine& doc, CImage32& target, const TLayerStackOptions& options);
 // Page output into a tiled target: level 0 at scale 1 only; the group is a
-// tiled image of its own.
-void CompositeLayerStack(CMangaEngine& doc, CImageTile32& target, const TLayerStackOptions& options);
+// tiled image of its own. The target's absent tiles stand for background
+// (0: clear, as they read), which the compositor fills in as it goes: a
+// page tile is set to it and blended in one pass where a layer meets it,
+// and the tiles no layer meets are filled at the end.
+void CompositeLayerStack(
+    CMangaEngine& doc, CImageTile32& target, const TLayerStackOptions& options, uint32_t background = 0);
 
 } // namespace kiln

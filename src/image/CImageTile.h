@@ -266,12 +266,18 @@ public:
     // blending between the tiles' own rows where the op leaves the
     // destination alone under an empty source (the same pixels, a
     // destination tile possibly allocated under a source tile of zeros).
-    bool CompositeTiles(
-        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage32<Image>;
-    bool CompositeTiles(
-        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>;
-    bool CompositeTiles(
-        const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>;
+    // absent is what this image's absent tiles stand for: 0, as they read,
+    // or a page's background the caller has not filled in yet. A tile the
+    // blend reaches is made with that value, each block of its rows set
+    // just before it is blended, so a fresh page tile is written in one
+    // pass instead of being filled and read back; under the other ops every
+    // absent tile is filled first. Tiles the source misses stay absent.
+    bool CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source,
+        uint32_t absent = 0) requires kIsImage32<Image>;
+    bool CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source,
+        uint32_t absent = 0) requires kIsImage32<Image>;
+    bool CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source,
+        uint32_t absent = 0) requires kIsImage32<Image>;
     // 1-bit set pixels painted in info.paintColor; tracks the dirty rectangle.
     bool BltTile1(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source, int32_t sx, int32_t sy,
         int32_t w, int32_t h) requires kIsImage32<Image>;
@@ -300,6 +306,8 @@ public:
     bool FillRectOp(const TFillInfo1& fill, int32_t x, int32_t y, int32_t w, int32_t h) requires kIsBpp1<Bpp>;
     // Allocates every tile and sets all its pixels, beyond the edge too.
     bool Fill(Pixel value);
+    // The same for the absent tiles only; the tiles there stay as they are.
+    void FillAbsentTiles(Pixel value);
 
     // Resampling (CImageTile_Resample.cpp), the rules of
     // CImage32::StretchFrom: pixels x..x+w-1, y..y+h-1 of this image from
@@ -345,6 +353,11 @@ public:
 
 private:
     Image* NewTile() const;
+    // Every pixel of the tile, beyond the image's edge too, set to value.
+    static void SetTilePixels(Image& tile, Pixel value);
+    // CompositeTiles' way to its destination tiles: (column, row) -> the
+    // tile, made with its pixels unset when absent, and whether it was.
+    auto FreshTileAt();
     // Assign's work: the tiles made here, their copy handed to run(items,
     // copy), which calls copy(item) for every item below items.
     template <class Run> void AssignTiles(const CImageTile& source, const Run& run);

@@ -45,6 +45,17 @@ template <class Image> std::unique_ptr<Image> UnsetTile(int32_t side)
     return tile;
 }
 
+// Sets n cells to value. White and clear pages take a byte fill, which
+// writes fresh memory without reading it first.
+template <class Cell> inline void SetCells(Cell* p, size_t n, Cell value)
+{
+    if (const auto byte = static_cast<uint8_t>(value);
+        value == static_cast<Cell>(byte * (static_cast<Cell>(~Cell {}) / 255)))
+        std::memset(p, byte, n * sizeof(Cell));
+    else
+        std::fill_n(p, n, value);
+}
+
 } // namespace tile_detail
 
 #define KILN_TILE_TEMPLATE template <class Image, int32_t Size, class Bpp, class StoreBpp>
@@ -399,6 +410,15 @@ bool KILN_TILE::WriteRow(const RowCell* buffer, int32_t x, int32_t y, int32_t wi
 }
 
 KILN_TILE_TEMPLATE
+void KILN_TILE::SetTilePixels(Image& tile, Pixel value)
+{
+    if constexpr (kIsBits)
+        std::memset(tile.Data(), (value & 1) ? 0xff : 0x00, static_cast<size_t>(kPieceBytes) * Size);
+    else
+        tile_detail::SetCells(tile.Data(), static_cast<size_t>(Size) * Size, value);
+}
+
+KILN_TILE_TEMPLATE
 bool KILN_TILE::Fill(Pixel value)
 {
     for (int32_t i = 0; i < m_gridSize; ++i) {
@@ -406,21 +426,23 @@ bool KILN_TILE::Fill(Pixel value)
         std::unique_ptr<Image>& slot = m_tiles[i];
         if (!slot)
             slot = tile_detail::UnsetTile<Image>(Size);
-        Image* tile = slot.get();
-        if (!tile)
-            continue;
-        if constexpr (kIsBits) {
-            std::memset(tile->Data(), (value & 1) ? 0xff : 0x00, static_cast<size_t>(kPieceBytes) * Size);
-        } else if (const auto byte = static_cast<uint8_t>(value);
-                   value == static_cast<Pixel>(byte * (static_cast<Pixel>(~Pixel {}) / 255))) {
-            // White and clear pages: a byte fill writes fresh memory without
-            // reading it first.
-            std::memset(tile->Data(), byte, static_cast<size_t>(Size) * Size * sizeof(Pixel));
-        } else {
-            std::fill_n(tile->Data(), static_cast<size_t>(Size) * Size, value);
-        }
+        if (slot)
+            SetTilePixels(*slot, value);
     }
     return true;
+}
+
+KILN_TILE_TEMPLATE
+void KILN_TILE::FillAbsentTiles(Pixel value)
+{
+    for (int32_t i = 0; i < m_gridSize; ++i) {
+        std::unique_ptr<Image>& slot = m_tiles[i];
+        if (slot)
+            continue;
+        slot = tile_detail::UnsetTile<Image>(Size);
+        if (slot)
+            SetTilePixels(*slot, value);
+    }
 }
 
 #undef KILN_TILE

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "image/CBltTable.h"
 #include "image/CImageTileBltImpl.h"
@@ -113,28 +114,70 @@ bool BltTilesOntoImage(const Source& source, const TBltInfo32& info, CImage32& t
         });
 }
 
+// Rows of a fresh destination tile set to its absent value and blended at
+// once: eight rows of 128 pixels (4 KB) stay in the first-level cache
+// between the two.
+constexpr int32_t kFreshRows = 8;
+
 // Tiled source onto a tiled 32-bit image, each source piece cut again at
 // the destination's tile edges and blended between the two tiles' rows:
 // blend(source row, its stride, source x, target row, its stride, target
 // x, width, row count) blends such a block of rows (strides in bytes).
-template <class Source, class Blend>
-bool BltTilesOntoTiles(const Source& source, CImageTile32& target, int32_t dx, int32_t dy, Blend blend)
+// tileAt(column, row) gives the destination tile and whether it was made
+// just now with its pixels unset; such a tile reads as absent, so its rows
+// are set to that first, those under the piece a block at a time right
+// before the block is blended.
+template <class Source, class TileAt, class Blend>
+bool BltTilesOntoTiles(
+    const Source& source, CImageTile32& target, int32_t dx, int32_t dy, uint32_t absent, TileAt tileAt, Blend blend)
 {
     constexpr int32_t S = CImageTile32::kTileSide;
+    // Tile rows follow one another without a gap.
+    const auto setRows = [absent](CImage32& tile, int32_t from, int32_t to) {
+        tile_detail::SetCells(RowOf(tile, from), static_cast<size_t>(to - from) * S, absent);
+    };
     return ForEachSourceTile(source, TBltRect { 0, 0, source.Width(), source.Height(), dx, dy }, target.Width(),
         target.Height(), [&](const auto& tile, int32_t tx, int32_t ty, int32_t n, int32_t rows, int32_t x, int32_t y) {
             for (int32_t r = y / S; r <= (y + rows - 1) / S; ++r) {
                 const int32_t y0 = std::max(y, r * S), y1 = std::min(y + rows, (r + 1) * S);
                 for (int32_t c = x / S; c <= (x + n - 1) / S; ++c) {
-                    CImage32* dest = target.GetTile(c, r);
+                    const auto [dest, fresh] = tileAt(c, r);
                     if (!dest)
                         continue;
                     const int32_t x0 = std::max(x, c * S), x1 = std::min(x + n, (c + 1) * S);
-                    blend(RowOf(tile, ty + y0 - y), tile.stride, tx + x0 - x, RowOf(*dest, y0 - r * S), dest->stride,
-                        x0 - c * S, x1 - x0, y1 - y0);
+                    const int32_t top = y0 - r * S, bottom = y1 - r * S;
+                    const auto part = [&](int32_t from, int32_t to) {
+                        blend(RowOf(tile, ty + from + r * S - y), tile.stride, tx + x0 - x, RowOf(*dest, from),
+                            dest->stride, x0 - c * S, x1 - x0, to - from);
+                    };
+                    if (!fresh) {
+                        part(top, bottom);
+                        continue;
+                    }
+                    setRows(*dest, 0, top);
+                    setRows(*dest, bottom, S);
+                    for (int32_t from = top; from < bottom; from += kFreshRows) {
+                        const int32_t to = std::min(bottom, from + kFreshRows);
+                        setRows(*dest, from, to);
+                        part(from, to);
+                    }
                 }
             }
         });
+}
+
+// CompositeTiles' choice: tile by tile (tiles()) where the op leaves the
+// destination alone under an empty source, else the row blit (rows()) over
+// the whole source, which reads absent tiles as clear: where they stand for
+// something else they are filled in first.
+template <class Rows, class Tiles>
+bool CompositeOrBlit(CImageTile32& target, const TBltInfo32& info, uint32_t absent, Rows rows, Tiles tiles)
+{
+    if (EmptySourceKeepsDestination(info.op))
+        return tiles();
+    if (absent != 0)
+        target.FillAbsentTiles(absent);
+    return rows();
 }
 
 } // namespace
@@ -194,30 +237,44 @@ bool KILN_TILE::CopyToImage8(CImage8& target, int32_t x, int32_t y) const requir
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::CompositeTiles(
-    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source) requires kIsImage32<Image>
+auto KILN_TILE::FreshTileAt()
 {
-    if (!EmptySourceKeepsDestination(info.op))
-        return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height());
-    return BltTilesOntoTiles(source, *this, dx, dy, Rows32(info));
+    return [this](int32_t column, int32_t row) -> std::pair<Image*, bool> {
+        if (!InGrid(column, row))
+            return { nullptr, false };
+        std::unique_ptr<Image>& slot = m_tiles[column + row * m_across];
+        if (slot)
+            return { slot.get(), false };
+        slot = tile_detail::UnsetTile<Image>(Size);
+        return { slot.get(), true };
+    };
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::CompositeTiles(
-    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source) requires kIsImage32<Image>
+bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& source,
+    uint32_t absent) requires kIsImage32<Image>
 {
-    if (!EmptySourceKeepsDestination(info.op))
-        return BltTile8All(info, dx, dy, source);
-    return BltTilesOntoTiles(source, *this, dx, dy, EachRow<BltSpan8To32>(info));
+    return CompositeOrBlit(
+        *this, info, absent, [&] { return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height()); },
+        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), Rows32(info)); });
 }
 
 KILN_TILE_TEMPLATE
-bool KILN_TILE::CompositeTiles(
-    const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source) requires kIsImage32<Image>
+bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile8& source,
+    uint32_t absent) requires kIsImage32<Image>
 {
-    if (!EmptySourceKeepsDestination(info.op))
-        return BltTile1All(info, dx, dy, source);
-    return BltTilesOntoTiles(source, *this, dx, dy, EachRow<BltSpan1To32>(info));
+    return CompositeOrBlit(
+        *this, info, absent, [&] { return BltTile8All(info, dx, dy, source); },
+        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan8To32>(info)); });
+}
+
+KILN_TILE_TEMPLATE
+bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile1& source,
+    uint32_t absent) requires kIsImage32<Image>
+{
+    return CompositeOrBlit(
+        *this, info, absent, [&] { return BltTile1All(info, dx, dy, source); },
+        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan1To32>(info)); });
 }
 
 KILN_TILE_TEMPLATE
@@ -343,9 +400,9 @@ template bool CImageTile1::BltRectToImage32(
     const TBltInfo32&, CImage32&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const;
 template bool CImageTile8::BltToImage8(const TBltInfo8&, CImage8&, int32_t, int32_t) const;
 template bool CImageTile8::CopyToImage8(CImage8&, int32_t, int32_t) const;
-template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile32&);
-template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile8&);
-template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile32&, uint32_t);
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile8&, uint32_t);
+template bool CImageTile32::CompositeTiles(const TBltInfo32&, int32_t, int32_t, const CImageTile1&, uint32_t);
 template bool CImageTile32::BltTile1(
     const TBltInfo32&, int32_t, int32_t, const CImageTile1&, int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile32::BltTile1All(const TBltInfo32&, int32_t, int32_t, const CImageTile1&);

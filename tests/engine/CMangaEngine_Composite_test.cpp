@@ -1,6 +1,7 @@
 #include "engine/CMangaEngine.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/CMangaLayer.h"
@@ -65,6 +66,16 @@ protected:
         return object;
     }
     uint32_t At(int32_t x, int32_t y) { return doc.PickCompositeColor(x, y, false, false); }
+    // A band through both twins: the plain one is returned, the tiled one
+    // lands in tiled.
+    CImage32 BandOfBoth(const TCompositeOption& option, int32_t band, CImageTile32& tiled)
+    {
+        CImage32 plain(doc.width, 256);
+        tiled.Resize(doc.width, 256);
+        doc.CompositeBand(plain, option, band, 0);
+        doc.CompositeBandTiles(tiled, option, band, 0);
+        return plain;
+    }
 };
 
 TEST_F(CompositeTest, BlueEightBitLayerThroughThePickers)
@@ -228,11 +239,8 @@ TEST_F(CompositeTest, BothTwinsAndTheRendererGiveTheSamePixels)
     rendered.Resize(300, 600);
     ASSERT_TRUE(doc.RenderCombinedTiles32(rendered, option, 0, 600, nullptr));
     for (int32_t band = 0; band < 3; ++band) {
-        CImage32 plain(300, 256);
         CImageTile32 tiled;
-        tiled.Resize(300, 256);
-        doc.CompositeBand(plain, option, band, 0);
-        doc.CompositeBandTiles(tiled, option, band, 0);
+        const CImage32 plain = BandOfBoth(option, band, tiled);
         EXPECT_TRUE(test::SamePixels(plain, tiled)) << band;
         CImageTile32 expected;
         expected.Resize(300, 256);
@@ -453,6 +461,125 @@ TEST_F(CompositeTest, WholePageRenderIsTheBandsInBothBuilds)
         }
         AllowRowOpsAvx2(true);
     }
+}
+
+TEST_F(CompositeTest, TiledBandsMatchThePlainBandOverEveryBackground)
+{
+    // The tiled band leaves its tiles absent for the background and fills
+    // each as the first layer meets it: over every kind of background, with
+    // groups, masks, offsets, hidden and vector layers and side pages at the
+    // bottom of the stack, it must give the plain band's pixels and still
+    // fill every tile, beyond the band's edge too.
+    using Build = std::function<void()>;
+    struct Case {
+        const char* name;
+        Build build;
+    };
+    const Case stacks[] = {
+        { "clipping group at the bottom, offset",
+            [this] {
+                CMangaLayer& base = Add(TLayerKind::Bits32);
+                PaintLineArt(base, 300, 600, 3);
+                base.prop.ofsx = 37;
+                base.prop.ofsy = -11;
+                base.prop.alpha = 220;
+                CMangaLayer& clip = Add(TLayerKind::Bits8);
+                clip.prop.clipping = true;
+                clip.prop.color = kRed;
+                clip.prop.alpha = 200;
+                for (int32_t y = 100; y < 500; ++y)
+                    for (int32_t x = y % 3; x < 300; x += 3)
+                        clip.pixels8.SetPixel(x, y, static_cast<uint8_t>(x + y));
+                PaintLineArt(Add(TLayerKind::Bits32), 300, 600, 4);
+            } },
+        { "ink under masking groups of both types",
+            [this] {
+                CMangaLayer& ink = Add(TLayerKind::Bits1);
+                ink.prop.color = kBlue;
+                ink.prop.ofsy = 5;
+                for (int32_t y = 0; y < 600; y += 2)
+                    for (int32_t x = y % 7; x < 300; x += 5)
+                        ink.pixels1.SetPixel(x, y, 1);
+                for (int32_t type : { 0, 1 }) {
+                    PaintLineArt(Add(TLayerKind::Bits32), 300, 600, 5 + static_cast<uint32_t>(type));
+                    CMangaLayer& mask = Add(TLayerKind::Bits8);
+                    mask.prop.masking = true;
+                    mask.prop.maskingType = type;
+                    mask.prop.alpha = 180;
+                    for (int32_t y = 40 + 200 * type; y < 380 + 200 * type; ++y)
+                        for (int32_t x = 20; x < 250; x += 2)
+                            mask.pixels8.SetPixel(x, y, static_cast<uint8_t>(y));
+                }
+            } },
+        { "hidden, draft and vector layers first, a side page",
+            [this] {
+                Add32(kRed, 0, 0, 300, 600).prop.visible = false;
+                Add32(kBlue, 0, 0, 300, 600).prop.draft = true;
+                CMangaLayer& vector = Add(TLayerKind::Vector);
+                AddObject(vector, 5, 250, 200, 20, 0xc0008000u);
+                CMangaLayer& top = Add(TLayerKind::Bits32);
+                PaintLineArt(top, 300, 600, 6);
+                top.prop.mode = TLayerBlendMode::Multiply;
+                top.prop.alpha = 150;
+                CImage32 side(40, 300);
+                side.Fill(0x40ff0000u);
+                doc.AddSidePageImage(side)->SetOffset(250, 200);
+            } },
+        { "blend modes at the bottom, layers at odd offsets",
+            [this] {
+                CMangaLayer& add = Add(TLayerKind::Bits32);
+                PaintLineArt(add, 300, 600, 7);
+                add.prop.mode = TLayerBlendMode::Add;
+                add.prop.ofsx = -129;
+                CMangaLayer& inverse = Add(TLayerKind::Bits8);
+                inverse.prop.mode = TLayerBlendMode::Inverse;
+                inverse.prop.alpha = 90;
+                inverse.pixels8.Fill(200);
+                inverse.prop.ofsy = 300;
+                CMangaLayer& normal = Add(TLayerKind::Bits32);
+                PaintLineArt(normal, 300, 600, 8);
+                normal.prop.ofsx = 128;
+                normal.prop.ofsy = 131;
+            } },
+    };
+    constexpr int32_t S = CImageTile32::kTileSide;
+    for (const Case& stack : stacks)
+        for (uint32_t background : { kWhite, 0u, 0xff204060u, 0x80ff8040u }) {
+            SCOPED_TRACE(testing::Message() << stack.name << ", background " << std::hex << background);
+            Page(300, 600);
+            stack.build();
+            TCompositeOption option;
+            option.background = background;
+            for (bool avx2 : { true, false }) {
+                AllowRowOpsAvx2(avx2);
+                SCOPED_TRACE(avx2 && RowOpsUseAvx2() ? "AVX2 build" : "baseline build");
+                CImageTile32 page;
+                page.Resize(300, 600);
+                ASSERT_TRUE(doc.RenderCombinedTiles32(page, option, 0, 600, nullptr));
+                for (int32_t band = 0; band < 3; ++band) {
+                    CImageTile32 tiled;
+                    const CImage32 plain = BandOfBoth(option, band, tiled);
+                    ASSERT_TRUE(test::SamePixels(plain, tiled)) << band;
+                    // The page drops tiles whose pixels all lack alpha.
+                    for (int32_t y = band * 256; y < std::min(600, band * 256 + 256); ++y)
+                        for (int32_t x = 0; x < 300; ++x) {
+                            const uint32_t want = plain.GetPixel(x, y - band * 256);
+                            ASSERT_EQ(page.GetPixel(x, y), page.FindTile(x / S, y / S) ? want : want & 0xff000000u)
+                                << x << ", " << y;
+                        }
+                    if (background == 0)
+                        continue;
+                    ASSERT_EQ(tiled.CountTiles(), tiled.GridSize()) << band;
+                    for (int32_t r = 0; r < tiled.TilesDown(); ++r) {
+                        const CImage32& edge = *tiled.FindTile(tiled.TilesAcross() - 1, r);
+                        for (int32_t y = 0; y < S; ++y)
+                            for (int32_t x = 300 % S; x < S; ++x)
+                                ASSERT_EQ(edge.GetPixel(x, y), background) << band << ": " << x << ", " << y;
+                    }
+                }
+            }
+            AllowRowOpsAvx2(true);
+        }
 }
 
 TEST_F(CompositeTest, CompositeCachesStayUntilCleared)

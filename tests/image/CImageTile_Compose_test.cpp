@@ -87,6 +87,60 @@ TEST(CImageTileCompose, TileByTileMatchesTheRowBlitsOnTiles)
             }
 }
 
+// Every tile of both images holds the same words, the parts beyond the
+// image's edge included.
+void ExpectSameTiles(const CImageTile32& got, const CImageTile32& want)
+{
+    ASSERT_EQ(got.GridSize(), want.GridSize());
+    for (int32_t r = 0; r < got.TilesDown(); ++r)
+        for (int32_t c = 0; c < got.TilesAcross(); ++c) {
+            const CImage32* a = got.FindTile(c, r);
+            const CImage32* b = want.FindTile(c, r);
+            ASSERT_EQ(a != nullptr, b != nullptr) << c << ", " << r;
+            if (a) {
+                ASSERT_EQ(std::memcmp(a->Data(), b->Data(), 128 * 128 * 4), 0) << c << ", " << r;
+            }
+        }
+}
+
+TEST(CImageTileCompose, AbsentTilesStandForTheBackgroundGiven)
+{
+    // A page band's absent tiles stand for its background until the
+    // compositor fills them: the tiles it makes as it blends must hold what
+    // filling every tile first and blending then gives, under every op and
+    // source depth, for white, clear, an opaque colour that is no byte fill
+    // and a translucent one.
+    CImageTile32 source32;
+    CImageTile8 source8;
+    CImageTile1 source1;
+    Scatter(source32, 21);
+    Scatter(source8, 22);
+    Scatter(source1, 23);
+    for (uint32_t background : { 0xffffffffu, 0u, 0xff102030u, 0x80ff8040u })
+        for (BltOp op : kOps)
+            for (const NRECT& at : { NRECT(0, 0, 0, 0), NRECT(-37, 61, 0, 0), NRECT(128, -5, 0, 0) }) {
+                SCOPED_TRACE(testing::Message()
+                    << std::hex << background << std::dec << " op " << int(op) << " at " << at.x << ", " << at.y);
+                TBltInfo32 info;
+                info.op = op;
+                info.opacity = op == BltOp::Normal ? 140 : 255;
+                info.paintColor = 0xc0ff8000u;
+                info.destHasAlpha = 1;
+                CImageTile32 got, want;
+                Base(got, 6);
+                Base(want, 6);
+                want.FillAbsentTiles(background);
+                got.CompositeTiles(info, at.x, at.y, source32, background);
+                want.Blt(info, at.x, at.y, source32, 0, 0, 300, 290);
+                got.CompositeTiles(info, at.x + 3, at.y, source8, background);
+                want.BltTile8All(info, at.x + 3, at.y, source8);
+                got.CompositeTiles(info, at.x, at.y + 130, source1, background);
+                want.BltTile1All(info, at.x, at.y + 130, source1);
+                got.FillAbsentTiles(background);
+                ExpectSameTiles(got, want);
+            }
+}
+
 TEST(CImageTileCompose, TileByTileMatchesTheRowBlitsOnImages)
 {
     CImageTile32 source32;
