@@ -30,6 +30,7 @@
 #include "image/RowOps.h"
 #include "image/RowOpsIsa.h"
 #include "image/TBltInfo32.h"
+#include "util/CTileAllocator.h"
 
 namespace {
 
@@ -148,6 +149,19 @@ void BM_RenderCombinedTiles32(benchmark::State& state)
 }
 BENCHMARK(BM_RenderCombinedTiles32)->ArgName("sse2")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A page tile of the peers below, from the allocator the compositor's own
+// tiles come from, so every side meets the same memory: fresh chunks it
+// maps, or blocks the last iteration freed.
+struct PageTileFree {
+    void operator()(uint32_t* p) const { kiln::CTileAllocator::Free(p); }
+};
+using PageTile = std::unique_ptr<uint32_t[], PageTileFree>;
+PageTile NewPageTile()
+{
+    return PageTile(
+        static_cast<uint32_t*>(kiln::CTileAllocator::Instance().Allocate(sizeof(uint32_t) * kTile * kTile)));
+}
+
 // pixman in the compositor's order: the page in bands of 256 rows, each
 // band filled white, every layer's tiles meeting it composited OVER it
 // while it stays in cache, and the band then copied into the page's tiles
@@ -163,11 +177,11 @@ void BM_PixmanOverBands(benchmark::State& state)
     std::vector<uint32_t> band(static_cast<size_t>(kPageW) * kBand);
     pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageW, kBand, band.data(), kPageW * 4);
     const int32_t across = (kPageW + kTile - 1) / kTile, down = (kPageH + kTile - 1) / kTile;
-    std::vector<std::unique_ptr<uint32_t[]>> tiles(static_cast<size_t>(across) * down);
+    std::vector<PageTile> tiles(static_cast<size_t>(across) * down);
     const pixman_color_t white { 0xffff, 0xffff, 0xffff, 0xffff };
     const pixman_box32_t all { 0, 0, kPageW, kBand };
     for (auto _ : state) {
-        for (std::unique_ptr<uint32_t[]>& t : tiles)
+        for (PageTile& t : tiles)
             t.reset();
         for (int32_t top = 0; top < kPageH; top += kBand) {
             pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &white, 1, &all);
@@ -178,11 +192,11 @@ void BM_PixmanOverBands(benchmark::State& state)
                             PIXMAN_OP_OVER, tile.image, nullptr, dest, 0, 0, 0, 0, tile.x, tile.y - top, kTile, kTile);
             for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r)
                 for (int32_t c = 0; c < across; ++c) {
-                    std::unique_ptr<uint32_t[]>& t = tiles[static_cast<size_t>(c + r * across)];
+                    PageTile& t = tiles[static_cast<size_t>(c + r * across)];
                     // The band's rows are copied over it, so a new tile is
                     // not zeroed first (the compositor's are not either).
                     if (!t)
-                        t = std::make_unique_for_overwrite<uint32_t[]>(kTile * kTile);
+                        t = NewPageTile();
                     const int32_t w = std::min(kTile, kPageW - c * kTile);
                     for (int32_t y = 0; y < kTile && r * kTile + y < kPageH; ++y)
                         std::memcpy(&t[static_cast<size_t>(y * kTile)],
@@ -235,9 +249,9 @@ void BM_MemoryFloor(benchmark::State& state)
                 if (const kiln::CImage32* tile = layer.FindTile(c, r))
                     rows[static_cast<size_t>(r)].push_back(tile->Data());
     }
-    std::vector<std::unique_ptr<uint32_t[]>> tiles(static_cast<size_t>(across) * down);
+    std::vector<PageTile> tiles(static_cast<size_t>(across) * down);
     for (auto _ : state) {
-        for (std::unique_ptr<uint32_t[]>& t : tiles)
+        for (PageTile& t : tiles)
             t.reset();
         for (int32_t top = 0; top < kPageH; top += kBand) {
             uint32_t folded = 0;
@@ -251,8 +265,8 @@ void BM_MemoryFloor(benchmark::State& state)
             }
             for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r)
                 for (int32_t c = 0; c < across; ++c) {
-                    std::unique_ptr<uint32_t[]>& t = tiles[static_cast<size_t>(c + r * across)];
-                    t.reset(new uint32_t[kTile * kTile]);
+                    PageTile& t = tiles[static_cast<size_t>(c + r * across)];
+                    t = NewPageTile();
                     std::memset(t.get(), static_cast<int>(folded >> 24), sizeof(uint32_t) * kTile * kTile);
                 }
         }

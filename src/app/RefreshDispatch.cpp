@@ -5,6 +5,7 @@
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "platform/Cursor.h"
+#include "util/CTileAllocator.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -139,6 +140,10 @@ TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
 {
     // The window joins the MDI area itself, before it places itself.
     auto* window = new TMDIChild(main.services, &main);
+    // By the time a window's QObject part goes, its document and history
+    // have freed their tiles: the chunks kept for reuse go back with them,
+    // so a closed page leaves no memory held.
+    QObject::connect(window, &QObject::destroyed, [] { CTileAllocator::Instance().ReleaseSpares(); });
     window->setWindowTitle(QString::fromStdString(caption));
     window->show();
     return window;

@@ -150,7 +150,7 @@ CTileAllocator::TChunkSource CTileAllocator::SystemChunks()
     return { MapSystemChunk, UnmapSystemChunk };
 }
 
-CTileAllocator::CTileAllocator(TChunkSource source)
+CTileAllocator::CTileAllocator(TChunkSource source, int32_t spareChunks)
     : m_source(source)
     , m_classes(std::make_unique<TClass[]>(kClassCount))
 {
@@ -158,6 +158,7 @@ CTileAllocator::CTileAllocator(TChunkSource source)
         m_classes[i].blockBytes = kClassBytes[i];
         m_classes[i].blocks = BlocksPerChunk(kClassBytes[i]);
         m_classes[i].unmap = source.unmap;
+        m_classes[i].spareChunks = spareChunks;
     }
 }
 
@@ -260,7 +261,7 @@ void CTileAllocator::FreeTo(TChunk* chunk, void* p)
     chunk->freeBits[block / 64] |= mask;
     if (chunk->used-- == cls.blocks)
         cls.open.insert(chunk);
-    if (chunk->used == 0 && ++cls.emptyChunks > kSpareChunks)
+    if (chunk->used == 0 && ++cls.emptyChunks > cls.spareChunks)
         ReleaseChunk(cls, chunk);
 }
 

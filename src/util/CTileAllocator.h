@@ -24,15 +24,20 @@ namespace kiln {
 // Each size class hands out the lowest free block of its lowest non-full
 // chunk, so long-lived tiles gather at the bottom and the chunks above
 // empty out; a chunk whose blocks are all free goes back to the system
-// (munmap) unless the class holds fewer than kSpareChunks empty ones, kept
-// so a stroke's new and freed tiles do not map and unmap over and over.
+// (munmap) unless the class already holds its spares, kept so memory freed
+// and taken again (a stroke's tiles, a page rendered for each export, the
+// tiles an undo swaps) is not mapped, zeroed by the system and faulted in
+// anew each time. The spares cover a whole page's render target; a
+// document window that closes hands them all back (ReleaseSpares).
 // When the system refuses a chunk, the block comes from malloc; Free
 // tells the two apart by the block's address, so any pointer Allocate gave
 // is handed back to it. Thread-safe: one mutex per size class.
 class CTileAllocator {
 public:
     static constexpr size_t kChunkBytes = size_t { 2 } << 20;
-    static constexpr int kSpareChunks = 2;
+    // Empty chunks a size class keeps: 256 MB of 32-bit tiles, more than
+    // a B4 page at 600 dpi.
+    static constexpr int32_t kSpareChunks = 128;
     // The block sizes served; any other size is plain malloc.
     static constexpr size_t kClassBytes[] = { 65536, 16384, 2048 };
     static constexpr int kClassCount = 3;
@@ -51,7 +56,7 @@ public:
     // The system's anonymous memory, huge pages asked for.
     static TChunkSource SystemChunks();
 
-    explicit CTileAllocator(TChunkSource source = SystemChunks());
+    explicit CTileAllocator(TChunkSource source = SystemChunks(), int32_t spareChunks = kSpareChunks);
     // Chunks still holding blocks are left mapped: their blocks may be
     // freed through any allocator later, which finds them by address.
     ~CTileAllocator();
@@ -90,6 +95,7 @@ private:
         std::set<TChunk*, bool (*)(const TChunk*, const TChunk*)> open;
         int32_t chunks = 0;
         int32_t emptyChunks = 0;
+        int32_t spareChunks = 0;
         void (*unmap)(void* chunk) = nullptr;
         size_t nextColour = 0;
         TClass();

@@ -21,6 +21,7 @@
 #include "platform_qt/CBitmapWindow.h"
 #include "platform_qt/KeyStateFilter.h"
 #include "shortcuts/TShortcutKeys.h"
+#include "util/CTileAllocator.h"
 
 #include "MainFormFixture.h"
 #include "MenuDriver.h"
@@ -189,12 +190,20 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
 
     // Close: a saved page goes without a question, and its window is
     // destroyed (the reopened one may later reuse its address).
+    // Its tiles' memory goes back to the system with it, the chunks kept
+    // for reuse included (where tiles come from the pool at all).
     const QPointer<TMDIChild> closed = window;
+    CTileAllocator& tiles = CTileAllocator::Instance();
+    const int32_t chunksOpen = tiles.ChunksHeld();
     window->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main->MDIArea->subWindowList().empty());
     EXPECT_TRUE(closed.isNull());
+    if (tiles.Enabled()) {
+        EXPECT_GT(chunksOpen, 0);
+        EXPECT_EQ(tiles.ChunksHeld(), 0);
+    }
 
     // File > Open brings the same page back.
     AnswerFileDialog(path1);

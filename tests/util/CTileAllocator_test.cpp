@@ -106,7 +106,8 @@ TEST(CTileAllocator, BlocksOfEveryClassAreAlignedDisjointAndCutFromChunks)
 
 TEST(CTileAllocator, EmptyChunksGoBackBeyondTheSpares)
 {
-    CTileAllocator allocator(CountedChunks());
+    constexpr int32_t kSpares = 2;
+    CTileAllocator allocator(CountedChunks(), kSpares);
     const int perChunk = CTileAllocator::BlocksPerChunk(65536);
     std::vector<void*> blocks;
     for (int i = 0; i < perChunk * 5; ++i)
@@ -117,10 +118,10 @@ TEST(CTileAllocator, EmptyChunksGoBackBeyondTheSpares)
     for (int i = 0; i < perChunk * 5; ++i)
         if (i != perChunk + 3)
             CTileAllocator::Free(blocks[size_t(i)]);
-    EXPECT_EQ(allocator.ChunksHeld(), 1 + CTileAllocator::kSpareChunks);
-    EXPECT_EQ(g_unmapped.load(), 4 - CTileAllocator::kSpareChunks);
+    EXPECT_EQ(allocator.ChunksHeld(), 1 + kSpares);
+    EXPECT_EQ(g_unmapped.load(), 4 - kSpares);
     CTileAllocator::Free(blocks[size_t(perChunk + 3)]);
-    EXPECT_EQ(allocator.ChunksHeld(), CTileAllocator::kSpareChunks);
+    EXPECT_EQ(allocator.ChunksHeld(), kSpares);
     allocator.ReleaseSpares();
     EXPECT_EQ(allocator.ChunksHeld(), 0);
     EXPECT_EQ(g_unmapped.load(), 5);
@@ -180,7 +181,8 @@ TEST(CTileAllocator, ARefusedChunkFallsBackToMalloc)
 
 TEST(CTileAllocator, ManyThreadsAllocateAndFreeAtOnce)
 {
-    CTileAllocator allocator(CountedChunks());
+    constexpr int32_t kSpares = 1;
+    CTileAllocator allocator(CountedChunks(), kSpares);
     constexpr int kThreads = 8;
     std::atomic<bool> intact { true };
     std::vector<std::thread> threads;
@@ -219,7 +221,7 @@ TEST(CTileAllocator, ManyThreadsAllocateAndFreeAtOnce)
             EXPECT_EQ(b.p[b.bytes / 2], t + 1);
             CTileAllocator::Free(b.p);
         }
-    EXPECT_LE(allocator.ChunksHeld(), CTileAllocator::kSpareChunks * CTileAllocator::kClassCount);
+    EXPECT_LE(allocator.ChunksHeld(), kSpares * CTileAllocator::kClassCount);
     allocator.ReleaseSpares();
     EXPECT_EQ(allocator.ChunksHeld(), 0);
     EXPECT_EQ(g_mapped.load(), g_unmapped.load());
