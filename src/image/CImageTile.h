@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "image/CImageTileFwd.h"
 #include "platform/TProgressInfo.h"
@@ -355,9 +356,9 @@ private:
     Image* NewTile() const;
     // Every pixel of the tile, beyond the image's edge too, set to value.
     static void SetTilePixels(Image& tile, Pixel value);
-    // CompositeTiles' way to its destination tiles: (column, row) -> the
-    // tile, made with its pixels unset when absent, and whether it was.
-    auto FreshTileAt();
+    // CompositeTiles' way to its destination tiles: the tile at (column,
+    // row), made with its pixels unset when absent, and whether it was.
+    std::pair<Image*, bool> FreshTile(int32_t column, int32_t row);
     // Assign's work: the tiles made here, their copy handed to run(items,
     // copy), which calls copy(item) for every item below items.
     template <class Run> void AssignTiles(const CImageTile& source, const Run& run);

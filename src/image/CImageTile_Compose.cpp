@@ -141,7 +141,11 @@ bool BltTilesOntoTiles(
             for (int32_t r = y / S; r <= (y + rows - 1) / S; ++r) {
                 const int32_t y0 = std::max(y, r * S), y1 = std::min(y + rows, (r + 1) * S);
                 for (int32_t c = x / S; c <= (x + n - 1) / S; ++c) {
-                    const auto [dest, fresh] = tileAt(c, r);
+                    // Named apart, not bound as a pair: the lambda below
+                    // captures it, which not every compiler takes.
+                    const std::pair<CImage32*, bool> made = tileAt(c, r);
+                    CImage32* const dest = made.first;
+                    const bool fresh = made.second;
                     if (!dest)
                         continue;
                     const int32_t x0 = std::max(x, c * S), x1 = std::min(x + n, (c + 1) * S);
@@ -237,17 +241,15 @@ bool KILN_TILE::CopyToImage8(CImage8& target, int32_t x, int32_t y) const requir
 }
 
 KILN_TILE_TEMPLATE
-auto KILN_TILE::FreshTileAt()
+std::pair<Image*, bool> KILN_TILE::FreshTile(int32_t column, int32_t row)
 {
-    return [this](int32_t column, int32_t row) -> std::pair<Image*, bool> {
-        if (!InGrid(column, row))
-            return { nullptr, false };
-        std::unique_ptr<Image>& slot = m_tiles[column + row * m_across];
-        if (slot)
-            return { slot.get(), false };
-        slot = tile_detail::UnsetTile<Image>(Size);
-        return { slot.get(), true };
-    };
+    if (!InGrid(column, row))
+        return { nullptr, false };
+    std::unique_ptr<Image>& slot = m_tiles[column + row * m_across];
+    if (slot)
+        return { slot.get(), false };
+    slot = tile_detail::UnsetTile<Image>(Size);
+    return { slot.get(), true };
 }
 
 KILN_TILE_TEMPLATE
@@ -256,7 +258,10 @@ bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, c
 {
     return CompositeOrBlit(
         *this, info, absent, [&] { return Blt(info, dx, dy, source, 0, 0, source.Width(), source.Height()); },
-        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), Rows32(info)); });
+        [&] {
+            return BltTilesOntoTiles(
+                source, *this, dx, dy, absent, [this](int32_t c, int32_t r) { return FreshTile(c, r); }, Rows32(info));
+        });
 }
 
 KILN_TILE_TEMPLATE
@@ -265,7 +270,11 @@ bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, c
 {
     return CompositeOrBlit(
         *this, info, absent, [&] { return BltTile8All(info, dx, dy, source); },
-        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan8To32>(info)); });
+        [&] {
+            return BltTilesOntoTiles(
+                source, *this, dx, dy, absent, [this](int32_t c, int32_t r) { return FreshTile(c, r); },
+                EachRow<BltSpan8To32>(info));
+        });
 }
 
 KILN_TILE_TEMPLATE
@@ -274,7 +283,11 @@ bool KILN_TILE::CompositeTiles(const TBltInfo32& info, int32_t dx, int32_t dy, c
 {
     return CompositeOrBlit(
         *this, info, absent, [&] { return BltTile1All(info, dx, dy, source); },
-        [&] { return BltTilesOntoTiles(source, *this, dx, dy, absent, FreshTileAt(), EachRow<BltSpan1To32>(info)); });
+        [&] {
+            return BltTilesOntoTiles(
+                source, *this, dx, dy, absent, [this](int32_t c, int32_t r) { return FreshTile(c, r); },
+                EachRow<BltSpan1To32>(info));
+        });
 }
 
 KILN_TILE_TEMPLATE
@@ -416,6 +429,7 @@ template bool CImageTile1::BltImageRect(
 template bool CImageTile32::BltImage(const TBltInfo32&, int32_t, int32_t, const CImage32&);
 template bool CImageTile8::BltImage(const TBltInfo8&, int32_t, int32_t, const CImage8&);
 template bool CImageTile1::BltImage(const TBltInfo1&, int32_t, int32_t, const CImage1&);
+template std::pair<CImage32*, bool> CImageTile32::FreshTile(int32_t, int32_t);
 template bool CImageTile32::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile8::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);
 template bool CImageTile1::FreeEmptyTilesInRect(int32_t, int32_t, int32_t, int32_t);

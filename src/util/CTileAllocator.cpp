@@ -120,6 +120,12 @@ void* MapSystemChunk()
     // nothing, and the chunk is faulted in 4 KB at a time as malloc's was.
     madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
 #endif
+    // Faulted in here, by the thread that asked for it and outside any
+    // lock, rather than by whichever tile first touches it. Where huge
+    // pages are given, one touch brings in the whole chunk; elsewhere it
+    // brings in one 4 KB page and the rest come as tiles touch them, so
+    // no single allocation pays for 512 faults.
+    *reinterpret_cast<volatile uint8_t*>(start) = 0;
     return reinterpret_cast<void*>(start);
 }
 
@@ -207,24 +213,20 @@ void* CTileAllocator::Allocate(size_t bytes)
 
 void* CTileAllocator::AllocateFrom(TClass& cls)
 {
-    const std::lock_guard lock(cls.mutex);
-    if (cls.open.empty()) {
-        void* base = m_source.map();
-        if (!base)
-            return nullptr;
-        auto* chunk = new TChunk();
-        chunk->base = static_cast<uint8_t*>(base);
-        chunk->first = chunk->base + cls.nextColour;
+    std::unique_lock lock(cls.mutex);
+    while (cls.open.empty()) {
+        // The system takes a while over a new chunk (it zeroes 2 MB), so
+        // it is brought in outside the lock: threads that run out together
+        // (an open decoding on every core) each bring in one of their own
+        // at once, instead of queueing behind one chunk's first touch.
+        const size_t colour = cls.nextColour;
         cls.nextColour = (cls.nextColour + kColourStep * 9) % kColours;
-        chunk->cls = &cls;
-        for (int32_t b = 0; b < cls.blocks; ++b)
-            chunk->freeBits[b / 64] |= uint64_t { 1 } << (b % 64);
-        if (!SetChunkEntry(base, chunk)) {
-            m_source.unmap(base);
-            delete chunk;
+        lock.unlock();
+        TChunk* made = MakeChunk(cls, colour);
+        lock.lock();
+        if (!made)
             return nullptr;
-        }
-        cls.open.insert(chunk);
+        cls.open.insert(made);
         ++cls.chunks;
         ++cls.emptyChunks;
     }
@@ -239,6 +241,25 @@ void* CTileAllocator::AllocateFrom(TClass& cls)
     if (++chunk->used == cls.blocks)
         cls.open.erase(cls.open.begin());
     return chunk->first + (static_cast<size_t>(word) * 64 + static_cast<size_t>(bit)) * BlockStride(cls.blockBytes);
+}
+
+CTileAllocator::TChunk* CTileAllocator::MakeChunk(TClass& cls, size_t colour)
+{
+    void* base = m_source.map();
+    if (!base)
+        return nullptr;
+    auto* chunk = new TChunk();
+    chunk->base = static_cast<uint8_t*>(base);
+    chunk->first = chunk->base + colour;
+    chunk->cls = &cls;
+    for (int32_t b = 0; b < cls.blocks; ++b)
+        chunk->freeBits[b / 64] |= uint64_t { 1 } << (b % 64);
+    if (!SetChunkEntry(base, chunk)) {
+        m_source.unmap(base);
+        delete chunk;
+        return nullptr;
+    }
+    return chunk;
 }
 
 void CTileAllocator::Free(void* p)

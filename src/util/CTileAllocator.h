@@ -102,6 +102,9 @@ private:
     };
 
     void* AllocateFrom(TClass& cls);
+    // A chunk of the source with all its blocks free, listed by address;
+    // null when the source refuses. Takes no lock.
+    TChunk* MakeChunk(TClass& cls, size_t colour);
     static void FreeTo(TChunk* chunk, void* p);
     static void ReleaseChunk(TClass& cls, TChunk* chunk);
 
