@@ -224,11 +224,20 @@ void* CTileAllocator::AllocateFrom(TClass& cls)
         lock.unlock();
         TChunk* made = MakeChunk(cls, colour);
         lock.lock();
-        if (!made)
-            return nullptr;
-        cls.open.insert(made);
-        ++cls.chunks;
-        ++cls.emptyChunks;
+        if (!made) {
+            if (cls.open.empty())
+                return nullptr;
+        } else if (!cls.open.empty() && cls.emptyChunks >= cls.spareChunks) {
+            // Another thread brought one in meanwhile and the class holds
+            // all the empty chunks it keeps: this one would never be used.
+            SetChunkEntry(made->base, nullptr);
+            m_source.unmap(made->base);
+            delete made;
+        } else {
+            cls.open.insert(made);
+            ++cls.chunks;
+            ++cls.emptyChunks;
+        }
     }
     TChunk* chunk = *cls.open.begin();
     if (chunk->used == 0)
