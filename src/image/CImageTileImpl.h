@@ -421,20 +421,17 @@ void KILN_TILE::SetTilePixels(Image& tile, Pixel value)
 KILN_TILE_TEMPLATE
 bool KILN_TILE::Fill(Pixel value)
 {
-    for (int32_t i = 0; i < m_gridSize; ++i) {
-        // A new tile is filled at once, so it need not be zeroed first.
-        std::unique_ptr<Image>& slot = m_tiles[i];
-        if (!slot)
-            slot = tile_detail::UnsetTile<Image>(Size);
-        if (slot)
-            SetTilePixels(*slot, value);
-    }
+    for (int32_t i = 0; i < m_gridSize; ++i)
+        if (m_tiles[i])
+            SetTilePixels(*m_tiles[i], value);
+    FillAbsentTiles(value);
     return true;
 }
 
 KILN_TILE_TEMPLATE
 void KILN_TILE::FillAbsentTiles(Pixel value)
 {
+    // A new tile is filled at once, so it need not be zeroed first.
     for (int32_t i = 0; i < m_gridSize; ++i) {
         std::unique_ptr<Image>& slot = m_tiles[i];
         if (slot)

@@ -230,9 +230,7 @@ void* CTileAllocator::AllocateFrom(TClass& cls)
         } else if (!cls.open.empty() && cls.emptyChunks >= cls.spareChunks) {
             // Another thread brought one in meanwhile and the class holds
             // all the empty chunks it keeps: this one would never be used.
-            SetChunkEntry(made->base, nullptr);
-            m_source.unmap(made->base);
-            delete made;
+            DropChunk(made);
         } else {
             cls.open.insert(made);
             ++cls.chunks;
@@ -264,8 +262,7 @@ CTileAllocator::TChunk* CTileAllocator::MakeChunk(TClass& cls, size_t colour)
     for (int32_t b = 0; b < cls.blocks; ++b)
         chunk->freeBits[b / 64] |= uint64_t { 1 } << (b % 64);
     if (!SetChunkEntry(base, chunk)) {
-        m_source.unmap(base);
-        delete chunk;
+        DropChunk(chunk);
         return nullptr;
     }
     return chunk;
@@ -298,11 +295,16 @@ void CTileAllocator::FreeTo(TChunk* chunk, void* p)
 void CTileAllocator::ReleaseChunk(TClass& cls, TChunk* chunk)
 {
     cls.open.erase(chunk);
-    SetChunkEntry(chunk->base, nullptr);
-    cls.unmap(chunk->base);
-    delete chunk;
+    DropChunk(chunk);
     --cls.chunks;
     --cls.emptyChunks;
+}
+
+void CTileAllocator::DropChunk(TChunk* chunk)
+{
+    SetChunkEntry(chunk->base, nullptr);
+    chunk->cls->unmap(chunk->base);
+    delete chunk;
 }
 
 void CTileAllocator::ReleaseSpares()

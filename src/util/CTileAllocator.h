@@ -107,6 +107,9 @@ private:
     TChunk* MakeChunk(TClass& cls, size_t colour);
     static void FreeTo(TChunk* chunk, void* p);
     static void ReleaseChunk(TClass& cls, TChunk* chunk);
+    // Unlisted by address, given back to its source and deleted; the
+    // caller keeps its class's lists and counts.
+    static void DropChunk(TChunk* chunk);
 
     TChunkSource m_source;
     std::unique_ptr<TClass[]> m_classes;
