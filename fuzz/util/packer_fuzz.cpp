@@ -23,6 +23,14 @@ void Probe(const uint8_t* data, size_t size, const char* name)
     }
     if (!found && payload)
         std::abort(); // a failed lookup must hand out nothing
+    // The in-place form finds the same record with the same bytes.
+    kiln::TPackerHeader placeHeader;
+    kiln::TPackerPayload inPlace;
+    const bool placeFound = kiln::FindPackerRecordInPlace(data, static_cast<int64_t>(size), name, placeHeader, inPlace);
+    if (placeFound != found || (found && (inPlace.bytes == nullptr) != (payload == nullptr)))
+        std::abort();
+    if (found && payload && std::memcmp(inPlace.bytes, payload, static_cast<size_t>(header.uncompressedLength)) != 0)
+        std::abort();
     std::free(payload);
 }
 

@@ -1,6 +1,5 @@
 #include "fileio/DocumentParts.h"
 
-#include <cstdlib>
 #include <tinyxml.h>
 
 #include "fileio/CDecodeBudget.h"
@@ -21,10 +20,6 @@ namespace {
 // Layers are coded into one stream that grows a mebibyte at a time.
 constexpr int kLayerStreamStep = 1 << 20;
 
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
-
 bool EncodeLayer(const TLayerXml& layer, const TLayerImageRef& image, CBitStream& stream, CTaskPool& pool)
 {
     switch (layer.kind) {
@@ -41,7 +36,8 @@ bool EncodeLayer(const TLayerXml& layer, const TLayerImageRef& image, CBitStream
 
 // Where a layer's tile-coded record goes: into the batch when there is one
 // (stream then numbers it there), else decoded on the pool at once. The
-// payloads of queued records are kept until the batch is finished.
+// payloads of queued records are kept until the batch is finished (stored
+// ones lie in the file bytes, which outlive it).
 struct TLayerQueue {
     CTileBatch* batch = nullptr;
     int32_t stream = -1;
@@ -71,7 +67,7 @@ template <class Tile> bool SizeLayer(Tile& image, const TLayerXml& layer, CDecod
     return budget.Take(slots * int64_t(sizeof(void*))) && image.Resize(layer.width, layer.height);
 }
 
-using Payload = std::unique_ptr<uint8_t, FreeDeleter>;
+using Payload = decltype(TPackerPayload::owned);
 
 // True when the layer's pixels were read whole (vector layers, whose
 // objects are read with the document, always are), or were queued whole.
@@ -90,17 +86,17 @@ bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixe
     if (!sized)
         return false;
     TPackerHeader header {};
-    uint8_t* raw = nullptr;
-    if (!FindPackerRecord(parts.bin, parts.binSize, layer.bin.c_str(), header, &raw, budget.Left())) {
+    TPackerPayload payload;
+    if (!FindPackerRecordInPlace(parts.bin, parts.binSize, layer.bin.c_str(), header, payload, budget.Left())) {
         // A record larger than the budget exceeds it; any other refusal is
         // damage to this layer alone.
         if (header.uncompressedLength > budget.Left())
             budget.Take(header.uncompressedLength);
         return false;
     }
-    Payload payload(raw);
     if (!budget.Take(header.uncompressedLength))
         return false;
+    const uint8_t* raw = payload.bytes;
     if (!raw)
         return true; // an empty record: an empty layer
     bool whole = false;
@@ -110,8 +106,8 @@ bool DecodeLayer(const TDocumentParts& parts, const TLayerXml& layer, TLayerPixe
         whole = DecodeInto(pixels.image8, layer, raw, header.uncompressedLength, budget, pool, queue);
     else
         whole = DecodeInto(pixels.image32, layer, raw, header.uncompressedLength, budget, pool, queue);
-    if (queue.stream >= 0)
-        kept.push_back(std::move(payload));
+    if (queue.stream >= 0 && payload.owned)
+        kept.push_back(std::move(payload.owned));
     return whole;
 }
 

@@ -6,11 +6,37 @@
 
 #include <sys/stat.h>
 
+#include "util/HugePages.h"
+
 namespace kiln {
+
+namespace {
+
+// A document's file is read whole into fresh memory at every open; below a
+// huge page the 4 KB faults cost little.
+bool OnHugePages(size_t size)
+{
+    return kHugePagesInBuild && size >= kHugePageBytes;
+}
+
+void FreeBlock(uint8_t* data, size_t size, bool huge)
+{
+    if (huge)
+        UnmapHugePages(data, size);
+    else
+        std::free(data);
+}
+
+} // namespace
 
 CFileRead::~CFileRead()
 {
-    std::free(m_data);
+    Release();
+}
+
+void CFileRead::Release()
+{
+    FreeBlock(m_data, static_cast<size_t>(m_size), m_huge);
 }
 
 bool CFileRead::Fail(Failure failure)
@@ -38,7 +64,8 @@ bool CFileRead::Load(const std::string& path, int64_t maxBytes)
         return Fail(failure);
     }
     const auto size = static_cast<size_t>(st.st_size);
-    auto* data = static_cast<uint8_t*>(std::malloc(size));
+    const bool huge = OnHugePages(size);
+    auto* data = static_cast<uint8_t*>(huge ? MapHugePages(size) : std::malloc(size));
     if (!data) {
         std::fclose(file);
         return Fail(Failure::kTooLarge);
@@ -46,12 +73,13 @@ bool CFileRead::Load(const std::string& path, int64_t maxBytes)
     const bool whole = std::fread(data, 1, size, file) == size;
     std::fclose(file);
     if (!whole) {
-        std::free(data);
+        FreeBlock(data, size, huge);
         return Fail(Failure::kUnreadable);
     }
-    std::free(m_data);
+    Release();
     m_data = data;
     m_size = static_cast<int64_t>(size);
+    m_huge = huge;
     m_failure = Failure::kNone;
     return true;
 }

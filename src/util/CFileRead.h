@@ -4,9 +4,9 @@
 
 namespace kiln {
 
-// Loads a whole file into one malloc'd block that the object owns (the
-// packer's decoder keeps a document's binary part this way; the XML readers
-// read their files through it).
+// Loads a whole file into one block that the object owns (the packer's
+// decoder keeps a document's binary part this way; the XML readers read
+// their files through it). Files of megabytes go into whole huge pages.
 class CFileRead {
 public:
     // Why the last Load failed; kNone after a success.
@@ -29,9 +29,11 @@ public:
 
 private:
     bool Fail(Failure failure);
+    void Release();
 
     uint8_t* m_data = nullptr;
     int64_t m_size = 0;
+    bool m_huge = false;
     Failure m_failure = Failure::kNone;
 };
 

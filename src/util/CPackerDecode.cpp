@@ -56,6 +56,38 @@ bool TakePayload(const TPackerHeader& h, const uint8_t* stored, uint8_t** payloa
     return true;
 }
 
+// Walks the records to the first sound one called name, checking each on
+// the way. Returns its offset, or -1; a record refused for maxPayload still
+// fills header (a sound record's length is never 0).
+int64_t FindSoundRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, int64_t maxPayload)
+{
+    if (!data || !name)
+        return -1;
+    const size_t nameLength = std::strlen(name);
+    if (nameLength > kPackerMaxNameLength)
+        return -1;
+    int64_t offset = 0;
+    while (size - offset >= kPackerHeaderSize) {
+        TPackerHeader h;
+        std::memcpy(&h, data + offset, sizeof h);
+        if (!IsSoundRecord(h, size - offset))
+            return -1;
+        if ((h.mode == kPackerStored || h.mode == kPackerDeflated) && NameIs(h, name, nameLength)) {
+            const int64_t bytes = PackerPayloadBytes(h);
+            if (bytes > maxPayload) {
+                header = h; // the caller may want to know how much was asked
+                return -1;
+            }
+            if (bytes < 0)
+                return -1;
+            header = h;
+            return offset;
+        }
+        offset += h.recordLength;
+    }
+    return -1;
+}
+
 } // namespace
 
 int64_t PackerPayloadBytes(const TPackerHeader& h)
@@ -69,31 +101,42 @@ bool FindPackerRecord(
     const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload, int64_t maxPayload)
 {
     *payload = nullptr;
-    if (!data || !name)
-        return false;
-    const size_t nameLength = std::strlen(name);
-    if (nameLength > kPackerMaxNameLength)
-        return false;
-    int64_t offset = 0;
-    while (size - offset >= kPackerHeaderSize) {
-        TPackerHeader h;
-        std::memcpy(&h, data + offset, sizeof h);
-        if (!IsSoundRecord(h, size - offset))
-            return false;
-        if ((h.mode == kPackerStored || h.mode == kPackerDeflated) && NameIs(h, name, nameLength)) {
-            const int64_t bytes = PackerPayloadBytes(h);
-            if (bytes > maxPayload) {
-                header = h; // the caller may want to know how much was asked
-                return false;
-            }
-            if (bytes < 0 || !TakePayload(h, data + offset + kPackerHeaderSize, payload))
-                return false;
+    TPackerHeader h {};
+    const int64_t offset = FindSoundRecord(data, size, name, h, maxPayload);
+    if (offset < 0) {
+        if (h.recordLength != 0)
             header = h;
-            return true;
-        }
-        offset += h.recordLength;
+        return false;
     }
-    return false;
+    if (!TakePayload(h, data + offset + kPackerHeaderSize, payload))
+        return false;
+    header = h;
+    return true;
+}
+
+bool FindPackerRecordInPlace(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header,
+    TPackerPayload& payload, int64_t maxPayload)
+{
+    payload = {};
+    TPackerHeader h {};
+    const int64_t offset = FindSoundRecord(data, size, name, h, maxPayload);
+    if (offset < 0) {
+        if (h.recordLength != 0)
+            header = h;
+        return false;
+    }
+    const uint8_t* stored = data + offset + kPackerHeaderSize;
+    if (h.uncompressedLength > 0 && h.mode == kPackerStored)
+        payload.bytes = stored;
+    else if (h.uncompressedLength > 0) {
+        uint8_t* expanded = nullptr;
+        if (!TakePayload(h, stored, &expanded))
+            return false;
+        payload.owned.reset(expanded);
+        payload.bytes = expanded;
+    }
+    header = h;
+    return true;
 }
 
 bool CPackerDecode::Load(const std::string& path)

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "util/CFileRead.h"
@@ -43,6 +45,23 @@ private:
 // then still receives its header, to tell this refusal from the others.
 bool FindPackerRecord(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload,
     int64_t maxPayload = INT64_MAX);
+
+// A payload as FindPackerRecordInPlace gives it: bytes points into the data
+// searched for a stored record, and at owned for an expanded one.
+struct TPackerPayload {
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    const uint8_t* bytes = nullptr;
+    std::unique_ptr<uint8_t, Free> owned;
+};
+
+// FindPackerRecord without the copy of a stored payload: a document's
+// layers are stored records, already in memory whole, and a copy of them
+// is megabytes of fresh memory faulted in a page at a time. The bytes stay
+// valid while data does. Refuses and fills header as FindPackerRecord does.
+bool FindPackerRecordInPlace(const uint8_t* data, int64_t size, const char* name, TPackerHeader& header,
+    TPackerPayload& payload, int64_t maxPayload = INT64_MAX);
 
 // The bytes FindPackerRecord allocates for the payload of a sound record
 // with header h: its uncompressed length, or -1 when the record is refused

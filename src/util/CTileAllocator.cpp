@@ -4,23 +4,16 @@
 #include <cassert>
 #include <cstdlib>
 #include <iterator>
-#include <sys/mman.h>
+
+#include "util/HugePages.h"
 
 namespace kiln {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolInBuild = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolInBuild = false;
-#else
-constexpr bool kPoolInBuild = true;
-#endif
-#else
-constexpr bool kPoolInBuild = true;
-#endif
+constexpr bool kPoolInBuild = kHugePagesInBuild;
+// A chunk is one huge page: the directory finds it by its aligned address.
+static_assert(CTileAllocator::kChunkBytes == kHugePageBytes);
 
 constexpr int kChunkShift = 21;
 static_assert((size_t { 1 } << kChunkShift) == CTileAllocator::kChunkBytes);
@@ -92,46 +85,20 @@ bool SetChunkEntry(const void* base, CTileAllocator::TChunk* chunk)
 
 void* MapSystemChunk()
 {
-    constexpr size_t bytes = CTileAllocator::kChunkBytes;
-    constexpr int prot = PROT_READ | PROT_WRITE;
-    constexpr int flags = MAP_PRIVATE | MAP_ANONYMOUS;
-    // The kernel often places a 2 MB mapping on a 2 MB boundary already;
-    // otherwise map twice the size and trim both ends.
-    void* raw = mmap(nullptr, bytes, prot, flags, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    auto start = reinterpret_cast<uintptr_t>(raw);
-    if ((start & (bytes - 1)) != 0) {
-        munmap(raw, bytes);
-        raw = mmap(nullptr, bytes * 2, prot, flags, -1, 0);
-        if (raw == MAP_FAILED)
-            return nullptr;
-        start = reinterpret_cast<uintptr_t>(raw);
-        const uintptr_t aligned = (start + bytes - 1) & ~(bytes - 1);
-        if (aligned > start)
-            munmap(raw, aligned - start);
-        const uintptr_t end = start + bytes * 2;
-        if (end > aligned + bytes)
-            munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-        start = aligned;
-    }
-#ifdef MADV_HUGEPAGE
-    // Only a request: where transparent huge pages are off it changes
-    // nothing, and the chunk is faulted in 4 KB at a time as malloc's was.
-    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
-#endif
+    void* chunk = MapHugePages(CTileAllocator::kChunkBytes);
     // Faulted in here, by the thread that asked for it and outside any
     // lock, rather than by whichever tile first touches it. Where huge
     // pages are given, one touch brings in the whole chunk; elsewhere it
     // brings in one 4 KB page and the rest come as tiles touch them, so
     // no single allocation pays for 512 faults.
-    *reinterpret_cast<volatile uint8_t*>(start) = 0;
-    return reinterpret_cast<void*>(start);
+    if (chunk)
+        *static_cast<volatile uint8_t*>(chunk) = 0;
+    return chunk;
 }
 
 void UnmapSystemChunk(void* chunk)
 {
-    munmap(chunk, CTileAllocator::kChunkBytes);
+    UnmapHugePages(chunk, CTileAllocator::kChunkBytes);
 }
 
 bool LowerChunk(const CTileAllocator::TChunk* a, const CTileAllocator::TChunk* b)

@@ -5,6 +5,7 @@
 
 #include "support/ScratchFolder.h"
 #include "util/FileSystem.h"
+#include "util/HugePages.h"
 
 namespace kiln {
 namespace {
@@ -75,6 +76,34 @@ TEST(FileSystem, ExistenceAndSize)
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(temp.back(), '/');
     EXPECT_TRUE(DoesFolderExist(temp));
+}
+
+// Files of megabytes are read into huge pages, smaller ones into malloc's
+// memory; whichever a load replaces, and whichever a failure keeps, the
+// bytes are the file's.
+TEST(CFileRead, LargeAndSmallFilesReplaceEachOther)
+{
+    ScratchFolder dir;
+    auto pattern = [](size_t size) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131 + i / 4096) & 255);
+        return bytes;
+    };
+    const size_t sizes[] = { kHugePageBytes - 1, kHugePageBytes, 2 * kHugePageBytes + 5, 7 };
+    CFileRead f;
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string bytes = pattern(size);
+        ASSERT_TRUE(f.Load(dir.Put("f.bin", bytes)));
+        EXPECT_EQ(Contents(f), bytes);
+        EXPECT_FALSE(f.Load(dir.Put("empty.bin", "")));
+        EXPECT_EQ(Contents(f), bytes);
+        ASSERT_TRUE(f.Load(dir.Put("small.bin", "xyz")));
+        EXPECT_EQ(Contents(f), "xyz");
+        ASSERT_TRUE(f.Load(dir / "f.bin"));
+        EXPECT_EQ(Contents(f), bytes);
+    }
 }
 
 } // namespace

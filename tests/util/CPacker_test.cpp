@@ -27,15 +27,33 @@ struct Found {
     std::string bytes;
 };
 
+// Every lookup also runs the in-place form, which must find the same
+// record, refuse the same files, and read a stored payload where it lies.
 Found Lookup(const std::string& file, const char* name)
 {
     Found f;
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
     uint8_t* raw = reinterpret_cast<uint8_t*>(0x1); // must be reset
-    f.ok = FindPackerRecord(reinterpret_cast<const uint8_t*>(file.data()), int64_t(file.size()), name, f.header, &raw);
+    f.ok = FindPackerRecord(data, int64_t(file.size()), name, f.header, &raw);
     Payload payload(raw);
     f.nullPayload = raw == nullptr;
     if (f.ok && raw)
         f.bytes.assign(reinterpret_cast<const char*>(raw), size_t(f.header.uncompressedLength));
+
+    TPackerHeader header {};
+    TPackerPayload inPlace;
+    inPlace.bytes = data; // must be reset
+    const bool ok = FindPackerRecordInPlace(data, int64_t(file.size()), name, header, inPlace);
+    EXPECT_EQ(ok, f.ok) << name;
+    EXPECT_EQ(std::memcmp(&header, &f.header, sizeof header), 0) << name;
+    EXPECT_EQ(inPlace.bytes == nullptr, f.nullPayload) << name;
+    if (ok && inPlace.bytes) {
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(inPlace.bytes), size_t(header.uncompressedLength)), f.bytes);
+        const bool within = inPlace.bytes > data && inPlace.bytes < data + file.size();
+        EXPECT_EQ(within, header.mode == kPackerStored) << name;
+        EXPECT_EQ(inPlace.owned != nullptr, header.mode != kPackerStored) << name;
+    }
     return f;
 }
 

@@ -1,0 +1,57 @@
+#include "util/HugePages.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace kiln {
+
+namespace {
+
+size_t WholePages(size_t bytes)
+{
+    return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+}
+
+} // namespace
+
+void* MapHugePages(size_t bytes)
+{
+    if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePageBytes)
+        return nullptr;
+    bytes = WholePages(bytes);
+    constexpr int prot = PROT_READ | PROT_WRITE;
+    constexpr int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+    // The kernel often places a mapping of whole huge pages on a huge-page
+    // boundary already; otherwise map one page more and trim both ends.
+    void* raw = mmap(nullptr, bytes, prot, flags, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    if ((start & (kHugePageBytes - 1)) != 0) {
+        munmap(raw, bytes);
+        const size_t wide = bytes + kHugePageBytes;
+        raw = mmap(nullptr, wide, prot, flags, -1, 0);
+        if (raw == MAP_FAILED)
+            return nullptr;
+        start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+        if (aligned > start)
+            munmap(raw, aligned - start);
+        const uintptr_t end = start + wide;
+        if (end > aligned + bytes)
+            munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+        start = aligned;
+    }
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(start);
+}
+
+void UnmapHugePages(void* p, size_t bytes)
+{
+    if (p)
+        munmap(p, WholePages(bytes));
+}
+
+} // namespace kiln
