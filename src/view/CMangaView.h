@@ -345,6 +345,12 @@ private:
     // While the cache is warmed, both only make the blocks under the
     // rectangle and answer false.
     bool ClassicStrokeBelow(CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split);
+    // The stroke refresh of document rectangle x, y, w, h through the
+    // stroke cache, in bands of rows: each band's copy of the composite
+    // below is still in cache when the layers from the active one up blend
+    // over it. False where the cache cannot serve the rectangle: the
+    // caller then composites the whole stack over what was written.
+    bool ClassicStrokeBands(CMangaEngine& engine, int32_t ox, int32_t oy, int32_t x, int32_t y, int32_t w, int32_t h);
     // The same for the direct display's level image temp of document
     // rectangle I.
     bool DirectStrokeBelow(

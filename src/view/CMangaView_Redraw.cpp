@@ -360,6 +360,30 @@ bool CMangaView::ClassicStrokeBelow(
     return m_strokeCache->CopyTo(*m_canvasBuffer, shown.x, shown.y, area, make);
 }
 
+bool CMangaView::ClassicStrokeBands(
+    CMangaEngine& engine, int32_t ox, int32_t oy, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const CMangaViewInfo& v = *m_info;
+    // A rectangle off the level's grid would be turned down at its last
+    // band, after the others were drawn for nothing.
+    const int32_t step = RefreshStep();
+    if (step <= 0 || y % step != 0 || h % step != 0)
+        return false;
+    // About this many canvas rows a band: a band of a 4K-wide refresh
+    // then stays in the core's own cache between the copy and the blend.
+    constexpr double kBandCanvasRows = 32;
+    const int32_t rows = std::max(step, FloorToMultiple(static_cast<int32_t>(kBandCanvasRows / v.Zoom()), step));
+    for (int32_t top = y; top < y + h; top += rows) {
+        const TLayerStackRect band = ClassicStackRect(v, ox, oy, x, top, w, std::min(rows, y + h - top));
+        int32_t split = 0;
+        if (!ClassicStrokeBelow(engine, band, ox, oy, split))
+            return false;
+        ClassicLayers(*this, engine, ox, oy, &band, true, false,
+            { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });
+    }
+    return true;
+}
+
 void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (!m_strokeRefresh)
@@ -375,11 +399,7 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
     const int32_t ox = Px(v.OffsetX()), oy = Px(v.OffsetY());
     const TLayerStackRect r = ClassicStackRect(v, ox, oy, x, y, w, h);
     if (CMangaEngine* engine = Engine()) {
-        int32_t split = 0;
-        if (m_strokeRefresh && ClassicStrokeBelow(*engine, r, ox, oy, split))
-            ClassicLayers(*this, *engine, ox, oy, &r, true, false,
-                { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });
-        else {
+        if (!m_strokeRefresh || !ClassicStrokeBands(*engine, ox, oy, x, y, w, h)) {
             FillCanvasBackground(*this, ox, oy, r.target);
             ClassicLayers(*this, *engine, ox, oy, &r, true, false);
         }
