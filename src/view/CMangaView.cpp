@@ -22,6 +22,7 @@ CMangaView::CMangaView(ViewImageBackend* images)
     m_cursorBuffer = NewScreenImage(images, 8, 8);
     m_rotationBuffer = NewScreenImage(images, 8, 8);
     m_directComposite = std::make_unique<CImage32>(1, 1);
+    m_overlayScratch = std::make_unique<CImage32>();
     InvalidateMarginBuffer();
     m_canvasBuffer = std::make_unique<CImage32>(1, 1);
     m_clipBuffer = std::make_unique<CImage32>(1, 1);

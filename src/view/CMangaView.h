@@ -365,6 +365,10 @@ private:
     std::unique_ptr<CImage32> m_windowBuffer;
     std::unique_ptr<CImage32> m_rotationBuffer;
     std::unique_ptr<CImage32> m_directComposite;
+    // The direct display's grid and guides over a refresh are drawn through
+    // this copy of the area; a stroke's refreshes are mostly of one size,
+    // so it is kept rather than faulted in afresh each time.
+    std::unique_ptr<CImage32> m_overlayScratch;
     std::unique_ptr<CImage32> m_cursorBuffer;
     int m_width = 1;
     int m_height = 1;

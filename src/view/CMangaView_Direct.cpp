@@ -339,7 +339,7 @@ void CMangaView::RenderDirect(
     auto overlaysThroughScratch = [&](NRECT area) {
         if (!hooks || !ClipRectToImage(composite.width, composite.height, area))
             return;
-        CImage32 scratch;
+        CImage32& scratch = *m_overlayScratch;
         if (!scratch.Resize(area.width, area.height))
             return;
         scratch.CopyRectAt(0, 0, composite, area.x, area.y, area.width, area.height);
