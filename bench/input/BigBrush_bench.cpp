@@ -8,6 +8,8 @@
 // the whole stack for every refresh (cache:0). A 60 Hz frame is 16.7 ms.
 // The first cell of a run draws its stroke once before timing it, so the
 // process's first touch of fresh memory is not counted as a slow sample.
+// BM_BigBrushOverlays runs some cells with the view's overlays as the
+// program draws them (the grid, shown by default, and the guides).
 //
 // Run with QT_QPA_PLATFORM=offscreen; interleave repetitions on a loaded
 // machine:
@@ -37,6 +39,7 @@
 #include "platform_qt/CBitmapWindow.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
+#include "view/CViewOverlayHooks.h"
 #include "view/qt/QtViewWindow.h"
 
 #include <QApplication>
@@ -103,7 +106,7 @@ Spread SpreadOf(std::vector<double>& times)
 
 // Arguments: display (0 classic, 1 direct), zoom in %, brush size, brush
 // type, stroke cache (1 on, 0 the reference).
-void BM_BigBrush(benchmark::State& state)
+void BigBrush(benchmark::State& state, bool overlays)
 {
     QApplication& app = bench::QtBenchApplication();
     (void)app;
@@ -115,6 +118,9 @@ void BM_BigBrush(benchmark::State& state)
     CMangaControl control;
     CMangaUndo undo;
     CMangaEvent handler;
+    CViewOverlayHooks hooks;
+    if (overlays)
+        view.hooks = &hooks;
     CBitmapWindow screen;
     screen.resize(kViewW, kViewH);
     screen.show();
@@ -173,6 +179,16 @@ void BM_BigBrush(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSamples);
 }
 
+void BM_BigBrush(benchmark::State& state)
+{
+    BigBrush(state, false);
+}
+
+void BM_BigBrushOverlays(benchmark::State& state)
+{
+    BigBrush(state, true);
+}
+
 void BigBrushGrid(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({ "direct", "zoom", "size", "type", "cache" });
@@ -187,5 +203,18 @@ void BigBrushGrid(benchmark::internal::Benchmark* b)
                 }
 }
 BENCHMARK(BM_BigBrush)->Apply(BigBrushGrid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The largest brushes at 200 %, where a refresh is largest on screen, and
+// the default pen, in both displays.
+void OverlayCells(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "direct", "zoom", "size", "type", "cache" });
+    for (int64_t direct : { 0, 1 }) {
+        b->Args({ direct, 200, 20, int64_t { kBrushPen }, 1 });
+        b->Args({ direct, 200, 500, int64_t { kBrushPen }, 1 });
+        b->Args({ direct, 200, 500, int64_t { kBrushAir }, 1 });
+    }
+}
+BENCHMARK(BM_BigBrushOverlays)->Apply(OverlayCells)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
