@@ -385,6 +385,44 @@ TEST(RowOps32, NormalAlphaOntoAnOpaqueBaseOverEveryMixOfRuns)
     });
 }
 
+TEST(RowOps32, NormalAlphaTellsEveryPixelOfABlockApart)
+{
+    // A block that is clear or solid but for one pixel, or whose opaque base
+    // has one pixel that is not, at every place in the block: the block and
+    // its quarters are told clear, solid or mixed, and the base opaque, from
+    // all of their pixels, so a pixel left out of a test takes the wrong
+    // path.
+    ForEachBuild([&] {
+        struct Case {
+            uint32_t rest, odd; // source alphas
+            uint32_t baseOdd; // base alpha at the odd place
+        };
+        const Case cases[] = { { 0, 77, 255 }, { 0, 255, 255 }, { 255, 200, 255 }, { 255, 0, 255 }, { 255, 255, 0 },
+            { 90, 90, 0 }, { 90, 90, 128 }, { 0, 255, 0 } };
+        constexpr int32_t kBlock = 32, kAt = 3;
+        for (const Case& c : cases)
+            for (int a : { 255, 140 })
+                for (int32_t odd = 0; odd < kBlock; ++odd) {
+                    TBltInfo32 info;
+                    info.op = BltOp::NormalAlpha;
+                    info.opacity = uint8_t(a);
+                    std::vector<uint32_t> src(kBlock), dst(kAt + kBlock + 2);
+                    for (int32_t j = 0; j < kBlock; ++j)
+                        src[size_t(j)]
+                            = (j == odd ? c.odd : c.rest) << 24 | uint32_t(j * 7) << 16 | 0x5a00u | uint32_t(200 - j);
+                    for (int32_t j = 0; j < int32_t(dst.size()); ++j)
+                        dst[size_t(j)] = 0xff000000u | uint32_t(j * 5) << 16 | uint32_t(255 - j) << 8 | 0x31u;
+                    dst[size_t(kAt + odd)] = (dst[size_t(kAt + odd)] & 0xffffffu) | c.baseOdd << 24;
+                    std::vector<uint32_t> want = dst;
+                    for (int32_t j = 0; j < kBlock; ++j)
+                        want[size_t(kAt + j)] = Reference(info, src[size_t(j)], dst[size_t(kAt + j)], false);
+                    BltSpan32(&info, src.data(), 0, dst.data(), kAt, kBlock);
+                    ASSERT_EQ(dst, want) << "opacity " << a << " odd pixel " << odd << " alphas " << c.rest << "/"
+                                         << c.odd << " base " << c.baseOdd;
+                }
+    });
+}
+
 TEST(RowOps32, BltRows32IsBltSpan32OnEachRow)
 {
     // Strides unlike each other and unlike the width, offsets on both sides.
