@@ -267,6 +267,28 @@ struct TDabGeometry {
             a[x - x0] = a[2 * int64_t { tcx } - x - x0];
     }
 
+    // Narrows [x0, x1) to the columns of row y whose soft distance lies
+    // within the profile's reach, outside which SoftRow gives 0; false when
+    // none does. A row of the distance table grows with the column, so the
+    // last column within reach is found by halving.
+    bool SoftColumns(int32_t y, int32_t& x0, int32_t& x1) const
+    {
+        const int64_t ay = std::abs(int64_t { y } - tcy);
+        if (ay >= CBltTable::kDistanceSide)
+            return false;
+        const int32_t* row = distance + ay * CBltTable::kDistanceSide;
+        if (row[0] > softLimit)
+            return false;
+        int64_t in = 0, out = CBltTable::kDistanceSide; // row[in] within, row[out] beyond (or past the table)
+        while (out - in > 1) {
+            const int64_t mid = (in + out) / 2;
+            (row[mid] > softLimit ? out : in) = mid;
+        }
+        x0 = static_cast<int32_t>(std::max<int64_t>(x0, tcx - in));
+        x1 = static_cast<int32_t>(std::min<int64_t>(x1, tcx + in + 1));
+        return x0 < x1;
+    }
+
     // The soft distance of pixel (x, y) in 1/65536 pixel from the distance
     // table, or -1 beyond the profile's reach.
     int64_t SoftDistance(int32_t x, int32_t y) const
@@ -466,8 +488,8 @@ public:
 
     // The value at target column x of the loaded row.
     uint8_t At(int32_t x) const { return m_row[x - m_x0]; }
-    // The loaded row, column x0 of the Load first.
-    const uint8_t* Values() const { return m_row; }
+    // The loaded row from target column x on.
+    const uint8_t* ValuesFrom(int32_t x) const { return m_row + (x - m_x0); }
 
 private:
     const CImageTile8* m_sel;
@@ -651,7 +673,7 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
 {
     const auto smallRow = [&] {
         if constexpr (Sel)
-            ScaleBySelection(a, sel.Values(), x1 - x0);
+            ScaleBySelection(a, sel.ValuesFrom(x0), x1 - x0);
         ScaleByCoverage(a, g.SmallRow(x0, y), x1 - x0, antiAlias);
     };
     if constexpr (Soft) {
@@ -662,7 +684,7 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
         }
         if (!stipple) {
             if constexpr (Sel)
-                ScaleBySelection(a, sel.Values(), x1 - x0);
+                ScaleBySelection(a, sel.ValuesFrom(x0), x1 - x0);
             return;
         }
         const TCover cover = g.small ? TCover::Partial : TCover::Full;
@@ -689,7 +711,7 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
                 if (!stipple) {
                     std::fill(a + (from - x0), a + (to - x0), static_cast<uint16_t>(alpha));
                     if constexpr (Sel)
-                        ScaleBySelection(a + (from - x0), sel.Values() + (from - x0), to - from);
+                        ScaleBySelection(a + (from - x0), sel.ValuesFrom(from), to - from);
                     return;
                 }
                 for (int32_t x = from; x < to; ++x)

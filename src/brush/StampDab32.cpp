@@ -1,6 +1,7 @@
 #include "brush/DabKernels.h"
 
 #include "brush/DabGeometry.h"
+#include "image/RowOpsIsa.h"
 
 #include <algorithm>
 
@@ -220,7 +221,7 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
 // a row of one block is long; a hard dab's row is a run at full strength
 // between a few edge pixels, which alone cost anything pixel by pixel, so
 // its rows are long from two blocks on.
-void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
+inline void WriteColourRowBody(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
 {
     const bool storable = writeAlpha && (c >> 24) == 255;
     // A covered pixel of an opaque colour becomes the colour, whatever it
@@ -263,6 +264,29 @@ void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool 
     pixels(whole);
 }
 
+// The row writer is built twice, like the row operations: for the baseline
+// and for AVX2, whose wider lanes take a block in half the steps. The
+// arithmetic is integer (the quotients' doubles are exact to well within
+// their nudge either way), so both give the same pixels.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::flatten, gnu::target("avx2")]] void WriteColourRowAvx2(
+    uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
+{
+    WriteColourRowBody(d, a, w, c, writeAlpha, soft);
+}
+#endif
+
+void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        WriteColourRowAvx2(d, a, w, c, writeAlpha, soft);
+        return;
+    }
+#endif
+    WriteColourRowBody(d, a, w, c, writeAlpha, soft);
+}
+
 } // namespace
 
 bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selOffsetX, int32_t selOffsetY, double cx,
@@ -301,9 +325,15 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
                 }
             }
             if (!pattern && ByRows(g, o.stipple)) {
-                uint16_t* a = StrengthRow(x1 - x0);
-                DabRowStrengths<Soft, Sel>(g, profile, sel, x0, x1, y, dy, o.alpha, o.antiAlias, o.stipple, a);
-                WriteColourRow(span, a, x1 - x0, o.color, writeAlpha, Soft);
+                // A soft dab's row changes only the columns within its
+                // profile's reach: the disc, not the box's corners.
+                int32_t from = x0, to = x1;
+                if constexpr (Soft)
+                    if (!g.small && !g.SoftColumns(y, from, to))
+                        return;
+                uint16_t* a = StrengthRow(to - from);
+                DabRowStrengths<Soft, Sel>(g, profile, sel, from, to, y, dy, o.alpha, o.antiAlias, o.stipple, a);
+                WriteColourRow(span + (from - x0), a, to - from, o.color, writeAlpha, Soft);
                 return;
             }
             const TRowChords chords(g, y);
