@@ -228,8 +228,8 @@ bool DiscColumns(const CMangaBrush::TWorkDisc& d, int32_t y, int32_t& from, int3
 
 // ComposeWork over the parts of the rows of a that the walk's dabs reach:
 // in each row, from the first column any of them reaches to the last.
-void ComposeWorkDiscs(TBrushTarget32& t, const std::vector<CMangaBrush::TWorkDisc>& discs, const TComposeArea& a,
-    BltOp paint)
+void ComposeWorkDiscs(
+    TBrushTarget32& t, const std::vector<CMangaBrush::TWorkDisc>& discs, const TComposeArea& a, BltOp paint)
 {
     for (int32_t y = a.y; y < a.y + a.h; ++y) {
         int32_t from = a.x + a.w, to = a.x;

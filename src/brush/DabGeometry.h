@@ -26,6 +26,66 @@ constexpr double kMaxDabRadius = 500.0;
 
 enum class TCover : uint8_t { Skip, Full, Partial };
 
+// A soft dab's strengths by the column and row distances (ax, ay) of a
+// pixel from its truncated centre: profile[d >> 14] for the distance table's
+// d up to the profile's reach, 0 beyond. They depend on the profile alone,
+// so the dabs of one size share them: a stroke at an even pressure looks
+// each distance up once, not once a pixel of every dab. Rows are made when
+// a dab first needs them. One table, kept from dab to dab (main thread
+// only, like every brush).
+class TSoftStrengths {
+public:
+    // The table of this profile and reach, made anew when either differs
+    // from the last.
+    static const TSoftStrengths& For(const int32_t* profile, int64_t softLimit)
+    {
+        static TSoftStrengths table;
+        table.Use(profile, softLimit);
+        return table;
+    }
+
+    // Columns 0 .. Width() - 1 can be non-zero; every row from Width() down
+    // is 0 too, the distance table growing along rows and columns alike.
+    int32_t Width() const { return m_width; }
+
+    // Row ay (below Width()).
+    const uint16_t* Row(int64_t ay) const
+    {
+        uint16_t* row = m_values.data() + ay * m_width;
+        if (!m_made[static_cast<size_t>(ay)]) {
+            const int32_t* d = GetBltTable().distance.get() + ay * CBltTable::kDistanceSide;
+            for (int32_t ax = 0; ax < m_width; ++ax)
+                row[ax] = static_cast<uint16_t>(d[ax] > m_limit ? 0 : m_profile[static_cast<size_t>(d[ax] >> 14)]);
+            m_made[static_cast<size_t>(ay)] = 1;
+        }
+        return row;
+    }
+
+private:
+    void Use(const int32_t* profile, int64_t softLimit)
+    {
+        // The profile entries a distance within reach can index.
+        const size_t used = static_cast<size_t>(softLimit >> 14) + 1;
+        if (softLimit == m_limit && m_profile.size() == used
+            && std::memcmp(profile, m_profile.data(), used * sizeof(int32_t)) == 0)
+            return;
+        m_limit = softLimit;
+        m_profile.assign(profile, profile + used);
+        const int32_t* first = GetBltTable().distance.get();
+        m_width = 0;
+        while (m_width < CBltTable::kDistanceSide && first[m_width] <= softLimit)
+            ++m_width;
+        m_values.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_width));
+        m_made.assign(static_cast<size_t>(m_width), 0);
+    }
+
+    int64_t m_limit = -1;
+    int32_t m_width = 0;
+    std::vector<int32_t> m_profile;
+    mutable std::vector<uint16_t> m_values;
+    mutable std::vector<uint8_t> m_made;
+};
+
 // Whether (cx, cy, r) is a dab the kernels draw at all. Scripts pass any
 // number: NaN, infinities and centres far beyond the pixel range would make
 // the box's integer conversions undefined, so they count as a miss.
@@ -48,6 +108,9 @@ struct TDabGeometry {
     int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
     int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
     const int32_t* distance = nullptr; // the distance table, looked up once per dab
+    // The soft strengths of the dab's profile, when the kernel takes them
+    // from the shared table (TSoftStrengths) rather than the distances.
+    const TSoftStrengths* strengths = nullptr;
     // The box before clipping starts at (ux, uy). A small dab's table holds
     // the coverage of its pixel (ux + i, uy + j) at [j * kSmallSide + i],
     // found when a row first asks for a coverage (TRowChords).
@@ -83,6 +146,7 @@ struct TDabGeometry {
         tcy = static_cast<int32_t>(cy);
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
         distance = GetBltTable().distance.get();
+        strengths = nullptr;
         table = nullptr;
         halves = nullptr;
         reachD = INT64_MIN;
@@ -244,6 +308,10 @@ struct TDabGeometry {
     void SoftRow(const int32_t* profile, int32_t x0, int32_t x1, int32_t y, uint16_t* a) const
     {
         const int64_t ay = std::abs(int64_t { y } - tcy);
+        if (strengths) {
+            StrengthsRow(ay, x0, x1, a);
+            return;
+        }
         if (ay >= CBltTable::kDistanceSide) {
             std::fill(a, a + (x1 - x0), uint16_t { 0 });
             return;
@@ -265,6 +333,29 @@ struct TDabGeometry {
         strengths(x0, far);
         for (int32_t x = far; x < right; ++x)
             a[x - x0] = a[2 * int64_t { tcx } - x - x0];
+    }
+
+    // SoftRow's strengths for the row ay from the centre, from the shared
+    // table: its row copied from the centre column on, and mirrored left of
+    // it; 0 beyond the table's width.
+    void StrengthsRow(int64_t ay, int32_t x0, int32_t x1, uint16_t* a) const
+    {
+        const int64_t w = strengths->Width();
+        if (ay >= w) {
+            std::fill(a, a + (x1 - x0), uint16_t { 0 });
+            return;
+        }
+        const uint16_t* q = strengths->Row(ay);
+        // Right of the centre (ax = x - tcx), then left of it (ax = tcx - x).
+        const int64_t right = std::clamp<int64_t>(tcx, x0, x1);
+        const int64_t rightEnd = std::clamp<int64_t>(int64_t { tcx } + w, right, x1);
+        for (int64_t x = right; x < rightEnd; ++x)
+            a[x - x0] = q[x - tcx];
+        std::fill(a + (rightEnd - x0), a + (x1 - x0), uint16_t { 0 });
+        const int64_t leftStart = std::clamp<int64_t>(int64_t { tcx } - w + 1, x0, right);
+        std::fill(a, a + (leftStart - x0), uint16_t { 0 });
+        for (int64_t x = leftStart; x < right; ++x)
+            a[x - x0] = q[tcx - x];
     }
 
     // Narrows [x0, x1) to the columns of row y whose soft distance lies

@@ -297,6 +297,8 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
         return false;
     const bool soft = o.softProfile != 0;
     const int32_t* profile = soft ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
+    if (soft)
+        g.strengths = &TSoftStrengths::For(profile, g.softLimit);
     const bool pattern = o.pattern32 || o.pattern8 || o.pattern1;
     const bool writeAlpha = o.writeAlpha != 0;
     TSelectionRow sel(selection, selOffsetX, selOffsetY);

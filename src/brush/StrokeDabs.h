@@ -48,8 +48,8 @@ void DrawDotSegment(CMangaBrush& brush, const CBrushInfo& info, const TBrushDraw
 // the area's rows that the brush's workDiscs reach: the only colour work
 // pixels changed since the last compose, every other pixel of the layer
 // already holding what a rebuild would give.
-void ComposeStroke(
-    CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area, bool workOnly = false);
+void ComposeStroke(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area,
+    bool workOnly = false);
 
 // The foreground's bit on 1-bit layers and ink on 8-bit layers.
 uint8_t ForegroundBit(uint32_t colour);
