@@ -44,21 +44,27 @@ public:
         return table;
     }
 
-    // Columns 0 .. Width() - 1 can be non-zero; every row from Width() down
-    // is 0 too, the distance table growing along rows and columns alike.
+    // Distances 0 .. Width() - 1 can be non-zero; every row from Width()
+    // down is 0 too, the distance table growing along rows and columns
+    // alike.
     int32_t Width() const { return m_width; }
 
-    // Row ay (below Width()).
+    // Row ay (below Width()) at its centre: [ax] and [-ax] hold column
+    // distance ax, so a dab's row is one plain copy.
     const uint16_t* Row(int64_t ay) const
     {
-        uint16_t* row = m_values.data() + ay * m_width;
+        const int64_t side = 2 * int64_t { m_width } - 1;
+        uint16_t* centre = m_values.data() + ay * side + (m_width - 1);
         if (!m_made[static_cast<size_t>(ay)]) {
             const int32_t* d = GetBltTable().distance.get() + ay * CBltTable::kDistanceSide;
             for (int32_t ax = 0; ax < m_width; ++ax)
-                row[ax] = static_cast<uint16_t>(d[ax] > m_limit ? 0 : m_profile[static_cast<size_t>(d[ax] >> 14)]);
+                centre[ax]
+                    = static_cast<uint16_t>(d[ax] > m_limit ? 0 : m_profile[static_cast<size_t>(d[ax] >> 14)]);
+            for (int32_t ax = 1; ax < m_width; ++ax)
+                centre[-ax] = centre[ax];
             m_made[static_cast<size_t>(ay)] = 1;
         }
-        return row;
+        return centre;
     }
 
 private:
@@ -75,7 +81,7 @@ private:
         m_width = 0;
         while (m_width < CBltTable::kDistanceSide && first[m_width] <= softLimit)
             ++m_width;
-        m_values.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_width));
+        m_values.resize(static_cast<size_t>(m_width) * static_cast<size_t>(std::max(2 * m_width - 1, 0)));
         m_made.assign(static_cast<size_t>(m_width), 0);
     }
 
@@ -335,9 +341,8 @@ struct TDabGeometry {
             a[x - x0] = a[2 * int64_t { tcx } - x - x0];
     }
 
-    // SoftRow's strengths for the row ay from the centre, from the shared
-    // table: its row copied from the centre column on, and mirrored left of
-    // it; 0 beyond the table's width.
+    // SoftRow's strengths for the row ay from the centre, copied from the
+    // shared table's row; 0 beyond the table's width.
     void StrengthsRow(int64_t ay, int32_t x0, int32_t x1, uint16_t* a) const
     {
         const int64_t w = strengths->Width();
@@ -346,16 +351,12 @@ struct TDabGeometry {
             return;
         }
         const uint16_t* q = strengths->Row(ay);
-        // Right of the centre (ax = x - tcx), then left of it (ax = tcx - x).
-        const int64_t right = std::clamp<int64_t>(tcx, x0, x1);
-        const int64_t rightEnd = std::clamp<int64_t>(int64_t { tcx } + w, right, x1);
-        for (int64_t x = right; x < rightEnd; ++x)
-            a[x - x0] = q[x - tcx];
-        std::fill(a + (rightEnd - x0), a + (x1 - x0), uint16_t { 0 });
-        const int64_t leftStart = std::clamp<int64_t>(int64_t { tcx } - w + 1, x0, right);
-        std::fill(a, a + (leftStart - x0), uint16_t { 0 });
-        for (int64_t x = leftStart; x < right; ++x)
-            a[x - x0] = q[tcx - x];
+        // The columns within the table's width, x - tcx from 1 - w to w - 1.
+        const int64_t from = std::clamp<int64_t>(int64_t { tcx } - w + 1, x0, x1);
+        const int64_t to = std::clamp<int64_t>(int64_t { tcx } + w, from, x1);
+        std::fill(a, a + (from - x0), uint16_t { 0 });
+        std::copy(q + (from - tcx), q + (to - tcx), a + (from - x0));
+        std::fill(a + (to - x0), a + (x1 - x0), uint16_t { 0 });
     }
 
     // Narrows [x0, x1) to the columns of row y whose soft distance lies
