@@ -49,6 +49,9 @@ public:
     // alike.
     int32_t Width() const { return m_width; }
 
+    // The largest column distance within reach on row ay (below Width()).
+    int32_t Reach(int64_t ay) const { return m_reach[static_cast<size_t>(ay)]; }
+
     // Row ay (below Width()) at its centre: [ax] and [-ax] hold column
     // distance ax, so a dab's row is one plain copy.
     const uint16_t* Row(int64_t ay) const
@@ -58,8 +61,7 @@ public:
         if (!m_made[static_cast<size_t>(ay)]) {
             const int32_t* d = GetBltTable().distance.get() + ay * CBltTable::kDistanceSide;
             for (int32_t ax = 0; ax < m_width; ++ax)
-                centre[ax]
-                    = static_cast<uint16_t>(d[ax] > m_limit ? 0 : m_profile[static_cast<size_t>(d[ax] >> 14)]);
+                centre[ax] = static_cast<uint16_t>(d[ax] > m_limit ? 0 : m_profile[static_cast<size_t>(d[ax] >> 14)]);
             for (int32_t ax = 1; ax < m_width; ++ax)
                 centre[-ax] = centre[ax];
             m_made[static_cast<size_t>(ay)] = 1;
@@ -82,12 +84,24 @@ private:
         while (m_width < CBltTable::kDistanceSide && first[m_width] <= softLimit)
             ++m_width;
         m_values.resize(static_cast<size_t>(m_width) * static_cast<size_t>(std::max(2 * m_width - 1, 0)));
+        // The reach shrinks from row to row: each is found by stepping in
+        // from the last, so the distance table is read once here rather
+        // than searched on every row of every dab.
+        m_reach.resize(static_cast<size_t>(m_width));
+        int32_t reach = m_width - 1;
+        for (int32_t ay = 0; ay < m_width; ++ay) {
+            const int32_t* d = first + ay * CBltTable::kDistanceSide;
+            while (d[reach] > softLimit)
+                --reach;
+            m_reach[static_cast<size_t>(ay)] = reach;
+        }
         m_made.assign(static_cast<size_t>(m_width), 0);
     }
 
     int64_t m_limit = -1;
     int32_t m_width = 0;
     std::vector<int32_t> m_profile;
+    std::vector<int32_t> m_reach;
     mutable std::vector<uint16_t> m_values;
     mutable std::vector<uint8_t> m_made;
 };
@@ -360,22 +374,14 @@ struct TDabGeometry {
     }
 
     // Narrows [x0, x1) to the columns of row y whose soft distance lies
-    // within the profile's reach, outside which SoftRow gives 0; false when
-    // none does. A row of the distance table grows with the column, so the
-    // last column within reach is found by halving.
+    // within the profile's reach (the shared table's, which the dab must
+    // have), outside which SoftRow gives 0; false when none does.
     bool SoftColumns(int32_t y, int32_t& x0, int32_t& x1) const
     {
         const int64_t ay = std::abs(int64_t { y } - tcy);
-        if (ay >= CBltTable::kDistanceSide)
+        if (ay >= strengths->Width())
             return false;
-        const int32_t* row = distance + ay * CBltTable::kDistanceSide;
-        if (row[0] > softLimit)
-            return false;
-        int64_t in = 0, out = CBltTable::kDistanceSide; // row[in] within, row[out] beyond (or past the table)
-        while (out - in > 1) {
-            const int64_t mid = (in + out) / 2;
-            (row[mid] > softLimit ? out : in) = mid;
-        }
+        const int64_t in = strengths->Reach(ay);
         x0 = static_cast<int32_t>(std::max<int64_t>(x0, tcx - in));
         x1 = static_cast<int32_t>(std::min<int64_t>(x1, tcx + in + 1));
         return x0 < x1;
