@@ -1,15 +1,19 @@
 // The stroke renderer: the live stroke's tail draw (one settled segment per
 // new sample) at radius 5, 50 and 250 on each depth; the redraw of a
-// 2000-point stroke from its start, as at the end of a stroke; and one hard
-// round stroke beside libmypaint's brush engine drawing the same points
-// with the same dab density in the same run.
+// 2000-point stroke from its start, as at the end of a stroke; the largest
+// airbrush's samples (its soft dab and the compose of the layer under it)
+// beside a memcpy of the dab's box; and one hard round stroke beside
+// libmypaint's brush engine drawing the same points with the same dab
+// density in the same run.
 #include <benchmark/benchmark.h>
 
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
 #include "brush/TBrushDrawOption.h"
+#include "brush/TBrushType.h"
 #include "image/CImageTile.h"
+#include "image/TFillInfo32.h"
 
 extern "C" {
 #include <mypaint-brush.h>
@@ -22,6 +26,7 @@ extern "C" {
 #endif
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kiln {
@@ -129,6 +134,60 @@ void BM_StrokeRedraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 
+// The largest airbrush (size 500: a soft dab of radius 350) drawn as it is
+// live, one segment per sample, 2.4 pixels apart: about one sample in
+// twenty places a dab, and that sample stamps it into the colour work and
+// composes the layer from its base and the work over the dab's box. The
+// base is an opaque page. Items are the dabs placed.
+constexpr double kAirRadius = 250.0;
+constexpr int kAirSamples = 600;
+
+void BM_AirbrushSamples(benchmark::State& state)
+{
+    Canvas c(32, kAirRadius);
+    c.brush.SetKind(kBrushAir);
+    c.info.SetAir();
+    TFillInfo32 paper;
+    paper.color = 0xffe8e4dcu;
+    c.base32.FillRect(paper, 0, 0, kSide, kSide);
+    std::vector<TStrokePoint> pts;
+    for (int i = 0; i < kAirSamples; ++i) {
+        TStrokePoint p;
+        p.x = 300.0 + 2.4 * i;
+        p.y = kSide / 2.0 + 200.0 * std::sin(i / 60.0);
+        p.pressure = 1.0;
+        pts.push_back(p);
+    }
+    int64_t dabs = 0;
+    NRECT area;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.work32.FreeTiles();
+        c.layer32.Assign(c.base32);
+        c.stroke.points.clear();
+        state.ResumeTiming();
+        for (const TStrokePoint& p : pts) {
+            c.stroke.points.push_back(p);
+            if (c.brush.DrawStrokeTail(c.stroke, area, c.option, false))
+                ++dabs;
+        }
+    }
+    state.SetItemsProcessed(dabs);
+}
+
+// The peer: a memcpy of one dab's box of 32-bit pixels (704 x 704) per item.
+void BM_AirbrushDabBoxMemcpy(benchmark::State& state)
+{
+    constexpr size_t kBox = 704 * 704;
+    std::vector<uint32_t> from(kBox, 0xffe8e4dcu), to(kBox);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kBox * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The comparison stroke: 500 points 4 pixels apart, hard round pen of
 // radius 10 at full pressure and opacity on 32 bits.
 constexpr int kCompareCount = 500;
@@ -179,6 +238,8 @@ void BM_HardStrokeMyPaint(benchmark::State& state)
 
 BENCHMARK(BM_StrokeTail)->ArgsProduct({ { 32, 8, 1 }, { 5, 50, 250 } })->ArgNames({ "depth", "r" });
 BENCHMARK(BM_StrokeRedraw)->Arg(32)->Arg(8)->Arg(1)->ArgName("depth");
+BENCHMARK(BM_AirbrushSamples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AirbrushDabBoxMemcpy);
 BENCHMARK(BM_HardStrokePanelwise);
 BENCHMARK(BM_HardStrokeMyPaint);
 

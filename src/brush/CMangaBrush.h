@@ -51,6 +51,13 @@ public:
     double lastDabY = 0.0;
     int32_t lastEnd = 0;
     uint8_t restart = 1;
+    // The colour work's dabs placed by the current walk (centre and radius
+    // in layer pixels): the compose after the walk rebuilds only the parts
+    // of its rows they reach.
+    struct TWorkDisc {
+        double x, y, r;
+    };
+    std::vector<TWorkDisc> workDiscs;
 
     // The script host's state (idle while no script is open).
     lua_State* script = nullptr;

@@ -26,6 +26,7 @@ constexpr double kMinStep = 1e-6;
 
 // The round pen's particle count is held here; more would not show.
 constexpr int64_t kMaxParticles = 4096;
+constexpr size_t kMaxWorkDiscs = 16;
 
 // A value held to lo..hi, NaN as lo.
 double Hold(double v, double lo, double hi)
@@ -118,6 +119,7 @@ bool CMangaBrush::DrawStroke(
         return false;
     if (restart)
         StartStroke(stroke, option);
+    workDiscs.clear();
 
     const uint8_t aa = option.antiAlias;
     const uint8_t stipple = option.stipple;
@@ -220,8 +222,10 @@ bool CMangaBrush::DrawStroke(
     } else {
         area = box.Rect();
     }
+    // A walk of a few dabs composes only what they reach; a long one (a
+    // redraw from the start) covers most of its area anyway.
     if (!area.IsNull())
-        ComposeStroke(*this, *info, option, area);
+        ComposeStroke(*this, *info, option, area, workDiscs.size() <= kMaxWorkDiscs);
     stroke.drawnArea.Union(area);
     return anyDrawn;
 }

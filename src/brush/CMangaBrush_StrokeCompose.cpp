@@ -17,6 +17,7 @@
 #include "util/SafeTrunc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kiln {
@@ -195,7 +196,59 @@ bool RestoreAndBlend32(
     return true;
 }
 
-void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& option, const TComposeArea& a)
+// The base restored and the colour work blended over it.
+void ComposeWork(TBrushTarget32& t, const TComposeArea& a, BltOp paint)
+{
+    if (t.base && t.colorWork && RestoreAndBlend32(*t.layer, *t.base, *t.colorWork, a, paint))
+        return;
+    Restore(t.layer, t.base, a);
+    if (t.colorWork) {
+        TBltInfo32 over;
+        over.op = paint;
+        t.layer->Blt(over, a.x, a.y, *t.colorWork, a.x + a.ox, a.y + a.oy, a.w, a.h);
+    }
+}
+
+// The columns [from, to) of layer row y that a dab of radius r centred at
+// (cx, cy) may change, false when it misses the row. A dab changes pixels
+// whose column and row lie within r + 1 of its truncated centre in the
+// work image, which lies within a pixel of (cx, cy) moved by the layer
+// offset; the reach taken here is larger by a safe margin.
+bool DiscColumns(const CMangaBrush::TWorkDisc& d, int32_t y, int32_t& from, int32_t& to)
+{
+    const double reach = d.r + 4.0;
+    const double dy = std::max(0.0, std::fabs(y - d.y) - 2.0);
+    if (!(dy < reach))
+        return false;
+    const double half = std::sqrt(reach * reach - dy * dy) + 2.0;
+    from = ClampedTrunc<int32_t>(std::floor(d.x - half), -kMaxPixelCoord, kMaxPixelCoord);
+    to = ClampedTrunc<int32_t>(std::ceil(d.x + half) + 1.0, -kMaxPixelCoord, kMaxPixelCoord);
+    return true;
+}
+
+// ComposeWork over the parts of the rows of a that the walk's dabs reach:
+// in each row, from the first column any of them reaches to the last.
+void ComposeWorkDiscs(
+    TBrushTarget32& t, const std::vector<CMangaBrush::TWorkDisc>& discs, const TComposeArea& a, BltOp paint)
+{
+    for (int32_t y = a.y; y < a.y + a.h; ++y) {
+        int32_t from = a.x + a.w, to = a.x;
+        for (const CMangaBrush::TWorkDisc& d : discs) {
+            int32_t f = 0, e = 0;
+            if (DiscColumns(d, y, f, e)) {
+                from = std::min(from, f);
+                to = std::max(to, e);
+            }
+        }
+        from = std::max(from, a.x);
+        to = std::min(to, a.x + a.w);
+        if (from < to)
+            ComposeWork(t, { from, y, to - from, 1, a.ox, a.oy }, paint);
+    }
+}
+
+void Compose32(
+    CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& option, const TComposeArea& a, bool workOnly)
 {
     TBrushTarget32& t = b.target32;
     if (!t.layer)
@@ -215,14 +268,10 @@ void Compose32(CMangaBrush& b, const CBrushInfo& info, const TBrushDrawOption& o
         break;
     case kBrushWatercolour:
     case kBrushAir:
-        if (t.base && t.colorWork && RestoreAndBlend32(*t.layer, *t.base, *t.colorWork, a, paint))
-            break;
-        Restore(t.layer, t.base, a);
-        if (t.colorWork) {
-            TBltInfo32 over;
-            over.op = paint;
-            t.layer->Blt(over, a.x, a.y, *t.colorWork, a.x + a.ox, a.y + a.oy, a.w, a.h);
-        }
+        if (workOnly && t.base && t.colorWork)
+            ComposeWorkDiscs(t, b.workDiscs, a, paint);
+        else
+            ComposeWork(t, a, paint);
         break;
     case kBrushErase:
     case kBrushDotErase:
@@ -295,11 +344,12 @@ void Compose1(CMangaBrush& b, const TComposeArea& a)
 
 } // namespace
 
-void ComposeStroke(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area)
+void ComposeStroke(
+    CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area, bool workOnly)
 {
     const TComposeArea a { area.x, area.y, area.width, area.height, brush.layerOffsetX, brush.layerOffsetY };
     if (brush.depth == 32)
-        Compose32(brush, info, option, a);
+        Compose32(brush, info, option, a, workOnly);
     else if (brush.depth == 8)
         Compose8(brush, info, option, a);
     else if (brush.depth == 1)

@@ -237,8 +237,10 @@ void Draw32(CMangaBrush& b, CBrushInfo& info, const TBrushDrawOption& option, co
         return;
     switch (b.kind) {
     case kBrushAir:
-        if (work)
+        if (work) {
             StampDab32(*work, t.selection, 0, 0, wx, wy, s.r, ColourDab(s, option.foreColor, 5, true));
+            b.workDiscs.push_back({ s.x, s.y, s.r });
+        }
         break;
     case kBrushClone: {
         TDabParam8 p = Coverage(s, 3);
@@ -248,8 +250,10 @@ void Draw32(CMangaBrush& b, CBrushInfo& info, const TBrushDrawOption& option, co
     }
     case kBrushWatercolour:
         MixWatercolour(b, info, s);
-        if (work)
+        if (work) {
             StampDab32(*work, t.selection, 0, 0, wx, wy, s.r, ColourDab(s, info.pickup.GetColor(), 5, info.softEdge));
+            b.workDiscs.push_back({ s.x, s.y, s.r });
+        }
         break;
     case kBrushPatternStamp:
         if (CImageTile32* layer = b.target32.layer) {

@@ -26,6 +26,86 @@ constexpr double kMaxDabRadius = 500.0;
 
 enum class TCover : uint8_t { Skip, Full, Partial };
 
+// A soft dab's strengths by the column and row distances (ax, ay) of a
+// pixel from its truncated centre: profile[d >> 14] for the distance table's
+// d up to the profile's reach, 0 beyond. They depend on the profile alone,
+// so the dabs of one size share them: a stroke at an even pressure looks
+// each distance up once, not once a pixel of every dab. Rows are made when
+// a dab first needs them. One table, kept from dab to dab (main thread
+// only, like every brush).
+class TSoftStrengths {
+public:
+    // The table of this profile and reach, made anew when either differs
+    // from the last.
+    static const TSoftStrengths& For(const int32_t* profile, int64_t softLimit)
+    {
+        static TSoftStrengths table;
+        table.Use(profile, softLimit);
+        return table;
+    }
+
+    // Distances 0 .. Width() - 1 can be non-zero; every row from Width()
+    // down is 0 too, the distance table growing along rows and columns
+    // alike.
+    int32_t Width() const { return m_width; }
+
+    // The largest column distance within reach on row ay (below Width()).
+    int32_t Reach(int64_t ay) const { return m_reach[static_cast<size_t>(ay)]; }
+
+    // Row ay (below Width()) at its centre: [ax] and [-ax] hold column
+    // distance ax, so a dab's row is one plain copy.
+    const uint16_t* Row(int64_t ay) const
+    {
+        const int64_t side = 2 * int64_t { m_width } - 1;
+        uint16_t* centre = m_values.data() + ay * side + (m_width - 1);
+        if (!m_made[static_cast<size_t>(ay)]) {
+            const int32_t* d = GetBltTable().distance.get() + ay * CBltTable::kDistanceSide;
+            for (int32_t ax = 0; ax < m_width; ++ax)
+                centre[ax] = static_cast<uint16_t>(d[ax] > m_limit ? 0 : m_profile[static_cast<size_t>(d[ax] >> 14)]);
+            for (int32_t ax = 1; ax < m_width; ++ax)
+                centre[-ax] = centre[ax];
+            m_made[static_cast<size_t>(ay)] = 1;
+        }
+        return centre;
+    }
+
+private:
+    void Use(const int32_t* profile, int64_t softLimit)
+    {
+        // The profile entries a distance within reach can index.
+        const size_t used = static_cast<size_t>(softLimit >> 14) + 1;
+        if (softLimit == m_limit && m_profile.size() == used
+            && std::memcmp(profile, m_profile.data(), used * sizeof(int32_t)) == 0)
+            return;
+        m_limit = softLimit;
+        m_profile.assign(profile, profile + used);
+        const int32_t* first = GetBltTable().distance.get();
+        m_width = 0;
+        while (m_width < CBltTable::kDistanceSide && first[m_width] <= softLimit)
+            ++m_width;
+        m_values.resize(static_cast<size_t>(m_width) * static_cast<size_t>(std::max(2 * m_width - 1, 0)));
+        // The reach shrinks from row to row: each is found by stepping in
+        // from the last, so the distance table is read once here rather
+        // than searched on every row of every dab.
+        m_reach.resize(static_cast<size_t>(m_width));
+        int32_t reach = m_width - 1;
+        for (int32_t ay = 0; ay < m_width; ++ay) {
+            const int32_t* d = first + ay * CBltTable::kDistanceSide;
+            while (d[reach] > softLimit)
+                --reach;
+            m_reach[static_cast<size_t>(ay)] = reach;
+        }
+        m_made.assign(static_cast<size_t>(m_width), 0);
+    }
+
+    int64_t m_limit = -1;
+    int32_t m_width = 0;
+    std::vector<int32_t> m_profile;
+    std::vector<int32_t> m_reach;
+    mutable std::vector<uint16_t> m_values;
+    mutable std::vector<uint8_t> m_made;
+};
+
 // Whether (cx, cy, r) is a dab the kernels draw at all. Scripts pass any
 // number: NaN, infinities and centres far beyond the pixel range would make
 // the box's integer conversions undefined, so they count as a miss.
@@ -48,6 +128,9 @@ struct TDabGeometry {
     int32_t tcx = 0, tcy = 0; // the truncated centre, for the soft distance
     int64_t softLimit = 0; // the soft profile's farthest distance, 1/65536 pixel
     const int32_t* distance = nullptr; // the distance table, looked up once per dab
+    // The soft strengths of the dab's profile, when the kernel takes them
+    // from the shared table (TSoftStrengths) rather than the distances.
+    const TSoftStrengths* strengths = nullptr;
     // The box before clipping starts at (ux, uy). A small dab's table holds
     // the coverage of its pixel (ux + i, uy + j) at [j * kSmallSide + i],
     // found when a row first asks for a coverage (TRowChords).
@@ -83,6 +166,7 @@ struct TDabGeometry {
         tcy = static_cast<int32_t>(cy);
         softLimit = static_cast<int64_t>(256.0 * (r + 1.0)) * 256;
         distance = GetBltTable().distance.get();
+        strengths = nullptr;
         table = nullptr;
         halves = nullptr;
         reachD = INT64_MIN;
@@ -244,6 +328,10 @@ struct TDabGeometry {
     void SoftRow(const int32_t* profile, int32_t x0, int32_t x1, int32_t y, uint16_t* a) const
     {
         const int64_t ay = std::abs(int64_t { y } - tcy);
+        if (strengths) {
+            StrengthsRow(ay, x0, x1, a);
+            return;
+        }
         if (ay >= CBltTable::kDistanceSide) {
             std::fill(a, a + (x1 - x0), uint16_t { 0 });
             return;
@@ -265,6 +353,38 @@ struct TDabGeometry {
         strengths(x0, far);
         for (int32_t x = far; x < right; ++x)
             a[x - x0] = a[2 * int64_t { tcx } - x - x0];
+    }
+
+    // SoftRow's strengths for the row ay from the centre, copied from the
+    // shared table's row; 0 beyond the table's width.
+    void StrengthsRow(int64_t ay, int32_t x0, int32_t x1, uint16_t* a) const
+    {
+        const int64_t w = strengths->Width();
+        if (ay >= w) {
+            std::fill(a, a + (x1 - x0), uint16_t { 0 });
+            return;
+        }
+        const uint16_t* q = strengths->Row(ay);
+        // The columns within the table's width, x - tcx from 1 - w to w - 1.
+        const int64_t from = std::clamp<int64_t>(int64_t { tcx } - w + 1, x0, x1);
+        const int64_t to = std::clamp<int64_t>(int64_t { tcx } + w, from, x1);
+        std::fill(a, a + (from - x0), uint16_t { 0 });
+        std::copy(q + (from - tcx), q + (to - tcx), a + (from - x0));
+        std::fill(a + (to - x0), a + (x1 - x0), uint16_t { 0 });
+    }
+
+    // Narrows [x0, x1) to the columns of row y whose soft distance lies
+    // within the profile's reach (the shared table's, which the dab must
+    // have), outside which SoftRow gives 0; false when none does.
+    bool SoftColumns(int32_t y, int32_t& x0, int32_t& x1) const
+    {
+        const int64_t ay = std::abs(int64_t { y } - tcy);
+        if (ay >= strengths->Width())
+            return false;
+        const int64_t in = strengths->Reach(ay);
+        x0 = static_cast<int32_t>(std::max<int64_t>(x0, tcx - in));
+        x1 = static_cast<int32_t>(std::min<int64_t>(x1, tcx + in + 1));
+        return x0 < x1;
     }
 
     // The soft distance of pixel (x, y) in 1/65536 pixel from the distance
@@ -466,8 +586,8 @@ public:
 
     // The value at target column x of the loaded row.
     uint8_t At(int32_t x) const { return m_row[x - m_x0]; }
-    // The loaded row, column x0 of the Load first.
-    const uint8_t* Values() const { return m_row; }
+    // The loaded row from target column x on.
+    const uint8_t* ValuesFrom(int32_t x) const { return m_row + (x - m_x0); }
 
 private:
     const CImageTile8* m_sel;
@@ -651,7 +771,7 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
 {
     const auto smallRow = [&] {
         if constexpr (Sel)
-            ScaleBySelection(a, sel.Values(), x1 - x0);
+            ScaleBySelection(a, sel.ValuesFrom(x0), x1 - x0);
         ScaleByCoverage(a, g.SmallRow(x0, y), x1 - x0, antiAlias);
     };
     if constexpr (Soft) {
@@ -662,7 +782,7 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
         }
         if (!stipple) {
             if constexpr (Sel)
-                ScaleBySelection(a, sel.Values(), x1 - x0);
+                ScaleBySelection(a, sel.ValuesFrom(x0), x1 - x0);
             return;
         }
         const TCover cover = g.small ? TCover::Partial : TCover::Full;
@@ -689,7 +809,7 @@ inline void DabRowStrengths(const TDabGeometry& g, const int32_t* profile, const
                 if (!stipple) {
                     std::fill(a + (from - x0), a + (to - x0), static_cast<uint16_t>(alpha));
                     if constexpr (Sel)
-                        ScaleBySelection(a + (from - x0), sel.Values() + (from - x0), to - from);
+                        ScaleBySelection(a + (from - x0), sel.ValuesFrom(from), to - from);
                     return;
                 }
                 for (int32_t x = from; x < to; ++x)

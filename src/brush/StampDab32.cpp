@@ -1,6 +1,8 @@
 #include "brush/DabKernels.h"
 
 #include "brush/DabGeometry.h"
+#include "image/PixelScan.h"
+#include "image/RowOpsIsa.h"
 
 #include <algorithm>
 
@@ -220,7 +222,7 @@ void OverColourBlock(uint32_t* __restrict d, const uint16_t* __restrict a, uint3
 // a row of one block is long; a hard dab's row is a run at full strength
 // between a few edge pixels, which alone cost anything pixel by pixel, so
 // its rows are long from two blocks on.
-void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
+inline void WriteColourRowBody(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
 {
     const bool storable = writeAlpha && (c >> 24) == 255;
     // A covered pixel of an opaque colour becomes the colour, whatever it
@@ -263,6 +265,85 @@ void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool 
     pixels(whole);
 }
 
+// The row writer is built twice, like the row operations: for the baseline
+// and for AVX2, whose wider lanes take a block in half the steps. The
+// arithmetic is integer (the quotients' doubles are exact to well within
+// their nudge either way), so both give the same pixels.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::flatten, gnu::target("avx2")]] void WriteColourRowAvx2(
+    uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
+{
+    WriteColourRowBody(d, a, w, c, writeAlpha, soft);
+}
+#endif
+
+void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        WriteColourRowAvx2(d, a, w, c, writeAlpha, soft);
+        return;
+    }
+#endif
+    WriteColourRowBody(d, a, w, c, writeAlpha, soft);
+}
+
+// Runs write(pixels, from, to) over the pieces of columns [from, to) of
+// row y that lie in one tile each: in the tile's own memory where it
+// exists; elsewhere over zeros, stored (the tile made) only when the piece
+// then holds a set bit, as WriteSpan stores a row buffer's piece.
+template <class Write> void ForEachTilePiece(CImageTile32& target, int32_t y, int32_t from, int32_t to, Write write)
+{
+    constexpr int32_t side = CImageTile32::kTileSide;
+    uint32_t aside[side];
+    for (int32_t x = from; x < to;) {
+        const int32_t c = x / side, end = std::min(to, (c + 1) * side);
+        if (uint32_t* row = target.FindTileRow(c, y)) {
+            write(row + (x - c * side), x, end);
+        } else {
+            const size_t n = static_cast<size_t>(end - x);
+            std::fill_n(aside, n, 0u);
+            write(aside, x, end);
+            if (!AllWordsEqual(aside, n, 0))
+                if (CImage32* tile = target.GetTile(c, y / side))
+                    std::copy_n(aside, n, tile->PixelPtr(x - c * side, y % side));
+        }
+        x = end;
+    }
+}
+
+// A soft dab without pattern whose rows go by rows (ByRows): each row is
+// worked on only over the columns within the profile's reach, in the tiles
+// where they lie. Without selection or stipple the strengths are the shared
+// table's row itself.
+template <bool Sel>
+void StampSoftRows(CImageTile32& target, const TDabGeometry& g, TSelectionRow& sel, const int32_t* profile,
+    const TDabParam32& o, bool writeAlpha)
+{
+    const int32_t x0 = g.box.x, w = g.box.width;
+    const bool tableRows = !Sel && !o.stipple && !g.small && g.strengths;
+    for (int32_t y = g.box.y; y < g.box.y + g.box.height; ++y) {
+        if (Sel && !sel.Load(x0, y, w))
+            continue;
+        int32_t from = x0, to = x0 + w;
+        if (!g.small && !g.SoftColumns(y, from, to))
+            continue;
+        const uint16_t* a = nullptr;
+        if (tableRows) {
+            // Within reach, so within the table's width (SoftColumns).
+            a = g.strengths->Row(std::abs(int64_t { y } - g.tcy)) + (int64_t { from } - g.tcx);
+        } else {
+            uint16_t* row = StrengthRow(to - from);
+            DabRowStrengths<true, Sel>(
+                g, profile, sel, from, to, y, 32 * int64_t { y } - g.c32y, o.alpha, o.antiAlias, o.stipple, row);
+            a = row;
+        }
+        ForEachTilePiece(target, y, from, to, [&](uint32_t* pixels, int32_t f, int32_t e) {
+            WriteColourRow(pixels, a + (f - from), e - f, o.color, writeAlpha, true);
+        });
+    }
+}
+
 } // namespace
 
 bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selOffsetX, int32_t selOffsetY, double cx,
@@ -273,9 +354,18 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
         return false;
     const bool soft = o.softProfile != 0;
     const int32_t* profile = soft ? SoftProfileFor(r, o.alpha, o.softness).data() : nullptr;
+    if (soft)
+        g.strengths = &TSoftStrengths::For(profile, g.softLimit);
     const bool pattern = o.pattern32 || o.pattern8 || o.pattern1;
     const bool writeAlpha = o.writeAlpha != 0;
     TSelectionRow sel(selection, selOffsetX, selOffsetY);
+    if (soft && !pattern && ByRows(g, o.stipple)) {
+        if (selection)
+            StampSoftRows<true>(target, g, sel, profile, o, writeAlpha);
+        else
+            StampSoftRows<false>(target, g, sel, profile, o, writeAlpha);
+        return true;
+    }
     const int32_t x0 = g.box.x, x1 = g.box.x + g.box.width;
     DispatchDab(soft, selection != nullptr, [&]<bool Soft, bool Sel>() {
         ForEachDabSpan(target, g, sel, [&](uint32_t* span, int32_t y, int64_t dy) {

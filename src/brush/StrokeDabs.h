@@ -43,8 +43,13 @@ bool DrawTableDab(
 void DrawDotSegment(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, double x0, double y0,
     double x1, double y1, bool force);
 
-// Rebuilds `area` of the layer from the base and the stroke's masks.
-void ComposeStroke(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area);
+// Rebuilds `area` of the layer from the base and the stroke's masks. With
+// `workOnly`, the airbrush and the watercolour rebuild only the parts of
+// the area's rows that the brush's workDiscs reach: the only colour work
+// pixels changed since the last compose, every other pixel of the layer
+// already holding what a rebuild would give.
+void ComposeStroke(CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area,
+    bool workOnly = false);
 
 // The foreground's bit on 1-bit layers and ink on 8-bit layers.
 uint8_t ForegroundBit(uint32_t colour);

@@ -10,6 +10,7 @@
 #include "brush/DabGeometry.h"
 #include "image/BitRows.h"
 #include "image/CBltTable.h"
+#include "image/RowOpsIsa.h"
 #include "image/SoftDabProfile.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +404,15 @@ TEST(DabKernelsReference, ShortcutsGiveThePixelsOfThePlainRule)
 TEST(DabKernelsReference, SelectionRowsAcrossAnAbsentTile)
 {
     ExpectPlainRule(34, 100, true);
+}
+
+// The colour row writer's baseline build, which a processor with AVX2 does
+// not take.
+TEST(DabKernelsReference, BaselineBuildGivesThePixelsOfThePlainRule)
+{
+    AllowRowOpsAvx2(false);
+    ExpectPlainRule(36, 150, false);
+    AllowRowOpsAvx2(true);
 }
 
 // A selection row is read where it lies inside one tile and gathered from

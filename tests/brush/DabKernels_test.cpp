@@ -284,12 +284,16 @@ TEST_F(DabKernelsTest, SolidDiscFillsRowSpans)
 // on and mirrored to the left: every column must hold the strength its own
 // distance gives, for spans wholly left or right of the centre, crossing it
 // with more on either side, clipped by the image's edge, and reaching past
-// the distance table.
+// the distance table; both from the distances and from the shared table of
+// strengths, whose rows are made on first use and then kept.
 TEST(DabGeometry, SoftRowsMatchEachPixelsDistance)
 {
-    std::vector<int32_t> profile(8192);
-    for (size_t i = 0; i < profile.size(); ++i)
-        profile[i] = static_cast<int32_t>((i * 37 + 11) % 255 + 1);
+    // Two profiles taken in turn for each case: the shared table must be
+    // made anew for the other one at the same reach.
+    std::vector<int32_t> profiles[2];
+    for (int k = 0; k < 2; ++k)
+        for (size_t i = 0; i < 8192; ++i)
+            profiles[k].push_back(static_cast<int32_t>((i * (37 + 16 * k) + 11) % 255 + 1));
     struct Case {
         double cx, cy, r;
         int32_t x0, x1;
@@ -303,24 +307,30 @@ TEST(DabGeometry, SoftRowsMatchEachPixelsDistance)
         { 12.3, 40.5, 120.0, 0, 73 }, // cut by the left edge
         { 1003.5, 700.0, 500.0, 504, 1024 }, // cut by the right edge, past the table
     };
-    for (const Case& c : cases) {
-        dab_detail::TDabGeometry g;
-        ASSERT_TRUE(g.Make(1024, 1024, c.cx, c.cy, c.r, 5));
-        std::vector<uint16_t> row(static_cast<size_t>(c.x1 - c.x0));
-        for (int32_t y :
-            { static_cast<int32_t>(c.cy), static_cast<int32_t>(c.cy) - 37, static_cast<int32_t>(c.cy) + 91 }) {
-            g.SoftRow(profile.data(), c.x0, c.x1, y, row.data());
-            int differing = 0, set = 0;
-            for (int32_t x = c.x0; x < c.x1; ++x) {
-                const int64_t d = g.SoftDistance(x, y);
-                const uint16_t want = d < 0 ? 0 : static_cast<uint16_t>(profile[static_cast<size_t>(d >> 14)]);
-                differing += row[static_cast<size_t>(x - c.x0)] != want;
-                set += want != 0;
+    for (const bool shared : { false, true })
+        for (const Case& c : cases)
+            for (const std::vector<int32_t>& profile : profiles) {
+                dab_detail::TDabGeometry g;
+                ASSERT_TRUE(g.Make(1024, 1024, c.cx, c.cy, c.r, 5));
+                if (shared)
+                    g.strengths = &dab_detail::TSoftStrengths::For(profile.data(), g.softLimit);
+                std::vector<uint16_t> row(static_cast<size_t>(c.x1 - c.x0));
+                // Rows 37 and 91 above the centre mirror those below it.
+                const int32_t cy = static_cast<int32_t>(c.cy);
+                for (int32_t y : { cy, cy - 37, cy + 91, cy + 37, cy - 91 }) {
+                    g.SoftRow(profile.data(), c.x0, c.x1, y, row.data());
+                    int differing = 0, set = 0;
+                    for (int32_t x = c.x0; x < c.x1; ++x) {
+                        const int64_t d = g.SoftDistance(x, y);
+                        const uint16_t want = d < 0 ? 0 : static_cast<uint16_t>(profile[static_cast<size_t>(d >> 14)]);
+                        differing += row[static_cast<size_t>(x - c.x0)] != want;
+                        set += want != 0;
+                    }
+                    EXPECT_EQ(differing, 0)
+                        << c.cx << " " << c.x0 << ".." << c.x1 << " row " << y << " shared " << shared;
+                    EXPECT_GT(set, 0) << c.cx << " " << c.x0 << ".." << c.x1 << " row " << y;
+                }
             }
-            EXPECT_EQ(differing, 0) << c.cx << " " << c.x0 << ".." << c.x1 << " row " << y;
-            EXPECT_GT(set, 0) << c.cx << " " << c.x0 << ".." << c.x1 << " row " << y;
-        }
-    }
 }
 
 } // namespace
