@@ -2,6 +2,8 @@
 // transform box and the brush circle.
 #include "view/CMangaView.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -91,20 +93,33 @@ void CMangaView::DrawGrid(CImage32& target, const NRECT& c, bool viewDrag)
     if (!g.GridShow && !pixelGrid)
         return;
     const int32_t w = DocWidth(), h = DocHeight();
+    // A classic refresh shows only area c of its canvas, so the lines run
+    // across c alone rather than the whole page on every stroke sample.
+    // The direct display's whole frame marks the page's part of a larger
+    // composite, and its lines keep their full length.
+    const bool cut = !IsDirectDisplay();
+    const int32_t cutTop = cut ? c.y : INT32_MIN, cutBottom = cut ? c.y + c.height - 1 : INT32_MAX;
+    const int32_t cutLeft = cut ? c.x : INT32_MIN, cutRight = cut ? c.x + c.width - 1 : INT32_MAX;
     const auto vertical = [&](double top, double bottom, uint32_t colour, bool twin) {
-        return [&target, top, bottom, colour, twin](int32_t x, int opacity) {
+        const int32_t y0 = std::max(Trunc(top), cutTop), y1 = std::min(Trunc(bottom), cutBottom);
+        return [&target, y0, y1, colour, twin](int32_t x, int opacity) {
+            if (y0 > y1)
+                return;
             const auto a = static_cast<uint8_t>(opacity);
-            target.PaintVLine(x, Trunc(top), Trunc(bottom), colour, a);
+            target.PaintVLine(x, y0, y1, colour, a);
             if (twin)
-                target.PaintVLine(x + 1, Trunc(top), Trunc(bottom), kWhite, a);
+                target.PaintVLine(x + 1, y0, y1, kWhite, a);
         };
     };
     const auto horizontal = [&](double left, double right, uint32_t colour, bool twin) {
-        return [&target, left, right, colour, twin](int32_t y, int opacity) {
+        const int32_t x0 = std::max(Trunc(left), cutLeft), x1 = std::min(Trunc(right), cutRight);
+        return [&target, x0, x1, colour, twin](int32_t y, int opacity) {
+            if (x0 > x1)
+                return;
             const auto a = static_cast<uint8_t>(opacity);
-            target.PaintHLine(Trunc(left), Trunc(right), y, colour, a);
+            target.PaintHLine(x0, x1, y, colour, a);
             if (twin)
-                target.PaintHLine(Trunc(left), Trunc(right), y + 1, kWhite, a);
+                target.PaintHLine(x0, x1, y + 1, kWhite, a);
         };
     };
     if (g.GridUnit == 0 || pixelGrid) {

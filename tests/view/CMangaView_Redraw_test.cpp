@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "view/CViewHooks.h"
+#include "view/CViewOverlayHooks.h"
 #include "view/ViewFrameFixture.h"
 
 // The classic display: whole frames with groups and emphasis, the scroll
@@ -271,6 +272,57 @@ TEST_F(ClassicTest, RectangleRedrawTouchesOnlyItsRectangle)
         EXPECT_EQ(inside, 0) << zoom;
         ASSERT_EQ(window.blocks.size(), 1u);
         EXPECT_EQ(window.blocks[0].w, R.width);
+    }
+}
+
+// With the grid shown the rectangle redraw still touches only its
+// rectangle, and shows there the lines a whole frame shows: pixel grid
+// lines (two columns) included.
+TEST_F(ClassicTest, RectangleRedrawDrawsTheGridOnlyInItsRectangle)
+{
+    CViewOverlayHooks hooks;
+    const struct {
+        double zoom;
+        int32_t x, y, w, h;
+    } cases[] = { { 0.5, 128, 128, 256, 128 }, { 2.0, 128, 128, 256, 128 }, { 8.0, 12, 10, 30, 24 } };
+    for (const auto& c : cases) {
+        const double zoom = c.zoom;
+        Classic(1024, 1024);
+        view.hooks = &hooks;
+        system.CheckerBG = false;
+        system.grid.GridShow = true;
+        system.grid.GridUnit = 0;
+        system.grid.GridPixelX = 30;
+        system.grid.GridPixelY = 45;
+        Paint(0, 0, 0, 1024, 1024, kWhite);
+        view.Info().SetZoom(zoom);
+        view.Info().SetOffset(-30, 7);
+        view.UpdateLayout(true, false, -1);
+        view.Redraw(nullptr, true, false, false);
+        const CImage32 before(view.CanvasBuffer());
+        Paint(0, 0, 0, 1024, 1024, kRed);
+        view.RedrawRect(nullptr, c.x, c.y, c.w, c.h);
+        const CImage32 refreshed(view.CanvasBuffer());
+        view.Redraw(nullptr, true, false, false);
+        const CImage32& whole = view.CanvasBuffer();
+        const DPoint m = view.Info().DocToBufferAt(-30, 7, c.x, c.y);
+        const NRECT R(static_cast<int32_t>(std::floor(m.x)), static_cast<int32_t>(std::floor(m.y)),
+            static_cast<int32_t>(c.w * zoom), static_cast<int32_t>(c.h * zoom));
+        int outside = 0, inside = 0, lines = 0;
+        for (int32_t y = 0; y < refreshed.height; ++y)
+            for (int32_t x = 0; x < refreshed.width; ++x) {
+                const bool in = R.Contains(x, y);
+                if (!in && refreshed.GetPixel(x, y) != before.GetPixel(x, y))
+                    ++outside;
+                if (in && refreshed.GetPixel(x, y) != whole.GetPixel(x, y))
+                    ++inside;
+                if (in && whole.GetPixel(x, y) != kRed)
+                    ++lines;
+            }
+        EXPECT_EQ(outside, 0) << zoom;
+        EXPECT_EQ(inside, 0) << zoom;
+        EXPECT_GT(lines, 0) << zoom;
+        view.hooks = nullptr;
     }
 }
 
