@@ -101,14 +101,16 @@ bool FindPackerRecord(
     const uint8_t* data, int64_t size, const char* name, TPackerHeader& header, uint8_t** payload, int64_t maxPayload)
 {
     *payload = nullptr;
-    TPackerHeader h {};
-    const int64_t offset = FindSoundRecord(data, size, name, h, maxPayload);
-    if (offset < 0) {
-        if (h.recordLength != 0)
-            header = h;
+    TPackerHeader h = header;
+    TPackerPayload found;
+    if (!FindPackerRecordInPlace(data, size, name, h, found, maxPayload)) {
+        header = h;
         return false;
     }
-    if (!TakePayload(h, data + offset + kPackerHeaderSize, payload))
+    // A stored payload is copied: the caller owns what it is given.
+    if (found.owned)
+        *payload = found.owned.release();
+    else if (found.bytes && !TakePayload(h, found.bytes, payload))
         return false;
     header = h;
     return true;

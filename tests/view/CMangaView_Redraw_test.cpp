@@ -29,6 +29,16 @@ protected:
         system.marginBuffer = false;
     }
     uint32_t Shown(int32_t x, int32_t y) { return view.WindowBuffer().GetPixel(x, y); }
+    // A whole frame of a white page at the zoom, the document origin at
+    // (-30, 7) of the canvas.
+    void WhiteFrame(double zoom)
+    {
+        Paint(0, 0, 0, 1024, 1024, kWhite);
+        view.Info().SetZoom(zoom);
+        view.Info().SetOffset(-30, 7);
+        view.UpdateLayout(true, false, -1);
+        view.Redraw(nullptr, true, false, false);
+    }
 };
 
 TEST_F(ClassicTest, EmptyPageIsTheCheckerboardOnGrey)
@@ -246,11 +256,7 @@ TEST_F(ClassicTest, RectangleRedrawTouchesOnlyItsRectangle)
 {
     for (double zoom : { 0.25, 0.5, 1.0, 2.0 }) {
         Classic(1024, 1024);
-        Paint(0, 0, 0, 1024, 1024, kWhite);
-        view.Info().SetZoom(zoom);
-        view.Info().SetOffset(-30, 7);
-        view.UpdateLayout(true, false, -1);
-        view.Redraw(nullptr, true, false, false);
+        WhiteFrame(zoom);
         const CImage32 before(view.CanvasBuffer());
         Paint(0, 0, 0, 1024, 1024, kBlue);
         RecordingWindow window(400, 300);
@@ -294,11 +300,7 @@ TEST_F(ClassicTest, RectangleRedrawDrawsTheGridOnlyInItsRectangle)
         system.grid.GridUnit = 0;
         system.grid.GridPixelX = 30;
         system.grid.GridPixelY = 45;
-        Paint(0, 0, 0, 1024, 1024, kWhite);
-        view.Info().SetZoom(zoom);
-        view.Info().SetOffset(-30, 7);
-        view.UpdateLayout(true, false, -1);
-        view.Redraw(nullptr, true, false, false);
+        WhiteFrame(zoom);
         const CImage32 before(view.CanvasBuffer());
         Paint(0, 0, 0, 1024, 1024, kRed);
         view.RedrawRect(nullptr, c.x, c.y, c.w, c.h);
