@@ -227,11 +227,15 @@ bool DiscColumns(const CMangaBrush::TWorkDisc& d, int32_t y, int32_t& from, int3
 }
 
 // ComposeWork over the parts of the rows of a that the walk's dabs reach:
-// in each row, from the first column any of them reaches to the last.
+// in each row, from the first column any of them reaches to the last. Rows
+// off the layer change nothing: a huge dab's area is walked only where the
+// layer has rows.
 void ComposeWorkDiscs(
     TBrushTarget32& t, const std::vector<CMangaBrush::TWorkDisc>& discs, const TComposeArea& a, BltOp paint)
 {
-    for (int32_t y = a.y; y < a.y + a.h; ++y) {
+    const int32_t top = std::max(a.y, 0);
+    const int32_t bottom = static_cast<int32_t>(std::min(int64_t { a.y } + a.h, int64_t { t.layer->Height() }));
+    for (int32_t y = top; y < bottom; ++y) {
         int32_t from = a.x + a.w, to = a.x;
         for (const CMangaBrush::TWorkDisc& d : discs) {
             int32_t f = 0, e = 0;
