@@ -2,7 +2,7 @@
 
 #include "brush/DabGeometry.h"
 #include "image/PixelScan.h"
-#include "image/RowOpsIsa.h"
+#include "image/RowBlocks.h"
 
 #include <algorithm>
 
@@ -269,23 +269,9 @@ inline void WriteColourRowBody(uint32_t* d, const uint16_t* a, int32_t w, uint32
 // and for AVX2, whose wider lanes take a block in half the steps. The
 // arithmetic is integer (the quotients' doubles are exact to well within
 // their nudge either way), so both give the same pixels.
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::flatten, gnu::target("avx2")]] void WriteColourRowAvx2(
-    uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
-{
-    WriteColourRowBody(d, a, w, c, writeAlpha, soft);
-}
-#endif
-
 void WriteColourRow(uint32_t* d, const uint16_t* a, int32_t w, uint32_t c, bool writeAlpha, bool soft)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    if (RowOpsUseAvx2()) {
-        WriteColourRowAvx2(d, a, w, c, writeAlpha, soft);
-        return;
-    }
-#endif
-    WriteColourRowBody(d, a, w, c, writeAlpha, soft);
+    row_blocks::Dispatch<WriteColourRowBody>(d, a, w, c, writeAlpha, soft);
 }
 
 // Runs write(pixels, from, to) over the pieces of columns [from, to) of
