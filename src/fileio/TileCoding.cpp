@@ -15,6 +15,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "util/CBitStream.h"
+#include "util/CTileAllocator.h"
 #include "util/Compression.h"
 #include "util/TaskPool.h"
 
@@ -358,7 +359,16 @@ void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>&
     };
     const auto last = static_cast<int32_t>(m_streams.size()) - 1;
     // The tiles are placed here, in order: a stream stops making tiles at
-    // the first one memory is refused for, as one thread would.
+    // the first one memory is refused for, as one thread would. The memory
+    // they take is brought in first on every thread: placing a page's tiles
+    // from this one would otherwise wait for the system to zero each new
+    // chunk in turn, a third of a first open.
+    for (const size_t bytes : CTileAllocator::kClassBytes) {
+        int64_t blocks = 0;
+        for (const Stream& s : m_streams)
+            blocks += s.tileBytes == int32_t(bytes) ? int64_t(s.end - s.first) : 0;
+        CTileAllocator::Instance().Reserve(bytes, blocks, pool);
+    }
     m_tiles.assign(m_entries.size(), nullptr);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& e = m_entries[i];

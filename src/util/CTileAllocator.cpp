@@ -4,8 +4,10 @@
 #include <cassert>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "util/HugePages.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
@@ -85,15 +87,17 @@ bool SetChunkEntry(const void* base, CTileAllocator::TChunk* chunk)
 
 void* MapSystemChunk()
 {
-    void* chunk = MapHugePages(CTileAllocator::kChunkBytes);
-    // Faulted in here, by the thread that asked for it and outside any
-    // lock, rather than by whichever tile first touches it. Where huge
-    // pages are given, one touch brings in the whole chunk; elsewhere it
-    // brings in one 4 KB page and the rest come as tiles touch them, so
-    // no single allocation pays for 512 faults.
-    if (chunk)
-        *static_cast<volatile uint8_t*>(chunk) = 0;
-    return chunk;
+    return MapHugePages(CTileAllocator::kChunkBytes);
+}
+
+// A new chunk is faulted in by the thread that made it, outside any lock,
+// rather than by whichever tile first touches it. Where huge pages are
+// given, one touch brings in the whole chunk; elsewhere it brings in one
+// 4 KB page and the rest come as tiles touch them, so no single allocation
+// pays for 512 faults. No block of the chunk is out yet.
+void BringIn(void* base)
+{
+    *static_cast<volatile uint8_t*>(base) = 0;
 }
 
 void UnmapSystemChunk(void* chunk)
@@ -166,16 +170,29 @@ void CTileAllocator::SetPoolEnabled(bool enabled)
 
 void* CTileAllocator::Allocate(size_t bytes)
 {
-    if (m_enabled.load(std::memory_order_relaxed)) {
-        for (int i = 0; i < kClassCount; ++i) {
-            if (kClassBytes[i] == bytes) {
-                if (void* p = AllocateFrom(m_classes[i]))
-                    return p;
-                break;
-            }
-        }
+    if (TClass* cls = ClassOf(bytes)) {
+        if (void* p = AllocateFrom(*cls))
+            return p;
     }
     return std::malloc(bytes);
+}
+
+CTileAllocator::TClass* CTileAllocator::ClassOf(size_t bytes)
+{
+    if (!m_enabled.load(std::memory_order_relaxed))
+        return nullptr;
+    for (int i = 0; i < kClassCount; ++i) {
+        if (kClassBytes[i] == bytes)
+            return &m_classes[i];
+    }
+    return nullptr;
+}
+
+size_t CTileAllocator::TClass::TakeColour()
+{
+    const size_t colour = nextColour;
+    nextColour = (nextColour + kColourStep * 9) % kColours;
+    return colour;
 }
 
 void* CTileAllocator::AllocateFrom(TClass& cls)
@@ -186,10 +203,11 @@ void* CTileAllocator::AllocateFrom(TClass& cls)
         // it is brought in outside the lock: threads that run out together
         // (an open decoding on every core) each bring in one of their own
         // at once, instead of queueing behind one chunk's first touch.
-        const size_t colour = cls.nextColour;
-        cls.nextColour = (cls.nextColour + kColourStep * 9) % kColours;
+        const size_t colour = cls.TakeColour();
         lock.unlock();
         TChunk* made = MakeChunk(cls, colour);
+        if (made)
+            BringIn(made->base);
         lock.lock();
         if (!made) {
             if (cls.open.empty())
@@ -215,6 +233,41 @@ void* CTileAllocator::AllocateFrom(TClass& cls)
     if (++chunk->used == cls.blocks)
         cls.open.erase(cls.open.begin());
     return chunk->first + (static_cast<size_t>(word) * 64 + static_cast<size_t>(bit)) * BlockStride(cls.blockBytes);
+}
+
+void CTileAllocator::Reserve(size_t bytes, int64_t blocks, CTaskPool& pool)
+{
+    TClass* found = ClassOf(bytes);
+    if (!found || blocks <= 0)
+        return;
+    TClass& cls = *found;
+    std::vector<size_t> colours;
+    {
+        const std::lock_guard lock(cls.mutex);
+        for (const TChunk* chunk : cls.open)
+            blocks -= cls.blocks - chunk->used;
+        if (blocks <= 0)
+            return;
+        const int64_t missing = (blocks + cls.blocks - 1) / cls.blocks;
+        for (int64_t i = 0; i < missing; ++i)
+            colours.push_back(cls.TakeColour());
+    }
+    // Mapped here, faulted in on the pool: a thread that changes the
+    // mappings while others fault theirs in makes them wait.
+    std::vector<TChunk*> made;
+    for (const size_t colour : colours) {
+        TChunk* chunk = MakeChunk(cls, colour);
+        if (!chunk)
+            break;
+        made.push_back(chunk);
+    }
+    pool.Run(static_cast<int32_t>(made.size()), [&](int32_t i, int32_t) { BringIn(made[size_t(i)]->base); });
+    const std::lock_guard lock(cls.mutex);
+    for (TChunk* chunk : made) {
+        cls.open.insert(chunk);
+        ++cls.chunks;
+        ++cls.emptyChunks;
+    }
 }
 
 CTileAllocator::TChunk* CTileAllocator::MakeChunk(TClass& cls, size_t colour)

@@ -8,6 +8,8 @@
 
 namespace kiln {
 
+class CTaskPool;
+
 // Memory for the images' fixed tile sizes (32-bit, 8-bit and 1-bit tiles of
 // 128 x 128 pixels), cut from 2 MB chunks the system maps with transparent
 // huge pages asked for. A page's tiles are then faulted in 2 MB at a time
@@ -69,6 +71,14 @@ public:
     // allowed.
     static void Free(void* p);
 
+    // Makes sure blocks blocks of bytes bytes can be handed out without a
+    // new chunk, bringing in the chunks missing on every thread of pool at
+    // once. A caller about to take many blocks on one thread (an open that
+    // places a page's tiles in order before the pool fills them) would
+    // otherwise wait for the system to zero each chunk in turn. The chunks
+    // stay as spares if the blocks are not taken after all.
+    void Reserve(size_t bytes, int64_t blocks, CTaskPool& pool);
+
     // Chunks mapped now (with blocks in use, or spare), all classes.
     int32_t ChunksHeld() const;
     // False once the bench switch turned it off, and in sanitizer builds.
@@ -99,8 +109,13 @@ private:
         void (*unmap)(void* chunk) = nullptr;
         size_t nextColour = 0;
         TClass();
+        // The colour of the next chunk; the caller holds the mutex.
+        size_t TakeColour();
     };
 
+    // The class serving blocks of bytes bytes; null for other sizes and
+    // while the pool is off.
+    TClass* ClassOf(size_t bytes);
     void* AllocateFrom(TClass& cls);
     // A chunk of the source with all its blocks free, listed by address;
     // null when the source refuses. Takes no lock.

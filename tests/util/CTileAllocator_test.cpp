@@ -1,4 +1,5 @@
 #include "util/CTileAllocator.h"
+#include "util/TaskPool.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,20 @@ void ExpectDisjoint(const std::vector<TBlock>& blocks)
             = std::all_of(blocks[i].p, blocks[i].p + blocks[i].bytes, [&](uint8_t v) { return v == want; });
         ASSERT_TRUE(whole) << "block " << i << " of " << blocks[i].bytes << " bytes was overwritten";
     }
+}
+
+std::vector<TBlock> AllocateBlocks(CTileAllocator& allocator, size_t bytes, int count)
+{
+    std::vector<TBlock> blocks;
+    for (int i = 0; i < count; ++i)
+        blocks.push_back({ static_cast<uint8_t*>(allocator.Allocate(bytes)), bytes });
+    return blocks;
+}
+
+void FreeBlocks(const std::vector<TBlock>& blocks)
+{
+    for (const TBlock& b : blocks)
+        CTileAllocator::Free(b.p);
 }
 
 TEST(CTileAllocator, BlocksOfEveryClassAreAlignedDisjointAndCutFromChunks)
@@ -179,6 +194,56 @@ TEST(CTileAllocator, ARefusedChunkFallsBackToMalloc)
     }
 }
 
+TEST(CTileAllocator, ReserveBringsInOnlyTheChunksMissing)
+{
+    CTaskPool pool(3);
+    const int perChunk = CTileAllocator::BlocksPerChunk(16384);
+    CTileAllocator allocator(CountedChunks(), 1);
+    // Two whole chunks and one block: three chunks, from which the blocks
+    // then come without another map.
+    allocator.Reserve(16384, 2 * perChunk + 1, pool);
+    EXPECT_EQ(g_mapped.load(), 3);
+    const std::vector<TBlock> blocks = AllocateBlocks(allocator, 16384, 2 * perChunk + 1);
+    EXPECT_EQ(g_mapped.load(), 3);
+    ExpectDisjoint(blocks);
+    // The third chunk's free blocks count: asking for them maps nothing,
+    // one more maps one chunk. Other classes, sizes that are no class and
+    // no blocks at all map nothing either.
+    const int freeBlocks = perChunk - 1;
+    allocator.Reserve(16384, freeBlocks, pool);
+    EXPECT_EQ(g_mapped.load(), 3);
+    allocator.Reserve(16384, freeBlocks + 1, pool);
+    EXPECT_EQ(g_mapped.load(), 4);
+    allocator.Reserve(65536, 0, pool);
+    allocator.Reserve(65536, -5, pool);
+    allocator.Reserve(4096, 1000, pool);
+    EXPECT_EQ(g_mapped.load(), 4);
+    allocator.Reserve(2048, 1, pool);
+    EXPECT_EQ(g_mapped.load(), 5);
+    // Chunks reserved beyond the spares are kept until handed back.
+    EXPECT_EQ(allocator.ChunksHeld(), 5);
+    FreeBlocks(blocks);
+    allocator.ReleaseSpares();
+    EXPECT_EQ(allocator.ChunksHeld(), 0);
+    EXPECT_EQ(g_unmapped.load(), 5);
+}
+
+TEST(CTileAllocator, ReserveStopsWhereTheSourceRefuses)
+{
+    CTaskPool pool(3);
+    const int perChunk = CTileAllocator::BlocksPerChunk(65536);
+    CTileAllocator allocator(CountedChunks(2));
+    allocator.Reserve(65536, 4 * perChunk, pool);
+    EXPECT_EQ(allocator.ChunksHeld(), 2);
+    // The blocks beyond the two chunks still come, from malloc.
+    const std::vector<TBlock> blocks = AllocateBlocks(allocator, 65536, 2 * perChunk + 3);
+    EXPECT_EQ(allocator.ChunksHeld(), 2);
+    ExpectDisjoint(blocks);
+    FreeBlocks(blocks);
+    allocator.ReleaseSpares();
+    EXPECT_EQ(g_unmapped.load(), 2);
+}
+
 TEST(CTileAllocator, ManyThreadsAllocateAndFreeAtOnce)
 {
     constexpr int32_t kSpares = 1;
@@ -230,13 +295,10 @@ TEST(CTileAllocator, ManyThreadsAllocateAndFreeAtOnce)
 TEST(CTileAllocator, TheSystemSourceGivesAlignedWritableChunks)
 {
     CTileAllocator allocator;
-    std::vector<TBlock> blocks;
-    for (int i = 0; i < 40; ++i)
-        blocks.push_back({ static_cast<uint8_t*>(allocator.Allocate(65536)), 65536 });
+    const std::vector<TBlock> blocks = AllocateBlocks(allocator, 65536, 40);
     EXPECT_EQ(allocator.ChunksHeld(), 2);
     ExpectDisjoint(blocks);
-    for (const TBlock& b : blocks)
-        CTileAllocator::Free(b.p);
+    FreeBlocks(blocks);
     allocator.ReleaseSpares();
     EXPECT_EQ(allocator.ChunksHeld(), 0);
 }
