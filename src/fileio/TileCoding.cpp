@@ -146,10 +146,11 @@ bool InGrid(int32_t column, int32_t row, int32_t across, int32_t down)
     return column >= 0 && row >= 0 && column < across && row < down;
 }
 
-// A tile put at the position with its memory untouched, as fresh from the
-// system: the worker that fills the tile zeroes it first, so the cost of
-// memory's first touch is spread over the pool while the tiles still come
-// from the calling thread's heap, as on one thread.
+// A tile put at the position with its memory untouched: the worker that
+// fills the tile zeroes it first, so where the system gives no huge pages
+// (and the reserved chunks come in 4 KB at a time) the cost of memory's
+// first touch is spread over the pool while the tiles still come from the
+// calling thread, as on one thread.
 template <class Tile> uint8_t* PlaceTile(void* image, int32_t column, int32_t row)
 {
     using Image = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<Tile&>().GetTile(0, 0))>>;
@@ -362,7 +363,7 @@ void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>&
     // the first one memory is refused for, as one thread would. The memory
     // they take is brought in first on every thread: placing a page's tiles
     // from this one would otherwise wait for the system to zero each new
-    // chunk in turn, a third of a first open.
+    // chunk in turn, a third of an open on fresh memory.
     for (const size_t bytes : CTileAllocator::kClassBytes) {
         int64_t blocks = 0;
         for (const Stream& s : m_streams)
