@@ -13,12 +13,27 @@ function(pw_unity target apart)
   endforeach()
 endfunction()
 
-# pw_library(<folder> [LINKS <targets>...] [APART <files>...])
-# One static library from every .cpp of src/<folder> (not its subfolders).
-# Compiled in batches (see pw_unity); APART names the sources compiled alone.
+# The sources of the current folder matching a pattern, with RECURSE those of
+# its subfolders too, but for a subfolder named main.
+function(pw_sources out recurse pattern)
+  if(recurse)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(FILTER _found EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(.*/)?main/")
+  else()
+    file(GLOB _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  endif()
+  set(${out} ${_found} PARENT_SCOPE)
+endfunction()
+
+# pw_library(<folder> [RECURSE] [LINKS <targets>...] [APART <files>...])
+# One static library from every .cpp of src/<folder>: not its subfolders, or
+# with RECURSE those too (a folder cut by feature), except a subfolder named
+# main, which holds an executable's entry point.
+# Compiled in batches (see pw_unity); APART names the sources compiled alone,
+# by their path below the folder.
 function(pw_library name)
-  cmake_parse_arguments(PW "" "" "LINKS;APART" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(PW "RECURSE" "" "LINKS;APART" ${ARGN})
+  pw_sources(_srcs "${PW_RECURSE}" "*.cpp")
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
     pw_unity(${name} "${PW_APART}")
@@ -59,13 +74,14 @@ function(pw_test_pch target)
   target_precompile_headers(${target} REUSE_FROM pw_test_pch)
 endfunction()
 
-# pw_tests(<folder> [LINKS <targets>...] [APART <files>...])
-# One test executable <folder>_tests from every *_test.cpp of tests/<folder>,
-# linked with the folder's library, GoogleTest and the shared test support.
-# Compiled in batches as the libraries are; APART as for pw_library.
+# pw_tests(<folder> [RECURSE] [LINKS <targets>...] [APART <files>...])
+# One test executable <folder>_tests from every *_test.cpp of tests/<folder>
+# (with RECURSE, of its subfolders too), linked with the folder's library,
+# GoogleTest and the shared test support.
+# Compiled in batches as the libraries are; RECURSE and APART as for pw_library.
 function(pw_tests name)
-  cmake_parse_arguments(PW "" "" "LINKS;APART" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(PW "RECURSE" "" "LINKS;APART" ${ARGN})
+  pw_sources(_srcs "${PW_RECURSE}" "*_test.cpp")
   if(NOT _srcs)
     return()
   endif()

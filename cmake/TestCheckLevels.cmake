@@ -19,6 +19,9 @@ set(_expected
   # ... and a file in it is held to that row, not to its parent's
   [[src/top/qt/Window.cpp: top_qt includes "low/Low.h" of low]]
   [[src/stray/Stray.h: its folder has no row in the levels table]]
+  # the angle-bracket form and a path relative to the including file
+  [[src/low/Angle.cpp: low includes "top/Top.h" of top]]
+  [[src/low/Relative.cpp: low includes "../top/Top.h" of top]]
   # a test above what its executable links
   [[tests/low/Low_test.cpp: low includes "top/Top.h" of top]])
 

@@ -64,15 +64,28 @@ def header_names(folder, source):
     found = {}
     with open(os.path.join(folder, source), encoding='utf-8', errors='replace') as f:
         for line in f:
-            m = re.match(r'#include\s+"(?:%s/)?([^"/]+\.h)"' % os.path.basename(folder), line)
+            m = re.match(r'#include\s+"(?:%s/)?([^"]+\.h)"' % os.path.basename(folder), line)
             if m and os.path.isfile(os.path.join(folder, m.group(1))):
                 for name in local_names(os.path.join(folder, m.group(1)), header=True):
                     found[name] = m.group(1)
     return found
 
 
-def apart_sources(folder, suffix):
-    files = sorted(f for f in os.listdir(folder) if f.endswith(suffix))
+def sources(folder, suffix, recurse):
+    """The sources a folder's target compiles, by their path below it: with
+    RECURSE those of its subfolders too, but for a subfolder named main."""
+    if not recurse:
+        return sorted(f for f in os.listdir(folder) if f.endswith(suffix))
+    found = []
+    for dirpath, dirnames, filenames in os.walk(folder):
+        dirnames[:] = [d for d in dirnames if d != 'main']
+        rel = os.path.relpath(dirpath, folder)
+        found += [os.path.normpath(os.path.join(rel, f)) for f in filenames if f.endswith(suffix)]
+    return sorted(found)
+
+
+def apart_sources(folder, suffix, recurse=False):
+    files = sources(folder, suffix, recurse)
     holders = collections.defaultdict(list)  # name -> [(source, origin)]
     for f in files:
         for name in local_names(os.path.join(folder, f)):
@@ -111,7 +124,9 @@ def main():
             folder = os.path.join(area, sub)
             cmake_path = os.path.join(folder, 'CMakeLists.txt')
             if os.path.isfile(cmake_path):
-                rewrite(cmake_path, call, apart_sources(folder, suffix))
+                text = open(cmake_path, encoding='utf-8').read()
+                recurse = re.search(r'%s\(\w+\s+RECURSE\b' % call, text) is not None
+                rewrite(cmake_path, call, apart_sources(folder, suffix, recurse))
 
 
 if __name__ == '__main__':

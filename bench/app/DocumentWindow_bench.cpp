@@ -10,10 +10,10 @@
 
 #include "support/QtBenchApplication.h"
 
-#include "app/NewDocument.h"
-#include "app/RefreshDispatch.h"
-#include "app/TMDIChild.h"
-#include "app/TMainForm.h"
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaSystem.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "platform_qt/CImageView.h"

@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QString>
 
-#include "app/AppServices.h"
-#include "app/TextWriters.h"
+#include "app/shell/AppServices.h"
+#include "app/document/TextWriters.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -19,7 +19,7 @@
 #include "support/QtBenchApplication.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
-#include "view/CMangaViewObject.h"
+#include "lists/CMangaViewObject.h"
 
 namespace {
 

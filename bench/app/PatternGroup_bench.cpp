@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-#include "app/PatternLibrary.h"
+#include "app/panels/brushes/PatternLibrary.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
 #include "support/QtBenchApplication.h"

@@ -8,8 +8,8 @@
 #include "util/SafeTrunc.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
-#include "view/PanelScrollBar.h"
-#include "view/PanelText.h"
+#include "lists/PanelScrollBar.h"
+#include "lists/PanelText.h"
 #include "works/CMangaViewProject.h"
 
 namespace kiln {

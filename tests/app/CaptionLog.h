@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "view/PanelText.h"
+#include "lists/PanelText.h"
 
 namespace kiln::test {
 

@@ -2,10 +2,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/NewDocument.h"
-#include "app/RefreshDispatch.h"
-#include "app/TMDIChild.h"
-#include "app/TMainForm.h"
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 
-#include "app/NewDocument.h"
-#include "app/RefreshDispatch.h"
-#include "app/TMDIChild.h"
-#include "app/TMainForm.h"
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 
 #include "MainFormFixture.h"

@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/MainMenu.h"
-#include "app/RefreshDispatch.h"
-#include "app/TMDIChild.h"
-#include "app/TMainForm.h"
-#include "panels/TFormNew.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "dialogs/TFormNew.h"
 #include "platform_qt/CBitmapWindow.h"
 
 namespace kiln::test {

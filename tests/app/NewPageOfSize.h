@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/RefreshDispatch.h"
-#include "app/TMainForm.h"
-#include "panels/TFormNew.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
+#include "dialogs/TFormNew.h"
 
 namespace kiln::test {
 

@@ -7,7 +7,7 @@
 
 #include "MenuRoad.h"
 #include "NewPageOfSize.h"
-#include "app/TMDIChild.h"
+#include "app/document/TMDIChild.h"
 #include "input/TMangaToolMode.h"
 
 namespace kiln::test {

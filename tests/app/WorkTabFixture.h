@@ -2,10 +2,10 @@
 // The work tab's suites: the main window with the layer panel and the work
 // dialogs, a work opened in it, pages made through the add-page dialog and
 // numbered.
-#include "app/NewDocument.h"
-#include "app/SaveDocument.h"
-#include "app/TFormLayer.h"
-#include "app/TFormPageAdd.h"
+#include "app/files/NewDocument.h"
+#include "app/files/SaveDocument.h"
+#include "app/panels/layers/TFormLayer.h"
+#include "app/works/TFormPageAdd.h"
 #include "engine/CMangaEngine.h"
 #include "image/COverlayImage.h"
 #include "works/CMangaViewProject.h"

@@ -7,7 +7,7 @@
 #include "support/QtTestSuite.h"
 #include "view/CMangaViewBCB.h"
 #include "view/CViewDocument.h"
-#include "view/PanelScrollBar.h"
+#include "lists/PanelScrollBar.h"
 #include "view/ViewImages.h"
 #include "view/qt/QtViewImages.h"
 #include "view/qt/QtViewScrollBar.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "view/CViewWindow.h"
-#include "view/ListBar.h"
-#include "view/PanelText.h"
+#include "lists/ListBar.h"
+#include "lists/PanelText.h"
 #include "works/CMangaViewProject.h"
 
 namespace kiln {

@@ -1,0 +1,152 @@
+#include "app/document/DocCanvasCommands.h"
+
+#include "app/shell/AppServices.h"
+#include "app/document/DocumentWindows.h"
+#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "commands/DocCanvasSize.h"
+#include "commands/DocDraftLayers.h"
+#include "commands/DocRasterize.h"
+#include "commands/DocRotate.h"
+#include "engine/CMangaEngine.h"
+#include "fileio/ClipboardImage.h"
+#include "fileio/NewDocumentFromImage.h"
+#include "image/CImageTile.h"
+#include "dialogs/TFormDither.h"
+#include "platform/Cursor.h"
+
+namespace kiln {
+
+namespace {
+
+// The main window's part once a size command is through: the new size laid
+// out and centred, or only the window fitted to a new dpi; the navigator's
+// buttons and the object panel after OK in every case.
+void RefreshAfterSizeCommand(TMainForm& main, TMDIChild& window, TCanvasSizeResult result)
+{
+    if (result == TCanvasSizeResult::Cancelled)
+        return;
+    if (result == TCanvasSizeResult::Resized) {
+        window.view.UpdateLayout(true, false, -1);
+        window.view.CenterOnCanvas();
+        window.FormResize();
+        emit main.panels.navigatorLayout();
+        emit main.panels.layerLayout();
+    } else if (result == TCanvasSizeResult::Resolution) {
+        window.FormResize();
+    }
+    emit main.panels.navigatorButtons();
+    emit main.panels.objectLayout();
+}
+
+} // namespace
+
+void DocRefreshAfterCanvasChange(TMainForm& main, TMDIChild& window, bool recentre)
+{
+    window.view.UpdateLayout(true, false, -1);
+    if (recentre)
+        window.view.CenterOnCanvas();
+    window.FormResize();
+    if (window.engine)
+        window.engine->SetModified();
+    emit main.panels.navigatorLayout();
+    emit main.panels.layerControlsSync();
+    emit main.panels.layerLayout();
+    emit main.panels.objectLayout();
+}
+
+void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (window && DocCombineLayers(window->input, dialog))
+        DocRefreshAfterCanvasChange(main, *window, false);
+}
+
+void DocNewFromRasterized(TMainForm& main, IRasterizeOptionDialog& dialog)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    IDocumentWindows* windows = main.services.documentWindows;
+    if (!window || !window->engine || !windows)
+        return;
+    CImageTile32 image32;
+    CImageTile8 image8;
+    int32_t dpi = 0;
+    const int32_t depth = DocRasterizeVisible(*window->engine, dialog, image32, image8, dpi);
+    if (depth < 0)
+        return;
+    std::unique_ptr<CMangaEngine> doc = depth == 32
+        ? NewDocumentFromImage(main.align, main.system, &image32, nullptr, nullptr, dpi)
+        : NewDocumentFromImage(main.align, main.system, nullptr, &image8, nullptr, dpi);
+    if (doc && windows->Open(std::move(doc)))
+        RelayoutDocumentPanels(main);
+}
+
+bool DocCopyRasterized(TMainForm& main, IRasterizeOptionDialog& dialog)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return false;
+    CImageTile32 image32;
+    CImageTile8 image8;
+    int32_t dpi = 0;
+    const int32_t depth = DocRasterizeVisible(*window->engine, dialog, image32, image8, dpi);
+    if (depth < 0)
+        return false;
+    const WaitCursorScope wait;
+    return depth == 32 ? CopyImage32ToClipboard(image32) : CopyImage8ToClipboard(image8);
+}
+
+void DocResample(TMainForm& main, IImageSizeDialog& dialog)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window)
+        return;
+    const TCanvasSizeResult result = DocResample(window->input, dialog, static_cast<QWidget*>(window));
+    RefreshAfterSizeCommand(main, *window, result);
+    // A new resolution needs a halftone screen of its own.
+    auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither"));
+    if (result != TCanvasSizeResult::Cancelled && dither && window->engine)
+        dither->ApplyStyle(*window->engine, false);
+}
+
+void DocResize(TMainForm& main, ICanvasSizeDialog& dialog)
+{
+    if (TMDIChild* window = ActiveDocumentWindow(main))
+        RefreshAfterSizeCommand(main, *window, DocResize(window->input, dialog, static_cast<QWidget*>(window)));
+}
+
+void DocTrimToSelection(TMainForm& main)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (window && DocTrimToSelection(window->input) != RefreshNone)
+        DocRefreshAfterCanvasChange(main, *window, true);
+}
+
+void DocDeleteDraftLayers(TMainForm& main)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (window && DocDeleteDraftLayers(window->input))
+        DocRefreshAfterCanvasChange(main, *window, false);
+}
+
+bool DocHasDraftLayers(const TMainForm& main)
+{
+    const TMDIChild* window = ActiveDocumentWindow(main);
+    return window && window->engine && HasDraftLayers(*window->engine);
+}
+
+void RotateCanvas(TMainForm& main, int32_t kind)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !RotateCanvas(window->input, kind))
+        return;
+    window->view.UpdateLayout(true, false, -1);
+    window->FormResize();
+    emit main.panels.navigatorLayout();
+    emit main.panels.layerLayout();
+    emit main.panels.objectLayout();
+}
+
+} // namespace kiln

@@ -1,0 +1,108 @@
+#include "app/document/EditClipboardMenu.h"
+
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/panels/objects/TFormObject.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "commands/EditClipboard.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "fileio/ClipboardImage.h"
+#include "util/AppMessageBox.h"
+#include "util/MessageCatalogue.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr int kMsgLayerLocked = 137;
+constexpr RefreshFlags kPasteExtra = RefreshNavigatorLayout | RefreshDocumentLayout;
+
+// The active window with a page, and its active layer (null when none).
+TMDIChild* PageWindow(TMainForm& main, CMangaLayer*& layer)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return nullptr;
+    layer = window->engine->GetActiveLayer();
+    return window;
+}
+
+TFormObject* ObjectPanel(TMainForm& main)
+{
+    return qobject_cast<TFormObject*>(main.FindForm("FormObject"));
+}
+
+// Before a copy: the clipboard emptied and the cut marks cleared.
+void StartCopy(TMainForm& main, TMDIChild& window)
+{
+    ClearClipboard();
+    if (TFormObject* objects = ObjectPanel(main)) {
+        objects->UpdateCutMarks();
+        return;
+    }
+    window.engine->ClearCutMarks();
+    emit main.panels.objectRepaint();
+}
+
+} // namespace
+
+void MenuEditCut(TMainForm& main)
+{
+    CMangaLayer* layer = nullptr;
+    TMDIChild* window = PageWindow(main, layer);
+    if (!window || !layer)
+        return;
+    if (layer->prop.locked) {
+        AppMessageBox(static_cast<QWidget*>(&main), GetMessageText(kMsgLayerLocked), kIconWarning, kButtonsOk);
+        return;
+    }
+    if (layer->IsVector()) {
+        if (TFormObject* objects = ObjectPanel(main))
+            objects->CutVectors();
+        return;
+    }
+    UpdatePanels(main, EditCut(window->input, static_cast<QWidget*>(window)));
+}
+
+void MenuEditCopy(TMainForm& main)
+{
+    CMangaLayer* layer = nullptr;
+    TMDIChild* window = PageWindow(main, layer);
+    if (!window || !layer)
+        return;
+    if (layer->IsVector()) {
+        if (TFormObject* objects = ObjectPanel(main))
+            objects->CopyVectors();
+        return;
+    }
+    StartCopy(main, *window);
+    EditCopy(window->input, static_cast<QWidget*>(window));
+    RefreshAfterCommand(main);
+}
+
+void MenuEditCopyCombined(TMainForm& main)
+{
+    CMangaLayer* layer = nullptr;
+    if (TMDIChild* window = PageWindow(main, layer)) {
+        StartCopy(main, *window);
+        EditCopyCombined(window->input, static_cast<QWidget*>(window));
+    }
+    RefreshAfterCommand(main);
+}
+
+void MenuEditPaste(TMainForm& main)
+{
+    CMangaLayer* layer = nullptr;
+    TMDIChild* window = PageWindow(main, layer);
+    if (!window || !layer)
+        return;
+    if (!IsClipboardImageAvailable() && layer->IsVector()) {
+        if (TFormObject* objects = ObjectPanel(main))
+            objects->PasteVectors();
+        return;
+    }
+    UpdatePanels(main, EditPaste(window->input, static_cast<QWidget*>(window)) | kPasteExtra);
+}
+
+} // namespace kiln

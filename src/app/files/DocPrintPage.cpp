@@ -1,0 +1,40 @@
+#include "app/files/DocPrintPage.h"
+
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "commands/DocRenderToPrinter.h"
+#include "engine/CMangaEngine.h"
+#include "dialogs/GetPrinterPageInfo.h"
+#include "platform_qt/QtPrintJob.h"
+
+#include <QPrinter>
+
+namespace kiln {
+
+TPrintArea PrintAreaOf(const TPrinterPageInfo& info)
+{
+    TPrintArea area;
+    area.dpiX = info.resolutionX;
+    area.dpiY = info.resolutionY;
+    area.offsetX = info.offsetX;
+    area.offsetY = info.offsetY;
+    area.printableWidth = info.printableWidth;
+    area.printableHeight = info.printableHeight;
+    return area;
+}
+
+void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine || !dialog.Setup(*window->engine))
+        return;
+    int32_t copies = 1, position = PrintTopLeft;
+    if (!dialog.Execute(copies, position))
+        return;
+    QPrinter& printer = dialog.Printer();
+    printer.setCopyCount(copies);
+    QtPrintJob job(printer);
+    DocRenderToPrinter(job, *window->engine, PrintAreaOf(dialog.PageInfo()), position);
+}
+
+} // namespace kiln

@@ -1,0 +1,104 @@
+#include "app/files/NewDocument.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/shell/AppServices.h"
+#include "app/document/DocumentWindows.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
+#include "dialogs/TFormNew.h"
+#include "util/MessageCatalogue.h"
+#include "util/SafeTrunc.h"
+
+namespace kiln {
+
+namespace {
+
+constexpr int kMsgBackground = 29;
+
+constexpr TComicGuidePreset kComicGuides[] = {
+    { "投稿用", false, false },
+    { "同人志用", true, false },
+    { "投稿用 (跨页)", false, true },
+    { "同人志用 (跨页)", true, true },
+};
+
+// Appends the guide layer with its one guide; it becomes the active layer.
+bool AddComicGuideLayer(CMangaEngine& doc, const TComicGuidePreset& preset)
+{
+    CMangaLayer* layer = doc.InsertLayer(doc.GetLayerCount(), TLayerKind::Vector);
+    if (!layer)
+        return false;
+    layer->prop.name = GetMessageText(kMsgBackground);
+    auto& list = layer->vectors;
+    int32_t index = -1;
+    CMangaVector* object = list.objects.AddNew(&index);
+    if (!object)
+        return false;
+    if (bool* flag = list.flags.AddNew(nullptr))
+        *flag = false;
+    list.ClearSelection();
+    list.UpdateCurrent();
+    object->owner = &doc;
+    TComicGuideProp& guide = object->prop.comicGuide;
+    if (preset.doujinshi)
+        InitComicGuideDoujinshi(guide);
+    else
+        InitComicGuideSubmission(guide);
+    guide.open = preset.spread;
+    object->InitComicGuide(preset.name);
+    return true;
+}
+
+} // namespace
+
+const TComicGuidePreset* FindComicGuidePreset(int32_t preset)
+{
+    return preset >= 0 && preset < static_cast<int32_t>(std::size(kComicGuides)) ? &kComicGuides[preset] : nullptr;
+}
+
+bool ReadNewPageValues(const TFormNew& form, TNewPageValues& values)
+{
+    const std::optional<int32_t> dpi = form.Dpi();
+    const std::optional<double> w = ParseSizeText(form.EditWidth->text().toStdString());
+    const std::optional<double> h = ParseSizeText(form.EditHeight->text().toStdString());
+    if (!dpi || !w || !h)
+        return false;
+    // The engine would clamp a side anyway; clamping while truncating keeps
+    // a typed 1e12 from overflowing on the way.
+    values.width = ClampedTrunc<int32_t>(form.sizeBinding.width, kMinCanvasSide, kMaxImageSide);
+    values.height = ClampedTrunc<int32_t>(form.sizeBinding.height, kMinCanvasSide, kMaxImageSide);
+    values.dpi = *dpi;
+    const int32_t layer = form.ComboBoxLayer->currentIndex();
+    values.layerKind = layer >= 1 && layer <= 3 ? layer : 0;
+    values.preset = form.ComboBoxType->currentIndex();
+    values.style = TMangaStyle { *w, *h, form.ComboBoxX->currentIndex(), form.ComboBoxY->currentIndex(), *dpi };
+    return true;
+}
+
+bool NewDocumentWithPresets(
+    TAppServices& services, int32_t width, int32_t height, int32_t dpi, int32_t kind, int32_t preset)
+{
+    IDocumentWindows* windows = services.documentWindows;
+    if (!windows)
+        return false;
+    auto doc = std::make_unique<CMangaEngine>(services.align.get(), services.system.get());
+    ClampCanvasSize(width, height);
+    const TLayerKind layerKind = kind >= 1 && kind <= 3 ? static_cast<TLayerKind>(kind) : TLayerKind::Bits1;
+    if (!doc->NewCanvas(width, height, layerKind))
+        return false;
+    doc->SetDPI(dpi);
+    if (const TComicGuidePreset* guide = FindComicGuidePreset(preset); guide && AddComicGuideLayer(*doc, *guide)) {
+        // The guide goes under the drawing layer, which stays active.
+        const int32_t active = doc->GetActiveLayerIndex();
+        doc->layers.objects.Move(0, active);
+        doc->layers.flags.Move(0, active);
+        doc->SetActiveLayer(1);
+    }
+    return windows->Open(std::move(doc));
+}
+
+} // namespace kiln

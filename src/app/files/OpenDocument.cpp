@@ -1,0 +1,432 @@
+#include "app/files/OpenDocument.h"
+
+#include "app/files/DocumentLocks.h"
+#include "app/document/DocumentWindows.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/files/SaveDocument.h"
+#include "app/panels/brushes/TFormBrush.h"
+#include "app/panels/layers/TFormLayer.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "fileio/BmpFile.h"
+#include "fileio/CFX2Decoder.h"
+#include "fileio/CPngDecoder.h"
+#include "fileio/CellforgeDecoder.h"
+#include "fileio/ImageFile.h"
+#include "fileio/NativeDocument.h"
+#include "fileio/NewDocumentFromImage.h"
+#include "fileio/PsdReader.h"
+#include "fileio/ReadPng.h"
+#include "fileio/TiffReader.h"
+#include "fileio/VectorLayerXml.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "platform/Cursor.h"
+#include "platform_qt/QtTextOutput.h"
+#include "util/AppMessageBox.h"
+#include "util/FileSystem.h"
+#include "util/MessageCatalogue.h"
+#include "util/PathText.h"
+#include "util/Progress.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace kiln {
+
+namespace {
+
+constexpr int kMsgIgnoreColour = 14;
+constexpr int kMsgMissingFonts = 15;
+constexpr int kMsgReadFailed = 85;
+constexpr int kMsgAlreadyOpen = 86;
+constexpr int kMsgFileMissing = 87;
+constexpr const char* kLockedQuestion = "文件已被其他用户锁定。\n是否继续该操作？";
+constexpr const char* kLockedBy = " 正在编辑";
+constexpr int kMsgLayer = 78;
+constexpr const char* kUntitled = "Untitled";
+constexpr int32_t kPngPalette = 3;
+constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
+constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
+constexpr const char* kMissingPages = "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接";
+constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+
+// How a page came in.
+enum class NativeOpen { kFailed, kWhole, kRecovered };
+
+MessageResult Ask(TMainForm& main, const std::string& text, int icon, int buttons)
+{
+    return AppMessageBox(static_cast<QWidget*>(&main), text, icon, buttons);
+}
+
+// False when the user (or the lock setting) refuses to open path.
+bool PassesLockAndOpenChecks(TMainForm& main, const std::string& path)
+{
+    if (main.settings.sideFiles.fileLock) {
+        if (FindOpenDocument(main, path))
+            return false;
+        if (DoesFileExist(LockFilePath(path))) {
+            const std::string text = std::string(kLockedQuestion) + "\n\n" + ReadLockUser(path) + kLockedBy;
+            return Ask(main, text, kIconWarning, kButtonsOkCancel) == kResultOk;
+        }
+        return true;
+    }
+    if (FindOpenDocument(main, path))
+        return Ask(main, path + "\n\n" + GetMessageText(kMsgAlreadyOpen), kIconInformation, kButtonsOkCancel)
+            == kResultOk;
+    return true;
+}
+
+// What the user hears about a page that opened without all of its content.
+std::string DamageText(const std::string& path, const TDocumentDamage& damage)
+{
+    std::string text = path + "\n\n";
+    if (damage.foreignRoot)
+        text += kForeignContent;
+    if (!damage.layers.empty()) {
+        text += kDamagedLayers;
+        for (const TDocumentDamage::Layer& layer : damage.layers)
+            text += "\n"
+                + (layer.name.empty() ? GetMessageText(kMsgLayer) + " " + std::to_string(layer.position + 1)
+                                      : layer.name);
+    }
+    return text + "\n\n" + kOpenedAsCopy;
+}
+
+// The native page: read into a new document object, which a window takes
+// over only when the read succeeded. A page read in part opens as an
+// untitled copy, so a plain Save cannot write the damaged version over the
+// file; the user hears what is missing once the window is up.
+NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
+{
+    auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
+    TDocumentDamage damage;
+    bool read = false;
+    {
+        const ProgressBracket progress(false);
+        // Text objects that have no stored pixels are drawn again in the
+        // installed fonts.
+        QtTextOutput output;
+        const TVectorTextTools text { &main.fonts, &output };
+        read = OpenNativeDocument(*doc, path, &text, GetProgressCallback(), &damage);
+    }
+    IDocumentWindows* windows = main.services.documentWindows;
+    if (!read || !windows)
+        return NativeOpen::kFailed;
+    if (asTemplate) {
+        doc->createTime = 0;
+        doc->revision = 0;
+    }
+    if (!windows->Open(std::move(doc)))
+        return NativeOpen::kFailed;
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return NativeOpen::kFailed;
+    RegisterOpenedDocument(main, window, path, addToRecent);
+    if (damage.Any()) {
+        window->engine->SetFilePath(kUntitled);
+        window->UpdateStatusBar();
+        Ask(main, DamageText(path, damage), kIconWarning, kButtonsOk);
+    }
+    WarnMissingFonts(main.services.fontInstalled, *window->engine);
+    return damage.Any() ? NativeOpen::kRecovered : NativeOpen::kWhole;
+}
+
+// A page made from a decoded picture goes into a window of its own, and
+// only that window takes the file's path.
+bool ShowImageDocument(TMainForm& main, std::unique_ptr<CMangaEngine> doc, const std::string& path, bool addToRecent)
+{
+    IDocumentWindows* windows = main.services.documentWindows;
+    if (!doc || !windows)
+        return false;
+    const CMangaEngine* made = doc.get();
+    if (!windows->Open(std::move(doc)))
+        return false;
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || window->engine.get() != made)
+        return false;
+    RegisterOpenedDocument(main, window, path, addToRecent);
+    return true;
+}
+
+// Image files carry no resolution the page takes; they open at 600 dpi.
+constexpr int32_t kImageDpi = 600;
+
+// PNG: grey files become an 8-bit page of ink, all others a colour page. A
+// file whose rows fail to decode opens nothing.
+bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    CPngDecoder decoder;
+    if (!decoder.Open(path))
+        return false;
+    std::unique_ptr<CMangaEngine> doc;
+    {
+        const ProgressBracket progress(false);
+        if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
+            CImageTile8 image;
+            if (ReadPngGrey8(decoder, &image, GetProgressCallback()))
+                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, kImageDpi);
+        } else {
+            CImageTile32 image;
+            if (ReadPngImage32(decoder, &image, GetProgressCallback()))
+                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
+        }
+    }
+    return ShowImageDocument(main, std::move(doc), path, addToRecent);
+}
+
+// BMP: the depths a page can hold directly, at the file's resolution;
+// 24 bits and coloured palettes in colour, grey palettes as ink, 1 bit as
+// black and white.
+bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    int32_t depth = 0;
+    bool compressed = false;
+    bool coloured = false;
+    if (!ProbeBmpFile(path, depth, compressed, coloured))
+        return false;
+    std::unique_ptr<CMangaEngine> doc;
+    {
+        const ProgressBracket progress(false);
+        const ProgressCallback callback = GetProgressCallback();
+        int32_t dpi = 0;
+        if (depth == 24 || (depth == 8 && coloured)) {
+            CImageTile32 image;
+            const bool read
+                = depth == 24 ? ReadBmp24(&image, path, dpi, callback) : ReadBmp8Colour(&image, path, dpi, callback);
+            if (read)
+                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, dpi);
+        } else if (depth == 8) {
+            CImageTile8 image;
+            if (ReadBmp8Grey(&image, path, dpi, callback))
+                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, dpi);
+        } else {
+            CImageTile1 image;
+            if (ReadBmp1(&image, path, dpi, callback))
+                doc = NewDocumentFromImage(main.align, main.system, nullptr, nullptr, &image, dpi);
+        }
+    }
+    return ShowImageDocument(main, std::move(doc), path, addToRecent);
+}
+
+// A TIFF whose samples are no layout the reader fills (depth 0) opens no
+// page: it fails like an unreadable file, so no other window is handed the
+// TIFF's path.
+NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    CImageTile32 image32;
+    CImageTile8 image8;
+    CImageTile1 image1;
+    int32_t dpi = 600, depth = 0;
+    bool read = false;
+    {
+        const ProgressBracket progress(false);
+        read = ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetProgressCallback());
+    }
+    if (!read || depth == 0)
+        return NativeOpen::kFailed;
+    return ShowImageDocument(main,
+               NewDocumentFromImage(main.align, main.system, depth == 24 ? &image32 : nullptr,
+                   depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi),
+               path, addToRecent)
+        ? NativeOpen::kWhole
+        : NativeOpen::kFailed;
+}
+
+// Every file the branches above did not open, but PSD files: JPEG and TGA
+// files, the BMP files the probe refuses, the pictures whose own branch
+// failed, and any other extension, which LoadImageFile refuses itself.
+NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std::string& extension, bool addToRecent)
+{
+    std::unique_ptr<CMangaEngine> doc;
+    {
+        const WaitCursorScope cursor;
+        CImage32 image;
+        int32_t dpi = kImageDpi;
+        if (LoadImageFile(image, path, extension, dpi))
+            doc = NewDocumentFromBitmap(main.align, main.system, &image, nullptr, nullptr, dpi);
+    }
+    return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+}
+
+// The older comic program's two formats: layers, pictures and balloon
+// texts. A file that ends early opens with what it held.
+NativeOpen OpenOlderComicBranch(TMainForm& main, const std::string& path, bool version2, bool addToRecent)
+{
+    auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
+    bool read = false;
+    {
+        const ProgressBracket progress(false);
+        uint8_t status = 0;
+        if (version2)
+            read = CCFX2Decoder(path).Decode(*doc, &main.fonts, status, true, GetProgressCallback());
+        else
+            read = CCellforgeDecoder(path).Decode(*doc, &main.fonts, status, GetProgressCallback());
+    }
+    const CMangaEngine* made = doc.get();
+    if (!read || !ShowImageDocument(main, std::move(doc), path, addToRecent))
+        return NativeOpen::kFailed;
+    WarnMissingFonts(main.services.fontInstalled, *made);
+    return NativeOpen::kWhole;
+}
+
+// PSD: layered pages. A grey file may open as black ink on transparent,
+// which saves the memory of colour layers.
+NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRecent)
+{
+    bool ignoreColour = false;
+    if (IsPsdGreyscale(path))
+        ignoreColour = Ask(main, GetMessageText(kMsgIgnoreColour), kIconInformation, kButtonsYesNo) == kResultYes;
+    auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
+    bool read = false;
+    {
+        const ProgressBracket progress(false);
+        read = ReadPsdDocument(path, *doc, true, ignoreColour, GetProgressCallback());
+    }
+    if (!read)
+        return NativeOpen::kFailed;
+    return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+}
+
+// A work file: loaded into the layer panel's one work and shown in its work
+// tab; no document window opens. cancelled: the user declined a work whose
+// pages are not all there, and the work is forgotten.
+NativeOpen OpenWorkBranch(TMainForm& main, const std::string& path, bool addToRecent, bool& cancelled)
+{
+    auto* layers = qobject_cast<TFormLayer*>(main.FindForm("FormLayer"));
+    if (!layers)
+        return NativeOpen::kFailed;
+    CMangaViewProject& work = layers->project;
+    bool missing = false;
+    bool loaded = false;
+    {
+        const WaitCursorScope cursor;
+        loaded = work.Load(path, missing);
+    }
+    if (missing && Ask(main, kMissingPages, kIconWarning, kButtonsOkCancel) != kResultOk) {
+        // The work in memory has lost links the file still has: nothing of
+        // it may be written, so its path goes with it.
+        work.ResetSettings();
+        work.path.clear();
+        layers->HideProjectTab();
+        cancelled = true;
+        return NativeOpen::kFailed;
+    }
+    if (!loaded)
+        return NativeOpen::kFailed;
+    const WaitCursorScope cursor;
+    layers->ShowOpenedWork(true);
+    if (addToRecent) {
+        main.recentFiles.Add(path);
+        main.recentFolders.Add(FolderOfPath(path));
+    }
+    return NativeOpen::kWhole;
+}
+
+bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
+{
+    if (!DoesFileExist(path)) {
+        Ask(main, path + "\n\n" + GetMessageText(kMsgFileMissing), kIconWarning, kButtonsOk);
+        return false;
+    }
+    const std::string extension = PathExtensionLower(path);
+    if (extension == ".bs") {
+        if (auto* brushes = qobject_cast<TFormBrush*>(main.FindForm("FormBrush")))
+            brushes->ImportBrushScript(path);
+        return false;
+    }
+    if (!PassesLockAndOpenChecks(main, path))
+        return false;
+
+    NativeOpen opened = NativeOpen::kFailed;
+    try {
+        if (extension == ".mdps") {
+            bool cancelled = false;
+            opened = OpenWorkBranch(main, path, addToRecent, cancelled);
+            if (cancelled)
+                return false;
+        } else if (extension == ".mdp")
+            opened = OpenNativeBranch(main, path, addToRecent, asTemplate);
+        else if (extension == ".png")
+            opened = OpenPngBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+        else if (extension == ".bmp")
+            opened = OpenBmpBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+        else if (extension == ".tif" || extension == ".tiff")
+            opened = OpenTiffBranch(main, path, addToRecent);
+        else if (extension == ".psd")
+            opened = OpenPsdBranch(main, path, addToRecent);
+        else if (extension == ".cfx" || extension == ".cf2")
+            opened = OpenOlderComicBranch(main, path, extension == ".cf2", addToRecent);
+        if (opened == NativeOpen::kFailed && extension != ".psd")
+            opened = OpenImageFallback(main, path, extension, addToRecent);
+    } catch (const std::bad_alloc&) {
+        // The page that ran out of memory fails alone; the pages already
+        // open stay with the program.
+        opened = NativeOpen::kFailed;
+    }
+
+    if (opened == NativeOpen::kFailed) {
+        Ask(main, GetMessageText(kMsgReadFailed) + "\n\n" + path, kIconWarning, kButtonsOk);
+        return false;
+    }
+    if (addToRecent)
+        main.settings.lastOpenFile = path;
+    // A recovered copy is not the file: the file stays free for others.
+    if (opened == NativeOpen::kWhole)
+        LockDocument(main, path);
+    return true;
+}
+
+} // namespace
+
+bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate)
+{
+    if (const OpenDocumentHandler& handler = main.services.openDocument)
+        return handler(path, addToRecent, asTemplate);
+    return OpenDocumentFileOf(main, path, addToRecent, asTemplate);
+}
+
+bool FindOpenDocument(const TMainForm& main, const std::string& path)
+{
+    std::string wanted = path;
+    if (PathExtensionLower(wanted) == ".mdibin")
+        wanted = ReplaceExtension(wanted, ".mdi");
+    for (const TMDIChild* window : DocumentWindows(main))
+        if (window->engine && window->engine->GetFilePath() == wanted)
+            return true;
+    return false;
+}
+
+void RegisterOpenedDocument(TMainForm& main, TMDIChild* window, const std::string& path, bool addToRecent)
+{
+    if (!window)
+        return;
+    PrepareDocumentView(*window);
+    RelayoutDocumentPanels(main);
+    if (addToRecent) {
+        main.recentFiles.Add(path);
+        main.recentFolders.Add(FolderOfPath(path));
+    }
+    if (window->engine)
+        window->engine->SetFilePath(path);
+    // The caption names the file at once, not at the next refresh.
+    window->UpdateStatusBar();
+}
+
+void WarnMissingFonts(const FontInstalledQuery& installed, const CMangaEngine& doc)
+{
+    if (!installed)
+        return;
+    std::vector<std::string> used;
+    doc.CollectUsedFonts(used);
+    std::string text;
+    for (const std::string& name : used)
+        if (!installed(name))
+            text += name + "\n";
+    if (!text.empty())
+        AppMessageBox(nullptr, GetMessageText(kMsgMissingFonts) + "\n\n" + text, kIconWarning, kButtonsOk);
+}
+
+} // namespace kiln

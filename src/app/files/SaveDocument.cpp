@@ -1,0 +1,362 @@
+#include "app/files/SaveDocument.h"
+
+#include "app/files/DialogFolder.h"
+#include "app/files/DocumentLocks.h"
+#include "app/files/DocumentSideFiles.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/panels/layers/TFormLayer.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "app/shell/WindowCalls.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/TCompositeOption.h"
+#include "fileio/FileExtensions.h"
+#include "fileio/ImageWriters.h"
+#include "fileio/NativeDocument.h"
+#include "fileio/PsdWriter.h"
+#include "image/CImageTile.h"
+#include "dialogs/TFormPSDOption.h"
+#include "platform/Cursor.h"
+#include "util/AppMessageBox.h"
+#include "util/FileSystem.h"
+#include "util/MessageCatalogue.h"
+#include "util/PathText.h"
+#include "util/Progress.h"
+#include "util/SafeFile.h"
+#include "util/TimeText.h"
+#include "view/CMangaView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <cstdio>
+
+namespace kiln {
+
+namespace {
+
+constexpr int kMsgCannotOverwriteType = 4;
+constexpr int kMsgBackupFailed = 12;
+constexpr int kMsgSaveFailed = 13;
+constexpr const char* kUntitled = "Untitled";
+
+// The Save As filters; the first is the native format.
+const char* const kSaveFilters[] = { "Panelwise (*.mdp)", "PSD (*.psd)", "PNG (*.png)", "BMP (*.bmp)", "TARGA (*.tga)",
+    "JPEG (*.jpg)", "TIFF (*.tif)" };
+
+// Filter number (1 the first) preselected for a page's extension.
+int FilterIndexOf(const std::string& extension)
+{
+    const struct {
+        const char* extension;
+        int index;
+    } table[] = { { ".psd", 2 }, { ".png", 3 }, { ".bmp", 4 }, { ".tga", 5 }, { ".jpg", 6 }, { ".jpeg", 6 },
+        { ".tif", 7 }, { ".tiff", 7 } };
+    for (const auto& entry : table)
+        if (extension == entry.extension)
+            return entry.index;
+    return 1;
+}
+
+void Warn(TMDIChild& window, const std::string& text)
+{
+    AppMessageBox(static_cast<QWidget*>(&window), text, kIconWarning, kButtonsOk);
+}
+
+// Copies source over target through a temporary beside target.
+bool CopyFileSafely(const std::string& source, const std::string& target)
+{
+    FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in)
+        return false;
+    TSafeWrite w;
+    if (!BeginSafeWrite(target, w)) {
+        std::fclose(in);
+        return false;
+    }
+    char buffer[1 << 16];
+    bool good = true;
+    size_t got = 0;
+    while (good && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        good = std::fwrite(buffer, 1, got, w.file) == got;
+    good = good && !std::ferror(in);
+    std::fclose(in);
+    if (!good) {
+        DiscardSafeWrite(w);
+        return false;
+    }
+    return CommitSafeWrite(w);
+}
+
+bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, const std::string& path, bool addToRecent);
+
+// The page as an image file of the extension: the composite the screen
+// shows, on a transparent base, into the format's writer.
+bool WriteImageFile(TMainForm& main, CMangaEngine& doc, const std::string& path, const std::string& extension,
+    const TPsdSaveOptions& psd, const TCompositeOption& option)
+{
+    CImageTile32 composite;
+    if (!composite.Resize(doc.width, doc.height))
+        return false;
+    const ProgressCallback progress = GetProgressCallback();
+    if (!doc.RenderCombinedTiles32(composite, option, 0, doc.height, progress))
+        return false;
+    const int32_t dpi = doc.GetDPI();
+    if (extension == ".png")
+        return WritePngImage(path, composite, dpi, progress);
+    if (extension == ".bmp")
+        return WriteBmpImage(path, composite, dpi, progress);
+    if (extension == ".tga")
+        return WriteTgaImage(path, composite, progress);
+    if (extension == ".jpg" || extension == ".jpeg")
+        return WriteJpegImage(path, composite, main.settings.jpegQuality, dpi, progress);
+    if (extension == ".tif" || extension == ".tiff")
+        return WriteTiffImage(path, composite, dpi, progress);
+    if (extension == ".psd")
+        return WritePsdDocument(path, doc, composite, psd, progress);
+    return false;
+}
+
+// Whether the file keeps everything the page has: PSD with its layers when
+// they are all raster, a flat format when the page is one plain visible
+// raster layer. Only then does the window take the file's path.
+bool HoldsWholePage(const CMangaEngine& doc, const std::string& extension, bool combineLayers)
+{
+    const auto raster = [](const CMangaLayer* layer) { return layer && layer->kind != TLayerKind::Vector; };
+    if (extension == ".psd" && !combineLayers) {
+        for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+            if (!raster(doc.GetLayer(i)))
+                return false;
+        return true;
+    }
+    if (doc.GetLayerCount() != 1)
+        return false;
+    const CMangaLayer* layer = doc.GetLayer(0);
+    return raster(layer) && layer->prop.visible && layer->prop.alpha == 255
+        && layer->prop.mode == TLayerBlendMode::Normal && extension != ".jpg" && extension != ".jpeg";
+}
+
+// A PSD save asks its options; false when the user cancels. Without the
+// options window the stored flatten choice (checked when none) holds.
+bool AskPsdOptions(TMainForm& main, TPsdSaveOptions& psd, TCompositeOption& option)
+{
+    auto* form = qobject_cast<TFormPSDOption*>(main.FindForm("FormPSDOption"));
+    if (!form) {
+        main.config.GetBool("PSDOptionWindow", "LayerCombine", psd.combineLayers);
+        return true;
+    }
+    form->UpdateControls();
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    psd.compress = form->CheckBoxCompress->isChecked();
+    psd.combineLayers = form->CheckBoxCombine->isChecked();
+    psd.greyscale = form->ComboBoxBpp->currentIndex() == 1;
+    option.monoLayerColors = form->CheckBoxColor->isChecked();
+    option.ignoreHalftone = form->CheckBoxHalftone->isChecked();
+    return true;
+}
+
+} // namespace
+
+std::string FolderOfPath(const std::string& path)
+{
+    std::string folder = PathDirectory(path);
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool CanWriteFolder(const std::string& path)
+{
+    const std::string folder = FolderOfPath(path);
+    if (!IsNetworkFolder(folder.empty() ? "." : folder))
+        return true;
+    // The probe is the temporary of a safe write: a fresh name created
+    // exclusively, so no file of the user's can be opened or removed. It
+    // stands beside another name than the page's, so that a page its owner
+    // made read-only is left to the save to refuse with its own message.
+    const SavedCursor cursor = SetWaitCursor();
+    TSafeWrite probe;
+    const bool writable = BeginSafeWrite((folder.empty() ? std::string(".") : folder) + "/.probe", probe);
+    if (writable)
+        DiscardSafeWrite(probe);
+    RestoreCursor(cursor);
+    return writable;
+}
+
+void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
+    const TSideFilePaths& paths)
+{
+    if (!main.settings.sideFiles.autoBackup || !DoesFileExist(path) || extension != ".mdp")
+        return;
+    CreateFolderTree(paths.backupFolder.string());
+    if (!CopyFileSafely(path, paths.backup.string()))
+        Warn(window, GetMessageText(kMsgBackupFailed));
+}
+
+bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
+    bool addToRecent, bool& cancelled)
+{
+    cancelled = false;
+    CMangaEngine* doc = window.engine.get();
+    if (!doc)
+        return false;
+    if (!CanWriteFolder(path)) {
+        Warn(window, "Access Failed\n\n" + FolderOfPath(path));
+        cancelled = true;
+        return false;
+    }
+    if (extension != ".mdp") {
+        TPsdSaveOptions psd;
+        TCompositeOption option;
+        option.background = 0;
+        if (extension == ".psd" && !AskPsdOptions(main, psd, option)) {
+            cancelled = true;
+            return false;
+        }
+        BeginProgress(false);
+        const bool written = WriteImageFile(main, *doc, path, extension, psd, option);
+        EndProgress();
+        if (!written)
+            return false;
+        // A flattened copy leaves the window as it was: its own path, its
+        // changes still to be saved, so no layer is lost by closing it.
+        if (!HoldsWholePage(*doc, extension, psd.combineLayers))
+            return true;
+        return AdoptSavedPath(main, window, *doc, path, addToRecent);
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const TSideFilePaths sideFiles = SideFilePaths(main.settings.sideFiles, path, local);
+    BeginProgress(false);
+    BackupDocument(main, window, path, extension, sideFiles);
+    const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback(), RenderDocumentThumbnail);
+    if (saved) {
+        WriteThumbnail(main, window, sideFiles);
+        WriteTextExport(main, window, sideFiles);
+    }
+    EndProgress();
+    if (!saved)
+        return false;
+    return AdoptSavedPath(main, window, *doc, path, addToRecent);
+}
+
+namespace {
+
+// After a save that holds the whole page: the window takes the path, its
+// changes count as saved, the lock moves and the recent lists learn it.
+bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, const std::string& path, bool addToRecent)
+{
+    CMangaEngine* doc = &page;
+    const std::string oldPath = doc->GetFilePath();
+    doc->SetFilePath(path);
+    window.undo.MarkClean();
+    doc->modified = false;
+    // The old path's lock goes only now: a failed save keeps the page locked
+    // where it still is.
+    UnlockDocument(main, oldPath);
+    LockDocument(main, path);
+    if (addToRecent) {
+        main.recentFiles.Add(path);
+        main.recentFolders.Add(FolderOfPath(path));
+    }
+    window.UpdateStatusBar();
+    RelayoutDocumentPanels(main);
+    // The main window comes forward; its current document window stays
+    // current (focusing the main window's own widget would take that away).
+    main.activateWindow();
+    if (auto* layers = qobject_cast<TFormLayer*>(main.FindForm("FormLayer")))
+        layers->RefreshSavedPage(path);
+    return true;
+}
+
+} // namespace
+
+bool SaveDocumentInPlace(TMainForm& main, TMDIChild& window, const std::string& path, bool addToRecent)
+{
+    const std::string extension = PathExtensionLower(path);
+    if (!IsSaveableExtension(extension)) {
+        Warn(window, GetMessageText(kMsgCannotOverwriteType));
+        return false;
+    }
+    bool cancelled = false;
+    const bool saved = SaveDocument(main, window, path, extension, addToRecent, cancelled);
+    // A save that silently failed would let the close question drop the
+    // page as if it had been written.
+    if (!saved && !cancelled)
+        Warn(window, GetMessageText(kMsgSaveFailed));
+    return saved;
+}
+
+bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initialFolder)
+{
+    if (!window.engine)
+        return false;
+    QFileDialog dialog(&window);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const char* filter : kSaveFilters)
+        filters << QString::fromUtf8(filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("mdp"));
+
+    const std::string path = window.engine->GetFilePath();
+    if (path != kUntitled)
+        dialog.selectNameFilter(filters[FilterIndexOf(PathExtensionLower(path)) - 1]);
+    const std::string folder = !initialFolder.empty() ? initialFolder
+        : !main.settings.lastSaveFile.empty()         ? FolderOfPath(main.settings.lastSaveFile)
+                                                      : std::string();
+    dialog.setDirectory(folder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(folder));
+    dialog.selectFile(QString::fromStdString(PathStem(path)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+
+    const std::string chosen = dialog.selectedFiles().constFirst().toStdString();
+    bool cancelled = false;
+    const bool saved = SaveDocument(main, window, chosen, PathExtensionLower(chosen), true, cancelled);
+    if (saved)
+        main.settings.lastSaveFile = chosen;
+    else if (!cancelled)
+        Warn(window, GetMessageText(kMsgSaveFailed));
+    return saved;
+}
+
+bool SaveDocumentAsInOwnFolder(TMainForm& main, TMDIChild& window)
+{
+    if (!window.engine)
+        return false;
+    const std::string path = window.engine->GetFilePath();
+    return SaveDocumentAs(main, window, path == kUntitled ? std::string() : FolderOfPath(path));
+}
+
+} // namespace kiln
+
+namespace kiln {
+
+// The document window reaches the save road and the locks through its call
+// set, which tests replace; by default a window saves through the main
+// window it belongs to, and one without a main window cannot save.
+bool WindowCalls::SaveDocumentAsInOwnFolder(TMDIChild& window)
+{
+    TMainForm* main = window.MainWindow();
+    return main && kiln::SaveDocumentAsInOwnFolder(*main, window);
+}
+
+bool WindowCalls::SaveDocumentInPlace(TMDIChild& window, const std::string& path, bool addToRecent)
+{
+    TMainForm* main = window.MainWindow();
+    return main && kiln::SaveDocumentInPlace(*main, window, path, addToRecent);
+}
+
+void WindowCalls::UnlockDocument(TMDIChild& window, const std::string& path)
+{
+    if (TMainForm* main = window.MainWindow())
+        kiln::UnlockDocument(*main, path);
+}
+
+} // namespace kiln

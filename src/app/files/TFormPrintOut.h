@@ -1,0 +1,97 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "app/files/DocPrintPage.h"
+#include "image/CImage32.h"
+#include "dialogs/GetPrinterPageInfo.h"
+#include "platform_qt/CImageView.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+
+namespace kiln {
+
+class TImageBox;
+
+// "打印选项": the current printer's name, resolution, paper and
+// unprintable margin, the copies and where the page sits on the paper, with
+// a preview of the page on the paper at its printed size (one page pixel is
+// printer dpi / page dpi printer pixels). Made once at start-up; the
+// position keeps its choice between uses.
+class TFormPrintOut : public QDialog, public IPrintOutDialog {
+    Q_OBJECT
+public:
+    static constexpr int32_t kPreviewWidth = 200;
+    static constexpr int32_t kPreviewHeight = 256;
+
+    explicit TFormPrintOut(QWidget* parent);
+    ~TFormPrintOut() override;
+
+    TImageBox* PaintBox = nullptr;
+    QLabel* LabelPrinterName = nullptr;
+    QLabel* LabelDpi = nullptr;
+    QLabel* LabelPaperX = nullptr;
+    QLabel* LabelPaperY = nullptr;
+    QLabel* LabelMarginX = nullptr;
+    QLabel* LabelMarginY = nullptr;
+    QSpinBox* UpDownNum = nullptr;
+    QLineEdit* EditNum = nullptr; // the text part of UpDownNum
+    QComboBox* ComboBoxPos = nullptr;
+    QPushButton* BitBtnOk = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+    // Where the printer comes from the first time one is needed: the
+    // system's current printer unless replaced (a file printer, say).
+    std::function<std::unique_ptr<QPrinter>()> printerSource;
+
+    // The printer measured, the paper fitted into the preview, the page
+    // rendered at its share of the paper and the labels written. False,
+    // after the message "无法获取打印机", without a printer or when the
+    // printer reports no page to measure.
+    bool Setup(CMangaEngine& document) override;
+    bool Execute(int32_t& copies, int32_t& position) override;
+    // The printer fetched when there is none yet; false without one. No
+    // message.
+    bool HasPrinter();
+    // Modal with the copies held at 1 and disabled; false unless OK.
+    bool ExecuteOneCopy(int32_t& position);
+    QPrinter& Printer() override;
+    const TPrinterPageInfo& PageInfo() const override { return m_info; }
+
+    // The checkerboard, the paper with the page at the chosen position, both
+    // outlined, shown in the paint box.
+    void DrawPreview();
+
+    // The paper fitted into the preview, and the page at the paper's scale:
+    // never larger than the paper, a page that overhangs it cut at its edge.
+    const CImage32& PaperImage() const { return m_paper; }
+    const CImage32& PageImage() const { return m_page; }
+    const CImageView& Canvas() const { return m_canvas; }
+    // The page's top-left corner on the paper image for the chosen position.
+    void PagePosition(int32_t& x, int32_t& y) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int32_t ChosenPosition() const;
+    void RenderPage(CMangaEngine& document, int32_t fullWidth, int32_t fullHeight);
+
+    std::unique_ptr<QPrinter> m_printer;
+    TPrinterPageInfo m_info;
+    CImageView m_canvas;
+    CImage32 m_paper;
+    CImage32 m_page;
+    double m_paperScaleX = 0.0;
+    double m_paperScaleY = 0.0;
+};
+
+} // namespace kiln

@@ -1,0 +1,19 @@
+// The Filter menu's commands that run without a dialog.
+#include "app/mainwindow/TMainForm.h"
+
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "commands/ApplyColorFilter.h"
+
+namespace kiln {
+
+void TMainForm::FilterColorMono(int kind)
+{
+    TMDIChild* window = ActiveDocumentWindow(*this);
+    if (!window)
+        return;
+    ApplyFilter(window->input, MonoFilterRun(kind));
+    RefreshAfterCommand(*this);
+}
+
+} // namespace kiln

@@ -1,0 +1,116 @@
+// The object panel's commands that change which objects the active vector
+// layer holds without a dialog of their own: delete, duplicate and a
+// picture file placed as an image object.
+#include "app/panels/objects/TFormObject.h"
+#include "app/files/TFormOpenPreview.h"
+
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/files/ShowOpenDialog.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
+#include "fileio/ImageFile.h"
+#include "image/CImage32.h"
+#include "util/AppMessageBox.h"
+#include "util/PathText.h"
+
+namespace kiln {
+
+void TFormObject::ObjectDeleteItemClick()
+{
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    auto* list = GetVectorList();
+    if (!window || !list || list->objects.GetCount() == 0)
+        return;
+    CMangaEngine& document = *window->engine;
+    CMangaLayer& layer = *document.GetActiveLayer();
+    if (layer.prop.locked)
+        return;
+    const int32_t li = document.GetActiveLayerIndex();
+    if (list->CountSelected() == 1) {
+        const int32_t c = list->objects.GetCurrentIndex();
+        window->undo.PushVectorDelete(*list->objects.Get(c), li, c, "Vector (Delete)");
+        list->flags.RemoveAt(c);
+        list->objects.RemoveAt(c);
+        list->UpdateCurrent();
+    } else {
+        window->undo.PushLayer(layer, li, "Vector (Deletes)");
+        layer.DeleteSelectedVectors();
+    }
+    layer.MarkChanged();
+    document.SetAllDirty();
+    window->FormResize();
+    UpdatePanels(m_main, RefreshObjectPanelLayout | RefreshFillerPanelLayout);
+}
+
+void TFormObject::ObjectCopyItemClick()
+{
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    auto* list = GetVectorList();
+    if (!window || !list)
+        return;
+    CMangaEngine& document = *window->engine;
+    CMangaLayer& layer = *document.GetActiveLayer();
+    const int32_t c = list->objects.GetCurrentIndex();
+    const CMangaVector* source = list->objects.Get(c);
+    if (!source)
+        return;
+    CMangaVector* copy = document.AddVectorObject(&layer, c + 1);
+    if (!copy)
+        return;
+    window->undo.PushVectorAdd(document.GetActiveLayerIndex(), c + 1, "Vector (Copy)");
+    copy->CopyFrom(*source, &document);
+    RefreshAfterVectorEdit(*window, layer);
+}
+
+void TFormObject::ObjectAddImageItemClick()
+{
+    if (!ActiveDocumentWindow(m_main))
+        return;
+    TFormOpenPreview dialog(this);
+    dialog.setObjectName(QStringLiteral("ImageFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Pictures from other systems often carry upper-case extensions.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    QStringList filters;
+    for (const std::string& filter : NameFilters(CMangaSystem::GetImageFilter()))
+        filters << QString::fromStdString(filter);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    AddImageObject(dialog.selectedFiles().constFirst().toStdString());
+}
+
+void TFormObject::AddImageObject(const std::string& path)
+{
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    if (!window || !window->engine)
+        return;
+    CImage32 picture;
+    int32_t dpi = 0;
+    if (!LoadImageFile(picture, path, PathExtensionLower(path), dpi)) {
+        AppMessageBox(static_cast<QWidget*>(window), "读取文件失败\n\n" + path, kIconWarning, kButtonsOk);
+        return;
+    }
+    CMangaEngine& document = *window->engine;
+    CMangaLayer* layer = document.GetActiveLayer();
+    if (!layer)
+        return;
+    const int32_t pos = layer->GetVectorInsertPos();
+    CMangaVector* object = document.AddVectorObject(layer, pos);
+    if (!object)
+        return;
+    window->undo.PushVectorAdd(document.GetActiveLayerIndex(), pos, "Vector (Add)");
+    object->SetRasterImage32(picture, TMangaVectorKind::Image);
+    object->prop.name = PathFileName(path);
+    object->prop.dpi = document.GetDPI();
+    document.SetModified();
+    RefreshAfterVectorEdit(*window, *layer);
+}
+
+} // namespace kiln

@@ -1,0 +1,166 @@
+// The clipboard as a user meets it: an image another program copied opens
+// as a new page through File > "从剪贴板创建(&B)...", the File item stays
+// off while the clipboard holds no image, and a stroke cut with Ctrl+X
+// comes back in place on a new layer with Ctrl+V, Undo taking the layer
+// away again and a second Undo the cut.
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/QtClipboard.h"
+#include "view/CMangaView.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class ClipboardRoadTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        SetClipboardBackend(&clipboard);
+        QGuiApplication::clipboard()->clear();
+        StartMainWindow({ "FormNew" });
+    }
+    void TearDown() override
+    {
+        SetClipboardBackend(nullptr);
+        test::MenuRoadSuite::TearDown();
+    }
+    // The share of dark pixels on the shown page, three pixels in from its
+    // edges (where the ants run).
+    static double DarkShare(const QImage& image, const TMDIChild& window)
+    {
+        const QPoint a = OnWindow(window, 0, 0), b = OnWindow(window, window.engine->width, window.engine->height);
+        int dark = 0, all = 0;
+        for (int y = a.y() + 3; y < b.y() - 3; ++y)
+            for (int x = a.x() + 3; x < b.x() - 3; ++x) {
+                dark += qGray(image.pixel(x, y)) < 128;
+                ++all;
+            }
+        return all ? double(dark) / all : 0.0;
+    }
+
+    QtClipboard clipboard;
+};
+
+// A 24-bit picture of 37 x 23 pixels as another program offers it.
+QByteArray ForeignBmp()
+{
+    const int w = 37, h = 23, stride = (w * 3 + 3) / 4 * 4;
+    QByteArray bmp(54 + stride * h, '\0');
+    auto put = [&bmp](int at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + i] = char(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, uint32_t(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int i = 54; i < bmp.size(); ++i)
+        bmp[i] = char(0x40);
+    return bmp;
+}
+
+TEST_F(ClipboardRoadTest, AnotherProgramsImageOpensAsAPageAtTheClipboardResolution)
+{
+    EXPECT_FALSE(Enabled("FileNewClipItem", "FileItem"));
+
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/bmp"), ForeignBmp());
+    QGuiApplication::clipboard()->setMimeData(data);
+    main->system->SetClipboardDPI(350);
+    ASSERT_TRUE(Enabled("FileNewClipItem", "FileItem"));
+    Pick("FileNewClipItem", "FileItem");
+
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->engine->width, 37);
+    EXPECT_EQ(window->engine->height, 23);
+    EXPECT_EQ(window->engine->GetDPI(), 350);
+    EXPECT_EQ(window->engine->GetActiveLayer()->prop.name, "从剪贴板创建");
+    EXPECT_EQ(window->engine->GetActiveLayer()->pixels32.GetPixel(5, 5), 0xff404040u);
+    // Any image from elsewhere at 32 bits asks about its alpha, and
+    // anything but Yes makes it opaque.
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "要保持不透明度吗？");
+    SaveScreenshot(Shown(*window), "clipboard-new-page");
+}
+
+TEST_F(ClipboardRoadTest, CutEmptiesThePageAndPasteBringsTheStrokeBackInPlace)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400");
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom50Item", "ViewItem");
+    for (int i = 0; i < 6; ++i)
+        Drag(*window, OnWindow(*window, 150, 120 + 20 * i), QPoint(25, 3));
+    const double drawn = DarkShare(Shown(*window), *window);
+    ASSERT_GT(drawn, 0.005);
+    const std::vector<uint32_t> stroke = [&] {
+        std::vector<uint32_t> v;
+        const CMangaLayer& layer = *window->engine->GetActiveLayer();
+        for (int32_t y = 0; y < 400; y += 2)
+            for (int32_t x = 0; x < 600; x += 2)
+                v.push_back(layer.kind == TLayerKind::Bits32 ? layer.pixels32.GetPixel(x, y)
+                        : layer.kind == TLayerKind::Bits8    ? layer.pixels8.GetPixel(x, y)
+                                                             : layer.pixels1.GetPixel(x, y));
+        return v;
+    }();
+
+    Pick("SelectAllItem", "SelectItem");
+    // The keys go to the window that is active; the hidden File > New
+    // dialog stays the active one on the offscreen platform.
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(main->isActiveWindow());
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_NE(window->undo.PeekUndo(), nullptr);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Cut");
+    const QImage cut = Shown(*window);
+    SaveScreenshot(cut, "clipboard-cut");
+    EXPECT_LT(DarkShare(cut, *window), drawn / 20);
+
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(window->engine->GetLayerCount(), 2);
+    EXPECT_EQ(window->undo.PeekUndo()->caption.rfind("Paste (", 0), 0u);
+    const QImage pasted = Shown(*window);
+    SaveScreenshot(pasted, "clipboard-paste");
+    EXPECT_NEAR(DarkShare(pasted, *window), drawn, drawn / 10);
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    size_t i = 0, same = 0;
+    for (int32_t y = 0; y < 400; y += 2)
+        for (int32_t x = 0; x < 600; x += 2, ++i)
+            same += (layer.kind == TLayerKind::Bits32         ? layer.pixels32.GetPixel(x, y)
+                            : layer.kind == TLayerKind::Bits8 ? layer.pixels8.GetPixel(x, y)
+                                                              : layer.pixels1.GetPixel(x, y))
+                == stroke[i];
+    EXPECT_EQ(same, stroke.size()) << "the stroke is back where it was";
+
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(window->engine->GetLayerCount(), 1);
+    EXPECT_LT(DarkShare(Shown(*window), *window), drawn / 20);
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_NEAR(DarkShare(Shown(*window), *window), drawn, drawn / 10);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,96 @@
+// Importing from a capture device on a machine without one, as a user
+// does: File > "捕捉(&K)" > "从设备导入(&V)..." tells "找不到捕捉设备", shows no
+// dialog and opens no page.
+#include "app/files/DesktopCapture.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "image/CImage32.h"
+#include "dialogs/TFormCapture.h"
+
+#include "app/MenuRoad.h"
+
+#include <QDBusConnection>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace kiln {
+namespace {
+
+class CaptureRoadTest : public test::MenuRoadSuite { };
+
+TEST_F(CaptureRoadTest, NoCameraTellsSoAndOpensNothing)
+{
+    // The system's own device: this machine has no camera.
+    StartMainWindow({ "FormCapture" });
+    auto* form = qobject_cast<TFormCapture*>(main->FindForm("FormCapture"));
+    ASSERT_NE(form, nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = form->isVisible();
+        form->reject();
+    });
+    ASSERT_TRUE(Enabled("FileCaptureDeviceItem", "FileItem"));
+    Pick("FileCaptureDeviceItem", "FileItem");
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "找不到捕捉设备" });
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(form->connected);
+    EXPECT_TRUE(DocumentWindows(*main).empty());
+    SaveScreenshot(main->grab().toImage(), "capture-no-device");
+}
+
+// The desktop capture waits five seconds; choosing it again meanwhile
+// changes nothing.
+TEST_F(CaptureRoadTest, DesktopCaptureCountsDownOnceWhateverTheRepeats)
+{
+    StartMainWindow({ "FormCapture" });
+    ASSERT_TRUE(Enabled("FileCaptureDesktopItem", "FileItem"));
+    Pick("FileCaptureDesktopItem", "FileItem");
+    ASSERT_TRUE(main->TimerCapture->isActive());
+    EXPECT_EQ(main->TimerCapture->interval(), 5000);
+    EXPECT_TRUE(main->TimerCapture->isSingleShot());
+    const int counting = main->TimerCapture->timerId();
+    Pick("FileCaptureDesktopItem", "FileItem");
+    EXPECT_EQ(main->TimerCapture->timerId(), counting); // not started afresh
+    main->TimerCapture->stop();
+}
+
+// A grabbed desktop opens as a 600 dpi page of its size, every pixel
+// opaque and its colour kept.
+TEST_F(CaptureRoadTest, GrabbedDesktopOpensAsAnOpaquePage)
+{
+    StartMainWindow({ "FormCapture" });
+    CImage32 desktop(3, 2);
+    uint32_t* pixels = desktop.Data();
+    const uint32_t given[] = { 0x00102030u, 0x80405060u, 0xFF708090u, 0x01A0B0C0u, 0x7FD0E0F0u, 0xFF010203u };
+    std::copy(std::begin(given), std::end(given), pixels);
+    OpenDesktopPicture(*main, &desktop);
+    ASSERT_EQ(DocumentWindows(*main).size(), 1u);
+    const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
+    EXPECT_EQ(doc.width, 3);
+    EXPECT_EQ(doc.height, 2);
+    EXPECT_EQ(doc.GetDPI(), 600);
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    const CMangaLayer& layer = *doc.GetLayer(0);
+    ASSERT_EQ(layer.kind, TLayerKind::Bits32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(layer.pixels32.GetPixel(x, y), given[y * 3 + x] | 0xFF000000u) << x << "," << y;
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// When neither the grab nor the portal gives a picture, the user is told
+// the picture could not be read and no page opens.
+TEST_F(CaptureRoadTest, DesktopThatCannotBeHadTellsSoAndOpensNothing)
+{
+    StartMainWindow({ "FormCapture" });
+    CImage32 picture(2, 3);
+    EXPECT_FALSE(GrabThroughPortal(QDBusConnection(QStringLiteral("panelwise-no-bus")), picture));
+    OpenDesktopPicture(*main, nullptr);
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "读取文件失败" });
+    EXPECT_TRUE(DocumentWindows(*main).empty());
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,502 @@
+// Image files opened the way File > Open, a drop or the recent list open
+// them: each becomes a page in a window of its own at the picture's size.
+#include "app/files/OpenDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/files/ShowOpenDialog.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "image/CImageTile.h"
+#include "platform/MessageBox.h"
+#include "util/MessageCatalogue.h"
+#include "util/PathText.h"
+
+#include "app/MainFormFixture.h"
+#include "app/MenuDriver.h"
+#include "app/files/NewDocument.h"
+#include "fileio/BmpFixture.h"
+#include "fileio/PngFixture.h"
+#include "support/AnsweringBoxes.h"
+#include "support/ScratchFolder.h"
+#include "support/TiffBuilder.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTimer>
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+class OpenImageTest : public test::MainFormSuite {
+protected:
+    void SetUp() override
+    {
+        test::MainFormSuite::SetUp();
+        main = test::MakeScratchMainForm(scratch, services);
+        main->system->FitZoom = false;
+        main->show();
+        SetMessageBoxBackend(&boxes);
+    }
+    void TearDown() override
+    {
+        test::MainFormSuite::TearDown();
+        SetMessageBoxBackend(nullptr);
+    }
+    int32_t WindowCount() const { return int32_t(DocumentWindows(*main).size()); }
+
+    test::AnsweringBoxes boxes { kResultOk };
+};
+
+// 5 x 3 RGBA: a transparent left half, an opaque right column and one
+// pixel at partial alpha.
+test::PngFixture Rgba()
+{
+    test::PngFixture p;
+    p.width = 5;
+    p.height = 3;
+    p.colourType = PNG_COLOR_TYPE_RGBA;
+    p.pixelsPerUnitX = 11811;
+    p.pixelsPerUnitY = 11811;
+    for (int y = 0; y < 3; ++y) {
+        std::vector<png_byte> row;
+        for (int x = 0; x < 5; ++x) {
+            const png_byte alpha = x < 2 ? 0 : x == 4 ? 255 : 40;
+            row.insert(row.end(), { png_byte(10 + y), 20, 30, alpha });
+        }
+        p.rows.push_back(row);
+    }
+    return p;
+}
+
+TEST_F(OpenImageTest, RgbaPngOpensAsAColourPageWithItsTransparency)
+{
+    const std::string path = scratch / "Sketch.PNG";
+    ASSERT_TRUE(Rgba().Write(path));
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    const CMangaEngine& doc = *window->engine;
+    EXPECT_EQ(doc.width, 5);
+    EXPECT_EQ(doc.height, 3);
+    // The file's resolution is not taken: image files open at 600 dpi.
+    EXPECT_EQ(doc.GetDPI(), 600);
+    EXPECT_EQ(window->StatusPanelText(3).toStdString(), "600dpi");
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    const CMangaLayer& layer = *doc.GetLayer(0);
+    EXPECT_EQ(layer.kind, TLayerKind::Bits32);
+    EXPECT_EQ(layer.pixels32.GetPixel(0, 0) >> 24, 0u);
+    EXPECT_EQ(layer.pixels32.GetPixel(3, 2), 0x280C141Eu);
+    EXPECT_EQ(layer.pixels32.GetPixel(4, 1), 0xFF0B141Eu);
+    EXPECT_EQ(doc.GetFilePath(), path);
+    EXPECT_TRUE(main->recentFiles.Contains(path));
+    EXPECT_EQ(main->settings.lastOpenFile, path);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+TEST_F(OpenImageTest, GreyPngOpensAsInkAndPalettePngInColour)
+{
+    test::PngFixture grey;
+    grey.width = 2;
+    grey.colourType = PNG_COLOR_TYPE_GRAY;
+    grey.rows = { { 0, 200 } };
+    ASSERT_TRUE(grey.Write(scratch / "grey.png"));
+    ASSERT_TRUE(OpenDocumentFile(*main, scratch / "grey.png", false, false));
+    const CMangaLayer& ink = *ActiveDocumentWindow(*main)->engine->GetLayer(0);
+    EXPECT_EQ(ink.kind, TLayerKind::Bits8);
+    EXPECT_EQ(ink.pixels8.GetPixel(0, 0), 255);
+    EXPECT_EQ(ink.pixels8.GetPixel(1, 0), 55);
+
+    test::PngFixture palette;
+    palette.width = 2;
+    palette.colourType = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = { { 90, 80, 70 }, { 1, 2, 3 } };
+    palette.rows = { { 1, 0 } };
+    ASSERT_TRUE(palette.Write(scratch / "palette.png"));
+    ASSERT_TRUE(OpenDocumentFile(*main, scratch / "palette.png", false, false));
+    const CMangaLayer& colour = *ActiveDocumentWindow(*main)->engine->GetLayer(0);
+    EXPECT_EQ(colour.kind, TLayerKind::Bits32);
+    EXPECT_EQ(colour.pixels32.GetPixel(0, 0), 0xFF010203u);
+    EXPECT_EQ(WindowCount(), 2);
+}
+
+TEST_F(OpenImageTest, OneBitBmpOpensAtItsResolution)
+{
+    test::BmpFixture b;
+    b.bits = 1;
+    b.width = 12;
+    b.height = 7;
+    b.pixelsPerMetreX = 11811;
+    b.palette = { 0x000000, 0xFFFFFF };
+    b.rows.assign(7, { 0xFF, 0x0F }); // white, the last four pixels black
+    b.rows[0] = { 0x7F, 0xFF }; // top row: black at the left
+    const std::string path = scratch / "lineart.bmp";
+    std::ofstream(path, std::ios::binary) << b.Build();
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    const CMangaEngine& doc = *window->engine;
+    EXPECT_EQ(doc.width, 12);
+    EXPECT_EQ(doc.height, 7);
+    EXPECT_EQ(doc.GetDPI(), 300);
+    EXPECT_EQ(window->StatusPanelText(3).toStdString(), "300dpi");
+    const CMangaLayer& layer = *doc.GetLayer(0);
+    EXPECT_EQ(layer.kind, TLayerKind::Bits1);
+    EXPECT_EQ(layer.pixels1.GetPixel(0, 0), 1);
+    EXPECT_EQ(layer.pixels1.GetPixel(1, 0), 0);
+    EXPECT_EQ(layer.pixels1.GetPixel(0, 6), 0);
+    EXPECT_EQ(layer.pixels1.GetPixel(11, 6), 1);
+    EXPECT_EQ(doc.GetFilePath(), path);
+}
+
+TEST_F(OpenImageTest, BmpDepthsChooseThePageKind)
+{
+    struct Case {
+        const char* name;
+        test::BmpFixture file;
+        TLayerKind kind;
+    };
+    test::BmpFixture rgb;
+    rgb.width = 2;
+    rgb.rows = { { 1, 2, 3, 4, 5, 6 } };
+    test::BmpFixture grey;
+    grey.bits = 8;
+    grey.width = 2;
+    grey.palette = { 0x000000, 0x7F7F7F };
+    grey.colorsUsed = 2;
+    grey.rows = { { 1, 0 } };
+    test::BmpFixture colour = grey;
+    colour.palette[1] = 0x7F7F00;
+    const Case cases[] = {
+        { "24 bits", rgb, TLayerKind::Bits32 },
+        { "grey palette", grey, TLayerKind::Bits8 },
+        { "colour palette", colour, TLayerKind::Bits32 },
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch / (std::string(c.name) + ".bmp");
+        std::ofstream(path, std::ios::binary) << c.file.Build();
+        ASSERT_TRUE(OpenDocumentFile(*main, path, false, false)) << c.name;
+        const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
+        EXPECT_EQ(doc.GetLayer(0)->kind, c.kind) << c.name;
+        EXPECT_EQ(doc.GetDPI(), 96) << c.name << ": 3780 pixels a metre";
+    }
+}
+
+TEST_F(OpenImageTest, DamagedImageFilesOpenNothing)
+{
+    const std::string good = scratch / "good.png";
+    ASSERT_TRUE(Rgba().Write(good));
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t idat = bytes.find("IDAT");
+    const std::string cut = scratch / "cut.png";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, idat + 12);
+
+    test::BmpFixture rows;
+    rows.width = 4;
+    rows.height = 4;
+    rows.rows = { std::vector<uint8_t>(12, 7) };
+    const std::string shortBmp = scratch / "short.bmp";
+    std::ofstream(shortBmp, std::ios::binary) << rows.Build();
+
+    for (const std::string& path : { cut, shortBmp }) {
+        boxes.asked.clear();
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
+        EXPECT_EQ(WindowCount(), 0) << path;
+        ASSERT_EQ(boxes.asked.size(), 1u) << path;
+        EXPECT_EQ(boxes.asked[0], GetMessageText(85) + "\n\n" + path);
+        EXPECT_FALSE(main->recentFiles.Contains(path));
+    }
+}
+
+using Log = std::vector<std::string>;
+using test::Bytes;
+using test::Picture;
+
+std::string Text(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Each file opens as a page of its own depth in a new window, which alone
+// takes the file's path; a file that opens nothing says so and leaves the
+// page already open as it was.
+TEST_F(OpenImageTest, TiffAndTgaFilesOpenAsPagesOfTheirDepth)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 30, 20, 600, 2, -1));
+    TMDIChild* first = ActiveDocumentWindow(*main);
+    ASSERT_NE(first, nullptr);
+    const std::string firstPath = first->engine->GetFilePath();
+
+    test::TiffBuilder bits = Picture(10, 2, 1, 1, 0, { 0x80, 0x40, 0x01, 0xFF });
+    bits.Data(282, test::kRational, 1, test::Rational(300, 1)).Data(283, test::kRational, 1, test::Rational(300, 1));
+    // True colour, 2 x 1 at 32 bits, top row first.
+    const Bytes tga { 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x20, 1, 2, 3, 0x80, 4, 5, 6, 0xFF };
+    const struct {
+        const char* name;
+        Bytes file;
+        TLayerKind kind;
+        int32_t width, dpi;
+    } cases[] = {
+        { "bits.tif", bits.Build(), TLayerKind::Bits1, 10, 300 },
+        { "grey.TIFF", Picture(3, 1, 8, 1, 1, { 0, 0x30, 0xFF }).Build(), TLayerKind::Bits8, 3, 600 },
+        { "colour.tif", Picture(2, 1, 8, 3, 2, { 1, 2, 3, 4, 5, 6 }).Build(), TLayerKind::Bits32, 2, 600 },
+        { "picture.tga", tga, TLayerKind::Bits32, 2, 600 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.Put(std::string("pages/") + c.name, Text(c.file));
+        const int before = WindowCount();
+        boxes.asked.clear();
+        ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+        EXPECT_EQ(boxes.asked, Log {});
+        EXPECT_EQ(WindowCount(), before + 1);
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window, first);
+        EXPECT_EQ(window->engine->GetFilePath(), path);
+        EXPECT_EQ(window->engine->width, c.width);
+        EXPECT_EQ(window->engine->GetDPI(), c.dpi);
+        EXPECT_EQ(window->StatusPanelText(3).toStdString(), std::to_string(c.dpi) + "dpi");
+        const CMangaLayer* layer = window->engine->GetActiveLayer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->kind, c.kind);
+        EXPECT_EQ(main->settings.lastOpenFile, path);
+    }
+    const CMangaLayer* tgaLayer = ActiveDocumentWindow(*main)->engine->GetActiveLayer();
+    EXPECT_EQ(tgaLayer->pixels32.GetPixel(1, 0), 0xFF060504u);
+    EXPECT_EQ(tgaLayer->pixels32.GetPixel(0, 0), 0x80030201u);
+
+    // A 16-bit TIFF reads no pixels, a cut TGA none either: both fail alone.
+    const std::string deep = scratch.Put("pages/deep.tif", Text(Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }).Build()));
+    const std::string cut = scratch.Put("pages/cut.tga", Text(Bytes(tga.begin(), tga.end() - 1)));
+    for (const std::string& path : { deep, cut }) {
+        const int before = WindowCount();
+        TMDIChild* active = ActiveDocumentWindow(*main);
+        const std::string activePath = active->engine->GetFilePath();
+        boxes.asked.clear();
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
+        EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + path });
+        EXPECT_EQ(WindowCount(), before);
+        EXPECT_EQ(ActiveDocumentWindow(*main), active);
+        EXPECT_EQ(active->engine->GetFilePath(), activePath);
+    }
+    EXPECT_EQ(first->engine->GetFilePath(), firstPath);
+    EXPECT_EQ(GetMessageText(85), "读取文件失败");
+}
+
+// A layered RGB PSD opens as one page of its layers, the hidden one left
+// out of the picture; a grey one first asks whether to drop the colour.
+TEST_F(OpenImageTest, PsdFilesOpenAsLayeredPages)
+{
+    const std::string layered = std::string(PW_TEST_DATA) + "/fileio/psd/python_layers.psd";
+    ASSERT_TRUE(OpenDocumentFile(*main, layered, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(boxes.asked.empty());
+    const CMangaEngine& doc = *window->engine;
+    ASSERT_EQ(doc.GetLayerCount(), 2);
+    EXPECT_EQ(doc.GetDPI(), 150);
+    EXPECT_FALSE(doc.GetLayer(1)->prop.visible);
+    EXPECT_EQ(doc.GetFilePath(), layered);
+    // The hidden layer is green over the whole left half: nothing green is
+    // shown, the blue-grey base is.
+    const QImage shown = test::ShownCanvas(*window);
+    int green = 0, base = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb c = shown.pixel(x, y);
+            green += qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60;
+            base += qBlue(c) > qRed(c) + 40 && qBlue(c) < 200;
+        }
+    EXPECT_EQ(green, 0);
+    EXPECT_GT(base, 0);
+
+    boxes.answer = kResultYes;
+    ASSERT_TRUE(OpenDocumentFile(*main, std::string(PW_TEST_DATA) + "/fileio/psd/im_grey.psd", false, false));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], GetMessageText(14));
+    EXPECT_EQ(boxes.lastButtons, kButtonsYesNo);
+    // Black ink of the darkness: white at the top is no ink, black at the
+    // bottom full ink, in one layer of one colour.
+    const CMangaLayer& ink = *ActiveDocumentWindow(*main)->engine->GetLayer(0);
+    ASSERT_EQ(ink.kind, TLayerKind::Bits8);
+    EXPECT_EQ(ink.pixels8.GetPixel(3, 0), 0);
+    EXPECT_EQ(ink.pixels8.GetPixel(3, 11), 255);
+    EXPECT_EQ(WindowCount(), 2);
+}
+
+// The general loader takes what no branch opened: a JPEG, a BMP the probe
+// refuses, a TGA; a dropped JPEG opens beside the active page and leaves it
+// its path, and only the new file joins the recent lists.
+TEST_F(OpenImageTest, TheGeneralLoaderOpensWhatNoBranchDid)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 30, 20, 600, 2, -1));
+    TMDIChild* first = ActiveDocumentWindow(*main);
+    ASSERT_NE(first, nullptr);
+    const std::string firstPath = first->engine->GetFilePath();
+    const int32_t recentBefore = main->recentFiles.GetCount();
+
+    std::ifstream in(std::string(PW_TEST_DATA) + "/fileio/jpeg/subsampled420.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
+    test::BmpFixture rle;
+    rle.width = 3;
+    rle.height = 2;
+    rle.bits = 8;
+    rle.compression = 1; // run-length rows: the probe refuses them
+    rle.palette = { 0x102030, 0xA0B0C0 };
+    rle.colorsUsed = 2;
+    rle.coded = { 3, 1, 0, 0, 2, 0, 1, 1, 0, 1 };
+    const struct {
+        const char* name;
+        std::string file;
+        int32_t width, height;
+        uint32_t topLeft;
+    } cases[] = {
+        { "photo.jpg", jpeg, 37, 23, 0 },
+        { "rle.bmp", rle.Build(), 3, 2, 0xFF102030u },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.Put(std::string("drop/") + c.name, c.file);
+        const int before = WindowCount();
+        boxes.asked.clear();
+        ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+        EXPECT_EQ(boxes.asked, Log {});
+        EXPECT_EQ(WindowCount(), before + 1);
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, first);
+        EXPECT_EQ(window->engine->GetFilePath(), path);
+        EXPECT_EQ(window->engine->width, c.width);
+        EXPECT_EQ(window->engine->height, c.height);
+        EXPECT_EQ(window->StatusPanelText(3).toStdString(), "600dpi");
+        const CMangaLayer* layer = window->engine->GetActiveLayer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->kind, TLayerKind::Bits32);
+        EXPECT_EQ(layer->pixels32.GetPixel(c.width - 1, c.height - 1) >> 24, 0xFFu);
+        if (c.topLeft) {
+            EXPECT_EQ(layer->pixels32.GetPixel(0, 0), c.topLeft);
+        }
+        EXPECT_TRUE(main->recentFiles.Contains(path));
+        EXPECT_EQ(main->settings.lastOpenFile, path);
+    }
+    EXPECT_EQ(first->engine->GetFilePath(), firstPath);
+    EXPECT_FALSE(main->recentFiles.Contains(firstPath));
+    EXPECT_EQ(main->recentFiles.GetCount(), recentBefore + 2);
+
+    // No extension, a PNG named ".psd" (no PSD reader, and no fallback for
+    // it), a JPEG named ".jpe": nothing reads them.
+    const std::string png = scratch / "drop/real.png";
+    ASSERT_TRUE(Rgba().Write(png));
+    std::ifstream pngIn(png, std::ios::binary);
+    const std::string pngBytes((std::istreambuf_iterator<char>(pngIn)), {});
+    for (const std::string& path : { scratch.Put("drop/noext", pngBytes), scratch.Put("drop/layers.psd", pngBytes),
+             scratch.Put("drop/photo.jpe", jpeg) }) {
+        const int before = WindowCount();
+        boxes.asked.clear();
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
+        EXPECT_EQ(boxes.asked, Log { "读取文件失败\n\n" + path });
+        EXPECT_EQ(WindowCount(), before);
+        EXPECT_FALSE(main->recentFiles.Contains(path));
+    }
+}
+
+// As the user opens them: File > Open, a JPEG photo and a TGA picked
+// together; each opens in its own window at its size and 600 dpi.
+TEST_F(OpenImageTest, FileOpenOfAJpegAndATga)
+{
+    std::ifstream in(std::string(PW_TEST_DATA) + "/fileio/jpeg/progressive.jpg", std::ios::binary);
+    scratch.Put("pics/photo.jpg", std::string((std::istreambuf_iterator<char>(in)), {}));
+    const Bytes tga { 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x20, 1, 2, 3, 0x80, 4, 5, 6, 0xFF };
+    scratch.Put("pics/picture.tga", Text(tga));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QStringLiteral("\"photo.jpg\" \"picture.tga\""));
+                static_cast<QDialog*>(dialog)->accept();
+                return;
+            }
+        FAIL() << "no open dialog";
+    });
+    EXPECT_TRUE(ShowOpenDialog(*main, scratch / "pics"));
+    ASSERT_EQ(WindowCount(), 2);
+    std::vector<std::string> seen;
+    for (TMDIChild* window : DocumentWindows(*main))
+        seen.push_back(PathFileName(window->engine->GetFilePath()) + " " + std::to_string(window->engine->width) + "x"
+            + std::to_string(window->engine->height) + " " + window->StatusPanelText(3).toStdString());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string> { "photo.jpg 37x23 600dpi", "picture.tga 2x1 600dpi" }));
+    EXPECT_EQ(boxes.asked, Log {});
+}
+
+// A page of the older comic program's first format opens with its layers,
+// its pictures and its balloon texts drawn on the page.
+TEST_F(OpenImageTest, OlderComicPageOpensWithItsLayersPicturesAndTexts)
+{
+    const std::string path = std::string(PW_TEST_DATA) + "/fileio/cfx/page.cfx";
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    const CMangaEngine& doc = *window->engine;
+    EXPECT_EQ(doc.width, 120);
+    EXPECT_EQ(doc.height, 80);
+    EXPECT_EQ(doc.GetDPI(), 350);
+    ASSERT_EQ(doc.GetLayerCount(), 9);
+    EXPECT_EQ(doc.GetLayer(8)->prop.name, "对白框");
+    EXPECT_EQ(doc.GetFilePath(), path);
+    for (const std::string& asked : boxes.asked)
+        EXPECT_EQ(asked.find("读取文件失败"), std::string::npos);
+
+    window->showMaximized();
+    window->ZoomTo(1.0);
+    QApplication::processEvents();
+    const QImage shown = window->Canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (const char* shots = std::getenv("PW_TEST_SHOTS"))
+        shown.save(QString::fromUtf8(shots) + "/cfx-page.png");
+    const auto at = [&](int32_t x, int32_t y) {
+        const auto p = window->view.DocToScreen(x + 0.5, y + 0.5);
+        return QColor(shown.pixel(int(p.x), int(p.y)));
+    };
+    // The colour picture at half opacity over the white page: bluish, not white.
+    const QColor picture = at(12, 14);
+    EXPECT_LT(picture.red(), 245);
+    EXPECT_GT(picture.blue(), picture.red());
+    // The grey picture of 150 dpi drawn 350 / 150 times larger: its full
+    // ink at 200 of 255 opacity from x 8.7 on.
+    EXPECT_LT(at(10, 3).value(), 100);
+    // The first balloon's text pixels, and the clear page beside them.
+    EXPECT_LT(at(40, 50).value(), 128);
+    EXPECT_GT(at(41, 50).value(), 200);
+}
+
+// The second format opens the same way: its layers of every depth, the
+// picture of another resolution as an object, the balloon text.
+TEST_F(OpenImageTest, OlderComicPageOfTheSecondFormatOpens)
+{
+    const std::string path = std::string(PW_TEST_DATA) + "/fileio/cf2/page.cf2";
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    const CMangaEngine& doc = *window->engine;
+    EXPECT_EQ(doc.width, 200);
+    EXPECT_EQ(doc.height, 150);
+    ASSERT_EQ(doc.GetLayerCount(), 7);
+    EXPECT_EQ(doc.GetLayer(2)->kind, TLayerKind::Bits8);
+    EXPECT_TRUE(doc.GetLayer(5)->IsVector());
+    EXPECT_EQ(doc.GetLayer(6)->prop.name, "吹き出し");
+    EXPECT_TRUE(main->recentFiles.Contains(path));
+}
+
+} // namespace
+} // namespace kiln

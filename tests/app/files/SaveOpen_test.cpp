@@ -1,0 +1,826 @@
+// The save and open roads as a user reaches them: File menu, Save As
+// dialog, recent lists, close question, document locks and backups.
+#include "app/files/DocumentLocks.h"
+#include "app/files/DocumentSideFiles.h"
+#include "app/files/NewDocument.h"
+#include "app/files/OpenDocument.h"
+#include "app/files/RecentLists.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/files/SaveDocument.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "platform/MessageBox.h"
+#include "util/MessageCatalogue.h"
+
+#include "app/MainFormFixture.h"
+#include "fileio/DocumentFixture.h"
+#include "support/AnsweringBoxes.h"
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kiln {
+namespace {
+
+using Log = std::vector<std::string>;
+
+using test::AnsweringBoxes;
+
+// A folder no one may create files in: read-only for a user, and immutable
+// for root, whom modes do not stop. Undone when the object goes.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& path)
+        : m_path(path)
+    {
+        chmod(path.c_str(), 0555);
+        if (geteuid() == 0)
+            SetImmutable(true);
+        const std::string probe = path + "/probe";
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        effective = fd < 0;
+        if (fd >= 0) {
+            close(fd);
+            unlink(probe.c_str());
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (geteuid() == 0)
+            SetImmutable(false);
+        chmod(m_path.c_str(), 0755);
+    }
+    bool effective = false;
+
+private:
+    void SetImmutable(bool on)
+    {
+        const int fd = open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        close(fd);
+    }
+    std::string m_path;
+};
+
+class SaveOpenTest : public test::MainFormSuite {
+protected:
+    void SetUp() override
+    {
+        test::MainFormSuite::SetUp();
+        std::filesystem::create_directories(scratch / "pages");
+        main = test::MakeScratchMainForm(scratch, services);
+        main->system->FitZoom = false;
+        main->show();
+        SetMessageBoxBackend(&boxes);
+    }
+    void TearDown() override
+    {
+        test::MainFormSuite::TearDown();
+        SetMessageBoxBackend(nullptr);
+    }
+
+    // A page through File > New's road, with a stroke's worth of pixels and
+    // the undo step an edit leaves.
+    TMDIChild* NewPage(uint32_t colour = 0xff204080)
+    {
+        EXPECT_TRUE(NewDocumentWithPresets(services, 300, 200, 600, 2, -1));
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        if (window)
+            Paint(*window, colour);
+        return window;
+    }
+    static void Paint(TMDIChild& window, uint32_t colour)
+    {
+        CMangaLayer* layer = window.engine->GetActiveLayer();
+        for (int32_t i = 0; i < 150; ++i)
+            layer->pixels32.SetPixel(20 + i, 30 + i / 2, colour);
+        window.undo.Begin();
+        window.undo.Commit();
+    }
+    static std::vector<uint32_t> Pixels(const TMDIChild& window)
+    {
+        std::vector<uint32_t> out;
+        const CMangaLayer* layer = window.engine->GetActiveLayer();
+        for (int32_t y = 0; y < window.engine->height; ++y)
+            for (int32_t x = 0; x < window.engine->width; ++x)
+                out.push_back(layer->pixels32.GetPixel(x, y));
+        return out;
+    }
+    // Answers the next file dialog with a file name (full path).
+    static void SaveAsAnswer(const std::string& path, bool accept = true)
+    {
+        QTimer::singleShot(0, [path, accept] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                    if (!accept)
+                        return dialog->reject();
+                    dialog->selectFile(QString::fromStdString(path));
+                    // The dialog's own questions (overwrite, permissions)
+                    // would wait for a user: each one fails the test.
+                    QTimer::singleShot(50, [] {
+                        if (QMessageBox* box = test::VisibleMessageBox()) {
+                            ADD_FAILURE() << box->text().toStdString();
+                            box->reject();
+                        }
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                                d->reject();
+                    });
+                    return static_cast<QDialog*>(dialog)->accept();
+                }
+            ADD_FAILURE() << "no save dialog";
+        });
+    }
+    int WindowCount() const { return int(main->MDIArea->subWindowList().size()); }
+    bool SaveAt(TMDIChild& window, const std::string& path)
+    {
+        bool cancelled = false;
+        return SaveDocument(*main, window, path, ".mdp", true, cancelled);
+    }
+
+    AnsweringBoxes boxes { kResultOk };
+};
+
+TEST_F(SaveOpenTest, SavedPageClosesUnaskedAndReopensFromTheRecentListWithItsPixels)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::vector<uint32_t> drawn = Pixels(*window);
+    const std::string path = scratch / "pages/page1.mdp";
+
+    SaveAsAnswer(path);
+    main->FileSaveAsItemClick();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(window->engine->GetFilePath(), path);
+    EXPECT_TRUE(window->undo.IsClean());
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString("page1.mdp - " + path + " ( 100% )"));
+    EXPECT_EQ(main->recentFiles.GetItem(0), path);
+    EXPECT_EQ(main->recentFolders.GetItem(0), scratch / "pages");
+    EXPECT_EQ(main->settings.lastSaveFile, path);
+
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(boxes.asked.empty());
+
+    ASSERT_TRUE(OpenRecentFile(*main, 0));
+    TMDIChild* reopened = ActiveDocumentWindow(*main);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->ready);
+    EXPECT_TRUE(reopened->undo.IsClean());
+    EXPECT_EQ(reopened->engine->GetFilePath(), path);
+    EXPECT_EQ(Pixels(*reopened), drawn);
+    EXPECT_EQ(main->settings.lastOpenFile, path);
+    EXPECT_EQ(main->recentFiles.GetCount(), 1);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// An image file takes the window's place only when it holds everything the
+// page has; a flattened copy leaves the page's path and its unsaved state.
+TEST_F(SaveOpenTest, ImageSavesTakeThePathOnlyWhenTheyHoldThePage)
+{
+    TMDIChild* window = NewPage(0xff204080);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->engine->GetLayerCount(), 1);
+    const std::string single = scratch / "single.png";
+    SaveAsAnswer(single);
+    main->FileSaveAsItemClick();
+    ASSERT_TRUE(std::filesystem::exists(single));
+    EXPECT_EQ(window->engine->GetFilePath(), single);
+    EXPECT_TRUE(window->undo.IsClean());
+    EXPECT_EQ(main->recentFiles.GetItem(0), single);
+
+    // A second layer: the PNG is a flattened copy.
+    CMangaLayer* top = window->engine->AddLayer32(nullptr);
+    top->pixels32.Resize(window->engine->width, window->engine->height);
+    top->pixels32.SetPixel(100, 10, 0xffc00000u);
+    window->undo.Begin();
+    window->undo.Commit();
+    const std::string copy = scratch / "copy.png";
+    SaveAsAnswer(copy);
+    main->FileSaveAsItemClick();
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(window->engine->GetFilePath(), single);
+    EXPECT_FALSE(window->undo.IsClean());
+    EXPECT_TRUE(boxes.asked.empty());
+
+    // The copy opens as a page showing both layers' pixels.
+    ASSERT_TRUE(OpenDocumentFile(*main, copy, false, false));
+    TMDIChild* opened = ActiveDocumentWindow(*main);
+    ASSERT_NE(opened, window);
+    const CMangaLayer& flat = *opened->engine->GetLayer(0);
+    EXPECT_EQ(flat.pixels32.GetPixel(20, 30), 0xff204080u);
+    EXPECT_EQ(flat.pixels32.GetPixel(100, 10), 0xffc00000u);
+    EXPECT_EQ(flat.pixels32.GetPixel(5, 5) >> 24, 0u);
+    opened->close();
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveDocumentWindow(*main), window);
+
+    // PSD with its layers kept holds the page: the window takes that path.
+    services.config.SetBool("PSDOptionWindow", "LayerCombine", false);
+    const std::string psd = scratch / "layers.psd";
+    SaveAsAnswer(psd);
+    main->FileSaveAsItemClick();
+    ASSERT_TRUE(std::filesystem::exists(psd));
+    EXPECT_EQ(window->engine->GetFilePath(), psd);
+    EXPECT_TRUE(window->undo.IsClean());
+}
+
+TEST_F(SaveOpenTest, SaveIntoAReadOnlyFolderReportsFailureAndKeepsFileAndWindow)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string path = scratch / "pages/page.mdp";
+    ASSERT_TRUE(SaveAt(*window, path));
+    const std::string saved = test::ScratchFolder::Slurp(path);
+    Paint(*window, 0xffff0000);
+    ASSERT_FALSE(window->undo.IsClean());
+
+    ReadOnlyFolder readOnly(scratch / "pages");
+    if (!readOnly.effective)
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    const std::string failed = GetMessageText(13);
+
+    // File > Save tells the user; nothing of the page's state moves.
+    main->FileSaveItemClick();
+    EXPECT_EQ(boxes.asked, Log { failed });
+    EXPECT_EQ(test::ScratchFolder::Slurp(path), saved);
+    EXPECT_FALSE(window->undo.IsClean());
+    EXPECT_EQ(window->engine->GetFilePath(), path);
+
+    // Yes to the close question saves, fails, says so, and keeps the window.
+    boxes.asked.clear();
+    boxes.answer = kResultYes;
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 1);
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1], failed);
+
+    // Save As into the folder: the same message, the same page.
+    boxes.asked.clear();
+    SaveAsAnswer(scratch / "pages/other.mdp");
+    EXPECT_FALSE(SaveDocumentAsInOwnFolder(*main, *window));
+    EXPECT_EQ(boxes.asked, Log { failed });
+    EXPECT_FALSE(std::filesystem::exists(scratch / "pages/other.mdp"));
+    EXPECT_EQ(window->engine->GetFilePath(), path);
+    EXPECT_EQ(std::filesystem::directory_iterator(scratch / "pages")->path().filename(), "page.mdp");
+}
+
+// A window made on its own belongs to no main window: Yes to its close
+// question cannot save through the program's main window, so the file
+// stays as it was and the window stays open.
+TEST_F(SaveOpenTest, AWindowWithoutAMainWindowDoesNotSaveThroughTheProgramsOne)
+{
+    QPointer<TMDIChild> lone = new TMDIChild(services);
+    lone->engine->NewCanvas(120, 90, TLayerKind::Bits32);
+    const std::string path = scratch / "pages/lone.mdp";
+    ASSERT_TRUE(SaveAt(*lone, path));
+    const std::string saved = test::ScratchFolder::Slurp(path);
+    Paint(*lone, 0xff00c000);
+    ASSERT_FALSE(lone->undo.IsClean());
+
+    boxes.answer = kResultYes;
+    lone->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(lone.isNull());
+    EXPECT_EQ(test::ScratchFolder::Slurp(path), saved);
+    EXPECT_FALSE(lone->undo.IsClean());
+    delete lone.data();
+}
+
+// A page file its owner made read-only, or one with a second name, is not
+// replaced behind the user's back: File > Save says it failed, and the file,
+// its mode and its other name stay as they were.
+TEST_F(SaveOpenTest, SaveOverAProtectedOrLinkedPageReportsFailureAndKeepsTheFile)
+{
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool linked;
+    } cases[] = {
+        { "read-only", 0444, false },
+        { "hard link", 0640, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMDIChild* window = NewPage();
+        ASSERT_NE(window, nullptr);
+        const std::string path = scratch / (std::string("pages/") + c.name + ".mdp");
+        ASSERT_TRUE(SaveAt(*window, path));
+        const std::string saved = test::ScratchFolder::Slurp(path);
+        const std::string other = scratch / "pages/other name.mdp";
+        if (c.linked) {
+            ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        }
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        Paint(*window, 0xff10a020);
+
+        boxes.asked.clear();
+        main->FileSaveItemClick();
+        EXPECT_EQ(boxes.asked, Log { GetMessageText(13) });
+        EXPECT_TRUE(test::ScratchFolder::Slurp(path) == saved) << "the page file changed";
+        struct stat st { };
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_nlink, c.linked ? 2u : 1u);
+        EXPECT_FALSE(window->undo.IsClean());
+        std::filesystem::remove(other);
+    }
+}
+
+TEST_F(SaveOpenTest, SaveAsStartsWhereItShouldAndCancelSavesNothing)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    main->settings.lastSaveFile = scratch / "pages/last.mdp";
+    QString folder, name, filter;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                folder = d->directory().absolutePath();
+                name = d->findChild<QLineEdit*>("fileNameEdit")->text();
+                filter = d->selectedNameFilter();
+                d->reject();
+            }
+    });
+    EXPECT_FALSE(SaveDocumentAsInOwnFolder(*main, *window));
+    EXPECT_EQ(folder.toStdString(), scratch / "pages");
+    EXPECT_EQ(name, "Untitled");
+    EXPECT_EQ(filter, "Panelwise (*.mdp)");
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(window->engine->GetFilePath(), "Untitled");
+    EXPECT_EQ(main->recentFiles.GetCount(), 0);
+
+    // A page read from a PNG preselects the PNG filter in its own folder.
+    window->engine->SetFilePath(scratch / "bin/shot.png");
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                folder = d->directory().absolutePath();
+                filter = d->selectedNameFilter();
+                d->reject();
+            }
+    });
+    EXPECT_FALSE(SaveDocumentAsInOwnFolder(*main, *window));
+    EXPECT_EQ(folder.toStdString(), scratch / "bin");
+    EXPECT_EQ(filter, "PNG (*.png)");
+}
+
+TEST_F(SaveOpenTest, OpenRefusesMissingUnreadableAndUnknownFilesWithTheirMessages)
+{
+    const std::string missing = scratch / "pages/none.mdp";
+    const std::string damaged = scratch.Put("pages/bad.mdp", "not a page");
+    const std::string png = scratch.Put("pages/picture.png", "x");
+    const std::string script = scratch.Put("pages/brush.bs", "x");
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        { missing, missing + "\n\n" + GetMessageText(87) },
+        { damaged, GetMessageText(85) + "\n\n" + damaged },
+        { png, GetMessageText(85) + "\n\n" + png },
+        { script, "" },
+    };
+    for (const auto& c : cases) {
+        boxes.asked.clear();
+        EXPECT_FALSE(OpenDocumentFile(*main, c.path, true, false)) << c.path;
+        EXPECT_EQ(boxes.asked, c.message.empty() ? Log {} : Log { c.message }) << c.path;
+    }
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_EQ(main->recentFiles.GetCount(), 0);
+    EXPECT_TRUE(main->settings.lastOpenFile.empty());
+}
+
+// Boxes that also note how many page windows were up when each was shown.
+struct WindowCountingBoxes : AnsweringBoxes {
+    explicit WindowCountingBoxes(const TMainForm& main)
+        : AnsweringBoxes(kResultOk)
+        , main(main)
+    {
+    }
+    MessageResult Show(void* owner, const std::string& caption, const std::string& text, MessageIcon icon,
+        MessageButtons buttons) override
+    {
+        windowsAtShow.push_back(int(main.MDIArea->subWindowList().size()));
+        return AnsweringBoxes::Show(owner, caption, text, icon, buttons);
+    }
+    const TMainForm& main;
+    std::vector<int> windowsAtShow;
+};
+
+// Hand-made pages. A whole one opens as its file. One read in part opens,
+// and only then says which layers are missing; the window holds an untitled
+// copy whose Save is off, so the damaged version never goes over the file
+// unasked. One that is no page fails with message 85 and opens nothing.
+TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
+{
+    const std::string xml = test::FixtureXml(), bin = test::FixtureBin();
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string copy = "\n\n页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+    const std::string layers = "以下图层未能完整读取：";
+    std::string forged = test::PackerRecord("layer0img", std::string(1 << 20, 'z'), false);
+    forged[8] = 1; // mode: zlib
+    const int32_t gigabyte = 1 << 30;
+    std::memcpy(forged.data() + 16, &gigabyte, 4);
+    const struct {
+        const char* name;
+        std::string xml;
+        std::string bin;
+        bool opens;
+        std::string message; // after the path and a blank line; empty: none
+        bool saveEnabled;
+    } cases[] = {
+        { "whole", xml, bin, true, "", true },
+        { "missing", replaced(xml, R"(bin="layer1img")", R"(bin="none")"), bin, true, layers + "\ntone" + copy, false },
+        { "two", replaced(replaced(xml, R"(type="1bpp")", R"(type="4bpp")"), R"(bin="layer1img")", R"(bin="x")"), bin,
+            true, layers + "\ntone\nink" + copy, false },
+        { "unnamed", replaced(xml, R"(name="ink" binType="2" bin="layer2img")", R"(binType="2" bin="gone")"), bin, true,
+            layers + "\n" + GetMessageText(78) + " 3" + copy, false },
+        { "foreign", "<Page/>", bin, true, "文件中没有可读取的页面内容。" + copy, false },
+        { "broken", replaced(xml, "</Layers>", "</Layer>"), bin, false, "", false },
+        { "bomb", xml, bin.substr(0, bin.find("PAC ", 4)) + forged, false, "", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.Put(std::string("pages/") + c.name + ".mdp", test::Container(c.xml, c.bin));
+        WindowCountingBoxes counting(*main);
+        SetMessageBoxBackend(&counting);
+        const int before = WindowCount();
+        ASSERT_EQ(OpenDocumentFile(*main, path, true, false), c.opens);
+        SetMessageBoxBackend(&boxes);
+        if (!c.opens) {
+            EXPECT_EQ(counting.asked, Log { GetMessageText(85) + "\n\n" + path });
+            EXPECT_EQ(WindowCount(), before);
+            continue;
+        }
+        EXPECT_EQ(WindowCount(), before + 1);
+        EXPECT_EQ(counting.asked, c.message.empty() ? Log {} : Log { path + "\n\n" + c.message });
+        if (!c.message.empty()) {
+            EXPECT_EQ(counting.windowsAtShow, std::vector<int> { before + 1 });
+        }
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->engine->GetFilePath(), c.saveEnabled ? path : "Untitled");
+        main->FileItemClick();
+        EXPECT_EQ(main->FileSaveItem->isEnabled(), c.saveEnabled);
+        EXPECT_TRUE(main->FileSaveAsItem->isEnabled());
+        // What could be read is there: the bottom layer's pixel survives.
+        if (std::string(c.name) != "foreign") {
+            EXPECT_EQ(window->engine->GetLayer(0)->pixels32.GetPixel(260, 130), 0xFF112233u);
+        }
+        if (!c.saveEnabled) {
+            main->FileSaveItem->trigger();
+            EXPECT_EQ(test::ScratchFolder::Slurp(path), test::Container(c.xml, c.bin));
+        }
+    }
+}
+
+TEST_F(SaveOpenTest, ExtensionCaseOpensAndTemplatesStayOutOfTheRecentLists)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string path = scratch / "pages/UPPER.MDP";
+    ASSERT_TRUE(SaveAt(*window, path));
+    window->close();
+    main->recentFiles = CMRU();
+    main->recentFiles.Init(&main->config, 16, "Config", "MRUFiles");
+
+    ASSERT_TRUE(OpenDocumentFile(*main, path, false, true));
+    TMDIChild* opened = ActiveDocumentWindow(*main);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->engine->createTime, 0);
+    EXPECT_EQ(opened->engine->revision, 0);
+    EXPECT_EQ(main->recentFiles.GetCount(), 0);
+    EXPECT_TRUE(main->settings.lastOpenFile.empty());
+}
+
+TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilently)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string path = scratch / "pages/page.mdp";
+    ASSERT_TRUE(SaveAt(*window, path));
+    EXPECT_TRUE(FindOpenDocument(*main, path));
+    EXPECT_FALSE(FindOpenDocument(*main, scratch / "pages/PAGE.mdp"));
+
+    boxes.answer = kResultCancel;
+    EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(boxes.asked, Log { path + "\n\n" + GetMessageText(86) });
+    EXPECT_EQ(WindowCount(), 1);
+
+    boxes.asked.clear();
+    boxes.answer = kResultOk;
+    EXPECT_TRUE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(WindowCount(), 2);
+
+    boxes.asked.clear();
+    main->settings.sideFiles.fileLock = true;
+    EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(WindowCount(), 2);
+}
+
+TEST_F(SaveOpenTest, LocksFollowOpenSaveAsAndClose)
+{
+    main->settings.sideFiles.fileLock = true;
+    main->settings.sideFiles.fileLockUser = "作者 A";
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string a = scratch / "pages/a.mdp", b = scratch / "pages/b.mdp";
+    ASSERT_TRUE(SaveAt(*window, a));
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(a + ".lock"));
+
+    ASSERT_TRUE(OpenDocumentFile(*main, a, true, false));
+    EXPECT_EQ(test::ScratchFolder::Slurp(a + ".lock"), "作者 A");
+    std::vector<std::string> list;
+    ReadLockList(*main, list);
+    EXPECT_EQ(list, Log { a + ".lock" });
+
+    // Locking again keeps one entry and leaves the file alone.
+    scratch.Put("pages/a.mdp.lock", "kept");
+    LockDocument(*main, a);
+    list.clear();
+    ReadLockList(*main, list);
+    EXPECT_EQ(list, Log { a + ".lock" });
+    EXPECT_EQ(test::ScratchFolder::Slurp(a + ".lock"), "kept");
+
+    window = ActiveDocumentWindow(*main);
+    ASSERT_TRUE(SaveAt(*window, b));
+    EXPECT_FALSE(std::filesystem::exists(a + ".lock"));
+    EXPECT_TRUE(std::filesystem::exists(b + ".lock"));
+
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(b + ".lock"));
+    list.clear();
+    ReadLockList(*main, list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(std::filesystem::exists(main->settingsFolder + "lock.xml"));
+
+    // An untitled page is never locked.
+    LockDocument(*main, "Untitled");
+    EXPECT_FALSE(std::filesystem::exists(scratch / "bin/Untitled.lock"));
+    list.clear();
+    ReadLockList(*main, list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(SaveOpenTest, AFailedSaveKeepsTheOldLock)
+{
+    main->settings.sideFiles.fileLock = true;
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string a = scratch / "pages/a.mdp";
+    ASSERT_TRUE(SaveAt(*window, a));
+    std::filesystem::create_directories(scratch / "locked");
+    ReadOnlyFolder readOnly(scratch / "locked");
+    if (!readOnly.effective)
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    EXPECT_FALSE(SaveAt(*window, scratch / "locked/b.mdp"));
+    EXPECT_TRUE(std::filesystem::exists(a + ".lock"));
+    EXPECT_EQ(window->engine->GetFilePath(), a);
+}
+
+TEST_F(SaveOpenTest, AnotherUsersLockIsAskedAboutWithItsTextCapped)
+{
+    main->settings.sideFiles.fileLock = true;
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string path = scratch / "pages/page.mdp";
+    {
+        main->settings.sideFiles.fileLock = false;
+        ASSERT_TRUE(SaveAt(*window, path));
+        window->close();
+        QApplication::processEvents();
+        main->settings.sideFiles.fileLock = true;
+    }
+    const std::string question = "文件已被其他用户锁定。\n是否继续该操作？\n\n";
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        { "Ito", "Ito" },
+        { "", "" },
+        { std::string(100000, 'x'), std::string(kMaxLockTextBytes, 'x') },
+        { std::string("Mo\0ri", 5), "Mo" },
+    };
+    boxes.answer = kResultCancel;
+    for (const auto& c : cases) {
+        scratch.Put("pages/page.mdp.lock", c.text);
+        boxes.asked.clear();
+        EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
+        EXPECT_EQ(boxes.asked, Log { question + c.shown + " 正在编辑" }) << c.shown.size();
+    }
+    // A pipe at the lock's name is not waited on.
+    std::filesystem::remove(path + ".lock");
+    ASSERT_EQ(mkfifo((path + ".lock").c_str(), 0644), 0);
+    boxes.asked.clear();
+    EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(boxes.asked, Log { question + " 正在编辑" });
+    std::filesystem::remove(path + ".lock");
+    EXPECT_EQ(WindowCount(), 0);
+
+    // OK opens it; the other user's lock is then written over by ours.
+    boxes.answer = kResultOk;
+    EXPECT_TRUE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(test::ScratchFolder::Slurp(path + ".lock"), "UserName");
+}
+
+TEST_F(SaveOpenTest, PurgeRemovesOnlyListedLockFiles)
+{
+    const std::string mine = scratch.Put("pages/a.mdp.lock", "me");
+    const std::string theirs = scratch.Put("pages/b.mdp.lock", "them");
+    const std::string userFile = scratch.Put("pages/notes.lock.txt", "keep");
+    const std::string plain = scratch.Put("pages/page.mdp", "keep");
+    WriteLockList(*main, { mine, userFile, plain, scratch / "pages/gone.mdp.lock" });
+    PurgeStaleLocks(*main);
+    EXPECT_FALSE(std::filesystem::exists(mine));
+    EXPECT_TRUE(std::filesystem::exists(theirs));
+    EXPECT_TRUE(std::filesystem::exists(userFile));
+    EXPECT_TRUE(std::filesystem::exists(plain));
+    EXPECT_FALSE(std::filesystem::exists(main->settingsFolder + "lock.xml"));
+
+    // A list far larger than any run makes is not read.
+    std::string huge = "<Files><File name=\"" + theirs + "\" />";
+    huge += std::string(2u << 20, ' ') + "</Files>";
+    scratch.Put("xdg/panelwise/lock.xml", huge);
+    std::vector<std::string> big;
+    ReadLockList(*main, big);
+    EXPECT_TRUE(big.empty());
+
+    // A damaged list reads as empty and is still removed.
+    scratch.Put("xdg/panelwise/lock.xml", "<Files><File name=\"" + theirs + "\"");
+    std::vector<std::string> list;
+    ReadLockList(*main, list);
+    EXPECT_TRUE(list.empty());
+    PurgeStaleLocks(*main);
+    EXPECT_TRUE(std::filesystem::exists(theirs));
+}
+
+TEST_F(SaveOpenTest, LockListRoundTripsAndLocksAreWrittenAtomically)
+{
+    const Log names = { scratch / "pages/a \"q\" & <b>.mdp.lock", scratch / "pages/页.mdp.lock" };
+    WriteLockList(*main, names);
+    std::vector<std::string> list;
+    ReadLockList(*main, list);
+    EXPECT_EQ(list, names);
+    WriteLockList(*main, {});
+    EXPECT_EQ(test::ScratchFolder::Slurp(main->settingsFolder + "lock.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Files />\n");
+    EXPECT_EQ(scratch.CountEntries("xdg/panelwise"), 2u); // config folder: lock.xml and template/
+}
+
+TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
+{
+    main->settings.sideFiles.autoBackup = true;
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string path = scratch / "pages/page01.mdp";
+    ASSERT_TRUE(SaveAt(*window, path));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "pages/_backup_"));
+    const std::string first = test::ScratchFolder::Slurp(path);
+    Paint(*window, 0xff00ff00);
+    ASSERT_TRUE(SaveAt(*window, path));
+    std::vector<std::string> backups;
+    for (const auto& e : std::filesystem::directory_iterator(scratch / "pages/_backup_"))
+        backups.push_back(e.path().filename().string());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].rfind("page01_", 0), 0u);
+    EXPECT_EQ(backups[0].size(), std::string("page01_20120304-0905-07.mdp").size());
+    EXPECT_EQ(test::ScratchFolder::Slurp(scratch / "pages/_backup_/" + backups[0]), first);
+    EXPECT_NE(test::ScratchFolder::Slurp(path), first);
+
+    std::tm t {};
+    t.tm_year = 112;
+    t.tm_mon = 2;
+    t.tm_mday = 4;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    EXPECT_EQ(BackupTimestamp(t), "20120304-0905-07");
+    // Every file beside one page, from one value.
+    main->settings.sideFiles.thumbFolder = true;
+    main->settings.sideFiles.thumbFolderName = "thumbs";
+    main->settings.sideFiles.autoBackupFolderName = "old";
+    const TSideFilePaths paths = SideFilePaths(main->settings.sideFiles, "/comic/page01.mdp", t);
+    EXPECT_EQ(paths.backupFolder, "/comic/old");
+    EXPECT_EQ(paths.backup, "/comic/old/page01_20120304-0905-07.mdp");
+    EXPECT_EQ(paths.thumbnailFolder, "/comic/thumbs");
+    EXPECT_EQ(paths.thumbnail, "/comic/thumbs/page01.png");
+    EXPECT_EQ(paths.textExport, "/comic/page01_t.txt");
+    EXPECT_EQ(paths.lock, "/comic/page01.mdp.lock");
+    // A bare name keeps its side files beside it, relative.
+    EXPECT_EQ(SideFilePaths(main->settings.sideFiles, "page01.mdp", t).textExport, "page01_t.txt");
+}
+
+TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)
+{
+    // "//" spells a network path; it names the scratch folder all the same.
+    const std::string folder = scratch / "pages";
+    scratch.Put("pages/12345.tmp", "user's");
+    EXPECT_TRUE(CanWriteFolder("/" + folder + "/page.mdp"));
+    EXPECT_EQ(scratch.CountEntries("pages"), 1u);
+    EXPECT_EQ(test::ScratchFolder::Slurp(folder + "/12345.tmp"), "user's");
+    EXPECT_TRUE(CanWriteFolder(scratch / "missing/page.mdp")); // local: not probed
+    // A read-only page in a folder that can be written is the save's to refuse.
+    chmod(scratch.Put("pages/locked.mdp", "page").c_str(), 0444);
+    EXPECT_TRUE(CanWriteFolder("/" + folder + "/locked.mdp"));
+    EXPECT_EQ(scratch.CountEntries("pages"), 2u);
+    ReadOnlyFolder readOnly(folder);
+    if (readOnly.effective) {
+        EXPECT_FALSE(CanWriteFolder("/" + folder + "/page.mdp"));
+    }
+}
+
+TEST_F(SaveOpenTest, FileMenuShowsRecentEntriesAndTheCommandsThePageAllows)
+{
+    for (int i = 0; i < 17; ++i)
+        main->recentFiles.Add("/pages/p" + std::to_string(i) + ".mdp");
+    EXPECT_EQ(main->recentFiles.GetCount(), 16);
+    EXPECT_FALSE(main->recentFiles.Contains("/pages/p0.mdp"));
+    main->FileItemClick();
+    EXPECT_EQ(main->recentFileItems[0]->text(), "&1  /pages/p16.mdp");
+    EXPECT_EQ(main->recentFileItems[9]->text(), "&0  /pages/p7.mdp");
+    EXPECT_EQ(main->recentFileItems[10]->text(), "&q  /pages/p6.mdp");
+    EXPECT_EQ(main->recentFileItems[15]->text(), "&y  /pages/p1.mdp");
+    EXPECT_TRUE(main->recentFileItems[15]->isVisible());
+
+    // No page: nothing to save; no recent folder: no save into one.
+    EXPECT_FALSE(main->FileSaveItem->isEnabled());
+    EXPECT_FALSE(main->FileSaveAsItem->isEnabled());
+    EXPECT_FALSE(main->FileRecentFolderItem->isEnabled());
+
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    main->FileItemClick();
+    EXPECT_FALSE(main->FileSaveItem->isEnabled()); // Untitled
+    EXPECT_TRUE(main->FileSaveAsItem->isEnabled());
+    EXPECT_TRUE(main->FileCloseItem->isEnabled());
+    EXPECT_FALSE(main->FileSaveAsFolderItem->isEnabled());
+
+    main->recentFolders.Add("/pages");
+    main->recentFolders.Add("/comic");
+    window->engine->SetFilePath("/comic/page.PNG");
+    main->FileItemClick();
+    EXPECT_TRUE(main->FileSaveItem->isEnabled());
+    EXPECT_TRUE(main->FileSaveAsFolderItem->isEnabled());
+    EXPECT_EQ(main->saveFolderItems[1]->text(), "&2  /pages");
+    EXPECT_EQ(main->recentFolderItems[0]->text(), "&1  /comic");
+    EXPECT_TRUE(main->saveFolderItems[1]->isVisible());
+    EXPECT_FALSE(main->saveFolderItems[2]->isVisible());
+
+    window->engine->SetFilePath("/comic/page.gif");
+    main->FileItemClick();
+    EXPECT_FALSE(main->FileSaveItem->isEnabled());
+}
+
+TEST_F(SaveOpenTest, RecentEntriesOutOfRangeOrOfUnknownTypeOpenNothing)
+{
+    EXPECT_FALSE(OpenRecentFile(*main, 0));
+    EXPECT_FALSE(OpenRecentFolder(*main, -1));
+    EXPECT_FALSE(SaveToRecentFolder(*main, 0));
+    main->recentFiles.Add(scratch.Put("pages/notes.txt", "x"));
+    EXPECT_FALSE(OpenRecentFile(*main, 0));
+    EXPECT_EQ(boxes.asked, Log { GetMessageText(6) });
+    boxes.asked.clear();
+    // A type the menu accepts but no reader loads ends in the read failure.
+    const std::string rvl = scratch.Put("pages/shapes.rvl", "x");
+    main->recentFiles.Add(rvl);
+    EXPECT_FALSE(OpenRecentFile(*main, 0));
+    EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + rvl });
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,132 @@
+// The PSD save options: the flatten choice kept in config.xml, the depth and
+// halftone boxes following the active page, and the dialog on a PSD save.
+#include "dialogs/TFormPSDOption.h"
+
+#include "app/shell/FormTable.h"
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/files/SaveDocument.h"
+#include "app/shell/ShellSteps.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "fileio/PsdReader.h"
+
+#include "app/MainFormFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class PsdOptionTest : public test::MainFormSuite {
+protected:
+    void SetUp() override
+    {
+        test::MainFormSuite::SetUp();
+        main = test::MakeScratchMainForm(scratch, services);
+        main->show();
+        test::CreateForms(*main, { "FormPSDOption" });
+        form = qobject_cast<TFormPSDOption*>(main->FindForm("FormPSDOption"));
+    }
+    TFormPSDOption* form = nullptr;
+};
+
+TEST_F(PsdOptionTest, FlattenChoiceIsKeptAndFollowsThePage)
+{
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle().toStdString(), "PSD 保存选项");
+    // No config.xml: checked; the first depth item.
+    EXPECT_TRUE(form->CheckBoxCombine->isChecked());
+    EXPECT_EQ(form->ComboBoxBpp->currentIndex(), 0);
+
+    // A click without a page changes nothing else.
+    form->ComboBoxBpp->setCurrentIndex(1);
+    QTest::mouseClick(form->CheckBoxCombine, Qt::LeftButton);
+    EXPECT_FALSE(form->CheckBoxCombine->isChecked());
+    EXPECT_EQ(form->ComboBoxBpp->currentIndex(), 1);
+    EXPECT_TRUE(form->ComboBoxBpp->isEnabled());
+
+    // Closing writes it; the next start reads it back unchecked.
+    RunShellStep(*main, TShellStep::SavePanelSettings);
+    TFormPSDOption again(nullptr, nullptr);
+    again.FormCreate(main->config);
+    EXPECT_FALSE(again.CheckBoxCombine->isChecked());
+
+    // Black layers export as grey, a coloured 32-bit layer as colour.
+    ASSERT_TRUE(NewDocumentWithPresets(services, 120, 80, 600, 1, -1));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->engine->GetExportDepth(), 8);
+    QTest::mouseClick(form->CheckBoxCombine, Qt::LeftButton);
+    EXPECT_EQ(form->ComboBoxBpp->currentIndex(), 1);
+    EXPECT_TRUE(form->LabelDepth->isEnabled());
+    EXPECT_EQ(form->CheckBoxHalftone->isEnabled(), window->engine->HasHalftoneLayer());
+    QTest::mouseClick(form->CheckBoxCombine, Qt::LeftButton);
+    EXPECT_FALSE(form->ComboBoxBpp->isEnabled());
+    EXPECT_FALSE(form->LabelDepth->isEnabled());
+    CMangaLayer* colour = window->engine->AddLayer32(nullptr);
+    colour->pixels32.Resize(120, 80);
+    colour->pixels32.SetPixel(10, 10, 0xFF20C040u);
+    ASSERT_EQ(window->engine->GetExportDepth(), 32);
+    QTest::mouseClick(form->CheckBoxCombine, Qt::LeftButton);
+    EXPECT_EQ(form->ComboBoxBpp->currentIndex(), 0);
+}
+
+// Answers the options dialog when it shows: flatten as asked, then OK, or
+// Cancel.
+void AnswerOptions(TFormPSDOption* form, bool combine, bool accept)
+{
+    QTimer::singleShot(0, [form, combine, accept] {
+        ASSERT_TRUE(form->isVisible());
+        form->CheckBoxCombine->setChecked(combine);
+        QTest::mouseClick(accept ? form->BitBtnOk : form->BitBtnCancel, Qt::LeftButton);
+    });
+}
+
+TEST_F(PsdOptionTest, APsdSaveAsksItsOptions)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 120, 80, 600, 2, -1));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    window->engine->AddLayer32(nullptr)->prop.name = "上层";
+    const std::string path = scratch / "page.psd";
+
+    // Cancel writes nothing and is no failure.
+    AnswerOptions(form, false, false);
+    bool cancelled = false;
+    EXPECT_FALSE(SaveDocument(*main, *window, path, ".psd", true, cancelled));
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // Layers kept: the file holds the page, which takes its path.
+    AnswerOptions(form, false, true);
+    ASSERT_TRUE(SaveDocument(*main, *window, path, ".psd", true, cancelled));
+    EXPECT_EQ(window->engine->GetFilePath(), path);
+    CMangaSystem system;
+    CMangaEngine back(nullptr, &system);
+    ASSERT_TRUE(ReadPsdDocument(path, back, false, false, nullptr));
+    ASSERT_EQ(back.GetLayerCount(), 2);
+    EXPECT_EQ(back.GetLayer(1)->prop.name, "上层");
+
+    // Flattened: a copy; the window keeps the path it has.
+    AnswerOptions(form, true, true);
+    const std::string flat = scratch / "flat.psd";
+    ASSERT_TRUE(SaveDocument(*main, *window, flat, ".psd", true, cancelled));
+    EXPECT_EQ(window->engine->GetFilePath(), path);
+    CMangaEngine flatBack(nullptr, &system);
+    ASSERT_TRUE(ReadPsdDocument(flat, flatBack, false, false, nullptr));
+    EXPECT_EQ(flatBack.GetLayerCount(), 1);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,197 @@
+// The colour filters of 滤镜 > 色调调整 as a user reaches them through the
+// shown main window.
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+
+#include "app/filters/TFormFilterHSV.h"
+#include "app/filters/TFormFilterLevel.h"
+#include "app/filters/TFormFilterPoster.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class ColorFilterRoadTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({ "FormNew", "FormFilterHSV", "FormFilterLevel", "FormFilterPoster" });
+    }
+};
+
+// Both grey items on a 32-bit page: one undo step each under its caption,
+// and undo brings the colour back.
+TEST_F(ColorFilterRoadTest, GreyItemsTurnTheLayerGreyAsOneStep)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_EQ(layer->kind, TLayerKind::Bits32);
+    layer->pixels32.SetPixel(310, 220, 0xffff0000u);
+    const int steps = window->undo.GetCount();
+
+    Pick("FilterColorMonoYItem", "FilterItem");
+    EXPECT_EQ(window->undo.GetCount(), steps + 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Mono/Y)");
+    EXPECT_EQ(layer->pixels32.GetPixel(310, 220), 0xff4c4c4cu);
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(layer->pixels32.GetPixel(310, 220), 0xffff0000u);
+
+    Pick("FilterColorMonoRGBItem", "FilterItem");
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Mono/RGB)");
+    EXPECT_EQ(layer->pixels32.GetPixel(310, 220), 0xff555555u);
+
+    // Not on an 8-bit page.
+    test::NewPageOfSize(*main, "400", "300", 1);
+    EXPECT_FALSE(Enabled("FilterColorMonoYItem", "FilterItem"));
+    EXPECT_FALSE(Enabled("FilterColorMonoRGBItem", "FilterItem"));
+}
+
+// Ctrl+U decides the Filter menu's state as opening it would: a layer
+// locked since the menu last opened keeps the dialog shut.
+TEST_F(ColorFilterRoadTest, HueKeyOnALayerLockedSinceTheMenuOpenedDoesNothing)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Enabled("FilterColorHSVItem", "FilterItem"));
+    window->engine->GetActiveLayer()->prop.locked = true;
+    auto* form = qobject_cast<TFormFilterHSV*>(main->FindForm("FormFilterHSV"));
+    ASSERT_NE(form, nullptr);
+    bool opened = false;
+    // Closes the dialog should it open, so that the test goes on.
+    QTimer::singleShot(0, form, [&] {
+        opened = form->isVisible();
+        if (opened)
+            form->reject();
+    });
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_U, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(window->undo.GetCount(), 0);
+
+    // Unlocked, the same key opens it.
+    window->engine->GetActiveLayer()->prop.locked = false;
+    QTimer::singleShot(0, form, [&] {
+        opened = form->isVisible();
+        form->reject();
+    });
+    QTest::keyClick(main.get(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
+}
+
+// The values of the layer's pixels around the stroke that lie strictly
+// between white and black.
+int SoftPixels(const CMangaLayer& layer, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    int soft = 0;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint8_t v = layer.pixels8.GetPixel(x, y);
+            soft += v != 0 && v != 255;
+        }
+    return soft;
+}
+
+// File > New at 8bpp (灰度), a stroke, 滤镜 > 色调调整 > 色调分离... at 2
+// levels, OK: the stroke's soft edge turns hard; 编辑 > 还原 softens it
+// again.
+TEST_F(ColorFilterRoadTest, PosterizeHardensAStrokesEdgeAndUndoSoftensIt)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "800", "600", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom50Item", "ViewItem");
+    Drag(*window, OnWindow(*window, 100, 120), QPoint(10, 3));
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    ASSERT_EQ(layer.kind, TLayerKind::Bits8);
+    const int soft = SoftPixels(layer, 60, 80, 260, 200);
+    ASSERT_GT(soft, 0) << "the stroke has a soft edge";
+    const QImage before = Shown(*window);
+
+    auto* form = qobject_cast<TFormFilterPoster*>(main->FindForm("FormFilterPoster"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Enabled("FilterColorPosterItem", "FilterItem"));
+    QTimer::singleShot(0, form, [&] {
+        form->UpDownStep->setValue(2);
+        QApplication::processEvents();
+        SaveScreenshot(main->grab().toImage(), "posterize-preview");
+        form->BitBtnOk->click();
+    });
+    Pick("FilterColorPosterItem", "FilterItem");
+    ASSERT_EQ(window->undo.GetCount(), 2);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Poster)");
+    EXPECT_EQ(SoftPixels(layer, 60, 80, 260, 200), 0);
+    const QImage hard = Shown(*window);
+    EXPECT_NE(hard, before);
+    SaveScreenshot(main->grab().toImage(), "posterize-applied");
+
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(SoftPixels(layer, 60, 80, 260, 200), soft);
+    EXPECT_EQ(Shown(*window), before);
+}
+
+// File > New at 8bpp, a stroke, 滤镜 > 色调调整 > 色阶..., the output
+// thumbs dragged past each other on the form, OK: a black page with a
+// white stroke; 编辑 > 还原 brings the white page back.
+TEST_F(ColorFilterRoadTest, CrossedOutputThumbsInvertThePage)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "800", "600", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom50Item", "ViewItem");
+    Drag(*window, OnWindow(*window, 100, 120), QPoint(10, 3));
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    ASSERT_EQ(layer.pixels8.GetPixel(700, 500), 0);
+    const uint8_t ink = layer.pixels8.GetPixel(150, 135);
+    ASSERT_GT(ink, 128) << "the stroke passes there";
+    const int darkBefore = test::CountDark(Shown(*window));
+
+    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Enabled("FilterColorLevelItem", "FilterItem"));
+    const auto press = [&](QEvent::Type type, int x, Qt::MouseButtons held) {
+        const QPoint at(x, 146);
+        Send(form->Surface, QMouseEvent(type, at, form->Surface->mapToGlobal(at), Qt::LeftButton, held, {}));
+    };
+    QTimer::singleShot(0, form, [&] {
+        // White (x 299, the slider's last pixel) to black, then black (the
+        // lower of the two at 0) to white.
+        press(QEvent::MouseButtonPress, 299, Qt::LeftButton);
+        press(QEvent::MouseMove, 44, Qt::LeftButton);
+        press(QEvent::MouseButtonRelease, 44, Qt::NoButton);
+        press(QEvent::MouseButtonPress, 44, Qt::LeftButton);
+        press(QEvent::MouseMove, 300, Qt::LeftButton);
+        press(QEvent::MouseButtonRelease, 300, Qt::NoButton);
+        QApplication::processEvents();
+        SaveScreenshot(main->grab().toImage(), "levels-crossed-preview");
+        form->BitBtnOk->click();
+    });
+    Pick("FilterColorLevelItem", "FilterItem");
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Level)");
+    EXPECT_EQ(layer.pixels8.GetPixel(700, 500), 255) << "the page turns black";
+    EXPECT_EQ(layer.pixels8.GetPixel(150, 135), 255 - ink) << "the stroke white";
+    EXPECT_GT(test::CountDark(Shown(*window)), 10 * darkBefore) << "the window shows it dark";
+    SaveScreenshot(main->grab().toImage(), "levels-crossed-applied");
+
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(layer.pixels8.GetPixel(700, 500), 0);
+    EXPECT_EQ(layer.pixels8.GetPixel(150, 135), ink);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,487 @@
+#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "app/shell/WindowCalls.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
+#include "platform/Cursor.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "util/MessageCatalogue.h"
+#include "view/CMangaView.h"
+#include "view/CViewHooks.h"
+#include "view/CViewScrollBar.h"
+#include "view/TViewPreviewState.h"
+#include "view/qt/QtViewScrollBar.h"
+
+#include "app/MainFormFixture.h"
+#include "support/AnsweringBoxes.h"
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+#include "view/FakeViewDocument.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <ios>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// The panels as they will join: each update they hear is written into one
+// log under the panel operation it asks for, so the order across panels and
+// the document window shows.
+void ConnectRecordingPanels(PanelNotifier& panels, Log& log)
+{
+    const auto note = [&panels, &log](auto signal, const char* name) {
+        QObject::connect(&panels, signal, &panels, [&log, name] { log.push_back(name); });
+    };
+    note(&PanelNotifier::layerRepaint, "LayerRepaint");
+    note(&PanelNotifier::layerControlsSync, "LayerUpdateLayerControls");
+    note(&PanelNotifier::layerLayout, "LayerFormResize");
+    note(&PanelNotifier::layerScrollToActive, "LayerScrollToActiveLayer");
+    note(&PanelNotifier::objectRepaint, "ObjectRepaint");
+    note(&PanelNotifier::objectLayout, "ObjectFormResize");
+    note(&PanelNotifier::brushSizeShown, "BrushControlShowBrushSize");
+    note(&PanelNotifier::colorRepaint, "ColorRedraw");
+    note(&PanelNotifier::colorSyncToForeground, "ColorSyncToForeground");
+    note(&PanelNotifier::navigatorRepaint, "NaviDrawView");
+    note(&PanelNotifier::navigatorLayout, "NaviFormResize");
+    note(&PanelNotifier::navigatorButtons, "NaviUpdateButtons");
+    note(&PanelNotifier::snapModeApply, "AlignApplySnapMode");
+    note(&PanelNotifier::brushLayout, "BrushFormResize");
+    note(&PanelNotifier::brushRepaint, "BrushRepaint");
+    note(&PanelNotifier::brushPageForTool, "BrushSelectPageForTool");
+    note(&PanelNotifier::fillerRepaint, "FillerRedraw");
+    note(&PanelNotifier::fillerLayout, "FillerFormResize");
+    note(&PanelNotifier::toolbarRepaint, "ToolbarRedraw");
+    note(&PanelNotifier::toolbarReselect, "ToolbarRefreshTool");
+    note(&PanelNotifier::toolOptionsPreviews, "ControlDrawPreviews");
+    note(&PanelNotifier::colorRangeBuildPreview, "SelectRangeBuildPreview");
+    note(&PanelNotifier::colorRangeDrawPreview, "SelectRangeDrawPreview");
+    note(&PanelNotifier::layerDrawPreview, "LayerDrawPreview");
+}
+
+// Stands in for the questions of the panels and the document window's
+// pending operations.
+class RecordingCalls : public WindowCalls {
+public:
+    explicit RecordingCalls(Log& log)
+        : log(log)
+    {
+    }
+
+    // The caption follows the page, so windows go by their object name.
+    static std::string Title(const TMDIChild& w) { return w.objectName().toStdString(); }
+
+    Log& log;
+};
+
+// A scroll bar that notes when its range is set; the view sets both bars
+// together, so the horizontal one stands for the pair.
+class RecordingBar : public CViewScrollBar {
+public:
+    RecordingBar(Log* log)
+        : log(log)
+    {
+    }
+    void SetPage(int32_t) override { }
+    void SetRange(int32_t, int32_t) override
+    {
+        if (log)
+            log->push_back("ScrollBars");
+    }
+    void SetSteps(int32_t, int32_t) override { }
+    int32_t Position() const override { return position; }
+    void SetPosition(int32_t p) override { position = p; }
+    void Show() override { }
+
+    Log* log;
+    int32_t position = 0;
+};
+
+// Notes each frame a window's view composes (its handles are drawn once
+// per frame), under the window's name.
+class FrameLog : public CViewHooks {
+public:
+    FrameLog(Log& log, std::string name)
+        : log(log)
+        , name(std::move(name))
+    {
+    }
+    void DrawHandles(CMangaView&, CImage32&) override { log.push_back("ViewRedraw " + name); }
+    Log& log;
+    std::string name;
+};
+
+class RecordingCursor : public CursorBackend {
+public:
+    explicit RecordingCursor(Log& log)
+        : log(log)
+    {
+    }
+    void PushWaitCursor() override { log.push_back("wait cursor"); }
+    void PopCursor() override { log.push_back("cursor back"); }
+    Log& log;
+};
+
+using test::AnsweringBoxes;
+
+class RefreshDispatchTest : public test::MainFormSuite {
+protected:
+    void SetUp() override
+    {
+        test::MainFormSuite::SetUp();
+        services.windowCalls = &calls;
+        main = test::MakeScratchMainForm(scratch, services);
+        ConnectRecordingPanels(main->panels, log);
+        SetCursorBackend(&cursor);
+        SetMessageBoxBackend(&boxes);
+    }
+    void TearDown() override
+    {
+        test::MainFormSuite::TearDown();
+        SetCursorBackend(nullptr);
+        SetMessageBoxBackend(nullptr);
+    }
+
+    // A document window whose view shows a 1000 x 800 page in a 200 x 100
+    // area through recording bars.
+    TMDIChild* OpenWindow(const std::string& caption)
+    {
+        TMDIChild* window = CreateDocumentWindow(*main, caption);
+        window->setObjectName(QString::fromStdString(caption));
+        window->view.SetDocument(&page);
+        window->view.SetViewSize(200, 100);
+        window->view.SetScrollBars(&barX, &barY);
+        frames.push_back(std::make_unique<FrameLog>(log, caption));
+        window->view.hooks = frames.back().get();
+        return window;
+    }
+
+    Log log;
+    RecordingCalls calls { log };
+    RecordingCursor cursor { log };
+    AnsweringBoxes boxes;
+    RecordingBar barX { &log };
+    RecordingBar barY { nullptr };
+    test::FakeViewDocument page { 1000, 800, false };
+    std::vector<std::unique_ptr<FrameLog>> frames;
+};
+
+// What every bit asks for, in serving order, with a document window "A".
+const Log kEveryBitInOrder = {
+    "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back", // 0x400
+    "BrushControlShowBrushSize", // 0x4
+    "ViewRedraw A", // 0x100
+    // The view's own resize sets the bars' range before the rest of the
+    // relayout.
+    "ScrollBars", "ViewRedraw A", "NaviDrawView", // 0x200
+    "ScrollBars", // 0x200000
+    "LayerDrawPreview", // 0x400000
+    "LayerScrollToActiveLayer", // 0x100000
+    "ColorRedraw", // 0x8
+    "ColorSyncToForeground", // 0x1000
+    "LayerRepaint", "LayerUpdateLayerControls", // 0x1
+    "LayerFormResize", "LayerUpdateLayerControls", // 0x800
+    "ObjectRepaint", // 0x2
+    "ObjectFormResize", // 0x80
+    "FillerRedraw", // 0x4000
+    "FillerFormResize", // 0x8000
+    "NaviDrawView", // 0x10
+    "NaviFormResize", // 0x20
+    "AlignApplySnapMode", // 0x40
+    "ControlDrawPreviews", // 0x80000
+    "ToolbarRedraw", "ControlDrawPreviews", // 0x10000
+    "ToolbarRefreshTool", "BrushSelectPageForTool", // 0x20000
+    "SelectRangeBuildPreview", "SelectRangeDrawPreview", // 0x40000
+};
+
+Log WithoutDocumentWindow(Log calls)
+{
+    // The window's relayout asks the navigator for a repaint of its own.
+    const Log relayout = { "ScrollBars", "ViewRedraw A", "NaviDrawView" };
+    if (auto at = std::search(calls.begin(), calls.end(), relayout.begin(), relayout.end()); at != calls.end())
+        calls.erase(at, at + 3);
+    std::erase_if(calls, [](const std::string& c) {
+        return c.ends_with(" A") || c == "LayerDrawPreview" || c == "ScrollBars" || c == "LayerScrollToActiveLayer";
+    });
+    return calls;
+}
+
+TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
+{
+    constexpr RefreshFlags kEveryBit = 0x7fffff;
+    struct Case {
+        const char* name;
+        RefreshFlags mask;
+        bool documentWindow;
+        Log expected;
+    } cases[] = {
+        { "nothing", 0, true, {} },
+        { "the unused bit", 0x2000, true, {} },
+        { "bits above the last", 0xff800000u | 0x2000, true, {} },
+        { "every bit", kEveryBit, true, kEveryBitInOrder },
+        { "every bit, no document", kEveryBit, false, WithoutDocumentWindow(kEveryBitInOrder) },
+        { "document bits, no document", 0x100 | 0x200 | 0x100000 | 0x200000 | 0x400000, false, {} },
+        { "layer panel, no document", 0x1, false, { "LayerRepaint", "LayerUpdateLayerControls" } },
+        { "layout before redraw is not asked", 0x200 | 0x100, true,
+            { "ViewRedraw A", "ScrollBars", "ViewRedraw A", "NaviDrawView" } },
+        { "tool options once per bit", 0x10000 | 0x80000, false,
+            { "ControlDrawPreviews", "ToolbarRedraw", "ControlDrawPreviews" } },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TMDIChild> window(c.documentWindow ? OpenWindow("A") : nullptr);
+        log.clear();
+        UpdatePanels(*main, c.mask);
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
+TEST_F(RefreshDispatchTest, EachBitReachesItsReceiversInOrder)
+{
+    struct Case {
+        RefreshFlags bit;
+        Log expected;
+    } cases[] = {
+        { RefreshLayerPanel, { "LayerRepaint", "LayerUpdateLayerControls" } },
+        { RefreshObjectPanel, { "ObjectRepaint" } },
+        { RefreshBrushControl, { "BrushControlShowBrushSize" } },
+        { RefreshColorPanel, { "ColorRedraw" } },
+        { RefreshNavigator, { "NaviDrawView" } },
+        { RefreshNavigatorLayout, { "NaviFormResize" } },
+        { RefreshSnapPanel, { "AlignApplySnapMode" } },
+        { RefreshObjectPanelLayout, { "ObjectFormResize" } },
+        { RefreshDocument, { "ViewRedraw A" } },
+        { RefreshDocumentLayout, { "ScrollBars", "ViewRedraw A", "NaviDrawView" } },
+        { RefreshBrushPanel, { "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back" } },
+        { RefreshLayerPanelLayout, { "LayerFormResize", "LayerUpdateLayerControls" } },
+        { RefreshColorSync, { "ColorSyncToForeground" } },
+        { RefreshFillerPanel, { "FillerRedraw" } },
+        { RefreshFillerPanelLayout, { "FillerFormResize" } },
+        { RefreshToolbar, { "ToolbarRedraw", "ControlDrawPreviews" } },
+        { RefreshToolSelection, { "ToolbarRefreshTool", "BrushSelectPageForTool" } },
+        { RefreshColorRange, { "SelectRangeBuildPreview", "SelectRangeDrawPreview" } },
+        { RefreshToolOptions, { "ControlDrawPreviews" } },
+        { RefreshLayerScroll, { "LayerScrollToActiveLayer" } },
+        { RefreshScrollBars, { "ScrollBars" } },
+        { RefreshLayerPreview, { "LayerDrawPreview" } },
+    };
+    OpenWindow("A");
+    RefreshFlags seen = 0;
+    for (const Case& c : cases) {
+        log.clear();
+        UpdatePanels(*main, c.bit);
+        EXPECT_EQ(log, c.expected) << std::hex << c.bit;
+        seen |= c.bit;
+    }
+    // Every bit that means something is in the table.
+    EXPECT_EQ(seen, 0x7fffffu & ~0x2000u);
+}
+
+TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)
+{
+    TMDIChild* first = OpenWindow("A");
+    TMDIChild* second = OpenWindow("B");
+    EXPECT_EQ(ActiveDocumentWindow(*main), second);
+    main->MDIArea->setActiveSubWindow(first);
+    ASSERT_EQ(ActiveDocumentWindow(*main), first);
+    log.clear();
+    UpdatePanels(*main, 0x100 | 0x400000);
+    EXPECT_EQ(log, (Log { "ViewRedraw A", "LayerDrawPreview" }));
+
+    // A closed window is freed and no longer served.
+    first->close();
+    second->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
+    log.clear();
+    UpdatePanels(*main, 0x100);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RefreshDispatchTest, ScrollBarBitSetsTheBarsOfTheView)
+{
+    TMDIChild* window = CreateDocumentWindow(*main, "A");
+    window->view.SetDocument(&page);
+    window->view.SetViewSize(200, 100);
+    QScrollBar x(Qt::Horizontal), y(Qt::Vertical);
+    QtViewScrollBar bx(&x), by(&y);
+    window->view.SetScrollBars(&bx, &by);
+    x.hide();
+    UpdatePanels(*main, 0x200000);
+    // The page can scroll a whole view width (height) out on either side.
+    const double zoom = window->view.Info().Zoom();
+    EXPECT_EQ(x.pageStep(), 200);
+    EXPECT_EQ(y.pageStep(), 100);
+    EXPECT_EQ(x.maximum() + x.pageStep() - 1, static_cast<int>(1000 * zoom + 2 * 200));
+    EXPECT_EQ(y.maximum() + y.pageStep() - 1, static_cast<int>(800 * zoom + 2 * 100));
+    EXPECT_FALSE(x.isHidden());
+}
+
+TEST_F(RefreshDispatchTest, ColorRangeBitBringsTheDialogForward)
+{
+    int index = 0;
+    while (std::string(kFormTable[index].instanceName) != "FormSelectRange")
+        ++index;
+    QWidget dialog;
+    main->forms[static_cast<size_t>(index)] = &dialog;
+    ASSERT_TRUE(dialog.isHidden());
+    UpdatePanels(*main, 0x40000);
+    EXPECT_FALSE(dialog.isHidden());
+    EXPECT_EQ(log, (Log { "SelectRangeBuildPreview", "SelectRangeDrawPreview" }));
+    main->forms[static_cast<size_t>(index)] = nullptr;
+}
+
+TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
+{
+    RefreshAfterCommand(*main);
+    RelayoutDocumentPanels(*main);
+    EXPECT_EQ(log, (Log { "NaviUpdateButtons" }));
+
+    TMDIChild* window = OpenWindow("A");
+    // A key the handler still holds, its release lost to a menu.
+    window->input.KeyDown(VK_SPACE);
+    ASSERT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove);
+    log.clear();
+    RefreshAfterCommand(*main);
+    EXPECT_EQ(log, (Log { "ViewRedraw A", "NaviUpdateButtons" }));
+    EXPECT_TRUE(window->input.IsKeyboardIdle());
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
+    log.clear();
+    RelayoutDocumentPanels(*main);
+    EXPECT_EQ(log,
+        (Log {
+            "ScrollBars", "ViewRedraw A", "NaviDrawView", "NaviFormResize", "LayerFormResize", "ObjectFormResize" }));
+}
+
+TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)
+{
+    TMDIChild* window = CreateDocumentWindow(*main, "Untitled");
+    EXPECT_EQ(window->windowTitle(), "Untitled");
+    EXPECT_EQ(window->mdiArea(), main->MDIArea);
+    EXPECT_FALSE(window->isHidden());
+    // An empty page until a road attaches its own.
+    EXPECT_NE(window->engine, nullptr);
+    EXPECT_FALSE(window->ready);
+    EXPECT_EQ(ActiveReadyDocumentWindow(*main), nullptr);
+    window->ready = true;
+    EXPECT_EQ(ActiveReadyDocumentWindow(*main), window);
+}
+
+TEST_F(RefreshDispatchTest, AccessorsAnswerNullWhereThereIsNothingToReach)
+{
+    EXPECT_EQ(ActiveDocumentView(*main), nullptr);
+    EXPECT_EQ(ActiveDocumentUndo(*main), nullptr);
+    EXPECT_EQ(ActiveDocumentLayer(*main), nullptr);
+
+    TMDIChild* window = OpenWindow("A");
+    EXPECT_EQ(ActiveDocumentView(*main), &window->view);
+    EXPECT_EQ(ActiveDocumentUndo(*main), &window->undo);
+    EXPECT_EQ(ActiveDocumentLayer(*main), nullptr); // no page
+
+    CMangaSystem system;
+    window->engine = std::make_unique<CMangaEngine>(nullptr, &system);
+    CMangaEngine& engine = *window->engine;
+    ASSERT_TRUE(engine.Reset(64, 64));
+    ASSERT_EQ(engine.GetActiveLayerIndex(), -1);
+    EXPECT_EQ(ActiveDocumentLayer(*main), nullptr);
+
+    CMangaLayer* raster = engine.InsertLayer(0, TLayerKind::Bits32);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(ActiveDocumentLayer(*main), raster);
+    EXPECT_EQ(ActiveVectorList(*main), nullptr);
+    EXPECT_EQ(ActiveVectorObject(*main), nullptr);
+
+    CMangaLayer* vector = engine.InsertLayer(1, TLayerKind::Vector);
+    ASSERT_EQ(ActiveDocumentLayer(*main), vector);
+    EXPECT_EQ(ActiveVectorList(*main), &vector->vectors);
+    EXPECT_EQ(ActiveVectorObject(*main), nullptr); // empty
+    CMangaVector* object = vector->vectors.objects.AddNew(nullptr);
+    EXPECT_EQ(ActiveVectorObject(*main), object);
+}
+
+TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)
+{
+    enum Change { kUnchanged, kMoved, kScaled };
+    enum Outcome { kStaysOpen, kApplied, kCancelled };
+    struct Case {
+        const char* name;
+        bool window, open;
+        Change change;
+        MessageResult answer;
+        bool result;
+        bool asked;
+        Outcome outcome;
+    } cases[] = {
+        { "no document window", false, true, kMoved, kResultYes, true, false, kStaysOpen },
+        { "no transform", true, false, kMoved, kResultYes, true, false, kStaysOpen },
+        { "unchanged transform", true, true, kUnchanged, kResultYes, true, false, kCancelled },
+        { "apply", true, true, kMoved, kResultYes, true, true, kApplied },
+        { "a scale alone is a change", true, true, kScaled, kResultYes, true, true, kApplied },
+        { "drop", true, true, kMoved, kResultNo, true, true, kCancelled },
+        { "keep open", true, true, kMoved, kResultCancel, false, true, kStaysOpen },
+        { "no box could be shown", true, true, kMoved, kResultNone, false, true, kStaysOpen },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TMDIChild> window(c.window ? CreateDocumentWindow(*main, "A") : nullptr);
+        if (window) {
+            window->engine->NewCanvas(64, 48, TLayerKind::Bits32);
+            if (c.open)
+                window->StartTransform();
+            if (c.change == kMoved)
+                window->view.Preview().transformX = 5;
+            if (c.change == kScaled)
+                window->view.Preview().transformScaleY = 0.5;
+        }
+        boxes.answer = c.answer;
+        boxes.asked.clear();
+        EXPECT_EQ(main->ConfirmPendingTransform(), c.result) << c.name;
+        EXPECT_EQ(boxes.asked, c.asked ? std::vector<std::string> { GetMessageText(158) } : std::vector<std::string> {})
+            << c.name;
+        if (!window)
+            continue;
+        EXPECT_EQ(window->IsTransformOpen(), c.open && c.outcome == kStaysOpen) << c.name;
+        EXPECT_EQ(window->view.Preview().transformPreview, c.open && c.outcome == kStaysOpen) << c.name;
+        EXPECT_EQ(window->undo.CanUndo(), c.outcome == kApplied) << c.name;
+    }
+    EXPECT_EQ(GetMessageText(158), "确实要应用变换吗？");
+    EXPECT_EQ(boxes.lastIcon, kIconInformation);
+    EXPECT_EQ(boxes.lastButtons, kButtonsYesNoCancel);
+}
+
+TEST_F(RefreshDispatchTest, PanelsStartBelowTheCaptionAndMenu)
+{
+    main->show();
+    const int top = main->geometry().top();
+    EXPECT_EQ(main->ClampBelowMenu(top + 500), top + 500);
+
+    // The main menu is there from the start.
+    QMenuBar* menu = main->menuBar();
+    menu->hide();
+    EXPECT_EQ(main->ClampBelowMenu(-10000), top + 8);
+
+    menu->show();
+    QApplication::processEvents();
+    ASSERT_GT(menu->height(), 0);
+    const int menuBottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
+    EXPECT_EQ(main->ClampBelowMenu(-10000), menuBottom + 8);
+    EXPECT_EQ(main->ClampBelowMenu(menuBottom + 8 + 1), menuBottom + 9);
+    menu->hide();
+    EXPECT_EQ(main->ClampBelowMenu(-10000), top + 8);
+}
+
+} // namespace
+} // namespace kiln

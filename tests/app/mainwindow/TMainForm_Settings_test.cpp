@@ -1,0 +1,210 @@
+// The main window's settings across a restart, as a user meets them: what
+// one run leaves in config.xml is how the next one starts.
+#include "app/mainwindow/MainMenu.h"
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/files/SaveDocument.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSystem.h"
+#include "input/CMangaControl.h"
+#include "platform/Monitors.h"
+#include "platform_qt/CBitmapWindow.h"
+#include "util/CConfigFile.h"
+
+#include "app/MainFormFixture.h"
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kiln {
+namespace {
+
+class FakeMonitors : public MonitorBackend {
+public:
+    std::vector<TMonitorRect> Monitors() override { return { { 0, 0, 1920, 1080 } }; }
+    void AvailableSize(int32_t& width, int32_t& height) override
+    {
+        width = 1920;
+        height = 1040;
+    }
+};
+
+class MainWindowSettingsRestartTest : public test::MainFormSuite {
+protected:
+    void SetUp() override
+    {
+        test::MainFormSuite::SetUp();
+        SetMonitorBackend(&monitors);
+    }
+    void TearDown() override
+    {
+        test::MainFormSuite::TearDown();
+        SetMonitorBackend(nullptr);
+    }
+
+    // The program started on services: the main window over the scratch
+    // settings folder, shown.
+    std::unique_ptr<TMainForm> Start(TAppServices& run)
+    {
+        auto form = test::MakeScratchMainForm(scratch, run);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    std::string ConfigPath() const { return scratch / "xdg/panelwise/config.xml"; }
+    void PutConfig(const std::string& keys) const
+    {
+        scratch.Put("xdg/panelwise/config.xml", "<Config><MainWindow>" + keys + "</MainWindow></Config>");
+    }
+    static std::string Key(const std::string& name, const char* type, const std::string& value)
+    {
+        return "<" + name + " type=\"" + type + "\" value=\"" + value + "\" />";
+    }
+    int32_t StoredInt(const char* key) const
+    {
+        CConfigFile file;
+        EXPECT_TRUE(file.Load(ConfigPath()));
+        int32_t n = -12345;
+        EXPECT_TRUE(file.GetInt("MainWindow", key, n)) << key;
+        return n;
+    }
+    // Opens the item's menu, as a user does, and picks the item.
+    static void Pick(TMainForm& form, const char* name, const char* menu)
+    {
+        emit form.mainMenu->Submenu(menu)->aboutToShow();
+        form.mainMenu->Item(name)->trigger();
+        QApplication::processEvents();
+    }
+    // A new page of 300 x 200 in its own document window, as File > New
+    // makes it once the dialog is answered.
+    static TMDIChild* NewPage(TMainForm& form)
+    {
+        EXPECT_TRUE(NewDocumentWithPresets(form.services, 300, 200, 600, 2, -1));
+        QApplication::processEvents();
+        return ActiveDocumentWindow(form);
+    }
+    // The horizontal ruler's bottom border, black while the rulers show.
+    static bool RulerShown(TMDIChild& window)
+    {
+        const QImage shown = window.Canvas->grab().toImage();
+        return qGray(shown.pixel(120, 19)) < 64;
+    }
+
+    FakeMonitors monitors;
+};
+
+TEST_F(MainWindowSettingsRestartTest, MaximisedRulersOffAndMouseCoordinatesSurviveARestart)
+{
+    main = Start(services);
+    // The first start: the primary monitor's available area, normal state
+    // (the frame is not known before the window first shows).
+    EXPECT_FALSE(main->isMaximized());
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(main->size(), QSize(1920, 1040));
+    TMDIChild* before = NewPage(*main);
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(RulerShown(*before));
+
+    main->showMaximized();
+    Pick(*main, "ViewRulerItem", "ViewItem");
+    // The tablet submenu is disabled without a pen; with one the user
+    // picks the item there.
+    main->mainMenu->Item("FileTabletMouseItem")->trigger();
+    ASSERT_TRUE(main->close());
+    main.reset();
+    EXPECT_EQ(StoredInt("WindowState"), 1);
+
+    TAppServices nextRun;
+    auto again = Start(nextRun);
+    EXPECT_TRUE(again->isMaximized());
+    // The window system took the state: the window fills the screen.
+    EXPECT_EQ(again->frameGeometry(), again->screen()->availableGeometry());
+    EXPECT_FALSE(nextRun.system->RulerShow);
+    EXPECT_TRUE(nextRun.control->mouseCoordinates);
+    emit again->mainMenu->Submenu("ViewItem")->aboutToShow();
+    EXPECT_FALSE(again->mainMenu->Item("ViewRulerItem")->isChecked());
+    EXPECT_TRUE(again->mainMenu->Item("FileTabletMouseItem")->isChecked());
+    TMDIChild* after = NewPage(*again);
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(RulerShown(*after));
+    again->close();
+}
+
+TEST_F(MainWindowSettingsRestartTest, StoredPlacementAppliesAsReadAndAMinimisedCloseKeepsTheSize)
+{
+    const std::string place
+        = Key("Left", "num", "40") + Key("Top", "num", "30") + Key("Width", "num", "800") + Key("Height", "num", "600");
+    // A state of its own: the place applies, the size stays the window's.
+    PutConfig(place + Key("WindowState", "num", "2"));
+    main = Start(services);
+    EXPECT_EQ(main->pos(), QPoint(40, 30));
+    EXPECT_EQ(main->size(), QSize(1024, 720));
+    main.reset();
+
+    PutConfig(place + Key("WindowState", "num", "0"));
+    main = Start(services);
+    EXPECT_EQ(main->pos(), QPoint(40, 30));
+    EXPECT_EQ(main->size(), QSize(800, 600));
+    main->move(70, 60);
+    main->showMinimized();
+    ASSERT_TRUE(main->close());
+    EXPECT_EQ(StoredInt("Left"), 70);
+    EXPECT_EQ(StoredInt("Top"), 60);
+    EXPECT_EQ(StoredInt("Width"), 800);
+    EXPECT_EQ(StoredInt("Height"), 600);
+    EXPECT_EQ(StoredInt("WindowState"), 0);
+}
+
+TEST_F(MainWindowSettingsRestartTest, OutOfRangeNumbersAreKeptAndThePagesStillWork)
+{
+    PutConfig(Key("ThumbWidth", "num", "-5") + Key("ThumbSave", "bool", "true") + Key("ThumbFolder", "bool", "false")
+        + Key("TailMode", "num", "5") + Key("GridZoom", "num", "0") + Key("ChildWidth", "num", "100000")
+        + Key("ChildHeight", "num", "-20") + Key("GridZoomEnabled", "bool", "true"));
+    main = Start(services);
+    EXPECT_EQ(main->settings.sideFiles.thumbWidth, -5);
+    EXPECT_EQ(main->settings.tailMode, 5);
+    EXPECT_EQ(main->system->grid.GridZoom, 0);
+
+    // A new window keeps to the desktop, whatever size is stored.
+    TMDIChild* window = NewPage(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_LE(window->width(), 1920);
+    EXPECT_GE(window->height(), 1);
+    EXPECT_LE(window->view.GetWidth(), 1920);
+
+    // The pixel grid at 600 %, with its emphasised-line interval 0.
+    main->system->grid.GridShow = true;
+    main->SetActiveZoom(6.0);
+    QApplication::processEvents();
+    EXPECT_EQ(window->view.Info().Zoom(), 6.0);
+
+    // A saved page gets its thumbnail of one pixel's side at least.
+    const std::string page = scratch / "pages/p.mdp";
+    std::filesystem::create_directories(scratch / "pages");
+    bool cancelled = false;
+    ASSERT_TRUE(SaveDocument(*main, *window, page, ".mdp", false, cancelled));
+    const QImage thumbnail(QString::fromStdString(scratch / "pages/p_t.png"));
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(thumbnail.size(), QSize(1, 1));
+
+    ASSERT_TRUE(main->close());
+    EXPECT_EQ(StoredInt("ThumbWidth"), -5);
+    EXPECT_EQ(StoredInt("TailMode"), 5);
+    EXPECT_EQ(StoredInt("GridZoom"), 0);
+    EXPECT_EQ(StoredInt("ChildWidth"), 100000);
+    EXPECT_EQ(StoredInt("ChildHeight"), -20);
+}
+
+} // namespace
+} // namespace kiln

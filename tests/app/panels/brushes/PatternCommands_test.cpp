@@ -1,0 +1,315 @@
+// The pattern page's "图案(&P)" menu on the files of a group: adding,
+// deleting, moving, renaming, opening the folder, and the rename dialog's
+// name check.
+#include "app/panels/brushes/PatternLibrary.h"
+#include "app/panels/brushes/TFormBrush.h"
+#include "app/panels/brushes/TFormTextureName.h"
+#include "app/panels/brushes/TFormTextureProperty.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "fileio/ImageWriters.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "input/TMangaToolMode.h"
+#include "lists/CMangaTextureView.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+#include "support/ToneFileWriter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+namespace fs = std::filesystem;
+
+void PutPng(const std::string& path, uint32_t colour)
+{
+    CImageTile32 image;
+    image.Resize(12, 9);
+    image.Fill(colour);
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+}
+
+class PatternCommandsTest : public test::MenuRoadSuite {
+protected:
+    // The brush window on the pattern page with group 0 holding the named
+    // PNG files, each a colour of its own.
+    void Start(std::initializer_list<const char*> names)
+    {
+        main = test::MakeScratchMainForm(scratch, services);
+        uint32_t colour = 0xFF102030u;
+        for (const char* name : names)
+            PutPng(Group(0) + name, colour += 0x00201008u);
+        test::CreateForms(*main, { "FormNew", "FormBrush", "FormTextureProperty", "FormTextureName" });
+        brush = qobject_cast<TFormBrush*>(main->FindForm("FormBrush"));
+        ASSERT_NE(brush, nullptr);
+        brush->RefreshGroupLists();
+        services.toolMode.kind = TMangaToolMode::kBrush;
+        services.toolMode.brushMode = kStampSub;
+        brush->show();
+        brush->SelectPageForTool();
+    }
+    std::string Group(int g) const
+    {
+        const char* const folders[] = { "--", "A", "B", "C", "D", "E" };
+        return main->settingsFolder + "pattern/" + folders[g] + "/";
+    }
+    std::string Names() const
+    {
+        std::string out;
+        for (const CTextureInfo& entry : brush->patterns)
+            out += (out.empty() ? "" : ",") + entry.fileName;
+        return out;
+    }
+    // The menu as it opens, then the item picked.
+    bool Offered(QAction* item)
+    {
+        brush->TextureItemClick();
+        return item->isEnabled();
+    }
+    TFormTextureName* NameDialog() const { return qobject_cast<TFormTextureName*>(main->FindForm("FormTextureName")); }
+
+    TFormBrush* brush = nullptr;
+};
+
+TEST_F(PatternCommandsTest, AddingAChosenPngListsItSelectedAndDeletingRemovesFileAndEntry)
+{
+    Start({ "a.png" });
+    const std::string source = scratch / "new.png";
+    PutPng(source, 0xFF6080A0u);
+    QTimer::singleShot(0, [this, source] {
+        auto* dialog = brush->findChild<QFileDialog*>(QStringLiteral("OpenPatternDialog"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(source));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(Offered(brush->TextureAddFileItem));
+    brush->TextureAddFileItem->trigger();
+    EXPECT_EQ(Names(), "a.png,new.png");
+    EXPECT_EQ(brush->textureView->selected, 1);
+    EXPECT_TRUE(fs::exists(Group(0) + "new.png"));
+    EXPECT_TRUE(fs::exists(Group(0) + "thumb/new_png.bmp"));
+    EXPECT_TRUE(fs::exists(Group(0) + "loop/new_png.bmp"));
+    EXPECT_EQ(brush->patterns[1].thumbImage.GetPixel(25, 25), 0xFF6080A0u);
+
+    boxes.answer = kResultOk;
+    brush->TextureDeleteItem->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "要删除图案吗？\n\nnew.png");
+    EXPECT_EQ(Names(), "a.png");
+    EXPECT_FALSE(fs::exists(Group(0) + "new.png"));
+    EXPECT_FALSE(fs::exists(Group(0) + "thumb/new_png.bmp"));
+    EXPECT_FALSE(fs::exists(Group(0) + "loop/new_png.bmp"));
+    EXPECT_EQ(brush->textureView->selected, 0);
+}
+
+TEST_F(PatternCommandsTest, AddingATakenNameOrAFileThatDoesNotCopyChangesNothing)
+{
+    Start({ "a.png" });
+    auto* paste = qobject_cast<TFormTextureProperty*>(main->FindForm("FormTextureProperty"));
+    CImage32 image;
+    image.Resize(8, 8);
+    image.Fill(0xFF000000u);
+    // Another file of the same name, other contents.
+    const std::string other = scratch / "a.png";
+    PutPng(other, 0xFFFFFFFFu);
+    EXPECT_FALSE(brush->AddPatternFile(image, other));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "文件名重复，不能添加\n\na.png");
+    EXPECT_EQ(Names(), "a.png");
+
+    // A copy that fails lists nothing and writes no cache pictures.
+    paste->path = "kept";
+    EXPECT_FALSE(brush->AddPatternFile(image, scratch / "missing.png"));
+    EXPECT_EQ(Names(), "a.png");
+    EXPECT_FALSE(fs::exists(Group(0) + "thumb/missing_png.bmp"));
+    EXPECT_EQ(paste->path, "kept");
+
+    // A good add makes the paste load its pattern again.
+    const std::string fresh = scratch / "b.png";
+    PutPng(fresh, 0xFF00FF00u);
+    EXPECT_TRUE(brush->AddPatternFile(image, fresh));
+    EXPECT_TRUE(paste->path.empty());
+}
+
+TEST_F(PatternCommandsTest, OnlyALowerCaseDs2GivesItsToneSampleAtOnce)
+{
+    Start({});
+    const std::string tone = std::string(PW_TEST_DATA) + "/patterns/ds2/tone.ds2";
+    for (const char* name : { "t.ds2", "U.DS2" }) {
+        const std::string source = scratch / name;
+        fs::copy_file(tone, source);
+        CImage32 image;
+        ASSERT_TRUE(LoadPatternImage(image, source));
+        ASSERT_TRUE(brush->AddPatternFile(image, source));
+    }
+    ASSERT_EQ(brush->patterns.size(), 2u);
+    // The tone's grey sample is 4 x 3.
+    EXPECT_EQ(brush->patterns[0].toneImage.width, 4);
+    EXPECT_EQ(brush->patterns[0].toneImage.height, 3);
+    EXPECT_NE(brush->patterns[1].toneImage.width, 4);
+}
+
+TEST_F(PatternCommandsTest, ThePagesFileIsAddedAsSavedAndAFileNoReaderTakesIsRefused)
+{
+    Start({ "a.png" });
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(Offered(brush->TextureAddDocumentItem)) << "never saved";
+    // The file on disk is blue; the page itself is empty.
+    const std::string saved = scratch / "page.png";
+    PutPng(saved, 0xFF2040C0u);
+    window->engine->SetFilePath(saved);
+    ASSERT_TRUE(Offered(brush->TextureAddDocumentItem));
+    brush->TextureAddDocumentItem->trigger();
+    EXPECT_EQ(Names(), "a.png,page.png");
+    EXPECT_EQ(brush->patterns[1].thumbImage.GetPixel(25, 25), 0xFF2040C0u);
+
+    const std::string unreadable = scratch / "page.mdp";
+    std::ofstream(unreadable) << "not an image";
+    window->engine->SetFilePath(unreadable);
+    brush->TextureAddDocumentItem->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "不支持的文件格式\n\npage.mdp");
+    EXPECT_EQ(boxes.lastIcon, kIconWarning);
+    EXPECT_EQ(Names(), "a.png,page.png");
+}
+
+TEST_F(PatternCommandsTest, DeletingKeepsTheIndexOnTheNextEntryOrFallsBackToTheFirst)
+{
+    struct Case {
+        std::initializer_list<const char*> names;
+        int32_t selected;
+        const char* left;
+        int32_t selectedAfter;
+    };
+    const Case cases[] = {
+        { { "a.png" }, 0, "", -1 },
+        { { "a.png", "b.png", "c.png" }, 1, "a.png,c.png", 1 },
+        { { "a.png", "b.png", "c.png" }, 2, "a.png,b.png", 0 },
+    };
+    boxes.answer = kResultOk;
+    for (const Case& c : cases) {
+        fs::remove_all(scratch / "xdg");
+        Start(c.names);
+        brush->textureView->Select(c.selected);
+        brush->TextureDeleteItemClick();
+        EXPECT_EQ(Names(), c.left);
+        EXPECT_EQ(brush->textureView->selected, c.selectedAfter) << c.left;
+        main.reset();
+    }
+}
+
+TEST_F(PatternCommandsTest, MovingOntoASameNamedFileWarnsAndLeavesBoth)
+{
+    Start({ "a.png", "b.png" });
+    PutPng(Group(1) + "a.png", 0xFF000000u);
+    brush->textureView->Select(0);
+    brush->TextureMoveItems[1]->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "移动的目标位置已经存在同名的文件");
+    EXPECT_TRUE(fs::exists(Group(0) + "a.png"));
+    EXPECT_TRUE(fs::exists(Group(1) + "a.png"));
+    EXPECT_EQ(Names(), "a.png,b.png");
+
+    // b moves: it leaves the list and its cache pictures go with it.
+    brush->textureView->Select(1);
+    brush->MovePattern(2);
+    EXPECT_EQ(Names(), "a.png");
+    EXPECT_TRUE(fs::exists(Group(2) + "b.png"));
+    EXPECT_FALSE(fs::exists(Group(0) + "thumb/b_png.bmp"));
+}
+
+TEST_F(PatternCommandsTest, TheRenameDialogChecksTheNameAndTheRenameMovesTheCachePictures)
+{
+    Start({ "a.png", "b.png" });
+    std::ofstream(Group(0) + "c.txt") << "not a pattern";
+    brush->textureView->Select(0);
+    TFormTextureName& dialog = *NameDialog();
+    struct Case {
+        const char* typed;
+        bool ok;
+        const char* status;
+    };
+    const Case cases[] = {
+        { "a", false, "文件名重复" }, // its own name
+        { "a\\b", false, "文件名不正确" },
+        { "", false, "文件名不正确" },
+        { "b", false, "文件名重复" },
+        { "c", true, "" }, // only c.txt exists
+        { "d", true, "" },
+    };
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = dialog.isVisible();
+        EXPECT_EQ(dialog.EditName->text().toStdString(), "a");
+        EXPECT_EQ(dialog.LabelExt->text().toStdString(), ".png");
+        EXPECT_EQ(dialog.StatusBar->currentMessage().toStdString(), "文件名重复");
+        EXPECT_FALSE(dialog.BitBtnOk->isEnabled());
+        for (const Case& c : cases) {
+            dialog.EditName->setText(QString::fromUtf8(c.typed));
+            EXPECT_EQ(dialog.BitBtnOk->isEnabled(), c.ok) << c.typed;
+            EXPECT_EQ(dialog.StatusBar->currentMessage().toStdString(), c.status) << c.typed;
+        }
+        QTest::mouseClick(dialog.BitBtnOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(Offered(brush->TextureNameItem));
+    brush->TextureNameItem->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(fs::exists(Group(0) + "a.png"));
+    EXPECT_TRUE(fs::exists(Group(0) + "d.png"));
+    EXPECT_TRUE(fs::exists(Group(0) + "thumb/d_png.bmp"));
+    EXPECT_FALSE(fs::exists(Group(0) + "thumb/a_png.bmp"));
+    EXPECT_EQ(Names(), "b.png,d.png");
+    EXPECT_EQ(brush->textureView->selected, 0);
+}
+
+TEST_F(PatternCommandsTest, WithAToneSetShownOnlyTheFolderItemIsOfferedAndItOpensTheSet)
+{
+    Start({ "a.png" });
+    fs::create_directories(main->settingsFolder + "tone/set1");
+    brush->RefreshGroupLists();
+    const int set = brush->ComboBoxTexture->findText(QStringLiteral("set1"));
+    ASSERT_GE(set, 6);
+    brush->ComboBoxTexture->setCurrentIndex(set);
+    brush->ComboBoxTextureSelect();
+    for (QAction* item : { brush->TextureAddFileItem, brush->TextureNameItem, brush->TextureDeleteItem })
+        EXPECT_FALSE(Offered(item)) << item->objectName().toStdString();
+    EXPECT_FALSE(brush->TextureMoveItem->isEnabled());
+    EXPECT_TRUE(Offered(brush->TextureFolderItem));
+    std::vector<std::string> opened;
+    brush->openFolder = [&opened](const std::string& folder) { opened.push_back(folder); };
+    brush->TextureFolderItem->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], main->settingsFolder + "tone/set1/");
+
+    // Back on group 0 the item opens the group's folder; the others return.
+    brush->ComboBoxTexture->setCurrentIndex(0);
+    brush->ComboBoxTextureSelect();
+    EXPECT_TRUE(Offered(brush->TextureDeleteItem));
+    EXPECT_FALSE(Offered(brush->TextureAddDocumentItem)) << "no page";
+    brush->TextureFolderItem->trigger();
+    EXPECT_EQ(opened.back(), Group(0));
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,423 @@
+// The pattern paste as a user meets it: a pattern of the brush window's
+// pattern page placed in the paste dialog while the page shows the paste,
+// then pasted as one undo step; and the dialog's rules on its own.
+#include "app/panels/brushes/TFormBrush.h"
+#include "app/panels/tools/TFormControl.h"
+#include "app/panels/brushes/TFormTextureProperty.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+#include "fileio/ImageWriters.h"
+#include "image/CImageTile.h"
+#include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
+#include "lists/CMangaTextureView.h"
+#include "view/TViewPreviewState.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kiln {
+namespace {
+
+constexpr uint32_t kInk = 0xFF000000u;
+
+// A 16 x 16 pattern, transparent but for a 4 x 4 black dot at (3, 5).
+void PutDots(const std::string& path)
+{
+    CImageTile32 image;
+    image.Resize(16, 16);
+    for (int32_t y = 5; y < 9; ++y)
+        for (int32_t x = 3; x < 7; ++x)
+            image.SetPixel(x, y, kInk);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+}
+
+// A 16 x 16 pattern of solid black: the paste inks every pixel it reaches.
+void PutSolid(const std::string& path)
+{
+    CImageTile32 image;
+    image.Resize(16, 16);
+    image.Fill(kInk);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+}
+
+class PatternPasteRoadTest : public test::MenuRoadSuite {
+protected:
+    // The main window with the pattern page of the brush window on the
+    // stamp, its group 0 holding what put writes into its folder.
+    void Start(const std::function<void(const std::string& folder)>& put)
+    {
+        main = test::MakeScratchMainForm(scratch, services);
+        put(main->settingsFolder + "pattern/--/");
+        test::CreateForms(*main, { "FormNew", "FormBrush", "FormTextureProperty" });
+        main->resize(900, 700);
+        main->show();
+        brush = qobject_cast<TFormBrush*>(main->FindForm("FormBrush"));
+        dialog = qobject_cast<TFormTextureProperty*>(main->FindForm("FormTextureProperty"));
+        ASSERT_NE(brush, nullptr);
+        ASSERT_NE(dialog, nullptr);
+        brush->RefreshGroupLists();
+        services.toolMode.kind = TMangaToolMode::kBrush;
+        services.toolMode.brushMode = kStampSub;
+        brush->show();
+        brush->SelectPageForTool();
+        QApplication::processEvents();
+    }
+    void StartWithDots()
+    {
+        Start([](const std::string& folder) { PutDots(folder + "dots.png"); });
+    }
+    // The paste command with during run while its dialog is shown; the
+    // dialog is cancelled afterwards unless during closed it.
+    void PasteWith(const std::function<void(TFormTextureProperty&)>& during)
+    {
+        bool shown = false;
+        // Owned here, so that a paste that never opens the dialog leaves
+        // nothing to fire later.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this, &during, &shown] {
+            shown = dialog->isVisible();
+            if (shown)
+                during(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        timer.start(0);
+        EXPECT_FALSE(brush->PastePattern());
+        EXPECT_TRUE(shown) << "the dialog opened";
+    }
+    void Paste()
+    {
+        PasteWith([](TFormTextureProperty& d) { QTest::mouseClick(d.BitBtnOk, Qt::LeftButton); });
+    }
+    static void Select(TMDIChild& window, const NRECT& r)
+    {
+        CMangaSelect& selection = *window.engine->GetActiveSelection();
+        for (int32_t y = r.y; y < r.y + r.height; ++y)
+            for (int32_t x = r.x; x < r.x + r.width; ++x)
+                selection.mask.SetPixel(x, y, 255);
+        selection.state = 1;
+        selection.RebuildMipmap();
+    }
+    static bool Dark(const QImage& shown, QPoint p) { return qGray(shown.pixel(p)) < 64; }
+
+    TFormBrush* brush = nullptr;
+    TFormTextureProperty* dialog = nullptr;
+};
+
+TEST_F(PatternPasteRoadTest, ASecondClickOnTheSelectedDotsShowsThemPastesThemAndUndoTakesThemBack)
+{
+    StartWithDots();
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    ASSERT_EQ(brush->textureView->selected, 0);
+    const int steps = window->undo.GetCount();
+    // Dots at (3 + 16 i, 5 + 16 j) to 4 pixels on; (11, 13) between them.
+    const QPoint dot = OnWindow(*window, 4 + 16 * 5, 6 + 16 * 3), gap = OnWindow(*window, 11 + 16 * 5, 13 + 16 * 3);
+    EXPECT_FALSE(Dark(Shown(*window), dot));
+
+    // The entry under the pointer is the selected one: its second click.
+    QWidget* client = brush->findChild<QWidget*>(QStringLiteral("ClientArea"));
+    const QPoint entry(brush->treeWidth + 12, brush->PanelTexture->height() + 12);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = dialog->isVisible();
+        EXPECT_EQ(dialog->StatusBar->currentMessage().toStdString(), "16 * 16 pixel (32bpp)");
+        EXPECT_TRUE(dialog->BitBtnOk->isEnabled());
+        // The picture: the dots repeated on a checker of 4-pixel squares.
+        EXPECT_EQ(dialog->picture.GetPixel(1, 1), 0xFFFFFFFFu);
+        EXPECT_EQ(dialog->picture.GetPixel(5, 1), 0xFFE8E8E8u);
+        EXPECT_EQ(dialog->picture.GetPixel(4 + 16, 6 + 32), kInk);
+        const QImage previewed = Shown(*window);
+        SaveScreenshot(previewed, "pattern-paste-preview");
+        EXPECT_TRUE(Dark(previewed, dot)) << "the page shows the dots already";
+        EXPECT_FALSE(Dark(previewed, gap));
+        EXPECT_EQ(window->engine->GetActiveLayer()->pixels8.GetPixel(4, 6), 0) << "only a preview so far";
+        QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+    });
+    test::DragMouse(client, Qt::LeftButton, { entry });
+    ASSERT_TRUE(shown);
+
+    ASSERT_EQ(window->undo.GetCount(), steps + 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Fill (Texture)");
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    EXPECT_EQ(layer.pixels8.GetPixel(4 + 16 * 5, 6 + 16 * 3), 255);
+    EXPECT_EQ(layer.pixels8.GetPixel(11 + 16 * 5, 13 + 16 * 3), 0);
+    EXPECT_FALSE(window->view.Preview().filterPreview) << "the preview ended";
+    const QImage pasted = Shown(*window);
+    SaveScreenshot(pasted, "pattern-paste-done");
+    EXPECT_TRUE(Dark(pasted, dot));
+
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(window->engine->GetActiveLayer()->pixels8.GetPixel(4 + 16 * 5, 6 + 16 * 3), 0);
+    EXPECT_FALSE(Dark(Shown(*window), dot));
+}
+
+TEST_F(PatternPasteRoadTest, PasteIsOfferedOnlyOnAShownUnlockedRasterLayer)
+{
+    StartWithDots();
+    const auto offered = [this] {
+        bool enabled = true;
+        PasteWith([&enabled](TFormTextureProperty& d) { enabled = d.BitBtnOk->isEnabled(); });
+        return enabled;
+    };
+    EXPECT_FALSE(offered()) << "no page";
+    TMDIChild* vector = test::NewPageOfSize(*main, "300", "200", 3);
+    ASSERT_NE(vector, nullptr);
+    EXPECT_FALSE(offered()) << "vector layer";
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
+    ASSERT_NE(window, nullptr);
+    TMangaLayerProp& prop = window->engine->GetActiveLayer()->prop;
+    EXPECT_TRUE(offered());
+    prop.visible = false;
+    EXPECT_FALSE(offered()) << "hidden";
+    prop.visible = true;
+    prop.locked = true;
+    EXPECT_FALSE(offered()) << "locked";
+}
+
+TEST_F(PatternPasteRoadTest, LargePastesAskFirstAndDecliningPastesNothing)
+{
+    StartWithDots();
+    boxes.answer = kResultCancel;
+    struct Case {
+        const char *width, *height;
+        NRECT selection;
+        const char* question;
+    };
+    const Case cases[] = {
+        { "2100", "2100", NRECT(10, 20, 2048, 2048), "2048 * 2048 pixel" },
+        { "2100", "2100", NRECT(10, 20, 2048, 2047), nullptr },
+        { "3000", "2000", NRECT(), "3000 * 2000 pixel" },
+        { "2000", "2000", NRECT(), nullptr },
+    };
+    for (const Case& c : cases) {
+        TMDIChild* window = test::NewPageOfSize(*main, c.width, c.height, 1);
+        ASSERT_NE(window, nullptr);
+        if (!c.selection.IsNull())
+            Select(*window, c.selection);
+        boxes.asked.clear();
+        const int steps = window->undo.GetCount();
+        Paste();
+        if (c.question) {
+            ASSERT_EQ(boxes.asked.size(), 1u) << c.width;
+            EXPECT_EQ(boxes.asked[0], std::string("确实要进行大范围的粘贴吗？\n\n") + c.question);
+            EXPECT_EQ(window->undo.GetCount(), steps) << "declined";
+            EXPECT_EQ(window->engine->GetActiveLayer()->pixels8.CountTiles(), 0);
+        } else {
+            EXPECT_TRUE(boxes.asked.empty()) << c.width;
+            EXPECT_EQ(window->undo.GetCount(), steps + 1);
+        }
+        EXPECT_FALSE(window->view.Preview().filterPreview) << c.width;
+    }
+}
+
+TEST_F(PatternPasteRoadTest, TheSamePatternKeepsEveryValueAnotherResetsDensityHueAndMagnification)
+{
+    Start([](const std::string& folder) {
+        PutDots(folder + "a.png");
+        PutSolid(folder + "b.png");
+    });
+    PasteWith([](TFormTextureProperty& d) {
+        d.UpDownFillAlpha->setValue(40);
+        d.hueSlider.SetValue(0, 100);
+        d.UpDownZoom->setValue(3);
+        d.UpDownDeg->setValue(45);
+        d.positionX = 7.5;
+        d.positionY = -2;
+    });
+    PasteWith([](TFormTextureProperty& d) {
+        EXPECT_EQ(d.DensityValue(), 40);
+        EXPECT_EQ(d.HueValue(), 100);
+        EXPECT_EQ(d.UpDownZoom->value(), 3);
+        EXPECT_EQ(d.AngleValue(), 45);
+        EXPECT_EQ(d.positionX, 7.5);
+        EXPECT_EQ(d.positionY, -2);
+    });
+    brush->textureView->Select(1);
+    PasteWith([](TFormTextureProperty& d) {
+        EXPECT_EQ(d.DensityValue(), 100);
+        EXPECT_EQ(d.UpDownFillAlpha->value(), 100);
+        EXPECT_EQ(d.HueValue(), 0);
+        EXPECT_EQ(d.UpDownZoom->value(), 1);
+        EXPECT_EQ(d.AngleValue(), 45);
+        EXPECT_EQ(d.positionX, 7.5);
+        EXPECT_EQ(d.positionY, -2);
+        EXPECT_EQ(d.LabelX->text().toStdString(), "X : -7");
+        EXPECT_EQ(d.LabelY->text().toStdString(), "Y : 2");
+    });
+}
+
+TEST_F(PatternPasteRoadTest, AToneKeepsTheResolutionItWasPreparedAt)
+{
+    Start([](const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::string(PW_TEST_DATA) + "/patterns/ds2/tone.ds2", folder + "tone.ds2");
+    });
+    // Without a page: 600 dpi, the 9 x 3 bitmap.
+    brush->PreparePastePattern();
+    ASSERT_EQ(dialog->kind, 1);
+    EXPECT_EQ(dialog->image1.width, 9);
+    EXPECT_EQ(dialog->tiles1.Width(), 9 * 16);
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
+    ASSERT_NE(window, nullptr);
+    window->engine->SetDPI(350);
+    brush->PreparePastePattern();
+    EXPECT_EQ(dialog->image1.width, 9) << "the same file stays prepared";
+    // Loaded anew, the 350 dpi page takes the 300 dpi bitmap.
+    dialog->path.clear();
+    brush->PreparePastePattern();
+    EXPECT_EQ(dialog->image1.width, 20);
+}
+
+TEST_F(PatternPasteRoadTest, AFileThatFailsToLoadLeavesNothingToPaste)
+{
+    Start([](const std::string& folder) {
+        PutDots(folder + "a.png");
+        PutSolid(folder + "b.png");
+    });
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
+    ASSERT_NE(window, nullptr);
+    brush->PreparePastePattern();
+    ASSERT_TRUE(dialog->prepared);
+    brush->textureView->Select(1);
+    std::filesystem::remove(brush->patterns[1].filePath);
+    const int steps = window->undo.GetCount();
+    PasteWith([](TFormTextureProperty& d) {
+        EXPECT_FALSE(d.BitBtnOk->isEnabled());
+        EXPECT_TRUE(d.StatusBar->currentMessage().isEmpty());
+    });
+    EXPECT_FALSE(dialog->prepared);
+    EXPECT_TRUE(dialog->path.empty()) << "tried again next time";
+    EXPECT_EQ(window->undo.GetCount(), steps);
+}
+
+TEST_F(PatternPasteRoadTest, ThePreviewFollowsTheSelectionBoxAndTheLevelOfTheZoom)
+{
+    Start([](const std::string& folder) { PutSolid(folder + "ink.png"); });
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    Select(*window, NRECT(10, 20, 50, 40));
+    const auto previewAt = [window](int32_t x, int32_t y) { return window->view.Preview().preview8.GetPixel(x, y); };
+    PasteWith([&](TFormTextureProperty& d) {
+        EXPECT_EQ(previewAt(30, 30), 255);
+        EXPECT_EQ(previewAt(200, 150), 0) << "limited to the selection";
+        d.CheckBoxSelect->setChecked(false);
+        EXPECT_EQ(previewAt(200, 150), 255) << "the whole visible layer";
+        QTest::mouseClick(d.BitBtnOk, Qt::LeftButton);
+    });
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    EXPECT_EQ(layer.pixels8.GetPixel(30, 30), 255);
+    EXPECT_EQ(layer.pixels8.GetPixel(200, 150), 0) << "the paste keeps to the selection";
+    dialog->CheckBoxSelect->setChecked(true);
+
+    // A 1-bit layer at 50 % is shown from 8-bit coverage, at 51 % from bits.
+    TMDIChild* bits = test::NewPageOfSize(*main, "400", "300", 0);
+    ASSERT_NE(bits, nullptr);
+    for (double zoom : { 0.5, 0.51 }) {
+        bits->ZoomTo(zoom);
+        PasteWith([&](TFormTextureProperty&) {
+            const TViewPreviewState& p = bits->view.Preview();
+            EXPECT_EQ(p.preview8.CountTiles() > 0, zoom == 0.5) << zoom;
+            EXPECT_EQ(p.preview1.CountTiles() > 0, zoom > 0.5) << zoom;
+        });
+    }
+}
+
+TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
+{
+    StartWithDots();
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
+    ASSERT_NE(window, nullptr);
+    window->ZoomTo(2.0);
+    PasteWith([](TFormTextureProperty& d) {
+        for (const auto& [percent, alpha] : { std::pair { 1, 3 }, { 50, 128 }, { 100, 255 } }) {
+            d.UpDownFillAlpha->setValue(percent);
+            EXPECT_EQ(d.GetDensityAlpha(), alpha) << percent;
+        }
+        // At zoom 2 a drag of 10 screen pixels moves 5 page pixels.
+        test::DragMouse(d.PaintBox, Qt::LeftButton, { QPoint(50, 60), QPoint(55, 60), QPoint(60, 60) });
+        EXPECT_DOUBLE_EQ(d.positionX, -5);
+        EXPECT_DOUBLE_EQ(d.positionY, 0);
+        EXPECT_EQ(d.LabelX->text().toStdString(), "X : 5");
+        // Turned by 90 degrees the same drag moves y.
+        d.UpDownDeg->setValue(90);
+        test::DragMouse(d.PaintBox, Qt::LeftButton, { QPoint(50, 60), QPoint(60, 60) });
+        EXPECT_NEAR(d.positionX, -5, 1e-9);
+        EXPECT_NEAR(d.positionY, 5, 1e-9);
+        EXPECT_EQ(d.LabelY->text().toStdString(), "Y : -5");
+
+        EXPECT_EQ(d.UpDownDeg->singleStep(), 45);
+        d.CheckBox45->setChecked(false);
+        d.UpDownDeg->stepBy(1);
+        EXPECT_EQ(d.UpDownDeg->value(), 91);
+        EXPECT_EQ(d.AngleValue(), 91);
+        d.CheckBox45->setChecked(true);
+        d.UpDownDeg->stepBy(1);
+        EXPECT_EQ(d.AngleValue(), 136);
+
+        QTest::mouseClick(d.ButtonReset, Qt::LeftButton);
+        EXPECT_EQ(d.positionX, 0);
+        EXPECT_EQ(d.AngleValue(), 0);
+        EXPECT_EQ(d.UpDownDeg->value(), 0);
+        EXPECT_EQ(d.GetDensityAlpha(), 255);
+        EXPECT_EQ(d.LabelX->text().toStdString(), "X : 0");
+    });
+}
+
+// The pattern stamp's tool options show the brush window's pattern, loaded
+// by the paste-pattern dialog: the dot at (3, 5) of the 16-pixel tile,
+// repeated, over the checkerboard; the clone stamp keeps the checkerboard.
+TEST_F(PatternPasteRoadTest, ThePatternStampsPreviewShowsTheChosenPattern)
+{
+    StartWithDots();
+    test::CreateForms(*main, { "FormControl" });
+    auto* options = qobject_cast<TFormControl*>(main->FindForm("FormControl"));
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(brush->textureView->selected, 0);
+    CMangaControl& control = *services.control;
+
+    // "仿制图章", the clone stamp: its preview waits for a source point.
+    options->ComboBoxStampMode->setCurrentIndex(0);
+    options->ApplyToToolSettings();
+    options->DrawPreviews();
+    EXPECT_EQ(control.stampMode, 0);
+    EXPECT_NE(options->stampPreview.GetPixel(4 + 16, 6 + 16), kInk) << "clone stamp: the checkerboard";
+
+    // "图案图章", the pattern stamp.
+    options->ComboBoxStampMode->setCurrentIndex(1);
+    options->ApplyToToolSettings();
+    EXPECT_TRUE(dialog->prepared);
+    EXPECT_EQ(control.stampPattern32, &dialog->image32);
+    EXPECT_EQ(control.stampPattern8, nullptr);
+    EXPECT_EQ(control.stampPattern1, nullptr);
+    EXPECT_EQ(options->stampPreview.GetPixel(4 + 16, 6 + 16), kInk);
+    EXPECT_NE(options->stampPreview.GetPixel(11 + 16, 13), kInk);
+}
+
+} // namespace
+} // namespace kiln

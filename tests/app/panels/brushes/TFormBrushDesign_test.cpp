@@ -1,0 +1,382 @@
+// The brush designer on its own: what it loads and stores, the size steps,
+// the pressure-curve box, the two sliders and the script it installs.
+#include "app/panels/brushes/TFormBrushDesign.h"
+
+#include "brush/CBrushInfo.h"
+#include "platform/MessageBox.h"
+#include "script/ScriptHost.h"
+
+#include "support/AnsweringBoxes.h"
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+const std::string kScripts = std::string(PW_TEST_DATA) + "/script/";
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class BrushDesignTest : public test::QtTestSuite {
+protected:
+    void SetUp() override
+    {
+        SetMessageBoxBackend(&boxes);
+        form = std::make_unique<TFormBrushDesign>(nullptr, folder.Path());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetMessageBoxBackend(nullptr);
+    }
+    static CBrushInfo Brush(uint8_t type, double size, double minR, double alpha)
+    {
+        CBrushInfo b;
+        b.SetType(type);
+        b.name = "ink";
+        b.size = size;
+        b.R = size;
+        b.minR = minR;
+        b.alpha = alpha;
+        return b;
+    }
+    void SelectType(int32_t index)
+    {
+        form->ComboBoxType->setCurrentIndex(index);
+        form->ComboBoxTypeSelect();
+    }
+    CBrushInfo Stored(CBrushInfo target = CBrushInfo()) const
+    {
+        form->StoreBrush(target);
+        return target;
+    }
+    // A copy of a fixture script in a folder of its own, outside the
+    // script folder.
+    std::string Outside(const std::string& fixture, const std::string& name)
+    {
+        const std::string path = elsewhere.Put(name, ReadAll(kScripts + fixture));
+        return path;
+    }
+
+    test::ScratchFolder folder;
+    test::ScratchFolder elsewhere;
+    test::AnsweringBoxes boxes { kResultOk };
+    std::unique_ptr<TFormBrushDesign> form;
+};
+
+TEST_F(BrushDesignTest, LoadShowsTheBrushAndStoreWritesTheControlsBack)
+{
+    CBrushInfo source = Brush(9, 37.5, 0.25, 0.7);
+    source.pressWidth = false;
+    source.pressTrans = true;
+    source.control = 2.5;
+    form->LoadBrush(source);
+    EXPECT_EQ(form->ComboBoxType->currentIndex(), 3);
+    EXPECT_EQ(form->ComboBoxWidth->currentText(), QStringLiteral("37.5"));
+    EXPECT_EQ(form->EditName->text(), QStringLiteral("ink"));
+    EXPECT_DOUBLE_EQ(form->sliderMin.GetValue(0), 25);
+    EXPECT_DOUBLE_EQ(form->sliderAlpha.GetValue(0), 70);
+    EXPECT_FALSE(form->CheckBoxPressSize->isChecked());
+    EXPECT_TRUE(form->CheckBoxPressTrans->isChecked());
+    EXPECT_FALSE(form->Button->isEnabled());
+    EXPECT_EQ(form->LabelScript->text(), QString::fromUtf8("未加载脚本"));
+
+    const CBrushInfo stored = Stored();
+    EXPECT_EQ(stored.type, 9);
+    EXPECT_EQ(stored.name, "ink");
+    EXPECT_DOUBLE_EQ(stored.size, 37.5);
+    EXPECT_DOUBLE_EQ(stored.R, 37.5);
+    EXPECT_DOUBLE_EQ(stored.minR, 0.25);
+    EXPECT_DOUBLE_EQ(stored.alpha, 0.7);
+    EXPECT_FALSE(stored.pressWidth);
+    EXPECT_TRUE(stored.pressTrans);
+    EXPECT_DOUBLE_EQ(stored.control, 2.5);
+}
+
+TEST_F(BrushDesignTest, TypeCodesMapToTheirItemsAndUnknownOnesToThePen)
+{
+    const std::pair<uint8_t, int32_t> cases[]
+        = { { 0, 0 }, { 1, 1 }, { 8, 2 }, { 9, 3 }, { 4, 4 }, { 13, 5 }, { 5, 6 }, { 14, 7 }, { 3, 0 }, { 200, 0 } };
+    for (const auto& [code, index] : cases)
+        EXPECT_EQ(TFormBrushDesign::TypeIndexOf(code), index) << int(code);
+}
+
+TEST_F(BrushDesignTest, TheRoundTypeRaisesTheMinimumSizeFloor)
+{
+    // A round brush below its floor shows and stores the floor.
+    form->LoadBrush(Brush(13, 40, 0.3, 1.0));
+    EXPECT_DOUBLE_EQ(form->sliderMin.GetValue(0), 60);
+    EXPECT_DOUBLE_EQ(Stored().minR, 0.6);
+
+    // Switching to the round type raises the floor but leaves the thumb.
+    form->LoadBrush(Brush(0, 40, 0.3, 1.0));
+    SelectType(5);
+    EXPECT_EQ(form->brush.type, 13);
+    EXPECT_DOUBLE_EQ(form->sliderMin.GetValue(0), 30);
+    form->SliderMouseDown(form->sliderMin, 10, 8);
+    form->SliderMouseUp(form->sliderMin);
+    EXPECT_DOUBLE_EQ(form->sliderMin.GetValue(0), 60);
+    EXPECT_DOUBLE_EQ(form->brush.minR, 0.6);
+    EXPECT_EQ(form->LabelMinValue->text(), QStringLiteral("60%"));
+}
+
+TEST_F(BrushDesignTest, TypedSizesAreClampedAndNonNumbersChangeNothing)
+{
+    const struct {
+        const char* text;
+        double size;
+    } cases[]
+        = { { "1000", 500 }, { "12.5", 12.5 }, { "0", 1 }, { "abc", 40 }, { "nan", 40 }, { "inf", 40 }, { "", 40 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+        form->ComboBoxWidth->setEditText(QString::fromUtf8(c.text));
+        form->ApplyWidthText();
+        EXPECT_DOUBLE_EQ(form->brush.size, c.size);
+        EXPECT_DOUBLE_EQ(form->brush.R, c.size);
+        EXPECT_DOUBLE_EQ(Stored(Brush(0, 40, 0.5, 1.0)).size, c.size);
+    }
+    // The round type's own lower bound.
+    form->LoadBrush(Brush(13, 40, 0.6, 1.0));
+    form->ComboBoxWidth->setEditText(QStringLiteral("3"));
+    form->ApplyWidthText();
+    EXPECT_DOUBLE_EQ(form->brush.size, 20);
+}
+
+TEST_F(BrushDesignTest, TheUpDownStepsOnItsGridAndStaysWithinTheBounds)
+{
+    const struct {
+        const char* from;
+        bool up;
+        const char* to;
+    } cases[] = { { "9.5", true, "10" }, { "10", false, "9" }, { "28", true, "29" }, { "31", true, "32" },
+        { "99", true, "100" }, { "100", false, "95" }, { "103", true, "105" }, { "195", true, "200" },
+        { "200", false, "190" }, { "205", true, "210" }, { "500", true, "500" }, { "1", false, "1" },
+        { "3.2", true, "3.7" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+        form->ComboBoxWidth->setEditText(QString::fromUtf8(c.from));
+        form->UpDownSizeClick(c.up);
+        EXPECT_EQ(form->ComboBoxWidth->currentText().toStdString(), c.to);
+        EXPECT_DOUBLE_EQ(form->brush.size, std::stod(c.to));
+    }
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    form->ComboBoxWidth->setEditText(QStringLiteral("x"));
+    form->UpDownSizeClick(true);
+    EXPECT_EQ(form->ComboBoxWidth->currentText(), QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(form->brush.size, 40);
+}
+
+TEST_F(BrushDesignTest, ThePressureCurveBoxSetsTheExponent)
+{
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    form->show();
+    // The box lies at (216, 64), 80 wide.
+    QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(216, 100));
+    EXPECT_DOUBLE_EQ(form->brush.control, 0.01);
+    form->FormMouseDown(true, 236, 140);
+    EXPECT_DOUBLE_EQ(form->brush.control, 0.5);
+    // The drag follows x only, wherever y goes, while the button is held.
+    form->FormMouseMove(true, 216 + 79, 400);
+    EXPECT_DOUBLE_EQ(form->brush.control, 39.0 / 40 * 3 + 1);
+    form->FormMouseMove(false, 216 + 40, 100);
+    EXPECT_DOUBLE_EQ(form->brush.control, 39.0 / 40 * 3 + 1);
+    form->FormMouseUp();
+    form->FormMouseMove(true, 216 + 40, 100);
+    EXPECT_DOUBLE_EQ(form->brush.control, 39.0 / 40 * 3 + 1);
+
+    QTest::mouseClick(form.get(), Qt::RightButton, {}, QPoint(250, 70));
+    EXPECT_DOUBLE_EQ(form->brush.control, 1.0);
+    // Outside the box nothing changes.
+    form->brush.control = 2.0;
+    form->FormMouseDown(false, 215, 70);
+    EXPECT_DOUBLE_EQ(form->brush.control, 2.0);
+    EXPECT_DOUBLE_EQ(Stored().control, 2.0);
+}
+
+TEST_F(BrushDesignTest, TheCurveBoxDrawsTheCurveOverItsCross)
+{
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    form->Redraw();
+    const CImageView& box = form->curveImage;
+    // White inside, a linear curve through the centre in black.
+    EXPECT_EQ(box.GetPixel(60, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(box.GetPixel(20, 60) & 0xFFFFFF, 0u);
+    EXPECT_NE(box.GetPixel(40, 20), box.GetPixel(60, 20)); // the blue cross
+}
+
+TEST_F(BrushDesignTest, SlidersWriteThePercentIntoTheWorkingCopy)
+{
+    form->LoadBrush(Brush(0, 40, 0.5, 0.9));
+    form->show();
+    QTest::mousePress(form->PaintBoxAlpha, Qt::LeftButton, {}, QPoint(35, 8));
+    QTest::mouseRelease(form->PaintBoxAlpha, Qt::LeftButton, {}, QPoint(35, 8));
+    EXPECT_DOUBLE_EQ(form->brush.alpha, 0.35);
+    EXPECT_DOUBLE_EQ(form->brush.minR, 0.5);
+    EXPECT_EQ(form->LabelAlphaValue->text(), QStringLiteral("35%"));
+    EXPECT_DOUBLE_EQ(Stored().alpha, 0.35);
+}
+
+TEST_F(BrushDesignTest, SoftEdgeIsStoredOnlyForTypesThatHaveIt)
+{
+    CBrushInfo target = Brush(0, 40, 0.5, 1.0);
+    target.softEdge = true;
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    EXPECT_FALSE(form->CheckBoxSoft->isEnabled());
+    EXPECT_TRUE(Stored(target).softEdge);
+    SelectType(1); // the eraser has one
+    EXPECT_TRUE(form->CheckBoxSoft->isEnabled());
+    EXPECT_FALSE(Stored(target).softEdge);
+}
+
+TEST_F(BrushDesignTest, OkFollowsTheNameAndALoadedNamedBrushEnablesIt)
+{
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    EXPECT_TRUE(form->BitBtnOk->isEnabled());
+    QTest::keyClick(form->EditName, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form->EditName, Qt::Key_Backspace);
+    EXPECT_TRUE(form->EditName->text().isEmpty());
+    EXPECT_FALSE(form->BitBtnOk->isEnabled());
+    QTest::keyClicks(form->EditName, QStringLiteral("x"));
+    EXPECT_TRUE(form->BitBtnOk->isEnabled());
+    // A failed script test turns OK off; the next brush loaded turns it on.
+    form->InstallScript(Outside("hostile/loop_top.bs", "loop.bs"));
+    EXPECT_FALSE(form->BitBtnOk->isEnabled());
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    EXPECT_TRUE(form->BitBtnOk->isEnabled());
+}
+
+TEST_F(BrushDesignTest, OnlyTheProgramTypeKeepsAScriptFile)
+{
+    folder.Put("params.bs", ReadAll(kScripts + "params.bs"));
+    CBrushInfo source = Brush(14, 40, 0.5, 1.0);
+    source.file = "params.bs";
+    form->LoadBrush(source);
+    EXPECT_TRUE(form->Button->isEnabled());
+    EXPECT_EQ(form->LabelScript->text(), QStringLiteral("params.bs"));
+    EXPECT_EQ(Stored().file, "params.bs");
+    for (int32_t index = 0; index < 7; ++index) {
+        SCOPED_TRACE(index);
+        form->ComboBoxType->setCurrentIndex(index);
+        EXPECT_EQ(Stored(source).file, "");
+    }
+}
+
+TEST_F(BrushDesignTest, AMissingScriptIsShownAndForgotten)
+{
+    CBrushInfo source = Brush(14, 40, 0.5, 1.0);
+    source.file = "gone.bs";
+    form->LoadBrush(source);
+    EXPECT_EQ(form->LabelScript->text(), QString::fromUtf8("文件不存在 [gone.bs]"));
+    EXPECT_EQ(form->brush.file, "");
+    EXPECT_EQ(Stored().file, "");
+    // A full path in a brush file names the script folder's file of that
+    // name, never the file it points at.
+    source.file = kScripts + "params.bs";
+    form->LoadBrush(source);
+    EXPECT_EQ(form->brush.file, "");
+    EXPECT_EQ(Stored().file, "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "params.bs"));
+}
+
+TEST_F(BrushDesignTest, AnInstalledScriptIsCopiedInOnlyWhenStored)
+{
+    const std::string path = Outside("params.bs", "spray.bs");
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    SelectType(7);
+    form->InstallScript(path);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(form->EditName->text(), QStringLiteral("spray"));
+    EXPECT_EQ(form->LabelScript->text(), QStringLiteral("spray.bs"));
+    EXPECT_EQ(form->brush.property.count, 3);
+    EXPECT_EQ(form->brush.property.values[0], 50);
+    // Switching the type away and back copies nothing.
+    SelectType(0);
+    SelectType(7);
+    EXPECT_FALSE(std::filesystem::exists(folder / "spray.bs"));
+
+    const CBrushInfo stored = Stored();
+    EXPECT_EQ(stored.file, "spray.bs");
+    EXPECT_EQ(stored.name, "spray");
+    EXPECT_EQ(ReadAll(folder / "spray.bs"), ReadAll(path));
+}
+
+TEST_F(BrushDesignTest, AFailingOrDeclinedScriptChangesNothing)
+{
+    form->LoadBrush(Brush(14, 40, 0.5, 1.0));
+    const std::string debugging = elsewhere.Put("debugging.bs", "function main(x, y, p) debug.sethook() end\n");
+    for (const std::string& path :
+        { Outside("hostile/loop_top.bs", "loop.bs"), Outside("main_error.bs", "bad.bs"), debugging }) {
+        SCOPED_TRACE(path);
+        boxes.asked.clear();
+        form->InstallScript(path);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0], "该脚本不能正常运作\n\n" + path);
+        EXPECT_EQ(boxes.lastIcon, kIconWarning);
+        EXPECT_EQ(form->brush.file, "");
+        EXPECT_EQ(form->EditName->text(), QStringLiteral("ink"));
+    }
+    // A script of that name already in the folder: Cancel keeps it all.
+    folder.Put("spray.bs", "-- the old one\nfunction main(x, y, p) end\n");
+    boxes.answer = kResultCancel;
+    boxes.asked.clear();
+    form->InstallScript(Outside("params.bs", "spray.bs"));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "要替换吗？\n\nspray.bs");
+    EXPECT_EQ(boxes.lastButtons, kButtonsOkCancel);
+    EXPECT_EQ(form->brush.file, "");
+    EXPECT_EQ(form->EditName->text(), QStringLiteral("ink"));
+    EXPECT_EQ(Stored().file, "");
+    EXPECT_EQ(ReadAll(folder / "spray.bs"), "-- the old one\nfunction main(x, y, p) end\n");
+}
+
+TEST_F(BrushDesignTest, AScriptInstalledFromTheScriptFolderIsNotCopiedOntoItself)
+{
+    const std::string text = ReadAll(kScripts + "params.bs");
+    const std::string path = folder.Put("params.bs", text);
+    form->LoadBrush(Brush(14, 40, 0.5, 1.0));
+    form->InstallScript(path);
+    EXPECT_EQ(Stored().file, "params.bs");
+    EXPECT_EQ(ReadAll(path), text);
+}
+
+TEST_F(BrushDesignTest, AnOfferedScriptIsCopiedOnStoringAndOnlyForThatBrush)
+{
+    const std::string path = Outside("params.bs", "offered.bs");
+    CBrushInfo source = Brush(14, 15, 0.5, 1.0);
+    source.file = path;
+    form->OfferScript(path);
+    form->LoadBrush(source);
+    EXPECT_EQ(form->LabelScript->text(), QStringLiteral("offered.bs"));
+    EXPECT_EQ(Stored().file, "offered.bs");
+    EXPECT_TRUE(std::filesystem::exists(folder / "offered.bs"));
+    std::filesystem::remove(folder / "offered.bs");
+    // The offer is used up by that load.
+    form->LoadBrush(source);
+    EXPECT_EQ(Stored().file, "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "offered.bs"));
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,319 @@
+// The layer property dialog and the halftone dialog, shown by the layer
+// panel's commands: what each shows for a layer, the live changes while
+// open, Cancel and OK, and the halftone ramp.
+#include "app/panels/layers/TFormLayerHalftone.h"
+#include "app/panels/layers/TFormLayerProperty.h"
+
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/panels/layers/TFormLayer.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+#include "image/TFillInfo8.h"
+#include "platform_qt/CBitmapWindow.h"
+
+#include "app/LayerPanelFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class LayerDialogsTest : public test::LayerPanelSuite {
+protected:
+    void SetUp() override
+    {
+        test::LayerPanelSuite::SetUp();
+        StartWithPage({ "FormLayer", "FormLayerProperty", "FormLayerHalftone" });
+        panel = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+        dialog = qobject_cast<TFormLayerProperty*>(main->FindForm("FormLayerProperty"));
+        halftone = qobject_cast<TFormLayerHalftone*>(main->FindForm("FormLayerHalftone"));
+        ASSERT_TRUE(panel && dialog && halftone);
+    }
+    // A new active layer of the kind on top.
+    CMangaLayer& AddLayer(TLayerKind kind)
+    {
+        int32_t index = 0;
+        CMangaLayer* layer = kind == TLayerKind::Bits8 ? document->AddLayer8(&index)
+            : kind == TLayerKind::Bits1                ? document->AddLayer1(&index)
+            : kind == TLayerKind::Vector               ? document->AddVectorLayer(&index)
+                                                       : document->AddLayer32(&index);
+        document->SetActiveLayer(index);
+        UpdatePanels(*main, RefreshLayerPanelLayout);
+        return *layer;
+    }
+    // The property command on the active layer; while the dialog is open
+    // the steps run, then the dialog closes by the button.
+    void RunProperty(const std::function<void()>& steps, bool ok)
+    {
+        QTimer::singleShot(0, dialog, [this, steps, ok] {
+            steps();
+            QTest::mouseClick(ok ? dialog->BitBtnOk : dialog->BitBtnCancel, Qt::LeftButton);
+        });
+        panel->LayerPropertyItemClick();
+    }
+    void RunHalftone(const std::function<void()>& steps, bool ok)
+    {
+        QTimer::singleShot(0, halftone, [this, steps, ok] {
+            steps();
+            QTest::mouseClick(ok ? halftone->BitBtnOk : halftone->BitBtnCancel, Qt::LeftButton);
+        });
+        panel->EditLayerHalftone(document->GetActiveLayerIndex());
+    }
+    // A press, moves and a release on the dialog at form points.
+    void DragOnDialog(QPoint from, QPoint to)
+    {
+        QTest::mousePress(dialog, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, dialog->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(dialog, &move);
+        QTest::mouseRelease(dialog, Qt::LeftButton, {}, to);
+    }
+
+    TFormLayer* panel = nullptr;
+    TFormLayerProperty* dialog = nullptr;
+    TFormLayerHalftone* halftone = nullptr;
+};
+
+TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
+{
+    struct Case {
+        TLayerKind kind;
+        bool colour, aa, halftoneOn;
+    } cases[] = {
+        { TLayerKind::Bits32, false, false, false },
+        { TLayerKind::Vector, false, true, false },
+        { TLayerKind::Bits8, true, false, true },
+        { TLayerKind::Bits1, true, false, false },
+    };
+    for (const Case& c : cases) {
+        CMangaLayer& layer = AddLayer(c.kind);
+        layer.prop.aa = 2;
+        layer.prop.halftoneType = 0;
+        layer.prop.halftoneLine = 60;
+        layer.prop.color = 0xFF336699u;
+        dialog->SetFromLayer(&layer);
+        dialog->Repaint();
+        const int kind = static_cast<int>(c.kind);
+        EXPECT_EQ(dialog->LabelColor->isEnabled(), c.colour) << kind;
+        EXPECT_EQ(dialog->ComboBoxAA->isEnabled(), c.aa) << kind;
+        EXPECT_EQ(dialog->ComboBoxAA->currentIndex(), 2) << kind;
+        EXPECT_EQ(dialog->CheckBoxHalftone->isEnabled(), c.halftoneOn) << kind;
+        EXPECT_FALSE(dialog->CheckBoxHalftone->isChecked()) << kind;
+        EXPECT_FALSE(dialog->ComboBoxHalftoneLine->isEnabled()) << kind;
+        EXPECT_EQ(dialog->LabelR->text(), c.colour ? QStringLiteral("R : 51") : QStringLiteral("R : ---")) << kind;
+        EXPECT_EQ(dialog->LabelB->text(), c.colour ? QStringLiteral("B : 153") : QStringLiteral("B : ---")) << kind;
+        // The colour box: the layer's colour in a red frame, else the
+        // checkerboard.
+        const QImage box = dialog->PaintBox->grab().toImage();
+        EXPECT_EQ(box.pixel(5, 10), c.colour ? 0xFF336699u : 0xFFE0E0E0u) << kind;
+        EXPECT_EQ(box.pixel(0, 10), c.colour ? 0xFFFF0000u : 0xFFFFFFFFu) << kind;
+    }
+    CMangaLayer& grey = AddLayer(TLayerKind::Bits8);
+    grey.prop.halftoneLine = 60;
+    dialog->SetFromLayer(&grey);
+    EXPECT_EQ(dialog->ComboBoxHalftoneLine->currentText(), QStringLiteral("60"));
+    grey.prop.halftoneType = 1;
+    grey.prop.color = 0xFF404040u;
+    dialog->SetFromLayer(&grey);
+    dialog->Repaint();
+    EXPECT_TRUE(dialog->CheckBoxHalftone->isChecked());
+    EXPECT_TRUE(dialog->ComboBoxHalftoneLine->isEnabled());
+    EXPECT_EQ(dialog->LabelDensity->text(), QStringLiteral("[ 74 % ]"));
+
+    // A click on a 32-bit layer's colour box opens nothing.
+    CMangaLayer& colour = AddLayer(TLayerKind::Bits32);
+    dialog->SetFromLayer(&colour);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    dialog->PaintBoxClick();
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(colour.prop.color, 0xFF000000u);
+}
+
+TEST_F(LayerDialogsTest, SliderValueAndTheOffsetFrame)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+    dialog->SetFromLayer(&layer);
+    // The page's own size at (0, 0): no frame, no status.
+    EXPECT_TRUE(dialog->StatusBar->currentMessage().isEmpty());
+    ASSERT_EQ(dialog->thumbnail.width, 185);
+    ASSERT_EQ(dialog->thumbnail.height, 138);
+    EXPECT_EQ(dialog->thumbnail.GetPixel(184, 60), 0xFFFFFFFFu);
+
+    layer.prop.ofsx = 10;
+    layer.prop.ofsy = 5;
+    dialog->SetFromLayer(&layer);
+    EXPECT_EQ(dialog->StatusBar->currentMessage(), QStringLiteral("ofsx:10 ofsy:5"));
+    // sx 185/400, sy 138/300: the frame starts at (-4, -2), 185 x 138, so
+    // its right edge runs at x 180 and its bottom at y 135.
+    const auto reddish = [&](int x, int y) {
+        const uint32_t p = dialog->thumbnail.GetPixel(x, y);
+        return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 100;
+    };
+    EXPECT_TRUE(reddish(180, 60));
+    EXPECT_FALSE(reddish(181, 60));
+    EXPECT_FALSE(reddish(184, 60));
+    EXPECT_TRUE(reddish(60, 135));
+    EXPECT_FALSE(reddish(60, 137));
+    EXPECT_FALSE(reddish(0, 60));
+
+    dialog->alphaSlider.SetValue(0, 127.9);
+    dialog->Repaint();
+    EXPECT_EQ(dialog->LabelAlpha->text(), QStringLiteral("50%"));
+    TMangaLayerProp prop;
+    dialog->GetProps(prop);
+    EXPECT_EQ(prop.alpha, 127);
+}
+
+TEST_F(LayerDialogsTest, AThinLayerKeepsAPixelOfThumbnail)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Vector);
+    layer.SetSize(1, 32760);
+    dialog->SetFromLayer(&layer);
+    EXPECT_GE(dialog->thumbnail.width, 1);
+    EXPECT_EQ(dialog->thumbnail.height, 216);
+    dialog->Repaint();
+    // A press on the preview scrolls by the page's width per thumbnail pixel.
+    dialog->PaintBoxPreviewMouseDown(dialog->thumbX, 10);
+}
+
+TEST_F(LayerDialogsTest, CancelPutsBackEveryLiveChange)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+    layer.prop.name = "ink";
+    layer.prop.color = 0xFF123456u;
+    layer.prop.alpha = 200;
+    const TMangaLayerProp before = layer.prop;
+    RunProperty(
+        [&] {
+            DragOnDialog(QPoint(100, 46), QPoint(140, 46));
+            EXPECT_LT(layer.prop.alpha, 200) << "the slider applies at the release";
+            dialog->ComboBoxMode->setCurrentIndex(3);
+            emit dialog->ComboBoxMode->activated(3);
+            EXPECT_EQ(layer.prop.mode, TLayerBlendMode::Inverse);
+            DragOnDialog(QPoint(100, 120), QPoint(150, 110));
+            EXPECT_NE(layer.prop.color, 0xFF123456u);
+            dialog->EditName->setText(QStringLiteral("other"));
+        },
+        false);
+    EXPECT_EQ(layer.prop.name, "ink");
+    EXPECT_EQ(layer.prop.alpha, 200);
+    EXPECT_EQ(layer.prop.mode, before.mode);
+    EXPECT_EQ(layer.prop.color, 0xFF123456u);
+    EXPECT_FALSE(window->undo.CanUndo());
+}
+
+TEST_F(LayerDialogsTest, OkIsOneStepThatUndoesTheLiveChanges)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+    layer.prop.name = "ink";
+    layer.prop.color = 0xFF123456u;
+    RunProperty(
+        [&] {
+            // A click on the slider leaves the exact colour alone.
+            DragOnDialog(QPoint(130, 46), QPoint(130, 46));
+            EXPECT_EQ(layer.prop.color, 0xFF123456u);
+            dialog->CheckBoxDraft->setChecked(true);
+            dialog->EditName->setText(QStringLiteral("tone"));
+            dialog->CheckBoxHalftone->setChecked(true);
+            dialog->ComboBoxHalftoneLine->setEditText(QStringLiteral("3"));
+        },
+        true);
+    EXPECT_EQ(layer.prop.name, "tone");
+    EXPECT_TRUE(layer.prop.draft);
+    EXPECT_EQ(layer.prop.halftoneType, 1);
+    EXPECT_EQ(layer.prop.halftoneLine, 5);
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Layer Property");
+    main->EditUndoRedo(0);
+    const CMangaLayer& undone = *document->GetActiveLayer();
+    EXPECT_EQ(undone.prop.name, "ink");
+    EXPECT_FALSE(undone.prop.draft);
+    EXPECT_EQ(undone.prop.alpha, 255);
+    EXPECT_EQ(undone.prop.halftoneType, 0);
+}
+
+TEST_F(LayerDialogsTest, HalftoneDialogAppliesLiveAndCancelRestores)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+    layer.pixels8.FillRect(TFillInfo8 { .value = 128 }, 0, 0, 200, 100);
+    layer.SetHalftone(1, 40, true);
+    RunHalftone(
+        [&] {
+            EXPECT_TRUE(halftone->CheckBoxHalftone->isChecked());
+            EXPECT_EQ(halftone->ComboBoxHalftoneLine->currentText(), QStringLiteral("40"));
+            halftone->ComboBoxHalftoneLine->lineEdit()->clear();
+            QTest::keyClicks(halftone->ComboBoxHalftoneLine->lineEdit(), QStringLiteral("3"));
+            EXPECT_EQ(layer.prop.halftoneLine, 5);
+            // A screened ramp: only black and white.
+            const QImage screened = halftone->PaintBox->grab().toImage();
+            for (int x = 4; x < 216; x += 7) {
+                const QRgb p = screened.pixel(x, 30);
+                EXPECT_TRUE(p == 0xFF000000u || p == 0xFFFFFFFFu) << x;
+            }
+            halftone->CheckBoxHalftone->click();
+            EXPECT_EQ(layer.prop.halftoneType, 0);
+            EXPECT_FALSE(halftone->ComboBoxHalftoneLine->isEnabled());
+            // The plain ramp: white at the left, grey in the middle.
+            const QImage plain = halftone->PaintBox->grab().toImage();
+            EXPECT_GE(qGray(plain.pixel(1, 30)), 250);
+            EXPECT_EQ(qGray(plain.pixel(110, 30)), 127);
+        },
+        false);
+    EXPECT_EQ(layer.prop.halftoneType, 1);
+    EXPECT_EQ(layer.prop.halftoneLine, 40);
+    EXPECT_FALSE(window->undo.CanUndo());
+
+    RunHalftone([&] { halftone->ComboBoxHalftoneLine->setEditText(QStringLiteral("60")); }, true);
+    EXPECT_EQ(layer.prop.halftoneLine, 60);
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Layer Property (Halftone)");
+    main->EditUndoRedo(0);
+    EXPECT_EQ(document->GetActiveLayer()->prop.halftoneLine, 40);
+}
+
+TEST(DrawHalftonePreviewTest, RampAndScreen)
+{
+    CMangaLayer layer;
+    layer.kind = TLayerKind::Bits8;
+    CImage32 image(64, 9);
+    image.Fill(0xFF00FF00u);
+    DrawHalftonePreview(image, 2, 1, 60, 7, layer);
+    EXPECT_EQ(image.GetPixel(2, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(image.GetPixel(61, 7), 0xFF000000u);
+    EXPECT_EQ(image.GetPixel(1, 1), 0xFF00FF00u) << "left of the block";
+    EXPECT_EQ(image.GetPixel(30, 8), 0xFF00FF00u) << "below the block";
+    layer.SetHalftone(1, 30, false);
+    DrawHalftonePreview(image, 0, 0, 64, 9, layer);
+    int black = 0;
+    for (int x = 0; x < 64; ++x) {
+        const uint32_t p = image.GetPixel(x, 4);
+        EXPECT_TRUE(p == 0xFF000000u || p == 0xFFFFFFFFu) << x;
+        black += p == 0xFF000000u;
+    }
+    EXPECT_GT(black, 10);
+    EXPECT_LT(black, 54);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,316 @@
+// The object panel's delete, duplicate and add-image commands: which
+// objects remain, which is current, the one undo step of each; and a
+// picture placed and deleted through the shown main window.
+#include "app/panels/objects/TFormObject.h"
+
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
+#include "engine/TUndoData.h"
+#include "lists/PanelText.h"
+
+#include "app/CaptionLog.h"
+#include "app/MainFormFixture.h"
+#include "app/MenuDriver.h"
+#include "app/MenuRoad.h"
+#include "support/AnsweringBoxes.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class ObjectEditTest : public test::MainFormSuite {
+protected:
+    void SetUp() override
+    {
+        test::MainFormSuite::SetUp();
+        SetMessageBoxBackend(&boxes);
+        main = test::MakeScratchMainForm(scratch, services);
+        main->show();
+        test::CreateForms(*main, { "FormLayer", "FormObject" });
+        panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(NewDocumentWithPresets(services, 400, 300, 300, 2, -1));
+        window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxBackend(nullptr);
+        test::MainFormSuite::TearDown();
+    }
+    // A vector layer, active, with n rectangles named A, B, C ..., object
+    // i at (10 + i, 20); selected are those given, the last of them current.
+    void Layer(int n, std::initializer_list<int32_t> selected)
+    {
+        int32_t index = 0;
+        layer = window->engine->AddVectorLayer(&index);
+        window->engine->SetActiveLayer(index);
+        for (int32_t i = 0; i < n; ++i) {
+            CMangaVector* object = window->engine->AddVectorObject(layer, i);
+            object->SetRect(10 + i, 20, 8, 6);
+            object->prop.name = std::string(1, static_cast<char>('A' + i));
+        }
+        layer->vectors.ClearSelection();
+        for (int32_t i : selected)
+            layer->vectors.SetSelected(i, true);
+        if (selected.size() > 0)
+            layer->vectors.SetActive(*std::max_element(selected.begin(), selected.end()));
+        for (int32_t i : selected)
+            layer->vectors.SetSelected(i, true);
+    }
+    // The names in order, the current one in brackets.
+    std::string Names() const
+    {
+        std::string out;
+        const auto& list = layer->vectors;
+        for (int32_t i = 0; i < list.objects.GetCount(); ++i) {
+            const std::string& name = list.objects.Get(i)->prop.name;
+            out += i == list.objects.GetCurrentIndex() ? "[" + name + "]" : name;
+        }
+        return out;
+    }
+    std::string LastCaption() const
+    {
+        return window->undo.CanUndo() ? window->undo.PeekUndo()->caption : std::string("-");
+    }
+    std::string WritePicture(const char* name, QImage::Format format)
+    {
+        QImage picture(6, 4, format);
+        picture.fill(QColor(40, 90, 160));
+        const std::string path = scratch / name;
+        EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+        return path;
+    }
+
+    test::AnsweringBoxes boxes { kResultOk };
+    TFormObject* panel = nullptr;
+    TMDIChild* window = nullptr;
+    CMangaLayer* layer = nullptr;
+};
+
+TEST_F(ObjectEditTest, DeleteKeepsTheOrderAndOneStepBringsAllBack)
+{
+    struct Case {
+        int count;
+        std::initializer_list<int32_t> selected;
+        const char* after;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { 1, { 0 }, "", "Vector (Delete)" },
+        { 5, { 4 }, "ABC[D]", "Vector (Delete)" },
+        { 5, { 1 }, "A[C]DE", "Vector (Delete)" },
+        { 5, { 0, 2, 3 }, "B[E]", "Vector (Deletes)" },
+    };
+    for (const Case& c : cases) {
+        Layer(c.count, c.selected);
+        const std::string before = Names();
+        panel->ObjectDeleteItemClick();
+        EXPECT_EQ(Names(), c.after) << before;
+        EXPECT_EQ(LastCaption(), c.caption) << before;
+        if (layer->vectors.objects.GetCount() > 0) {
+            EXPECT_EQ(layer->vectors.CountSelected(), 1) << before;
+        }
+        main->EditUndoRedo(0);
+        // One step brought everything back.
+        EXPECT_FALSE(window->undo.CanUndo()) << before;
+        EXPECT_EQ(layer->vectors.objects.GetCount(), c.count) << before;
+        std::string names;
+        for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i)
+            names += layer->vectors.objects.Get(i)->prop.name;
+        EXPECT_EQ(names, std::string("ABCDE").substr(0, static_cast<size_t>(c.count))) << before;
+    }
+}
+
+TEST_F(ObjectEditTest, ALockedOrEmptyLayerDeletesNothing)
+{
+    Layer(3, { 1 });
+    layer->prop.locked = true;
+    panel->ObjectDeleteItemClick();
+    EXPECT_EQ(Names(), "A[B]C");
+    EXPECT_EQ(window->undo.GetCount(), 0);
+    Layer(0, {});
+    panel->ObjectDeleteItemClick();
+    EXPECT_EQ(window->undo.GetCount(), 0);
+}
+
+TEST_F(ObjectEditTest, TheDeleteKeyOnAVectorLayerDeletes)
+{
+    Layer(2, { 0 });
+    main->KeyClear();
+    EXPECT_EQ(Names(), "[B]");
+    EXPECT_EQ(LastCaption(), "Vector (Delete)");
+}
+
+TEST_F(ObjectEditTest, DuplicateGoesAboveAndBecomesCurrent)
+{
+    Layer(5, { 2 });
+    layer->vectors.objects.Get(2)->prop.alpha = 77;
+    panel->ObjectCopyItemClick();
+    EXPECT_EQ(Names(), "ABC[C]DE");
+    EXPECT_EQ(layer->vectors.CountSelected(), 1);
+    const CMangaVector& copy = *layer->vectors.objects.Get(3);
+    EXPECT_EQ(copy.prop.alpha, 77);
+    EXPECT_EQ(copy.GetX(), 12);
+    EXPECT_EQ(copy.owner, window->engine.get());
+    EXPECT_EQ(LastCaption(), "Vector (Copy)");
+    main->EditUndoRedo(0);
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 5);
+}
+
+TEST_F(ObjectEditTest, AFullLayerTakesNoDuplicate)
+{
+    Layer(1024, { 7 });
+    panel->ObjectCopyItemClick();
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 1024);
+    EXPECT_EQ(window->undo.GetCount(), 0);
+}
+
+TEST_F(ObjectEditTest, APictureGoesAboveTheSelectionNamedAfterItsFile)
+{
+    const std::string cat = WritePicture("cat.png", QImage::Format_ARGB32);
+    const std::string grey = WritePicture("grey.png", QImage::Format_Grayscale8);
+    struct Case {
+        std::initializer_list<int32_t> selected;
+        const std::string& path;
+        int32_t at;
+        const char* name;
+    };
+    const Case cases[] = {
+        { { 4 }, cat, 5, "cat.png" },
+        { { 1, 3 }, cat, 4, "cat.png" },
+        { { 0 }, grey, 1, "grey.png" },
+    };
+    for (const Case& c : cases) {
+        Layer(5, c.selected);
+        panel->AddImageObject(c.path);
+        ASSERT_EQ(layer->vectors.objects.GetCount(), 6);
+        EXPECT_EQ(layer->vectors.objects.GetCurrentIndex(), c.at);
+        EXPECT_EQ(layer->vectors.CountSelected(), 1);
+        const CMangaVector& image = *layer->vectors.objects.Get(c.at);
+        EXPECT_EQ(image.prop.name, c.name);
+        EXPECT_EQ(image.prop.kind, TMangaVectorKind::Image);
+        EXPECT_EQ(image.bpp, 32);
+        EXPECT_EQ(image.image32.Width(), 6);
+        EXPECT_EQ(image.image32.Height(), 4);
+        EXPECT_EQ(image.prop.dpi, 300);
+        EXPECT_EQ(LastCaption(), "Vector (Add)");
+        main->EditUndoRedo(0);
+        EXPECT_EQ(layer->vectors.objects.GetCount(), 5);
+    }
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+TEST_F(ObjectEditTest, AnUnreadablePictureIsReportedAndNotRecorded)
+{
+    Layer(2, { 1 });
+    const std::string path = scratch / "broken.png";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("not a picture", file);
+    std::fclose(file);
+    panel->AddImageObject(path);
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "读取文件失败\n\n" + path });
+    EXPECT_EQ(boxes.lastIcon, kIconWarning);
+    EXPECT_EQ(Names(), "A[B]");
+    EXPECT_EQ(window->undo.GetCount(), 0);
+}
+
+TEST_F(ObjectEditTest, TheFileDialogOffersUpperCaseNames)
+{
+    Layer(1, { 0 });
+    WritePicture("A.PNG", QImage::Format_ARGB32);
+    QStringList matched;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = panel->findChild<QFileDialog*>(QStringLiteral("ImageFileDialog"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(QStringLiteral("PNG (*.png)"));
+        matched = QDir(QString::fromStdString(scratch.Path()))
+                      .entryList(QStringList { QStringLiteral("*.png") },
+                          QDir::Files | (dialog->filter() & QDir::CaseSensitive));
+        dialog->reject();
+    });
+    panel->ObjectAddImageItemClick();
+    EXPECT_EQ(matched, QStringList { QStringLiteral("A.PNG") });
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 1);
+}
+
+class ImageObjectRoadTest : public test::MenuRoadSuite {
+protected:
+    void TearDown() override
+    {
+        services.panelText.SetWriter(nullptr);
+        MenuRoadSuite::TearDown();
+    }
+    // Opens the panel's object menu and picks the item, as a hand does.
+    void PickObjectItem(TFormObject& panel, const char* name)
+    {
+        emit panel.ObjectItem->aboutToShow();
+        auto* item = panel.ObjectItem->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+        QApplication::processEvents();
+    }
+    test::CaptionLog rows;
+};
+
+TEST_F(ImageObjectRoadTest, APicturePlacedOnTheVectorLayerAndDeleted)
+{
+    services.panelText.SetWriter(&rows);
+    StartMainWindow({});
+    auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+    ASSERT_NE(panel, nullptr);
+    TMDIChild* window = test::NewPageFromDialog(*main, 9, 3);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_TRUE(layer && layer->IsVector());
+    // The picture lands at the page's top-left corner: the view goes there.
+    window->view.CenterOn(600, 450);
+    window->FormResize();
+    main->TimerWatchTimer();
+    const int inkBefore = test::CountDark(Shown(*window));
+
+    QImage picture(1200, 900, QImage::Format_ARGB32);
+    picture.fill(QColor(20, 20, 60));
+    const QString path = QString::fromStdString(scratch / "ink.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = panel->findChild<QFileDialog*>(QStringLiteral("ImageFileDialog"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    rows.captions.clear();
+    PickObjectItem(*panel, "ObjectAddImageItem");
+    main->TimerWatchTimer();
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 1);
+    EXPECT_EQ(layer->vectors.objects.Get(0)->prop.name, "ink.png");
+    EXPECT_TRUE(rows.Wrote("图像 [32bpp]"));
+    EXPECT_GT(test::CountDark(Shown(*window)), inkBefore);
+    SaveScreenshot(main->grab().toImage(), "image-object-added");
+
+    rows.captions.clear();
+    PickObjectItem(*panel, "ObjectDeleteItem");
+    main->TimerWatchTimer();
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
+    EXPECT_FALSE(rows.Wrote("图像 [32bpp]"));
+    EXPECT_EQ(test::CountDark(Shown(*window)), inkBefore);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector (Delete)");
+}
+
+} // namespace
+} // namespace kiln

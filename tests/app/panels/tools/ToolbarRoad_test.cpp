@@ -1,0 +1,86 @@
+// The tool palette as a user meets it through the real main window: a pen
+// stroke on a new page, the eraser button, a drag across the stroke.
+#include "app/panels/tools/TFormToolbar.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/TUndoData.h"
+#include "platform_qt/CImageView.h"
+
+#include "app/MenuRoad.h"
+
+#include <QApplication>
+#include <QStatusBar>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class ToolbarRoadTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({}); // every window of a real start
+    }
+    // The alpha of the active layer's pixel.
+    static uint32_t AlphaAt(const TMDIChild& window, int32_t x, int32_t y)
+    {
+        return window.engine->GetActiveLayer()->pixels32.GetPixel(x, y) >> 24;
+    }
+};
+
+TEST_F(ToolbarRoadTest, TheEraserButtonErasesWhereTheDragCrossesTheStroke)
+{
+    auto* toolbar = qobject_cast<TFormToolbar*>(main->FindForm("FormToolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(toolbar->isVisible());
+    EXPECT_TRUE(services.toolMode.IsPaint()); // the start chose the brush
+    TMDIChild* window = NewA4Page();
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    const QPoint centre = window->Canvas->rect().center();
+    Drag(*window, centre - QPoint(120, 0), QPoint(20, 0));
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const NRECT stroke = window->undo.PeekUndo()->rect;
+    const int32_t midX = stroke.x + stroke.width / 2;
+    const int32_t midY = stroke.y + stroke.height / 2;
+    ASSERT_EQ(AlphaAt(*window, midX, midY), 255u);
+
+    // The eraser button: the second of the first row.
+    QWidget* grid = toolbar->findChild<QWidget*>(QStringLiteral("ButtonGrid"));
+    ASSERT_NE(grid, nullptr);
+    const QPoint button(37, 13);
+    Send(grid, QMouseEvent(QEvent::MouseMove, button, grid->mapToGlobal(button), Qt::NoButton, Qt::NoButton, {}));
+    Send(grid,
+        QMouseEvent(QEvent::MouseButtonPress, button, grid->mapToGlobal(button), Qt::LeftButton, Qt::LeftButton, {}));
+    EXPECT_TRUE(services.toolMode.IsEraser());
+    EXPECT_EQ(toolbar->CurrentToolIndex(), 1);
+    EXPECT_EQ(toolbar->ToolName().toStdString(), "橡皮擦");
+
+    // A drag straight down across the middle of the stroke.
+    Drag(*window, centre - QPoint(0, 120), QPoint(0, 20));
+    EXPECT_EQ(window->undo.GetCount(), 2);
+    if (const char* shots = std::getenv("PW_TEST_SHOTS")) {
+        main->grab().save(QString::fromUtf8(shots) + "/toolbar-road-eraser.png");
+        toolbar->grab().save(QString::fromUtf8(shots) + "/toolbar-window.png");
+    }
+    // The crossed part is gone; the rest of the stroke stays.
+    const NRECT erased = window->undo.PeekUndo()->rect;
+    const int32_t erasedX = erased.x + erased.width / 2;
+    EXPECT_EQ(AlphaAt(*window, erasedX, midY), 0u);
+    EXPECT_EQ(AlphaAt(*window, stroke.x + 40, midY), 255u);
+    EXPECT_EQ(AlphaAt(*window, stroke.x + stroke.width - 40, midY), 255u);
+
+    // The eraser button carries the blue frame, the brush button none.
+    const CImageView& picture = *toolbar->backBuffer;
+    EXPECT_EQ(picture.GetPixel(25 + 2, 1), 0xFF316AC5u);
+    EXPECT_EQ(picture.GetPixel(25, 1 + 12), 0xFF316AC5u);
+    EXPECT_NE(picture.GetPixel(1 + 2, 1), 0xFF316AC5u);
+}
+
+} // namespace
+} // namespace kiln

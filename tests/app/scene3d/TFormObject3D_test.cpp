@@ -1,0 +1,528 @@
+// The scene editor: its working scene, option pages, menus and the object
+// property dialog, and the road from the object panel through the editor
+// onto the page and back with undo.
+#include "app/scene3d/TFormObject3D.h"
+#include "app/scene3d/TFormObject3DProperty.h"
+
+#include "app/panels/objects/TFormObject.h"
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
+#include "platform/KeyState.h"
+#include "lists/CMangaViewList3D.h"
+
+#include "app/MainFormFixture.h"
+#include "app/MenuDriver.h"
+#include "app/MenuRoad.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class Object3DTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        MenuRoadSuite::SetUp();
+        StartMainWindow({ "FormObject", "FormObject3D", "FormObject3DProperty" });
+        editor = qobject_cast<TFormObject3D*>(main->FindForm("FormObject3D"));
+        property = qobject_cast<TFormObject3DProperty*>(main->FindForm("FormObject3DProperty"));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(property, nullptr);
+        editor->FrameRect = NRECT(10, 20, 640, 480);
+        editor->InitNewScene();
+        editor->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (editor)
+            editor->hide();
+        MenuRoadSuite::TearDown();
+    }
+    CObject3D& Current() { return *editor->objects.GetCurrent(); }
+    // Types text at the end of the edit, a key press and release per
+    // character, as a hand does.
+    static void Type(QWidget* edit, const QString& text)
+    {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    static void Clear(QLineEdit* edit)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    // A file in the scratch folder.
+    std::string WriteFile(const char* name, const std::string& text) { return scratch.Put(name, text); }
+
+    TFormObject3D* editor = nullptr;
+    TFormObject3DProperty* property = nullptr;
+};
+
+// A small pyramid 2 wide, 4 high and 1 deep, standing off the origin.
+const char* const kPyramid = "v 1 1 0\nv 3 1 0\nv 3 1 1\nv 1 1 1\nv 2 5 0.5\n"
+                             "f 1 2 3 4\nf 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\n";
+
+TEST_F(Object3DTest, ANewSceneHoldsTheStageAndCountersStartAgain)
+{
+    editor->ObjectAddBoxItemClick();
+    editor->ObjectAddBoxItemClick();
+    EXPECT_EQ(Current().name, "Box2");
+    editor->InitNewScene();
+    ASSERT_EQ(editor->objects.GetCount(), 1);
+    const CObject3D& stage = Current();
+    EXPECT_EQ(stage.name, "Stage");
+    EXPECT_TRUE(stage.IsStage());
+    EXPECT_EQ(stage.planeSize.x, 364.0);
+    EXPECT_EQ(stage.planeSize.z, 273.0);
+    EXPECT_EQ(stage.GetDivLong(), 4);
+    EXPECT_EQ(stage.GetDivShort(), 3);
+    EXPECT_EQ(stage.color, 0xFFD0D0D0u);
+    EXPECT_EQ(stage.py, 0.0);
+    EXPECT_EQ(editor->view->viewRect.width, 640);
+    EXPECT_EQ(editor->view->viewRect.height, 480);
+
+    editor->NewObjectColor = 0x12345678u;
+    editor->ObjectAddBoxItemClick();
+    EXPECT_EQ(Current().name, "Box1");
+    EXPECT_EQ(Current().color, 0xFF345678u);
+    EXPECT_EQ(Current().boxSize.y, 100.0);
+    editor->ObjectAddPlaneItemClick();
+    EXPECT_EQ(Current().name, "Plane1");
+    EXPECT_EQ(Current().planeSize.x, 200.0);
+    editor->ObjectAddRoofItemClick();
+    EXPECT_EQ(Current().name, "Roof1");
+    EXPECT_EQ(Current().roofSize.y, 20.0);
+    EXPECT_EQ(Current().roofSize.z, 30.0);
+    editor->ObjectAddStairwayItemClick();
+    EXPECT_EQ(Current().name, "Stairway1");
+    EXPECT_EQ(Current().stairwaySize.n, 5);
+    EXPECT_EQ(editor->objects.GetCount(), 5);
+}
+
+TEST_F(Object3DTest, TypedBoxSizesApplyAtEachKeyButTheDecimalPoint)
+{
+    editor->ObjectAddBoxItemClick();
+    ASSERT_EQ(editor->PageControl->currentWidget(), editor->TabSheetBox);
+    Clear(editor->EditBoxX);
+    EXPECT_EQ(Current().boxSize.x, 100.0); // an empty text is no number
+    const std::pair<char, double> steps[] = { { '1', 1.0 }, { '2', 12.0 }, { '.', 12.0 }, { '5', 12.5 } };
+    for (const auto& [key, width] : steps) {
+        Type(editor->EditBoxX, QString(QChar(key)));
+        EXPECT_EQ(Current().boxSize.x, width) << key;
+    }
+    EXPECT_EQ(editor->EditBoxX->text(), QStringLiteral("12.5"));
+    // Rebuilt: the box's corners lie at the new width.
+    double minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
+    Current().vertices.GetBounds(minX, maxX, minY, maxY, minZ, maxZ);
+    EXPECT_DOUBLE_EQ(maxX - minX, 12.5);
+
+    // "nan" and "inf" are no numbers: the width stays.
+    for (const char* text : { "nan", "inf" }) {
+        Clear(editor->EditBoxX);
+        Type(editor->EditBoxX, QString::fromLatin1(text));
+        EXPECT_EQ(Current().boxSize.x, 12.5) << text;
+    }
+}
+
+TEST_F(Object3DTest, ACubeGreysItsLongDivision)
+{
+    editor->ObjectAddBoxItemClick();
+    Current().SetDivLong(3);
+    editor->UpdateOptionPanel();
+    EXPECT_EQ(Current().GetDivLong(), 1);
+    EXPECT_EQ(editor->EditBoxDivLong->text(), QStringLiteral("1"));
+    EXPECT_FALSE(editor->EditBoxDivLong->isEnabled());
+    EXPECT_FALSE(editor->LabelBoxLong->isEnabled());
+    Clear(editor->EditBoxY);
+    Type(editor->EditBoxY, QStringLiteral("120"));
+    EXPECT_EQ(Current().boxSize.y, 120.0);
+    EXPECT_TRUE(editor->EditBoxDivLong->isEnabled());
+    EXPECT_EQ(Current().GetDivLong(), 1);
+
+    // The arrows stay in 1..1024; typed counts are pulled in.
+    editor->EditBoxDivShort->stepBy(-1);
+    EXPECT_EQ(Current().GetDivShort(), 1);
+    editor->EditBoxDivShort->stepBy(1);
+    EXPECT_EQ(Current().GetDivShort(), 2);
+    editor->EditBoxDivLong->setFocus();
+    editor->EditBoxDivLong->selectAll();
+    Type(editor->EditBoxDivLong, QStringLiteral("5000"));
+    EXPECT_EQ(Current().GetDivLong(), 1024);
+    EXPECT_EQ(editor->EditBoxDivLong->text(), QStringLiteral("1024"));
+}
+
+TEST_F(Object3DTest, PlaneTemplatesAndDivisionLabels)
+{
+    struct Case {
+        int index;
+        double x, z;
+        int divLong, divShort;
+        const char* longText;
+        const char* shortText;
+    };
+    const Case cases[] = {
+        { 1, 364, 273, 4, 3, "91 cm", "91 cm" }, // 六曡, on the stage
+        { 4, 1600, 1600, 1, 16, "", "100 cm" }, // 16x16m
+        { 0, 273, 273, 1, 3, "", "91 cm" },
+    };
+    for (const Case& c : cases) {
+        emit editor->ComboBoxPlaneTemplate->activated(c.index);
+        const CObject3D& stage = Current();
+        EXPECT_TRUE(stage.IsStage());
+        EXPECT_EQ(stage.planeSize.x, c.x);
+        EXPECT_EQ(stage.planeSize.z, c.z);
+        EXPECT_EQ(stage.GetDivLong(), c.divLong) << c.index;
+        EXPECT_EQ(stage.GetDivShort(), c.divShort);
+        EXPECT_EQ(editor->LabelPlaneLongValue->text(), QString::fromUtf8(c.longText));
+        EXPECT_EQ(editor->LabelPlaneShortValue->text(), QString::fromUtf8(c.shortText));
+        EXPECT_EQ(editor->ComboBoxPlaneTemplate->currentIndex(), -1);
+    }
+
+    // 200 x 400 at 4 / 2: 100 cm both.
+    editor->ObjectAddPlaneItemClick();
+    Clear(editor->EditPlaneZ);
+    Type(editor->EditPlaneZ, QStringLiteral("400"));
+    EXPECT_EQ(Current().planeSize.z, 400.0);
+    Current().SetDivLong(4);
+    Current().SetDivShort(2);
+    editor->UpdateOptionPanel();
+    EXPECT_EQ(editor->LabelPlaneLongValue->text(), QStringLiteral("100 cm"));
+    EXPECT_EQ(editor->LabelPlaneShortValue->text(), QStringLiteral("100 cm"));
+}
+
+TEST_F(Object3DTest, RoofFillingKeepsEachRoofsOwnValues)
+{
+    editor->ObjectAddRoofItemClick();
+    Current().SetDivShort(5);
+    Current().roofSize.m = 0.25;
+    editor->ObjectAddRoofItemClick();
+    Current().SetDivShort(7);
+    Current().roofSize.m = 0.8;
+    editor->objects.SelectOnly(1);
+    editor->UpdateOptionPanel();
+    EXPECT_EQ(editor->TrackBarRoofCenter->value(), 25);
+    EXPECT_EQ(editor->EditRoofDivShort->text(), QStringLiteral("5"));
+    editor->objects.SelectOnly(2);
+    editor->UpdateOptionPanel();
+    EXPECT_EQ(editor->TrackBarRoofCenter->value(), 80);
+    EXPECT_EQ(Current().GetDivShort(), 7);
+    EXPECT_EQ(Current().roofSize.m, 0.8);
+    EXPECT_EQ(editor->objects.Get(1)->roofSize.m, 0.25);
+    // The slider is the user's: it moves the ridge.
+    editor->TrackBarRoofCenter->setValue(40);
+    EXPECT_DOUBLE_EQ(Current().roofSize.m, 0.4);
+    EXPECT_EQ(editor->LabelRoofCenterValue->text(), QStringLiteral("0.4"));
+}
+
+TEST_F(Object3DTest, ModelImportAndProportionalSizes)
+{
+    // Upper-case extension, the file's name.
+    ASSERT_TRUE(editor->AddModelFile(WriteFile("Chair.OBJ", kPyramid)));
+    CObject3D& model = Current();
+    EXPECT_EQ(model.name, "Chair.OBJ");
+    EXPECT_EQ(model.kind, Object3DModel);
+    EXPECT_EQ(model.color, 0xFF40FF40u);
+    EXPECT_DOUBLE_EQ(model.modelInfo.y, 30.0);
+    EXPECT_DOUBLE_EQ(model.modelInfo.x, 15.0);
+    EXPECT_DOUBLE_EQ(model.modelInfo.z, 7.5);
+    EXPECT_NEAR(model.py, -7.5, 1e-9); // the base at y 1 of 4 lands on the ground
+    EXPECT_EQ(editor->PageControl->currentWidget(), editor->TabSheetObj);
+    EXPECT_EQ(editor->EditObjZ->text(), QStringLiteral("7.5"));
+
+    // Kept proportions: 60 high doubles all three.
+    Clear(editor->EditObjY);
+    Type(editor->EditObjY, QStringLiteral("60"));
+    EXPECT_DOUBLE_EQ(model.modelInfo.x, 30.0);
+    EXPECT_DOUBLE_EQ(model.modelInfo.y, 60.0);
+    EXPECT_DOUBLE_EQ(model.modelInfo.z, 15.0);
+    EXPECT_EQ(editor->EditObjX->text(), QStringLiteral("30"));
+    // Without, only the typed size.
+    editor->CheckBoxObjAspect->setChecked(false);
+    Clear(editor->EditObjX);
+    Type(editor->EditObjX, QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(model.modelInfo.x, 8.0);
+    EXPECT_DOUBLE_EQ(model.modelInfo.y, 60.0);
+
+    // Mirrors flip the faces too; the OK is the scene's.
+    const double before = model.vertices.At(0)->x;
+    editor->ObjectConvertXItemClick();
+    EXPECT_EQ(model.vertices.At(0)->x, 4.0 - before);
+
+    // Other extensions and unreadable files warn and add nothing.
+    const int32_t count = editor->objects.GetCount();
+    EXPECT_FALSE(editor->AddModelFile(WriteFile("chair.txt", kPyramid)));
+    EXPECT_FALSE(editor->AddModelFile(WriteFile("broken.obj", "v 1 x 2\n")));
+    EXPECT_EQ(editor->objects.GetCount(), count);
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[0], "不支持的格式");
+}
+
+TEST_F(Object3DTest, MenuRulesAndConversions)
+{
+    // The stage: no delete, no ground, no conversion.
+    emit editor->ObjectItem->aboutToShow();
+    EXPECT_FALSE(editor->ObjectDeleteItem->isEnabled());
+    EXPECT_FALSE(editor->ObjectGroundItem->isEnabled());
+    EXPECT_FALSE(editor->ObjectConvertItem->menuAction()->isEnabled());
+    EXPECT_TRUE(editor->ObjectPropItem->isEnabled());
+    emit editor->CameraItem->aboutToShow();
+    EXPECT_FALSE(editor->CameraDefaultItem->isEnabled());
+
+    // Plane 200 x 200 to roof and back to box.
+    editor->ObjectAddPlaneItemClick();
+    emit editor->ObjectItem->aboutToShow();
+    EXPECT_TRUE(editor->ObjectConvertRoofItem->isEnabled());
+    EXPECT_FALSE(editor->ObjectConvertPlaneItem->isEnabled());
+    editor->ObjectConvertRoofItem->trigger();
+    EXPECT_EQ(Current().kind, Object3DRoof);
+    EXPECT_EQ(Current().roofSize.x, 200.0);
+    EXPECT_EQ(Current().roofSize.y, 10.0);
+    EXPECT_EQ(Current().roofSize.z, 200.0);
+    EXPECT_EQ(Current().roofSize.m, 0.5);
+    EXPECT_EQ(Current().name, "Plane1");
+    editor->ObjectConvertBoxItemClick();
+    EXPECT_EQ(Current().kind, Object3DBox);
+    EXPECT_EQ(Current().boxSize.y, 10.0);
+    EXPECT_EQ(Current().boxSize.z, 200.0);
+
+    // A duplicate lies on its source.
+    Current().px = 31.5;
+    editor->ObjectDupItemClick();
+    EXPECT_EQ(editor->objects.GetCurrentIndex(), 2);
+    EXPECT_EQ(Current().px, 31.5);
+
+    // Full: every add greyed, Ctrl+B does nothing.
+    while (editor->objects.GetCount() < CObjects3DList::kCapacity)
+        editor->objects.Add(nullptr)->MakeBox(1, 2, 3);
+    editor->Relayout();
+    EXPECT_FALSE(editor->ObjectAddBoxItem->isEnabled());
+    EXPECT_FALSE(editor->ObjectAddFileItem->isEnabled());
+    EXPECT_FALSE(editor->ObjectDupItem->isEnabled());
+    editor->activateWindow();
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(editor->objects.GetCount(), CObjects3DList::kCapacity);
+}
+
+TEST_F(Object3DTest, CamerasTheStandardMarkAndTheCameraTab)
+{
+    editor->CameraAddItemClick();
+    CObject3D& first = Current();
+    EXPECT_EQ(first.name, "Camera1");
+    EXPECT_TRUE(first.camera.defaultCamera);
+    EXPECT_EQ(editor->PageControl->currentWidget(), editor->TabSheetCamera);
+    EXPECT_TRUE(editor->CheckBoxDefaultCamera->isChecked());
+    EXPECT_FALSE(editor->CheckBoxDefaultCamera->isEnabled());
+    emit editor->CameraItem->aboutToShow();
+    EXPECT_TRUE(editor->CameraDefaultItem->isEnabled());
+
+    // 60 degrees: the working view at once, "刷新" stores it.
+    EXPECT_FALSE(editor->ButtonCameraUpdate->isEnabled());
+    editor->TrackBarCameraAngle->setValue(60);
+    EXPECT_EQ(editor->scene.angle, 60.0);
+    EXPECT_EQ(first.camera.angle, 90.0);
+    EXPECT_TRUE(editor->ButtonCameraUpdate->isEnabled());
+    QTest::mouseClick(editor->ButtonCameraUpdate, Qt::LeftButton);
+    EXPECT_EQ(first.camera.angle, 60.0);
+    EXPECT_TRUE(first.camera.defaultCamera);
+    EXPECT_FALSE(editor->ButtonCameraUpdate->isEnabled());
+
+    // A second camera elsewhere; deleting the standard one passes the mark
+    // and the view jumps to the camera made current.
+    editor->scene.distance = 321.0;
+    editor->CameraAddItemClick();
+    EXPECT_FALSE(Current().camera.defaultCamera);
+    EXPECT_TRUE(editor->CheckBoxDefaultCamera->isEnabled());
+    editor->CameraInitItemClick();
+    editor->objects.SelectOnly(1);
+    editor->ObjectDeleteItemClick();
+    ASSERT_EQ(editor->objects.GetCount(), 2);
+    EXPECT_EQ(Current().name, "Camera2");
+    EXPECT_TRUE(Current().camera.defaultCamera);
+    EXPECT_EQ(editor->scene.distance, 321.0);
+
+    // Stored with a camera current: object 0 becomes current.
+    CMangaVector object;
+    object.InitScene3D("scene");
+    editor->StoreToVector(object);
+    EXPECT_EQ(object.objects3D->GetCurrentIndex(), 0);
+    EXPECT_EQ(object.objects3D->GetCount(), 2);
+}
+
+TEST_F(Object3DTest, ToolKeysByKeyStateAndTheWheelOverControls)
+{
+    SetKeyDown('2', true);
+    editor->FormKeyDown('2');
+    SetKeyDown('2', false);
+    EXPECT_EQ(editor->view->tool, ToolMove);
+    EXPECT_NE(editor->StatusBar->currentMessage().indexOf(QString::fromUtf8("[移动物体]")), -1);
+
+    // The wheel over a size edit zooms and leaves the edit alone.
+    editor->ObjectAddBoxItemClick();
+    const double distance = editor->scene.distance;
+    QWheelEvent down(QPointF(5, 5), editor->EditBoxX->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor->EditBoxDivShort, &down);
+    EXPECT_LT(editor->scene.distance, distance);
+    EXPECT_EQ(editor->EditBoxDivShort->text(), QStringLiteral("1"));
+
+    // A press right of the third tool icon changes no tool.
+    const int32_t left = editor->ViewportWidth();
+    editor->ClientMouseDown(left + 80, 5, 0);
+    editor->ClientMouseUp(left + 80, 5, 0);
+    EXPECT_EQ(editor->view->tool, ToolMove);
+    editor->ClientMouseDown(left + 50, 5, 0);
+    editor->ClientMouseUp(left + 50, 5, 0);
+    EXPECT_EQ(editor->view->tool, ToolRotate);
+}
+
+TEST_F(Object3DTest, PropertiesPickColoursAndPositions)
+{
+    editor->ObjectAddBoxItemClick();
+    CObject3D& box = Current();
+    box.px = 12.34;
+    const uint32_t colour = box.color;
+    // Cancel after picking: the old colour, NewObjectColor untouched.
+    QTimer::singleShot(0, property, [&] {
+        EXPECT_EQ(property->EditBoxX->text(), QStringLiteral("12.3"));
+        property->FormMouseDown(70, 80);
+        property->FormMouseUp();
+        EXPECT_NE(box.color, colour);
+        property->reject();
+    });
+    editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
+    EXPECT_EQ(box.color, colour);
+    EXPECT_EQ(box.px, 12.34);
+    EXPECT_EQ(editor->NewObjectColor, 0xFF40FF40u);
+
+    // OK: the picked colour for the next box, positions with one decimal,
+    // "nan" leaves the position.
+    uint32_t picked = 0;
+    QTimer::singleShot(0, property, [&] {
+        property->FormMouseDown(70, 80);
+        property->FormMouseUp();
+        picked = box.color;
+        property->EditBoxZ->setText(QStringLiteral("nan"));
+        property->EditName->setText(QStringLiteral("Table"));
+        property->accept();
+    });
+    editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
+    EXPECT_EQ(box.name, "Table");
+    EXPECT_EQ(box.px, 12.34);
+    EXPECT_EQ(editor->NewObjectColor, picked);
+    editor->ObjectAddBoxItemClick();
+    EXPECT_EQ(Current().color, picked);
+
+    QTimer::singleShot(0, property, [&] { property->accept(); });
+    editor->objects.SelectOnly(1);
+    editor->ShowObjectProperties(1);
+    EXPECT_DOUBLE_EQ(editor->objects.Get(1)->px, 12.3);
+
+    // An empty name greys OK; a camera shows no colour.
+    editor->CameraAddItemClick();
+    QTimer::singleShot(0, property, [&] {
+        Clear(property->EditName);
+        EXPECT_FALSE(property->BitBtnOk->isEnabled());
+        Type(property->EditName, QStringLiteral("c"));
+        EXPECT_TRUE(property->BitBtnOk->isEnabled());
+        EXPECT_EQ(property->LabelR->text(), QStringLiteral("R : ---"));
+        EXPECT_FALSE(property->EditBoxX->isEnabled());
+        property->accept();
+    });
+    editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
+    EXPECT_EQ(editor->NewObjectColor, Current().color);
+}
+
+// The object panel's "3D 透视(&D)...": the editor, OK, the scene on the
+// page; Edit > Undo takes it away. Then the editor on the scene, a model
+// from a file, mirrored, OK; one undo takes the whole edit back.
+class Object3DRoadTest : public test::MenuRoadSuite { };
+
+TEST_F(Object3DRoadTest, ASceneOnThePageAndUndo)
+{
+    StartMainWindow({});
+    TMDIChild* window = test::NewPageFromDialog(*main, 9, 3);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_TRUE(layer && layer->IsVector());
+    auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+    auto* editor = qobject_cast<TFormObject3D*>(main->FindForm("FormObject3D"));
+    ASSERT_TRUE(panel && editor);
+    emit panel->ObjectItem->aboutToShow();
+    QAction* item = panel->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectAdd3DItem"));
+    ASSERT_TRUE(item && item->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, editor, [&] {
+        shown = editor->isVisible();
+        SaveScreenshot(editor->grab().toImage(), "scene-editor");
+        QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
+    });
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 1);
+    CMangaVector& scene = *layer->vectors.objects.Get(0);
+    EXPECT_EQ(scene.prop.kind, TMangaVectorKind::Scene3D);
+    EXPECT_EQ(scene.prop.name, "3D 透视");
+    ASSERT_NE(scene.objects3D, nullptr);
+    ASSERT_EQ(scene.objects3D->GetCount(), 1);
+    EXPECT_EQ(scene.objects3D->Get(0)->name, "Stage");
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector (3D)");
+    SaveScreenshot(main->grab().toImage(), "scene-on-page");
+
+    // The editor on it: a model from a file, mirrored, OK.
+    const std::string file = scratch.Put("tower.obj", kPyramid);
+    editor->chooseModelFile = [&] { return file; };
+    QTimer::singleShot(0, editor, [&] {
+        editor->ObjectAddFileItem->trigger();
+        editor->ObjectConvertXItem->trigger();
+        QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
+    });
+    panel->ShowObjectProperty(0);
+    QApplication::processEvents();
+    ASSERT_EQ(scene.objects3D->GetCount(), 2);
+    EXPECT_EQ(scene.objects3D->Get(1)->name, "tower.obj");
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector(3D)");
+    SaveScreenshot(main->grab().toImage(), "model-on-page");
+
+    // Closing the editor changes nothing, current object included.
+    scene.objects3D->SelectOnly(0);
+    QTimer::singleShot(0, editor, [&] {
+        editor->ObjectAddBoxItemClick();
+        editor->reject();
+    });
+    panel->ShowObjectProperty(0);
+    EXPECT_EQ(scene.objects3D->GetCount(), 2);
+    EXPECT_EQ(scene.objects3D->GetCurrentIndex(), 0);
+
+    Pick("EditUndoItem", "EditItem");
+    CMangaVector& back = *layer->vectors.objects.Get(0);
+    EXPECT_EQ(back.objects3D->GetCount(), 1);
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,325 @@
+// 管理 > 导出 > "打印(&P)..." of the work tab through the main window: the
+// raster options fixed at grey, the print dialog with one copy, each page
+// read from its file, numbered and printed as a job of its own; to a job
+// recorder and once to a PDF printer.
+#include "app/files/TFormPrintOut.h"
+#include "engine/CMangaLayer.h"
+#include "image/CImageTile.h"
+#include "dialogs/TFormRasterizeOption.h"
+#include "platform/PrintJob.h"
+
+#include "app/WorkTabFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTimer>
+#include <fstream>
+#include <map>
+
+namespace kiln {
+namespace {
+
+// An A3 printer at 100 dpi writing a PDF: a page of the test's work fits on
+// it whole, and the recorder can look at every pixel it receives.
+std::unique_ptr<QPrinter> PdfPrinter(const std::string& path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(path));
+    printer->setResolution(100);
+    printer->setPageSize(QPageSize(QPageSize::A3));
+    printer->setPageMargins(QMarginsF(5, 7, 5, 7), QPageLayout::Millimeter);
+    return printer;
+}
+
+// What the printer received: each job's bands drawn into a picture of its
+// own, white where nothing came.
+struct TPrintedJobs {
+    struct Job {
+        bool ended = false;
+        int32_t bands = 0;
+        std::map<std::pair<int32_t, int32_t>, uint32_t> ink; // (x, y) -> pixel, non-white only
+        int32_t right = 0; // one past the rightmost pixel drawn
+        int32_t bottom = 0;
+    };
+    std::vector<Job> jobs;
+};
+
+class RecordingJob : public IPrintJob {
+public:
+    explicit RecordingJob(TPrintedJobs& out)
+        : m_out(out)
+    {
+    }
+    bool Begin() override
+    {
+        m_out.jobs.emplace_back();
+        return true;
+    }
+    void DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height) override
+    {
+        TPrintedJobs::Job& job = m_out.jobs.back();
+        ++job.bands;
+        job.right = std::max(job.right, x + width);
+        job.bottom = std::max(job.bottom, y + height);
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t col = 0; col < width; ++col)
+                if (const uint32_t p = pixels[size_t(row) * size_t(width) + size_t(col)]; (p & 0xFFFFFF) != 0xFFFFFF)
+                    job.ink[{ x + col, y + row }] = p;
+    }
+    void End() override { m_out.jobs.back().ended = true; }
+
+private:
+    TPrintedJobs& m_out;
+};
+
+class WorkPrintTest : public PageNumberTest {
+protected:
+    void SetUp() override
+    {
+        PageNumberTest::SetUp();
+        test::CreateForms(*main, { "FormRasterizeOption", "FormPrintOut" });
+        raster = qobject_cast<TFormRasterizeOption*>(main->FindForm("FormRasterizeOption"));
+        print = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+        ASSERT_NE(raster, nullptr);
+        ASSERT_NE(print, nullptr);
+        print->printerSource = [this] { return PdfPrinter(scratch / "work.pdf"); };
+        layers->printJobSource = [this](QPrinter&) { return std::make_unique<RecordingJob>(printed); };
+    }
+    // Four pages from 1 that print numbers: index 1 (page 2) a spread over
+    // index 2 (page 3), index 3 made through the add-page dialog, index 0
+    // without a document. Page windows are closed: printing reads files.
+    void MakeBook()
+    {
+        // Paper large enough that the numbers land inside the canvas.
+        CMangaViewProject& work = OpenPaperWork();
+        work.width = 4000;
+        work.height = 5000;
+        work.nombreInfo.nombrePos = 1;
+        work.pages[1].spread = true;
+        for (const int index : { 1, 3 }) {
+            work.selected = index;
+            Answer<TFormPageAdd>("FormPageAdd", nullptr);
+            ASSERT_TRUE(layers->OpenPage(index));
+            ASSERT_TRUE(work.pages[size_t(index)].hasGuide);
+        }
+        work.pages[1].spread = true;
+        for (TMDIChild* window : main->findChildren<TMDIChild*>())
+            window->close();
+        QApplication::processEvents();
+    }
+    // Answers the raster options, then the print dialog, in the order they
+    // show; check runs in each.
+    void AnswerBoth(std::function<void(TFormRasterizeOption&)> first, std::function<void(TFormPrintOut&)> second,
+        bool okFirst = true, bool okSecond = true)
+    {
+        auto* poll = new QTimer(main.get());
+        poll->setInterval(5);
+        auto step = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [=, this] {
+            if (*step == 0 && raster->isVisible()) {
+                ++*step;
+                if (first)
+                    first(*raster);
+                okFirst ? raster->accept() : raster->reject();
+                if (!okFirst)
+                    poll->deleteLater();
+            } else if (*step == 1 && print->isVisible()) {
+                ++*step;
+                if (second)
+                    second(*print);
+                okSecond ? print->accept() : print->reject();
+                poll->deleteLater();
+            }
+        });
+        poll->start();
+    }
+    void PrintWork()
+    {
+        emit layers->ManageItem->aboutToShow();
+        Pick("ManageExportPrintItem", "ManageItem");
+        QApplication::processEvents();
+    }
+    // Ink of the job left and right of the middle of a page of the work's
+    // paper printed from the printable corner.
+    std::pair<size_t, size_t> InkHalves(const TPrintedJobs::Job& job) const
+    {
+        const int32_t middle = layers->project.GetPaperWidthPixels() * 100 / layers->project.dpi / 2;
+        size_t left = 0, right = 0;
+        for (const auto& [at, pixel] : job.ink)
+            (at.first < middle ? left : right) += 1;
+        return { left, right };
+    }
+
+    TFormRasterizeOption* raster = nullptr;
+    TFormPrintOut* print = nullptr;
+    TPrintedJobs printed;
+};
+
+TEST_F(WorkPrintTest, OneJobPerPageTheSpreadOnceAndBlankSheetsOnlyWhenAsked)
+{
+    MakeBook();
+    bool rasterShown = false, printShown = false;
+    AnswerBoth(
+        [&](TFormRasterizeOption& form) {
+            rasterShown = true;
+            EXPECT_EQ(form.ComboBoxBpp->currentIndex(), 1) << "8bpp (灰度)";
+            EXPECT_FALSE(form.ComboBoxBpp->isEnabled());
+            EXPECT_TRUE(form.CheckBoxHalftone->isEnabled());
+        },
+        [&](TFormPrintOut& form) {
+            printShown = true;
+            EXPECT_EQ(form.UpDownNum->value(), 1);
+            EXPECT_FALSE(form.UpDownNum->isEnabled());
+            EXPECT_FALSE(form.EditNum->isEnabled());
+            EXPECT_GT(form.PageImage().width, 0) << "set up from the first created page";
+        });
+    ASSERT_TRUE(layers->ManageExportEmptyItem->isChecked());
+    PrintWork();
+    EXPECT_TRUE(rasterShown);
+    EXPECT_TRUE(printShown);
+    EXPECT_EQ(print->Printer().copyCount(), 1);
+    // Page 1 blank, the spread of pages 2 and 3, page 4: three jobs, each
+    // begun and ended.
+    ASSERT_EQ(printed.jobs.size(), 3u);
+    for (const TPrintedJobs::Job& job : printed.jobs)
+        EXPECT_TRUE(job.ended);
+    EXPECT_EQ(printed.jobs[0].bands, 0) << "a blank sheet is all white, unnumbered";
+    const auto [left, right] = InkHalves(printed.jobs[1]);
+    EXPECT_GT(left, 0u) << "page 2's number";
+    EXPECT_GT(right, 0u) << "page 3's number";
+    EXPECT_GT(printed.jobs[2].ink.size(), 0u) << "page 4's number";
+    const size_t spreadInk = printed.jobs[1].ink.size(), pageInk = printed.jobs[2].ink.size();
+
+    // Without "导出空白页面(&E)" the page without a document is left out.
+    layers->ManageExportEmptyItem->trigger();
+    ASSERT_FALSE(layers->ManageExportEmptyItem->isChecked());
+    printed.jobs.clear();
+    AnswerBoth(nullptr, nullptr);
+    PrintWork();
+    EXPECT_EQ(printed.jobs.size(), 2u);
+
+    // Without numbers only the guides' frames print.
+    layers->project.nombre = false;
+    printed.jobs.clear();
+    AnswerBoth(nullptr, nullptr);
+    PrintWork();
+    ASSERT_EQ(printed.jobs.size(), 2u);
+    EXPECT_LE(printed.jobs[0].ink.size(), spreadInk);
+    EXPECT_LT(printed.jobs[1].ink.size(), pageInk);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+TEST_F(WorkPrintTest, ColourPagesPrintGrey)
+{
+    CMangaViewProject& work = OpenWork(2, 1);
+    TMDIChild* window = SavePage("0001.mdp", 300, 200, 150);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    for (int32_t y = 20; y < 120; ++y)
+        for (int32_t x = 30; x < 200; ++x)
+            layer->pixels32.SetPixel(x, y, 0xFFE02010u);
+    layer->UpdateAllCaches();
+    ASSERT_TRUE(SaveDocumentInPlace(*main, *window, scratch / "work/0001.mdp", false));
+    window->close();
+    work.pages[0].filename = "0001.mdp";
+    AnswerBoth(nullptr, nullptr);
+    PrintWork();
+    ASSERT_EQ(printed.jobs.size(), 2u);
+    const TPrintedJobs::Job& job = printed.jobs[0];
+    ASSERT_GT(job.ink.size(), 1000u);
+    size_t coloured = 0;
+    for (const auto& [at, pixel] : job.ink) {
+        const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        coloured += r != g || g != b;
+    }
+    EXPECT_EQ(coloured, 0u);
+    // The block's corner at the page's size on paper, past the 5 mm and
+    // 7 mm margins.
+    int32_t left = 1 << 30, top = 1 << 30;
+    for (const auto& [at, pixel] : job.ink) {
+        left = std::min(left, at.first);
+        top = std::min(top, at.second);
+    }
+    EXPECT_NEAR(left, 30 * 100 / 150 + 5 * 100 / 25.4, 2);
+    EXPECT_NEAR(top, 20 * 100 / 150 + 7 * 100 / 25.4, 2);
+}
+
+TEST_F(WorkPrintTest, NoPrinterCancelledDialogsAndNoPagesPrintNothing)
+{
+    MakeBook();
+    const auto refuse = [this] {
+        QTimer::singleShot(0, [this] {
+            for (QDialog* form : { static_cast<QDialog*>(raster), static_cast<QDialog*>(print) })
+                if (form->isVisible()) {
+                    ADD_FAILURE() << form->objectName().toStdString() << " showed";
+                    form->reject();
+                }
+        });
+    };
+    print->printerSource = [] { return std::unique_ptr<QPrinter>(); };
+    refuse();
+    PrintWork();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "无法获取打印机");
+    EXPECT_EQ(boxes.lastIcon, kIconWarning);
+
+    print->printerSource = [this] { return PdfPrinter(scratch / "work.pdf"); };
+    AnswerBoth(nullptr, nullptr, false);
+    PrintWork();
+    AnswerBoth(nullptr, nullptr, true, false);
+    PrintWork();
+    EXPECT_TRUE(printed.jobs.empty());
+
+    // A work without pages: the command refuses.
+    layers->project.pages.clear();
+    refuse();
+    PrintWork();
+    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(boxes.asked.size(), 1u);
+}
+
+TEST_F(WorkPrintTest, FirstCreatedPage)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    EXPECT_EQ(layers->FirstCreatedPage(), &work.pages[0]) << "none has a document";
+    work.pages[2].filename = "0003.mdp";
+    EXPECT_EQ(layers->FirstCreatedPage(), &work.pages[2]);
+    work.pages[1].filename = "0002.mdp";
+    EXPECT_EQ(layers->FirstCreatedPage(), &work.pages[1]);
+    work.pages.clear();
+    EXPECT_EQ(layers->FirstCreatedPage(), nullptr);
+}
+
+TEST_F(WorkPrintTest, APageThatCannotBeReadIsLeftOut)
+{
+    CMangaViewProject& work = OpenWork(2, 1);
+    std::ofstream(scratch / "work/0001.mdp") << "not a page";
+    work.pages[0].filename = "0001.mdp";
+    CMangaEngine document(main->align, main->system);
+    EXPECT_FALSE(layers->LoadPageDocument(document, work.pages[0]));
+    AnswerBoth(nullptr, nullptr);
+    PrintWork();
+    EXPECT_EQ(printed.jobs.size(), 1u) << "only the blank second page";
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// Once through the printer itself: the work's pages written as a PDF.
+TEST_F(WorkPrintTest, ToAPdfPrinter)
+{
+    MakeBook();
+    layers->printJobSource = nullptr;
+    const std::string pdf = scratch / "work.pdf";
+    AnswerBoth(nullptr, nullptr);
+    PrintWork();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+}
+
+} // namespace
+} // namespace kiln

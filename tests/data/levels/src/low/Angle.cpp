@@ -1,0 +1,3 @@
+#include <low/Low.h>
+#include <top/Top.h>
+#include <vector>

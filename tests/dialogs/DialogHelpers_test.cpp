@@ -1,0 +1,95 @@
+#include "dialogs/ChooseColorDialog.h"
+#include "dialogs/GetPrinterPageInfo.h"
+
+#include "support/QtTestSuite.h"
+#include "support/ScratchFolder.h"
+
+#include <QColorDialog>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class ChooseColorDialogTest : public test::QtTestSuite {
+protected:
+    // The custom colours live as long as the process; each run of the test
+    // starts from the black ones a fresh run has.
+    void SetUp() override { ResetCustomColours(); }
+    // Runs answer on the colour dialog once it is up.
+    static void WhenShown(std::function<void(QColorDialog&)> answer)
+    {
+        QTimer::singleShot(0, [answer] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QColorDialog*>(w); dialog && dialog->isVisible())
+                    return answer(*dialog);
+        });
+    }
+};
+
+TEST_F(ChooseColorDialogTest, PassesRedInTheLowByteAndKeepsCustomColoursForTheRun)
+{
+    uint32_t colour = 0xAA3366FF; // red FF, green 66, blue 33; the top byte is ignored
+    QColor shown;
+    WhenShown([&](QColorDialog& d) {
+        shown = d.currentColor();
+        EXPECT_EQ(QColorDialog::customColor(5), QColor(0, 0, 0)); // black at the first call
+        QColorDialog::setCustomColor(5, QColor(1, 2, 3));
+        d.setCurrentColor(QColor(0x12, 0x34, 0x56));
+        d.accept();
+    });
+    ASSERT_TRUE(ChooseColorDialog(nullptr, colour));
+    EXPECT_EQ(shown, QColor(0xFF, 0x66, 0x33));
+    EXPECT_EQ(colour, 0x00563412u);
+
+    // Cancel leaves the colour; the custom colour set last time is there.
+    QColor custom;
+    WhenShown([&](QColorDialog& d) {
+        custom = QColorDialog::customColor(5);
+        d.setCurrentColor(Qt::white);
+        d.reject();
+    });
+    EXPECT_FALSE(ChooseColorDialog(nullptr, colour));
+    EXPECT_EQ(colour, 0x00563412u);
+    EXPECT_EQ(custom, QColor(1, 2, 3));
+}
+
+class GetPrinterPageInfoTest : public test::QtTestSuite { };
+
+TEST_F(GetPrinterPageInfoTest, PageOfAPdfPrinterInPixelsInchesAndCentimetres)
+{
+    test::ScratchFolder dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));
+    printer.setResolution(300);
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 20, 10, 20), QPageLayout::Millimeter));
+
+    TPrinterPageInfo info;
+    ASSERT_TRUE(GetPrinterPageInfo(info, &printer));
+    EXPECT_EQ(info.resolutionX, 300);
+    EXPECT_EQ(info.resolutionY, 300);
+    EXPECT_NEAR(info.paperWidth, 2480, 1); // 210 mm
+    EXPECT_NEAR(info.paperHeight, 3508, 1); // 297 mm
+    EXPECT_NEAR(info.paperWidthInch, 8.27, 0.01);
+    EXPECT_NEAR(info.paperHeightCm, 29.7, 0.01);
+    EXPECT_NEAR(info.offsetX, 118, 3); // 10 mm
+    EXPECT_NEAR(info.offsetY, 236, 3); // 20 mm, kept by Qt in whole points
+    EXPECT_NEAR(info.offsetXCm, 1.0, 0.03);
+    EXPECT_EQ(info.printableWidth, info.paperWidth - 2 * info.offsetX);
+    EXPECT_EQ(info.printableHeight, info.paperHeight - 2 * info.offsetY);
+    EXPECT_NEAR(info.printableWidthCm, 19.0, 0.05);
+    EXPECT_NEAR(info.printableHeightInch, info.paperHeightInch - 2 * info.offsetYInch, 1e-12);
+
+    TPrinterPageInfo untouched;
+    untouched.paperWidth = 7;
+    EXPECT_FALSE(GetPrinterPageInfo(untouched, nullptr));
+    EXPECT_EQ(untouched.paperWidth, 7);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,140 @@
+#include "lists/CMangaPaletteView.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+constexpr int32_t kTop = 25;
+
+TPaletteGroup Numbered(int count)
+{
+    TPaletteGroup group;
+    for (int i = 0; i < count; ++i)
+        group.push_back({ 0xFF000000u | static_cast<uint32_t>(i * 0x010203), "e" + std::to_string(i) });
+    return group;
+}
+
+std::vector<std::string> Names(const TPaletteGroup& group)
+{
+    std::vector<std::string> out;
+    for (const CMangaPalette& e : group)
+        out.push_back(e.name);
+    return out;
+}
+
+TEST(CMangaPaletteView, ColumnsAndRowsFollowTheGridWidth)
+{
+    TPaletteGroup group = Numbered(20);
+    CMangaPaletteView view;
+    view.Attach(nullptr, kTop, &group);
+    const struct {
+        int32_t width;
+        int columns, rows;
+    } cases[] = { { 188, 13, 2 }, { 196, 13, 2 }, { 197, 14, 2 }, { 400, 20, 1 }, { 20, 1, 20 } };
+    for (const auto& c : cases) {
+        view.Resize(c.width, 60);
+        view.Paint();
+        EXPECT_EQ(view.columns, c.columns) << c.width;
+        EXPECT_EQ(view.rows, c.rows) << c.width;
+    }
+    // 13 columns: entry 14 is the second row's second cell; the swatch
+    // shows the entry's colour, the cell's edge the faint outline.
+    view.Resize(188, 60);
+    view.Paint();
+    EXPECT_EQ(view.HitTest(14 + 3, kTop + 14 + 3), 14);
+    EXPECT_EQ(view.image.GetPixel(14 + 5, 14 + 5), group[14].color);
+    EXPECT_EQ(view.HitTest(13 * 14 + 2, kTop + 3), -1) << "past the last column";
+    EXPECT_EQ(view.HitTest(7 * 14 + 2, kTop + 14 + 3), -1) << "past the last entry";
+    EXPECT_EQ(view.HitTest(3, kTop - 2), -1) << "above the grid";
+    EXPECT_EQ(view.HitTest(-3, kTop + 3), -1);
+}
+
+TEST(CMangaPaletteView, AnEmptyGroupPaintsTheCheckerboardAndHitsNothing)
+{
+    TPaletteGroup group;
+    CMangaPaletteView view;
+    view.Attach(nullptr, kTop, &group);
+    view.Resize(100, 40);
+    view.Paint();
+    EXPECT_EQ(view.columns, 0);
+    EXPECT_EQ(view.rows, 1);
+    EXPECT_EQ(view.image.GetPixel(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(view.image.GetPixel(5, 1), 0xFFE8E8E8u);
+    for (int32_t x : { 0, 7, 30 })
+        EXPECT_EQ(view.HitTest(x, kTop + 3), -1);
+    EXPECT_EQ(view.MouseDown(3, kTop + 3, false).kind, 0);
+    view.DeleteSelected();
+    EXPECT_FALSE(view.HasSelection());
+}
+
+TEST(CMangaPaletteView, PressesDragsAndDrops)
+{
+    TPaletteGroup group = Numbered(7);
+    CMangaPaletteView view;
+    view.Attach(nullptr, kTop, &group);
+    view.Resize(200, 40);
+    view.Paint();
+    const auto at = [](int i) { return i * 14 + 6; };
+
+    TPaletteViewEvent e = view.MouseDown(at(3), kTop + 6, false);
+    EXPECT_EQ(e.kind, 1);
+    EXPECT_EQ(e.selectIndex, 3);
+    EXPECT_FALSE(view.dragging);
+
+    // Right press and release on one swatch: the background colour.
+    e = view.MouseDown(at(4), kTop + 6, true);
+    EXPECT_EQ(e.kind, 0);
+    EXPECT_TRUE(view.dragging);
+    view.MouseMove(at(4), kTop + 7);
+    e = view.MouseUp();
+    EXPECT_EQ(e.kind, 2);
+    EXPECT_EQ(e.backIndex, 4);
+    EXPECT_EQ(Names(group), (std::vector<std::string> { "e0", "e1", "e2", "e3", "e4", "e5", "e6" }));
+
+    // Entry 5 dragged onto 2: moved there and selected there.
+    view.MouseDown(at(5), kTop + 6, true);
+    view.MouseMove(at(2), kTop + 6);
+    view.Paint();
+    EXPECT_EQ(view.image.GetPixel(2 * 14, 0), 0xFF0000FFu) << "the drop place in blue";
+    EXPECT_EQ(view.image.GetPixel(2 * 14 + 6, 6), 0xFF000000u | 5 * 0x010203u);
+    e = view.MouseUp();
+    EXPECT_EQ(e.kind, 1);
+    EXPECT_EQ(e.selectIndex, 2);
+    EXPECT_EQ(Names(group), (std::vector<std::string> { "e0", "e1", "e5", "e2", "e3", "e4", "e6" }));
+    EXPECT_FALSE(view.dragging);
+    EXPECT_EQ(view.dragSource, -1);
+
+    // A drop outside the grid, or a release without a drag: nothing.
+    view.MouseDown(at(1), kTop + 6, true);
+    view.MouseMove(at(1), kTop + 30);
+    EXPECT_EQ(view.MouseUp().kind, 0);
+    EXPECT_EQ(view.MouseUp().kind, 0);
+    EXPECT_EQ(Names(group)[1], "e1");
+}
+
+TEST(CMangaPaletteView, SelectColorTakesTheFirstEqualEntryAndDeleteClearsMarks)
+{
+    TPaletteGroup group = { { 0xFF00FF00u, "a" }, { 0xFFFF0000u, "b" }, { 0xFFFF0000u, "c" }, { 0x00FF0000u, "d" } };
+    CMangaPaletteView view;
+    view.Attach(nullptr, kTop, &group);
+    view.SetSelected(2);
+    view.SelectColor(0xFF0000FFu);
+    EXPECT_EQ(view.selected, 2) << "no equal entry: the selection stays";
+    view.ClearMarks();
+    view.SelectColor(0xFFFF0000u);
+    EXPECT_EQ(view.selected, 1);
+    view.SelectColor(0x00FF0000u);
+    EXPECT_EQ(view.selected, 3) << "all 32 bits compared";
+    view.SetSelected(1);
+    view.SetHover(2);
+    view.DeleteSelected();
+    EXPECT_EQ(Names(group), (std::vector<std::string> { "a", "c", "d" }));
+    EXPECT_EQ(view.selected, -1);
+    EXPECT_EQ(view.hover, -1);
+    EXPECT_EQ(view.GetSelectedEntry(), nullptr);
+}
+
+} // namespace
+} // namespace kiln

@@ -1,0 +1,190 @@
+#include "lists/CMangaViewFiller.h"
+
+#include "ListBar.h"
+#include "view/ViewFrameFixture.h"
+#include "engine/CMangaUndo.h"
+#include "image/CFiller.h"
+#include "lists/CMangaViewLayer.h"
+#include "view/CViewScrollBar.h"
+#include "lists/PanelScrollBar.h"
+
+namespace kiln {
+namespace {
+
+using test::ListBar;
+
+TEST(PanelScrollBar, RowsThatFitSwitchTheBarOffAndPositionsAreClamped)
+{
+    ListBar bar;
+    bar.position = 30;
+    SetupScrollBar(bar, 3, 40, 200);
+    EXPECT_EQ(bar.max, 120);
+    EXPECT_EQ(bar.page, 201);
+    EXPECT_EQ(bar.small, 13);
+    EXPECT_EQ(bar.large, 40);
+    EXPECT_FALSE(bar.enabled);
+    EXPECT_EQ(bar.position, 0);
+
+    SetupScrollBar(bar, 10, 40, 100);
+    EXPECT_TRUE(bar.enabled);
+    bar.position = 390;
+    ClampScrollPosition(bar);
+    EXPECT_EQ(bar.position, 400 - 101);
+    bar.position = 50;
+    ClampScrollPosition(bar);
+    EXPECT_EQ(bar.position, 50);
+}
+
+// Three gradient fills told apart by their start colour.
+class CMangaViewFillerTest : public test::ViewFrameTest {
+protected:
+    void SetUp() override
+    {
+        MakePage(100, 100, false, 100, 100);
+        for (uint32_t c : { 0xff000001u, 0xff000002u, 0xff000003u })
+            filler.AddGradient(0, 0, c, 10, 10, 0xffffffffu, 0, 0, 0);
+        list.SetSize(&panel, &filler, 200, 120);
+        undo.MarkClean();
+    }
+    uint32_t Tag(int32_t index) const { return filler.layers.Get(index)->gradient.c0 & 0xff; }
+
+    ListBar bar;
+    CMangaViewFiller list { &bar };
+    CFiller filler;
+    CMangaUndo undo;
+    test::RecordingWindow panel { 200, 120 };
+};
+
+TEST_F(CMangaViewFillerTest, NoFillsIsAllGreyAndHitsNothing)
+{
+    CFiller empty;
+    const CFiller* const fillers[] = { &empty, nullptr };
+    for (const CFiller* f : fillers) {
+        list.SetSize(&panel, f, 200, 120);
+        EXPECT_TRUE(list.Picture().IsUniformValue(0xff808080u));
+        for (int32_t y : { 0, 50, 119 }) {
+            list.MouseMove(&panel, f, 30, y);
+            EXPECT_EQ(list.RowAt(f), -1);
+        }
+    }
+    EXPECT_FALSE(bar.enabled);
+}
+
+TEST_F(CMangaViewFillerTest, TopRowShowsTheTopFillAndScrollingMovesOneRowPer40)
+{
+    const struct {
+        int32_t y, scroll, index;
+    } cases[]
+        = { { 5, 0, 2 }, { 45, 0, 1 }, { 119, 0, 0 }, { 125, 0, -1 }, { -1, 0, -1 }, { 5, 40, 1 }, { 85, 40, -1 } };
+    for (const auto& c : cases) {
+        bar.position = c.scroll;
+        list.MouseMove(&panel, &filler, 30, c.y);
+        EXPECT_EQ(list.RowAt(&filler), c.index) << c.y << " " << c.scroll;
+    }
+}
+
+TEST_F(CMangaViewFillerTest, PressSelectsAndThePressOnTheBoxTogglesVisibility)
+{
+    list.MouseMove(&panel, &filler, 5, 45);
+    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 5, 45, true, &undo), 0x110u);
+    EXPECT_EQ(filler.layers.GetCurrentIndex(), 1);
+    EXPECT_EQ(filler.layers.Get(1)->visible, 0);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_FALSE(undo.CanUndo()); // not recorded ...
+    EXPECT_FALSE(undo.IsClean()); // ... yet closing still asks
+    list.MouseUp(&panel, &view, &filler, &undo);
+
+    list.MouseMove(&panel, &filler, 60, 5);
+    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 60, 5, true, &undo), 0x100u);
+    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
+    EXPECT_EQ(filler.layers.Get(2)->visible, 1);
+    list.MouseUp(&panel, &view, &filler, &undo);
+
+    // The right button, and a press below the rows, do nothing.
+    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 60, 5, false, &undo), 0u);
+    list.MouseMove(&panel, &filler, 60, 130);
+    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 60, 130, true, &undo), 0u);
+    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
+}
+
+TEST_F(CMangaViewFillerTest, DoubleClickReportsTheRowAndSwallowsTheNextPress)
+{
+    list.MouseMove(&panel, &filler, 60, 45);
+    EXPECT_EQ(list.DoubleClick(&panel, &filler), 1);
+    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 5, 45, true, &undo), 0u);
+    EXPECT_EQ(filler.layers.Get(1)->visible, 1);
+    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
+    list.MouseMove(&panel, &filler, 5, 45);
+    EXPECT_EQ(list.DoubleClick(&panel, &filler), -1); // on the box
+    EXPECT_EQ(list.DoubleClick(&panel, nullptr), -1);
+}
+
+TEST_F(CMangaViewFillerTest, ReleaseOnItselfOrOffTheRowsMovesNothing)
+{
+    for (int32_t releaseY : { 85, 130 }) {
+        list.MouseMove(&panel, &filler, 60, 85);
+        list.MouseDown(&panel, &view, &filler, 60, 85, true, &undo);
+        list.MouseMove(&panel, &filler, 60, releaseY);
+        EXPECT_EQ(list.MouseUp(&panel, &view, &filler, &undo), 0u);
+        EXPECT_EQ(list.DragSource(), -1);
+    }
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_EQ(Tag(0), 1u);
+    EXPECT_EQ(Tag(2), 3u);
+}
+
+TEST_F(CMangaViewFillerTest, DraggingTheBottomFillOntoTheTopShiftsTheRowsThenMovesIt)
+{
+    list.MouseMove(&panel, &filler, 60, 85);
+    list.MouseDown(&panel, &view, &filler, 60, 85, true, &undo); // fill 0
+    list.MouseMove(&panel, &filler, 60, 5); // over fill 2
+    // Fills 0..2 are drawn 10 pixels lower: fill 1's top edge is at 50.
+    // Column 80 lies beside the icons and below the dragged image.
+    EXPECT_EQ(list.Picture().GetPixel(80, 50), 0xff000000u);
+    EXPECT_NE(list.Picture().GetPixel(80, 40), 0xff000000u);
+
+    EXPECT_EQ(list.MouseUp(&panel, &view, &filler, &undo), 0x103u);
+    EXPECT_EQ(Tag(2), 1u);
+    EXPECT_EQ(Tag(0), 2u);
+    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
+    ASSERT_TRUE(undo.CanUndo());
+    EXPECT_EQ(undo.PeekUndo()->caption, "Add (Filler)");
+}
+
+TEST_F(CMangaViewFillerTest, ReleaseAfterTheDraggedFillWasDeletedMovesNothing)
+{
+    list.MouseMove(&panel, &filler, 60, 5);
+    list.MouseDown(&panel, &view, &filler, 60, 5, true, &undo); // fill 2
+    filler.layers.RemoveAt(2);
+    list.MouseMove(&panel, &filler, 60, 45); // fill 0 of the two left
+    EXPECT_EQ(list.MouseUp(&panel, &view, &filler, &undo), 0u);
+    EXPECT_FALSE(undo.CanUndo());
+}
+
+TEST(CMangaViewLayer, SettersKeepTheirIndexRanges)
+{
+    CMangaViewLayer layers;
+    EXPECT_EQ(layers.pointerX, -1);
+    EXPECT_EQ(layers.dragSource, -1);
+    EXPECT_EQ(layers.hover, -1);
+    CImage32 icon(4, 4);
+    layers.SetKindIcon(&icon, 6);
+    layers.SetKindIcon(&icon, -1);
+    for (const CImage32* i : layers.kindIcons)
+        EXPECT_EQ(i, nullptr);
+    layers.SetKindIcon(&icon, 5);
+    EXPECT_EQ(layers.kindIcons[5], &icon);
+    layers.SetPinIcon(&icon, 2);
+    EXPECT_EQ(layers.pinIcons[1], nullptr);
+    layers.SetPinIcon(&icon, 1);
+    EXPECT_EQ(layers.pinIcons[1], &icon);
+    layers.SetDraftIcon(&icon);
+    EXPECT_EQ(layers.draftIcon, &icon);
+    ListBar bar;
+    layers.SetScrollBar(&bar, 24);
+    EXPECT_EQ(layers.scrollBar, &bar);
+    EXPECT_EQ(layers.headerHeight, 24);
+}
+
+} // namespace
+} // namespace kiln
