@@ -10,9 +10,9 @@
 
 #include "support/QtBenchApplication.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaSystem.h"
 #include "platform_qt/CBitmapWindow.h"

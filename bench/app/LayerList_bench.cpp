@@ -9,16 +9,16 @@
 #include <QPainter>
 #include <QString>
 
-#include "app/shell/AppServices.h"
 #include "app/document/TextWriters.h"
+#include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "image/CImage32.h"
+#include "lists/CMangaViewLayer.h"
 #include "support/QtBenchApplication.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
-#include "lists/CMangaViewLayer.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <QPainter>
 #include <QString>
 
-#include "app/shell/AppServices.h"
 #include "app/document/TextWriters.h"
+#include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "image/CImage32.h"
+#include "lists/CMangaViewObject.h"
 #include "support/QtBenchApplication.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
-#include "lists/CMangaViewObject.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <cstdint>
 
 #include "image/CImage32.h"
+#include "lists/CScene3DView.h"
 #include "platform/KeyState.h"
 #include "scene3d/CObjects3DList.h"
 #include "scene3d/CScene3D.h"
-#include "lists/CScene3DView.h"
 #include "view/CViewWindow.h"
 
 namespace {

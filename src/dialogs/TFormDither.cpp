@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
-#include "dialogs/DialogControls.h"
 #include "platform/Cursor.h"
 #include "util/NumberParse.h"
 #include "util/NumberText.h"

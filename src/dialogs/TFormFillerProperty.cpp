@@ -1,7 +1,7 @@
 #include "dialogs/TFormFillerProperty.h"
 
-#include "image/TFillerGradient.h"
 #include "dialogs/DialogControls.h"
+#include "image/TFillerGradient.h"
 #include "platform_qt/CBitmapWindow.h"
 
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
-#include "engine/TMangaGrid.h"
 #include "dialogs/CUnitSizeEdit.h"
 #include "dialogs/DialogControls.h"
+#include "engine/TMangaGrid.h"
 #include "util/NumberText.h"
 
 namespace kiln {

@@ -12,10 +12,10 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include "fileio/NativeDocument.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/GetPaperSizeCm.h"
 #include "dialogs/TImageBox.h"
+#include "fileio/NativeDocument.h"
 #include "platform/Cursor.h"
 #include "util/CConfigFile.h"
 #include "util/CFileEnum.h"

@@ -5,9 +5,9 @@
 
 #include <QDialog>
 
-#include "image/CImage32.h"
 #include "dialogs/CMangaStyles.h"
 #include "dialogs/CUnitSizeEdit.h"
+#include "image/CImage32.h"
 #include "platform_qt/CImageView.h"
 
 class QComboBox;

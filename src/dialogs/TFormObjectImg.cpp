@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
 #include "image/TBltInfo32.h"
-#include "dialogs/DialogControls.h"
 #include "util/NumberParse.h"
 #include "util/NumberText.h"
 

@@ -2,9 +2,9 @@
 #include <QDialog>
 #include <functional>
 
+#include "dialogs/CMultiTrackBar.h"
 #include "engine/TMangaVectorProp.h"
 #include "image/CImage32.h"
-#include "dialogs/CMultiTrackBar.h"
 #include "platform_qt/CImageView.h"
 
 class QComboBox;

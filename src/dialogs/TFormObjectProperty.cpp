@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "dialogs/ChooseColorDialog.h"
+#include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "dialogs/ChooseColorDialog.h"
-#include "dialogs/DialogControls.h"
 #include "util/NumberParse.h"
 #include "util/NumberText.h"
 #include "util/SafeTrunc.h"

@@ -2,9 +2,9 @@
 #include <QDialog>
 #include <functional>
 
-#include "engine/TMangaVectorProp.h"
 #include "dialogs/CMultiTrackBar.h"
 #include "dialogs/CUnitSizeEdit.h"
+#include "engine/TMangaVectorProp.h"
 #include "platform_qt/CImageView.h"
 
 class QCheckBox;

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "engine/CMangaEngine.h"
 #include "dialogs/DialogControls.h"
+#include "engine/CMangaEngine.h"
 #include "util/CConfigFile.h"
 
 namespace kiln {

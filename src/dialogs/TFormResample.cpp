@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "engine/CMangaEngine.h"
 #include "dialogs/DialogControls.h"
+#include "engine/CMangaEngine.h"
 #include "util/NumberText.h"
 
 namespace kiln {

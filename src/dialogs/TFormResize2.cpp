@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "engine/CMangaEngine.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/TImageBox.h"
+#include "engine/CMangaEngine.h"
 #include "util/NRECT.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"

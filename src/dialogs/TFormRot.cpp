@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "image/BlitRotated32.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/TImageBox.h"
+#include "image/BlitRotated32.h"
 #include "util/NumberText.h"
 #include "util/SmallMath.h"
 

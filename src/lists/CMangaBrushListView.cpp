@@ -5,14 +5,14 @@
 #include "brush/DrawBrushPreview.h"
 #include "brush/TBrushType.h"
 #include "image/TDabParam32.h"
+#include "lists/ListGrid.h"
+#include "lists/PanelScrollBar.h"
+#include "lists/PanelText.h"
 #include "platform/Clock.h"
 #include "util/NumberText.h"
 #include "util/SafeTrunc.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
-#include "lists/ListGrid.h"
-#include "lists/PanelScrollBar.h"
-#include "lists/PanelText.h"
 
 #include <algorithm>
 #include <climits>

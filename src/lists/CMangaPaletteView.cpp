@@ -1,7 +1,7 @@
 #include "lists/CMangaPaletteView.h"
 
-#include "view/CViewScrollBar.h"
 #include "lists/PanelScrollBar.h"
+#include "view/CViewScrollBar.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "lists/CMangaTextureView.h"
 
+#include "lists/PanelScrollBar.h"
+#include "lists/PanelText.h"
 #include "patterns/CTextureInfo.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
-#include "lists/PanelScrollBar.h"
-#include "lists/PanelText.h"
 
 namespace kiln {
 

@@ -9,12 +9,12 @@
 #include "image/CImage32.h"
 #include "image/TBltInfo32.h"
 #include "image/TDabParam32.h"
+#include "lists/PanelScrollBar.h"
+#include "lists/PanelText.h"
 #include "util/MessageCatalogue.h"
 #include "view/CMangaView.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
-#include "lists/PanelScrollBar.h"
-#include "lists/PanelText.h"
 #include "view/ViewImages.h"
 
 namespace kiln {

@@ -3,12 +3,12 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
+#include "lists/ListRows.h"
+#include "lists/PanelScrollBar.h"
 #include "platform/KeyState.h"
 #include "util/MessageCatalogue.h"
 #include "view/CMangaView.h"
 #include "view/CViewScrollBar.h"
-#include "lists/ListRows.h"
-#include "lists/PanelScrollBar.h"
 #include "view/ViewImages.h"
 
 namespace kiln {

@@ -4,11 +4,11 @@
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
 #include "image/TBltInfo32.h"
+#include "lists/ListRows.h"
+#include "lists/PanelText.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
 #include "view/CViewWindow.h"
-#include "lists/ListRows.h"
-#include "lists/PanelText.h"
 
 namespace kiln {
 

@@ -2,6 +2,9 @@
 
 #include "image/CImage32.h"
 #include "image/TBltInfo32.h"
+#include "lists/ListRows.h"
+#include "lists/PanelScrollBar.h"
+#include "lists/PanelText.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "scene3d/CObjects3DList.h"
@@ -9,9 +12,6 @@
 #include "util/NumberText.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
-#include "lists/ListRows.h"
-#include "lists/PanelScrollBar.h"
-#include "lists/PanelText.h"
 #include "view/ViewImages.h"
 
 namespace kiln {

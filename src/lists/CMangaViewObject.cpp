@@ -6,13 +6,13 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "image/CImage32.h"
+#include "lists/ListRows.h"
+#include "lists/PanelScrollBar.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "view/CMangaView.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
-#include "lists/ListRows.h"
-#include "lists/PanelScrollBar.h"
 #include "view/ViewImages.h"
 
 namespace kiln {

@@ -5,8 +5,8 @@
 #include "image/CFiller.h"
 #include "image/CImage32.h"
 #include "image/Histograms.h"
-#include "util/MessageCatalogue.h"
 #include "lists/PanelText.h"
+#include "util/MessageCatalogue.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 #include "engine/CMangaVector.h"
 #include "image/CImage32.h"
 #include "image/TBltInfo32.h"
+#include "lists/ListRows.h"
+#include "lists/PanelText.h"
 #include "platform/KeyState.h"
 #include "util/MessageCatalogue.h"
 #include "vector/CTextBalloon.h"
-#include "lists/ListRows.h"
-#include "lists/PanelText.h"
 
 namespace kiln {
 

@@ -5,11 +5,11 @@
 
 #include "image/CImage32.h"
 #include "image/TBltInfo32.h"
+#include "lists/PanelScrollBar.h"
+#include "lists/PanelText.h"
 #include "util/SafeTrunc.h"
 #include "view/CViewScrollBar.h"
 #include "view/CViewWindow.h"
-#include "lists/PanelScrollBar.h"
-#include "lists/PanelText.h"
 #include "works/CMangaViewProject.h"
 
 namespace kiln {

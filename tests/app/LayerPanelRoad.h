@@ -11,10 +11,10 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/layers/TFormLayer.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/TFormLayer.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"

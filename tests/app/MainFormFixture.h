@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/FormTable.h"
-#include "app/mainwindow/TMainForm.h"
 #include "platform/KeyState.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"

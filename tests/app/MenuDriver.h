@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "dialogs/TFormNew.h"
 #include "platform_qt/CBitmapWindow.h"

@@ -16,9 +16,9 @@
 
 #include "MainFormFixture.h"
 #include "MenuDriver.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/shell/WindowCalls.h"
 #include "dialogs/TFormNew.h"
 #include "platform/Clock.h"

@@ -5,9 +5,9 @@
 #include "dialogs/TFormResize2.h"
 #include "dialogs/TFormZoom.h"
 
+#include "dialogs/TImageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
-#include "dialogs/TImageBox.h"
 
 #include "support/QtTestSuite.h"
 

@@ -1,8 +1,8 @@
 #include "dialogs/TFormNew.h"
 
+#include "dialogs/GetPaperSizeCm.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/NativeDocument.h"
-#include "dialogs/GetPaperSizeCm.h"
 #include "util/CConfigFile.h"
 
 #include "support/QtTestSuite.h"

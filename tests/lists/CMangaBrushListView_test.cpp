@@ -1,11 +1,11 @@
 #include "lists/CMangaBrushListView.h"
 
 #include "ListBar.h"
-#include "view/ViewFrameFixture.h"
 #include "brush/CBrushInfo.h"
 #include "brush/TBrushType.h"
 #include "lists/PanelScrollBar.h"
 #include "lists/PanelText.h"
+#include "view/ViewFrameFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "lists/CMangaNaviView.h"
 
-#include "view/ViewFrameFixture.h"
 #include "view/CNaviTarget.h"
+#include "view/ViewFrameFixture.h"
 
 #include <cmath>
 #include <numbers>

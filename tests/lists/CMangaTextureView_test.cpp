@@ -1,8 +1,8 @@
 #include "lists/CMangaTextureView.h"
 
 #include "ListBar.h"
-#include "patterns/CTextureInfo.h"
 #include "lists/PanelText.h"
+#include "patterns/CTextureInfo.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,12 +1,12 @@
 #include "lists/CMangaViewFiller.h"
 
 #include "ListBar.h"
-#include "view/ViewFrameFixture.h"
 #include "engine/CMangaUndo.h"
 #include "image/CFiller.h"
 #include "lists/CMangaViewLayer.h"
-#include "view/CViewScrollBar.h"
 #include "lists/PanelScrollBar.h"
+#include "view/CViewScrollBar.h"
+#include "view/ViewFrameFixture.h"
 
 namespace kiln {
 namespace {

@@ -3,11 +3,11 @@
 #include "lists/CMangaViewLayer.h"
 
 #include "ListBar.h"
-#include "view/ViewFrameFixture.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
 #include "image/TFillInfo8.h"
 #include "platform/KeyState.h"
+#include "view/ViewFrameFixture.h"
 
 namespace kiln {
 namespace {

@@ -4,11 +4,11 @@
 #include "lists/CMangaViewList3D.h"
 
 #include "ListBar.h"
-#include "view/ViewFrameFixture.h"
+#include "lists/PanelText.h"
 #include "platform/KeyState.h"
 #include "scene3d/CObjects3DList.h"
 #include "scene3d/CScene3D.h"
-#include "lists/PanelText.h"
+#include "view/ViewFrameFixture.h"
 
 namespace kiln {
 namespace {

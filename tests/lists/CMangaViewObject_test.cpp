@@ -4,12 +4,12 @@
 #include "lists/CMangaViewObject.h"
 
 #include "ListBar.h"
-#include "view/ViewFrameFixture.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "image/CDither.h"
 #include "platform/KeyState.h"
+#include "view/ViewFrameFixture.h"
 
 namespace kiln {
 namespace {

@@ -2,12 +2,12 @@
 // orbit, pan and zoom, the move tool, arrow-key steps and the step tables.
 #include "lists/CScene3DView.h"
 
-#include "view/ViewFrameFixture.h"
 #include "platform/KeyState.h"
 #include "scene3d/CObjects3DList.h"
 #include "scene3d/CScene3D.h"
 #include "support/ImageCompare.h"
 #include "util/SmallMath.h"
+#include "view/ViewFrameFixture.h"
 
 #include <cmath>
 #include <numbers>

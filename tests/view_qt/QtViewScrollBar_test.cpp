@@ -3,11 +3,11 @@
 #include <QScrollBar>
 
 #include "image/CImage32.h"
+#include "lists/PanelScrollBar.h"
 #include "platform_qt/CImageView.h"
 #include "support/QtTestSuite.h"
 #include "view/CMangaViewBCB.h"
 #include "view/CViewDocument.h"
-#include "lists/PanelScrollBar.h"
 #include "view/ViewImages.h"
 #include "view/qt/QtViewImages.h"
 #include "view/qt/QtViewScrollBar.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "view/CViewWindow.h"
 #include "lists/ListBar.h"
 #include "lists/PanelText.h"
+#include "view/CViewWindow.h"
 #include "works/CMangaViewProject.h"
 
 namespace kiln {

@@ -1,20 +1,20 @@
 #include "app/document/DocCanvasCommands.h"
 
-#include "app/shell/AppServices.h"
 #include "app/document/DocumentWindows.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/AppServices.h"
 #include "commands/DocCanvasSize.h"
 #include "commands/DocDraftLayers.h"
 #include "commands/DocRasterize.h"
 #include "commands/DocRotate.h"
+#include "dialogs/TFormDither.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/ClipboardImage.h"
 #include "fileio/NewDocumentFromImage.h"
 #include "image/CImageTile.h"
-#include "dialogs/TFormDither.h"
 #include "platform/Cursor.h"
 
 namespace kiln {

@@ -1,10 +1,10 @@
 #include "app/document/DocGridSettings.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
-#include "engine/CMangaSystem.h"
 #include "dialogs/TFormGridSet.h"
+#include "engine/CMangaSystem.h"
 
 namespace kiln {
 

@@ -1,9 +1,9 @@
 #include "app/document/DocSelect.h"
 
-#include "app/shell/AppServices.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/AppServices.h"
 #include "commands/EditFillSelected.h"
 #include "commands/EditFilterBracket.h"
 #include "commands/EditSelect.h"

@@ -1,9 +1,9 @@
 #include "app/document/EditClipboardMenu.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/objects/TFormObject.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/objects/TFormObject.h"
 #include "commands/EditClipboard.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

@@ -6,9 +6,9 @@
 #include <QStatusBar>
 #include <algorithm>
 
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/EditSelectRange.h"
 #include "engine/CMangaEngine.h"

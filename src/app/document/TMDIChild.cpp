@@ -3,8 +3,8 @@
 
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/StatusPanels.h"
-#include "app/panels/layers/TFormLayer.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/TFormLayer.h"
 #include "app/shell/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 #include "platform/Monitors.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/shell/AppServices.h"
 #include "app/document/DocumentContext.h"
+#include "app/shell/AppServices.h"
 #include "engine/RefreshFlags.h"
 #include "view/qt/CHookMessage.h"
 

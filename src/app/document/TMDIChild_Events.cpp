@@ -1,10 +1,10 @@
 // The document window's pointer, key, wheel, scroll and tablet routing.
 #include "app/document/TMDIChild.h"
 
-#include "app/panels/layers/LayerPreview.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/objects/TFormObject.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/LayerPreview.h"
+#include "app/panels/objects/TFormObject.h"
 #include "app/shell/WindowCalls.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"

@@ -3,10 +3,10 @@
 // menu of the others, when each opens and what its items do.
 #include "app/document/TMDIChild.h"
 
-#include "app/panels/objects/IFrameDivisionDialog.h"
 #include "app/mainwindow/PanelNotifier.h"
-#include "app/panels/tools/TFormAlign.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/objects/IFrameDivisionDialog.h"
+#include "app/panels/tools/TFormAlign.h"
 #include "commands/EditDivideFrame.h"
 #include "engine/CMangaAlign.h"
 #include "input/TMangaToolMode.h"

@@ -1,12 +1,12 @@
 #include "app/files/DocCaptureDevice.h"
 
 #include "app/document/DocumentWindows.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "dialogs/TFormCapture.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/NewDocumentFromImage.h"
-#include "dialogs/TFormCapture.h"
 #include "platform/Cursor.h"
 
 namespace kiln {

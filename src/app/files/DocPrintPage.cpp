@@ -1,10 +1,10 @@
 #include "app/files/DocPrintPage.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "commands/DocRenderToPrinter.h"
-#include "engine/CMangaEngine.h"
 #include "dialogs/GetPrinterPageInfo.h"
+#include "engine/CMangaEngine.h"
 #include "platform_qt/QtPrintJob.h"
 
 #include <QPrinter>

@@ -1,7 +1,7 @@
 #include "app/files/DocumentSideFiles.h"
 
-#include "app/files/DocumentLocks.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/DocumentLocks.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

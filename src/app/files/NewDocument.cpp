@@ -3,13 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/shell/AppServices.h"
 #include "app/document/DocumentWindows.h"
+#include "app/shell/AppServices.h"
+#include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "dialogs/TFormNew.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/TImageBox.h"
 #include "fileio/CFX2Decoder.h"
 #include "fileio/DocumentPreview.h"
 #include "fileio/ImageFile.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/PsdReader.h"
 #include "image/TBltInfo32.h"
-#include "dialogs/TImageBox.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CImageView.h"
 #include "util/NRECT.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "commands/DocRenderToPrinter.h"
-#include "engine/CMangaEngine.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/TImageBox.h"
+#include "engine/CMangaEngine.h"
 #include "platform/Cursor.h"
 #include "platform_qt/QtPrintJob.h"
 #include "util/AppMessageBox.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/files/DocPrintPage.h"
-#include "image/CImage32.h"
 #include "dialogs/GetPrinterPageInfo.h"
+#include "image/CImage32.h"
 #include "platform_qt/CImageView.h"
 
 class QComboBox;

@@ -1,9 +1,9 @@
 // File > New from clipboard and File > import from a scanner.
 #include "app/mainwindow/TMainForm.h"
 
-#include "app/shell/AppServices.h"
 #include "app/document/DocumentWindows.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"

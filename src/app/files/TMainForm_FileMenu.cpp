@@ -2,14 +2,14 @@
 // lists in it, and the save, save as and close commands.
 #include "app/mainwindow/TMainForm.h"
 
-#include "app/mainwindow/MainMenu.h"
-#include "app/mainwindow/MenuCommands.h"
+#include "app/document/TMDIChild.h"
 #include "app/files/OpenDocument.h"
 #include "app/files/RecentLists.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/files/SaveDocument.h"
 #include "app/files/ShowOpenDialog.h"
-#include "app/document/TMDIChild.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/MenuCommands.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/ClipboardImage.h"
 #include "fileio/FileExtensions.h"

@@ -5,17 +5,17 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include "app/files/DialogFolder.h"
 #include "app/document/DocumentWindows.h"
+#include "app/files/DialogFolder.h"
 #include "app/files/NewDocument.h"
 #include "app/files/OpenDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/files/SaveDocument.h"
 #include "app/files/ShowOpenDialog.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/panels/layers/TFormLayer.h"
 #include "app/works/TFormNewProject.h"
-#include "engine/CMangaEngine.h"
 #include "dialogs/TFormNew.h"
+#include "engine/CMangaEngine.h"
 #include "platform/MessageBox.h"
 #include "util/AppMessageBox.h"
 #include "util/CFileEnum.h"

@@ -2,11 +2,11 @@
 // reach it from outside: drops and paths from a second start.
 #include "app/mainwindow/TMainForm.h"
 
-#include "app/shell/MainFormOwned.h"
+#include "app/document/TMDIChild.h"
 #include "app/files/OpenDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/shell/MainFormOwned.h"
 #include "app/shell/ShellSteps.h"
-#include "app/document/TMDIChild.h"
 #include "platform/CTablet.h"
 #include "util/FileSystem.h"
 

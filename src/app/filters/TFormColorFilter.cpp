@@ -5,8 +5,8 @@
 #include <QSlider>
 #include <optional>
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"

@@ -2,8 +2,8 @@
 #include <array>
 
 #include "app/filters/TFormColorFilter.h"
-#include "filters/FilterBalance.h"
 #include "dialogs/CMultiTrackBar.h"
+#include "filters/FilterBalance.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,8 +8,8 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "app/filters/CFilterPaintBox.h"
 #include "app/document/TMDIChild.h"
+#include "app/filters/CFilterPaintBox.h"
 #include "engine/CMangaEngine.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"

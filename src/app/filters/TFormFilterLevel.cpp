@@ -7,11 +7,11 @@
 
 #include "app/document/TMDIChild.h"
 #include "commands/ApplyColorFilter.h"
+#include "dialogs/MultiTrackBarThumb.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/CFiller.h"
 #include "image/CImageTile.h"
-#include "dialogs/MultiTrackBarThumb.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "app/filters/TFormColorFilter.h"
+#include "dialogs/CMultiTrackBar.h"
 #include "filters/FilterLevel.h"
 #include "image/Histograms.h"
-#include "dialogs/CMultiTrackBar.h"
 #include "platform_qt/CImageView.h"
 
 class QComboBox;

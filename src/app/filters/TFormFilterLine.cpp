@@ -9,10 +9,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/shell/AppServices.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/AppServices.h"
 #include "commands/EditFillMask.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

@@ -6,9 +6,9 @@
 #include <QSlider>
 #include <cmath>
 
+#include "app/document/TMDIChild.h"
 #include "app/filters/CFilterPaintBox.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "commands/FilterPreviewFocus.h"
 #include "commands/MotionBlurPreview.h"
 #include "engine/CMangaEngine.h"

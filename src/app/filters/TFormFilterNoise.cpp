@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QSlider>
 
+#include "app/document/TMDIChild.h"
 #include "app/filters/CFilterPaintBox.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "commands/FilterPreviewFocus.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

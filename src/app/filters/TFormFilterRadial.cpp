@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 #include <QSlider>
 
+#include "app/document/TMDIChild.h"
 #include "app/filters/CFilterPaintBox.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "filters/RadialBlur.h"

@@ -10,8 +10,8 @@
 #include <QStatusBar>
 #include <cmath>
 
-#include "app/filters/CFilterPaintBox.h"
 #include "app/document/TMDIChild.h"
+#include "app/filters/CFilterPaintBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "util/SafeTrunc.h"

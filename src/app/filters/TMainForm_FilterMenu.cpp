@@ -1,8 +1,8 @@
 // The Filter menu's commands that run without a dialog.
 #include "app/mainwindow/TMainForm.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "commands/ApplyColorFilter.h"
 
 namespace kiln {

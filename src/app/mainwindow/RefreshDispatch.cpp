@@ -1,7 +1,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 
-#include "app/mainwindow/PanelNotifier.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "platform/Cursor.h"

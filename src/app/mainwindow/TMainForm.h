@@ -1,9 +1,9 @@
 #pragma once
-#include "app/shell/AppServices.h"
 #include "app/files/CMRU.h"
-#include "app/shell/FormTable.h"
 #include "app/mainwindow/GroupLabels.h"
 #include "app/mainwindow/MainWindowSettings.h"
+#include "app/shell/AppServices.h"
+#include "app/shell/FormTable.h"
 #include "image/CFontList.h"
 #include "util/CConfigFile.h"
 

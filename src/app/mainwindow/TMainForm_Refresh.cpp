@@ -2,8 +2,8 @@
 // start, and the question about an open transform; opening one.
 #include "app/mainwindow/TMainForm.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/shell/WindowCalls.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"

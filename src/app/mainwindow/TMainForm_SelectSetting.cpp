@@ -1,9 +1,9 @@
 #include "app/mainwindow/TMainForm.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
-#include "engine/CMangaSystem.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "dialogs/TFormSelectMode.h"
+#include "engine/CMangaSystem.h"
 
 namespace kiln {
 

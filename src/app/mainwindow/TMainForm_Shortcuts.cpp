@@ -2,13 +2,13 @@
 // every key a page or a panel takes, and from its timer without a page.
 #include "app/mainwindow/TMainForm.h"
 
-#include "app/shell/AppServices.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/tools/TFormAlign.h"
 #include "app/panels/brushes/TFormBrush.h"
+#include "app/panels/tools/TFormAlign.h"
 #include "app/panels/tools/TFormControl.h"
 #include "app/panels/tools/TFormToolbar.h"
-#include "app/document/TMDIChild.h"
+#include "app/shell/AppServices.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"

@@ -2,10 +2,10 @@
 #include "app/panels/objects/ObjectAddDialogs.h"
 #include "app/panels/objects/ObjectEditDialog.h"
 #include "image/CImage32.h"
+#include "lists/CScene3DView.h"
 #include "scene3d/CObjects3DList.h"
 #include "scene3d/CScene3D.h"
 #include "util/NRECT.h"
-#include "lists/CScene3DView.h"
 
 #include <QDialog>
 #include <QSpinBox>

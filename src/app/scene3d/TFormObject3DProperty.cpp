@@ -1,8 +1,8 @@
 #include "app/scene3d/TFormObject3DProperty.h"
 
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/colour/TFormColor.h"
 #include "app/scene3d/TFormObject3D.h"
-#include "app/mainwindow/TMainForm.h"
 #include "dialogs/DialogControls.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "scene3d/CObject3D.h"

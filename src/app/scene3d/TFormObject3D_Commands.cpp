@@ -1,8 +1,8 @@
 // The scene editor's Object, Camera and Scene menus.
 #include "app/files/ShowOpenDialog.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/scene3d/TFormObject3D.h"
 #include "app/scene3d/TFormObject3DProperty.h"
-#include "app/mainwindow/TMainForm.h"
 #include "platform/Cursor.h"
 #include "scene3d/ModelImport.h"
 #include "util/AppMessageBox.h"

@@ -1,7 +1,7 @@
 // The scene editor's option pages: one page per object kind, filled from
 // the current object and written back into it as the user types.
-#include "app/shell/NamedWidget.h"
 #include "app/scene3d/TFormObject3D.h"
+#include "app/shell/NamedWidget.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/NumberParse.h"

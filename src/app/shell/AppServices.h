@@ -1,14 +1,14 @@
 #pragma once
-#include "app/mainwindow/MenuCommands.h"
 #include "app/files/OpenDocument.h"
+#include "app/files/ShowOpenDialog.h"
+#include "app/mainwindow/MenuCommands.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/shell/ShellSteps.h"
-#include "app/files/ShowOpenDialog.h"
 #include "app/shell/WindowCalls.h"
 #include "input/TMangaToolMode.h"
+#include "lists/PanelText.h"
 #include "script/CLuaScriptHost.h"
 #include "util/CConfigFile.h"
-#include "lists/PanelText.h"
 #include "view/RulerFigures.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "app/shell/Application.h"
 
+#include "app/document/TextWriters.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/FormTable.h"
-#include "app/mainwindow/TMainForm.h"
-#include "app/document/TextWriters.h"
 #include "platform_qt/KeyStateFilter.h"
 #include "platform_qt/QtClipboard.h"
 #include "platform_qt/QtMessageBox.h"

@@ -1,9 +1,9 @@
 #include "app/shell/ApplicationHooks.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/tools/TFormToolbar.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/tools/TFormToolbar.h"
 #include "app/shell/WindowCalls.h"
 #include "engine/CMangaSystem.h"
 #include "platform/CTablet.h"

@@ -1,7 +1,7 @@
 #include "app/shell/PanelInput.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "platform_qt/KeyStateFilter.h"
 

@@ -1,9 +1,9 @@
 #include "app/shell/TFormLast.h"
 
+#include "app/mainwindow/TMainForm.h"
 #include "app/shell/CDisplayList.h"
 #include "app/shell/MainFormOwned.h"
 #include "app/shell/ShellSteps.h"
-#include "app/mainwindow/TMainForm.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 

@@ -3,10 +3,10 @@
 // test of the page preview popup.
 #include "app/panels/layers/TFormLayer.h"
 
-#include "app/works/TFormNombreAdjust.h"
-#include "app/works/TFormProjectExport.h"
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/works/TFormNombreAdjust.h"
+#include "app/works/TFormProjectExport.h"
 #include "image/CFontList.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/SafeTrunc.h"

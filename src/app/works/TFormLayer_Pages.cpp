@@ -2,13 +2,13 @@
 // it, a page without one asks the add-page dialog how to get one.
 #include "app/panels/layers/TFormLayer.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/files/OpenDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/files/SaveDocument.h"
-#include "app/works/TFormPageAdd.h"
-#include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/works/TFormPageAdd.h"
 #include "util/PathText.h"
 #include "works/PageNumbers.h"
 

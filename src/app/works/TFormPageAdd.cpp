@@ -1,10 +1,10 @@
 #include "app/works/TFormPageAdd.h"
 
 #include "app/works/WorkPaperGroup.h"
-#include "fileio/NativeDocument.h"
 #include "dialogs/CUnitSizeEdit.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/TImageBox.h"
+#include "fileio/NativeDocument.h"
 #include "platform/Cursor.h"
 #include "util/CFileEnum.h"
 #include "util/FileSystem.h"

@@ -1,11 +1,11 @@
 #include "app/works/TFormProjectExport.h"
 
 #include "app/works/TFormNombreAdjust.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/TImageBox.h"
 #include "image/BltOp.h"
 #include "image/CFontList.h"
 #include "image/TBltInfo32.h"
-#include "dialogs/DialogControls.h"
-#include "dialogs/TImageBox.h"
 #include "platform_qt/QtTextOutput.h"
 #include "util/NumberParse.h"
 #include "util/SafeTrunc.h"

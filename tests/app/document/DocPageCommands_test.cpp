@@ -3,14 +3,14 @@
 // printing (to a PDF file in place of a printer).
 #include "app/files/DocPrintPage.h"
 
+#include "dialogs/GetPrinterPageInfo.h"
+#include "dialogs/TFormCapture.h"
+#include "dialogs/TFormGridSet.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "dialogs/GetPrinterPageInfo.h"
-#include "dialogs/TFormCapture.h"
-#include "dialogs/TFormGridSet.h"
 #include "platform/CaptureDevice.h"
 
 #include "app/MenuRoad.h"

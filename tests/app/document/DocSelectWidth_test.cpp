@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/MainFormFixture.h"
-#include "app/shell/AppServices.h"
 #include "app/document/DocSelect.h"
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
+#include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"

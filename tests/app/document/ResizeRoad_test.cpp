@@ -6,11 +6,11 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 
+#include "dialogs/TFormResize2.h"
+#include "dialogs/TImageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "dialogs/TFormResize2.h"
-#include "dialogs/TImageBox.h"
 #include "view/CMangaView.h"
 
 #include "app/MenuRoad.h"

@@ -1,15 +1,15 @@
 // Select > select all, deselect and Edit > Undo as a user meets them on a
 // new page: the marching ants round the whole page come, go and come back.
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 
+#include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "dialogs/TFormNew.h"
 #include "platform/MessageBox.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "view/CMangaView.h"

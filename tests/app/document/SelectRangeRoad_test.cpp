@@ -5,6 +5,7 @@
 // opacities the dialog was left with, held to 16 .. 240.
 #include "app/document/TFormSelectRange.h"
 
+#include "dialogs/TFormSelectMode.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
@@ -12,7 +13,6 @@
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
-#include "dialogs/TFormSelectMode.h"
 #include "platform_qt/CBitmapWindow.h"
 
 #include "app/MenuRoad.h"

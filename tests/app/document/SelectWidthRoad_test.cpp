@@ -2,10 +2,11 @@
 // colour page, the wand inside it, then Select > extend and Select > border
 // through their dialogs, each one undo step; and the dialogs' millimetre
 // label.
-#include "app/shell/AppServices.h"
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/AppServices.h"
 
+#include "dialogs/TFormSelectWidth.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -13,7 +14,6 @@
 #include "engine/TUndoData.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
-#include "dialogs/TFormSelectWidth.h"
 
 #include "app/MenuRoad.h"
 #include "app/WandRing.h"

@@ -1,7 +1,7 @@
 #include "app/document/DocumentWindows.h"
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/WindowCalls.h"
 

@@ -3,10 +3,10 @@
 // dialog and opens no page.
 #include "app/files/DesktopCapture.h"
 #include "app/mainwindow/TMainForm.h"
+#include "dialogs/TFormCapture.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
-#include "dialogs/TFormCapture.h"
 
 #include "app/MenuRoad.h"
 

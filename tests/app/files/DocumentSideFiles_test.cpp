@@ -1,9 +1,9 @@
 #include "app/files/DocumentSideFiles.h"
 
-#include "app/files/NewDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/files/SaveDocument.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/NewDocument.h"
+#include "app/files/SaveDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

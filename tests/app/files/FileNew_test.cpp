@@ -1,14 +1,14 @@
 #include "app/document/DocumentWindows.h"
-#include "app/shell/FormTable.h"
 #include "app/files/NewDocument.h"
 #include "app/files/OpenDocument.h"
 #include "app/files/ShowOpenDialog.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/FormTable.h"
 
+#include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "dialogs/TFormNew.h"
 
 #include "app/MainFormFixture.h"
 #include "support/QtTestSuite.h"

@@ -1,9 +1,9 @@
 // Image files opened the way File > Open, a drop or the recent list open
 // them: each becomes a page in a window of its own at the picture's size.
-#include "app/files/OpenDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/files/ShowOpenDialog.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/OpenDocument.h"
+#include "app/files/ShowOpenDialog.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"

@@ -1,13 +1,13 @@
 // The save and open roads as a user reaches them: File menu, Save As
 // dialog, recent lists, close question, document locks and backups.
+#include "app/document/TMDIChild.h"
 #include "app/files/DocumentLocks.h"
 #include "app/files/DocumentSideFiles.h"
 #include "app/files/NewDocument.h"
 #include "app/files/OpenDocument.h"
 #include "app/files/RecentLists.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/files/SaveDocument.h"
-#include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"

@@ -2,10 +2,10 @@
 // 150 x 150 over a checkerboard, its size, the check box and the bar.
 #include "app/files/TFormOpenPreview.h"
 
+#include "dialogs/TImageBox.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/NativeDocument.h"
 #include "image/CImage32.h"
-#include "dialogs/TImageBox.h"
 #include "platform_qt/CImageView.h"
 
 #include "fileio/PngFixture.h"

@@ -2,13 +2,13 @@
 // halftone boxes following the active page, and the dialog on a PSD save.
 #include "dialogs/TFormPSDOption.h"
 
-#include "app/shell/FormTable.h"
-#include "app/files/NewDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/files/SaveDocument.h"
-#include "app/shell/ShellSteps.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/NewDocument.h"
+#include "app/files/SaveDocument.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/FormTable.h"
+#include "app/shell/ShellSteps.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"

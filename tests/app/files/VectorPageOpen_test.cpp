@@ -1,10 +1,10 @@
 // A page with vector objects as a user opens, saves and opens it again
 // through the main window's File menu.
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/objects/TFormObject.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/objects/TFormObject.h"
 #include "app/panels/objects/VectorFileCommands.h"
 
 #include "engine/CMangaEngine.h"

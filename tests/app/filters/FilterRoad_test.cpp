@@ -1,9 +1,9 @@
 // Blurring a stroke as a user does: File > New, a stroke, Filter > Blur >
 // Gaussian blur, the slider to 20 and a rest, the stroke previews soft; OK
 // blurs the layer, and Edit > Undo makes it sharp again.
+#include "app/document/TMDIChild.h"
 #include "app/filters/TFormFilterConcent.h"
 #include "app/filters/TFormFilterGauss.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"

@@ -3,10 +3,10 @@
 // and the paint box's checkerboard and compositing.
 #include "app/filters/TFormFilter.h"
 
-#include "app/filters/CFilterPaintBox.h"
-#include "app/files/NewDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/NewDocument.h"
+#include "app/filters/CFilterPaintBox.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

@@ -2,19 +2,19 @@
 // window's menus, its dialogs and pointer events on the canvas: a new A4
 // page, a pen stroke, undo and redo, Save As, close, File > Open, and the
 // same pixels again; the bucket filling a ring drawn with the pen.
-#include "app/shell/FormTable.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/shell/ShellSteps.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/FormTable.h"
+#include "app/shell/ShellSteps.h"
 
+#include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "dialogs/TFormNew.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"

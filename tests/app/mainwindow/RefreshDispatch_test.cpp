@@ -1,6 +1,6 @@
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/WindowCalls.h"
 

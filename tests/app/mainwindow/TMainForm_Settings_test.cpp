@@ -1,10 +1,10 @@
 // The main window's settings across a restart, as a user meets them: what
 // one run leaves in config.xml is how the next one starts.
-#include "app/mainwindow/MainMenu.h"
-#include "app/files/NewDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/files/SaveDocument.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/NewDocument.h"
+#include "app/files/SaveDocument.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"

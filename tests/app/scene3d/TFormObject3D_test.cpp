@@ -4,15 +4,15 @@
 #include "app/scene3d/TFormObject3D.h"
 #include "app/scene3d/TFormObject3DProperty.h"
 
-#include "app/panels/objects/TFormObject.h"
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/objects/TFormObject.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
-#include "platform/KeyState.h"
 #include "lists/CMangaViewList3D.h"
+#include "platform/KeyState.h"
 
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"

@@ -1,6 +1,6 @@
+#include "app/mainwindow/TMainForm.h"
 #include "app/shell/Application.h"
 #include "app/shell/TFormProgress.h"
-#include "app/mainwindow/TMainForm.h"
 
 #include "platform/Clock.h"
 #include "platform/Cursor.h"

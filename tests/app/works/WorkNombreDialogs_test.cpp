@@ -5,8 +5,8 @@
 #include "app/works/TFormNombreAdjust.h"
 #include "app/works/TFormPagePreview.h"
 #include "app/works/TFormProjectExport.h"
-#include "image/CFontList.h"
 #include "dialogs/TImageBox.h"
+#include "image/CFontList.h"
 
 #include "app/WorkTabFixture.h"
 

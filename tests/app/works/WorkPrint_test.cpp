@@ -3,9 +3,9 @@
 // read from its file, numbered and printed as a job of its own; to a job
 // recorder and once to a PDF printer.
 #include "app/files/TFormPrintOut.h"
+#include "dialogs/TFormRasterizeOption.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImageTile.h"
-#include "dialogs/TFormRasterizeOption.h"
 #include "platform/PrintJob.h"
 
 #include "app/WorkTabFixture.h"

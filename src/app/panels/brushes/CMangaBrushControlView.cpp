@@ -3,9 +3,9 @@
 #include "brush/CBrushInfo.h"
 #include "image/TDabParam32.h"
 #include "input/CMangaControl.h"
+#include "lists/PanelText.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/SafeTrunc.h"
-#include "lists/PanelText.h"
 
 #include <algorithm>
 #include <string>

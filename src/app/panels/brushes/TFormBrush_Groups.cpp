@@ -1,17 +1,17 @@
 #include "app/panels/brushes/TFormBrush.h"
 
-#include "app/shell/AppServices.h"
-#include "app/panels/brushes/IBrushDesigner.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/IBrushDesigner.h"
+#include "app/shell/AppServices.h"
 #include "input/CMangaControl.h"
+#include "lists/CMangaBrushListView.h"
+#include "lists/PanelScrollBar.h"
 #include "util/AppMessageBox.h"
 #include "util/CFolderEnum.h"
 #include "util/MessageCatalogue.h"
-#include "lists/CMangaBrushListView.h"
-#include "lists/PanelScrollBar.h"
 #include "view/qt/QtViewScrollBar.h"
 
 #include <QAction>

@@ -5,12 +5,12 @@
 #include "app/panels/brushes/IPatternFiles.h"
 #include "app/panels/brushes/PatternLibrary.h"
 #include "image/CImage32.h"
+#include "lists/CMangaTextureView.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
 #include "util/PathText.h"
 #include "util/Progress.h"
-#include "lists/CMangaTextureView.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>

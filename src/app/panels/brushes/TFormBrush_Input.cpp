@@ -1,15 +1,15 @@
 #include "app/panels/brushes/TFormBrush.h"
 
-#include "app/shell/PanelInput.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormPatternPreview.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
-#include "platform/Cursor.h"
-#include "platform_qt/CBitmapWindow.h"
+#include "app/shell/PanelInput.h"
 #include "lists/CMangaBrushListView.h"
 #include "lists/CMangaTextureView.h"
+#include "platform/Cursor.h"
+#include "platform_qt/CBitmapWindow.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

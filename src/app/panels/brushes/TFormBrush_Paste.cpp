@@ -11,12 +11,12 @@
 #include <QStatusBar>
 #include <string>
 
-#include "app/panels/brushes/PatternLibrary.h"
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/navigator/TFormNavi.h"
-#include "app/panels/brushes/TFormTextureProperty.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/PatternLibrary.h"
+#include "app/panels/brushes/TFormTextureProperty.h"
+#include "app/panels/navigator/TFormNavi.h"
 #include "commands/EditFillTexture.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -24,12 +24,12 @@
 #include "engine/CMangaSystem.h"
 #include "image/MipmapLevel.h"
 #include "image/TBltInfo32.h"
+#include "lists/CMangaTextureView.h"
 #include "patterns/PatternPaste.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
-#include "lists/CMangaTextureView.h"
 #include "view/CMangaViewBCB.h"
 #include "view/TViewPreviewState.h"
 

@@ -16,21 +16,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/shell/AppServices.h"
-#include "app/panels/brushes/PatternLibrary.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/PatternLibrary.h"
 #include "app/panels/brushes/TFormTextureName.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
+#include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "image/CImage32.h"
+#include "lists/CMangaTextureView.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
-#include "lists/CMangaTextureView.h"
 
 namespace kiln {
 

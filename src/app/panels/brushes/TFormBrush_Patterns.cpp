@@ -1,12 +1,12 @@
 #include "app/panels/brushes/TFormBrush.h"
 
-#include "app/shell/AppServices.h"
-#include "app/panels/brushes/PatternLibrary.h"
 #include "app/mainwindow/TMainForm.h"
-#include "platform/Cursor.h"
-#include "util/FileSystem.h"
+#include "app/panels/brushes/PatternLibrary.h"
+#include "app/shell/AppServices.h"
 #include "lists/CMangaTextureView.h"
 #include "lists/PanelScrollBar.h"
+#include "platform/Cursor.h"
+#include "util/FileSystem.h"
 #include "view/qt/QtViewScrollBar.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/panels/brushes/TFormPatternPreview.h"
 
-#include "app/panels/brushes/TFormBrush.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/TFormBrush.h"
 #include "image/TBltInfo32.h"
 #include "patterns/CTextureInfo.h"
 #include "platform/Clock.h"

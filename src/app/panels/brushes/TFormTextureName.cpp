@@ -6,8 +6,8 @@
 #include <QStatusBar>
 #include <string>
 
-#include "app/panels/brushes/TFormBrush.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/TFormBrush.h"
 #include "dialogs/DialogControls.h"
 #include "util/FileSystem.h"
 #include "util/PathText.h"

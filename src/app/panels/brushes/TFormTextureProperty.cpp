@@ -13,10 +13,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/brushes/TFormBrush.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/TFormBrush.h"
 #include "dialogs/DialogControls.h"
 #include "patterns/TiledPattern.h"
 #include "platform/Cursor.h"

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/CMultiTrackBar.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
-#include "dialogs/CMultiTrackBar.h"
 #include "platform_qt/CImageView.h"
 
 class QCheckBox;

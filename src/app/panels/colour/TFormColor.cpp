@@ -1,10 +1,10 @@
 #include "app/panels/colour/TFormColor.h"
 
-#include "app/shell/PanelInput.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/PanelInput.h"
 #include "input/CMangaControl.h"
 #include "platform/Cursor.h"
 #include "platform_qt/MenuBarColor.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "image/CColorPalette.h"
 #include "dialogs/TFloatingPanel.h"
+#include "image/CColorPalette.h"
 #include "platform_qt/CImageView.h"
 
 #include <QRect>

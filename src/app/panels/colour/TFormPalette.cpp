@@ -1,10 +1,10 @@
 #include "app/panels/colour/TFormPalette.h"
 
-#include "app/shell/PanelInput.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/TMainForm.h"
-#include "input/CMangaControl.h"
+#include "app/shell/PanelInput.h"
 #include "dialogs/TFormPaletteProp.h"
+#include "input/CMangaControl.h"
 #include "util/CConfigFile.h"
 #include "util/NumberParse.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "dialogs/TFloatingPanel.h"
-#include "platform_qt/CImageView.h"
 #include "lists/CMangaPaletteView.h"
+#include "platform_qt/CImageView.h"
 #include "view/qt/CHookMessage.h"
 #include "view/qt/QtViewScrollBar.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/RefreshFlags.h"
 #include "dialogs/CMultiTrackBar.h"
 #include "dialogs/TFloatingPanel.h"
+#include "engine/RefreshFlags.h"
 #include "platform/TProgressInfo.h"
 #include "platform_qt/CImageView.h"
 #include "works/CMangaViewProject.h"

@@ -1,12 +1,12 @@
 #include "app/panels/layers/TFormLayerHalftone.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
-#include "engine/CMangaEngine.h"
-#include "engine/CMangaLayer.h"
 #include "dialogs/CUnitSizeEdit.h"
 #include "dialogs/DialogControls.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 

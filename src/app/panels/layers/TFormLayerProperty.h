@@ -1,8 +1,8 @@
 #pragma once
 #include "app/panels/layers/LayerPropertyDialogs.h"
+#include "dialogs/CMultiTrackBar.h"
 #include "image/CColorPalette.h"
 #include "image/CImage32.h"
-#include "dialogs/CMultiTrackBar.h"
 #include "platform_qt/CImageView.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "app/panels/layers/TFormLayer.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

@@ -1,7 +1,7 @@
 #include "app/panels/layers/TFormLayer.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

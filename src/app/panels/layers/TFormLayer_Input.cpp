@@ -1,15 +1,15 @@
 #include "app/panels/layers/TFormLayer.h"
 
-#include "app/shell/PanelInput.h"
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/works/TFormPagePreview.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/PanelInput.h"
+#include "app/works/TFormPagePreview.h"
+#include "lists/CMangaViewLayer.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "view/CMangaViewBCB.h"
-#include "lists/CMangaViewLayer.h"
 #include "view/qt/QtViewWindow.h"
 
 #include <QKeyEvent>

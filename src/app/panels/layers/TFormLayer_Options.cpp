@@ -1,16 +1,16 @@
 #include "app/panels/layers/TFormLayer.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
+#include "lists/CMangaViewLayer.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
-#include "lists/CMangaViewLayer.h"
 #include "view/TViewPreviewState.h"
 
 #include <QAction>

@@ -6,20 +6,20 @@
 #include "app/panels/layers/LayerPreview.h"
 #include "app/panels/layers/TFormLayer.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/EditSelectPixels.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "lists/CMangaViewLayer.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/Progress.h"
 #include "view/CMangaViewBCB.h"
-#include "lists/CMangaViewLayer.h"
 
 #include <QAction>
 #include <QCursor>

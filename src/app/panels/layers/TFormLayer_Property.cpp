@@ -3,17 +3,17 @@
 // before: OK records it as the undo step, Cancel puts it back.
 #include "app/panels/layers/TFormLayer.h"
 
-#include "app/panels/layers/LayerPropertyDialogs.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/LayerPropertyDialogs.h"
 #include "app/panels/layers/TFormLayerHalftone.h"
 #include "app/panels/layers/TFormLayerProperty.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
+#include "dialogs/CUnitSizeEdit.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
-#include "dialogs/CUnitSizeEdit.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 

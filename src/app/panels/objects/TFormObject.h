@@ -1,7 +1,7 @@
 #pragma once
 #include "app/panels/objects/ObjectEditDialog.h"
-#include "engine/RefreshFlags.h"
 #include "dialogs/TFloatingPanel.h"
+#include "engine/RefreshFlags.h"
 #include "platform_qt/CImageView.h"
 #include "util/CVector2.h"
 

@@ -1,8 +1,8 @@
 #include "app/panels/objects/TFormObjectAddPolygon.h"
 
+#include "dialogs/DialogControls.h"
 #include "geometry/CShape.h"
 #include "image/TPolyFillOption.h"
-#include "dialogs/DialogControls.h"
 #include "platform_qt/CImageView.h"
 
 #include <QComboBox>

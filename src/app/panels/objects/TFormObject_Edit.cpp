@@ -1,12 +1,12 @@
 // The object panel's commands that change which objects the active vector
 // layer holds without a dialog of their own: delete, duplicate and a
 // picture file placed as an image object.
-#include "app/panels/objects/TFormObject.h"
 #include "app/files/TFormOpenPreview.h"
+#include "app/panels/objects/TFormObject.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/files/ShowOpenDialog.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/ShowOpenDialog.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

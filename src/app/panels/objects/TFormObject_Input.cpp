@@ -1,17 +1,17 @@
 #include "app/panels/objects/TFormObject.h"
 
-#include "app/shell/PanelInput.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/PanelInput.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "lists/CMangaViewObject.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "view/CMangaViewBCB.h"
-#include "lists/CMangaViewObject.h"
 #include "view/qt/QtViewWindow.h"
 
 #include <QAction>

@@ -3,21 +3,22 @@
 // its OK.
 #include "app/panels/objects/TFormObject.h"
 
+#include "app/document/TMDIChild.h"
+#include "app/filters/TFormFilterLevel.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/filters/TFormFilterLevel.h"
-#include "app/panels/objects/TFormObjectText.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/objects/TFormObjectText.h"
+#include "dialogs/TFormDither.h"
+#include "dialogs/TFormObjectImg.h"
+#include "dialogs/TFormObjectProperty.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "image/CImage8.h"
 #include "image/TBltInfo32.h"
-#include "dialogs/TFormDither.h"
-#include "dialogs/TFormObjectImg.h"
-#include "dialogs/TFormObjectProperty.h"
+#include "lists/CMangaViewObject.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
@@ -25,7 +26,6 @@
 #include "vector/VectorIcon.h"
 #include "vector/VectorText.h"
 #include "view/CMangaViewBCB.h"
-#include "lists/CMangaViewObject.h"
 
 #include <QCheckBox>
 #include <QComboBox>

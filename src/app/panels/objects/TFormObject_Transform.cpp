@@ -4,18 +4,18 @@
 // halftone screen.
 #include "app/panels/objects/TFormObject.h"
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/EditLayerFlip.h"
 #include "commands/EditMove.h"
+#include "dialogs/TFormMove.h"
+#include "dialogs/TFormZoom.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
-#include "dialogs/TFormMove.h"
-#include "dialogs/TFormZoom.h"
 #include "platform/Cursor.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "image/CImage32.h"
 #include "dialogs/TFloatingPanel.h"
+#include "image/CImage32.h"
 
 #include <QString>
 #include <array>

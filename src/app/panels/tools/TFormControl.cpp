@@ -11,15 +11,15 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "app/shell/ApplicationOptions.h"
-#include "app/shell/PanelInput.h"
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/tools/TControlOptions.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
+#include "app/panels/tools/TControlOptions.h"
+#include "app/shell/ApplicationOptions.h"
+#include "app/shell/PanelInput.h"
 #include "engine/CMangaEngine.h"
 #include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"

@@ -7,9 +7,9 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
-#include "app/mainwindow/TMainForm.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"

@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 
-#include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/tools/TFormToolbar.h"
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/tools/TFormToolbar.h"
 #include "app/panels/tools/ToolOptionPreviews.h"
 #include "engine/CMangaEngine.h"
 #include "image/TFillerGradient.h"

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "dialogs/TFloatingPanel.h"
 #include "image/CImage32.h"
 #include "input/TMangaToolMode.h"
-#include "dialogs/TFloatingPanel.h"
 
 class QStatusBar;
 

@@ -3,12 +3,12 @@
 // the first one ("钢笔", 15 pixels) is the brush a stroke on a new page is
 // drawn with, and closing the program writes the group to brush.xml; the
 // brush control panel changes the size the next stroke is drawn with.
+#include "app/document/TMDIChild.h"
+#include "app/document/TextWriters.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormBrushControl.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
-#include "app/document/TextWriters.h"
 
 #include "brush/BrushSetFile.h"
 #include "brush/CBrushInfo.h"

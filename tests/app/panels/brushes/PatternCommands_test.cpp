@@ -1,12 +1,12 @@
 // The pattern page's "图案(&P)" menu on the files of a group: adding,
 // deleting, moving, renaming, opening the folder, and the rename dialog's
 // name check.
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/PatternLibrary.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormTextureName.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"
 #include "fileio/ImageWriters.h"

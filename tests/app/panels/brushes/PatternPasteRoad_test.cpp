@@ -1,11 +1,11 @@
 // The pattern paste as a user meets it: a pattern of the brush window's
 // pattern page placed in the paste dialog while the page shows the paste,
 // then pasted as one undo step; and the dialog's rules on its own.
-#include "app/panels/brushes/TFormBrush.h"
-#include "app/panels/tools/TFormControl.h"
-#include "app/panels/brushes/TFormTextureProperty.h"
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/TFormBrush.h"
+#include "app/panels/brushes/TFormTextureProperty.h"
+#include "app/panels/tools/TFormControl.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

@@ -4,12 +4,12 @@
 // either page of the brush window.
 #include "app/panels/brushes/TFormBrush.h"
 
-#include "app/shell/FormTable.h"
+#include "app/files/OpenDocument.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/IBrushDesigner.h"
 #include "app/panels/brushes/IPatternFiles.h"
-#include "app/files/OpenDocument.h"
 #include "app/panels/brushes/TFormBrushDesign.h"
-#include "app/mainwindow/TMainForm.h"
+#include "app/shell/FormTable.h"
 #include "image/CImage32.h"
 #include "util/PathText.h"
 

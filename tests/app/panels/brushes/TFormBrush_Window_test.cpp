@@ -10,9 +10,9 @@
 #include "app/shell/WindowCalls.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
-#include "util/CConfigFile.h"
 #include "lists/CMangaBrushListView.h"
 #include "lists/CMangaTextureView.h"
+#include "util/CConfigFile.h"
 #include "view/CMangaViewInfo.h"
 
 #include "app/MenuRoad.h"

@@ -4,9 +4,9 @@
 // brush (or its own default), never with a moved or freed one.
 #include "app/panels/brushes/TFormBrush.h"
 
-#include "app/shell/FormTable.h"
-#include "app/panels/brushes/IBrushDesigner.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/brushes/IBrushDesigner.h"
+#include "app/shell/FormTable.h"
 #include "brush/TBrushType.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"

@@ -6,8 +6,8 @@
 
 #include "app/panels/brushes/TFormBrush.h"
 #include "input/TMangaToolMode.h"
-#include "patterns/CTextureInfo.h"
 #include "lists/CMangaTextureView.h"
+#include "patterns/CTextureInfo.h"
 
 #include "app/MenuRoad.h"
 

@@ -4,19 +4,19 @@
 // thumbnail as soon as the pen lifts; the layer's opacity
 // halved in its property dialog fades the ring at once, and Edit > Undo
 // brings it back.
+#include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/layers/TFormLayer.h"
 #include "app/panels/layers/TFormLayerProperty.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "lists/CMangaViewLayer.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
-#include "lists/CMangaViewLayer.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"

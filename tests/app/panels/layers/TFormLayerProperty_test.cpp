@@ -4,11 +4,11 @@
 #include "app/panels/layers/TFormLayerHalftone.h"
 #include "app/panels/layers/TFormLayerProperty.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/layers/TFormLayer.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/TFormLayer.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"

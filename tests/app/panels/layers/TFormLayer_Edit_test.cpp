@@ -6,12 +6,12 @@
 #include "app/panels/layers/TFormLayer.h"
 #include "app/panels/layers/TFormLayerSelect.h"
 
-#include "engine/CMangaSelect.h"
-#include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "dialogs/TFormResample.h"
 #include "dialogs/TFormRot.h"
 #include "dialogs/TFormSelectWidth.h"
+#include "engine/CMangaSelect.h"
+#include "engine/TUndoData.h"
+#include "input/CMangaControl.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "view/TViewPreviewState.h"
 

@@ -4,11 +4,11 @@
 // button's pop-up and the watch over the pointer leaving the list.
 #include "app/panels/layers/TFormLayer.h"
 
-#include "app/panels/layers/LayerPreview.h"
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/LayerPreview.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -17,10 +17,10 @@
 #include "engine/TUndoData.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
+#include "lists/CMangaViewLayer.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
-#include "lists/CMangaViewLayer.h"
 
 #include "app/LayerPanelFixture.h"
 

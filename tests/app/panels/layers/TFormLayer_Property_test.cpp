@@ -4,11 +4,11 @@
 // that change the layer live as the real ones do.
 #include "app/panels/layers/TFormLayer.h"
 
-#include "app/panels/layers/LayerPropertyDialogs.h"
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/LayerPropertyDialogs.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"

@@ -6,8 +6,8 @@
 #include "app/panels/navigator/TFormNavi.h"
 
 #include "app/files/NewDocument.h"
-#include "app/panels/tools/TFormAlign.h"
 #include "app/panels/colour/TFormColor.h"
+#include "app/panels/tools/TFormAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"

@@ -1,11 +1,11 @@
 // The object menu's scanner item with a scanner that hands over one picture:
 // an image object of the scan's depth and resolution after the last
 // selected object, one undo step.
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/panels/objects/TFormObject.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/objects/TFormObject.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"

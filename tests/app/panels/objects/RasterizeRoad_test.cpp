@@ -4,13 +4,13 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 
+#include "dialogs/TFormRasterizeOption.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "fileio/ClipboardImage.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
-#include "dialogs/TFormRasterizeOption.h"
 #include "support/FakeClipboard.h"
 
 #include "app/MenuRoad.h"

@@ -2,10 +2,10 @@
 // release of the polygon and frame tools hands them (the clicked points,
 // the foreground colour and the fill opacity of the tool state) shows on
 // the canvas after the release's refresh, and Edit > Undo takes it away.
-#include "app/mainwindow/MainMenu.h"
-#include "app/files/NewDocument.h"
-#include "app/mainwindow/RefreshDispatch.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/NewDocument.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 
 #include "commands/EditShape.h"

@@ -4,12 +4,12 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "dialogs/TFormObjectProperty.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
-#include "dialogs/TFormObjectProperty.h"
 
 #include "app/MenuDriver.h"
 #include "app/MenuRoad.h"

@@ -4,22 +4,22 @@
 // Cancel, the saved place, and the refresh signals it answers.
 #include "app/panels/objects/TFormObjectFiller.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/shell/ShellSteps.h"
-#include "app/panels/objects/TFormObject.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/objects/TFormObject.h"
+#include "app/shell/ShellSteps.h"
+#include "dialogs/TFormFillerProperty.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "image/CFiller.h"
-#include "dialogs/TFormFillerProperty.h"
+#include "lists/CMangaViewFiller.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/CConfigFile.h"
-#include "lists/CMangaViewFiller.h"
 
 #include "app/MainFormFixture.h"
 

@@ -3,10 +3,12 @@
 // layer, what it records, and that undo brings the objects back.
 #include "app/panels/objects/TFormObject.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "dialogs/TFormMove.h"
+#include "dialogs/TFormZoom.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -15,8 +17,6 @@
 #include "engine/TUndoData.h"
 #include "fileio/ClipboardImage.h"
 #include "input/CMangaControl.h"
-#include "dialogs/TFormMove.h"
-#include "dialogs/TFormZoom.h"
 
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"

@@ -2,12 +2,12 @@
 // within a layer, between layers and documents, blocks that no longer
 // resolve, full layers, cut marks, and what the clipboard holds.
 #include "app/document/EditClipboardMenu.h"
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/TFormObject.h"
 #include "app/panels/objects/TFormObjectText.h"
-#include "app/document/TMDIChild.h"
-#include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"

@@ -3,10 +3,10 @@
 // cells, and the record it edits being the one every page shares.
 #include "app/panels/tools/TFormAlign.h"
 
+#include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
-#include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"

@@ -4,11 +4,11 @@
 // views, the stamp type and the redraw level.
 #include "app/panels/tools/TFormControl.h"
 
-#include "app/shell/ShellSteps.h"
 #include "app/panels/tools/TControlOptions.h"
+#include "app/shell/ShellSteps.h"
+#include "dialogs/TFloatingPanel.h"
 #include "input/CMangaControl.h"
 #include "input/TMangaToolMode.h"
-#include "dialogs/TFloatingPanel.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/CConfigFile.h"
 

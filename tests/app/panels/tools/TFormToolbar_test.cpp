@@ -3,9 +3,9 @@
 // temporary choices, its size and settings, and the pen's eraser end.
 #include "app/panels/tools/TFormToolbar.h"
 
-#include "app/shell/ApplicationHooks.h"
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/ApplicationHooks.h"
 #include "app/shell/WindowCalls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"

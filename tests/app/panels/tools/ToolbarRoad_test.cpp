@@ -1,8 +1,8 @@
 // The tool palette as a user meets it through the real main window: a pen
 // stroke on a new page, the eraser button, a drag across the stroke.
-#include "app/panels/tools/TFormToolbar.h"
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/tools/TFormToolbar.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
