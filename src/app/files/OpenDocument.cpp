@@ -13,6 +13,7 @@
 #include "fileio/CFX2Decoder.h"
 #include "fileio/CPngDecoder.h"
 #include "fileio/CellforgeDecoder.h"
+#include "fileio/FileTypes.h"
 #include "fileio/ImageFile.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/NewDocumentFromImage.h"
@@ -342,24 +343,41 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
 
     NativeOpen opened = NativeOpen::kFailed;
     try {
-        if (extension == ".mdps") {
+        // A type without a reader of its own goes to the picture loader,
+        // which refuses what it cannot read.
+        const TFileType* type = FindFileType(extension);
+        const TFileReader reader = type ? type->reader : TFileReader::Picture;
+        switch (reader) {
+        case TFileReader::Work: {
             bool cancelled = false;
             opened = OpenWorkBranch(main, path, addToRecent, cancelled);
             if (cancelled)
                 return false;
-        } else if (extension == ".mdp")
+            break;
+        }
+        case TFileReader::Native:
             opened = OpenNativeBranch(main, path, addToRecent, asTemplate);
-        else if (extension == ".png")
+            break;
+        case TFileReader::Png:
             opened = OpenPngBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
-        else if (extension == ".bmp")
+            break;
+        case TFileReader::Bmp:
             opened = OpenBmpBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
-        else if (extension == ".tif" || extension == ".tiff")
+            break;
+        case TFileReader::Tiff:
             opened = OpenTiffBranch(main, path, addToRecent);
-        else if (extension == ".psd")
+            break;
+        case TFileReader::Psd:
             opened = OpenPsdBranch(main, path, addToRecent);
-        else if (extension == ".cfx" || extension == ".cf2")
-            opened = OpenOlderComicBranch(main, path, extension == ".cf2", addToRecent);
-        if (opened == NativeOpen::kFailed && extension != ".psd")
+            break;
+        case TFileReader::Cellforge:
+        case TFileReader::Cellforge2:
+            opened = OpenOlderComicBranch(main, path, reader == TFileReader::Cellforge2, addToRecent);
+            break;
+        case TFileReader::Picture:
+            break;
+        }
+        if (opened == NativeOpen::kFailed && reader != TFileReader::Psd)
             opened = OpenImageFallback(main, path, extension, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already

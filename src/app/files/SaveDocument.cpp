@@ -12,7 +12,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/TCompositeOption.h"
-#include "fileio/FileExtensions.h"
+#include "fileio/FileTypes.h"
 #include "fileio/ImageWriters.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/PsdWriter.h"
@@ -40,24 +40,6 @@ constexpr int kMsgCannotOverwriteType = 4;
 constexpr int kMsgBackupFailed = 12;
 constexpr int kMsgSaveFailed = 13;
 constexpr const char* kUntitled = "Untitled";
-
-// The Save As filters; the first is the native format.
-const char* const kSaveFilters[] = { "Panelwise (*.mdp)", "PSD (*.psd)", "PNG (*.png)", "BMP (*.bmp)", "TARGA (*.tga)",
-    "JPEG (*.jpg)", "TIFF (*.tif)" };
-
-// Filter number (1 the first) preselected for a page's extension.
-int FilterIndexOf(const std::string& extension)
-{
-    const struct {
-        const char* extension;
-        int index;
-    } table[] = { { ".psd", 2 }, { ".png", 3 }, { ".bmp", 4 }, { ".tga", 5 }, { ".jpg", 6 }, { ".jpeg", 6 },
-        { ".tif", 7 }, { ".tiff", 7 } };
-    for (const auto& entry : table)
-        if (extension == entry.extension)
-            return entry.index;
-    return 1;
-}
 
 void Warn(TMDIChild& window, const std::string& text)
 {
@@ -91,9 +73,9 @@ bool CopyFileSafely(const std::string& source, const std::string& target)
 
 bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, const std::string& path, bool addToRecent);
 
-// The page as an image file of the extension: the composite the screen
-// shows, on a transparent base, into the format's writer.
-bool WriteImageFile(TMainForm& main, CMangaEngine& doc, const std::string& path, const std::string& extension,
+// The page as an image file of the type: the composite the screen shows, on
+// a transparent base, into the type's writer.
+bool WriteImageFile(TMainForm& main, CMangaEngine& doc, const std::string& path, const TFileType& type,
     const TPsdSaveOptions& psd, const TCompositeOption& option)
 {
     CImageTile32 composite;
@@ -103,38 +85,24 @@ bool WriteImageFile(TMainForm& main, CMangaEngine& doc, const std::string& path,
     if (!doc.RenderCombinedTiles32(composite, option, 0, doc.height, progress))
         return false;
     const int32_t dpi = doc.GetDPI();
-    if (extension == ".png")
+    switch (type.writer) {
+    case TFileWriter::Png:
         return WritePngImage(path, composite, dpi, progress);
-    if (extension == ".bmp")
+    case TFileWriter::Bmp:
         return WriteBmpImage(path, composite, dpi, progress);
-    if (extension == ".tga")
+    case TFileWriter::Tga:
         return WriteTgaImage(path, composite, progress);
-    if (extension == ".jpg" || extension == ".jpeg")
+    case TFileWriter::Jpeg:
         return WriteJpegImage(path, composite, main.settings.jpegQuality, dpi, progress);
-    if (extension == ".tif" || extension == ".tiff")
+    case TFileWriter::Tiff:
         return WriteTiffImage(path, composite, dpi, progress);
-    if (extension == ".psd")
+    case TFileWriter::Psd:
         return WritePsdDocument(path, doc, composite, psd, progress);
-    return false;
-}
-
-// Whether the file keeps everything the page has: PSD with its layers when
-// they are all raster, a flat format when the page is one plain visible
-// raster layer. Only then does the window take the file's path.
-bool HoldsWholePage(const CMangaEngine& doc, const std::string& extension, bool combineLayers)
-{
-    const auto raster = [](const CMangaLayer* layer) { return layer && layer->kind != TLayerKind::Vector; };
-    if (extension == ".psd" && !combineLayers) {
-        for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
-            if (!raster(doc.GetLayer(i)))
-                return false;
-        return true;
+    case TFileWriter::Native:
+    case TFileWriter::None:
+        break;
     }
-    if (doc.GetLayerCount() != 1)
-        return false;
-    const CMangaLayer* layer = doc.GetLayer(0);
-    return raster(layer) && layer->prop.visible && layer->prop.alpha == 255
-        && layer->prop.mode == TLayerBlendMode::Normal && extension != ".jpg" && extension != ".jpeg";
+    return false;
 }
 
 // A PSD save asks its options; false when the user cancels. Without the
@@ -202,27 +170,30 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     CMangaEngine* doc = window.engine.get();
     if (!doc)
         return false;
+    const TFileType* type = FindFileType(extension);
+    if (!type || type->writer == TFileWriter::None)
+        return false;
     if (!CanWriteFolder(path)) {
         Warn(window, "Access Failed\n\n" + FolderOfPath(path));
         cancelled = true;
         return false;
     }
-    if (extension != ".mdp") {
+    if (type->writer != TFileWriter::Native) {
         TPsdSaveOptions psd;
         TCompositeOption option;
         option.background = 0;
-        if (extension == ".psd" && !AskPsdOptions(main, psd, option)) {
+        if (type->writer == TFileWriter::Psd && !AskPsdOptions(main, psd, option)) {
             cancelled = true;
             return false;
         }
         BeginProgress(false);
-        const bool written = WriteImageFile(main, *doc, path, extension, psd, option);
+        const bool written = WriteImageFile(main, *doc, path, *type, psd, option);
         EndProgress();
         if (!written)
             return false;
         // A flattened copy leaves the window as it was: its own path, its
         // changes still to be saved, so no layer is lost by closing it.
-        if (!HoldsWholePage(*doc, extension, psd.combineLayers))
+        if (!HoldsWholePage(*doc, *type, psd.combineLayers))
             return true;
         return AdoptSavedPath(main, window, *doc, path, addToRecent);
     }
@@ -300,14 +271,17 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
-    for (const char* filter : kSaveFilters)
-        filters << QString::fromUtf8(filter);
+    for (const TFileType* type : SaveFileTypes())
+        filters << QString::fromUtf8(type->saveCaption.data(), qsizetype(type->saveCaption.size()));
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("mdp"));
 
+    // The page's own type is chosen first; a page of a type the dialog does
+    // not offer starts at the native one.
     const std::string path = window.engine->GetFilePath();
     if (path != kUntitled)
-        dialog.selectNameFilter(filters[FilterIndexOf(PathExtensionLower(path)) - 1]);
+        if (const TFileType* own = FindFileType(PathExtensionLower(path)); own && own->writer != TFileWriter::None)
+            dialog.selectNameFilter(QString::fromUtf8(own->saveCaption.data(), qsizetype(own->saveCaption.size())));
     const std::string folder = !initialFolder.empty() ? initialFolder
         : !main.settings.lastSaveFile.empty()         ? FolderOfPath(main.settings.lastSaveFile)
                                                       : std::string();

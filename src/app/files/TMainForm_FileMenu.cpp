@@ -12,7 +12,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/ClipboardImage.h"
-#include "fileio/FileExtensions.h"
+#include "fileio/FileTypes.h"
 #include "platform/ProgressWindow.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"

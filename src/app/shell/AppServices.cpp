@@ -4,6 +4,7 @@
 
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaSystem.h"
+#include "fileio/FileTypes.h"
 #include "input/CMangaControl.h"
 #include "vector/CVectorObjectOps.h"
 #include "vector/CVectorRenderer.h"
@@ -16,7 +17,7 @@ TAppServices::TAppServices()
     , system(std::make_unique<CMangaSystem>(vectorRenderer.get(), vectorOps.get()))
     , align(std::make_unique<CMangaAlign>())
     , control(std::make_unique<CMangaControl>())
-    , openFilters([] { return NameFilters(CMangaSystem::GetOpenFilter()); })
+    , openFilters([] { return NameFilters(GetOpenFilter()); })
 {
 }
 

@@ -329,8 +329,8 @@ TEST_F(OpenDialogTest, TheFormatsListWithImageFilesFirstAndMatchInAnyCase)
     });
     EXPECT_TRUE(ShowOpenDialog(*main, scratch / "pics"));
     EXPECT_EQ(filters,
-        (QStringList { QStringLiteral("图像文件 (*.bmp *.png *.jpeg *.jpg *.tga *.tif *.tiff *.mdp *.mdps *.cf2 "
-                                      "*.cfx *.psd *.bwk)"),
+        (QStringList { QStringLiteral("图像文件 (*.png *.bmp *.jpg *.jpeg *.tga *.tif *.tiff *.mdp *.mdps *.cf2 "
+                                      "*.cfx *.psd)"),
             QStringLiteral("Panelwise标准 (*.mdp)"), QStringLiteral("Panelwise 作品 (*.mdps)"),
             QStringLiteral("Cellforge2 (*.cf2)"), QStringLiteral("Cellforge (*.cfx)"), QStringLiteral("PSD (*.psd)"),
             QStringLiteral("PNG (*.png)"), QStringLiteral("BMP (*.bmp)"), QStringLiteral("JPEG (*.jpg *.jpeg)"),

@@ -815,11 +815,17 @@ TEST_F(SaveOpenTest, RecentEntriesOutOfRangeOrOfUnknownTypeOpenNothing)
     EXPECT_FALSE(OpenRecentFile(*main, 0));
     EXPECT_EQ(boxes.asked, Log { GetMessageText(6) });
     boxes.asked.clear();
-    // A type the menu accepts but no reader loads ends in the read failure.
-    const std::string rvl = scratch.Put("pages/shapes.rvl", "x");
-    main->recentFiles.Add(rvl);
+    // A type no reader opens as a page is not offered, like any other.
+    main->recentFiles.Add(scratch.Put("pages/shapes.rvl", "x"));
     EXPECT_FALSE(OpenRecentFile(*main, 0));
-    EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + rvl });
+    EXPECT_EQ(boxes.asked, Log { GetMessageText(6) });
+    boxes.asked.clear();
+    // A type the menu accepts whose reader refuses the file ends in the read
+    // failure.
+    const std::string png = scratch.Put("pages/shapes.png", "x");
+    main->recentFiles.Add(png);
+    EXPECT_FALSE(OpenRecentFile(*main, 0));
+    EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + png });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
+#include "fileio/FileTypes.h"
 #include "fileio/ImageFile.h"
 #include "image/CImage32.h"
 #include "util/AppMessageBox.h"
@@ -78,7 +79,7 @@ void TFormObject::ObjectAddImageItemClick()
     // Pictures from other systems often carry upper-case extensions.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     QStringList filters;
-    for (const std::string& filter : NameFilters(CMangaSystem::GetImageFilter()))
+    for (const std::string& filter : NameFilters(GetImageFilter()))
         filters << QString::fromStdString(filter);
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
