@@ -2,10 +2,12 @@
 
 #include "platform/SingleInstance.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QTimer>
 #include <memory>
 
 #include <unistd.h>
@@ -17,6 +19,11 @@ namespace {
 // A second start waits this long for the socket to accept; a first start
 // that is still creating its windows accepts once its event loop runs.
 constexpr int kConnectWaitMs = 10000;
+// The first start answers as soon as the message is in; one that does not
+// within this time is taken as hung, and the second start gives up.
+constexpr int kReplyWaitMs = 5000;
+// While a modal window is open, a forwarded path waits and is tried again.
+constexpr int kModalRetryMs = 100;
 
 QString DefaultFolder()
 {
@@ -78,11 +85,8 @@ bool QtSingleInstance::Forward(const std::string& path)
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(-1))
             return false;
-    // Like a synchronous send: the first start may be asking the user
-    // something while it opens the file, so there is no time limit; a first
-    // start that goes away ends the wait.
     while (socket.bytesAvailable() == 0)
-        if (!socket.waitForReadyRead(-1))
+        if (!socket.waitForReadyRead(kReplyWaitMs))
             return false;
     char reply = 0;
     return socket.read(&reply, 1) == 1 && reply == kForwardReply;
@@ -116,16 +120,41 @@ void QtSingleInstance::AcceptConnections()
             if (reader->GetState() == CForwardReader::State::Incomplete)
                 return;
             socket->disconnect(this);
-            if (reader->GetState() == CForwardReader::State::Complete && reader->Marker() == kForwardMarker
-                && onForward)
-                onForward(reader->Path());
-            if (reader->GetState() == CForwardReader::State::Complete) {
+            // The answer goes out before the path is acted on: opening may
+            // ask the user something in a nested loop, and the client, done
+            // waiting, may go meanwhile and take its socket with it.
+            const bool complete = reader->GetState() == CForwardReader::State::Complete;
+            if (complete) {
                 socket->write(&kForwardReply, 1);
                 socket->flush();
+            }
+            if (complete && reader->Marker() == kForwardMarker) {
+                forwarded.push_back(reader->Path());
+                QTimer::singleShot(0, this, &QtSingleInstance::DeliverForwarded);
             }
             socket->disconnectFromServer();
         });
     }
+}
+
+void QtSingleInstance::DeliverForwarded()
+{
+    // Not inside another delivery's question, nor over a dialog the user is
+    // answering: the path waits until that closes.
+    if (delivering)
+        return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalRetryMs, this, &QtSingleInstance::DeliverForwarded);
+        return;
+    }
+    delivering = true;
+    while (!forwarded.empty()) {
+        const std::string path = std::move(forwarded.front());
+        forwarded.pop_front();
+        if (onForward)
+            onForward(path);
+    }
+    delivering = false;
 }
 
 } // namespace kiln

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,26 +33,31 @@ public:
     // over, and the socket that process left behind is removed first.
     Role Claim();
 
-    // Second start: sends path and waits until the first start has handled
-    // it. False when no first start answered.
+    // Second start: sends path and waits a few seconds for the first start
+    // to take it. False when no first start answered.
     bool Forward(const std::string& path);
 
     // First start: stops listening and gives the lock up.
     void Release();
 
     // First start: called for each message with the program's marker, path
-    // in UTF-8 (empty: only come forward). The reply goes out after it
-    // returns.
+    // in UTF-8 (empty: only come forward). The reply goes out when the
+    // message has arrived; the call follows from the event loop once no
+    // modal window is open, so a question it asks never runs inside the
+    // socket's handler and never over another dialog.
     std::function<void(const std::string& path)> onForward;
 
     QString ServerName() const { return serverName; }
 
 private:
     void AcceptConnections();
+    void DeliverForwarded();
 
     QString serverName;
     std::unique_ptr<QLockFile> lock;
     QLocalServer* server = nullptr;
+    std::deque<std::string> forwarded; // taken, not yet handed to onForward
+    bool delivering = false;
 };
 
 } // namespace kiln

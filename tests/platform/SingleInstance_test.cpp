@@ -4,7 +4,9 @@
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
@@ -93,6 +95,19 @@ protected:
         poll.start(5);
         loop.exec();
         thread.join();
+        // The first start acts on what it took once its handlers are done.
+        QCoreApplication::processEvents();
+    }
+
+    // Serves events until pass() or about ms milliseconds have gone.
+    static bool ServeUntil(const std::function<bool()>& pass, int ms = 5000)
+    {
+        for (int i = 0; i < ms / 10 && !pass(); ++i) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return pass();
     }
 
     QString Folder() const { return QString::fromStdString(scratch.Path()); }
@@ -139,6 +154,54 @@ TEST_F(QtSingleInstanceTest, SecondStartHandsItsPathToTheFirst)
     first.Release();
     QtSingleInstance next(Folder());
     EXPECT_EQ(next.Claim(), QtSingleInstance::Role::First);
+}
+
+// Opening a forwarded page may ask the user something: its nested loop runs
+// while the second start, answered, goes away with its socket. The path is
+// acted on outside the socket's handler, and not while a modal window is
+// open; nothing touches a socket its client has closed.
+TEST_F(QtSingleInstanceTest, ForwardedPathIsActedOnOutsideTheSocketAndAfterModalWindows)
+{
+    QtSingleInstance first(Folder());
+    ASSERT_EQ(first.Claim(), QtSingleInstance::Role::First);
+    std::vector<std::string> received;
+    first.onForward = [&](const std::string& path) {
+        received.push_back(path);
+        // As a question box would: the loop runs while the client leaves.
+        QEventLoop nested;
+        QTimer::singleShot(150, &nested, &QEventLoop::quit);
+        nested.exec();
+    };
+    std::vector<bool> sent;
+    RunBeside([&] {
+        for (const char* path : { "/pages/one.mdp", "/pages/two.mdp" }) {
+            QtSingleInstance second(Folder());
+            if (second.Claim() == QtSingleInstance::Role::Second)
+                sent.push_back(second.Forward(path));
+        }
+    });
+    EXPECT_EQ(sent, (std::vector<bool> { true, true }));
+    EXPECT_TRUE(ServeUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (std::vector<std::string> { "/pages/one.mdp", "/pages/two.mdp" }));
+
+    // A modal window open: the path is taken (the second start is answered)
+    // but waits until the window closes.
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(ServeUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    RunBeside([&] {
+        QtSingleInstance second(Folder());
+        if (second.Claim() == QtSingleInstance::Role::Second)
+            sent.push_back(second.Forward("/pages/three.mdp"));
+    });
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(sent.back());
+    ServeUntil([] { return false; }, 400); // several retries with the window open
+    EXPECT_EQ(received.size(), 2u);
+    dialog.close();
+    EXPECT_TRUE(ServeUntil([&] { return received.size() == 3; }));
+    EXPECT_EQ(received.back(), "/pages/three.mdp");
 }
 
 // Runs as a child process only: claims the instance and dies without
