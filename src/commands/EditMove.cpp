@@ -46,7 +46,7 @@ template <class Visit> int32_t ForShownSelected(CMangaLayer& layer, Visit visit)
 
 // Runs edit on the active layer's current object in a frame that refuses
 // a hidden or locked layer (0); a raster layer or one without objects has
-// nothing to change (0x123).
+// nothing to change (kMoved).
 template <class Edit> RefreshFlags WithCurrentObject(CMangaEvent& event, Edit edit)
 {
     CEditFrame frame(event, CEditFrame::Scope::Layer);

@@ -6,8 +6,8 @@ namespace kiln {
 
 // What an operation made stale in the user interface. Operations return a
 // mask instead of updating panels themselves; the main window's dispatcher
-// (UpdatePanels) serves it. Masks combine with |. Bits 13 and 23..31 mean
-// nothing and are never served.
+// (UpdatePanels) serves it. Masks combine with |. Bits 13
+// (RefreshStrokeRecorded) and 23..31 are never served.
 using RefreshFlags = uint32_t;
 
 inline constexpr RefreshFlags RefreshNone = 0x0;
@@ -24,6 +24,9 @@ inline constexpr RefreshFlags RefreshDocumentLayout = 0x200;
 inline constexpr RefreshFlags RefreshBrushPanel = 0x400;
 inline constexpr RefreshFlags RefreshLayerPanelLayout = 0x800;
 inline constexpr RefreshFlags RefreshColorSync = 0x1000;
+// The end of a stroke that went into the stroke history says so with this
+// bit; the dispatcher serves nothing for it.
+inline constexpr RefreshFlags RefreshStrokeRecorded = 0x2000;
 inline constexpr RefreshFlags RefreshFillerPanel = 0x4000;
 inline constexpr RefreshFlags RefreshFillerPanelLayout = 0x8000;
 inline constexpr RefreshFlags RefreshToolbar = 0x10000;

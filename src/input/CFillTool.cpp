@@ -24,7 +24,7 @@ RefreshFlags CFillTool::Press(CMangaEvent& ev, const TToolPress& p)
             ev, TruncCoord(ev.pressDoc.x), TruncCoord(ev.pressDoc.y), ev.control->GetForeColor());
     ev.view->UpdateLayout(true, false, -1);
     ev.view->Redraw(ev.window, true, false, false);
-    return flags | 0x23;
+    return flags | RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout;
 }
 
 RefreshFlags CFillTool::Release(CMangaEvent& ev, const TToolRelease& r)
@@ -44,7 +44,7 @@ RefreshFlags CFillTool::Release(CMangaEvent& ev, const TToolRelease& r)
             if (ev.editCommands && ev.control)
                 ev.editCommands->ShapeBox(ev, shape, b, r.colour, ev.control->FillOpacity());
             ev.view->Redraw(ev.window, true, false, false);
-            flags |= 0x8081;
+            flags |= RefreshLayerPanel | RefreshObjectPanelLayout | RefreshFillerPanelLayout;
         }
     }
     ReleaseClickShape(ev, r);

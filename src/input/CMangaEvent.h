@@ -154,7 +154,7 @@ public:
     TBrushDrawOption StrokeDrawOption(bool liveSample) const;
     // Finishes the stroke (CMangaEvent_StrokeEnd.cpp): tail, correction,
     // undo record, snapshot, stroke history; the layer panel when it
-    // committed pixels, 0x2000 when it was recorded.
+    // committed pixels, RefreshStrokeRecorded when it was recorded.
     RefreshFlags EndStroke(TStrokePoint release);
     // Ends a started stroke that cannot be committed: its pixels are taken
     // back from the pre-edit snapshot and the stroke is cleared.

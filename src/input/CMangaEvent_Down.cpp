@@ -31,9 +31,6 @@ namespace {
 
 using Point = CVector2<double>;
 
-constexpr RefreshFlags kAlignPanel = 0x40;
-constexpr RefreshFlags kRedraw = 0x100;
-
 } // namespace
 
 CMangaLayer* CMangaEvent::ActiveLayer() const
@@ -214,7 +211,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             guide.placing = false;
         }
         view->Redraw(window, true, false, false);
-        return kAlignPanel;
+        return RefreshSnapPanel;
     }
 
     // The curve ruler's panel and points.
@@ -231,15 +228,15 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             const auto& b = guide.iconRects;
             if (b[0].Contains(wx, wy)) {
                 guide.snapMode = kSnapNone;
-                return kAlignPanel;
+                return RefreshSnapPanel;
             }
             if (b[1].Contains(wx, wy)) {
                 guide.FlipGuideVertical();
-                return kRedraw;
+                return RefreshDocument;
             }
             if (b[2].Contains(wx, wy)) {
                 guide.FlipGuideHorizontal();
-                return kRedraw;
+                return RefreshDocument;
             }
             if (b[3].Contains(wx, wy)) {
                 guide.rotateDrag = true;
@@ -294,7 +291,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             const WaitCursorScope wait;
             engine->SetActiveLayer(hits.front());
         }
-        flags |= 0x100002;
+        flags |= RefreshLayerScroll | RefreshObjectPanel;
     }
 
     CInputTool& tool = CurrentTool();
@@ -318,7 +315,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         int32_t textIndex = -1;
         if (FindTextObjectAt(textIndex)) {
             vectorTools->SelectOnly(*this, textIndex);
-            flags |= 0x102;
+            flags |= RefreshDocument | RefreshObjectPanel;
             anchor.movingObject = true;
         }
     }
@@ -333,7 +330,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if ((toolPick || keyPick) && press.inCanvas && pressButton == 0 && !transforming && engine && control) {
         control->SetForeColor(engine->PickCompositeColor(
             TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));
-        flags |= 0x1000;
+        flags |= RefreshColorSync;
     }
 
     press.insideSelection = CursorInSelection();

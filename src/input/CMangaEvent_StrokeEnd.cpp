@@ -34,7 +34,6 @@ constexpr int kTailMinPoints = 5;
 constexpr int kTailExtraSamples = 3;
 constexpr uint32_t kSlowStrokeMs = 1000;
 constexpr int32_t kSlowStrokeSpan = 1024;
-constexpr RefreshFlags kStrokeRecorded = 0x2000;
 
 void WriteScriptDebugFile(const std::string& folder, const CStringMerge& text)
 {
@@ -220,14 +219,14 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
             InitNoiseImage();
         if (strokeAnalyzer) {
             strokeAnalyzer->AddStroke(stroke.points);
-            flags |= kStrokeRecorded;
+            flags |= RefreshStrokeRecorded;
         }
     }
     if (!raster && !strokePath.empty() && StrokeLayerEditable()) {
         CommitStrokePath(*this);
         if (strokeAnalyzer) {
             strokeAnalyzer->AddStroke(stroke.points);
-            flags |= kStrokeRecorded;
+            flags |= RefreshStrokeRecorded;
         }
         flags |= RefreshObjectPanelLayout | RefreshFillerPanelLayout;
     }

@@ -32,7 +32,8 @@ RefreshFlags CRulerTool::Release(CMangaEvent& ev, const TToolRelease& r)
     if (ev.editCommands)
         ev.editCommands->Gradation(ev, TruncCoord(ev.pressSnapDoc.x), TruncCoord(ev.pressSnapDoc.y),
             TruncCoord(ev.cursorSnapDoc.x), TruncCoord(ev.cursorSnapDoc.y));
-    return 0x8291;
+    return RefreshLayerPanel | RefreshNavigator | RefreshObjectPanelLayout | RefreshDocumentLayout
+        | RefreshFillerPanelLayout;
 }
 
 TCursorId CRulerTool::Cursor(const CMangaEvent&, TCursorId) const

@@ -45,14 +45,14 @@ RefreshFlags CSelectionTool::Press(CMangaEvent& ev, const TToolPress& p)
     if (p.notTransforming && tool.IsSelectWand() && modifierOnly && !moveDrag && p.button == 0) {
         if (ev.editCommands)
             ev.editCommands->SelectAuto(ev, px, py, ev.SelectionCombineMode());
-        flags |= 0x220;
+        flags |= RefreshNavigatorLayout | RefreshDocumentLayout;
     }
     if (p.notTransforming && tool.IsSelectRange() && modifierOnly && !moveDrag && p.button == 0 && p.inCanvas) {
         if (ev.editCommands) {
             const WaitCursorScope wait;
             ev.editCommands->MarkColorRange(ev, px, py);
         }
-        flags |= 0x40220;
+        flags |= RefreshNavigatorLayout | RefreshDocumentLayout | RefreshColorRange;
     }
     return flags;
 }

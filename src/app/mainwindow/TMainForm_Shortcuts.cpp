@@ -30,9 +30,6 @@ constexpr int8_t kActionBrushPrev = 33;
 constexpr int8_t kActionBrushNext = 34;
 constexpr int8_t kActionBrushRedraw = 43;
 constexpr int8_t kActionSnap0 = 44;
-constexpr RefreshFlags kRefreshBrushes = 0x4;
-constexpr RefreshFlags kRefreshAlign = 0x40;
-constexpr RefreshFlags kRefreshColours = 0x1000;
 
 } // namespace
 
@@ -52,7 +49,7 @@ void TMainForm::ProcessShortcutActions()
         for (int8_t guide = kGuideNone; guide <= kGuideRulerMm; ++guide) {
             if (IsShortcutPressed(int8_t(kActionSnap0 + guide))) {
                 align->SetGuide(guide);
-                flags |= kRefreshAlign;
+                flags |= RefreshSnapPanel;
             }
         }
     }
@@ -60,7 +57,7 @@ void TMainForm::ProcessShortcutActions()
         for (int8_t mode = kSnapNone; mode <= kSnapCurve; ++mode) {
             if (!IsShortcutPressed(int8_t(kActionSnap0 + mode)))
                 continue;
-            flags |= kRefreshAlign;
+            flags |= RefreshSnapPanel;
             // A parallel guide whose direction is being picked stops at
             // any other mode, and at its own key again.
             const bool picking = window && align->GetSnapMode() == kSnapParallel && align->placing;
@@ -85,11 +82,11 @@ void TMainForm::ProcessShortcutActions()
     }
     if (IsShortcutPressed(kActionResetColors)) {
         services.control->ResetColors();
-        flags |= kRefreshColours;
+        flags |= RefreshColorSync;
     }
     if (IsShortcutPressed(kActionSwapColors)) {
         services.control->SwapColors();
-        flags |= kRefreshColours;
+        flags |= RefreshColorSync;
     }
     if (IsShortcutPressed(kActionBeginSnap))
         if (auto* snapPanel = qobject_cast<TFormAlign*>(FindForm("FormAlign")))
@@ -97,12 +94,12 @@ void TMainForm::ProcessShortcutActions()
     if (IsShortcutPressed(kActionBrushPrev)) {
         if (auto* brushes = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
             brushes->SelectPrevBrush();
-        flags |= kRefreshBrushes;
+        flags |= RefreshBrushControl;
     }
     if (IsShortcutPressed(kActionBrushNext)) {
         if (auto* brushes = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
             brushes->SelectNextBrush();
-        flags |= kRefreshBrushes;
+        flags |= RefreshBrushControl;
     }
     bool toolChosen = false;
     auto* toolbar = qobject_cast<TFormToolbar*>(FindForm("FormToolbar"));
