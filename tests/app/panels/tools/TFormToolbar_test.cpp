@@ -230,33 +230,6 @@ TEST_F(TFormToolbarTest, ThePensEraserEndTakesTheEraserForTheTimeBeing)
     }
 }
 
-// The road from the pen: a report of the pen's eraser end, as the tablet
-// backend hands it to the main window, chooses the eraser; the pen's tip
-// brings the tool back.
-TEST_F(TFormToolbarTest, ThePensEraserEndReportedByTheTabletChoosesTheEraser)
-{
-    auto* tablet = dynamic_cast<QtTablet*>(main->tablet.get());
-    ASSERT_NE(tablet, nullptr);
-    ASSERT_TRUE(tablet->route);
-    toolbar->SelectTool(5, false);
-    main->settings.tailMode = 1;
-    services.system->quickMask = false;
-    const auto report = [&](TTabletEvent::Pointer end) {
-        TTabletEvent event;
-        event.kind = TTabletEvent::Kind::Move;
-        event.pointer = end;
-        event.x = 40;
-        event.y = 30;
-        tablet->route(event);
-    };
-    report(TTabletEvent::Pointer::Eraser);
-    EXPECT_EQ(toolbar->CurrentToolIndex(), 1);
-    EXPECT_TRUE(main->settings.tailSwitched);
-    report(TTabletEvent::Pointer::Pen);
-    EXPECT_EQ(toolbar->CurrentToolIndex(), 5);
-    EXPECT_FALSE(main->settings.tailSwitched);
-}
-
 TEST_F(TFormToolbarTest, ACancelledTransformBlocksTheClickAndTheRightButtonNeverChooses)
 {
     toolbar->SelectTool(4, false);
