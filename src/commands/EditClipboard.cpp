@@ -117,7 +117,9 @@ NRECT ContentBounds(const CImageTile1& pixels)
 }
 
 // One depth of the copy: through the selection, else the whole layer; a
-// layer moved up or left starts at its content's top-left corner.
+// layer moved up or left starts at its content's top-left corner. The
+// origin is the canvas place of the copy's first pixel, so that a paste
+// into the same page lands where the pixels came from.
 template <class Tiles>
 void CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& layer, const Tiles& pixels)
 {
@@ -130,10 +132,12 @@ void CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& 
         PutOnClipboard(copy);
         return;
     }
-    system.copyX = 0;
-    system.copyY = 0;
+    system.copyX = layer.prop.ofsx;
+    system.copyY = layer.prop.ofsy;
     if (layer.prop.ofsx < 0 || layer.prop.ofsy < 0) {
         const NRECT bounds = ContentBounds(pixels);
+        system.copyX += bounds.x;
+        system.copyY += bounds.y;
         Tiles copy;
         copy.Resize(pixels.Width() - bounds.x, pixels.Height() - bounds.y);
         typename Tiles::BltInfo info;

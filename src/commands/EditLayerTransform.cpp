@@ -11,6 +11,8 @@
 #include "view/CMangaView.h"
 #include "view/TViewPreviewState.h"
 
+#include <cmath>
+
 namespace kiln {
 
 namespace {
@@ -42,7 +44,9 @@ RefreshFlags EditLayerTransform(CMangaEvent& event, bool filter)
     }
     TTransformOption option;
     option.smooth = filter ? 1 : 0;
-    const int32_t centreX = TruncCoord(cx), centreY = TruncCoord(cy);
+    // Floored, not truncated: a centre left of or above the layer's origin
+    // moves by the same whole pixels as one inside it.
+    const int32_t centreX = TruncCoord(std::floor(cx)), centreY = TruncCoord(std::floor(cy));
     const int32_t index = frame.LayerIndex();
     CMangaUndo& undo = frame.Undo();
     switch (layer.kind) {

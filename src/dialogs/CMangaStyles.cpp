@@ -55,14 +55,25 @@ int32_t DpiOr(const std::string& text, int32_t fallback)
 void CMangaStyles::Load(const std::string& path)
 {
     TiXmlDocument doc;
-    if (!LoadXmlFile(path, doc))
-        return;
+    if (LoadXmlFile(path, doc))
+        LoadDocument(doc);
+}
+
+void CMangaStyles::LoadText(std::string_view text)
+{
+    TiXmlDocument doc;
+    if (ParseXmlText(text, doc))
+        LoadDocument(doc);
+}
+
+void CMangaStyles::LoadDocument(const TiXmlDocument& doc)
+{
     const TiXmlElement* root = GetChildElement(&doc, "Styles", 0);
     if (!root)
         return;
-    const int count = CountChildElements(root, "Style");
-    for (int i = 0; i < count; ++i) {
-        const TiXmlElement* e = GetChildElement(root, "Style", i);
+    // One walk along the siblings: a file of thousands of entries costs no
+    // more than their number.
+    for (const TiXmlElement* e = root->FirstChildElement("Style"); e; e = e->NextSiblingElement("Style")) {
         TMangaStyle style;
         style.width = SideOr(GetAttributeString(e, "width"), 512.0);
         style.height = SideOr(GetAttributeString(e, "height"), 512.0);

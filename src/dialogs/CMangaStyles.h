@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class TiXmlDocument;
 
 namespace kiln {
 
@@ -29,6 +32,8 @@ public:
     // default (512 for a side, 600 dpi); a unit other than exactly "cm" or
     // "inch" is pixel. The XML reader's limits bound the file.
     void Load(const std::string& path);
+    // The same for the text of a style file.
+    void LoadText(std::string_view text);
     // Replaces the file at path with the whole list, through a temporary
     // file, so a failed write keeps the old one; false then.
     bool Save(const std::string& path) const;
@@ -51,6 +56,8 @@ public:
     const TMangaStyle* Get(int32_t index) const;
 
 private:
+    void LoadDocument(const TiXmlDocument& doc);
+
     std::vector<TMangaStyle> styles;
 };
 

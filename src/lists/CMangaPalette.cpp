@@ -11,19 +11,17 @@
 
 namespace kiln {
 
-TPaletteRead ReadPaletteFile(const std::string& path, TPaletteGroup& group)
+namespace {
+
+TPaletteRead ReadPaletteDocument(const TiXmlDocument& doc, TPaletteGroup& group)
 {
-    TiXmlDocument doc;
-    bool missing = false;
-    if (!LoadXmlFile(path, doc, &missing))
-        return missing ? TPaletteRead::Missing : TPaletteRead::Damaged;
     const TiXmlElement* root = GetChildElement(&doc, "Palette", 0);
     if (!root)
         return TPaletteRead::Damaged;
     group.clear();
-    const int count = CountChildElements(root, "Color");
-    for (int i = 0; i < count; ++i) {
-        const TiXmlElement* e = GetChildElement(root, "Color", i);
+    // One walk along the siblings: a file of thousands of entries costs no
+    // more than their number.
+    for (const TiXmlElement* e = root->FirstChildElement("Color"); e; e = e->NextSiblingElement("Color")) {
         const std::optional<int32_t> r = StringToInt(GetAttributeString(e, "r"));
         const std::optional<int32_t> g = StringToInt(GetAttributeString(e, "g"));
         const std::optional<int32_t> b = StringToInt(GetAttributeString(e, "b"));
@@ -36,6 +34,25 @@ TPaletteRead ReadPaletteFile(const std::string& path, TPaletteGroup& group)
         group.push_back(std::move(entry));
     }
     return TPaletteRead::Read;
+}
+
+} // namespace
+
+TPaletteRead ReadPaletteFile(const std::string& path, TPaletteGroup& group)
+{
+    TiXmlDocument doc;
+    bool missing = false;
+    if (!LoadXmlFile(path, doc, &missing))
+        return missing ? TPaletteRead::Missing : TPaletteRead::Damaged;
+    return ReadPaletteDocument(doc, group);
+}
+
+TPaletteRead ReadPaletteText(std::string_view text, TPaletteGroup& group)
+{
+    TiXmlDocument doc;
+    if (!ParseXmlText(text, doc))
+        return TPaletteRead::Damaged;
+    return ReadPaletteDocument(doc, group);
 }
 
 std::string PaletteFileText(const TPaletteGroup& group)

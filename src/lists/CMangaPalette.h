@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiln {
@@ -27,6 +28,8 @@ enum class TPaletteRead {
 // (decimal, low eight bits kept, a missing one 0) and name. An element
 // with a number that does not parse is skipped.
 TPaletteRead ReadPaletteFile(const std::string& path, TPaletteGroup& group);
+// The same for the text of a palette file; Missing is never answered.
+TPaletteRead ReadPaletteText(std::string_view text, TPaletteGroup& group);
 // The file's text: a Palette root with one Color element per entry,
 // attributes r, g, b, name.
 std::string PaletteFileText(const TPaletteGroup& group);

@@ -75,7 +75,9 @@ void CVertices3D::UpdateAxes()
     largestAxis = smallestAxis = flatAxis = -1;
     if (vertices.empty())
         return;
-    double minX, maxX, minY, maxY, minZ, maxZ;
+    // GetBounds writes nothing for an empty list; the start values keep the
+    // compiler from seeing a read of unset ones.
+    double minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
     GetBounds(minX, maxX, minY, maxY, minZ, maxZ);
     const double e[3] = { std::fabs(minX - maxX), std::fabs(minY - maxY), std::fabs(minZ - maxZ) };
     for (int32_t a = 0; a < 3; ++a) {

@@ -126,7 +126,8 @@ TEST(EditCopy, WithoutASelectionTheLayerGoesFromItsContent)
     EXPECT_EQ(page.system.copyY, 0);
 
     // A layer moved left starts at its content's top-left corner; right
-    // and bottom are not trimmed.
+    // and bottom are not trimmed. The origin is that corner's place on the
+    // canvas.
     page.Layer().prop.ofsx = -128;
     EditCopy(page.handler, nullptr);
     Pasted moved;
@@ -134,6 +135,15 @@ TEST(EditCopy, WithoutASelectionTheLayerGoesFromItsContent)
     EXPECT_EQ(moved.Width(), 300 - 210);
     EXPECT_EQ(moved.Height(), 200 - 60);
     EXPECT_EQ(moved.At(0, 0), 90u);
+    EXPECT_EQ(page.system.copyX, 210 - 128);
+    EXPECT_EQ(page.system.copyY, 60);
+
+    // A layer moved right and down goes whole, from its own place.
+    page.Layer().prop.ofsx = 7;
+    page.Layer().prop.ofsy = 11;
+    EditCopy(page.handler, nullptr);
+    EXPECT_EQ(page.system.copyX, 7);
+    EXPECT_EQ(page.system.copyY, 11);
 
     // A transparent pixel with colour counts as content at 32 bits.
     ClipPage colour(TLayerKind::Bits32, 300, 200);
@@ -147,6 +157,34 @@ TEST(EditCopy, WithoutASelectionTheLayerGoesFromItsContent)
     EXPECT_EQ(got.Height(), 130);
     EXPECT_EQ(got.At(0, 0), 0x00ff0000u);
     EXPECT_EQ(got.At(10, 20), 0xff00ff00u);
+    EXPECT_EQ(colour.system.copyX, 30);
+    EXPECT_EQ(colour.system.copyY, 70 - 5);
+}
+
+// Copied without a selection from a layer moved up and left, or right and
+// down, the paste into the same page shows each pixel where it was shown.
+TEST(EditPaste, AWholeLayerCopyOfAMovedLayerLandsWhereItWasShown)
+{
+    struct Case {
+        int32_t ofsx, ofsy;
+    } const cases[] = { { -40, -25 }, { -40, 13 }, { 17, 9 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ofsx << ", " << c.ofsy);
+        FakeClipboard clipboard;
+        ClipPage page(TLayerKind::Bits8, 300, 200);
+        page.Layer().prop.ofsx = c.ofsx;
+        page.Layer().prop.ofsy = c.ofsy;
+        Put(page.Layer(), 120, 70, 77);
+        Put(page.Layer(), 150, 90, 33);
+        EditCopy(page.handler, nullptr);
+        ASSERT_EQ(EditPaste(page.handler, nullptr), kPasted);
+        ASSERT_EQ(page.doc.GetLayerCount(), 2);
+        const CMangaLayer& pasted = page.Layer();
+        ASSERT_EQ(pasted.prop.ofsx, 0);
+        ASSERT_EQ(pasted.prop.ofsy, 0);
+        EXPECT_EQ(pasted.pixels8.GetPixel(120 + c.ofsx, 70 + c.ofsy), 77);
+        EXPECT_EQ(pasted.pixels8.GetPixel(150 + c.ofsx, 90 + c.ofsy), 33);
+    }
 }
 
 TEST(EditCopy, AVectorLayerCopiesNothingButBecomesTheSource)

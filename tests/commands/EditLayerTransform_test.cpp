@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <utility>
 
 namespace kiln {
 namespace {
@@ -66,6 +67,38 @@ TEST(EditLayerTransform, OffsetMovesByWholePixelsWithEitherSamplerAndUndoRestore
         SilentUndoDisplay display;
         ExecuteUndoRedo(0, page.doc, page.undo, display);
         EXPECT_EQ(LayerPixels(page.Layer()), before);
+    }
+}
+
+// The same fraction of a move lands the same whole pixels whether the
+// centre stays inside the layer or ends up left of or above it: moving
+// 20 and 12 pixels further moves the result by exactly that.
+TEST(EditLayerTransform, ACentreLeftOfOrAboveTheLayerMovesByTheSamePixels)
+{
+    // Where the pixel of value 200 lands after a move of (dx, dy).
+    const auto landing = [](double dx, double dy) {
+        CommandPage page(30, 20, TLayerKind::Bits8);
+        CMangaLayer& layer = page.Layer();
+        PutLayerPixel(layer, 2, 2, 90);
+        PutLayerPixel(layer, 28, 18, 200);
+        page.view.BeginTransformPreview();
+        page.view.Preview().transformX = dx;
+        page.view.Preview().transformY = dy;
+        EXPECT_EQ(EditLayerTransform(page.handler, false), 0x123u);
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 30; ++x)
+                if (LayerPixel(layer, x, y) == 200u)
+                    return std::pair(x, y);
+        return std::pair(-1, -1);
+    };
+    const std::pair<double, double> fractions[] = { { -0.4, -0.3 }, { -0.7, 0.2 }, { 0.3, -0.6 } };
+    for (const auto& [fx, fy] : fractions) {
+        SCOPED_TRACE(testing::Message() << fx << ", " << fy);
+        const auto [x, y] = landing(fx, fy);
+        ASSERT_NE(x, -1);
+        EXPECT_EQ(landing(fx - 20, fy - 12), std::pair(x - 20, y - 12));
+        EXPECT_EQ(landing(fx - 20, fy), std::pair(x - 20, y));
+        EXPECT_EQ(landing(fx, fy - 12), std::pair(x, y - 12));
     }
 }
 

@@ -156,7 +156,15 @@ TEST(CMangaStyles, LoadAppendsWithoutBoundAndDefaultsWhatIsMissingOrDamaged)
         CMangaStyles none;
         none.Load(dir.Put("bad.xml", bad));
         EXPECT_EQ(none.GetCount(), 0) << bad;
+        none.LoadText(bad);
+        EXPECT_EQ(none.GetCount(), 0) << bad;
     }
+    // The text reader (the fuzz target's road) reads as the file reader.
+    CMangaStyles fromText;
+    fromText.LoadText(text);
+    ASSERT_EQ(fromText.GetCount(), 41);
+    EXPECT_EQ(fromText.Get(2)->dpi, 300);
+    EXPECT_EQ(fromText.Get(0)->heightUnit, 2);
     CMangaStyles none;
     none.Load(dir / "nothing-here.xml");
     EXPECT_EQ(none.GetCount(), 0);

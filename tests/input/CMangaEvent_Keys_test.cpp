@@ -208,6 +208,23 @@ TEST_F(KeysTest, ShortcutsRunOncePerPressNotOnRepeat)
     EXPECT_GT(view.Info().Zoom(), zoom);
 }
 
+// Each of the four turning keys turns its own way by its own step: from
+// 50 degrees every one lands somewhere else.
+TEST_F(KeysTest, EachTurningKeyTurnsItsWayByItsStep)
+{
+    const struct {
+        int action;
+        double expected;
+    } cases[] = { { 35, 0 }, { 36, 90 }, { 37, 45 }, { 38, 60 } };
+    for (const auto& c : cases) {
+        SetDegrees(50);
+        shortcuts.held = { c.action };
+        EXPECT_EQ(Down('E'), RefreshNavigator) << c.action;
+        EXPECT_NEAR(std::fmod(Degrees() + 360.0, 360.0), c.expected, 1e-9) << c.action;
+        Up('E');
+    }
+}
+
 TEST_F(KeysTest, EscapeDropsThePointsOfAShapeInProgress)
 {
     handler.clickPoints = { { 1, 2 }, { 3, 4 } };

@@ -78,6 +78,9 @@ TEST(CMangaPalette, MissingAndDamagedFilesLeaveTheGroup)
         EXPECT_EQ(ReadPaletteFile(scratch.Put("p.xml", c.bytes), group), c.result) << c.name;
         ASSERT_EQ(group.size(), 1u) << c.name;
         EXPECT_EQ(group[0].name, "kept") << c.name;
+        // The text reader (the fuzz target's road) answers the same.
+        EXPECT_EQ(ReadPaletteText(c.bytes, group), c.result) << c.name;
+        ASSERT_EQ(group.size(), 1u) << c.name;
     }
     TPaletteGroup group = kept;
     EXPECT_EQ(ReadPaletteFile(scratch / "none.xml", group), TPaletteRead::Missing);
@@ -85,6 +88,10 @@ TEST(CMangaPalette, MissingAndDamagedFilesLeaveTheGroup)
     // An empty Palette is read: the group empties.
     EXPECT_EQ(ReadPaletteFile(scratch.Put("e.xml", "<Palette />"), group), TPaletteRead::Read);
     EXPECT_TRUE(group.empty());
+    EXPECT_EQ(
+        ReadPaletteText("<Palette><Color r=\"9\" g=\"8\" b=\"7\" name=\"n\" /></Palette>", group), TPaletteRead::Read);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0].color, 0xFF090807u);
 }
 
 TEST(CMangaPalette, AFailedWriteIsReportedAndKeepsTheOldFile)

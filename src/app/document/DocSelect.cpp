@@ -97,8 +97,13 @@ void DocSelectBorder(TMainForm& main, ISelectWidthDialogs& dialogs)
     if (!dialogs.AskBorder(GetMessageText(kMsgSelectBorder), window->engine->GetDPI(), pixels, side))
         return;
     const uint32_t colour = main.services.control->GetForeColor();
-    RunInProgress(main,
-        [&](CMangaEvent& event, ProgressCallback progress) { EditFillBorder(event, colour, side, pixels, progress); });
+    // The border is painted into the layer: the panels that show the layer
+    // are told, as after any fill.
+    RefreshFlags flags = RefreshNone;
+    RunInProgress(main, [&](CMangaEvent& event, ProgressCallback progress) {
+        flags = EditFillBorder(event, colour, side, pixels, progress);
+    });
+    UpdatePanels(main, flags);
 }
 
 void DocSelectToRect(TMainForm& main)

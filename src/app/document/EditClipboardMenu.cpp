@@ -1,6 +1,7 @@
 #include "app/document/EditClipboardMenu.h"
 
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/TFormObject.h"
@@ -57,12 +58,15 @@ void MenuEditCut(TMainForm& main)
         AppMessageBox(static_cast<QWidget*>(&main), GetMessageText(kMsgLayerLocked), kIconWarning, kButtonsOk);
         return;
     }
+    // A cut changes the page and the held keys' meaning: the refresh
+    // follows on either kind of layer.
     if (layer->IsVector()) {
         if (TFormObject* objects = ObjectPanel(main))
             objects->CutVectors();
-        return;
+    } else {
+        UpdatePanels(main, EditCut(window->input, static_cast<QWidget*>(window)));
     }
-    UpdatePanels(main, EditCut(window->input, static_cast<QWidget*>(window)));
+    RefreshAfterCommand(main);
 }
 
 void MenuEditCopy(TMainForm& main)
@@ -74,10 +78,10 @@ void MenuEditCopy(TMainForm& main)
     if (layer->IsVector()) {
         if (TFormObject* objects = ObjectPanel(main))
             objects->CopyVectors();
-        return;
+    } else {
+        StartCopy(main, *window);
+        EditCopy(window->input, static_cast<QWidget*>(window));
     }
-    StartCopy(main, *window);
-    EditCopy(window->input, static_cast<QWidget*>(window));
     RefreshAfterCommand(main);
 }
 
@@ -100,9 +104,12 @@ void MenuEditPaste(TMainForm& main)
     if (!IsClipboardImageAvailable() && layer->IsVector()) {
         if (TFormObject* objects = ObjectPanel(main))
             objects->PasteVectors();
-        return;
+    } else {
+        UpdatePanels(main, EditPaste(window->input, static_cast<QWidget*>(window)) | kPasteExtra);
     }
-    UpdatePanels(main, EditPaste(window->input, static_cast<QWidget*>(window)) | kPasteExtra);
+    // The new layer or objects take memory the layer panel's figure shows.
+    RefreshAfterCommand(main);
+    emit main.panels.layerMemoryStatus();
 }
 
 } // namespace kiln

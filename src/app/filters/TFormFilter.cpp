@@ -97,13 +97,17 @@ void TFormFilter::UpdatePreview()
     scope.area = view.GetPreviewSelectionRect();
     scope.mask = selection && selection->mask.HasAnyTile() ? preview.previewSelection : nullptr;
     view.GetPreviewOrigin(scope.maskX, scope.maskY);
-    const WaitCursorScope wait;
+    SavedCursor cursor;
+    if (previewWaitCursor)
+        cursor = SetWaitCursor();
     const TFilterRun run = Run(preview.previewScale);
     if (layer->kind == TLayerKind::Bits32 && run.run32)
         run.run32(scope, preview.preview32);
     else if (layer->kind == TLayerKind::Bits8 && run.run8)
         run.run8(scope, preview.preview8);
     view.Redraw(window->ViewWindow(), true, false, false);
+    if (previewWaitCursor)
+        RestoreCursor(cursor);
 }
 
 void TFormFilter::TimerUpdateTimer()

@@ -74,6 +74,9 @@ public:
 
 protected:
     virtual TFilterRun Run(double scale) const = 0;
+    // Whether UpdatePreview shows the wait cursor itself; a dialog whose
+    // previews only the settle timer starts (under its own) leaves it off.
+    bool previewWaitCursor = true;
     virtual void Prepare(TMDIChild& window);
     virtual void FormShow();
     virtual CFilterSettle::Values PreviewValues() const;

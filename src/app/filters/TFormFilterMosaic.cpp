@@ -44,6 +44,8 @@ int32_t ScaledSide(int position, double scale)
 TFormFilterMosaic::TFormFilterMosaic(TMainForm& mainForm)
     : TFormFilter(mainForm, "FormFilterMosaic", QStringLiteral("马赛克"), 209, 183)
 {
+    // The settle timer's wait cursor is the preview's only one.
+    previewWaitCursor = false;
     LabelWidth = Label(this, "LabelWidth", "宽度", 8, 12);
     UpDownX = CellSize(this, "UpDownX", 8);
     Label3 = Label(this, "Label3", "pixel", 136, 12);

@@ -664,6 +664,7 @@ void TMainForm::ChangeViewOrientation(int kind)
         view.ResetRotation(window->input.window);
         break;
     }
+    emit panels.navigatorRepaint();
     window->UpdateStatusBar();
     RestoreCursor(cursor);
     RefreshAfterCommand(*this);

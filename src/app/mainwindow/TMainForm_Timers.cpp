@@ -206,8 +206,9 @@ void TMainForm::TogglePanels()
             floating->ShowRemembered();
             panelHidden[size_t(i)] = false;
         } else if (panelHidden[size_t(i)]) {
-            // TODO: such a panel keeps its own visible setting once it is a
-            // floating panel; until then it comes back as it was hidden.
+            // Every panel of the list is a floating panel with its own
+            // visible setting; a window of another kind (a test's stand-in)
+            // comes back as it was hidden.
             panel->show();
             panelHidden[size_t(i)] = false;
         }

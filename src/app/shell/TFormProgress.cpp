@@ -98,10 +98,11 @@ private:
     KeyStateFilter keys_;
 };
 
-// Bar positions come from doubles of any size; the cast must stay defined.
+// Bar positions come from doubles of any size, rounded to the nearest step;
+// the cast must stay defined.
 int BarValue(double value)
 {
-    return ClampedTrunc(value, 0, kBarMaximum);
+    return ClampedTrunc(std::floor(value + 0.5), 0, kBarMaximum);
 }
 
 QString SecondsText(int messageId, double seconds)

@@ -9,6 +9,7 @@
 #include "app/document/DocSelect.h"
 #include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
+#include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
@@ -17,6 +18,8 @@
 #include "engine/TUndoData.h"
 #include "image/CImageTile.h"
 #include "input/CMangaControl.h"
+
+#include <QSignalSpy>
 
 namespace kiln {
 namespace {
@@ -129,9 +132,12 @@ TEST_F(SelectWidthTest, TheOutsideBorderPaintsThreePixelsInTheForegroundColour)
     services.control->SetForeColor(0x00c03010u);
     dialogs.width = 3;
     dialogs.side = 1;
+    // The layer panel hears of the painted layer.
+    QSignalSpy layerPanel(&services.panels, &PanelNotifier::layerRepaint);
     DocSelectBorder(*main, dialogs);
     EXPECT_EQ(dialogs.captions, std::vector<std::string> { "描边选区" });
     ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(layerPanel.count(), 1);
     const CImageTile32& pixels = window->engine->GetActiveLayer()->pixels32;
     for (int32_t x = 37; x < 40; ++x)
         EXPECT_EQ(pixels.GetPixel(x, 40), 0xffc03010u) << x;
@@ -142,6 +148,7 @@ TEST_F(SelectWidthTest, TheOutsideBorderPaintsThreePixelsInTheForegroundColour)
     dialogs.ok = false;
     DocSelectBorder(*main, dialogs);
     EXPECT_EQ(window->undo.GetCount(), 1) << "Cancel";
+    EXPECT_EQ(layerPanel.count(), 1) << "Cancel tells nothing";
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "app/mainwindow/PanelNotifier.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -108,7 +110,8 @@ TEST_F(SelectRangeRoadTest, TheRangeOfARedStrokeBecomesTheSelection)
 }
 
 // The dialog opens on the settings; OK stores what it was left with, the
-// opacities held to 16 .. 240; Cancel stores nothing.
+// opacities rounded and held to 16 .. 240; Cancel stores nothing. Either
+// way the refresh of a menu command follows.
 TEST_F(SelectRangeRoadTest, DisplaySettingsStoreTheDialogsValues)
 {
     CMangaSystem& system = *services.system;
@@ -128,7 +131,9 @@ TEST_F(SelectRangeRoadTest, DisplaySettingsStoreTheDialogsValues)
         Pick("SelectSettingItem", "SelectItem");
     };
     std::string labels;
+    QSignalSpy refreshed(&services.panels, &PanelNotifier::navigatorButtons);
     answer(false, 250, 3, &labels);
+    EXPECT_EQ(refreshed.count(), 1) << "Cancel refreshes too";
     EXPECT_EQ(labels, "96 120");
     EXPECT_EQ(system.SelectColorAlpha, 96);
     EXPECT_EQ(system.SelectColorValue, 0xff0000ffu);
@@ -142,10 +147,11 @@ TEST_F(SelectRangeRoadTest, DisplaySettingsStoreTheDialogsValues)
     EXPECT_EQ(system.QuickMaskAlpha, 16);
     EXPECT_EQ(system.QuickMaskColor, 0xff3040a0u);
 
-    answer(true, 128.7, 17.9, &labels);
+    answer(true, 128.7, 17.3, &labels);
     EXPECT_EQ(labels, "240 16");
-    EXPECT_EQ(system.SelectColorAlpha, 128);
+    EXPECT_EQ(system.SelectColorAlpha, 129);
     EXPECT_EQ(system.QuickMaskAlpha, 17);
+    EXPECT_EQ(refreshed.count(), 3);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "view/TViewPreviewState.h"
 
 #include "app/FilterDialogFixture.h"
+#include "platform/Cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,13 @@
 
 namespace kiln {
 namespace {
+
+// Counts the wait cursors shown.
+struct CountingCursor : CursorBackend {
+    void PushWaitCursor() override { ++shown; }
+    void PopCursor() override { }
+    int shown = 0;
+};
 
 uint8_t Value(int32_t x, int32_t y)
 {
@@ -130,7 +138,12 @@ TEST_F(FilterMosaicTest, PreviewCellsScaleWithTheView)
         EXPECT_EQ(form->UpDownY->value(), 4);
         Tick(500);
         EXPECT_NE(preview.preview8.GetPixel(0, 0), preview.preview8.GetPixel(1, 0)) << "not yet rested";
+        // The tick's wait cursor is the only one the preview shows.
+        CountingCursor cursors;
+        SetCursorBackend(&cursors);
         Tick(1);
+        SetCursorBackend(nullptr);
+        EXPECT_EQ(cursors.shown, 1);
         EXPECT_EQ(preview.preview8.GetPixel(0, 0), preview.preview8.GetPixel(1, 1));
         EXPECT_NE(preview.preview8.GetPixel(0, 0), preview.preview8.GetPixel(2, 0));
         form->BitBtnCancel->click();

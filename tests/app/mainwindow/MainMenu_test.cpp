@@ -8,7 +8,9 @@
 #include "app/shell/ShellSteps.h"
 #include "app/shell/TAboutBox.h"
 
+#include "app/mainwindow/PanelNotifier.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
 #include "platform/Clock.h"
@@ -37,6 +39,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -151,6 +154,18 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         EXPECT_EQ(Item(c.item)->text().toStdString(), c.caption) << c.item;
     EXPECT_TRUE(Item("FileTabletMode0Item")->isChecked());
     EXPECT_EQ(Item("ViewZoom12Item")->parent(), main->mainMenu->Submenu("ViewConstItem"));
+}
+
+// The tone submenu keeps its groups apart: levels to channels, hue and
+// balance, the two binarisations, posterize.
+TEST_F(MainMenuTest, TheToneSubmenuHasItsThreeSeparators)
+{
+    QStringList items;
+    for (QAction* action : main->mainMenu->Submenu("FilterColorItem")->actions())
+        items.push_back(action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(items.join(' ').toStdString(),
+        "FilterColorLevelItem FilterColorTonecurveItem FilterColorChannelItem - FilterColorHSVItem "
+        "FilterColorBalanceItem - FilterColorMonoYItem FilterColorMonoRGBItem - FilterColorPosterItem");
 }
 
 TEST_F(MainMenuTest, TheOpenAndSaveItemsAreTheTreesOwn)
@@ -286,6 +301,50 @@ TEST_F(MainMenuTest, RotationResetKeepsTheMirror)
     EXPECT_FALSE(window->view.Info().IsMirrored());
     Open("ViewItem");
     EXPECT_FALSE(Item("ViewAllEndItem")->isEnabled());
+}
+
+// Each of the three orientation items redraws the navigator, as the keys
+// that turn the view do.
+TEST_F(MainMenuTest, OrientationItemsRedrawTheNavigator)
+{
+    TMDIChild* window = OpenWindow("a.mdp");
+    QSignalSpy navigator(&services.panels, &PanelNotifier::navigatorRepaint);
+    for (const char* item : { "ViewMirrorItem", "ViewRotEndItem", "ViewAllEndItem" }) {
+        window->view.Info().SetRotation(std::numbers::pi / 5);
+        const int before = navigator.count();
+        Item(item)->trigger();
+        EXPECT_EQ(navigator.count(), before + 1) << item;
+    }
+}
+
+// Cut and Paste end with the refresh of every menu command: the key state
+// is derived anew from the keys actually held, and a paste updates the
+// layer panel's memory figure.
+TEST_F(MainMenuTest, CutAndPasteRefreshAfterTheirCommand)
+{
+    QtClipboard clipboard;
+    SetClipboardBackend(&clipboard);
+    TMDIChild* window = OpenWindow("a.mdp");
+    CMangaSelect* selection = window->engine->GetActiveSelection();
+    ASSERT_NE(selection, nullptr);
+    for (int32_t y = 30; y < 42; ++y)
+        for (int32_t x = 50; x < 57; ++x)
+            selection->mask.SetPixel(x, y, 255);
+    QSignalSpy memory(&services.panels, &PanelNotifier::layerMemoryStatus);
+
+    window->input.keyMode = CMangaEvent::kKeyHandMove; // Space no longer held
+    Item("EditCutItem")->trigger();
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
+    EXPECT_EQ(memory.count(), 0);
+
+    window->input.keyMode = CMangaEvent::kKeyHandMove;
+    Item("EditPasteItem")->trigger();
+    ASSERT_EQ(window->engine->GetLayerCount(), 2);
+    EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
+    EXPECT_EQ(memory.count(), 1);
+    SetClipboardBackend(nullptr);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(MainMenuTest, DisplayPrioritySwitchKeepsEachCentre)

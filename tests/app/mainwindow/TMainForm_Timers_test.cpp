@@ -18,10 +18,12 @@
 #include "platform_qt/CBitmapWindow.h"
 
 #include "app/MainFormFixture.h"
+#include "input/TMangaToolMode.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -192,6 +194,35 @@ TEST_F(TimersTest, AWindowChangeKeepsTheDitherInStepWithThePage)
     QApplication::processEvents();
     main->TimerWatchTimer();
     EXPECT_EQ(dither.GetDpi(), 350);
+}
+
+// A rectangle selection dragged out of the window to its left and below it
+// scrolls the view 40 window pixels a tick towards the pointer: the page
+// moves right and up; back inside, it stays.
+TEST_F(TimersTest, ADragOutOfTheWindowScrollsFortyPixelsATick)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    window->ZoomTo(4.0);
+    services.toolMode.kind = TMangaToolMode::kSelect;
+    services.toolMode.selectMode = kSelectRectSub;
+    window->input.buttonHeld = true;
+    QWidget* canvas = window->Canvas;
+    const auto shownAt = [&] { return window->view.Info().DocToScreenUnrotated(100, 75); };
+    const DPoint start = shownAt();
+
+    QCursor::setPos(canvas->mapToGlobal(QPoint(-5, canvas->height() + 7)));
+    main->TimerTabletTimer();
+    const DPoint once = shownAt();
+    EXPECT_DOUBLE_EQ(once.x - start.x, 40.0);
+    EXPECT_DOUBLE_EQ(once.y - start.y, -40.0);
+    main->TimerTabletTimer();
+    EXPECT_DOUBLE_EQ(shownAt().x - start.x, 80.0);
+
+    QCursor::setPos(canvas->mapToGlobal(QPoint(30, 20)));
+    main->TimerTabletTimer();
+    EXPECT_DOUBLE_EQ(shownAt().x - start.x, 80.0) << "inside the window: no scroll";
+    window->input.buttonHeld = false;
 }
 
 TEST_F(TimersTest, ForwardedKeysReachTheActiveDocument)

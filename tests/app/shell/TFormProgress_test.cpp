@@ -127,12 +127,15 @@ TEST_F(TFormProgressTest, PercentShowsBarAndRemainingTime)
     TProgressInfo info;
 
     g_now += 3000;
-    info.percent = 25.9; // the bar truncates
+    info.percent = 25.9; // the bar rounds
     EXPECT_TRUE(callback(info));
-    EXPECT_EQ(form_->ProgressBar->value(), 25);
+    EXPECT_EQ(form_->ProgressBar->value(), 26);
     // 3 s for 25.9 %: 11583 ms in all, 8583 ms left.
     EXPECT_EQ(form_->StatusBar->currentMessage(), QStringLiteral("25.90 % (剩余 8 秒 )"));
 
+    info.percent = 25.4;
+    callback(info);
+    EXPECT_EQ(form_->ProgressBar->value(), 25);
     info.percent = 25;
     callback(info);
     EXPECT_EQ(form_->StatusBar->currentMessage(), QStringLiteral("25.00 % (剩余 0 秒 )"))
@@ -163,6 +166,10 @@ TEST_F(TFormProgressTest, CountAndTickShowElapsedTime)
     const ProgressCallback callback = GetProgressCallback();
     TProgressInfo info;
     info.kind = 1;
+    info.current = 2;
+    info.total = 3; // 66.7 %
+    callback(info);
+    EXPECT_EQ(form_->ProgressBar->value(), 67);
     info.current = 3;
     info.total = 4;
     g_now += 2500;

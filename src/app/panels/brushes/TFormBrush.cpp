@@ -294,8 +294,6 @@ void TFormBrush::FormCreate()
     m_textureHook->Hook(this, ComboBoxTexture, kHookAll);
     ComboBoxBrush->setCurrentIndex(0);
     m_brushHook->Hook(this, ComboBoxBrush, kHookAll);
-    // TODO: dropped brush scripts and pattern files are taken once their
-    // importers are in the program.
     FormResize();
 }
 

@@ -190,8 +190,6 @@ void TFormLayer::BuildMenus()
     Separator(LayerItem, "N7");
     LayerDeleteItem = Item(LayerItem, "LayerDeleteItem", "删除(&D)");
     connect(LayerItem, &QMenu::aboutToShow, this, &TFormLayer::LayerItemClick);
-    // TODO: the property item acts once the property dialog is in the
-    // program.
 
     EditItem = Named(MainMenu->addMenu(QString::fromUtf8("编辑(&E)")), "EditItem");
     EditCombineItem = Item(EditItem, "EditCombineItem", "向下合并(&C)");

@@ -177,16 +177,19 @@ void TFormLayer::FormDblClick()
         EditLayerProperty(index);
 }
 
+// The cursor follows the modifier keys at once, not at the next poll.
 void TFormLayer::keyPressEvent(QKeyEvent* event)
 {
     ForwardPanelKey(m_main, event, true);
     Repaint();
+    UpdateCursor();
 }
 
 void TFormLayer::keyReleaseEvent(QKeyEvent* event)
 {
     ForwardPanelKey(m_main, event, false);
     Repaint();
+    UpdateCursor();
 }
 
 void TFormLayer::wheelEvent(QWheelEvent* event)

@@ -167,6 +167,9 @@ void TFormLayer::PaintBoxAlphaMouseUp()
 
 void TFormLayer::UpdateMemoryStatus()
 {
+    // The work tab's status line names the page under the pointer.
+    if (IsProjectTab())
+        return;
     QString text;
     if (TMDIChild* window = ActiveDocumentWindow(m_main); window && window->engine) {
         const auto undo = static_cast<uint64_t>(window->undo.GetMemorySize());

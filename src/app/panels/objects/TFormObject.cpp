@@ -248,10 +248,8 @@ void TFormObject::BuildMenus()
         m_items[row.name] = item;
     }
     connect(ObjectItem, &QMenu::aboutToShow, this, &TFormObject::ObjectItemClick);
-    // TODO: the object commands behind the items (adding, copying,
-    // transforms, conversions, import and export, property, deleting,
-    // selecting) act once they are in the program; until then their items
-    // stay disabled while the menu's enabling rules run.
+    // Each family of commands sets its items' commands where it lives
+    // (SetItemCommand); the enabling rules run as the menu opens.
 }
 
 void TFormObject::MakeIcons()

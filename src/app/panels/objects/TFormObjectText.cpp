@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace kiln {
@@ -83,6 +84,13 @@ std::vector<std::string> LinesOf(const QPlainTextEdit* memo)
     for (const QString& line : text.split(QLatin1Char('\n')))
         lines.push_back(line.toStdString());
     return lines;
+}
+
+// A text of empty lines only is no text: it would make an object nobody
+// can see or pick.
+bool HasText(const std::vector<std::string>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); });
 }
 
 } // namespace
@@ -394,7 +402,7 @@ void TFormObjectText::LoadFromObject(const CMangaVector& object)
 void TFormObjectText::ApplyToObject(CMangaVector& object, bool withText) const
 {
     const std::vector<std::string> lines = LinesOf(Memo);
-    if (withText && lines.empty())
+    if (withText && !HasText(lines))
         return;
     const CTextBalloon old = object.balloon ? *object.balloon : CTextBalloon();
     auto b = std::make_shared<CTextBalloon>();
@@ -571,7 +579,7 @@ void TFormObjectText::TimerTimer()
     if (!isVisible())
         return;
     PanelEdge->setVisible(CheckBoxEdge->isChecked());
-    BitBtnOk->setEnabled(!LinesOf(Memo).empty() || Memo->isHidden());
+    BitBtnOk->setEnabled(HasText(LinesOf(Memo)) || Memo->isHidden());
     if (previewPending && GetTickMs() - lastChange > kPreviewRestMs) {
         ApplyPreview();
         previewPending = false;

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -164,6 +165,28 @@ TEST_F(LayerPointerTest, AltTogglesClippingAndAltShiftMasking)
     EXPECT_EQ(form->shownCursor, 0);
     ClearKeyState();
     Move(Row(2, 120));
+    EXPECT_EQ(form->shownCursor, 0);
+}
+
+// A modifier pressed or let go while the pointer rests over a row changes
+// the cursor at once, through the panel's own key handlers.
+TEST_F(LayerPointerTest, TheCursorFollowsTheKeysWithoutAMove)
+{
+    AddLayers({ TLayerKind::Bits32, TLayerKind::Bits32 });
+    ClearKeyState();
+    Move(Row(1, 120));
+    ASSERT_EQ(form->shownCursor, 0);
+    const auto key = [this](QEvent::Type type, Qt::Key which, int vk, Qt::KeyboardModifiers held) {
+        SetKeyDown(vk, type == QEvent::KeyPress);
+        QKeyEvent event(type, which, held);
+        QApplication::sendEvent(form, &event);
+    };
+    key(QEvent::KeyPress, Qt::Key_Alt, VK_MENU, Qt::AltModifier);
+    EXPECT_EQ(form->shownCursor, 60);
+    key(QEvent::KeyPress, Qt::Key_Shift, VK_SHIFT, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->shownCursor, 62);
+    key(QEvent::KeyRelease, Qt::Key_Shift, VK_SHIFT, Qt::AltModifier);
+    key(QEvent::KeyRelease, Qt::Key_Alt, VK_MENU, Qt::NoModifier);
     EXPECT_EQ(form->shownCursor, 0);
 }
 

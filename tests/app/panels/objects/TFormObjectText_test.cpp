@@ -532,6 +532,35 @@ TEST_F(FormObjectTextTest, AddingATextObject)
     EXPECT_TRUE(window->engine->modified);
 }
 
+// Lines with nothing on them are no text: OK stays off and its button
+// makes no object; one character on any line is enough.
+TEST_F(FormObjectTextTest, BlankLinesAloneLeaveOkOff)
+{
+    NewVectorPage();
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = { { "\n\n", false }, { "\n", false }, { "\n\nx", true }, { " \n", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int32_t i = layer->vectors.objects.GetCount() - 1; i >= 0; --i)
+            layer->vectors.RemoveAt(i);
+        bool enabled = !c.ok;
+        // The button pressed; a dialog it did not close is cancelled.
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->Memo->setPlainText(QString::fromUtf8(c.text));
+            dialog->TimerTimer();
+            enabled = dialog->BitBtnOk->isEnabled();
+            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        panel->AddTextObject(30, 40);
+        EXPECT_EQ(enabled, c.ok);
+        EXPECT_EQ(layer->vectors.objects.GetCount(), c.ok ? 1 : 0);
+    }
+}
+
 TEST_F(FormObjectTextTest, AddingKeepsTheInsertPlaceAndCancelChangesNothing)
 {
     TMDIChild* window = NewVectorPage();

@@ -246,6 +246,35 @@ TEST_F(FormControlTest, TheStoredOptionsRoundTrip)
     EXPECT_EQ(State().rangeThreshold, 255);
 }
 
+// A first start (no stored options) writes each option's own default, so
+// one option's default taken for another's shows here.
+TEST_F(FormControlTest, AFirstStartStoresEveryOptionsDefault)
+{
+    TFormControl fresh(*main);
+    fresh.FormCreate(CConfigFile());
+    CConfigFile saved;
+    fresh.SaveSettings(saved);
+    const std::pair<const char*, int32_t> numbers[] = { { "BrushBuffer", 0 }, { "BrushCorrection", 0 },
+        { "BrushDot", 1 }, { "BrushStampMode", 1 }, { "BrushStamp", 1 }, { "FillWidth", 15 }, { "FillBucketType", 0 },
+        { "FillBucketThreshold", 16 }, { "FillBucketExtend", 0 }, { "GradType", 0 }, { "GradWrap", 0 },
+        { "GradFill", 0 }, { "SelectWandType", 0 }, { "SelectWandThreshold", 16 }, { "SelectWandExtend", 0 },
+        { "SelectRangeThreshold", 8 } };
+    for (const auto& [key, expected] : numbers) {
+        int32_t value = -1;
+        EXPECT_TRUE(saved.GetInt("ControlWindow", key, value)) << key;
+        EXPECT_EQ(value, expected) << key;
+    }
+    const std::pair<const char*, bool> checks[] = { { "BrushBezier", true }, { "BrushAA", true },
+        { "ErasePressureSize", true }, { "ErasePressureTrans", false }, { "EraseSoftEdge", false }, { "FillAA", true },
+        { "FillOddEven", false }, { "FillBucketAA", false }, { "FillBucketProtect", true }, { "SelectAA", true },
+        { "SelectOddEven", false }, { "SelectWandAA", false }, { "SelectWandRef", true }, { "SelectPenAA", true } };
+    for (const auto& [key, expected] : checks) {
+        bool value = !expected;
+        EXPECT_TRUE(saved.GetBool("ControlWindow", key, value)) << key;
+        EXPECT_EQ(value, expected) << key;
+    }
+}
+
 // A width typed in centimetres beyond any pixel count is saved held to
 // the integers.
 TEST_F(FormControlTest, AHugeWidthIsSavedHeld)

@@ -18,6 +18,7 @@
 #include "view/CViewHooks.h"
 
 #include "app/MenuRoad.h"
+#include "platform_qt/QtTablet.h"
 
 #include <QStatusBar>
 #include <algorithm>
