@@ -300,5 +300,53 @@ TEST(TiffReader, TiledAndPlainReadersAgreeAndReadFiles)
     EXPECT_FALSE(ReadTiffImage(nullptr, &tile8, nullptr, dpi, depth, folder / "missing.tif", nullptr));
 }
 
+// Files whose strips cannot all be read give what could be read and say
+// the rest is missing, however the strips are out of reach.
+TEST(TiffReader, UnreadableStripsAreReportedAsDamage)
+{
+    const struct {
+        const char* name;
+        uint8_t topLeft; // ink; the bottom row is always empty
+    } cases[] = {
+        { "foreign_damaged_strip.tif", 255 },
+        { "foreign_damaged_count.tif", 255 },
+        { "foreign_strip_offset_huge.tif", 0 },
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(PW_TEST_DATA) + "/fileio/tiff/" + c.name;
+        CImageTile32 image32;
+        CImageTile8 image8;
+        CImageTile1 image1;
+        int32_t dpi = 600, depth = 0;
+        TTiffReport report;
+        ASSERT_TRUE(ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, nullptr, &report)) << c.name;
+        EXPECT_EQ(depth, 8) << c.name;
+        EXPECT_TRUE(report.damaged) << c.name;
+        EXPECT_EQ(image8.GetPixel(0, 0), c.topLeft) << c.name;
+        EXPECT_EQ(image8.GetPixel(1, 1), 0) << c.name;
+    }
+    // Strip tables of 2^30 entries past the end of the file leave libtiff
+    // no directory to read: refused, nothing opens.
+    {
+        const std::string far = std::string(PW_TEST_DATA) + "/fileio/tiff/foreign_strips_2pow30_far.tif";
+        CImageTile8 image8;
+        int32_t dpi = 600, depth = 0;
+        TTiffReport report;
+        EXPECT_FALSE(ReadTiffImage(nullptr, &image8, nullptr, dpi, depth, far, nullptr, &report));
+        EXPECT_EQ(report.refusal, TTiffRefusal::kNotTiff);
+    }
+    // Whole files report no damage, one that claims 2^30 strips in tables
+    // whose first entries are the two it needs among them.
+    for (const char* name : { "foreign_grey_packbits.tif", "foreign_strips_2pow30.tif" }) {
+        const std::string whole = std::string(PW_TEST_DATA) + "/fileio/tiff/" + name;
+        CImageTile8 image8;
+        int32_t dpi = 600, depth = 0;
+        TTiffReport report;
+        ASSERT_TRUE(ReadTiffImage(nullptr, &image8, nullptr, dpi, depth, whole, nullptr, &report)) << name;
+        EXPECT_FALSE(report.damaged) << name;
+        EXPECT_EQ(image8.GetPixel(1, 1), 55) << name;
+    }
+}
+
 } // namespace
 } // namespace kiln

@@ -190,8 +190,9 @@ put(tf, "foreign_strip_offset_huge.tif", tiff(b"II", layout(W, H, 8, 1, 1, 1, H)
                                               True, [0xFFFFFFF0], [6]))
 
 
-def many_strips():
-    """StripOffsets and StripByteCounts claiming 2^30 strips for two rows."""
+def many_strips(table_at=None):
+    """StripOffsets and StripByteCounts claiming 2^30 strips for two rows;
+    their tables where they were, or both moved to table_at."""
     out = bytearray(tiff(b"II", layout(W, H, 8, 1, 1, 1, 1), grey_strips, True))
     n = struct.unpack_from("<H", out, struct.unpack_from("<I", out, 4)[0])[0]
     at = struct.unpack_from("<I", out, 4)[0] + 2
@@ -199,10 +200,13 @@ def many_strips():
         tag = struct.unpack_from("<H", out, at + 12 * i)[0]
         if tag in (273, 279):
             struct.pack_into("<I", out, at + 12 * i + 4, 1 << 30)
+            if table_at is not None:
+                struct.pack_into("<I", out, at + 12 * i + 8, table_at)
     return bytes(out)
 
 
 put(tf, "foreign_strips_2pow30.tif", many_strips())
+put(tf, "foreign_strips_2pow30_far.tif", many_strips(0xFFFFFF00))
 
 
 # PSD: RGB, 5 x 3 at 72 dpi with two layers and the merged image. The lower
