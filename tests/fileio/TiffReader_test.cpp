@@ -165,6 +165,38 @@ TEST(TiffReader, OtherSampleLayoutsReadAsColour)
     }
 }
 
+// The colour reader works in bands of rows: a tall palette picture comes
+// out the right way up across the bands' edges, in both target kinds.
+TEST(TiffReader, TallPalettePicturesReadAcrossBands)
+{
+    const int32_t height = 150;
+    Bytes map;
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 256; ++i)
+            test::Put16(map, static_cast<uint32_t>(channel == 0 ? i << 8 : channel == 1 ? (255 - i) << 8 : 0x1200));
+    // One row a strip, so the bands (64 rows) cut through the strips.
+    std::vector<Bytes> strips;
+    for (int32_t y = 0; y < height; ++y)
+        strips.push_back({ static_cast<uint8_t>(y), static_cast<uint8_t>(y + 1) });
+    TiffBuilder t = Picture(2, height, 8, 1, 3, {}).Without(273).Without(279).Without(278);
+    t.Value(278, 1, test::kLong).Data(320, kShort, 768, map).Strips(strips);
+    const Bytes file = t.Build();
+    TRead plain;
+    Read(plain, file);
+    CImageTile32 tiles;
+    int32_t dpi = 600, depth = 0;
+    ASSERT_TRUE(plain.ok);
+    ASSERT_TRUE(ReadTiffImageData(&tiles, nullptr, nullptr, dpi, depth, file.data(), file.size(), nullptr));
+    EXPECT_EQ(depth, 24);
+    for (const int32_t y : { 0, 63, 64, 65, 128, 149 })
+        for (const int32_t x : { 0, 1 }) {
+            const uint32_t i = static_cast<uint32_t>(y + x) & 0xFF;
+            const uint32_t expected = 0xFF000012u | i << 16 | (255 - i) << 8;
+            EXPECT_EQ(plain.image32.GetPixel(x, y), expected) << x << "," << y;
+            EXPECT_EQ(tiles.GetPixel(x, y), expected) << x << "," << y;
+        }
+}
+
 TEST(TiffReader, RefusesWhatItDoesNotRead)
 {
     auto withHead = [](Bytes head) {
