@@ -132,7 +132,10 @@ bool LoadBmpData(CImage32& image, const uint8_t* data, size_t size)
     }
     if (!dib.ConvertTo32(image))
         return false;
-    image.Operate(1, 0xFF000000u);
+    // Only a header that names the alpha bits makes the fourth byte alpha;
+    // elsewhere it is whatever the writer left there.
+    if (!dib.HasAlphaMask())
+        image.Operate(1, 0xFF000000u);
     return true;
 }
 

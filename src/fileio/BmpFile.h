@@ -22,9 +22,9 @@ class CImage32;
 // follow the header, however long it is; colour count 0 means 256).
 bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool& coloured);
 
-// Any .bmp file (every depth, colour masks, run-length rows) as opaque
-// colour. Shows "Not enough memory" with the size when the image cannot be
-// had.
+// Any .bmp file (every depth, colour masks, run-length rows) as colour,
+// opaque but where a 32-bit file's header names its alpha bits. Shows "Not enough memory" with the size when the image
+// cannot be had.
 bool LoadBmpFile(CImage32& image, const std::string& path);
 // The same over a whole file held in memory (the message included).
 bool LoadBmpData(CImage32& image, const uint8_t* data, size_t size);

@@ -149,6 +149,13 @@ void CPngDecoder::ColourTable(uint32_t (&table)[256]) const
         return;
     for (int i = 0; i < count && i < 256; ++i)
         table[i] = 0xFF000000u | uint32_t(entries[i].red) << 16 | uint32_t(entries[i].green) << 8 | entries[i].blue;
+    // A tRNS chunk gives the alpha of the first entries; the rest stay
+    // opaque.
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) && alphas)
+        for (int i = 0; i < alphaCount && i < count && i < 256; ++i)
+            table[i] = (table[i] & 0x00FFFFFFu) | uint32_t(alphas[i]) << 24;
 }
 
 bool CPngDecoder::PrepareRows(size_t& rowBytes)

@@ -50,8 +50,9 @@ public:
     bool ReadRows(IPngRowSink& sink, ProgressCallback progress);
     // Whether the file is large enough for its stated size (see above).
     bool HoldsEnoughData() const;
-    // Opaque colours by byte value for 8-bit files: the palette (entries
-    // past the file's palette black) or the grey ramp.
+    // Colours by byte value for 8-bit files: the palette with the alpha its
+    // tRNS chunk gives (entries past the file's palette opaque black), or
+    // the opaque grey ramp.
     void ColourTable(uint32_t (&table)[256]) const;
 
     FILE* file = nullptr;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "charset/translators.h"
+#include "charset/utf8_sequence.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "fileio/CByteSource.h"
@@ -20,7 +22,6 @@
 #include "image/TBltInfo32.h"
 #include "util/PixelTypes.h"
 #include "util/Progress.h"
-#include "util/TextConversion.h"
 
 namespace kiln {
 
@@ -44,17 +45,74 @@ struct THeader {
     uint16_t channels = 0;
     uint32_t height = 0;
     uint32_t width = 0;
+    uint16_t bits = 0;
     uint16_t mode = 0;
+    // Bytes a sample takes in the file: 16-bit samples are read down to
+    // their high byte.
+    int32_t SampleBytes() const { return bits == 16 ? 2 : 1; }
 };
 
 bool ReadHeader(CByteSource& f, THeader& h)
 {
     uint8_t skip[8];
-    uint16_t version = 0, bits = 0;
-    // Version, reserved bytes and bits per channel are not looked at: any
-    // file is read as 8 bits a channel.
+    uint16_t version = 0;
+    // Version and reserved bytes are not looked at.
     return f.Read(h.signature, 4) && f.ReadU16(version) && f.Read(skip, 6) && f.ReadU16(h.channels)
-        && f.ReadU32(h.height) && f.ReadU32(h.width) && f.ReadU16(bits) && f.ReadU16(h.mode);
+        && f.ReadU32(h.height) && f.ReadU32(h.width) && f.ReadU16(h.bits) && f.ReadU16(h.mode);
+}
+
+// 32-bit samples are floating point, which no road here reads; 16-bit
+// samples are narrowed; any other value is read as 8 bits, as before.
+bool ReadableBits(const THeader& h)
+{
+    return h.bits != 32;
+}
+
+// Big-endian 16-bit samples in place to their high bytes: count samples.
+void NarrowSamples(uint8_t* bytes, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        bytes[i] = bytes[2 * i];
+}
+
+// The blend modes the page has under the format's keys; others are normal.
+TLayerBlendMode BlendModeOfKey(const uint8_t* key)
+{
+    if (std::memcmp(key, "mul ", 4) == 0)
+        return TLayerBlendMode::Multiply;
+    if (std::memcmp(key, "lddg", 4) == 0)
+        return TLayerBlendMode::Add;
+    return TLayerBlendMode::Normal;
+}
+
+// The Pascal name in the writer's code page: UTF-8 as it stands, anything
+// else through the legacy (CP932) conversion.
+std::string PascalName(const std::string& bytes)
+{
+    if (babel::is_valid_utf8(bytes))
+        return bytes;
+    return babel::sjis_to_utf8(bytes);
+}
+
+// The "luni" block: a count of UTF-16 units, big-endian, then the units.
+// False when the block cannot hold them.
+bool ReadUnicodeName(CByteSource& f, int32_t length, std::string& name)
+{
+    uint32_t count = 0;
+    if (length < 4 || !f.ReadU32(count) || int64_t { count } * 2 > int64_t { length } - 4)
+        return false;
+    std::u16string units(count, u'\0');
+    for (char16_t& unit : units) {
+        uint16_t v = 0;
+        if (!f.ReadU16(v))
+            return false;
+        unit = static_cast<char16_t>(v);
+    }
+    // Some writers end the name with a zero unit.
+    while (!units.empty() && units.back() == u'\0')
+        units.pop_back();
+    name = babel::unicode_to_utf8(units);
+    return true;
 }
 
 bool IsSide(int64_t v)
@@ -217,7 +275,8 @@ bool PlaceLayer(CMangaEngine& doc, CImageTile32& temp, const TChannelEntry& rect
 
 // The layer records and their channel data (the layer info after its
 // length). False when the file cannot hold what the records state.
-bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress)
+bool ReadLayers(CByteSource& f, CMangaEngine& doc, int32_t sampleBytes, bool reduceLayers, bool ignoreColour,
+    ProgressCallback progress)
 {
     int16_t stored = 0;
     if (!f.ReadS16(stored))
@@ -254,12 +313,12 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignor
         if (!f.Read(key, 4) || !f.ReadByte(opacity) || !f.ReadByte(clipping) || !f.ReadByte(flags)
             || !f.ReadByte(filler))
             return false;
-        // Every layer keeps the normal blend mode, whatever its key.
         records.back().opacity = opacity;
         records.back().clipping = clipping == 1;
         if (layer) {
             layer->prop.protectAlpha = (flags & 1) != 0;
             layer->prop.visible = (flags & 2) == 0;
+            layer->prop.mode = BlendModeOfKey(key);
         }
         int32_t extra = 0;
         if (!f.ReadS32(extra) || extra < 0)
@@ -276,13 +335,20 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignor
         if (nameLength > 0 && !f.Read(name.data(), nameLength))
             return false;
         if (layer)
-            layer->prop.name = AnsiToUtf8(name);
+            layer->prop.name = PascalName(name);
         if ((nameLength + 1) % 4 != 0 && !f.Skip(4 - (nameLength + 1) % 4))
             return false;
         while (f.Position() < extraEnd) {
             uint8_t block[8];
             int32_t length = 0;
-            if (!f.Read(block, 8) || !f.ReadS32(length) || !f.Skip(length))
+            if (!f.Read(block, 8) || !f.ReadS32(length) || length < 0)
+                return false;
+            const int64_t blockEnd = f.Position() + length;
+            // The name in Unicode wins over the code-page name.
+            std::string unicode;
+            if (layer && std::memcmp(block + 4, "luni", 4) == 0 && ReadUnicodeName(f, length, unicode))
+                layer->prop.name = unicode;
+            if (!f.SeekTo(blockEnd))
                 return false;
         }
         // A block running past the extra data does not shift the records.
@@ -293,6 +359,8 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignor
     CImageTile32 temp;
     CImage8 plane;
     std::vector<uint16_t> counts;
+    // 16-bit samples are decoded here and narrowed into the plane.
+    std::vector<uint8_t> wide;
     size_t l = 0;
     int32_t k = 0;
     // Records without channels are finished at once: they hold nothing.
@@ -322,7 +390,7 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignor
             return false;
         const bool used = info.layer >= 0 && static_cast<int16_t>(entry.id) > -2;
         if (k == 0 && info.layer >= 0) {
-            if (w * h > f.Remaining() * kPackBitsGain)
+            if (w * h * sampleBytes > f.Remaining() * kPackBitsGain)
                 return false;
             if (!temp.Resize(
                     static_cast<int32_t>(std::max<int64_t>(w, 1)), static_cast<int32_t>(std::max<int64_t>(h, 1)))
@@ -335,14 +403,24 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignor
                 return false;
         } else if (w * h > 0) {
             uint8_t* pixels = plane.PixelPtr(0, 0);
+            uint8_t* decoded = pixels;
+            if (sampleBytes == 2) {
+                wide.resize(static_cast<size_t>(w * h * 2));
+                decoded = wide.data();
+            }
+            const int64_t rowBytes = w * sampleBytes;
             if (compression == 0) {
-                if (!f.Read(pixels, w * h))
+                if (!f.Read(decoded, rowBytes * h))
                     return false;
             } else if (compression == 1) {
-                if (!ReadPsdRowByteCounts(f, h, counts) || !DecodePackBitsRows(f, pixels, w, h, counts.data()))
+                if (!ReadPsdRowByteCounts(f, h, counts) || !DecodePackBitsRows(f, decoded, rowBytes, h, counts.data()))
                     return false;
             } else {
                 return false;
+            }
+            if (sampleBytes == 2) {
+                NarrowSamples(decoded, w * h);
+                std::memcpy(pixels, decoded, static_cast<size_t>(w * h));
             }
             if (info.channels >= 3)
                 PsdPutColourChannel(temp, plane, entry.id);
@@ -363,12 +441,37 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignor
     return !f.Failed();
 }
 
+// A 16-bit file keeps its layer info in an "Lr16" block after the global
+// layer mask, its own info left empty; f stands after that empty info.
+bool ReadLayers16(CByteSource& f, CMangaEngine& doc, int64_t sectionEnd, bool reduceLayers, bool ignoreColour,
+    ProgressCallback progress)
+{
+    int32_t maskLength = 0;
+    if (f.Position() + 4 > sectionEnd || !f.ReadS32(maskLength) || maskLength < 0 || !f.Skip(maskLength))
+        return false;
+    while (f.Position() + 12 <= sectionEnd) {
+        uint8_t block[8];
+        int32_t length = 0;
+        if (!f.Read(block, 8) || !f.ReadS32(length) || length < 0)
+            return false;
+        const int64_t blockEnd = f.Position() + length;
+        if (blockEnd > sectionEnd)
+            return false;
+        if (std::memcmp(block + 4, "Lr16", 4) == 0)
+            return ReadLayers(f, doc, 2, reduceLayers, ignoreColour, progress);
+        if (!f.SeekTo(blockEnd))
+            return false;
+    }
+    return true;
+}
+
 // Header, palette and resources (visit sees each block). False for colour
 // modes beyond RGB, sides outside 1..32760, or lengths past the file.
 bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette,
     const std::function<void(uint16_t, uint32_t)>& visit)
 {
-    if (!ReadHeader(f, header) || header.mode > kModeRgb || !IsSide(header.width) || !IsSide(header.height))
+    if (!ReadHeader(f, header) || header.mode > kModeRgb || !ReadableBits(header) || !IsSide(header.width)
+        || !IsSide(header.height))
         return false;
     // The palette takes its 768 bytes; anything more in the section (and
     // the section of other modes) is passed over.
@@ -411,17 +514,22 @@ template <class Fill> bool ForEachMergedPlane(CByteSource& f, const THeader& hea
     if (compression == 1 && !ReadPsdRowByteCounts(f, int64_t { header.channels } * height, counts))
         return false;
     const int64_t rowBytes = depth == 1 ? (int64_t { width } + 7) / 8 : width;
-    const int64_t planeBytes = rowBytes * height;
+    // 16-bit rows are decoded whole and narrowed to their high bytes.
+    const int32_t sampleBytes = depth == 1 ? 1 : header.SampleBytes();
+    const int64_t fileRowBytes = rowBytes * sampleBytes;
+    const int64_t planeBytes = fileRowBytes * height;
     if (header.channels > 0 && planeBytes > f.Remaining() * kPackBitsGain)
         return false;
     std::vector<uint8_t> plane(header.channels > 0 ? static_cast<size_t>(planeBytes) : 0);
     for (int32_t p = 0; p < header.channels; ++p) {
         if (compression == 1) {
-            if (!DecodePackBitsRows(f, plane.data(), rowBytes, height, counts.data() + int64_t { p } * height))
+            if (!DecodePackBitsRows(f, plane.data(), fileRowBytes, height, counts.data() + int64_t { p } * height))
                 return true;
         } else if (!f.Read(plane.data(), planeBytes)) {
             return false;
         }
+        if (sampleBytes == 2)
+            NarrowSamples(plane.data(), rowBytes * height);
         fill(p, plane.data(), rowBytes);
     }
     return true;
@@ -650,10 +758,14 @@ bool ReadPsdDocument(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool 
     const bool layeredMode = header.mode == kModeGrey || header.mode == kModeRgb;
     if (sectionLength != 0 && layeredMode) {
         int32_t infoLength = 0;
-        if (!f.ReadS32(infoLength))
+        if (!f.ReadS32(infoLength) || infoLength < 0)
             return false;
-        if (infoLength != 0 && !ReadLayers(f, doc, reduceLayers, ignoreColour, progress))
+        if (infoLength != 0) {
+            if (!ReadLayers(f, doc, header.SampleBytes(), reduceLayers, ignoreColour, progress))
+                return false;
+        } else if (header.bits == 16 && !ReadLayers16(f, doc, sectionEnd, reduceLayers, ignoreColour, progress)) {
             return false;
+        }
     }
     const bool hadRecords = doc.layerIdCounter != layersBefore;
     if (!f.SeekTo(sectionEnd))

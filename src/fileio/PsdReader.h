@@ -15,13 +15,16 @@ class CImage32;
 class CImage8;
 class CMangaEngine;
 
-// Photoshop documents (version 1, 8 bits a channel) opened as pages: one
-// 32-bit layer per layer record with its name, opacity, visibility,
-// clipping and alpha lock (a layer of one colour reduced to 8 or 1 bit when
-// reduceLayers is set), or, without layer records, one layer of the merged
-// image (8 bits for one-channel grey, 1 bit for bitmaps, else 32). With
-// ignoreColour every layer becomes black ink of its darkness. False when
-// the file cannot be read, has a colour mode beyond RGB, states a size the
+// Photoshop documents (version 1; 16-bit samples read down to 8 bits)
+// opened as pages: one 32-bit layer per layer record with its name (the
+// Unicode name when the record has one, else the Pascal name as UTF-8 or
+// CP932), opacity, visibility, clipping, alpha lock and blend mode where
+// the page has the same mode (multiply, add; the others normal), a layer
+// of one colour reduced to 8 or 1 bit when reduceLayers is set; or,
+// without layer records, one layer of the merged image (8 bits for
+// one-channel grey, 1 bit for bitmaps, else 32). With ignoreColour every
+// layer becomes black ink of its darkness. False when the file cannot be
+// read, has a colour mode beyond RGB or 32-bit samples, states a size the
 // program cannot hold or ends early; the document keeps what was built by
 // then and should not be shown.
 bool ReadPsdDocument(

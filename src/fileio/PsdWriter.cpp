@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset/translators.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "fileio/ImageWriters.h"
@@ -229,15 +230,27 @@ void WriteLayers(
         out.U8(layer->prop.clipping ? 1 : 0);
         out.U8((layer->prop.protectAlpha ? 1 : 0) | (layer->prop.visible ? 0 : 2));
         out.U8(0);
-        // The name as a Pascal string of at most 255 bytes, padded to 4.
+        // The name as a Pascal string of at most 255 bytes, padded to 4,
+        // then whole in Unicode ("luni"), which readers take first: the
+        // Pascal bytes are UTF-8, which other programs read in their own
+        // code page.
         const std::string name = layer->prop.name.substr(0, 255);
         const uint32_t padded = static_cast<uint32_t>((name.size() + 1 + 3) / 4 * 4);
-        out.U32(8 + padded);
+        const std::u16string unicode = babel::utf8_to_unicode(layer->prop.name);
+        const uint32_t unicodeBytes = static_cast<uint32_t>((4 + 2 * unicode.size() + 3) / 4 * 4);
+        out.U32(8 + padded + 12 + unicodeBytes);
         out.U32(0);
         out.U32(0);
         out.U8(static_cast<uint32_t>(name.size()));
-        out.Text(name.c_str());
+        out.Bytes(name.data(), name.size());
         for (size_t i = name.size() + 1; i < padded; ++i)
+            out.U8(0);
+        out.Text("8BIMluni");
+        out.U32(unicodeBytes);
+        out.U32(static_cast<uint32_t>(unicode.size()));
+        for (char16_t unit : unicode)
+            out.U16(unit);
+        for (size_t i = 4 + 2 * unicode.size(); i < unicodeBytes; ++i)
             out.U8(0);
     }
     size_t field = 0;

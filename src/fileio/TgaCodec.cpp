@@ -21,6 +21,13 @@ bool TgaSource::Read(void* out, size_t n)
 
 namespace {
 
+// Five bits to eight with the top bits repeated below them, so 31 is full
+// white (255) and 0 stays black; a plain shift would stop at 248.
+uint8_t Widen5(unsigned v)
+{
+    return static_cast<uint8_t>(v << 3 | v >> 2);
+}
+
 bool ReadU8(TgaSource& source, uint8_t& value)
 {
     return source.Read(&value, 1);
@@ -259,9 +266,9 @@ int TgaGetPixel(const uint8_t* pixel, int32_t pixelBits, uint8_t* blue, uint8_t*
         break;
     case 16: {
         const unsigned word = pixel[0] | pixel[1] << 8;
-        b = static_cast<uint8_t>((word & 0x1F) * 8);
-        g = static_cast<uint8_t>((word >> 5 & 0x1F) * 8);
-        r = static_cast<uint8_t>((word >> 10 & 0x1F) * 8);
+        b = Widen5(word & 0x1F);
+        g = Widen5(word >> 5 & 0x1F);
+        r = Widen5(word >> 10 & 0x1F);
         a = static_cast<uint8_t>(word >> 15);
         break;
     }

@@ -76,7 +76,7 @@ int TgaDecodeRle(TgaImage& image, TgaSource& source);
 int TgaExpandColorMap(TgaImage& image);
 // The pixel at (x, y) counted from the top-left of the picture; null outside.
 const uint8_t* TgaPixelAddress(const TgaImage& image, int32_t x, int32_t y);
-// Each output may be null. 16-bit components are scaled by 8 (at most 248);
+// Each output may be null. 16-bit components widen from 5 bits (31 is 255);
 // alpha is the attribute bit (0 or 1) there and 0 for 8 and 24 bits.
 int TgaGetPixel(const uint8_t* pixel, int32_t pixelBits, uint8_t* blue, uint8_t* green, uint8_t* red, uint8_t* alpha);
 void TgaFree(TgaImage& image);

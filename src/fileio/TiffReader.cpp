@@ -21,9 +21,6 @@ namespace kiln {
 
 namespace {
 
-constexpr uint16_t kWhiteIsZero = 0;
-constexpr uint16_t kBlackIsZero = 1;
-
 // libtiff reads the file through these: the bytes are in memory already.
 struct TMemoryFile {
     const uint8_t* data;
@@ -92,24 +89,9 @@ struct OptionsFree {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-uint16_t Read16(const uint8_t* p)
+int32_t RowBytes(int32_t depth, int32_t width, int32_t samples)
 {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t Read32(const uint8_t* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// "II", 42 and the first directory right after the header.
-bool HasPlainHeader(const uint8_t* data, size_t size)
-{
-    return size >= 8 && data[0] == 'I' && data[1] == 'I' && Read16(data + 2) == 42 && Read32(data + 4) == 8;
-}
-
-int32_t RowBytes(int32_t depth, int32_t width)
-{
-    return depth == 1 ? (width + 7) / 8 : depth == 8 ? width : width * 3;
+    return depth == 1 ? (width + 7) / 8 : depth == 8 ? width : width * samples;
 }
 
 // Ink: a set bit is black, stored first pixel in the lowest bit.
@@ -136,10 +118,45 @@ void ConvertRow8(const uint8_t* in, uint8_t* out, int32_t width, bool blackIsZer
         out[x] = static_cast<uint8_t>(in[x] ^ flip);
 }
 
-void ConvertRow24(const uint8_t* in, uint32_t* out, int32_t width)
+// Colour premultiplied by its alpha back to straight colour.
+uint32_t Unpremultiply(uint32_t c, uint32_t a)
 {
-    for (int32_t x = 0; x < width; ++x)
-        out[x] = 0xFF000000u | uint32_t { in[3 * x] } << 16 | uint32_t { in[3 * x + 1] } << 8 | in[3 * x + 2];
+    return a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a);
+}
+
+// How the samples of a pixel become 0xAARRGGBB.
+enum class AlphaKind : uint8_t { kNone, kStraight, kPremultiplied };
+
+void ConvertRowRgb(const uint8_t* in, uint32_t* out, int32_t width, int32_t samples, AlphaKind alpha)
+{
+    for (int32_t x = 0; x < width; ++x, in += samples) {
+        uint32_t r = in[0], g = in[1], b = in[2], a = 255;
+        if (alpha != AlphaKind::kNone) {
+            a = in[3];
+            if (alpha == AlphaKind::kPremultiplied) {
+                r = Unpremultiply(r, a);
+                g = Unpremultiply(g, a);
+                b = Unpremultiply(b, a);
+            }
+        }
+        out[x] = a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// libtiff's RGBA words (red in the low byte, colour premultiplied when the
+// file has alpha) as straight 0xAARRGGBB.
+void ConvertRowAbgr(const uint32_t* in, uint32_t* out, int32_t width, bool hasAlpha)
+{
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t v = in[x];
+        uint32_t r = TIFFGetR(v), g = TIFFGetG(v), b = TIFFGetB(v), a = hasAlpha ? TIFFGetA(v) : 255;
+        if (hasAlpha) {
+            r = Unpremultiply(r, a);
+            g = Unpremultiply(g, a);
+            b = Unpremultiply(b, a);
+        }
+        out[x] = a << 24 | r << 16 | g << 8 | b;
+    }
 }
 
 template <class Image> void ClearImage(Image& image)
@@ -198,33 +215,90 @@ struct TiledTargets {
 
 // The later of the two resolutions wins, as the directory lists them. libtiff
 // gives 0 for a zero denominator and for a resolution missing beside the
-// other: neither is usable.
+// other: neither is usable. Pixels per centimetre become dots per inch.
 void ReadResolution(TIFF* tif, int32_t& dpi)
 {
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     for (const uint32_t tag : { TIFFTAG_YRESOLUTION, TIFFTAG_XRESOLUTION }) {
         float value = 0;
         if (TIFFGetField(tif, tag, &value) == 1 && std::isfinite(value) && value >= 1.0f) {
-            dpi = ClampedTrunc<int32_t>(value, 1, INT32_MAX);
+            if (unit == RESUNIT_CENTIMETER)
+                dpi = ClampedTrunc<int32_t>(std::round(double { value } * 2.54), 1, INT32_MAX);
+            else
+                dpi = ClampedTrunc<int32_t>(value, 1, INT32_MAX);
             return;
         }
     }
 }
 
-int32_t FindDepth(TIFF* tif)
+// What the rows hold, and the road that reads them: the depths a page holds
+// directly come row by row from libtiff's decoders (any compression), every
+// other layout libtiff can show (palette, grey with alpha, 16 bits, planes,
+// tiles, YCbCr, CMYK) through its RGBA reader as colour.
+struct TLayout {
+    int32_t depth = 0; // 1, 8 or 24
+    int32_t samples = 1;
+    bool blackIsZero = false;
+    AlphaKind alpha = AlphaKind::kNone;
+    bool rgba = false;
+};
+
+bool FindLayout(TIFF* tif, TLayout& layout)
 {
-    uint16_t samples = 0, bits = 0, planar = PLANARCONFIG_CONTIG;
+    uint16_t samples = 0, bits = 0, planar = PLANARCONFIG_CONTIG, photometric = PHOTOMETRIC_MINISWHITE;
     // Only what the file states counts: a missing field has no default here.
     if (TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples) != 1
         || TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits) != 1)
-        return 0;
+        return false;
     TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
-    if (samples == 1 && bits == 1)
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    const bool direct = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG;
+    const bool grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
+    layout.samples = samples;
+    layout.blackIsZero = photometric == PHOTOMETRIC_MINISBLACK;
+    if (direct && grey && samples == 1 && (bits == 1 || bits == 8)) {
+        layout.depth = bits;
+        return true;
+    }
+    // Three or four samples read as RGB under the grey interpretations too,
+    // as the page reader always took them.
+    if (direct && (grey || photometric == PHOTOMETRIC_RGB) && bits == 8 && (samples == 3 || samples == 4)) {
+        layout.depth = 24;
+        // A fourth sample without a stated kind is taken as premultiplied
+        // alpha, as libtiff's own RGBA reader takes it.
+        if (samples == 4)
+            layout.alpha = extraCount >= 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA ? AlphaKind::kStraight
+                                                                                          : AlphaKind::kPremultiplied;
+        return true;
+    }
+    char message[1024];
+    if (TIFFRGBAImageOK(tif, message) != 1)
+        return false;
+    layout.depth = 24;
+    layout.rgba = true;
+    return true;
+}
+
+// The most a compression can expand: a file smaller than its pixels divided
+// by this cannot hold them, and is refused before any image is sized.
+uint64_t MostExpansion(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
         return 1;
-    if (samples == 1 && bits == 8)
-        return 8;
-    if (samples == 3 && bits == 8 && planar == PLANARCONFIG_CONTIG)
-        return 24;
-    return 0;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 1032;
+    default:
+        // LZW (a 12-bit code stands for at most 4096 bytes) and the rest.
+        return 4096 * 8 / 12 + 1;
+    }
 }
 
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
@@ -241,54 +315,97 @@ std::unique_ptr<TIFFOpenOptions, OptionsFree> QuietOptions()
     return options;
 }
 
+// Rows at a time through the RGBA reader, so a large page never needs a
+// second whole copy; a row libtiff cannot read stays empty.
+template <class Targets>
+bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& damaged, ProgressCallback progress)
+{
+    TIFFRGBAImage image;
+    char message[1024];
+    if (TIFFRGBAImageBegin(&image, tif, 0, message) != 1)
+        return false;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const bool hasAlpha = image.alpha != 0;
+    uint32_t band = 64, stripRows = 0;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &stripRows);
+    else
+        TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &stripRows);
+    // Whole strips or tiles a band where they are not too tall, so each is
+    // decoded once.
+    const uint32_t mostRows = std::max<uint32_t>(1, (16u << 20) / static_cast<uint32_t>(w));
+    if (stripRows > band)
+        band = std::min(stripRows, mostRows);
+    band = std::min(band, static_cast<uint32_t>(h));
+    std::vector<uint32_t> raster(static_cast<size_t>(w) * band);
+    for (int32_t y0 = 0; y0 < h; y0 += static_cast<int32_t>(band)) {
+        const uint32_t rows = std::min<uint32_t>(band, static_cast<uint32_t>(h - y0));
+        std::fill(raster.begin(), raster.end(), 0u);
+        image.row_offset = y0;
+        if (TIFFRGBAImageGet(&image, raster.data(), static_cast<uint32_t>(w), rows) != 1)
+            damaged = true;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const int32_t y = y0 + static_cast<int32_t>(r);
+            ConvertRowAbgr(raster.data() + static_cast<size_t>(r) * w, targets.Row32(y), w, hasAlpha);
+            targets.Store(24, y);
+            ReportProgress(progress, y + 1, h);
+        }
+    }
+    TIFFRGBAImageEnd(&image);
+    return true;
+}
+
 // The directory opened by libtiff, read into the targets; size is the file's.
 template <class Targets>
-bool ReadOpened(
-    Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle& tif, uint64_t size, ProgressCallback progress)
+bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle& tif, uint64_t size,
+    ProgressCallback progress, TTiffReport& report)
 {
+    report.refusal = TTiffRefusal::kNotTiff;
     if (!tif)
         return false;
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
-    if (compression != COMPRESSION_NONE)
-        return false;
     uint32_t width = 0, height = 0;
+    report.refusal = TTiffRefusal::kSize;
     if (TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1
         || TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || width < 1 || height < 1
         || width > static_cast<uint32_t>(kMaxImageSide) || height > static_cast<uint32_t>(kMaxImageSide))
         return false;
-    uint16_t photometric = kWhiteIsZero;
-    TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-    const bool blackIsZero = photometric == kBlackIsZero;
-
     ReadResolution(tif.get(), dpi);
-    depth = FindDepth(tif.get());
-    if (depth == 0)
-        return true;
+    TLayout layout;
+    report.refusal = TTiffRefusal::kLayout;
+    if (!FindLayout(tif.get(), layout))
+        return false;
 
     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
-    const int32_t rowBytes = RowBytes(depth, w);
+    const int32_t rowBytes = RowBytes(layout.depth, w, layout.samples);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
     // Pixels the file cannot hold are refused before any image is sized, so
     // a few bytes cannot claim a gigabyte.
-    if (static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h) > size)
+    report.refusal = TTiffRefusal::kTooLittleData;
+    if (static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h) / MostExpansion(compression) > size)
         return false;
-    if (!targets.Size(depth, w, h))
+    depth = layout.depth;
+    report.refusal = TTiffRefusal::kNoMemory;
+    if (!targets.Size(layout.depth, w, h))
         return false;
+    report.refusal = TTiffRefusal::kNone;
+    if (layout.rgba)
+        return ReadThroughRgba(targets, tif.get(), w, h, report.damaged, progress);
     const tmsize_t scanline = TIFFScanlineSize(tif.get());
     std::vector<uint8_t> line(static_cast<size_t>(std::max<tmsize_t>(scanline, rowBytes)));
     for (int32_t y = 0; y < h; ++y) {
         // A row libtiff cannot read (a strip past the end or cut short)
-        // stays empty.
+        // stays empty, and the page is marked damaged.
         if (scanline == rowBytes && TIFFReadScanline(tif.get(), line.data(), static_cast<uint32_t>(y), 0) == 1) {
-            if (depth == 1) {
-                uint8_t* out = targets.Row1(y);
-                ConvertRow1(line.data(), out, w, blackIsZero);
-            } else if (depth == 8) {
-                ConvertRow8(line.data(), targets.Row8(y), w, blackIsZero);
-            } else {
-                ConvertRow24(line.data(), targets.Row32(y), w);
-            }
-            targets.Store(depth, y);
+            if (layout.depth == 1)
+                ConvertRow1(line.data(), targets.Row1(y), w, layout.blackIsZero);
+            else if (layout.depth == 8)
+                ConvertRow8(line.data(), targets.Row8(y), w, layout.blackIsZero);
+            else
+                ConvertRowRgb(line.data(), targets.Row32(y), w, layout.samples, layout.alpha);
+            targets.Store(layout.depth, y);
+        } else {
+            report.damaged = true;
         }
         ReportProgress(progress, y + 1, h);
     }
@@ -296,11 +413,15 @@ bool ReadOpened(
 }
 
 template <class Targets>
-bool ReadTiff(
-    Targets targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size, ProgressCallback progress)
+bool ReadTiff(Targets targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size,
+    ProgressCallback progress, TTiffReport* report)
 {
+    TTiffReport own;
+    TTiffReport& r = report ? *report : own;
+    r = {};
     depth = 0;
-    if (!data || !HasPlainHeader(data, size))
+    r.refusal = TTiffRefusal::kNotTiff;
+    if (!data || size < 8)
         return false;
     const auto options = QuietOptions();
     if (!options)
@@ -308,18 +429,25 @@ bool ReadTiff(
     TMemoryFile file { data, static_cast<toff_t>(size) };
     const TiffHandle tif(TIFFClientOpenExt("tiff", "r", &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose,
         MemorySize, MemoryMap, MemoryUnmap, options.get()));
-    return ReadOpened(targets, dpi, depth, tif, size, progress);
+    return ReadOpened(targets, dpi, depth, tif, size, progress, r);
 }
 
 // A file on disk is left to libtiff, which maps it rather than copying it
 // into memory first.
 template <class Targets>
-bool ReadTiffPath(Targets targets, int32_t& dpi, int32_t& depth, const std::string& path, ProgressCallback progress)
+bool ReadTiffPath(Targets targets, int32_t& dpi, int32_t& depth, const std::string& path, ProgressCallback progress,
+    TTiffReport* report)
 {
+    TTiffReport own;
+    TTiffReport& r = report ? *report : own;
+    r = {};
     depth = 0;
+    r.refusal = TTiffRefusal::kNotTiff;
     CFileSeek file;
-    uint8_t header[8];
-    if (!file.OpenRead(path) || !file.Read(header, 8) || !HasPlainHeader(header, 8))
+    uint8_t header[4];
+    // Only a TIFF header is handed to libtiff.
+    if (!file.OpenRead(path) || !file.Read(header, 4)
+        || !((header[0] == 'I' && header[1] == 'I') || (header[0] == 'M' && header[1] == 'M')))
         return false;
     file.Close();
     const int64_t size = GetFileSizeByName(path);
@@ -327,33 +455,33 @@ bool ReadTiffPath(Targets targets, int32_t& dpi, int32_t& depth, const std::stri
     if (size <= 0 || !options)
         return false;
     const TiffHandle tif(TIFFOpenExt(path.c_str(), "r", options.get()));
-    return ReadOpened(targets, dpi, depth, tif, static_cast<uint64_t>(size), progress);
+    return ReadOpened(targets, dpi, depth, tif, static_cast<uint64_t>(size), progress, r);
 }
 
 } // namespace
 
 bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
-    const std::string& path, ProgressCallback progress)
+    const std::string& path, ProgressCallback progress, TTiffReport* report)
 {
-    return ReadTiffPath(TiledTargets { image32, image8, image1 }, dpi, depth, path, progress);
+    return ReadTiffPath(TiledTargets { image32, image8, image1 }, dpi, depth, path, progress, report);
 }
 
 bool ReadTiffFile(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,
-    const std::string& path, ProgressCallback progress)
+    const std::string& path, ProgressCallback progress, TTiffReport* report)
 {
-    return ReadTiffPath(PlainTargets { image32, image8, image1 }, dpi, depth, path, progress);
+    return ReadTiffPath(PlainTargets { image32, image8, image1 }, dpi, depth, path, progress, report);
 }
 
 bool ReadTiffImageData(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
-    const uint8_t* data, size_t size, ProgressCallback progress)
+    const uint8_t* data, size_t size, ProgressCallback progress, TTiffReport* report)
 {
-    return ReadTiff(TiledTargets { image32, image8, image1 }, dpi, depth, data, size, progress);
+    return ReadTiff(TiledTargets { image32, image8, image1 }, dpi, depth, data, size, progress, report);
 }
 
 bool ReadTiffFileData(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,
-    const uint8_t* data, size_t size, ProgressCallback progress)
+    const uint8_t* data, size_t size, ProgressCallback progress, TTiffReport* report)
 {
-    return ReadTiff(PlainTargets { image32, image8, image1 }, dpi, depth, data, size, progress);
+    return ReadTiff(PlainTargets { image32, image8, image1 }, dpi, depth, data, size, progress, report);
 }
 
 } // namespace kiln

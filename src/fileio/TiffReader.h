@@ -12,26 +12,43 @@ class CImage1;
 class CImage32;
 class CImage8;
 
-// Plain uncompressed little-endian TIFF: 1-bit black and white, 8-bit grey
-// or 24-bit RGB, its strips read in order. The image of the depth found is
-// sized and filled (1 and 8 bits as ink: a set bit and 255 are black;
-// 32 bits as opaque 0xAARRGGBB); depth reports 1, 8, 24, or 0 for any
-// other sample layout, which reads no pixels and still gives true. dpi
-// changes only when the file states a usable resolution (the resolution
-// unit is not applied). False for a file that is not such a TIFF: "MM"
-// order, a first directory anywhere but offset 8, any compression, sides
-// outside 1..kMaxImageSide, pixels the file is too short to hold, or a
-// null image where the depth needs one. Rows whose bytes cannot be read
-// stay empty.
+// Why a TIFF was refused.
+enum class TTiffRefusal : uint8_t {
+    kNone,
+    kNotTiff, // not a TIFF, or a directory libtiff cannot read
+    kSize, // sides outside 1..kMaxImageSide
+    kLayout, // samples libtiff cannot turn into a picture
+    kTooLittleData, // more pixels than the file can hold at its compression
+    kNoMemory, // the image of the depth could not be sized (or was null)
+};
+
+// What a read found beside its result: the refusal of a false result, and
+// for a true one whether rows could not be read (a strip or its byte count
+// past the end of the file): those rows stay empty.
+struct TTiffReport {
+    TTiffRefusal refusal = TTiffRefusal::kNone;
+    bool damaged = false;
+};
+
+// A TIFF's first directory through libtiff, in either byte order, wherever
+// the directory lies and however the rows are compressed. 1-bit and 8-bit
+// grey fill the 1-bit or 8-bit image as ink (a set bit and 255 are black),
+// depth 1 or 8; RGB, RGB with alpha (premultiplied alpha divided out),
+// palette and every other layout libtiff can show fill the 32-bit image as
+// 0xAARRGGBB, depth 24. dpi changes only when the file states a usable
+// resolution (pixels per centimetre converted). False with the refusal in
+// report for a file that is no such TIFF, sides outside
+// 1..kMaxImageSide, pixels the file is too short to hold, or a null image
+// where the depth needs one.
 bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
-    const std::string& path, ProgressCallback progress);
+    const std::string& path, ProgressCallback progress, TTiffReport* report = nullptr);
 bool ReadTiffFile(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,
-    const std::string& path, ProgressCallback progress);
+    const std::string& path, ProgressCallback progress, TTiffReport* report = nullptr);
 
 // The same over a whole file held in memory.
 bool ReadTiffImageData(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
-    const uint8_t* data, size_t size, ProgressCallback progress);
+    const uint8_t* data, size_t size, ProgressCallback progress, TTiffReport* report = nullptr);
 bool ReadTiffFileData(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,
-    const uint8_t* data, size_t size, ProgressCallback progress);
+    const uint8_t* data, size_t size, ProgressCallback progress, TTiffReport* report = nullptr);
 
 } // namespace kiln

@@ -111,7 +111,7 @@ bool CDIB::Validate(const uint8_t* block, size_t size, DibLayout layout)
     const size_t maskBytes = masked && h.size == kDibInfoHeaderSize ? 12 : 0;
     if (room < h.size + maskBytes)
         return false;
-    if (!ReadMasks(header, h.bitCount, h.compression))
+    if (!ReadMasks(header, h.size, h.bitCount, h.compression))
         return false;
 
     width = h.width;
@@ -165,7 +165,7 @@ bool CDIB::Validate(const uint8_t* block, size_t size, DibLayout layout)
     return (size - pixelsAt) / m_rowBytes >= static_cast<uint64_t>(rows);
 }
 
-bool CDIB::ReadMasks(const uint8_t* header, uint16_t bitCount, uint32_t compression)
+bool CDIB::ReadMasks(const uint8_t* header, uint32_t headerSize, uint16_t bitCount, uint32_t compression)
 {
     uint32_t red = 0, green = 0, blue = 0;
     if (bitCount == 16) {
@@ -188,7 +188,15 @@ bool CDIB::ReadMasks(const uint8_t* header, uint16_t bitCount, uint32_t compress
     }
     // The fourth byte is alpha only when no colour claims it.
     m_alphaByte = bitCount == 32 && ((red | green | blue) & kAlpha) == 0;
-    return m_red.Set(red) && m_green.Set(green) && m_blue.Set(blue);
+    // A 32-bit header from the third version on may name the alpha bits
+    // outright; a mask that overlaps a colour names nothing.
+    uint32_t alpha = 0;
+    if (bitCount == 32 && headerSize >= kV3HeaderSize) {
+        alpha = ReadDibWord(header + 52);
+        if ((alpha & (red | green | blue)) != 0)
+            alpha = 0;
+    }
+    return m_red.Set(red) && m_green.Set(green) && m_blue.Set(blue) && (m_alpha.Set(alpha) || m_alpha.Set(0));
 }
 
 const uint8_t* CDIB::Row(int32_t y) const
@@ -258,7 +266,7 @@ void CDIB::DecodeMasked(const uint8_t* row, uint32_t* out) const
     for (int32_t x = 0; x < width; ++x) {
         const uint8_t* p = row + static_cast<size_t>(x) * bytes;
         const uint32_t v = bytes == 2 ? static_cast<uint32_t>(p[0] | p[1] << 8) : ReadDibWord(p);
-        const uint32_t alpha = m_alphaByte ? (v & kAlpha) : kAlpha;
+        const uint32_t alpha = m_alpha.mask ? m_alpha.Decode(v) << 24 : m_alphaByte ? (v & kAlpha) : kAlpha;
         out[x] = alpha | m_red.Decode(v) << 16 | m_green.Decode(v) << 8 | m_blue.Decode(v);
     }
 }
@@ -277,7 +285,7 @@ void CDIB::Row32(int32_t y, uint32_t* out) const
         for (int32_t x = 0; x < width; ++x)
             out[x] = colours[indices[x]];
     } else if (bitsPerPixel == 32 && m_alphaByte && m_red.mask == 0x00FF0000 && m_green.mask == 0x0000FF00
-        && m_blue.mask == 0x000000FF) {
+        && m_blue.mask == 0x000000FF && (m_alpha.mask == 0 || m_alpha.mask == kAlpha)) {
         std::memcpy(out, in, static_cast<size_t>(width) * 4);
     } else if (bitsPerPixel == 24) {
         for (int32_t x = 0; x < width; ++x) {

@@ -37,6 +37,9 @@ public:
     bool IsCompressed() const { return m_rle; }
     // Horizontal pixels per metre from the header; 0 for a core header.
     int32_t PixelsPerMetreX() const { return m_ppmX; }
+    // A 32-bit view whose header (the third version or later) names its
+    // alpha bits: its conversions give that alpha.
+    bool HasAlphaMask() const { return m_alpha.mask != 0; }
 
     // Each resizes the target to the DIB's size and converts; false for an
     // invalid view, another depth or a failed allocation.
@@ -76,7 +79,7 @@ private:
     };
 
     bool Validate(const uint8_t* block, size_t size, DibLayout layout);
-    bool ReadMasks(const uint8_t* header, uint16_t bitCount, uint32_t compression);
+    bool ReadMasks(const uint8_t* header, uint32_t headerSize, uint16_t bitCount, uint32_t compression);
     const uint8_t* Row(int32_t y) const;
     void DecodeMasked(const uint8_t* row, uint32_t* out) const;
     // Walks the run-length data; with a target, paints the pixels into it
@@ -91,7 +94,7 @@ private:
     int32_t m_ppmX = 0;
     size_t m_rowBytes = 0;
     size_t m_runBytes = 0; // run-length data from bits on
-    ChannelMask m_red, m_green, m_blue;
+    ChannelMask m_red, m_green, m_blue, m_alpha;
 };
 
 } // namespace kiln

@@ -326,6 +326,44 @@ TEST(LoadBmpFile, ReadsEveryDepthAndCodingOpaque)
     }
 }
 
+TEST(LoadBmpFile, KeepsAlphaWhereTheHeaderNamesIt)
+{
+    // Two pixels with alpha 0x40 and 0xC0; masks written into the header.
+    struct Case {
+        const char* name;
+        uint32_t headerSize, compression, alphaMask;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        { "version 5, masks, alpha mask", 124, kDibBitfields, 0xFF000000, { 0x40030201, 0xC0060504 } },
+        { "version 5, plain rows, alpha mask", 124, kDibRgb, 0xFF000000, { 0x40030201, 0xC0060504 } },
+        { "version 4, alpha mask", 108, kDibBitfields, 0xFF000000, { 0x40030201, 0xC0060504 } },
+        { "version 5 without alpha mask", 124, kDibBitfields, 0, { 0xFF030201, 0xFF060504 } },
+        { "alpha mask over a colour", 124, kDibBitfields, 0x00FF0000, { 0xFF030201, 0xFF060504 } },
+        { "info header", 40, kDibRgb, 0, { 0xFF030201, 0xFF060504 } },
+    };
+    const ScratchFolder folder;
+    for (const Case& c : cases) {
+        BmpFixture b;
+        b.bits = 32;
+        b.width = 2;
+        b.headerSize = c.headerSize;
+        b.compression = c.compression;
+        b.rows = { { 1, 2, 3, 0x40, 4, 5, 6, 0xC0 } };
+        std::string file = b.Build();
+        if (c.headerSize >= 56) {
+            BmpFixture::Put32(file, 14 + 40, 0x00FF0000);
+            BmpFixture::Put32(file, 14 + 44, 0x0000FF00);
+            BmpFixture::Put32(file, 14 + 48, 0x000000FF);
+            BmpFixture::Put32(file, 14 + 52, c.alphaMask);
+        }
+        CImage32 image;
+        ASSERT_TRUE(LoadBmpFile(image, folder.Put("a.bmp", file))) << c.name;
+        EXPECT_EQ(image.GetPixel(0, 0), c.expected[0]) << c.name;
+        EXPECT_EQ(image.GetPixel(1, 0), c.expected[1]) << c.name;
+    }
+}
+
 TEST(LoadBmpFile, DamagedFilesFail)
 {
     struct Case {

@@ -108,7 +108,7 @@ TEST(LoadImageFile, ReadsByTheExtensionAsGivenAt600Dpi)
 }
 
 // The only format that gives a resolution; 1-bit and 8-bit pictures become
-// opaque colour, and a sample layout the reader leaves empty is no picture.
+// opaque colour, and a sample layout the reader refuses is no picture.
 TEST(LoadImageFile, TiffDepthsAndResolution)
 {
     const struct {
@@ -123,7 +123,9 @@ TEST(LoadImageFile, TiffDepthsAndResolution)
         { "8-bit ink", test::Picture(3, 1, 8, 1, 0, { 0, 0x30, 0xFF }), ".tiff", 300,
             { 0xFFFFFFFFu, 0xFFCFCFCFu, 0xFF000000u } },
         { "1 bit", test::Picture(3, 1, 1, 1, 0, { 0xA0 }), ".tif", 600, { 0xFF000000u, 0xFFFFFFFFu, 0xFF000000u } },
-        { "16-bit grey", test::Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }), ".tif", 600, {} },
+        // libtiff's colour reader takes the high byte of each sample.
+        { "16-bit grey", test::Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }), ".tif", 600, { 0xFF020202u, 0xFF040404u } },
+        { "no bits per sample", test::Picture(2, 1, 8, 1, 1, { 1, 2 }).Without(258), ".tif", 600, {} },
     };
     const ScratchFolder folder;
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -275,6 +276,60 @@ TEST(PsdWriter, LayersComeBackThroughTheReader)
     ASSERT_EQ(greyPage.GetLayer(0)->kind, TLayerKind::Bits8);
     EXPECT_EQ(greyPage.GetLayer(0)->pixels8.GetPixel(0, 0), 0);
     EXPECT_GT(greyPage.GetLayer(0)->pixels8.GetPixel(3, 2), 200);
+}
+
+// A page survives a PSD round trip with its layers' names, blend modes,
+// opacities and pixels; the names also go out in Unicode, which other
+// programs read first.
+TEST(PsdWriter, NamesModesAndOpacitiesSurviveARoundTrip)
+{
+    CMangaSystem system;
+    CMangaEngine doc(nullptr, &system);
+    doc.Reset(7, 4);
+    struct Layer {
+        const char* name;
+        TLayerBlendMode mode;
+        uint8_t alpha;
+        uint32_t pixel; // at (5, 1)
+    };
+    const Layer layers[] = {
+        { "底稿", TLayerBlendMode::Multiply, 153, 0xC0102030u },
+        { "ink", TLayerBlendMode::Add, 77, 0xFF405060u },
+        { "線画 3", TLayerBlendMode::Normal, 255, 0x20FFEEDDu },
+    };
+    for (const Layer& l : layers) {
+        CMangaLayer* layer = doc.AddLayer32(nullptr);
+        layer->prop.name = l.name;
+        layer->prop.mode = l.mode;
+        layer->prop.alpha = l.alpha;
+        layer->pixels32.Resize(7, 4);
+        layer->pixels32.SetPixel(5, 1, l.pixel);
+    }
+    CImageTile32 composite;
+    composite.Resize(7, 4);
+    ScratchFolder dir;
+    TPsdSaveOptions layered;
+    layered.combineLayers = false;
+    ASSERT_TRUE(WritePsdDocument(dir / "modes.psd", doc, composite, layered, nullptr));
+
+    CMangaEngine back(nullptr, &system);
+    ASSERT_TRUE(ReadPsdDocument(dir / "modes.psd", back, false, false, nullptr));
+    ASSERT_EQ(back.GetLayerCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        const CMangaLayer& layer = *back.GetLayer(i);
+        EXPECT_EQ(layer.prop.name, layers[i].name) << i;
+        EXPECT_EQ(layer.prop.mode, layers[i].mode) << i;
+        EXPECT_EQ(layer.prop.alpha, layers[i].alpha) << i;
+        EXPECT_EQ(layer.pixels32.GetPixel(5, 1), layers[i].pixel) << i;
+        EXPECT_EQ(layer.pixels32.GetPixel(1, 5), 0u) << i;
+    }
+    // The first name in UTF-16, big-endian, after its unit count.
+    const std::vector<uint8_t> bytes = Slurp(dir / "modes.psd");
+    const std::vector<uint8_t> luni
+        = { '8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0, 0, 0, 8, 0, 0, 0, 2, 0x5E, 0x95, 0x7A, 0x3F };
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), luni.begin(), luni.end()), bytes.end());
+    const std::vector<uint8_t> key = { '8', 'B', 'I', 'M', 'm', 'u', 'l', ' ', 153 };
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), key.begin(), key.end()), bytes.end());
 }
 
 } // namespace

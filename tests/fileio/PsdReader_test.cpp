@@ -263,6 +263,7 @@ TEST(PsdReader, LayerRecords)
     TLayer glass { 20, 30, 26, 40,
         { { -1, Plane(10, 6, 100) }, { 0, Plane(10, 6, 10) }, { 1, Plane(10, 6, 20) }, { 2, Plane(10, 6, 30) },
             { -2, Plane(10, 6, 255) } } };
+    glass.blendKey = "lddg";
     glass.opacity = 128;
     glass.clipping = 1;
     glass.flags = 2;
@@ -273,6 +274,7 @@ TEST(PsdReader, LayerRecords)
     left.channels[1].data[45 + 2 * 50] = 99; // file (45, 2): canvas (5, 12)
     left.flags = 1;
     left.extra = false;
+    left.blendKey = "scrn";
     f.layers = { base, glass, left };
     f.storedCount = -3;
     Loaded l;
@@ -282,7 +284,8 @@ TEST(PsdReader, LayerRecords)
 
     const CMangaLayer& b = *l.doc.GetLayer(0);
     EXPECT_EQ(b.prop.name, "底");
-    EXPECT_EQ(b.prop.mode, TLayerBlendMode::Normal);
+    // Modes the page has come with their keys; the others are normal.
+    EXPECT_EQ(b.prop.mode, TLayerBlendMode::Multiply);
     EXPECT_EQ(b.pixels32.GetPixel(7, 5), 0xFF000000u) << "black kept, made opaque";
     EXPECT_EQ(b.pixels32.GetPixel(8, 5), 0xFFFF0000u);
     EXPECT_EQ(b.pixels32.GetPixel(26, 14), 0xFFFF0000u);
@@ -293,6 +296,7 @@ TEST(PsdReader, LayerRecords)
     const CMangaLayer& g = *l.doc.GetLayer(1);
     EXPECT_EQ(g.pixels32.GetPixel(31, 21), 0x640A141Eu);
     EXPECT_EQ(g.prop.alpha, 128);
+    EXPECT_EQ(g.prop.mode, TLayerBlendMode::Add);
     EXPECT_TRUE(g.prop.clipping);
     EXPECT_FALSE(g.prop.visible);
     EXPECT_FALSE(g.prop.protectAlpha);
@@ -301,6 +305,7 @@ TEST(PsdReader, LayerRecords)
     EXPECT_TRUE(e.prop.visible);
     EXPECT_TRUE(e.prop.protectAlpha);
     EXPECT_FALSE(e.prop.clipping);
+    EXPECT_EQ(e.prop.mode, TLayerBlendMode::Normal);
     EXPECT_NE(e.prop.name, "L") << "no extra data keeps the default name";
     // Canvas (x, y) is layer pixel (x - ofsx, y - ofsy).
     const auto at = [&](int32_t x, int32_t y) { return e.pixels32.GetPixel(x - e.prop.ofsx, y - e.prop.ofsy); };

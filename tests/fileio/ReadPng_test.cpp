@@ -98,9 +98,11 @@ TEST(ReadPngImage32, MapsEveryKindOfFileToColour)
             { "4-bit palette, index past its three entries", p, { 0xFF46505A, 0xFF28323C, 0xFF0A141E, 0xFF000000 } });
     }
     {
-        PngFixture p = Palette(8, { { 10, 20, 30 }, { 40, 50, 60 } }, { 1, 0 });
+        // tRNS gives the first two entries their alpha; the third, past
+        // its list, stays opaque.
+        PngFixture p = Palette(8, { { 10, 20, 30 }, { 40, 50, 60 }, { 70, 80, 90 } }, { 1, 0, 2 });
         p.transparency = { 0, 128 };
-        cases.push_back({ "palette transparency is not applied", p, { 0xFF28323C, 0xFF0A141E } });
+        cases.push_back({ "palette transparency is applied", p, { 0x8028323C, 0x000A141E, 0xFF46505A } });
     }
     {
         PngFixture p;

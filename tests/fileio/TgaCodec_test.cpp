@@ -99,9 +99,11 @@ TEST(TgaCodec, PixelsOfEachDepthConvert)
     };
     const Case cases[] = {
         { 8, { 0x40 }, 0xFF404040 },
-        { 16, { 0xFF, 0x7F }, 0xFFF8F8F8 }, // 0x7FFF: 31 x 8 each
+        // Five bits widen with their top bits repeated: 31 is 255, not 248.
+        { 16, { 0xFF, 0x7F }, 0xFFFFFFFF }, // 0x7FFF: white
         { 16, { 0x00, 0x80 }, 0xFF000000 }, // the attribute bit alone is opaque black
-        { 16, { 0x22, 0x7C }, 0xFFF80810 }, // red 31, green 1, blue 2
+        { 16, { 0x22, 0x7C }, 0xFFFF0810 }, // red 31, green 1, blue 2
+        { 16, { 0x23, 0x41 }, 0xFF844A18 }, // red 16, green 9, blue 3
         { 24, { 1, 2, 3 }, 0xFF030201 },
         { 32, { 1, 2, 3, 0x80 }, 0x80030201 },
     };
@@ -144,9 +146,9 @@ TEST(TgaCodec, ColourMapsExpandToTheirEntries)
     h.bits = 8;
     CImage32 image;
     ASSERT_TRUE(Load(image, Tga(h, { 0xFF, 0x7F, 0x22, 0x7C, 1, 0, 1 })));
-    EXPECT_EQ(image.GetPixel(0, 0), 0xFFF80810u);
-    EXPECT_EQ(image.GetPixel(1, 0), 0xFFF8F8F8u);
-    EXPECT_EQ(image.GetPixel(2, 0), 0xFFF80810u);
+    EXPECT_EQ(image.GetPixel(0, 0), 0xFFFF0810u);
+    EXPECT_EQ(image.GetPixel(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(image.GetPixel(2, 0), 0xFFFF0810u);
 
     // Entries from index 2 on: an index below it finds zero, 32-bit entries keep alpha.
     h.mapFirst = 2;

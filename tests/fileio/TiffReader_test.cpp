@@ -89,7 +89,7 @@ TEST(TiffReader, GreyAndColourPixelsConvert)
     EXPECT_EQ(r.image32.GetPixel(1, 0), 0xFFA0B0C0u);
 }
 
-TEST(TiffReader, ResolutionTakesTheLaterEntryAndIgnoresTheUnit)
+TEST(TiffReader, ResolutionTakesTheLaterEntryInItsUnit)
 {
     struct Case {
         const char* what;
@@ -101,7 +101,9 @@ TEST(TiffReader, ResolutionTakesTheLaterEntryAndIgnoresTheUnit)
         { "300 then 600", Rational(300, 1), Rational(600, 1), 2, 600 },
         { "7200/24", Rational(7200, 24), {}, 2, 300 },
         { "72/0", Rational(72, 0), {}, 2, 123 },
-        { "centimetres", Rational(118, 1), Rational(118, 1), 3, 118 },
+        // 118 pixels a centimetre are 299.72 a inch.
+        { "centimetres", Rational(118, 1), Rational(118, 1), 3, 300 },
+        { "inches stated", Rational(118, 1), {}, 2, 118 },
         { "none", {}, {}, 0, 123 },
     };
     for (const Case& c : cases) {
@@ -119,33 +121,80 @@ TEST(TiffReader, ResolutionTakesTheLaterEntryAndIgnoresTheUnit)
     }
 }
 
-TEST(TiffReader, OtherSampleLayoutsReadNoPixels)
+TEST(TiffReader, OtherSampleLayoutsReadAsColour)
 {
-    struct Case {
-        const char* what;
-        TiffBuilder file;
-    };
-    TiffBuilder noBits = Picture(2, 1, 1, 1, 0, { 0x80 });
-    std::erase_if(noBits.entries, [](const TiffBuilder::Entry& e) { return e.tag == 258; });
-    TiffBuilder rgba = Picture(1, 1, 8, 1, 2, { 1, 2, 3, 4 });
+    TiffBuilder rgba = Picture(2, 1, 8, 1, 2, { 10, 20, 30, 0x80, 40, 50, 60, 0xFF });
     for (auto& e : rgba.entries) {
         if (e.tag == 277)
             e.value = 4;
         if (e.tag == 258)
             e = { 258, kShort, 4, 0, { 8, 0, 8, 0, 8, 0, 8, 0 }, {} };
     }
+    TiffBuilder straight = rgba;
+    straight.Value(338, 2);
+    // A palette of 4 bits: 16 entries of red, then green, then blue.
+    Bytes map;
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 16; ++i)
+            test::Put16(map, static_cast<uint32_t>(channel == 0 ? i * 0x1100 : channel == 1 ? 0x4000 : 0xFF00));
+    TiffBuilder palette = Picture(2, 1, 4, 1, 3, { 0x3C }).Data(320, kShort, 48, map);
+    struct Case {
+        const char* what;
+        TiffBuilder file;
+        uint32_t first, second;
+    };
     const Case cases[] = {
-        { "16-bit grey", Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }) },
-        { "RGBA", rgba },
-        { "bilevel without bits", noBits },
+        // Without ExtraSamples a fourth sample is premultiplied alpha.
+        { "RGBA, premultiplied", rgba, 0x8014283Cu, 0xFF28323Cu },
+        { "RGBA, straight", straight, 0x800A141Eu, 0xFF28323Cu },
+        // libtiff's colour reader takes the high byte of each sample.
+        { "16-bit grey", Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }), 0xFF020202u, 0xFF040404u },
+        { "palette", palette, 0xFF3340FFu, 0xFFCC40FFu },
     };
     for (const Case& c : cases) {
         TRead r;
-        Read(r, c.file.Build());
-        EXPECT_TRUE(r.ok) << c.what;
-        EXPECT_EQ(r.depth, 0) << c.what;
-        EXPECT_EQ(r.image1.width + r.image8.width + r.image32.width, 15) << c.what;
+        TTiffReport report;
+        r.ok = ReadTiffFileData(&r.image32, &r.image8, &r.image1, r.dpi, r.depth, c.file.Build().data(),
+            c.file.Build().size(), nullptr, &report);
+        ASSERT_TRUE(r.ok) << c.what;
+        EXPECT_FALSE(report.damaged) << c.what;
+        EXPECT_EQ(r.depth, 24) << c.what;
+        ASSERT_EQ(r.image32.width, 2) << c.what;
+        EXPECT_EQ(r.image32.GetPixel(0, 0), c.first) << c.what;
+        EXPECT_EQ(r.image32.GetPixel(1, 0), c.second) << c.what;
     }
+}
+
+// The colour reader works in bands of rows: a tall palette picture comes
+// out the right way up across the bands' edges, in both target kinds.
+TEST(TiffReader, TallPalettePicturesReadAcrossBands)
+{
+    const int32_t height = 150;
+    Bytes map;
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 256; ++i)
+            test::Put16(map, static_cast<uint32_t>(channel == 0 ? i << 8 : channel == 1 ? (255 - i) << 8 : 0x1200));
+    // One row a strip, so the bands (64 rows) cut through the strips.
+    std::vector<Bytes> strips;
+    for (int32_t y = 0; y < height; ++y)
+        strips.push_back({ static_cast<uint8_t>(y), static_cast<uint8_t>(y + 1) });
+    TiffBuilder t = Picture(2, height, 8, 1, 3, {}).Without(273).Without(279).Without(278);
+    t.Value(278, 1, test::kLong).Data(320, kShort, 768, map).Strips(strips);
+    const Bytes file = t.Build();
+    TRead plain;
+    Read(plain, file);
+    CImageTile32 tiles;
+    int32_t dpi = 600, depth = 0;
+    ASSERT_TRUE(plain.ok);
+    ASSERT_TRUE(ReadTiffImageData(&tiles, nullptr, nullptr, dpi, depth, file.data(), file.size(), nullptr));
+    EXPECT_EQ(depth, 24);
+    for (const int32_t y : { 0, 63, 64, 65, 128, 149 })
+        for (const int32_t x : { 0, 1 }) {
+            const uint32_t i = static_cast<uint32_t>(y + x) & 0xFF;
+            const uint32_t expected = 0xFF000012u | i << 16 | (255 - i) << 8;
+            EXPECT_EQ(plain.image32.GetPixel(x, y), expected) << x << "," << y;
+            EXPECT_EQ(tiles.GetPixel(x, y), expected) << x << "," << y;
+        }
 }
 
 TEST(TiffReader, RefusesWhatItDoesNotRead)
@@ -163,32 +212,43 @@ TEST(TiffReader, RefusesWhatItDoesNotRead)
         return t.Build();
     };
     const Bytes whole = Picture(2, 2, 8, 1, 0, { 1, 2, 3, 4 }).Build();
-    // The directory moved to offset 16 behind eight bytes of padding.
-    Bytes moved = whole;
-    moved[4] = 16;
-    moved.insert(moved.begin() + 8, 8, 0);
     struct Case {
         const char* what;
         Bytes file;
+        TTiffRefusal refusal;
     };
     const Case cases[] = {
-        { "MM", withHead({ 'M', 'M', 0, 42, 0, 0, 0, 8 }) },
-        { "magic 43", withHead({ 'I', 'I', 43, 0, 8, 0, 0, 0 }) },
-        { "directory at 16", moved },
-        { "LZW", withValue(259, 5) },
-        { "PackBits", withValue(259, 32773) },
-        { "width 0", withValue(256, 0) },
-        { "width 32761", withValue(256, 32761) },
-        { "height 40000", withValue(257, 40000) },
-        { "more pixels than the file", withValue(256, 30000) },
-        { "header only", Bytes(whole.begin(), whole.begin() + 8) },
-        { "empty", {} },
+        { "MM with a little-endian directory", withHead({ 'M', 'M', 0, 42, 0, 0, 0, 8 }), TTiffRefusal::kNotTiff },
+        { "magic 43", withHead({ 'I', 'I', 43, 0, 8, 0, 0, 0 }), TTiffRefusal::kNotTiff },
+        // libtiff itself refuses a directory of width 0.
+        { "width 0", withValue(256, 0), TTiffRefusal::kNotTiff },
+        { "width 32761", withValue(256, 32761), TTiffRefusal::kSize },
+        { "height 40000", withValue(257, 40000), TTiffRefusal::kSize },
+        { "more pixels than the file", withValue(256, 30000), TTiffRefusal::kTooLittleData },
+        { "no bits per sample", Picture(2, 1, 1, 1, 0, { 0x80 }).Without(258).Build(), TTiffRefusal::kLayout },
+        { "header only", Bytes(whole.begin(), whole.begin() + 8), TTiffRefusal::kNotTiff },
+        { "empty", {}, TTiffRefusal::kNotTiff },
     };
     for (const Case& c : cases) {
         TRead r;
-        Read(r, c.file);
+        TTiffReport report;
+        r.ok = ReadTiffFileData(
+            &r.image32, &r.image8, &r.image1, r.dpi, r.depth, c.file.data(), c.file.size(), nullptr, &report);
         EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(report.refusal, c.refusal) << c.what;
         EXPECT_EQ(r.image8.width, 5) << c.what;
+    }
+    // A PackBits file stating 64 times more pixels than its bytes.
+    {
+        TiffBuilder t = Picture(30000, 2, 8, 1, 0, Bytes(100, 0x81)).Without(259);
+        t.Value(259, 32773);
+        const Bytes bytes = t.Build();
+        TRead r;
+        TTiffReport report;
+        r.ok = ReadTiffFileData(
+            &r.image32, &r.image8, &r.image1, r.dpi, r.depth, bytes.data(), bytes.size(), nullptr, &report);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(report.refusal, TTiffRefusal::kTooLittleData);
     }
 
     // A missing image for the depth found.
@@ -270,6 +330,54 @@ TEST(TiffReader, TiledAndPlainReadersAgreeAndReadFiles)
     int32_t dpi = 0, depth = 0;
     CImageTile8 tile8;
     EXPECT_FALSE(ReadTiffImage(nullptr, &tile8, nullptr, dpi, depth, folder / "missing.tif", nullptr));
+}
+
+// Files whose strips cannot all be read give what could be read and say
+// the rest is missing, however the strips are out of reach.
+TEST(TiffReader, UnreadableStripsAreReportedAsDamage)
+{
+    const struct {
+        const char* name;
+        uint8_t topLeft; // ink; the bottom row is always empty
+    } cases[] = {
+        { "foreign_damaged_strip.tif", 255 },
+        { "foreign_damaged_count.tif", 255 },
+        { "foreign_strip_offset_huge.tif", 0 },
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(PW_TEST_DATA) + "/fileio/tiff/" + c.name;
+        CImageTile32 image32;
+        CImageTile8 image8;
+        CImageTile1 image1;
+        int32_t dpi = 600, depth = 0;
+        TTiffReport report;
+        ASSERT_TRUE(ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, nullptr, &report)) << c.name;
+        EXPECT_EQ(depth, 8) << c.name;
+        EXPECT_TRUE(report.damaged) << c.name;
+        EXPECT_EQ(image8.GetPixel(0, 0), c.topLeft) << c.name;
+        EXPECT_EQ(image8.GetPixel(1, 1), 0) << c.name;
+    }
+    // Strip tables of 2^30 entries past the end of the file leave libtiff
+    // no directory to read: refused, nothing opens.
+    {
+        const std::string far = std::string(PW_TEST_DATA) + "/fileio/tiff/foreign_strips_2pow30_far.tif";
+        CImageTile8 image8;
+        int32_t dpi = 600, depth = 0;
+        TTiffReport report;
+        EXPECT_FALSE(ReadTiffImage(nullptr, &image8, nullptr, dpi, depth, far, nullptr, &report));
+        EXPECT_EQ(report.refusal, TTiffRefusal::kNotTiff);
+    }
+    // Whole files report no damage, one that claims 2^30 strips in tables
+    // whose first entries are the two it needs among them.
+    for (const char* name : { "foreign_grey_packbits.tif", "foreign_strips_2pow30.tif" }) {
+        const std::string whole = std::string(PW_TEST_DATA) + "/fileio/tiff/" + name;
+        CImageTile8 image8;
+        int32_t dpi = 600, depth = 0;
+        TTiffReport report;
+        ASSERT_TRUE(ReadTiffImage(nullptr, &image8, nullptr, dpi, depth, whole, nullptr, &report)) << name;
+        EXPECT_FALSE(report.damaged) << name;
+        EXPECT_EQ(image8.GetPixel(1, 1), 55) << name;
+    }
 }
 
 } // namespace

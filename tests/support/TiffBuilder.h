@@ -67,6 +67,13 @@ struct TiffBuilder {
             Data(279, kLong, entries.back().count, counts);
         return *this;
     }
+    // The same file without the entries of tag.
+    TiffBuilder Without(uint16_t tag) const
+    {
+        TiffBuilder t = *this;
+        std::erase_if(t.entries, [tag](const Entry& e) { return e.tag == tag; });
+        return t;
+    }
     static uint32_t Read(const Bytes& b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t { b[3] } << 24; }
 
     Bytes Build(bool reverseStrips = false) const

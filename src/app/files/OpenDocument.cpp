@@ -9,6 +9,7 @@
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/layers/TFormLayer.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "fileio/BmpFile.h"
 #include "fileio/CFX2Decoder.h"
 #include "fileio/CPngDecoder.h"
@@ -53,6 +54,25 @@ constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
 constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
 constexpr const char* kMissingPages = "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+
+// Why a TIFF opened nothing, said after the read failure.
+std::string TiffRefusalText(TTiffRefusal refusal)
+{
+    switch (refusal) {
+    case TTiffRefusal::kNotTiff:
+        return "这不是可读取的 TIFF 文件。";
+    case TTiffRefusal::kSize:
+        return "图像尺寸超出范围（每边 1 至 32760 像素）。";
+    case TTiffRefusal::kLayout:
+        return "不支持此 TIFF 的像素格式。";
+    case TTiffRefusal::kTooLittleData:
+        return "文件中的数据少于图像所需。";
+    case TTiffRefusal::kNoMemory:
+        return "可用内存不足。";
+    default:
+        return "";
+    }
+}
 
 // How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
@@ -212,28 +232,41 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
 }
 
-// A TIFF whose samples are no layout the reader fills (depth 0) opens no
-// page: it fails like an unreadable file, so no other window is handed the
-// TIFF's path.
-NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRecent)
+// A TIFF the reader refuses opens no page, so no other window is handed
+// its path; reason says why. One whose rows could not all be read opens
+// what was read as an untitled copy, as a damaged page does, so a Save
+// cannot write the blank rows over the file.
+NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRecent, std::string& reason)
 {
     CImageTile32 image32;
     CImageTile8 image8;
     CImageTile1 image1;
     int32_t dpi = 600, depth = 0;
+    TTiffReport report;
     bool read = false;
     {
         const ProgressBracket progress(false);
-        read = ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetProgressCallback());
+        read = ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetProgressCallback(), &report);
     }
-    if (!read || depth == 0)
+    if (!read || depth == 0) {
+        reason = TiffRefusalText(report.refusal);
         return NativeOpen::kFailed;
-    return ShowImageDocument(main,
-               NewDocumentFromImage(main.align, main.system, depth == 24 ? &image32 : nullptr,
-                   depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi),
-               path, addToRecent)
-        ? NativeOpen::kWhole
-        : NativeOpen::kFailed;
+    }
+    if (!ShowImageDocument(main,
+            NewDocumentFromImage(main.align, main.system, depth == 24 ? &image32 : nullptr,
+                depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi),
+            path, addToRecent))
+        return NativeOpen::kFailed;
+    if (!report.damaged)
+        return NativeOpen::kWhole;
+    TMDIChild* window = ActiveDocumentWindow(main);
+    TDocumentDamage damage;
+    const CMangaLayer* layer = window->engine->GetLayer(0);
+    damage.layers.push_back({ 0, layer ? layer->prop.name : std::string() });
+    window->engine->SetFilePath(kUntitled);
+    window->UpdateStatusBar();
+    Ask(main, DamageText(path, damage), kIconWarning, kButtonsOk);
+    return NativeOpen::kRecovered;
 }
 
 // Every file the branches above did not open, but PSD files: JPEG and TGA
@@ -342,6 +375,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         return false;
 
     NativeOpen opened = NativeOpen::kFailed;
+    // What a reader said about a file it refused.
+    std::string reason;
     try {
         // A type without a reader of its own goes to the picture loader,
         // which refuses what it cannot read.
@@ -365,7 +400,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             opened = OpenBmpBranch(main, path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
             break;
         case TFileReader::Tiff:
-            opened = OpenTiffBranch(main, path, addToRecent);
+            opened = OpenTiffBranch(main, path, addToRecent, reason);
             break;
         case TFileReader::Psd:
             opened = OpenPsdBranch(main, path, addToRecent);
@@ -386,7 +421,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     }
 
     if (opened == NativeOpen::kFailed) {
-        Ask(main, GetMessageText(kMsgReadFailed) + "\n\n" + path, kIconWarning, kButtonsOk);
+        Ask(main, GetMessageText(kMsgReadFailed) + "\n\n" + path + (reason.empty() ? "" : "\n\n" + reason),
+            kIconWarning, kButtonsOk);
         return false;
     }
     if (addToRecent)

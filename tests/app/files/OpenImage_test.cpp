@@ -9,6 +9,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "engine/TLayerBlendMode.h"
 #include "image/CImageTile.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
@@ -277,8 +278,10 @@ TEST_F(OpenImageTest, TiffAndTgaFilesOpenAsPagesOfTheirDepth)
     EXPECT_EQ(tgaLayer->pixels32.GetPixel(1, 0), 0xFF060504u);
     EXPECT_EQ(tgaLayer->pixels32.GetPixel(0, 0), 0x80030201u);
 
-    // A 16-bit TIFF reads no pixels, a cut TGA none either: both fail alone.
-    const std::string deep = scratch.Put("pages/deep.tif", Text(Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }).Build()));
+    // A TIFF without bits per sample and a cut TGA open nothing: both fail
+    // alone, the TIFF saying why.
+    const std::string deep
+        = scratch.Put("pages/deep.tif", Text(Picture(2, 1, 16, 1, 1, { 1, 2, 3, 4 }).Without(258).Build()));
     const std::string cut = scratch.Put("pages/cut.tga", Text(Bytes(tga.begin(), tga.end() - 1)));
     for (const std::string& path : { deep, cut }) {
         const int before = WindowCount();
@@ -286,7 +289,8 @@ TEST_F(OpenImageTest, TiffAndTgaFilesOpenAsPagesOfTheirDepth)
         const std::string activePath = active->engine->GetFilePath();
         boxes.asked.clear();
         EXPECT_FALSE(OpenDocumentFile(*main, path, true, false)) << path;
-        EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + path });
+        const std::string reason = path == deep ? "\n\n不支持此 TIFF 的像素格式。" : "";
+        EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + path + reason });
         EXPECT_EQ(WindowCount(), before);
         EXPECT_EQ(ActiveDocumentWindow(*main), active);
         EXPECT_EQ(active->engine->GetFilePath(), activePath);
@@ -496,6 +500,138 @@ TEST_F(OpenImageTest, OlderComicPageOfTheSecondFormatOpens)
     EXPECT_TRUE(doc.GetLayer(5)->IsVector());
     EXPECT_EQ(doc.GetLayer(6)->prop.name, "吹き出し");
     EXPECT_TRUE(main->recentFiles.Contains(path));
+}
+
+// Files written by other programs (tests/data/fileio/make_foreign.py lays
+// them out by hand) open through File > Open as they were written: alpha,
+// palettes, byte orders, compressions, directories at the end, centimetre
+// resolutions; a damaged TIFF opens what could be read as an untitled copy
+// after the damaged-page message.
+TEST_F(OpenImageTest, FilesFromOtherWritersOpenAsTheyWereWritten)
+{
+    const std::string data = std::string(PW_TEST_DATA) + "/fileio/";
+    const std::string copy = "\n\n页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+    struct Pixel {
+        int32_t x, y;
+        uint32_t value;
+    };
+    // The 3 x 2 colour picture of every colour fixture, alpha where given.
+    const auto colour = [](std::vector<uint32_t> alpha) {
+        const uint32_t rgb[6] = { 0x0A14C8, 0x323296, 0x5A5064, 0x6E1B8C, 0x96395A, 0xBE5728 };
+        std::vector<Pixel> out;
+        for (int i = 0; i < 6; ++i)
+            out.push_back({ i % 3, i / 3, alpha[size_t(i)] << 24 | rgb[i] });
+        return out;
+    };
+    const std::vector<uint32_t> opaque(6, 255), partial { 255, 128, 0, 64, 255, 200 };
+    const struct {
+        const char* name;
+        TLayerKind kind;
+        int32_t dpi;
+        std::vector<Pixel> pixels; // 32-bit colour, 8-bit ink or 1-bit set
+        bool damaged;
+    } cases[] = {
+        { "png/foreign_palette_trns.png", TLayerKind::Bits32, 600,
+            { { 0, 0, 0x641EDC28 }, { 1, 0, 0xFF5A5A5A }, { 2, 0, 0x00C80A14 }, { 0, 1, 0xFF323CF0 } }, false },
+        { "bmp/foreign_v5_alpha.bmp", TLayerKind::Bits32, 600, colour(partial), false },
+        { "tiff/foreign_rgb_be.tif", TLayerKind::Bits32, 600, colour(opaque), false },
+        { "tiff/foreign_rgb_lzw.tif", TLayerKind::Bits32, 600, colour(opaque), false },
+        { "tiff/foreign_rgba_lzw_be.tif", TLayerKind::Bits32, 600, colour(partial), false },
+        { "tiff/foreign_grey_packbits.tif", TLayerKind::Bits8, 600,
+            { { 0, 0, 255 }, { 1, 0, 165 }, { 2, 0, 0 }, { 0, 1, 225 }, { 1, 1, 55 }, { 2, 1, 115 } }, false },
+        { "tiff/foreign_palette_end.tif", TLayerKind::Bits32, 600,
+            { { 0, 0, 0xFF0540FA }, { 1, 0, 0xFF3C40C3 }, { 2, 0, 0xFFC84037 }, { 1, 1, 0xFFFF4000 } }, false },
+        { "tiff/foreign_bits_cm.tif", TLayerKind::Bits1, 300,
+            { { 0, 0, 1 }, { 1, 0, 0 }, { 2, 0, 1 }, { 0, 1, 0 }, { 1, 1, 1 }, { 2, 1, 0 } }, false },
+        { "tiff/foreign_damaged_strip.tif", TLayerKind::Bits8, 600,
+            { { 0, 0, 255 }, { 1, 0, 165 }, { 0, 1, 0 }, { 1, 1, 0 } }, true },
+        { "tiff/foreign_damaged_count.tif", TLayerKind::Bits8, 600, { { 1, 0, 165 }, { 1, 1, 0 } }, true },
+        { "tiff/foreign_strip_offset_huge.tif", TLayerKind::Bits8, 600, { { 0, 0, 0 }, { 1, 1, 0 } }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = data + c.name;
+        boxes.asked.clear();
+        const int before = WindowCount();
+        ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+        EXPECT_EQ(WindowCount(), before + 1);
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+        const CMangaEngine& doc = *window->engine;
+        EXPECT_EQ(doc.width, 3);
+        EXPECT_EQ(doc.height, 2);
+        EXPECT_EQ(doc.GetDPI(), c.dpi);
+        ASSERT_EQ(doc.GetLayerCount(), 1);
+        const CMangaLayer& layer = *doc.GetLayer(0);
+        ASSERT_EQ(layer.kind, c.kind);
+        for (const Pixel& p : c.pixels) {
+            const uint32_t got = c.kind == TLayerKind::Bits32 ? layer.pixels32.GetPixel(p.x, p.y)
+                : c.kind == TLayerKind::Bits8                 ? layer.pixels8.GetPixel(p.x, p.y)
+                                                              : layer.pixels1.GetPixel(p.x, p.y);
+            EXPECT_EQ(got, p.value) << p.x << "," << p.y;
+        }
+        if (!c.damaged) {
+            EXPECT_EQ(boxes.asked, Log {});
+            EXPECT_EQ(doc.GetFilePath(), path);
+            continue;
+        }
+        // What was read is there; Save asks for a new name, so the blank
+        // rows never go over the file.
+        EXPECT_EQ(boxes.asked, Log { path + "\n\n以下图层未能完整读取：\n" + layer.prop.name + copy });
+        EXPECT_EQ(doc.GetFilePath(), "Untitled");
+        main->FileItemClick();
+        EXPECT_FALSE(main->FileSaveItem->isEnabled());
+        EXPECT_TRUE(main->FileSaveAsItem->isEnabled());
+    }
+}
+
+// The PSD of another writer: a name in "luni" beside a Pascal name in a
+// Chinese code page, a multiply layer at 60 % named in CP932 only, partial
+// alpha; and 16-bit files, read down to 8 bits, while 32-bit ones are
+// refused.
+TEST_F(OpenImageTest, PsdFromAnotherWriterKeepsNamesModesAndSixteenBitPixels)
+{
+    const std::string data = std::string(PW_TEST_DATA) + "/fileio/psd/";
+    ASSERT_TRUE(OpenDocumentFile(*main, data + "foreign_luni_multiply.psd", true, false));
+    EXPECT_EQ(boxes.asked, Log {});
+    const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
+    EXPECT_EQ(doc.width, 5);
+    EXPECT_EQ(doc.height, 3);
+    EXPECT_EQ(doc.GetDPI(), 72);
+    ASSERT_EQ(doc.GetLayerCount(), 2);
+    const CMangaLayer& base = *doc.GetLayer(0);
+    const CMangaLayer& lines = *doc.GetLayer(1);
+    EXPECT_EQ(base.prop.name, "底稿");
+    EXPECT_EQ(base.prop.mode, TLayerBlendMode::Normal);
+    EXPECT_EQ(lines.prop.name, "線画");
+    EXPECT_EQ(lines.prop.mode, TLayerBlendMode::Multiply);
+    EXPECT_EQ(lines.prop.alpha, 153);
+    EXPECT_EQ(base.pixels32.GetPixel(4, 2), 0xFFB4965Au);
+    EXPECT_EQ(base.pixels32.GetPixel(0, 1), 0xFF145A5Au);
+    const auto at
+        = [&](int32_t x, int32_t y) { return lines.pixels32.GetPixel(x - lines.prop.ofsx, y - lines.prop.ofsy); };
+    EXPECT_EQ(at(2, 0), 0x64C86446u);
+    EXPECT_EQ(at(1, 1), 0xFFC89632u);
+    EXPECT_EQ(at(0, 0) >> 24, 0u);
+
+    for (const char* name : { "foreign_16bit_lr16.psd", "foreign_16bit_merged.psd" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(OpenDocumentFile(*main, data + name, true, false));
+        const CMangaEngine& deep = *ActiveDocumentWindow(*main)->engine;
+        ASSERT_EQ(deep.GetLayerCount(), 1);
+        const CMangaLayer& layer = *deep.GetLayer(0);
+        EXPECT_EQ(layer.pixels32.GetPixel(4, 2), 0xFFB4965Au);
+        EXPECT_EQ(layer.pixels32.GetPixel(0, 0), 0xFF141E5Au);
+        EXPECT_EQ(layer.pixels32.GetPixel(1, 2), 0xFF3C965Au);
+        // The layer of the "Lr16" block, not the merged image.
+        EXPECT_EQ(layer.prop.name == "deep", std::string(name) == "foreign_16bit_lr16.psd");
+    }
+
+    const int before = WindowCount();
+    boxes.asked.clear();
+    EXPECT_FALSE(OpenDocumentFile(*main, data + "foreign_32bit.psd", true, false));
+    EXPECT_EQ(boxes.asked, Log { GetMessageText(85) + "\n\n" + data + "foreign_32bit.psd" });
+    EXPECT_EQ(WindowCount(), before);
 }
 
 } // namespace
