@@ -22,6 +22,7 @@
 #include "fileio/VectorLayerXml.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "platform/Cursor.h"
 #include "platform_qt/QtTextOutput.h"
 #include "util/AppMessageBox.h"
@@ -52,6 +53,22 @@ constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
 constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
 constexpr const char* kMissingPages = "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+
+// Whether the user stopped the picture being decoded: the open then ends
+// there, without the fallback reading the file a second time and without
+// the read-failed message.
+bool openStopped = false;
+
+// The progress window's callback, noting a stop.
+bool OpenProgress(TProgressInfo info)
+{
+    const ProgressCallback window = GetProgressCallback();
+    if (window && !window(info)) {
+        openStopped = true;
+        return false;
+    }
+    return true;
+}
 
 // How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
@@ -163,15 +180,17 @@ bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
         return false;
     std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress(false);
+        // A big picture may be stopped while it decodes; the page takes
+        // the decoded tiles without a second copy.
+        const ProgressBracket progress(true);
         if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
             CImageTile8 image;
-            if (ReadPngGrey8(decoder, &image, GetProgressCallback()))
-                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, kImageDpi);
+            if (ReadPngGrey8(decoder, &image, OpenProgress))
+                doc = NewDocumentTakingImage(main.align, main.system, nullptr, &image, nullptr, kImageDpi);
         } else {
             CImageTile32 image;
-            if (ReadPngImage32(decoder, &image, GetProgressCallback()))
-                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
+            if (ReadPngImage32(decoder, &image, OpenProgress))
+                doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -189,23 +208,23 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
         return false;
     std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress(false);
-        const ProgressCallback callback = GetProgressCallback();
+        const ProgressBracket progress(true);
+        const ProgressCallback callback = OpenProgress;
         int32_t dpi = 0;
         if (depth == 24 || (depth == 8 && coloured)) {
             CImageTile32 image;
             const bool read
                 = depth == 24 ? ReadBmp24(&image, path, dpi, callback) : ReadBmp8Colour(&image, path, dpi, callback);
             if (read)
-                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, dpi);
+                doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, dpi);
         } else if (depth == 8) {
             CImageTile8 image;
             if (ReadBmp8Grey(&image, path, dpi, callback))
-                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, dpi);
+                doc = NewDocumentTakingImage(main.align, main.system, nullptr, &image, nullptr, dpi);
         } else {
             CImageTile1 image;
             if (ReadBmp1(&image, path, dpi, callback))
-                doc = NewDocumentFromImage(main.align, main.system, nullptr, nullptr, &image, dpi);
+                doc = NewDocumentTakingImage(main.align, main.system, nullptr, nullptr, &image, dpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -242,11 +261,13 @@ NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std
 {
     std::unique_ptr<CMangaEngine> doc;
     {
-        const WaitCursorScope cursor;
-        CImage32 image;
+        // Decoded straight into the page's tiles where the format allows,
+        // with progress that can stop a big picture.
+        const ProgressBracket progress(true);
+        CImageTile32 image;
         int32_t dpi = kImageDpi;
-        if (LoadImageFile(image, path, extension, dpi))
-            doc = NewDocumentFromBitmap(main.align, main.system, &image, nullptr, nullptr, dpi);
+        if (LoadImageTiles(image, path, extension, dpi, OpenProgress))
+            doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, dpi);
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }
@@ -341,6 +362,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         return false;
 
     NativeOpen opened = NativeOpen::kFailed;
+    openStopped = false;
+    const int32_t refusals = ImportRefusalCount();
     try {
         if (extension == ".mdps") {
             bool cancelled = false;
@@ -359,7 +382,10 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             opened = OpenPsdBranch(main, path, addToRecent);
         else if (extension == ".cfx" || extension == ".cf2")
             opened = OpenOlderComicBranch(main, path, extension == ".cf2", addToRecent);
-        if (opened == NativeOpen::kFailed && extension != ".psd")
+        // A picture the import budget refused has been explained already.
+        if (ImportRefusalCount() != refusals)
+            openStopped = true;
+        if (opened == NativeOpen::kFailed && extension != ".psd" && !openStopped)
             opened = OpenImageFallback(main, path, extension, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already
@@ -367,6 +393,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         opened = NativeOpen::kFailed;
     }
 
+    if (opened == NativeOpen::kFailed && (openStopped || ImportRefusalCount() != refusals))
+        return false;
     if (opened == NativeOpen::kFailed) {
         Ask(main, GetMessageText(kMsgReadFailed) + "\n\n" + path, kIconWarning, kButtonsOk);
         return false;
