@@ -11,19 +11,32 @@
 
 namespace kiln {
 
+namespace {
+
+// The writer and the palette window put no limit on a group; a file of
+// this many colours reads back whole, where the settings files' limits
+// would stop at about 4000.
+constexpr size_t kMaxPaletteColours = 65536;
+
+} // namespace
+
 TPaletteRead ReadPaletteFile(const std::string& path, TPaletteGroup& group)
 {
     TiXmlDocument doc;
     bool missing = false;
-    if (!LoadXmlFile(path, doc, &missing))
+    XmlTextLimits limits;
+    // Four attributes a colour, and room for the declaration and the root.
+    limits.maxElements = kMaxPaletteColours + 16;
+    limits.maxAttributes = 4 * kMaxPaletteColours + 16;
+    if (!LoadXmlFile(path, doc, &missing, limits))
         return missing ? TPaletteRead::Missing : TPaletteRead::Damaged;
     const TiXmlElement* root = GetChildElement(&doc, "Palette", 0);
     if (!root)
         return TPaletteRead::Damaged;
     group.clear();
-    const int count = CountChildElements(root, "Color");
-    for (int i = 0; i < count; ++i) {
-        const TiXmlElement* e = GetChildElement(root, "Color", i);
+    // Walked once: looking each entry up by its index would go over the
+    // list again for every colour.
+    for (const TiXmlElement* e = root->FirstChildElement("Color"); e; e = e->NextSiblingElement("Color")) {
         const std::optional<int32_t> r = StringToInt(GetAttributeString(e, "r"));
         const std::optional<int32_t> g = StringToInt(GetAttributeString(e, "g"));
         const std::optional<int32_t> b = StringToInt(GetAttributeString(e, "b"));
