@@ -138,14 +138,15 @@ def main():
         with open(os.path.join(out, "noise_16384.png"), "wb") as f:
             f.write(header)
             # IDAT chunks of up to 64 MB each, written as they fill.
-            pending = b""
+            pending, size = [], 0
             for row in rows:
-                pending += z.compress(row)
-                if len(pending) > (64 << 20):
-                    f.write(png_chunk(b"IDAT", pending))
-                    pending = b""
-            pending += z.flush()
-            f.write(png_chunk(b"IDAT", pending) + png_chunk(b"IEND", b""))
+                pending.append(z.compress(row))
+                size += len(pending[-1])
+                if size > (64 << 20):
+                    f.write(png_chunk(b"IDAT", b"".join(pending)))
+                    pending, size = [], 0
+            pending.append(z.flush())
+            f.write(png_chunk(b"IDAT", b"".join(pending)) + png_chunk(b"IEND", b""))
         print("noise_16384.png written")
 
 
