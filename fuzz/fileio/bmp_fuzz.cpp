@@ -2,7 +2,9 @@
 // them or describe a picture whose every row lies inside the bytes, and
 // each conversion must then fill its image without reading outside them
 // (the sanitizers watch). Run-length data may describe a page far larger
-// than the input; such pictures are checked but not converted.
+// than the input: such pictures are walked row by row as the page road
+// reads them (every row handed over once, in order), and converted whole
+// only when small.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (dib.width < 1 || dib.height < 1)
         std::abort();
+    if (dib.IsCompressed()) {
+        int32_t next = dib.height - 1;
+        const bool walked = dib.RunRows32([&](int32_t y, const uint32_t* row) {
+            if (y != next-- || (row[0] >> 24) != 0xFF || (row[dib.width - 1] >> 24) != 0xFF)
+                std::abort();
+        });
+        if (!walked || next != -1)
+            std::abort();
+    }
     if (int64_t(dib.width) * dib.height > (int64_t(1) << 22))
         return 0;
     kiln::CImage32 image;

@@ -10,6 +10,7 @@
 #include "fileio/ImageFile.h"
 #include "fileio/JpegFile.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if ((image.GetPixel(x, y) >> 24) != 0xFF)
                     std::abort();
     }
+    // The page road: straight into tiles, the same picture or none.
+    kiln::CImageTile32 tiles;
+    if (kiln::LoadJpegTiles(tiles, data, size, nullptr) && image.width > 0
+        && (tiles.Width() != image.width || tiles.Height() != image.height))
+        std::abort();
     for (const char* extension : { ".bmp", ".png", ".tga", ".tif" }) {
         kiln::CImage32 other;
         int32_t dpi = 0;

@@ -1,5 +1,8 @@
 // Runs arbitrary bytes as a brush script the way a stroke and the brush
-// panels do: open, draw a few dabs into a small layer, read the parameters.
+// panels do: open, draw a few dabs into a layer of a large page, draw a
+// whole stroke through the stroke renderer (so a script that spends its
+// calls' limits over and over meets the stroke's budget), read the
+// parameters.
 // Whatever a script holds, it must end in a result or a failed call, never
 // a crash, a hang or an allocation without bound.
 #include <cstddef>
@@ -12,6 +15,7 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
+#include "brush/TBrushDrawOption.h"
 #include "image/CImageTile.h"
 #include "script/CLuaScriptHost.h"
 #include "script/ScriptSandbox.h"
@@ -34,7 +38,14 @@ const std::string& Folder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace kiln;
-    CLuaScriptHost host(Folder(), { 200'000, 200 });
+    TScriptCallLimits limits;
+    limits.budget = 200'000;
+    limits.timeMs = 200;
+    limits.strokeBudget = 1'000'000;
+    limits.strokeTimeMs = 500;
+    limits.previewBudget = 400'000;
+    limits.previewTimeMs = 200;
+    CLuaScriptHost host(Folder(), limits);
     {
         std::FILE* f = std::fopen((Folder() + "fuzz.bs").c_str(), "wb");
         if (!f)
@@ -50,25 +61,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stroke.SetBrushInfo(&info);
 
     // The depth follows the input's length, so every depth sees every script.
+    // A page as large as a B4 sheet at 600 dpi: tiles come only where the
+    // script draws.
+    constexpr int32_t kWidth = 6000, kHeight = 8600;
     CImageTile32 layer32;
-    layer32.Resize(64, 64);
+    layer32.Resize(kWidth, kHeight);
     CImageTile8 layer8;
-    layer8.Resize(64, 64);
+    layer8.Resize(kWidth, kHeight);
     CImageTile1 layer1;
-    layer1.Resize(64, 64);
+    layer1.Resize(kWidth, kHeight);
     CImageTile8 selection;
-    selection.Resize(64, 64);
+    selection.Resize(kWidth, kHeight);
     selection.SetPixel(5, 5, 255);
     CMangaBrush brush(host);
     if (size % 3 == 0)
-        brush.SetTarget32(nullptr, &layer32, nullptr, nullptr, nullptr, nullptr, &selection);
+        brush.SetTarget32(&stroke, &layer32, nullptr, nullptr, nullptr, nullptr, &selection);
     else if (size % 3 == 1)
-        brush.SetTarget8(nullptr, &layer8, nullptr, nullptr, nullptr, &selection);
+        brush.SetTarget8(&stroke, &layer8, nullptr, nullptr, nullptr, &selection);
     else
-        brush.SetTarget1(nullptr, &layer1, nullptr, nullptr, nullptr, nullptr);
+        brush.SetTarget1(&stroke, &layer1, nullptr, nullptr, nullptr, nullptr);
     brush.OpenScript(stroke);
     for (int i = 0; i < 3; ++i)
         brush.CallScriptMain(10.0 * i, 20.0, 0.5);
+    brush.CloseScript();
+
+    // A whole stroke of a few hundred samples.
+    for (int i = 0; i < 2; ++i) {
+        TStrokePoint p;
+        p.x = 40.0 + 3000.0 * i;
+        p.y = 50.0 + 20.0 * i;
+        p.pressure = 1.0;
+        stroke.points.push_back(p);
+    }
+    brush.SetKind(14);
+    TBrushDrawOption option;
+    option.scale = 10.0;
+    NRECT area;
+    brush.DrawStroke(stroke, area, option, 0, 1);
+    brush.CloseScript();
 
     std::string name;
     int32_t min = 0, max = 0, value = 0;

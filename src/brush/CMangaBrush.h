@@ -62,6 +62,12 @@ public:
     // The script host's state (idle while no script is open).
     lua_State* script = nullptr;
     uint8_t scriptLoaded = 0;
+    // Set by whoever draws a preview (the program waits for it): the host
+    // then gives the script a preview's budget instead of a stroke's.
+    bool scriptPreview = false;
+    // Set by the host when the script ran out of its call's, stroke's or
+    // preview's budget: it runs no more until the next stroke.
+    bool scriptRanOut = false;
 
     // Union of what shape fills, round dabs and pixel writes touched since
     // the caller last cleared it.

@@ -87,8 +87,32 @@ bool CMangaBrush::CallScriptMain(double x, double y, double pressure)
     return scriptLoaded && m_scripts.CallMain(*this, x, y, pressure);
 }
 
+namespace {
+
+// The brush's script opened for a question the program waits on (a test
+// call, a parameter, the base flag): it runs with a preview's budget.
+class CWaitedScript {
+public:
+    explicit CWaitedScript(CMangaBrush& brush)
+        : m_brush(brush)
+        , m_was(brush.scriptPreview)
+    {
+        brush.scriptPreview = true;
+    }
+    ~CWaitedScript() { m_brush.scriptPreview = m_was; }
+    CWaitedScript(const CWaitedScript&) = delete;
+    CWaitedScript& operator=(const CWaitedScript&) = delete;
+
+private:
+    CMangaBrush& m_brush;
+    bool m_was;
+};
+
+} // namespace
+
 bool CMangaBrush::TestScript(const CBrushStroke& stroke)
 {
+    const CWaitedScript waited(*this);
     OpenScript(stroke);
     const bool ok = CallScriptMain(0.0, 0.0, 1.0);
     CloseScript();
@@ -98,6 +122,7 @@ bool CMangaBrush::TestScript(const CBrushStroke& stroke)
 bool CMangaBrush::ReadScriptParam(
     const CBrushStroke& stroke, int index, std::string& name, int32_t& min, int32_t& max, int32_t& value)
 {
+    const CWaitedScript waited(*this);
     OpenScript(stroke);
     bool ok = false;
     if (scriptLoaded) {
@@ -125,6 +150,7 @@ bool CMangaBrush::ReadScriptParam(
 
 bool CMangaBrush::ReadUseBase(const CBrushStroke& stroke, bool& flag)
 {
+    const CWaitedScript waited(*this);
     OpenScript(stroke);
     bool ok = false;
     if (scriptLoaded) {

@@ -64,6 +64,7 @@ void DrawSampleStroke(const CBrushInfo& source, TPreviewTarget& t, int32_t w, in
     stroke.SetBrushInfo(&brush);
     NRECT area;
     CMangaBrush rasteriser(scripts);
+    rasteriser.scriptPreview = true;
     // The round pen seeds its particles with the start time; the seed stands
     // in for the clock so the preview repeats.
     rasteriser.startTime = seed32;

@@ -145,6 +145,39 @@ bool CMangaEngine::NewFromImage1(const CImageTile1& source)
     return true;
 }
 
+bool CMangaEngine::NewTakingImage32(CImageTile32& source)
+{
+    NewCanvas(source.Width(), source.Height(), TLayerKind::Bits32);
+    CMangaLayer& layer = *GetActiveLayer();
+    if (source.Width() > 0 && source.Height() > 0)
+        layer.pixels32.Swap(source);
+    source.Resize(0, 0);
+    FinishImportedLayer(layer);
+    return true;
+}
+
+bool CMangaEngine::NewTakingImage8(CImageTile8& source)
+{
+    NewCanvas(source.Width(), source.Height(), TLayerKind::Bits8);
+    CMangaLayer& layer = *GetActiveLayer();
+    if (source.Width() > 0 && source.Height() > 0)
+        layer.pixels8.Swap(source);
+    source.Resize(0, 0);
+    FinishImportedLayer(layer);
+    return true;
+}
+
+bool CMangaEngine::NewTakingImage1(CImageTile1& source)
+{
+    NewCanvas(source.Width(), source.Height(), TLayerKind::Bits1);
+    CMangaLayer& layer = *GetActiveLayer();
+    if (source.Width() > 0 && source.Height() > 0)
+        layer.pixels1.Swap(source);
+    source.Resize(0, 0);
+    FinishImportedLayer(layer);
+    return true;
+}
+
 bool CMangaEngine::NewFromBitmap32(const CImage32& source)
 {
     NewCanvas(source.width, source.height, TLayerKind::Bits32);

@@ -58,6 +58,12 @@ public:
     bool NewFromImage32(const CImageTile32& source);
     bool NewFromImage8(const CImageTile8& source);
     bool NewFromImage1(const CImageTile1& source);
+    // The same, taking the source's tiles instead of copying them (source
+    // is left empty): a page opened from a file needs no second copy of
+    // its pixels.
+    bool NewTakingImage32(CImageTile32& source);
+    bool NewTakingImage8(CImageTile8& source);
+    bool NewTakingImage1(CImageTile1& source);
     bool NewFromBitmap32(const CImage32& source);
     bool NewFromBitmap8(const CImage8& source);
     bool NewFromBitmap1(const CImage1& source);

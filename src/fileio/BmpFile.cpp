@@ -8,11 +8,14 @@
 #include "image/CImageTile.h"
 #include "image/DibHeader.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "util/CFileRead.h"
 #include "util/CFileSeek.h"
 #include "util/PixelTypes.h"
 #include "util/Progress.h"
 #include "util/SmallMath.h"
+
+#include <cstring>
 
 namespace kiln {
 
@@ -56,14 +59,19 @@ bool ReadRows(Tile* image, const std::string& path, int32_t& dpi, int32_t bits, 
     if (!dib.IsValid())
         return false;
     dpi = PpmToDpi(dib.PixelsPerMetreX());
-    if (!image || dib.bitsPerPixel != bits || dib.IsCompressed())
+    if (!image || dib.bitsPerPixel != bits || dib.IsCompressed()
+        || !CheckImportBudget(dib.width, dib.height, bits == 1 ? 1 : 8 * int32_t { sizeof(*image->RowBuffer()) }))
         return false;
     image->Resize(dib.width, dib.height);
     auto* row = image->RowBuffer();
     for (int32_t y = 0; y < dib.height; ++y) {
         fill(dib, y, row);
         image->WriteRow(row, 0, y, dib.width);
-        ReportProgress(progress, y, dib.height);
+        // Stopped: the page is not made.
+        if (!ReportProgress(progress, y, dib.height)) {
+            image->FreeTiles();
+            return false;
+        }
     }
     return true;
 }
@@ -124,7 +132,7 @@ bool LoadBmpFile(CImage32& image, const std::string& path)
 bool LoadBmpData(CImage32& image, const uint8_t* data, size_t size)
 {
     const CDIB dib(data, size, DibLayout::kFile);
-    if (!dib.IsValid())
+    if (!dib.IsValid() || !CheckImportBudget(dib.width, dib.height, 32))
         return false;
     if (!image.Resize(dib.width, dib.height)) {
         ShowNotEnoughMemory(dib.width, dib.height);
@@ -136,6 +144,42 @@ bool LoadBmpData(CImage32& image, const uint8_t* data, size_t size)
     // elsewhere it is whatever the writer left there.
     if (!dib.HasAlphaMask())
         image.Operate(1, 0xFF000000u);
+    return true;
+}
+
+bool LoadBmpTiles(CImageTile32& image, const uint8_t* data, size_t size, ProgressCallback progress)
+{
+    const CDIB dib(data, size, DibLayout::kFile);
+    if (!dib.IsValid() || !CheckImportBudget(dib.width, dib.height, 32))
+        return false;
+    image.Resize(dib.width, dib.height);
+    uint32_t* buffer = image.RowBuffer();
+    bool going = true;
+    int32_t done = 0;
+    // Opaque colours, as LoadBmpData gives them.
+    auto store = [&](int32_t y, const uint32_t* row) {
+        if (!going)
+            return;
+        if (row != buffer)
+            std::memcpy(buffer, row, static_cast<size_t>(dib.width) * 4);
+        for (int32_t x = 0; x < dib.width; ++x)
+            buffer[x] |= 0xFF000000u;
+        image.WriteRow(buffer, 0, y, dib.width);
+        going = ReportProgress(progress, ++done, dib.height);
+    };
+    if (dib.IsCompressed()) {
+        if (!dib.RunRows32(store))
+            going = false;
+    } else {
+        for (int32_t y = 0; going && y < dib.height; ++y) {
+            dib.Row32(y, buffer);
+            store(y, buffer);
+        }
+    }
+    if (!going) {
+        image.FreeTiles();
+        return false;
+    }
     return true;
 }
 

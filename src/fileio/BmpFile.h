@@ -26,8 +26,13 @@ bool ProbeBmpFile(const std::string& path, int32_t& bits, bool& compressed, bool
 // opaque but where a 32-bit file's header names its alpha bits. Shows "Not enough memory" with the size when the image
 // cannot be had.
 bool LoadBmpFile(CImage32& image, const std::string& path);
-// The same over a whole file held in memory (the message included).
+// The same over a whole file held in memory (the message included). A
+// picture above the import budget is refused with its message first.
 bool LoadBmpData(CImage32& image, const uint8_t* data, size_t size);
+// The same pixels straight into tiles, row by row, for a new page; false
+// (the image left without tiles) when the file does not read, is above the
+// import budget (with its message) or progress asks to stop.
+bool LoadBmpTiles(CImageTile32& image, const uint8_t* data, size_t size, ProgressCallback progress);
 
 // Readers of the depths the probe accepts, into a page's tiled image. Each
 // sets dpi to 96 and then to the file's horizontal resolution once the file

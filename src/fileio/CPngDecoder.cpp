@@ -162,7 +162,8 @@ bool CPngDecoder::PrepareRows(size_t& rowBytes)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_interlace_handling(png);
+    // Interlaced files are read pass by pass, without the library's
+    // gathering of whole rows, which needs every row of the picture.
     png_read_update_info(png, info);
     rowBytes = png_get_rowbytes(png, info);
     return true;
@@ -172,19 +173,40 @@ bool CPngDecoder::ReadPlain(IPngRowSink& sink, uint8_t* row, ProgressCallback pr
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    for (uint32_t y = 0; y < height; ++y) {
+    const auto w = static_cast<int32_t>(width);
+    const auto h = static_cast<int32_t>(height);
+    for (int32_t y = 0; y < h; ++y) {
         png_read_row(png, row, nullptr);
-        sink.Row(static_cast<int32_t>(y), row);
-        ReportProgress(progress, static_cast<int32_t>(y), static_cast<int32_t>(height));
+        sink.Row(y, 0, 1, w, row);
+        if (!ReportProgress(progress, y + 1, h))
+            return false;
     }
     return true;
 }
 
-bool CPngDecoder::ReadInterlaced(uint8_t** rows)
+bool CPngDecoder::ReadInterlaced(IPngRowSink& sink, uint8_t* row, ProgressCallback progress)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_read_image(png, rows);
+    // The library skips the passes that hold no pixel; so does this walk.
+    int64_t done = 0;
+    const int64_t total = int64_t { height } * 2;
+    for (int pass = 0; pass < 7; ++pass) {
+        const png_uint_32 columns = PNG_PASS_COLS(width, pass);
+        const png_uint_32 rows = PNG_PASS_ROWS(height, pass);
+        if (columns == 0 || rows == 0)
+            continue;
+        const auto x0 = static_cast<int32_t>(PNG_PASS_START_COL(pass));
+        const auto step = static_cast<int32_t>(1u << PNG_PASS_COL_SHIFT(pass));
+        for (png_uint_32 i = 0; i < rows; ++i) {
+            png_read_row(png, row, nullptr);
+            sink.Row(
+                static_cast<int32_t>(PNG_ROW_FROM_PASS_ROW(i, pass)), x0, step, static_cast<int32_t>(columns), row);
+            // The passes together hold about twice the picture's rows.
+            if (!ReportProgress(progress, static_cast<int32_t>(++done * 100 / total), 100))
+                return false;
+        }
+    }
     return true;
 }
 
@@ -201,42 +223,34 @@ bool CPngDecoder::ReadRows(IPngRowSink& sink, ProgressCallback progress)
     if (rowBytes < size_t(width) * samples)
         return false;
     std::vector<uint8_t> pixels;
-    std::vector<uint8_t*> rows;
     try {
-        if (interlaceType == PNG_INTERLACE_NONE) {
-            pixels.resize(rowBytes);
-            return ReadPlain(sink, pixels.data(), progress);
-        }
-        pixels.resize(rowBytes * height);
-        rows.resize(height);
+        pixels.resize(rowBytes);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (uint32_t y = 0; y < height; ++y)
-        rows[y] = pixels.data() + rowBytes * y;
-    if (!ReadInterlaced(rows.data()))
-        return false;
-    for (uint32_t y = 0; y < height; ++y) {
-        sink.Row(static_cast<int32_t>(y), rows[y]);
-        ReportProgress(progress, static_cast<int32_t>(y), static_cast<int32_t>(height));
-    }
-    return true;
+    if (interlaceType == PNG_INTERLACE_NONE)
+        return ReadPlain(sink, pixels.data(), progress);
+    return ReadInterlaced(sink, pixels.data(), progress);
 }
 
 void MapPngRow(const CPngDecoder& decoder, const uint8_t* in, uint32_t* out, const uint32_t* table)
 {
-    const int32_t width = static_cast<int32_t>(decoder.width);
+    MapPngPixels(decoder, in, out, table, static_cast<int32_t>(decoder.width));
+}
+
+void MapPngPixels(const CPngDecoder& decoder, const uint8_t* in, uint32_t* out, const uint32_t* table, int32_t count)
+{
     if (decoder.bitsPerPixel == 8) {
-        for (int32_t x = 0; x < width; ++x)
+        for (int32_t x = 0; x < count; ++x)
             out[x] = table[in[x]];
     } else if (decoder.bitsPerPixel == 24) {
-        for (int32_t x = 0; x < width; ++x, in += 3)
+        for (int32_t x = 0; x < count; ++x, in += 3)
             out[x] = 0xFF000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
     } else if (decoder.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        for (int32_t x = 0; x < width; ++x, in += 2)
+        for (int32_t x = 0; x < count; ++x, in += 2)
             out[x] = uint32_t(in[1]) << 24 | uint32_t(in[0]) * 0x010101u;
     } else {
-        for (int32_t x = 0; x < width; ++x, in += 4)
+        for (int32_t x = 0; x < count; ++x, in += 4)
             out[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
     }
 }

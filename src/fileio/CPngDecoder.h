@@ -13,10 +13,13 @@ namespace kiln {
 
 // Receives the rows of a PNG file as the decoder delivers them: one byte a
 // sample, samples of 1, 2 and 4 bits widened to a byte each (grey scaled to
-// 0..255, palette indices kept), 16-bit samples cut to 8 bits.
+// 0..255, palette indices kept), 16-bit samples cut to 8 bits. A plain file
+// gives each whole row once (x0 0, step 1, count the width); an interlaced
+// one gives the rows of its seven passes, count pixels of row y landing at
+// x0, x0 + step, ..., so that no more than one row is ever held.
 class IPngRowSink {
 public:
-    virtual void Row(int32_t y, const uint8_t* bytes) = 0;
+    virtual void Row(int32_t y, int32_t x0, int32_t step, int32_t count, const uint8_t* bytes) = 0;
 
 protected:
     ~IPngRowSink() = default;
@@ -44,9 +47,9 @@ public:
     // False before Open, after an earlier call or on damage (truncated or
     // corrupt image data, too little file for the stated size: a deflate
     // stream expands at most 1032 times, so such a file can only be
-    // damaged). Interlaced files are gathered whole before the first row is
-    // delivered; the others pass through one row buffer. Progress after
-    // each delivered row.
+    // damaged). Every file passes through one row buffer, interlaced ones
+    // pass by pass. Progress after each delivered row; false when it asks
+    // to stop.
     bool ReadRows(IPngRowSink& sink, ProgressCallback progress);
     // Whether the file is large enough for its stated size (see above).
     bool HoldsEnoughData() const;
@@ -74,7 +77,7 @@ private:
     bool Start();
     bool PrepareRows(size_t& rowBytes);
     bool ReadPlain(IPngRowSink& sink, uint8_t* row, ProgressCallback progress);
-    bool ReadInterlaced(uint8_t** rows);
+    bool ReadInterlaced(IPngRowSink& sink, uint8_t* row, ProgressCallback progress);
 
     int64_t m_fileBytes = 0;
     bool m_rowsTaken = false;
@@ -84,5 +87,7 @@ private:
 // target: RGB opaque, RGBA as given, grey + alpha as grey and alpha, 8-bit
 // through table (ColourTable).
 void MapPngRow(const CPngDecoder& decoder, const uint8_t* in, uint32_t* out, const uint32_t* table);
+// The same for count pixels.
+void MapPngPixels(const CPngDecoder& decoder, const uint8_t* in, uint32_t* out, const uint32_t* table, int32_t count);
 
 } // namespace kiln

@@ -266,8 +266,10 @@ bool ReadClipboardBmp(
 
 bool ReadClipboardPng(const uint8_t* data, size_t size, CImage32* image32, int32_t& depth)
 {
+    // OpenData has read the header inside the decoder's error handler; a
+    // second read here would have none.
     CPngDecoder decoder;
-    if (!decoder.OpenData(data, size) || !decoder.ReadHeader())
+    if (!decoder.OpenData(data, size))
         return false;
     depth = 32;
     return !image32 || ReadPngImage32(decoder, image32, nullptr);

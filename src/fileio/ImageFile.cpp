@@ -12,8 +12,10 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "util/CFileRead.h"
+#include "util/Progress.h"
 
 namespace kiln {
 
@@ -127,7 +129,52 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, Format format, int3
     return false;
 }
 
+// Copies a decoded plain picture into tiles and lets it go.
+bool PlainToTiles(CImage32& image, CImageTile32& tiles, ProgressCallback progress)
+{
+    tiles.Resize(image.width, image.height);
+    for (int32_t y = 0; y < image.height; ++y) {
+        tiles.WriteRow(image.PixelPtr(0, y), 0, y, image.width);
+        if (!ReportProgress(progress, y + 1, image.height)) {
+            tiles.FreeTiles();
+            return false;
+        }
+    }
+    image.Resize(0, 0);
+    return true;
+}
+
 } // namespace
+
+bool LoadImageTiles(
+    CImageTile32& image, const std::string& path, std::string_view extension, int32_t& dpi, ProgressCallback progress)
+{
+    dpi = kImageDpi;
+    const Format format = FormatOf(extension);
+    if (format == Format::kNone || format == Format::kPsd)
+        return false;
+    CFileRead bytes;
+    if (!bytes.Load(path, kMaxFileBytes))
+        return false;
+    const uint8_t* data = bytes.GetData();
+    const auto size = static_cast<size_t>(bytes.GetSize());
+    switch (format) {
+    case Format::kBmp:
+        return LoadBmpTiles(image, data, size, progress);
+    case Format::kJpeg:
+        return LoadJpegTiles(image, data, size, progress);
+    case Format::kPng: {
+        CPngDecoder decoder;
+        return decoder.OpenData(data, size) && ReadPngImage32(decoder, &image, progress);
+    }
+    default: {
+        // The TGA and TIFF readers hold their own decoded copy already; the
+        // plain picture is one step more.
+        CImage32 plain;
+        return Load(plain, data, size, format, dpi) && PlainToTiles(plain, image, progress);
+    }
+    }
+}
 
 bool LoadImageFile(CImage32& image, const std::string& path, std::string_view extension, int32_t& dpi)
 {

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
+
 namespace kiln {
 
 class CImage32;
@@ -19,6 +22,14 @@ class CImage32;
 // whole first (up to the largest picture a format can hold); the BMP and
 // JPEG readers show "Not enough memory" when the image cannot be had.
 bool LoadImageFile(CImage32& image, const std::string& path, std::string_view extension, int32_t& dpi);
+
+// The same pixels (PSD files apart) into tiles for a new page, decoded
+// straight into them where the format allows (BMP, JPEG, PNG); every
+// reader first holds the picture's size against the import budget, which
+// refuses it with its message. False, no tiles left, when progress asks to
+// stop.
+bool LoadImageTiles(
+    CImageTile32& image, const std::string& path, std::string_view extension, int32_t& dpi, ProgressCallback progress);
 
 // The same over a file's bytes in memory, as an embedded image keeps them.
 bool LoadImageData(CImage32& image, const uint8_t* data, size_t size, std::string_view extension, int32_t& dpi);

@@ -3,11 +3,16 @@
 #include <csetjmp>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t
 #include <jpeglib.h>
+// After jpeglib.h: the message codes the warnings carry.
+#include <jerror.h>
 
 #include "fileio/NotEnoughMemory.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "util/CFileRead.h"
+#include "util/Progress.h"
 
 namespace kiln {
 
@@ -24,10 +29,10 @@ constexpr int64_t kMaxPixelsPerByte = 4096;
 // dozen or so.
 constexpr int kMaxScans = 1000;
 
-enum class Decoded { kPicture, kRefused, kNoMemory };
+enum class Decoded { kPicture, kRefused, kNoMemory, kOverBudget, kStopped };
 
 // libjpeg's default handler ends the process; this one jumps back into
-// Decode, and its messages (warnings of damaged data included) are dropped.
+// Decode, and its messages are dropped.
 struct TJpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -40,6 +45,16 @@ struct TJpegErrors {
 
 void OnMessage(j_common_ptr) { }
 
+// A scan that ends before its last row (the data runs out, or a marker
+// comes where coded blocks should be) would be filled by the library with
+// grey: such a stream is damaged, and a header of a huge picture with a few
+// bytes of scan would otherwise buy a page of gigabytes.
+void OnEmit(j_common_ptr info, int level)
+{
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        OnError(info);
+}
+
 void OnProgress(j_common_ptr info)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
@@ -47,9 +62,18 @@ void OnProgress(j_common_ptr info)
         OnError(info);
 }
 
+// Where the rows go: a plain image's rows, or the tiles through their row
+// buffer with progress (which may ask to stop). Plain data: a library error
+// jumps over the frames that hold it.
+struct TJpegTarget {
+    CImage32* image = nullptr;
+    CImageTile32* tiles = nullptr;
+    ProgressCallback progress = nullptr;
+};
+
 // Holds no object with a destructor: a library error jumps back over it
 // to the setjmp.
-Decoded Decode(jpeg_decompress_struct& info, CImage32& image, const uint8_t* data, size_t size)
+Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const uint8_t* data, size_t size)
 {
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
@@ -58,21 +82,34 @@ Decoded Decode(jpeg_decompress_struct& info, CImage32& image, const uint8_t* dat
         return Decoded::kRefused;
     if (int64_t { info.image_width } * info.image_height > int64_t(size) * kMaxPixelsPerByte)
         return Decoded::kRefused;
+    const auto width = static_cast<int32_t>(info.image_width);
+    const auto height = static_cast<int32_t>(info.image_height);
+    if (!ImportFits(width, height, 32))
+        return Decoded::kOverBudget;
     // 0xAARRGGBB words lie in memory as blue, green, red, alpha; the
     // library fills the alpha byte with 255.
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    if (!image.Resize(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height)))
+    if (target.image && !target.image->Resize(width, height))
         return Decoded::kNoMemory;
+    if (target.tiles)
+        target.tiles->Resize(width, height);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(image.PixelPtr(0, static_cast<int32_t>(info.output_scanline)));
+        const auto y = static_cast<int32_t>(info.output_scanline);
+        JSAMPROW row = target.image ? reinterpret_cast<JSAMPROW>(target.image->PixelPtr(0, y))
+                                    : reinterpret_cast<JSAMPROW>(target.tiles->RowBuffer());
         jpeg_read_scanlines(&info, &row, 1);
+        if (target.tiles) {
+            target.tiles->WriteRow(target.tiles->RowBuffer(), 0, y, width);
+            if (!ReportProgress(target.progress, y + 1, height))
+                return Decoded::kStopped;
+        }
     }
     jpeg_finish_decompress(&info);
     return Decoded::kPicture;
 }
 
-bool Load(CImage32& image, const uint8_t* data, size_t size, bool reportMemory)
+bool Load(const TJpegTarget& target, const uint8_t* data, size_t size, bool reportMemory)
 {
     if (!data || size == 0)
         return false;
@@ -81,6 +118,7 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, bool reportMemory)
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnError;
     errors.manager.output_message = OnMessage;
+    errors.manager.emit_message = OnEmit;
     jpeg_progress_mgr progress {};
     progress.progress_monitor = OnProgress;
     // Set before the jump point, read after a jump: volatile keeps them
@@ -89,16 +127,27 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, bool reportMemory)
     if (setjmp(errors.jump) == 0) {
         jpeg_create_decompress(&info);
         info.progress = &progress;
-        result = Decode(info, image, data, size);
+        result = Decode(info, target, data, size);
     } else {
         result = Decoded::kRefused;
     }
-    const auto width = static_cast<int32_t>(info.output_width);
-    const auto height = static_cast<int32_t>(info.output_height);
+    const auto width = static_cast<int32_t>(info.image_width);
+    const auto height = static_cast<int32_t>(info.image_height);
     jpeg_destroy_decompress(&info);
     if (result == Decoded::kNoMemory && reportMemory)
         ShowNotEnoughMemory(width, height);
+    if (result == Decoded::kOverBudget && reportMemory)
+        CheckImportBudget(width, height, 32);
+    if (result != Decoded::kPicture && target.tiles)
+        target.tiles->FreeTiles();
     return result == Decoded::kPicture;
+}
+
+bool Load(CImage32& image, const uint8_t* data, size_t size, bool reportMemory)
+{
+    TJpegTarget target;
+    target.image = &image;
+    return Load(target, data, size, reportMemory);
 }
 
 } // namespace
@@ -118,6 +167,14 @@ bool LoadJpegData(CImage32& image, const uint8_t* data, size_t size)
 bool LoadJpegFromMemory(CImage32& image, const uint8_t* data, size_t size)
 {
     return Load(image, data, size, false);
+}
+
+bool LoadJpegTiles(CImageTile32& image, const uint8_t* data, size_t size, ProgressCallback progress)
+{
+    TJpegTarget target;
+    target.tiles = &image;
+    target.progress = progress;
+    return Load(target, data, size, true);
 }
 
 } // namespace kiln

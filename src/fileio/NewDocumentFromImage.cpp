@@ -40,6 +40,18 @@ std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSys
     });
 }
 
+std::unique_ptr<CMangaEngine> NewDocumentTakingImage(CMangaAlign* align, CMangaSystem* system, CImageTile32* image32,
+    CImageTile8* image8, CImageTile1* image1, int32_t dpi)
+{
+    return NewDocument(align, system, dpi, [&](CMangaEngine& doc) {
+        if (image32)
+            return doc.NewTakingImage32(*image32);
+        if (image8)
+            return doc.NewTakingImage8(*image8);
+        return image1 && doc.NewTakingImage1(*image1);
+    });
+}
+
 std::unique_ptr<CMangaEngine> NewDocumentFromBitmap(CMangaAlign* align, CMangaSystem* system, const CImage32* image32,
     const CImage8* image8, const CImage1* image1, int32_t dpi)
 {

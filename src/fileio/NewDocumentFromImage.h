@@ -21,6 +21,10 @@ class CMangaSystem;
 // meanwhile. Opening the page in a window is the caller's.
 std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system,
     const CImageTile32* image32, const CImageTile8* image8, const CImageTile1* image1, int32_t dpi);
+// The same, the page taking the given image's tiles (left empty) instead
+// of copying them.
+std::unique_ptr<CMangaEngine> NewDocumentTakingImage(CMangaAlign* align, CMangaSystem* system, CImageTile32* image32,
+    CImageTile8* image8, CImageTile1* image1, int32_t dpi);
 std::unique_ptr<CMangaEngine> NewDocumentFromBitmap(CMangaAlign* align, CMangaSystem* system, const CImage32* image32,
     const CImage8* image8, const CImage1* image1, int32_t dpi);
 

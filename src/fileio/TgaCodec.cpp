@@ -5,6 +5,7 @@
 
 #include "image/CImage32.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "util/CFileRead.h"
 
 namespace kiln {
@@ -311,7 +312,7 @@ bool LoadTgaData(CImage32* output, const uint8_t* data, size_t size)
         return false;
     if (TgaIsColorMapped(image) && TgaExpandColorMap(image) != kTgaOk)
         return false;
-    if (!output->Resize(image.width, image.height))
+    if (!CheckImportBudget(image.width, image.height, 32) || !output->Resize(image.width, image.height))
         return false;
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace kiln {
 
@@ -22,6 +23,11 @@ constexpr uint32_t kV3HeaderSize = 56;
 constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kAlpha = 0xff000000u;
+// Up to this many pixels a run-length picture may leave any share of them
+// to its escapes (icons and sprites jump over their background); above it
+// the runs must code at least one pixel in kRunCodedShare.
+constexpr int64_t kRunSkipFreePixels = int64_t { 1 } << 24;
+constexpr int64_t kRunCodedShare = 64;
 
 bool KnownDepth(uint16_t bits)
 {
@@ -297,20 +303,37 @@ void CDIB::Row32(int32_t y, uint32_t* out) const
     }
 }
 
-bool CDIB::WalkRuns(CImage32* target) const
+bool CDIB::WalkRuns(const RowSink* rows) const
 {
     const bool four = bitsPerPixel == 4;
     const uint8_t* p = bits;
     const uint8_t* const end = bits + m_runBytes;
+    // Pixels the runs skip keep the first palette colour.
+    const uint32_t background = kAlpha | (palette[0] & 0x00FFFFFFu);
+    std::vector<uint32_t> line;
+    if (rows)
+        line.assign(static_cast<size_t>(width), background);
     // Positions count from the bottom row, as the data is stored; pixels
-    // that a run or a jump would put outside the image are dropped.
-    int64_t x = 0, row = 0;
+    // that a run or a jump would put outside the image are dropped. Rows
+    // only ever move on, so each is handed over once it is left.
+    int64_t x = 0, row = 0, coded = 0;
     auto put = [&](uint8_t index) {
-        if (target && x < width && row < height)
-            *target->PixelPtr(static_cast<int32_t>(x), static_cast<int32_t>(height - 1 - row))
-                = kAlpha | (palette[index] & 0x00FFFFFFu);
+        if (x < width && row < height) {
+            ++coded;
+            if (rows)
+                line[static_cast<size_t>(x)] = kAlpha | (palette[index] & 0x00FFFFFFu);
+        }
         ++x;
     };
+    auto moveTo = [&](int64_t next) {
+        if (rows)
+            for (; row < next && row < height; ++row) {
+                (*rows)(static_cast<int32_t>(height - 1 - row), line.data());
+                std::fill(line.begin(), line.end(), background);
+            }
+        row = next;
+    };
+    bool whole = false;
     while (end - p >= 2) {
         const uint8_t count = p[0];
         const uint8_t value = p[1];
@@ -323,14 +346,17 @@ bool CDIB::WalkRuns(CImage32* target) const
         }
         if (value == 0) { // end of line
             x = 0;
-            ++row;
+            moveTo(row + 1);
         } else if (value == 1) { // end of picture
-            return true;
+            // It ends the last row or follows it; earlier it would leave
+            // rows the stream never reached.
+            whole = row >= height - 1;
+            break;
         } else if (value == 2) { // jump right and up
             if (end - p < 2)
                 return false;
             x += p[0];
-            row += p[1];
+            moveTo(row + p[1]);
             p += 2;
         } else { // literal pixels, padded to an even byte count
             const size_t bytes = four ? (value + 1u) / 2 : value;
@@ -344,7 +370,20 @@ bool CDIB::WalkRuns(CImage32* target) const
     }
     // Data that stops without its end mark is whole only when every row
     // has been ended.
-    return row >= height;
+    whole = whole || row >= height;
+    // A large picture whose stream codes almost none of its pixels is no
+    // picture: ends of lines and jumps would otherwise buy a page of
+    // gigabytes for a few kilobytes of escapes.
+    const int64_t pixels = int64_t { width } * height;
+    if (!whole || (pixels > kRunSkipFreePixels && coded < pixels / kRunCodedShare))
+        return false;
+    moveTo(height);
+    return true;
+}
+
+bool CDIB::RunRows32(const RowSink& rows) const
+{
+    return m_valid && m_rle && WalkRuns(&rows);
 }
 
 bool CDIB::ConvertTo32(CImage32& target, ZeroAlpha zeroAlpha) const
@@ -352,11 +391,10 @@ bool CDIB::ConvertTo32(CImage32& target, ZeroAlpha zeroAlpha) const
     if (!m_valid || !target.Resize(width, height))
         return false;
     if (m_rle) {
-        // Pixels the runs skip keep the first palette colour.
-        const uint32_t background = kAlpha | (palette[0] & 0x00FFFFFFu);
-        for (int32_t y = 0; y < height; ++y)
-            std::fill_n(target.PixelPtr(0, y), width, background);
-        return WalkRuns(&target);
+        const RowSink rows = [&](int32_t y, const uint32_t* row) {
+            std::memcpy(target.PixelPtr(0, y), row, static_cast<size_t>(width) * 4);
+        };
+        return WalkRuns(&rows);
     }
     for (int32_t y = 0; y < height; ++y)
         Row32(y, target.PixelPtr(0, y));

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "image/CMemoryImage.h"
 
@@ -68,6 +69,12 @@ public:
     void RowIndices(int32_t y, uint8_t* out) const;
     void Row1(int32_t y, uint8_t* out) const;
 
+    // The rows of a run-length view as ConvertTo32 gives them, each handed
+    // over once, in the order the data stores them (bottom row first); y is
+    // the row's place from the top. False for another view.
+    using RowSink = std::function<void(int32_t y, const uint32_t* row)>;
+    bool RunRows32(const RowSink& rows) const;
+
 private:
     // Bits and shifts of one colour mask, for widening to 8 bits.
     struct ChannelMask {
@@ -82,10 +89,11 @@ private:
     bool ReadMasks(const uint8_t* header, uint32_t headerSize, uint16_t bitCount, uint32_t compression);
     const uint8_t* Row(int32_t y) const;
     void DecodeMasked(const uint8_t* row, uint32_t* out) const;
-    // Walks the run-length data; with a target, paints the pixels into it
-    // (rows already filled with palette entry 0). False when a run leaves
-    // the image or the data ends before its end mark or last row.
-    bool WalkRuns(CImage32* target) const;
+    // Walks the run-length data; with rows, hands over every row of the
+    // picture (skipped pixels in palette entry 0). False when a run leaves
+    // the data, the data or its end mark comes before the last row, or a
+    // large picture's runs code almost none of its pixels.
+    bool WalkRuns(const RowSink* rows) const;
 
     bool m_valid = false;
     bool m_topDown = false;

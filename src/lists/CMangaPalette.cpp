@@ -13,6 +13,20 @@ namespace kiln {
 
 namespace {
 
+// The writer and the palette window put no limit on a group; a file of
+// this many colours reads back whole, where the settings files' limits
+// would stop at about 4000.
+constexpr size_t kMaxPaletteColours = 65536;
+
+// Four attributes a colour, and room for the declaration and the root.
+XmlTextLimits PaletteLimits()
+{
+    XmlTextLimits limits;
+    limits.maxElements = kMaxPaletteColours + 16;
+    limits.maxAttributes = 4 * kMaxPaletteColours + 16;
+    return limits;
+}
+
 TPaletteRead ReadPaletteDocument(const TiXmlDocument& doc, TPaletteGroup& group)
 {
     const TiXmlElement* root = GetChildElement(&doc, "Palette", 0);
@@ -42,7 +56,7 @@ TPaletteRead ReadPaletteFile(const std::string& path, TPaletteGroup& group)
 {
     TiXmlDocument doc;
     bool missing = false;
-    if (!LoadXmlFile(path, doc, &missing))
+    if (!LoadXmlFile(path, doc, &missing, PaletteLimits()))
         return missing ? TPaletteRead::Missing : TPaletteRead::Damaged;
     return ReadPaletteDocument(doc, group);
 }
@@ -50,7 +64,7 @@ TPaletteRead ReadPaletteFile(const std::string& path, TPaletteGroup& group)
 TPaletteRead ReadPaletteText(std::string_view text, TPaletteGroup& group)
 {
     TiXmlDocument doc;
-    if (!ParseXmlText(text, doc))
+    if (!ParseXmlText(text, doc, PaletteLimits()))
         return TPaletteRead::Damaged;
     return ReadPaletteDocument(doc, group);
 }

@@ -11,6 +11,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "image/TBltInfo32.h"
 #include "patterns/CToneBytes.h"
 #include "util/Compression.h"
@@ -176,6 +177,9 @@ bool CDS3Decoder::DecodeTiles(CImageTile1& bits, CImageTile8& values, int32_t id
 {
     int found = 0;
     const bool ok = Walk(id, found, [&](const TDS3Chunk& chunk, CToneBytes& bytes, int64_t dataLength) {
+        // Judged by the depth the caller asked for before anything is sized.
+        if (!ImportFits(chunk.width, chunk.height, chunk.id == 0 ? 1 : std::max(8, m_importBits)))
+            return false;
         if (chunk.id == 0) {
             bits.Resize(chunk.width, chunk.height);
             return ReadStrips(bytes, chunk, dataLength,
@@ -193,6 +197,8 @@ bool CDS3Decoder::DecodeGrayAndMask(CImage1& bits, CImage8& values, int32_t id)
     int found = 0;
     const bool ok = Walk(id, found, [&](const TDS3Chunk& chunk, CToneBytes& bytes, int64_t dataLength) {
         const size_t pixelBytes = static_cast<size_t>(chunk.PixelBytes());
+        if (!ImportFits(chunk.width, chunk.height, chunk.id == 0 ? 1 : 8))
+            return false;
         if (chunk.id == 0) {
             if (!bits.Resize(chunk.width, chunk.height))
                 return false;
@@ -220,7 +226,10 @@ bool CDS3Decoder::DecodeColor(CImage32& image, int32_t id)
 {
     CImageTile1 bits;
     CImageTile8 values;
-    if (id == 0 || !DecodeTiles(bits, values, id) || !image.Resize(values.Width(), values.Height()))
+    m_importBits = 32;
+    const bool decoded = id != 0 && DecodeTiles(bits, values, id);
+    m_importBits = 8;
+    if (!decoded || !image.Resize(values.Width(), values.Height()))
         return false;
     image.Fill(0xFFFFFFFF);
     TBltInfo32 info;

@@ -24,7 +24,8 @@ struct TDS3Chunk;
 // A chunk must keep to its own bytes: its sides, row length, strip size
 // and strip lengths are checked before anything is sized or allocated,
 // and a strip must inflate completely to its stated size, or the decode
-// fails.
+// fails. A chunk whose picture (in the depth the decode makes of it) is
+// above the import budget fails the decode before it is sized.
 class CDS3Decoder {
 public:
     static constexpr int32_t kHeaderSize = 24;
@@ -61,6 +62,8 @@ private:
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
     bool m_open = false;
+    // The depth a values chunk is judged at: 32 while DecodeColor runs.
+    int32_t m_importBits = 8;
 };
 
 } // namespace kiln

@@ -10,6 +10,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "patterns/ZlibRows.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
@@ -112,7 +113,8 @@ bool CToneDecoder::DecodeGray(CImage8& image, int32_t id, std::string& name)
             return false;
         if (record.id == id && record.type == kLayerGray && (record.format == 1 || record.format == 2)) {
             const int32_t bytesPerPixel = record.format == 1 ? 1 : 4;
-            if (!record.SidesValid() || int64_t { record.width } * record.height * bytesPerPixel > m_bytes.Left())
+            if (!record.SidesValid() || int64_t { record.width } * record.height * bytesPerPixel > m_bytes.Left()
+                || !ImportFits(record.width, record.height, 8))
                 return false;
             const int64_t rowBytes = int64_t { record.width } * bytesPerPixel;
             std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(rowBytes)]);
@@ -193,7 +195,8 @@ bool CToneDecoder::DecodeBitmap(int32_t dpi, CImageTile1& image)
         if (record.type == kLayerBitmap && record.id == 0 && record.dpi == dpi) {
             const int64_t rowBytes = (int64_t { record.width } + 7) / 8;
             if (!record.SidesValid() || record.storedLength > m_bytes.Left()
-                || record.unpackedLength < rowBytes * record.height)
+                || record.unpackedLength < rowBytes * record.height
+                || !ImportFits(record.width, record.height, m_importBits))
                 return false;
             image.Resize(record.width, record.height);
             // The row buffer spans whole tile columns, as WriteRow reads it.

@@ -54,6 +54,9 @@ public:
     // completely, to the stated unpacked length, which must hold every row;
     // on failure after the image was sized it is left without tiles.
     bool DecodeBitmap(int32_t dpi, CImageTile1& image);
+    // The depth a bitmap is judged at against the import budget before it
+    // is sized: 1, or 32 for a caller that turns it into colour.
+    void SetImportDepth(int32_t bitsPerPixel) { m_importBits = bitsPerPixel; }
 
 private:
     bool ReadHeader(uint8_t* header);
@@ -61,6 +64,7 @@ private:
     CToneBytes m_bytes;
     bool m_open = false;
     bool m_kindFlag;
+    int32_t m_importBits = 1;
 };
 
 } // namespace kiln

@@ -107,9 +107,18 @@ void CLuaScriptHost::Open(CMangaBrush& brush, const CBrushStroke& stroke)
 {
     CurrentScriptBrush = &brush;
     brush.scriptLoaded = 0;
+    brush.scriptRanOut = false;
     lua_State* L = NewScriptState(m_limits);
     brush.script = L;
-    if (!L || !RunScriptCall(L, RegisterCall, nullptr))
+    if (!L)
+        return;
+    // Everything the stroke (or preview) runs from here on, the chunk
+    // included, shares one budget.
+    if (brush.scriptPreview)
+        SetScriptStateBudget(L, m_limits.previewBudget, m_limits.previewTimeMs);
+    else
+        SetScriptStateBudget(L, m_limits.strokeBudget, m_limits.strokeTimeMs);
+    if (!RunScriptCall(L, RegisterCall, nullptr))
         return;
     const CBrushInfo* info = stroke.GetBrushInfo();
     const std::string path = info ? ScriptPathFor(m_folder, info->file) : std::string();
@@ -173,7 +182,10 @@ bool CLuaScriptHost::Call(CMangaBrush& brush, lua_CFunction f, void* request)
     // Set before every call: a temporary brush (a parameter reader) may
     // have been current since this brush's script was opened.
     CurrentScriptBrush = &brush;
-    return RunScriptCall(brush.script, f, request);
+    const bool ok = RunScriptCall(brush.script, f, request);
+    if (ScriptStateSpent(brush.script))
+        brush.scriptRanOut = true;
+    return ok;
 }
 
 std::string ScriptPathFor(const std::string& folder, const std::string& file)

@@ -23,7 +23,16 @@ struct TSandbox {
     size_t used = 0;
     int64_t left = 0;
     uint32_t start = 0;
+    // The running call's time limit: the call's own, or what is left of
+    // the state's when that is less.
+    uint32_t callMs = 0;
     bool exhausted = false;
+    // What the state's calls together may still take, once a state budget
+    // is set; spent once a call ran out or the budget is used up.
+    bool stateBudgeted = false;
+    int64_t stateLeft = 0;
+    uint32_t stateMsLeft = 0;
+    bool spent = false;
 };
 
 constexpr int kHookEvery = 200;
@@ -56,7 +65,7 @@ void* CappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 
 bool OutOfBudget(TSandbox* s)
 {
-    if (s->left < 0 || GetTickMs() - s->start > s->limits.timeMs)
+    if (s->left < 0 || GetTickMs() - s->start > s->callMs)
         s->exhausted = true;
     return s->exhausted;
 }
@@ -222,6 +231,68 @@ int StringRep(lua_State* L)
     return 1;
 }
 
+// Library functions that work in C between two instructions, where the
+// count hook cannot see them, charge the budget first by the work their
+// arguments ask for: shifting a table's elements, building or sorting,
+// copying strings, making and running coroutines.
+enum class CCost { kTableShift, kTableConcat, kTableSort, kStringCopy, kCoroutineCreate, kCoroutineResume };
+
+constexpr int64_t kCoroutineCreateCost = 2000;
+constexpr int64_t kCoroutineResumeCost = 100;
+
+int64_t CostOf(lua_State* L, CCost kind)
+{
+    switch (kind) {
+    case CCost::kTableShift:
+        return lua_istable(L, 1) ? static_cast<int64_t>(lua_objlen(L, 1)) + 1 : 1;
+    case CCost::kTableConcat: {
+        if (!lua_istable(L, 1))
+            return 1;
+        const lua_Number first = luaL_optnumber(L, 3, 1);
+        const lua_Number last
+            = lua_isnoneornil(L, 4) ? static_cast<lua_Number>(lua_objlen(L, 1)) : luaL_checknumber(L, 4);
+        const lua_Number count = last - first + 1;
+        return count > 0 ? static_cast<int64_t>(std::min<lua_Number>(count, 1e15)) + 1 : 1;
+    }
+    case CCost::kTableSort: {
+        const auto n = lua_istable(L, 1) ? static_cast<int64_t>(lua_objlen(L, 1)) : 0;
+        return n * (static_cast<int64_t>(std::log2(static_cast<double>(n) + 1)) + 1) + 1;
+    }
+    case CCost::kStringCopy: {
+        size_t length = 0;
+        if (lua_type(L, 1) == LUA_TSTRING)
+            lua_tolstring(L, 1, &length);
+        return static_cast<int64_t>(length / 16) + 1;
+    }
+    case CCost::kCoroutineCreate:
+        return kCoroutineCreateCost;
+    case CCost::kCoroutineResume:
+        return kCoroutineResumeCost;
+    }
+    return 1;
+}
+
+// The library function (upvalue 1) after its charge (upvalue 2 the kind).
+int ChargedCall(lua_State* L)
+{
+    ChargeScriptBudget(L, CostOf(L, static_cast<CCost>(lua_tointeger(L, lua_upvalueindex(2)))));
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Replaces library.name (the library table at the top of the stack) by its
+// charged form.
+void Charge(lua_State* L, const char* name, CCost kind)
+{
+    lua_getfield(L, -1, name);
+    lua_pushinteger(L, static_cast<lua_Integer>(kind));
+    lua_pushcclosure(L, ChargedCall, 2);
+    lua_setfield(L, -2, name);
+}
+
 // table is made absolute first: the push below would move a relative one.
 int Absolute(lua_State* L, int index)
 {
@@ -263,6 +334,16 @@ int OpenSandbox(lua_State* L)
     lua_getfield(L, -1, "resume");
     lua_pushcclosure(L, SafeResume, 1);
     lua_setfield(L, -2, "resume");
+    Charge(L, "resume", CCost::kCoroutineResume);
+    Charge(L, "create", CCost::kCoroutineCreate);
+    Charge(L, "wrap", CCost::kCoroutineCreate);
+    lua_pop(L, 1);
+
+    lua_getfield(L, G, "table");
+    Charge(L, "insert", CCost::kTableShift);
+    Charge(L, "remove", CCost::kTableShift);
+    Charge(L, "concat", CCost::kTableConcat);
+    Charge(L, "sort", CCost::kTableSort);
     lua_pop(L, 1);
 
     lua_getfield(L, G, "math");
@@ -273,6 +354,8 @@ int OpenSandbox(lua_State* L)
     lua_getfield(L, G, "string");
     RemoveField(L, -1, "dump");
     SetField(L, -1, "rep", StringRep);
+    for (const char* name : { "upper", "lower", "reverse", "sub", "byte", "format" })
+        Charge(L, name, CCost::kStringCopy);
     lua_pop(L, 1);
     OpenBoundedPatterns(L);
     return 0;
@@ -351,19 +434,44 @@ void LoadScriptChunk(lua_State* L, const char* text, size_t length, const char* 
 bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud)
 {
     TSandbox* s = SandboxOf(L);
-    s->left = s->limits.budget;
+    if (s->spent)
+        return false;
+    const int64_t budget = s->stateBudgeted ? std::min(s->limits.budget, s->stateLeft) : s->limits.budget;
+    s->left = budget;
+    s->callMs = s->stateBudgeted ? std::min(s->limits.timeMs, s->stateMsLeft) : s->limits.timeMs;
     s->start = GetTickMs();
     s->exhausted = false;
     lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookEvery);
     const int status = lua_cpcall(L, f, ud);
     lua_settop(L, 0);
+    if (s->stateBudgeted) {
+        // The count runs in steps of the hook: a call may overdraw a little.
+        s->stateLeft -= std::max<int64_t>(budget - s->left, 0);
+        const uint32_t elapsed = GetTickMs() - s->start;
+        s->stateMsLeft -= std::min(elapsed, s->stateMsLeft);
+        s->spent = s->exhausted || s->stateLeft <= 0 || s->stateMsLeft == 0;
+    }
     return status == 0;
+}
+
+void SetScriptStateBudget(lua_State* L, int64_t budget, uint32_t timeMs)
+{
+    TSandbox* s = SandboxOf(L);
+    s->stateBudgeted = true;
+    s->stateLeft = budget;
+    s->stateMsLeft = timeMs;
+    s->spent = budget <= 0 || timeMs == 0;
+}
+
+bool ScriptStateSpent(lua_State* L)
+{
+    return SandboxOf(L)->spent;
 }
 
 bool ScriptBudgetCovers(lua_State* L, int64_t units)
 {
     const TSandbox* s = SandboxOf(L);
-    return !s->exhausted && s->left >= units && GetTickMs() - s->start <= s->limits.timeMs;
+    return !s->exhausted && s->left >= units && GetTickMs() - s->start <= s->callMs;
 }
 
 void ChargeScriptBudget(lua_State* L, int64_t units)

@@ -176,12 +176,15 @@ void ReadPageInt(const TiXmlElement* element, const char* name, int32_t& field)
         field = *v;
 }
 
-CMangaPage ReadPage(const TiXmlElement* element)
+// dropped is set when the page names a document the work may not reach.
+CMangaPage ReadPage(const TiXmlElement* element, bool& dropped)
 {
     CMangaPage page;
     const std::string name = GetAttributeText(element, "filename");
     if (IsBareName(name))
         page.filename = name;
+    else if (!name.empty())
+        dropped = true;
     page.spread = StringToBoolOr(GetAttributeText(element, "spread"), false);
     ReadPageInt(element, "nombrePos", page.nombrePos);
     ReadPageInt(element, "nombreAdjustX", page.nombreAdjustX);
@@ -225,7 +228,9 @@ namespace {
 
 // Everything is checked before the first field changes, so a refused file
 // leaves the open work as it was.
-bool ApplyDocument(CMangaViewProject& work, const TiXmlDocument& doc)
+// dropped: a page named a document outside the work's folder, which the
+// page no longer links, as a missing page's link goes.
+bool ApplyDocument(CMangaViewProject& work, const TiXmlDocument& doc, bool& dropped)
 {
     const TiXmlElement* root = doc.FirstChildElement("Project");
     if (!root || CountChildElements(root, "Page") > kMaxWorkPages)
@@ -238,7 +243,7 @@ bool ApplyDocument(CMangaViewProject& work, const TiXmlDocument& doc)
     }
     std::vector<CMangaPage> pages;
     for (const TiXmlElement* e = root->FirstChildElement("Page"); e; e = e->NextSiblingElement("Page"))
-        pages.push_back(ReadPage(e));
+        pages.push_back(ReadPage(e, dropped));
     work.pages.swap(pages);
     return true;
 }
@@ -248,16 +253,21 @@ bool ApplyDocument(CMangaViewProject& work, const TiXmlDocument& doc)
 bool CMangaViewProject::ReadXmlText(std::string_view text)
 {
     TiXmlDocument doc;
-    return ParseXmlText(text, doc, kWorkFileLimits) && ApplyDocument(*this, doc);
+    bool dropped = false;
+    return ParseXmlText(text, doc, kWorkFileLimits) && ApplyDocument(*this, doc, dropped);
 }
 
 bool CMangaViewProject::Load(const std::string& file, bool& changed)
 {
     changed = false;
     TiXmlDocument doc;
-    if (!LoadXmlFile(file, doc, nullptr, kWorkFileLimits) || !ApplyDocument(*this, doc))
+    bool dropped = false;
+    if (!LoadXmlFile(file, doc, nullptr, kWorkFileLimits) || !ApplyDocument(*this, doc, dropped))
         return false;
     path = file;
+    // A page that named a document outside the folder is told like a
+    // missing one, not dropped without a word.
+    changed = dropped;
     LoadAllThumbnails(changed);
     selected = pages.empty() ? -1 : 0;
     return true;

@@ -8,12 +8,15 @@
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/DibHeader.h"
+#include "image/ImportBudget.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
 #include "fileio/BmpFixture.h"
 #include "support/AnsweringBoxes.h"
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -319,10 +322,20 @@ TEST(LoadBmpFile, ReadsEveryDepthAndCodingOpaque)
     const ScratchFolder folder;
     for (const Case& c : cases) {
         CImage32 image;
-        ASSERT_TRUE(LoadBmpFile(image, folder.Put("l.bmp", c.file.Build()))) << c.name;
+        const std::string bytes = c.file.Build();
+        ASSERT_TRUE(LoadBmpFile(image, folder.Put("l.bmp", bytes))) << c.name;
         ASSERT_EQ(image.width, int32_t(c.expected.size())) << c.name;
         for (size_t x = 0; x < c.expected.size(); ++x)
             EXPECT_EQ(image.GetPixel(int32_t(x), 0), c.expected[x] ? c.expected[x] : 0xFF000000u) << c.name << " " << x;
+        // The page road decodes into tiles: every pixel the same.
+        CImageTile32 tiles;
+        ASSERT_TRUE(LoadBmpTiles(tiles, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr))
+            << c.name;
+        ASSERT_EQ(tiles.Width(), image.width) << c.name;
+        ASSERT_EQ(tiles.Height(), image.height) << c.name;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x)
+                EXPECT_EQ(tiles.GetPixel(x, y), image.GetPixel(x, y)) << c.name << " " << x << "," << y;
     }
 }
 
@@ -364,6 +377,94 @@ TEST(LoadBmpFile, KeepsAlphaWhereTheHeaderNamesIt)
     }
 }
 
+// Run-length data for a picture: each row coded in runs of the given index
+// up to the width (none when codedRows is passed), ended by its escape, the
+// last by the end mark.
+std::vector<uint8_t> RunRows(int32_t width, int32_t height, int32_t codedRows, uint8_t index)
+{
+    std::vector<uint8_t> coded;
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t x = 0; row < codedRows && x < width; x += 255)
+            coded.insert(coded.end(), { uint8_t(std::min(255, width - x)), index });
+        coded.insert(coded.end(), { 0, uint8_t(row + 1 < height ? 0 : 1) });
+    }
+    return coded;
+}
+
+// A run-length stream buys no pixels it does not code: an end mark before
+// the last row is damage, and a large picture whose rows are all escapes
+// is no picture; a small one may skip what it likes.
+TEST(LoadBmpFile, RunLengthStreamsMustReachAndCodeTheirPicture)
+{
+    const struct {
+        const char* name;
+        int32_t width, height, codedRows;
+        bool whole; // extra bytes after the rows: an early end mark
+        bool loads;
+    } cases[] = {
+        { "every row ended, small", 300, 200, 0, false, true },
+        { "end mark before the last row", 300, 200, 0, true, false },
+        { "every row an escape, 5000 x 4000", 5000, 4000, 0, false, false },
+        { "1/64 of the rows coded, 5000 x 4000", 5000, 4000, 4000 / 64 + 1, false, true },
+    };
+    for (const auto& c : cases) {
+        BmpFixture b = Eight({ 0x0A0B0C, 0x405060 }, { { 0 } });
+        b.rows.clear();
+        b.width = c.width;
+        b.height = c.height;
+        b.compression = kDibRle8;
+        b.coded = RunRows(c.width, c.whole ? 1 : c.height, c.codedRows, 1);
+        const std::string bytes = b.Build();
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        CImage32 image;
+        EXPECT_EQ(LoadBmpData(image, data, bytes.size()), c.loads) << c.name;
+        CImageTile32 tiles;
+        EXPECT_EQ(LoadBmpTiles(tiles, data, bytes.size(), nullptr), c.loads) << c.name;
+        if (c.loads) {
+            // Coded rows in palette 1 from the bottom, skipped ones in 0.
+            EXPECT_EQ(tiles.GetPixel(c.width - 1, c.height - 1), c.codedRows > 0 ? 0xFF405060u : 0xFF0A0B0Cu) << c.name;
+            EXPECT_EQ(tiles.GetPixel(3, 0), 0xFF0A0B0Cu) << c.name;
+        } else {
+            EXPECT_FALSE(tiles.HasAnyTile()) << c.name;
+        }
+    }
+}
+
+// Above the import budget a picture is refused before it is sized, with
+// the message that says what it is; stopping leaves no tiles.
+TEST(LoadBmpTiles, RefusesAboveTheBudgetAndStops)
+{
+    BmpFixture b = Eight({ 0x0A0B0C, 0x405060 }, { { 0 } });
+    b.rows.clear();
+    b.width = 8000;
+    b.height = 1200;
+    b.compression = kDibRle8;
+    b.coded = RunRows(b.width, b.height, b.height, 1);
+    const std::string bytes = b.Build();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    {
+        const CImportBudgetScope budget(int64_t { 32 } << 20, false);
+        CImageTile32 tiles;
+        EXPECT_FALSE(LoadBmpTiles(tiles, data, bytes.size(), nullptr));
+        CImage32 image(3, 2);
+        EXPECT_FALSE(LoadBmpData(image, data, bytes.size()));
+        EXPECT_EQ(image.width, 3);
+    }
+    // Every report due: a clock that leaps a second at each reading.
+    SetTickSource([] {
+        static uint32_t now = 0;
+        return now += 1000;
+    });
+    CImageTile32 tiles;
+    EXPECT_FALSE(LoadBmpTiles(tiles, data, bytes.size(), [](TProgressInfo) { return false; }));
+    EXPECT_FALSE(tiles.HasAnyTile());
+    SetTickSource(nullptr);
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, std::vector<std::string>(2, "图像为 8000 x 1200：需要 37 MB 内存，超出导入上限 32 MB。"));
+}
+
 TEST(LoadBmpFile, DamagedFilesFail)
 {
     struct Case {
@@ -394,6 +495,10 @@ TEST(LoadBmpFile, DamagedFilesFail)
     with("run-length literal cut", [](BmpFixture& b) {
         b.compression = kDibRle8;
         b.coded = { 0, 0, 0, 3, 1 };
+    });
+    with("run-length end mark on the first of two rows", [](BmpFixture& b) {
+        b.compression = kDibRle8;
+        b.coded = { 3, 1, 0, 1 };
     });
     with("run-length jump cut", [](BmpFixture& b) {
         b.compression = kDibRle8;

@@ -191,14 +191,18 @@ TEST(LoadImageData, TheSameTableOverBytesInMemory)
 // had: the megabytes counted in 64 bits.
 TEST(LoadImageFile, ABmpTooLargeForMemorySaysHowMuchItNeeded)
 {
+    // Every row ended by its escape: a whole stream (an end mark before
+    // the last row would be damage, not a picture to size).
     BmpFixture b;
-    b.width = 8000;
-    b.height = 8000;
+    b.width = 4000;
+    b.height = 4000;
     b.bits = 8;
     b.compression = 1;
     b.palette = { 0x102030 };
     b.colorsUsed = 1;
-    b.coded = { 0, 1 };
+    for (int32_t row = 0; row + 1 < b.height; ++row)
+        b.coded.insert(b.coded.end(), { 0, 0 });
+    b.coded.insert(b.coded.end(), { 0, 1 });
     const ScratchFolder folder;
     const std::string path = folder.Put("big.bmp", b.Build());
     test::AnsweringBoxes boxes(kResultOk);
@@ -210,7 +214,7 @@ TEST(LoadImageFile, ABmpTooLargeForMemorySaysHowMuchItNeeded)
         EXPECT_FALSE(LoadImageFile(image, path, ".bmp", dpi));
     }
     SetMessageBoxBackend(nullptr);
-    EXPECT_EQ(boxes.asked, std::vector<std::string> { "Not enough memory\n\n244 MB" });
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "Not enough memory\n\n61 MB" });
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "image/AllocationLimit.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "platform/MessageBox.h"
 #include "util/CFileRead.h"
 
@@ -69,6 +71,17 @@ TEST(LoadJpeg, PixelsEqualImageMagicksDecodeFromFileAndMemory)
         ASSERT_EQ(fromMemory.width, expected.width) << name;
         EXPECT_EQ(std::memcmp(fromMemory.Data(), fromFile.Data(), size_t(fromFile.width) * fromFile.height * 4), 0)
             << name;
+
+        // The page road's tiles hold the same pixels.
+        CImageTile32 tiles;
+        ASSERT_TRUE(LoadJpegTiles(tiles, bytes.data(), bytes.size(), nullptr)) << name;
+        ASSERT_EQ(tiles.Width(), expected.width) << name;
+        ASSERT_EQ(tiles.Height(), expected.height) << name;
+        differing = 0;
+        for (int32_t y = 0; y < expected.height; ++y)
+            for (int32_t x = 0; x < expected.width; ++x)
+                differing += tiles.GetPixel(x, y) != expected.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << name;
     }
     // 35 x 21 at 4:2:0: half-filled chroma blocks on both edges.
     CImage32 odd;
@@ -87,8 +100,8 @@ TEST(LoadJpeg, DamagedAndRefusedStreams)
         const char* name;
         bool loads;
     } cases[] = {
-        { "cut_in_scan.jpg", true }, // the rows the stream holds, the rest filled by the library
-        { "cut_in_header.jpg", false }, { "cmyk.jpg", false }, // refused, not converted
+        // Damaged: the library would fill the rows the stream lacks with grey.
+        { "cut_in_scan.jpg", false }, { "cut_in_header.jpg", false }, { "cmyk.jpg", false }, // refused, not converted
         { "side_over_limit.jpg", false }, // 32761 wide
         { "claims_too_many_pixels.jpg", false }, // 30000 x 30000 in 1.6 KB
         { "many_scans.jpg", false }, // 1100 more scans
@@ -99,7 +112,7 @@ TEST(LoadJpeg, DamagedAndRefusedStreams)
         if (c.loads) {
             EXPECT_EQ(image.width, 37) << c.name;
             EXPECT_EQ(image.GetPixel(36, 22) >> 24, 255u) << c.name;
-        } else {
+        } else if (std::string(c.name) != "cut_in_scan.jpg") {
             EXPECT_EQ(image.width, 3) << c.name; // refused before the image is sized
         }
     }
@@ -111,6 +124,57 @@ TEST(LoadJpeg, DamagedAndRefusedStreams)
     EXPECT_EQ(image.width, 3);
     EXPECT_TRUE(boxes.asked.empty());
     SetMessageBoxBackend(nullptr);
+}
+
+// baseline.jpg claiming width x height, its stream padded with comments
+// to padding bytes, so that the header may claim that many pixels.
+std::vector<uint8_t> Claiming(uint16_t width, uint16_t height, size_t padding)
+{
+    std::vector<uint8_t> bytes = Bytes(Fixture("jpeg/baseline.jpg"));
+    for (size_t i = 2; i + 9 < bytes.size(); i += 2u + (size_t(bytes[i + 2]) << 8 | bytes[i + 3])) {
+        if (bytes[i + 1] == 0xC0) {
+            bytes[i + 5] = uint8_t(height >> 8);
+            bytes[i + 6] = uint8_t(height);
+            bytes[i + 7] = uint8_t(width >> 8);
+            bytes[i + 8] = uint8_t(width);
+            break;
+        }
+    }
+    while (bytes.size() < padding) {
+        std::vector<uint8_t> comment { 0xFF, 0xFE, 0xFF, 0xFF };
+        comment.resize(65537, 0x20);
+        bytes.insert(bytes.begin() + 2, comment.begin(), comment.end());
+    }
+    return bytes;
+}
+
+// A header of 16384 x 16384 over the scan of a 37 x 23 picture: the
+// library would fill a gigabyte of grey; the stream that ends early is
+// damage, found at its first rows. A picture above the budget is refused
+// before it is sized, with the budget's message.
+TEST(LoadJpeg, ScansThatEndEarlyAndPicturesAboveTheBudgetAreRefused)
+{
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    const std::vector<uint8_t> bomb = Claiming(16384, 16384, 65536);
+    CImage32 image;
+    EXPECT_FALSE(LoadJpegData(image, bomb.data(), bomb.size()));
+    CImageTile32 tiles;
+    EXPECT_FALSE(LoadJpegTiles(tiles, bomb.data(), bomb.size(), nullptr));
+    EXPECT_FALSE(tiles.HasAnyTile());
+    EXPECT_TRUE(boxes.asked.empty());
+
+    const std::vector<uint8_t> big = Claiming(30000, 30000, 30000 * 30000 / 4096);
+    {
+        const CImportBudgetScope budget(int64_t { 1 } << 30, false);
+        EXPECT_FALSE(LoadJpegTiles(tiles, big.data(), big.size(), nullptr));
+        CImage32 small(3, 3);
+        EXPECT_FALSE(LoadJpegFromMemory(small, big.data(), big.size()));
+        EXPECT_EQ(small.width, 3);
+    }
+    SetMessageBoxBackend(nullptr);
+    // The memory reader says nothing.
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "图像为 30000 x 30000：需要 3.4 GB 内存，超出导入上限 1 GB。" });
 }
 
 // An 8000 x 8000 picture (its stream padded with a comment, so it may claim

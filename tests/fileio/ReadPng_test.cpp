@@ -5,6 +5,10 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "support/AnsweringBoxes.h"
 
 #include "fileio/PngFixture.h"
 #include "support/ScratchFolder.h"
@@ -344,6 +348,81 @@ TEST(ReadPng, SidesBeyondTheLimitAndTooLittleDataAreRefused)
     CImage32 plain;
     EXPECT_FALSE(ReadPngImage32(big, &plain, nullptr));
     EXPECT_NE(plain.width, 32760) << "nothing was allocated";
+}
+
+// Grey interlaced files pass by pass into 8-bit tiles, as plain ones.
+TEST(ReadPngGrey8, InterlacedFileEqualsItsPlainTwin)
+{
+    const ScratchFolder folder;
+    for (bool interlaced : { false, true }) {
+        PngFixture p;
+        p.width = 11;
+        p.height = 9;
+        p.colourType = PNG_COLOR_TYPE_GRAY;
+        p.interlaced = interlaced;
+        for (int y = 0; y < p.height; ++y) {
+            std::vector<png_byte> row;
+            for (int x = 0; x < p.width; ++x)
+                row.push_back(png_byte(x * 21 + y * 3));
+            p.rows.push_back(row);
+        }
+        ASSERT_TRUE(p.Write(folder / "grey.png"));
+        CPngDecoder decoder;
+        ASSERT_TRUE(decoder.Open(folder / "grey.png"));
+        CImageTile8 ink;
+        ASSERT_TRUE(ReadPngGrey8(decoder, &ink, nullptr)) << interlaced;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x)
+                EXPECT_EQ(ink.GetPixel(x, y), 255 - uint8_t(x * 21 + y * 3)) << interlaced << " " << x << "," << y;
+    }
+}
+
+// A picture above the import budget is refused, with its message, before
+// it is sized; a read asked to stop gives no picture.
+TEST(ReadPng, RefusesAboveTheBudgetAndStops)
+{
+    const ScratchFolder folder;
+    PngFixture small;
+    small.width = 2;
+    small.rows = { std::vector<png_byte>(6, 9) };
+    ASSERT_TRUE(small.Write(folder / "small.png"));
+    std::string bytes = Bytes(folder / "small.png");
+    // 9000 x 8000 RGB; the data padded so that it could inflate that far.
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + size_t(i)] = char(uint32_t { 9000 } >> (24 - 8 * i));
+        bytes[20 + size_t(i)] = char(uint32_t { 8000 } >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + size_t(i)] = char(crc >> (24 - 8 * i));
+    bytes.resize(bytes.size() + (size_t { 8000 } * 27001) / 1032 + 1);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    {
+        const CImportBudgetScope budget(int64_t { 128 } << 20, false);
+        CPngDecoder decoder;
+        ASSERT_TRUE(decoder.OpenData(data, bytes.size()));
+        ASSERT_TRUE(decoder.HoldsEnoughData());
+        CImageTile32 tiles;
+        EXPECT_FALSE(ReadPngImage32(decoder, &tiles, nullptr));
+        EXPECT_EQ(tiles.Width(), 0);
+    }
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "图像为 9000 x 8000：需要 275 MB 内存，超出导入上限 128 MB。" });
+
+    SetTickSource([] {
+        static uint32_t now = 0;
+        return now += 1000;
+    });
+    for (bool interlaced : { false, true }) {
+        ASSERT_TRUE(Gradient(interlaced).Write(folder / "g.png"));
+        CPngDecoder decoder;
+        ASSERT_TRUE(decoder.Open(folder / "g.png"));
+        CImageTile32 tiles;
+        EXPECT_FALSE(ReadPngImage32(decoder, &tiles, [](TProgressInfo) { return false; })) << interlaced;
+    }
+    SetTickSource(nullptr);
 }
 
 } // namespace

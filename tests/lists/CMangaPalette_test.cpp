@@ -32,6 +32,23 @@ TEST(CMangaPalette, EntriesAreWrittenInAttributeOrderAndReadBackOpaque)
     EXPECT_EQ(back[2].name, "灰 \"<&>\"");
 }
 
+// The writer puts no limit on a group: a palette of many thousand colours
+// reads back whole, not as a damaged file.
+TEST(CMangaPalette, LargePalettesReadBackWhole)
+{
+    test::ScratchFolder scratch;
+    TPaletteGroup group;
+    for (uint32_t i = 0; i < 20000; ++i)
+        group.push_back({ 0xFF000000u | (i * 2654435761u & 0xFFFFFFu), "c" + std::to_string(i) });
+    const std::string path = scratch / "big.xml";
+    ASSERT_TRUE(WritePaletteFile(path, group));
+    TPaletteGroup back;
+    ASSERT_EQ(ReadPaletteFile(path, back), TPaletteRead::Read);
+    ASSERT_EQ(back.size(), group.size());
+    EXPECT_EQ(back[19999].color, group[19999].color);
+    EXPECT_EQ(back[19999].name, "c19999");
+}
+
 TEST(CMangaPalette, NumbersThatDoNotParseSkipTheirEntry)
 {
     test::ScratchFolder scratch;

@@ -37,6 +37,7 @@ protected:
     }
     void AttachLayer() { brush.SetTarget32(nullptr, &layer, nullptr, nullptr, nullptr, nullptr, nullptr); }
 
+    test::ScratchFolder scratch;
     CLuaScriptHost host { kFixtures };
     CBrushInfo info;
     CBrushStroke stroke;
@@ -234,7 +235,8 @@ uint32_t SecondPerReading()
 
 // Drawing calls run in C between two instructions; their time counts all the
 // same. With every reading of the clock a second later, the third drawing
-// call finds the call's limit passed.
+// call finds the call's limit passed. A call that ran out turns the script
+// off for the rest of its stroke; the next stroke runs it again.
 TEST_F(ScriptHostTest, DrawingCallsCountAgainstTheTimeLimit)
 {
     host.SetFolder(kFixtures + "hostile/");
@@ -247,10 +249,48 @@ TEST_F(ScriptHostTest, DrawingCallsCountAgainstTheTimeLimit)
     EXPECT_FALSE(finished);
     EXPECT_EQ(layer.GetPixel(0, 1), 0xff000000u);
     EXPECT_EQ(layer.GetPixel(27, 1), 0u);
+    EXPECT_TRUE(brush.scriptRanOut);
 
     layer.FreeTiles();
+    EXPECT_FALSE(brush.CallScriptMain(0, 0, 1));
+    EXPECT_FALSE(layer.HasAnyTile());
+    Open("draw_loop.bs");
+    EXPECT_FALSE(brush.scriptRanOut);
     EXPECT_TRUE(brush.CallScriptMain(0, 0, 1));
     EXPECT_EQ(layer.GetPixel(27, 2), 0xff000000u);
+}
+
+// One stroke's calls share a budget: a script that spends a good part of
+// each call's limit every time is turned off once the stroke's is used,
+// and a preview (or a question the program waits on) gets far less. A
+// script error alone turns nothing off.
+TEST_F(ScriptHostTest, AStrokeAndAPreviewHaveABudgetOfTheirOwn)
+{
+    TScriptCallLimits limits;
+    limits.budget = 1'000'000;
+    limits.strokeBudget = 2'500'000;
+    limits.previewBudget = 1'100'000;
+    CLuaScriptHost counted(scratch.Path(), limits);
+    scratch.Put("busy.bs",
+        "function main(x) if x < 0 then error('no') end local n = 0 for i = 1, 150000 do n = n + i end end\n");
+    CMangaBrush stroked(counted);
+    info.file = "busy.bs";
+    for (bool preview : { false, true }) {
+        SCOPED_TRACE(preview);
+        stroked.scriptPreview = preview;
+        stroked.OpenScript(stroke);
+        ASSERT_EQ(stroked.scriptLoaded, 1);
+        EXPECT_FALSE(stroked.CallScriptMain(-1, 0, 1));
+        EXPECT_FALSE(stroked.scriptRanOut);
+        int calls = 0;
+        while (calls < 100 && stroked.CallScriptMain(0, 0, 1))
+            ++calls;
+        // About 300000 instructions a call.
+        EXPECT_EQ(calls, preview ? 3 : 8);
+        EXPECT_TRUE(stroked.scriptRanOut);
+        EXPECT_FALSE(stroked.CallScriptMain(0, 0, 1));
+        stroked.CloseScript();
+    }
 }
 
 // A fill is charged before it starts for the edges it would visit on every
@@ -268,6 +308,9 @@ TEST_F(ScriptHostTest, AFillTheBudgetCannotPayForIsNotStarted)
     const bool bigFilled = limited.CallScriptMain(1, 0, 1);
     const uint32_t big = layer.GetPixel(16, 24);
     const uint32_t square = layer.GetPixel(4, 4);
+    // The call that ran out turned the script off for its stroke.
+    EXPECT_FALSE(limited.CallScriptMain(0, 0, 1));
+    limited.OpenScript(stroke);
     const bool smallFilled = limited.CallScriptMain(0, 0, 1);
     EXPECT_FALSE(bigFilled);
     EXPECT_EQ(big, 0u);
@@ -314,8 +357,6 @@ protected:
             text.resize(text.size() - 2);
         return text;
     }
-
-    test::ScratchFolder scratch;
 };
 
 TEST_F(ScriptFunctionTest, CanvasSizeIsWidthThenHeight)

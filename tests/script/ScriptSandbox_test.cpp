@@ -110,6 +110,13 @@ TEST_F(ScriptSandboxTest, RunawayScriptsFailTheirCallOnly)
         "return xpcall(error, function() while true do end end)",
         "while true do xpcall(error, function() while true do end end) end",
         "while true do xpcall(function() while true do end end, function(m) return m end) end",
+        // Work in C between two instructions is charged too.
+        "local t = {} for i = 1, 1e6 do table.insert(t, 1, i) end",
+        "local t = {} for i = 1, 60000 do t[i] = i end while true do table.insert(t, table.remove(t, 1)) end",
+        "local t = {} for i = 1, 60000 do t[i] = 'ab' end while true do local s = table.concat(t) end",
+        "local t = {} for i = 1, 60000 do t[i] = -i end while true do table.sort(t) end",
+        "local s = string.rep('a', 1e6) while true do local u = s:upper() end",
+        "while true do coroutine.wrap(function() end)() end",
     };
     for (const char* code : hostile) {
         SCOPED_TRACE(code);
@@ -242,6 +249,26 @@ TEST_F(ScriptSandboxTest, PatternFunctionsKeepLuasMeaning)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(Eval(c.code), c.result);
     }
+}
+
+// With a budget of its own the state's calls share it: a call that runs
+// out, or the budget used up, turns the state off; an error alone does not.
+TEST_F(ScriptSandboxTest, AStateBudgetIsSharedAndSpentByARunOut)
+{
+    SetScriptStateBudget(L, 1'000'000, 60000);
+    EXPECT_EQ(Eval("error('x')"), "error");
+    EXPECT_FALSE(ScriptStateSpent(L));
+    EXPECT_EQ(Eval("local n = 0 for i = 1, 300000 do n = n + 1 end return n"), "300000");
+    EXPECT_EQ(Eval("local n = 0 for i = 1, 300000 do n = n + 1 end return n"), "error");
+    EXPECT_TRUE(ScriptStateSpent(L));
+    EXPECT_EQ(Eval("return 1 + 1"), "error");
+
+    CloseScriptState(L);
+    L = NewScriptState();
+    SetScriptStateBudget(L, kScriptStrokeBudget, kScriptStrokeTimeMs);
+    EXPECT_EQ(Eval("while true do end"), "error");
+    EXPECT_TRUE(ScriptStateSpent(L));
+    EXPECT_EQ(Eval("return 1 + 1"), "error");
 }
 
 } // namespace

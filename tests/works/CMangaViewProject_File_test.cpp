@@ -343,6 +343,19 @@ TEST(WorkFile, OpeningAFileReplacesThePagesOnlyWhenItIsAWorkFile)
     EXPECT_NE(ScratchFolder::Slurp(missingPage).find("gone.mdp"), std::string::npos);
     ASSERT_TRUE(work.Save());
     EXPECT_EQ(ScratchFolder::Slurp(missingPage).find("gone.mdp"), std::string::npos);
+
+    // A page naming a document outside the work's folder (that exists
+    // there) is told as a missing page is, not dropped without a word.
+    dir.Put("outside.mdp", "a page document");
+    const std::string leaving = dir.Put(
+        "sub/leaving.mdps", "<Project><Page filename=\"../outside.mdp\"/><Page filename=\"there.mdp\"/></Project>");
+    dir.Put("sub/there.mdp", "a page document");
+    changed = false;
+    ASSERT_TRUE(work.Load(leaving, changed));
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(work.GetPageCount(), 2);
+    EXPECT_EQ(work.pages[0].filename, "");
+    EXPECT_EQ(work.pages[1].filename, "there.mdp");
 }
 
 TEST(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile)

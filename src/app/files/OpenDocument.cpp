@@ -24,6 +24,7 @@
 #include "fileio/VectorLayerXml.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "platform/Cursor.h"
 #include "platform_qt/QtTextOutput.h"
 #include "util/AppMessageBox.h"
@@ -72,6 +73,22 @@ std::string TiffRefusalText(TTiffRefusal refusal)
     default:
         return "";
     }
+}
+
+// Whether the user stopped the picture being decoded: the open then ends
+// there, without the fallback reading the file a second time and without
+// the read-failed message.
+bool openStopped = false;
+
+// The progress window's callback, noting a stop.
+bool OpenProgress(TProgressInfo info)
+{
+    const ProgressCallback window = GetProgressCallback();
+    if (window && !window(info)) {
+        openStopped = true;
+        return false;
+    }
+    return true;
 }
 
 // How a page came in.
@@ -184,15 +201,17 @@ bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
         return false;
     std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress(false);
+        // A big picture may be stopped while it decodes; the page takes
+        // the decoded tiles without a second copy.
+        const ProgressBracket progress(true);
         if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
             CImageTile8 image;
-            if (ReadPngGrey8(decoder, &image, GetProgressCallback()))
-                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, kImageDpi);
+            if (ReadPngGrey8(decoder, &image, OpenProgress))
+                doc = NewDocumentTakingImage(main.align, main.system, nullptr, &image, nullptr, kImageDpi);
         } else {
             CImageTile32 image;
-            if (ReadPngImage32(decoder, &image, GetProgressCallback()))
-                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
+            if (ReadPngImage32(decoder, &image, OpenProgress))
+                doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -210,23 +229,23 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
         return false;
     std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress(false);
-        const ProgressCallback callback = GetProgressCallback();
+        const ProgressBracket progress(true);
+        const ProgressCallback callback = OpenProgress;
         int32_t dpi = 0;
         if (depth == 24 || (depth == 8 && coloured)) {
             CImageTile32 image;
             const bool read
                 = depth == 24 ? ReadBmp24(&image, path, dpi, callback) : ReadBmp8Colour(&image, path, dpi, callback);
             if (read)
-                doc = NewDocumentFromImage(main.align, main.system, &image, nullptr, nullptr, dpi);
+                doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, dpi);
         } else if (depth == 8) {
             CImageTile8 image;
             if (ReadBmp8Grey(&image, path, dpi, callback))
-                doc = NewDocumentFromImage(main.align, main.system, nullptr, &image, nullptr, dpi);
+                doc = NewDocumentTakingImage(main.align, main.system, nullptr, &image, nullptr, dpi);
         } else {
             CImageTile1 image;
             if (ReadBmp1(&image, path, dpi, callback))
-                doc = NewDocumentFromImage(main.align, main.system, nullptr, nullptr, &image, dpi);
+                doc = NewDocumentTakingImage(main.align, main.system, nullptr, nullptr, &image, dpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -276,11 +295,13 @@ NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std
 {
     std::unique_ptr<CMangaEngine> doc;
     {
-        const WaitCursorScope cursor;
-        CImage32 image;
+        // Decoded straight into the page's tiles where the format allows,
+        // with progress that can stop a big picture.
+        const ProgressBracket progress(true);
+        CImageTile32 image;
         int32_t dpi = kImageDpi;
-        if (LoadImageFile(image, path, extension, dpi))
-            doc = NewDocumentFromBitmap(main.align, main.system, &image, nullptr, nullptr, dpi);
+        if (LoadImageTiles(image, path, extension, dpi, OpenProgress))
+            doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, dpi);
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }
@@ -377,6 +398,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     NativeOpen opened = NativeOpen::kFailed;
     // What a reader said about a file it refused.
     std::string reason;
+    openStopped = false;
+    const int32_t refusals = ImportRefusalCount();
     try {
         // A type without a reader of its own goes to the picture loader,
         // which refuses what it cannot read.
@@ -412,7 +435,10 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         case TFileReader::Picture:
             break;
         }
-        if (opened == NativeOpen::kFailed && reader != TFileReader::Psd)
+        // A picture the import budget refused has been explained already.
+        if (ImportRefusalCount() != refusals)
+            openStopped = true;
+        if (opened == NativeOpen::kFailed && reader != TFileReader::Psd && !openStopped)
             opened = OpenImageFallback(main, path, extension, addToRecent);
     } catch (const std::bad_alloc&) {
         // The page that ran out of memory fails alone; the pages already
@@ -420,6 +446,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         opened = NativeOpen::kFailed;
     }
 
+    if (opened == NativeOpen::kFailed && (openStopped || ImportRefusalCount() != refusals))
+        return false;
     if (opened == NativeOpen::kFailed) {
         Ask(main, GetMessageText(kMsgReadFailed) + "\n\n" + path + (reason.empty() ? "" : "\n\n" + reason),
             kIconWarning, kButtonsOk);

@@ -8,6 +8,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "image/TBltInfo32.h"
 #include "patterns/CDS3Decoder.h"
 #include "patterns/CToneDecoder.h"
@@ -39,10 +40,18 @@ constexpr int32_t kDs3LoopLayer = 4;
 constexpr int32_t kDs3BitsLayer = 0;
 constexpr int32_t kDs3ValuesLayer = 1;
 
-// The 1-bit tone of a .ds2 file at the resolution nearest dpi.
-bool DecodeDs2Bitmap(const std::string& path, int32_t dpi, CImageTile1& tone)
+// What the pattern lists may decode of one file while they are read (at
+// start-up, and when a group is shown): a cache picture is made from a
+// pattern of up to 8192 x 8192 in colour; anything larger gets its entry
+// without pictures until it is used. Refusals there are quiet.
+constexpr int64_t kPatternListBudget = int64_t { 256 } << 20;
+
+// The 1-bit tone of a .ds2 file at the resolution nearest dpi, judged at
+// importBits against the import budget before it is sized.
+bool DecodeDs2Bitmap(const std::string& path, int32_t dpi, CImageTile1& tone, int32_t importBits = 1)
 {
     CToneDecoder decoder(true);
+    decoder.SetImportDepth(importBits);
     int32_t chosen = 0;
     return decoder.Open(path) && decoder.DecodeNearestDpi(dpi, tone, chosen);
 }
@@ -124,7 +133,7 @@ bool LoadPatternImage(CImage32& image, const std::string& path)
     }
     // Whatever its name says, the file may be a tone.
     CImageTile1 tone;
-    if (!DecodeDs2Bitmap(path, kToneLoadDpi, tone) || !loaded.Resize(tone.Width(), tone.Height()))
+    if (!DecodeDs2Bitmap(path, kToneLoadDpi, tone, 32) || !loaded.Resize(tone.Width(), tone.Height()))
         return false;
     loaded.Fill(kWhite);
     TBltInfo32 info;
@@ -187,6 +196,7 @@ void ReadToneSample(CTextureInfo& entry)
 std::vector<CTextureInfo> LoadPatternGroupFiles(const std::string& folder)
 {
     const WaitCursorScope wait;
+    const CImportBudgetScope budget(kPatternListBudget, true);
     std::vector<CTextureInfo> entries
         = ListPatternFiles(folder, { ".bmp", ".tga", ".jpg", ".jpeg", ".png", ".psd", ".ds2" });
     for (CTextureInfo& entry : entries) {
@@ -209,6 +219,7 @@ std::vector<CTextureInfo> LoadPatternGroupFiles(const std::string& folder)
 std::vector<CTextureInfo> LoadToneSetFiles(const std::string& folder)
 {
     const WaitCursorScope wait;
+    const CImportBudgetScope budget(kPatternListBudget, true);
     std::vector<CTextureInfo> entries = ListPatternFiles(folder, { ".ds3" });
     for (CTextureInfo& entry : entries) {
         if (PathExtension(entry.fileName) == ".ds3") {
