@@ -124,7 +124,9 @@ void LibtiffUncompressed(benchmark::State& state)
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, h);
+        // libtiff's own strip height (about 8 KB a strip): one strip for
+        // the whole page is its slowest layout.
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
         for (int32_t y = 0; y < h; ++y) {
             const uint8_t* src = &rgba[static_cast<size_t>(y) * w * 4];
             for (int32_t x = 0; x < w; ++x) {

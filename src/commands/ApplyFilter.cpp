@@ -13,6 +13,7 @@
 #include "image/TFilterScope.h"
 #include "input/CMangaEvent.h"
 #include "util/Progress.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
@@ -39,8 +40,11 @@ void ApplyFilter(CMangaEvent& event, const TFilterRun& run)
         return;
     const CMangaSelect* selection = document->GetActiveSelection();
     const ProgressBracket progress(false);
+    // The kernels that split their work run it on every processor.
+    CTaskPool pool;
     TFilterScope scope;
     scope.progress = GetProgressCallback();
+    scope.pool = &pool;
     scope.maskX = layer->prop.ofsx;
     scope.maskY = layer->prop.ofsy;
     scope.mask = selection && selection->mask.HasAnyTile() ? &selection->mask : nullptr;

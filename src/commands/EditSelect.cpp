@@ -16,6 +16,7 @@
 #include "image/TFillInfo8.h"
 #include "image/TFilterScope.h"
 #include "util/NRECT.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
@@ -95,9 +96,11 @@ void ChangeMask(
         CImageTile8 copy;
         copy.Resize(mask.Width(), mask.Height());
         copy.Assign(mask);
+        CTaskPool pool;
         TFilterScope scope;
         scope.progress = progress;
         scope.area = canvas;
+        scope.pool = &pool;
         GaussianBlur8(scope, copy, mask, static_cast<double>(amount));
         Reshaped(document, s, row.stateAfter, mask.GetWholeTileBounds());
         return;

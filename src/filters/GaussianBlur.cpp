@@ -1,74 +1,281 @@
 #include "filters/GaussianBlur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "filters/FilterKernel.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
 namespace {
 
-// Columns of the vertical pass gathered at once: one tile column, so each
-// row of the intermediate image is read once per strip.
-constexpr int32_t kStrip = 128;
+constexpr int32_t kTile = 128;
+// Values of the vertical pass filtered side by side: the channel planes of
+// 32 columns of 32-bit pixels or of 128 columns of 8-bit ones make one run
+// that every tap adds to at once.
+constexpr int32_t kLanes = 128;
+template <class P> constexpr int32_t kStripOf = sizeof(P) == 4 ? kLanes / 4 : kLanes;
+// Outputs of the horizontal pass accumulated at once, so the sums stay in
+// the first-level cache while the taps go over them.
+constexpr int32_t kChunk = 512;
 
-// w(i) = trunc(64 exp(-i^2 / 2r^2)), i = 0 .. trunc(3r). Taps farther than
-// the image is long can never count, so the reach is capped there, which
-// also bounds the table for huge radii. The sums are 64-bit, so any radius
-// is safe.
-std::vector<int64_t> TapWeights(double r, int32_t longestSide)
+// Every hot loop runs over whole blocks of kBlock values with a fixed trip
+// count, which the compiler vectorises at -O2; the buffers are padded so a
+// line's last block reads zeros and writes scratch.
+constexpr int32_t kBlock = 16;
+
+constexpr int32_t RoundUp(int32_t n, int32_t step)
 {
+    return (n + step - 1) / step * step;
+}
+
+// The kernel of one radius: w(i) = trunc(64 exp(-i^2 / 2r^2)) for i = 0 ..
+// trunc(3r). Taps farther than the image is long can never count, so the
+// reach is capped there, which also bounds the table for huge radii; the
+// outer weights that truncate to 0 add nothing and are dropped.
+struct TKernel {
+    std::vector<int32_t> w;
+    int32_t reach = 0;
+    // The sum of every weight: no window holds more.
+    int64_t total = 0;
+};
+
+TKernel MakeKernel(double r, int32_t longestSide)
+{
+    TKernel k;
     const int32_t n = ClampedTrunc<int32_t>(3.0 * r, 0, std::max(longestSide, 0));
-    std::vector<int64_t> w(static_cast<size_t>(n) + 1);
+    k.w.resize(static_cast<size_t>(n) + 1);
     for (int32_t i = 0; i <= n; ++i)
-        w[i] = static_cast<int64_t>(64.0 * std::exp(-static_cast<double>(i) * i / (2.0 * r * r)));
-    return w;
+        k.w[i] = static_cast<int32_t>(64.0 * std::exp(-static_cast<double>(i) * i / (2.0 * r * r)));
+    k.reach = n;
+    while (k.reach > 0 && k.w[k.reach] == 0)
+        --k.reach;
+    k.total = k.w[0];
+    for (int32_t i = 1; i <= k.reach; ++i)
+        k.total += 2 * int64_t { k.w[i] };
+    return k;
 }
 
-// Taps outside 0 .. len - 1 are left out, weights and all.
-void FilterLine(const uint32_t* in, uint32_t* out, int32_t len, const std::vector<int64_t>& w)
+// What one line of length len uses: the reach cut to the line, and for each
+// position the reciprocal of the weight of the taps inside the line (the
+// border leaves the outer taps out, weights and all).
+struct TLine {
+    int32_t len = 0;
+    int32_t reach = 0;
+    std::vector<double> inverseWeight;
+};
+
+TLine MakeLine(const TKernel& k, int32_t len)
 {
-    const int32_t n = static_cast<int32_t>(w.size()) - 1;
+    TLine line;
+    line.len = len;
+    line.reach = std::min(k.reach, std::max(len - 1, 0));
+    std::vector<int64_t> cumulative(static_cast<size_t>(line.reach) + 1);
+    int64_t sum = 0;
+    for (int32_t i = 0; i <= line.reach; ++i)
+        cumulative[i] = sum += k.w[i];
+    // Padded to whole chunks: the last chunk divides past the line.
+    line.inverseWeight.assign(static_cast<size_t>(RoundUp(len, kChunk)), 1.0);
     for (int32_t x = 0; x < len; ++x) {
-        const int32_t lo = std::max(-n, -x);
-        const int32_t hi = std::min(n, len - 1 - x);
-        int64_t sw = 0, sa = 0, sr = 0, sg = 0, sb = 0;
-        for (int32_t i = lo; i <= hi; ++i) {
-            const uint32_t p = in[x + i];
-            const int64_t wt = w[static_cast<size_t>(i < 0 ? -i : i)];
-            sw += wt;
-            const int64_t aw = wt * (p >> 24);
-            if (aw != 0) {
-                sa += aw;
-                sr += aw * ((p >> 16) & 0xff);
-                sg += aw * ((p >> 8) & 0xff);
-                sb += aw * (p & 0xff);
-            }
+        const int64_t weight
+            = cumulative[std::min(line.reach, x)] + cumulative[std::min(line.reach, len - 1 - x)] - k.w[0];
+        line.inverseWeight[x] = 1.0 / static_cast<double>(weight);
+    }
+    return line;
+}
+
+// trunc(a / b) from the reciprocal of b, exact for 0 <= a < 2^53, 1 <= b <
+// 2^31 and quotients below 256: the product lies within 2^-44 of a / b, and
+// a quotient that is not whole lies at least 1 / b >= 2^-31 below the next
+// integer, so a nudge of 2^-33 puts every product into the right unit.
+inline int32_t Quotient(double a, double reciprocal)
+{
+    return static_cast<int32_t>(a * reciprocal + 0x1p-33);
+}
+
+// acc[k] = w0 in[k] + sum over i = 1 .. reach of w(i) (in[k - i step] +
+// in[k + i step]) for k < count (a multiple of kBlock); the positions
+// beyond the line hold zeros. Each block keeps its sums in registers while
+// the taps go by.
+template <class Acc, class In>
+inline void Convolve(
+    const In* __restrict in, ptrdiff_t step, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
+{
+    const Acc w0 = w[0];
+    for (int32_t block = 0; block < count; block += kBlock) {
+        const In* __restrict centre = in + block;
+        Acc sum[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k)
+            sum[k] = w0 * static_cast<Acc>(centre[k]);
+        for (int32_t i = 1; i <= reach; ++i) {
+            const Acc wi = w[i];
+            const In* __restrict lo = centre - i * step;
+            const In* __restrict hi = centre + i * step;
+            for (int32_t k = 0; k < kBlock; ++k)
+                sum[k] += wi * (static_cast<Acc>(lo[k]) + static_cast<Acc>(hi[k]));
         }
-        out[x] = sa == 0 ? 0u : static_cast<uint32_t>((sa / sw) << 24 | (sr / sa) << 16 | (sg / sa) << 8 | sb / sa);
+        for (int32_t k = 0; k < kBlock; ++k)
+            acc[block + k] = sum[k];
     }
 }
 
-void FilterLine(const uint8_t* in, uint8_t* out, int32_t len, const std::vector<int64_t>& w)
+// A 32-bit pixel's alpha and its colour channels weighted by it (at most
+// 255 x 255, so 16 bits hold each): the sums of the blur are plain sums of
+// these. count is a multiple of kBlock.
+inline void Premultiply(const uint32_t* __restrict px, int32_t count, uint16_t* __restrict a, uint16_t* __restrict r,
+    uint16_t* __restrict g, uint16_t* __restrict b)
 {
-    const int32_t n = static_cast<int32_t>(w.size()) - 1;
-    for (int32_t x = 0; x < len; ++x) {
-        const int32_t lo = std::max(-n, -x);
-        const int32_t hi = std::min(n, len - 1 - x);
-        int64_t sw = 0, s = 0;
-        for (int32_t i = lo; i <= hi; ++i) {
-            const int64_t wt = w[static_cast<size_t>(i < 0 ? -i : i)];
-            sw += wt;
-            s += wt * in[x + i];
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            const uint32_t p = px[k];
+            const uint32_t alpha = p >> 24;
+            a[k] = static_cast<uint16_t>(alpha);
+            r[k] = static_cast<uint16_t>(alpha * ((p >> 16) & 0xff));
+            g[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
+            b[k] = static_cast<uint16_t>(alpha * (p & 0xff));
         }
-        out[x] = s == 0 ? 0 : static_cast<uint8_t>(s / sw);
+}
+
+inline void Widen(const uint8_t* __restrict px, int32_t count, uint16_t* __restrict out)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            out[k] = px[k];
+}
+
+// The blurred pixels from the sums: alpha is the mean over the taps'
+// weight, colour the mean over the taps' alpha-weighted weight; nothing
+// but transparent taps gives 0. count is a multiple of kBlock.
+template <bool Uniform, class Acc>
+inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
+    const Acc* __restrict sb, const double* __restrict inverseWeight, int32_t count, uint32_t* __restrict out)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            const double alphaWeight = static_cast<double>(sa[k]);
+            // The select keeps the loop free of branches, which std::max
+            // of doubles is not.
+            const double inverse = 1.0 / static_cast<double>(sa[k] > 1 ? sa[k] : 1);
+            const auto a = static_cast<uint32_t>(Quotient(alphaWeight, inverseWeight[Uniform ? 0 : k]));
+            const auto r = static_cast<uint32_t>(Quotient(static_cast<double>(sr[k]), inverse));
+            const auto g = static_cast<uint32_t>(Quotient(static_cast<double>(sg[k]), inverse));
+            const auto b = static_cast<uint32_t>(Quotient(static_cast<double>(sb[k]), inverse));
+            out[k] = a << 24 | r << 16 | g << 8 | b;
+        }
+}
+
+template <bool Uniform, class Acc>
+inline void Divide8(
+    const Acc* __restrict s, const double* __restrict inverseWeight, int32_t count, uint8_t* __restrict out)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            out[k] = static_cast<uint8_t>(Quotient(static_cast<double>(s[k]), inverseWeight[Uniform ? 0 : k]));
+}
+
+// One horizontal line: in holds the len pixels and zeros up to the next
+// chunk, planes the channel planes (each PlaneLength long: reach zeros, the
+// line padded to whole chunks, reach zeros).
+template <class P, class Acc> struct TRowWork {
+    const TLine* line;
+    const int32_t* w;
+    const P* in;
+    P* out;
+    uint16_t* planes;
+    Acc* acc;
+};
+
+inline ptrdiff_t PlaneLength(const TLine& line)
+{
+    return RoundUp(line.len, kChunk) + 2 * ptrdiff_t { line.reach };
+}
+
+template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
+{
+    constexpr int channels = sizeof(P) == 4 ? 4 : 1;
+    const TLine& line = *job.line;
+    const int32_t len = line.len, reach = line.reach;
+    const ptrdiff_t stride = PlaneLength(line);
+    uint16_t* plane[channels];
+    for (int c = 0; c < channels; ++c)
+        plane[c] = job.planes + c * stride + reach;
+    if constexpr (channels == 4)
+        Premultiply(job.in, RoundUp(len, kBlock), plane[0], plane[1], plane[2], plane[3]);
+    else
+        Widen(job.in, RoundUp(len, kBlock), plane[0]);
+    for (int32_t start = 0; start < len; start += kChunk) {
+        const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock);
+        Acc* acc[channels];
+        for (int c = 0; c < channels; ++c) {
+            acc[c] = job.acc + c * kChunk;
+            Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
+        }
+        if constexpr (channels == 4)
+            Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start, count, job.out + start);
+        else
+            Divide8<false>(acc[0], line.inverseWeight.data() + start, count, job.out + start);
     }
+}
+
+// Output row r of a strip of the vertical pass: rows holds the strip's
+// planes row after row (each row its channels' runs of kStripOf values one
+// after another, zeros past the strip's width), reach zero rows before and
+// after.
+template <class P, class Acc> struct TColumnWork {
+    const int32_t* w;
+    int32_t reach;
+    const uint16_t* row;
+    double inverseWeight;
+    Acc* acc;
+    P* out;
+};
+
+template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
+{
+    constexpr int32_t strip = kStripOf<P>;
+    Convolve(job.row, kLanes, job.w, job.reach, job.acc, kLanes);
+    if constexpr (sizeof(P) == 4)
+        Divide32<true>(
+            job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &job.inverseWeight, strip, job.out);
+    else
+        Divide8<true>(job.acc, &job.inverseWeight, strip, job.out);
+}
+
+// The hot loops built twice, for the baseline processor and, chosen when
+// the processor has it, for AVX2; both give the same integers.
+template <class Job> using Kernel = void (*)(Job);
+
+template <auto Body, class Job> [[gnu::flatten]] void RunBaseline(Job job)
+{
+    Body(job);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <auto Body, class Job> [[gnu::flatten, gnu::target("avx2")]] void RunAvx2(Job job)
+{
+    Body(job);
+}
+#endif
+
+template <auto Body, class Job> Kernel<Job> Choose()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2())
+        return &RunAvx2<Body, Job>;
+#endif
+    return &RunBaseline<Body, Job>;
 }
 
 int BlendChannel(int fresh, int old, int m)
@@ -101,93 +308,276 @@ uint8_t ThroughMask(uint8_t fresh, uint8_t old, int m)
     return static_cast<uint8_t>(BlendChannel(fresh, old, m));
 }
 
-template <class P> bool AllZero(const P* p, int32_t n)
+// Pixels x0 .. x1 - 1 of row y, absent tiles as zeros. Read straight from
+// the tiles, so workers need no row buffer of the image.
+template <class Tiles, class P> void GatherRow(const Tiles& image, int32_t x0, int32_t x1, int32_t y, P* out)
 {
-    for (int32_t i = 0; i < n; ++i)
-        if (p[i] != 0)
-            return false;
-    return true;
+    for (int32_t x = x0; x < x1;) {
+        const int32_t column = x / kTile;
+        const int32_t end = std::min(x1, (column + 1) * kTile);
+        const auto* tile = image.FindTile(column, y / kTile);
+        if (tile) {
+            const P* row = tile->Data() + static_cast<size_t>(y % kTile) * kTile;
+            std::copy(row + x % kTile, row + x % kTile + (end - x), out + (x - x0));
+        } else {
+            std::fill(out + (x - x0), out + (end - x0), P { 0 });
+        }
+        x = end;
+    }
 }
 
-template <class Tile>
-int BlurPasses(TFilterScope& scope, const Tile& source, Tile& intermediate, Tile& destination, double radius)
+// Stores values of pixels x0 .. x1 - 1 of row y; a tile is made only for a
+// piece holding a non-zero value. A worker stores only into tiles no other
+// worker touches.
+template <class Tiles, class P> void StoreRow(Tiles& image, int32_t x0, int32_t x1, int32_t y, const P* values)
 {
-    using P = typename Tile::Pixel;
+    for (int32_t x = x0; x < x1;) {
+        const int32_t column = x / kTile;
+        const int32_t end = std::min(x1, (column + 1) * kTile);
+        const P* from = values + (x - x0);
+        P* row = image.FindTileRow(column, y);
+        if (!row && std::any_of(from, from + (end - x), [](P v) { return v != 0; })
+            && image.GetOrCreateTile(column, y / kTile))
+            row = image.FindTileRow(column, y);
+        if (row)
+            std::copy(from, from + (end - x), row + x % kTile);
+        x = end;
+    }
+}
+
+// n is a multiple of kBlock.
+template <class P> bool AllZero(const P* p, int32_t n)
+{
+    P any[kBlock] = {};
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = 0; k < kBlock; ++k)
+            any[k] |= p[block + k];
+    P all = 0;
+    for (int32_t k = 0; k < kBlock; ++k)
+        all |= any[k];
+    return all == 0;
+}
+
+// Runs body(band, worker) for every band on the scope's pool (or here,
+// in order), reporting from the calling thread how many bands are done as
+// the share [base, base + 50) percent.
+void RunBands(TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body)
+{
+    std::atomic<int32_t> done { 0 };
+    const auto report = [&] {
+        ReportProgressPercent(scope.progress, base + 50.0 * done.load(std::memory_order_relaxed) / bands);
+        return true;
+    };
+    if (scope.pool && scope.pool->Threads() > 1 && bands > 1) {
+        scope.pool->Run(
+            bands,
+            [&](int32_t band, int32_t worker) {
+                body(band, worker);
+                done.fetch_add(1, std::memory_order_relaxed);
+            },
+            report);
+        return;
+    }
+    for (int32_t band = 0; band < bands; ++band) {
+        body(band, 0);
+        done.fetch_add(1, std::memory_order_relaxed);
+        report();
+    }
+}
+
+int32_t Workers(const TFilterScope& scope)
+{
+    return scope.pool ? scope.pool->Threads() : 1;
+}
+
+// Horizontal pass: source rows y0 .. y1 - 1 into the intermediate image,
+// one band a tile row.
+template <class Tiles, class Acc>
+void HorizontalPass(
+    TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& source, Tiles& intermediate)
+{
+    using P = typename Tiles::Pixel;
+    constexpr int channels = sizeof(P) == 4 ? 4 : 1;
+    const TLine line = MakeLine(kernel, span.x1 - span.x0);
+    const int32_t len = line.len;
+    const auto filter = Choose<&FilterRow<P, Acc>, TRowWork<P, Acc>>();
+    struct Scratch {
+        std::vector<P> in, out;
+        std::vector<uint16_t> planes;
+        std::vector<Acc> acc;
+        std::vector<uint8_t> mask;
+    };
+    std::vector<Scratch> scratch(static_cast<size_t>(Workers(scope)));
+    const int32_t firstBand = span.y0 / kTile;
+    const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
+    RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratch[static_cast<size_t>(worker)];
+        if (s.in.empty()) {
+            const auto padded = static_cast<size_t>(RoundUp(len, kChunk));
+            s.in.assign(padded, P { 0 });
+            s.out.resize(padded);
+            s.planes.assign(static_cast<size_t>(channels * PlaneLength(line)), 0);
+            s.acc.resize(static_cast<size_t>(channels) * kChunk);
+            s.mask.resize(static_cast<size_t>(len));
+        }
+        CFilterMaskRow masks(scope);
+        const int32_t yBegin = std::max(span.y0, (firstBand + band) * kTile);
+        const int32_t yEnd = std::min(span.y1, (firstBand + band + 1) * kTile);
+        for (int32_t y = yBegin; y < yEnd; ++y) {
+            GatherRow(source, span.x0, span.x1, y, s.in.data());
+            if (AllZero(s.in.data(), RoundUp(len, kBlock)))
+                continue;
+            filter({ &line, kernel.w.data(), s.in.data(), s.out.data(), s.planes.data(), s.acc.data() });
+            if (scope.mask) {
+                masks.Read(s.mask.data(), span.x0, span.x1, y);
+                for (int32_t k = 0; k < len; ++k)
+                    s.out[k] = ThroughMask(s.out[k], s.in[k], s.mask[k]);
+            }
+            StoreRow(intermediate, span.x0, span.x1, y, s.out.data());
+        }
+    });
+}
+
+// Vertical pass: columns x0 .. x1 - 1 of the intermediate image into the
+// destination, one band a tile column, in strips of kStripOf columns. A
+// column of the intermediate with nothing in it is not written.
+template <class Tiles, class Acc>
+void VerticalPass(
+    TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& intermediate, Tiles& destination)
+{
+    using P = typename Tiles::Pixel;
+    constexpr int32_t strip = kStripOf<P>;
+    const TLine line = MakeLine(kernel, span.y1 - span.y0);
+    const int32_t h = line.len, reach = line.reach;
+    const auto filter = Choose<&FilterColumnRow<P, Acc>, TColumnWork<P, Acc>>();
+    struct Scratch {
+        // The strip's pixels, kTile rows of results, one row of each of
+        // the rest.
+        std::vector<P> pixels, block;
+        std::vector<uint16_t> planes;
+        std::vector<Acc> acc;
+        std::vector<uint8_t> mask;
+    };
+    std::vector<Scratch> scratch(static_cast<size_t>(Workers(scope)));
+    const int32_t firstBand = span.x0 / kTile;
+    const int32_t bands = (span.x1 - 1) / kTile - firstBand + 1;
+    RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratch[static_cast<size_t>(worker)];
+        if (s.pixels.empty()) {
+            s.pixels.resize(static_cast<size_t>(h) * strip);
+            s.block.resize(static_cast<size_t>(kTile) * strip);
+            // The zero rows around the strip are never written.
+            s.planes.assign(static_cast<size_t>(h + 2 * reach) * kLanes, 0);
+            s.acc.resize(kLanes);
+            s.mask.resize(strip);
+        }
+        CFilterMaskRow masks(scope);
+        const int32_t column = firstBand + band;
+        const int32_t xBegin = std::max(span.x0, column * kTile);
+        const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
+        for (int32_t sx = xBegin; sx < xEnd; sx += strip) {
+            const int32_t width = std::min(strip, xEnd - sx);
+            uint8_t done[strip] = {};
+            for (int32_t y = span.y0; y < span.y1;) {
+                const int32_t end = std::min(span.y1, (y / kTile + 1) * kTile);
+                const auto* tile = intermediate.FindTile(column, y / kTile);
+                for (; y < end; ++y) {
+                    P* cells = s.pixels.data() + static_cast<size_t>(y - span.y0) * strip;
+                    if (tile) {
+                        const P* from = tile->Data() + static_cast<size_t>(y % kTile) * kTile + sx % kTile;
+                        std::copy(from, from + width, cells);
+                        std::fill(cells + width, cells + strip, P { 0 });
+                        for (int32_t c = 0; c < strip; ++c)
+                            done[c] |= cells[c] != 0;
+                    } else {
+                        std::fill(cells, cells + strip, P { 0 });
+                    }
+                }
+            }
+            uint8_t any = 0;
+            for (int32_t c = 0; c < strip; ++c)
+                any |= done[c];
+            if (!any)
+                continue;
+            for (int32_t r = 0; r < h; ++r) {
+                const P* cells = s.pixels.data() + static_cast<size_t>(r) * strip;
+                uint16_t* row = s.planes.data() + static_cast<size_t>(reach + r) * kLanes;
+                if constexpr (sizeof(P) == 4)
+                    Premultiply(cells, strip, row, row + strip, row + 2 * strip, row + 3 * strip);
+                else
+                    Widen(cells, strip, row);
+            }
+            bool all = true;
+            for (int32_t c = 0; c < width; ++c)
+                all = all && done[c];
+            // A tile row at a time: the results go to the destination's
+            // tile whole, which is made only when a value kept is not 0.
+            for (int32_t y = span.y0; y < span.y1;) {
+                const int32_t first = y;
+                const int32_t end = std::min(span.y1, (y / kTile + 1) * kTile);
+                uint8_t nonZero = 0;
+                for (; y < end; ++y) {
+                    const int32_t r = y - span.y0;
+                    P* out = s.block.data() + static_cast<size_t>(y - first) * strip;
+                    filter({ kernel.w.data(), reach, s.planes.data() + static_cast<size_t>(reach + r) * kLanes,
+                        line.inverseWeight[r], s.acc.data(), out });
+                    if (scope.mask) {
+                        masks.Read(s.mask.data(), sx, sx + width, y);
+                        const P* old = s.pixels.data() + static_cast<size_t>(r) * strip;
+                        for (int32_t c = 0; c < width; ++c)
+                            out[c] = ThroughMask(out[c], old[c], s.mask[c]);
+                    }
+                    for (int32_t c = 0; c < strip; ++c)
+                        nonZero |= done[c] & (out[c] != 0);
+                }
+                if (!destination.FindTileRow(column, first)
+                    && !(nonZero && destination.GetOrCreateTile(column, first / kTile)))
+                    continue;
+                for (int32_t row = first; row < end; ++row) {
+                    P* cells = destination.FindTileRow(column, row) + sx % kTile;
+                    const P* out = s.block.data() + static_cast<size_t>(row - first) * strip;
+                    if (all)
+                        std::copy(out, out + width, cells);
+                    else
+                        for (int32_t c = 0; c < width; ++c)
+                            if (done[c])
+                                cells[c] = out[c];
+                }
+            }
+        }
+    });
+}
+
+template <class Tiles>
+int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Tiles& destination, double radius)
+{
     // The kernel's weights need a positive radius; anything else (zero,
     // negative, NaN) would give no taps at all, so nothing is changed.
     if (!(radius > 0.0))
         return 1;
-    const int32_t width = source.Width();
-    const int32_t height = source.Height();
-    const std::vector<int64_t> w = TapWeights(radius, std::max(width, height));
-    const NRECT& area = scope.area;
-    const TFilterSpan span = ClipFilterArea(area, width, height);
-    const int32_t x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
-    const bool masked = scope.mask != nullptr;
-
-    if (x0 < x1 && y0 < y1) {
-        const int32_t len = x1 - x0;
-        std::vector<P> line(static_cast<size_t>(len)), result(static_cast<size_t>(len));
-        for (int32_t y = y0; y < y1; ++y) {
-            P* in = source.RowBuffer();
-            if (!source.ReadRow(in, x0, y, len) || AllZero(in + x0, len))
-                continue;
-            std::copy(in + x0, in + x1, line.begin());
-            FilterLine(line.data(), result.data(), len, w);
-            P* out = intermediate.RowBuffer();
-            intermediate.ReadRow(out, x0, y, len);
-            for (int32_t k = 0; k < len; ++k)
-                out[x0 + k] = masked ? ThroughMask(result[k], line[k], FilterMaskAt(scope, x0 + k, y)) : result[k];
-            intermediate.WriteRow(out, x0, y, len);
-            ReportProgressPercent(scope.progress, static_cast<double>(y - area.y) / area.height * 100.0 * 0.5);
-        }
+    const TKernel kernel = MakeKernel(radius, std::max(source.Width(), source.Height()));
+    const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
+    // A window's alpha-weighted colour sum reaches 255 x 255 x the weight;
+    // past 32 bits (radii above about 200) the sums are 64-bit.
+    const bool wide = Tiles::kIs32 && kernel.total * 255 * 255 > INT32_MAX;
+    if (!span.Empty()) {
+        if (wide)
+            HorizontalPass<Tiles, int64_t>(scope, span, kernel, source, intermediate);
+        else
+            HorizontalPass<Tiles, int32_t>(scope, span, kernel, source, intermediate);
     }
-    if (masked)
-        destination.Assign(intermediate);
-    if (!(x0 < x1 && y0 < y1))
+    if (scope.mask) {
+        if (scope.pool)
+            destination.Assign(intermediate, *scope.pool);
+        else
+            destination.Assign(intermediate);
+    }
+    if (span.Empty())
         return 1;
-
-    const int32_t h = y1 - y0;
-    std::vector<P> strip(static_cast<size_t>(h) * kStrip), column(static_cast<size_t>(h)),
-        filtered(static_cast<size_t>(h));
-    bool done[kStrip];
-    for (int32_t sx = x0; sx < x1; sx += kStrip) {
-        const int32_t sw = std::min(kStrip, x1 - sx);
-        for (int32_t r = 0; r < h; ++r) {
-            P* in = intermediate.RowBuffer();
-            P* cells = strip.data() + static_cast<size_t>(r) * sw;
-            if (intermediate.ReadRow(in, sx, y0 + r, sw))
-                std::copy(in + sx, in + sx + sw, cells);
-            else
-                std::fill(cells, cells + sw, P { 0 });
-        }
-        bool any = false;
-        for (int32_t c = 0; c < sw; ++c) {
-            for (int32_t r = 0; r < h; ++r)
-                column[r] = strip[static_cast<size_t>(r) * sw + c];
-            done[c] = !AllZero(column.data(), h);
-            if (!done[c])
-                continue;
-            any = true;
-            FilterLine(column.data(), filtered.data(), h, w);
-            for (int32_t r = 0; r < h; ++r)
-                strip[static_cast<size_t>(r) * sw + c]
-                    = masked ? ThroughMask(filtered[r], column[r], FilterMaskAt(scope, sx + c, y0 + r)) : filtered[r];
-            ReportProgressPercent(
-                scope.progress, 50.0 + static_cast<double>(sx + c - area.x) / area.width * 100.0 * 0.5);
-        }
-        if (!any)
-            continue;
-        for (int32_t r = 0; r < h; ++r) {
-            P* out = destination.RowBuffer();
-            destination.ReadRow(out, sx, y0 + r, sw);
-            const P* cells = strip.data() + static_cast<size_t>(r) * sw;
-            for (int32_t c = 0; c < sw; ++c)
-                if (done[c])
-                    out[sx + c] = cells[c];
-            destination.WriteRow(out, sx, y0 + r, sw);
-        }
-    }
+    if (wide)
+        VerticalPass<Tiles, int64_t>(scope, span, kernel, intermediate, destination);
+    else
+        VerticalPass<Tiles, int32_t>(scope, span, kernel, intermediate, destination);
     return 1;
 }
 
@@ -195,8 +585,12 @@ template <class Tile> int Blur(TFilterScope& scope, const Tile& source, Tile& de
 {
     Tile intermediate;
     intermediate.Resize(source.Width(), source.Height());
-    if (scope.mask)
-        intermediate.Assign(source);
+    if (scope.mask) {
+        if (scope.pool)
+            intermediate.Assign(source, *scope.pool);
+        else
+            intermediate.Assign(source);
+    }
     return BlurPasses(scope, source, intermediate, destination, radius);
 }
 

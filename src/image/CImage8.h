@@ -98,10 +98,10 @@ public:
 
     // Square maximum filter in place (CImage8_MaxFilter.cpp): each pixel
     // becomes the largest value of the (2 radius + 1) square around it,
-    // clipped at the border, in a row pass then a column pass (progress 0 to
-    // 50 percent and 50 to 100). Radius 0 or less changes nothing. False, the
-    // image unchanged, when the scratch image cannot be had or the callback
-    // asks to stop during the row pass; the column pass runs to its end.
+    // clipped at the border, in a row pass then a column pass over bands of
+    // rows (progress: 50 percent for the rows of each pass). Radius 0 or less
+    // changes nothing. False, the image unchanged, when the scratch memory is
+    // refused or the callback asks to stop before the first band is written.
     bool MaxFilter(int32_t radius, ProgressCallback progress);
 
     // True when some of the rectangle lies inside the image.

@@ -4,6 +4,7 @@
 #include "util/Progress.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -20,18 +21,21 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
     const size_t rx = std::min<size_t>(static_cast<size_t>(radius), w);
     const size_t ry = std::min<size_t>(static_cast<size_t>(radius), h);
     const size_t rowTotal = w + 2 * rx;
-    // The column pass works in bands of rows, each read with the ry rows
-    // above and below it: long enough that the overlap costs little.
-    const size_t band = std::min(h, std::max<size_t>(128, 4 * ry));
+    // Bands of rows, each filtered along its rows into a buffer holding it
+    // with the ry rows above and below, then along columns back into the
+    // image: the buffer stays in the cache. The rows a band shares with
+    // the next are kept from it, since the image's own rows above have
+    // been written by then; the rows below are still the image's.
+    const size_t band = std::min(h, std::max<size_t>(32, 2 * ry));
     const size_t bandTotal = (band + 2 * ry) * w;
     // Outside the image counts as 0: the rows and columns are padded with
     // zeros, which never win a maximum. Only the pads need clearing.
-    std::unique_ptr<uint8_t[]> row, rowSpare, rowSpare2, columns, spare, spare2;
+    std::unique_ptr<uint8_t[]> row, rowSpare, rowSpare2, rows, spare, spare2;
     try {
         row = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
         rowSpare = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
         rowSpare2 = std::make_unique_for_overwrite<uint8_t[]>(rowTotal);
-        columns = std::make_unique_for_overwrite<uint8_t[]>((h + 2 * ry) * w);
+        rows = std::make_unique_for_overwrite<uint8_t[]>(bandTotal);
         spare = std::make_unique_for_overwrite<uint8_t[]>(bandTotal);
         spare2 = std::make_unique_for_overwrite<uint8_t[]>(bandTotal);
     } catch (const std::bad_alloc&) {
@@ -39,22 +43,42 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
     }
     std::fill_n(row.get(), rx, uint8_t { 0 });
     std::fill_n(row.get() + rx + w, rx, uint8_t { 0 });
-    std::fill_n(columns.get(), ry * w, uint8_t { 0 });
-    std::fill_n(columns.get() + (ry + h) * w, ry * w, uint8_t { 0 });
     const auto n = [](size_t r) { return static_cast<int32_t>(r); };
-    for (size_t y = 0; y < h; ++y) {
-        std::copy_n(m_pixels + y * w, w, row.get() + rx);
-        Window<TakeMax>(row.get(), rowSpare.get(), rowSpare2.get(), columns.get() + (ry + y) * w, w, n(rx), 1);
-        if (!ReportProgressPercent(progress, 50.0 * static_cast<double>(y) / static_cast<double>(h)))
-            return false;
-    }
-    // The column pass writes the image itself, so a stop asked for now
-    // would leave it half filtered: it runs to the end.
+    // Buffer row j holds image row y0 - ry + j filtered along x (zeros
+    // outside the image); rows up to `ready` (exclusive, in image rows)
+    // are filled.
+    size_t ready = 0;
+    // Rows done by either pass, for progress.
+    size_t passed = 0;
+    const auto percent = [&] { return 50.0 * static_cast<double>(passed) / static_cast<double>(h); };
+    std::fill_n(rows.get(), ry * w, uint8_t { 0 });
     for (size_t y0 = 0; y0 < h; y0 += band) {
-        const size_t rows = std::min(band, h - y0);
-        Window<TakeMax>(columns.get() + y0 * w, spare.get(), spare2.get(), m_pixels + y0 * w, rows * w, n(ry), w);
-        for (size_t y = y0; y < y0 + rows; ++y)
-            ReportProgressPercent(progress, 50.0 + 50.0 * static_cast<double>(y) / static_cast<double>(h));
+        const size_t count = std::min(band, h - y0);
+        if (y0 > 0) {
+            // The previous band's last 2 ry rows are this band's first.
+            std::memmove(rows.get(), rows.get() + band * w, 2 * ry * w);
+        }
+        const size_t end = y0 + count + ry;
+        for (size_t y = ready; y < end; ++y) {
+            uint8_t* to = rows.get() + (y + ry - y0) * w;
+            if (y >= h) {
+                std::fill_n(to, w, uint8_t { 0 });
+                continue;
+            }
+            std::copy_n(m_pixels + y * w, w, row.get() + rx);
+            Window<TakeMax>(row.get(), rowSpare.get(), rowSpare2.get(), to, w, n(rx), 1);
+            // Until the first band is written back, a stop leaves the
+            // image as it was.
+            if (!ReportProgressPercent(progress, percent()) && y0 == 0)
+                return false;
+            ++passed;
+        }
+        ready = end;
+        Window<TakeMax>(rows.get(), spare.get(), spare2.get(), m_pixels + y0 * w, count * w, n(ry), w);
+        for (size_t y = y0; y < y0 + count; ++y) {
+            ReportProgressPercent(progress, percent());
+            ++passed;
+        }
     }
     return true;
 }

@@ -39,25 +39,65 @@ void Combine(Cell* __restrict out, const Cell* __restrict a, const Cell* __restr
         out[i] = Op::Of(a[i], b[i]);
 }
 
+// Op over three or four runs at once: one pass through memory where two
+// or three pairwise passes would make several.
+template <class Op, class Cell>
+void Combine3(
+    Cell* __restrict out, const Cell* __restrict a, const Cell* __restrict b, const Cell* __restrict c, size_t count)
+{
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (size_t j = 0; j < kBlock; ++j)
+            out[i + j] = Op::Of(Op::Of(a[i + j], b[i + j]), c[i + j]);
+    for (; i < count; ++i)
+        out[i] = Op::Of(Op::Of(a[i], b[i]), c[i]);
+}
+
+template <class Op, class Cell>
+void Combine4(Cell* __restrict out, const Cell* __restrict a, const Cell* __restrict b, const Cell* __restrict c,
+    const Cell* __restrict d, size_t count)
+{
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (size_t j = 0; j < kBlock; ++j)
+            out[i + j] = Op::Of(Op::Of(a[i + j], b[i + j]), Op::Of(c[i + j], d[i + j]));
+    for (; i < count; ++i)
+        out[i] = Op::Of(Op::Of(a[i], b[i]), Op::Of(c[i], d[i]));
+}
+
 // The windowed result out[i] = Op of in[i + k * step] for k = 0 .. 2n, for
 // i < count, where in holds count + 2n * step cells (n >= 1). Windows of
-// 1, 2, 4 ... cells are built by doubling, and the window of 2n + 1 is
-// the result of two overlapping ones: a few plain passes whatever n is.
-// The two spares hold as many cells as in.
+// 1, 4, 16 ... cells are built by quadrupling (and one doubling where it
+// fits), and the window of 2n + 1 is the result of two overlapping ones: a
+// few plain passes whatever n is, one for n = 1. The two spares hold as
+// many cells as in.
 template <class Op, class Cell>
 void Window(const Cell* in, Cell* spare, Cell* spare2, Cell* out, size_t count, int32_t n, size_t step)
 {
     const size_t window = 2 * static_cast<size_t>(n) + 1;
-    size_t length = count + (window - 1) * step - step;
-    Combine<Op>(spare, in, in + step, length);
-    size_t built = 2;
-    while (built * 2 <= window) {
-        length -= built * step;
-        Combine<Op>(spare2, spare, spare + built * step, length);
+    if (window == 3) {
+        Combine3<Op>(out, in, in + step, in + 2 * step, count);
+        return;
+    }
+    // from[i] holds the window of `built` cells starting at in[i], for the
+    // first length cells.
+    size_t length = count + (window - 1) * step;
+    const Cell* from = in;
+    size_t built = 1;
+    while (built * 4 <= window) {
+        length -= 3 * built * step;
+        Combine4<Op>(spare, from, from + built * step, from + 2 * built * step, from + 3 * built * step, length);
+        from = spare;
         std::swap(spare, spare2);
+        built *= 4;
+    }
+    if (built * 2 <= window) {
+        length -= built * step;
+        Combine<Op>(spare, from, from + built * step, length);
+        from = spare;
         built *= 2;
     }
-    Combine<Op>(out, spare, spare + (window - built) * step, count);
+    Combine<Op>(out, from, from + (window - built) * step, count);
 }
 
 // Whether test(j, i) holds for every tile of the (2r + 1) x (2r + 1) block

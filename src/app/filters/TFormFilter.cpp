@@ -14,6 +14,7 @@
 #include "image/TFilterScope.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "util/TaskPool.h"
 #include "view/TViewPreviewState.h"
 
 namespace kiln {
@@ -93,7 +94,9 @@ void TFormFilter::UpdatePreview()
         return;
     const CMangaSelect* selection = window->engine->GetActiveSelection();
     TViewPreviewState& preview = view.Preview();
+    CTaskPool pool;
     TFilterScope scope;
+    scope.pool = &pool;
     scope.area = view.GetPreviewSelectionRect();
     scope.mask = selection && selection->mask.HasAnyTile() ? preview.previewSelection : nullptr;
     view.GetPreviewOrigin(scope.maskX, scope.maskY);
