@@ -13,6 +13,7 @@
 #include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentXml.h"
 #include "fileio/VectorLayerXml.h"
+#include "util/CFileRead.h"
 #include "util/NRECT.h"
 #include "util/SmallMath.h"
 #include "util/TaskPool.h"
@@ -270,7 +271,7 @@ bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback 
 }
 
 bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
-    ProgressCallback progress, TDocumentDamage* damage, CTaskPool* pool)
+    ProgressCallback progress, TDocumentDamage* damage, CTaskPool* pool, CFileRead* file)
 {
     const int32_t defaultActive = doc.GetLayerCount() - 1;
     TiXmlDocument xml;
@@ -305,6 +306,8 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
             else if (!layers[i]->IsVector())
                 raster.push_back(layers[i]);
         }
+        if (file)
+            file->Free();
         TCacheProgress cacheProgress;
         cacheProgress.callback = progress;
         cacheProgress.elements = info.layerElements;

@@ -17,6 +17,8 @@
 #include "image/CImageTile.h"
 #include "image/ProgressRecorder.h"
 #include "image/TileDump.h"
+#include "support/ScratchFolder.h"
+#include "util/CFileRead.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
@@ -146,9 +148,22 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
         // The open counts no raster layer's histogram; the first read does.
         for (int i = 0; i < a.GetLayerCount(); ++i)
             EXPECT_EQ(a.GetLayer(i)->IsHistogramOwed(), !a.GetLayer(i)->IsVector()) << "layer " << i;
+        // Read from a file's block, which the read frees once the layers
+        // are taken out of it: the same page.
+        const test::ScratchFolder dir;
+        ASSERT_TRUE(
+            WriteDocumentContainer(dir / "page.mdp", serial.xml, serial.bin.data(), int64_t(serial.bin.size())));
+        CFileRead file;
+        TDocumentParts fileParts;
+        ASSERT_TRUE(LoadDocumentContainer(dir / "page.mdp", file, fileParts));
+        CMangaEngine c(nullptr, &system);
+        ASSERT_TRUE(ReadDocumentParts(c, fileParts, nullptr, nullptr, nullptr, &four, &file));
+        EXPECT_EQ(file.GetData(), nullptr);
+        ASSERT_EQ(c.GetLayerCount(), a.GetLayerCount());
         for (int i = 0; i < a.GetLayerCount(); ++i) {
             const CMangaLayer &la = *a.GetLayer(i), &lb = *b.GetLayer(i);
             EXPECT_TRUE(DumpLayer(lb) == DumpLayer(la)) << "layer " << i;
+            EXPECT_TRUE(DumpLayer(*c.GetLayer(i)) == DumpLayer(la)) << "layer " << i;
         }
         EXPECT_EQ(DumpTiles(b.snapshot32) + DumpTiles(b.snapshot8) + DumpTiles(b.snapshot1),
             DumpTiles(a.snapshot32) + DumpTiles(a.snapshot8) + DumpTiles(a.snapshot1));
