@@ -95,8 +95,10 @@ struct BigPage {
 // Writes the page and hands back every byte that writing it took.
 const BigPage& ThePage()
 {
-    static const BigPage* page = [] {
-        auto* p = new BigPage;
+    // A static object, so its folder and the page's file go when the run
+    // ends.
+    static BigPage page;
+    static const bool written = [](BigPage* p) {
         p->path = p->folder.path + "b4.mdp";
         {
             std::mt19937 rng(31);
@@ -135,9 +137,10 @@ const BigPage& ThePage()
         malloc_trim(0);
         CTileAllocator::Instance().ReleaseSpares();
         p->fileMB = double(GetFileSizeByName(p->path)) / 1e6;
-        return p;
-    }();
-    return *page;
+        return true;
+    }(&page);
+    (void)written;
+    return page;
 }
 
 double PeakMB()
