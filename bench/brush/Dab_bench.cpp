@@ -4,6 +4,11 @@
 // the same batch of 16 dabs per iteration along a short line; libmypaint
 // renders a batch inside one atomic section, as its brush engine does for a
 // stroke segment. libmypaint runs on one thread, as the program does.
+//
+// The 16 dabs of a batch at one spot stay in cache; the Spread pair draws
+// each batch at the next 16 of 1024 places spread over a 4096 x 4096 layer,
+// at half strength, so both sides also meet memory and the mix with what
+// lies below.
 #include <benchmark/benchmark.h>
 
 #include "brush/DabKernels.h"
@@ -128,6 +133,81 @@ void BM_MyPaintDab(benchmark::State& state)
     mypaint_surface_unref(s);
 }
 
+constexpr int kSpreadSide = 4096;
+constexpr int kSpreadPlaces = 1024;
+
+// Places over the whole layer in a fixed pseudo-random order, kept clear of
+// its edges by the largest radius.
+struct SpreadPlaces {
+    double x[kSpreadPlaces], y[kSpreadPlaces];
+    SpreadPlaces()
+    {
+        uint32_t state = 7;
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return 120.0 + static_cast<double>(state >> 8) / double(1u << 24) * (kSpreadSide - 240);
+        };
+        for (int i = 0; i < kSpreadPlaces; ++i) {
+            x[i] = next();
+            y[i] = next();
+        }
+    }
+};
+
+const SpreadPlaces& Places()
+{
+    static const SpreadPlaces places;
+    return places;
+}
+
+void BM_Dab32Spread(benchmark::State& state)
+{
+    CImageTile32 img;
+    img.Resize(kSpreadSide, kSpreadSide);
+    TDabParam32 p;
+    p.color = 0xff102030u;
+    p.alpha = 128;
+    p.supersample = 4;
+    p.softProfile = state.range(1) != 0;
+    const SpreadPlaces& at = Places();
+    const double r = Radius(state);
+    int next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i, next = (next + 1) % kSpreadPlaces)
+            benchmark::DoNotOptimize(StampDab32(img, nullptr, 0, 0, at.x[next], at.y[next], r, p));
+    }
+    Report(state);
+}
+
+void BM_MyPaintDabSpread(benchmark::State& state)
+{
+    MyPaintFixedTiledSurface* surface = mypaint_fixed_tiled_surface_new(kSpreadSide, kSpreadSide);
+    MyPaintSurface* s = mypaint_fixed_tiled_surface_interface(surface);
+    const float r = static_cast<float>(Radius(state));
+    const float hardness = state.range(1) != 0 ? 0.1f : 1.0f;
+    const SpreadPlaces& at = Places();
+    MyPaintRectangle roi;
+    int next = 0;
+    for (auto _ : state) {
+        mypaint_surface_begin_atomic(s);
+        for (int i = 0; i < kBatch; ++i, next = (next + 1) % kSpreadPlaces)
+            mypaint_surface_draw_dab(s, static_cast<float>(at.x[next]), static_cast<float>(at.y[next]), r, 0.06f, 0.12f,
+                0.19f, 0.5f, hardness, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+        mypaint_surface_end_atomic(s, &roi);
+    }
+    Report(state);
+    mypaint_surface_unref(s);
+}
+
+// Radius x 10, soft.
+void SpreadArgs(benchmark::internal::Benchmark* b)
+{
+    for (int soft : { 0, 1 })
+        for (int r : { 30, 100, 1000 })
+            b->Args({ r, soft });
+    b->ArgNames({ "r10", "soft" });
+}
+
 // Radius x 10, soft, selection.
 void Args(benchmark::internal::Benchmark* b, bool withSelection)
 {
@@ -143,6 +223,8 @@ BENCHMARK(BM_Dab32)->Apply([](auto* b) { Args(b, true); });
 BENCHMARK(BM_Dab8)->Apply([](auto* b) { Args(b, true); });
 BENCHMARK(BM_Dab1)->Apply([](auto* b) { Args(b, true); });
 BENCHMARK(BM_MyPaintDab)->Apply([](auto* b) { Args(b, false); });
+BENCHMARK(BM_Dab32Spread)->Apply(SpreadArgs);
+BENCHMARK(BM_MyPaintDabSpread)->Apply(SpreadArgs);
 
 } // namespace
 } // namespace kiln

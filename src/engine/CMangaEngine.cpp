@@ -108,7 +108,7 @@ void CMangaEngine::FinishImportedLayer(CMangaLayer& layer)
 {
     layer.ResizeThumbnail();
     layer.UpdateAllCaches();
-    layer.UpdateHistogram();
+    layer.DeferHistogram();
     SetActiveLayer(GetActiveLayerIndex());
 }
 

@@ -226,6 +226,15 @@ public:
 
     // Histograms and the change stamp (CMangaLayer_Histogram.cpp).
     void UpdateHistogram();
+    // As UpdateHistogram, but the count is left to the first reader
+    // (SettleHistogram): an open of a big page does not count every pixel
+    // of every layer before its window shows, for a histogram that only the
+    // object panel of the active layer ever draws.
+    void DeferHistogram();
+    // Counts the histograms a DeferHistogram left owed; every reader of the
+    // histograms calls it first.
+    void SettleHistogram() const;
+    bool IsHistogramOwed() const { return histogramOwed; }
     void MarkChanged();
     bool IsChanged() const { return changed; }
     uint32_t GetChangeTime() const { return changeTime; }
@@ -255,9 +264,11 @@ public:
     CHalftoneData halftone;
     int32_t vectorWidth = 1;
     int32_t vectorHeight = 1;
-    Histogram valueHistogram {};
+    // Mutable: an owed count is made on a read (SettleHistogram).
+    mutable Histogram valueHistogram {};
     // Red, green, blue.
-    std::array<Histogram, 3> channelHistograms {};
+    mutable std::array<Histogram, 3> channelHistograms {};
+    mutable bool histogramOwed = false;
     // Content changed since the histograms were last counted, and when.
     bool changed = false;
     uint32_t changeTime = 0;

@@ -98,7 +98,7 @@ bool CMangaLayer::ReduceDepth()
             prop.color = 0xff000000u | scan.rgb;
         ResizeThumbnail();
         UpdateAllCaches();
-        UpdateHistogram();
+        DeferHistogram();
         pixels32.FreeTiles();
         return true;
     }
@@ -113,7 +113,7 @@ bool CMangaLayer::ReduceDepth()
         mipmap1.Resize();
         ResizeThumbnail();
         UpdateAllCaches();
-        UpdateHistogram();
+        DeferHistogram();
         pixels8.FreeTiles();
         return true;
     }

@@ -72,7 +72,7 @@ void FinishComicLayer(CMangaLayer& layer)
 {
     layer.ResizeThumbnail();
     layer.UpdateAllCaches();
-    layer.UpdateHistogram();
+    layer.DeferHistogram();
 }
 
 void FinishVectorLayers(CMangaEngine& doc)

@@ -21,6 +21,7 @@ class CMangaEngine;
 class CMangaLayer;
 struct TVectorTextTools;
 class CTaskPool;
+class CFileRead;
 
 // The XML part and the binary part of a document, built from and read into
 // plain records: the document-level values and layer attributes
@@ -100,7 +101,12 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
 using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
 bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress,
     DocumentThumbnailRenderer thumbnail = nullptr, CTaskPool* pool = nullptr);
+//
+// file (when given) is the block the parts point into: it is freed as soon
+// as every layer has been read from it, before the layers' caches are built,
+// so a big page's file and its display levels are never held at once. The
+// parts must not be read again after that.
 bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
-    ProgressCallback progress, TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr);
+    ProgressCallback progress, TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr, CFileRead* file = nullptr);
 
 } // namespace kiln

@@ -13,6 +13,7 @@
 #include "fileio/CDecodeBudget.h"
 #include "fileio/DocumentXml.h"
 #include "fileio/VectorLayerXml.h"
+#include "util/CFileRead.h"
 #include "util/NRECT.h"
 #include "util/SmallMath.h"
 #include "util/TaskPool.h"
@@ -179,23 +180,17 @@ struct TCacheProgress {
 };
 
 // The caches a raster layer's pixels give, built side by side on the pool:
-// each layer's histogram and the bands of its upper levels in one pass
-// (they touch different parts of a layer), then the rest of each layer's
-// levels and its thumbnail.
+// the bands of each layer's upper levels, then the rest of each layer's
+// levels and its thumbnail. The histograms are left to their first reader.
 void BuildRasterCaches(const std::vector<CMangaLayer*>& layers, CTaskPool& pool, TCacheProgress& progress)
 {
     struct Item {
         CMangaLayer* layer;
-        int32_t band; // -1: the histogram
+        int32_t band;
     };
     std::vector<Item> items;
-    // The histograms first: whole layers each, they start before the
-    // short bands fill the gaps.
     for (CMangaLayer* layer : layers) {
-        if (layer->kind == TLayerKind::Bits32 || layer->kind == TLayerKind::Bits8)
-            items.push_back({ layer, -1 });
-    }
-    for (CMangaLayer* layer : layers) {
+        layer->DeferHistogram();
         const int32_t bands = layer->StartAllCaches();
         for (int32_t b = 0; b < bands; ++b)
             items.push_back({ layer, b });
@@ -206,10 +201,7 @@ void BuildRasterCaches(const std::vector<CMangaLayer*>& layers, CTaskPool& pool,
         static_cast<int32_t>(items.size()),
         [&items, &progress](int32_t i, int32_t) {
             const Item& item = items[size_t(i)];
-            if (item.band < 0)
-                item.layer->UpdateHistogram();
-            else
-                item.layer->BuildCacheBand(item.band);
+            item.layer->BuildCacheBand(item.band);
             ++progress.done;
         },
         report);
@@ -279,7 +271,7 @@ bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback 
 }
 
 bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
-    ProgressCallback progress, TDocumentDamage* damage, CTaskPool* pool)
+    ProgressCallback progress, TDocumentDamage* damage, CTaskPool* pool, CFileRead* file)
 {
     const int32_t defaultActive = doc.GetLayerCount() - 1;
     TiXmlDocument xml;
@@ -314,6 +306,8 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
             else if (!layers[i]->IsVector())
                 raster.push_back(layers[i]);
         }
+        if (file)
+            file->Free();
         TCacheProgress cacheProgress;
         cacheProgress.callback = progress;
         cacheProgress.elements = info.layerElements;

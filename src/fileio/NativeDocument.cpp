@@ -22,7 +22,8 @@ bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, const TVecto
     try {
         CFileRead file;
         TDocumentParts parts;
-        return UnpackNativeDocument(path, file, parts) && ReadDocumentParts(doc, parts, text, progress, damage, pool);
+        return UnpackNativeDocument(path, file, parts)
+            && ReadDocumentParts(doc, parts, text, progress, damage, pool, &file);
     } catch (const std::bad_alloc&) {
         // One page too large for the memory left fails alone; the pages
         // already open stay.

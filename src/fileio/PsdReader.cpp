@@ -268,7 +268,7 @@ bool PlaceLayer(CMangaEngine& doc, CImageTile32& temp, const TChannelEntry& rect
     }
     if (!reduceLayers || !layer->ReduceDepth()) {
         layer->UpdateAllCaches();
-        layer->UpdateHistogram();
+        layer->DeferHistogram();
     }
     return true;
 }

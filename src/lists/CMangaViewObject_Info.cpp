@@ -103,6 +103,7 @@ void CMangaViewObject::PaintLayerInfo(const CMangaLayer& layer, const CDither& d
     target.FillRect(0, 0, w, kBox, kWhite);
     if (layer.kind == TLayerKind::Bits32)
         target.BlendFillRect(0, kBox, w, kBox, kWhite, 255);
+    layer.SettleHistogram();
     CImage32 histogram(256, kBox);
     CImage32 box(std::max(w - 2, 1), kBox - 2);
     switch (layer.kind) {

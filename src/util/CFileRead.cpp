@@ -39,6 +39,14 @@ void CFileRead::Release()
     FreeBlock(m_data, static_cast<size_t>(m_size), m_huge);
 }
 
+void CFileRead::Free()
+{
+    Release();
+    m_data = nullptr;
+    m_size = 0;
+    m_huge = false;
+}
+
 bool CFileRead::Fail(Failure failure)
 {
     m_failure = failure;

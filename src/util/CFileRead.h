@@ -23,6 +23,11 @@ public:
     // comes up short; GetFailure then says which.
     bool Load(const std::string& path, int64_t maxBytes = INT64_MAX);
 
+    // Hands the bytes back before the object goes: a reader done with the
+    // file frees them before building more from what it read. GetData is
+    // then null and GetSize 0.
+    void Free();
+
     const uint8_t* GetData() const { return m_data; }
     int64_t GetSize() const { return m_size; }
     Failure GetFailure() const { return m_failure; }

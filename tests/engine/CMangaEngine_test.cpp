@@ -298,6 +298,8 @@ TEST_F(CMangaEngineTest, NewFromImageCopiesTheSource)
     EXPECT_EQ(doc.height, 140);
     EXPECT_TRUE(test::SamePixels(layer.pixels32, tiles));
     EXPECT_TRUE(test::SamePixels(doc.snapshot32, tiles));
+    EXPECT_TRUE(layer.IsHistogramOwed()) << "counted when first read";
+    layer.SettleHistogram();
     EXPECT_EQ(layer.valueHistogram[0x12], 1u);
     EXPECT_EQ(layer.mipmap32.Level(1)->CountTiles(), 1) << "levels built";
 }

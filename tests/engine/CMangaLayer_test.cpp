@@ -320,5 +320,35 @@ TEST(CMangaLayer, HistogramCountsAllocatedTilesByKind)
     EXPECT_EQ(layer.channelHistograms[0][0x10], 0u);
 }
 
+// A deferred count keeps the old histograms until the first read, which
+// counts the pixels as they are then, once; the change flag drops at once.
+TEST(CMangaLayer, DeferredHistogramIsCountedOnFirstRead)
+{
+    CMangaLayer layer;
+    layer.pixels32.Resize(300, 200);
+    layer.pixels32.SetPixel(1, 1, 0xff0a0ac8);
+    layer.UpdateHistogram();
+    layer.pixels32.SetPixel(130, 2, 0x800a0ac8);
+    layer.pixels32.SetPixel(131, 2, 0x40ff1020);
+    layer.MarkChanged();
+    layer.DeferHistogram();
+    EXPECT_FALSE(layer.IsChanged());
+    EXPECT_EQ(layer.valueHistogram[10], 2u) << "the old count until a read";
+    layer.pixels32.SetPixel(4, 3, 0xff0a0ac8);
+    layer.SettleHistogram();
+    EXPECT_FALSE(layer.IsHistogramOwed());
+    EXPECT_EQ(layer.valueHistogram[10], 6u);
+    EXPECT_EQ(layer.valueHistogram[200], 3u);
+    EXPECT_EQ(layer.valueHistogram[0xff] + layer.valueHistogram[0x10] + layer.valueHistogram[0x20], 3u);
+    EXPECT_EQ(layer.channelHistograms[0][0x0a], 3u);
+    EXPECT_EQ(layer.channelHistograms[0][0xff], 1u);
+    EXPECT_EQ(layer.channelHistograms[1][0x10], 1u);
+    EXPECT_EQ(layer.channelHistograms[2][0xc8], 3u);
+    EXPECT_EQ(layer.channelHistograms[2][0x20], 1u);
+    layer.pixels32.SetPixel(5, 3, 0xff0a0ac8);
+    layer.SettleHistogram();
+    EXPECT_EQ(layer.valueHistogram[10], 6u) << "counted once";
+}
+
 } // namespace
 } // namespace kiln

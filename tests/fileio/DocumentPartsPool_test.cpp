@@ -17,6 +17,8 @@
 #include "image/CImageTile.h"
 #include "image/ProgressRecorder.h"
 #include "image/TileDump.h"
+#include "support/ScratchFolder.h"
+#include "util/CFileRead.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
@@ -30,9 +32,11 @@ template <class Chain> std::string DumpChain(const Chain& chain)
     return out;
 }
 
-// Everything an open builds for one layer.
+// Everything an open builds for one layer, the histograms counted on this
+// first read.
 std::string DumpLayer(const CMangaLayer& layer)
 {
+    layer.SettleHistogram();
     std::string out = DumpTiles(layer.pixels32) + DumpTiles(layer.pixels8) + DumpTiles(layer.pixels1)
         + DumpChain(layer.mipmap32) + DumpChain(layer.mipmap8) + DumpChain(layer.mipmap1);
     // The thumbnail of the layer's depth (the other one is not drawn).
@@ -141,9 +145,25 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
         ASSERT_EQ(b.GetLayerCount(), a.GetLayerCount());
         ASSERT_EQ(a.GetLayerCount(), page.layers);
         EXPECT_EQ(b.GetActiveLayerIndex(), a.GetActiveLayerIndex());
+        // The open counts no raster layer's histogram; the first read does.
+        for (int i = 0; i < a.GetLayerCount(); ++i)
+            EXPECT_EQ(a.GetLayer(i)->IsHistogramOwed(), !a.GetLayer(i)->IsVector()) << "layer " << i;
+        // Read from a file's block, which the read frees once the layers
+        // are taken out of it: the same page.
+        const test::ScratchFolder dir;
+        ASSERT_TRUE(
+            WriteDocumentContainer(dir / "page.mdp", serial.xml, serial.bin.data(), int64_t(serial.bin.size())));
+        CFileRead file;
+        TDocumentParts fileParts;
+        ASSERT_TRUE(LoadDocumentContainer(dir / "page.mdp", file, fileParts));
+        CMangaEngine c(nullptr, &system);
+        ASSERT_TRUE(ReadDocumentParts(c, fileParts, nullptr, nullptr, nullptr, &four, &file));
+        EXPECT_EQ(file.GetData(), nullptr);
+        ASSERT_EQ(c.GetLayerCount(), a.GetLayerCount());
         for (int i = 0; i < a.GetLayerCount(); ++i) {
             const CMangaLayer &la = *a.GetLayer(i), &lb = *b.GetLayer(i);
             EXPECT_TRUE(DumpLayer(lb) == DumpLayer(la)) << "layer " << i;
+            EXPECT_TRUE(DumpLayer(*c.GetLayer(i)) == DumpLayer(la)) << "layer " << i;
         }
         EXPECT_EQ(DumpTiles(b.snapshot32) + DumpTiles(b.snapshot8) + DumpTiles(b.snapshot1),
             DumpTiles(a.snapshot32) + DumpTiles(a.snapshot8) + DumpTiles(a.snapshot1));
@@ -159,10 +179,10 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
             CMangaLayer& layer = *a.GetLayer(i);
             const std::string opened = DumpLayer(layer);
             layer.UpdateAllCaches();
-            // A layer re-laid on the tile grid keeps the histogram of its
-            // pixels as read, before the shift.
-            const bool relaid = i == 1 && page.offset % 128 != 0;
-            if ((layer.kind == TLayerKind::Bits32 || layer.kind == TLayerKind::Bits8) && !relaid)
+            // The open leaves every raster layer's count to its first
+            // reader, which counts the pixels as they are then (a layer
+            // re-laid on the tile grid after its shift).
+            if (layer.kind == TLayerKind::Bits32 || layer.kind == TLayerKind::Bits8)
                 layer.UpdateHistogram();
             EXPECT_TRUE(DumpLayer(layer) == opened) << "layer " << i;
         }

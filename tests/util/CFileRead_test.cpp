@@ -33,6 +33,23 @@ TEST(CFileRead, LoadsWholeFilesAndKeepsThePreviousOnFailure)
     EXPECT_EQ(Contents(f), "xyz");
 }
 
+// Freeing early hands back small and huge-page blocks alike, once.
+TEST(CFileRead, FreeHandsTheBytesBackEarly)
+{
+    ScratchFolder dir;
+    for (const size_t size : { size_t { 5 }, size_t { 5 } << 20 }) {
+        CFileRead f;
+        ASSERT_TRUE(f.Load(dir.Put("a.bin", std::string(size, 'q'))));
+        EXPECT_EQ(f.GetSize(), int64_t(size));
+        f.Free();
+        EXPECT_EQ(f.GetData(), nullptr);
+        EXPECT_EQ(f.GetSize(), 0);
+        f.Free();
+        ASSERT_TRUE(f.Load(dir.Put("b.bin", "xyz")));
+        EXPECT_EQ(Contents(f), "xyz");
+    }
+}
+
 TEST(CFileRead, TellsWhyALoadFailedAndHonoursTheSizeCap)
 {
     ScratchFolder dir;
