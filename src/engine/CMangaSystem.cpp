@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/CMangaCore.h"
-#include "util/MessageCatalogue.h"
 
 namespace kiln {
 
@@ -43,34 +42,6 @@ int32_t CMangaSystem::SetClipboardDPI(int32_t dpi)
 {
     copyDpi = dpi != 0 ? dpi : kDefaultDpi;
     return dpi;
-}
-
-namespace {
-
-constexpr int kMsgImageFiles = 98;
-constexpr const char* kImageFormats = "|PNG (*.png)|*.png"
-                                      "|BMP (*.bmp)|*.bmp"
-                                      "|JPEG (*.jpg)|*.jpg;*.jpeg"
-                                      "|TGA (*.tga)|*.tga"
-                                      "|TIFF (*.tif)|*.tif;*.tiff";
-
-} // namespace
-
-std::string CMangaSystem::GetOpenFilter()
-{
-    return GetCatalogueText(kMsgImageFiles)
-        + "|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff;*.mdp;*.mdps;*.cf2;*.cfx;*.psd;*.bwk"
-          "|Panelwise标准 (*.mdp)|*.mdp"
-          "|Panelwise 作品 (*.mdps)|*.mdps"
-          "|Cellforge2 (*.cf2)|*.cf2"
-          "|Cellforge (*.cfx)|*.cfx"
-          "|PSD (*.psd)|*.psd"
-        + kImageFormats;
-}
-
-std::string CMangaSystem::GetImageFilter()
-{
-    return GetCatalogueText(kMsgImageFiles) + "|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff" + kImageFormats;
 }
 
 // Each item flips its own indicator; switching off the only one left on

@@ -44,12 +44,6 @@ public:
     // dpi as given.
     int32_t SetClipboardDPI(int32_t dpi);
 
-    // The open dialogs' filters, "description|patterns" pairs joined by
-    // "|", patterns by ";": every file the program opens, then each format
-    // on its own; the image filter offers the picture formats alone.
-    static std::string GetOpenFilter();
-    static std::string GetImageFilter();
-
     // The Select menu's two indicator items; at least one indicator stays
     // on. A value outside 1..3 counts as 1.
     void ToggleSelectAnts();

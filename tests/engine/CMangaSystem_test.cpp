@@ -104,18 +104,6 @@ TEST(CMangaSystem, ClipboardDpiTakes600ForZeroAndAnswersWhatItWasGiven)
     EXPECT_EQ(system.copyDpi, 350);
 }
 
-TEST(CMangaSystem, OpenAndImageFiltersByteForByte)
-{
-    EXPECT_EQ(CMangaSystem::GetOpenFilter(),
-        "图像文件|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff;*.mdp;*.mdps;*.cf2;*.cfx;*.psd;*.bwk"
-        "|Panelwise标准 (*.mdp)|*.mdp|Panelwise 作品 (*.mdps)|*.mdps|Cellforge2 (*.cf2)|*.cf2"
-        "|Cellforge (*.cfx)|*.cfx|PSD (*.psd)|*.psd|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp"
-        "|JPEG (*.jpg)|*.jpg;*.jpeg|TGA (*.tga)|*.tga|TIFF (*.tif)|*.tif;*.tiff");
-    EXPECT_EQ(CMangaSystem::GetImageFilter(),
-        "图像文件|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp"
-        "|JPEG (*.jpg)|*.jpg;*.jpeg|TGA (*.tga)|*.tga|TIFF (*.tif)|*.tif;*.tiff");
-}
-
 TEST(GetCopyOrigin, OnlyTheSourceDocumentGetsTheRecordedOrigin)
 {
     CMangaSystem system;
