@@ -152,6 +152,18 @@ bool LoadBmpTiles(CImageTile32& image, const uint8_t* data, size_t size, Progres
     const CDIB dib(data, size, DibLayout::kFile);
     if (!dib.IsValid() || !CheckImportBudget(dib.width, dib.height, 32))
         return false;
+    if (dib.HasAlphaMask()) {
+        // Alpha the header names is kept as LoadBmpData keeps it (a picture
+        // whose alpha is zero throughout counts as opaque), which needs the
+        // whole picture first: through a flat image, for these rare files.
+        CImage32 flat;
+        if (!LoadBmpData(flat, data, size))
+            return false;
+        image.Resize(dib.width, dib.height);
+        for (int32_t y = 0; y < dib.height; ++y)
+            image.WriteRow(flat.PixelPtr(0, y), 0, y, dib.width);
+        return ReportProgress(progress, dib.height, dib.height);
+    }
     image.Resize(dib.width, dib.height);
     uint32_t* buffer = image.RowBuffer();
     bool going = true;

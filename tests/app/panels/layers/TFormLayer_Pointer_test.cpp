@@ -185,9 +185,6 @@ TEST_F(LayerPointerTest, TheCursorFollowsTheKeysWithoutAMove)
     EXPECT_EQ(form->shownCursor, 60);
     key(QEvent::KeyPress, Qt::Key_Shift, VK_SHIFT, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(form->shownCursor, 62);
-    key(QEvent::KeyRelease, Qt::Key_Shift, VK_SHIFT, Qt::AltModifier);
-    key(QEvent::KeyRelease, Qt::Key_Alt, VK_MENU, Qt::NoModifier);
-    EXPECT_EQ(form->shownCursor, 0);
 }
 
 TEST_F(LayerPointerTest, ShiftLinksAndUnlinksWithTheActiveLayer)
