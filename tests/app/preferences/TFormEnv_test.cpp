@@ -22,8 +22,8 @@
 #include "shortcuts/TShortcutKeys.h"
 #include "view/CMangaView.h"
 
-#include "MenuRoad.h"
-#include "NewPageOfSize.h"
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
 
 #include <QApplication>
 #include <QCheckBox>
