@@ -286,6 +286,9 @@ TEST_F(PreferencesTest, OkRedrawsTheActivePageAndLaysOutTheNavigatorOnlyWhenOneI
 {
     auto* navi = qobject_cast<TFormNavi*>(main->FindForm("FormNavi"));
     ASSERT_NE(navi, nullptr);
+    // The watch timer's first tick follows the (absent) active page and lays
+    // the panels out; let it pass before the dialog's loop runs it.
+    main->TimerWatchTimer();
     const QRect odd(3, 4, 7, 9);
     navi->PaintBox->setGeometry(odd);
     Preferences([&] { Ok(); });
@@ -294,6 +297,7 @@ TEST_F(PreferencesTest, OkRedrawsTheActivePageAndLaysOutTheNavigatorOnlyWhenOneI
     TMDIChild* window = test::NewPageOfSize(*main, "300", "200");
     ASSERT_NE(window, nullptr);
     Pick("ViewZoom100Item", "ViewItem");
+    main->TimerWatchTimer(); // the tick that follows the new active page
     const QImage before = test::ShownCanvas(*window);
     CMangaLayer* layer = window->engine->GetActiveLayer();
     ASSERT_NE(layer, nullptr);
