@@ -10,7 +10,6 @@ namespace kiln {
 // clang-format off
 const TPendingMenuItem kPendingMenuItems[] = {
     {"FilePrintSetItem", "printing"},
-    {"FileEnvItem", "preferences dialog"},
 };
 // clang-format on
 const int kPendingMenuItemCount = static_cast<int>(std::size(kPendingMenuItems));

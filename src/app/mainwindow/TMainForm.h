@@ -160,6 +160,9 @@ public:
     // while the active document draws a stroke.
     bool ReinitTablet();
     void FileTabletInitItemClick();
+    // File > 首选项 (preferences/TMainForm_Preferences.cpp): the preferences
+    // dialog; only OK keeps what it changed, the shortcut table included.
+    void FileEnvItemClick();
     void ActivateDocumentWindow(int index);
     void WindowTabSettingItemClick();
     void WindowInitItemClick();

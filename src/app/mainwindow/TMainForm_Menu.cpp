@@ -378,6 +378,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             RefreshAfterCommand(m);
         };
         h["WindowTabSettingItem"] = [](TMainForm& m) { m.WindowTabSettingItemClick(); };
+        h["FileEnvItem"] = [](TMainForm& m) { m.FileEnvItemClick(); };
         h["WindowInitItem"] = [](TMainForm& m) { m.WindowInitItemClick(); };
         h["WindowCanvasFixItem"] = [](TMainForm& m) { m.WindowCanvasFixItemClick(); };
         for (int i = 0; i < 5; ++i)

@@ -43,6 +43,7 @@
 #include "app/panels/tools/TFormAlign.h"
 #include "app/panels/tools/TFormControl.h"
 #include "app/panels/tools/TFormToolbar.h"
+#include "app/preferences/TFormEnv.h"
 #include "app/scene3d/TFormObject3D.h"
 #include "app/scene3d/TFormObject3DProperty.h"
 #include "app/shell/ApplicationOptions.h"
@@ -244,6 +245,13 @@ QWidget* MakeToolbar(TMainForm& main)
     return form;
 }
 
+QWidget* MakeEnv(TMainForm& main)
+{
+    auto* form = new TFormEnv(&main);
+    form->FormCreate();
+    return form;
+}
+
 QWidget* MakeTab(TMainForm& main)
 {
     return new TFormTab(&main);
@@ -323,7 +331,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormSelectBorder", "FormSelectBorder", false, &MakeDialog<TFormSelectBorder>},
     {"TFormObject3D", "FormObject3D", false, &MakeObject3D},
     {"TFormObject3DProperty", "FormObject3DProperty", false, &MakeOn<TFormObject3DProperty>},
-    {"TFormEnv", "FormEnv", false, nullptr},
+    {"TFormEnv", "FormEnv", false, &MakeEnv},
     {"TFormTextureName", "FormTextureName", false, &MakeOn<TFormTextureName>},
     {"TFormTab", "FormTab", false, &MakeTab},
     {"TFormFilterHSV", "FormFilterHSV", false, &MakeOn<TFormFilterHSV>},

@@ -29,7 +29,6 @@ namespace {
 constexpr int kMsgCopySuffix = 11;
 // The pattern combo stops growing at this many items.
 constexpr int kMaxTextureItems = 250;
-const char* const kGroupKeys[kBrushGroupCount] = { "__", "A", "B", "C", "D", "E" };
 const char* const kGroupDefaults[kBrushGroupCount] = { "--", "A", "B", "C", "D", "E" };
 
 struct TFactoryBrush {
@@ -305,9 +304,11 @@ void TFormBrush::ComboBoxBrushSelect()
 
 std::string TFormBrush::GroupLabel(const char* section, int32_t group) const
 {
-    std::string label;
-    m_services.labels.GetString(section, kGroupKeys[group], label);
-    return label;
+    // The labels the main window holds now; the label store keeps what was
+    // read at start-up until the close writes them back.
+    const TGroupLabels& labels = m_main.groupLabels;
+    const TGroupLabels::TLabels& list = std::string_view(section) == "Pattern" ? labels.pattern : labels.brush;
+    return group >= 0 && group < kBrushGroupCount ? list[static_cast<size_t>(group)] : std::string();
 }
 
 std::string TFormBrush::GroupText(const char* section, int32_t group) const

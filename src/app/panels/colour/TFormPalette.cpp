@@ -37,7 +37,6 @@ constexpr int kDesignWidth = 205;
 constexpr int kComboLeft = 144;
 constexpr const char* kGroupLetters[TFormPalette::kGroupCount] = { "", "A", "B", "C", "D", "E" };
 constexpr const char* kGroupDefaults[TFormPalette::kGroupCount] = { "--", "A", "B", "C", "D", "E" };
-constexpr const char* kLabelKeys[TFormPalette::kGroupCount] = { "__", "A", "B", "C", "D", "E" };
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint, int x)
 {
@@ -173,8 +172,8 @@ void TFormPalette::UpdateGroupNames()
     const int index = ComboBox->currentIndex();
     ComboBox->clear();
     for (int g = 0; g < kGroupCount; ++g) {
-        std::string label;
-        main.labels.GetString("Palette", kLabelKeys[g], label);
+        // The labels the main window holds now, not the store's copy.
+        const std::string& label = main.groupLabels.palette[static_cast<size_t>(g)];
         ComboBox->addItem(QString::fromStdString(label.empty() ? kGroupDefaults[g] : label));
     }
     ComboBox->setCurrentIndex(index);

@@ -359,7 +359,8 @@ TEST_F(TFormBrushTest, RightDragReordersAndTheAppliedBrushFollows)
 TEST_F(TFormBrushTest, EachGroupRemembersItsSelectionAndTheMenuFollowsIt)
 {
     ThreePens();
-    services.labels.SetString("Brush", "B", "Inks");
+    main->groupLabels.brush[1] = ""; // an empty label
+    main->groupLabels.brush[2] = "Inks";
     for (int i = 0; i < 4; ++i)
         Group(2).push_back(CBrushInfo());
     form->brushList->Select(1);
@@ -403,8 +404,8 @@ TEST_F(TFormBrushTest, GroupListsTakeLabelsAndAtMost244ToneSets)
         std::snprintf(name, sizeof name, "tone/set%03d", i);
         std::filesystem::create_directories(Settings(name));
     }
-    services.labels.SetString("Brush", "__", "Main");
-    services.labels.SetString("Pattern", "C", "Dots");
+    main->groupLabels.brush[0] = "Main";
+    main->groupLabels.pattern[3] = "Dots";
     Create();
     form->ComboBoxTexture->setCurrentIndex(3);
     form->ComboBoxBrush->setCurrentIndex(1);

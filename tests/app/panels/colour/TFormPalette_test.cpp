@@ -287,7 +287,7 @@ TEST_F(FormPaletteTest, PlacedBelowTheColourPanelAndNamedByTheLabels)
     }
     EXPECT_TRUE(palette->visibleFlag);
 
-    main->labels.SetString("Palette", "B", "Skin");
+    main->groupLabels.palette[2] = "Skin";
     palette->ComboBox->setCurrentIndex(4);
     RunShellStep(*main, TShellStep::RefreshGroupNames);
     EXPECT_EQ(palette->ComboBox->itemText(0), "--");
