@@ -160,8 +160,12 @@ bool LoadBmpTiles(CImageTile32& image, const uint8_t* data, size_t size, Progres
         if (!LoadBmpData(flat, data, size))
             return false;
         image.Resize(dib.width, dib.height);
-        for (int32_t y = 0; y < dib.height; ++y)
-            image.WriteRow(flat.PixelPtr(0, y), 0, y, dib.width);
+        // Through the tiles' own row buffer, which holds whole tiles' widths.
+        uint32_t* row = image.RowBuffer();
+        for (int32_t y = 0; y < dib.height; ++y) {
+            std::memcpy(row, flat.PixelPtr(0, y), static_cast<size_t>(dib.width) * 4);
+            image.WriteRow(row, 0, y, dib.width);
+        }
         return ReportProgress(progress, dib.height, dib.height);
     }
     image.Resize(dib.width, dib.height);

@@ -17,6 +17,8 @@
 #include "util/CFileRead.h"
 #include "util/Progress.h"
 
+#include <cstring>
+
 namespace kiln {
 
 namespace {
@@ -133,8 +135,13 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, Format format, int3
 bool PlainToTiles(CImage32& image, CImageTile32& tiles, ProgressCallback progress)
 {
     tiles.Resize(image.width, image.height);
+    // Rows go in through the tiles' own row buffer: it holds whole tiles'
+    // widths (its cells past the picture stay zero), where a picture's
+    // row ends at its last pixel.
+    uint32_t* buffer = tiles.RowBuffer();
     for (int32_t y = 0; y < image.height; ++y) {
-        tiles.WriteRow(image.PixelPtr(0, y), 0, y, image.width);
+        std::memcpy(buffer, image.PixelPtr(0, y), static_cast<size_t>(image.width) * 4);
+        tiles.WriteRow(buffer, 0, y, image.width);
         if (!ReportProgress(progress, y + 1, image.height)) {
             tiles.FreeTiles();
             return false;
