@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the TIFF readers as a whole file: both must refuse
 // it or fill the image of the depth they report at the size the file states,
-// never read outside the bytes, hang or size an image the file cannot fill.
+// never read outside the bytes, hang or size an image its compression cannot
+// fill.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,11 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool tiled = kiln::ReadTiffImageData(&tile32, &tile8, &tile1, tiledDpi, tiledDepth, data, size, nullptr);
     if (plain != tiled || (plain && (depth != tiledDepth || dpi != tiledDpi)))
         std::abort();
+    // A compressed file may code more pixels than it has bytes, but never
+    // more than its compression can expand to (LZW's 12-bit codes, at most
+    // 4096 bytes each, are the most the readers accept).
+    constexpr int64_t kMostExpansion = 4096;
     if (plain && depth != 0) {
         const int32_t w = depth == 1 ? tile1.Width() : depth == 8 ? tile8.Width() : tile32.Width();
         const int32_t h = depth == 1 ? tile1.Height() : depth == 8 ? tile8.Height() : tile32.Height();
         const int64_t bits = depth == 1 ? (w + 7) / 8 * 8 : int64_t { w } * depth;
-        if (w < 1 || h < 1 || bits / 8 * h > static_cast<int64_t>(size))
+        if (w < 1 || h < 1 || bits / 8 * h > static_cast<int64_t>(size) * kMostExpansion)
             std::abort();
     }
     return 0;
