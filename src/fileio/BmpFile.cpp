@@ -159,13 +159,7 @@ bool LoadBmpTiles(CImageTile32& image, const uint8_t* data, size_t size, Progres
         CImage32 flat;
         if (!LoadBmpData(flat, data, size))
             return false;
-        image.Resize(dib.width, dib.height);
-        // Through the tiles' own row buffer, which holds whole tiles' widths.
-        uint32_t* row = image.RowBuffer();
-        for (int32_t y = 0; y < dib.height; ++y) {
-            std::memcpy(row, flat.PixelPtr(0, y), static_cast<size_t>(dib.width) * 4);
-            image.WriteRow(row, 0, y, dib.width);
-        }
+        image.CopyFromImage(flat);
         return ReportProgress(progress, dib.height, dib.height);
     }
     image.Resize(dib.width, dib.height);

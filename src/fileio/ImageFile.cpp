@@ -17,8 +17,6 @@
 #include "util/CFileRead.h"
 #include "util/Progress.h"
 
-#include <cstring>
-
 namespace kiln {
 
 namespace {
@@ -134,20 +132,13 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, Format format, int3
 // Copies a decoded plain picture into tiles and lets it go.
 bool PlainToTiles(CImage32& image, CImageTile32& tiles, ProgressCallback progress)
 {
-    tiles.Resize(image.width, image.height);
-    // Rows go in through the tiles' own row buffer: it holds whole tiles'
-    // widths (its cells past the picture stay zero), where a picture's
-    // row ends at its last pixel.
-    uint32_t* buffer = tiles.RowBuffer();
-    for (int32_t y = 0; y < image.height; ++y) {
-        std::memcpy(buffer, image.PixelPtr(0, y), static_cast<size_t>(image.width) * 4);
-        tiles.WriteRow(buffer, 0, y, image.width);
-        if (!ReportProgress(progress, y + 1, image.height)) {
-            tiles.FreeTiles();
-            return false;
-        }
-    }
+    tiles.CopyFromImage(image);
+    const int32_t height = image.height;
     image.Resize(0, 0);
+    if (!ReportProgress(progress, height, height)) {
+        tiles.FreeTiles();
+        return false;
+    }
     return true;
 }
 
