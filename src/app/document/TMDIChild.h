@@ -24,7 +24,6 @@ namespace kiln {
 
 class CBitmapWindow;
 class CMangaEngine;
-class IFrameDivisionDialog;
 class CViewWindow;
 class QtViewScrollBar;
 class QtViewWindow;
@@ -119,7 +118,8 @@ public:
     // Shows that menu at the screen point.
     void ShowContextMenu(uint8_t button, int32_t x, int32_t y, const QPoint& screen);
     // The panel frame under the pointer split across or down, or divided
-    // as the division dialog says; the window and panels laid out after.
+    // as the form table's division dialog ("FormKomaDiv") says (nothing
+    // without it); the window and panels laid out after.
     void DivideFrameAtPress(bool horizontal);
     void DivideFrameWithDialog();
     // The parallel guide restarted from a canvas point (the last press's),
@@ -180,9 +180,6 @@ public:
     // RowDivItem, ColumnDivItem, KomaDivItem of the shape menu, then of the
     // brush menu (…2) and the division menu (…3).
     std::array<QAction*, 9> divisionItems {};
-    // The panel-division dialog the "分割画格(&D)..." items show; null
-    // divides nothing (not owned).
-    IFrameDivisionDialog* frameDivisionDialog = nullptr;
 
     // The page and what works on it, the window's own.
     TDocumentContext context;

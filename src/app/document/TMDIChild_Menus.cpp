@@ -239,8 +239,9 @@ void TMDIChild::DivideFrameAtPress(bool horizontal)
 
 void TMDIChild::DivideFrameWithDialog()
 {
+    auto* dialog = main ? dynamic_cast<IFrameDivisionDialog*>(main->FindForm("FormKomaDiv")) : nullptr;
     TFrameDivisionAnswer answer;
-    if (!frameDivisionDialog || !frameDivisionDialog->Ask(answer))
+    if (!dialog || !dialog->Ask(answer))
         return;
     const WaitCursorScope wait;
     // A margin that is no whole number stops the reading: it and the ones

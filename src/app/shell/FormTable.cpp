@@ -35,9 +35,11 @@
 #include "app/panels/layers/TFormLayerSelect.h"
 #include "app/panels/navigator/TFormNavi.h"
 #include "app/panels/objects/ObjectAddCommands.h"
+#include "app/panels/objects/TFormKomaDiv.h"
 #include "app/panels/objects/TFormObject.h"
 #include "app/panels/objects/TFormObjectAdd.h"
 #include "app/panels/objects/TFormObjectAddPolygon.h"
+#include "app/panels/objects/TFormObjectComic.h"
 #include "app/panels/objects/TFormObjectFiller.h"
 #include "app/panels/objects/TFormObjectText.h"
 #include "app/panels/tools/TFormAlign.h"
@@ -56,6 +58,7 @@
 #include "app/works/TFormPagePreview.h"
 #include "app/works/TFormProjectExport.h"
 #include "app/works/TFormProjectPages.h"
+#include "app/works/TFormProjectWeb.h"
 #include "dialogs/TFormCapture.h"
 #include "dialogs/TFormDither.h"
 #include "dialogs/TFormFillerProperty.h"
@@ -272,6 +275,21 @@ QWidget* MakeObject3D(TMainForm& main)
     return form;
 }
 
+// The manuscript guide dialog, also the object panel's editor of guides.
+QWidget* MakeObjectComic(TMainForm& main)
+{
+    auto* form = new TFormObjectComic(&main);
+    if (auto* panel = qobject_cast<TFormObject*>(main.FindForm("FormObject")))
+        panel->objectDialogs.comicGuide = &form->EditDialog();
+    return form;
+}
+
+// The panel-division dialog reads its gutters from the engine settings.
+QWidget* MakeKomaDiv(TMainForm& main)
+{
+    return new TFormKomaDiv(&main, *main.services.system);
+}
+
 QWidget* MakeLast(TMainForm& main)
 {
     auto* form = new TFormLast(&main);
@@ -327,7 +345,7 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormZoom", "FormZoom", false, &MakeDialog<TFormZoom>},
     {"TFormObjectAdd", "FormObjectAdd", false, &MakeDialog<TFormObjectAdd>},
     {"TFormObjectAddPolygon", "FormObjectAddPolygon", false, &MakeObjectAddPolygon},
-    {"TFormObjectComic", "FormObjectComic", false, nullptr},
+    {"TFormObjectComic", "FormObjectComic", false, &MakeObjectComic},
     {"TFormSelectBorder", "FormSelectBorder", false, &MakeDialog<TFormSelectBorder>},
     {"TFormObject3D", "FormObject3D", false, &MakeObject3D},
     {"TFormObject3DProperty", "FormObject3DProperty", false, &MakeOn<TFormObject3DProperty>},
@@ -358,8 +376,8 @@ const TFormEntry kFormTable[kFormCount] = {
     {"TFormProjectDelete", "FormProjectDelete", false, &MakeDialog<TFormProjectDelete>},
     {"TFormPagePreview", "FormPagePreview", false, &MakePagePreview},
     {"TFormNombreAdjust", "FormNombreAdjust", false, &MakeDialog<TFormNombreAdjust>},
-    {"TFormKomaDiv", "FormKomaDiv", false, nullptr},
-    {"TFormProjectWeb", "FormProjectWeb", false, nullptr},
+    {"TFormKomaDiv", "FormKomaDiv", false, &MakeKomaDiv},
+    {"TFormProjectWeb", "FormProjectWeb", false, &MakeDialog<TFormProjectWeb>},
     {"TFormLast", "FormLast", false, &MakeLast}, // always last
 };
 // clang-format on
