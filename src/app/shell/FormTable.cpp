@@ -124,6 +124,13 @@ QWidget* MakeObject(TMainForm& main)
 {
     auto* form = new TFormObject(main);
     form->FormCreate(main.config);
+    // An 8-bit layer's halftone row runs the layer panel's halftone command,
+    // which keeps the undo step and the restore on Cancel in one place. The
+    // panel is looked up at the double click: it may be made after this one.
+    form->objectDialogs.layerHalftone = [&main](int32_t index) {
+        if (auto* layers = qobject_cast<TFormLayer*>(main.FindForm("FormLayer")))
+            layers->EditLayerHalftone(index);
+    };
     return form;
 }
 

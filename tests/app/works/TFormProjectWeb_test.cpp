@@ -59,7 +59,8 @@ TEST_F(ProjectWebTest, SidesAreHeldTo5000AndKeptEqualWhileTicked)
     emit form->ComboBoxWidth->activated(2);
     EXPECT_EQ(Text(form->ComboBoxHeight), "1000");
 
-    QTest::mouseClick(form->CheckBoxAspect, Qt::LeftButton);
+    // On the box itself: the middle of the control lies beyond its caption.
+    QTest::mouseClick(form->CheckBoxAspect, Qt::LeftButton, {}, QPoint(6, form->CheckBoxAspect->height() / 2));
     ASSERT_FALSE(form->CheckBoxAspect->isChecked());
     Type(form->ComboBoxHeight, "9999");
     EXPECT_EQ(Text(form->ComboBoxHeight), "5000");

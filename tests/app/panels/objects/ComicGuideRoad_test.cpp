@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,12 +33,27 @@
 namespace kiln {
 namespace {
 
+// A field's text replaced by typing, as the user does. QTest types ASCII
+// only, so each character goes as a key press and release carrying its
+// text, Chinese included.
 void Type(QLineEdit* edit, const char* text)
 {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::fromUtf8(text));
+    for (const QChar ch : QString::fromUtf8(text)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+// A click on the box of a check box: its middle may lie beyond a short
+// caption, where a click does nothing.
+void Tick(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 void Choose(QComboBox* combo, int index)
@@ -205,7 +221,7 @@ TEST_F(ComicGuideRoadTest, AGuidesPropertiesOpenRoundedAndSaveAsOneStep)
     EditGuide(0, [](TFormObjectComic& form) {
         Type(form.EditInnerWidth, "17.5");
         Type(form.EditName, "B5 改");
-        QTest::mouseClick(form.CheckBoxOpen, Qt::LeftButton);
+        Tick(form.CheckBoxOpen);
         EXPECT_FALSE(form.UpDownOpen->isEnabled());
     });
     EXPECT_EQ(Last()->prop.name, "B5 改");
@@ -234,7 +250,7 @@ TEST_F(ComicGuideRoadTest, ASizeThatIsNoNumberKeepsItAndEveryLaterField)
             Type(form.EditInnerHeight, text);
             Type(form.EditOuterWidth, "30");
             Type(form.EditCut, "9");
-            QTest::mouseClick(form.CheckBoxOpen, Qt::LeftButton);
+            Tick(form.CheckBoxOpen);
         });
         const TComicGuideProp& after = Last()->prop.comicGuide;
         EXPECT_EQ(after.innerWidth, 16.5);

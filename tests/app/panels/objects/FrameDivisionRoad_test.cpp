@@ -4,6 +4,7 @@
 #include "app/panels/objects/TFormKomaDiv.h"
 
 #include "app/document/TMDIChild.h"
+#include "app/files/SaveDocument.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -95,9 +97,11 @@ protected:
         QWidget* canvas = window->Canvas;
         Send(canvas, QMouseEvent(type, at, canvas->mapToGlobal(at), button, held, {}));
     }
-    // A still right click at the page point; the menu it opened.
+    // The pointer brought to the page point, a still right click there; the
+    // menu it opened.
     QMenu* RightClick(double x, double y)
     {
+        MoveTo(x, y);
         const QPoint at = OnWindow(*window, x, y);
         Mouse(QEvent::MouseButtonPress, Qt::RightButton, at, Qt::RightButton);
         ticks += 50;
@@ -154,7 +158,7 @@ TEST_F(FrameDivisionRoadTest, TheGuttersComeFromTheSettingsAtTheFirstOpeningAndO
     settings.FrameMarginUnit = 1;
     AddFrame();
     Divide(
-        RightClick(400, 300),
+        RightClick(650, 420),
         [](TFormKomaDiv& form) {
             EXPECT_EQ(form.windowTitle().toStdString(), "分割画格");
             EXPECT_EQ(form.EditRow->text().toStdString(), "2");
@@ -173,7 +177,7 @@ TEST_F(FrameDivisionRoadTest, TheGuttersComeFromTheSettingsAtTheFirstOpeningAndO
     // which the dialog never writes.
     settings.FrameMarginX = 9;
     Divide(
-        RightClick(400, 300),
+        RightClick(650, 420),
         [&settings](TFormKomaDiv& form) {
             EXPECT_EQ(form.EditRow->text().toStdString(), "3");
             EXPECT_EQ(form.EditFrameMarginX->text().toStdString(), "4");
@@ -190,7 +194,7 @@ TEST_F(FrameDivisionRoadTest, OkWantsMoreThanOneCellAndThePreviewShowsTheGrid)
 {
     AddFrame();
     Divide(
-        RightClick(400, 300),
+        RightClick(650, 420),
         [](TFormKomaDiv& form) {
             EXPECT_TRUE(form.BitBtnOk->isEnabled()) << "2 x 1";
             Type(form.UpDownRow, "1");
@@ -283,6 +287,13 @@ TEST_F(FrameDivisionRoadTest, AlmostFullLayerTakesOneCellAndNoFrameMeansNoStep)
 TEST_F(FrameDivisionRoadTest, AsAUserSeesItFourFramesAndUndoGivesOneBack)
 {
     AddFrame();
+    // The page as it stands, for a look at the same road in the real
+    // program on a screen.
+    if (const char* folder = std::getenv("PW_SCREENSHOT_DIR")) {
+        bool cancelled = false;
+        EXPECT_TRUE(
+            SaveDocument(*main, *window, std::string(folder) + "/division_frame.mdp", ".mdp", false, cancelled));
+    }
     Divide(RightClick(700, 500), [](TFormKomaDiv& form) { Type(form.UpDownColumn, "2"); });
     // The settings' gutters, 2 mm across (47 pixels) and 6 mm down (141).
     EXPECT_EQ(Frames(),
