@@ -5,8 +5,10 @@
 #include "commands/CVectorTools.h"
 
 #include "commands/EditRefreshVector.h"
+#include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "input/CMangaEvent.h"
@@ -213,7 +215,12 @@ void CVectorTools::SelectOnly(CMangaEvent& event, int32_t index)
         layer->vectors.SetActive(index);
 }
 
-void CVectorTools::SnapPoint(const CMangaEvent&, double&, double&) { }
+void CVectorTools::SnapPoint(const CMangaEvent& event, double& x, double& y)
+{
+    const CMangaEngine* document = event.Engine();
+    const TMangaGrid* grid = document && document->system ? &document->system->grid : nullptr;
+    CMangaAlign::SnapPoint(&event.Guide(), grid, document ? document->GetDPI() : 0, x, y, x, y);
+}
 
 void CVectorTools::RefreshVectorLayer(CMangaEvent& event)
 {

@@ -13,7 +13,7 @@ public:
     void PressMoveObjects(CMangaEvent& event, int32_t x, int32_t y) override;
     bool TextObjectAt(const CMangaEvent& event, int32_t x, int32_t y, int32_t& index) override;
     void SelectOnly(CMangaEvent& event, int32_t index) override;
-    // Leaves the point where it is (see PENDING.md).
+    // The point on the shape guide (grid or ruler) at the document's dpi.
     void SnapPoint(const CMangaEvent& event, double& x, double& y) override;
     void RefreshVectorLayer(CMangaEvent& event) override;
 };

@@ -11,6 +11,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaControl.h"
+#include "input/IToolCommands.h"
 #include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -50,11 +51,24 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     const int32_t previousX = int32_t(lastScreen.x), previousY = int32_t(lastScreen.y);
     const DPoint doc = view->ScreenToDoc(x, y);
     cursorDoc = { doc.x, doc.y };
-    // TODO: the snap settings' SnapPoint once the snap record is the
-    // document's; until then the snapped point is the pointer's.
     cursorSnapDoc = cursorDoc;
+    if (vectorTools)
+        vectorTools->SnapPoint(*this, cursorSnapDoc.x, cursorSnapDoc.y);
     lastScreen = { double(x), double(y) };
-    cursorSnapScreen = lastScreen;
+    const DPoint snapped = view->DocToScreen(cursorSnapDoc.x, cursorSnapDoc.y);
+    cursorSnapScreen = { snapped.x, snapped.y };
+
+    // While Ctrl shows a base-point brush's crosshair, the base point
+    // follows the pointer; it stays where Ctrl was let go.
+    if (scriptCrosshair) {
+        const CBrushInfo* current = control ? control->stroke.GetBrushInfo() : nullptr;
+        if (current && current->type == kBrushProgram && current->useBase) {
+            Guide().baseX = cursorDoc.x;
+            Guide().baseY = cursorDoc.y;
+            DrawBasePointCross();
+            return 0;
+        }
+    }
 
     if (swallowNextMove) {
         swallowNextMove = false;
@@ -62,8 +76,6 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         buttonHeld = false;
         return 0;
     }
-    // TODO: the script base point of a move, once program brushes ask for
-    // one.
     UpdateStatusText();
     ShowLayerPickText();
     Guide().cursorPoint = cursorDoc;

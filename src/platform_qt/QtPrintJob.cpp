@@ -50,4 +50,13 @@ std::unique_ptr<QPrinter> OpenCurrentPrinter()
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
+std::unique_ptr<QPrinter> OpenCurrentPrinterOrPdf()
+{
+    if (std::unique_ptr<QPrinter> printer = OpenCurrentPrinter())
+        return printer;
+    auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    pdf->setOutputFormat(QPrinter::PdfFormat);
+    return pdf;
+}
+
 } // namespace kiln

@@ -29,5 +29,8 @@ private:
 // The system's current printer (its default, else the first it lists) at
 // its full resolution; null when the system knows no printer.
 std::unique_ptr<QPrinter> OpenCurrentPrinter();
+// The current printer, or, on a system without one, a printer that writes
+// a PDF file (named before each job) on the default paper.
+std::unique_ptr<QPrinter> OpenCurrentPrinterOrPdf();
 
 } // namespace kiln

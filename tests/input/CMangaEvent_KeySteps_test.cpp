@@ -3,6 +3,7 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/TBrushType.h"
+#include "engine/CMangaAlign.h"
 #include "image/TFillInfo32.h"
 #include "util/MessageCatalogue.h"
 
@@ -111,6 +112,55 @@ TEST_F(KeyStepsTest, CtrlAloneShowsTheBasePointCrosshairOfAProgramBrush)
     Up(VK_CONTROL);
     EXPECT_FALSE(handler.scriptCrosshair);
     EXPECT_GT(window.blits, blits);
+}
+
+// While Ctrl shows the crosshair, each move takes the base point and the
+// crosshair along to the pointer and goes no further; let go, the base
+// point stays where the crosshair last was.
+TEST_F(KeyStepsTest, TheBasePointFollowsTheCrosshairWhileCtrlIsHeld)
+{
+    CBrushInfo& brush = *control.stroke.GetBrushInfo();
+    brush.type = kBrushProgram;
+    brush.useBase = true;
+    const CMangaAlign& guide = handler.Guide();
+    const auto move = [&](double x, double y) {
+        const DPoint s = Screen(x, y);
+        return handler.MouseMove(0, int32_t(s.x), int32_t(s.y));
+    };
+    move(40, 25);
+    EXPECT_EQ(guide.baseX, -1.0) << "no Ctrl, no base point";
+    EXPECT_EQ(guide.baseY, -1.0);
+
+    Down(VK_CONTROL);
+    ASSERT_TRUE(handler.scriptCrosshair);
+    const struct {
+        double x, y;
+    } points[] = { { 70, 30 }, { 95, 61 } };
+    for (const auto& p : points) {
+        const int before = window.blits;
+        handler.positionText.clear();
+        EXPECT_EQ(move(p.x, p.y), 0u);
+        EXPECT_EQ(guide.baseX, p.x);
+        EXPECT_EQ(guide.baseY, p.y);
+        EXPECT_GT(window.blits, before) << "the crosshair drawn at the pointer";
+        EXPECT_TRUE(handler.positionText.empty()) << "the move goes no further";
+        // Red in the crosshair's row and column, far from both not.
+        const CImage32& shown = view.PresentedImage();
+        const DPoint s = Screen(p.x, p.y);
+        const auto reddish = [&](int32_t x, int32_t y) {
+            const uint32_t c = shown.GetPixel(x, y);
+            return ((c >> 16) & 0xFF) > (c & 0xFF) + 40;
+        };
+        EXPECT_TRUE(reddish(int32_t(s.x), 3));
+        EXPECT_TRUE(reddish(3, int32_t(s.y)));
+        EXPECT_FALSE(reddish(int32_t(s.x) + 17, int32_t(s.y) + 11));
+    }
+    Up(VK_CONTROL);
+    EXPECT_FALSE(handler.scriptCrosshair);
+    move(130, 17);
+    EXPECT_EQ(guide.baseX, 95.0);
+    EXPECT_EQ(guide.baseY, 61.0);
+    EXPECT_FALSE(handler.positionText.empty()) << "an ordinary move again";
 }
 
 TEST_F(KeyStepsTest, KeptEdgeCoverageGoesWhenCtrlIsUpBetweenStrokes)

@@ -1,8 +1,10 @@
 #include "app/files/TFormPrintOut.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -52,7 +54,7 @@ QLabel* ValueLabel(QWidget* parent, const char* name, int x, int y)
 
 TFormPrintOut::TFormPrintOut(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , printerSource(&OpenCurrentPrinter)
+    , printerSource(&OpenCurrentPrinterOrPdf)
 {
     setObjectName(QStringLiteral("FormPrintOut"));
     setWindowTitle(QStringLiteral("打印选项"));
@@ -166,7 +168,7 @@ bool TFormPrintOut::Execute(int32_t& copies, int32_t& position)
     UpDownNum->setValue(1);
     UpDownNum->setEnabled(true);
     EditNum->setEnabled(true);
-    if (exec() != QDialog::Accepted)
+    if (exec() != QDialog::Accepted || !ChooseOutputFile())
         return false;
     copies = UpDownNum->value();
     position = ChosenPosition();
@@ -178,9 +180,44 @@ bool TFormPrintOut::ExecuteOneCopy(int32_t& position)
     UpDownNum->setValue(1);
     UpDownNum->setEnabled(false);
     EditNum->setEnabled(false);
-    if (exec() != QDialog::Accepted)
+    if (exec() != QDialog::Accepted || !ChooseOutputFile())
         return false;
     position = ChosenPosition();
+    return true;
+}
+
+void TFormPrintOut::PageSetup(QWidget* owner)
+{
+    if (!HasPrinter()) {
+        AppMessageBox(this, "无法获取打印机", kIconWarning, kButtonsOk);
+        return;
+    }
+    QPageSetupDialog dialog(m_printer.get(), owner);
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    dialog.exec();
+}
+
+bool TFormPrintOut::ChooseOutputFile()
+{
+    if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat)
+        return true;
+    // A file printer given its file keeps it; one that came without asks
+    // at every job, so that no job writes over the last one unasked.
+    if (!m_namesEachFile && !m_printer->outputFileName().isEmpty())
+        return true;
+    m_namesEachFile = true;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PrintFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({ QStringLiteral("PDF (*.pdf)") });
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!m_printer->outputFileName().isEmpty())
+        dialog.selectFile(m_printer->outputFileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    m_printer->setOutputFileName(dialog.selectedFiles().constFirst());
     return true;
 }
 

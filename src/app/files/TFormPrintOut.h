@@ -49,7 +49,8 @@ public:
     QStatusBar* StatusBar = nullptr;
 
     // Where the printer comes from the first time one is needed: the
-    // system's current printer unless replaced (a file printer, say).
+    // system's current printer, a PDF file printer on a system without
+    // one, unless replaced (a file printer, say).
     std::function<std::unique_ptr<QPrinter>()> printerSource;
 
     // The printer measured, the paper fitted into the preview, the page
@@ -63,6 +64,13 @@ public:
     bool HasPrinter();
     // Modal with the copies held at 1 and disabled; false unless OK.
     bool ExecuteOneCopy(int32_t& position);
+    // File > "页面设置(&R)...": the paper, its orientation and margins of
+    // the printer this dialog prints on, chosen in Qt's page setup; the
+    // choice stays with the printer for the rest of the run.
+    void PageSetup(QWidget* owner);
+    // For a printer that writes a PDF without a file given: the file, asked
+    // for after OK; false when the user cancels it.
+    bool ChooseOutputFile();
     QPrinter& Printer() override;
     const TPrinterPageInfo& PageInfo() const override { return m_info; }
 
@@ -86,6 +94,7 @@ private:
     void RenderPage(CMangaEngine& document, int32_t fullWidth, int32_t fullHeight);
 
     std::unique_ptr<QPrinter> m_printer;
+    bool m_namesEachFile = false;
     TPrinterPageInfo m_info;
     CImageView m_canvas;
     CImage32 m_paper;

@@ -91,11 +91,11 @@ void TMainForm::FileNewProjectItemClick()
     if (path.empty())
         return;
 
-    // One work to a folder: its pages are the folder's documents. A work in
-    // a folder below is another folder's and does not count.
+    // One work to a folder tree: a folder that holds a work, itself or in
+    // any folder below it, takes no second one.
     CFileEnum works;
     works.AddExtension(".mdps");
-    works.Enumerate(PathDirectory(path), false);
+    works.Enumerate(PathDirectory(path), true);
     if (works.GetCount() > 0) {
         AppMessageBox(this, "不能创建到已存在作品的文件夹", kIconWarning, kButtonsOk);
         return;

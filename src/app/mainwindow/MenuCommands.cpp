@@ -3,20 +3,23 @@
 #include "app/mainwindow/TMainForm.h"
 #include "dialogs/TFloatingPanel.h"
 
-#include <iterator>
+#include <array>
 
 namespace kiln {
 
-// clang-format off
-const TPendingMenuItem kPendingMenuItems[] = {
-    {"FilePrintSetItem", "printing"},
-};
-// clang-format on
-const int kPendingMenuItemCount = static_cast<int>(std::size(kPendingMenuItems));
+namespace {
+
+// Every item's command is in the program now.
+constexpr std::array<TPendingMenuItem, 0> kPending {};
+
+} // namespace
+
+const TPendingMenuItem* const kPendingMenuItems = kPending.data();
+const int kPendingMenuItemCount = static_cast<int>(kPending.size());
 
 bool IsPendingMenuItem(std::string_view item)
 {
-    for (const TPendingMenuItem& entry : kPendingMenuItems)
+    for (const TPendingMenuItem& entry : kPending)
         if (item == entry.item)
             return true;
     return false;

@@ -15,7 +15,7 @@ struct TPendingMenuItem {
     // What the item waits for (one row of PENDING.md per group).
     const char* waitsFor;
 };
-extern const TPendingMenuItem kPendingMenuItems[];
+extern const TPendingMenuItem* const kPendingMenuItems;
 extern const int kPendingMenuItemCount;
 bool IsPendingMenuItem(std::string_view item);
 

@@ -190,6 +190,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             RunWithRasterizeOptions(
                 m, [](TMainForm& main, IRasterizeOptionDialog& dialog) { DocCopyRasterized(main, dialog); });
         };
+        h["FilePrintSetItem"] = [](TMainForm& m) {
+            if (auto* dialog = qobject_cast<TFormPrintOut*>(m.FindForm("FormPrintOut")))
+                dialog->PageSetup(&m);
+        };
         h["FilePrintItem"] = [](TMainForm& m) {
             if (auto* dialog = qobject_cast<TFormPrintOut*>(m.FindForm("FormPrintOut")))
                 DocPrintPage(m, *dialog);

@@ -628,6 +628,12 @@ void TFormObject3D::keyPressEvent(QKeyEvent* event)
         if (key >= 0)
             FormKeyDown(key);
     }
+    // The editor has no Cancel: only closing the window leaves it without
+    // the edits, so Esc must not reject them.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

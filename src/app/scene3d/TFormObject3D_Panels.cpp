@@ -278,11 +278,15 @@ bool TFormObject3D::PageKeyReleased(QObject* watched, const QKeyEvent& key)
             ApplyPlanePanel();
     } else if (watched == EditPlaneDivLong || watched == EditPlaneDivShort) {
         ApplyPlanePanel();
-    } else if (watched == EditRoofX || watched == EditRoofY || watched == EditRoofZ || watched == EditRoofDivLong
-        || watched == EditRoofDivShort) {
+    } else if (watched == EditRoofX || watched == EditRoofY || watched == EditRoofZ) {
+        if (!decimalPoint)
+            ApplyRoofPanel(true);
+    } else if (watched == EditRoofDivLong || watched == EditRoofDivShort) {
         ApplyRoofPanel(true);
-    } else if (watched == EditStairwayX || watched == EditStairwayY || watched == EditStairwayZ
-        || watched == EditStairwayDivLong || watched == EditStairwayDivShort || watched == EditStairwayStep) {
+    } else if (watched == EditStairwayX || watched == EditStairwayY || watched == EditStairwayZ) {
+        if (!decimalPoint)
+            ApplyStairwayPanel();
+    } else if (watched == EditStairwayDivLong || watched == EditStairwayDivShort || watched == EditStairwayStep) {
         ApplyStairwayPanel();
     } else if (watched == EditObjX || watched == EditObjY || watched == EditObjZ) {
         if (!decimalPoint)

@@ -9,14 +9,20 @@
 #include "platform_qt/QtPrintJob.h"
 
 #include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <locale>
+#include <sstream>
 
 namespace kiln {
 namespace {
@@ -198,6 +204,127 @@ TEST_F(PrintOutTest, PrintingAStrokeThroughTheFileMenu)
     EXPECT_EQ(dialog->Printer().copyCount(), 2);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+}
+
+// The four numbers of the first page's /MediaBox in a PDF, in points.
+std::vector<double> MediaBox(const std::string& path)
+{
+    const std::string pdf = test::ScratchFolder::Slurp(path);
+    const size_t at = pdf.find("/MediaBox");
+    std::vector<double> box;
+    if (at == std::string::npos)
+        return box;
+    const size_t open = pdf.find('[', at), close = pdf.find(']', at);
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return box;
+    std::istringstream numbers(pdf.substr(open + 1, close - open - 1));
+    numbers.imbue(std::locale::classic());
+    for (double v = 0; numbers >> v;)
+        box.push_back(v);
+    return box;
+}
+
+// Answers the next visible file dialog of that name with path, or cancels
+// it when path is empty.
+void AnswerFileDialog(const char* name, const std::string& path, bool* asked)
+{
+    QTimer::singleShot(0, [name, path, asked] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w);
+                dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(name)) {
+                *asked = true;
+                if (path.empty())
+                    return static_cast<QDialog*>(dialog)->reject();
+                dialog->selectFile(QString::fromStdString(path));
+                return static_cast<QDialog*>(dialog)->accept();
+            }
+        ADD_FAILURE() << "no file dialog " << name;
+    });
+}
+
+// On a system without a printer the print dialog prints on a PDF printer.
+TEST_F(PrintOutTest, WithoutASystemPrinterAPdfFilePrinter)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this system has a printer";
+    const std::unique_ptr<QPrinter> printer = OpenCurrentPrinterOrPdf();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(printer->outputFileName().isEmpty());
+}
+
+// File > "页面设置(&R)..." chooses A5 landscape on the printer the print
+// dialog prints on; File > "打印(&P)..." then shows that paper, and a
+// printer that writes PDF files asks for the file after OK: the PDF's page
+// is A5 landscape. The next print asks again and, cancelled, writes
+// nothing over the first file.
+TEST_F(PrintOutTest, PageSetupChoosesThePaperThePrintUses)
+{
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    TMDIChild* window = test::NewPageOfSize(*main, "700", "500");
+    ASSERT_NE(window, nullptr);
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    // What a system without a printer gives.
+    dialog->printerSource = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        return printer;
+    };
+
+    ASSERT_TRUE(Enabled("FilePrintSetItem", "FileItem"));
+    bool setupShown = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* setup = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("PageSetupDialog"))
+                setup = qobject_cast<QDialog*>(w);
+        ASSERT_NE(setup, nullptr);
+        setupShown = true;
+        auto* size = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        auto* landscape = setup->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_TRUE(size && landscape);
+        const int a5 = size->findText(QStringLiteral("A5"));
+        ASSERT_GE(a5, 0);
+        size->setCurrentIndex(a5);
+        landscape->click();
+        test::MenuRoadSuite::SaveScreenshot(setup->grab().toImage(), "page-setup");
+        setup->accept();
+    });
+    Pick("FilePrintSetItem", "FileItem");
+    EXPECT_TRUE(setupShown);
+    EXPECT_EQ(dialog->Printer().pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(dialog->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+    const std::string pdf = scratch / "a5.pdf";
+    const auto print = [&](const std::string& answer, bool& asked) {
+        bool wide = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(dialog->isVisible());
+            wide = dialog->PaperImage().width > dialog->PaperImage().height;
+            AnswerFileDialog("PrintFileDialog", answer, &asked);
+            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FilePrintItem", "FileItem");
+        EXPECT_TRUE(wide) << "the preview's paper lies on its side";
+    };
+    bool asked = false;
+    print(pdf, asked);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::vector<double> box = MediaBox(pdf);
+    ASSERT_EQ(box.size(), 4u);
+    // A5 is 210 x 148 mm: 595.3 x 419.5 points, wider than high.
+    EXPECT_NEAR(box[2] - box[0], 595.3, 1.0);
+    EXPECT_NEAR(box[3] - box[1], 419.5, 1.0);
+
+    const std::string first = test::ScratchFolder::Slurp(pdf);
+    bool askedAgain = false;
+    print("", askedAgain);
+    EXPECT_TRUE(askedAgain);
+    EXPECT_EQ(test::ScratchFolder::Slurp(pdf), first);
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "app/panels/objects/TFormObject.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
+#include "image/TFillInfo8.h"
 #include "lists/CMangaViewList3D.h"
 #include "platform/KeyState.h"
 
@@ -145,6 +147,52 @@ TEST_F(Object3DTest, TypedBoxSizesApplyAtEachKeyButTheDecimalPoint)
         Type(editor->EditBoxX, QString::fromLatin1(text));
         EXPECT_EQ(Current().boxSize.x, 12.5) << text;
     }
+}
+
+// Roofs and stairways refill their page at each key; the decimal point
+// must wait for its digit, or "12." is cut back to 12 and a 5 makes 125.
+TEST_F(Object3DTest, TypedRoofAndStairwaySizesKeepTheirDecimals)
+{
+    struct Case {
+        const char* what;
+        void (TFormObject3D::*add)();
+        QLineEdit* TFormObject3D::*edit;
+        double (*size)(const CObject3D&);
+    };
+    const Case cases[] = {
+        { "roof depth", &TFormObject3D::ObjectAddRoofItemClick, &TFormObject3D::EditRoofZ,
+            [](const CObject3D& o) { return o.roofSize.z; } },
+        { "stairway height", &TFormObject3D::ObjectAddStairwayItemClick, &TFormObject3D::EditStairwayY,
+            [](const CObject3D& o) { return o.stairwaySize.y; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (editor->*c.add)();
+        QLineEdit* edit = editor->*c.edit;
+        Clear(edit);
+        const std::pair<char, double> steps[] = { { '1', 1.0 }, { '2', 12.0 }, { '.', 12.0 }, { '5', 12.5 } };
+        for (const auto& [key, size] : steps) {
+            Type(edit, QString(QChar(key)));
+            EXPECT_EQ(c.size(Current()), size) << key;
+        }
+        EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
+    }
+}
+
+// The editor has no Cancel button: Esc must not throw away the scene.
+TEST_F(Object3DTest, EscLeavesTheEditorOpenWithItsScene)
+{
+    editor->ObjectAddBoxItemClick();
+    Clear(editor->EditBoxX);
+    Type(editor->EditBoxX, QStringLiteral("37"));
+    QTest::keyClick(editor->EditBoxX, Qt::Key_Escape);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->result(), 0);
+    ASSERT_EQ(editor->objects.GetCount(), 2);
+    EXPECT_EQ(Current().name, "Box1");
+    EXPECT_EQ(Current().boxSize.x, 37.0);
 }
 
 TEST_F(Object3DTest, ACubeGreysItsLongDivision)
@@ -522,6 +570,76 @@ TEST_F(Object3DRoadTest, ASceneOnThePageAndUndo)
     EXPECT_EQ(back.objects3D->GetCount(), 1);
     Pick("EditUndoItem", "EditItem");
     EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
+}
+
+// Where a new scene goes: the exact box of the selected pixels, or, when
+// the selection holds none (its tiles only zeros, as after erasing what was
+// selected), 640 x 480 around the page point in the window's middle. Esc
+// on the way leaves the editor open.
+TEST_F(Object3DRoadTest, ANewSceneTakesTheSelectedBoxOrTheWindowsMiddle)
+{
+    StartMainWindow({});
+    TMDIChild* window = test::NewPageFromDialog(*main, 9, 3);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_TRUE(layer && layer->IsVector());
+    auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+    auto* editor = qobject_cast<TFormObject3D*>(main->FindForm("FormObject3D"));
+    ASSERT_TRUE(panel && editor);
+    Pick("SelectAllItem", "SelectItem");
+    CMangaSelect* selection = window->engine->GetActiveSelection();
+    ASSERT_NE(selection, nullptr);
+    const DPoint middle
+        = window->view.Info().ScreenToDocUnrotated(window->Form->width() / 2, window->Form->height() / 2);
+
+    struct Case {
+        const char* what;
+        NRECT selected; // null: nothing left selected
+        NRECT expected;
+    };
+    const Case cases[] = {
+        { "tiles of zeros", NRECT(), NRECT(0, 0, 640, 480) },
+        { "a box inside one tile", NRECT(37, 53, 21, 9), NRECT(37, 53, 21, 9) },
+        { "a box across tiles", NRECT(300, 170, 201, 99), NRECT(300, 170, 201, 99) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFillInfo8 fill; // stores its value
+        selection->mask.FillRect(fill, 0, 0, window->engine->width, window->engine->height);
+        ASSERT_TRUE(selection->mask.HasAnyTile());
+        fill.value = 255;
+        if (!c.selected.IsNull())
+            selection->mask.FillRect(fill, c.selected.x, c.selected.y, c.selected.width, c.selected.height);
+        const int32_t before = layer->vectors.objects.GetCount();
+        emit panel->ObjectItem->aboutToShow();
+        QAction* item = panel->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectAdd3DItem"));
+        ASSERT_TRUE(item && item->isEnabled());
+        bool openAfterEsc = false;
+        QTimer::singleShot(0, editor, [&] {
+            editor->ObjectAddBoxItemClick();
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+            openAfterEsc = editor->isVisible();
+            QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
+        });
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(openAfterEsc);
+        ASSERT_EQ(layer->vectors.objects.GetCount(), before + 1);
+        const CMangaVector& scene = *layer->vectors.objects.Get(before);
+        ASSERT_NE(scene.objects3D, nullptr);
+        EXPECT_EQ(scene.objects3D->GetCount(), 2) << "the box added before Esc";
+        const NRECT& r = scene.rect;
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+        if (c.selected.IsNull()) {
+            EXPECT_NEAR(r.x + 320, middle.x, 1.0);
+            EXPECT_NEAR(r.y + 240, middle.y, 1.0);
+        } else {
+            EXPECT_EQ(r.x, c.expected.x);
+            EXPECT_EQ(r.y, c.expected.y);
+        }
+    }
 }
 
 } // namespace

@@ -549,10 +549,19 @@ TEST_F(WorkTabTest, ANewWorkNeedsAFolderWithoutOne)
     EXPECT_FALSE(DoesFileExist(scratch / "taken/new.mdps"));
     EXPECT_TRUE(layers->TabControl->isHidden());
 
-    // A work only in a folder below does not count.
-    scratch.Put("mine/sub/x.mdps", "<Project/>");
+    // A work two folders below counts as well; one in a sibling folder does
+    // not.
+    scratch.Put("deep/a/b/x.mdps", "<Project/>");
+    newWork(scratch / "deep/w.mdps");
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1], "不能创建到已存在作品的文件夹");
+    EXPECT_FALSE(DoesFileExist(scratch / "deep/w.mdps"));
+    EXPECT_TRUE(layers->TabControl->isHidden());
+
+    scratch.Put("sibling/x.mdps", "<Project/>");
+    scratch.Put("mine/sub/page.mdp", "");
     newWork(scratch / "mine/w.mdps");
-    EXPECT_EQ(boxes.asked.size(), 1u) << boxes.asked.back();
+    EXPECT_EQ(boxes.asked.size(), 2u) << boxes.asked.back();
     EXPECT_TRUE(DoesFileExist(scratch / "mine/w.mdps"));
     EXPECT_EQ(layers->project.GetPageCount(), 3);
     EXPECT_EQ(layers->project.path, scratch / "mine/w.mdps");

@@ -7,6 +7,7 @@
 #include "app/panels/objects/TFormObject.h"
 #include "app/panels/objects/TFormObjectAdd.h"
 #include "app/panels/objects/TFormObjectAddPolygon.h"
+#include "commands/EditSelect.h"
 #include "commands/EditShape.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -220,11 +221,10 @@ void ObjectAdd3DItemClick(TMainForm& main, TFormObject& panel)
     CMangaEngine& document = *window->engine;
     CMangaLayer* layer = document.GetActiveLayer();
     const int32_t li = layer ? document.GetActiveLayerIndex() : -1;
-    NRECT place;
+    // A selection whose tiles hold only zeros selects nothing.
     const CMangaSelect* selection = document.GetActiveSelection();
-    if (selection && selection->mask.HasAnyTile()) {
-        place = selection->mask.GetUsedRect();
-    } else {
+    NRECT place = selection ? ExactUsedRect(selection->mask) : NRECT();
+    if (place.IsNull()) {
         const CVector2<int32_t> centre = ClientCentreOnCanvas(*window);
         place.Set(centre.x - kSceneWidth / 2, centre.y - kSceneHeight / 2, kSceneWidth, kSceneHeight);
     }
