@@ -19,6 +19,7 @@
 #include "image/TBltInfo8.h"
 #include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
+#include "util/AppMessageBox.h"
 
 namespace kiln {
 
@@ -259,6 +260,15 @@ RefreshFlags EditCut(CMangaEvent& event, void*)
 
 RefreshFlags EditPaste(CMangaEvent& event, void* owner)
 {
+    // A picture pasted onto a raster layer needs a new layer: on a full page
+    // the user is told so instead of seeing nothing happen.
+    if (const CMangaEngine* document = event.Engine()) {
+        const CMangaLayer* active = document->GetActiveLayer();
+        if (active && !active->IsVector() && document->GetLayerCount() >= CMangaEngine::kMaxLayers) {
+            AppMessageBox(owner, kLayerLimitMessage, kIconWarning, kButtonsOk);
+            return 0;
+        }
+    }
     CImage32 image32;
     CImage8 image8;
     CImage1 image1;

@@ -23,7 +23,9 @@ void EditCopyCombined(CMangaEvent& event, void* owner);
 RefreshFlags EditCut(CMangaEvent& event, void* owner);
 // The clipboard's image as a new layer of its depth. An image from another
 // program at 32 bits asks whether its alpha is opacity. Message 2 and 0 when
-// there is no image the program can read.
+// there is no image the program can read. On a raster layer of a page that
+// already holds 256 layers it says kLayerLimitMessage and reads nothing.
+inline constexpr const char* kLayerLimitMessage = "图层数已达上限（256），无法再添加图层";
 RefreshFlags EditPaste(CMangaEvent& event, void* owner);
 
 } // namespace kiln

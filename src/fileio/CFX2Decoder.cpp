@@ -15,6 +15,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
@@ -149,6 +150,7 @@ public:
         , m_build(build)
         // The canvas share at its cap: a page chunk may come late, or twice.
         , m_budget(CDecodeBudget::ForPage(file.Size(), kMaxImageSide, kMaxImageSide))
+        , m_refusals(ImportRefusalCount())
     {
     }
 
@@ -174,6 +176,11 @@ public:
         }
         const int32_t width = ComicLe32(record, 256), height = ComicLe32(record, 260);
         if (!ValidSide(width) || !ValidSide(height))
+            return false;
+        // A layer above the import budget ends the read before it is sized;
+        // the page is then refused as a whole (Decode).
+        const int32_t bits = kind == kLayer32 ? 32 : kind == kLayer8 ? 8 : 1;
+        if (!CheckImportBudget(width, height, bits))
             return false;
         CBitStream stream(1024);
         if (!ReadStream(m_file, stream, int64_t { bodySize } - recordSize - textLength))
@@ -247,7 +254,8 @@ private:
     // its own resolution on a new vector layer.
     CMangaVector* AddPicture(const std::vector<uint8_t>& record, CImage32& picture, int32_t width, int32_t height)
     {
-        if (!m_budget.Take(int64_t { width } * height * 4) || !picture.Resize(width, height))
+        if (!CheckImportBudget(width, height, 32) || !m_budget.Take(int64_t { width } * height * 4)
+            || !picture.Resize(width, height))
             return nullptr;
         picture.Fill(0);
         CMangaLayer* layer = m_doc.AddVectorLayer(nullptr);
@@ -296,7 +304,7 @@ private:
         CImage32 picture;
         CMangaVector* object = AddPicture(record, picture, width, height);
         if (!object)
-            return !m_budget.Exceeded();
+            return !m_budget.Exceeded() && ImportRefusalCount() == m_refusals;
         object->prop.visible = ComicLe32(record, 276) == 1;
         object->prop.color = colour;
         // Each value becomes the alpha of a black pixel.
@@ -326,7 +334,7 @@ private:
         CImage32 picture;
         CMangaVector* object = AddPicture(record, picture, width, height);
         if (!object)
-            return !m_budget.Exceeded();
+            return !m_budget.Exceeded() && ImportRefusalCount() == m_refusals;
         const TBltInfo32 copy;
         pixels.BlendOnto(copy, picture, 0, 0);
         PlacePicture(*object, picture, record);
@@ -356,6 +364,7 @@ private:
     const CFontList* m_fonts;
     bool m_build;
     CDecodeBudget m_budget;
+    int32_t m_refusals;
 };
 
 bool ReadHeader(CByteSource& file, bool& shortFile)
@@ -399,6 +408,7 @@ bool CCFX2Decoder::Decode(CByteSource& file, CMangaEngine& doc, const CFontList*
     bool shortFile = false;
     if (!ReadHeader(file, shortFile))
         return false;
+    const int32_t refusals = ImportRefusalCount();
     CRun run(*this, file, doc, fonts, build);
     int64_t total = 1;
     int32_t done = 0;
@@ -413,6 +423,10 @@ bool CCFX2Decoder::Decode(CByteSource& file, CMangaEngine& doc, const CFontList*
     } catch (const std::bad_alloc&) {
         // What was read stays; this reader reports nothing.
     }
+    // A picture the import budget refused has been named to the user; the
+    // page without it would look whole, so it is refused with it.
+    if (ImportRefusalCount() != refusals)
+        return false;
     if (build)
         FinishVectorLayers(doc);
     // Commands assume an active layer.

@@ -15,6 +15,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "image/TBltInfo1.h"
 #include "util/AppMessageBox.h"
 #include "util/Compression.h"
@@ -181,6 +182,8 @@ private:
         const int32_t unpackedSize = ComicLe32(body, sizesAt + 4);
         if (!ValidSide(width) || !ValidSide(height) || packedSize < 0 || packedSize > m_left)
             return End();
+        if (!CheckImportBudget(width, height, 1))
+            return TStep::kFail;
         plane.Resize(width, height);
         if (packedSize > 0) {
             std::vector<uint8_t> packed;
@@ -268,7 +271,7 @@ private:
         if (!ValidSide(width) || !ValidSide(height) || packedSize < 0 || packedSize > m_left)
             return End();
         const int64_t bytes = int64_t { width } * height * (bpp / 8);
-        if (!m_budget.Take(bytes))
+        if (!CheckImportBudget(width, height, bpp) || !m_budget.Take(bytes))
             return TStep::kFail;
         std::vector<uint8_t> packed;
         if (!ReadBytes(packed, packedSize))
@@ -370,6 +373,7 @@ bool CCellforgeDecoder::Decode(
     CByteSource& file, CMangaEngine& doc, const CFontList* fonts, uint8_t& status, ProgressCallback progress)
 {
     status = 1;
+    const int32_t refusals = ImportRefusalCount();
     std::vector<uint8_t> header;
     CDecodeBudget budget;
     CRun run(*this, file, doc, fonts, budget);
@@ -412,7 +416,10 @@ bool CCellforgeDecoder::Decode(
     }
     m_budget = nullptr;
     if (failed) {
-        ShowOutOfMemory();
+        // A picture above the import budget has been named already; memory
+        // was not short.
+        if (ImportRefusalCount() == refusals)
+            ShowOutOfMemory();
         return false;
     }
     status = run.Left() == 0 ? 0 : 1;

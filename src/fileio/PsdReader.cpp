@@ -19,6 +19,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "image/TBltInfo32.h"
 #include "util/PixelTypes.h"
 #include "util/Progress.h"
@@ -390,7 +391,8 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, int32_t sampleBytes, bool red
             return false;
         const bool used = info.layer >= 0 && static_cast<int16_t>(entry.id) > -2;
         if (k == 0 && info.layer >= 0) {
-            if (w * h * sampleBytes > f.Remaining() * kPackBitsGain)
+            if (w * h * sampleBytes > f.Remaining() * kPackBitsGain
+                || !CheckImportBudget(static_cast<int32_t>(w), static_cast<int32_t>(h), 32))
                 return false;
             if (!temp.Resize(
                     static_cast<int32_t>(std::max<int64_t>(w, 1)), static_cast<int32_t>(std::max<int64_t>(h, 1)))
@@ -465,6 +467,8 @@ bool ReadLayers16(CByteSource& f, CMangaEngine& doc, int64_t sectionEnd, bool re
     return true;
 }
 
+int32_t DepthOf(const THeader& header);
+
 // Header, palette and resources (visit sees each block). False for colour
 // modes beyond RGB, sides outside 1..32760, or lengths past the file.
 bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette,
@@ -472,6 +476,10 @@ bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& pal
 {
     if (!ReadHeader(f, header) || header.mode > kModeRgb || !ReadableBits(header) || !IsSide(header.width)
         || !IsSide(header.height))
+        return false;
+    // A page above the import budget is refused, and said so, before any
+    // picture of its size is made.
+    if (!CheckImportBudget(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height), DepthOf(header)))
         return false;
     // The palette takes its 768 bytes; anything more in the section (and
     // the section of other modes) is passed over.

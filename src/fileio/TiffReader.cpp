@@ -12,6 +12,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
+#include "image/ImportBudget.h"
 #include "util/CFileSeek.h"
 #include "util/FileSystem.h"
 #include "util/Progress.h"
@@ -383,6 +384,11 @@ bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle&
     // a few bytes cannot claim a gigabyte.
     report.refusal = TTiffRefusal::kTooLittleData;
     if (static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h) / MostExpansion(compression) > size)
+        return false;
+    // A size the file can code may still be more than the import budget
+    // allows: refused, and said so, before any image is sized.
+    report.refusal = TTiffRefusal::kBudget;
+    if (!CheckImportBudget(w, h, layout.depth))
         return false;
     depth = layout.depth;
     report.refusal = TTiffRefusal::kNoMemory;

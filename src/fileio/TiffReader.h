@@ -20,6 +20,7 @@ enum class TTiffRefusal : uint8_t {
     kLayout, // samples libtiff cannot turn into a picture
     kTooLittleData, // more pixels than the file can hold at its compression
     kNoMemory, // the image of the depth could not be sized (or was null)
+    kBudget, // above the import budget (the refusal has been shown)
 };
 
 // What a read found beside its result: the refusal of a false result, and

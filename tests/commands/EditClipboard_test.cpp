@@ -309,6 +309,37 @@ TEST(EditPaste, AnUnreadableImageIsTold)
     SetMessageBoxBackend(nullptr);
 }
 
+// On a full page a picture pasted onto a raster layer is refused with the
+// layer limit's message; onto a vector layer it still becomes an object,
+// which needs no new layer.
+TEST(EditPaste, AFullPageSaysSoOnARasterLayerOnly)
+{
+    FakeClipboard clipboard;
+    AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    ClipPage page(TLayerKind::Bits8, 50, 40);
+    Put(page.Layer(), 3, 4, 77);
+    EditCopy(page.handler, nullptr);
+    int32_t index = 0;
+    while (page.doc.GetLayerCount() < CMangaEngine::kMaxLayers - 1)
+        ASSERT_NE(page.doc.AddLayer8(&index), nullptr);
+    ASSERT_NE(page.doc.AddVectorLayer(&index), nullptr);
+    const int32_t vector = page.doc.GetActiveLayerIndex();
+
+    page.doc.SetActiveLayer(vector - 1);
+    EXPECT_EQ(EditPaste(page.handler, nullptr), 0u);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], kLayerLimitMessage);
+    EXPECT_EQ(page.undo.GetCount(), 0);
+
+    page.doc.SetActiveLayer(vector);
+    EXPECT_EQ(EditPaste(page.handler, nullptr), kPasted);
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(page.doc.GetLayer(vector)->vectors.objects.GetCount(), 1);
+    EXPECT_EQ(page.doc.GetLayerCount(), CMangaEngine::kMaxLayers);
+    SetMessageBoxBackend(nullptr);
+}
+
 TEST(EditCut, OneEntryCopiesAndErasesTheSelection)
 {
     FakeClipboard clipboard;

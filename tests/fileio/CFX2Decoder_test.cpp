@@ -7,7 +7,11 @@
 #include "fileio/CByteSource.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
+#include "util/AppMessageBox.h"
 #include "vector/CTextBalloon.h"
+
+#include "support/AnsweringBoxes.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -219,6 +223,23 @@ TEST(CFX2Decoder, OverstatedChunksAndTilesEndReadingThere)
     ASSERT_EQ(off.doc.GetLayerCount(), 1);
     EXPECT_EQ(off.Layer(0).pixels32.GetPixel(3, 3), 0x80112233u);
     EXPECT_EQ(off.Layer(0).pixels32.GetPixel(0, 0), 0u);
+}
+
+// A layer above the import budget refuses the whole page, said with the
+// layer's size: the page without it would look whole. Under 200 bytes the
+// two 1-bit layers of 40 x 30 (150 bytes) fit; the 8-bit one of 16 x 16
+// does not.
+TEST(CFX2Decoder, ALayerAboveTheImportBudgetRefusesThePage)
+{
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    {
+        const CImportBudgetScope budget(200, false);
+        EXPECT_FALSE(TDecoded("page.cf2").read);
+    }
+    SetMessageBoxBackend(nullptr);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].rfind("图像为 16 x 16：", 0), 0u) << boxes.asked[0];
 }
 
 TEST(CFX2Decoder, ThumbnailWithThePageSizeBeforeIt)

@@ -6,6 +6,7 @@
 #include "engine/CMangaVector.h"
 #include "fileio/CByteSource.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "vector/CTextBalloon.h"
 
 #include "support/AnsweringBoxes.h"
@@ -259,13 +260,34 @@ TEST(CellforgeDecoder, LimitsOfThePage)
     EXPECT_EQ(picture.image32.GetPixel(1, 1), 0xFF000004u);
 
     // A 32760 x 32760 picture in a file of a few hundred bytes is more than
-    // the page may take: the import fails as out of memory.
+    // the import budget: the page is refused with the picture's size, not
+    // as out of memory.
     test::AnsweringBoxes boxes(kResultOk);
     SetMessageBoxBackend(&boxes);
-    const TDecoded huge("huge_picture.cfx");
-    EXPECT_FALSE(huge.read);
-    EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+    {
+        const CImportBudgetScope budget(int64_t { 1 } << 30, false);
+        const TDecoded huge("huge_picture.cfx");
+        EXPECT_FALSE(huge.read);
+    }
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "图像为 32760 x 32760：需要 4 GB 内存，超出导入上限 1 GB。" });
     SetMessageBoxBackend(nullptr);
+}
+
+// Plane records are judged too: under a budget below the first 30 x 20
+// plane's 80 bytes the page is refused with the plane's size, and not as
+// out of memory.
+TEST(CellforgeDecoder, PlanesAboveTheImportBudgetRefuseThePage)
+{
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    {
+        const CImportBudgetScope budget(64, false);
+        EXPECT_FALSE(TDecoded("page.cfx").read);
+    }
+    SetMessageBoxBackend(nullptr);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].rfind("图像为 30 x 20：", 0), 0u) << boxes.asked[0];
+    EXPECT_EQ(boxes.asked[0].find("可用内存不足"), std::string::npos);
 }
 
 TEST(CellforgeDecoder, ReadsFromBytesInMemoryAsFromTheFile)

@@ -8,7 +8,10 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
+#include "util/AppMessageBox.h"
 
+#include "support/AnsweringBoxes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -551,6 +554,39 @@ bool Composite(const std::vector<uint8_t>& bytes, CImage32& image)
     CByteSource source;
     source.OpenSpan(bytes.data(), bytes.size());
     return LoadPsdComposite(source, image);
+}
+
+// A page above the import budget is refused before anything of its size is
+// made, on the page road and the composite road, with the message naming
+// its size; a grey page of the same sides is a quarter of it and passes the
+// budget (here failing only for its missing pixels).
+TEST(PsdLoads, PagesAboveTheImportBudgetAreRefusedWithTheirSize)
+{
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    {
+        const CImportBudgetScope budget(int64_t { 16 } << 20, false);
+        TFile rgb;
+        rgb.width = 3000;
+        rgb.height = 2000;
+        Loaded page;
+        Load(page, Build(rgb));
+        EXPECT_FALSE(page.ok);
+        EXPECT_NE(page.doc.width, 3000);
+        CImage32 image(3, 2);
+        EXPECT_FALSE(Composite(Build(rgb), image));
+        EXPECT_EQ(image.width, 3);
+        ASSERT_EQ(boxes.asked.size(), 2u);
+
+        TFile grey = rgb;
+        grey.channels = 1;
+        grey.mode = 1;
+        Loaded greyPage;
+        Load(greyPage, Build(grey));
+        EXPECT_EQ(boxes.asked.size(), 2u);
+    }
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, std::vector<std::string>(2, "图像为 3000 x 2000：需要 23 MB 内存，超出导入上限 16 MB。"));
 }
 
 TEST(PsdLoads, CompositeOfEachModeWithoutAPage)

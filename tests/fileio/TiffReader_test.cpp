@@ -4,10 +4,14 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
+#include "util/AppMessageBox.h"
 
+#include "support/AnsweringBoxes.h"
 #include "support/ScratchFolder.h"
 #include "support/TiffBuilder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -257,6 +261,42 @@ TEST(TiffReader, RefusesWhatItDoesNotRead)
     CImage1 image1;
     EXPECT_FALSE(ReadTiffFileData(&image32, nullptr, &image1, dpi, depth, whole.data(), whole.size(), nullptr));
     EXPECT_EQ(depth, 8);
+}
+
+// A size its data could code but above the import budget is refused before
+// any image is sized, with the message naming the size; a smaller one at
+// the same budget reads.
+TEST(TiffReader, AboveTheImportBudgetIsRefusedBeforeSizing)
+{
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    const CImportBudgetScope budget(int64_t { 16 } << 20, false);
+    struct Case {
+        int32_t width, height;
+        bool ok;
+    } const cases[] = { { 6000, 3000, false }, { 3000, 2000, true } };
+    for (const Case& c : cases) {
+        // Packed bits: 64 pixels from two bytes, so the data can code it.
+        Bytes rows;
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; x += 64) {
+                const int32_t run = std::min(64, c.width - x);
+                rows.push_back(static_cast<uint8_t>(257 - run));
+                rows.push_back(0x5a);
+            }
+        TiffBuilder t = Picture(c.width, c.height, 8, 1, 0, rows).Without(259);
+        t.Value(259, 32773);
+        const Bytes bytes = t.Build();
+        TRead r;
+        TTiffReport report;
+        r.ok = ReadTiffFileData(
+            &r.image32, &r.image8, &r.image1, r.dpi, r.depth, bytes.data(), bytes.size(), nullptr, &report);
+        EXPECT_EQ(r.ok, c.ok) << c.width;
+        EXPECT_EQ(report.refusal, c.ok ? TTiffRefusal::kNone : TTiffRefusal::kBudget) << c.width;
+        EXPECT_EQ(r.image8.width, c.ok ? c.width : 5) << c.width;
+    }
+    SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked, std::vector<std::string>(1, "图像为 6000 x 3000：需要 18 MB 内存，超出导入上限 16 MB。"));
 }
 
 TEST(TiffReader, StripsAreReadThroughTheirTablesAndShortOnesStayEmpty)
