@@ -93,6 +93,8 @@ bool DoubleClickHalftoneRow(
     bool shown = false;
     QTimer::singleShot(0, dialog, [dialog, hand, accept, &shown] {
         shown = dialog->isVisible();
+        if (!shown)
+            return;
         hand(*dialog);
         QTest::mouseClick(accept ? dialog->BitBtnOk : dialog->BitBtnCancel, Qt::LeftButton);
     });
