@@ -19,8 +19,9 @@ public:
     // The current printer's page read in and shown; false, after its
     // message "无法获取打印机", without a printer.
     virtual bool Setup(CMangaEngine& document) = 0;
-    // Copies back at 1, modal; false unless OK. copies 1..1000, position
-    // 0 "左上" or 1 "中间".
+    // Copies back at 1, modal; false unless OK (and, for a printer that
+    // writes PDF files, a file named). copies 1..1000, position 0 "左上"
+    // or 1 "中间".
     virtual bool Execute(int32_t& copies, int32_t& position) = 0;
     virtual QPrinter& Printer() = 0;
     virtual const TPrinterPageInfo& PageInfo() const = 0;
