@@ -155,20 +155,20 @@ TEST_F(Object3DTest, TypedRoofAndStairwaySizesKeepTheirDecimals)
 {
     struct Case {
         const char* what;
-        void (TFormObject3D::*add)();
-        QLineEdit* TFormObject3D::*edit;
+        void (*add)(TFormObject3D&);
+        QLineEdit* (*edit)(TFormObject3D&);
         double (*size)(const CObject3D&);
     };
     const Case cases[] = {
-        { "roof depth", &TFormObject3D::ObjectAddRoofItemClick, &TFormObject3D::EditRoofZ,
-            [](const CObject3D& o) { return o.roofSize.z; } },
-        { "stairway height", &TFormObject3D::ObjectAddStairwayItemClick, &TFormObject3D::EditStairwayY,
-            [](const CObject3D& o) { return o.stairwaySize.y; } },
+        { "roof depth", [](TFormObject3D& e) { e.ObjectAddRoofItemClick(); },
+            [](TFormObject3D& e) { return e.EditRoofZ; }, [](const CObject3D& o) { return o.roofSize.z; } },
+        { "stairway height", [](TFormObject3D& e) { e.ObjectAddStairwayItemClick(); },
+            [](TFormObject3D& e) { return e.EditStairwayY; }, [](const CObject3D& o) { return o.stairwaySize.y; } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        (editor->*c.add)();
-        QLineEdit* edit = editor->*c.edit;
+        c.add(*editor);
+        QLineEdit* edit = c.edit(*editor);
         Clear(edit);
         const std::pair<char, double> steps[] = { { '1', 1.0 }, { '2', 12.0 }, { '.', 12.0 }, { '5', 12.5 } };
         for (const auto& [key, size] : steps) {
