@@ -203,8 +203,9 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowWhatThe
             PickLayer(item);
         }
         EXPECT_EQ(log, c.notices) << ::testing::PrintToString(log);
-        if (c.pictures)
+        if (c.pictures) {
             EXPECT_EQ(PanelPictures(), c.pictures);
+        }
         window->close();
         QApplication::processEvents();
     }
