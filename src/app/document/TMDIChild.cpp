@@ -85,6 +85,7 @@ TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* paren
     , panels(services.panels)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    notices.RelayTo(services.notices);
     CreateControls();
     // The window counts among the main window's children before it places
     // itself.

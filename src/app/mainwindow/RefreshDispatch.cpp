@@ -1,6 +1,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/DocumentNotifier.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
@@ -108,12 +109,64 @@ void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
     }
 }
 
+// The rectangle of the page whose pixels changed since the navigator last
+// took it (read before the navigator takes it again); the whole canvas when
+// nothing kept one.
+QRect ChangedRect(const CMangaEngine& page)
+{
+    const NRECT& r = page.dirtyRect;
+    if (r.IsNull())
+        return QRect(0, 0, page.width, page.height);
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
+// What a refresh mask says changed. The bits are named after the windows
+// they make stale; this is the one place that reads them as changes: the
+// page's on its window's notifier, the tool, colour and brush on the
+// application's. A layer's list and the navigator's picture stale together
+// mean its pixels; the navigator's picture alone, the view.
+void AnnounceChanges(TMainForm& main, TMDIChild* window, RefreshFlags flags, QRect changed)
+{
+    const auto any = [flags](RefreshFlags bits) { return (flags & bits) != 0; };
+    const bool listAndPicture = any(RefreshLayerPanel) && any(RefreshNavigator);
+    const bool pixels = any(RefreshNavigatorLayout) || listAndPicture;
+    if (window && window->engine) {
+        DocumentNotifier& page = window->notices;
+        const CMangaEngine& document = *window->engine;
+        const int active = document.GetActiveLayerIndex();
+        if (any(RefreshLayerPanelLayout))
+            emit page.layersChanged(0, document.GetLayerCount() - 1);
+        if (any(RefreshLayerScroll))
+            emit page.activeLayerChanged(active);
+        if (any(RefreshLayerPanel) && !pixels)
+            emit page.layerPropertiesChanged(active);
+        if (pixels)
+            emit page.layerPixelsChanged(active, changed);
+        if (any(RefreshObjectPanel | RefreshObjectPanelLayout | RefreshFillerPanel | RefreshFillerPanelLayout))
+            emit page.layerObjectsChanged(active);
+        if (any(RefreshColorRange))
+            emit page.selectionChanged();
+        if (any(RefreshDocumentLayout | RefreshScrollBars | RefreshLayerPreview | RefreshSnapPanel)
+            || (any(RefreshNavigator) && !listAndPicture))
+            emit page.viewChanged();
+    }
+    DocumentNotifier& application = main.services.notices;
+    if (any(RefreshToolbar | RefreshToolSelection | RefreshToolOptions))
+        emit application.toolChanged();
+    if (any(RefreshColorPanel | RefreshColorSync))
+        emit application.colourChanged();
+    if (any(RefreshBrushPanel | RefreshBrushControl))
+        emit application.brushChanged();
+}
+
 } // namespace
 
 void UpdatePanels(TMainForm& main, RefreshFlags flags)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
+    const QRect changed = window && window->engine ? ChangedRect(*window->engine) : QRect();
     ForEachServedRefresh(flags, window != nullptr, [&](RefreshFlags bit) { ServeBit(main, window, bit); });
+    AnnounceChanges(main, window, flags, changed);
 }
 
 void RefreshAfterCommand(TMainForm& main)

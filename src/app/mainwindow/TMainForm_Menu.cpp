@@ -94,6 +94,13 @@ void RunWithWidthDialogs(TMainForm& m, void (*command)(TMainForm&, ISelectWidthD
 
 // Select all, clear and inverse on the active page, under the wait cursor;
 // the window is laid out again afterwards.
+// The active page's selection was made anew.
+void AnnounceSelection(TMainForm& m)
+{
+    if (TMDIChild* window = ActiveDocumentWindow(m))
+        emit window->notices.selectionChanged();
+}
+
 void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
 {
     TMDIChild* window = ActiveDocumentWindow(m);
@@ -101,6 +108,7 @@ void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
         return;
     const SavedCursor cursor = SetWaitCursor();
     command(window->input);
+    emit window->notices.selectionChanged();
     RefreshAfterCommand(m);
     window->FormResize();
     RestoreCursor(cursor);
@@ -246,14 +254,17 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };
         h["SelectRectItem"] = [](TMainForm& m) {
             DocSelectToRect(m);
+            AnnounceSelection(m);
             RefreshAfterCommand(m);
         };
         h["SelectConvertItem"] = [](TMainForm& m) {
             DocSelectFromLayer(m, ActiveLayerIndex(m), false);
+            AnnounceSelection(m);
             RefreshAfterCommand(m);
         };
         h["SelectConvertAddItem"] = [](TMainForm& m) {
             DocSelectFromLayer(m, ActiveLayerIndex(m), true);
+            AnnounceSelection(m);
             RefreshAfterCommand(m);
         };
         const std::pair<const char*, void (*)(TMainForm&, ISelectWidthDialogs&)> widths[]

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/files/OpenDocument.h"
 #include "app/files/ShowOpenDialog.h"
+#include "app/mainwindow/DocumentNotifier.h"
 #include "app/mainwindow/MenuCommands.h"
 #include "app/mainwindow/PanelNotifier.h"
 #include "app/shell/ShellSteps.h"
@@ -58,6 +59,10 @@ public:
     const std::unique_ptr<CMangaControl> control;
     // The panels hear here what changed; each connects itself when built.
     PanelNotifier panels;
+    // What changed: the tool, colour and brush, said here, and the pages' own
+    // changes, which every document window relays here; the panels connect
+    // themselves to the changes they show.
+    DocumentNotifier notices;
     // The settings stores: config.xml and label.xml of the settings folder,
     // which the main window decides, loads and writes back.
     CConfigFile config;

@@ -156,6 +156,15 @@ TFormLayer::TFormLayer(TMainForm& main)
     connect(&panels, &PanelNotifier::layerHidePagePreview, this, &TFormLayer::EndLayerPreview);
     connect(&panels, &PanelNotifier::layerDrawPreview, this, &TFormLayer::DrawLayerPreview);
     connect(&panels, &PanelNotifier::hoverCheck, this, &TFormLayer::TrackCursorLeave);
+    // A new canvas or stack of layers: the list laid out again, its
+    // controls following the active layer.
+    DocumentNotifier& notices = main.services.notices;
+    const auto relayout = [this] {
+        FormResize();
+        UpdateLayerControls();
+    };
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::layersChanged, this, relayout);
     connect(LayerPropertyItem, &QAction::triggered, this, &TFormLayer::LayerPropertyItemClick);
 }
 

@@ -81,6 +81,10 @@ TFormNavi::TFormNavi(TMainForm& main_)
     connect(&panels, &PanelNotifier::navigatorClearStatus, this, &TFormNavi::ClearStatus);
     connect(&panels, &PanelNotifier::navigatorToolBar, this, &TFormNavi::UpdateToolBar);
     connect(&panels, &PanelNotifier::navigatorThumbnail, this, &TFormNavi::RebuildThumbnail);
+    // A new canvas or stack of layers: the picture is made again.
+    DocumentNotifier& notices = main_.services.notices;
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, &TFormNavi::FormResize);
+    connect(&notices, &DocumentNotifier::layersChanged, this, &TFormNavi::FormResize);
 }
 
 TFormNavi::~TFormNavi() = default;

@@ -213,6 +213,11 @@ TFormObject::TFormObject(TMainForm& main)
     connect(&panels, &PanelNotifier::hoverCheck, this, &TFormObject::TrackCursorLeave);
     connect(
         &panels, &PanelNotifier::objectStatusText, this, [this](const QString& text) { StatusBar->showMessage(text); });
+    // Another canvas or stack of layers may bring another active layer and
+    // with it other objects.
+    DocumentNotifier& notices = main.services.notices;
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, &TFormObject::FormResize);
+    connect(&notices, &DocumentNotifier::layersChanged, this, &TFormObject::FormResize);
 }
 
 TFormObject::~TFormObject() = default;
