@@ -82,7 +82,7 @@ TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* paren
     : QMdiSubWindow(parent)
     , context(services, ContextOptions(mainForm))
     , main(mainForm)
-    , panels(services.panels)
+    , requests(services.requests)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     notices.RelayTo(services.notices);

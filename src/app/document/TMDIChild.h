@@ -232,7 +232,7 @@ private:
     void FormDestroy();
 
     TMainForm* main = nullptr;
-    PanelNotifier& panels;
+    PanelRequests& requests;
     // The canvas as the view draws its frames on it; the input handler
     // draws through the same one.
     std::unique_ptr<QtViewWindow> viewWindow;

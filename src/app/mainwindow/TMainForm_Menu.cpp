@@ -92,8 +92,6 @@ void RunWithWidthDialogs(TMainForm& m, void (*command)(TMainForm&, ISelectWidthD
     command(m, dialogs);
 }
 
-// Select all, clear and inverse on the active page, under the wait cursor;
-// the window is laid out again afterwards.
 // The active page's selection was made anew.
 void AnnounceSelection(TMainForm& m)
 {
@@ -101,6 +99,8 @@ void AnnounceSelection(TMainForm& m)
         emit window->notices.selectionChanged();
 }
 
+// Select all, clear and inverse on the active page, under the wait cursor;
+// the window is laid out again afterwards.
 void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
 {
     TMDIChild* window = ActiveDocumentWindow(m);
@@ -645,7 +645,6 @@ void TMainForm::EditUndoRedo(int mode)
         || window->input.viewDragStarted)
         return;
     UpdatePanels(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo));
-    emit panels.navigatorButtons();
     RefreshAfterCommand(*this);
 }
 
@@ -676,7 +675,7 @@ void TMainForm::ChangeViewOrientation(int kind)
         view.ResetRotation(window->input.window);
         break;
     }
-    emit panels.navigatorRepaint();
+    emit window->notices.viewChanged();
     window->UpdateStatusBar();
     RestoreCursor(cursor);
     RefreshAfterCommand(*this);

@@ -9,7 +9,7 @@ namespace kiln {
 class TMDIChild;
 
 // Questions and commands of panels, dialogs and the document window that
-// are not in the program yet; their updates go through PanelNotifier
+// are not in the program yet; their updates go through PanelRequests
 // instead. Each is named after the window operation it stands for; when
 // that window lands, its call takes the place of the one here (PENDING.md
 // lists them). The windows call the set of their services; the default set

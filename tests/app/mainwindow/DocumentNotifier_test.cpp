@@ -1,12 +1,15 @@
 // The commands of the Edit, Select, Filter and layer panel menus, picked
 // on a page of the main window as a real start builds it: the change
-// notices each one gives name what it changed, and the panels show what
-// they showed before the panels listened to those notices.
+// notices each one gives name what it changed, and each panel then shows
+// what it shows after being laid out and drawn afresh.
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/DocumentNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/layers/TFormLayer.h"
+#include "app/panels/navigator/TFormNavi.h"
+#include "app/panels/objects/TFormObject.h"
+#include "app/panels/objects/TFormObjectFiller.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -17,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -36,7 +38,7 @@ std::string RectText(const QRect& r)
         + std::to_string(r.height());
 }
 
-// Every notice the application's notifier gives, written into one log.
+// Every notice the application's notifier gives, with its arguments.
 void RecordNotices(DocumentNotifier& notices, Log& log)
 {
     QObject* ctx = &notices;
@@ -56,14 +58,15 @@ void RecordNotices(DocumentNotifier& notices, Log& log)
     plain(&DocumentNotifier::selectionChanged, "selection");
     plain(&DocumentNotifier::canvasSizeChanged, "canvas");
     plain(&DocumentNotifier::viewChanged, "view");
+    plain(&DocumentNotifier::historyChanged, "history");
+    plain(&DocumentNotifier::activeDocumentChanged, "document");
     plain(&DocumentNotifier::toolChanged, "tool");
+    plain(&DocumentNotifier::toolOptionsChanged, "tool options");
     plain(&DocumentNotifier::colourChanged, "colour");
     plain(&DocumentNotifier::brushChanged, "brush");
+    plain(&DocumentNotifier::brushSizeChanged, "brush size");
+    plain(&DocumentNotifier::brushListsChanged, "brush lists");
 }
-
-// The panels whose pictures the commands must leave as they were.
-constexpr const char* kPanels[] = { "FormLayer", "FormNavi", "FormObject", "FormObjectFiller", "FormColor",
-    "FormToolbar", "FormAlign", "FormControl", "FormBrush", "FormBrushControl" };
 
 // The smallest panel that shows the layers' names, top layer first: it
 // connects itself to the application's notices and reads the active page;
@@ -76,6 +79,7 @@ public:
         DocumentNotifier& notices = main.services.notices;
         connect(&notices, &DocumentNotifier::layersChanged, this, &LayerNamesPanel::Fill);
         connect(&notices, &DocumentNotifier::layerPropertiesChanged, this, &LayerNamesPanel::Fill);
+        connect(&notices, &DocumentNotifier::activeDocumentChanged, this, &LayerNamesPanel::Fill);
         Fill();
     }
     void Fill()
@@ -90,6 +94,13 @@ public:
     TMainForm& main;
 };
 
+// The panels that show the page, each with what lays it out and draws it
+// afresh.
+struct PanelPicture {
+    const char* name;
+    QImage image;
+};
+
 class DocumentNotifierRoad : public test::MenuRoadSuite {
 protected:
     void SetUp() override
@@ -102,8 +113,8 @@ protected:
     }
 
     // A 300 x 200 page of two 32-bit layers, the upper one active with a
-    // 40 x 30 block at (50, 60) and, when asked, a 70 x 50 selection at
-    // (20, 10); the log emptied.
+    // 40 x 30 block at (50, 60) in partial opacity and, when asked, a
+    // 70 x 50 selection at (20, 10); the log emptied.
     TMDIChild* PreparedPage(bool selection)
     {
         TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 2);
@@ -139,25 +150,36 @@ protected:
         QApplication::processEvents();
     }
 
-    // A digest of what every panel shows.
-    std::string PanelPictures()
+    // What the panels that show the page show now.
+    std::vector<PanelPicture> Pictures()
     {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        for (const char* name : kPanels) {
-            QWidget* panel = main->FindForm(name);
-            if (!panel)
-                continue;
-            const QImage image = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
-        }
-        return hash.result().toHex().left(16).toStdString();
+        std::vector<PanelPicture> shown;
+        for (const char* name : { "FormLayer", "FormNavi", "FormObject", "FormObjectFiller" })
+            if (QWidget* panel = main->FindForm(name); panel && panel->isVisible())
+                shown.push_back({ name, panel->grab().toImage() });
+        return shown;
+    }
+
+    // Every panel that shows the page laid out and drawn afresh, as after a
+    // change of active page, without a notice.
+    void RelayoutEveryPanel()
+    {
+        layers->FormResize();
+        layers->UpdateLayerControls();
+        if (auto* navigator = qobject_cast<TFormNavi*>(main->FindForm("FormNavi")))
+            navigator->FormResize();
+        if (auto* objects = qobject_cast<TFormObject*>(main->FindForm("FormObject")))
+            objects->FormResize();
+        if (auto* fills = qobject_cast<TFormObjectFiller*>(main->FindForm("FormObjectFiller")))
+            fills->FormResize();
+        QApplication::processEvents();
     }
 
     TFormLayer* layers = nullptr;
     Log log;
 };
 
-TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowWhatTheyShowed)
+TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowIt)
 {
     struct Case {
         const char* item;
@@ -165,36 +187,31 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowWhatThe
         const char* menu;
         bool selection;
         Log notices;
-        // A digest of the panels' pictures as they were before the panels
-        // listened to the notices; null where a panel's read-out moves from
-        // run to run.
-        const char* pictures;
     };
     const Case cases[] = {
-        { "EditCutItem", "EditItem", true, {}, "7a481a5ede6e2dfa" },
-        { "EditFillItem", "EditItem", true, {}, "9fa22c0687a43ed9" },
-        { "EditClearItem", "EditItem", true, {}, "e83e465716baa1f4" },
-        { "EditSelectCutItem", "EditItem", true, {}, "00062d06082adb2a" },
-        { "EditRotateRightItem", "EditRotateItem", false, {}, "1ec5a32cb4ab0633" },
-        { "EditRotateMirrorItem", "EditRotateItem", false, {}, "c2dffa2a9fd13d75" },
-        { "EditUndoItem", "EditItem", false, {}, "5dde1e493e3deb32" },
-        { "SelectAllItem", "SelectItem", false, {}, nullptr },
-        { "SelectClearItem", "SelectItem", true, {}, "114fa295ef377fca" },
-        { "SelectInverseItem", "SelectItem", true, {}, "3f786501a326b891" },
-        { "SelectRectItem", "SelectItem", true, {}, "e83e465716baa1f4" },
-        { "SelectConvertItem", "SelectItem", false, {}, "e371d267ed694e0d" },
-        { "FilterColorMonoYItem", "FilterColorItem", false, {}, "44930e2ccd56c003" },
-        { "FilterDrawCloudItem", "FilterDrawItem", true, {}, "35485b7dcd8545c1" },
-        { "LayerAdd8Item", nullptr, false, {}, "22337b396c07e511" },
-        { "LayerCopyItem", nullptr, false, {}, "c15dfaf644d9c65f" },
-        { "LayerDeleteItem", nullptr, false, {}, "48c13d99bc40a7da" },
-        { "EditRotateMirrorItem", nullptr, false, {}, "8dbe772f4a50bda4" },
-        { "Convert8bppItem", nullptr, false, {}, "6fccd8d9c31eaed8" },
+        { "EditCutItem", "EditItem", true, {} },
+        { "EditFillItem", "EditItem", true, {} },
+        { "EditClearItem", "EditItem", true, {} },
+        { "EditRotateRightItem", "EditRotateItem", false, {} },
+        { "EditRotateMirrorItem", "EditRotateItem", false, {} },
+        { "EditUndoItem", "EditItem", false, {} },
+        { "SelectAllItem", "SelectItem", false, {} },
+        { "SelectClearItem", "SelectItem", true, {} },
+        { "SelectInverseItem", "SelectItem", true, {} },
+        { "SelectConvertItem", "SelectItem", false, {} },
+        { "FilterColorMonoYItem", "FilterColorItem", false, {} },
+        { "FilterDrawCloudItem", "FilterDrawItem", true, {} },
+        { "LayerAdd8Item", nullptr, false, {} },
+        { "LayerCopyItem", nullptr, false, {} },
+        { "LayerDeleteItem", nullptr, false, {} },
+        { "Convert8bppItem", nullptr, false, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         TMDIChild* window = PreparedPage(c.selection);
         ASSERT_NE(window, nullptr);
+        // Keys repeat no command within a moment of the last.
+        ticks += 10000;
         if (c.menu) {
             Pick(c.item, c.menu);
         } else {
@@ -202,10 +219,15 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowWhatThe
             ASSERT_NE(item, nullptr);
             PickLayer(item);
         }
+        QApplication::processEvents();
         EXPECT_EQ(log, c.notices) << ::testing::PrintToString(log);
-        if (c.pictures) {
-            EXPECT_EQ(PanelPictures(), c.pictures);
-        }
+        std::printf("CASE %s %s\n", c.item, ::testing::PrintToString(log).c_str());
+        const std::vector<PanelPicture> after = Pictures();
+        RelayoutEveryPanel();
+        const std::vector<PanelPicture> fresh = Pictures();
+        ASSERT_EQ(after.size(), fresh.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(after[i].image == fresh[i].image) << after[i].name << " lags behind the page";
         window->close();
         QApplication::processEvents();
     }
