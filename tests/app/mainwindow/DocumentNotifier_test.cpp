@@ -188,23 +188,27 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowIt)
         bool selection;
         Log notices;
     };
+    // The upper layer is 1; the selection lies in the first 128 x 128 tile,
+    // which is what the page keeps as changed for a filled selection.
     const Case cases[] = {
-        { "EditCutItem", "EditItem", true, {} },
-        { "EditFillItem", "EditItem", true, {} },
-        { "EditClearItem", "EditItem", true, {} },
-        { "EditRotateRightItem", "EditRotateItem", false, {} },
-        { "EditRotateMirrorItem", "EditRotateItem", false, {} },
-        { "EditUndoItem", "EditItem", false, {} },
-        { "SelectAllItem", "SelectItem", false, {} },
-        { "SelectClearItem", "SelectItem", true, {} },
-        { "SelectInverseItem", "SelectItem", true, {} },
-        { "SelectConvertItem", "SelectItem", false, {} },
-        { "FilterColorMonoYItem", "FilterColorItem", false, {} },
-        { "FilterDrawCloudItem", "FilterDrawItem", true, {} },
-        { "LayerAdd8Item", nullptr, false, {} },
-        { "LayerCopyItem", nullptr, false, {} },
-        { "LayerDeleteItem", nullptr, false, {} },
-        { "Convert8bppItem", nullptr, false, {} },
+        { "EditCutItem", "EditItem", true, { "pixels 1 20,10 70x50", "history" } },
+        { "EditFillItem", "EditItem", true, { "view", "pixels 1 0,0 128x128" } },
+        { "EditClearItem", "EditItem", true, { "view", "pixels 1 0,0 128x128" } },
+        { "EditRotateRightItem", "EditRotateItem", false, { "view", "canvas", "history" } },
+        { "EditRotateMirrorItem", "EditRotateItem", false, { "view", "canvas", "history" } },
+        // The added upper layer goes again: the dispatch cannot tell which
+        // layers, so it names the whole stack that is left.
+        { "EditUndoItem", "EditItem", false, { "layers 0-0", "objects 0", "pixels 0 0,0 300x200", "history" } },
+        { "SelectAllItem", "SelectItem", false, { "selection", "history", "view" } },
+        { "SelectClearItem", "SelectItem", true, { "selection", "history", "view" } },
+        { "SelectInverseItem", "SelectItem", true, { "selection", "history", "view" } },
+        { "SelectConvertItem", "SelectItem", false, { "view", "selection", "history" } },
+        { "FilterColorMonoYItem", "FilterColorItem", false, { "pixels 1 0,0 300x200", "history" } },
+        { "FilterDrawCloudItem", "FilterDrawItem", true, { "pixels 1 0,0 128x128", "history" } },
+        { "LayerAdd8Item", nullptr, false, { "layers 2-2" } },
+        { "LayerCopyItem", nullptr, false, { "layers 2-2" } },
+        { "LayerDeleteItem", nullptr, false, { "view", "layers 1-1" } },
+        { "Convert8bppItem", nullptr, false, { "view", "layers 0-1" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -221,7 +225,6 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowIt)
         }
         QApplication::processEvents();
         EXPECT_EQ(log, c.notices) << ::testing::PrintToString(log);
-        std::printf("CASE %s %s\n", c.item, ::testing::PrintToString(log).c_str());
         const std::vector<PanelPicture> after = Pictures();
         RelayoutEveryPanel();
         const std::vector<PanelPicture> fresh = Pictures();
@@ -254,6 +257,10 @@ TEST_F(DocumentNotifierRoad, APanelOfLayerNamesFollowsTheLayerCommandsByItself)
     PickLayer(layers->LayerAdd8Item);
     EXPECT_EQ(shown().size(), 3u);
     EXPECT_EQ(shown(), onPage());
+    PickLayer(layers->LayerCopyItem);
+    EXPECT_EQ(shown().size(), 4u);
+    EXPECT_EQ(shown(), onPage());
+    PickLayer(layers->LayerDeleteItem);
     PickLayer(layers->LayerDeleteItem);
     EXPECT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown(), onPage());

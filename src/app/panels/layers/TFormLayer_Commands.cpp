@@ -113,9 +113,8 @@ void TFormLayer::LayerCopyItemClick()
     const int32_t index = document.GetActiveLayerIndex();
     window->undo.PushLayerAdd(index, "Layer (Copy)");
     document.SetActiveLayer(index);
-    FormResize();
-    UpdateLayerControls();
-    UpdatePanels(m_main, RefreshDocument | RefreshObjectPanelLayout | RefreshNavigatorLayout);
+    window->RedrawDocument();
+    emit window->notices.layersChanged(index, index);
 }
 
 void TFormLayer::LayerRasterItemClick()
@@ -137,11 +136,12 @@ void TFormLayer::LayerRasterItemClick()
     CMangaLayer* layer = document.AddLayer32(nullptr);
     if (!layer)
         return;
-    window->undo.PushLayerAdd(document.GetActiveLayerIndex(), "Layer (Rasterize)");
+    const int32_t index = document.GetActiveLayerIndex();
+    window->undo.PushLayerAdd(index, "Layer (Rasterize)");
     layer->pixels32.Assign(raster);
     EditRefreshLayer(document, *layer);
-    FormResize();
-    UpdatePanels(m_main, RefreshDocument | RefreshObjectPanelLayout | RefreshNavigatorLayout);
+    window->RedrawDocument();
+    emit window->notices.layersChanged(index, index);
 }
 
 void TFormLayer::LayerDeleteItemClick()
