@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -107,6 +108,10 @@ protected:
     {
         MenuRoadSuite::SetUp();
         StartMainWindow({});
+        // The timers catch up on histograms and thumbnails whenever they
+        // run; what a command says is what is looked at here.
+        for (QTimer* timer : main->findChildren<QTimer*>())
+            timer->stop();
         layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
         ASSERT_NE(layers, nullptr);
         RecordNotices(services.notices, log);
