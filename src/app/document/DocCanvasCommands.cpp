@@ -2,7 +2,6 @@
 
 #include "app/document/DocumentWindows.h"
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
@@ -21,29 +20,24 @@ namespace kiln {
 
 namespace {
 
-// The main window's part once a size command is through: the new size laid
-// out and centred, or only the window fitted to a new dpi; the navigator's
-// buttons and the object panel after OK in every case.
-void RefreshAfterSizeCommand(TMainForm& main, TMDIChild& window, TCanvasSizeResult result)
+// The window's part once a size command is through: the new size laid out
+// and centred, or only the window fitted to a new dpi; the panels hear of
+// the new canvas after OK in every case.
+void RefreshAfterSizeCommand(TMDIChild& window, TCanvasSizeResult result)
 {
     if (result == TCanvasSizeResult::Cancelled)
         return;
     if (result == TCanvasSizeResult::Resized) {
         window.view.UpdateLayout(true, false, -1);
         window.view.CenterOnCanvas();
-        window.FormResize();
-        emit main.panels.navigatorLayout();
-        emit main.panels.layerLayout();
-    } else if (result == TCanvasSizeResult::Resolution) {
-        window.FormResize();
     }
-    emit main.panels.navigatorButtons();
-    emit main.panels.objectLayout();
+    window.FormResize();
+    emit window.notices.canvasSizeChanged();
 }
 
 } // namespace
 
-void DocRefreshAfterCanvasChange(TMainForm& main, TMDIChild& window, bool recentre)
+void DocRefreshAfterCanvasChange(TMDIChild& window, bool recentre)
 {
     window.view.UpdateLayout(true, false, -1);
     if (recentre)
@@ -51,17 +45,14 @@ void DocRefreshAfterCanvasChange(TMainForm& main, TMDIChild& window, bool recent
     window.FormResize();
     if (window.engine)
         window.engine->SetModified();
-    emit main.panels.navigatorLayout();
-    emit main.panels.layerControlsSync();
-    emit main.panels.layerLayout();
-    emit main.panels.objectLayout();
+    emit window.notices.canvasSizeChanged();
 }
 
 void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
     if (window && DocCombineLayers(window->input, dialog))
-        DocRefreshAfterCanvasChange(main, *window, false);
+        DocRefreshAfterCanvasChange(*window, false);
 }
 
 void DocNewFromRasterized(TMainForm& main, IRasterizeOptionDialog& dialog)
@@ -104,7 +95,7 @@ void DocResample(TMainForm& main, IImageSizeDialog& dialog)
     if (!window)
         return;
     const TCanvasSizeResult result = DocResample(window->input, dialog, static_cast<QWidget*>(window));
-    RefreshAfterSizeCommand(main, *window, result);
+    RefreshAfterSizeCommand(*window, result);
     // A new resolution needs a halftone screen of its own.
     auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither"));
     if (result != TCanvasSizeResult::Cancelled && dither && window->engine)
@@ -114,21 +105,21 @@ void DocResample(TMainForm& main, IImageSizeDialog& dialog)
 void DocResize(TMainForm& main, ICanvasSizeDialog& dialog)
 {
     if (TMDIChild* window = ActiveDocumentWindow(main))
-        RefreshAfterSizeCommand(main, *window, DocResize(window->input, dialog, static_cast<QWidget*>(window)));
+        RefreshAfterSizeCommand(*window, DocResize(window->input, dialog, static_cast<QWidget*>(window)));
 }
 
 void DocTrimToSelection(TMainForm& main)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
     if (window && DocTrimToSelection(window->input) != RefreshNone)
-        DocRefreshAfterCanvasChange(main, *window, true);
+        DocRefreshAfterCanvasChange(*window, true);
 }
 
 void DocDeleteDraftLayers(TMainForm& main)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
     if (window && DocDeleteDraftLayers(window->input))
-        DocRefreshAfterCanvasChange(main, *window, false);
+        DocRefreshAfterCanvasChange(*window, false);
 }
 
 bool DocHasDraftLayers(const TMainForm& main)
@@ -144,9 +135,7 @@ void RotateCanvas(TMainForm& main, int32_t kind)
         return;
     window->view.UpdateLayout(true, false, -1);
     window->FormResize();
-    emit main.panels.navigatorLayout();
-    emit main.panels.layerLayout();
-    emit main.panels.objectLayout();
+    emit window->notices.canvasSizeChanged();
 }
 
 } // namespace kiln

@@ -14,9 +14,9 @@ class TMDIChild;
 // The dialogs they ask are passed in.
 
 // After such a command: the view laid out again (and centred on the canvas
-// on request), the window fitted, the page marked modified, the navigator,
-// layer and object panels laid out.
-void DocRefreshAfterCanvasChange(TMainForm& main, TMDIChild& window, bool recentre);
+// on request), the window fitted, the page marked modified, the panels told
+// of the new canvas.
+void DocRefreshAfterCanvasChange(TMDIChild& window, bool recentre);
 
 // Edit > "拼合图像(&L)...".
 void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog);

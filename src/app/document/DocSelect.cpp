@@ -171,6 +171,7 @@ void DocDrawCloud(TMainForm& main, int32_t kind)
         *busy = false;
     EndProgress();
     window->RedrawDocument();
+    AnnounceLayerPixels(*window);
 }
 
 } // namespace kiln

@@ -1,7 +1,7 @@
 #include "app/document/EditClipboardMenu.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/TFormObject.h"
@@ -43,7 +43,7 @@ void StartCopy(TMainForm& main, TMDIChild& window)
         return;
     }
     window.engine->ClearCutMarks();
-    emit main.panels.objectRepaint();
+    emit window.notices.layerObjectsChanged(window.engine->GetActiveLayerIndex());
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void MenuEditPaste(TMainForm& main)
     }
     // The new layer or objects take memory the layer panel's figure shows.
     RefreshAfterCommand(main);
-    emit main.panels.layerMemoryStatus();
+    emit main.requests.memoryUseChanged();
 }
 
 } // namespace kiln

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/EditSelectRange.h"
@@ -67,9 +67,10 @@ TFormSelectRange::TFormSelectRange(TMainForm& main_)
     hookCancel.Hook(this, BitBtnCancel, all);
     connect(BitBtnOk, &QPushButton::clicked, this, &TFormSelectRange::BitBtnOkClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormSelectRange::BitBtnCancelClick);
-    PanelNotifier& panels = main.services.panels;
-    connect(&panels, &PanelNotifier::colorRangeBuildPreview, this, &TFormSelectRange::BuildPreview);
-    connect(&panels, &PanelNotifier::colorRangeDrawPreview, this, &TFormSelectRange::DrawPreview);
+    connect(&main.services.requests, &PanelRequests::colourRangePreview, this, [this] {
+        BuildPreview();
+        DrawPreview();
+    });
 }
 
 TFormSelectRange::~TFormSelectRange() = default;

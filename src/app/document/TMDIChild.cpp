@@ -82,9 +82,10 @@ TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* paren
     : QMdiSubWindow(parent)
     , context(services, ContextOptions(mainForm))
     , main(mainForm)
-    , panels(services.panels)
+    , requests(services.requests)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    notices.RelayTo(services.notices);
     CreateControls();
     // The window counts among the main window's children before it places
     // itself.

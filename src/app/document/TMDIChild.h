@@ -191,6 +191,9 @@ public:
     CMangaEvent& input = context.input;
     CStrokeAnalyzer& analyzer = context.analyzer;
     CMangaViewBCB& view = context.view;
+    // What changed in this window's page; relayed to the application's
+    // notifier, which the panels listen to.
+    DocumentNotifier notices;
     // The open or new-document road has put the page in place and fitted
     // the view.
     bool ready = false;
@@ -226,7 +229,7 @@ private:
     void FormDestroy();
 
     TMainForm* main = nullptr;
-    PanelNotifier& panels;
+    PanelRequests& requests;
     // The canvas as the view draws its frames on it; the input handler
     // draws through the same one.
     std::unique_ptr<QtViewWindow> viewWindow;

@@ -33,14 +33,6 @@ int32_t TruncToInt(double v)
     return static_cast<int32_t>(std::trunc(v));
 }
 
-// Whether the object panel's list holds the pointer, whose hover marks
-// follow the keys.
-bool ObjectListHovered(const TMainForm* main)
-{
-    const auto* panel = main ? qobject_cast<const TFormObject*>(main->FindForm("FormObject")) : nullptr;
-    return panel && panel->IsCursorInList();
-}
-
 } // namespace
 
 void TMDIChild::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y)
@@ -71,7 +63,7 @@ void TMDIChild::FormMouseMove(int32_t x, int32_t y)
     const uint32_t start = GetTickMs();
     Refresh(input.MouseMove(buttonCode, x, y));
     if (input.IsPanningView() || input.IsRotatingView())
-        emit panels.navigatorFrameTime(GetTickMs() - start);
+        emit requests.showFrameTime(GetTickMs() - start);
     if (PopUndoItem->isEnabled() != undo.CanUndo())
         PopUndoItem->setEnabled(undo.CanUndo());
     if (PopRedoItem->isEnabled() != undo.CanRedo())
@@ -96,8 +88,8 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
     if (input.CanPlaceText(x0, y0) && input.CanPlaceText(x1, y1))
         if (auto* objects = main ? qobject_cast<TFormObject*>(main->FindForm("FormObject")) : nullptr)
             objects->AddTextObject(x1, y1);
-    emit panels.navigatorClearStatus();
-    emit panels.navigatorButtons();
+    emit requests.clearFrameTime();
+    emit notices.historyChanged();
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
 }
@@ -125,10 +117,7 @@ void TMDIChild::FormKeyDown(int32_t key)
     Refresh(input.KeyDown(static_cast<uint16_t>(key)));
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
-    if (IsLayerListHovered(main))
-        emit panels.layerRepaint();
-    if (ObjectListHovered(main))
-        emit panels.objectRepaint();
+    emit requests.modifierKeysChanged();
     if (main)
         main->ProcessShortcutActions();
 }
@@ -141,11 +130,8 @@ void TMDIChild::FormKeyUp(int32_t key)
     altPressTime = GetTickMs();
     Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
-    emit panels.navigatorButtons();
-    if (IsLayerListHovered(main))
-        emit panels.layerRepaint();
-    if (ObjectListHovered(main))
-        emit panels.objectRepaint();
+    emit notices.historyChanged();
+    emit requests.modifierKeysChanged();
     RestoreCursor(cursor);
     ApplyCursor(input.GetCursorId());
 }
@@ -155,7 +141,7 @@ void TMDIChild::FormMouseWheelDown()
     if (IsBusyOrPreviewing())
         return;
     // The preview goes before the zoom moves the page under it.
-    emit panels.layerHidePagePreview();
+    emit requests.endLayerPreview();
     ZoomInStep();
 }
 
@@ -163,7 +149,7 @@ void TMDIChild::FormMouseWheelUp()
 {
     if (IsBusyOrPreviewing())
         return;
-    emit panels.layerHidePagePreview();
+    emit requests.endLayerPreview();
     ZoomOutStep();
 }
 
@@ -171,7 +157,7 @@ void TMDIChild::ScrollBarXScroll()
 {
     view.ScrollFromBars();
     RedrawDocument();
-    emit panels.navigatorRepaint();
+    emit notices.viewChanged();
 }
 
 void TMDIChild::ScrollBarYScroll()

@@ -3,12 +3,13 @@
 // menu of the others, when each opens and what its items do.
 #include "app/document/TMDIChild.h"
 
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/IFrameDivisionDialog.h"
 #include "app/panels/tools/TFormAlign.h"
 #include "commands/EditDivideFrame.h"
 #include "engine/CMangaAlign.h"
+#include "engine/CMangaEngine.h"
 #include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -107,7 +108,7 @@ void TMDIChild::CreateContextMenus()
     PopupMenuShape->setObjectName("PopupMenuShape");
     AddValueItems(PopupMenuShape, CMangaAlign::kGuideMenu, guideItems, this, [this](int8_t guide) {
         context.services.align->SetGuide(guide);
-        emit panels.snapModeApply();
+        emit context.services.notices.toolOptionsChanged();
     });
     PopupMenuShape->addSeparator();
     AddDivisionItems(PopupMenuShape, "", &divisionItems[0]);
@@ -150,7 +151,7 @@ void TMDIChild::SnapModeItemClick(int8_t mode)
         DrawAlignModeButtons();
         return;
     }
-    emit panels.snapModeApply();
+    emit context.services.notices.toolOptionsChanged();
 }
 
 void TMDIChild::DrawAlignModeButtons()
@@ -258,11 +259,13 @@ void TMDIChild::DivideFrameWithDialog()
 
 void TMDIChild::LayOutAfterDivision()
 {
-    // The edit's refresh mask is not used: these layouts stand in for it.
+    // The edit's refresh mask is not used: these notices stand in for it.
     FormResize();
-    emit panels.objectLayout();
-    emit panels.layerLayout();
-    emit panels.navigatorLayout();
+    if (!engine)
+        return;
+    const int active = engine->GetActiveLayerIndex();
+    emit notices.layerObjectsChanged(active);
+    emit notices.layerPixelsChanged(active, QRect(0, 0, engine->width, engine->height));
 }
 
 } // namespace kiln

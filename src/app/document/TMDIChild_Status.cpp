@@ -142,7 +142,7 @@ void TMDIChild::ShowZoomChange(RefreshFlags flags)
 {
     UpdateStatusBar();
     Refresh(flags);
-    emit panels.navigatorButtons();
+    emit notices.viewChanged();
 }
 
 void TMDIChild::ZoomInStep()

@@ -13,6 +13,7 @@ void TMainForm::FilterColorMono(int kind)
     if (!window)
         return;
     ApplyFilter(window->input, MonoFilterRun(kind));
+    AnnounceLayerPixels(*window);
     RefreshAfterCommand(*this);
 }
 

@@ -1,10 +1,10 @@
 #include "app/mainwindow/RefreshDispatch.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/DocumentNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
-#include "platform/Cursor.h"
 #include "util/CTileAllocator.h"
 
 #include <QMdiArea>
@@ -14,115 +14,158 @@ namespace kiln {
 
 namespace {
 
-// The colour-range dialog comes forward for the preview it is asked to show.
-void ShowColorRangeDialog(TMainForm& main)
+// The rectangle of the page whose pixels changed since the navigator last
+// took it (read before the navigator takes it again); the whole canvas when
+// nothing kept one.
+QRect ChangedRect(const CMangaEngine& page)
 {
-    if (QWidget* dialog = main.FindForm("FormSelectRange"); dialog && dialog->isHidden())
-        dialog->show();
-    emit main.panels.colorRangeBuildPreview();
-    emit main.panels.colorRangeDrawPreview();
+    const NRECT& r = page.dirtyRect;
+    if (r.IsNull())
+        return QRect(0, 0, page.width, page.height);
+    return QRect(r.x, r.y, r.width, r.height);
 }
 
-void ServeBit(TMainForm& main, TMDIChild* window, RefreshFlags bit)
-{
-    PanelNotifier& panels = main.panels;
-    switch (bit) {
-    case RefreshBrushPanel: {
-        // Laying out the brush lists redraws every thumbnail.
-        const SavedCursor cursor = SetWaitCursor();
-        emit panels.brushLayout();
-        emit panels.brushRepaint();
-        RestoreCursor(cursor);
-        return;
+// Reads one refresh mask as the changes it stands for. The bits are named
+// after the windows they make stale; this is the one place that reads them
+// as changes: the page's on its window's notifier (relayed to the
+// application's), the tool, colour and brush on the application's. Several
+// bits may stand for one change; each change is said once.
+class MaskReader {
+public:
+    MaskReader(TMainForm& main, TMDIChild* window, RefreshFlags flags)
+        : main(main)
+        , window(window)
+        , flags(flags)
+        , application(main.services.notices)
+        , page(window ? window->notices : main.services.notices)
+    {
+        if (window && window->engine) {
+            const CMangaEngine& document = *window->engine;
+            active = document.GetActiveLayerIndex();
+            layerCount = document.GetLayerCount();
+            changed = ChangedRect(document);
+        }
     }
-    case RefreshBrushControl:
-        emit panels.brushSizeShown();
-        return;
-    case RefreshDocument:
-        window->RedrawDocument();
-        return;
-    case RefreshDocumentLayout:
-        window->FormResize();
-        return;
-    case RefreshScrollBars:
-        window->view.UpdateScrollRange();
-        window->view.UpdateScrollPosition();
-        return;
-    case RefreshLayerPreview:
-        emit panels.layerDrawPreview();
-        return;
-    case RefreshLayerScroll:
-        emit panels.layerScrollToActive();
-        return;
-    case RefreshColorPanel:
-        emit panels.colorRepaint();
-        return;
-    case RefreshColorSync:
-        emit panels.colorSyncToForeground();
-        return;
-    case RefreshLayerPanel:
-        emit panels.layerRepaint();
-        emit panels.layerControlsSync();
-        return;
-    case RefreshLayerPanelLayout:
-        emit panels.layerLayout();
-        emit panels.layerControlsSync();
-        return;
-    case RefreshObjectPanel:
-        emit panels.objectRepaint();
-        return;
-    case RefreshObjectPanelLayout:
-        emit panels.objectLayout();
-        return;
-    case RefreshFillerPanel:
-        emit panels.fillerRepaint();
-        return;
-    case RefreshFillerPanelLayout:
-        emit panels.fillerLayout();
-        return;
-    case RefreshNavigator:
-        emit panels.navigatorRepaint();
-        return;
-    case RefreshNavigatorLayout:
-        emit panels.navigatorLayout();
-        return;
-    case RefreshSnapPanel:
-        emit panels.snapModeApply();
-        return;
-    case RefreshToolOptions:
-        emit panels.toolOptionsPreviews();
-        return;
-    case RefreshToolbar:
-        emit panels.toolbarRepaint();
-        emit panels.toolOptionsPreviews();
-        return;
-    case RefreshToolSelection:
-        emit panels.toolbarReselect();
-        emit panels.brushPageForTool();
-        return;
-    case RefreshColorRange:
-        ShowColorRangeDialog(main);
-        return;
-    default:
-        return;
+
+    void Serve(RefreshFlags bit)
+    {
+        switch (bit) {
+        case RefreshBrushPanel:
+            emit application.brushListsChanged();
+            return;
+        case RefreshBrushControl:
+            emit application.brushSizeChanged();
+            return;
+        case RefreshDocument:
+            window->RedrawDocument();
+            return;
+        case RefreshDocumentLayout:
+            window->FormResize();
+            return;
+        case RefreshScrollBars:
+            window->view.UpdateScrollRange();
+            window->view.UpdateScrollPosition();
+            return;
+        case RefreshLayerPreview:
+            emit main.requests.drawLayerPreview();
+            return;
+        case RefreshLayerScroll:
+            emit page.activeLayerChanged(active);
+            return;
+        case RefreshColorPanel:
+        case RefreshColorSync:
+            if (Once(RefreshColorPanel | RefreshColorSync))
+                emit application.colourChanged();
+            return;
+        case RefreshLayerPanel:
+            // With the page's picture stale too, the pixels changed.
+            if (!Has(RefreshNavigatorLayout))
+                emit page.layerPropertiesChanged(active);
+            return;
+        case RefreshLayerPanelLayout:
+            emit page.layersChanged(0, layerCount - 1);
+            return;
+        case RefreshObjectPanel:
+        case RefreshObjectPanelLayout:
+        case RefreshFillerPanel:
+        case RefreshFillerPanelLayout:
+            if (Once(RefreshObjectPanel | RefreshObjectPanelLayout | RefreshFillerPanel | RefreshFillerPanelLayout))
+                emit page.layerObjectsChanged(active);
+            return;
+        case RefreshNavigator:
+            // The navigator's picture alone: what the window shows moved.
+            if (!Has(RefreshNavigatorLayout))
+                emit page.viewChanged();
+            return;
+        case RefreshNavigatorLayout:
+            emit page.layerPixelsChanged(active, changed);
+            return;
+        case RefreshSnapPanel:
+        case RefreshToolOptions:
+        case RefreshToolbar:
+            if (Once(RefreshSnapPanel | RefreshToolOptions | RefreshToolbar))
+                emit application.toolOptionsChanged();
+            return;
+        case RefreshToolSelection:
+            emit application.toolChanged();
+            return;
+        case RefreshColorRange:
+            emit page.selectionChanged();
+            // The colour-range window comes forward for the preview.
+            if (QWidget* dialog = main.FindForm("FormSelectRange"); dialog && dialog->isHidden())
+                dialog->show();
+            emit main.requests.colourRangePreview();
+            return;
+        default:
+            return;
+        }
     }
-}
+
+private:
+    bool Has(RefreshFlags bits) const { return (flags & bits) != 0; }
+    // True the first time one of bits is served.
+    bool Once(RefreshFlags bits)
+    {
+        if ((said & bits) != 0)
+            return false;
+        said |= bits;
+        return true;
+    }
+
+    TMainForm& main;
+    TMDIChild* window;
+    const RefreshFlags flags;
+    DocumentNotifier& application;
+    DocumentNotifier& page;
+    int active = -1;
+    int layerCount = 0;
+    QRect changed;
+    RefreshFlags said = RefreshNone;
+};
 
 } // namespace
 
 void UpdatePanels(TMainForm& main, RefreshFlags flags)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
-    ForEachServedRefresh(flags, window != nullptr, [&](RefreshFlags bit) { ServeBit(main, window, bit); });
+    MaskReader reader(main, window, flags);
+    ForEachServedRefresh(flags, window != nullptr, [&](RefreshFlags bit) { reader.Serve(bit); });
 }
 
 void RefreshAfterCommand(TMainForm& main)
 {
-    if (TMDIChild* window = ActiveDocumentWindow(main)) {
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (window) {
         window->input.ResetKeyMode();
         window->RedrawDocument();
     }
-    emit main.panels.navigatorButtons();
+    emit(window ? window->notices : main.services.notices).historyChanged();
+}
+
+void AnnounceLayerPixels(TMDIChild& window)
+{
+    if (const CMangaEngine* page = window.engine.get())
+        emit window.notices.layerPixelsChanged(page->GetActiveLayerIndex(), ChangedRect(*page));
 }
 
 void RelayoutDocumentPanels(TMainForm& main)
@@ -131,9 +174,8 @@ void RelayoutDocumentPanels(TMainForm& main)
     if (!window)
         return;
     window->FormResize();
-    emit main.panels.navigatorLayout();
-    emit main.panels.layerLayout();
-    emit main.panels.objectLayout();
+    const int count = window->engine ? window->engine->GetLayerCount() : 0;
+    emit window->notices.layersChanged(0, count - 1);
 }
 
 TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)

@@ -15,24 +15,30 @@ class TMDIChild;
 // The objects of a vector layer.
 using TVectorList = decltype(CMangaLayer::vectors);
 
-// The one place that knows which window shows what. Operations return a
+// The one place that reads refresh masks as changes. Operations return a
 // refresh mask instead of updating windows; their callers hand it here.
 
-// Serves the bits of flags in a fixed order: the brush panels first, then
-// the active document window (redraw before layout, the view's scroll bars
-// and layer preview, the layer list's scroll), then the other panels, the
-// colour-range dialog last, so panels read a document window that is
-// already up to date. Document-window bits do nothing without an active
-// one; the panels cope with no document themselves.
+// Serves the bits of flags in a fixed order: the brush first, then the
+// active document window (redraw before layout, the view's scroll bars and
+// layer preview, the active layer), then the colour, the page's layers,
+// objects and picture, the view, the tool, the colour-range window last,
+// so panels read a document window that is already up to date. The page's
+// changes are said on the active window's notifier, or on the
+// application's without one; document-window bits do nothing without an
+// active window.
 void UpdatePanels(TMainForm& main, RefreshFlags flags);
 
 // After a menu command on the active document: the input handler's key
-// state is re-derived and the window redrawn; the navigator's buttons and
-// undo texts always.
+// state is re-derived and the window redrawn; the history is said to have
+// changed in every case.
 void RefreshAfterCommand(TMainForm& main);
 
-// Layout of the active document window, then of the navigator, layer and
-// object panels; nothing without a document window.
+// A command that returns no mask changed the pixels of window's active
+// layer: said with the rectangle the page keeps of what changed.
+void AnnounceLayerPixels(TMDIChild& window);
+
+// Layout of the active document window, then the whole stack of its layers
+// said to have changed; nothing without a document window.
 void RelayoutDocumentPanels(TMainForm& main);
 
 // A new document window in the main window's MDI area, shown, with caption.

@@ -123,7 +123,7 @@ static_assert(std::size(kCursorTable) == 60);
 TMainForm::TMainForm(TAppServices& services, const TStartInfo& start, QWidget* parent)
     : QMainWindow(parent)
     , services(services)
-    , panels(services.panels)
+    , requests(services.requests)
     , system(services.system.get())
     , align(services.align.get())
     , commandLinePath(start.commandLinePath)

@@ -172,8 +172,8 @@ public:
     std::unique_ptr<TMainMenu> mainMenu;
 
     TAppServices& services;
-    // The panels' notifier of the services.
-    PanelNotifier& panels;
+    // The services' requests to the panels.
+    PanelRequests& requests;
 
     // The members, in the order they are made. The engine settings are the
     // services', and so is the snapping state every page shares.

@@ -92,6 +92,13 @@ void RunWithWidthDialogs(TMainForm& m, void (*command)(TMainForm&, ISelectWidthD
     command(m, dialogs);
 }
 
+// The active page's selection was made anew.
+void AnnounceSelection(TMainForm& m)
+{
+    if (TMDIChild* window = ActiveDocumentWindow(m))
+        emit window->notices.selectionChanged();
+}
+
 // Select all, clear and inverse on the active page, under the wait cursor;
 // the window is laid out again afterwards.
 void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
@@ -101,6 +108,7 @@ void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
         return;
     const SavedCursor cursor = SetWaitCursor();
     command(window->input);
+    emit window->notices.selectionChanged();
     RefreshAfterCommand(m);
     window->FormResize();
     RestoreCursor(cursor);
@@ -250,14 +258,17 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
         h["SelectInverseItem"] = [](TMainForm& m) { RunWholeSelectionCommand(m, EditSelectInverse); };
         h["SelectRectItem"] = [](TMainForm& m) {
             DocSelectToRect(m);
+            AnnounceSelection(m);
             RefreshAfterCommand(m);
         };
         h["SelectConvertItem"] = [](TMainForm& m) {
             DocSelectFromLayer(m, ActiveLayerIndex(m), false);
+            AnnounceSelection(m);
             RefreshAfterCommand(m);
         };
         h["SelectConvertAddItem"] = [](TMainForm& m) {
             DocSelectFromLayer(m, ActiveLayerIndex(m), true);
+            AnnounceSelection(m);
             RefreshAfterCommand(m);
         };
         const std::pair<const char*, void (*)(TMainForm&, ISelectWidthDialogs&)> widths[]
@@ -638,7 +649,6 @@ void TMainForm::EditUndoRedo(int mode)
         || window->input.viewDragStarted)
         return;
     UpdatePanels(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo));
-    emit panels.navigatorButtons();
     RefreshAfterCommand(*this);
 }
 
@@ -669,7 +679,7 @@ void TMainForm::ChangeViewOrientation(int kind)
         view.ResetRotation(window->input.window);
         break;
     }
-    emit panels.navigatorRepaint();
+    emit window->notices.viewChanged();
     window->UpdateStatusBar();
     RestoreCursor(cursor);
     RefreshAfterCommand(*this);

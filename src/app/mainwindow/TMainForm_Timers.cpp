@@ -80,32 +80,14 @@ constexpr const char* kOwnPanels[] = {
 void FollowActiveWindow(TMainForm& main, TMDIChild* window)
 {
     const WaitCursorScope wait;
-    PanelNotifier& panels = main.panels;
     if (window) {
         window->activationTime = GetTickMs();
         window->input.Reset(true);
         window->FormResize();
         if (auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither")); dither && window->engine)
             dither->ApplyStyle(*window->engine, false);
-    } else {
-        emit panels.layerWorkAfterLastWindow();
     }
-    emit panels.navigatorToolBar();
-    emit panels.navigatorLayout();
-    emit panels.layerLayout();
-    emit panels.layerControlsSync();
-    emit panels.layerMemoryStatus();
-    emit panels.objectLayout();
-    emit panels.objectStatusText(QString());
-    emit panels.toolbarRepaint();
-    emit panels.toolOptionsPreviews();
-    // A width in centimetres or inches means other pixels at this page's
-    // resolution.
-    if (auto* options = qobject_cast<TFormControl*>(main.FindForm("FormControl")))
-        options->ReadFillWidth();
-    emit panels.snapModeApply();
-    emit panels.brushRepaint();
-    emit panels.brushSizeShown();
+    emit main.services.notices.activeDocumentChanged();
     main.SetStatusText(0, QString());
     main.SetStatusText(1, QString());
 }
@@ -166,25 +148,24 @@ void TMainForm::TimerWatchTimer()
         const uint32_t start = GetTickMs();
         layer->UpdateHistogram();
         const uint32_t ms = GetTickMs() - start;
-        emit panels.layerMemoryStatus();
-        emit panels.layerRepaint();
-        emit panels.objectRepaint();
+        emit requests.memoryUseChanged();
+        emit requests.histogramUpdated();
         if (layer->kind == TLayerKind::Bits8 || layer->kind == TLayerKind::Bits32)
-            emit panels.objectStatusText(QStringLiteral("Histogram updated (%1 [ms])").arg(ms));
+            emit requests.histogramStatus(QStringLiteral("Histogram updated (%1 [ms])").arg(ms));
     }
     if (age > kStatusClearMs && !layer->IsChanged() && !held)
-        emit panels.objectStatusText(QString());
+        emit requests.histogramStatus(QString());
     // The navigator's thumbnail catches up once drawing has paused; a
     // vector layer's render costs more, so it waits longer.
     if (age > (layer->IsVector() ? kVectorThumbnailQuietMs : kThumbnailQuietMs) && quiet)
-        emit panels.navigatorThumbnail();
+        emit requests.rebuildThumbnail();
     CMangaSelect* selection = engine.GetActiveSelection();
     if (!selection)
         return;
     if (GetTickMs() - selection->GetChangeTime() > kSelectionQuietMs && selection->IsChanged() && quiet) {
         const WaitCursorScope wait;
         selection->SetChanged(false);
-        emit panels.layerMemoryStatus();
+        emit requests.memoryUseChanged();
     }
 }
 
@@ -256,7 +237,7 @@ void TMainForm::KeyClear()
 
 void TMainForm::TimerTabletTimer()
 {
-    emit panels.hoverCheck();
+    emit requests.pointerLeaveCheck();
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || !window->engine)
         return;
@@ -276,7 +257,7 @@ void TMainForm::TimerTabletTimer()
     window->view.Info().ScrollByScreenDelta(-dx, -dy);
     window->view.UpdateLayout(true, false, -1);
     window->view.Redraw(window->ViewWindow(), true, false, false);
-    emit panels.navigatorRepaint();
+    emit window->notices.viewChanged();
 }
 
 void TMainForm::TimerAntTimer()
@@ -327,7 +308,7 @@ void TMainForm::ForwardKeyUp(int key)
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
-    emit panels.navigatorButtons();
+    emit window->notices.historyChanged();
 }
 
 } // namespace kiln

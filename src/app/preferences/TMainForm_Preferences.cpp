@@ -7,6 +7,7 @@
 #include "app/mainwindow/ShortcutCaptions.h"
 #include "app/preferences/TFormEnv.h"
 #include "app/shell/ShellSteps.h"
+#include "engine/CMangaEngine.h"
 #include "shortcuts/TShortcutKeys.h"
 
 namespace kiln {
@@ -25,12 +26,15 @@ void TMainForm::FileEnvItemClick()
         return;
     }
     form->TakeSettings(settings, *system);
+    // The settings change how the whole page is drawn, and the tools' keys.
     if (TMDIChild* window = ActiveDocumentWindow(*this)) {
         window->RedrawDocument();
-        emit panels.navigatorLayout();
+        if (const CMangaEngine* page = window->engine.get())
+            emit window->notices.layerPixelsChanged(
+                page->GetActiveLayerIndex(), QRect(0, 0, page->width, page->height));
     }
     UpdateShortcutCaptions(*this);
-    emit panels.toolbarReselect();
+    emit services.notices.toolChanged();
     form->TakeGroupLabels(groupLabels);
     RunDefaultShellStep(*this, TShellStep::RefreshGroupNames);
     form->TakeLayerNames(settings);

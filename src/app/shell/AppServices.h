@@ -1,8 +1,9 @@
 #pragma once
 #include "app/files/OpenDocument.h"
 #include "app/files/ShowOpenDialog.h"
+#include "app/mainwindow/DocumentNotifier.h"
 #include "app/mainwindow/MenuCommands.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/shell/ShellSteps.h"
 #include "app/shell/WindowCalls.h"
 #include "input/TMangaToolMode.h"
@@ -56,8 +57,12 @@ public:
     // never null.
     TMangaToolMode toolMode;
     const std::unique_ptr<CMangaControl> control;
-    // The panels hear here what changed; each connects itself when built.
-    PanelNotifier panels;
+    // What changed: the tool, colour, brush and active page, said here, and
+    // the pages' own changes, which every document window relays here; the
+    // panels connect themselves to the changes they show when built.
+    DocumentNotifier notices;
+    // Timer ticks, read-outs and previews the panels answer.
+    PanelRequests requests;
     // The settings stores: config.xml and label.xml of the settings folder,
     // which the main window decides, loads and writes back.
     CConfigFile config;

@@ -87,7 +87,6 @@ void FollowPenEnd(TMainForm& main)
     if (settings.tailSwitched && altitude >= 0.0) {
         tool.Assign(toolbar->userToolMode);
         toolbar->RefreshTool();
-        emit main.panels.brushRepaint();
         settings.tailSwitched = false;
     }
     const TMDIChild* window = ActiveDocumentWindow(main);
@@ -101,7 +100,6 @@ void FollowPenEnd(TMainForm& main)
             tool.brushMode = kEraserSub;
         }
         toolbar->ReselectTool();
-        emit main.panels.brushRepaint();
         settings.tailSwitched = true;
     }
 }

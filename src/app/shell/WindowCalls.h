@@ -9,8 +9,8 @@ namespace kiln {
 class TMDIChild;
 
 // Questions and commands of panels, dialogs and the document window that
-// are not in the program yet; their updates go through PanelNotifier
-// instead. Each is named after the window operation it stands for; when
+// are not in the program yet; what changed goes through the change
+// notices instead. Each is named after the window operation it stands for; when
 // that window lands, its call takes the place of the one here (PENDING.md
 // lists them). The windows call the set of their services; the default set
 // does nothing and answers as a program without those windows is: the

@@ -9,7 +9,7 @@
 #include "app/document/DocSelect.h"
 #include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
@@ -133,7 +133,7 @@ TEST_F(SelectWidthTest, TheOutsideBorderPaintsThreePixelsInTheForegroundColour)
     dialogs.width = 3;
     dialogs.side = 1;
     // The layer panel hears of the painted layer.
-    QSignalSpy layerPanel(&services.panels, &PanelNotifier::layerRepaint);
+    QSignalSpy layerPanel(&services.notices, &DocumentNotifier::layerPixelsChanged);
     DocSelectBorder(*main, dialogs);
     EXPECT_EQ(dialogs.captions, std::vector<std::string> { "描边选区" });
     ASSERT_EQ(window->undo.GetCount(), 1);

@@ -17,7 +17,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -131,7 +131,7 @@ TEST_F(SelectRangeRoadTest, DisplaySettingsStoreTheDialogsValues)
         Pick("SelectSettingItem", "SelectItem");
     };
     std::string labels;
-    QSignalSpy refreshed(&services.panels, &PanelNotifier::navigatorButtons);
+    QSignalSpy refreshed(&services.notices, &DocumentNotifier::historyChanged);
     answer(false, 250, 3, &labels);
     EXPECT_EQ(refreshed.count(), 1) << "Cancel refreshes too";
     EXPECT_EQ(labels, "96 120");

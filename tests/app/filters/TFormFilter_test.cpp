@@ -156,7 +156,7 @@ TEST_F(FilterFrameTest, OkAppliesAndCancelLeavesTheLayer)
         probe->calls.clear();
         int layerRefreshes = 0;
         const auto connection
-            = QObject::connect(&services.panels, &PanelNotifier::layerRepaint, [&] { ++layerRefreshes; });
+            = QObject::connect(&services.notices, &DocumentNotifier::layerPixelsChanged, [&] { ++layerRefreshes; });
         bool previewing = false;
         probe->whileOpen = [&] {
             previewing = window->view.Preview().filterPreview;

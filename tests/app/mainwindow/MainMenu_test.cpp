@@ -8,7 +8,7 @@
 #include "app/shell/ShellSteps.h"
 #include "app/shell/TAboutBox.h"
 
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
@@ -308,7 +308,7 @@ TEST_F(MainMenuTest, RotationResetKeepsTheMirror)
 TEST_F(MainMenuTest, OrientationItemsRedrawTheNavigator)
 {
     TMDIChild* window = OpenWindow("a.mdp");
-    QSignalSpy navigator(&services.panels, &PanelNotifier::navigatorRepaint);
+    QSignalSpy navigator(&services.notices, &DocumentNotifier::viewChanged);
     for (const char* item : { "ViewMirrorItem", "ViewRotEndItem", "ViewAllEndItem" }) {
         window->view.Info().SetRotation(std::numbers::pi / 5);
         const int before = navigator.count();
@@ -330,7 +330,7 @@ TEST_F(MainMenuTest, CutAndPasteRefreshAfterTheirCommand)
     for (int32_t y = 30; y < 42; ++y)
         for (int32_t x = 50; x < 57; ++x)
             selection->mask.SetPixel(x, y, 255);
-    QSignalSpy memory(&services.panels, &PanelNotifier::layerMemoryStatus);
+    QSignalSpy memory(&services.requests, &PanelRequests::memoryUseChanged);
 
     window->input.keyMode = CMangaEvent::kKeyHandMove; // Space no longer held
     Item("EditCutItem")->trigger();

@@ -1,5 +1,5 @@
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/WindowCalls.h"
@@ -40,38 +40,34 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// The panels as they will join: each update they hear is written into one
-// log under the panel operation it asks for, so the order across panels and
-// the document window shows.
-void ConnectRecordingPanels(PanelNotifier& panels, Log& log)
+// The panels as they join: each notice and request they hear is written
+// into one log, so the order across them and the document window shows.
+void ConnectRecordingPanels(TAppServices& services, Log& log)
 {
-    const auto note = [&panels, &log](auto signal, const char* name) {
-        QObject::connect(&panels, signal, &panels, [&log, name] { log.push_back(name); });
+    DocumentNotifier& notices = services.notices;
+    const auto note = [&notices, &log](auto signal, const char* name) {
+        QObject::connect(&notices, signal, &notices, [&log, name] { log.push_back(name); });
     };
-    note(&PanelNotifier::layerRepaint, "LayerRepaint");
-    note(&PanelNotifier::layerControlsSync, "LayerUpdateLayerControls");
-    note(&PanelNotifier::layerLayout, "LayerFormResize");
-    note(&PanelNotifier::layerScrollToActive, "LayerScrollToActiveLayer");
-    note(&PanelNotifier::objectRepaint, "ObjectRepaint");
-    note(&PanelNotifier::objectLayout, "ObjectFormResize");
-    note(&PanelNotifier::brushSizeShown, "BrushControlShowBrushSize");
-    note(&PanelNotifier::colorRepaint, "ColorRedraw");
-    note(&PanelNotifier::colorSyncToForeground, "ColorSyncToForeground");
-    note(&PanelNotifier::navigatorRepaint, "NaviDrawView");
-    note(&PanelNotifier::navigatorLayout, "NaviFormResize");
-    note(&PanelNotifier::navigatorButtons, "NaviUpdateButtons");
-    note(&PanelNotifier::snapModeApply, "AlignApplySnapMode");
-    note(&PanelNotifier::brushLayout, "BrushFormResize");
-    note(&PanelNotifier::brushRepaint, "BrushRepaint");
-    note(&PanelNotifier::brushPageForTool, "BrushSelectPageForTool");
-    note(&PanelNotifier::fillerRepaint, "FillerRedraw");
-    note(&PanelNotifier::fillerLayout, "FillerFormResize");
-    note(&PanelNotifier::toolbarRepaint, "ToolbarRedraw");
-    note(&PanelNotifier::toolbarReselect, "ToolbarRefreshTool");
-    note(&PanelNotifier::toolOptionsPreviews, "ControlDrawPreviews");
-    note(&PanelNotifier::colorRangeBuildPreview, "SelectRangeBuildPreview");
-    note(&PanelNotifier::colorRangeDrawPreview, "SelectRangeDrawPreview");
-    note(&PanelNotifier::layerDrawPreview, "LayerDrawPreview");
+    note(&DocumentNotifier::layersChanged, "Layers");
+    note(&DocumentNotifier::activeLayerChanged, "ActiveLayer");
+    note(&DocumentNotifier::layerPropertiesChanged, "Properties");
+    note(&DocumentNotifier::layerPixelsChanged, "Pixels");
+    note(&DocumentNotifier::layerObjectsChanged, "Objects");
+    note(&DocumentNotifier::selectionChanged, "Selection");
+    note(&DocumentNotifier::canvasSizeChanged, "Canvas");
+    note(&DocumentNotifier::viewChanged, "View");
+    note(&DocumentNotifier::historyChanged, "History");
+    note(&DocumentNotifier::activeDocumentChanged, "ActiveDocument");
+    note(&DocumentNotifier::toolChanged, "Tool");
+    note(&DocumentNotifier::toolOptionsChanged, "ToolOptions");
+    note(&DocumentNotifier::colourChanged, "Colour");
+    note(&DocumentNotifier::brushChanged, "Brush");
+    note(&DocumentNotifier::brushSizeChanged, "BrushSize");
+    note(&DocumentNotifier::brushListsChanged, "BrushLists");
+    PanelRequests& requests = services.requests;
+    QObject::connect(&requests, &PanelRequests::drawLayerPreview, &requests, [&log] { log.push_back("LayerPreview"); });
+    QObject::connect(
+        &requests, &PanelRequests::colourRangePreview, &requests, [&log] { log.push_back("ColourRangePreview"); });
 }
 
 // Stands in for the questions of the panels and the document window's
@@ -146,7 +142,7 @@ protected:
         test::MainFormSuite::SetUp();
         services.windowCalls = &calls;
         main = test::MakeScratchMainForm(scratch, services);
-        ConnectRecordingPanels(main->panels, log);
+        ConnectRecordingPanels(services, log);
         SetCursorBackend(&cursor);
         SetMessageBoxBackend(&boxes);
     }
@@ -181,42 +177,36 @@ protected:
     std::vector<std::unique_ptr<FrameLog>> frames;
 };
 
-// What every bit asks for, in serving order, with a document window "A".
+// What every bit says, in serving order, with a document window "A". Bits
+// that stand for one change say it once; the page's picture stale with the
+// layer list and the navigator's picture is one change of pixels.
 const Log kEveryBitInOrder = {
-    "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back", // 0x400
-    "BrushControlShowBrushSize", // 0x4
+    "BrushLists", // 0x400
+    "BrushSize", // 0x4
     "ViewRedraw A", // 0x100
     // The view's own resize sets the bars' range before the rest of the
     // relayout.
-    "ScrollBars", "ViewRedraw A", "NaviDrawView", // 0x200
+    "ScrollBars", "ViewRedraw A", "View", // 0x200
     "ScrollBars", // 0x200000
-    "LayerDrawPreview", // 0x400000
-    "LayerScrollToActiveLayer", // 0x100000
-    "ColorRedraw", // 0x8
-    "ColorSyncToForeground", // 0x1000
-    "LayerRepaint", "LayerUpdateLayerControls", // 0x1
-    "LayerFormResize", "LayerUpdateLayerControls", // 0x800
-    "ObjectRepaint", // 0x2
-    "ObjectFormResize", // 0x80
-    "FillerRedraw", // 0x4000
-    "FillerFormResize", // 0x8000
-    "NaviDrawView", // 0x10
-    "NaviFormResize", // 0x20
-    "AlignApplySnapMode", // 0x40
-    "ControlDrawPreviews", // 0x80000
-    "ToolbarRedraw", "ControlDrawPreviews", // 0x10000
-    "ToolbarRefreshTool", "BrushSelectPageForTool", // 0x20000
-    "SelectRangeBuildPreview", "SelectRangeDrawPreview", // 0x40000
+    "LayerPreview", // 0x400000
+    "ActiveLayer", // 0x100000
+    "Colour", // 0x8, 0x1000
+    "Layers", // 0x800
+    "Objects", // 0x2, 0x80, 0x4000, 0x8000
+    "Pixels", // 0x1, 0x10, 0x20
+    "ToolOptions", // 0x40, 0x80000, 0x10000
+    "Tool", // 0x20000
+    "Selection", "ColourRangePreview", // 0x40000
 };
 
 Log WithoutDocumentWindow(Log calls)
 {
-    // The window's relayout asks the navigator for a repaint of its own.
-    const Log relayout = { "ScrollBars", "ViewRedraw A", "NaviDrawView" };
+    // The window's relayout says the view changed.
+    const Log relayout = { "ScrollBars", "ViewRedraw A", "View" };
     if (auto at = std::search(calls.begin(), calls.end(), relayout.begin(), relayout.end()); at != calls.end())
         calls.erase(at, at + 3);
     std::erase_if(calls, [](const std::string& c) {
-        return c.ends_with(" A") || c == "LayerDrawPreview" || c == "ScrollBars" || c == "LayerScrollToActiveLayer";
+        return c.ends_with(" A") || c == "LayerPreview" || c == "ScrollBars" || c == "ActiveLayer";
     });
     return calls;
 }
@@ -236,11 +226,12 @@ TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
         { "every bit", kEveryBit, true, kEveryBitInOrder },
         { "every bit, no document", kEveryBit, false, WithoutDocumentWindow(kEveryBitInOrder) },
         { "document bits, no document", 0x100 | 0x200 | 0x100000 | 0x200000 | 0x400000, false, {} },
-        { "layer panel, no document", 0x1, false, { "LayerRepaint", "LayerUpdateLayerControls" } },
+        { "layer panel, no document", 0x1, false, { "Properties" } },
         { "layout before redraw is not asked", 0x200 | 0x100, true,
-            { "ViewRedraw A", "ScrollBars", "ViewRedraw A", "NaviDrawView" } },
-        { "tool options once per bit", 0x10000 | 0x80000, false,
-            { "ControlDrawPreviews", "ToolbarRedraw", "ControlDrawPreviews" } },
+            { "ViewRedraw A", "ScrollBars", "ViewRedraw A", "View" } },
+        { "tool options once for three bits", 0x10000 | 0x80000 | 0x40, false, { "ToolOptions" } },
+        { "a layer's row and the navigator's picture", 0x1 | 0x10, true, { "Properties", "View" } },
+        { "the page's picture with them", 0x1 | 0x10 | 0x20, true, { "Pixels" } },
     };
     for (const Case& c : cases) {
         std::unique_ptr<TMDIChild> window(c.documentWindow ? OpenWindow("A") : nullptr);
@@ -256,28 +247,28 @@ TEST_F(RefreshDispatchTest, EachBitReachesItsReceiversInOrder)
         RefreshFlags bit;
         Log expected;
     } cases[] = {
-        { RefreshLayerPanel, { "LayerRepaint", "LayerUpdateLayerControls" } },
-        { RefreshObjectPanel, { "ObjectRepaint" } },
-        { RefreshBrushControl, { "BrushControlShowBrushSize" } },
-        { RefreshColorPanel, { "ColorRedraw" } },
-        { RefreshNavigator, { "NaviDrawView" } },
-        { RefreshNavigatorLayout, { "NaviFormResize" } },
-        { RefreshSnapPanel, { "AlignApplySnapMode" } },
-        { RefreshObjectPanelLayout, { "ObjectFormResize" } },
+        { RefreshLayerPanel, { "Properties" } },
+        { RefreshObjectPanel, { "Objects" } },
+        { RefreshBrushControl, { "BrushSize" } },
+        { RefreshColorPanel, { "Colour" } },
+        { RefreshNavigator, { "View" } },
+        { RefreshNavigatorLayout, { "Pixels" } },
+        { RefreshSnapPanel, { "ToolOptions" } },
+        { RefreshObjectPanelLayout, { "Objects" } },
         { RefreshDocument, { "ViewRedraw A" } },
-        { RefreshDocumentLayout, { "ScrollBars", "ViewRedraw A", "NaviDrawView" } },
-        { RefreshBrushPanel, { "wait cursor", "BrushFormResize", "BrushRepaint", "cursor back" } },
-        { RefreshLayerPanelLayout, { "LayerFormResize", "LayerUpdateLayerControls" } },
-        { RefreshColorSync, { "ColorSyncToForeground" } },
-        { RefreshFillerPanel, { "FillerRedraw" } },
-        { RefreshFillerPanelLayout, { "FillerFormResize" } },
-        { RefreshToolbar, { "ToolbarRedraw", "ControlDrawPreviews" } },
-        { RefreshToolSelection, { "ToolbarRefreshTool", "BrushSelectPageForTool" } },
-        { RefreshColorRange, { "SelectRangeBuildPreview", "SelectRangeDrawPreview" } },
-        { RefreshToolOptions, { "ControlDrawPreviews" } },
-        { RefreshLayerScroll, { "LayerScrollToActiveLayer" } },
+        { RefreshDocumentLayout, { "ScrollBars", "ViewRedraw A", "View" } },
+        { RefreshBrushPanel, { "BrushLists" } },
+        { RefreshLayerPanelLayout, { "Layers" } },
+        { RefreshColorSync, { "Colour" } },
+        { RefreshFillerPanel, { "Objects" } },
+        { RefreshFillerPanelLayout, { "Objects" } },
+        { RefreshToolbar, { "ToolOptions" } },
+        { RefreshToolSelection, { "Tool" } },
+        { RefreshColorRange, { "Selection", "ColourRangePreview" } },
+        { RefreshToolOptions, { "ToolOptions" } },
+        { RefreshLayerScroll, { "ActiveLayer" } },
         { RefreshScrollBars, { "ScrollBars" } },
-        { RefreshLayerPreview, { "LayerDrawPreview" } },
+        { RefreshLayerPreview, { "LayerPreview" } },
     };
     OpenWindow("A");
     RefreshFlags seen = 0;
@@ -300,7 +291,7 @@ TEST_F(RefreshDispatchTest, TheActiveWindowIsTheOneServed)
     ASSERT_EQ(ActiveDocumentWindow(*main), first);
     log.clear();
     UpdatePanels(*main, 0x100 | 0x400000);
-    EXPECT_EQ(log, (Log { "ViewRedraw A", "LayerDrawPreview" }));
+    EXPECT_EQ(log, (Log { "ViewRedraw A", "LayerPreview" }));
 
     // A closed window is freed and no longer served.
     first->close();
@@ -341,7 +332,7 @@ TEST_F(RefreshDispatchTest, ColorRangeBitBringsTheDialogForward)
     ASSERT_TRUE(dialog.isHidden());
     UpdatePanels(*main, 0x40000);
     EXPECT_FALSE(dialog.isHidden());
-    EXPECT_EQ(log, (Log { "SelectRangeBuildPreview", "SelectRangeDrawPreview" }));
+    EXPECT_EQ(log, (Log { "Selection", "ColourRangePreview" }));
     main->forms[static_cast<size_t>(index)] = nullptr;
 }
 
@@ -349,7 +340,7 @@ TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
 {
     RefreshAfterCommand(*main);
     RelayoutDocumentPanels(*main);
-    EXPECT_EQ(log, (Log { "NaviUpdateButtons" }));
+    EXPECT_EQ(log, (Log { "History" }));
 
     TMDIChild* window = OpenWindow("A");
     // A key the handler still holds, its release lost to a menu.
@@ -357,14 +348,12 @@ TEST_F(RefreshDispatchTest, AfterACommandAndRelayoutTheDocumentWindowComesFirst)
     ASSERT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove);
     log.clear();
     RefreshAfterCommand(*main);
-    EXPECT_EQ(log, (Log { "ViewRedraw A", "NaviUpdateButtons" }));
+    EXPECT_EQ(log, (Log { "ViewRedraw A", "History" }));
     EXPECT_TRUE(window->input.IsKeyboardIdle());
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
     log.clear();
     RelayoutDocumentPanels(*main);
-    EXPECT_EQ(log,
-        (Log {
-            "ScrollBars", "ViewRedraw A", "NaviDrawView", "NaviFormResize", "LayerFormResize", "ObjectFormResize" }));
+    EXPECT_EQ(log, (Log { "ScrollBars", "ViewRedraw A", "View", "Layers" }));
 }
 
 TEST_F(RefreshDispatchTest, NewDocumentWindowSitsInTheMdiAreaWithItsCaption)

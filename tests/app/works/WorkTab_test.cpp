@@ -467,7 +467,7 @@ TEST_F(WorkTabTest, PressShowsThePageAndOnlyADropWritesTheFile)
     EXPECT_EQ(layers->StatusBar->currentMessage(), QStringLiteral("p1.mdp (1654 * 2339 / 600dpi)"));
     // The memory line of the open page's window is for the layer tab: the
     // timer's call leaves the page's line standing.
-    emit services.panels.layerMemoryStatus();
+    emit services.requests.memoryUseChanged();
     EXPECT_EQ(layers->StatusBar->currentMessage(), QStringLiteral("p1.mdp (1654 * 2339 / 600dpi)"));
     EXPECT_EQ(work.selected, 0);
     EXPECT_FALSE(DoesFileExist(work.path));

@@ -1,5 +1,7 @@
 #include "app/panels/brushes/TFormBrush.h"
 
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/NamedWidget.h"
@@ -7,6 +9,7 @@
 #include "input/TMangaToolMode.h"
 #include "lists/CMangaBrushListView.h"
 #include "lists/CMangaTextureView.h"
+#include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/CConfigFile.h"
 #include "util/FileSystem.h"
@@ -144,13 +147,36 @@ TFormBrush::TFormBrush(TMainForm& main)
     resize(kClientWidth, MainMenuBrush->sizeHint().height() + kClientHeight + kStatusHeight);
     PlaceFrame();
 
-    PanelNotifier& notifier = m_services.panels;
-    connect(&notifier, &PanelNotifier::brushLayout, this, &TFormBrush::FormResize);
-    connect(&notifier, &PanelNotifier::brushRepaint, this, &TFormBrush::Repaint);
-    connect(&notifier, &PanelNotifier::brushPageForTool, this, &TFormBrush::SelectPageForTool);
+    ConnectNotices();
     setAcceptDrops(true);
     if (main.TimerTablet)
         connect(main.TimerTablet, &QTimer::timeout, this, &TFormBrush::TrackCursorLeave);
+}
+
+void TFormBrush::ConnectNotices()
+{
+    DocumentNotifier& notices = m_services.notices;
+    connect(&notices, &DocumentNotifier::brushListsChanged, this, [this] {
+        // Laying out the brush lists redraws every thumbnail.
+        const WaitCursorScope wait;
+        FormResize();
+        Repaint();
+    });
+    // The tool decides the page shown and which brushes draw dimmed.
+    connect(&notices, &DocumentNotifier::toolChanged, this, [this] {
+        SelectPageForTool();
+        Repaint();
+    });
+    // The brushes are drawn as big as they look on the page.
+    connect(&notices, &DocumentNotifier::viewChanged, this, [this] {
+        const TMDIChild* window = ActiveDocumentWindow(m_main);
+        const double zoom = window ? window->view.Info().Zoom() : 0.0;
+        if (zoom != shownZoom) {
+            shownZoom = zoom;
+            Repaint();
+        }
+    });
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, &TFormBrush::Repaint);
 }
 
 TFormBrush::~TFormBrush()

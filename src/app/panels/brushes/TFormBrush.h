@@ -285,6 +285,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The changes the window shows.
+    void ConnectNotices();
+    // The zoom of the page the brushes were last drawn for.
+    double shownZoom = -1.0;
     // Menu bar, client area and status bar to the window's size.
     void PlaceFrame();
     void BuildMenus();

@@ -1,7 +1,7 @@
 #include "app/panels/brushes/TFormBrushControl.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
@@ -98,14 +98,27 @@ TFormBrushControl::TFormBrushControl(TMainForm& main)
     StatusBar->setSizeGripEnabled(false);
     StatusBar->setFixedHeight(kStatusHeight);
 
-    PanelNotifier& notifier = m_services.panels;
-    connect(&notifier, &PanelNotifier::brushSizeShown, this, &TFormBrushControl::ShowBrushSize);
-    connect(&notifier, &PanelNotifier::brushControlLoad, this, [this] {
+    // The sliders show the brush the tool state's stroke draws with.
+    DocumentNotifier& notices = m_services.notices;
+    const auto load = [this] {
         LoadFromBrush();
         Redraw();
         ShowValueText(kSizeText);
+    };
+    connect(&notices, &DocumentNotifier::brushChanged, this, load);
+    connect(&notices, &DocumentNotifier::toolChanged, this, load);
+    connect(&notices, &DocumentNotifier::brushSizeChanged, this, &TFormBrushControl::ShowBrushSize);
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, &TFormBrushControl::ShowBrushSize);
+    // The size read-out is in the page's pixels as the window shows them.
+    connect(&notices, &DocumentNotifier::viewChanged, this, [this] {
+        const TMDIChild* window = ActiveDocumentWindow(m_main);
+        const double zoom = window ? window->view.Info().Zoom() : 0.0;
+        if (zoom != shownZoom) {
+            shownZoom = zoom;
+            ShowBrushSize();
+        }
     });
-    connect(&notifier, &PanelNotifier::hoverCheck, this, &TFormBrushControl::CheckMouseLeave);
+    connect(&m_services.requests, &PanelRequests::pointerLeaveCheck, this, &TFormBrushControl::CheckMouseLeave);
 }
 
 TFormBrushControl::~TFormBrushControl() = default;
@@ -293,7 +306,7 @@ void TFormBrushControl::FormMouseDown(uint8_t button, int32_t x, int32_t y)
         view.sizeBar.SetValue(0, b->size);
         ShowStatus(QString::fromUtf8(kResetText));
         resetTime = GetTickMs();
-        emit m_services.panels.brushLayout();
+        emit m_services.notices.brushListsChanged();
     }
     Redraw();
 }
@@ -319,8 +332,7 @@ void TFormBrushControl::FormMouseUp()
         window->view.BlitToWindow(window->ViewWindow());
     view.MouseUp();
     Redraw();
-    const WaitCursorScope wait;
-    emit m_services.panels.brushLayout();
+    emit m_services.notices.brushListsChanged();
 }
 
 void TFormBrushControl::mousePressEvent(QMouseEvent* event)

@@ -91,6 +91,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The zoom of the page the size read-out was last shown for.
+    double shownZoom = -1.0;
     // Surface and status bar to the window's size.
     void PlaceFrame();
     void ShowStatus(const QString& text);

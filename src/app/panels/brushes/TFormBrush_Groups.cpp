@@ -1,7 +1,7 @@
 #include "app/panels/brushes/TFormBrush.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/IBrushDesigner.h"
@@ -135,11 +135,10 @@ int32_t TFormBrush::ApplySelectedBrush()
     // The brush control panel loads the stroke's brush too; taken here, a
     // stroke draws with the applied brush whichever panels are built.
     control.LoadStrokeBrush(m_services.toolMode);
-    emit m_services.panels.brushControlLoad();
     m_services.align->ResetMarks();
     if (TMDIChild* window = ActiveDocumentWindow(m_main))
         window->RedrawDocument();
-    emit m_services.panels.toolOptionsUpdate();
+    emit m_services.notices.brushChanged();
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "app/panels/colour/TFormColor.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/PanelInput.h"
@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -79,7 +80,7 @@ TFormColor::TFormColor(TMainForm& main_)
     : TFloatingPanel(&main_, "ColorWindow")
     , main(main_)
     , control(*main_.services.control)
-    , panels(main_.services.panels)
+    , requests(main_.services.requests)
 {
     setObjectName(QStringLiteral("FormColor"));
     setWindowTitle(QStringLiteral("颜色"));
@@ -102,8 +103,16 @@ TFormColor::TFormColor(TMainForm& main_)
     CopyItem = PopupMenu->addAction(QStringLiteral("&Copy"));
     CopyItem->setObjectName(QStringLiteral("CopyItem"));
     connect(CopyItem, &QAction::triggered, this, &TFormColor::CopyItemClick);
-    connect(&panels, &PanelNotifier::colorRepaint, this, &TFormColor::Redraw);
-    connect(&panels, &PanelNotifier::colorSyncToForeground, this, &TFormColor::SyncToForeground);
+    // A colour set elsewhere moves the picker to it; a new background only
+    // redraws the boxes.
+    connect(&main_.services.notices, &DocumentNotifier::colourChanged, this, [this] {
+        if (announcing)
+            return;
+        if (control.GetForeColor() == shownFore)
+            Redraw();
+        else
+            ShowForeground();
+    });
 }
 
 void TFormColor::FormCreate(const CConfigFile& config)
@@ -219,19 +228,26 @@ void TFormColor::ResetColors()
     UpdateReadouts();
 }
 
-void TFormColor::SyncToForeground()
+void TFormColor::ShowForeground()
 {
     // Five squares are rendered and searched.
     const WaitCursorScope wait;
-    picker.SetColor(control.GetForeColor());
+    shownFore = control.GetForeColor();
+    picker.SetColor(shownFore);
     Redraw();
-    SyncPalettePanel();
-    emit panels.toolOptionsPreviews();
 }
 
-void TFormColor::SyncPalettePanel()
+void TFormColor::SyncToForeground()
 {
-    emit panels.paletteSelectForeground();
+    ShowForeground();
+    AnnounceColour();
+}
+
+void TFormColor::AnnounceColour()
+{
+    shownFore = control.GetForeColor();
+    const QScopedValueRollback<bool> guard(announcing, true);
+    emit main.services.notices.colourChanged();
 }
 
 void TFormColor::mousePressEvent(QMouseEvent* event)
@@ -265,9 +281,8 @@ void TFormColor::mouseReleaseEvent(QMouseEvent*)
 {
     picker.MouseUp();
     Redraw();
-    emit panels.toolOptionsPreviews();
     UpdateReadouts();
-    SyncPalettePanel();
+    AnnounceColour();
 }
 
 void TFormColor::CopyItemClick()

@@ -16,7 +16,7 @@ namespace kiln {
 class CConfigFile;
 class CImage32;
 class CMangaControl;
-class PanelNotifier;
+class PanelRequests;
 class TMainForm;
 
 // The picker's hue marker, 5 x 7: a triangle pointing left at the hue row,
@@ -81,13 +81,19 @@ protected:
 private:
     void FormMouseMove(int32_t x, int32_t y, bool buttonHeld);
     void ComposeBuffers();
-    // The palette window selects the foreground colour among its entries.
-    void SyncPalettePanel();
+    // The picker moved to the foreground colour and drawn.
+    void ShowForeground();
+    // The colour this panel set said to the others.
+    void AnnounceColour();
+    // The foreground colour the picker shows; the notice this panel gives is
+    // not answered by it.
+    uint32_t shownFore = 0;
+    bool announcing = false;
     bool IsStroking() const;
 
     TMainForm& main;
     CMangaControl& control;
-    PanelNotifier& panels;
+    PanelRequests& requests;
     int32_t squareLeft = 0;
     int32_t squareTop = 0;
     CImageView squareBuffer;

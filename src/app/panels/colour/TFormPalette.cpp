@@ -1,6 +1,6 @@
 #include "app/panels/colour/TFormPalette.h"
 
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/PanelInput.h"
 #include "dialogs/TFormPaletteProp.h"
@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -54,7 +55,7 @@ TFormPalette::TFormPalette(TMainForm& main_)
     : TFloatingPanel(&main_, "PaletteWindow")
     , main(main_)
     , control(*main_.services.control)
-    , panels(main_.services.panels)
+    , requests(main_.services.requests)
 {
     setObjectName(QStringLiteral("FormPalette"));
     setWindowTitle(QStringLiteral("色板库"));
@@ -86,8 +87,12 @@ TFormPalette::TFormPalette(TMainForm& main_)
     connect(SpeedButtonDelete, &QToolButton::clicked, this, &TFormPalette::SpeedButtonDeleteClick);
     connect(ComboBox, &QComboBox::activated, this, &TFormPalette::ComboBoxSelect);
     connect(ScrollBar, &QScrollBar::valueChanged, this, &TFormPalette::Repaint);
-    connect(&panels, &PanelNotifier::paletteSelectForeground, this, &TFormPalette::SyncToForeground);
-    connect(&panels, &PanelNotifier::hoverCheck, this, &TFormPalette::CheckMouseLeave);
+    // The entry of a foreground colour set elsewhere is selected.
+    connect(&main_.services.notices, &DocumentNotifier::colourChanged, this, [this] {
+        if (!announcing)
+            SyncToForeground();
+    });
+    connect(&requests, &PanelRequests::pointerLeaveCheck, this, &TFormPalette::CheckMouseLeave);
 }
 
 TFormPalette::~TFormPalette() = default;
@@ -231,6 +236,12 @@ void TFormPalette::SyncToForeground()
     UpdateStatus();
 }
 
+void TFormPalette::AnnounceColour()
+{
+    const QScopedValueRollback<bool> guard(announcing, true);
+    emit main.services.notices.colourChanged();
+}
+
 void TFormPalette::HandleViewEvent(const TPaletteViewEvent& event)
 {
     if (event.kind == 1) {
@@ -238,8 +249,7 @@ void TFormPalette::HandleViewEvent(const TPaletteViewEvent& event)
     } else if (event.kind == 2 && view.group && event.backIndex >= 0
         && event.backIndex < static_cast<int>(view.group->size())) {
         control.backColor = (*view.group)[static_cast<size_t>(event.backIndex)].color;
-        emit panels.colorRepaint();
-        emit panels.toolOptionsPreviews();
+        AnnounceColour();
         Repaint();
     }
 }
@@ -249,10 +259,8 @@ void TFormPalette::SelectEntry(int index)
     if (!view.group || index < 0 || index >= static_cast<int>(view.group->size()))
         return;
     control.SetForeColor((*view.group)[static_cast<size_t>(index)].color);
-    // The colour panel follows and has this window select the first entry
-    // of the colour; the clicked one is selected even when it is a later one.
-    emit panels.colorSyncToForeground();
-    emit panels.toolOptionsPreviews();
+    // The clicked entry is selected even when an earlier one has the colour.
+    AnnounceColour();
     view.SetSelected(index);
     UpdateStatus();
     Repaint();
@@ -318,7 +326,7 @@ void TFormPalette::ComboBoxSelect(int index)
     if (index < 0 || index >= kGroupCount)
         return;
     view.Attach(bar.get(), kPanelHeight, &groups[static_cast<size_t>(index)]);
-    emit panels.colorSyncToForeground();
+    SyncToForeground();
     FormResize();
 }
 

@@ -19,7 +19,7 @@ namespace kiln {
 
 class CConfigFile;
 class CMangaControl;
-class PanelNotifier;
+class PanelRequests;
 class TMainForm;
 
 // The palette window: six groups of named colours, one shown as a grid of
@@ -92,7 +92,11 @@ private:
 
     TMainForm& main;
     CMangaControl& control;
-    PanelNotifier& panels;
+    PanelRequests& requests;
+    // The colour this window set said to the others, which it does not
+    // answer itself.
+    void AnnounceColour();
+    bool announcing = false;
     std::unique_ptr<QtViewScrollBar> bar;
     CImageView colorBox;
     CHookMessage comboHook;

@@ -1,7 +1,7 @@
 #include "app/panels/layers/TFormLayer.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/NamedWidget.h"
@@ -146,17 +146,48 @@ TFormLayer::TFormLayer(TMainForm& main)
     resize(kClientWidth, MainMenu->sizeHint().height() + kClientHeight);
     PlaceControls();
 
-    PanelNotifier& panels = main.services.panels;
-    connect(&panels, &PanelNotifier::layerRepaint, this, &TFormLayer::Repaint);
-    connect(&panels, &PanelNotifier::layerControlsSync, this, &TFormLayer::UpdateLayerControls);
-    connect(&panels, &PanelNotifier::layerLayout, this, &TFormLayer::FormResize);
-    connect(&panels, &PanelNotifier::layerScrollToActive, this, &TFormLayer::ScrollToActiveLayer);
-    connect(&panels, &PanelNotifier::layerMemoryStatus, this, &TFormLayer::UpdateMemoryStatus);
-    connect(&panels, &PanelNotifier::layerWorkAfterLastWindow, this, &TFormLayer::ShowWorkAfterLastWindow);
-    connect(&panels, &PanelNotifier::layerHidePagePreview, this, &TFormLayer::EndLayerPreview);
-    connect(&panels, &PanelNotifier::layerDrawPreview, this, &TFormLayer::DrawLayerPreview);
-    connect(&panels, &PanelNotifier::hoverCheck, this, &TFormLayer::TrackCursorLeave);
+    ConnectNotices();
     connect(LayerPropertyItem, &QAction::triggered, this, &TFormLayer::LayerPropertyItemClick);
+}
+
+// The list shows the active page's layers: their rows, thumbnails and the
+// controls of the active one.
+void TFormLayer::ConnectNotices()
+{
+    DocumentNotifier& notices = m_main.services.notices;
+    const auto relayout = [this] {
+        FormResize();
+        UpdateLayerControls();
+    };
+    const auto repaint = [this] {
+        Repaint();
+        UpdateLayerControls();
+    };
+    connect(&notices, &DocumentNotifier::layersChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::activeLayerChanged, this, &TFormLayer::ScrollToActiveLayer);
+    connect(&notices, &DocumentNotifier::layerPropertiesChanged, this, repaint);
+    connect(&notices, &DocumentNotifier::layerPixelsChanged, this, repaint);
+    // A vector layer's thumbnail shows its objects.
+    connect(&notices, &DocumentNotifier::layerObjectsChanged, this, &TFormLayer::Repaint);
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, [this] {
+        if (!ActiveDocumentWindow(m_main))
+            ShowWorkAfterLastWindow();
+        FormResize();
+        UpdateLayerControls();
+        UpdateMemoryStatus();
+    });
+    PanelRequests& requests = m_main.services.requests;
+    connect(&requests, &PanelRequests::memoryUseChanged, this, &TFormLayer::UpdateMemoryStatus);
+    connect(&requests, &PanelRequests::histogramUpdated, this, &TFormLayer::Repaint);
+    connect(&requests, &PanelRequests::endLayerPreview, this, &TFormLayer::EndLayerPreview);
+    connect(&requests, &PanelRequests::drawLayerPreview, this, &TFormLayer::DrawLayerPreview);
+    connect(&requests, &PanelRequests::pointerLeaveCheck, this, &TFormLayer::TrackCursorLeave);
+    // The row under the pointer shows what a click with the held keys does.
+    connect(&requests, &PanelRequests::modifierKeysChanged, this, [this] {
+        if (IsCursorInList())
+            Repaint();
+    });
 }
 
 TFormLayer::~TFormLayer()

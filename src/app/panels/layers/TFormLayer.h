@@ -189,6 +189,8 @@ public:
     void ScrollBarYScroll(int position);
     // No document window is left: the work's pages come back.
     void ShowWorkAfterLastWindow();
+    // Each notice the panel shows, and the requests it answers.
+    void ConnectNotices();
     // A document saved at path: the page of the work it is reads its
     // thumbnail again. The work file is not written.
     void RefreshSavedPage(const std::string& path);

@@ -1,7 +1,7 @@
 #include "app/panels/layers/TFormLayerProperty.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/colour/TFormColor.h"
@@ -394,7 +394,7 @@ void TFormLayerProperty::PaintBoxPreviewMouseDown(int32_t x, int32_t y)
     const int32_t a = Trunc((x - thumbX) * scale);
     const int32_t b = Trunc((y - thumbY) * scale);
     window->view.ScrollToPoint(window->ViewWindow(), a, b, true);
-    emit m_main.services.panels.navigatorRepaint();
+    emit window->notices.viewChanged();
 }
 
 void TFormLayerProperty::ComboBoxModeSelect()

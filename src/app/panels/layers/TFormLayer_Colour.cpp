@@ -1,7 +1,7 @@
 #include "app/panels/layers/TFormLayer.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
@@ -95,7 +95,7 @@ void TFormLayer::SetForegroundFromLayerColour(bool popup)
     if (!layer)
         return;
     m_main.services.control->SetForeColor(layer->prop.color);
-    emit m_main.panels.colorSyncToForeground();
+    emit m_main.services.notices.colourChanged();
 }
 
 void TFormLayer::EditFore2LayerItemClick()

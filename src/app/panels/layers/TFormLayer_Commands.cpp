@@ -1,7 +1,6 @@
 #include "app/panels/layers/TFormLayer.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
@@ -74,13 +73,10 @@ void TFormLayer::AddLayerCommand(
         window->view.UpdateLayout(true, false, -1);
     else
         document.SetActiveLayer(index);
-    FormResize();
-    UpdateLayerControls();
     if (modifies)
         document.SetModified();
     window->RedrawDocument();
-    emit m_main.panels.navigatorLayout();
-    emit m_main.panels.objectLayout();
+    emit window->notices.layersChanged(index, index);
 }
 
 // Adding a 1-bit layer leaves the modified flag alone; the undo record
@@ -117,9 +113,8 @@ void TFormLayer::LayerCopyItemClick()
     const int32_t index = document.GetActiveLayerIndex();
     window->undo.PushLayerAdd(index, "Layer (Copy)");
     document.SetActiveLayer(index);
-    FormResize();
-    UpdateLayerControls();
-    UpdatePanels(m_main, RefreshDocument | RefreshObjectPanelLayout | RefreshNavigatorLayout);
+    window->RedrawDocument();
+    emit window->notices.layersChanged(index, index);
 }
 
 void TFormLayer::LayerRasterItemClick()
@@ -141,11 +136,12 @@ void TFormLayer::LayerRasterItemClick()
     CMangaLayer* layer = document.AddLayer32(nullptr);
     if (!layer)
         return;
-    window->undo.PushLayerAdd(document.GetActiveLayerIndex(), "Layer (Rasterize)");
+    const int32_t index = document.GetActiveLayerIndex();
+    window->undo.PushLayerAdd(index, "Layer (Rasterize)");
     layer->pixels32.Assign(raster);
     EditRefreshLayer(document, *layer);
-    FormResize();
-    UpdatePanels(m_main, RefreshDocument | RefreshObjectPanelLayout | RefreshNavigatorLayout);
+    window->RedrawDocument();
+    emit window->notices.layersChanged(index, index);
 }
 
 void TFormLayer::LayerDeleteItemClick()
@@ -164,9 +160,7 @@ void TFormLayer::LayerDeleteItemClick()
     // top layer becomes active when the top one went.
     document.DeleteLayer(index);
     window->FormResize();
-    FormResize();
-    emit m_main.panels.navigatorLayout();
-    emit m_main.panels.objectLayout();
+    emit window->notices.layersChanged(index, index);
 }
 
 void TFormLayer::EditCombineItemClick()

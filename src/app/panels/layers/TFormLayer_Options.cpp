@@ -1,7 +1,7 @@
 #include "app/panels/layers/TFormLayer.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
@@ -106,9 +106,9 @@ void TFormLayer::ComboBoxModeSelect()
     window->undo.PushLayerProp(document.GetActiveLayerIndex(), layer.prop, "Layer Property (Mode)");
     layer.prop.mode = static_cast<TLayerBlendMode>(std::max(ComboBoxMode->currentIndex(), 0));
     document.SetAllDirty();
-    emit m_main.panels.navigatorLayout();
     window->RedrawDocument();
-    Repaint();
+    emit window->notices.layerPixelsChanged(
+        document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
 }
 
 void TFormLayer::CheckBoxLockClick()
@@ -157,8 +157,8 @@ void TFormLayer::PaintBoxAlphaMouseUp()
             layer.prop.alpha = static_cast<uint8_t>(alphaSlider.GetValue(0));
             document.SetAllDirty();
             window->RedrawDocument();
-            Repaint();
-            emit m_main.panels.navigatorLayout();
+            emit window->notices.layerPixelsChanged(
+                document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
         }
     }
     alphaSlider.MouseUp();
@@ -218,11 +218,13 @@ void TFormLayer::SetActiveLayerAA(uint8_t mode)
     TMDIChild* window = ActiveLayerWindow();
     if (!window || !layerList || layerList->LayerAtPointer(&window->view) == -1)
         return;
-    window->engine->GetActiveLayer()->prop.aa = mode;
+    CMangaEngine& document = *window->engine;
+    document.GetActiveLayer()->prop.aa = mode;
     window->FormResize();
-    FormResize();
-    emit m_main.panels.objectLayout();
-    emit m_main.panels.navigatorLayout();
+    // Smoothing changes how the layer's objects are drawn.
+    const int active = document.GetActiveLayerIndex();
+    emit window->notices.layerObjectsChanged(active);
+    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height));
 }
 
 } // namespace kiln

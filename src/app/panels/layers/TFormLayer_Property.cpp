@@ -4,7 +4,7 @@
 #include "app/panels/layers/TFormLayer.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/layers/LayerPropertyDialogs.h"
@@ -123,19 +123,24 @@ void TFormLayer::EditLayerHalftone(int32_t index)
         // The dialog applied its changes live; the old screen comes back.
         const WaitCursorScope wait;
         layer->SetHalftone(oldType, oldLines, false);
-        emit m_main.services.panels.objectLayout();
+        emit window->notices.layerObjectsChanged(index);
     }
 }
 
 void TFormLayer::RefreshAfterProperty()
 {
-    UpdateLayerControls();
-    Repaint();
-    if (TMDIChild* window = ActiveDocumentWindow(m_main))
-        window->FormResize();
-    PanelNotifier& panels = m_main.services.panels;
-    emit panels.navigatorLayout();
-    emit panels.objectLayout();
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    if (!window || !window->engine) {
+        UpdateLayerControls();
+        Repaint();
+        return;
+    }
+    window->FormResize();
+    const CMangaEngine& document = *window->engine;
+    const int active = document.GetActiveLayerIndex();
+    emit window->notices.layerPropertiesChanged(active);
+    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height));
+    emit window->notices.layerObjectsChanged(active);
 }
 
 } // namespace kiln

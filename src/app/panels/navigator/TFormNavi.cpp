@@ -1,7 +1,7 @@
 #include "app/panels/navigator/TFormNavi.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/PanelInput.h"
@@ -55,7 +55,7 @@ QString StepText(const char* arrows, const TUndoData* step)
 TFormNavi::TFormNavi(TMainForm& main_)
     : TFloatingPanel(&main_, "NaviWindow")
     , main(main_)
-    , panels(main_.services.panels)
+    , requests(main_.services.requests)
     , view(std::make_unique<CMangaNaviView>(main_.services.viewImages))
 {
     setObjectName(QStringLiteral("FormNavi"));
@@ -74,13 +74,25 @@ TFormNavi::TFormNavi(TMainForm& main_)
         statusPanels[i] = new QLabel(StatusBar);
         StatusBar->addWidget(statusPanels[i], int(i));
     }
-    connect(&panels, &PanelNotifier::navigatorRepaint, this, &TFormNavi::DrawView);
-    connect(&panels, &PanelNotifier::navigatorLayout, this, &TFormNavi::FormResize);
-    connect(&panels, &PanelNotifier::navigatorButtons, this, &TFormNavi::UpdateButtons);
-    connect(&panels, &PanelNotifier::navigatorFrameTime, this, &TFormNavi::ShowFrameTime);
-    connect(&panels, &PanelNotifier::navigatorClearStatus, this, &TFormNavi::ClearStatus);
-    connect(&panels, &PanelNotifier::navigatorToolBar, this, &TFormNavi::UpdateToolBar);
-    connect(&panels, &PanelNotifier::navigatorThumbnail, this, &TFormNavi::RebuildThumbnail);
+    // The navigator shows the page's picture with the part the window shows
+    // outlined: the picture is made anew when what the page shows changed,
+    // the outline drawn again when the view moved.
+    DocumentNotifier& notices = main_.services.notices;
+    connect(&notices, &DocumentNotifier::layersChanged, this, &TFormNavi::FormResize);
+    connect(&notices, &DocumentNotifier::layerPixelsChanged, this, &TFormNavi::FormResize);
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, &TFormNavi::FormResize);
+    connect(&notices, &DocumentNotifier::viewChanged, this, [this] {
+        DrawView();
+        UpdateButtons();
+    });
+    connect(&notices, &DocumentNotifier::historyChanged, this, &TFormNavi::UpdateButtons);
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, [this] {
+        UpdateToolBar();
+        FormResize();
+    });
+    connect(&requests, &PanelRequests::showFrameTime, this, &TFormNavi::ShowFrameTime);
+    connect(&requests, &PanelRequests::clearFrameTime, this, &TFormNavi::ClearStatus);
+    connect(&requests, &PanelRequests::rebuildThumbnail, this, &TFormNavi::RebuildThumbnail);
 }
 
 TFormNavi::~TFormNavi() = default;
@@ -328,11 +340,9 @@ void TFormNavi::FormMouseUp()
     TMDIChild* window = ActiveWindow();
     view->MouseUp(window ? &window->input : nullptr);
     const WaitCursorScope wait;
-    if (dragMode == 1) {
-        // A zoom changes how big the brush looks on the page.
-        emit panels.brushRepaint();
-        emit panels.brushSizeShown();
-    }
+    // A zoom changes how big the brush looks on the page.
+    if (dragMode == 1 && window)
+        emit window->notices.viewChanged();
     ClearStatus();
     UpdateButtons();
 }

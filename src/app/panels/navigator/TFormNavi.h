@@ -16,7 +16,7 @@ namespace kiln {
 class CBitmapWindow;
 class CConfigFile;
 class CMangaNaviView;
-class PanelNotifier;
+class PanelRequests;
 class QtViewWindow;
 class TMDIChild;
 class TMainForm;
@@ -103,7 +103,7 @@ private:
     TMDIChild* ActiveWindow() const;
 
     TMainForm& main;
-    PanelNotifier& panels;
+    PanelRequests& requests;
     std::unique_ptr<CMangaNaviView> view;
     std::unique_ptr<QtViewWindow> viewWindow;
     std::array<QLabel*, 2> statusPanels {};

@@ -2,7 +2,7 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/files/TFormOpenPreview.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/ObjectAddCommands.h"
@@ -207,12 +207,27 @@ TFormObject::TFormObject(TMainForm& main)
     ConnectTransformItems();
     ConnectConvertItems();
 
-    PanelNotifier& panels = main.services.panels;
-    connect(&panels, &PanelNotifier::objectRepaint, this, &TFormObject::Repaint);
-    connect(&panels, &PanelNotifier::objectLayout, this, &TFormObject::FormResize);
-    connect(&panels, &PanelNotifier::hoverCheck, this, &TFormObject::TrackCursorLeave);
-    connect(
-        &panels, &PanelNotifier::objectStatusText, this, [this](const QString& text) { StatusBar->showMessage(text); });
+    // The panel lists the objects of the active layer, or the histograms of
+    // a raster one: another layer, stack or canvas lays it out again.
+    DocumentNotifier& notices = main.services.notices;
+    connect(&notices, &DocumentNotifier::layerObjectsChanged, this, &TFormObject::FormResize);
+    connect(&notices, &DocumentNotifier::layersChanged, this, &TFormObject::FormResize);
+    connect(&notices, &DocumentNotifier::activeLayerChanged, this, &TFormObject::FormResize);
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, &TFormObject::FormResize);
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, [this] {
+        FormResize();
+        StatusBar->clearMessage();
+    });
+    PanelRequests& requests = main.services.requests;
+    connect(&requests, &PanelRequests::histogramUpdated, this, &TFormObject::Repaint);
+    connect(&requests, &PanelRequests::histogramStatus, this,
+        [this](const QString& text) { StatusBar->showMessage(text); });
+    connect(&requests, &PanelRequests::pointerLeaveCheck, this, &TFormObject::TrackCursorLeave);
+    // The row under the pointer shows what a click with the held keys does.
+    connect(&requests, &PanelRequests::modifierKeysChanged, this, [this] {
+        if (IsCursorInList())
+            Repaint();
+    });
 }
 
 TFormObject::~TFormObject() = default;
@@ -586,10 +601,11 @@ void TFormObject::RefreshAfterVectorEdit(TMDIChild& window, CMangaLayer& layer)
         window.engine->SetAllDirty();
     window.view.UpdateLayout(true, false, -1);
     window.RedrawDocument();
-    PanelNotifier& panels = m_main.services.panels;
-    emit panels.navigatorLayout();
-    emit panels.layerRepaint();
-    FormResize();
+    // Objects drawn anew change the page's picture.
+    const int index = window.engine ? window.engine->GetActiveLayerIndex() : -1;
+    emit window.notices.layerObjectsChanged(index);
+    if (window.engine)
+        emit window.notices.layerPixelsChanged(index, QRect(0, 0, window.engine->width, window.engine->height));
 }
 
 void TFormObject::ObjectAddNameItemClick()

@@ -1,7 +1,7 @@
 #include "app/panels/objects/TFormObjectFiller.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
@@ -84,9 +84,8 @@ TFormObjectFiller::TFormObjectFiller(TMainForm& main)
     resize(kClientWidth, MenuHeight() + kClientHeight);
     PlaceControls();
 
-    PanelNotifier& panels = main.services.panels;
-    connect(&panels, &PanelNotifier::fillerRepaint, this, &TFormObjectFiller::Redraw);
-    connect(&panels, &PanelNotifier::fillerLayout, this, &TFormObjectFiller::FormResize);
+    // The fills of the current object of the active layer.
+    connect(&main.services.notices, &DocumentNotifier::layerObjectsChanged, this, &TFormObjectFiller::FormResize);
 }
 
 TFormObjectFiller::~TFormObjectFiller() = default;

@@ -1,7 +1,7 @@
 #include "app/panels/objects/TFormObjectText.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/NamedWidget.h"
@@ -604,7 +604,7 @@ void TFormObjectText::ApplyPreview()
     ApplyToObject(*previewObject, true);
     RenderText(*previewObject, *m_output);
     window->FormResize();
-    emit m_main.services.panels.objectLayout();
+    emit window->notices.layerObjectsChanged(window->engine ? window->engine->GetActiveLayerIndex() : -1);
 }
 
 } // namespace kiln

@@ -5,7 +5,7 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/filters/TFormFilterLevel.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/TFormObjectText.h"
@@ -142,7 +142,8 @@ void TFormObject::ShowObjectProperty(int32_t index)
         EditOtherProperty(*window, *layer, index);
         break;
     }
-    emit m_main.services.panels.layerRepaint();
+    // The layer's thumbnail shows its objects.
+    emit window->notices.layerObjectsChanged(window->engine->GetActiveLayerIndex());
 }
 
 void TFormObject::ShowRasterProperty(CMangaEngine& document, CMangaLayer& layer, int32_t li)
@@ -311,7 +312,8 @@ void TFormObject::EditOtherProperty(TMDIChild& window, CMangaLayer& layer, int32
     object->UpdateIcon();
     Repaint();
     window.FormResize();
-    emit m_main.services.panels.navigatorLayout();
+    emit window.notices.layerPixelsChanged(
+        document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
     document.SetModified();
 }
 

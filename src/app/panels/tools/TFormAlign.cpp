@@ -1,7 +1,7 @@
 #include "app/panels/tools/TFormAlign.h"
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/IconPicture.h"
@@ -127,7 +127,10 @@ TFormAlign::TFormAlign(TMainForm& main_)
     StatusBar->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
     statusLabel = new QLabel(StatusBar);
     StatusBar->addWidget(statusLabel, 1);
-    connect(&main_.services.panels, &PanelNotifier::snapModeApply, this, &TFormAlign::ApplySnapMode);
+    // The snap and guide modes are options of the drawing tools.
+    DocumentNotifier& notices = main_.services.notices;
+    connect(&notices, &DocumentNotifier::toolOptionsChanged, this, &TFormAlign::ApplySnapMode);
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, &TFormAlign::ApplySnapMode);
 }
 
 void TFormAlign::FormCreate(const CConfigFile& config)

@@ -12,12 +12,13 @@
 #include <QTimer>
 
 #include "app/document/TMDIChild.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
 #include "app/panels/tools/TControlOptions.h"
+#include "app/panels/tools/TFormToolbar.h"
 #include "app/shell/ApplicationOptions.h"
 #include "app/shell/PanelInput.h"
 #include "engine/CMangaEngine.h"
@@ -95,14 +96,27 @@ TFormControl::TFormControl(TMainForm& main_)
     TimerUpdate->setInterval(kUpdateMs);
     connect(TimerUpdate, &QTimer::timeout, this, &TFormControl::ApplyToToolSettings);
     ConnectHandlers();
-    PanelNotifier& panels = main.services.panels;
-    connect(&panels, &PanelNotifier::toolOptionsPreviews, this, &TFormControl::DrawPreviews);
-    connect(&panels, &PanelNotifier::toolOptionsUpdate, this, &TFormControl::UpdateToolPanel);
-    connect(&panels, &PanelNotifier::toolOptionsShow, this, &TFormControl::ShowToolPanel);
-    connect(&panels, &PanelNotifier::toolOptionsIcon, this, &TFormControl::DrawToolIcon);
-    connect(&panels, &PanelNotifier::toolOptionsToolName, this, [this](const QString& name) {
-        LabelTool->setText(name);
-        LabelTool->adjustSize();
+    // The panel shows the current tool's options, with previews drawn in
+    // the foreground colour.
+    DocumentNotifier& notices = main.services.notices;
+    connect(&notices, &DocumentNotifier::toolChanged, this, [this] {
+        UpdateToolPanel();
+        ShowToolPanel();
+        DrawPreviews();
+        DrawToolIcon();
+        if (const auto* toolbar = qobject_cast<const TFormToolbar*>(this->main.FindForm("FormToolbar"))) {
+            LabelTool->setText(toolbar->ToolName());
+            LabelTool->adjustSize();
+        }
+    });
+    connect(&notices, &DocumentNotifier::brushChanged, this, &TFormControl::UpdateToolPanel);
+    connect(&notices, &DocumentNotifier::toolOptionsChanged, this, &TFormControl::DrawPreviews);
+    connect(&notices, &DocumentNotifier::colourChanged, this, &TFormControl::DrawPreviews);
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, [this] {
+        DrawPreviews();
+        // A width in centimetres or inches means other pixels at this
+        // page's resolution.
+        ReadFillWidth();
     });
 }
 

@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -59,9 +60,15 @@ TFormToolbar::TFormToolbar(TMainForm& main)
     StatusBar->setMouseTracking(true);
     StatusBar->installEventFilter(this);
 
-    PanelNotifier& notifier = m_services.panels;
-    connect(&notifier, &PanelNotifier::toolbarRepaint, this, &TFormToolbar::Redraw);
-    connect(&notifier, &PanelNotifier::toolbarReselect, this, &TFormToolbar::RefreshTool);
+    // A tool chosen elsewhere (a key, the pen's eraser) becomes the
+    // selected button with all that choosing it here does.
+    DocumentNotifier& notices = m_services.notices;
+    connect(&notices, &DocumentNotifier::toolChanged, this, [this] {
+        if (!selecting)
+            RefreshTool();
+    });
+    connect(&notices, &DocumentNotifier::toolOptionsChanged, this, &TFormToolbar::Redraw);
+    connect(&notices, &DocumentNotifier::activeDocumentChanged, this, &TFormToolbar::Redraw);
     if (main.TimerTablet)
         connect(main.TimerTablet, &QTimer::timeout, this, &TFormToolbar::CheckMouseLeave);
 }
@@ -127,7 +134,6 @@ void TFormToolbar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Redraw();
-    ShowToolName();
 }
 
 void TFormToolbar::SelectTool(int32_t index, bool temporary)
@@ -155,18 +161,15 @@ void TFormToolbar::SelectTool(int32_t index, bool temporary)
         }
     }
 
-    PanelNotifier& panels = m_services.panels;
     MakeToolIcon(index);
-    emit panels.brushPageForTool();
-    emit panels.toolOptionsUpdate();
-    emit panels.toolOptionsShow();
-    emit panels.toolOptionsPreviews();
     // The brush control panel loads the stroke's brush too; taken here, a
     // stroke draws with the tool's brush whichever panels are built.
     m_services.control->LoadStrokeBrush(tool);
-    emit panels.brushControlLoad();
+    {
+        const QScopedValueRollback<bool> guard(selecting, true);
+        emit m_services.notices.toolChanged();
+    }
     Redraw();
-    ShowToolName();
 
     if (!temporary) {
         userToolMode.Assign(tool);
@@ -232,11 +235,6 @@ QString TFormToolbar::ToolName() const
     return QString::fromStdString(GetMessageText(kToolButtons[static_cast<size_t>(index)].message));
 }
 
-void TFormToolbar::ShowToolName()
-{
-    emit m_services.panels.toolOptionsToolName(ToolName());
-}
-
 void TFormToolbar::MakeToolIcon(int32_t index)
 {
     if (index < 0 || index >= buttonCount)
@@ -247,7 +245,6 @@ void TFormToolbar::MakeToolIcon(int32_t index)
     info.op = BltOp::Normal;
     toolIcon.Blt(&info, 0, 0, buttonImages[static_cast<size_t>(index)]);
     toolIcon.DrawRectOutline(0, 0, kButtonSize, kButtonSize, 0xFF000000, 64);
-    emit m_services.panels.toolOptionsIcon();
 }
 
 int32_t TFormToolbar::ButtonAt(int32_t x, int32_t y) const

@@ -58,7 +58,6 @@ public:
     // The current tool's name for the tool options' header; empty when no
     // button matches.
     QString ToolName() const;
-    void ShowToolName();
     // The picture of the button for the tool options' header.
     void MakeToolIcon(int32_t index);
     // Index of the button at a client point, -1 for none.
@@ -95,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A tool is being chosen here: the notice it gives is not answered.
+    bool selecting = false;
     void PlaceFrame();
     void ResizeClient(int32_t w, int32_t h);
 

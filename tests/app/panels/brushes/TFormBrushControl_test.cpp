@@ -8,7 +8,7 @@
 #include "app/document/TextWriters.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/MainMenu.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
@@ -68,7 +68,7 @@ protected:
         // The start applies the group's first brush, the 15 pixel pen.
         RunShellStep(*main, TShellStep::ApplySelectedBrush);
         ASSERT_EQ(Brush().name, "钢笔");
-        QObject::connect(&services.panels, &PanelNotifier::brushLayout, [this] { ++brushLayouts; });
+        QObject::connect(&services.notices, &DocumentNotifier::brushListsChanged, [this] { ++brushLayouts; });
     }
     void TearDown() override
     {
@@ -144,7 +144,7 @@ TEST_F(FormBrushControlTest, DraggingTheSizeThumbSetsTheWorkingSizeAndASizeChang
 
     // The round pen cannot go below 20.
     services.control->SetBrushInfo(&brushes->brushGroups[0][5]);
-    emit services.panels.brushControlLoad();
+    emit services.notices.brushChanged();
     ASSERT_EQ(Brush().name, "圆笔");
     Drag({ { SizeX(50), kSizeY }, { 0, kSizeY } });
     EXPECT_DOUBLE_EQ(Brush().size, 20.0);
@@ -168,7 +168,7 @@ TEST_F(FormBrushControlTest, TheEraserAndTheStampEditTheirOwnBrushes)
             b->alpha = 0.25;
         services.toolMode.kind = TMangaToolMode::kBrush;
         services.toolMode.brushMode = c.brushMode;
-        emit services.panels.brushControlLoad();
+        emit services.notices.brushChanged();
         EXPECT_EQ(control.stroke.GetBrushInfo(), c.edited);
         EXPECT_DOUBLE_EQ(form->view.alphaBar.GetValue(0), 0.25);
         // Three quarters along the opacity slider.
@@ -195,10 +195,10 @@ TEST_F(FormBrushControlTest, ParameterRowsSizeThePanelAndFollowThePointer)
         p.values[i] = params[i].value;
     }
     p.count = 2;
-    emit services.panels.brushControlLoad();
+    emit services.notices.brushChanged();
     EXPECT_EQ(form->height(), status + 97);
     p.count = 3;
-    emit services.panels.brushControlLoad();
+    emit services.notices.brushChanged();
     EXPECT_EQ(form->height(), status + 113);
 
     // Rows at 64, 80 and 96: bars framed there, the switch as its picture.
@@ -350,13 +350,13 @@ TEST_F(FormBrushControlTest, HoverMarkGoesWhenThePointerHasLeft)
     const QPoint onPreview(20, 20);
     QCursor::setPos(form->mapToGlobal(onPreview));
     Move(onPreview, false);
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     EXPECT_TRUE(form->mouseInside);
     EXPECT_EQ(form->view.hoverX, 20);
     const uint32_t framed = form->view.panel.GetPixel(1, 30);
 
     QCursor::setPos(form->mapToGlobal(QPoint(-40, 20)));
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     EXPECT_FALSE(form->mouseInside);
     EXPECT_EQ(form->view.hoverX, -1);
     EXPECT_NE(form->view.panel.GetPixel(1, 30), framed);

@@ -160,7 +160,7 @@ TEST_F(BrushWindowTest, ThePageFollowsTheTool)
             ::testing::Message() << int { c.kind } << " " << int { c.brushMode } << " " << int { c.selectMode });
         SetTool(c.kind, c.brushMode, c.selectMode);
         form->brushList->listImage.Resize(3, 3); // shows whether a layout ran
-        emit services.panels.brushPageForTool();
+        emit services.notices.toolChanged();
         EXPECT_EQ(form->page, c.page);
         EXPECT_EQ(form->TreeView->isVisible(), c.page == 1);
         EXPECT_EQ(form->PanelTexture->isVisible(), c.page == 1);

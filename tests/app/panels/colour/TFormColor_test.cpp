@@ -7,7 +7,7 @@
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/MenuCommands.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/FormTable.h"
@@ -56,8 +56,12 @@ protected:
         test::CreateForms(*main, { "FormColor" });
         form = qobject_cast<TFormColor*>(main->FindForm("FormColor"));
         ASSERT_NE(form, nullptr);
-        QObject::connect(&services.panels, &PanelNotifier::toolOptionsPreviews, [this] { ++previews; });
-        QObject::connect(&services.panels, &PanelNotifier::paletteSelectForeground, [this] { ++paletteSyncs; });
+        // The tool options' previews and the palette follow the colour
+        // notice; the panel gives none for a notice it hears.
+        QObject::connect(&services.notices, &DocumentNotifier::colourChanged, [this] {
+            ++previews;
+            ++paletteSyncs;
+        });
     }
 
     static void Send(QWidget* target, QEvent&& event) { QApplication::sendEvent(target, &event); }
@@ -101,7 +105,7 @@ TEST_F(FormColorTest, ReadsOutTheForegroundAndFollowsItsChanges)
     };
     for (const auto& c : cases) {
         Control().SetForeColor(c.colour);
-        emit services.panels.colorSyncToForeground();
+        emit services.notices.colourChanged();
         EXPECT_EQ(Readouts(), c.readouts) << std::hex << c.colour;
     }
     // The picker went with it, to red's own corner.
@@ -116,7 +120,7 @@ TEST_F(FormColorTest, TheColourBoxShowsBothColoursAndAPressInItSwaps)
 {
     Control().SetForeColor(0xFF123456u);
     Control().backColor = 0xFFABCDEFu;
-    emit services.panels.colorRepaint();
+    emit services.notices.colourChanged();
     QImage shown = form->grab().toImage();
     EXPECT_EQ(shown.pixel(6 + 5, 4 + 7), 0xFF123456u);
     EXPECT_EQ(shown.pixel(6 + 35, 4 + 33), 0xFFABCDEFu);
@@ -187,7 +191,7 @@ TEST_F(FormColorTest, ADragInThePickerSetsTheForegroundOnEveryMove)
 TEST_F(FormColorTest, CopyPutsTheHexDigitsOnTheClipboard)
 {
     Control().SetForeColor(0xFFFF0000u);
-    emit services.panels.colorSyncToForeground();
+    emit services.notices.colourChanged();
     QApplication::clipboard()->setText(QStringLiteral("before"));
     // A release on the code opens the pop-up; its item copies.
     Send(form->LabelRGB,

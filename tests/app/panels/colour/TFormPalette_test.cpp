@@ -6,7 +6,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/MainMenu.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/colour/TFormColor.h"
@@ -224,7 +224,7 @@ TEST_F(FormPaletteTest, AddEditAndDelete)
 {
     Fill(3, {});
     Control().SetForeColor(0xFF123456u);
-    emit services.panels.colorSyncToForeground();
+    emit services.notices.colourChanged();
     // Red typed as 300 keeps 44; a green that is no number stops there.
     AnswerDialog("Mine", "300", "x", "9");
     QTest::mouseClick(palette->SpeedButtonAdd, Qt::LeftButton);
@@ -247,7 +247,7 @@ TEST_F(FormPaletteTest, AddEditAndDelete)
     EXPECT_EQ(palette->StatusBar->currentMessage(), "Mine");
     // The 100 ms check keeps the mark while the pointer is over the grid.
     QCursor::setPos(palette->mapToGlobal(Swatch(0)));
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     EXPECT_EQ(palette->view.hover, 0);
     AnswerDialog("Edited", "1", "2", "3");
     Send(palette,
@@ -259,7 +259,7 @@ TEST_F(FormPaletteTest, AddEditAndDelete)
 
     // Once it has left, the mark and the status text go.
     QCursor::setPos(palette->mapToGlobal(QPoint(5, 5)));
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     EXPECT_EQ(palette->view.hover, -1);
     EXPECT_EQ(palette->StatusBar->currentMessage(), "");
 

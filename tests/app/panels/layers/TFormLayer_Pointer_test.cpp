@@ -296,11 +296,11 @@ TEST_F(LayerPointerTest, HoverPreviewShowsOneLayerAfterTheQuietTime)
     Move(Row(2, 40));
     ASSERT_EQ(form->previewLayer, 2);
     PointerAt(Row(2, 40));
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     EXPECT_TRUE(form->cursorInside);
     EXPECT_EQ(form->previewLayer, 2);
     PointerAt(QPoint(-30, 10));
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     EXPECT_FALSE(form->cursorInside);
     EXPECT_EQ(form->previewLayer, -1);
 

@@ -9,7 +9,7 @@
 #include "app/document/TextWriters.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/MenuCommands.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/ShellSteps.h"
@@ -120,7 +120,7 @@ TEST_F(FormLayerTest, WithoutAPageEverythingIsOff)
         EXPECT_FALSE(box->isEnabled());
         EXPECT_FALSE(box->isChecked());
     }
-    emit services.panels.layerMemoryStatus();
+    emit services.requests.memoryUseChanged();
     EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty());
     EXPECT_EQ(LayerMenuEnabled(), std::vector<bool>(12, false));
     // The list is grey and a click on it does nothing.
@@ -322,7 +322,7 @@ TEST_F(FormLayerTest, MemoryLine)
 
     Create();
     TMDIChild* window = NewPage();
-    emit services.panels.layerMemoryStatus();
+    emit services.requests.memoryUseChanged();
     EXPECT_TRUE(form->StatusBar->currentMessage().startsWith(QString::fromUtf8("还原 0MB / 全部 ")));
     (void)window;
 }

@@ -196,7 +196,7 @@ TEST_F(FormNaviTest, WithoutAPageTheToolBarHidesAndTheStatusEmpties)
     ASSERT_NE(window, nullptr);
     Tick();
     window->undo.PushLayerAdd(0, "Layer (Add)");
-    emit services.panels.navigatorButtons();
+    emit services.notices.historyChanged();
     EXPECT_EQ(navi->StatusPanelText(0), QStringLiteral("<< Layer (Add)"));
     EXPECT_EQ(navi->StatusPanelText(1), QString());
 

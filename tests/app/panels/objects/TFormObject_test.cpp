@@ -8,7 +8,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/MenuCommands.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/ShellSteps.h"
@@ -326,7 +326,7 @@ TEST_F(FormObjectTest, EachLayerKeepsItsScrollAndTheStatusLineShowsTexts)
     EXPECT_EQ(form->ScrollBarY->value(), scrolled);
     EXPECT_EQ(second->objectScroll, 0);
 
-    emit services.panels.objectStatusText(QStringLiteral("Histogram updated (3 [ms])"));
+    emit services.requests.histogramStatus(QStringLiteral("Histogram updated (3 [ms])"));
     EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Histogram updated (3 [ms])"));
 }
 
@@ -337,11 +337,11 @@ TEST_F(FormObjectTest, HoverIsClearedOnceThePointerLeaves)
     VectorLayer(window, { TMangaVectorKind::Rect, TMangaVectorKind::Rect });
     QCursor::setPos(client->mapToGlobal(QPoint(60, 10)));
     Mouse(client, QEvent::MouseMove, QPoint(60, 10), Qt::NoButton);
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     ASSERT_TRUE(form->IsCursorInList());
     EXPECT_EQ(form->objectList->hoverIndex, 1);
     QCursor::setPos(client->mapToGlobal(QPoint(-30, 10)));
-    emit services.panels.hoverCheck();
+    emit services.requests.pointerLeaveCheck();
     EXPECT_FALSE(form->IsCursorInList());
     EXPECT_EQ(form->objectList->hoverIndex, -1);
     EXPECT_EQ(form->objectList->mouseY, -1);

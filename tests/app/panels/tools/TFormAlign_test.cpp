@@ -5,7 +5,7 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
-#include "app/mainwindow/PanelNotifier.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaAlign.h"

@@ -114,26 +114,19 @@ TEST_F(TFormToolbarTest, EveryButtonIsFoundAgainAndNamedAndOtherStatesAreTheBrus
 
 TEST_F(TFormToolbarTest, AChoiceReachesThePanelsInOrderAndTheStrokeTakesTheToolsBrush)
 {
+    // One notice; by the time the panels hear it the header's icon is made,
+    // the tool's name is there to read and the stroke draws with the tool's
+    // brush.
     std::vector<std::string> heard;
-    PanelNotifier& panels = services.panels;
-    const auto note = [&](auto signal, const char* name) {
-        QObject::connect(&panels, signal, toolbar, [&heard, name] { heard.push_back(name); });
-    };
-    note(&PanelNotifier::toolOptionsIcon, "icon");
-    note(&PanelNotifier::brushPageForTool, "brushPage");
-    note(&PanelNotifier::toolOptionsUpdate, "optionsUpdate");
-    note(&PanelNotifier::toolOptionsShow, "optionsShow");
-    note(&PanelNotifier::toolOptionsPreviews, "previews");
-    note(&PanelNotifier::brushControlLoad, "brushControl");
     QString name;
-    QObject::connect(&panels, &PanelNotifier::toolOptionsToolName, toolbar, [&](const QString& n) {
-        heard.push_back("name");
-        name = n;
+    QObject::connect(&services.notices, &DocumentNotifier::toolChanged, toolbar, [&] {
+        heard.push_back("tool");
+        name = toolbar->ToolName();
+        EXPECT_EQ(toolbar->toolIcon.width, 24);
+        EXPECT_EQ(services.control->stroke.GetBrushInfo(), &services.control->eraserBrush);
     });
     toolbar->SelectTool(1, false);
-    EXPECT_EQ(heard,
-        (std::vector<std::string> {
-            "icon", "brushPage", "optionsUpdate", "optionsShow", "previews", "brushControl", "name" }));
+    EXPECT_EQ(heard, (std::vector<std::string> { "tool" }));
     EXPECT_EQ(name.toStdString(), "橡皮擦");
     EXPECT_EQ(services.control->stroke.GetBrushInfo(), &services.control->eraserBrush);
 
