@@ -2,6 +2,7 @@
 
 #include "commands/CEditFrame.h"
 #include "commands/EditPasteImage.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -17,7 +18,6 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
 
 namespace kiln {
@@ -168,9 +168,9 @@ void CutLayer(CEditFrame& frame, Tiles& pixels,
 
 } // namespace
 
-void EditCopy(CMangaEvent& event, void*)
+void EditCopy(TEditContext& context, void*)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!document || !document->system || !layer)
         return;
@@ -193,9 +193,9 @@ void EditCopy(CMangaEvent& event, void*)
     system.copySource = document->GetSerial();
 }
 
-void EditCopyCombined(CMangaEvent& event, void*)
+void EditCopyCombined(TEditContext& context, void*)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     const CImageTile8* mask = document ? SelectionMask(*document) : nullptr;
     if (!document || !document->system || !mask)
         return;
@@ -221,10 +221,10 @@ void EditCopyCombined(CMangaEvent& event, void*)
     system.copySource = document->GetSerial();
 }
 
-RefreshFlags EditCut(CMangaEvent& event, void*)
+RefreshFlags EditCut(TEditContext& context, void*)
 {
     WaitCursorScope wait;
-    CEditFrame frame(event, CEditFrame::Scope::AnyLayer);
+    CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
     if (!frame)
         return 0;
     CMangaEngine& document = frame.Document();
@@ -257,7 +257,7 @@ RefreshFlags EditCut(CMangaEvent& event, void*)
     return result;
 }
 
-RefreshFlags EditPaste(CMangaEvent& event, void* owner)
+RefreshFlags EditPaste(TEditContext& context, void* owner)
 {
     CImage32 image32;
     CImage8 image8;
@@ -267,13 +267,13 @@ RefreshFlags EditPaste(CMangaEvent& event, void* owner)
         return 0;
     switch (depth) {
     case 32:
-        EditPasteImage32(event, image32, "Paste (32bpp)");
+        EditPasteImage32(context, image32, "Paste (32bpp)");
         break;
     case 8:
-        EditPasteImage8(event, image8, "Paste (8bpp)");
+        EditPasteImage8(context, image8, "Paste (8bpp)");
         break;
     case 1:
-        EditPasteImage1(event, image1, "Paste (1bpp)");
+        EditPasteImage1(context, image1, "Paste (1bpp)");
         break;
     default:
         break;

@@ -94,7 +94,7 @@ void RunWithWidthDialogs(TMainForm& m, void (*command)(TMainForm&, ISelectWidthD
 
 // Select all, clear and inverse on the active page, under the wait cursor;
 // the window is laid out again afterwards.
-void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
+void RunWholeSelectionCommand(TMainForm& m, void (*command)(TEditContext&))
 {
     TMDIChild* window = ActiveDocumentWindow(m);
     if (!window)
