@@ -12,6 +12,7 @@
 
 #include "commands/EditFillSelected.h"
 #include "commands/EditSelect.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -19,7 +20,6 @@
 #include "engine/CMangaUndo.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo32.h"
-#include "input/CMangaEvent.h"
 #include "support/MemcpyReference.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
@@ -38,7 +38,7 @@ struct Page {
     CEngineViewDocument page { doc };
     CMangaView view;
     CMangaUndo undo;
-    CMangaEvent handler;
+    TEditContext context;
 
     Page()
     {
@@ -46,9 +46,9 @@ struct Page {
         doc.SnapshotActiveLayer();
         view.SetDocument(&page);
         view.SetViewSize(200, 150);
-        handler.view = &view;
-        handler.undo = &undo;
-        EditSelectAll(handler);
+        context.view = &view;
+        context.undo = &undo;
+        EditSelectAll(context);
     }
     CMangaLayer& Layer() { return *doc.GetActiveLayer(); }
     const CImageTile8& Mask() { return doc.GetActiveSelection()->mask; }
@@ -71,12 +71,12 @@ void BM_EditFillSelected32(benchmark::State& state)
     Page& page = SharedPage();
     // One untimed pass: the first of a run also grows the heap.
     page.Empty();
-    EditFillSelected(page.handler, kColour);
+    EditFillSelected(page.context, kColour);
     for (auto _ : state) {
         state.PauseTiming();
         page.Empty();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(EditFillSelected(page.handler, kColour));
+        benchmark::DoNotOptimize(EditFillSelected(page.context, kColour));
     }
     state.SetBytesProcessed(state.iterations() * page.TouchedBytes());
 }

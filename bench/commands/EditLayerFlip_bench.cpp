@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "commands/EditLayerFlip.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "input/CMangaEvent.h"
 #include "support/InkedPage.h"
 #include "support/MemcpyReference.h"
 #include "view/CEngineViewDocument.h"
@@ -31,7 +31,7 @@ struct FlipPage {
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument viewDocument { doc };
     CMangaView view;
-    CMangaEvent handler;
+    TEditContext context;
     explicit FlipPage(bool rect)
     {
         doc.NewCanvas(inked_page::kWidth, inked_page::kHeight, TLayerKind::Bits32);
@@ -39,7 +39,7 @@ struct FlipPage {
         doc.SnapshotActiveLayer();
         view.SetDocument(&viewDocument);
         view.SetViewSize(800, 600);
-        handler.view = &view;
+        context.view = &view;
         if (rect) {
             CMangaSelect& s = *doc.GetActiveSelection();
             for (int32_t y = 1000; y < 1000 + kRectSide; ++y)
@@ -50,18 +50,18 @@ struct FlipPage {
     }
 };
 
-template <RefreshFlags (*Flip)(CMangaEvent&)> void BM_Flip(benchmark::State& state)
+template <RefreshFlags (*Flip)(TEditContext&)> void BM_Flip(benchmark::State& state)
 {
     static FlipPage whole(false), rect(true);
     FlipPage& page = state.range(0) ? rect : whole;
     for (auto _ : state) {
         state.PauseTiming();
         auto undo = std::make_unique<CMangaUndo>();
-        page.handler.undo = undo.get();
+        page.context.undo = undo.get();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Flip(page.handler));
+        benchmark::DoNotOptimize(Flip(page.context));
         state.PauseTiming();
-        page.handler.undo = nullptr;
+        page.context.undo = nullptr;
         undo.reset();
         state.ResumeTiming();
     }

@@ -11,15 +11,15 @@
 
 #include "commands/EditSelectAuto.h"
 #include "commands/EditSelectRange.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "image/CImageTile.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
 #include "support/MemcpyReference.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 
@@ -38,7 +38,7 @@ struct Page {
     CMangaView view;
     CMangaUndo undo;
     CMangaControl control;
-    CMangaEvent handler;
+    TEditContext context;
 
     explicit Page(int32_t layers)
     {
@@ -58,9 +58,9 @@ struct Page {
         }
         view.SetDocument(&viewDoc);
         view.SetViewSize(200, 150);
-        handler.view = &view;
-        handler.undo = &undo;
-        handler.control = &control;
+        context.view = &view;
+        context.undo = &undo;
+        context.control = &control;
         control.rangeThreshold = 8;
         control.wandThreshold = 16;
         control.wandRef = false;
@@ -71,7 +71,7 @@ void BM_MarkColorRange(benchmark::State& state)
 {
     static const std::unique_ptr<Page> page = std::make_unique<Page>(10);
     for (auto _ : state)
-        EditMarkColorRange(page->handler, 30, 30, nullptr);
+        EditMarkColorRange(page->context, 30, 30, nullptr);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kPageBytes));
 }
 
@@ -79,7 +79,7 @@ void BM_SelectAutoWhitePage(benchmark::State& state)
 {
     static const std::unique_ptr<Page> page = std::make_unique<Page>(1);
     for (auto _ : state) {
-        EditSelectAuto(page->handler, 100, 100, TSelectMode::New, 0, nullptr);
+        EditSelectAuto(page->context, 100, 100, TSelectMode::New, 0, nullptr);
         state.PauseTiming();
         page->undo.Clear();
         state.ResumeTiming();

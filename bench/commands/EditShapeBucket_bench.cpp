@@ -13,6 +13,7 @@
 #include "support/MemcpyReference.h"
 
 #include "commands/EditShapeBucket.h"
+#include "commands/TEditContext.h"
 #include "commands/TraceMaskContour.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -20,8 +21,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/FloodFillRendered.h"
 #include "image/CImageTile.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 
@@ -38,7 +38,7 @@ struct Page {
     CMangaView view;
     CMangaUndo undo;
     CMangaControl tools;
-    CMangaEvent handler;
+    TEditContext context;
     CImageTile32 pristine;
 
     Page()
@@ -47,9 +47,9 @@ struct Page {
         inked_page::Draw(pristine);
         view.SetDocument(&viewDocument);
         view.SetViewSize(800, 600);
-        handler.view = &view;
-        handler.undo = &undo;
-        handler.control = &tools;
+        context.view = &view;
+        context.undo = &undo;
+        context.control = &tools;
         tools.bucketThreshold = 16;
     }
     void Restore()
@@ -74,7 +74,7 @@ void BM_Bucket(benchmark::State& state, int32_t sample)
         state.PauseTiming();
         page.Restore();
         state.ResumeTiming();
-        EditShapeBucket(page.handler, 5, 5, 0xff203040u, 0, nullptr);
+        EditShapeBucket(page.context, 5, 5, 0xff203040u, 0, nullptr);
     }
     state.SetBytesProcessed(state.iterations() * kLayerBytes);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "commands/EditShape.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -28,8 +29,7 @@
 #include "image/CImageTile.h"
 #include "image/TPolyFillOption.h"
 #include "image/TilePolygonFill.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 
@@ -70,16 +70,16 @@ struct Page {
     CMangaView view;
     CMangaUndo undo;
     CMangaControl control;
-    CMangaEvent handler;
+    TEditContext context;
 
     Page()
     {
         doc.NewCanvas(kPageW, kPageH, TLayerKind::Bits8);
         view.SetDocument(&viewDocument);
         view.SetViewSize(800, 600);
-        handler.view = &view;
-        handler.undo = &undo;
-        handler.control = &control;
+        context.view = &view;
+        context.undo = &undo;
+        context.control = &control;
     }
     void Empty()
     {
@@ -99,9 +99,9 @@ enum class Shape { Polygon, Ellipse };
 void RunCommand(Page& page, Shape shape, Points& points)
 {
     if (shape == Shape::Polygon)
-        EditShapePolygon(page.handler, points, 0xff000000, 255);
+        EditShapePolygon(page.context, points, 0xff000000, 255);
     else
-        EditShapeEllipse(page.handler, kPageW * 0.05, kPageH * 0.05, kPageW * 0.9, kPageH * 0.9, kPageW * 0.9,
+        EditShapeEllipse(page.context, kPageW * 0.05, kPageH * 0.05, kPageW * 0.9, kPageH * 0.9, kPageW * 0.9,
             kPageH * 0.9, 0xff000000, 255);
 }
 

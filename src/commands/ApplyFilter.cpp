@@ -1,6 +1,7 @@
 #include "commands/ApplyFilter.h"
 
 #include "commands/EditFilterBracket.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -11,7 +12,6 @@
 #include "filters/RadialBlur.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
-#include "input/CMangaEvent.h"
 #include "util/Progress.h"
 #include "util/TaskPool.h"
 
@@ -20,21 +20,21 @@ namespace kiln {
 namespace {
 
 template <class Tiles>
-void RunKind(CMangaEvent& event, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
+void RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
     const std::function<void(TFilterScope&, Tiles&)>& kernel)
 {
     if (!kernel)
         return;
-    EditFilterBegin(event, run.caption);
+    EditFilterBegin(context, run.caption);
     kernel(scope, pixels);
-    EditFilterEnd(event);
+    EditFilterEnd(context);
 }
 
 } // namespace
 
-void ApplyFilter(CMangaEvent& event, const TFilterRun& run)
+void ApplyFilter(TEditContext& context, const TFilterRun& run)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!layer)
         return;
@@ -51,13 +51,13 @@ void ApplyFilter(CMangaEvent& event, const TFilterRun& run)
     scope.area = EditFilterArea(*layer, selection);
     switch (layer->kind) {
     case TLayerKind::Bits32:
-        RunKind(event, run, scope, layer->pixels32, run.run32);
+        RunKind(context, run, scope, layer->pixels32, run.run32);
         break;
     case TLayerKind::Bits8:
-        RunKind(event, run, scope, layer->pixels8, run.run8);
+        RunKind(context, run, scope, layer->pixels8, run.run8);
         break;
     case TLayerKind::Bits1:
-        RunKind(event, run, scope, layer->pixels1, run.run1);
+        RunKind(context, run, scope, layer->pixels1, run.run1);
         break;
     case TLayerKind::Vector:
         break;
@@ -73,9 +73,9 @@ TFilterRun GaussianBlurRun(double radius)
     return run;
 }
 
-void ApplyGaussianBlur(CMangaEvent& event, double radius)
+void ApplyGaussianBlur(TEditContext& context, double radius)
 {
-    ApplyFilter(event, GaussianBlurRun(radius));
+    ApplyFilter(context, GaussianBlurRun(radius));
 }
 
 TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type)
@@ -96,9 +96,9 @@ TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type)
     return run;
 }
 
-void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type)
+void ApplyMosaic(TEditContext& context, int32_t cellWidth, int32_t cellHeight, int type)
 {
-    ApplyFilter(event, MosaicRun(cellWidth, cellHeight, type));
+    ApplyFilter(context, MosaicRun(cellWidth, cellHeight, type));
 }
 
 TFilterRun NoiseRun(double strength, int mode)
@@ -125,22 +125,22 @@ TFilterRun NoiseRun(double strength, int mode)
     return run;
 }
 
-void ApplyMotionBlur(CMangaEvent& event, double strength, double angle)
+void ApplyMotionBlur(TEditContext& context, double strength, double angle)
 {
     TFilterRun run;
     run.caption = "Filter (MotionBlur)";
     run.run32 = [=](TFilterScope& scope, CImageTile32& pixels) { MotionBlur32(scope, pixels, strength, angle); };
     run.run8 = [=](TFilterScope& scope, CImageTile8& pixels) { MotionBlur8(scope, pixels, strength, angle); };
-    ApplyFilter(event, run);
+    ApplyFilter(context, run);
 }
 
-void ApplyRadialBlur(CMangaEvent& event, double strength, int32_t cx, int32_t cy)
+void ApplyRadialBlur(TEditContext& context, double strength, int32_t cx, int32_t cy)
 {
     TFilterRun run;
     run.caption = "Filter (RadialBlur)";
     run.run32 = [=](TFilterScope& scope, CImageTile32& pixels) { RadialBlur32(scope, pixels, strength, cx, cy); };
     run.run8 = [=](TFilterScope& scope, CImageTile8& pixels) { RadialBlur8(scope, pixels, strength, cx, cy); };
-    ApplyFilter(event, run);
+    ApplyFilter(context, run);
 }
 
 } // namespace kiln

@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 struct TFilterScope;
 
 // A filter as its dialog applies it on OK: the undo caption and the
@@ -19,22 +19,22 @@ struct TFilterRun {
     std::function<void(TFilterScope&, CImageTile1&)> run1;
 };
 
-// Runs the filter on the active layer of the event's document as one undo
+// Runs the filter on the active layer of the context's document as one undo
 // step, under a progress window without a stop button. The selection is
 // the mask (its canvas pixel meets layer pixel (x, y) at x + ofsx,
 // y + ofsy) when it holds a tile, and its tiles are the area; otherwise
 // the whole layer is. A depth the filter does not take records nothing.
 // No test of the busy flag or the layer's lock: the Filter menu's state
 // has refused those.
-void ApplyFilter(CMangaEvent& event, const TFilterRun& run);
+void ApplyFilter(TEditContext& context, const TFilterRun& run);
 
 // "Filter (Gauss)" at 32 and 8 bits, radius in pixels.
 TFilterRun GaussianBlurRun(double radius);
-void ApplyGaussianBlur(CMangaEvent& event, double radius);
+void ApplyGaussianBlur(TEditContext& context, double radius);
 // "Filter (Mosaic)" at 32 and 8 bits: cells of the size, mask type 0
 // (per pixel) or 1 (per cell).
 TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type);
-void ApplyMosaic(CMangaEvent& event, int32_t cellWidth, int32_t cellHeight, int type);
+void ApplyMosaic(TEditContext& context, int32_t cellWidth, int32_t cellHeight, int type);
 
 // "Filter (Noise)" at every depth, strength unscaled. At 32 bits the area
 // is the layer's allocated tiles, cut to the mask's tiles when there is a
@@ -44,8 +44,8 @@ TFilterRun NoiseRun(double strength, int mode);
 
 // "Filter (MotionBlur)" at 32 and 8 bits: strength in pixels, angle in
 // radians from +x toward +y.
-void ApplyMotionBlur(CMangaEvent& event, double strength, double angle);
+void ApplyMotionBlur(TEditContext& context, double strength, double angle);
 // "Filter (RadialBlur)" at 32 and 8 bits about (cx, cy) in layer pixels.
-void ApplyRadialBlur(CMangaEvent& event, double strength, int32_t cx, int32_t cy);
+void ApplyRadialBlur(TEditContext& context, double strength, int32_t cx, int32_t cy);
 
 } // namespace kiln

@@ -11,10 +11,10 @@
 #include "commands/EditSelectVectorsInRect.h"
 #include "commands/EditShape.h"
 #include "commands/EditShapeBucket.h"
+#include "commands/TEditContext.h"
 #include "geometry/CShape.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
+#include "toolstate/CMangaControl.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -28,105 +28,105 @@ TSelectMode CombineMode(int mode)
 
 } // namespace
 
-void CEditCommands::BrushStraight(CMangaEvent& event, double x0, double y0, double x1, double y1)
+void CEditCommands::BrushStraight(TEditContext& context, double x0, double y0, double x1, double y1)
 {
-    EditBrushStraight(event, x0, y0, x1, y1);
+    EditBrushStraight(context, x0, y0, x1, y1);
 }
 
-void CEditCommands::ShapeBucket(CMangaEvent& event, int32_t x, int32_t y, uint32_t colour)
+void CEditCommands::ShapeBucket(TEditContext& context, int32_t x, int32_t y, uint32_t colour)
 {
-    if (event.control)
-        EditShapeBucket(event, x, y, colour, event.control->bucketExtend, GetProgressCallback());
+    if (context.control)
+        EditShapeBucket(context, x, y, colour, context.control->bucketExtend, GetProgressCallback());
 }
 
-void CEditCommands::SelectAuto(CMangaEvent& event, int32_t x, int32_t y, int mode)
+void CEditCommands::SelectAuto(TEditContext& context, int32_t x, int32_t y, int mode)
 {
-    const int32_t widening = event.control ? event.control->wandExtend : 0;
-    EditSelectAuto(event, x, y, CombineMode(mode), widening, GetProgressCallback());
+    const int32_t widening = context.control ? context.control->wandExtend : 0;
+    EditSelectAuto(context, x, y, CombineMode(mode), widening, GetProgressCallback());
 }
 
-void CEditCommands::MarkColorRange(CMangaEvent& event, int32_t x, int32_t y)
+void CEditCommands::MarkColorRange(TEditContext& context, int32_t x, int32_t y)
 {
     BeginProgress(true);
-    EditMarkColorRange(event, x, y, GetProgressCallback());
+    EditMarkColorRange(context, x, y, GetProgressCallback());
     EndProgress();
 }
 
 void CEditCommands::ShapeBox(
-    CMangaEvent& event, TBoxShape shape, const TShapeBox& box, uint32_t colour, uint8_t opacity)
+    TEditContext& context, TBoxShape shape, const TShapeBox& box, uint32_t colour, uint8_t opacity)
 {
     auto* const command = shape == TBoxShape::Rect ? &EditShapeRect
         : shape == TBoxShape::RectFrame            ? &EditShapeRectFrame
                                                    : &EditShapeEllipse;
-    command(event, box.x, box.y, box.w, box.h, box.sw, box.sh, colour, opacity);
+    command(context, box.x, box.y, box.w, box.h, box.sw, box.sh, colour, opacity);
 }
 
 void CEditCommands::ShapePoints(
-    CMangaEvent& event, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity)
+    TEditContext& context, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity)
 {
     auto* const command = shape == TPointShape::Polygon ? &EditShapePolygon
         : shape == TPointShape::Line                    ? &EditShapeLine
                                                         : &EditShapeFrame;
-    command(event, points, colour, opacity);
+    command(context, points, colour, opacity);
 }
 
-void CEditCommands::SelectBox(CMangaEvent& event, bool ellipse, const TShapeBox& box, int mode)
+void CEditCommands::SelectBox(TEditContext& context, bool ellipse, const TShapeBox& box, int mode)
 {
     (ellipse ? &EditSelectEllipse : &EditSelectRect)(
-        event, box.x, box.y, box.w, box.h, box.sw, box.sh, CombineMode(mode));
+        context, box.x, box.y, box.w, box.h, box.sw, box.sh, CombineMode(mode));
 }
 
-void CEditCommands::SelectPolygon(CMangaEvent& event, std::vector<CVector2<double>>& points, int mode)
+void CEditCommands::SelectPolygon(TEditContext& context, std::vector<CVector2<double>>& points, int mode)
 {
     CShape shape;
     shape.points.swap(points);
-    EditSelectPolygon(event, shape, CombineMode(mode));
+    EditSelectPolygon(context, shape, CombineMode(mode));
     // A busy refusal leaves the points for the caller.
     points.swap(shape.points);
 }
 
-void CEditCommands::SelectClear(CMangaEvent& event)
+void CEditCommands::SelectClear(TEditContext& context)
 {
-    EditSelectClear(event);
+    EditSelectClear(context);
 }
 
-void CEditCommands::SelectMove(CMangaEvent& event, int32_t dx, int32_t dy)
+void CEditCommands::SelectMove(TEditContext& context, int32_t dx, int32_t dy)
 {
-    EditSelectMove(event, dx, dy);
+    EditSelectMove(context, dx, dy);
 }
 
 void CEditCommands::AddBrushStroke(
-    CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity)
+    TEditContext& context, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity)
 {
-    EditAddBrushStroke(event, points, colour, opacity);
+    EditAddBrushStroke(context, points, colour, opacity);
 }
 
-void CEditCommands::SelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y, int32_t w, int32_t h, int mode)
+void CEditCommands::SelectVectorsInRect(TEditContext& context, int32_t x, int32_t y, int32_t w, int32_t h, int mode)
 {
-    EditSelectVectorsInRect(event, x, y, w, h, mode);
+    EditSelectVectorsInRect(context, x, y, w, h, mode);
 }
 
-void CEditCommands::Gradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+void CEditCommands::Gradation(TEditContext& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    EditGradation(event, x0, y0, x1, y1, GetProgressCallback());
+    EditGradation(context, x0, y0, x1, y1, GetProgressCallback());
 }
 
-RefreshFlags CEditCommands::MoveAndResetOffsets(CMangaEvent& event, bool snap)
+RefreshFlags CEditCommands::MoveAndResetOffsets(TEditContext& context, bool snap)
 {
     const WaitCursorScope wait;
-    return EditMoveAndResetOffsets(event, snap);
+    return EditMoveAndResetOffsets(context, snap);
 }
 
-RefreshFlags CEditCommands::MoveSelected(CMangaEvent& event)
+RefreshFlags CEditCommands::MoveSelected(TEditContext& context)
 {
     const WaitCursorScope wait;
-    return EditMoveSelected(event);
+    return EditMoveSelected(context);
 }
 
-RefreshFlags CEditCommands::RotateLayer(CMangaEvent& event, double cx, double cy)
+RefreshFlags CEditCommands::RotateLayer(TEditContext& context, double cx, double cy)
 {
     const WaitCursorScope wait;
-    return EditRotateLayer(event, cx, cy);
+    return EditRotateLayer(context, cx, cy);
 }
 
 } // namespace kiln

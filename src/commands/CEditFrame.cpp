@@ -1,6 +1,7 @@
 #include "commands/CEditFrame.h"
 
 #include "commands/EditFillMask.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -8,7 +9,6 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
-#include "input/CMangaEvent.h"
 #include "util/MessageCatalogue.h"
 #include "util/Progress.h"
 
@@ -16,11 +16,11 @@
 
 namespace kiln {
 
-CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
-    : m_event(event)
+CEditFrame::CEditFrame(TEditContext& context, Scope scope, Length length)
+    : m_context(context)
 {
-    CMangaEngine* document = event.Engine();
-    if (!document || !event.undo || IsEngineBusy(document->system))
+    CMangaEngine* document = context.Engine();
+    if (!document || !context.undo || IsEngineBusy(document->system))
         return;
     CMangaSelect* selection = document->GetActiveSelection();
     CMangaLayer* layer = nullptr;
@@ -36,7 +36,7 @@ CEditFrame::CEditFrame(CMangaEvent& event, Scope scope, Length length)
         return;
     }
     m_document = document;
-    m_undo = event.undo;
+    m_undo = context.undo;
     m_layer = layer;
     m_selection = selection;
     if (length != Length::Short)

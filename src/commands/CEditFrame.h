@@ -8,7 +8,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 class CMangaUndo;
 
 // The frame every edit command runs in, held for the length of the
@@ -37,7 +37,7 @@ public:
     };
     enum class Length : uint8_t { Short, Long, Busy };
 
-    CEditFrame(CMangaEvent& event, Scope scope, Length length = Length::Short);
+    CEditFrame(TEditContext& context, Scope scope, Length length = Length::Short);
     ~CEditFrame();
     CEditFrame(const CEditFrame&) = delete;
     CEditFrame& operator=(const CEditFrame&) = delete;
@@ -45,7 +45,7 @@ public:
     explicit operator bool() const { return m_document != nullptr; }
 
     // Valid only in an accepted frame.
-    CMangaEvent& Event() const { return m_event; }
+    TEditContext& Context() const { return m_context; }
     CMangaEngine& Document() const { return *m_document; }
     CMangaUndo& Undo() const { return *m_undo; }
     // The active layer (null in a selection frame) and the index the undo
@@ -79,7 +79,7 @@ public:
     void RecordSelection(const NRECT& rect, const std::string& caption);
 
 private:
-    CMangaEvent& m_event;
+    TEditContext& m_context;
     CMangaEngine* m_document = nullptr;
     CMangaUndo* m_undo = nullptr;
     CMangaLayer* m_layer = nullptr;

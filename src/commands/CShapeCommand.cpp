@@ -1,12 +1,12 @@
 #include "commands/CShapeCommand.h"
 
 #include "commands/EditRefreshVector.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
 #include "image/TilePolygonFill.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
@@ -14,10 +14,10 @@
 
 namespace kiln {
 
-CShapeCommand::CShapeCommand(CMangaEvent& event)
-    : m_frame(event, CEditFrame::Scope::Layer)
+CShapeCommand::CShapeCommand(TEditContext& context)
+    : m_frame(context, CEditFrame::Scope::Layer)
 {
-    const CMangaControl* control = event.control;
+    const CMangaControl* control = context.control;
     if (!m_frame || !control)
         return;
     m_accepted = true;
@@ -26,7 +26,7 @@ CShapeCommand::CShapeCommand(CMangaEvent& event)
     round = control->fillRound;
     roundRate = control->fillRoundRate;
     lineWidth = control->lineWidth;
-    angle = event.view ? event.view->Info().Rotation() : 0.0;
+    angle = context.view ? context.view->Info().Rotation() : 0.0;
     m_option.antialias = antialias;
     m_option.supersample = antialias;
     if (!OnVectorLayer()) {
@@ -50,7 +50,7 @@ void CShapeCommand::FinishObject(CMangaVector& object, uint32_t colour, uint8_t 
     object.prop.color = colour;
     object.prop.alpha = opacity;
     object.prop.aa = antialias;
-    EditRefreshVectorLayer(m_frame.Event(), *m_frame.Layer(), &object);
+    EditRefreshVectorLayer(m_frame.Context(), *m_frame.Layer(), &object);
 }
 
 void CShapeCommand::FillEvenOdd(const std::vector<TContour>& contours, uint8_t opacity)

@@ -17,7 +17,7 @@ namespace kiln {
 // frame, and without a tool state to read the settings from.
 class CShapeCommand {
 public:
-    explicit CShapeCommand(CMangaEvent& event);
+    explicit CShapeCommand(TEditContext& context);
 
     explicit operator bool() const { return m_accepted; }
     bool OnVectorLayer() const;

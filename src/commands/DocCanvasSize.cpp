@@ -3,11 +3,11 @@
 #include "commands/CAntsPause.h"
 #include "commands/EditSelect.h"
 #include "commands/EditSelectMove.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
@@ -68,10 +68,10 @@ int32_t DpiFromDialog(const std::string& text)
     return dpi;
 }
 
-TCanvasSizeResult DocResample(CMangaEvent& event, IImageSizeDialog& dialog, void* owner)
+TCanvasSizeResult DocResample(TEditContext& context, IImageSizeDialog& dialog, void* owner)
 {
-    CMangaEngine* document = event.Engine();
-    if (!document || !event.undo)
+    CMangaEngine* document = context.Engine();
+    if (!document || !context.undo)
         return TCanvasSizeResult::Cancelled;
     TImageSizeRequest request;
     FillRequest(*document, request);
@@ -87,7 +87,7 @@ TCanvasSizeResult DocResample(CMangaEvent& event, IImageSizeDialog& dialog, void
     if (sized && ConfirmSize(*document, width, height, owner)) {
         {
             const WaitCursorScope wait;
-            event.undo->PushDocument(*document, "Resolution");
+            context.undo->PushDocument(*document, "Resolution");
             document->SetDPI(dpi);
         }
         const ProgressBracket bracket(false);
@@ -95,7 +95,7 @@ TCanvasSizeResult DocResample(CMangaEvent& event, IImageSizeDialog& dialog, void
         result = TCanvasSizeResult::Resized;
     } else if (document->GetDPI() != dpi) {
         const WaitCursorScope wait;
-        event.undo->PushResolution(document->GetDPI(), dpi, "dpi");
+        context.undo->PushResolution(document->GetDPI(), dpi, "dpi");
         document->SetDPI(dpi);
         document->RefreshHalftones();
         result = TCanvasSizeResult::Resolution;
@@ -104,10 +104,10 @@ TCanvasSizeResult DocResample(CMangaEvent& event, IImageSizeDialog& dialog, void
     return result;
 }
 
-TCanvasSizeResult DocResize(CMangaEvent& event, ICanvasSizeDialog& dialog, void* owner)
+TCanvasSizeResult DocResize(TEditContext& context, ICanvasSizeDialog& dialog, void* owner)
 {
-    CMangaEngine* document = event.Engine();
-    if (!document || !event.undo)
+    CMangaEngine* document = context.Engine();
+    if (!document || !context.undo)
         return TCanvasSizeResult::Cancelled;
     TCanvasSizeRequest request;
     FillRequest(*document, request);
@@ -120,7 +120,7 @@ TCanvasSizeResult DocResize(CMangaEvent& event, ICanvasSizeDialog& dialog, void*
         return TCanvasSizeResult::Unchanged;
     {
         const WaitCursorScope wait;
-        event.undo->PushDocument(*document, "Resize");
+        context.undo->PushDocument(*document, "Resize");
     }
     {
         const ProgressBracket bracket(false);
@@ -130,10 +130,10 @@ TCanvasSizeResult DocResize(CMangaEvent& event, ICanvasSizeDialog& dialog, void*
     return TCanvasSizeResult::Resized;
 }
 
-RefreshFlags DocTrimToSelection(CMangaEvent& event)
+RefreshFlags DocTrimToSelection(TEditContext& context)
 {
-    CMangaEngine* document = event.Engine();
-    if (!document || !event.undo || IsEngineBusy(document->system))
+    CMangaEngine* document = context.Engine();
+    if (!document || !context.undo || IsEngineBusy(document->system))
         return RefreshNone;
     // The crop refuses the same cases; asked first so that a refused crop
     // leaves no empty step in the history.
@@ -142,11 +142,11 @@ RefreshFlags DocTrimToSelection(CMangaEvent& event)
         return RefreshNone;
     {
         const WaitCursorScope wait;
-        event.undo->PushDocument(*document, "Trimming");
+        context.undo->PushDocument(*document, "Trimming");
     }
     const ProgressBracket bracket(false);
     const CAntsPause ants(document->system);
-    return EditCropToSelection(event, GetProgressCallback());
+    return EditCropToSelection(context, GetProgressCallback());
 }
 
 } // namespace kiln

@@ -7,7 +7,7 @@
 namespace kiln {
 
 class CMangaEngine;
-class CMangaEvent;
+class TEditContext;
 
 // What a size dialog opens with (the page's size in pixels and its dpi)
 // and the size in pixels its editors computed when OK was pressed.
@@ -62,13 +62,13 @@ int32_t DpiFromDialog(const std::string& text);
 // ("Resolution", which also sets the dpi), or, with the same size or an
 // enlargement the user declined at the question shown over owner, only the
 // dpi changed ("dpi"). The page counts as modified after OK.
-TCanvasSizeResult DocResample(CMangaEvent& event, IImageSizeDialog& dialog, void* owner);
+TCanvasSizeResult DocResample(TEditContext& context, IImageSizeDialog& dialog, void* owner);
 // "画布大小(&S)...": the canvas cut or extended to the size about the anchor
 // cell, without scaling ("Resize").
-TCanvasSizeResult DocResize(CMangaEvent& event, ICanvasSizeDialog& dialog, void* owner);
+TCanvasSizeResult DocResize(TEditContext& context, ICanvasSizeDialog& dialog, void* owner);
 // "裁剪(&K)": the page cropped to the bounding rectangle of the selected
 // pixels ("Trimming"). Records and answers the crop's refresh only when the
 // crop runs: 0 while the page is busy or nothing is selected.
-RefreshFlags DocTrimToSelection(CMangaEvent& event);
+RefreshFlags DocTrimToSelection(TEditContext& context);
 
 } // namespace kiln

@@ -1,10 +1,10 @@
 #include "commands/DocDraftLayers.h"
 
 #include "commands/CAntsPause.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
 #include "util/Progress.h"
 
@@ -32,16 +32,16 @@ bool HasDraftLayers(const CMangaEngine& document)
     return draft && plain;
 }
 
-bool DocDeleteDraftLayers(CMangaEvent& event)
+bool DocDeleteDraftLayers(TEditContext& context)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     // A page of drafts alone would be left without a layer; one without
     // drafts would get an empty step in its history.
-    if (!document || !event.undo || !HasDraftLayers(*document))
+    if (!document || !context.undo || !HasDraftLayers(*document))
         return false;
     {
         const WaitCursorScope wait;
-        event.undo->PushDocument(*document, "Delete Draft");
+        context.undo->PushDocument(*document, "Delete Draft");
     }
     const ProgressBracket bracket(false);
     const CAntsPause ants(document->system);

@@ -3,7 +3,7 @@
 namespace kiln {
 
 class CMangaEngine;
-class CMangaEvent;
+class TEditContext;
 
 // Whether the page has a draft layer ("底稿") beside at least one that is
 // not: what enables "删除全部底稿图层(&J)", so that the command never meets a
@@ -15,6 +15,6 @@ bool HasDraftLayers(const CMangaEngine& document);
 // changed or recorded, without a page or an undo store or when
 // HasDraftLayers says no; the caller refreshes the window as after any
 // canvas change.
-bool DocDeleteDraftLayers(CMangaEvent& event);
+bool DocDeleteDraftLayers(TEditContext& context);
 
 } // namespace kiln

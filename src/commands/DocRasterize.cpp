@@ -2,13 +2,13 @@
 
 #include "commands/CAntsPause.h"
 #include "commands/EditSelect.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
 #include "util/Progress.h"
 
@@ -91,10 +91,10 @@ int32_t DocRasterizeVisible(
     return done ? 32 : -1;
 }
 
-bool DocCombineLayers(CMangaEvent& event, IRasterizeOptionDialog& dialog)
+bool DocCombineLayers(TEditContext& context, IRasterizeOptionDialog& dialog)
 {
-    CMangaEngine* document = event.Engine();
-    if (!document || !event.undo)
+    CMangaEngine* document = context.Engine();
+    if (!document || !context.undo)
         return false;
     CImageTile32 image32;
     CImageTile8 image8;
@@ -103,7 +103,7 @@ bool DocCombineLayers(CMangaEvent& event, IRasterizeOptionDialog& dialog)
     if (depth < 0)
         return false;
     const WaitCursorScope wait;
-    event.undo->PushDocument(*document, "Combine Layers");
+    context.undo->PushDocument(*document, "Combine Layers");
     const CAntsPause ants(document->system);
     if (depth == 32)
         document->NewFromImage32(image32);

@@ -6,7 +6,7 @@
 namespace kiln {
 
 class CMangaEngine;
-class CMangaEvent;
+class TEditContext;
 
 // What the rasterise option dialog ("栅格化选项") opens with and what the
 // user leaves in it.
@@ -44,6 +44,6 @@ int32_t DocRasterizeVisible(
 // picture (and so the selection's rectangle when there is one), recorded
 // whole before. False, nothing changed or recorded, when DocRasterizeVisible
 // gave -1. The caller refreshes the window as after any canvas change.
-bool DocCombineLayers(CMangaEvent& event, IRasterizeOptionDialog& dialog);
+bool DocCombineLayers(TEditContext& context, IRasterizeOptionDialog& dialog);
 
 } // namespace kiln

@@ -1,5 +1,6 @@
 #include "commands/DocRotate.h"
 
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -7,7 +8,6 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/TBltInfo32.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
 #include "util/Progress.h"
 #include "util/SmallMath.h"
@@ -63,32 +63,32 @@ double RotateDialogAngle(const std::string& degrees, bool clockwise, double prev
     return clockwise ? -angle : angle;
 }
 
-bool RotateCanvas(CMangaEvent& event, int32_t kind)
+bool RotateCanvas(TEditContext& context, int32_t kind)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     const int32_t turn = FindCanvasTurnOfMenuKind(kind);
-    if (!document || !event.undo || turn < 0)
+    if (!document || !context.undo || turn < 0)
         return false;
     const WaitCursorScope wait;
     const ProgressBracket bracket(false);
     const TCanvasTurnInfo& info = kCanvasTurns[static_cast<size_t>(turn)];
-    event.undo->PushCanvasTurn(
+    context.undo->PushCanvasTurn(
         static_cast<uint8_t>(TUndoKind::UndoCanvasTurn), static_cast<uint8_t>(turn), info.caption);
     document->RotateCanvas(info.redoRotation, GetProgressCallback());
     document->SetModified();
     return true;
 }
 
-bool DocRotateLayer90(CMangaEvent& event, int32_t kind)
+bool DocRotateLayer90(TEditContext& context, int32_t kind)
 {
     // The layer panel's half turn is the canvas turn's kind 4.
     constexpr int32_t kTurns[] = { 0, 1, 4 };
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
-    if (!layer || !event.undo || layer->IsVector() || kind < 0 || kind > 2)
+    if (!layer || !context.undo || layer->IsVector() || kind < 0 || kind > 2)
         return false;
     const ProgressBracket bracket(false);
-    event.undo->PushLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate);
+    context.undo->PushLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate);
     layer->TurnInFrame(kTurns[kind], GetProgressCallback());
     document->SnapshotActiveLayer();
     document->SetAllDirty();
@@ -96,11 +96,11 @@ bool DocRotateLayer90(CMangaEvent& event, int32_t kind)
     return true;
 }
 
-bool DocRotateLayerAngle(CMangaEvent& event, IRotateLayerDialog& dialog)
+bool DocRotateLayerAngle(TEditContext& context, IRotateLayerDialog& dialog)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
-    if (!layer || !event.undo)
+    if (!layer || !context.undo)
         return false;
     CImage32 preview;
     BuildPreview(*layer, dialog, preview);
@@ -108,7 +108,7 @@ bool DocRotateLayerAngle(CMangaEvent& event, IRotateLayerDialog& dialog)
     if (!dialog.Execute(preview, request) || request.angle == 0)
         return false;
     const ProgressBracket bracket(false);
-    event.undo->PushLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate);
+    context.undo->PushLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate);
     layer->Rotate(request.angle, request.highQuality, GetProgressCallback());
     document->SnapshotActiveLayer();
     document->SetAllDirty();

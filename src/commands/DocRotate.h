@@ -5,7 +5,7 @@
 namespace kiln {
 
 class CImage32;
-class CMangaEvent;
+class TEditContext;
 
 // What the rotate dialog ("任意角度旋转") answers: the angle in radians
 // (clockwise turns negative) and whether "高品质处理" is ticked.
@@ -32,15 +32,15 @@ double RotateDialogAngle(const std::string& degrees, bool clockwise, double prev
 // object and stored selection with it (kind 0 right, 1 left, 2 mirror,
 // 3 upside down, 4 half turn), recorded as a turn the history can undo
 // without pixels. False, nothing recorded, for another kind.
-bool RotateCanvas(CMangaEvent& event, int32_t kind);
+bool RotateCanvas(TEditContext& context, int32_t kind);
 
 // The layer panel's turns of the active raster layer within its own frame
 // (kind 0 clockwise, 1 counter-clockwise, 2 half turn), from its old
 // offset, clipped to the canvas: "Layer (Rotate)". False, nothing recorded,
 // for a vector layer, no layer or another kind.
-bool DocRotateLayer90(CMangaEvent& event, int32_t kind);
+bool DocRotateLayer90(TEditContext& context, int32_t kind);
 // The same by the dialog's angle about the layer's centre; Cancel and an
 // angle of 0 change and record nothing.
-bool DocRotateLayerAngle(CMangaEvent& event, IRotateLayerDialog& dialog);
+bool DocRotateLayerAngle(TEditContext& context, IRotateLayerDialog& dialog);
 
 } // namespace kiln

@@ -2,16 +2,17 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
+#include "brush/CMangaBrush.h"
 #include "commands/CEditFrame.h"
 #include "commands/EditRefreshVector.h"
+#include "commands/StrokeArea.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/CStrokeTransaction.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
-#include "input/StrokeArea.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CMangaView.h"
 
 #include <algorithm>
@@ -53,16 +54,18 @@ TStrokePoint FullPressure(double x, double y)
 
 } // namespace
 
-void EditBrushStraight(CMangaEvent& event, double x0, double y0, double x1, double y1)
+void EditBrushStraight(TEditContext& context, double x0, double y0, double x1, double y1)
 {
-    CMangaEngine* document = event.Engine();
-    if (!document || IsEngineBusy(document->system) || !event.control || !event.undo)
+    CMangaEngine* document = context.Engine();
+    if (!document || IsEngineBusy(document->system) || !context.control || !context.undo || !context.liveStroke)
         return;
-    CBrushStroke& stroke = event.control->stroke;
+    ILiveStroke& live = *context.liveStroke;
+    CMangaBrush& rasteriser = live.LiveBrush();
+    CBrushStroke& stroke = context.control->stroke;
     const StrokeRestore restore(stroke);
     // The two points must not be averaged into one another.
     stroke.window = 0;
-    event.brush.SetCanvasInfo(document->width, document->height, document->GetDPI());
+    rasteriser.SetCanvasInfo(document->width, document->height, document->GetDPI());
     stroke.Clear();
     CMangaLayer* layer = document->GetActiveLayer();
     if (!layer)
@@ -87,39 +90,39 @@ void EditBrushStraight(CMangaEvent& event, double x0, double y0, double x1, doub
     reach.AddPoint(static_cast<int32_t>(to.x), static_cast<int32_t>(to.y));
     reach.Inflate(margin, margin);
     document->UpdateSnapshotRect(reach.x, reach.y, reach.width, reach.height);
-    if (!AimBrush(event.brush, stroke, transaction.Plane()))
+    if (!AimBrush(rasteriser, stroke, transaction.Plane()))
         return;
-    TBrushDrawOption option = event.StrokeDrawOption(true);
+    TBrushDrawOption option = live.StrokeDrawOption(true);
     option.scale = radius;
     option.margin = 0;
     NRECT drawn;
-    if (event.ChooseStrokeKind(stroke.GetPoint(0)))
-        event.brush.DrawStroke(stroke, drawn, option, 0, 1);
-    transaction.Commit(event.undo, drawn, "Brush (Straight)", false);
+    if (live.ChooseStrokeKind(stroke.GetPoint(0)))
+        rasteriser.DrawStroke(stroke, drawn, option, 0, 1);
+    transaction.Commit(context.undo, drawn, "Brush (Straight)", false);
     document->AddDirtyRect(drawn.x + ox, drawn.y + oy, drawn.width, drawn.height);
 }
 
-void EditAddBrushStroke(CMangaEvent& event, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity)
+void EditAddBrushStroke(TEditContext& context, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity)
 {
     constexpr int kStrokeName = 39;
-    const CMangaEngine* document = event.Engine();
+    const CMangaEngine* document = context.Engine();
     if (!document || IsEngineBusy(document->system))
         return;
     {
-        CEditFrame frame(event, CEditFrame::Scope::Layer);
-        const CBrushInfo* brush = event.control ? event.control->GetBrushInfo() : nullptr;
+        CEditFrame frame(context, CEditFrame::Scope::Layer);
+        const CBrushInfo* brush = context.control ? context.control->GetBrushInfo() : nullptr;
         CMangaVector* object = frame && brush ? frame.AddVectorObject("Add (Brush)", kStrokeName) : nullptr;
         if (object) {
             object->SetStroke(points, brush->PressureRadius(1.0), brush->minR, brush->pressWidth);
             object->prop.color = colour;
             object->prop.alpha = opacity;
-            object->prop.aa = event.control->brushAA;
-            EditRefreshVectorObject(event, *frame.Layer(), object);
+            object->prop.aa = context.control->brushAA;
+            EditRefreshVectorObject(context, *frame.Layer(), object);
         }
     }
     std::vector<CStrokePoint>().swap(points);
-    if (event.view)
-        event.view->Redraw(event.window, true, false, false);
+    if (context.view)
+        context.view->Redraw(context.window, true, false, false);
 }
 
 } // namespace kiln

@@ -2,6 +2,7 @@
 
 #include "commands/CEditFrame.h"
 #include "commands/EditPasteImage.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -17,7 +18,6 @@
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 
@@ -169,9 +169,9 @@ void CutLayer(CEditFrame& frame, Tiles& pixels,
 
 } // namespace
 
-void EditCopy(CMangaEvent& event, void*)
+void EditCopy(TEditContext& context, void*)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!document || !document->system || !layer)
         return;
@@ -194,9 +194,9 @@ void EditCopy(CMangaEvent& event, void*)
     system.copySource = document->GetSerial();
 }
 
-void EditCopyCombined(CMangaEvent& event, void*)
+void EditCopyCombined(TEditContext& context, void*)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     const CImageTile8* mask = document ? SelectionMask(*document) : nullptr;
     if (!document || !document->system || !mask)
         return;
@@ -222,10 +222,10 @@ void EditCopyCombined(CMangaEvent& event, void*)
     system.copySource = document->GetSerial();
 }
 
-RefreshFlags EditCut(CMangaEvent& event, void*)
+RefreshFlags EditCut(TEditContext& context, void*)
 {
     WaitCursorScope wait;
-    CEditFrame frame(event, CEditFrame::Scope::AnyLayer);
+    CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
     if (!frame)
         return 0;
     CMangaEngine& document = frame.Document();
@@ -258,11 +258,11 @@ RefreshFlags EditCut(CMangaEvent& event, void*)
     return result;
 }
 
-RefreshFlags EditPaste(CMangaEvent& event, void* owner)
+RefreshFlags EditPaste(TEditContext& context, void* owner)
 {
     // A picture pasted onto a raster layer needs a new layer: on a full page
     // the user is told so instead of seeing nothing happen.
-    if (const CMangaEngine* document = event.Engine()) {
+    if (const CMangaEngine* document = context.Engine()) {
         const CMangaLayer* active = document->GetActiveLayer();
         if (active && !active->IsVector() && document->GetLayerCount() >= CMangaEngine::kMaxLayers) {
             AppMessageBox(owner, kLayerLimitMessage, kIconWarning, kButtonsOk);
@@ -277,13 +277,13 @@ RefreshFlags EditPaste(CMangaEvent& event, void* owner)
         return 0;
     switch (depth) {
     case 32:
-        EditPasteImage32(event, image32, "Paste (32bpp)");
+        EditPasteImage32(context, image32, "Paste (32bpp)");
         break;
     case 8:
-        EditPasteImage8(event, image8, "Paste (8bpp)");
+        EditPasteImage8(context, image8, "Paste (8bpp)");
         break;
     case 1:
-        EditPasteImage1(event, image1, "Paste (1bpp)");
+        EditPasteImage1(context, image1, "Paste (1bpp)");
         break;
     default:
         break;

@@ -2,12 +2,12 @@
 
 #include "commands/CEditFrame.h"
 #include "commands/EditRefreshVector.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
-#include "input/CMangaEvent.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
@@ -52,7 +52,7 @@ TFoundFrame FindFrame(const CEditFrame& edit, int32_t x, int32_t y)
 {
     TFoundFrame found;
     int32_t index = -1;
-    if (!edit || !EditFindFrameAt(edit.Event(), x, y, index))
+    if (!edit || !EditFindFrameAt(edit.Context(), x, y, index))
         return found;
     found.layer = edit.Layer();
     found.frame = found.layer->vectors.objects.Get(index);
@@ -70,10 +70,10 @@ void SetCell(CMangaVector& cell, int64_t x, int64_t y, int64_t w, int64_t h, int
 
 } // namespace
 
-bool EditFindFrameAt(CMangaEvent& event, int32_t x, int32_t y, int32_t& index)
+bool EditFindFrameAt(TEditContext& context, int32_t x, int32_t y, int32_t& index)
 {
     index = -1;
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!layer || !layer->IsVector())
         return false;
@@ -91,9 +91,9 @@ bool EditFindFrameAt(CMangaEvent& event, int32_t x, int32_t y, int32_t& index)
     return false;
 }
 
-void EditDivideFrame(CMangaEvent& event, int32_t x, int32_t y, bool horizontal)
+void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizontal)
 {
-    const CEditFrame edit(event, CEditFrame::Scope::AnyLayer);
+    const CEditFrame edit(context, CEditFrame::Scope::AnyLayer);
     const TFoundFrame found = FindFrame(edit, x, y);
     if (!found.frame)
         return;
@@ -141,13 +141,13 @@ void EditDivideFrame(CMangaEvent& event, int32_t x, int32_t y, bool horizontal)
         copy->CopyFrom(frame, &document);
         SetCell(*copy, x + hx, fy, right - hx, fh, lw);
     }
-    EditRefreshVectorLayer(event, layer, nullptr);
+    EditRefreshVectorLayer(context, layer, nullptr);
 }
 
-void EditDivideFrameGrid(
-    CMangaEvent& event, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX, int32_t gapY, int32_t unit)
+void EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX,
+    int32_t gapY, int32_t unit)
 {
-    const CEditFrame edit(event, CEditFrame::Scope::AnyLayer);
+    const CEditFrame edit(context, CEditFrame::Scope::AnyLayer);
     const TFoundFrame found = FindFrame(edit, x, y);
     if (!found.frame || rows <= 0 || columns <= 0)
         return;
@@ -180,7 +180,7 @@ void EditDivideFrameGrid(
         if (layer.vectors.objects.GetCount() >= CMangaLayer::kMaxVectors)
             break;
     }
-    EditRefreshVectorLayer(event, layer, nullptr);
+    EditRefreshVectorLayer(context, layer, nullptr);
 }
 
 } // namespace kiln

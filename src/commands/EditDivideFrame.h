@@ -3,12 +3,12 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The first rectangular panel frame of the active vector layer whose
 // rectangle holds the canvas point (right and bottom edges excluded): its
 // index, true. False, index -1, on a raster layer or off every frame.
-bool EditFindFrameAt(CMangaEvent& event, int32_t x, int32_t y, int32_t& index);
+bool EditFindFrameAt(TEditContext& context, int32_t x, int32_t y, int32_t& index);
 
 // "Div Frame": the panel frame under the point cut across at row y
 // (horizontal) or down at column x into two, a gutter of the page
@@ -17,7 +17,7 @@ bool EditFindFrameAt(CMangaEvent& event, int32_t x, int32_t y, int32_t& index);
 // list just below the frame. Refused, nothing recorded, while the page is
 // busy, off every frame or when a part would be under one pixel inside
 // its lines; a full layer records the step and changes nothing else.
-void EditDivideFrame(CMangaEvent& event, int32_t x, int32_t y, bool horizontal);
+void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizontal);
 
 // "Div Frame": the panel frame under the point divided into rows x
 // columns cells from its top-left corner, gapX and gapY apart (unit 0
@@ -27,7 +27,7 @@ void EditDivideFrame(CMangaEvent& event, int32_t x, int32_t y, bool horizontal);
 // rows x columns - 1 places higher. Refused, nothing recorded, without
 // rows or columns or when a cell would be under one pixel; cells that no
 // longer fit in a full layer are left out.
-void EditDivideFrameGrid(
-    CMangaEvent& event, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX, int32_t gapY, int32_t unit);
+void EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX,
+    int32_t gapY, int32_t unit);
 
 } // namespace kiln

@@ -1,6 +1,7 @@
 #include "commands/EditFillSelected.h"
 
 #include "commands/CEditFrame.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -13,8 +14,7 @@
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "image/TFillInfo32.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 #include "util/PixelTypes.h"
 
 #include <string>
@@ -160,9 +160,9 @@ void FreeAllTiles(
 
 } // namespace
 
-RefreshFlags EditFillSelected(CMangaEvent& event, uint32_t colour)
+RefreshFlags EditFillSelected(TEditContext& context, uint32_t colour)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
         return 0;
     if (const CImageTile8* mask = SelectionMask(frame))
@@ -172,18 +172,18 @@ RefreshFlags EditFillSelected(CMangaEvent& event, uint32_t colour)
     return kLayerChanged;
 }
 
-RefreshFlags EditFillSelectedFore(CMangaEvent& event)
+RefreshFlags EditFillSelectedFore(TEditContext& context)
 {
-    if (!event.control)
+    if (!context.control)
         return 0;
-    return EditFillSelected(event, event.control->GetForeColor());
+    return EditFillSelected(context, context.control->GetForeColor());
 }
 
-RefreshFlags EditFillBorder(CMangaEvent& event, uint32_t colour, int mode, int32_t width, ProgressCallback progress)
+RefreshFlags EditFillBorder(TEditContext& context, uint32_t colour, int mode, int32_t width, ProgressCallback progress)
 {
     if (mode < 0 || mode > 2)
         return 0;
-    CEditFrame frame(event, CEditFrame::Scope::Layer, CEditFrame::Length::Busy);
+    CEditFrame frame(context, CEditFrame::Scope::Layer, CEditFrame::Length::Busy);
     const CImageTile8* selection = frame ? SelectionMask(frame) : nullptr;
     if (!selection || frame.Layer()->IsVector())
         return 0;
@@ -204,9 +204,9 @@ RefreshFlags EditFillBorder(CMangaEvent& event, uint32_t colour, int mode, int32
     return kLayerChanged;
 }
 
-RefreshFlags EditClearSelected(CMangaEvent& event)
+RefreshFlags EditClearSelected(TEditContext& context)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
         return 0;
     if (const CImageTile8* mask = SelectionMask(frame)) {

@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The fill, border and clear of the selection: the active raster layer
 // painted through the active selection's mask, at the layer's depth. Each
@@ -20,9 +20,9 @@ class CMangaEvent;
 // protectAlpha only tints its pixels); without a selection every pixel of
 // the layer. 8-bit layers take the ink 255 - luminance, 1-bit layers set
 // their bits where the mask reaches 128, whatever the colour.
-RefreshFlags EditFillSelected(CMangaEvent& event, uint32_t colour);
+RefreshFlags EditFillSelected(TEditContext& context, uint32_t colour);
 // With the tool state's foreground colour.
-RefreshFlags EditFillSelectedFore(CMangaEvent& event);
+RefreshFlags EditFillSelectedFore(TEditContext& context);
 
 // "Fill (Border)": the colour along the selection's edge, width pixels
 // wide, mode 0 inside it, 1 outside, 2 centred (out by the larger half).
@@ -30,10 +30,10 @@ RefreshFlags EditFillSelectedFore(CMangaEvent& event);
 // not. Also 0 without a selection, on a vector layer and for another mode.
 // progress is handed to the widening and narrowing; a stop is not
 // honoured, the band is painted from what they left.
-RefreshFlags EditFillBorder(CMangaEvent& event, uint32_t colour, int mode, int32_t width, ProgressCallback progress);
+RefreshFlags EditFillBorder(TEditContext& context, uint32_t colour, int mode, int32_t width, ProgressCallback progress);
 
 // "Clear (Selected)": the mask erased out of the layer and the tiles left
 // empty freed; without a selection every tile of the layer is freed.
-RefreshFlags EditClearSelected(CMangaEvent& event);
+RefreshFlags EditClearSelected(TEditContext& context);
 
 } // namespace kiln

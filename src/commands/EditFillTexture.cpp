@@ -31,10 +31,10 @@ float Side(int32_t v)
 
 } // namespace
 
-RefreshFlags EditFillTexture(CMangaEvent& event, const CImageTile32* pattern32, const CImageTile8* pattern8,
+RefreshFlags EditFillTexture(TEditContext& context, const CImageTile32* pattern32, const CImageTile8* pattern8,
     const CImageTile1* pattern1, TPatternPasteInfo& info)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
         return 0;
     CMangaLayer& layer = *frame.Layer();

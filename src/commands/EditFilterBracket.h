@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The undo bracket of a filter that writes straight into the active
 // layer's tiles. EditFilterBegin records the area the filter may touch as
@@ -16,8 +16,8 @@ class CMangaEvent;
 // must see the same ones. Neither tests the busy flag, the layer's
 // visibility or lock: the filter's caller has done so. A vector layer
 // makes both do nothing.
-void EditFilterBegin(CMangaEvent& event, const std::string& caption);
-void EditFilterEnd(CMangaEvent& event);
+void EditFilterBegin(TEditContext& context, const std::string& caption);
+void EditFilterEnd(TEditContext& context);
 
 // The area a filter of the layer works on, in layer pixels: the whole
 // tiles of the selection's mask moved by the layer's origin, unclipped,

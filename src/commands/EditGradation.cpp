@@ -2,6 +2,7 @@
 
 #include "commands/CEditFrame.h"
 #include "commands/GradientFill.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -9,8 +10,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/EditRefresh.h"
 #include "image/CImageTile.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 #include "util/PixelTypes.h"
 #include "util/Progress.h"
 
@@ -66,12 +66,12 @@ void Finish(CEditFrame& frame, Tile& image, Tile& snapshot, const NRECT& rect, b
 
 } // namespace
 
-void EditGradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1, ProgressCallback progress)
+void EditGradation(TEditContext& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1, ProgressCallback progress)
 {
-    const CMangaControl* tools = event.control;
+    const CMangaControl* tools = context.control;
     if ((x0 == x1 && y0 == y1) || !tools)
         return;
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
         return;
     frame.HoldBusy();

@@ -5,7 +5,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The gradation tool's command: the gradient from (x0, y0) to (x1, y1)
 // (page pixels) of the tool state's shape, repeat and colours, painted
@@ -15,6 +15,6 @@ class CMangaEvent;
 // progress, and a vector layer, change and record nothing. A long command
 // (busy flag and progress bracket); refused when the points coincide,
 // while the engine is busy and on a hidden or locked layer.
-void EditGradation(CMangaEvent& event, int32_t x0, int32_t y0, int32_t x1, int32_t y1, ProgressCallback progress);
+void EditGradation(TEditContext& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1, ProgressCallback progress);
 
 } // namespace kiln

@@ -14,9 +14,9 @@ namespace kiln {
 
 namespace {
 
-void RunLayerWindow(CMangaEvent& event, int32_t n, ProgressCallback progress, bool extend)
+void RunLayerWindow(TEditContext& context, int32_t n, ProgressCallback progress, bool extend)
 {
-    CEditFrame frame(event, CEditFrame::Scope::AnyLayer, CEditFrame::Length::Busy);
+    CEditFrame frame(context, CEditFrame::Scope::AnyLayer, CEditFrame::Length::Busy);
     if (!frame)
         return;
     CMangaLayer& layer = *frame.Layer();
@@ -36,14 +36,14 @@ void RunLayerWindow(CMangaEvent& event, int32_t n, ProgressCallback progress, bo
 
 } // namespace
 
-void EditLayerExtend(CMangaEvent& event, int32_t n, ProgressCallback progress)
+void EditLayerExtend(TEditContext& context, int32_t n, ProgressCallback progress)
 {
-    RunLayerWindow(event, n, progress, true);
+    RunLayerWindow(context, n, progress, true);
 }
 
-void EditLayerShrink(CMangaEvent& event, int32_t n, ProgressCallback progress)
+void EditLayerShrink(TEditContext& context, int32_t n, ProgressCallback progress)
 {
-    RunLayerWindow(event, n, progress, false);
+    RunLayerWindow(context, n, progress, false);
 }
 
 } // namespace kiln

@@ -5,7 +5,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // Grow (extend) or thin (shrink) the inked area of the active 8-bit or
 // 1-bit layer by n pixels with a square window, as one undo step of the
@@ -16,7 +16,7 @@ class CMangaEvent;
 // caller brackets the progress and passes its callback (which may be
 // null). A stop leaves what the pass made of the layer, which the undo
 // step restores.
-void EditLayerExtend(CMangaEvent& event, int32_t n, ProgressCallback progress);
-void EditLayerShrink(CMangaEvent& event, int32_t n, ProgressCallback progress);
+void EditLayerExtend(TEditContext& context, int32_t n, ProgressCallback progress);
+void EditLayerShrink(TEditContext& context, int32_t n, ProgressCallback progress);
 
 } // namespace kiln

@@ -1,6 +1,7 @@
 #include "commands/EditLayerFlip.h"
 
 #include "commands/EditSelect.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -10,7 +11,6 @@
 #include "engine/EditRefresh.h"
 #include "image/TileRectFlips.h"
 #include "image/TileRotations.h"
-#include "input/CMangaEvent.h"
 
 #include <type_traits>
 
@@ -49,11 +49,11 @@ void FlipPixels(
     flip.mirror ? MirrorRect(pixels, area, nullptr) : UpsideDownRect(pixels, area, nullptr);
 }
 
-RefreshFlags FlipLayer(CMangaEvent& event, const TFlip& flip)
+RefreshFlags FlipLayer(TEditContext& context, const TFlip& flip)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
-    if (!layer || !event.undo || IsEngineBusy(document->system))
+    if (!layer || !context.undo || IsEngineBusy(document->system))
         return RefreshNone;
     NRECT area;
     if (const CMangaSelect* selection = document->GetActiveSelection(); selection && selection->mask.HasAnyTile()) {
@@ -71,13 +71,13 @@ RefreshFlags FlipLayer(CMangaEvent& event, const TFlip& flip)
                 layer->vectors.objects.Get(i)->TurnOnCanvas(flip.objectTurn, document->width, document->height);
         break;
     case TLayerKind::Bits32:
-        FlipPixels(*event.undo, *layer, index, layer->pixels32, area, flip);
+        FlipPixels(*context.undo, *layer, index, layer->pixels32, area, flip);
         break;
     case TLayerKind::Bits8:
-        FlipPixels(*event.undo, *layer, index, layer->pixels8, area, flip);
+        FlipPixels(*context.undo, *layer, index, layer->pixels8, area, flip);
         break;
     case TLayerKind::Bits1:
-        FlipPixels(*event.undo, *layer, index, layer->pixels1, area, flip);
+        FlipPixels(*context.undo, *layer, index, layer->pixels1, area, flip);
         break;
     }
     EditRefreshLayer(*document, *layer);
@@ -86,14 +86,14 @@ RefreshFlags FlipLayer(CMangaEvent& event, const TFlip& flip)
 
 } // namespace
 
-RefreshFlags EditLayerMirror(CMangaEvent& event)
+RefreshFlags EditLayerMirror(TEditContext& context)
 {
-    return FlipLayer(event, { "Layer Edit (Mirror)", 2, true });
+    return FlipLayer(context, { "Layer Edit (Mirror)", 2, true });
 }
 
-RefreshFlags EditLayerUpsideDown(CMangaEvent& event)
+RefreshFlags EditLayerUpsideDown(TEditContext& context)
 {
-    return FlipLayer(event, { "Layer Edit (Upside Down)", 3, false });
+    return FlipLayer(context, { "Layer Edit (Upside Down)", 3, false });
 }
 
 } // namespace kiln

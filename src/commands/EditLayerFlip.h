@@ -3,7 +3,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // "Layer Edit (Mirror)" and "Layer Edit (Upside Down)": the active layer
 // flipped left-right or top-bottom within its own frame (its offset kept),
@@ -13,7 +13,7 @@ class CMangaEvent;
 // layer first). Refused (0, nothing changed or recorded) while the page is
 // busy, without a layer and under a selection of any other shape; after a
 // change the layer panel, navigator layout and page redraw are stale.
-RefreshFlags EditLayerMirror(CMangaEvent& event);
-RefreshFlags EditLayerUpsideDown(CMangaEvent& event);
+RefreshFlags EditLayerMirror(TEditContext& context);
+RefreshFlags EditLayerUpsideDown(TEditContext& context);
 
 } // namespace kiln

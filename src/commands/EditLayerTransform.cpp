@@ -1,12 +1,12 @@
 #include "commands/EditLayerTransform.h"
 
 #include "commands/CEditFrame.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/EditRefresh.h"
 #include "image/QuadFill.h"
-#include "input/CMangaEvent.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/TViewPreviewState.h"
@@ -21,12 +21,12 @@ constexpr const char* kCaption = "Layer Transform";
 
 } // namespace
 
-RefreshFlags EditLayerTransform(CMangaEvent& event, bool filter)
+RefreshFlags EditLayerTransform(TEditContext& context, bool filter)
 {
-    CMangaView* view = event.view;
+    CMangaView* view = context.view;
     if (!view || !view->Preview().transformPreview)
         return RefreshNone;
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
         return RefreshNone;
     CMangaLayer& layer = *frame.Layer();

@@ -3,7 +3,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // "Layer Transform": commits the view's free-transform preview into the
 // active layer. The lifted pixels go back first; an unchanged preview then
@@ -13,6 +13,6 @@ class CMangaEvent;
 // the moved centre, bilinear when filter is set (never for 1-bit layers);
 // the preview ends. A hidden or locked layer, a busy page or no open
 // preview: 0, nothing changed, the preview left running.
-RefreshFlags EditLayerTransform(CMangaEvent& event, bool filter);
+RefreshFlags EditLayerTransform(TEditContext& context, bool filter);
 
 } // namespace kiln

@@ -6,6 +6,7 @@
 #include "commands/CEditFrame.h"
 #include "commands/EditRefreshVector.h"
 #include "commands/EditSelectMove.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -13,7 +14,6 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
-#include "input/CMangaEvent.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/TViewPreviewState.h"
@@ -47,9 +47,9 @@ template <class Visit> int32_t ForShownSelected(CMangaLayer& layer, Visit visit)
 // Runs edit on the active layer's current object in a frame that refuses
 // a hidden or locked layer (0); a raster layer or one without objects has
 // nothing to change (kMoved).
-template <class Edit> RefreshFlags WithCurrentObject(CMangaEvent& event, Edit edit)
+template <class Edit> RefreshFlags WithCurrentObject(TEditContext& context, Edit edit)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
         return RefreshNone;
     CMangaLayer& layer = *frame.Layer();
@@ -57,11 +57,11 @@ template <class Edit> RefreshFlags WithCurrentObject(CMangaEvent& event, Edit ed
     return current ? edit(frame, layer, *current) : kMoved;
 }
 
-void SnapToDocumentGuide(CMangaEvent& event, CMangaVector& object)
+void SnapToDocumentGuide(TEditContext& context, CMangaVector& object)
 {
-    const CMangaEngine* document = event.Engine();
+    const CMangaEngine* document = context.Engine();
     const TMangaGrid* grid = document && document->system ? &document->system->grid : nullptr;
-    object.SnapToGuide(&event.Guide(), grid, document ? document->GetDPI() : 0);
+    object.SnapToGuide(&context.Guide(), grid, document ? document->GetDPI() : 0);
 }
 
 int32_t WholePixels(double v)
@@ -86,9 +86,9 @@ void ShiftLayer(CMangaEngine& document, CMangaLayer& layer, int32_t dx, int32_t 
 
 } // namespace
 
-void EditResetMoveOffsets(CMangaEvent& event)
+void EditResetMoveOffsets(TEditContext& context)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     if (!document)
         return;
     for (int32_t i = 0; i < document->GetLayerCount(); ++i)
@@ -96,18 +96,18 @@ void EditResetMoveOffsets(CMangaEvent& event)
             layer->SetMove(0.0, 0.0);
 }
 
-RefreshFlags EditMove(CMangaEvent& event, bool snap)
+RefreshFlags EditMove(TEditContext& context, bool snap)
 {
-    CMangaEngine* document = event.Engine();
+    CMangaEngine* document = context.Engine();
     CMangaLayer* active = document ? document->GetActiveLayer() : nullptr;
     if (!active)
         return RefreshNone;
     const int32_t dx = WholePixels(active->GetMoveX()), dy = WholePixels(active->GetMoveY());
     if (dx == 0 && dy == 0)
         return RefreshNone;
-    EditResetMoveOffsets(event);
+    EditResetMoveOffsets(context);
     const int32_t group = active->group;
-    CEditFrame frame(event, group == -1 ? CEditFrame::Scope::Layer : CEditFrame::Scope::AnyLayer);
+    CEditFrame frame(context, group == -1 ? CEditFrame::Scope::Layer : CEditFrame::Scope::AnyLayer);
     if (!frame)
         return RefreshNone;
     CMangaUndo& undo = frame.Undo();
@@ -122,11 +122,11 @@ RefreshFlags EditMove(CMangaEvent& event, bool snap)
                 ForShownSelected(*active, [&](CMangaVector& object) {
                     object.Move(dx, dy);
                     if (snap)
-                        SnapToDocumentGuide(event, object);
+                        SnapToDocumentGuide(context, object);
                     object.UpdateIcon();
                 });
             }
-            EditRefreshVectorLayer(event, *active, CurrentObject(*active));
+            EditRefreshVectorLayer(context, *active, CurrentObject(*active));
             return kMoved;
         }
         undo.PushLayerMove(frame.LayerIndex(), dx, dy, "Move Layer");
@@ -149,19 +149,19 @@ RefreshFlags EditMove(CMangaEvent& event, bool snap)
     return kMoved;
 }
 
-RefreshFlags EditMoveAndResetOffsets(CMangaEvent& event, bool snap)
+RefreshFlags EditMoveAndResetOffsets(TEditContext& context, bool snap)
 {
-    const RefreshFlags flags = EditMove(event, snap);
-    EditResetMoveOffsets(event);
+    const RefreshFlags flags = EditMove(context, snap);
+    EditResetMoveOffsets(context);
     return flags;
 }
 
-RefreshFlags EditMoveSelected(CMangaEvent& event)
+RefreshFlags EditMoveSelected(TEditContext& context)
 {
-    CMangaView* view = event.view;
+    CMangaView* view = context.view;
     if (!view)
         return RefreshNone;
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame || frame.Layer()->IsVector())
         return RefreshNone;
     CMangaLayer& layer = *frame.Layer();
@@ -186,9 +186,9 @@ RefreshFlags EditMoveSelected(CMangaEvent& event)
     return RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
 }
 
-RefreshFlags EditRotateLayer(CMangaEvent& event, double cx, double cy)
+RefreshFlags EditRotateLayer(TEditContext& context, double cx, double cy)
 {
-    return WithCurrentObject(event, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
+    return WithCurrentObject(context, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
         const double angle = current.dragRotation;
         // Every object's running angle ends with the drag, so a later turn
         // starts from nothing.
@@ -201,18 +201,18 @@ RefreshFlags EditRotateLayer(CMangaEvent& event, double cx, double cy)
                 return RefreshNone;
             frame.Undo().PushVectorsRotate(layer, frame.LayerIndex(), angle, cx, cy, "Rotate Layer");
             ForShownSelected(layer, [&](CMangaVector& object) {
-                SnapToDocumentGuide(event, object);
+                SnapToDocumentGuide(context, object);
                 object.UpdateIcon();
             });
         }
-        EditRefreshVectorLayer(event, layer, &current);
+        EditRefreshVectorLayer(context, layer, &current);
         return kMoved;
     });
 }
 
-RefreshFlags EditCenterVectors(CMangaEvent& event)
+RefreshFlags EditCenterVectors(TEditContext& context)
 {
-    return WithCurrentObject(event, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
+    return WithCurrentObject(context, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
         double sumX = 0.0, sumY = 0.0;
         const int32_t count = ForShownSelected(layer, [&](CMangaVector& object) {
             double x = 0.0, y = 0.0;
@@ -232,7 +232,7 @@ RefreshFlags EditCenterVectors(CMangaEvent& event)
                 object.UpdateIcon();
             });
         }
-        EditRefreshVectorLayer(event, layer, &current);
+        EditRefreshVectorLayer(context, layer, &current);
         return kMoved;
     });
 }

@@ -46,16 +46,16 @@ void PasteAsObject(CEditFrame& frame, const Image& image, const std::string& cap
     object->prop.name = GetMessageText(kPastedName);
     object->SetPosition(x, y);
     object->prop.dpi = document.GetDPI();
-    EditRefreshVectorLayer(frame.Event(), layer, object);
+    EditRefreshVectorLayer(frame.Context(), layer, object);
 }
 
 template <class Image, class Tiles>
-void PasteAsLayer(CMangaEvent& event, const Image& image, const std::string& caption,
+void PasteAsLayer(TEditContext& context, const Image& image, const std::string& caption,
     CMangaLayer* (CMangaEngine::*add)(int32_t*), Tiles CMangaLayer::*pixels,
     void (CMangaVector::*setImage)(const Image&, TMangaVectorKind))
 {
     WaitCursorScope wait;
-    CEditFrame frame(event, CEditFrame::Scope::AnyLayer);
+    CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
     if (!frame)
         return;
     if (frame.Layer()->IsVector()) {
@@ -80,22 +80,22 @@ void PasteAsLayer(CMangaEvent& event, const Image& image, const std::string& cap
 
 } // namespace
 
-void EditPasteImage32(CMangaEvent& event, const CImage32& image, const std::string& caption)
+void EditPasteImage32(TEditContext& context, const CImage32& image, const std::string& caption)
 {
     PasteAsLayer(
-        event, image, caption, &CMangaEngine::AddLayer32, &CMangaLayer::pixels32, &CMangaVector::SetRasterImage32);
+        context, image, caption, &CMangaEngine::AddLayer32, &CMangaLayer::pixels32, &CMangaVector::SetRasterImage32);
 }
 
-void EditPasteImage8(CMangaEvent& event, const CImage8& image, const std::string& caption)
+void EditPasteImage8(TEditContext& context, const CImage8& image, const std::string& caption)
 {
     PasteAsLayer(
-        event, image, caption, &CMangaEngine::AddLayer8, &CMangaLayer::pixels8, &CMangaVector::SetRasterImage8);
+        context, image, caption, &CMangaEngine::AddLayer8, &CMangaLayer::pixels8, &CMangaVector::SetRasterImage8);
 }
 
-void EditPasteImage1(CMangaEvent& event, const CImage1& image, const std::string& caption)
+void EditPasteImage1(TEditContext& context, const CImage1& image, const std::string& caption)
 {
     PasteAsLayer(
-        event, image, caption, &CMangaEngine::AddLayer1, &CMangaLayer::pixels1, &CMangaVector::SetRasterImage1);
+        context, image, caption, &CMangaEngine::AddLayer1, &CMangaLayer::pixels1, &CMangaVector::SetRasterImage1);
 }
 
 } // namespace kiln

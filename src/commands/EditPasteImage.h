@@ -6,7 +6,7 @@ namespace kiln {
 class CImage1;
 class CImage32;
 class CImage8;
-class CMangaEvent;
+class TEditContext;
 
 // A pasted picture as a new raster layer of its own depth above the active
 // one, recorded as a layer addition under caption. It lands at the copy
@@ -17,8 +17,8 @@ class CMangaEvent;
 // recorded as an object addition. Nothing is added or recorded without an
 // active layer, at 256 layers or 1024 objects, or while the engine is busy.
 // The panels' refresh is the caller's (EditPaste).
-void EditPasteImage32(CMangaEvent& event, const CImage32& image, const std::string& caption);
-void EditPasteImage8(CMangaEvent& event, const CImage8& image, const std::string& caption);
-void EditPasteImage1(CMangaEvent& event, const CImage1& image, const std::string& caption);
+void EditPasteImage32(TEditContext& context, const CImage32& image, const std::string& caption);
+void EditPasteImage8(TEditContext& context, const CImage8& image, const std::string& caption);
+void EditPasteImage1(TEditContext& context, const CImage1& image, const std::string& caption);
 
 } // namespace kiln

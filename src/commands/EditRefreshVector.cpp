@@ -1,20 +1,20 @@
 #include "commands/EditRefreshVector.h"
 
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "input/CMangaEvent.h"
 #include "view/CMangaView.h"
 
 namespace kiln {
 
 namespace {
 
-void RefreshVectors(CMangaEvent& event, CMangaLayer& layer, CMangaVector* object, bool renderCache)
+void RefreshVectors(TEditContext& context, CMangaLayer& layer, CMangaVector* object, bool renderCache)
 {
-    CMangaEngine* document = event.Engine();
-    if (event.view)
-        event.view->UpdateLayout(true, false, document ? document->GetActiveLayerIndex() : -1);
+    CMangaEngine* document = context.Engine();
+    if (context.view)
+        context.view->UpdateLayout(true, false, document ? document->GetActiveLayerIndex() : -1);
     if (object) {
         object->ResetIcon();
         object->UpdateIcon();
@@ -30,14 +30,14 @@ void RefreshVectors(CMangaEvent& event, CMangaLayer& layer, CMangaVector* object
 
 } // namespace
 
-void EditRefreshVectorLayer(CMangaEvent& event, CMangaLayer& layer, CMangaVector* object)
+void EditRefreshVectorLayer(TEditContext& context, CMangaLayer& layer, CMangaVector* object)
 {
-    RefreshVectors(event, layer, object, true);
+    RefreshVectors(context, layer, object, true);
 }
 
-void EditRefreshVectorObject(CMangaEvent& event, CMangaLayer& layer, CMangaVector* object)
+void EditRefreshVectorObject(TEditContext& context, CMangaLayer& layer, CMangaVector* object)
 {
-    RefreshVectors(event, layer, object, false);
+    RefreshVectors(context, layer, object, false);
 }
 
 } // namespace kiln

@@ -127,11 +127,11 @@ void ChangeMask(
     }
 }
 
-void RunSelectCommand(CMangaEvent& event, TSelectCommand command, int32_t amount, ProgressCallback progress)
+void RunSelectCommand(TEditContext& context, TSelectCommand command, int32_t amount, ProgressCallback progress)
 {
     const TSelectCommandRow& row = kSelectCommands[static_cast<int>(command)];
     CEditFrame frame(
-        event, CEditFrame::Scope::Selection, row.busy ? CEditFrame::Length::Busy : CEditFrame::Length::Short);
+        context, CEditFrame::Scope::Selection, row.busy ? CEditFrame::Length::Busy : CEditFrame::Length::Short);
     if (!frame)
         return;
     CMangaSelect& s = *frame.Selection();
@@ -150,41 +150,41 @@ NRECT ExactUsedRect(const CImageTile8& mask)
     return r;
 }
 
-void EditSelectClear(CMangaEvent& event)
+void EditSelectClear(TEditContext& context)
 {
-    RunSelectCommand(event, TSelectCommand::Clear, 0, nullptr);
+    RunSelectCommand(context, TSelectCommand::Clear, 0, nullptr);
 }
 
-void EditSelectAll(CMangaEvent& event)
+void EditSelectAll(TEditContext& context)
 {
-    RunSelectCommand(event, TSelectCommand::All, 0, nullptr);
+    RunSelectCommand(context, TSelectCommand::All, 0, nullptr);
 }
 
-void EditSelectInverse(CMangaEvent& event)
+void EditSelectInverse(TEditContext& context)
 {
-    RunSelectCommand(event, TSelectCommand::Inverse, 0, nullptr);
+    RunSelectCommand(context, TSelectCommand::Inverse, 0, nullptr);
 }
 
-void EditSelectExtend(CMangaEvent& event, int32_t n, ProgressCallback progress)
+void EditSelectExtend(TEditContext& context, int32_t n, ProgressCallback progress)
 {
-    RunSelectCommand(event, TSelectCommand::Extend, n, progress);
+    RunSelectCommand(context, TSelectCommand::Extend, n, progress);
 }
 
-void EditSelectShrink(CMangaEvent& event, int32_t n, ProgressCallback progress)
+void EditSelectShrink(TEditContext& context, int32_t n, ProgressCallback progress)
 {
-    RunSelectCommand(event, TSelectCommand::Shrink, n, progress);
+    RunSelectCommand(context, TSelectCommand::Shrink, n, progress);
 }
 
-void EditSelectGauss(CMangaEvent& event, int32_t radius, ProgressCallback progress)
+void EditSelectGauss(TEditContext& context, int32_t radius, ProgressCallback progress)
 {
-    RunSelectCommand(event, TSelectCommand::Gauss, radius, progress);
+    RunSelectCommand(context, TSelectCommand::Gauss, radius, progress);
 }
 
-void EditSelectToRect(CMangaEvent& event, ProgressCallback progress)
+void EditSelectToRect(TEditContext& context, ProgressCallback progress)
 {
     // The rectangle comes out in one step; there is nothing to report.
     (void)progress;
-    RunSelectCommand(event, TSelectCommand::ToRect, 0, nullptr);
+    RunSelectCommand(context, TSelectCommand::ToRect, 0, nullptr);
 }
 
 } // namespace kiln

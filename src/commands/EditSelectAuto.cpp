@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/CEditFrame.h"
+#include "commands/TEditContext.h"
 #include "engine/CAnts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -15,9 +16,8 @@
 #include "image/ImageClip.h"
 #include "image/SmoothMaskEdges.h"
 #include "image/TBltInfo8.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
+#include "toolstate/CMangaControl.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -32,10 +32,10 @@ struct TWandSettings {
     bool antialias = false;
 };
 
-TWandSettings SettingsOf(const CMangaEvent& event)
+TWandSettings SettingsOf(const TEditContext& context)
 {
     TWandSettings settings;
-    if (const CMangaControl* control = event.control) {
+    if (const CMangaControl* control = context.control) {
         settings.source = control->wandSource;
         settings.threshold = control->wandThreshold;
         settings.sampleSelection = control->wandRef;
@@ -112,13 +112,13 @@ bool Grow(CMangaEngine& document, const TWandSettings& settings, TRegion& region
 } // namespace
 
 void EditSelectAuto(
-    CMangaEvent& event, int32_t x, int32_t y, TSelectMode mode, int32_t widening, ProgressCallback progress)
+    TEditContext& context, int32_t x, int32_t y, TSelectMode mode, int32_t widening, ProgressCallback progress)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection, CEditFrame::Length::Long);
+    CEditFrame frame(context, CEditFrame::Scope::Selection, CEditFrame::Length::Long);
     if (!frame)
         return;
     CMangaEngine& document = frame.Document();
-    const TWandSettings settings = SettingsOf(event);
+    const TWandSettings settings = SettingsOf(context);
     TRegion region;
     if (!Grow(document, settings, region, x, y, progress))
         return;

@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The magic wand: the 4-connected region around document pixel (x, y)
 // whose colour matches the clicked one becomes the selection, is added to
@@ -23,6 +23,6 @@ class CMangaEvent;
 // and widens; a click outside what is grown, or a cancel, records and
 // changes nothing. Hidden and locked layers are grown all the same.
 void EditSelectAuto(
-    CMangaEvent& event, int32_t x, int32_t y, TSelectMode mode, int32_t widening, ProgressCallback progress);
+    TEditContext& context, int32_t x, int32_t y, TSelectMode mode, int32_t widening, ProgressCallback progress);
 
 } // namespace kiln

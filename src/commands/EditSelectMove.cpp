@@ -4,13 +4,13 @@
 
 #include "commands/CEditFrame.h"
 #include "commands/EditSelect.h"
+#include "commands/TEditContext.h"
 #include "engine/CAnts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/EditRefresh.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo8.h"
-#include "input/CMangaEvent.h"
 #include "platform/Cursor.h"
 #include "view/CMangaView.h"
 
@@ -41,22 +41,22 @@ void MoveSelectionMask(CMangaEngine& document, CMangaSelect& s, int32_t dx, int3
     EditRefreshSelectionReplaced(document, s, r.x, r.y, r.width, r.height);
 }
 
-void EditSelectMove(CMangaEvent& event, int32_t dx, int32_t dy)
+void EditSelectMove(TEditContext& context, int32_t dx, int32_t dy)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection);
+    CEditFrame frame(context, CEditFrame::Scope::Selection);
     if (!frame)
         return;
     const WaitCursorScope wait;
     CMangaSelect& s = *frame.Selection();
     frame.RecordSelection(NRECT(0, 0, s.mask.Width(), s.mask.Height()), "Select (Move)");
     MoveSelectionMask(frame.Document(), s, dx, dy);
-    if (event.view)
-        event.view->Redraw(event.window, true, false, false);
+    if (context.view)
+        context.view->Redraw(context.window, true, false, false);
 }
 
-RefreshFlags EditCropToSelection(CMangaEvent& event, ProgressCallback progress)
+RefreshFlags EditCropToSelection(TEditContext& context, ProgressCallback progress)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
+    CEditFrame frame(context, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
     if (!frame)
         return RefreshNone;
     CMangaSelect& s = *frame.Selection();

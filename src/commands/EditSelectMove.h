@@ -7,7 +7,7 @@
 namespace kiln {
 
 class CMangaEngine;
-class CMangaEvent;
+class TEditContext;
 class CMangaSelect;
 
 // Moves the mask of the selection by whole pixels, with its outline, its
@@ -19,12 +19,12 @@ void MoveSelectionMask(CMangaEngine& document, CMangaSelect& selection, int32_t 
 // stays a rectangle; a whole-canvas selection moved by anything but (0, 0)
 // becomes a general mask (code 2), and a selection moved wholly off the
 // canvas is no selection (code 0). The view is redrawn whole.
-void EditSelectMove(CMangaEvent& event, int32_t dx, int32_t dy);
+void EditSelectMove(TEditContext& context, int32_t dx, int32_t dy);
 // Crops the document to the exact bounds of the selected pixels; a
 // rectangle selection is dropped (it would cover the new canvas), any
 // other is cropped with the page. Holds the busy flag over the crop, whose
 // undo step the caller records. Answers the layer panel and navigator
 // refresh, or 0 when busy or when nothing is selected (nothing changes).
-RefreshFlags EditCropToSelection(CMangaEvent& event, ProgressCallback progress);
+RefreshFlags EditCropToSelection(TEditContext& context, ProgressCallback progress);
 
 } // namespace kiln

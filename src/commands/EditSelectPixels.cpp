@@ -74,10 +74,10 @@ template <class Tile> void ConvertRows(const Tile& image, int32_t ofsx, int32_t 
 
 } // namespace
 
-void EditSelectPixels(CMangaEvent& event, int32_t layerIndex, bool add, ProgressCallback progress)
+void EditSelectPixels(TEditContext& context, int32_t layerIndex, bool add, ProgressCallback progress)
 {
     (void)progress;
-    CEditFrame frame(event, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
+    CEditFrame frame(context, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
     if (!frame)
         return;
     CMangaEngine& document = frame.Document();

@@ -5,7 +5,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The pixels of the raster layer at layerIndex become the selection
 // ("Select Pixels", shape code 2): a 32-bit layer's alpha, an 8-bit
@@ -14,6 +14,6 @@ class CMangaEvent;
 // mask and the layer. Hidden and locked layers convert too; an index off
 // the list or a vector layer changes nothing and records nothing. The
 // progress is not reported (the conversion is one pass).
-void EditSelectPixels(CMangaEvent& event, int32_t layerIndex, bool add, ProgressCallback progress);
+void EditSelectPixels(TEditContext& context, int32_t layerIndex, bool add, ProgressCallback progress);
 
 } // namespace kiln

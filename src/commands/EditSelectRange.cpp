@@ -4,15 +4,14 @@
 #include <cstdlib>
 
 #include "commands/CEditFrame.h"
+#include "commands/TEditContext.h"
 #include "engine/CAnts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/EditRefresh.h"
 #include "image/CImageTile.h"
-#include "input/CKeySequence.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -48,9 +47,9 @@ void MarkRow(uint8_t* mask, const uint32_t* page, int32_t width, uint32_t sample
 
 } // namespace
 
-void EditMarkColorRange(CMangaEvent& event, int32_t x, int32_t y, ProgressCallback progress)
+void EditMarkColorRange(TEditContext& context, int32_t x, int32_t y, ProgressCallback progress)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
+    CEditFrame frame(context, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
     if (!frame)
         return;
     CMangaEngine& document = frame.Document();
@@ -64,7 +63,7 @@ void EditMarkColorRange(CMangaEvent& event, int32_t x, int32_t y, ProgressCallba
     // black the picker answers there would mark every empty pixel.
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    const int32_t limit = SumLimit(event.control ? event.control->rangeThreshold : 8);
+    const int32_t limit = SumLimit(context.control ? context.control->rangeThreshold : 8);
     const uint32_t sample = document.PickCompositeColorOn(x, y, 0, false);
     uint8_t* row = range.RowBuffer();
     for (int32_t line = 0; line < height; ++line) {
@@ -84,9 +83,9 @@ void EditMarkColorRange(CMangaEvent& event, int32_t x, int32_t y, ProgressCallba
     document.ClearOverlay();
 }
 
-void EditSelectRange(CMangaEvent& event)
+void EditSelectRange(TEditContext& context)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection);
+    CEditFrame frame(context, CEditFrame::Scope::Selection);
     if (!frame)
         return;
     CMangaEngine& document = frame.Document();

@@ -5,7 +5,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The colour range. EditMarkColorRange marks in the document's range mask
 // every pixel of the rendered page (anywhere, connected or not) whose
@@ -16,9 +16,9 @@ class CMangaEvent;
 // Holds the busy flag over the scan, which reports each row done; a stop
 // keeps the rows marked so far. The range mask is no part of the undo
 // history. The callers bracket the progress.
-void EditMarkColorRange(CMangaEvent& event, int32_t x, int32_t y, ProgressCallback progress);
+void EditMarkColorRange(TEditContext& context, int32_t x, int32_t y, ProgressCallback progress);
 // The range mask becomes the selection ("Select (Range)", shape code 2)
 // and is emptied.
-void EditSelectRange(CMangaEvent& event);
+void EditSelectRange(TEditContext& context);
 
 } // namespace kiln

@@ -6,6 +6,7 @@
 
 #include "commands/CEditFrame.h"
 #include "commands/EditSelect.h"
+#include "commands/TEditContext.h"
 #include "engine/CAnts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
@@ -18,8 +19,7 @@
 #include "image/TFillInfo8.h"
 #include "image/TPolyFillOption.h"
 #include "image/TilePolygonFill.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 #include "view/CMangaView.h"
@@ -36,10 +36,10 @@ struct TSelectSettings {
     double roundRate = 1.0;
 };
 
-TSelectSettings SettingsOf(const CMangaEvent& event)
+TSelectSettings SettingsOf(const TEditContext& context)
 {
     TSelectSettings settings;
-    if (const CMangaControl* control = event.control) {
+    if (const CMangaControl* control = context.control) {
         settings.antialias = control->selectAA;
         settings.oddEven = control->selectOddEven;
         settings.round = control->selectRound;
@@ -56,9 +56,9 @@ TPolyFillOption FillOption(const TSelectSettings& settings)
     return option;
 }
 
-double ViewAngle(const CMangaEvent& event)
+double ViewAngle(const TEditContext& context)
 {
-    return event.view ? event.view->Info().Rotation() : 0.0;
+    return context.view ? context.view->Info().Rotation() : 0.0;
 }
 
 std::string Caption(const char* shape, TSelectMode mode)
@@ -113,10 +113,10 @@ struct TBox {
 };
 
 // The click of a box tool: the selection goes when there is one.
-void ClearOnClick(CMangaEvent& event, const CMangaSelect& s)
+void ClearOnClick(TEditContext& context, const CMangaSelect& s)
 {
     if (s.mask.HasAnyTile())
-        EditSelectClear(event);
+        EditSelectClear(context);
 }
 
 // The part of r on the canvas, null for none: a shape far past the canvas
@@ -174,24 +174,25 @@ NRECT PolygonBounds(const PointList& points)
     return r;
 }
 
-void EditSelectRect(CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, TSelectMode mode)
+void EditSelectRect(
+    TEditContext& context, double x, double y, double w, double h, double sw, double sh, TSelectMode mode)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection);
+    CEditFrame frame(context, CEditFrame::Scope::Selection);
     TBox box { x, y, w, h, sw, sh };
     if (!frame || !box.Prepare())
         return;
     CMangaSelect& s = *frame.Selection();
-    const TSelectSettings settings = SettingsOf(event);
-    const double angle = ViewAngle(event);
+    const TSelectSettings settings = SettingsOf(context);
+    const double angle = ViewAngle(context);
     // The plain rectangle: unturned, square corners, set without coverage.
     const bool plain = angle == 0.0 && !settings.round;
     // The centre was taken before this clip.
     if (plain && !ClipBoxToCanvas(s.mask.Width(), s.mask.Height(), box.x, box.y, box.w, box.h)) {
-        ClearOnClick(event, s);
+        ClearOnClick(context, s);
         return;
     }
     if (box.IsClick()) {
-        ClearOnClick(event, s);
+        ClearOnClick(context, s);
         return;
     }
     const NRECT before = s.mask.GetWholeTileBounds();
@@ -222,19 +223,19 @@ void EditSelectRect(CMangaEvent& event, double x, double y, double w, double h, 
 }
 
 void EditSelectEllipse(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, TSelectMode mode)
+    TEditContext& context, double x, double y, double w, double h, double sw, double sh, TSelectMode mode)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection);
+    CEditFrame frame(context, CEditFrame::Scope::Selection);
     TBox box { x, y, w, h, sw, sh };
     if (!frame || !box.Prepare())
         return;
     CMangaSelect& s = *frame.Selection();
     if (box.IsClick()) {
-        ClearOnClick(event, s);
+        ClearOnClick(context, s);
         return;
     }
-    const TSelectSettings settings = SettingsOf(event);
-    const double angle = ViewAngle(event);
+    const TSelectSettings settings = SettingsOf(context);
+    const double angle = ViewAngle(context);
     const NRECT before = s.mask.GetWholeTileBounds();
     // Two pixels of margin hold the anti-aliased rim.
     const NRECT r = angle == 0.0
@@ -252,13 +253,13 @@ void EditSelectEllipse(
     RefreshShape(frame, s, r, before, mode);
 }
 
-void EditSelectPolygon(CMangaEvent& event, CShape& points, TSelectMode mode)
+void EditSelectPolygon(TEditContext& context, CShape& points, TSelectMode mode)
 {
-    CEditFrame frame(event, CEditFrame::Scope::Selection);
+    CEditFrame frame(context, CEditFrame::Scope::Selection);
     if (!frame)
         return;
     CMangaSelect& s = *frame.Selection();
-    const TSelectSettings settings = SettingsOf(event);
+    const TSelectSettings settings = SettingsOf(context);
     const NRECT before = s.mask.GetWholeTileBounds();
     NRECT p = PolygonBounds(points.points);
     // Round corners fill a smooth curve through the points, which can bulge

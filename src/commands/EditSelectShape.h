@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 class CShape;
 
 // How a shape selection combines with the selection there is: a new
@@ -22,15 +22,16 @@ enum class TSelectMode : uint8_t { New = 0, Add = 1, Subtract = 2 };
 // wholly off the canvas. The undo step is "Select (Rect)", "Select
 // (+Rect)", "Select (-Rect)" and likewise "Ellipse". Nothing happens while
 // the engine is busy or for a box that is not a number.
-void EditSelectRect(CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, TSelectMode mode);
+void EditSelectRect(
+    TEditContext& context, double x, double y, double w, double h, double sw, double sh, TSelectMode mode);
 void EditSelectEllipse(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, TSelectMode mode);
+    TEditContext& context, double x, double y, double w, double h, double sw, double sh, TSelectMode mode);
 // The polygon and lasso selection through the caller's points, filled by
 // the tool state's odd-even or non-zero rule, as a smooth closed curve
 // with round corners on. Fewer than 3 points select nothing (a new
 // selection is then empty) but still record the step. The points are
 // emptied on every way out but the busy refusal.
-void EditSelectPolygon(CMangaEvent& event, CShape& points, TSelectMode mode);
+void EditSelectPolygon(TEditContext& context, CShape& points, TSelectMode mode);
 
 // The box made positive, truncated to whole pixels and clipped to the
 // width x height canvas; false (box unchanged) when nothing is left.

@@ -1,10 +1,10 @@
 #include "commands/EditSelectVectorsInRect.h"
 
 #include "commands/CEditFrame.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
 #include "image/SelectAt.h"
-#include "input/CMangaEvent.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 #include "view/CMangaView.h"
@@ -26,10 +26,10 @@ bool AnyVisible(const class_array2<CMangaVector, CMangaLayer::kMaxVectors>& list
 
 } // namespace
 
-void EditSelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y, int32_t w, int32_t h, int mode)
+void EditSelectVectorsInRect(TEditContext& context, int32_t x, int32_t y, int32_t w, int32_t h, int mode)
 {
-    const CEditFrame frame(event, CEditFrame::Scope::AnyLayer);
-    if (!frame || !event.view)
+    const CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
+    if (!frame || !context.view)
         return;
     // In 64 bits: a box from the far corner of a huge window must not wrap.
     int64_t left = x;
@@ -56,7 +56,7 @@ void EditSelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y, int32_t w
     const bool set = mode != 2;
     const double cx = static_cast<double>(left + width / 2);
     const double cy = static_cast<double>(top + height / 2);
-    const CMangaViewInfo& info = event.view->Info();
+    const CMangaViewInfo& info = context.view->Info();
     double best = kFarAway;
     int32_t nearest = 0;
     for (int32_t i = 0; i < list.objects.GetCount(); ++i) {

@@ -3,7 +3,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // Chooses the objects of the active vector layer that a dragged box holds:
 // the box (x, y, w, h) is in window pixels, negative sizes counted back
@@ -14,6 +14,6 @@ class CMangaEvent;
 // toggles; when nothing is left chosen, the object with the vertex
 // nearest the box's centre is chosen and made current. Not recorded for
 // undo; nothing while the page is busy or on a raster or empty layer.
-void EditSelectVectorsInRect(CMangaEvent& event, int32_t x, int32_t y, int32_t w, int32_t h, int mode);
+void EditSelectVectorsInRect(TEditContext& context, int32_t x, int32_t y, int32_t w, int32_t h, int mode);
 
 } // namespace kiln

@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The shape commands the fill tools end in. On a raster layer each paints
 // its shape with the colour at the opacity (0..255) into the active layer,
@@ -24,19 +24,19 @@ class CMangaEvent;
 // smaller coordinates; the rectangle and the ellipse normalise it, the
 // frame only reverses its corner order. A rectangle or ellipse of no area
 // adds no vector object; a rectangular frame does.
-void EditShapeRect(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity);
-void EditShapeEllipse(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity);
-void EditShapeRectFrame(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity);
+void EditShapeRect(TEditContext& context, double x, double y, double w, double h, double sw, double sh, uint32_t colour,
+    uint8_t opacity);
+void EditShapeEllipse(TEditContext& context, double x, double y, double w, double h, double sw, double sh,
+    uint32_t colour, uint8_t opacity);
+void EditShapeRectFrame(TEditContext& context, double x, double y, double w, double h, double sw, double sh,
+    uint32_t colour, uint8_t opacity);
 
 // Point-list commands, on the caller's list of document points, which each
 // empties before it returns unless the engine was busy. The polygon and
 // the frame need 3 points, the line 2; a closing point equal to the first
 // is dropped after that count.
-void EditShapePolygon(CMangaEvent& event, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity);
-void EditShapeLine(CMangaEvent& event, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity);
-void EditShapeFrame(CMangaEvent& event, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity);
+void EditShapePolygon(TEditContext& context, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity);
+void EditShapeLine(TEditContext& context, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity);
+void EditShapeFrame(TEditContext& context, std::vector<CVector2<double>>& points, uint32_t colour, uint8_t opacity);
 
 } // namespace kiln

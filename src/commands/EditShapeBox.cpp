@@ -65,14 +65,14 @@ bool WholePixels(double origin, double size, int32_t limit, int32_t& from, int32
 
 } // namespace
 
-void EditShapeRect(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
+void EditShapeRect(TEditContext& context, double x, double y, double w, double h, double sw, double sh, uint32_t colour,
+    uint8_t opacity)
 {
     TBox box { x, y, w, h, sw, sh };
     if (!box.IsFinite())
         return;
     box.Normalise();
-    CShapeCommand command(event);
+    CShapeCommand command(context);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
@@ -107,14 +107,14 @@ void EditShapeRect(
     command.Paint(colour, "Fill (Rect)");
 }
 
-void EditShapeEllipse(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
+void EditShapeEllipse(TEditContext& context, double x, double y, double w, double h, double sw, double sh,
+    uint32_t colour, uint8_t opacity)
 {
     TBox box { x, y, w, h, sw, sh };
     if (!box.IsFinite())
         return;
     box.Normalise();
-    CShapeCommand command(event);
+    CShapeCommand command(context);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
@@ -132,13 +132,13 @@ void EditShapeEllipse(
     command.Paint(colour, "Fill (Ellipse)");
 }
 
-void EditShapeRectFrame(
-    CMangaEvent& event, double x, double y, double w, double h, double sw, double sh, uint32_t colour, uint8_t opacity)
+void EditShapeRectFrame(TEditContext& context, double x, double y, double w, double h, double sw, double sh,
+    uint32_t colour, uint8_t opacity)
 {
     const TBox box { x, y, w, h, sw, sh };
     if (!box.IsFinite())
         return;
-    CShapeCommand command(event);
+    CShapeCommand command(context);
     if (!command)
         return;
     if (command.OnVectorLayer()) {

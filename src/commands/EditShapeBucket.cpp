@@ -5,6 +5,7 @@
 #include "brush/StrokeSmoothing.h"
 #include "commands/CEditFrame.h"
 #include "commands/EditRefreshVector.h"
+#include "commands/TEditContext.h"
 #include "commands/TraceMaskContour.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -16,9 +17,8 @@
 #include "image/DilateMask8.h"
 #include "image/FloodFillTile.h"
 #include "image/SmoothMaskEdges.h"
-#include "input/CMangaControl.h"
-#include "input/CMangaEvent.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
 #include "util/Progress.h"
 
 #include <optional>
@@ -123,22 +123,22 @@ void AddPolygon(CEditFrame& frame, const CMangaControl& tools, int32_t x, int32_
     object->SetPolygon(outline, false, 0.5);
     object->prop.color = colour;
     object->prop.alpha = 255;
-    EditRefreshVectorLayer(frame.Event(), *frame.Layer(), object);
+    EditRefreshVectorLayer(frame.Context(), *frame.Layer(), object);
 }
 
 } // namespace
 
 void EditShapeBucket(
-    CMangaEvent& event, int32_t x, int32_t y, uint32_t colour, int32_t extend, ProgressCallback progress)
+    TEditContext& context, int32_t x, int32_t y, uint32_t colour, int32_t extend, ProgressCallback progress)
 {
-    CMangaEngine* document = event.Engine();
-    const CMangaControl* tools = event.control;
+    CMangaEngine* document = context.Engine();
+    const CMangaControl* tools = context.control;
     if (!document || !tools)
         return;
     // Holding Ctrl fills black areas too.
     if (tools->bucketProtect && !IsKeyDown(VK_CONTROL) && IsBlackRgb(document->PickRenderedColor(x, y)))
         return;
-    CEditFrame frame(event, CEditFrame::Scope::Layer);
+    CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
         return;
     frame.HoldBusy();

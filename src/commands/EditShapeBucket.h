@@ -5,7 +5,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class TEditContext;
 
 // The bucket tool's command at document pixel (x, y). On a raster layer
 // the region around the pixel, found in the rendered page or in the
@@ -21,6 +21,6 @@ class CMangaEvent;
 // pure black pixel while black is protected and Ctrl is up, while the
 // engine is busy, on a hidden or locked layer and outside the selection.
 void EditShapeBucket(
-    CMangaEvent& event, int32_t x, int32_t y, uint32_t colour, int32_t extend, ProgressCallback progress);
+    TEditContext& context, int32_t x, int32_t y, uint32_t colour, int32_t extend, ProgressCallback progress);
 
 } // namespace kiln

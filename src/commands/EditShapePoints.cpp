@@ -1,6 +1,7 @@
 #include "commands/EditShape.h"
 
 #include "commands/CShapeCommand.h"
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
@@ -8,7 +9,6 @@
 #include "geometry/CShape.h"
 #include "geometry/CShape2.h"
 #include "geometry/PointList.h"
-#include "input/CMangaEvent.h"
 
 #include <cmath>
 #include <cstddef>
@@ -30,9 +30,9 @@ constexpr int kFrameName = 41; // "画格"
 // taken. None either when they are fewer than `least` or one is not a
 // finite number. On a closed outline a last click on the first point only
 // closed it, as the outline closes itself: that point is dropped.
-PointList TakePoints(const CMangaEvent& event, PointList& points, size_t least, bool closed)
+PointList TakePoints(const TEditContext& context, PointList& points, size_t least, bool closed)
 {
-    if (const CMangaEngine* document = event.Engine(); document && IsEngineBusy(document->system))
+    if (const CMangaEngine* document = context.Engine(); document && IsEngineBusy(document->system))
         return {};
     PointList taken;
     taken.swap(points);
@@ -49,12 +49,12 @@ PointList TakePoints(const CMangaEvent& event, PointList& points, size_t least, 
 
 } // namespace
 
-void EditShapePolygon(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
+void EditShapePolygon(TEditContext& context, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    PointList outline = TakePoints(event, points, 3, true);
+    PointList outline = TakePoints(context, points, 3, true);
     if (outline.empty())
         return;
-    CShapeCommand command(event);
+    CShapeCommand command(context);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
@@ -77,12 +77,12 @@ void EditShapePolygon(CMangaEvent& event, PointList& points, uint32_t colour, ui
     command.Paint(colour, "Fill (Polygon)");
 }
 
-void EditShapeLine(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
+void EditShapeLine(TEditContext& context, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    const PointList line = TakePoints(event, points, 2, false);
+    const PointList line = TakePoints(context, points, 2, false);
     if (line.empty())
         return;
-    CShapeCommand command(event);
+    CShapeCommand command(context);
     if (!command)
         return;
     if (command.OnVectorLayer()) {
@@ -101,12 +101,12 @@ void EditShapeLine(CMangaEvent& event, PointList& points, uint32_t colour, uint8
     command.Paint(colour, "Fill (Line)");
 }
 
-void EditShapeFrame(CMangaEvent& event, PointList& points, uint32_t colour, uint8_t opacity)
+void EditShapeFrame(TEditContext& context, PointList& points, uint32_t colour, uint8_t opacity)
 {
-    const PointList outline = TakePoints(event, points, 3, true);
+    const PointList outline = TakePoints(context, points, 3, true);
     if (outline.empty())
         return;
-    CShapeCommand command(event);
+    CShapeCommand command(context);
     if (!command)
         return;
     if (command.OnVectorLayer()) {

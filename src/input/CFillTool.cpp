@@ -3,12 +3,12 @@
 // bucket.
 #include "input/CFillTool.h"
 
-#include "input/CMangaControl.h"
+#include "commands/IEditCommands.h"
 #include "input/CMangaEvent.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 

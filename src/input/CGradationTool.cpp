@@ -3,7 +3,7 @@
 
 #include "engine/CMangaLayer.h"
 #include "input/CMangaEvent.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 namespace kiln {
 

@@ -4,7 +4,7 @@
 
 #include "engine/CMangaLayer.h"
 #include "input/CMangaEvent.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 

@@ -3,6 +3,7 @@
 
 #include "engine/RefreshFlags.h"
 #include "input/TCursorId.h"
+#include "util/CVector2.h"
 
 namespace kiln {
 
@@ -33,6 +34,13 @@ struct TToolRelease {
     bool guidePointDrag = false; // a point of the curve ruler was dragged
 };
 
+// What a pointer move with the button held, on a layer that may change,
+// hands the tool's drag.
+struct TToolDrag {
+    CVector2<double> docDelta; // the move since the last one, in canvas pixels
+    double screenDx = 0; // the move sideways, in window pixels
+};
+
 // The status hint a tool asks for, as message ids at three ranks (-1 none):
 // under the zoom keys' hint, over it, and over the snap guides' hints.
 struct TToolHint {
@@ -61,6 +69,9 @@ public:
     virtual RefreshFlags PressStroke(CMangaEvent&, const TToolPress&) { return 0; }
     // Every other tool's press, after them.
     virtual RefreshFlags Press(CMangaEvent&, const TToolPress&) { return 0; }
+    // A pointer move with the button held (not the middle one, not in free
+    // transform) on a layer that may change.
+    virtual void Drag(CMangaEvent&, const TToolDrag&) { }
     // The rubber bands and read-outs of a pointer move.
     virtual void Move(CMangaEvent&) { }
     // The release's commit of what the drag or click made; its refresh.

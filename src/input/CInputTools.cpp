@@ -1,7 +1,7 @@
 // The tool table: which tool object handles each tool mode.
 #include "input/CInputTools.h"
 
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 namespace kiln {
 

@@ -114,43 +114,4 @@ bool CKeySequence::IsNoKeyDown() const
     return std::all_of(state, state + kKeys, [](uint8_t b) { return b == 0; });
 }
 
-bool NoListedKeyDown()
-{
-    static constexpr int kSingles[] = {
-        VK_BACK,
-        VK_TAB,
-        VK_CLEAR,
-        VK_RETURN,
-        VK_SHIFT,
-        VK_CONTROL,
-        VK_MENU,
-        VK_ESCAPE,
-        VK_SPACE,
-        VK_INSERT,
-        VK_DELETE,
-        VK_ADD,
-        VK_SUBTRACT,
-        VK_NONCONVERT,
-        VK_PRIOR,
-        VK_NEXT,
-    };
-    struct Range {
-        int first, last;
-    };
-    static constexpr Range kRanges[] = {
-        { 'A', 'Z' },
-        { '0', '9' },
-        { VK_LEFT, VK_DOWN },
-        { VK_F1, VK_F10 },
-    };
-    for (int key : kSingles)
-        if (IsKeyDown(key))
-            return false;
-    for (const Range& r : kRanges)
-        for (int key = r.first; key <= r.last; ++key)
-            if (IsKeyDown(key))
-                return false;
-    return true;
-}
-
 } // namespace kiln

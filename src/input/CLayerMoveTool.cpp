@@ -2,12 +2,13 @@
 // its selected pixels, or turns the layer's selected objects.
 #include "input/CLayerMoveTool.h"
 
+#include "commands/IEditCommands.h"
+#include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
 #include "input/CMangaEvent.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 #include "view/TViewPreviewState.h"
 
@@ -18,8 +19,8 @@ RefreshFlags CLayerMoveTool::Press(CMangaEvent& ev, const TToolPress& p)
     if (!p.canEdit || !p.layer || !ev.IsModifierOnly())
         return 0;
     const TMangaToolMode& tool = *ev.toolMode;
-    if (p.layer->IsVector() && ev.vectorTools)
-        ev.vectorTools->PressMoveObjects(ev, p.x, p.y);
+    if (p.layer->IsVector())
+        PressObjects(ev, p.x, p.y);
     if (tool.IsMove()) {
         if (p.insideSelection && !p.layer->IsVector()) {
             // The selected pixels float; with Ctrl they are copied, so
@@ -35,6 +36,55 @@ RefreshFlags CLayerMoveTool::Press(CMangaEvent& ev, const TToolPress& p)
     }
     ev.ShowMoveText();
     return 0;
+}
+
+void CLayerMoveTool::PressObjects(CMangaEvent& ev, int32_t x, int32_t y)
+{
+    CMangaEngine* document = ev.Engine();
+    CMangaLayer* layer = ev.ActiveLayer();
+    if (!document || !layer || !layer->IsVector())
+        return;
+    int32_t hitLayer = -1, hitObject = -1;
+    if (ev.ObjectAtPoint(x, y, hitLayer, hitObject) && IsKeyDown(VK_CONTROL)) {
+        CMangaLayer* owner = document->GetLayer(hitLayer);
+        if (owner && owner->vectors.objects.Get(hitObject)->prop.kind == TMangaVectorKind::Image) {
+            owner->vectors.ClearSelection();
+            owner->vectors.SetActive(hitObject);
+        }
+    }
+    layer->GetSelectedCenter(moveReference.x, moveReference.y);
+}
+
+void CLayerMoveTool::Drag(CMangaEvent& ev, const TToolDrag& d)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    CMangaEngine* document = ev.Engine();
+    CMangaLayer* active = document ? document->GetActiveLayer() : nullptr;
+    if (!active)
+        return;
+    if (tool.IsMove()) {
+        if (movingLayer) {
+            // The linked layers follow the active one.
+            for (int32_t i = 0; i < document->GetLayerCount(); ++i) {
+                CMangaLayer* layer = document->GetLayer(i);
+                if (layer == active || (layer && active->group != -1 && layer->group == active->group))
+                    layer->AddMove(d.docDelta.x, d.docDelta.y);
+            }
+            ev.view->UpdateLayout(false, false, -1);
+        } else if (ev.movingSelection && ev.view->Preview().movePreview) {
+            ev.view->AddMoveOffset(d.docDelta.x, d.docDelta.y);
+        } else {
+            return;
+        }
+        ev.view->Redraw(ev.window, true, false, false);
+        ev.ShowMoveText();
+    } else if (tool.IsRotateLayer() && rotatingLayer) {
+        // Every window pixel sideways turns the chosen objects by 0.01 radian.
+        constexpr double kRadiansPerPixel = 0.01;
+        active->RotateSelected(kRadiansPerPixel * d.screenDx, moveReference.x, moveReference.y);
+        ev.view->UpdateLayout(true, false, -1);
+        ev.view->Redraw(ev.window, true, false, false);
+    }
 }
 
 RefreshFlags CLayerMoveTool::Release(CMangaEvent& ev, const TToolRelease& r)

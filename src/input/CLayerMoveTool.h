@@ -8,12 +8,23 @@ namespace kiln {
 class CLayerMoveTool : public CInputTool {
 public:
     RefreshFlags Press(CMangaEvent& ev, const TToolPress& p) override;
+    // The move tool's drag moves the layer (with its linked layers) or the
+    // floating selected pixels; the rotate tool's turns the chosen objects
+    // about the press's reference point by the sideways window move.
+    void Drag(CMangaEvent& ev, const TToolDrag& d) override;
     RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
     TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
     bool RedrawOnKey(const CMangaEvent& ev) const override;
     void ResetModes() override;
 
+private:
+    // A press on a vector layer: Ctrl picks the picture under the pointer,
+    // on whichever layer it lies; the selected objects' centre becomes the
+    // move reference.
+    void PressObjects(CMangaEvent& ev, int32_t x, int32_t y);
+
+public:
     bool movingLayer = false;
     bool rotatingLayer = false;
     CVector2<double> moveReference;

@@ -2,10 +2,10 @@
 
 #include "brush/BrushScriptHost.h"
 #include "image/NoiseImage.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
-#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
@@ -20,6 +20,7 @@ CMangaEvent::CMangaEvent(IBrushScriptHost& scripts)
     : keyState(std::make_unique<CMangaKeyState>(&keys))
     , brush(scripts)
 {
+    liveStroke = this;
     anchor.Reset();
     transformHit.Reset();
     Reset(true);

@@ -7,12 +7,13 @@
 #include "brush/CMangaBrush.h"
 #include "brush/TBrushDrawOption.h"
 #include "brush/TStrokePoint.h"
-#include "engine/CMangaAlign.h"
+#include "commands/TEditContext.h"
 #include "engine/RefreshFlags.h"
 #include "geometry/CStrokePoint.h"
 #include "image/CImageTileFwd.h"
 #include "input/CInputTools.h"
 #include "input/CKeySequence.h"
+#include "input/CVectorTools.h"
 #include "input/TInputState.h"
 #include "util/CVector2.h"
 #include "util/NRECT.h"
@@ -31,7 +32,6 @@ class CTablet;
 class IBrushScriptHost;
 class IGuide3DSource;
 class IEditCommands;
-class IVectorTools;
 class IShortcutKeys;
 class CMangaLayer;
 class CViewWindow;
@@ -53,12 +53,16 @@ NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY,
 // handler's own. Entry points that act on the document answer a refresh
 // mask (engine/RefreshFlags.h), 0 for nothing to refresh.
 //
+// The handler is its window's edit context: what a tool commits it hands
+// to the commands as the context (document, undo store, view, tool state
+// and its own live stroke), so the commands never see the handler.
+//
 // The handler runs the steps every tool shares (key modes, view drags,
 // snap guides, object handles, the live stroke) and keeps the state they
 // share (TInputState); where tools differ it hands the event to the tool
 // object the tool table picks for the tool mode (InputTools.h), which keeps
 // its own flags.
-class CMangaEvent : public CNaviTarget, public TInputState {
+class CMangaEvent : public TEditContext, public ILiveStroke, public CNaviTarget, public TInputState {
 public:
     // A handler whose brush runs no script (NoBrushScripts).
     CMangaEvent();
@@ -103,9 +107,6 @@ public:
     // False without an active layer, and for the rectangle, ellipse and
     // rectangle-frame shapes on a vector layer in a turned or mirrored view.
     bool ShapeToolUsable() const;
-    // The document behind the view, and whether it is in quick-mask mode.
-    CMangaEngine* Engine() const;
-    bool InQuickMask() const;
 
     // The navigator's drags (CMangaEvent_Navi.cpp but the zoom): zoom times
     // (1 - steps / 100), held to the zoom steps, centred on the document
@@ -126,32 +127,24 @@ public:
     CVector2<double> GuideParallel(double x, double y) const;
     CVector2<double> GuideXY(double x, double y) const;
     CVector2<double> Guide3D(double x, double y) const;
-    // Moves every point of a stroke (layer coordinates) onto the Guide().
-    void ConstrainStrokeParallel(CBrushStroke& stroke) const;
+    // Moves every point of a stroke (layer coordinates) onto the axis
+    // guide.
     void ConstrainStrokeXY(CBrushStroke& stroke) const;
-    void ConstrainStroke3D(CBrushStroke& stroke) const;
     // Moves one sample (layer coordinates) onto the guide of the snap
     // mode; the parallel, axis and 3D guides only once strokeRedrawn.
     void GuideSample(TStrokePoint& sample) const;
     // Sets the guide's line from the stroke's direction (kept in
     // screenVelocity) and moves the stroke onto it.
     void ChooseGuideDirection(CBrushStroke& stroke);
-    // The curve guide's points in document coordinates.
-    std::vector<CVector2<double>> CurveGuideDocPoints() const;
-    // The active layer's offset; (0, 0) in quick-mask mode or without one.
-    CVector2<double> StrokeOffset() const;
 
-    // The live brush stroke (CMangaEvent_Stroke.cpp). x, y of
-    // AddStrokeSample and EndStroke are window points, of ContinueStroke
-    // document points.
-    void AddStrokeSample(uint8_t button, double x, double y, bool force);
+    // The live brush stroke (CMangaEvent_Stroke.cpp). x, y of EndStroke
+    // are window points, of ContinueStroke document points.
     void ContinueStroke(TStrokePoint sample, bool force);
-    void RedrawStroke();
-    void SetStrokeOptions();
-    bool ChooseStrokeKind(const TStrokePoint& sample);
+    bool ChooseStrokeKind(const TStrokePoint& sample) override;
+    CMangaBrush& LiveBrush() override { return brush; }
     // The draw option of the live stroke (liveSample: per-sample extras of
     // the eraser, stamp and brush-tip display).
-    TBrushDrawOption StrokeDrawOption(bool liveSample) const;
+    TBrushDrawOption StrokeDrawOption(bool liveSample) const override;
     // Finishes the stroke (CMangaEvent_StrokeEnd.cpp): tail, correction,
     // undo record, snapshot, stroke history; the layer panel when it
     // committed pixels, RefreshStrokeRecorded when it was recorded.
@@ -162,12 +155,8 @@ public:
     // The pen tablet's reports (CMangaEvent_Tablet.cpp), at window point
     // (x, y): TabletMessage hands the report to the tablet (handled says
     // whether it took it) and then feeds it to the stroke; nothing happens
-    // without an open tablet. AddTabletSample adds the pen's sample, or
-    // ends the stroke when the pen has left the surface.
+    // without an open tablet.
     RefreshFlags TabletMessage(const TTabletEvent& report, double x, double y, bool& handled);
-    RefreshFlags AddTabletSample(double x, double y);
-    // A tablet is attached, open and its pen in proximity.
-    bool TabletActive() const;
     // Stroke samples come from the mouse although a tablet is active.
     bool UsesMouseSamples() const;
 
@@ -199,11 +188,6 @@ public:
     // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
     // left, 1 right, 2 middle.
     RefreshFlags MouseDown(uint8_t pressButton, int32_t x, int32_t y);
-    // The curve ruler's point under the pointer with Ctrl held, or -1.
-    int32_t FindCurveGuidePoint() const;
-    // The drawn curve's point within 100 window pixels of the pointer
-    // (nearest), or -1; distance gets the distance found.
-    int32_t FindNearCurveGuide(double& distance) const;
     // The ruler becomes the ellipse in the box of pressDoc and cursorDoc;
     // with checkSize a box of |dx| x |dy| <= 9 is refused, leaving the
     // ruler empty.
@@ -211,9 +195,6 @@ public:
     // The text object under the pointer for the text tool.
     bool FindTextObjectAt(int32_t& index) const;
     void SwallowNextMove() { swallowNextMove = true; }
-    // The active selection's value at the pointer: 255 without a
-    // selection, 0 over a missing tile or outside.
-    uint8_t SelectionValueAtCursor() const;
     // The pointer lies on a set pixel of a selection that exists.
     bool CursorInSelection() const;
     // The pointer (cursorDoc) lies on the canvas.
@@ -240,34 +221,21 @@ public:
     void DrawEllipseBand();
     void DrawClickShapeBand();
     void DrawLineBand();
-    void DrawBasePointCross();
     // The pointer move at window point (x, y) with the code of the last
     // press (CMangaEvent_Move.cpp): coordinates, the live stroke's sample,
     // the view pan and rotation drags, the brush-size and zoom drags.
     RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y);
-    // The brush-size circle at the pointer, or none.
-    void ShowBrushCircle(bool stamp);
-    // The rubber bands and read-outs a move shows for the current tool.
-    void DrawMoveBands();
-    // A move's sample for the live stroke, smoothed at low zoom.
-    void FeedMoveSample(int32_t x, int32_t y);
 
     // Keys (CMangaEvent_Keys.cpp). KeyDown and KeyUp record the key, keep
     // the key mode and run the view and undo shortcuts; a repeat or a
     // release of a key never seen going down does nothing.
     RefreshFlags KeyDown(uint16_t key);
     RefreshFlags KeyUp(uint16_t key);
-    // Derives the key mode from the keys held and enters it.
-    uint8_t UpdateKeyMode();
-    // Forgets the key history, then UpdateKeyMode: for when no key is
-    // physically down any more.
+    // Forgets the key history, then derives the key mode from the keys
+    // held and enters it: for when no key is physically down any more.
     uint8_t ResetKeyMode();
     bool IsPanningView() const;
     bool IsRotatingView() const;
-    // No layer, pixel, layer-rotation or selection move drag runs.
-    bool NoMoveDrag() const;
-    // The full frame after a pan, rotation or zoom drag.
-    void EndViewDrag();
     // Turns the view to the next multiple of `step` degrees, clockwise for
     // direction 1 (the other way while mirrored).
     RefreshFlags RotateViewStep(uint8_t direction, int step);
@@ -288,8 +256,6 @@ public:
     CInputTool& CurrentTool() { return tools.For(toolMode); }
     const CInputTool& CurrentTool() const { return tools.For(toolMode); }
 
-    // The active layer of the document; null for none.
-    CMangaLayer* ActiveLayer() const;
     // Free-transform mode runs (the view's transform preview is on).
     bool TransformPreviewOn() const;
     // The free-transform box (CMangaEvent_Transform.cpp). Whether window
@@ -314,31 +280,16 @@ public:
     // window x (from previousX), in a view neither turned nor mirrored;
     // true when the object changed (it is relaid and redrawn).
     bool DragAnchor(int32_t x, int32_t previousX);
-    // The anchor state's object move: the active layer's pending move
-    // grows by the document delta.
-    void DragObject(const CVector2<double>& delta);
-    // The press on the box: a handle scales, inside moves, outside turns.
-    void PressTransformBox(int32_t x, int32_t y);
-    // A move in free-transform mode with Space not held: the hover test
-    // when no drag runs, the running drag, the move read-out; false (nothing
-    // done) outside that mode.
-    bool FollowTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     // The bucket's protection is on and the rendered colour under the
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const;
 
-    CMangaView* view = nullptr;
-    // The document window the view's frames go to; null shows nothing.
-    CViewWindow* window = nullptr;
-    TMangaToolMode* toolMode = nullptr;
-    CMangaUndo* undo = nullptr;
-    CMangaControl* control = nullptr;
     CStrokeAnalyzer* strokeAnalyzer = nullptr;
     CTablet* tablet = nullptr;
-    // The edit commands and the vector tools a press calls; null runs none
-    // (not owned).
+    // The edit commands a press calls; null runs none (not owned).
     IEditCommands* editCommands = nullptr;
-    IVectorTools* vectorTools = nullptr;
+    // What a press does with the vector objects.
+    CVectorTools vectorTools;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
     // The shortcut table the view and undo keys are looked up in; none
@@ -366,10 +317,6 @@ public:
     bool zoomDragStepped = false;
     uint32_t rotationResetTime = 0;
     bool swallowNextMove = false;
-    // The snapping state the guides read and the view draws: the one the
-    // document was made with, or the handler's own for a document made
-    // without one.
-    CMangaAlign& Guide() const;
 
     // The live stroke, which every brush tool and the quick mask draw
     // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
@@ -395,7 +342,56 @@ public:
     bool pickLockKept = false;
 
 private:
-    mutable CMangaAlign ownGuide;
+    // Steps of the entry points above that only the handler's own sources
+    // take.
+    // Moves every point of a stroke (layer coordinates) onto the Guide().
+    void ConstrainStrokeParallel(CBrushStroke& stroke) const;
+    void ConstrainStroke3D(CBrushStroke& stroke) const;
+    // The curve guide's points in document coordinates.
+    std::vector<CVector2<double>> CurveGuideDocPoints() const;
+    // The active layer's offset; (0, 0) in quick-mask mode or without one.
+    CVector2<double> StrokeOffset() const;
+    // The live stroke's steps (CMangaEvent_Stroke.cpp): a sample at a
+    // window point, the redraw of the whole stroke, the stroke's options.
+    void AddStrokeSample(uint8_t button, double x, double y, bool force);
+    void RedrawStroke();
+    void SetStrokeOptions();
+    // Adds the pen's sample at window point (x, y), or ends the stroke
+    // when the pen has left the surface.
+    RefreshFlags AddTabletSample(double x, double y);
+    // A tablet is attached, open and its pen in proximity.
+    bool TabletActive() const;
+    // The curve ruler's point under the pointer with Ctrl held, or -1.
+    int32_t FindCurveGuidePoint() const;
+    // The drawn curve's point within 100 window pixels of the pointer
+    // (nearest), or -1; distance gets the distance found.
+    int32_t FindNearCurveGuide(double& distance) const;
+    // The active selection's value at the pointer: 255 without a
+    // selection, 0 over a missing tile or outside.
+    uint8_t SelectionValueAtCursor() const;
+    // The base point's cross of a program brush (CMangaEvent_Bands.cpp).
+    void DrawBasePointCross();
+    // The brush-size circle at the pointer, or none.
+    void ShowBrushCircle(bool stamp);
+    // The rubber bands and read-outs a move shows for the current tool.
+    void DrawMoveBands();
+    // A move's sample for the live stroke, smoothed at low zoom.
+    void FeedMoveSample(int32_t x, int32_t y);
+    // Derives the key mode from the keys held and enters it.
+    uint8_t UpdateKeyMode();
+    // No layer, pixel, layer-rotation or selection move drag runs.
+    bool NoMoveDrag() const;
+    // The full frame after a pan, rotation or zoom drag.
+    void EndViewDrag();
+    // The anchor state's object move: the active layer's pending move
+    // grows by the document delta.
+    void DragObject(const CVector2<double>& delta);
+    // The press on the box: a handle scales, inside moves, outside turns.
+    void PressTransformBox(int32_t x, int32_t y);
+    // A move in free-transform mode with Space not held: the hover test
+    // when no drag runs, the running drag, the move read-out; false (nothing
+    // done) outside that mode.
+    bool FollowTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
 
     CInputTools tools;
     // The window position of a document point as the curve ruler uses it.
@@ -409,12 +405,8 @@ private:
     // Whether the stroke's layer may be drawn on now.
     bool StrokeLayerEditable() const;
     // The pointer's move from the previous window point to doc, in canvas
-    // pixels; and the move tool's layer or pixel drag by such a delta.
+    // pixels.
     CVector2<double> ScreenDeltaToDoc(int32_t previousX, int32_t previousY, const CVector2<double>& doc) const;
-    void DragMoveTool(const CVector2<double>& delta);
-    // The rotate tool's drag: the chosen objects turn about the press's
-    // reference point by the sideways window move.
-    void DragRotateObjects(double screenDx);
     // The snap guides under a move (CMangaEvent_GuideDrag.cpp), true when
     // the move ends there: placing the current guide with the pointer
     // (keys idle or Ctrl alone), and the curve ruler's move-all, move-one

@@ -1,16 +1,16 @@
 // Which cursor the canvas shows: it tells in advance what a press would do.
 #include "input/CMangaEvent.h"
 
+#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -25,7 +25,7 @@ bool CMangaEvent::CanPlaceText(int32_t x, int32_t y) const
     if (!layer || layer->prop.locked)
         return false;
     int32_t index = -1;
-    return !(vectorTools && vectorTools->TextObjectAt(*this, x, y, index));
+    return !vectorTools.TextObjectAt(*this, x, y, index);
 }
 
 uint8_t CMangaEvent::GetCursorId() const

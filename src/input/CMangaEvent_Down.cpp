@@ -9,17 +9,17 @@
 
 #include "brush/BrushFieldTable.h"
 #include "brush/CBrushInfo.h"
+#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -32,12 +32,6 @@ namespace {
 using Point = CVector2<double>;
 
 } // namespace
-
-CMangaLayer* CMangaEvent::ActiveLayer() const
-{
-    const CMangaEngine* engine = Engine();
-    return engine ? engine->GetActiveLayer() : nullptr;
-}
 
 bool CMangaEvent::TransformPreviewOn() const
 {
@@ -138,9 +132,9 @@ bool CMangaEvent::FindTextObjectAt(int32_t& index) const
     if (!toolMode || !toolMode->IsTextTool() || IsKeyDown(VK_SPACE) || IsKeyDown(VK_NONCONVERT))
         return false;
     const CMangaLayer* layer = ActiveLayer();
-    if (!layer || layer->prop.locked || !vectorTools)
+    if (!layer || layer->prop.locked)
         return false;
-    return vectorTools->TextObjectAt(*this, TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y), index);
+    return vectorTools.TextObjectAt(*this, TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y), index);
 }
 
 RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
@@ -154,8 +148,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
 
     pressDoc = view->ScreenToDoc(x, y);
     pressSnapDoc = pressDoc;
-    if (vectorTools)
-        vectorTools->SnapPoint(*this, pressSnapDoc.x, pressSnapDoc.y);
+    vectorTools.SnapPoint(*this, pressSnapDoc.x, pressSnapDoc.y);
     pressScreen = { double(x), double(y) };
     // The next move's delta counts from the press.
     lastScreen = pressScreen;
@@ -310,14 +303,11 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if (transforming && !IsKeyDown(VK_SPACE))
         PressTransformBox(x, y);
     // Vector objects: the vertex edits and the text pick.
-    if (vectorTools) {
-        flags |= vectorTools->PressAnchors(*this, canEdit);
-        int32_t textIndex = -1;
-        if (FindTextObjectAt(textIndex)) {
-            vectorTools->SelectOnly(*this, textIndex);
-            flags |= RefreshDocument | RefreshObjectPanel;
-            anchor.movingObject = true;
-        }
+    flags |= vectorTools.PressAnchors(*this, canEdit);
+    if (int32_t textIndex = -1; FindTextObjectAt(textIndex)) {
+        vectorTools.SelectOnly(*this, textIndex);
+        flags |= RefreshDocument | RefreshObjectPanel;
+        anchor.movingObject = true;
     }
 
     pressX = x;

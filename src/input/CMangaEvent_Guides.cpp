@@ -4,9 +4,9 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "input/CMangaControl.h"
 #include "input/IGuide3DSource.h"
 #include "input/StrokeGuides.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 

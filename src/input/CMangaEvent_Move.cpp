@@ -10,11 +10,10 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "input/CMangaControl.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -34,7 +33,6 @@ constexpr double kJitterZoomBelow = 2.0;
 constexpr uint32_t kRotationResetPauseMs = 500;
 constexpr int32_t kZoomDragFirstStep = 60;
 constexpr int32_t kZoomDragNextStep = 30;
-constexpr double kRadiansPerPixel = 0.01;
 
 } // namespace
 
@@ -52,8 +50,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     const DPoint doc = view->ScreenToDoc(x, y);
     cursorDoc = { doc.x, doc.y };
     cursorSnapDoc = cursorDoc;
-    if (vectorTools)
-        vectorTools->SnapPoint(*this, cursorSnapDoc.x, cursorSnapDoc.y);
+    vectorTools.SnapPoint(*this, cursorSnapDoc.x, cursorSnapDoc.y);
     lastScreen = { double(x), double(y) };
     const DPoint snapped = view->DocToScreen(cursorSnapDoc.x, cursorSnapDoc.y);
     cursorSnapScreen = { snapped.x, snapped.y };
@@ -142,11 +139,8 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
     if (normal)
         DragAnchor(x, previousX);
     const CVector2<double> docDelta = ScreenDeltaToDoc(previousX, previousY, doc);
-    if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsMove())
-        DragMoveTool(docDelta);
-    if (normal && buttonHeld && StrokeLayerEditable() && toolMode && toolMode->IsRotateLayer()
-        && tools.layerMove.rotatingLayer)
-        DragRotateObjects(delta.x);
+    if (normal && buttonHeld && StrokeLayerEditable() && toolMode)
+        CurrentTool().Drag(*this, { docDelta, delta.x });
     if (normal && buttonHeld && anchor.movingObject)
         DragObject(docDelta);
     if (normal && toolMode)
@@ -165,41 +159,6 @@ CVector2<double> CMangaEvent::ScreenDeltaToDoc(int32_t previousX, int32_t previo
     // delta scaled, mirrored and turned as the view shows the page.
     const DPoint before = view->ScreenToDoc(previousX, previousY);
     return { doc.x - before.x, doc.y - before.y };
-}
-
-void CMangaEvent::DragMoveTool(const CVector2<double>& delta)
-{
-    CMangaEngine* document = Engine();
-    CMangaLayer* active = document ? document->GetActiveLayer() : nullptr;
-    if (!active)
-        return;
-    if (tools.layerMove.movingLayer) {
-        // The linked layers follow the active one.
-        for (int32_t i = 0; i < document->GetLayerCount(); ++i) {
-            CMangaLayer* layer = document->GetLayer(i);
-            if (layer == active || (layer && active->group != -1 && layer->group == active->group))
-                layer->AddMove(delta.x, delta.y);
-        }
-        view->UpdateLayout(false, false, -1);
-    } else if (movingSelection && view->Preview().movePreview) {
-        view->AddMoveOffset(delta.x, delta.y);
-    } else {
-        return;
-    }
-    view->Redraw(window, true, false, false);
-    ShowMoveText();
-}
-
-void CMangaEvent::DragRotateObjects(double screenDx)
-{
-    CMangaLayer* active = ActiveLayer();
-    if (!active)
-        return;
-    // Every window pixel sideways turns the chosen objects by 0.01 radian.
-    const CVector2<double>& centre = tools.layerMove.moveReference;
-    active->RotateSelected(kRadiansPerPixel * screenDx, centre.x, centre.y);
-    view->UpdateLayout(true, false, -1);
-    view->Redraw(window, true, false, false);
 }
 
 void CMangaEvent::ZoomStepAt(bool in, int32_t x, int32_t y)

@@ -7,19 +7,19 @@
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
+#include "commands/StrokeArea.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CStrokeTransaction.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
-#include "input/StrokeArea.h"
-#include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/VirtualKeyName.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
@@ -40,29 +40,6 @@ constexpr double kStrokeWarmMs = 1.0;
 constexpr uint16_t kBlockingKeys[] = { VK_SPACE, VK_MENU, VK_SHIFT, VK_NONCONVERT, 'A' };
 
 } // namespace
-
-// Points the brush at the transaction's plane; a stroke with no raster
-// plane draws nowhere.
-bool AimBrush(CMangaBrush& brush, CBrushStroke& stroke, const TStrokePlane& plane)
-{
-    brush.SetLayerOffset(plane.offsetX, plane.offsetY);
-    brush.SetProtectAlpha(plane.protectAlpha ? 1 : 0);
-    if (plane.pixels32) {
-        brush.SetTarget32(&stroke, plane.pixels32, plane.snapshot32, plane.canvasMask, plane.strokeMask,
-            plane.strokeImage, plane.clip);
-        return true;
-    }
-    if (plane.pixels8) {
-        brush.SetTarget8(&stroke, plane.pixels8, plane.snapshot8, plane.canvasMask, plane.strokeMask, plane.clip);
-        return true;
-    }
-    if (plane.pixels1) {
-        brush.SetTarget1(&stroke, plane.pixels1, plane.snapshot1, plane.canvasMask, plane.strokeMask, plane.clip);
-        return true;
-    }
-    brush.ClearTargets();
-    return false;
-}
 
 bool CMangaEvent::TabletActive() const
 {

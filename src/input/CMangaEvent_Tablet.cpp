@@ -4,9 +4,9 @@
 #include "input/CMangaEvent.h"
 
 #include "brush/CBrushStroke.h"
-#include "input/CMangaControl.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CMangaView.h"
 
 namespace kiln {

@@ -6,8 +6,8 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -34,23 +34,6 @@ int LayerDepth(const CMangaLayer* layer)
 }
 
 } // namespace
-
-CMangaEngine* CMangaEvent::Engine() const
-{
-    return view ? view->Engine() : nullptr;
-}
-
-CMangaAlign& CMangaEvent::Guide() const
-{
-    CMangaEngine* engine = Engine();
-    return engine && engine->align ? *engine->align : ownGuide;
-}
-
-bool CMangaEvent::InQuickMask() const
-{
-    const CMangaEngine* engine = Engine();
-    return engine && engine->system && engine->system->quickMask;
-}
 
 bool CMangaEvent::BrushFitsLayer() const
 {

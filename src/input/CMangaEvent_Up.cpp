@@ -7,15 +7,15 @@
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
+#include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
 #include "engine/SquareConstrainDelta.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -218,8 +218,8 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     bool hoverAgain = false;
     if (anchor.draggingVertex || anchor.deforming || anchor.widthDrag) {
         const bool hasObject = layer && layer->IsVector() && layer->vectors.objects.GetCount() > 0;
-        if (hasObject && vectorTools)
-            vectorTools->RefreshVectorLayer(*this);
+        if (hasObject)
+            vectorTools.RefreshVectorLayer(*this);
         if (hasObject) {
             view->pointEdit = false;
             view->editedPoint = -1;

@@ -7,7 +7,7 @@
 #include "engine/CMangaVector.h"
 #include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 

@@ -2,10 +2,10 @@
 // ends, length and angle in the status bar.
 #include "input/CRulerTool.h"
 
+#include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
 #include "input/CMangaEvent.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "commands/IEditCommands.h"
 #include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Cursor.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 

@@ -4,14 +4,14 @@
 
 #include "brush/BrushFieldTable.h"
 #include "brush/CBrushInfo.h"
+#include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
 #include "platform/Cursor.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 

@@ -3,7 +3,7 @@
 #include "input/CViewDragTool.h"
 
 #include "input/CMangaEvent.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 namespace kiln {
 

@@ -64,4 +64,11 @@ bool IsKeyDown(int key);
 void SetKeyDown(int key, bool down);
 void ClearKeyState();
 
+// Whether the system's key table holds none of the keys a tool reacts to
+// (letters, digits, Back, Tab, Clear, Enter, Shift, Ctrl, Alt, Esc, Space,
+// arrows, Insert, Delete, keypad plus and minus, Nonconvert, Page Up and
+// Down, F1 to F10). When true, any key the history still holds down lost its
+// release, and the handler clears the history.
+bool NoListedKeyDown();
+
 } // namespace kiln

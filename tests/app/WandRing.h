@@ -8,7 +8,7 @@
 #include "MenuRoad.h"
 #include "NewPageOfSize.h"
 #include "app/document/TMDIChild.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 namespace kiln::test {
 

@@ -39,7 +39,7 @@ TEST(ApplyColorFilter, MonoOnTheActiveLayer)
     for (const int kind : { 0, 1 }) {
         CommandPage page(300, 200, TLayerKind::Bits32);
         page.Layer().pixels32.SetPixel(250, 150, 0xc0ffff00u);
-        ApplyFilter(page.handler, MonoFilterRun(kind));
+        ApplyFilter(page.context, MonoFilterRun(kind));
         ASSERT_EQ(page.undo.GetCount(), 1);
         EXPECT_EQ(page.undo.PeekUndo()->caption, kind == 0 ? "Filter (Mono/Y)" : "Filter (Mono/RGB)");
         EXPECT_EQ(page.Layer().pixels32.GetPixel(250, 150), kind == 0 ? 0xc0e1e1e1u : 0xc0aaaaaau);

@@ -36,7 +36,7 @@ TEST(ApplyFilter, GaussAtThirtyTwoAndEightBitsOnly)
         CommandPage page(300, 200, kind);
         if (kind != TLayerKind::Vector)
             DrawBar(page.Layer());
-        ApplyGaussianBlur(page.handler, 2.0);
+        ApplyGaussianBlur(page.context, 2.0);
         const bool takes = kind == TLayerKind::Bits32 || kind == TLayerKind::Bits8;
         ASSERT_EQ(page.undo.GetCount(), takes ? 1 : 0) << int(kind);
         if (!takes) {
@@ -56,16 +56,16 @@ TEST(ApplyFilter, MotionAndRadialBlurAtThirtyTwoAndEightBits)
 {
     struct Case {
         const char* caption;
-        void (*apply)(CMangaEvent&);
+        void (*apply)(TEditContext&);
     } filters[] = {
-        { "Filter (MotionBlur)", [](CMangaEvent& e) { ApplyMotionBlur(e, 3.0, 0.0); } },
-        { "Filter (RadialBlur)", [](CMangaEvent& e) { ApplyRadialBlur(e, 40.0, 250, 25); } },
+        { "Filter (MotionBlur)", [](TEditContext& e) { ApplyMotionBlur(e, 3.0, 0.0); } },
+        { "Filter (RadialBlur)", [](TEditContext& e) { ApplyRadialBlur(e, 40.0, 250, 25); } },
     };
     for (const Case& f : filters) {
         for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1 }) {
             CommandPage page(300, 200, kind);
             DrawBar(page.Layer());
-            f.apply(page.handler);
+            f.apply(page.context);
             const bool takes = kind != TLayerKind::Bits1;
             ASSERT_EQ(page.undo.GetCount(), takes ? 1 : 0) << f.caption << int(kind);
             if (!takes)
@@ -91,7 +91,7 @@ TEST(ApplyFilter, TheSelectionGovernsThroughTheLayersOrigin)
     PaintCoverage(page.SelectionMask(), NRECT(30, 0, 10, 40), 0);
     PaintCoverage(page.SelectionMask(), NRECT(40, 0, 4, 40), 128);
     PaintCoverage(page.SelectionMask(), NRECT(44, 0, 6, 40), 255);
-    ApplyMosaic(page.handler, 20, 40, 0);
+    ApplyMosaic(page.context, 20, 40, 0);
     ASSERT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Mosaic)");
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(100, 0, 128, 128));
@@ -102,7 +102,7 @@ TEST(ApplyFilter, TheSelectionGovernsThroughTheLayersOrigin)
 
     // A selection holding no tile counts as none: the whole layer.
     page.doc.GetActiveSelection()->mask.FreeTiles();
-    ApplyMosaic(page.handler, 20, 40, 0);
+    ApplyMosaic(page.context, 20, 40, 0);
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(0, 0, 300, 200));
     EXPECT_EQ(layer.pixels8.GetPixel(139, 5), 1345 / 20) << "130..139 kept before, ten zeros";
 }
@@ -113,7 +113,7 @@ TEST(ApplyFilter, ASelectionOffTheLayerRecordsOneStepAndChangesNothing)
     page.Layer().prop.ofsx = 500;
     DrawBar(page.Layer());
     PaintCoverage(page.SelectionMask(), NRECT(0, 0, 10, 10), 255);
-    ApplyGaussianBlur(page.handler, 3.0);
+    ApplyGaussianBlur(page.context, 3.0);
     EXPECT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(-500, 0, 128, 128));
     EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u);

@@ -20,7 +20,7 @@ constexpr int kRectangleName = 33;
 // A rectangle command as the shape commands are built on the frame: the
 // raster branch paints the rectangle at full coverage, the vector branch
 // adds a named object.
-void FillRectCommand(CMangaEvent& event, const NRECT& r, uint32_t colour)
+void FillRectCommand(TEditContext& event, const NRECT& r, uint32_t colour)
 {
     CEditFrame frame(event, CEditFrame::Scope::Layer);
     if (!frame)
@@ -44,7 +44,7 @@ TEST(EditFrame, RefusesWhileBusyAndOnHiddenOrLockedLayersOfEveryKind)
             page.Layer().prop.visible = block != Block::Hidden;
             page.Layer().prop.locked = block == Block::Locked;
             page.system.busy = block == Block::Busy;
-            FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
+            FillRectCommand(page.context, NRECT(10, 20, 30, 40), 0xff000000);
             const std::string what = "kind " + std::to_string(int(kind)) + " block " + std::to_string(int(block));
             EXPECT_EQ(ContentCount(page.Layer()), 0) << what;
             EXPECT_EQ(page.undo.GetCount(), 0) << what;
@@ -54,7 +54,7 @@ TEST(EditFrame, RefusesWhileBusyAndOnHiddenOrLockedLayersOfEveryKind)
         }
         // The same page, visible, unlocked and not busy, takes the edit.
         CommandPage page(300, 200, kind);
-        FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
+        FillRectCommand(page.context, NRECT(10, 20, 30, 40), 0xff000000);
         EXPECT_EQ(ContentCount(page.Layer()), 1) << "kind " << int(kind);
         EXPECT_EQ(page.undo.GetCount(), 1) << "kind " << int(kind);
     }
@@ -63,13 +63,13 @@ TEST(EditFrame, RefusesWhileBusyAndOnHiddenOrLockedLayersOfEveryKind)
 TEST(EditFrame, RefusesWithoutAnActiveLayerOrUndoStore)
 {
     CommandPage page(300, 200, TLayerKind::Bits32);
-    page.handler.undo = nullptr;
-    EXPECT_FALSE(CEditFrame(page.handler, CEditFrame::Scope::Layer));
-    page.handler.undo = &page.undo;
+    page.context.undo = nullptr;
+    EXPECT_FALSE(CEditFrame(page.context, CEditFrame::Scope::Layer));
+    page.context.undo = &page.undo;
 
     page.doc.Reset(300, 200);
     ASSERT_EQ(page.doc.GetActiveLayer(), nullptr);
-    FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
+    FillRectCommand(page.context, NRECT(10, 20, 30, 40), 0xff000000);
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_FALSE(page.doc.modified);
 }
@@ -80,7 +80,7 @@ TEST(EditFrame, SelectionCommandsSkipTheLayerTestButNotTheBusyFlag)
     page.Layer().prop.visible = false;
     page.Layer().prop.locked = true;
     {
-        CEditFrame frame(page.handler, CEditFrame::Scope::Selection);
+        CEditFrame frame(page.context, CEditFrame::Scope::Selection);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame.Layer(), nullptr);
         EXPECT_EQ(frame.Selection(), page.doc.GetActiveSelection());
@@ -93,7 +93,7 @@ TEST(EditFrame, SelectionCommandsSkipTheLayerTestButNotTheBusyFlag)
     EXPECT_EQ(step->kind, TUndoKind::UndoSelection);
 
     page.system.busy = true;
-    EXPECT_FALSE(CEditFrame(page.handler, CEditFrame::Scope::Selection));
+    EXPECT_FALSE(CEditFrame(page.context, CEditFrame::Scope::Selection));
 }
 
 // Counts what the progress functions ask of the window.
@@ -128,13 +128,13 @@ TEST(EditFrame, LongCommandsHoldBusyFlagAndProgressUntilTheFrameGoesOnEveryPath)
     InstalledProgress progress;
     CommandPage page(300, 200, TLayerKind::Bits32);
     {
-        CEditFrame frame(page.handler, CEditFrame::Scope::Layer, CEditFrame::Length::Long);
+        CEditFrame frame(page.context, CEditFrame::Scope::Layer, CEditFrame::Length::Long);
         ASSERT_TRUE(frame);
         EXPECT_TRUE(page.system.busy);
         EXPECT_EQ(progress.window.runs, 1);
         EXPECT_TRUE(progress.window.cancellable);
         // A second command meanwhile is refused.
-        EXPECT_FALSE(CEditFrame(page.handler, CEditFrame::Scope::Layer));
+        EXPECT_FALSE(CEditFrame(page.context, CEditFrame::Scope::Layer));
     }
     EXPECT_FALSE(page.system.busy);
     EXPECT_EQ(progress.window.hidden, 1);
@@ -142,7 +142,7 @@ TEST(EditFrame, LongCommandsHoldBusyFlagAndProgressUntilTheFrameGoesOnEveryPath)
     // Leaving by an exception releases both as well.
     EXPECT_THROW(
         {
-            CEditFrame frame(page.handler, CEditFrame::Scope::Layer, CEditFrame::Length::Long);
+            CEditFrame frame(page.context, CEditFrame::Scope::Layer, CEditFrame::Length::Long);
             throw std::runtime_error("stopped");
         },
         std::runtime_error);
@@ -152,9 +152,9 @@ TEST(EditFrame, LongCommandsHoldBusyFlagAndProgressUntilTheFrameGoesOnEveryPath)
 
     // A refused long command opens nothing, and short ones never do.
     page.Layer().prop.locked = true;
-    EXPECT_FALSE(CEditFrame(page.handler, CEditFrame::Scope::Layer, CEditFrame::Length::Long));
+    EXPECT_FALSE(CEditFrame(page.context, CEditFrame::Scope::Layer, CEditFrame::Length::Long));
     page.Layer().prop.locked = false;
-    EXPECT_TRUE(CEditFrame(page.handler, CEditFrame::Scope::Layer));
+    EXPECT_TRUE(CEditFrame(page.context, CEditFrame::Scope::Layer));
     EXPECT_EQ(progress.window.runs, 2);
     EXPECT_FALSE(page.system.busy);
 }
@@ -169,7 +169,7 @@ TEST(EditFrame, NewVectorObjectIsNumberedFromTheLayersCounterAndRecorded)
     layer.vectors.objects.SetCurrent(0);
     layer.vectorCount = 3;
 
-    FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
+    FillRectCommand(page.context, NRECT(10, 20, 30, 40), 0xff000000);
     ASSERT_EQ(layer.vectors.objects.GetCount(), 3);
     EXPECT_EQ(layer.vectors.objects.Get(1)->prop.name, "4 矩形");
     EXPECT_EQ(layer.vectors.objects.Get(2)->prop.name, "b");
@@ -191,7 +191,7 @@ TEST(EditFrame, FullVectorLayerGetsNoObjectAndNoRecord)
         ASSERT_NE(page.doc.AddVectorObject(&layer, i), nullptr);
     layer.vectorCount = 1024;
 
-    FillRectCommand(page.handler, NRECT(10, 20, 30, 40), 0xff000000);
+    FillRectCommand(page.context, NRECT(10, 20, 30, 40), 0xff000000);
     EXPECT_EQ(layer.vectors.objects.GetCount(), CMangaLayer::kMaxVectors);
     EXPECT_EQ(layer.vectorCount, 1024);
     EXPECT_EQ(page.undo.GetCount(), 0);
@@ -201,7 +201,7 @@ TEST(EditFrame, FullVectorLayerGetsNoObjectAndNoRecord)
 TEST(EditFrame, RasterFillOfAVectorLayerThroughTheFrameChangesNothing)
 {
     CommandPage page(300, 200, TLayerKind::Vector);
-    CEditFrame frame(page.handler, CEditFrame::Scope::Layer);
+    CEditFrame frame(page.context, CEditFrame::Scope::Layer);
     ASSERT_TRUE(frame);
     CoverageMask mask(page.doc, NRECT(0, 0, 50, 50), 255);
     EXPECT_TRUE(frame.FillMask(0xff000000, mask.tiles, "Fill (Rect)").IsNull());

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -9,7 +10,6 @@
 #include "engine/CMangaUndo.h"
 #include "engine/UndoRedo.h"
 #include "image/CImageTile.h"
-#include "input/CMangaEvent.h"
 #include "platform/Clock.h"
 #include "util/NRECT.h"
 #include "view/CEngineViewDocument.h"
@@ -27,7 +27,7 @@ struct SteppedClock {
     static inline uint32_t now = 0;
 };
 
-// A page of one active layer with the view, undo store and input handler
+// A page of one active layer with the view, undo store and edit context
 // the edit commands reach it through.
 struct CommandPage {
     CMangaSystem system;
@@ -35,7 +35,7 @@ struct CommandPage {
     CEngineViewDocument page { doc };
     CMangaView view;
     CMangaUndo undo;
-    CMangaEvent handler;
+    TEditContext context;
 
     CommandPage(int32_t width, int32_t height, TLayerKind kind)
     {
@@ -43,8 +43,8 @@ struct CommandPage {
         doc.SnapshotActiveLayer();
         view.SetDocument(&page);
         view.SetViewSize(200, 150);
-        handler.view = &view;
-        handler.undo = &undo;
+        context.view = &view;
+        context.undo = &undo;
         doc.modified = false;
         doc.dirtyRect.Clear();
     }

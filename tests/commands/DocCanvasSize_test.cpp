@@ -85,7 +85,7 @@ TEST(DocCanvasSize, SameSizeOtherDpiIsOneDpiStepThatUndoTakesBack)
     dialog.width = 1000;
     dialog.height = 800;
     dialog.dpiText = "350";
-    EXPECT_EQ(DocResample(page.handler, dialog, nullptr), TCanvasSizeResult::Resolution);
+    EXPECT_EQ(DocResample(page.context, dialog, nullptr), TCanvasSizeResult::Resolution);
     EXPECT_EQ(dialog.shown.width, 1000);
     EXPECT_EQ(dialog.shown.height, 800);
     EXPECT_EQ(dialog.shown.dpiText, "600");
@@ -129,7 +129,7 @@ TEST(DocCanvasSize, ResampleAsksBeforeEnlarging)
         dialog.width = c.width;
         dialog.height = c.height;
         dialog.dpiText = c.dpi;
-        DocResample(page.handler, dialog, nullptr);
+        DocResample(page.context, dialog, nullptr);
         EXPECT_EQ(page.doc.width, c.wantWidth);
         EXPECT_EQ(page.doc.height, c.wantHeight);
         if (c.question) {
@@ -160,7 +160,7 @@ TEST(DocCanvasSize, ResampleScalesLayersAndUndoRestoresThem)
     dialog.width = 100;
     dialog.height = 25;
     dialog.dpiText = "300";
-    EXPECT_EQ(DocResample(page.handler, dialog, nullptr), TCanvasSizeResult::Resized);
+    EXPECT_EQ(DocResample(page.context, dialog, nullptr), TCanvasSizeResult::Resized);
     EXPECT_EQ(page.doc.width, 100);
     EXPECT_EQ(page.doc.height, 25);
     EXPECT_EQ(page.doc.GetDPI(), 300);
@@ -183,11 +183,11 @@ TEST(DocCanvasSize, CancelChangesNothing)
     resample.ok = false;
     resample.width = 10;
     resample.dpiText = "72";
-    EXPECT_EQ(DocResample(page.handler, resample, nullptr), TCanvasSizeResult::Cancelled);
+    EXPECT_EQ(DocResample(page.context, resample, nullptr), TCanvasSizeResult::Cancelled);
     StubCanvasSizeDialog resize;
     resize.ok = false;
     resize.width = 10;
-    EXPECT_EQ(DocResize(page.handler, resize, nullptr), TCanvasSizeResult::Cancelled);
+    EXPECT_EQ(DocResize(page.context, resize, nullptr), TCanvasSizeResult::Cancelled);
     EXPECT_EQ(page.doc.width, 300);
     EXPECT_EQ(page.doc.GetDPI(), 600);
     EXPECT_EQ(page.undo.GetCount(), 0);
@@ -214,7 +214,7 @@ TEST(DocCanvasSize, ResizeKeepsTheAnchoredArea)
         dialog.width = c.size;
         dialog.height = c.size;
         dialog.anchor = c.anchor;
-        EXPECT_EQ(DocResize(page.handler, dialog, nullptr), TCanvasSizeResult::Resized);
+        EXPECT_EQ(DocResize(page.context, dialog, nullptr), TCanvasSizeResult::Resized);
         ASSERT_EQ(page.doc.width, c.size);
         const CImageTile32& pixels = page.Layer().pixels32;
         EXPECT_EQ(pixels.GetPixel(c.newX - page.Layer().prop.ofsx, c.newY - page.Layer().prop.ofsy), kGreen);
@@ -234,9 +234,9 @@ TEST(DocCanvasSize, ResizeToTheSameSizeOrDeclinedDoesNothing)
     StubCanvasSizeDialog dialog;
     dialog.width = 100.4;
     dialog.height = 80;
-    EXPECT_EQ(DocResize(page.handler, dialog, nullptr), TCanvasSizeResult::Unchanged);
+    EXPECT_EQ(DocResize(page.context, dialog, nullptr), TCanvasSizeResult::Unchanged);
     dialog.width = 120;
-    EXPECT_EQ(DocResize(page.handler, dialog, nullptr), TCanvasSizeResult::Unchanged);
+    EXPECT_EQ(DocResize(page.context, dialog, nullptr), TCanvasSizeResult::Unchanged);
     EXPECT_EQ(page.boxes.asked.size(), 1u);
     EXPECT_EQ(page.doc.width, 100);
     EXPECT_EQ(page.undo.GetCount(), 0);
@@ -246,18 +246,18 @@ TEST(DocCanvasSize, TrimCropsToTheSelectionAndRecordsOnlyWhenItRuns)
 {
     SizePage page(200, 150);
     page.Layer().pixels32.SetPixel(12, 25, kRed);
-    EXPECT_EQ(DocTrimToSelection(page.handler), RefreshNone) << "nothing selected";
+    EXPECT_EQ(DocTrimToSelection(page.context), RefreshNone) << "nothing selected";
     PaintCoverage(page.SelectionMask(), NRECT(10, 20, 30, 40), 255);
     PaintCoverage(page.SelectionMask(), NRECT(10, 20, 30, 40), 0);
     ASSERT_TRUE(page.SelectionMask().HasAnyTile());
-    EXPECT_EQ(DocTrimToSelection(page.handler), RefreshNone) << "tiles without a selected pixel";
+    EXPECT_EQ(DocTrimToSelection(page.context), RefreshNone) << "tiles without a selected pixel";
     PaintCoverage(page.SelectionMask(), NRECT(10, 20, 30, 40), 255);
     page.system.busy = true;
-    EXPECT_EQ(DocTrimToSelection(page.handler), RefreshNone) << "busy";
+    EXPECT_EQ(DocTrimToSelection(page.context), RefreshNone) << "busy";
     page.system.busy = false;
     EXPECT_EQ(page.undo.GetCount(), 0);
 
-    EXPECT_NE(DocTrimToSelection(page.handler), RefreshNone);
+    EXPECT_NE(DocTrimToSelection(page.context), RefreshNone);
     EXPECT_EQ(page.doc.width, 30);
     EXPECT_EQ(page.doc.height, 40);
     EXPECT_TRUE(page.system.antsEnabled);

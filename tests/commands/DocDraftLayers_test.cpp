@@ -45,7 +45,7 @@ TEST(DocDraftLayers, DeletesEveryDraftAndUndoBringsThemBack)
     DraftPage page("dndd");
     page.doc.SetActiveLayer(2);
     const std::string before = page.Names();
-    ASSERT_TRUE(DocDeleteDraftLayers(page.handler));
+    ASSERT_TRUE(DocDeleteDraftLayers(page.context));
     EXPECT_EQ(page.Names(), "layer1 ");
     EXPECT_EQ(page.doc.GetActiveLayerIndex(), 0);
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Delete Draft");
@@ -57,7 +57,7 @@ TEST(DocDraftLayers, DeletesEveryDraftAndUndoBringsThemBack)
 
     // Two plain layers kept in order; the top one becomes active.
     DraftPage mixed("ndnd");
-    ASSERT_TRUE(DocDeleteDraftLayers(mixed.handler));
+    ASSERT_TRUE(DocDeleteDraftLayers(mixed.context));
     EXPECT_EQ(mixed.Names(), "layer0 layer2 ");
     EXPECT_EQ(mixed.doc.GetActiveLayerIndex(), 1);
 }
@@ -66,7 +66,7 @@ TEST(DocDraftLayers, DraftsAloneOrNoneChangeAndRecordNothing)
 {
     for (const char* pattern : { "ddd", "nn" }) {
         DraftPage page(pattern);
-        EXPECT_FALSE(DocDeleteDraftLayers(page.handler)) << pattern;
+        EXPECT_FALSE(DocDeleteDraftLayers(page.context)) << pattern;
         EXPECT_EQ(page.doc.GetLayerCount(), 3 - (pattern[0] == 'n')) << pattern;
         EXPECT_EQ(page.undo.GetCount(), 0) << pattern;
     }

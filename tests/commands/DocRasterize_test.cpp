@@ -63,7 +63,7 @@ TEST(DocRasterize, SelectionCombinesToItsRectangleWithoutHiddenOrDraftLayersAndU
     RasterPage page;
     page.Select(NRECT(100, 50, 30, 20), 255);
     StubRasterizeDialog dialog;
-    ASSERT_TRUE(DocCombineLayers(page.handler, dialog));
+    ASSERT_TRUE(DocCombineLayers(page.context, dialog));
 
     EXPECT_EQ(dialog.shown.depth, 32);
     ASSERT_EQ(page.doc.width, 30);
@@ -185,7 +185,7 @@ TEST(DocRasterize, RefusedRastersChangeNothing)
             page.Select(NRECT(10, 10, 5, 5), 255);
             page.Select(NRECT(10, 10, 5, 5), 0);
         }
-        EXPECT_FALSE(DocCombineLayers(page.handler, dialog));
+        EXPECT_FALSE(DocCombineLayers(page.context, dialog));
         EXPECT_EQ(dialog.calls, 1);
         EXPECT_EQ(page.doc.width, 200);
         EXPECT_EQ(page.doc.GetLayerCount(), 3);
@@ -201,7 +201,7 @@ TEST(DocRasterize, EightBitsCombineIntoAnInkLayerWithForcedColours)
     StubRasterizeDialog dialog;
     dialog.depth = 8;
     dialog.forceColours = true;
-    ASSERT_TRUE(DocCombineLayers(page.handler, dialog));
+    ASSERT_TRUE(DocCombineLayers(page.context, dialog));
     EXPECT_TRUE(dialog.shown.colourEnabled);
     ASSERT_EQ(page.Layer().kind, TLayerKind::Bits8);
     EXPECT_EQ(page.doc.width, 90);

@@ -109,7 +109,7 @@ TEST(DocRotate, CanvasTurnsUndoAndRedoExactly)
         TurnPage page;
         TurnPage::Picture before;
         page.Take(before);
-        ASSERT_TRUE(RotateCanvas(page.handler, c.kind));
+        ASSERT_TRUE(RotateCanvas(page.context, c.kind));
         EXPECT_EQ(page.doc.width, c.width);
         EXPECT_EQ(page.doc.height, c.height);
         EXPECT_EQ(page.doc.GetDPI(), 350);
@@ -136,8 +136,8 @@ TEST(DocRotate, CanvasTurnsUndoAndRedoExactly)
 TEST(DocRotate, UnknownKindDoesNothing)
 {
     TurnPage page;
-    EXPECT_FALSE(RotateCanvas(page.handler, 5));
-    EXPECT_FALSE(RotateCanvas(page.handler, -1));
+    EXPECT_FALSE(RotateCanvas(page.context, 5));
+    EXPECT_FALSE(RotateCanvas(page.context, -1));
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_EQ(page.doc.width, 800);
 }
@@ -158,7 +158,7 @@ TEST(DocRotate, LayerTurnKeepsTheOffsetAndLosesWhatLeavesTheCanvas)
         layer.pixels32.Fill(0xff808080u);
         layer.pixels32.SetPixel(100, 10, kRed);
         layer.pixels32.SetPixel(700, 10, kRed);
-        ASSERT_TRUE(DocRotateLayer90(page.handler, c.kind));
+        ASSERT_TRUE(DocRotateLayer90(page.context, c.kind));
         EXPECT_EQ(CanvasPixel(layer, c.x, c.y), c.y < 600 ? kRed : 0u);
         EXPECT_LE(layer.prop.ofsy + layer.GetHeight(), 600) << "clipped to the canvas";
         // A quarter turn leaves the canvas right of x = 600 empty.
@@ -180,16 +180,16 @@ TEST(DocRotate, LayerTurnKeepsTheScreenAndRefusesVectorLayers)
     PaintCoverage(page.Layer().pixels8, NRECT(20, 30, 40, 40), 128);
     page.Layer().RebuildHalftonePreview();
     ASSERT_TRUE(page.Layer().pixels1.HasAnyTile());
-    ASSERT_TRUE(DocRotateLayer90(page.handler, 0));
+    ASSERT_TRUE(DocRotateLayer90(page.context, 0));
     EXPECT_EQ(page.Layer().prop.halftoneType, 1);
     EXPECT_EQ(page.Layer().prop.halftoneLine, 85);
     EXPECT_EQ(page.Layer().pixels8.GetPixel(199 - 30, 20), 128);
     EXPECT_TRUE(page.Layer().pixels1.HasAnyTile()) << "the screened preview is drawn again";
-    EXPECT_FALSE(DocRotateLayer90(page.handler, 3));
+    EXPECT_FALSE(DocRotateLayer90(page.context, 3));
 
     int32_t index = 0;
     page.doc.AddVectorLayer(&index);
-    EXPECT_FALSE(DocRotateLayer90(page.handler, 0));
+    EXPECT_FALSE(DocRotateLayer90(page.context, 0));
     EXPECT_EQ(page.undo.GetCount(), 1);
 }
 
@@ -230,7 +230,7 @@ TEST(DocRotate, AngleTurnShowsThePreviewAndSkipsCancelAndZero)
     PaintCoverage(page.Layer().pixels8, NRECT(0, 0, 200, 200), 255);
     page.Layer().UpdateAllCaches();
     StubRotateDialog dialog;
-    EXPECT_FALSE(DocRotateLayerAngle(page.handler, dialog)) << "angle 0";
+    EXPECT_FALSE(DocRotateLayerAngle(page.context, dialog)) << "angle 0";
     EXPECT_EQ(dialog.openedAt, 0);
     EXPECT_EQ(dialog.shown.width, 120);
     EXPECT_EQ(dialog.shown.height, 60);
@@ -238,12 +238,12 @@ TEST(DocRotate, AngleTurnShowsThePreviewAndSkipsCancelAndZero)
     EXPECT_EQ(dialog.shown.GetPixel(10, 30), 0xff000000u) << "black ink";
     dialog.angle = 0.5;
     dialog.ok = false;
-    EXPECT_FALSE(DocRotateLayerAngle(page.handler, dialog));
+    EXPECT_FALSE(DocRotateLayerAngle(page.context, dialog));
     EXPECT_EQ(page.undo.GetCount(), 0);
 
     dialog.ok = true;
     dialog.angle = std::numbers::pi;
-    ASSERT_TRUE(DocRotateLayerAngle(page.handler, dialog));
+    ASSERT_TRUE(DocRotateLayerAngle(page.context, dialog));
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Layer (Rotate)");
     EXPECT_EQ(CanvasPixel(page.Layer(), 399, 100), 255u) << "a half turn about the layer's centre";
     EXPECT_EQ(CanvasPixel(page.Layer(), 0, 100), 0u);

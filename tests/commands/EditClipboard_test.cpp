@@ -71,7 +71,7 @@ TEST(EditCopy, TheSelectionWeighsTheCopyAtEachDepth)
         page.SelectRect(NRECT(300, 200, 6, 2), 255);
         page.SelectRect(NRECT(306, 200, 2, 2), 128);
         page.SelectRect(NRECT(300, 203, 2, 1), 100);
-        EditCopy(page.handler, nullptr);
+        EditCopy(page.context, nullptr);
         Pasted got;
         ASSERT_TRUE(got.Read()) << int(c.kind);
         EXPECT_EQ(got.Width(), 8) << int(c.kind);
@@ -99,7 +99,7 @@ TEST(EditCopy, RowsWithoutMaskTilesComeOutEmpty)
                 Put(page.Layer(), x, y, 0xff0000ffu);
         page.SelectRect(NRECT(10, 5, 3, 3));
         page.SelectRect(NRECT(10, 300, 3, 3));
-        EditCopy(page.handler, nullptr);
+        EditCopy(page.context, nullptr);
         Pasted got;
         ASSERT_TRUE(got.Read());
         ASSERT_EQ(got.Height(), 298);
@@ -116,7 +116,7 @@ TEST(EditCopy, WithoutASelectionTheLayerGoesFromItsContent)
     ClipPage page(TLayerKind::Bits8, 300, 200);
     page.system.RecordCopy(page.doc, 40, 50);
     Put(page.Layer(), 210, 60, 90);
-    EditCopy(page.handler, nullptr);
+    EditCopy(page.context, nullptr);
     Pasted whole;
     ASSERT_TRUE(whole.Read());
     EXPECT_EQ(whole.Width(), 300);
@@ -129,7 +129,7 @@ TEST(EditCopy, WithoutASelectionTheLayerGoesFromItsContent)
     // and bottom are not trimmed. The origin is that corner's place on the
     // canvas.
     page.Layer().prop.ofsx = -128;
-    EditCopy(page.handler, nullptr);
+    EditCopy(page.context, nullptr);
     Pasted moved;
     ASSERT_TRUE(moved.Read());
     EXPECT_EQ(moved.Width(), 300 - 210);
@@ -141,7 +141,7 @@ TEST(EditCopy, WithoutASelectionTheLayerGoesFromItsContent)
     // A layer moved right and down goes whole, from its own place.
     page.Layer().prop.ofsx = 7;
     page.Layer().prop.ofsy = 11;
-    EditCopy(page.handler, nullptr);
+    EditCopy(page.context, nullptr);
     EXPECT_EQ(page.system.copyX, 7);
     EXPECT_EQ(page.system.copyY, 11);
 
@@ -150,7 +150,7 @@ TEST(EditCopy, WithoutASelectionTheLayerGoesFromItsContent)
     colour.Layer().prop.ofsy = -5;
     Put(colour.Layer(), 30, 70, 0x00ff0000u);
     Put(colour.Layer(), 40, 90, 0xff00ff00u);
-    EditCopy(colour.handler, nullptr);
+    EditCopy(colour.context, nullptr);
     Pasted got;
     ASSERT_TRUE(got.Read());
     EXPECT_EQ(got.Width(), 270);
@@ -176,8 +176,8 @@ TEST(EditPaste, AWholeLayerCopyOfAMovedLayerLandsWhereItWasShown)
         page.Layer().prop.ofsy = c.ofsy;
         Put(page.Layer(), 120, 70, 77);
         Put(page.Layer(), 150, 90, 33);
-        EditCopy(page.handler, nullptr);
-        ASSERT_EQ(EditPaste(page.handler, nullptr), kPasted);
+        EditCopy(page.context, nullptr);
+        ASSERT_EQ(EditPaste(page.context, nullptr), kPasted);
         ASSERT_EQ(page.doc.GetLayerCount(), 2);
         const CMangaLayer& pasted = page.Layer();
         ASSERT_EQ(pasted.prop.ofsx, 0);
@@ -191,7 +191,7 @@ TEST(EditCopy, AVectorLayerCopiesNothingButBecomesTheSource)
 {
     FakeClipboard clipboard;
     ClipPage page(TLayerKind::Vector, 100, 80);
-    EditCopy(page.handler, nullptr);
+    EditCopy(page.context, nullptr);
     EXPECT_FALSE(IsClipboardImageAvailable());
     EXPECT_EQ(page.system.copySource, page.doc.GetSerial());
 }
@@ -204,9 +204,9 @@ TEST(EditPaste, ACopyLandsInPlaceInItsPageAndAtTheOriginElsewhere)
     ClipPage source(TLayerKind::Bits8);
     Put(source.Layer(), 301, 202, 77);
     source.SelectRect(NRECT(300, 200, 5, 4));
-    EditCopy(source.handler, nullptr);
+    EditCopy(source.context, nullptr);
 
-    EXPECT_EQ(EditPaste(source.handler, nullptr), kPasted);
+    EXPECT_EQ(EditPaste(source.context, nullptr), kPasted);
     ASSERT_EQ(source.doc.GetLayerCount(), 2);
     EXPECT_EQ(source.doc.GetActiveLayerIndex(), 1);
     EXPECT_EQ(source.Layer().kind, TLayerKind::Bits8);
@@ -214,7 +214,7 @@ TEST(EditPaste, ACopyLandsInPlaceInItsPageAndAtTheOriginElsewhere)
     EXPECT_EQ(source.Last()->caption, "Paste (8bpp)");
 
     ClipPage other(TLayerKind::Bits8);
-    EXPECT_EQ(EditPaste(other.handler, nullptr), kPasted);
+    EXPECT_EQ(EditPaste(other.context, nullptr), kPasted);
     EXPECT_EQ(other.Layer().pixels8.GetPixel(1, 2), 77);
     EXPECT_EQ(other.Layer().pixels8.GetPixel(301, 202), 0);
     EXPECT_TRUE(boxes.asked.empty());
@@ -229,7 +229,7 @@ TEST(EditPasteImage, ThePastedLayerGrowsToHoldTheImageAndOneUndoRemovesIt)
     image.Resize(500, 400);
     image.Operate(0, 0);
     *image.PixelPtr(499, 399) = 0x80123456u;
-    EditPasteImage32(page.handler, image, "Paste (32bpp)");
+    EditPasteImage32(page.context, image, "Paste (32bpp)");
     ASSERT_EQ(page.doc.GetLayerCount(), 2);
     CMangaLayer& pasted = page.Layer();
     EXPECT_EQ(pasted.kind, TLayerKind::Bits32);
@@ -251,7 +251,7 @@ TEST(EditPasteImage, AFullPageTakesNothingAndRecordsNothing)
         ASSERT_NE(page.doc.AddLayer1(&index), nullptr);
     CImage1 image;
     image.Resize(3, 3);
-    EditPasteImage1(page.handler, image, "Paste (1bpp)");
+    EditPasteImage1(page.context, image, "Paste (1bpp)");
     EXPECT_EQ(page.doc.GetLayerCount(), CMangaEngine::kMaxLayers);
     EXPECT_EQ(page.undo.GetCount(), 0);
 }
@@ -275,7 +275,7 @@ TEST(EditPaste, OnlyForeignAlphaIsQuestioned)
         ASSERT_TRUE(CopyImage32ToClipboard(foreign));
         clipboard.contents.erase(kClipboardRecordType);
         ClipPage page(TLayerKind::Bits8, 50, 40);
-        EXPECT_EQ(EditPaste(page.handler, nullptr), kPasted) << c.name;
+        EXPECT_EQ(EditPaste(page.context, nullptr), kPasted) << c.name;
         ASSERT_EQ(boxes.asked.size(), 1u) << c.name;
         EXPECT_EQ(boxes.asked[0], "要保持不透明度吗？");
         EXPECT_EQ(boxes.lastButtons, kButtonsYesNo);
@@ -288,8 +288,8 @@ TEST(EditPaste, OnlyForeignAlphaIsQuestioned)
     SetMessageBoxBackend(&boxes);
     ClipPage page(TLayerKind::Bits32, 50, 40);
     Put(page.Layer(), 3, 4, 0x40a0b0c0u);
-    EditCopy(page.handler, nullptr);
-    EditPaste(page.handler, nullptr);
+    EditCopy(page.context, nullptr);
+    EditPaste(page.context, nullptr);
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(page.Layer().pixels32.GetPixel(3, 4), 0x40a0b0c0u);
     SetMessageBoxBackend(nullptr);
@@ -302,7 +302,7 @@ TEST(EditPaste, AnUnreadableImageIsTold)
     SetMessageBoxBackend(&boxes);
     clipboard.contents[kClipboardBmpType] = { 'B', 'M', 1, 2 };
     ClipPage page(TLayerKind::Bits8, 50, 40);
-    EXPECT_EQ(EditPaste(page.handler, nullptr), 0u);
+    EXPECT_EQ(EditPaste(page.context, nullptr), 0u);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "不支持的颜色模式");
     EXPECT_EQ(page.doc.GetLayerCount(), 1);
@@ -319,7 +319,7 @@ TEST(EditPaste, AFullPageSaysSoOnARasterLayerOnly)
     SetMessageBoxBackend(&boxes);
     ClipPage page(TLayerKind::Bits8, 50, 40);
     Put(page.Layer(), 3, 4, 77);
-    EditCopy(page.handler, nullptr);
+    EditCopy(page.context, nullptr);
     int32_t index = 0;
     while (page.doc.GetLayerCount() < CMangaEngine::kMaxLayers - 1)
         ASSERT_NE(page.doc.AddLayer8(&index), nullptr);
@@ -327,13 +327,13 @@ TEST(EditPaste, AFullPageSaysSoOnARasterLayerOnly)
     const int32_t vector = page.doc.GetActiveLayerIndex();
 
     page.doc.SetActiveLayer(vector - 1);
-    EXPECT_EQ(EditPaste(page.handler, nullptr), 0u);
+    EXPECT_EQ(EditPaste(page.context, nullptr), 0u);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], kLayerLimitMessage);
     EXPECT_EQ(page.undo.GetCount(), 0);
 
     page.doc.SetActiveLayer(vector);
-    EXPECT_EQ(EditPaste(page.handler, nullptr), kPasted);
+    EXPECT_EQ(EditPaste(page.context, nullptr), kPasted);
     EXPECT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(page.doc.GetLayer(vector)->vectors.objects.GetCount(), 1);
     EXPECT_EQ(page.doc.GetLayerCount(), CMangaEngine::kMaxLayers);
@@ -350,7 +350,7 @@ TEST(EditCut, OneEntryCopiesAndErasesTheSelection)
     Put(page.Layer(), 290, 200, 0xff112233u);
     Put(page.Layer(), 292, 200, 0xff445566u);
     page.SelectRect(NRECT(300, 200, 2, 2));
-    EXPECT_EQ(EditCut(page.handler, nullptr), kCut);
+    EXPECT_EQ(EditCut(page.context, nullptr), kCut);
     ASSERT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.Last()->caption, "Cut");
     EXPECT_EQ(page.Layer().pixels32.GetPixel(290, 200) >> 24, 0u);
@@ -368,13 +368,13 @@ TEST(EditCut, WithoutSelectionOrOnAVectorLayerNothingIsCut)
     FakeClipboard clipboard;
     ClipPage raster(TLayerKind::Bits8, 60, 50);
     Put(raster.Layer(), 5, 5, 9);
-    EXPECT_EQ(EditCut(raster.handler, nullptr), 0u);
+    EXPECT_EQ(EditCut(raster.context, nullptr), 0u);
     EXPECT_EQ(raster.undo.GetCount(), 0);
     EXPECT_EQ(raster.Layer().pixels8.GetPixel(5, 5), 9);
 
     ClipPage vector(TLayerKind::Vector, 60, 50);
     vector.SelectRect(NRECT(1, 1, 5, 5));
-    EXPECT_EQ(EditCut(vector.handler, nullptr), 0u);
+    EXPECT_EQ(EditCut(vector.context, nullptr), 0u);
     EXPECT_EQ(vector.undo.GetCount(), 0);
     EXPECT_EQ(vector.system.copySource, vector.doc.GetSerial());
 }
@@ -385,7 +385,7 @@ TEST(EditCopyCombined, TheVisiblePageInTheSelection)
     ClipPage page(TLayerKind::Bits32, 200, 150);
     Put(page.Layer(), 50, 60, 0xff0000ffu);
     page.SelectRect(NRECT(50, 60, 4, 3));
-    EditCopyCombined(page.handler, nullptr);
+    EditCopyCombined(page.context, nullptr);
     Pasted got;
     ASSERT_TRUE(got.Read());
     EXPECT_EQ(got.depth, 32);
@@ -398,7 +398,7 @@ TEST(EditCopyCombined, TheVisiblePageInTheSelection)
     ClearClipboard();
     page.system.RecordCopy(page.doc, 7, 8);
     page.system.busy = true;
-    EditCopyCombined(page.handler, nullptr);
+    EditCopyCombined(page.context, nullptr);
     page.system.busy = false;
     EXPECT_FALSE(IsClipboardImageAvailable());
     EXPECT_EQ(page.system.copyX, 7);

@@ -60,11 +60,11 @@ TEST(EditDivideFrame, FindsTheFirstFrameHoldingThePoint)
 {
     FramePage page(100, 100, 400, 600);
     int32_t index = 7;
-    EXPECT_TRUE(EditFindFrameAt(page.handler, 100, 699, index));
+    EXPECT_TRUE(EditFindFrameAt(page.context, 100, 699, index));
     EXPECT_EQ(index, 1);
-    EXPECT_FALSE(EditFindFrameAt(page.handler, 500, 300, index));
+    EXPECT_FALSE(EditFindFrameAt(page.context, 500, 300, index));
     EXPECT_EQ(index, -1);
-    EXPECT_FALSE(EditFindFrameAt(page.handler, 300, 700, index));
+    EXPECT_FALSE(EditFindFrameAt(page.context, 300, 700, index));
 }
 
 TEST(EditDivideFrame, CutsAcrossOrDownWithTheGutterBetween)
@@ -85,7 +85,7 @@ TEST(EditDivideFrame, CutsAcrossOrDownWithTheGutterBetween)
         SCOPED_TRACE(c.what);
         FramePage page(100, 100, 400, 600);
         page.Gutters(c.gutterX, c.gutterY, 1);
-        EditDivideFrame(page.handler, c.x, c.y, c.horizontal);
+        EditDivideFrame(page.context, c.x, c.y, c.horizontal);
         const std::vector<NRECT> frames = page.Frames();
         ASSERT_EQ(frames.size(), 2u);
         // The copy sits just below the frame, which keeps the first part.
@@ -119,7 +119,7 @@ TEST(EditDivideFrame, RefusesPartsUnderAPixelAndRecordsNothing)
         SCOPED_TRACE(c.what);
         FramePage page(100, 100, 400, 600);
         page.Gutters(c.gutterX, c.gutterY, c.unit);
-        EditDivideFrame(page.handler, c.x, c.y, c.horizontal);
+        EditDivideFrame(page.context, c.x, c.y, c.horizontal);
         EXPECT_EQ(page.Frames().size(), 1u);
         EXPECT_EQ(page.undo.GetCount(), 0);
         EXPECT_FALSE(page.doc.modified);
@@ -132,14 +132,14 @@ TEST(EditDivideFrame, MillimetreGutterIsHalvedBeforeItIsCut)
     FramePage page(100, 100, 400, 600);
     page.Gutters(2, 3, 0);
     ASSERT_EQ(page.doc.GetDPI(), 600);
-    EditDivideFrame(page.handler, 250, 400, true);
+    EditDivideFrame(page.context, 250, 400, true);
     EXPECT_EQ(page.Frames(), (std::vector<NRECT> { NRECT(100, 435, 400, 265), NRECT(100, 100, 400, 265) }));
 }
 
 TEST(EditDivideFrame, GridFillsFromTheTopLeftAndLeavesTheRemainder)
 {
     FramePage page(40, 60, 1000, 600);
-    EditDivideFrameGrid(page.handler, 500, 300, 2, 3, 10, 10, 1);
+    EditDivideFrameGrid(page.context, 500, 300, 2, 3, 10, 10, 1);
     const std::vector<NRECT> frames = page.Frames();
     ASSERT_EQ(frames.size(), 6u);
     // The last cell made lies lowest; the frame, the first cell, highest.
@@ -158,7 +158,7 @@ TEST(EditDivideFrame, GridFillsFromTheTopLeftAndLeavesTheRemainder)
 TEST(EditDivideFrame, GridGapsInMillimetresAndRefusals)
 {
     FramePage mm(40, 60, 1000, 600);
-    EditDivideFrameGrid(mm.handler, 500, 300, 1, 2, 3, 5, 0);
+    EditDivideFrameGrid(mm.context, 500, 300, 1, 2, 3, 5, 0);
     // 3 mm at 600 dpi: 70 pixels between the two columns.
     EXPECT_EQ(mm.Frames(), (std::vector<NRECT> { NRECT(40 + 465 + 70, 60, 465, 600), NRECT(40, 60, 465, 600) }));
 
@@ -176,7 +176,7 @@ TEST(EditDivideFrame, GridGapsInMillimetresAndRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FramePage page(40, 60, 1000, 600);
-        EditDivideFrameGrid(page.handler, c.x, 300, c.rows, c.columns, c.gapX, c.gapY, 1);
+        EditDivideFrameGrid(page.context, c.x, 300, c.rows, c.columns, c.gapX, c.gapY, 1);
         EXPECT_EQ(page.Frames().size(), 1u);
         EXPECT_EQ(page.undo.GetCount(), 0);
     }
@@ -189,7 +189,7 @@ TEST(EditDivideFrame, AFullLayerRecordsTheCutAndChangesNothingElse)
     while (page.Layer().vectors.objects.GetCount() < CMangaLayer::kMaxVectors)
         page.doc.AddVectorObject(&page.Layer(), 0);
     page.Layer().vectors.SetActive(5);
-    EditDivideFrame(page.handler, 250, 400, true);
+    EditDivideFrame(page.context, 250, 400, true);
     EXPECT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.Frames(), std::vector<NRECT> { NRECT(100, 100, 400, 600) });
     EXPECT_EQ(page.Layer().vectors.CountSelected(), 0);
@@ -198,7 +198,7 @@ TEST(EditDivideFrame, AFullLayerRecordsTheCutAndChangesNothingElse)
     FramePage nearlyFull(40, 60, 1000, 600);
     while (nearlyFull.Layer().vectors.objects.GetCount() < CMangaLayer::kMaxVectors - 2)
         nearlyFull.doc.AddVectorObject(&nearlyFull.Layer(), 0);
-    EditDivideFrameGrid(nearlyFull.handler, 500, 300, 40, 20, 1, 1, 1);
+    EditDivideFrameGrid(nearlyFull.context, 500, 300, 40, 20, 1, 1, 1);
     EXPECT_EQ(nearlyFull.Frames().size(), 3u);
     EXPECT_EQ(nearlyFull.Layer().vectors.objects.GetCount(), CMangaLayer::kMaxVectors);
 }

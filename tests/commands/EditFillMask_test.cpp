@@ -136,7 +136,7 @@ TEST(EditFillMask, UndoRestoresExactlyTheRecordedRectangleAndRedoReappliesIt)
         page.doc.SnapshotActiveLayer();
         const std::vector<uint32_t> before = LayerPixels(page.Layer());
 
-        CEditFrame frame(page.handler, CEditFrame::Scope::Layer);
+        CEditFrame frame(page.context, CEditFrame::Scope::Layer);
         ASSERT_TRUE(frame);
         CoverageMask mask(page.doc, NRECT(140, 80, 100, 60), 200);
         frame.FillMask(kRed, mask.tiles, "Fill (Rect)");
@@ -194,7 +194,7 @@ TEST(EditFillMask, NothingToPaintRecordsNothing)
             PaintCoverage(page.SelectionMask(), c.selected, 255);
             CoverageMask mask(page.doc, c.painted, 255);
             {
-                CEditFrame frame(page.handler, CEditFrame::Scope::Layer);
+                CEditFrame frame(page.context, CEditFrame::Scope::Layer);
                 EXPECT_TRUE(frame.FillMask(kBlack, mask.tiles, "Fill (Rect)").IsNull()) << c.name;
             }
             EXPECT_EQ(page.undo.GetCount(), 0) << c.name;

@@ -43,7 +43,7 @@ TEST(EditFillTexture, WithoutASelectionTheWholeCanvasInLayerCoordinatesIsRecorde
     LinePattern pattern;
     TPatternPasteInfo info;
     info.positionX = 1;
-    EXPECT_EQ(EditFillTexture(page.handler, nullptr, &pattern.tiles, nullptr, info), kLayerChanged);
+    EXPECT_EQ(EditFillTexture(page.context, nullptr, &pattern.tiles, nullptr, info), kLayerChanged);
     ASSERT_NE(page.Last(), nullptr);
     EXPECT_EQ(page.Last()->caption, "Fill (Texture)");
     EXPECT_EQ(page.Last()->rect, NRECT(-7, -3, 300, 200));
@@ -73,7 +73,7 @@ TEST(EditFillTexture, ASelectionLimitsThePasteAndItsWholeTilesAreRecorded)
     page.doc.dirtyRect.Clear();
     LinePattern pattern;
     TPatternPasteInfo info;
-    EXPECT_EQ(EditFillTexture(page.handler, nullptr, &pattern.tiles, nullptr, info), kLayerChanged);
+    EXPECT_EQ(EditFillTexture(page.context, nullptr, &pattern.tiles, nullptr, info), kLayerChanged);
     EXPECT_EQ(page.Last()->rect, NRECT(-100, -50, 256, 128));
     EXPECT_EQ(page.doc.dirtyRect, NRECT(0, 0, 256, 128));
     // Canvas (112, 70) is layer (12, 20), on a line; (113, 70) between.
@@ -101,7 +101,7 @@ TEST(EditFillTexture, EveryPatternDepthReachesEveryLayerDepthAndUndoRestoresTheA
             page.SelectRect(NRECT(0, 0, 6, 10));
             const std::vector<uint32_t> before = Pixels(page.Layer());
             TPatternPasteInfo info;
-            EditFillTexture(page.handler, which == 0 ? &colour : nullptr, which == 1 ? &ink.tiles : nullptr,
+            EditFillTexture(page.context, which == 0 ? &colour : nullptr, which == 1 ? &ink.tiles : nullptr,
                 which == 2 ? &bits : nullptr, info);
             EXPECT_NE(LayerPixel(page.Layer(), 4, 5), 0u) << int(kind) << " " << which;
             EXPECT_EQ(LayerPixel(page.Layer(), 5, 5), 0u) << int(kind) << " " << which;
@@ -124,7 +124,7 @@ TEST(EditFillTexture, HiddenLockedBusyAndVectorLayersAddNoStep)
         const int steps = page.undo.GetCount();
         LinePattern pattern;
         TPatternPasteInfo info;
-        EditFillTexture(page.handler, nullptr, &pattern.tiles, nullptr, info);
+        EditFillTexture(page.context, nullptr, &pattern.tiles, nullptr, info);
         EXPECT_EQ(page.undo.GetCount(), steps) << int(block);
         EXPECT_EQ(ContentCount(page.Layer()), 0) << int(block);
     }

@@ -56,14 +56,14 @@ TEST(EditFilterBracket, RecordsAndRefreshesTheSelectionsTilesInLayerPixels)
         Set(layer, 300, 150, c.before);
         EXPECT_EQ(EditFilterArea(layer, page.doc.GetActiveSelection()), NRECT(100, 0, 128, 128));
 
-        EditFilterBegin(page.handler, "Filter (Gauss)");
+        EditFilterBegin(page.context, "Filter (Gauss)");
         ASSERT_EQ(page.undo.GetCount(), 1);
         EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Gauss)");
         EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(100, 0, 128, 128));
         EXPECT_FALSE(page.doc.modified);
         Set(layer, 110, 3, c.after);
         Set(layer, 227, 127, c.before);
-        EditFilterEnd(page.handler);
+        EditFilterEnd(page.context);
         EXPECT_TRUE(page.doc.modified);
         EXPECT_EQ(page.doc.dirtyRect, NRECT(0, 0, 128, 128)) << int(c.kind);
 
@@ -82,10 +82,10 @@ TEST(EditFilterBracket, WithoutSelectedTilesTheWholeLayerLargerThanTheCanvas)
     page.Layer().prop.ofsy = -20;
     // A selection holding no tile counts as none.
     ASSERT_NE(page.doc.GetActiveSelection(), nullptr);
-    EditFilterBegin(page.handler, "Filter (Cloud)");
+    EditFilterBegin(page.context, "Filter (Cloud)");
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(0, 0, 420, 250));
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Cloud)");
-    EditFilterEnd(page.handler);
+    EditFilterEnd(page.context);
     EXPECT_EQ(page.doc.dirtyRect, NRECT(0, -20, 420, 250)) << "the area moved by the origin";
     EXPECT_TRUE(page.doc.modified);
 }
@@ -94,8 +94,8 @@ TEST(EditFilterBracket, VectorLayersAreLeftAlone)
 {
     CommandPage page(300, 200, TLayerKind::Vector);
     PaintCoverage(page.SelectionMask(), NRECT(0, 0, 10, 10), 255);
-    EditFilterBegin(page.handler, "Filter (Gauss)");
-    EditFilterEnd(page.handler);
+    EditFilterBegin(page.context, "Filter (Gauss)");
+    EditFilterEnd(page.context);
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_FALSE(page.doc.modified);
     EXPECT_TRUE(page.doc.dirtyRect.IsNull());

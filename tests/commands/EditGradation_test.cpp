@@ -7,7 +7,7 @@
 #include "commands/CommandPage.h"
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 namespace {
@@ -31,7 +31,7 @@ struct GradationPage : CommandPage {
     explicit GradationPage(TLayerKind kind)
         : CommandPage(300, 200, kind)
     {
-        handler.control = &tools;
+        context.control = &tools;
         tools.gradFill = 0;
         Layer().pixels32.SetPixel(250, 150, 0xff102030u);
         doc.SnapshotActiveLayer();
@@ -45,7 +45,7 @@ TEST(EditGradation, OneUndoStepFromTheUnchangedLayer)
     const std::vector<uint32_t> before = Pixels(page.Layer().pixels32);
     // The layer sits at (40, 0): the page segment 40..295 is its 0..255.
     page.Layer().prop.ofsx = 40;
-    EditGradation(page.handler, 40, 0, 295, 0, nullptr);
+    EditGradation(page.context, 40, 0, 295, 0, nullptr);
     EXPECT_FALSE(page.system.busy);
     ASSERT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Gradation");
@@ -69,7 +69,7 @@ TEST(EditGradation, CancelVectorLayerAndSamePointsChangeAndRecordNothing)
         page.Layer().prop.visible = c != Case::Hidden;
         const std::vector<uint32_t> before = Pixels(page.Layer().pixels32);
         const int32_t x1 = c == Case::SamePoint ? 10 : 200;
-        EditGradation(page.handler, 10, 10, x1, 10, c == Case::Cancel ? &Stop : nullptr);
+        EditGradation(page.context, 10, 10, x1, 10, c == Case::Cancel ? &Stop : nullptr);
         EXPECT_FALSE(page.system.busy) << int(c);
         EXPECT_EQ(page.undo.GetCount(), 0) << int(c);
         EXPECT_EQ(Pixels(page.Layer().pixels32), before) << int(c);
@@ -83,7 +83,7 @@ TEST(EditGradation, SelectionLimitsItToTheSelectedTiles)
 {
     GradationPage page(TLayerKind::Bits8);
     PaintCoverage(page.SelectionMask(), NRECT(140, 20, 10, 10), 255);
-    EditGradation(page.handler, 0, 0, 255, 0, nullptr);
+    EditGradation(page.context, 0, 0, 255, 0, nullptr);
     ASSERT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(128, 0, 129, 129));
     const CImageTile8& ink = page.Layer().pixels8;

@@ -69,9 +69,9 @@ struct LayerPage : CommandPage {
 void Apply(LayerPage& page, bool extend, int32_t n, ProgressCallback progress = nullptr)
 {
     if (extend)
-        EditLayerExtend(page.handler, n, progress);
+        EditLayerExtend(page.context, n, progress);
     else
-        EditLayerShrink(page.handler, n, progress);
+        EditLayerShrink(page.context, n, progress);
 }
 
 // The plain square maximum (extend) or minimum (shrink, the outside
@@ -228,8 +228,8 @@ TEST(EditLayerExtend, OtherKindsRecordNothingButAreRefreshed)
         CommandPage page(300, 200, kind);
         if (kind == TLayerKind::Bits32)
             page.Layer().pixels32.SetPixel(50, 60, 0xff102030);
-        EditLayerExtend(page.handler, 3, nullptr);
-        EditLayerShrink(page.handler, 3, nullptr);
+        EditLayerExtend(page.context, 3, nullptr);
+        EditLayerShrink(page.context, 3, nullptr);
         EXPECT_EQ(page.undo.GetCount(), 0) << int(kind);
         EXPECT_TRUE(page.doc.modified) << int(kind);
         EXPECT_EQ(page.doc.dirtyRect, NRECT(0, 0, 300, 200)) << int(kind);

@@ -40,7 +40,7 @@ void SetMark(CMangaLayer& layer, int32_t x, int32_t y)
     }
 }
 
-using Flip = RefreshFlags (*)(CMangaEvent&);
+using Flip = RefreshFlags (*)(TEditContext&);
 
 struct Case {
     const char* name;
@@ -89,7 +89,7 @@ TEST(EditLayerFlip, FlipsTheLayerOrTheSelectedRectangleAtEveryDepth)
             const uint32_t moving = LayerPixel(layer, c.x, c.y);
             const uint32_t landing = LayerPixel(layer, c.tx, c.ty);
 
-            EXPECT_EQ(c.flip(page.handler), RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocument);
+            EXPECT_EQ(c.flip(page.context), RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocument);
             EXPECT_EQ(LayerPixel(layer, c.tx, c.ty), moving);
             EXPECT_EQ(LayerPixel(layer, c.x, c.y), landing);
             EXPECT_EQ(layer.prop.ofsx, c.ofsx);
@@ -112,8 +112,8 @@ TEST(EditLayerFlip, FlipsTheLayerOrTheSelectedRectangleAtEveryDepth)
             EXPECT_EQ(LayerPixel(back, c.x, c.y), moving);
             EXPECT_EQ(LayerPixel(back, c.tx, c.ty), landing);
             // Twice gives the first pixels back.
-            c.flip(page.handler);
-            c.flip(page.handler);
+            c.flip(page.context);
+            c.flip(page.context);
             for (int32_t i = 0; i < 800; ++i)
                 ASSERT_EQ(LayerPixel(back, i, 120), Mark(kind, i, 120)) << i;
             EXPECT_EQ(LayerPixel(back, 10, 20), Mark(kind, 10, 20));
@@ -128,10 +128,10 @@ TEST(EditLayerFlip, FreeFormSelectionAndBusyPageAreRefused)
         page.Layer().pixels32.SetPixel(10, 20, 0xffff0000u);
         PaintCoverage(page.SelectionMask(), NRECT(30, 30, 20, 20), 255);
         page.doc.GetActiveSelection()->state = 2;
-        EXPECT_EQ(flip(page.handler), RefreshNone);
+        EXPECT_EQ(flip(page.context), RefreshNone);
         page.doc.GetActiveSelection()->state = 1;
         page.system.busy = true;
-        EXPECT_EQ(flip(page.handler), RefreshNone);
+        EXPECT_EQ(flip(page.context), RefreshNone);
         EXPECT_EQ(page.undo.GetCount(), 0);
         EXPECT_EQ(page.Layer().pixels32.GetPixel(10, 20), 0xffff0000u);
     }
@@ -165,8 +165,8 @@ TEST(EditLayerFlip, OnAVectorLayerOnlySelectedObjectsFlipUnrecorded)
     CMangaVector* first = page.doc.AddVectorObject(&page.Layer(), 0);
     CMangaVector* second = page.doc.AddVectorObject(&page.Layer(), 1);
     page.Layer().vectors.SelectOnly(1);
-    EXPECT_NE(EditLayerMirror(page.handler), RefreshNone);
-    EXPECT_NE(EditLayerUpsideDown(page.handler), RefreshNone);
+    EXPECT_NE(EditLayerMirror(page.context), RefreshNone);
+    EXPECT_NE(EditLayerUpsideDown(page.context), RefreshNone);
     ASSERT_EQ(ops.turned.size(), 2u);
     EXPECT_EQ(ops.turned[0].object, second);
     EXPECT_EQ(ops.turned[0].kind, 2);

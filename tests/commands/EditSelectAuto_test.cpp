@@ -25,7 +25,7 @@ struct WandPage : SelectCommandPage {
     void Wand(int32_t x, int32_t y, TSelectMode mode = TSelectMode::New, int32_t widening = 0,
         ProgressCallback progress = nullptr)
     {
-        EditSelectAuto(handler, x, y, mode, widening, progress);
+        EditSelectAuto(context, x, y, mode, widening, progress);
     }
 };
 

@@ -16,7 +16,7 @@ struct PixelsPage : SelectCommandPage {
         : SelectCommandPage(300, 200, kind)
     {
     }
-    void Convert(bool add, int32_t index = 0) { EditSelectPixels(handler, index, add, nullptr); }
+    void Convert(bool add, int32_t index = 0) { EditSelectPixels(context, index, add, nullptr); }
 };
 
 TEST(EditSelectPixels, SoftStrokeGivesItsAlpha)

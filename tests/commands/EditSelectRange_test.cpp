@@ -36,7 +36,7 @@ struct RangePage : SelectCommandPage {
             }
         control.rangeThreshold = 8;
     }
-    void Click(int32_t x, int32_t y) { EditMarkColorRange(handler, x, y, nullptr); }
+    void Click(int32_t x, int32_t y) { EditMarkColorRange(context, x, y, nullptr); }
     uint8_t Range(int32_t x, int32_t y) const { return doc.rangeMask.GetPixel(x, y); }
 };
 
@@ -103,7 +103,7 @@ TEST(EditMarkColorRange, InRangeIsPixelDifferenceBelowTheThreshold)
     page.doc.SnapshotActiveLayer();
     for (const int32_t threshold : { 1, 2, 3, 8, 100, 254, 255 }) {
         page.control.rangeThreshold = threshold;
-        EditMarkColorRange(page.handler, 0, 0, nullptr);
+        EditMarkColorRange(page.context, 0, 0, nullptr);
         int64_t marked = 0;
         for (int32_t y = 0; y < 12; ++y) {
             const uint32_t* row = page.doc.GetCompositeRow(y, false);
@@ -124,7 +124,7 @@ TEST(EditSelectRange, TheRangeBecomesTheSelection)
     RangePage page;
     page.SelectRect(NRECT(3, 4, 50, 60));
     page.Click(25, 35);
-    EditSelectRange(page.handler);
+    EditSelectRange(page.context);
     CMangaSelect& s = page.Selection();
     EXPECT_EQ(CountValue(s.mask, 255), page.redCount);
     EXPECT_EQ(s.state, 2);
@@ -141,24 +141,24 @@ TEST(EditSelectMove, ClippedAtTheEdgesWithTheShapeCode)
 {
     SelectCommandPage page(300, 200, TLayerKind::Bits8);
     page.SelectRect(NRECT(0, 0, 20, 20));
-    EditSelectMove(page.handler, -5, 0);
+    EditSelectMove(page.context, -5, 0);
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(0, 0, 15, 20));
     EXPECT_EQ(page.Selection().state, 1);
     EXPECT_EQ(page.Last()->caption, "Select (Move)");
-    EditSelectMove(page.handler, 5, 0);
+    EditSelectMove(page.context, 5, 0);
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(5, 0, 15, 20));
-    EditSelectMove(page.handler, 7, 3);
+    EditSelectMove(page.context, 7, 3);
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(12, 3, 15, 20));
     page.Undo();
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(5, 0, 15, 20));
 
     page.Mask().Fill(255);
     page.Selection().state = 3;
-    EditSelectMove(page.handler, 0, 4);
+    EditSelectMove(page.context, 0, 4);
     EXPECT_EQ(page.Selection().state, 2) << "no longer the whole canvas";
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(0, 4, 300, 196));
 
-    EditSelectMove(page.handler, 2000000000, -7);
+    EditSelectMove(page.context, 2000000000, -7);
     EXPECT_FALSE(page.Mask().HasAnyTile());
     EXPECT_EQ(page.Selection().state, 0);
     EXPECT_TRUE(page.Selection().ants.edges.empty());
@@ -169,7 +169,7 @@ TEST(EditCropToSelection, RectangleGoesOtherShapesStay)
     SelectCommandPage rect(300, 200, TLayerKind::Bits8);
     rect.Layer().pixels8.SetPixel(12, 13, 90);
     rect.SelectRect(NRECT(10, 10, 100, 50));
-    EXPECT_EQ(EditCropToSelection(rect.handler, nullptr), RefreshLayerPanel | RefreshNavigator);
+    EXPECT_EQ(EditCropToSelection(rect.context, nullptr), RefreshLayerPanel | RefreshNavigator);
     EXPECT_EQ(rect.doc.width, 100);
     EXPECT_EQ(rect.doc.height, 50);
     EXPECT_EQ(rect.Layer().pixels8.GetPixel(2, 3), 90);
@@ -182,7 +182,7 @@ TEST(EditCropToSelection, RectangleGoesOtherShapesStay)
             if ((x - 150) * (x - 150) * 4 + (y - 80) * (y - 80) * 9 <= 3600)
                 disc.Mask().SetPixel(x, y, 255);
     disc.Selection().state = 2;
-    EditCropToSelection(disc.handler, nullptr);
+    EditCropToSelection(disc.context, nullptr);
     EXPECT_EQ(disc.doc.width, 61);
     EXPECT_EQ(disc.doc.height, 41);
     EXPECT_EQ(disc.Mask().GetUsedRect(), NRECT(0, 0, 61, 41)) << "the ellipse now touches every edge";
@@ -195,7 +195,7 @@ TEST(EditCropToSelection, TilesHoldingOnlyZeroChangeNothing)
     page.Mask().GetTile(1, 0);
     page.Selection().state = 2;
     ASSERT_TRUE(page.Mask().HasAnyTile());
-    EXPECT_EQ(EditCropToSelection(page.handler, nullptr), RefreshNone);
+    EXPECT_EQ(EditCropToSelection(page.context, nullptr), RefreshNone);
     EXPECT_EQ(page.doc.width, 300);
     EXPECT_EQ(page.doc.height, 200);
 }

@@ -12,7 +12,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "geometry/CShape.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 namespace {
@@ -22,7 +22,7 @@ struct ShapePage : CommandPage {
     ShapePage(int32_t width = 300, int32_t height = 200)
         : CommandPage(width, height, TLayerKind::Bits8)
     {
-        handler.control = &control;
+        context.control = &control;
     }
     CMangaSelect& Selection() { return *doc.GetActiveSelection(); }
     CImageTile8& Mask() { return Selection().mask; }
@@ -84,7 +84,7 @@ TEST(PolygonBounds, CoversThePointPixelsWithAMargin)
 TEST(EditSelectRect, ADragEitherWayRoundSelectsThePlainRectangle)
 {
     ShapePage page;
-    EditSelectRect(page.handler, 50, 40, -40, -30, -40, -30, TSelectMode::New);
+    EditSelectRect(page.context, 50, 40, -40, -30, -40, -30, TSelectMode::New);
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(10, 10, 40, 30));
     EXPECT_EQ(page.Mask().GetPixel(10, 10), 255);
     EXPECT_EQ(page.Mask().GetPixel(49, 39), 255);
@@ -93,7 +93,7 @@ TEST(EditSelectRect, ADragEitherWayRoundSelectsThePlainRectangle)
     EXPECT_EQ(page.Last().caption, "Select (Rect)");
     EXPECT_EQ(page.Last().rect, NRECT(0, 0, 300, 200));
 
-    EditSelectRect(page.handler, -20, -20, 50, 50, 50, 50, TSelectMode::New);
+    EditSelectRect(page.context, -20, -20, 50, 50, 50, 50, TSelectMode::New);
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(0, 0, 30, 30));
     EXPECT_EQ(page.Last().state, 1);
 }
@@ -102,16 +102,16 @@ TEST(EditSelectRect, AClickClearsInEveryModeAndOnlyWhenSomethingIsSelected)
 {
     for (const TSelectMode mode : { TSelectMode::New, TSelectMode::Add, TSelectMode::Subtract }) {
         ShapePage page;
-        EditSelectRect(page.handler, 40, 30, 0, 0, 0, 0, mode);
+        EditSelectRect(page.context, 40, 30, 0, 0, 0, 0, mode);
         EXPECT_EQ(page.undo.GetCount(), 0);
-        EditSelectRect(page.handler, 20, 30, 100, 50, 100, 50, TSelectMode::New);
-        EditSelectRect(page.handler, 40, 30, 0, 0, 0, 0, mode);
+        EditSelectRect(page.context, 20, 30, 100, 50, 100, 50, TSelectMode::New);
+        EditSelectRect(page.context, 40, 30, 0, 0, 0, 0, mode);
         EXPECT_EQ(page.Last().caption, "Select (Clear)") << int(mode);
         EXPECT_FALSE(page.Mask().HasAnyTile());
         EXPECT_EQ(page.Selection().state, 0);
         // A box wholly off the canvas counts as a click.
-        EditSelectRect(page.handler, 20, 30, 100, 50, 100, 50, TSelectMode::New);
-        EditSelectRect(page.handler, 320, 30, 40, 50, 40, 50, mode);
+        EditSelectRect(page.context, 20, 30, 100, 50, 100, 50, TSelectMode::New);
+        EditSelectRect(page.context, 320, 30, 40, 50, 40, 50, mode);
         EXPECT_EQ(page.Last().caption, "Select (Clear)") << int(mode);
     }
 }
@@ -119,11 +119,11 @@ TEST(EditSelectRect, AClickClearsInEveryModeAndOnlyWhenSomethingIsSelected)
 TEST(EditSelectRect, AddedBesideAnEllipseUndoesToTheEllipse)
 {
     ShapePage page;
-    EditSelectEllipse(page.handler, 20, 30, 80, 50, 80, 50, TSelectMode::New);
+    EditSelectEllipse(page.context, 20, 30, 80, 50, 80, 50, TSelectMode::New);
     EXPECT_EQ(page.Last().caption, "Select (Ellipse)");
     EXPECT_EQ(page.Selection().state, 2);
     const std::vector<uint8_t> ellipse = page.Pixels();
-    EditSelectRect(page.handler, 150, 60, 70, 40, 70, 40, TSelectMode::Add);
+    EditSelectRect(page.context, 150, 60, 70, 40, 70, 40, TSelectMode::Add);
     EXPECT_EQ(page.Last().caption, "Select (+Rect)");
     EXPECT_EQ(page.Last().rect, NRECT(150, 60, 70, 40));
     EXPECT_EQ(page.Selection().state, 2);
@@ -137,8 +137,8 @@ TEST(EditSelectRect, AddedBesideAnEllipseUndoesToTheEllipse)
 TEST(EditSelectEllipse, SubtractedCutsAnAntialiasedHole)
 {
     ShapePage page;
-    EditSelectRect(page.handler, 20, 10, 200, 150, 200, 150, TSelectMode::New);
-    EditSelectEllipse(page.handler, 60, 40, 100, 60, 100, 60, TSelectMode::Subtract);
+    EditSelectRect(page.context, 20, 10, 200, 150, 200, 150, TSelectMode::New);
+    EditSelectEllipse(page.context, 60, 40, 100, 60, 100, 60, TSelectMode::Subtract);
     EXPECT_EQ(page.Last().caption, "Select (-Ellipse)");
     EXPECT_EQ(page.Last().rect, NRECT(58, 38, 104, 64));
     EXPECT_EQ(page.Selection().state, 2);
@@ -154,8 +154,8 @@ TEST(EditSelectEllipse, SubtractedCutsAnAntialiasedHole)
     EXPECT_GE(partial, 1);
 
     page.control.selectAA = false;
-    EditSelectRect(page.handler, 20, 10, 200, 150, 200, 150, TSelectMode::New);
-    EditSelectEllipse(page.handler, 60, 40, 100, 60, 100, 60, TSelectMode::Subtract);
+    EditSelectRect(page.context, 20, 10, 200, 150, 200, 150, TSelectMode::New);
+    EditSelectEllipse(page.context, 60, 40, 100, 60, 100, 60, TSelectMode::Subtract);
     for (int32_t x = 55; x < 70; ++x) {
         const uint8_t v = page.Mask().GetPixel(x, 70);
         EXPECT_TRUE(v == 0 || v == 255) << x;
@@ -166,7 +166,7 @@ TEST(EditSelectRect, InATurnedViewATurnedSquareInsideThe210Square)
 {
     ShapePage page(400, 320);
     page.view.Info().SetRotation(std::numbers::pi / 4);
-    EditSelectRect(page.handler, 100, 90, 100, 100, 100, 100, TSelectMode::Add);
+    EditSelectRect(page.context, 100, 90, 100, 100, 100, 100, TSelectMode::Add);
     // Centre (150, 140): the square of side 2 sqrt 2 x 70.71 + 10.
     EXPECT_EQ(page.Last().rect, NRECT(44, 34, 210, 210)) << "truncated toward zero";
     EXPECT_EQ(page.Last().caption, "Select (+Rect)");
@@ -176,10 +176,10 @@ TEST(EditSelectRect, InATurnedViewATurnedSquareInsideThe210Square)
     EXPECT_EQ(page.Selection().state, 2);
 
     // Past the canvas only the part on it is kept for undo.
-    EditSelectRect(page.handler, 300, -60, 100, 100, 100, 100, TSelectMode::Subtract);
+    EditSelectRect(page.context, 300, -60, 100, 100, 100, 100, TSelectMode::Subtract);
     EXPECT_EQ(page.Last().rect, NRECT(245, 0, 155, 95));
 
-    EditSelectRect(page.handler, 100, 90, 100, 100, 100, 100, TSelectMode::New);
+    EditSelectRect(page.context, 100, 90, 100, 100, 100, 100, TSelectMode::New);
     EXPECT_EQ(page.Selection().state, 2) << "not a plain rectangle";
 }
 
@@ -187,7 +187,7 @@ TEST(EditSelectRect, RoundCornersAreSoftAndNotARectangle)
 {
     ShapePage page;
     page.control.selectRound = true;
-    EditSelectRect(page.handler, 20, 30, 100, 60, 100, 60, TSelectMode::New);
+    EditSelectRect(page.context, 20, 30, 100, 60, 100, 60, TSelectMode::New);
     EXPECT_EQ(page.Selection().state, 2);
     EXPECT_EQ(page.Mask().GetPixel(20, 30), 0);
     EXPECT_EQ(page.Mask().GetPixel(70, 60), 255);
@@ -209,7 +209,7 @@ TEST(EditSelectPolygon, PentagramCentreFollowsTheFillRule)
         ShapePage page;
         page.control.selectOddEven = oddEven;
         CShape star = Pentagram();
-        EditSelectPolygon(page.handler, star, TSelectMode::New);
+        EditSelectPolygon(page.context, star, TSelectMode::New);
         EXPECT_TRUE(star.points.empty());
         EXPECT_EQ(page.Mask().GetPixel(150, 100), oddEven ? 0 : 255);
         EXPECT_EQ(page.Mask().GetPixel(150, 30), 255) << "a point of the star";
@@ -221,13 +221,13 @@ TEST(EditSelectPolygon, PentagramCentreFollowsTheFillRule)
 TEST(EditSelectPolygon, TwoPointsEmptyANewSelectionAndStillRecord)
 {
     ShapePage page;
-    EditSelectRect(page.handler, 20, 30, 100, 50, 100, 50, TSelectMode::New);
+    EditSelectRect(page.context, 20, 30, 100, 50, 100, 50, TSelectMode::New);
     CShape line = Points({ { 10, 10 }, { 90, 70 } });
-    EditSelectPolygon(page.handler, line, TSelectMode::Add);
+    EditSelectPolygon(page.context, line, TSelectMode::Add);
     EXPECT_EQ(page.Last().caption, "Select (+Polygon)");
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(20, 30, 100, 50));
     line = Points({ { 10, 10 }, { 90, 70 } });
-    EditSelectPolygon(page.handler, line, TSelectMode::New);
+    EditSelectPolygon(page.context, line, TSelectMode::New);
     EXPECT_EQ(page.Last().caption, "Select (Polygon)");
     EXPECT_EQ(page.undo.GetCount(), 3);
     EXPECT_FALSE(page.Mask().HasAnyTile());
@@ -239,7 +239,7 @@ TEST(EditSelectPolygon, BusyKeepsThePoints)
     ShapePage page;
     CShape star = Pentagram();
     page.system.busy = true;
-    EditSelectPolygon(page.handler, star, TSelectMode::New);
+    EditSelectPolygon(page.context, star, TSelectMode::New);
     page.system.busy = false;
     EXPECT_EQ(star.points.size(), 5u);
     EXPECT_EQ(page.undo.GetCount(), 0);
@@ -250,13 +250,13 @@ TEST(EditSelectPolygon, BusyKeepsThePoints)
 TEST(EditSelectPolygon, RoundCornersUndoTheBulgeOutsideThePoints)
 {
     ShapePage page;
-    EditSelectEllipse(page.handler, 30, 20, 250, 170, 250, 170, TSelectMode::New);
+    EditSelectEllipse(page.context, 30, 20, 250, 170, 250, 170, TSelectMode::New);
     page.Mask().SetPixel(5, 5, 90);
     const std::vector<uint8_t> before = page.Pixels();
     page.control.selectRound = true;
     CShape triangle = Points({ { 40, 150 }, { 150, 20 }, { 260, 150 } });
     const NRECT points = PolygonBounds(triangle.points);
-    EditSelectPolygon(page.handler, triangle, TSelectMode::Subtract);
+    EditSelectPolygon(page.context, triangle, TSelectMode::Subtract);
     EXPECT_EQ(page.Last().caption, "Select (-Polygon)");
     const NRECT recorded = page.Last().rect;
     EXPECT_LT(recorded.y + recorded.height, 200);

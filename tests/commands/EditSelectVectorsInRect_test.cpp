@@ -36,7 +36,7 @@ struct VectorPage : CommandPage {
         const DPoint b = view.Info().DocToScreenUnrotated(x1, y1);
         const int32_t ax = TruncCoord(a.x);
         const int32_t ay = TruncCoord(a.y);
-        EditSelectVectorsInRect(handler, ax, ay, TruncCoord(b.x) - ax, TruncCoord(b.y) - ay, mode);
+        EditSelectVectorsInRect(context, ax, ay, TruncCoord(b.x) - ax, TruncCoord(b.y) - ay, mode);
     }
     // The chosen objects as letters, and the current one.
     std::string Chosen()
@@ -104,10 +104,10 @@ TEST(EditSelectVectorsInRect, BusyRasterAndEmptyLayersAreLeftAlone)
     EXPECT_EQ(busy.Chosen(), "--C C");
 
     CommandPage empty(300, 200, TLayerKind::Vector);
-    EditSelectVectorsInRect(empty.handler, 0, 0, 100, 100, 0);
+    EditSelectVectorsInRect(empty.context, 0, 0, 100, 100, 0);
     EXPECT_EQ(empty.Layer().vectors.objects.GetCount(), 0);
     CommandPage raster(300, 200, TLayerKind::Bits8);
-    EditSelectVectorsInRect(raster.handler, 0, 0, 100, 100, 0);
+    EditSelectVectorsInRect(raster.context, 0, 0, 100, 100, 0);
     EXPECT_EQ(raster.Layer().vectors.objects.GetCount(), 0);
 }
 

@@ -33,7 +33,7 @@ struct SelectPage : CommandPage {
 TEST(EditSelect, SelectAllFillsEveryTileWithTheCanvasOutline)
 {
     SelectPage page(300, 200);
-    EditSelectAll(page.handler);
+    EditSelectAll(page.context);
     CMangaSelect& s = page.Selection();
     EXPECT_EQ(s.mask.CountTiles(), 6);
     EXPECT_EQ(s.mask.GetPixel(299, 199), 255);
@@ -50,14 +50,14 @@ TEST(EditSelect, SelectAllFillsEveryTileWithTheCanvasOutline)
 TEST(EditSelect, InverseOfNothingAndOfEverything)
 {
     SelectPage page(300, 200);
-    EditSelectInverse(page.handler);
+    EditSelectInverse(page.context);
     CMangaSelect& s = page.Selection();
     EXPECT_EQ(s.state, 2);
     EXPECT_EQ(s.mask.GetUsedRect(), NRECT(0, 0, 300, 200));
     EXPECT_EQ(page.Last().caption, "Select (Inverse)");
 
-    EditSelectAll(page.handler);
-    EditSelectInverse(page.handler);
+    EditSelectAll(page.context);
+    EditSelectInverse(page.context);
     EXPECT_EQ(s.mask.CountTiles(), 6);
     EXPECT_TRUE(s.mask.HasAnyTile());
     EXPECT_TRUE(s.mask.FindTile(2, 1)->IsClear());
@@ -76,7 +76,7 @@ TEST(EditSelect, ShrinkAndExtend)
     CMangaSelect& s = page.Selection();
     PaintCoverage(s.mask, NRECT(0, 0, 10, 10), 255);
     s.RebuildMipmap();
-    EditSelectShrink(page.handler, 1, nullptr);
+    EditSelectShrink(page.context, 1, nullptr);
     EXPECT_EQ(s.mask.GetUsedRect(), NRECT(1, 1, 8, 8));
     EXPECT_EQ(s.ants.edges.size(), 32u);
     EXPECT_EQ(s.state, 2);
@@ -84,20 +84,20 @@ TEST(EditSelect, ShrinkAndExtend)
 
     // Shrinking it away releases the tile, and its area is refreshed.
     EXPECT_EQ(page.Shown(4, 4), 255);
-    EditSelectShrink(page.handler, 5, nullptr);
+    EditSelectShrink(page.context, 5, nullptr);
     EXPECT_FALSE(s.mask.HasAnyTile());
     EXPECT_EQ(page.Shown(4, 4), 0);
     page.Undo();
     EXPECT_EQ(s.mask.GetUsedRect(), NRECT(1, 1, 8, 8));
 
     PaintCoverage(s.mask, NRECT(130, 40, 60, 25), 255);
-    EditSelectClear(page.handler);
+    EditSelectClear(page.context);
     PaintCoverage(s.mask, NRECT(130, 40, 60, 25), 255);
-    EditSelectExtend(page.handler, 3, nullptr);
+    EditSelectExtend(page.context, 3, nullptr);
     EXPECT_EQ(s.mask.GetUsedRect(), NRECT(127, 37, 66, 31));
     EXPECT_EQ(page.Last().caption, "Select (Extend)");
     EXPECT_EQ(page.Shown(128, 38), 255);
-    EditSelectShrink(page.handler, 3, nullptr);
+    EditSelectShrink(page.context, 3, nullptr);
     EXPECT_EQ(s.mask.GetUsedRect(), NRECT(130, 40, 60, 25));
 }
 
@@ -108,10 +108,10 @@ TEST(EditSelect, ShrinkOfTheWholeCanvasLeavesTheBorderOut)
     for (const bool inverse : { false, true }) {
         SelectPage page(900, 900);
         if (inverse)
-            EditSelectInverse(page.handler);
+            EditSelectInverse(page.context);
         else
-            EditSelectAll(page.handler);
-        EditSelectShrink(page.handler, 100, nullptr);
+            EditSelectAll(page.context);
+        EditSelectShrink(page.context, 100, nullptr);
         EXPECT_EQ(page.Selection().mask.GetUsedRect(), NRECT(100, 100, 700, 700)) << inverse;
         EXPECT_EQ(page.Last().state, inverse ? 2 : 3);
     }
@@ -126,7 +126,7 @@ TEST(EditSelect, ToRectTakesTheExactBoundsOfSoftPixels)
     s.mask.SetPixel(49, 59, 120);
     s.mask.SetPixel(30, 20, 80);
     s.state = 2;
-    EditSelectToRect(page.handler, nullptr);
+    EditSelectToRect(page.context, nullptr);
     EXPECT_EQ(s.mask.GetUsedRect(), NRECT(10, 20, 40, 40));
     EXPECT_EQ(s.mask.GetPixel(10, 20), 255);
     EXPECT_EQ(s.mask.GetPixel(49, 59), 255);
@@ -137,9 +137,9 @@ TEST(EditSelect, ToRectTakesTheExactBoundsOfSoftPixels)
 
     // Tiles of zeros: nothing is selected, so nothing is left and no
     // rectangle at (0, 0) appears.
-    EditSelectAll(page.handler);
-    EditSelectInverse(page.handler);
-    EditSelectToRect(page.handler, nullptr);
+    EditSelectAll(page.context);
+    EditSelectInverse(page.context);
+    EditSelectToRect(page.context, nullptr);
     EXPECT_FALSE(s.mask.HasAnyTile());
     EXPECT_EQ(s.state, 0);
     EXPECT_TRUE(s.ants.edges.empty());
@@ -151,7 +151,7 @@ TEST(EditSelect, GaussSoftensTheEdge)
     CMangaSelect& s = page.Selection();
     PaintCoverage(s.mask, NRECT(100, 50, 80, 60), 255);
     s.state = 1;
-    EditSelectGauss(page.handler, 4, nullptr);
+    EditSelectGauss(page.context, 4, nullptr);
     EXPECT_EQ(s.state, 2);
     EXPECT_EQ(s.mask.GetPixel(140, 80), 255);
     EXPECT_GT(s.mask.GetPixel(99, 80), 0);
@@ -162,24 +162,24 @@ TEST(EditSelect, GaussSoftensTheEdge)
 
 TEST(EditSelect, EveryCommandRefusesWhileBusyAndTheLongOnesHoldTheFlag)
 {
-    const std::pair<const char*, std::function<void(CMangaEvent&)>> commands[] = {
-        { "clear", [](CMangaEvent& e) { EditSelectClear(e); } },
-        { "all", [](CMangaEvent& e) { EditSelectAll(e); } },
-        { "inverse", [](CMangaEvent& e) { EditSelectInverse(e); } },
-        { "extend", [](CMangaEvent& e) { EditSelectExtend(e, 2, nullptr); } },
-        { "shrink", [](CMangaEvent& e) { EditSelectShrink(e, 2, nullptr); } },
-        { "gauss", [](CMangaEvent& e) { EditSelectGauss(e, 2, nullptr); } },
-        { "to rect", [](CMangaEvent& e) { EditSelectToRect(e, nullptr); } },
+    const std::pair<const char*, std::function<void(TEditContext&)>> commands[] = {
+        { "clear", [](TEditContext& e) { EditSelectClear(e); } },
+        { "all", [](TEditContext& e) { EditSelectAll(e); } },
+        { "inverse", [](TEditContext& e) { EditSelectInverse(e); } },
+        { "extend", [](TEditContext& e) { EditSelectExtend(e, 2, nullptr); } },
+        { "shrink", [](TEditContext& e) { EditSelectShrink(e, 2, nullptr); } },
+        { "gauss", [](TEditContext& e) { EditSelectGauss(e, 2, nullptr); } },
+        { "to rect", [](TEditContext& e) { EditSelectToRect(e, nullptr); } },
     };
     for (const auto& [name, run] : commands) {
         SelectPage page(300, 200);
         PaintCoverage(page.Selection().mask, NRECT(20, 30, 40, 50), 200);
         page.system.busy = true;
-        run(page.handler);
+        run(page.context);
         page.system.busy = false;
         EXPECT_EQ(page.undo.GetCount(), 0) << name;
         EXPECT_EQ(page.Selection().mask.GetUsedRect(), NRECT(20, 30, 40, 50)) << name;
-        run(page.handler);
+        run(page.context);
         EXPECT_EQ(page.undo.GetCount(), 1) << name;
         EXPECT_FALSE(page.system.busy) << name;
     }

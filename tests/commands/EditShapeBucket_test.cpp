@@ -11,10 +11,10 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/ProgressWindow.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 namespace {
@@ -56,13 +56,13 @@ protected:
     CommandPage& Page(int32_t width, int32_t height, TLayerKind kind)
     {
         page = std::make_unique<CommandPage>(width, height, kind);
-        page->handler.control = &tools;
+        page->context.control = &tools;
         tools.bucketThreshold = 16;
         return *page;
     }
     void Click(int32_t x, int32_t y, int32_t extend = 0, ProgressCallback progress = nullptr)
     {
-        EditShapeBucket(page->handler, x, y, kPaint & 0x00ffffffu, extend, progress);
+        EditShapeBucket(page->context, x, y, kPaint & 0x00ffffffu, extend, progress);
     }
     uint32_t Pixel(int32_t x, int32_t y) const { return page->Layer().pixels32.GetPixel(x, y); }
     int32_t CountPixels(uint32_t value) const
@@ -182,7 +182,7 @@ TEST_F(BucketTest, WideningComesBeforeSmoothing)
         tools.bucketAA = aa;
         tools.bucketExtend = 2;
         CEditCommands commands;
-        commands.ShapeBucket(page->handler, 20, 20, kPaint);
+        commands.ShapeBucket(page->context, 20, 20, kPaint);
         EXPECT_EQ(Pixel(101, 150), kPaint) << "aa " << aa << ": two pixels into the block";
         EXPECT_EQ(Pixel(150, 101), kPaint) << "aa " << aa;
         EXPECT_EQ(Pixel(150, 150), kInk) << "aa " << aa;

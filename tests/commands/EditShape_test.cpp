@@ -14,7 +14,7 @@
 #include "engine/CMangaVector.h"
 #include "engine/IVectorObjectOps.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CMangaViewInfo.h"
 
 namespace kiln {
@@ -34,7 +34,7 @@ struct ShapePage : CommandPage {
     explicit ShapePage(TLayerKind kind, int32_t width = 300, int32_t height = 200)
         : CommandPage(width, height, kind)
     {
-        handler.control = &control;
+        context.control = &control;
     }
     uint8_t At(int32_t x, int32_t y) { return Layer().pixels8.GetPixel(x, y); }
     std::vector<uint8_t> Picture()
@@ -80,30 +80,30 @@ TEST(EditShape, RasterCommandsPaintTheirShapeAndRecordTheirCaption)
 {
     struct Case {
         const char* caption;
-        std::function<void(CMangaEvent&)> run;
+        std::function<void(TEditContext&)> run;
         CVector2<int32_t> inside, outside;
     };
     const Case cases[] = {
-        { "Fill (Rect)", [](CMangaEvent& e) { EditShapeRect(e, 30, 40, 100, 50, 100, 50, kBlack, 255); }, { 129, 89 },
+        { "Fill (Rect)", [](TEditContext& e) { EditShapeRect(e, 30, 40, 100, 50, 100, 50, kBlack, 255); }, { 129, 89 },
             { 130, 89 } },
-        { "Fill (Ellipse)", [](CMangaEvent& e) { EditShapeEllipse(e, 30, 40, 100, 50, 100, 50, kBlack, 255); },
+        { "Fill (Ellipse)", [](TEditContext& e) { EditShapeEllipse(e, 30, 40, 100, 50, 100, 50, kBlack, 255); },
             { 80, 65 }, { 32, 42 } },
-        { "Fill (RectFrame)", [](CMangaEvent& e) { EditShapeRectFrame(e, 30, 40, 100, 50, 100, 50, kBlack, 255); },
+        { "Fill (RectFrame)", [](TEditContext& e) { EditShapeRectFrame(e, 30, 40, 100, 50, 100, 50, kBlack, 255); },
             { 35, 65 }, { 80, 65 } },
         { "Fill (Polygon)",
-            [](CMangaEvent& e) {
+            [](TEditContext& e) {
                 Points p { { 30, 40 }, { 130, 40 }, { 80, 90 } };
                 EditShapePolygon(e, p, kBlack, 255);
             },
             { 80, 60 }, { 40, 80 } },
         { "Fill (Line)",
-            [](CMangaEvent& e) {
+            [](TEditContext& e) {
                 Points p { { 30, 40 }, { 130, 40 } };
                 EditShapeLine(e, p, kBlack, 255);
             },
             { 80, 43 }, { 80, 47 } },
         { "Fill (Frame)",
-            [](CMangaEvent& e) {
+            [](TEditContext& e) {
                 Points p { { 30, 40 }, { 130, 40 }, { 130, 90 }, { 30, 90 } };
                 EditShapeFrame(e, p, kBlack, 255);
             },
@@ -111,7 +111,7 @@ TEST(EditShape, RasterCommandsPaintTheirShapeAndRecordTheirCaption)
     };
     for (const Case& c : cases) {
         ShapePage page(TLayerKind::Bits8);
-        c.run(page.handler);
+        c.run(page.context);
         EXPECT_EQ(page.LastCaption(), c.caption);
         EXPECT_EQ(page.undo.GetCount(), 1) << c.caption;
         EXPECT_EQ(page.At(c.inside.x, c.inside.y), 255) << c.caption;
@@ -124,7 +124,7 @@ TEST(EditShape, SliverWithoutAntialiasingFillsAPixelInEveryRow)
 {
     ShapePage page(TLayerKind::Bits8);
     Points sliver { { 40.2, 10.0 }, { 40.5, 10.0 }, { 90.4, 150.0 } };
-    EditShapePolygon(page.handler, sliver, kBlack, 255);
+    EditShapePolygon(page.context, sliver, kBlack, 255);
     for (int32_t y = 11; y < 150; ++y) {
         int covered = 0;
         for (int32_t x = 0; x < 300; ++x)
@@ -140,7 +140,7 @@ TEST(EditShape, SquareOnThePixelGridIsFullInsideAndEmptyOutsideInEitherMode)
         ShapePage page(TLayerKind::Bits8);
         page.control.fillAA = aa;
         Points square { { 10, 10 }, { 20, 10 }, { 20, 20 }, { 10, 20 } };
-        EditShapePolygon(page.handler, square, kBlack, 255);
+        EditShapePolygon(page.context, square, kBlack, 255);
         for (int32_t y = 0; y < 30; ++y)
             for (int32_t x = 0; x < 30; ++x) {
                 const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
@@ -151,7 +151,7 @@ TEST(EditShape, SquareOnThePixelGridIsFullInsideAndEmptyOutsideInEitherMode)
 
 TEST(EditShape, BoxDraggedRightToLeftOrUpwardsPaintsTheSameAsTheOtherWay)
 {
-    using BoxCommand = void (*)(CMangaEvent&, double, double, double, double, double, double, uint32_t, uint8_t);
+    using BoxCommand = void (*)(TEditContext&, double, double, double, double, double, double, uint32_t, uint8_t);
     struct Case {
         const char* name;
         BoxCommand run;
@@ -172,14 +172,14 @@ TEST(EditShape, BoxDraggedRightToLeftOrUpwardsPaintsTheSameAsTheOtherWay)
             page->control.fillRound = c.round;
             page->control.fillRoundRate = 0.6;
         }
-        c.run(forward.handler, 20.3, 30.6, 140.5, 90.25, 140.5, 90.25, kBlack, 255);
-        c.run(backward.handler, 160.8, 120.85, -140.5, -90.25, 140.5, 90.25, kBlack, 255);
+        c.run(forward.context, 20.3, 30.6, 140.5, 90.25, 140.5, 90.25, kBlack, 255);
+        c.run(backward.context, 160.8, 120.85, -140.5, -90.25, 140.5, 90.25, kBlack, 255);
         EXPECT_EQ(forward.Picture(), backward.Picture()) << c.name;
         EXPECT_EQ(forward.At(90, 32), 255) << c.name;
     }
     // The plain rectangle is cut to whole pixels: trunc(x), trunc(w).
     ShapePage page(TLayerKind::Bits8);
-    EditShapeRect(page.handler, 60.9, 30.6, -40.5, 20.7, 40.5, 20.7, kBlack, 255);
+    EditShapeRect(page.context, 60.9, 30.6, -40.5, 20.7, 40.5, 20.7, kBlack, 255);
     EXPECT_EQ(page.At(20, 30), 255);
     EXPECT_EQ(page.At(59, 49), 255);
     EXPECT_EQ(page.At(19, 30), 0);
@@ -196,7 +196,7 @@ TEST(EditShape, TurnedViewPaintsTheShapesOwnSizeTurnedAboutTheBoxCentre)
         page.Turn(30);
         page.control.fillRound = round;
         page.control.fillRoundRate = 0.2;
-        EditShapeRect(page.handler, cx - sw / 2, cy - sh / 2, sw, sh, sw, sh, kBlack, 255);
+        EditShapeRect(page.context, cx - sw / 2, cy - sh / 2, sw, sh, sw, sh, kBlack, 255);
         int inside = 0, outside = 0;
         for (int32_t y = 0; y < 200; ++y)
             for (int32_t x = 0; x < 300; ++x) {
@@ -218,7 +218,7 @@ TEST(EditShape, TurnedViewPaintsTheShapesOwnSizeTurnedAboutTheBoxCentre)
     // The ellipse too: its far ends lie along the turned axis.
     ShapePage page(TLayerKind::Bits8);
     page.Turn(30);
-    EditShapeEllipse(page.handler, cx - sw / 2, cy - sh / 2, sw, sh, sw, sh, kBlack, 255);
+    EditShapeEllipse(page.context, cx - sw / 2, cy - sh / 2, sw, sh, sw, sh, kBlack, 255);
     EXPECT_EQ(page.At(int32_t(cx + 55 * std::cos(a)), int32_t(cy + 55 * std::sin(a))), 255);
     EXPECT_EQ(page.At(int32_t(cx + 55), int32_t(cy)), 0);
 }
@@ -230,7 +230,7 @@ TEST(EditShape, UnturnedPlainRectangleStaysHardWithAntialiasingButARoundedOneIsS
         page.control.fillAA = true;
         page.control.fillRound = round;
         page.control.fillRoundRate = 0.5;
-        EditShapeRect(page.handler, 20.5, 30.25, 100.5, 60.75, 100.5, 60.75, kBlack, 255);
+        EditShapeRect(page.context, 20.5, 30.25, 100.5, 60.75, 100.5, 60.75, kBlack, 255);
         int partial = 0;
         for (uint8_t v : page.Picture())
             partial += v != 0 && v != 255;
@@ -247,7 +247,7 @@ TEST(EditShape, SelfCrossingPolygonsUnderBothRules)
         ShapePage bowTie(TLayerKind::Bits8);
         bowTie.control.fillOddEven = oddEven;
         Points tie { { 20, 20 }, { 120, 80 }, { 120, 20 }, { 20, 80 } };
-        EditShapePolygon(bowTie.handler, tie, kBlack, 255);
+        EditShapePolygon(bowTie.context, tie, kBlack, 255);
         EXPECT_EQ(bowTie.At(30, 50), 255) << "odd-even " << oddEven;
         EXPECT_EQ(bowTie.At(110, 50), 255) << "odd-even " << oddEven;
         EXPECT_EQ(bowTie.At(70, 30), 0) << "odd-even " << oddEven;
@@ -257,7 +257,7 @@ TEST(EditShape, SelfCrossingPolygonsUnderBothRules)
         ShapePage star(TLayerKind::Bits8);
         star.control.fillOddEven = oddEven;
         Points points = Pentagram();
-        EditShapePolygon(star.handler, points, kBlack, 255);
+        EditShapePolygon(star.context, points, kBlack, 255);
         EXPECT_EQ(star.At(150, 100), oddEven ? 0 : 255) << "odd-even " << oddEven;
         EXPECT_EQ(star.At(150, 30), 255) << "odd-even " << oddEven;
     }
@@ -265,7 +265,7 @@ TEST(EditShape, SelfCrossingPolygonsUnderBothRules)
 
 TEST(EditShape, ClosingClickOnTheFirstPointChangesNothing)
 {
-    using PointCommand = void (*)(CMangaEvent&, Points&, uint32_t, uint8_t);
+    using PointCommand = void (*)(TEditContext&, Points&, uint32_t, uint8_t);
     struct Case {
         const char* name;
         PointCommand run;
@@ -288,8 +288,8 @@ TEST(EditShape, ClosingClickOnTheFirstPointChangesNothing)
         Points shape { { 40, 30 }, { 200, 50 }, { 170, 160 }, { 60, 140 } };
         Points clicked = shape;
         clicked.push_back(shape.front());
-        c.run(open.handler, shape, kBlack, 255);
-        c.run(closed.handler, clicked, kBlack, 255);
+        c.run(open.context, shape, kBlack, 255);
+        c.run(closed.context, clicked, kBlack, 255);
         EXPECT_EQ(open.Picture(), closed.Picture()) << c.name;
         EXPECT_EQ(closed.undo.GetCount(), 1) << c.name;
         EXPECT_TRUE(clicked.empty()) << c.name;
@@ -299,7 +299,7 @@ TEST(EditShape, ClosingClickOnTheFirstPointChangesNothing)
     // and nothing recorded, the list emptied all the same.
     ShapePage page(TLayerKind::Bits8);
     Points twoAfterAll { { 40, 30 }, { 200, 50 }, { 40, 30 } };
-    EditShapePolygon(page.handler, twoAfterAll, kBlack, 255);
+    EditShapePolygon(page.context, twoAfterAll, kBlack, 255);
     EXPECT_EQ(ContentCount(page.Layer()), 0);
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_TRUE(twoAfterAll.empty());
@@ -310,7 +310,7 @@ TEST(EditShape, FramesAreRingsWithAnEmptyHole)
     ShapePage page(TLayerKind::Bits8);
     page.control.lineWidth = 10;
     Points frame { { 20, 30 }, { 220, 30 }, { 220, 170 }, { 20, 170 } };
-    EditShapeFrame(page.handler, frame, kBlack, 255);
+    EditShapeFrame(page.context, frame, kBlack, 255);
     // The band runs inside the outline.
     EXPECT_EQ(page.At(24, 100), 255);
     EXPECT_EQ(page.At(215, 100), 255);
@@ -322,7 +322,7 @@ TEST(EditShape, FramesAreRingsWithAnEmptyHole)
     // The rectangular frame over the same box paints the same ring.
     ShapePage rect(TLayerKind::Bits8);
     rect.control.lineWidth = 10;
-    EditShapeRectFrame(rect.handler, 20, 30, 200, 140, 200, 140, kBlack, 255);
+    EditShapeRectFrame(rect.context, 20, 30, 200, 140, 200, 140, kBlack, 255);
     EXPECT_EQ(rect.Picture(), page.Picture());
 }
 
@@ -330,7 +330,7 @@ TEST(EditShape, PartialOpacityOnAnEightBitLayerGivesThatShareOfTheInk)
 {
     // Ink 255 - 0x40 = 191; 191 x 128 / 255.
     ShapePage page(TLayerKind::Bits8);
-    EditShapeRect(page.handler, 30, 40, 60, 20, 60, 20, 0xff404040, 128);
+    EditShapeRect(page.context, 30, 40, 60, 20, 60, 20, 0xff404040, 128);
     EXPECT_EQ(page.At(31, 41), 191 * 128 / 255);
     EXPECT_EQ(page.At(89, 59), 191 * 128 / 255);
     EXPECT_EQ(page.At(90, 59), 0);
@@ -344,7 +344,7 @@ TEST(EditShape, LineJoinsAreNoDarkerThanItsSegments)
         page.control.fillAA = aa;
         // A sharp turn, whose outline folds over itself at the join.
         Points line { { 30, 30 }, { 200, 60 }, { 40, 90 } };
-        EditShapeLine(page.handler, line, kBlack, 128);
+        EditShapeLine(page.context, line, kBlack, 128);
         const uint8_t segment = page.At(100, 42);
         EXPECT_EQ(segment, 128);
         int covered = 0;
@@ -360,30 +360,30 @@ TEST(EditShape, LineJoinsAreNoDarkerThanItsSegments)
     ShapePage page(TLayerKind::Bits8);
     page.control.lineWidth = 10;
     Points crossing { { 30, 30 }, { 200, 100 }, { 200, 30 }, { 30, 100 } };
-    EditShapeLine(page.handler, crossing, kBlack, 128);
+    EditShapeLine(page.context, crossing, kBlack, 128);
     EXPECT_EQ(page.At(115, 65), 128);
     EXPECT_EQ(page.At(115, 55), 0);
 }
 
 TEST(EditShape, PointListsAreKeptOnlyWhileTheEngineIsBusy)
 {
-    using PointCommand = void (*)(CMangaEvent&, Points&, uint32_t, uint8_t);
+    using PointCommand = void (*)(TEditContext&, Points&, uint32_t, uint8_t);
     for (PointCommand run : { EditShapePolygon, EditShapeLine, EditShapeFrame }) {
         ShapePage page(TLayerKind::Bits8);
         Points points { { 40, 30 }, { 200, 50 }, { 170, 160 } };
         {
             BusyFlag busy(page.system);
-            run(page.handler, points, kBlack, 255);
+            run(page.context, points, kBlack, 255);
         }
         EXPECT_EQ(points.size(), 3u);
 
         page.Layer().prop.locked = true;
-        run(page.handler, points, kBlack, 255);
+        run(page.context, points, kBlack, 255);
         EXPECT_TRUE(points.empty());
 
         page.Layer().prop.locked = false;
         Points one { { 40, 30 } };
-        run(page.handler, one, kBlack, 255);
+        run(page.context, one, kBlack, 255);
         EXPECT_TRUE(one.empty());
         EXPECT_EQ(ContentCount(page.Layer()), 0);
         EXPECT_EQ(page.undo.GetCount(), 0);
@@ -392,10 +392,10 @@ TEST(EditShape, PointListsAreKeptOnlyWhileTheEngineIsBusy)
     // The line needs two points, the polygon and the frame three.
     ShapePage page(TLayerKind::Bits8);
     Points two { { 40, 30 }, { 200, 50 } };
-    EditShapeLine(page.handler, two, kBlack, 255);
+    EditShapeLine(page.context, two, kBlack, 255);
     EXPECT_EQ(page.undo.GetCount(), 1);
     Points twoMore { { 40, 30 }, { 200, 50 } };
-    EditShapeFrame(page.handler, twoMore, kBlack, 255);
+    EditShapeFrame(page.context, twoMore, kBlack, 255);
     EXPECT_EQ(page.undo.GetCount(), 1);
     EXPECT_TRUE(twoMore.empty());
 }
@@ -405,16 +405,16 @@ TEST(EditShape, NonFiniteBoxOrPointPaintsAndAddsNothing)
     for (TLayerKind kind : { TLayerKind::Bits8, TLayerKind::Vector }) {
         for (double bad : { kNaN, kInf, -kInf }) {
             ShapePage page(kind);
-            EditShapeRect(page.handler, bad, 40, 100, 50, 100, 50, kBlack, 255);
-            EditShapeEllipse(page.handler, 30, 40, 100, bad, 100, 50, kBlack, 255);
-            EditShapeRectFrame(page.handler, 30, 40, 100, 50, bad, 50, kBlack, 255);
-            EditShapeRect(page.handler, 30, 40, 100, 50, 100, bad, kBlack, 255);
+            EditShapeRect(page.context, bad, 40, 100, 50, 100, 50, kBlack, 255);
+            EditShapeEllipse(page.context, 30, 40, 100, bad, 100, 50, kBlack, 255);
+            EditShapeRectFrame(page.context, 30, 40, 100, 50, bad, 50, kBlack, 255);
+            EditShapeRect(page.context, 30, 40, 100, 50, 100, bad, kBlack, 255);
             Points polygon { { 40, 30 }, { 200, bad }, { 170, 160 } };
-            EditShapePolygon(page.handler, polygon, kBlack, 255);
+            EditShapePolygon(page.context, polygon, kBlack, 255);
             Points line { { bad, 30 }, { 200, 50 } };
-            EditShapeLine(page.handler, line, kBlack, 255);
+            EditShapeLine(page.context, line, kBlack, 255);
             Points frame { { 40, 30 }, { 200, 50 }, { 170, bad } };
-            EditShapeFrame(page.handler, frame, kBlack, 255);
+            EditShapeFrame(page.context, frame, kBlack, 255);
             const std::string what = "kind " + std::to_string(int(kind)) + " value " + std::to_string(bad);
             EXPECT_EQ(ContentCount(page.Layer()), 0) << what;
             EXPECT_EQ(page.undo.GetCount(), 0) << what;
@@ -429,13 +429,13 @@ TEST(EditShape, ShapesBeyondTheCanvasStayInsideIt)
 {
     ShapePage page(TLayerKind::Bits8, 130, 90);
     page.control.fillAA = true;
-    EditShapeRect(page.handler, -5e8, -7e8, 2e9, 3e9, 2e9, 3e9, kBlack, 255);
+    EditShapeRect(page.context, -5e8, -7e8, 2e9, 3e9, 2e9, 3e9, kBlack, 255);
     EXPECT_EQ(page.At(0, 0), 255);
     EXPECT_EQ(page.At(129, 89), 255);
     EXPECT_EQ(page.Layer().pixels8.Width(), 130);
 
     ShapePage off(TLayerKind::Bits8, 130, 90);
-    EditShapeEllipse(off.handler, 200, 20, 50, 40, 50, 40, kBlack, 255);
+    EditShapeEllipse(off.context, 200, 20, 50, 40, 50, 40, kBlack, 255);
     EXPECT_EQ(ContentCount(off.Layer()), 0);
     EXPECT_EQ(off.undo.GetCount(), 0);
 }
@@ -497,28 +497,28 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
         const char* caption;
         const char* name;
         const char* made;
-        std::function<void(CMangaEvent&)> run;
+        std::function<void(TEditContext&)> run;
     };
     const Case cases[] = {
         { "Add (Rect)", "1 矩形", "rect 20 10 30 40",
-            [](CMangaEvent& e) { EditShapeRect(e, 50.5, 10, -30, 40.25, 30, 40.25, 0xff123456, 77); } },
+            [](TEditContext& e) { EditShapeRect(e, 50.5, 10, -30, 40.25, 30, 40.25, 0xff123456, 77); } },
         { "Add (Ellipse)", "1 椭圆", "ellipse 20 9 30 40",
-            [](CMangaEvent& e) { EditShapeEllipse(e, 20.5, 50, 30, -40.25, 30, 40.25, 0xff123456, 77); } },
+            [](TEditContext& e) { EditShapeEllipse(e, 20.5, 50, 30, -40.25, 30, 40.25, 0xff123456, 77); } },
         // The frame turns a negative size round itself.
         { "Add (RectFrame)", "1 画格", "frect 20 10 30 40 7",
-            [](CMangaEvent& e) { EditShapeRectFrame(e, 50.5, 10, -30, 40.25, 30, 40.25, 0xff123456, 77); } },
+            [](TEditContext& e) { EditShapeRectFrame(e, 50.5, 10, -30, 40.25, 30, 40.25, 0xff123456, 77); } },
         { "Add (Polygon)", "1 多边形", "polygon [ 1 2 30 4 50 60 ] round 0.4",
-            [](CMangaEvent& e) {
+            [](TEditContext& e) {
                 Points p { { 1, 2 }, { 30, 4 }, { 50, 60 }, { 1, 2 } };
                 EditShapePolygon(e, p, 0xff123456, 77);
             } },
         { "Add (Line)", "1 折线", "line [ 1 2 30 4 ] round 0.4 7",
-            [](CMangaEvent& e) {
+            [](TEditContext& e) {
                 Points p { { 1, 2 }, { 30, 4 } };
                 EditShapeLine(e, p, 0xff123456, 77);
             } },
         { "Add (Frame)", "1 画格", "frame [ 1 2 30 4 50 60 ] 7",
-            [](CMangaEvent& e) {
+            [](TEditContext& e) {
                 Points p { { 1, 2 }, { 30, 4 }, { 50, 60 }, { 1, 2 } };
                 EditShapeFrame(e, p, 0xff123456, 77);
             } },
@@ -535,7 +535,7 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
         page.control.lineWidth = 7.5;
         // Vector objects are never turned with the view.
         page.Turn(30);
-        c.run(page.handler);
+        c.run(page.context);
         EXPECT_EQ(page.LastCaption(), c.caption);
         ASSERT_EQ(page.Layer().vectors.objects.GetCount(), 1) << c.caption;
         const CMangaVector& object = *page.Layer().vectors.objects.Get(0);
@@ -562,17 +562,17 @@ TEST(EditShape, VectorLayerGetsOneObjectOfTheKindThroughItsMaker)
 TEST(EditShape, BoxWithoutAreaAddsNoRectangleOrEllipseButAFrame)
 {
     ShapePage page(TLayerKind::Vector);
-    EditShapeRect(page.handler, 30, 40, 0, 50, 0, 50, kBlack, 255);
-    EditShapeEllipse(page.handler, 30, 40, 60, 0, 60, 0, kBlack, 255);
+    EditShapeRect(page.context, 30, 40, 0, 50, 0, 50, kBlack, 255);
+    EditShapeEllipse(page.context, 30, 40, 60, 0, 60, 0, kBlack, 255);
     EXPECT_EQ(page.Layer().vectors.objects.GetCount(), 0);
     EXPECT_EQ(page.undo.GetCount(), 0);
-    EditShapeRectFrame(page.handler, 30, 40, 0, 50, 0, 50, kBlack, 255);
+    EditShapeRectFrame(page.context, 30, 40, 0, 50, 0, 50, kBlack, 255);
     ASSERT_EQ(page.Layer().vectors.objects.GetCount(), 1);
     EXPECT_EQ(page.Layer().vectors.objects.Get(0)->prop.name, "1 画格");
 
     // A two-point polygon left after its closing point is still an object.
     Points two { { 40, 30 }, { 200, 50 }, { 40, 30 } };
-    EditShapePolygon(page.handler, two, kBlack, 255);
+    EditShapePolygon(page.context, two, kBlack, 255);
     EXPECT_EQ(page.Layer().vectors.objects.GetCount(), 2);
     EXPECT_EQ(Made(*page.Layer().vectors.objects.Get(1)), "polygon [ 40 30 200 50 ] sharp 1");
 }

@@ -3,8 +3,8 @@
 
 #include "commands/CommandPage.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 
@@ -15,7 +15,7 @@ struct SelectCommandPage : CommandPage {
     SelectCommandPage(int32_t width, int32_t height, TLayerKind kind)
         : CommandPage(width, height, kind)
     {
-        handler.control = &control;
+        context.control = &control;
         ClearKeyState();
     }
     ~SelectCommandPage() { ClearKeyState(); }

@@ -1,6 +1,6 @@
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "input/CMangaEvent.h"
 
 #include "brush/CBrushInfo.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewWindow.h"

@@ -1,8 +1,8 @@
 #include "input/CMangaEvent.h"
 
-#include "input/CMangaControl.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewWindow.h"

@@ -2,16 +2,16 @@
 #include "InputPage.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
+#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
-#include "input/IToolCommands.h"
-#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
@@ -30,30 +30,30 @@ namespace kiln {
 // The edit commands as the press calls them, written into a log.
 class LoggedCommands : public IEditCommands {
 public:
-    void BrushStraight(CMangaEvent&, double x0, double y0, double x1, double y1) override
+    void BrushStraight(TEditContext&, double x0, double y0, double x1, double y1) override
     {
         log.push_back("straight " + Num(x0) + "," + Num(y0) + " " + Num(x1) + "," + Num(y1));
     }
-    void ShapeBucket(CMangaEvent&, int32_t x, int32_t y, uint32_t) override
+    void ShapeBucket(TEditContext&, int32_t x, int32_t y, uint32_t) override
     {
         log.push_back("bucket " + std::to_string(x) + "," + std::to_string(y));
     }
-    void SelectAuto(CMangaEvent&, int32_t x, int32_t y, int mode) override
+    void SelectAuto(TEditContext&, int32_t x, int32_t y, int mode) override
     {
         log.push_back("wand " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(mode));
     }
-    void MarkColorRange(CMangaEvent&, int32_t x, int32_t y) override
+    void MarkColorRange(TEditContext&, int32_t x, int32_t y) override
     {
         log.push_back("range " + std::to_string(x) + "," + std::to_string(y));
     }
-    void ShapeBox(CMangaEvent&, TBoxShape shape, const TShapeBox& b, uint32_t colour, uint8_t opacity) override
+    void ShapeBox(TEditContext&, TBoxShape shape, const TShapeBox& b, uint32_t colour, uint8_t opacity) override
     {
         const char* name = shape == TBoxShape::Rect ? "fill rect"
             : shape == TBoxShape::RectFrame         ? "fill frame"
                                                     : "fill ellipse";
         log.push_back(name + Box(b) + " " + Hex(colour) + " " + std::to_string(opacity));
     }
-    void ShapePoints(CMangaEvent&, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour,
+    void ShapePoints(TEditContext&, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour,
         uint8_t opacity) override
     {
         const char* name = shape == TPointShape::Polygon ? "fill polygon"
@@ -62,26 +62,26 @@ public:
         log.push_back(name + Points(points) + " " + Hex(colour) + " " + std::to_string(opacity));
         points.clear();
     }
-    void SelectBox(CMangaEvent&, bool ellipse, const TShapeBox& b, int mode) override
+    void SelectBox(TEditContext&, bool ellipse, const TShapeBox& b, int mode) override
     {
         log.push_back(std::string(ellipse ? "select ellipse" : "select rect") + Box(b) + " " + std::to_string(mode));
     }
-    void SelectPolygon(CMangaEvent&, std::vector<CVector2<double>>& points, int mode) override
+    void SelectPolygon(TEditContext&, std::vector<CVector2<double>>& points, int mode) override
     {
         log.push_back("select polygon" + Points(points) + " " + std::to_string(mode));
         points.clear();
     }
-    void SelectClear(CMangaEvent&) override { log.push_back("select clear"); }
-    void SelectMove(CMangaEvent&, int32_t dx, int32_t dy) override
+    void SelectClear(TEditContext&) override { log.push_back("select clear"); }
+    void SelectMove(TEditContext&, int32_t dx, int32_t dy) override
     {
         log.push_back("select move " + std::to_string(dx) + "," + std::to_string(dy));
     }
-    void Gradation(CMangaEvent&, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
+    void Gradation(TEditContext&, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
     {
         log.push_back("gradation " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) + ","
             + std::to_string(y1));
     }
-    void AddBrushStroke(CMangaEvent&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override
+    void AddBrushStroke(TEditContext&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override
     {
         std::string text = "stroke object";
         for (const CStrokePoint& p : points)
@@ -89,22 +89,22 @@ public:
         log.push_back(text + " " + Hex(colour) + " " + std::to_string(opacity));
         points.clear();
     }
-    void SelectVectorsInRect(CMangaEvent&, int32_t x, int32_t y, int32_t w, int32_t h, int mode) override
+    void SelectVectorsInRect(TEditContext&, int32_t x, int32_t y, int32_t w, int32_t h, int mode) override
     {
         log.push_back("select objects " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x"
             + std::to_string(h) + " " + std::to_string(mode));
     }
-    RefreshFlags MoveAndResetOffsets(CMangaEvent&, bool snap) override
+    RefreshFlags MoveAndResetOffsets(TEditContext&, bool snap) override
     {
         log.push_back(std::string("move layer") + (snap ? " snap" : ""));
         return 0x123;
     }
-    RefreshFlags MoveSelected(CMangaEvent&) override
+    RefreshFlags MoveSelected(TEditContext&) override
     {
         log.push_back("move selected");
         return 0x123;
     }
-    RefreshFlags RotateLayer(CMangaEvent&, double cx, double cy) override
+    RefreshFlags RotateLayer(TEditContext&, double cx, double cy) override
     {
         log.push_back("rotate layer " + Dec(cx) + "," + Dec(cy));
         return 0x123;

@@ -3,8 +3,8 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
 

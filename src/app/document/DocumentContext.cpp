@@ -18,7 +18,6 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
     input.editCommands = &commands;
-    input.vectorTools = &vectorTools;
     input.shortcuts = &ShortcutKeys;
     input.guide3DSource = &sceneGuides;
 }

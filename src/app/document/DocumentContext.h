@@ -1,7 +1,6 @@
 #pragma once
 #include "brush/CStrokeAnalyzer.h"
 #include "commands/CEditCommands.h"
-#include "commands/CVectorTools.h"
 #include "engine/CMangaUndo.h"
 #include "input/CMangaEvent.h"
 #include "input/CScene3DGuideSource.h"
@@ -54,7 +53,6 @@ public:
     CViewOverlayHooks overlays;
     CMangaViewBCB view;
     CEditCommands commands;
-    CVectorTools vectorTools;
     CScene3DGuideSource sceneGuides;
     // Declared after what it points to, so it is gone first.
     CMangaEvent input;

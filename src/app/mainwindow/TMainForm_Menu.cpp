@@ -101,7 +101,7 @@ void AnnounceSelection(TMainForm& m)
 
 // Select all, clear and inverse on the active page, under the wait cursor;
 // the window is laid out again afterwards.
-void RunWholeSelectionCommand(TMainForm& m, void (*command)(CMangaEvent&))
+void RunWholeSelectionCommand(TMainForm& m, void (*command)(TEditContext&))
 {
     TMDIChild* window = ActiveDocumentWindow(m);
     if (!window)

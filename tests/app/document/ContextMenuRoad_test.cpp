@@ -9,8 +9,8 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "image/TFilterScope.h"
-#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 #include "view/TViewPreviewState.h"
 

@@ -17,9 +17,9 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "image/CImageTile.h"
-#include "input/CMangaControl.h"
 #include "platform/Clock.h"
 #include "support/AnsweringBoxes.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 namespace {

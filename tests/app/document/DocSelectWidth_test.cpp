@@ -17,7 +17,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/TUndoData.h"
 #include "image/CImageTile.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 #include <QSignalSpy>
 

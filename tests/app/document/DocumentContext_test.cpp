@@ -8,8 +8,8 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "image/CImage32.h"
-#include "input/CMangaControl.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CMangaViewInfo.h"
 #include "view/ViewImages.h"
 

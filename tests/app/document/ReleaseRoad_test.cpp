@@ -11,8 +11,8 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 
 #include "app/MenuDriver.h"

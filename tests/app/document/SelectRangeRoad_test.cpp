@@ -11,9 +11,9 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"

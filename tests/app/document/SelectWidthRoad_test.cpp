@@ -12,8 +12,8 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 #include "app/WandRing.h"

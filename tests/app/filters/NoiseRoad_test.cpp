@@ -15,7 +15,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 namespace {

@@ -6,9 +6,9 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/ShellSteps.h"
 #include "engine/CMangaAlign.h"
-#include "input/CMangaControl.h"
 #include "platform/KeyState.h"
 #include "shortcuts/TShortcutKeys.h"
+#include "toolstate/CMangaControl.h"
 
 #include "app/MainFormFixture.h"
 

@@ -9,9 +9,9 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
-#include "input/CMangaControl.h"
 #include "platform/Monitors.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 #include "util/CConfigFile.h"
 
 #include "app/MainFormFixture.h"

@@ -18,9 +18,9 @@
 #include "platform_qt/CBitmapWindow.h"
 
 #include "app/MainFormFixture.h"
-#include "input/TMangaToolMode.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -8,7 +8,7 @@
 #include "app/shell/SettingsFolder.h"
 #include "app/shell/ShellSteps.h"
 #include "app/shell/TFormLast.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 #include "engine/CMangaSystem.h"
 #include "image/ImageTimingRecord.h"

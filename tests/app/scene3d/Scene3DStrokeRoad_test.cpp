@@ -7,7 +7,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 #include "fileio/StreamBuilder.h"

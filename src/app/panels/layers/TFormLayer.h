@@ -33,7 +33,7 @@ class CConfigFile;
 class CHookMessage;
 class CMangaViewLayer;
 class CMangaEngine;
-class CMangaEvent;
+class TEditContext;
 struct TMangaLayerProp;
 class CMangaLayer;
 class CMangaPage;
@@ -403,7 +403,7 @@ private:
     void ConvertLayerTo8bpp(bool bakeColour);
     void ConvertLayerTo32bpp();
     void ApplyLayerHalftone();
-    void RunLayerFlip(RefreshFlags (*flip)(CMangaEvent&));
+    void RunLayerFlip(RefreshFlags (*flip)(TEditContext&));
     // Kind 0 clockwise, 1 counter-clockwise, 2 half turn; -1 by the angle
     // of the rotate dialog.
     void RunLayerTurn(int32_t kind);

@@ -80,7 +80,7 @@ void TFormLayer::EditItemClick()
         item->setEnabled(mono);
 }
 
-void TFormLayer::RunLayerFlip(RefreshFlags (*flip)(CMangaEvent&))
+void TFormLayer::RunLayerFlip(RefreshFlags (*flip)(TEditContext&))
 {
     TMDIChild* window = ActiveLayerWindow();
     if (!window)

@@ -24,7 +24,7 @@ namespace kiln {
 
 class CBitmapWindow;
 class CMangaEngine;
-class CMangaEvent;
+class TEditContext;
 class CConfigFile;
 class CMangaLayer;
 class CMangaVector;
@@ -190,7 +190,7 @@ private:
     // 101 (cut).
     void PutSelectionOnClipboard(int32_t type);
     void ConnectTransformItems();
-    void FlipObjects(RefreshFlags (*flip)(CMangaEvent&), const char* caption);
+    void FlipObjects(RefreshFlags (*flip)(TEditContext&), const char* caption);
     void ChangeSelection(const std::function<void(class_array2<CMangaVector, 1024>&)>& change);
     void ConnectConvertItems();
     // The common frame of the shape conversions: the current object, alone

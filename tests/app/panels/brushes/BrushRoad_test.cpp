@@ -16,8 +16,8 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 
 #include "app/MenuRoad.h"
 

@@ -12,8 +12,8 @@
 #include "fileio/ImageWriters.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
-#include "input/TMangaToolMode.h"
 #include "lists/CMangaTextureView.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"

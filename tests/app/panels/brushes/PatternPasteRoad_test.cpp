@@ -14,9 +14,9 @@
 #include "engine/TUndoData.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "lists/CMangaTextureView.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/TViewPreviewState.h"
 
 #include "app/MenuRoad.h"

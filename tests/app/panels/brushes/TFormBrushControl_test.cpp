@@ -15,10 +15,10 @@
 #include "app/shell/ShellSteps.h"
 #include "brush/CBrushInfo.h"
 #include "engine/RefreshFlags.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
 #include "app/MainFormFixture.h"

@@ -8,10 +8,10 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/WindowCalls.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "lists/CMangaBrushListView.h"
 #include "lists/CMangaTextureView.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 #include "view/CMangaViewInfo.h"
 

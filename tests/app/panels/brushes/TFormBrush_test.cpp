@@ -10,10 +10,10 @@
 #include "brush/TBrushType.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "lists/CMangaBrushListView.h"
 #include "lists/CMangaTextureView.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MainFormFixture.h"
 #include "support/AnsweringBoxes.h"

@@ -5,9 +5,9 @@
 #include "app/panels/brushes/TFormPatternPreview.h"
 
 #include "app/panels/brushes/TFormBrush.h"
-#include "input/TMangaToolMode.h"
 #include "lists/CMangaTextureView.h"
 #include "patterns/CTextureInfo.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 

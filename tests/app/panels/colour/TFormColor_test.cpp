@@ -17,10 +17,10 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 #include "util/CConfigFile.h"
 
 #include "app/MainFormFixture.h"

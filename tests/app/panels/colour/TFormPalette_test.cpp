@@ -18,9 +18,9 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 
 #include "app/MainFormFixture.h"
 #include "support/ScratchFolder.h"

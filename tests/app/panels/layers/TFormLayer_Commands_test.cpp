@@ -6,8 +6,8 @@
 
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "lists/CMangaViewLayer.h"
+#include "toolstate/CMangaControl.h"
 #include "view/TViewPreviewState.h"
 
 #include "app/LayerPanelRoad.h"

@@ -11,8 +11,8 @@
 #include "dialogs/TFormSelectWidth.h"
 #include "engine/CMangaSelect.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 #include "view/TViewPreviewState.h"
 
 #include "app/LayerPanelRoad.h"

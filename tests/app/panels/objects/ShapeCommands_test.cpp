@@ -13,8 +13,8 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 
 #include "app/MainFormFixture.h"
 

@@ -19,8 +19,8 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
 #include "platform_qt/CImageView.h"
+#include "toolstate/CMangaControl.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaViewBCB.h"
 

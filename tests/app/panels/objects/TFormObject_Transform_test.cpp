@@ -16,7 +16,7 @@
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "fileio/ClipboardImage.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"

@@ -10,8 +10,8 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 
 #include "app/MenuDriver.h"

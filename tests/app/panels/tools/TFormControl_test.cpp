@@ -7,9 +7,9 @@
 #include "app/panels/tools/TControlOptions.h"
 #include "app/shell/ShellSteps.h"
 #include "dialogs/TFloatingPanel.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 
 #include "app/MenuRoad.h"

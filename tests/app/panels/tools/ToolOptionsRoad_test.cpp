@@ -9,10 +9,10 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/CStampTool.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"

@@ -1,8 +1,7 @@
 // The object tool's press: a vertex inserted on the edge under the pointer,
 // the vertex, gradient, deform and width drags begun with their undo steps,
-// a vertex removed; the move tool's pick of a picture by Ctrl; the text
-// object under the pointer.
-#include "commands/CVectorTools.h"
+// a vertex removed; the text object under the pointer.
+#include "input/CVectorTools.h"
 
 #include "commands/EditRefreshVector.h"
 #include "engine/CMangaAlign.h"
@@ -13,8 +12,8 @@
 #include "engine/CMangaVector.h"
 #include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
-#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -175,26 +174,7 @@ RefreshFlags CVectorTools::PressAnchors(CMangaEvent& event, bool canEdit)
     return 0;
 }
 
-void CVectorTools::PressMoveObjects(CMangaEvent& event, int32_t x, int32_t y)
-{
-    CMangaEngine* document = event.Engine();
-    CMangaLayer* layer = event.ActiveLayer();
-    if (!document || !layer || !layer->IsVector())
-        return;
-    // Ctrl picks the picture under the pointer, on whichever layer it lies.
-    int32_t hitLayer = -1, hitObject = -1;
-    if (event.ObjectAtPoint(x, y, hitLayer, hitObject) && IsKeyDown(VK_CONTROL)) {
-        CMangaLayer* owner = document->GetLayer(hitLayer);
-        if (owner && owner->vectors.objects.Get(hitObject)->prop.kind == TMangaVectorKind::Image) {
-            owner->vectors.ClearSelection();
-            owner->vectors.SetActive(hitObject);
-        }
-    }
-    CVector2<double>& reference = event.Tools().layerMove.moveReference;
-    layer->GetSelectedCenter(reference.x, reference.y);
-}
-
-bool CVectorTools::TextObjectAt(const CMangaEvent& event, int32_t x, int32_t y, int32_t& index)
+bool CVectorTools::TextObjectAt(const CMangaEvent& event, int32_t x, int32_t y, int32_t& index) const
 {
     const CMangaLayer* layer = event.ActiveLayer();
     if (!layer || !layer->IsVector())

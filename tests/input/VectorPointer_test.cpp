@@ -1,8 +1,8 @@
-#include "commands/CVectorTools.h"
 #include "commands/EditMove.h"
 #include "commands/EditPasteImage.h"
 
-#include "CommandPage.h"
+#include "commands/CommandPage.h"
+#include "input/CVectorTools.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -13,10 +13,10 @@
 #include "engine/UndoRedo.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
-#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "vector/CVectorObjectOps.h"
 #include "view/CEngineViewDocument.h"
@@ -54,7 +54,6 @@ struct VectorPage {
         view.Info().SetZoom(1.0);
         view.CenterOn(width / 2.0, height / 2.0);
         handler.Attach(&view, &tool, &undo, &control, nullptr, nullptr);
-        handler.vectorTools = &tools;
         tool.kind = TMangaToolMode::kObject;
     }
     ~VectorPage() { ClearKeyState(); }
@@ -338,7 +337,14 @@ TEST(VectorToolsPress, TextPickAndMoveReference)
     EXPECT_EQ(page.Layer().vectors.objects.GetCurrentIndex(), 1);
     // The move reference is the mean centre of the chosen point objects.
     page.Choose({ 0, 1, 2 });
-    page.tools.PressMoveObjects(page.handler, 5, 5);
+    page.tool.kind = TMangaToolMode::kMoveLayer;
+    page.tool.moveMode = kMoveSub;
+    TToolPress press;
+    press.x = 5;
+    press.y = 5;
+    press.layer = &page.Layer();
+    press.canEdit = true;
+    page.handler.Tools().layerMove.Press(page.handler, press);
     const CVector2<double> reference = page.handler.Tools().layerMove.moveReference;
     EXPECT_DOUBLE_EQ(reference.x, (10 + 60) / 2.0);
     EXPECT_DOUBLE_EQ(reference.y, (20 + 50) / 2.0);

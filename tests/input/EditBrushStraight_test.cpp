@@ -12,17 +12,20 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
-#include "input/CMangaControl.h"
+#include "input/CMangaEvent.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 namespace {
 
+// The line draws with the live stroke of a document window's handler.
 struct LinePage : CommandPage {
     CMangaControl tools;
+    CMangaEvent handler;
     LinePage()
         : CommandPage(400, 120, TLayerKind::Bits32)
     {
-        handler.control = &tools;
+        handler.Attach(&view, nullptr, &undo, &tools, nullptr, nullptr);
         tools.defaultBrush.size = 9.0;
     }
     bool Inked(int32_t x, int32_t y) { return (Layer().pixels32.GetPixel(x, y) >> 24) != 0; }

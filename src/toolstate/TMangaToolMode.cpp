@@ -1,4 +1,4 @@
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include <cstddef>
 

@@ -1,0 +1,31 @@
+#include "commands/StrokeArea.h"
+
+#include "brush/CBrushStroke.h"
+#include "brush/CMangaBrush.h"
+
+namespace kiln {
+
+// Points the brush at the transaction's plane; a stroke with no raster
+// plane draws nowhere.
+bool AimBrush(CMangaBrush& brush, CBrushStroke& stroke, const TStrokePlane& plane)
+{
+    brush.SetLayerOffset(plane.offsetX, plane.offsetY);
+    brush.SetProtectAlpha(plane.protectAlpha ? 1 : 0);
+    if (plane.pixels32) {
+        brush.SetTarget32(&stroke, plane.pixels32, plane.snapshot32, plane.canvasMask, plane.strokeMask,
+            plane.strokeImage, plane.clip);
+        return true;
+    }
+    if (plane.pixels8) {
+        brush.SetTarget8(&stroke, plane.pixels8, plane.snapshot8, plane.canvasMask, plane.strokeMask, plane.clip);
+        return true;
+    }
+    if (plane.pixels1) {
+        brush.SetTarget1(&stroke, plane.pixels1, plane.snapshot1, plane.canvasMask, plane.strokeMask, plane.clip);
+        return true;
+    }
+    brush.ClearTargets();
+    return false;
+}
+
+} // namespace kiln
