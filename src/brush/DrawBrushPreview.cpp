@@ -51,7 +51,7 @@ struct TPreviewTarget {
     }
 };
 
-void DrawSampleStroke(const CBrushInfo& source, TPreviewTarget& t, int32_t w, int32_t h, int32_t seed, bool capRadius,
+bool DrawSampleStroke(const CBrushInfo& source, TPreviewTarget& t, int32_t w, int32_t h, int32_t seed, bool capRadius,
     IBrushScriptHost& scripts)
 {
     const uint32_t seed32 = static_cast<uint32_t>(seed);
@@ -78,6 +78,7 @@ void DrawSampleStroke(const CBrushInfo& source, TPreviewTarget& t, int32_t w, in
     rasteriser.SetKind(brush.type);
     rasteriser.SetTarget32(&stroke, &t.layer, &t.base, &t.maskA, &t.maskB, &t.colorWork, nullptr);
     rasteriser.DrawStroke(stroke, area, option, 0, 3);
+    return rasteriser.scriptRanOut;
 }
 
 } // namespace
@@ -106,18 +107,18 @@ std::array<TStrokePoint, 4> BrushPreviewSamples(int32_t width, int32_t height)
     return samples;
 }
 
-void DrawBrushPreview(const CBrushInfo* brush, CImage32& image, int32_t seed, bool capRadius, IBrushScriptHost& scripts)
+bool DrawBrushPreview(const CBrushInfo* brush, CImage32& image, int32_t seed, bool capRadius, IBrushScriptHost& scripts)
 {
     const int32_t w = image.width, h = image.height;
     if (w <= 0 || h <= 0)
-        return;
+        return false;
     TPreviewTarget target(w, h);
-    if (brush)
-        DrawSampleStroke(*brush, target, w, h, seed, capRadius, scripts);
+    const bool ranOut = brush && DrawSampleStroke(*brush, target, w, h, seed, capRadius, scripts);
     image.FillChecker(kWhite, kBackgroundGrey, kBackgroundPeriod);
     TBltInfo32 over;
     over.op = BltOp::NormalAlpha;
     target.layer.BlendOnto(over, image, 0, 0);
+    return ranOut;
 }
 
 } // namespace kiln

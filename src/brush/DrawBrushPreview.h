@@ -17,8 +17,9 @@ class IBrushScriptHost;
 // row). The same brush, size and seed always give the same pixels, also
 // for the brushes that scatter their dabs at random. A null brush shows the
 // checkerboard alone. The brush is not changed. A program brush runs its
-// script through scripts.
-void DrawBrushPreview(
+// script through scripts; true when the script ran out of the preview's
+// budget and was stopped (the picture then shows what it drew till then).
+bool DrawBrushPreview(
     const CBrushInfo* brush, CImage32& image, int32_t seed, bool capRadius, IBrushScriptHost& scripts);
 
 // The diameter the preview draws with: the brush's at full pressure, with

@@ -305,10 +305,16 @@ void CMangaBrushListView::UpdatePreview()
 {
     if (!previewOn || previewImage.width == 0)
         return;
+    previewScriptStopped = false;
     if (selected >= 0 && selected < Count())
-        DrawBrushPreview(&(*brushes)[static_cast<size_t>(selected)], previewImage, previewSeed, true, m_scripts);
+        previewScriptStopped
+            = DrawBrushPreview(&(*brushes)[static_cast<size_t>(selected)], previewImage, previewSeed, true, m_scripts);
     else
         previewImage.Fill(kWhite);
+    // A script stopped by its budget would otherwise just look like a
+    // brush that draws little or nothing.
+    if (previewScriptStopped)
+        DrawPanelText(captions, previewImage, 3, 2, kScriptStoppedText, 12, false, kRed);
     previewImage.DrawRectOutline(0, 0, previewImage.width, previewImage.height, kBlack, 128);
 }
 

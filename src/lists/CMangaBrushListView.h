@@ -74,7 +74,10 @@ public:
     void Select(int32_t index);
     void SetHover(int32_t index);
     // The selected brush's sample stroke, framed; white without a selection.
+    // A program brush whose script ran out of the preview's budget is
+    // stopped there, and the preview says so with kScriptStoppedText.
     void UpdatePreview();
+    static constexpr const char* kScriptStoppedText = "脚本超出运行限额，已停止";
     void ResetPreviewSeed();
     int32_t GetScrollPos() const;
 
@@ -88,6 +91,8 @@ public:
     int32_t top = 0;
     int32_t viewMode = 0;
     bool previewOn = true;
+    // Whether the last preview's script was stopped by its budget.
+    bool previewScriptStopped = false;
     int32_t previewSeed;
     std::vector<CBrushInfo>* brushes = nullptr;
     CImage32 listImage;

@@ -3,6 +3,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/TFormLayer.h"
 #include "app/panels/tools/TFormToolbar.h"
 #include "app/shell/WindowCalls.h"
 #include "engine/CMangaSystem.h"
@@ -73,6 +74,10 @@ bool ApplicationHooks::eventFilter(QObject* watched, QEvent* event)
     SetKeyDown(VK_MENU, false);
     UpdatePanels(m_main, window->input.KeyUp(VK_MENU));
     window->ApplyCursor(window->input.GetCursorId());
+    // The release taken here never reaches the layer panel's own key
+    // handler, and its cursor shows what Alt does over a row.
+    if (auto* layers = qobject_cast<TFormLayer*>(m_main.FindForm("FormLayer")))
+        layers->UpdateCursor();
     return true;
 }
 

@@ -6,6 +6,7 @@ run it into a scratch folder:
 
     python3 make_hostile.py OUT [--big]
 
+tiff_rgb_32760.tif (3 MB) codes 32760 x 32760 colour pixels, above the budget.
 --big also writes noise_16384.png, a real 16384 x 16384 picture of noise
 (about 800 MB), which must still open.
 """
@@ -113,6 +114,27 @@ def ds3_chunk(chunk_id, width, height, rows_per_strip=1024):
     return bytes(head) + strips
 
 
+def tiff_deflate_zero(width, height, samples):
+    """A little-endian TIFF of one Deflate strip of zero rows: the data can
+    code its pixels (about 1000:1), yet the picture may be above the import
+    budget."""
+    z = zlib.compressobj(9)
+    row = bytes(width * samples)
+    data = b"".join([z.compress(row) for _ in range(height)] + [z.flush()])
+    entries = [(256, 4, 1, width), (257, 4, 1, height), (258, 3, 1, 8), (259, 3, 1, 8),
+               (262, 3, 1, 2 if samples == 3 else 1), (273, 4, 1, 0), (277, 3, 1, samples),
+               (278, 4, 1, height), (279, 4, 1, len(data))]
+    ifd_size = 2 + 12 * len(entries) + 4
+    data_at = 8 + ifd_size
+    out = b"II*\x00" + struct.pack("<I", 8) + struct.pack("<H", len(entries))
+    for tag, kind, count, value in entries:
+        if tag == 273:
+            value = data_at
+        packed = struct.pack("<H", value) + b"\x00\x00" if kind == 3 else struct.pack("<I", value)
+        out += struct.pack("<HHI", tag, kind, count) + packed
+    return out + struct.pack("<I", 0) + data
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -130,6 +152,7 @@ def main():
     put("png_zero_adam7_16384.png", png(16384, 16384, adam7_zero_rows(16384, 16384), interlace=1))
     put("tone_32760.ds2", ds2_tone(32760, 32760))
     put("toneset_4x16384.ds3", b"DS3 " + bytes(20) + b"".join(ds3_chunk(i, 16384, 16384) for i in (1, 2, 3, 4)))
+    put("tiff_rgb_32760.tif", tiff_deflate_zero(32760, 32760, 3))
     put("shift.bs", b"local t = {}\nfunction main(x, y, p)\n  for i = 1, 1000000 do table.insert(t, 1, i) end\nend\n")
     if "--big" in sys.argv:
         rows = (b"\x00" + os.urandom(16384 * 3) for _ in range(16384))

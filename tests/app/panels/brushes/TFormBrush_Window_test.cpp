@@ -2,6 +2,8 @@
 // that follows the tool, the layout of both pages, the list under the mouse
 // and the wheel, the hover poll and the Window menu's item.
 #include "app/panels/brushes/TFormBrush.h"
+#include "brush/CBrushInfo.h"
+#include "brush/TBrushType.h"
 
 #include "app/panels/brushes/IBrushDesigner.h"
 
@@ -15,6 +17,7 @@
 #include "util/CConfigFile.h"
 #include "view/CMangaViewInfo.h"
 
+#include "app/CaptionLog.h"
 #include "app/MenuRoad.h"
 
 #include <QCloseEvent>
@@ -25,6 +28,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -325,6 +329,45 @@ TEST_F(BrushWindowTest, ViewMenusSwitchModeAndPreviewAndThePreviewOpensTheDesign
         QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
             Qt::LeftButton, {}));
     EXPECT_EQ(designer.loaded.size(), 1u);
+}
+
+// A program brush whose script runs out of the preview's budget is stopped
+// there, and the preview box says why instead of showing an empty stroke;
+// the pen beside it previews as before.
+TEST_F(BrushWindowTest, APreviewWhoseScriptRanOutSaysItWasStopped)
+{
+    test::CaptionLog captions;
+    services.panelText.SetWriter(&captions);
+    Start();
+    {
+        std::ofstream script(main->settingsFolder + "bs/spin.bs", std::ios::binary);
+        script << "function main(x, y, p)\n  while true do end\nend\n";
+    }
+    std::vector<CBrushInfo>& group = form->brushGroups[0];
+    ASSERT_GE(group.size(), 2u);
+    CBrushInfo spin = group[0];
+    spin.type = kBrushProgram;
+    spin.name = "spin";
+    spin.file = "spin.bs";
+    group.insert(group.begin() + 1, spin);
+    form->brushList->Select(0);
+    ASSERT_FALSE(form->brushList->previewScriptStopped);
+    const auto told = [&] {
+        const bool wrote = captions.Wrote(CMangaBrushListView::kScriptStoppedText);
+        captions.captions.clear();
+        return wrote;
+    };
+    told();
+
+    Click(Row(1).x(), Row(1).y());
+    EXPECT_EQ(form->SelectedBrush()->name, "spin");
+    EXPECT_TRUE(form->brushList->previewScriptStopped);
+    EXPECT_TRUE(told());
+
+    Click(Row(0).x(), Row(0).y());
+    EXPECT_FALSE(form->brushList->previewScriptStopped);
+    EXPECT_FALSE(told());
+    services.panelText.SetWriter(nullptr);
 }
 
 TEST_F(BrushWindowTest, WindowMenuItemTogglesTheWindowAndItsWish)

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "platform_qt/KeyStateFilter.h"
 
 #include "app/LayerPanelFixture.h"
 
@@ -185,6 +186,32 @@ TEST_F(LayerPointerTest, TheCursorFollowsTheKeysWithoutAMove)
     EXPECT_EQ(form->shownCursor, 60);
     key(QEvent::KeyPress, Qt::Key_Shift, VK_SHIFT, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(form->shownCursor, 62);
+    key(QEvent::KeyRelease, Qt::Key_Shift, VK_SHIFT, Qt::AltModifier);
+    EXPECT_EQ(form->shownCursor, 60);
+}
+
+// Letting Alt go gives the plain cursor back at once, after a short hold
+// and after a long one, whose release the main window's hook takes for the
+// page before the panel sees it.
+TEST_F(LayerPointerTest, TheCursorFollowsAltsReleaseAfterAnyHold)
+{
+    AddLayers({ TLayerKind::Bits32, TLayerKind::Bits32 });
+    KeyStateFilter keyTable; // as the program keeps it
+    QApplication::instance()->installEventFilter(&keyTable);
+    for (const uint32_t held : { 120u, 900u }) {
+        ClearKeyState();
+        Move(Row(1, 120));
+        ASSERT_EQ(form->shownCursor, 0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(form, &press);
+        ASSERT_EQ(form->shownCursor, 60) << held;
+        g_now += held;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(form, &release);
+        EXPECT_FALSE(IsKeyDown(VK_MENU)) << held;
+        EXPECT_EQ(form->shownCursor, 0) << held;
+    }
+    QApplication::instance()->removeEventFilter(&keyTable);
 }
 
 TEST_F(LayerPointerTest, ShiftLinksAndUnlinksWithTheActiveLayer)

@@ -20,7 +20,10 @@
 #include "app/MenuRoad.h"
 #include "platform_qt/QtTablet.h"
 
+#include <QApplication>
+#include <QPointingDevice>
 #include <QStatusBar>
+#include <QTabletEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -221,6 +224,45 @@ TEST_F(TFormToolbarTest, ThePensEraserEndTakesTheEraserForTheTimeBeing)
         EXPECT_EQ(main->settings.tailSwitched, s.switched) << s.altitude;
         EXPECT_TRUE(toolbar->userToolMode.IsFillEllipse());
     }
+}
+
+// The same switch as the pen reports it: a hover of the eraser end over the
+// page reaches the application's tablet filter, the page and the pen-end
+// check in turn, and the pen's own end gives the user's tool back.
+TEST_F(TFormToolbarTest, TurningThePenOverAPageTakesTheEraserAndBack)
+{
+    ASSERT_NE(main->tablet, nullptr);
+    TMDIChild* window = NewA4Page();
+    ASSERT_NE(window, nullptr);
+    main->tablet->open = true; // as when a stylus is listed
+    main->settings.tailMode = 1;
+    toolbar->SelectTool(5, false);
+    const QPointingDevice pen { QStringLiteral("test pen"), 7101, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1, 2 };
+    const QPointingDevice eraser { QStringLiteral("test eraser"), 7102, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Pressure, 1, 2 };
+    struct Step {
+        const QPointingDevice* device;
+        bool quickMask;
+        int32_t tool;
+    } const steps[] = {
+        { &eraser, false, 1 },
+        { &pen, false, 5 },
+        { &eraser, true, 23 }, // the selection eraser while the pen mode is on
+        { &pen, true, 5 },
+    };
+    QWidget* canvas = static_cast<QWidget*>(window);
+    const QPointF at(37, 23);
+    for (const Step& s : steps) {
+        services.system->quickMask = s.quickMask;
+        QTabletEvent hover(QEvent::TabletMove, s.device, at, canvas->mapToGlobal(at), 0.0, 10, -20, 0, 0, 0,
+            Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(canvas, &hover);
+        EXPECT_TRUE(hover.isAccepted());
+        EXPECT_EQ(toolbar->CurrentToolIndex(), s.tool) << s.device->name().toStdString() << s.quickMask;
+        EXPECT_TRUE(toolbar->userToolMode.IsFillEllipse());
+    }
+    main->tablet->open = false;
 }
 
 TEST_F(TFormToolbarTest, ACancelledTransformBlocksTheClickAndTheRightButtonNeverChooses)
