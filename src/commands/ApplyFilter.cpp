@@ -19,14 +19,40 @@ namespace kiln {
 
 namespace {
 
+// Whether the stop button was pressed during the run under way: a kernel
+// may go on to its end whatever the answer, so the run asks afterwards.
+bool g_stopped = false;
+
+bool StoppableProgress(TProgressInfo info)
+{
+    if (GetProgressCallback()(info))
+        return true;
+    g_stopped = true;
+    return false;
+}
+
+// The kernel works on a copy, so that a run the user stops leaves the
+// layer as it was and records nothing; only a finished run is recorded and
+// takes the copy's tiles.
 template <class Tiles>
 void RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
     const std::function<void(TFilterScope&, Tiles&)>& kernel)
 {
     if (!kernel)
         return;
+    Tiles result;
+    if (scope.pool)
+        result.Assign(pixels, *scope.pool);
+    else
+        result.Assign(pixels);
+    g_stopped = false;
+    kernel(scope, result);
+    if (g_stopped)
+        return;
+    // From here on the run goes to its end.
+    DisableProgressCancel();
     EditFilterBegin(context, run.caption);
-    kernel(scope, pixels);
+    pixels.Swap(result);
     EditFilterEnd(context);
 }
 
@@ -39,11 +65,11 @@ void ApplyFilter(TEditContext& context, const TFilterRun& run)
     if (!layer)
         return;
     const CMangaSelect* selection = document->GetActiveSelection();
-    const ProgressBracket progress(false);
+    const ProgressBracket progress(true);
     // The kernels that split their work run it on every processor.
     CTaskPool pool;
     TFilterScope scope;
-    scope.progress = GetProgressCallback();
+    scope.progress = &StoppableProgress;
     scope.pool = &pool;
     scope.maskX = layer->prop.ofsx;
     scope.maskY = layer->prop.ofsy;

@@ -20,7 +20,8 @@ struct TFilterRun {
 };
 
 // Runs the filter on the active layer of the context's document as one undo
-// step, under a progress window without a stop button. The selection is
+// step, under a progress window with a stop button: a stopped run leaves
+// the layer as it was and records nothing. The selection is
 // the mask (its canvas pixel meets layer pixel (x, y) at x + ofsx,
 // y + ofsy) when it holds a tile, and its tiles are the area; otherwise
 // the whole layer is. A depth the filter does not take records nothing.

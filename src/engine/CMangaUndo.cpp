@@ -119,6 +119,17 @@ void CMangaUndo::Commit()
     ++changeCount;
 }
 
+void CMangaUndo::WithdrawNewest()
+{
+    if (m_offset != 0 || m_count == 0)
+        return;
+    m_head = Slot(m_head - 1);
+    --m_count;
+    FreeRecord(m_undoRecords[m_head]);
+    FreeRecord(m_redoRecords[m_head]);
+    --changeCount;
+}
+
 void CMangaUndo::Trim()
 {
     if (m_count == 0)

@@ -61,6 +61,11 @@ public:
     // these two.
     TUndoData& Begin();
     void Commit();
+    // Takes the newest step back as if it had never been recorded, for an
+    // edit that turned out to change nothing (a click that moved nothing).
+    // Nothing while steps are undone. Steps the recording dropped (undone
+    // ones, the oldest of a full history) stay dropped.
+    void WithdrawNewest();
 
     // The record writers (CMangaUndo_Records.cpp), one per kind: each is
     // called before its edit changes the document, except PushLayerAdd and

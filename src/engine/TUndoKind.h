@@ -75,8 +75,11 @@ inline constexpr std::array<TUndoKindInfo, 28> kUndoKinds = { {
     { TUndoKind::UndoLayerLinks, "UndoLayerLinks", RefreshLayerPanelLayout },
     { TUndoKind::UndoVectorEdit, "UndoVectorEdit",
         RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
-    { TUndoKind::UndoVectorAdd, "UndoVectorAdd", RefreshObjectPanelLayout | RefreshFillerPanelLayout },
-    { TUndoKind::UndoVectorDelete, "UndoVectorDelete", RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    // The layer's row counts its objects and shows them in its thumbnail.
+    { TUndoKind::UndoVectorAdd, "UndoVectorAdd",
+        RefreshLayerPanel | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
+    { TUndoKind::UndoVectorDelete, "UndoVectorDelete",
+        RefreshLayerPanel | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
     { TUndoKind::UndoVectorProp, "UndoVectorProp",
         RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout },
     { TUndoKind::UndoVectorReorder, "UndoVectorReorder",

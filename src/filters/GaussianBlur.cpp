@@ -364,9 +364,12 @@ template <class P> bool AllZero(const P* p, int32_t n)
 void RunBands(TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body)
 {
     std::atomic<int32_t> done { 0 };
+    // A stopped run starts no further band.
+    bool going = true;
     const auto report = [&] {
-        ReportProgressPercent(scope.progress, base + 50.0 * done.load(std::memory_order_relaxed) / bands);
-        return true;
+        going = going
+            && ReportProgressPercent(scope.progress, base + 50.0 * done.load(std::memory_order_relaxed) / bands);
+        return going;
     };
     if (scope.pool && scope.pool->Threads() > 1 && bands > 1) {
         scope.pool->Run(
@@ -378,7 +381,7 @@ void RunBands(TFilterScope& scope, int32_t bands, double base, const std::functi
             report);
         return;
     }
-    for (int32_t band = 0; band < bands; ++band) {
+    for (int32_t band = 0; band < bands && going; ++band) {
         body(band, 0);
         done.fetch_add(1, std::memory_order_relaxed);
         report();

@@ -179,6 +179,9 @@ public:
     // with the tool's square and from-centre options; in a turned view the
     // on-screen box centred under the band's centre.
     TShapeBox ReleaseBox() const;
+    // On release: the undo step a press on an object's handle recorded is
+    // taken back when the object ended where it began.
+    void WithdrawUnmovedAnchorStep();
     // One zoom step of the view (in or out) for a zoom click or drag; the
     // zoom drag goes on from window point (x, y).
     void ZoomStepAt(bool in, int32_t x, int32_t y);

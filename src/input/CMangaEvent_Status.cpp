@@ -29,6 +29,9 @@ int32_t HalfUp(double v)
     return ClampedTrunc<int32_t>(std::floor(v + 0.5), -kMaxPixelCoord, kMaxPixelCoord);
 }
 
+// Worded as the catalogue's refusal of a locked layer.
+constexpr char kHiddenLayerText[] = "无法编辑，图层已隐藏";
+
 std::string Msg(int id)
 {
     return GetMessageText(id);
@@ -65,6 +68,11 @@ void CMangaEvent::UpdateStatusText()
         hintText = Msg(154) + Msg(155);
     if (hint.overKeys >= 0)
         hintText = Msg(hint.overKeys);
+    // A hidden layer refuses the same edits a locked one does; saying so
+    // spares the user a stroke that silently draws nothing (a page can
+    // open with its hidden layer active).
+    if (layer && !layer->prop.visible && tool.EditsLayer())
+        hintText = kHiddenLayerText;
     if (layer && layer->prop.locked && tool.EditsLayer())
         hintText = Msg(137);
     if (guide.placing && guide.snapMode == kSnapRadial)

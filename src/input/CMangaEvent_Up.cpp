@@ -4,12 +4,17 @@
 // is cleared, whether a command ran or not.
 #include "input/CMangaEvent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
 #include "commands/IEditCommands.h"
+#include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
 #include "engine/SquareConstrainDelta.h"
+#include "engine/TUndoData.h"
 #include "input/CMangaKeyState.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -58,7 +63,34 @@ RefreshFlags SelectObjectsInBox(CMangaEvent& ev, const TToolRelease& r)
     return kObjectsChosen;
 }
 
+bool SameGeometry(const CMangaVector& a, const CMangaVector& b)
+{
+    const auto samePoint = [](const auto& p, const auto& q) { return p.x == q.x && p.y == q.y; };
+    const auto sameStroke = [](const CStrokePoint& p, const CStrokePoint& q) {
+        return p.x == q.x && p.y == q.y && p.pressure == q.pressure;
+    };
+    return a.rect == b.rect && std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end(), samePoint)
+        && std::equal(
+            a.strokePoints.begin(), a.strokePoints.end(), b.strokePoints.begin(), b.strokePoints.end(), sameStroke);
+}
+
 } // namespace
+
+void CMangaEvent::WithdrawUnmovedAnchorStep()
+{
+    // The press on a handle records the object before the drag that may
+    // follow; a click that moved nothing takes that step back.
+    if (!anchor.draggingVertex || !anchor.undoPushed || !undo)
+        return;
+    const TUndoData* step = undo->PeekUndo();
+    const CMangaEngine* document = Engine();
+    const CMangaLayer* layer = step && document ? document->GetLayer(step->number1) : nullptr;
+    if (!step || step->kind != TUndoKind::UndoVectorEdit || !step->vectorCopy || !layer || !layer->IsVector())
+        return;
+    const CMangaVector* object = layer->vectors.objects.Get(step->number2);
+    if (object && SameGeometry(*object, *step->vectorCopy))
+        undo->WithdrawNewest();
+}
 
 TShapeBox CMangaEvent::ReleaseBox() const
 {
@@ -216,6 +248,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     // date, a moved one is committed; the hover is tested again afterwards
     // so the cursor fits the new geometry.
     bool hoverAgain = false;
+    WithdrawUnmovedAnchorStep();
     if (anchor.draggingVertex || anchor.deforming || anchor.widthDrag) {
         const bool hasObject = layer && layer->IsVector() && layer->vectors.objects.GetCount() > 0;
         if (hasObject)

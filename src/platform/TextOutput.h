@@ -8,9 +8,11 @@
 namespace kiln {
 
 // A font as the text renderer asks for it. The face is UTF-8; a face that
-// begins with "@" is the vertical form of the face after it, whose
-// full-width characters stand turned a quarter counter-clockwise in their
-// cells.
+// begins with "@" is the vertical form of the face after it, for lines that
+// are turned a quarter clockwise after drawing: its full-width characters
+// stand turned a quarter counter-clockwise in square cells (upright once the
+// line is turned), its commas and full stops move to the cell's upper right,
+// and its brackets, dashes and long marks, like Latin, stay as drawn.
 struct TTextFontRequest {
     std::string face;
     // > 0: the cell height (ascent + descent) in pixels; < 0: the em height.

@@ -23,6 +23,59 @@ bool IsFullWidth(char32_t c)
         || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+// How a character stands in a vertical column. The text is laid out as a
+// horizontal line that is turned a quarter clockwise afterwards, so what is
+// drawn plainly comes out turned, which is right for Latin and the narrow
+// characters and for the brackets, dashes and long marks of vertical
+// typesetting; the rest of the full-width characters must come out upright.
+enum class VerticalForm {
+    Turned,
+    Upright,
+    // Upright, and moved from the lower left of the cell to its upper right
+    // as the vertical forms of commas and full stops stand.
+    UprightCorner,
+};
+
+VerticalForm VerticalFormOf(char32_t c)
+{
+    switch (c) {
+    case 0x3001: // 、
+    case 0x3002: // 。
+    case 0xFF0C: // ，
+    case 0xFF0E: // ．
+        return VerticalForm::UprightCorner;
+    case 0x2014: // —
+    case 0x2015: // ―
+    case 0x2025: // ‥
+    case 0x2026: // …
+    case 0x301C: // 〜
+    case 0x30FC: // ー
+    case 0xFF08: // （
+    case 0xFF09: // ）
+    case 0xFF0D: // －
+    case 0xFF1A: // ：
+    case 0xFF1B: // ；
+    case 0xFF1C: // ＜
+    case 0xFF1D: // ＝
+    case 0xFF1E: // ＞
+    case 0xFF3B: // ［
+    case 0xFF3D: // ］
+    case 0xFF3F: // ＿
+    case 0xFF5B: // ｛
+    case 0xFF5C: // ｜
+    case 0xFF5D: // ｝
+    case 0xFF5E: // ～
+        return VerticalForm::Turned;
+    default:
+        break;
+    }
+    if (c >= 0x3008 && c <= 0x3011) // 〈〉《》「」『』【】
+        return VerticalForm::Turned;
+    if (c >= 0x3014 && c <= 0x301B) // 〔〕〖〗〘〙〚〛
+        return VerticalForm::Turned;
+    return IsFullWidth(c) ? VerticalForm::Upright : VerticalForm::Turned;
+}
+
 QString OneChar(char32_t code)
 {
     return QString::fromUcs4(&code, 1);
@@ -157,25 +210,109 @@ private:
     {
         QPainter painter(&target);
         painter.translate(-origin);
+        SetUp(painter, ink);
+        for (size_t i = 0; i < count; ++i) {
+            const TPlacedChar& c = chars[i];
+            if (!m_vertical || !IsFullWidth(c.code)) {
+                painter.drawText(QPoint(c.x, c.y + m_ascent), OneChar(c.code));
+                continue;
+            }
+            const VerticalForm form = VerticalFormOf(c.code);
+            // Centred across the square cell, on the line's own baseline.
+            const int32_t across = (m_cell - m_metrics->horizontalAdvance(OneChar(c.code))) / 2;
+            if (form == VerticalForm::Turned) {
+                painter.drawText(QPoint(c.x + across, c.y + m_ascent), OneChar(c.code));
+                continue;
+            }
+            PaintUpright(painter, target, origin, QPoint(c.x, c.y) - origin, c.code, across, ink,
+                form == VerticalForm::UprightCorner);
+        }
+    }
+
+    // Draws the character so that it stands upright once the line is turned
+    // clockwise: the cell's pixels are turned back into an upright square,
+    // the glyph is drawn into it exactly as a horizontal line draws it, and
+    // the square is turned into place again. Whole-pixel quarter turns keep
+    // the glyph's pixels those of the horizontal line.
+    void PaintUpright(QPainter& painter, QImage& target, QPoint origin, QPoint cell, char32_t code, int32_t across,
+        const QColor& ink, bool corner)
+    {
+        const int32_t m = m_cell;
+        if (m < 1)
+            return;
+        const QRect bounds = target.rect();
+        if (!QRect(cell, QSize(m, m)).intersects(bounds))
+            return;
+        painter.end();
+        QImage upright(m, m, target.format());
+        upright.fill(Qt::transparent);
+        // Upright (ux, uy) sits at (cell.x + uy, cell.y + m - 1 - ux) of the
+        // line before the turn.
+        const auto lineAt = [&](int32_t ux, int32_t uy) { return QPoint(cell.x() + uy, cell.y() + m - 1 - ux); };
+        for (int32_t uy = 0; uy < m; ++uy) {
+            auto* row = reinterpret_cast<QRgb*>(upright.scanLine(uy));
+            for (int32_t ux = 0; ux < m; ++ux) {
+                const QPoint p = lineAt(ux, uy);
+                if (bounds.contains(p))
+                    row[ux] = reinterpret_cast<const QRgb*>(target.constScanLine(p.y()))[p.x()];
+            }
+        }
+        QPoint at(across, m_ascent);
+        if (corner)
+            at += CornerShift(code, across);
+        {
+            QPainter cellPainter(&upright);
+            SetUp(cellPainter, ink);
+            cellPainter.drawText(at, OneChar(code));
+        }
+        for (int32_t uy = 0; uy < m; ++uy) {
+            const auto* row = reinterpret_cast<const QRgb*>(upright.constScanLine(uy));
+            for (int32_t ux = 0; ux < m; ++ux) {
+                const QPoint p = lineAt(ux, uy);
+                if (bounds.contains(p))
+                    reinterpret_cast<QRgb*>(target.scanLine(p.y()))[p.x()] = row[ux];
+            }
+        }
+        painter.begin(&target);
+        painter.translate(-origin);
+        SetUp(painter, ink);
+    }
+
+    // The move that sets the glyph's ink, drawn at (across, ascent) in an
+    // upright square, point-mirrored through the square's centre: a mark in
+    // the lower left goes to the upper right, a centred one stays.
+    QPoint CornerShift(char32_t code, int32_t across) const
+    {
+        QImage probe(m_cell, m_cell, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(Qt::transparent);
+        {
+            QPainter p(&probe);
+            SetUp(p, Qt::black);
+            p.drawText(QPoint(across, m_ascent), OneChar(code));
+        }
+        int32_t left = m_cell, top = m_cell, right = -1, bottom = -1;
+        for (int32_t y = 0; y < m_cell; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+            for (int32_t x = 0; x < m_cell; ++x) {
+                if (qAlpha(row[x]) == 0)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0)
+            return {};
+        return QPoint(m_cell - 1 - right - left, m_cell - 1 - bottom - top);
+    }
+
+    void SetUp(QPainter& painter, const QColor& ink) const
+    {
         painter.setFont(m_font);
         painter.setPen(ink);
         painter.setRenderHint(QPainter::TextAntialiasing, m_antialias);
         painter.setRenderHint(QPainter::Antialiasing, m_antialias);
-        for (size_t i = 0; i < count; ++i) {
-            const TPlacedChar& c = chars[i];
-            if (m_vertical && IsFullWidth(c.code)) {
-                // Turned a quarter counter-clockwise about the centre of its
-                // square cell.
-                painter.save();
-                painter.translate(c.x + m_cell / 2.0, c.y + m_cell / 2.0);
-                painter.rotate(-90);
-                painter.drawText(
-                    QRectF(-m_cell / 2.0, -m_cell / 2.0, m_cell, m_cell), Qt::AlignCenter, OneChar(c.code));
-                painter.restore();
-                continue;
-            }
-            painter.drawText(QPoint(c.x, c.y + m_ascent), OneChar(c.code));
-        }
     }
 
     QFont m_font;

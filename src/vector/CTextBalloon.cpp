@@ -61,7 +61,11 @@ TBalloonLayout Measure(const CTextBalloon& balloon, CTextRender& text, ITextOutp
     const int32_t fontHeight = PixelInt(balloon.ToPixels(balloon.size, dpi));
     TBalloonLayout layout;
     layout.lineGap = PixelInt(balloon.ToPixels(balloon.lineMargin, dpi));
-    text.SetFace(balloon.Face(), balloon.CharSet());
+    // Vertical text is set in the vertical form of its face whether or not
+    // the face was chosen by its "@" name: the plain face's glyphs would all
+    // lie on their sides once the line is turned.
+    const bool verticalForm = balloon.vertical && balloon.Face().rfind('@', 0) != 0;
+    text.SetFace(verticalForm ? "@" + balloon.Face() : balloon.Face(), balloon.CharSet());
     text.SetBold(balloon.bold);
     text.SetItalic(balloon.italic);
     text.SetStrikeOut(balloon.strikeOut);

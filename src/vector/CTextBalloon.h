@@ -14,9 +14,9 @@ class ITextOutput;
 // lines themselves (UTF-8, never broken further). It lays the lines out
 // through the text renderer and rasterises them: Render gives a 32-bit image
 // with alpha, Render1bpp a 1-bit one. Vertical text is the horizontal layout
-// turned a quarter clockwise after drawing; a face named with a leading "@"
-// stands full-width characters upright in it. A value object: renders keep
-// no state.
+// turned a quarter clockwise after drawing, set in the face's vertical ("@")
+// form, which stands full-width characters upright in it. A value object:
+// renders keep no state.
 class CTextBalloon {
 public:
     // The character set before the first SetFont: nothing reads it then.

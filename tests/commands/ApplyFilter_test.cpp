@@ -6,6 +6,7 @@
 
 #include "commands/CommandPage.h"
 #include "engine/TUndoData.h"
+#include "platform/ProgressWindow.h"
 
 namespace kiln {
 namespace {
@@ -118,6 +119,70 @@ TEST(ApplyFilter, ASelectionOffTheLayerRecordsOneStepAndChangesNothing)
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(-500, 0, 128, 128));
     EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u);
     EXPECT_EQ(LayerPixel(page.Layer(), 40, 25), 0xff204080u);
+}
+
+// A progress window whose stop button is pressed after the given number of
+// reports.
+class StoppingWindow : public ProgressWindow {
+public:
+    explicit StoppingWindow(int goOn)
+        : m_goOn(goOn)
+    {
+    }
+    void StartRun() override { ++starts; }
+    void SetCancelEnabled(bool enabled) override { stopOffered = enabled; }
+    void ShowProgress() override { }
+    void HideProgress() override { }
+    bool IsProgressVisible() const override { return false; }
+    bool Report(TProgressInfo) override
+    {
+        ++reports;
+        return reports <= m_goOn;
+    }
+    void PumpMessages() override { }
+    int starts = 0, reports = 0;
+    bool stopOffered = false;
+
+private:
+    int m_goOn;
+};
+
+// Stopped early or late, a filter leaves the layer as it was and no undo
+// step; one that runs to its end is recorded. A stop offered either way.
+TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
+{
+    const SteppedClock clock;
+    struct Case {
+        const char* name;
+        void (*apply)(TEditContext&);
+        TLayerKind kind;
+    };
+    const Case filters[] = {
+        { "gauss 32", [](TEditContext& e) { ApplyGaussianBlur(e, 2.0); }, TLayerKind::Bits32 },
+        { "gauss 8", [](TEditContext& e) { ApplyGaussianBlur(e, 2.0); }, TLayerKind::Bits8 },
+        { "mosaic", [](TEditContext& e) { ApplyMosaic(e, 6, 4, 0); }, TLayerKind::Bits8 },
+        { "motion", [](TEditContext& e) { ApplyMotionBlur(e, 3.0, 0.0); }, TLayerKind::Bits32 },
+    };
+    for (const Case& f : filters)
+        for (const int goOn : { 0, 1, 1000 }) {
+            CommandPage page(300, 200, f.kind);
+            DrawBar(page.Layer());
+            const uint32_t before = LayerPixel(page.Layer(), 40, 25);
+            StoppingWindow window(goOn);
+            SetProgressWindow(&window);
+            f.apply(page.context);
+            SetProgressWindow(nullptr);
+            EXPECT_TRUE(window.stopOffered) << f.name;
+            const bool stopped = window.reports > goOn;
+            EXPECT_EQ(page.undo.GetCount(), stopped ? 0 : 1) << f.name << " " << goOn;
+            if (stopped) {
+                EXPECT_EQ(LayerPixel(page.Layer(), 40, 25), before) << f.name << " " << goOn;
+                EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u) << f.name << " " << goOn;
+                EXPECT_FALSE(page.doc.modified) << f.name << " " << goOn;
+            } else {
+                EXPECT_NE(LayerPixel(page.Layer(), 40, 25), before) << f.name << " ran";
+            }
+        }
 }
 
 } // namespace

@@ -109,6 +109,32 @@ TEST_F(UndoRing, ANewEditDropsTheUndoneSteps)
     EXPECT_FALSE(undo.CanUndo());
 }
 
+// A withdrawn step is as if never recorded: the one before it is the
+// newest again, its memory is freed, and a page saved before it is clean
+// again. While steps are undone nothing is withdrawn.
+TEST_F(UndoRing, AWithdrawnStepLeavesTheRingAsBeforeIt)
+{
+    Edit("A");
+    Edit("B");
+    undo.MarkClean();
+    Edit("C", 2);
+    EXPECT_FALSE(undo.IsClean());
+    undo.WithdrawNewest();
+    EXPECT_EQ(undo.GetCount(), 2);
+    EXPECT_EQ(undo.GetHead(), 2);
+    EXPECT_EQ(undo.changeCount, 0);
+    EXPECT_TRUE(undo.IsClean());
+    EXPECT_EQ(undo.GetMemorySize(), 0);
+    EXPECT_EQ(undo.PeekUndo()->caption, "B");
+    Edit("D");
+    EXPECT_EQ(UndoCaption(), "D");
+    EXPECT_EQ(UndoCaption(), "B");
+    undo.WithdrawNewest();
+    EXPECT_EQ(undo.GetCount(), 3);
+    EXPECT_EQ(RedoCaption(), "B");
+    EXPECT_EQ(RedoCaption(), "D");
+}
+
 TEST_F(UndoRing, UndoRecapturesTheTwinThatRedoApplies)
 {
     Edit("A");

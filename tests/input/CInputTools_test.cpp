@@ -638,10 +638,12 @@ const Case kReleaseCases[] = {
         "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
         "U 40,30 cursor 8 pos #68 ( 40, 30 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    // The hint says why (the log writes the catalogue's "图层" as #78).
     { "a hidden layer refuses and drops the press", kFillKind, kFillRectSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
-        "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
-        "M 90,71 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
-        "U 90,71 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 )\n"
+        "D 40,30 cursor 21 hint 无法编辑，#78已隐藏 pos #68 ( 40, 30 )\n"
+        "M 90,71 cursor 21 hint 无法编辑，#78已隐藏 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 "
+        "50,41\n"
+        "U 90,71 cursor 21 hint 无法编辑，#78已隐藏 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().Layer().prop.visible = false;

@@ -149,9 +149,9 @@ TEST_F(CursorTest, BrushCursorFollowsBrushLayerAndPen)
     EXPECT_EQ(handler.GetCursorId(), 21);
 }
 
-TEST_F(CursorTest, LockedLayerRefusesEditingToolsOnly)
+// A hidden layer refuses what a locked one does, and shows it alike.
+TEST_F(CursorTest, LockedOrHiddenLayerRefusesEditingToolsOnly)
 {
-    Layer().prop.locked = true;
     PointAt(20, 20);
     const CursorCase cases[] = {
         { "eraser", TMangaToolMode::kBrush, 3, {}, 21 },
@@ -161,11 +161,15 @@ TEST_F(CursorTest, LockedLayerRefusesEditingToolsOnly)
         { "zoom out", TMangaToolMode::kView, 4, {}, 7 },
         { "selection", TMangaToolMode::kSelect, 0, {}, 12 },
     };
-    for (const CursorCase& c : cases) {
-        tool.Clear();
-        tool.kind = c.kind;
-        tool.SetSubMode(c.mode);
-        EXPECT_EQ(handler.GetCursorId(), c.id) << c.name;
+    for (const bool hidden : { false, true }) {
+        Layer().prop.locked = !hidden;
+        Layer().prop.visible = !hidden;
+        for (const CursorCase& c : cases) {
+            tool.Clear();
+            tool.kind = c.kind;
+            tool.SetSubMode(c.mode);
+            EXPECT_EQ(handler.GetCursorId(), c.id) << c.name << (hidden ? " hidden" : " locked");
+        }
     }
 }
 

@@ -28,26 +28,40 @@ TEST_F(StatusTest, HintsOfTheBrushFollowKeysLockAndRotation)
         const char* name;
         std::initializer_list<uint16_t> keys;
         bool locked;
+        bool hidden;
         double rotation;
         std::string hint;
     };
+    const std::string hidden = "无法编辑，图层已隐藏";
     const Case cases[] = {
-        { "brush", {}, false, 0.0, M(135) },
-        { "Space leaves the tool's hint", { VK_SPACE }, false, 0.0, M(135) },
-        { "Ctrl+Space", { VK_CONTROL, VK_SPACE }, false, 0.0, M(153) + M(155) },
-        { "Ctrl+Alt+Space", { VK_CONTROL, VK_MENU, VK_SPACE }, false, 0.0, M(154) + M(155) },
-        { "locked wins over Ctrl+Space", { VK_CONTROL, VK_SPACE }, true, 0.0, M(137) },
-        { "rotated wins over locked", {}, true, 0.3, M(132) },
-        { "rotated", {}, false, -0.1, M(132) },
+        { "brush", {}, false, false, 0.0, M(135) },
+        { "Space leaves the tool's hint", { VK_SPACE }, false, false, 0.0, M(135) },
+        { "Ctrl+Space", { VK_CONTROL, VK_SPACE }, false, false, 0.0, M(153) + M(155) },
+        { "Ctrl+Alt+Space", { VK_CONTROL, VK_MENU, VK_SPACE }, false, false, 0.0, M(154) + M(155) },
+        { "locked wins over Ctrl+Space", { VK_CONTROL, VK_SPACE }, true, false, 0.0, M(137) },
+        { "hidden wins over the tool's hint", {}, false, true, 0.0, hidden },
+        { "hidden and locked name the lock", {}, true, true, 0.0, M(137) },
+        { "rotated wins over locked", {}, true, false, 0.3, M(132) },
+        { "rotated wins over hidden", {}, false, true, 0.3, M(132) },
+        { "rotated", {}, false, false, -0.1, M(132) },
     };
     for (const Case& c : cases) {
         handler.keys.Clear();
         Hold(c.keys);
         Layer().prop.locked = c.locked;
+        Layer().prop.visible = !c.hidden;
         view.Info().SetRotation(c.rotation);
         handler.UpdateStatusText();
         EXPECT_EQ(handler.hintText, c.hint) << c.name;
     }
+    // The view tools edit nothing, so a hidden layer refuses them nothing.
+    tool.Clear();
+    tool.kind = TMangaToolMode::kView;
+    Layer().prop.locked = false;
+    Layer().prop.visible = false;
+    view.Info().SetRotation(0.0);
+    handler.UpdateStatusText();
+    EXPECT_EQ(handler.hintText, "");
 }
 
 TEST_F(StatusTest, HintsByToolAndLayer)

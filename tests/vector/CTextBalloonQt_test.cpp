@@ -76,20 +76,75 @@ TEST_F(CTextBalloonQt, VerticalFirstLineIsTheRightColumn)
     EXPECT_GT(right.height, 2 * left.height);
 }
 
-TEST_F(CTextBalloonQt, AtFaceStandsCjkUprightInVerticalText)
+// Vertical text stands in its face's vertical form whether or not the face
+// was chosen by its "@" name: CJK upright, the long mark and Latin turned
+// with the column, in both paths.
+TEST_F(CTextBalloonQt, VerticalTextStandsCjkUprightAndTurnsTheRest)
 {
     QtTextOutput out;
-    for (const bool at : { false, true }) {
-        CTextBalloon b = Balloon(at ? std::string("@") + kFace : std::string(kFace), { "一" });
-        b.vertical = true;
+    // 一 upright and l turned lie across the column; ー turned runs along it.
+    struct Case {
+        const char* text;
+        bool across;
+    };
+    const Case cases[] = { { "一", true }, { "ー", false }, { "l", true } };
+    for (const Case& c : cases)
+        for (const bool at : { false, true })
+            for (const bool antialias : { false, true }) {
+                CTextBalloon b = Balloon(at ? std::string("@") + kFace : std::string(kFace), { c.text });
+                b.vertical = true;
+                CImage32 image;
+                b.Render(out, image, 600, antialias);
+                const NRECT ink = InkBox(image);
+                ASSERT_FALSE(ink.IsNull()) << c.text << at << antialias;
+                if (c.across)
+                    EXPECT_GT(ink.width, 3 * ink.height) << c.text << at << antialias;
+                else
+                    EXPECT_GT(ink.height, 3 * ink.width) << c.text << at << antialias;
+            }
+}
+
+// The pixels of the rectangle's ink box, row by row, for comparing glyphs
+// drawn at different places.
+std::vector<uint32_t> InkPixels(const CImage32& image, const NRECT& area, NRECT& box)
+{
+    box = InkBox(image, area.x, area.y, area.width, area.height);
+    std::vector<uint32_t> pixels;
+    for (int32_t y = box.y; y < box.y + box.height; ++y)
+        for (int32_t x = box.x; x < box.x + box.width; ++x)
+            pixels.push_back(image.GetPixel(x, y));
+    return pixels;
+}
+
+// Each CJK glyph of a column is the glyph of a horizontal line, pixel for
+// pixel (upright, not turned), and the full stop sits in the upper right of
+// its cell as vertical typesetting sets it.
+TEST_F(CTextBalloonQt, VerticalColumnGlyphsEqualHorizontalOnesAndTheStopSitsUpperRight)
+{
+    QtTextOutput out;
+    const char* const glyphs[] = { "漫", "画", "で", "す" };
+    for (const bool antialias : { false, true }) {
+        CTextBalloon column = Balloon(kFace, { "漫画です。" });
+        column.vertical = true;
         CImage32 image;
-        b.Render(out, image, 600, true);
-        const NRECT ink = InkBox(image);
-        ASSERT_FALSE(ink.IsNull()) << at;
-        if (at)
-            EXPECT_GT(ink.width, 3 * ink.height);
-        else
-            EXPECT_GT(ink.height, 3 * ink.width);
+        column.Render(out, image, 600, antialias);
+        ASSERT_EQ(image.width, 40);
+        ASSERT_EQ(image.height, 5 * 40);
+        for (int32_t i = 0; i < 4; ++i) {
+            CImage32 line;
+            Balloon(kFace, { glyphs[i] }).Render(out, line, 600, antialias);
+            NRECT lineBox, cellBox;
+            const std::vector<uint32_t> want = InkPixels(line, NRECT(0, 0, line.width, line.height), lineBox);
+            const std::vector<uint32_t> got = InkPixels(image, NRECT(0, 40 * i, 40, 40), cellBox);
+            ASSERT_FALSE(want.empty()) << glyphs[i];
+            EXPECT_EQ(cellBox.width, lineBox.width) << glyphs[i] << antialias;
+            EXPECT_EQ(cellBox.height, lineBox.height) << glyphs[i] << antialias;
+            EXPECT_EQ(got, want) << glyphs[i] << antialias;
+        }
+        const NRECT stop = InkBox(image, 0, 160, 40, 40);
+        ASSERT_FALSE(stop.IsNull()) << antialias;
+        EXPECT_GE(stop.x, 20) << antialias;
+        EXPECT_LE(stop.y + stop.height, 160 + 20) << antialias;
     }
 }
 

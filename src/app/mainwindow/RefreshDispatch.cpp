@@ -10,6 +10,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kiln {
 
 namespace {
@@ -184,8 +188,16 @@ TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
     auto* window = new TMDIChild(main.services, &main);
     // By the time a window's QObject part goes, its document and history
     // have freed their tiles: the chunks kept for reuse go back with them,
-    // so a closed page leaves no memory held.
-    QObject::connect(window, &QObject::destroyed, [] { CTileAllocator::Instance().ReleaseSpares(); });
+    // and so do the free pages the C heap keeps of the page's other
+    // buffers (after a large buffer is freed, the heap serves buffers of
+    // that size from pages it never returns by itself), so a closed page
+    // leaves no memory held.
+    QObject::connect(window, &QObject::destroyed, [] {
+        CTileAllocator::Instance().ReleaseSpares();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
     window->setWindowTitle(QString::fromStdString(caption));
     window->show();
     return window;

@@ -45,7 +45,8 @@ void TFormObject::ObjectDeleteItemClick()
     layer.MarkChanged();
     document.SetAllDirty();
     window->FormResize();
-    UpdatePanels(m_main, RefreshObjectPanelLayout | RefreshFillerPanelLayout);
+    // The layer's row counts the objects and shows them in its thumbnail.
+    UpdatePanels(m_main, RefreshLayerPanel | RefreshObjectPanelLayout | RefreshFillerPanelLayout);
 }
 
 void TFormObject::ObjectCopyItemClick()

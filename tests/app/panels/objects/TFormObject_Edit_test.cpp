@@ -7,12 +7,14 @@
 #include "app/files/NewDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/TFormLayer.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "lists/PanelText.h"
+#include "platform_qt/CBitmapWindow.h"
 
 #include "app/CaptionLog.h"
 #include "app/MainFormFixture.h"
@@ -133,6 +135,30 @@ TEST_F(ObjectEditTest, DeleteKeepsTheOrderAndOneStepBringsAllBack)
             names += layer->vectors.objects.Get(i)->prop.name;
         EXPECT_EQ(names, std::string("ABCDE").substr(0, static_cast<size_t>(c.count))) << before;
     }
+}
+
+// The layer's row counts the objects: after a delete, its undo and its
+// redo the panel shows what a fresh paint of it shows, the count included.
+TEST_F(ObjectEditTest, TheLayerRowFollowsADeleteItsUndoAndRedo)
+{
+    auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    auto* list = layers->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(list, nullptr);
+    Layer(3, { 1 });
+    UpdatePanels(*main, RefreshLayerPanelLayout);
+    const auto repaintChangesNothing = [&](const char* step, int32_t count) {
+        EXPECT_EQ(layer->vectors.objects.GetCount(), count) << step;
+        const QImage shown = list->grab().toImage();
+        layers->Repaint();
+        EXPECT_EQ(shown, list->grab().toImage()) << step;
+    };
+    panel->ObjectDeleteItemClick();
+    repaintChangesNothing("delete", 2);
+    main->EditUndoRedo(0);
+    repaintChangesNothing("undo", 3);
+    main->EditUndoRedo(1);
+    repaintChangesNothing("redo", 2);
 }
 
 TEST_F(ObjectEditTest, ALockedOrEmptyLayerDeletesNothing)

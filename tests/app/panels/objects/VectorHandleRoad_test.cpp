@@ -90,5 +90,35 @@ TEST_F(VectorHandleRoadTest, DraggingTheLowerRightCornerWidensTheRectangle)
     EXPECT_GT(GrayAt(Shown(*window), right + 40, bottom - 20), 192);
 }
 
+// A press on the corner handle and a release where it began (with moves
+// that go nowhere) changes nothing and records nothing; a drag after it
+// records its one step.
+TEST_F(VectorHandleRoadTest, AClickOnAHandleThatMovesNothingRecordsNoStep)
+{
+    ASSERT_TRUE(services.toolMode.SelectToolButton(kFillRectButton));
+    Drag(*window, At(100, 80), QPoint(10, 8));
+    ASSERT_TRUE(services.toolMode.SelectToolButton(kObjectButton));
+    Drag(*window, At(60, 50), QPoint(20, 15));
+    ASSERT_EQ(Layer().vectors.CountSelected(), 1);
+    const CMangaVector& rect = *Layer().vectors.objects.Get(0);
+    const NRECT drawn = rect.rect;
+    const int32_t steps = window->undo.GetCount();
+    const std::string newest = window->undo.PeekUndo()->caption;
+
+    // Right on the corner: a press beside it would pull the corner there.
+    const QPoint corner = At(drawn.x + drawn.width, drawn.y + drawn.height);
+    HoverAt(corner);
+    Drag(*window, corner, QPoint(0, 0));
+    EXPECT_EQ(rect.rect, drawn);
+    EXPECT_EQ(window->undo.GetCount(), steps);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, newest);
+
+    HoverAt(corner);
+    Drag(*window, corner, QPoint(3, 0));
+    EXPECT_EQ(rect.rect.width, drawn.width + 36);
+    ASSERT_EQ(window->undo.GetCount(), steps + 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Anchor (Rect)");
+}
+
 } // namespace
 } // namespace kiln

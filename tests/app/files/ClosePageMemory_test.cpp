@@ -1,0 +1,67 @@
+// Closing a large page gives its memory back to the system: what the
+// process holds resident afterwards is near what it held before the page
+// was opened, not the page's size on top.
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace kiln {
+namespace {
+
+// Resident bytes of this process, from /proc/self/statm.
+int64_t ResidentBytes()
+{
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return -1;
+    long pages = 0, resident = -1;
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+        resident = -1;
+    std::fclose(file);
+    return resident < 0 ? -1 : int64_t(resident) * sysconf(_SC_PAGESIZE);
+}
+
+using ClosePageMemoryTest = test::MenuRoadSuite;
+
+TEST_F(ClosePageMemoryTest, AClosedPageLeavesNoMoreThanASmallReserveResident)
+{
+    constexpr int64_t kMB = int64_t(1) << 20;
+    StartMainWindow({ "FormNew" });
+    const int64_t before = ResidentBytes();
+    ASSERT_GT(before, 0);
+
+    // 9000 x 7000 pixels of a 32-bit layer filled whole: 240 MB of tiles,
+    // with the page's display and undo on top.
+    TMDIChild* window = test::NewPageOfSize(*main, "9000", "7000", 2);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->engine->width, 9000);
+    Pick("SelectAllItem", "SelectItem");
+    Pick("EditFillItem", "EditItem");
+    QApplication::processEvents();
+    const int64_t open = ResidentBytes();
+    ASSERT_GT(open - before, 400 * kMB) << "the page is in memory";
+
+    // Closed without the question about saving.
+    window->undo.MarkClean();
+    window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveDocumentWindow(*main), nullptr);
+    const int64_t after = ResidentBytes();
+    EXPECT_LT(after - before, 300 * kMB) << "before " << before / kMB << " MB, open " << open / kMB << " MB, after "
+                                         << after / kMB << " MB";
+}
+
+} // namespace
+} // namespace kiln
