@@ -1,12 +1,16 @@
 // Saving an A4 page at 600 dpi (4961 x 7016 line art and tone, opaque) as
-// PNG and TIFF, each beside the format's library writing the same pixels at
-// its default settings to a file, in the same run. The counters give the
-// file sizes. TIFF is written uncompressed (the layout the program's TIFF
-// reader opens); the library reference writes the same layout.
+// PNG, TIFF and JPEG, each beside the format's library writing the same
+// pixels at its default settings to a file, in the same run: libpng from
+// RGBA rows, libtiff (its default strips) and libjpeg-turbo (quality 90)
+// from RGB rows made before the timing. The counters give the file sizes.
+// TIFF is written uncompressed (the layout the program's TIFF reader
+// opens); the library reference writes the same layout.
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -56,6 +60,20 @@ const std::vector<uint8_t>& Rgba()
                 p[3] = static_cast<uint8_t>(row[x] >> 24);
             }
         }
+        return out;
+    }();
+    return bytes;
+}
+
+// The same rows as RGB bytes, the layout libtiff and libjpeg take.
+const std::vector<uint8_t>& Rgb()
+{
+    static const std::vector<uint8_t> bytes = [] {
+        const std::vector<uint8_t>& rgba = Rgba();
+        std::vector<uint8_t> out(rgba.size() / 4 * 3);
+        for (size_t i = 0; i < rgba.size() / 4; ++i)
+            for (size_t c = 0; c < 3; ++c)
+                out[3 * i + c] = rgba[4 * i + c];
         return out;
     }();
     return bytes;
@@ -112,10 +130,9 @@ void OursTiff(benchmark::State& state)
 
 void LibtiffUncompressed(benchmark::State& state)
 {
-    const std::vector<uint8_t>& rgba = Rgba();
+    const std::vector<uint8_t>& rgb = Rgb();
     const std::string path = Scratch("pw-bench-libtiff.tif");
     const int32_t w = inked_page::kWidth, h = inked_page::kHeight;
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
     for (auto _ : state) {
         TIFF* tiff = TIFFOpen(path.c_str(), "w");
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, w);
@@ -127,16 +144,59 @@ void LibtiffUncompressed(benchmark::State& state)
         // libtiff's own strip height (about 8 KB a strip): one strip for
         // the whole page is its slowest layout.
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-        for (int32_t y = 0; y < h; ++y) {
-            const uint8_t* src = &rgba[static_cast<size_t>(y) * w * 4];
-            for (int32_t x = 0; x < w; ++x) {
-                row[3 * x] = src[4 * x];
-                row[3 * x + 1] = src[4 * x + 1];
-                row[3 * x + 2] = src[4 * x + 2];
-            }
-            TIFFWriteScanline(tiff, row.data(), y, 0);
-        }
+        for (int32_t y = 0; y < h; ++y)
+            TIFFWriteScanline(tiff, const_cast<uint8_t*>(&rgb[static_cast<size_t>(y) * w * 3]), y, 0);
         TIFFClose(tiff);
+    }
+    state.counters["MB"] = FileMB(path);
+    std::filesystem::remove(path);
+}
+
+void OursJpeg(benchmark::State& state)
+{
+    Page();
+    const std::string path = Scratch("pw-bench-ours.jpg");
+    for (auto _ : state)
+        if (!kiln::WriteJpegImage(path, Page(), 90, 600, nullptr))
+            state.SkipWithError("write failed");
+    state.counters["MB"] = FileMB(path);
+    std::filesystem::remove(path);
+}
+
+void LibjpegRgbRows(benchmark::State& state)
+{
+    const std::vector<uint8_t>& rgb = Rgb();
+    const std::string path = Scratch("pw-bench-libjpeg.jpg");
+    const int32_t w = inked_page::kWidth, h = inked_page::kHeight;
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        jpeg_compress_struct info {};
+        jpeg_error_mgr errors {};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&info);
+        jpeg_stdio_dest(&info, file);
+        info.image_width = static_cast<JDIMENSION>(w);
+        info.image_height = static_cast<JDIMENSION>(h);
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 90, TRUE);
+        info.density_unit = 1;
+        info.X_density = 600;
+        info.Y_density = 600;
+        jpeg_start_compress(&info, TRUE);
+        // A band of rows a call, as many as the library takes at once.
+        constexpr int32_t kBand = 16;
+        JSAMPROW rows[kBand];
+        for (int32_t y = 0; y < h; y += kBand) {
+            const int32_t n = std::min(kBand, h - y);
+            for (int32_t r = 0; r < n; ++r)
+                rows[r] = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(y + r) * w * 3]);
+            jpeg_write_scanlines(&info, rows, static_cast<JDIMENSION>(n));
+        }
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        std::fclose(file);
     }
     state.counters["MB"] = FileMB(path);
     std::filesystem::remove(path);
@@ -146,5 +206,7 @@ BENCHMARK(OursPng)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(LibpngDefault)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(OursTiff)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LibtiffUncompressed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OursJpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LibjpegRgbRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -5,8 +5,10 @@
 // one flat buffer, in the same run: a three-table lookup loop (what a
 // library LUT call does), a floating-point HSV round trip per pixel (what
 // a library's RGB-to-HSV and back conversion does), and a weighted grey
-// loop.
+// loop; the table driver (levels and curves run through it) also beside
+// OpenCV's LUT over the same pixels on one thread.
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +131,25 @@ void BM_ReferenceLut(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ReferenceLut)->Unit(benchmark::kMillisecond);
+
+// The same three tables as one four-channel table of OpenCV's (alpha kept),
+// into an output had before the timing.
+void BM_OpenCVLut(benchmark::State& state)
+{
+    static const Tables t;
+    cv::setNumThreads(1);
+    cv::Mat table(1, 256, CV_8UC4);
+    for (int i = 0; i < 256; ++i)
+        table.at<cv::Vec4b>(0, i) = cv::Vec4b(t.b[i], t.g[i], t.r[i], static_cast<uint8_t>(i));
+    const cv::Mat source(kHeight, kWidth, CV_8UC4, const_cast<uint32_t*>(ThePage().flat.data()));
+    // Touched before the timing, as the layer's tiles are.
+    cv::Mat out(source.size(), source.type(), cv::Scalar::all(0));
+    for (auto _ : state) {
+        cv::LUT(source, table, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+BENCHMARK(BM_OpenCVLut)->Unit(benchmark::kMillisecond);
 
 void BM_FilterHSV32(benchmark::State& state)
 {

@@ -1,10 +1,15 @@
 // The Gaussian blur (radius 0.6, 5 and 20) and the mosaic (cells of 16 and
 // 255) of a 4096 x 4096 layer at 32 and 8 bits, the blur also through a
-// selection, beside a memcpy of the layer's bytes in the same run.
+// selection, beside a memcpy of the layer's bytes in the same run; the
+// mosaic also beside OpenCV's nearest operation on one thread: an area
+// resize down to one pixel a cell, then a nearest resize back up.
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "support/MemcpyReference.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "filters/GaussianBlur.h"
@@ -24,7 +29,11 @@ constexpr int32_t kSide = 4096;
 struct Layers {
     CImageTile32 layer32;
     CImageTile8 layer8, selection;
+    // The same pixels in one block each, for OpenCV.
+    cv::Mat flat32, flat8;
     Layers()
+        : flat32(kSide, kSide, CV_8UC4)
+        , flat8(kSide, kSide, CV_8UC1)
     {
         layer32.Resize(kSide, kSide);
         layer8.Resize(kSide, kSide);
@@ -43,6 +52,8 @@ struct Layers {
             }
             layer32.WriteRow(row32.data(), 0, y, kSide);
             layer8.WriteRow(row8.data(), 0, y, kSide);
+            std::copy(row32.begin(), row32.end(), flat32.ptr<uint32_t>(y));
+            std::copy(row8.begin(), row8.end(), flat8.ptr<uint8_t>(y));
             selection.WriteRow(mask.data(), 0, y, kSide);
         }
     }
@@ -109,6 +120,34 @@ void BM_Mosaic8(benchmark::State& state)
 }
 BENCHMARK(BM_Mosaic32)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mosaic8)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
+
+// range(0): the cell side. Cells cut by the page's edge are averaged over
+// a stretched area, and colour is not weighted by alpha: a little less
+// work than the mosaic's.
+void OpenCVMosaic(benchmark::State& state, const cv::Mat& source)
+{
+    cv::setNumThreads(1);
+    const auto side = static_cast<int>(state.range(0));
+    const cv::Size cells((kSide + side - 1) / side, (kSide + side - 1) / side);
+    // Touched before the timing, as the layer's tiles are.
+    cv::Mat small(cells, source.type(), cv::Scalar::all(0)), out(source.size(), source.type(), cv::Scalar::all(0));
+    for (auto _ : state) {
+        cv::resize(source, small, cells, 0, 0, cv::INTER_AREA);
+        cv::resize(small, out, source.size(), 0, 0, cv::INTER_NEAREST);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void BM_OpenCVMosaic32(benchmark::State& state)
+{
+    OpenCVMosaic(state, TheLayers().flat32);
+}
+void BM_OpenCVMosaic8(benchmark::State& state)
+{
+    OpenCVMosaic(state, TheLayers().flat8);
+}
+BENCHMARK(BM_OpenCVMosaic32)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVMosaic8)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyLayer32(benchmark::State& state)
 {

@@ -10,10 +10,14 @@
 // process's first touch of fresh memory is not counted as a slow sample.
 // BM_BigBrushOverlays runs some cells with the view's overlays as the
 // program draws them (the grid, shown by default, and the guides).
+// BM_BigBrushPainted runs the grid on a page whose 19 lower layers are
+// painted over every pixel (translucent, as flats and tones under line
+// art), the stroke on the 20th: each sample's refresh composites a full
+// stack wherever it lands. Its pages hold about 4 GB; run it on its own.
 //
 // Run with QT_QPA_PLATFORM=offscreen; interleave repetitions on a loaded
 // machine:
-//   build/bench/input/input_bench --benchmark_filter=BigBrush
+//   build/bench/input/input_bench --benchmark_filter=BM_BigBrush/
 //     --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -59,19 +63,26 @@ using Clock = std::chrono::steady_clock;
 
 // The page: each layer holds a dozen translucent blocks across the page
 // (line art and flats as a comic page has them), the top one takes the
-// stroke; every layer's display levels are up to date.
+// stroke; every layer's display levels are up to date. A painted page also
+// covers the whole of each layer below the top one in a translucent colour
+// of its own first.
 struct BigPage {
     CMangaSystem system;
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument adapter { doc };
 
-    BigPage()
+    explicit BigPage(bool painted)
     {
         system.RulerShow = false;
         doc.NewCanvas(kPageW, kPageH, TLayerKind::Bits32);
         std::mt19937 rng(154);
         for (int32_t k = 0; k < kLayers; ++k) {
             CMangaLayer& layer = k == 0 ? *doc.GetLayer(0) : *doc.InsertLayer(k, TLayerKind::Bits32);
+            if (painted && k < kLayers - 1) {
+                TFillInfo32 fill;
+                fill.color = (0x18u + rng() % 0x40u) << 24 | (rng() & 0xffffffu);
+                layer.pixels32.FillRect(fill, 0, 0, kPageW, kPageH);
+            }
             for (int block = 0; block < 12; ++block) {
                 TFillInfo32 fill;
                 fill.color = (0x60u + rng() % 0xa0u) << 24 | (rng() & 0xffffffu);
@@ -89,7 +100,13 @@ struct BigPage {
 
 BigPage& ThePage()
 {
-    static BigPage page;
+    static BigPage page(false);
+    return page;
+}
+
+BigPage& ThePaintedPage()
+{
+    static BigPage page(true);
     return page;
 }
 
@@ -106,11 +123,10 @@ Spread SpreadOf(std::vector<double>& times)
 
 // Arguments: display (0 classic, 1 direct), zoom in %, brush size, brush
 // type, stroke cache (1 on, 0 the reference).
-void BigBrush(benchmark::State& state, bool overlays)
+void BigBrush(benchmark::State& state, BigPage& page, bool overlays)
 {
     QApplication& app = bench::QtBenchApplication();
     (void)app;
-    BigPage& page = ThePage();
     page.system.NewView = state.range(0) == 1;
     CMangaView view;
     view.strokeCache = state.range(4) == 1;
@@ -181,12 +197,17 @@ void BigBrush(benchmark::State& state, bool overlays)
 
 void BM_BigBrush(benchmark::State& state)
 {
-    BigBrush(state, false);
+    BigBrush(state, ThePage(), false);
 }
 
 void BM_BigBrushOverlays(benchmark::State& state)
 {
-    BigBrush(state, true);
+    BigBrush(state, ThePage(), true);
+}
+
+void BM_BigBrushPainted(benchmark::State& state)
+{
+    BigBrush(state, ThePaintedPage(), false);
 }
 
 void BigBrushGrid(benchmark::internal::Benchmark* b)
@@ -203,6 +224,7 @@ void BigBrushGrid(benchmark::internal::Benchmark* b)
                 }
 }
 BENCHMARK(BM_BigBrush)->Apply(BigBrushGrid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BigBrushPainted)->Apply(BigBrushGrid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The largest brushes at 200 %, where a refresh is largest on screen, and
 // the default pen, in both displays.

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -11,6 +12,7 @@
 
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 #include "util/Progress.h"
 #include "util/SafeFile.h"
 
@@ -21,7 +23,14 @@ namespace {
 // The temporary a writer fills; thrown away unless committed.
 class CSafeOutput {
 public:
-    explicit CSafeOutput(const std::string& path) { m_open = BeginSafeWrite(path, m_write); }
+    explicit CSafeOutput(const std::string& path)
+    {
+        m_open = BeginSafeWrite(path, m_write);
+        // A large buffer of its own: the encoders' small pieces reach the
+        // file a few hundred at a time rather than one write each.
+        if (m_open)
+            std::setvbuf(m_write.file, m_buffer.get(), _IOFBF, kBufferBytes);
+    }
     ~CSafeOutput()
     {
         if (m_open)
@@ -40,6 +49,9 @@ public:
     }
 
 private:
+    static constexpr size_t kBufferBytes = size_t { 1 } << 18;
+    // Outlives the file, which is closed by Commit or the destructor.
+    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
     TSafeWrite m_write;
     bool m_open = false;
 };
@@ -47,18 +59,115 @@ private:
 // Row y of the image: 0xAARRGGBB values, zeros over absent tiles.
 void ReadPixels(const CImageTile32& image, int32_t y, std::vector<uint32_t>& row)
 {
-    row.assign(static_cast<size_t>(image.Width()), 0);
+    row.resize(static_cast<size_t>(image.Width()));
     image.ReadSpan(row.data(), 0, y, image.Width());
 }
 
-// The colour bytes of the pixel over white.
-void ColourOverWhite(uint32_t p, uint8_t& r, uint8_t& g, uint8_t& b)
+// Rows y0 .. y0 + rows - 1 of the image straight from the tiles' own rows,
+// tile column by tile column, so each tile's rows are read in the order
+// they lie in memory: piece(pixels, x, r, n) for the n pixels at x of band
+// row r over a tile, white(x, r, n) over an absent one.
+template <class Piece, class White>
+void ForBandPieces(const CImageTile32& image, int32_t y0, int32_t rows, Piece piece, White white)
 {
-    const uint32_t w = OverWhite(p);
-    r = static_cast<uint8_t>(w >> 16);
-    g = static_cast<uint8_t>(w >> 8);
-    b = static_cast<uint8_t>(w);
+    constexpr int32_t side = CImageTile32::kTileSide;
+    for (int32_t column = 0, x = 0; x < image.Width(); ++column, x += side) {
+        const int32_t n = std::min(side, image.Width() - x);
+        // The next tile's rows of the band are asked for while this one's
+        // are converted: each tile's rows start a fresh stretch of memory,
+        // which the processor would otherwise fetch only once read.
+        if (const CImage32* next = image.FindTile(column + 1, y0 / side)) {
+            const int32_t first = y0 % side, last = std::min(side, first + rows);
+            const char* from = reinterpret_cast<const char*>(next->Data() + static_cast<size_t>(first) * side);
+            const char* to = reinterpret_cast<const char*>(next->Data() + static_cast<size_t>(last) * side);
+            for (; from < to; from += 64)
+                __builtin_prefetch(from);
+        }
+        for (int32_t r = 0; r < rows; ++r) {
+            const int32_t y = y0 + r;
+            if (const CImage32* tile = image.FindTile(column, y / side))
+                piece(tile->Data() + static_cast<size_t>(y % side) * side, x, r, n);
+            else
+                white(x, r, n);
+        }
+    }
 }
+
+// Rows of rowBytes that fill about a quarter of a megabyte, at least one:
+// the writers hand the file whole bands, so a page takes a few hundred
+// writes rather than several for every row.
+int32_t BandRows(size_t rowBytes)
+{
+    constexpr size_t kBandBytes = size_t { 1 } << 18;
+    return static_cast<int32_t>(std::max<size_t>(1, kBandBytes / std::max<size_t>(rowBytes, 1)));
+}
+
+// The conversions over white run in fixed blocks, the loop shape the
+// compiler vectorises at -O2, and the last few pixels one at a time.
+constexpr int32_t kWhiteBlock = 32;
+
+void OverWhiteBlock(const uint32_t* __restrict in, uint32_t* __restrict out)
+{
+    for (int32_t i = 0; i < kWhiteBlock; ++i)
+        out[i] = OverWhite(in[i]);
+}
+
+template <bool Bgr> void OverWhiteRgbBlock(const uint32_t* __restrict in, uint8_t* __restrict out)
+{
+    for (int32_t i = 0; i < kWhiteBlock; ++i) {
+        const uint32_t p = OverWhite(in[i]);
+        out[3 * i] = static_cast<uint8_t>(Bgr ? p : p >> 16);
+        out[3 * i + 1] = static_cast<uint8_t>(p >> 8);
+        out[3 * i + 2] = static_cast<uint8_t>(Bgr ? p >> 16 : p);
+    }
+}
+
+template <bool Bgr> void OverWhiteRgbRowBody(const uint32_t* in, uint8_t* out, int32_t n)
+{
+    int32_t x = 0;
+    for (; x + kWhiteBlock <= n; x += kWhiteBlock)
+        OverWhiteRgbBlock<Bgr>(in + x, out + 3 * x);
+    for (; x < n; ++x) {
+        const uint32_t p = OverWhite(in[x]);
+        out[3 * x] = static_cast<uint8_t>(Bgr ? p : p >> 16);
+        out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+        out[3 * x + 2] = static_cast<uint8_t>(Bgr ? p >> 16 : p);
+    }
+}
+
+void OverWhiteRowBody(const uint32_t* in, uint32_t* out, int32_t n)
+{
+    int32_t x = 0;
+    for (; x + kWhiteBlock <= n; x += kWhiteBlock)
+        OverWhiteBlock(in + x, out + x);
+    for (; x < n; ++x)
+        out[x] = OverWhite(in[x]);
+}
+
+// Built for the baseline processor and, taken where the processor has it,
+// for AVX2 (whose byte shuffles also vectorise the three-byte packing).
+[[gnu::flatten]] void OverWhiteRowBaseline(const uint32_t* in, uint32_t* out, int32_t n)
+{
+    OverWhiteRowBody(in, out, n);
+}
+
+template <bool Bgr> [[gnu::flatten]] void OverWhiteRgbRowBaseline(const uint32_t* in, uint8_t* out, int32_t n)
+{
+    OverWhiteRgbRowBody<Bgr>(in, out, n);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::flatten, gnu::target("avx2")]] void OverWhiteRowAvx2(const uint32_t* in, uint32_t* out, int32_t n)
+{
+    OverWhiteRowBody(in, out, n);
+}
+
+template <bool Bgr>
+[[gnu::flatten, gnu::target("avx2")]] void OverWhiteRgbRowAvx2(const uint32_t* in, uint8_t* out, int32_t n)
+{
+    OverWhiteRgbRowBody<Bgr>(in, out, n);
+}
+#endif
 
 bool Usable(const CImageTile32& image)
 {
@@ -123,8 +232,12 @@ bool EncodeJpeg(FILE* file, const CImageTile32& image, int32_t quality, int32_t 
     TJpegError error {};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegFail;
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> row(static_cast<size_t>(image.Width()) * 3);
+    // A band of rows over white as the pixels' own bytes (blue, green, red,
+    // 255), which the library reads as they are: the same colour
+    // conversion as from packed RGB, without a packing pass.
+    constexpr int32_t kBand = 16;
+    const size_t width = static_cast<size_t>(image.Width());
+    std::vector<uint32_t> band(width * kBand);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         return false;
@@ -133,8 +246,8 @@ bool EncodeJpeg(FILE* file, const CImageTile32& image, int32_t quality, int32_t 
     jpeg_stdio_dest(&info, file);
     info.image_width = static_cast<JDIMENSION>(image.Width());
     info.image_height = static_cast<JDIMENSION>(image.Height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
     if (dpi > 0 && dpi <= 65535) {
@@ -143,13 +256,28 @@ bool EncodeJpeg(FILE* file, const CImageTile32& image, int32_t quality, int32_t 
         info.Y_density = static_cast<UINT16>(dpi);
     }
     jpeg_start_compress(&info, TRUE);
-    for (int32_t y = 0; y < image.Height(); ++y) {
-        ReportProgress(progress, y, image.Height());
-        ReadPixels(image, y, pixels);
-        for (size_t x = 0; x < pixels.size(); ++x)
-            ColourOverWhite(pixels[x], row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        JSAMPROW rows[1] = { row.data() };
-        jpeg_write_scanlines(&info, rows, 1);
+    for (int32_t y0 = 0; y0 < image.Height(); y0 += kBand) {
+        const int32_t rows = std::min(kBand, image.Height() - y0);
+        JSAMPROW pointers[kBand];
+        for (int32_t r = 0; r < rows; ++r) {
+            ReportProgress(progress, y0 + r, image.Height());
+            pointers[r] = reinterpret_cast<JSAMPROW>(band.data() + width * static_cast<size_t>(r));
+        }
+        uint32_t* const to = band.data();
+        ForBandPieces(
+            image, y0, rows,
+            [to, width](const uint32_t* in, int32_t x, int32_t r, int32_t n) {
+                OverWhiteRow(in, to + width * static_cast<size_t>(r) + x, n);
+            },
+            [to, width](int32_t x, int32_t r, int32_t n) {
+                uint32_t* row = to + width * static_cast<size_t>(r) + x;
+                std::fill(row, row + n, 0xFFFFFFFFu);
+            });
+        // The file destination never suspends: every row is taken.
+        if (jpeg_write_scanlines(&info, pointers, static_cast<JDIMENSION>(rows)) != static_cast<JDIMENSION>(rows)) {
+            jpeg_destroy_compress(&info);
+            return false;
+        }
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
@@ -157,6 +285,24 @@ bool EncodeJpeg(FILE* file, const CImageTile32& image, int32_t quality, int32_t 
 }
 
 } // namespace
+
+void OverWhiteRow(const uint32_t* in, uint32_t* out, int32_t n)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2())
+        return OverWhiteRowAvx2(in, out, n);
+#endif
+    OverWhiteRowBaseline(in, out, n);
+}
+
+void OverWhiteRgbRow(const uint32_t* in, uint8_t* out, int32_t n, bool bgr)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2())
+        return bgr ? OverWhiteRgbRowAvx2<true>(in, out, n) : OverWhiteRgbRowAvx2<false>(in, out, n);
+#endif
+    bgr ? OverWhiteRgbRowBaseline<true>(in, out, n) : OverWhiteRgbRowBaseline<false>(in, out, n);
+}
 
 uint32_t PixelsPerMetre(int32_t dpi)
 {
@@ -228,14 +374,24 @@ bool WriteTiffImage(const std::string& path, const CImageTile32& image, int32_t 
     }
     if (head.size() != kPixels || !out.Put(head.data(), head.size()))
         return false;
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    for (int32_t y = 0; y < image.Height(); ++y) {
-        ReportProgress(progress, y, image.Height());
-        ReadPixels(image, y, pixels);
-        for (size_t x = 0; x < pixels.size(); ++x)
-            ColourOverWhite(pixels[x], row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        if (!out.Put(row.data(), row.size()))
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    const int32_t bandRows = BandRows(rowBytes);
+    std::vector<uint8_t> band(rowBytes * static_cast<size_t>(bandRows));
+    for (int32_t y0 = 0; y0 < image.Height(); y0 += bandRows) {
+        const int32_t rows = std::min(bandRows, image.Height() - y0);
+        for (int32_t r = 0; r < rows; ++r)
+            ReportProgress(progress, y0 + r, image.Height());
+        uint8_t* const to = band.data();
+        ForBandPieces(
+            image, y0, rows,
+            [to, rowBytes](const uint32_t* in, int32_t x, int32_t r, int32_t n) {
+                OverWhiteRgbRow(in, to + rowBytes * static_cast<size_t>(r) + 3 * static_cast<size_t>(x), n, false);
+            },
+            [to, rowBytes](int32_t x, int32_t r, int32_t n) {
+                std::memset(to + rowBytes * static_cast<size_t>(r) + 3 * static_cast<size_t>(x), 0xFF,
+                    3 * static_cast<size_t>(n));
+            });
+        if (!out.Put(band.data(), rowBytes * static_cast<size_t>(rows)))
             return false;
     }
     return out.Commit();
@@ -276,14 +432,17 @@ bool WriteBmp24(const std::string& path, int32_t w, int32_t h, int32_t dpi, Prog
     if (!out.Put(header.data(), header.size()))
         return false;
     std::vector<uint32_t> pixels;
-    std::vector<uint8_t> row(stride, 0);
-    // Rows go bottom-up.
-    for (int32_t y = h - 1; y >= 0; --y) {
-        ReportProgress(progress, h - 1 - y, h);
-        readRow(y, pixels);
-        for (size_t x = 0; x < pixels.size(); ++x)
-            ColourOverWhite(pixels[x], row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-        if (!out.Put(row.data(), row.size()))
+    // Rows go bottom-up; the padding bytes of each row stay zero.
+    const int32_t bandRows = BandRows(stride);
+    std::vector<uint8_t> band(size_t { stride } * static_cast<size_t>(bandRows), 0);
+    for (int32_t done = 0; done < h; done += bandRows) {
+        const int32_t rows = std::min(bandRows, h - done);
+        for (int32_t r = 0; r < rows; ++r) {
+            ReportProgress(progress, done + r, h);
+            readRow(h - 1 - done - r, pixels);
+            OverWhiteRgbRow(pixels.data(), band.data() + size_t { stride } * static_cast<size_t>(r), w, true);
+        }
+        if (!out.Put(band.data(), size_t { stride } * static_cast<size_t>(rows)))
             return false;
     }
     return out.Commit();

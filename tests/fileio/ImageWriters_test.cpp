@@ -14,6 +14,7 @@
 #include "fileio/TiffReader.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -331,6 +333,177 @@ TEST(PsdWriter, NamesModesAndOpacitiesSurviveARoundTrip)
     const std::vector<uint8_t> key = { '8', 'B', 'I', 'M', 'm', 'u', 'l', ' ', 153 };
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), key.begin(), key.end()), bytes.end());
 }
+
+// The over-white mix as a division, the arithmetic the writers stand for.
+uint32_t DividedOverWhite(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    const auto mix = [a](uint32_t c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    return 0xFF000000u | mix((p >> 16) & 255) << 16 | mix((p >> 8) & 255) << 8 | mix(p & 255);
+}
+
+// Every alpha with every channel value in each of the three places, and a
+// few odd pixels past the last whole block.
+std::vector<uint32_t> EveryAlphaAndChannel()
+{
+    std::vector<uint32_t> pixels;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            pixels.push_back(a << 24 | c << 16 | (255 - c) << 8 | ((c * 7 + 3) & 255));
+    for (const uint32_t p : { 0x01FF0000u, 0xFE00FF01u, 0x7F123456u, 0x00ABCDEFu, 0x80FF2000u })
+        pixels.push_back(p);
+    return pixels;
+}
+
+class OverWhiteBuilds : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AllowRowOpsAvx2(GetParam()); }
+    void TearDown() override { AllowRowOpsAvx2(true); }
+};
+
+TEST_P(OverWhiteBuilds, RowsGiveTheDividedMixForEveryAlphaAndChannel)
+{
+    const std::vector<uint32_t> pixels = EveryAlphaAndChannel();
+    const int32_t n = static_cast<int32_t>(pixels.size());
+    std::vector<uint32_t> mixed(pixels.size());
+    OverWhiteRow(pixels.data(), mixed.data(), n);
+    std::vector<uint8_t> rgb(pixels.size() * 3), bgr(pixels.size() * 3);
+    OverWhiteRgbRow(pixels.data(), rgb.data(), n, false);
+    OverWhiteRgbRow(pixels.data(), bgr.data(), n, true);
+    int32_t wrong = 0;
+    for (size_t i = 0; i < pixels.size() && wrong < 5; ++i) {
+        const uint32_t want = DividedOverWhite(pixels[i]);
+        const uint8_t r = static_cast<uint8_t>(want >> 16), g = static_cast<uint8_t>(want >> 8),
+                      b = static_cast<uint8_t>(want);
+        const bool ok = OverWhite(pixels[i]) == want && mixed[i] == want && rgb[3 * i] == r && rgb[3 * i + 1] == g
+            && rgb[3 * i + 2] == b && bgr[3 * i] == b && bgr[3 * i + 1] == g && bgr[3 * i + 2] == r;
+        if (!ok) {
+            ADD_FAILURE() << std::hex << "pixel " << pixels[i] << " wants " << want << ", row gives " << mixed[i];
+            ++wrong;
+        }
+    }
+}
+
+// A page of the table: its size, and the pixel at (x, y); zero-valued
+// pixels leave their tiles absent where a whole tile holds nothing.
+struct TWriterPage {
+    const char* name;
+    int32_t width, height;
+    uint32_t (*pixel)(int32_t x, int32_t y);
+};
+
+const TWriterPage kWriterPages[] = {
+    { "one pixel, half covered", 1, 1, [](int32_t, int32_t) { return 0x80FF2000u; } },
+    { "a block and a tail, alpha 0, 1, 255 and between", 37, 5,
+        [](int32_t x, int32_t y) {
+            const uint32_t alphas[] = { 0, 1, 255, 254, 128, 77 };
+            return alphas[(x + 2 * y) % 6] << 24 | uint32_t(x * 7) << 16 | uint32_t(200 - y * 9) << 8
+                | uint32_t(x + 3 * y);
+        } },
+    { "across tiles, the right-hand tiles absent", 301, 133,
+        [](int32_t x, int32_t y) {
+            return x >= 256 ? 0u
+                            : uint32_t((x * 13 + y) & 255) << 24 | uint32_t(x & 255) << 16 | uint32_t(y) << 8 | 0x5Au;
+        } },
+    { "opaque ink on transparent paper", 130, 19,
+        [](int32_t x, int32_t y) { return (x + y) % 5 == 0 ? 0xFF102030u : 0x00FFFFFFu; } },
+};
+
+void DrawWriterPage(const TWriterPage& page, CImageTile32& image)
+{
+    image.Resize(page.width, page.height);
+    for (int32_t y = 0; y < page.height; ++y)
+        for (int32_t x = 0; x < page.width; ++x)
+            if (const uint32_t p = page.pixel(x, y))
+                image.SetPixel(x, y, p);
+}
+
+// What the JPEG writer made before it handed the library its own pixel
+// bytes: packed RGB rows one at a time, same settings.
+std::vector<uint8_t> JpegOfRgbRows(const TWriterPage& page, int32_t quality, int32_t dpi)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr error {};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(page.width);
+    info.image_height = static_cast<JDIMENSION>(page.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.density_unit = 1;
+    info.X_density = static_cast<UINT16>(dpi);
+    info.Y_density = static_cast<UINT16>(dpi);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(page.width) * 3);
+    for (int32_t y = 0; y < page.height; ++y) {
+        for (int32_t x = 0; x < page.width; ++x) {
+            const uint32_t w = DividedOverWhite(page.pixel(x, y));
+            row[3 * x] = static_cast<uint8_t>(w >> 16);
+            row[3 * x + 1] = static_cast<uint8_t>(w >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(w);
+        }
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// The pixel bytes the TIFF and BMP writers put after their headers: rows
+// of red, green, blue top-down, or of blue, green, red bottom-up with each
+// row padded to four bytes.
+std::vector<uint8_t> PackedOverWhite(const TWriterPage& page, bool bmp)
+{
+    std::vector<uint8_t> bytes;
+    for (int32_t i = 0; i < page.height; ++i) {
+        const int32_t y = bmp ? page.height - 1 - i : i;
+        for (int32_t x = 0; x < page.width; ++x) {
+            const uint32_t w = DividedOverWhite(page.pixel(x, y));
+            const uint8_t r = static_cast<uint8_t>(w >> 16), g = static_cast<uint8_t>(w >> 8),
+                          b = static_cast<uint8_t>(w);
+            bytes.insert(bytes.end(), { bmp ? b : r, g, bmp ? r : b });
+        }
+        while (bmp && bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    }
+    return bytes;
+}
+
+TEST_P(OverWhiteBuilds, WritersGiveTheSameBytesOverATableOfPages)
+{
+    ScratchFolder dir;
+    for (const TWriterPage& page : kWriterPages) {
+        SCOPED_TRACE(page.name);
+        CImageTile32 image;
+        DrawWriterPage(page, image);
+
+        ASSERT_TRUE(WriteJpegImage(dir / "page.jpg", image, 87, 350, nullptr));
+        EXPECT_EQ(Slurp(dir / "page.jpg"), JpegOfRgbRows(page, 87, 350));
+
+        // The headers are checked elsewhere; the pixels end each file.
+        ASSERT_TRUE(WriteTiffImage(dir / "page.tif", image, 400, nullptr));
+        const std::vector<uint8_t> tiff = Slurp(dir / "page.tif");
+        const std::vector<uint8_t> tiffPixels = PackedOverWhite(page, false);
+        ASSERT_EQ(tiff.size(), 8 + 2 + 13 * 12 + 4 + 6 + 16 + tiffPixels.size());
+        EXPECT_TRUE(std::equal(tiffPixels.begin(), tiffPixels.end(), tiff.end() - tiffPixels.size()));
+
+        ASSERT_TRUE(WriteBmpImage(dir / "page.bmp", image, 300, nullptr));
+        const std::vector<uint8_t> bmp = Slurp(dir / "page.bmp");
+        const std::vector<uint8_t> bmpPixels = PackedOverWhite(page, true);
+        ASSERT_EQ(bmp.size(), 54 + bmpPixels.size());
+        EXPECT_TRUE(std::equal(bmpPixels.begin(), bmpPixels.end(), bmp.begin() + 54));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BaselineAndAvx2, OverWhiteBuilds, ::testing::Values(false, true));
 
 } // namespace
 } // namespace kiln
