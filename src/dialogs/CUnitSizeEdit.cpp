@@ -174,16 +174,20 @@ void CUnitSizeEdit::SideUnitChanged(Side side, int32_t dpi)
     s.unit = unit;
 }
 
+// The side that follows the proportions is a whole pixel count, rounded as
+// the size commands round: the box truncates pixels, so a half pixel kept
+// here would show one size and make the next (2480 wide on a 4960 x 7015
+// page is 3507.5 high).
 void CUnitSizeEdit::KeepAspectFromWidth(double w, double h, int32_t dpi)
 {
     if (w != 0.0)
-        SetHeightPixels(width * h / w, dpi);
+        SetHeightPixels(RoundHalfAway(width * h / w), dpi);
 }
 
 void CUnitSizeEdit::KeepAspectFromHeight(double w, double h, int32_t dpi)
 {
     if (h != 0.0)
-        SetWidthPixels(height * w / h, dpi);
+        SetWidthPixels(RoundHalfAway(height * w / h), dpi);
 }
 
 void CUnitSizeEdit::SetWidth(int32_t unit, double value, int32_t dpi)

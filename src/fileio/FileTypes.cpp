@@ -3,6 +3,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "util/MessageCatalogue.h"
+#include "util/PathText.h"
 
 #include <array>
 
@@ -98,6 +99,22 @@ std::string GetImageFilter()
 std::span<const TFileType* const> SaveFileTypes()
 {
     return kSaveOrder;
+}
+
+const TFileType* FindSaveType(std::string_view saveCaption)
+{
+    for (const TFileType* type : kSaveOrder)
+        if (type->saveCaption == saveCaption)
+            return type;
+    return nullptr;
+}
+
+std::string SavePathOfChoice(std::string_view typed, const TFileType& chosen)
+{
+    std::string path(typed);
+    if (!IsSaveableExtension(PathExtensionLower(typed)))
+        path += chosen.extension;
+    return path;
 }
 
 bool HoldsWholePage(const CMangaEngine& doc, const TFileType& type, bool combineLayers)

@@ -68,6 +68,15 @@ std::string GetImageFilter();
 // The save dialog's entries (their saveCaption), the native type first.
 std::span<const TFileType* const> SaveFileTypes();
 
+// The save type of a save dialog entry (its saveCaption); null for another.
+const TFileType* FindSaveType(std::string_view saveCaption);
+
+// The file a save writes for a name the user typed with the save dialog's
+// entry chosen: a name ending in the extension of a type the program writes
+// keeps it (the user asked for that type); any other name gets the chosen
+// type's extension, so "two" with PNG chosen is "two.png", written as PNG.
+std::string SavePathOfChoice(std::string_view typed, const TFileType& chosen);
+
 // Whether a file of the type keeps everything the page has, so the window may
 // take its path: combineLayers is the PSD option that flattens the layers.
 bool HoldsWholePage(const CMangaEngine& doc, const TFileType& type, bool combineLayers);

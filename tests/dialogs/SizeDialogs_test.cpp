@@ -200,6 +200,54 @@ TEST_F(SizeDialogsTest, ImageSizePercentAndProportions)
     EXPECT_EQ(Text(form.EditWidth), "600");
 }
 
+// With the proportions kept, the side that follows shows the size the
+// command makes of it: one rounding, in both size dialogs and both
+// directions.
+TEST_F(SizeDialogsTest, TheFollowingSideShowsTheSizeThatIsMade)
+{
+    const struct {
+        int32_t width, height;
+        bool typeWidth;
+        const char* typed;
+        const char* shown; // the other side's box
+    } cases[] = {
+        { 4960, 7015, true, "2480", "3508" }, // 3507.5 high
+        { 4960, 7015, false, "3508", "2480" }, // 2480.35 wide
+        { 3, 5, false, "3", "2" }, // 1.8 wide
+        { 3, 5, true, "2", "3" }, // 3.33 high
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.typeWidth ? " width " : " height ")
+            + c.typed);
+        auto page = Page(c.width, c.height);
+        const auto check = [&](QLineEdit* width, QLineEdit* height, const TSizeRequest& request) {
+            QLineEdit* other = c.typeWidth ? height : width;
+            EXPECT_EQ(Text(other), c.shown);
+            const double made = c.typeWidth ? request.newHeight : request.newWidth;
+            EXPECT_EQ(std::to_string(CanvasSideFromDialog(made)), c.shown) << "made";
+        };
+        TFormResample resample(nullptr);
+        TImageSizeRequest imageRequest;
+        WhenShown([&] {
+            ASSERT_TRUE(resample.CheckBoxAspect->isChecked());
+            Type(c.typeWidth ? resample.EditWidth : resample.EditHeight, c.typed);
+            QTest::mouseClick(resample.BitBtnOk, Qt::LeftButton);
+        });
+        ASSERT_TRUE(resample.Execute(*page, imageRequest));
+        check(resample.EditWidth, resample.EditHeight, imageRequest);
+
+        TFormResize2 resize(nullptr);
+        TCanvasSizeRequest canvasRequest;
+        WhenShown([&] {
+            resize.CheckBoxAspect->setChecked(true);
+            Type(c.typeWidth ? resize.EditWidth : resize.EditHeight, c.typed);
+            QTest::mouseClick(resize.BitBtnOk, Qt::LeftButton);
+        });
+        ASSERT_TRUE(resize.Execute(*page, canvasRequest));
+        check(resize.EditWidth, resize.EditHeight, canvasRequest);
+    }
+}
+
 TEST_F(SizeDialogsTest, ResolutionBoxReadsAsADpiOf1OrMore)
 {
     TFormResample form(nullptr);

@@ -99,5 +99,27 @@ TEST(FileTypes, HoldsWholePageByTypeAndPage)
     EXPECT_TRUE(holds(".mdp", false));
 }
 
+// Save As with an entry of the save dialog chosen: a name without a type's
+// extension gets the chosen one's; a name with a written type's extension
+// (any case) keeps it; a dot inside the name is no extension of a type.
+TEST(FileTypes, SavePathTakesTheChosenEntrysExtension)
+{
+    for (const TFileType* chosen : SaveFileTypes()) {
+        SCOPED_TRACE(std::string(chosen->saveCaption));
+        EXPECT_EQ(FindSaveType(chosen->saveCaption), chosen);
+        EXPECT_EQ(SavePathOfChoice("/home/u/two", *chosen), "/home/u/two" + std::string(chosen->extension));
+        EXPECT_EQ(SavePathOfChoice("/home/u.v2/two", *chosen), "/home/u.v2/two" + std::string(chosen->extension));
+        EXPECT_EQ(SavePathOfChoice("/home/u/two.v2", *chosen), "/home/u/two.v2" + std::string(chosen->extension));
+        // The reader-only types are no choice for a save.
+        EXPECT_EQ(SavePathOfChoice("/home/u/two.mdps", *chosen), "/home/u/two.mdps" + std::string(chosen->extension));
+        EXPECT_EQ(SavePathOfChoice("/home/u/two.PSD", *chosen), "/home/u/two.PSD");
+        EXPECT_EQ(SavePathOfChoice("/home/u/two.jpeg", *chosen), "/home/u/two.jpeg");
+    }
+    EXPECT_EQ(FindSaveType("PSD (*.psd)")->writer, TFileWriter::Psd);
+    EXPECT_EQ(FindSaveType("TARGA (*.tga)")->writer, TFileWriter::Tga);
+    EXPECT_EQ(FindSaveType("TGA (*.tga)"), nullptr) << "the open dialog's caption";
+    EXPECT_EQ(FindSaveType(""), nullptr);
+}
+
 } // namespace
 } // namespace kiln

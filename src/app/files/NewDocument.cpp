@@ -76,6 +76,17 @@ bool ReadNewPageValues(const TFormNew& form, TNewPageValues& values)
     values.layerKind = layer >= 1 && layer <= 3 ? layer : 0;
     values.preset = form.ComboBoxType->currentIndex();
     values.style = TMangaStyle { *w, *h, form.ComboBoxX->currentIndex(), form.ComboBoxY->currentIndex(), *dpi };
+    const auto outside = [](double pixels) { return !(pixels >= kMinCanvasSide && pixels < kMaxImageSide + 1.0); };
+    values.limited = outside(form.sizeBinding.width) || outside(form.sizeBinding.height);
+    if (values.limited) {
+        // The next New offers the size that was made, in the units chosen.
+        const CUnitSizeEdit& size = form.sizeBinding;
+        const auto inUnit = [&](int32_t pixels, int32_t unit, CUnitSizeEdit::Side side, double typed) {
+            return ParseSizeText(size.FormatInUnit(pixels, *dpi, unit, side)).value_or(typed);
+        };
+        values.style.width = inUnit(values.width, values.style.widthUnit, CUnitSizeEdit::Side::Width, *w);
+        values.style.height = inUnit(values.height, values.style.heightUnit, CUnitSizeEdit::Side::Height, *h);
+    }
     return true;
 }
 

@@ -20,6 +20,9 @@ struct TNewPageValues {
     int32_t layerKind = 0;
     int32_t preset = -1;
     TMangaStyle style;
+    // A side typed outside 1..32760 pixels was brought inside; the style
+    // holds the size made.
+    bool limited = false;
 };
 
 // False when the dpi or a size text is not a number.

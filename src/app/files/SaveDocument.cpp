@@ -274,7 +274,14 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     for (const TFileType* type : SaveFileTypes())
         filters << QString::fromUtf8(type->saveCaption.data(), qsizetype(type->saveCaption.size()));
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("mdp"));
+    // A name typed without an extension takes the chosen entry's, also for
+    // the dialog's own question about a file that exists.
+    const auto followFilter = [&dialog](const QString& filter) {
+        if (const TFileType* type = FindSaveType(filter.toStdString()))
+            dialog.setDefaultSuffix(
+                QString::fromUtf8(type->extension.substr(1).data(), qsizetype(type->extension.size() - 1)));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
 
     // The page's own type is chosen first; a page of a type the dialog does
     // not offer starts at the native one.
@@ -282,6 +289,7 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     if (path != kUntitled)
         if (const TFileType* own = FindFileType(PathExtensionLower(path)); own && own->writer != TFileWriter::None)
             dialog.selectNameFilter(QString::fromUtf8(own->saveCaption.data(), qsizetype(own->saveCaption.size())));
+    followFilter(dialog.selectedNameFilter());
     const std::string folder = !initialFolder.empty() ? initialFolder
         : !main.settings.lastSaveFile.empty()         ? FolderOfPath(main.settings.lastSaveFile)
                                                       : std::string();
@@ -290,7 +298,9 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
 
-    const std::string chosen = dialog.selectedFiles().constFirst().toStdString();
+    const TFileType* chosenType = FindSaveType(dialog.selectedNameFilter().toStdString());
+    const std::string typed = dialog.selectedFiles().constFirst().toStdString();
+    const std::string chosen = chosenType ? SavePathOfChoice(typed, *chosenType) : typed;
     bool cancelled = false;
     const bool saved = SaveDocument(main, window, chosen, PathExtensionLower(chosen), true, cancelled);
     if (saved)

@@ -16,6 +16,7 @@
 #include "app/works/TFormNewProject.h"
 #include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
+#include "image/ImageLimits.h"
 #include "platform/MessageBox.h"
 #include "util/AppMessageBox.h"
 #include "util/CFileEnum.h"
@@ -39,6 +40,12 @@ void TMainForm::FileNewItemClick()
                 form->styles.AddStyle(values.style);
                 NewDocumentWithPresets(
                     services, values.width, values.height, values.dpi, values.layerKind, values.preset);
+                if (values.limited)
+                    AppMessageBox(this,
+                        "画布的宽度和高度为 " + std::to_string(kMinCanvasSide) + " - " + std::to_string(kMaxImageSide)
+                            + " 像素，已创建 " + std::to_string(values.width) + " x " + std::to_string(values.height)
+                            + " 像素的画布",
+                        kIconInformation, kButtonsOk);
             }
         } else {
             const std::string path = form->SelectedTemplatePath();

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <iterator>
+#include <string>
 
 namespace kiln {
 
@@ -226,12 +227,13 @@ TMainMenu::TMainMenu(QMainWindow& window)
         action->setCheckable(row.flags & kMenuCheckable);
         action->setChecked(row.flags & kMenuChecked);
         action->setVisible(!(row.flags & kMenuHidden));
-        if (*row.keys) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(row.keys)));
-            // Shown beside the caption; the owner's window-wide shortcut
-            // runs it (see TMainForm_Menu.cpp).
-            action->setShortcutContext(Qt::WidgetShortcut);
-        }
+        // The key is only shown beside the caption: the owner binds it once
+        // (see TMainForm_Menu.cpp). A key bound to the item as well would
+        // match twice while the menu or the menu bar has the focus, and Qt
+        // runs neither of two matches.
+        if (*row.keys)
+            action->setText(caption + QLatin1Char('\t')
+                + QKeySequence(QString::fromLatin1(row.keys)).toString(QKeySequence::NativeText));
         items.emplace(row.name, action);
         parents.emplace(row.name, row.parent);
     }
@@ -241,6 +243,22 @@ QAction* TMainMenu::Item(std::string_view name) const
 {
     const auto found = items.find(name);
     return found == items.end() ? nullptr : found->second;
+}
+
+QAction* TMainMenu::WindowItem(int index, bool& created)
+{
+    const std::string name = "MDIChildItem" + std::to_string(index);
+    created = false;
+    if (QAction* action = Item(name))
+        return action;
+    QAction* action = Submenu("WindowItem")->addAction(QString());
+    action->setObjectName(QString::fromStdString(name));
+    action->setCheckable(true);
+    action->setVisible(false);
+    items.emplace(name, action);
+    parents.emplace(name, "WindowItem");
+    created = true;
+    return action;
 }
 
 QMenu* TMainMenu::Submenu(std::string_view name) const

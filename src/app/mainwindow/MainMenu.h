@@ -55,6 +55,10 @@ public:
     // The document list of the Window menu (MDIChildItem0 to 4), filled at
     // start-up.
     std::array<QAction*, 5> windowItems {};
+    // The Window menu's item of the page at index (MDIChildItem<index>),
+    // added after the others when the list first needs it; created false
+    // when it existed already.
+    QAction* WindowItem(int index, bool& created);
 
 private:
     QMenuBar* bar = nullptr;

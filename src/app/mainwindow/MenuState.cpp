@@ -1,5 +1,7 @@
 #include "app/mainwindow/MenuState.h"
 
+#include <algorithm>
+
 #include "util/MessageCatalogue.h"
 
 #include <initializer_list>
@@ -170,7 +172,9 @@ TMenuState WindowMenuState(const TMenuFacts& f)
     TMenuState state;
     state["MDIChildSepalate"].visible = false;
     const int count = static_cast<int>(f.childPaths.size());
-    for (int i = 0; i < 5; ++i) {
+    // Every open page has its item, however many there are; the first five
+    // items always exist and hide without a page.
+    for (int i = 0; i < std::max(5, count); ++i) {
         TItemState& item = state["MDIChildItem" + std::to_string(i)];
         item.visible = false;
         if (f.activeChild >= 0 && i < count) {

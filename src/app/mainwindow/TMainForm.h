@@ -259,6 +259,9 @@ public:
     void KeyClear();
     // The active window is this one or one of the docked panels.
     bool IsOwnWindowActive() const;
+    // Whether a menu key pressed now is the program's: a window of its own
+    // is active, or none is (keys sent without a window system).
+    bool TakesMenuKeys() const;
     // Runs the shortcut actions whose keys are held: snapping, colours,
     // brushes and tools. Nothing while a mouse button is held on a page.
     void ProcessShortcutActions();
@@ -274,6 +277,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Keys no widget of the window took (the focus on the window itself,
+    // its MDI area or its menu bar) go to the page as a panel's do.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
@@ -282,6 +289,7 @@ private:
     void LoadCursors();
     void ConnectMainMenu();
     void ApplyMenuState(const std::map<std::string, TItemState, std::less<>>& state);
+    void BindMenuKey(const std::string& name, const char* keys);
 
     std::array<QLabel*, 2> statusPanels {};
     std::array<QCursor, 67> cursors;

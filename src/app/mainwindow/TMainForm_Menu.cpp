@@ -47,6 +47,7 @@
 #include "view/UndoRedoView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -153,6 +154,16 @@ constexpr std::pair<const char*, const char*> kColorFilterDialogs[] = {
     {"FilterColorTonecurveItem", "FormFilterTonecurve"},
 };
 // clang-format on
+
+// The command keys of items that show their key in their caption: fill,
+// pattern paste, clear and the hidden panels. Each press is a key event,
+// so a tap between two ticks of the watch timer counts too.
+constexpr std::pair<const char*, const char*> kCommandKeys[] = {
+    { "EditFillItem", "Ins" },
+    { "EditFillPatternItem", "Shift+Ins" },
+    { "EditClearItem", "Del" },
+    { "WindowTabItem", "Tab" },
+};
 
 // The items whose handler is a few words, by name; the longer ones are
 // members of the main window below.
@@ -457,21 +468,37 @@ void TMainForm::ConnectMainMenu()
             continue;
         }
         connect(action, &QAction::triggered, this, [this, name] { RunMenuItem(name); });
-        if (*kMenuRows[i].keys) {
-            // The document windows lie inside the main window, so its
-            // window-wide key works whatever has the focus in either; a
-            // floating panel hands its keys to the page instead.
-            auto* shortcut = new QShortcut(action->shortcut(), this);
-            shortcut->setContext(Qt::WindowShortcut);
-            shortcut->setObjectName(QString::fromStdString(name + "Shortcut"));
-            connect(shortcut, &QShortcut::activated, this, [this, name] { RunMenuShortcut(name); });
-        }
+        if (*kMenuRows[i].keys)
+            BindMenuKey(name, kMenuRows[i].keys);
     }
+    for (const auto& [name, keys] : kCommandKeys)
+        BindMenuKey(name, keys);
     // Pending submenus included.
     for (const TPendingMenuItem& pending : std::span(kPendingMenuItems, kPendingMenuItemCount))
         if (QAction* action = mainMenu->Item(pending.item))
             action->setEnabled(services.menuCommands->Provides(pending.item));
     mainMenu->Item("HelpOnlineItem")->setEnabled(!LocalHelpFile(programFolder).isEmpty());
+}
+
+void TMainForm::BindMenuKey(const std::string& name, const char* keys)
+{
+    // One binding per key, for the whole program: it works whatever has
+    // the focus in the main window, its menus, the menu bar or a panel,
+    // and a modal dialog holds it off. Each press runs the command once,
+    // however long the key is held.
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    shortcut->setAutoRepeat(false);
+    shortcut->setObjectName(QString::fromStdString(name + "Shortcut"));
+    connect(shortcut, &QShortcut::activated, this, [this, name] {
+        if (TakesMenuKeys())
+            RunMenuShortcut(name);
+    });
+}
+
+bool TMainForm::TakesMenuKeys() const
+{
+    return !QApplication::activeWindow() || IsOwnWindowActive();
 }
 
 void TMainForm::RunMenuItem(const std::string& name)
@@ -509,8 +536,13 @@ void TMainForm::ApplyMenuState(const TMenuState& state)
             action->setChecked(*item.checked);
         if (item.visible)
             action->setVisible(*item.visible);
-        if (item.caption)
-            action->setText(QString::fromStdString(*item.caption));
+        if (item.caption) {
+            // A caption of its own keeps the key shown after it.
+            QString text = QString::fromStdString(*item.caption);
+            if (const qsizetype tab = action->text().indexOf(QLatin1Char('\t')); tab >= 0 && !text.contains('\t'))
+                text += action->text().mid(tab);
+            action->setText(text);
+        }
     }
 }
 
@@ -603,7 +635,15 @@ void TMainForm::ViewItemClick()
 
 void TMainForm::WindowItemClick()
 {
-    ApplyMenuState(WindowMenuState(GatherMenuFacts()));
+    const TMenuFacts facts = GatherMenuFacts();
+    // The sixth page on gets an item of its own the first time it is listed.
+    for (int i = 0; i < static_cast<int>(facts.childPaths.size()); ++i) {
+        bool created = false;
+        QAction* action = mainMenu->WindowItem(i, created);
+        if (created)
+            connect(action, &QAction::triggered, this, [this, i] { ActivateDocumentWindow(i); });
+    }
+    ApplyMenuState(WindowMenuState(facts));
 }
 
 void TMainForm::FillMenuTables()

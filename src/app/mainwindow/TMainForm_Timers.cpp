@@ -10,6 +10,7 @@
 #include "app/panels/layers/LayerPreview.h"
 #include "app/panels/objects/TFormObject.h"
 #include "app/panels/tools/TFormControl.h"
+#include "app/shell/PanelInput.h"
 #include "app/shell/WindowCalls.h"
 #include "commands/EditFillSelected.h"
 #include "dialogs/TFloatingPanel.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QTimer>
 #include <cmath>
 
@@ -109,26 +111,15 @@ bool TMainForm::IsOwnWindowActive() const
 
 void TMainForm::TimerWatchTimer()
 {
+    // The command keys (Tab, Insert, Delete and the shortcut actions) run
+    // from their key events, once per press (see ForwardKeyDown and
+    // TMainForm_Menu.cpp): a poll here would miss a tap between two ticks
+    // and repeat a held key.
     TMDIChild* window = ActiveDocumentWindow(*this);
-    const bool ownActive = IsOwnWindowActive();
-    if (ownActive && !window && GetTickMs() - keyActionTime >= kKeyActionMs)
-        ProcessShortcutActions();
     if (window) {
         if (!window->ready || !window->engine || window->engine->busy)
             return;
         UpdatePanels(*this, window->input.TimerPoll());
-    }
-    if (ownActive) {
-        if (IsKeyDown(VK_TAB) && !IsKeyDown(VK_CONTROL))
-            TogglePanels();
-        if (IsKeyDown(VK_INSERT)) {
-            if (IsKeyDown(VK_SHIFT))
-                KeyPastePattern();
-            else
-                KeyFill();
-        }
-        if (IsKeyDown(VK_DELETE))
-            KeyClear();
     }
     if (watchedWindow != window) {
         FollowActiveWindow(*this, window);
@@ -292,12 +283,27 @@ void TMainForm::TimerCaptureTimer()
 void TMainForm::ForwardKeyDown(int key)
 {
     TMDIChild* window = ActiveDocumentWindow(*this);
-    if (!window || IsLayerPreviewShown(this))
+    if (!window) {
+        // Without a page the keys still choose tools, colours and brushes.
+        ProcessShortcutActions();
+        return;
+    }
+    if (IsLayerPreviewShown(this))
         return;
     UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
     ProcessShortcutActions();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    ForwardPanelKey(*this, event, true);
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent* event)
+{
+    ForwardPanelKey(*this, event, false);
 }
 
 void TMainForm::ForwardKeyUp(int key)

@@ -11,6 +11,7 @@
 #include "engine/CMangaVector.h"
 
 #include "app/MainFormFixture.h"
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -177,6 +178,47 @@ TEST_F(FileNewTest, TypedSizesAreTruncatedAndClampedAndBadTextMakesNothing)
     FileNew([](TFormNew&) { return false; }); // Cancel
     EXPECT_EQ(windows.pages.size(), 1u);
     EXPECT_EQ(form->styles.GetCount(), styles);
+}
+
+// A size beyond the program's limit makes the largest page it can, says so,
+// and the recent styles keep the size made (in the units typed) for the
+// next New.
+TEST_F(FileNewTest, ASizeBeyondTheLimitIsLimitedWithAMessageAndKeptAsMade)
+{
+    AnsweringBoxes boxes { kResultOk };
+    SetMessageBoxBackend(&boxes);
+    FileNew([](TFormNew& f) {
+        Choose(Find<QComboBox>(f, "ComboBoxX"), 0);
+        Choose(Find<QComboBox>(f, "ComboBoxY"), 1);
+        Find<QComboBox>(f, "ComboBoxDpi")->setEditText("300");
+        Type(Find<QLineEdit>(f, "EditWidth"), "40000");
+        Type(Find<QLineEdit>(f, "EditHeight"), "400"); // cm: 47244 pixels
+        return true;
+    });
+    ASSERT_EQ(windows.pages.size(), 1u);
+    EXPECT_EQ(Page(0).width, 32760);
+    EXPECT_EQ(Page(0).height, 32760);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_NE(boxes.asked[0].find("32760 x 32760"), std::string::npos) << boxes.asked[0];
+    ASSERT_GE(form->styles.GetCount(), 1);
+    const TMangaStyle& kept = *form->styles.Get(0);
+    EXPECT_EQ(kept.width, 32760.0);
+    EXPECT_EQ(kept.widthUnit, 0);
+    EXPECT_EQ(kept.height, 277.37) << "32760 pixels at 300 dpi in cm";
+    EXPECT_EQ(kept.heightUnit, 1);
+    EXPECT_EQ(kept.dpi, 300);
+
+    // Within the limit nothing is said.
+    FileNew([](TFormNew& f) {
+        Choose(Find<QComboBox>(f, "ComboBoxY"), 0);
+        Type(Find<QLineEdit>(f, "EditWidth"), "32760");
+        Type(Find<QLineEdit>(f, "EditHeight"), "1");
+        return true;
+    });
+    ASSERT_EQ(windows.pages.size(), 2u);
+    EXPECT_EQ(Page(1).height, 1);
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    SetMessageBoxBackend(nullptr);
 }
 
 TEST_F(FileNewTest, TheSameSizeTwiceKeepsOneStyleOnTop)

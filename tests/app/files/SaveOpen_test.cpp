@@ -13,6 +13,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "fileio/FileTypes.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
 
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -31,8 +33,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <fcntl.h>
 #include <linux/fs.h>

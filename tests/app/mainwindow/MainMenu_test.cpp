@@ -130,7 +130,13 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         QAction* action = Item(row.name);
         ASSERT_NE(action, nullptr) << row.name;
         EXPECT_EQ(action->objectName(), row.name);
-        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.keys))) << row.name;
+        // The key shows after the caption; the main window binds it once.
+        EXPECT_TRUE(action->shortcut().isEmpty()) << row.name;
+        if (*row.keys) {
+            EXPECT_TRUE(action->text().endsWith(
+                "\t" + QKeySequence(QString::fromLatin1(row.keys)).toString(QKeySequence::NativeText)))
+                << row.name;
+        }
     }
     // Captions as written, Chinese and mnemonics kept; the start-up texts
     // after a tab.
@@ -138,10 +144,10 @@ TEST_F(MainMenuTest, EveryRowIsAnItemWithItsNameCaptionAndKeys)
         const char* item;
         const char* caption;
     } captions[] = {
-        { "EditUndoItem", "还原(&Z)" },
+        { "EditUndoItem", "还原(&Z)\tCtrl+Z" },
         { "EditRotateRightItem", "90 度（顺时针）(&R)" },
-        { "ViewPixelGridItem", "显示像素网格(放大率＞500%)" },
-        { "FileTabletInitItem", "初始化数位板(&I) " },
+        { "ViewPixelGridItem", "显示像素网格(放大率＞500%)\tCtrl+Alt+G" },
+        { "FileTabletInitItem", "初始化数位板(&I) \tF8" },
         { "EditFillPatternItem", "填充图案(&P)...\tShift+Insert" },
         { "SelectConvertAddItem", "将图层添加到现有选区(&M)\tCtrl+Shift+图层" },
         { "ViewRotEndItem", "复位旋转(&E)\t无变换" },
@@ -394,18 +400,29 @@ TEST_F(MainMenuTest, SettingItemsChangeTheSettingsAndTheirMarksFollow)
     EXPECT_TRUE(Item("ViewZoomFitItem")->isChecked());
 }
 
-TEST_F(MainMenuTest, WindowMenuListsFiveDocumentsAndStoresTheCanvasPosition)
+TEST_F(MainMenuTest, WindowMenuListsEveryDocumentAndStoresTheCanvasPosition)
 {
     std::vector<TMDIChild*> windows;
-    for (const char* path : { "p1", "p2", "p3", "p4", "p5", "p6" })
+    for (const char* path : { "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9" })
         windows.push_back(OpenWindow(path));
+    main->MDIArea->setActiveSubWindow(windows[7]);
     Open("WindowItem");
-    for (int i = 0; i < 5; ++i) {
-        QAction* item = main->mainMenu->windowItems[static_cast<size_t>(i)];
+    for (int i = 0; i < 9; ++i) {
+        QAction* item = Item(("MDIChildItem" + std::to_string(i)).c_str());
+        ASSERT_NE(item, nullptr) << i;
         EXPECT_TRUE(item->isVisible()) << i;
         EXPECT_EQ(item->text(), QStringLiteral("&%1 p%1").arg(i + 1));
-        EXPECT_FALSE(item->isChecked()); // the sixth is the active one
+        EXPECT_EQ(item->isChecked(), i == 7) << i;
+        if (i < 5) {
+            EXPECT_EQ(item, main->mainMenu->windowItems[static_cast<size_t>(i)]);
+        }
     }
+    // Every page is reached from its item, the ninth too.
+    Item("MDIChildItem8")->trigger();
+    EXPECT_EQ(ActiveDocumentWindow(*main), windows[8]);
+    Open("WindowItem");
+    EXPECT_TRUE(Item("MDIChildItem8")->isChecked());
+    EXPECT_FALSE(Item("MDIChildItem7")->isChecked());
     main->mainMenu->windowItems[2]->trigger();
     EXPECT_EQ(ActiveDocumentWindow(*main), windows[2]);
 
@@ -627,10 +644,8 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
         for (const TKeyCase& c : kKeyCases) {
             QAction* action = Item(c.item);
             const QKeySequence keys(QString::fromLatin1(RowOf(c.item)->keys));
-            // The menu shows the key beside the caption (a caption with a
-            // tab would show its own text there instead).
-            EXPECT_EQ(action->shortcut(), keys) << c.item;
-            EXPECT_FALSE(action->text().contains('\t')) << c.item;
+            // The menu shows the key beside the caption.
+            EXPECT_TRUE(action->text().endsWith("\t" + keys.toString(QKeySequence::NativeText))) << c.item;
 
             // Offscreen, nothing gives the window back its activation after
             // a dialog closed.

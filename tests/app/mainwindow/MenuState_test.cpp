@@ -204,20 +204,20 @@ TEST(MenuStateTest, ViewItemsFollowTheViewAndSettings)
     }
 }
 
-TEST(MenuStateTest, WindowListShowsTheFirstFiveAndTheCanvasPositionOnlyWhenItMoved)
+TEST(MenuStateTest, WindowListShowsEveryPageAndTheCanvasPositionOnlyWhenItMoved)
 {
     TMenuFacts f = Document(2);
-    f.childPaths = { "a", "b", "c", "d", "e", "f" };
+    f.childPaths = { "a", "b", "c", "d", "e", "f", "g" };
     f.activeChild = 1;
     TMenuState state = WindowMenuState(f);
     EXPECT_EQ(state["MDIChildSepalate"].visible, true);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const TItemState& item = state["MDIChildItem" + std::to_string(i)];
         EXPECT_EQ(item.visible, true);
         EXPECT_EQ(item.caption, "&" + std::to_string(i + 1) + " " + f.childPaths[static_cast<size_t>(i)]);
         EXPECT_EQ(item.checked, i == 1);
     }
-    EXPECT_EQ(state.count("MDIChildItem5"), 0u);
+    EXPECT_EQ(state.count("MDIChildItem7"), 0u);
 
     const struct {
         bool normal;

@@ -1,0 +1,249 @@
+// The keys of the menus and the tool letters as a user presses them: with
+// the menu open, after it closed, after a message box, after a panel was
+// clicked, each press once and never an ambiguous key.
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/TMainForm.h"
+#include "app/shell/WindowCalls.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "input/CMangaControl.h"
+#include "input/TMangaToolMode.h"
+#include "platform/KeyState.h"
+#include "platform_qt/KeyStateFilter.h"
+#include "shortcuts/TShortcutKeys.h"
+
+#include "app/MenuRoad.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+// Every line Qt writes while a test runs.
+std::vector<std::string>* capturedMessages = nullptr;
+
+void CaptureMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (capturedMessages)
+        capturedMessages->push_back(text.toStdString());
+}
+
+class MenuKeysTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        ResetShortcutKeys();
+        QApplication::instance()->installEventFilter(&keyTable);
+        capturedMessages = &messages;
+        previousHandler = qInstallMessageHandler(CaptureMessage);
+        // The whole program, as it starts.
+        StartMainWindow({});
+    }
+    void TearDown() override
+    {
+        // A dialog a command left open must not outlive the window.
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        qInstallMessageHandler(previousHandler);
+        capturedMessages = nullptr;
+        QApplication::instance()->removeEventFilter(&keyTable);
+        test::MenuRoadSuite::TearDown();
+    }
+
+    // An A4 page made through File > New as a user makes it.
+    TMDIChild* NewPage()
+    {
+        TMDIChild* window = NewA4Page();
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    // A pen stroke across the middle of the window's canvas.
+    void Stroke(TMDIChild& window, int dy = 0)
+    {
+        window.Canvas->setFocus();
+        Drag(window, window.Canvas->rect().center() + QPoint(-60, dy), QPoint(10, 3));
+    }
+
+    // Sends the key as a hand does: to whatever has the keyboard (the open
+    // menu first), press and release.
+    void Press(const QKeySequence& keys)
+    {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        // Offscreen, a closed menu leaves no window active: the keys go to
+        // the main window as they would on a desktop.
+        if (!target)
+            target = main.get();
+        QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
+        QApplication::processEvents();
+    }
+    // Opens a menu of the menu bar as a click on its title does.
+    void OpenMenu(const char* menuName)
+    {
+        QMenu* menu = main->mainMenu->Submenu(menuName);
+        ASSERT_NE(menu, nullptr);
+        main->menuBar()->setActiveAction(menu->menuAction());
+        QApplication::processEvents();
+        ASSERT_TRUE(menu->isVisible()) << menuName;
+    }
+    // A message box over the program, closed again by its OK.
+    void ShowMessageBox()
+    {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        QMessageBox::information(main.get(), QStringLiteral("Panelwise"), QStringLiteral("OK"));
+        QApplication::processEvents();
+    }
+    bool SawAmbiguousKey() const
+    {
+        for (const std::string& line : messages)
+            if (line.find("Ambiguous shortcut") != std::string::npos)
+                return true;
+        return false;
+    }
+    void ActivateMain()
+    {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    KeyStateFilter keyTable;
+    std::vector<std::string> messages;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+// A keyed item, its menu, its key, and what makes its command able to run
+// before each press.
+struct TMenuKeyCase {
+    const char* item;
+    const char* menu;
+    const char* keys;
+    std::function<void()> prepare;
+};
+
+TEST_F(MenuKeysTest, EachMenuKeyRunsItsCommandOncePerPressWhereverTheFocusWas)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const auto stroke = [this, window] { Stroke(*window); };
+    const auto strokeAndUndo = [this, window] {
+        Stroke(*window);
+        main->EditUndoRedo(0);
+    };
+    const auto selectAll = [this] { Pick("SelectAllItem", "SelectItem"); };
+    const auto nothing = [] {};
+    const TMenuKeyCase cases[] = {
+        { "EditUndoItem", "EditItem", "Ctrl+Z", stroke },
+        { "EditRedoItem", "EditItem", "Ctrl+Y", strokeAndUndo },
+        { "SelectClearItem", "SelectItem", "Ctrl+D", selectAll },
+        { "EditFillItem", "EditItem", "Ins", nothing },
+        { "EditClearItem", "EditItem", "Del", nothing },
+    };
+    for (const TMenuKeyCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        int runs = 0;
+        const QMetaObject::Connection counting
+            = QObject::connect(Item(c.item), &QAction::triggered, main.get(), [&runs] { ++runs; });
+        const QKeySequence keys(QString::fromLatin1(c.keys));
+        // The menu shows the key beside the caption.
+        EXPECT_TRUE(Item(c.item)->text().contains('\t')) << Item(c.item)->text().toStdString();
+        const auto next = [&] {
+            // The fill and clear keys act at most every 150 ms.
+            ticks += 200;
+            c.prepare();
+        };
+        ActivateMain();
+        next();
+        OpenMenu(c.menu);
+        Press(keys);
+        EXPECT_EQ(runs, 1) << "with the menu open";
+        // Escape closes the menu and leaves the menu bar with the keys.
+        Press(QKeySequence(Qt::Key_Escape));
+        next();
+        Press(keys);
+        EXPECT_EQ(runs, 2) << "after the menu closed";
+        if (QMenu* menu = main->mainMenu->Submenu(c.menu))
+            menu->hide();
+        main->menuBar()->setActiveAction(nullptr);
+        ActivateMain();
+        ShowMessageBox();
+        // Offscreen nothing hands the activation back after a dialog, as a
+        // window system does.
+        ActivateMain();
+        next();
+        Press(keys);
+        EXPECT_EQ(runs, 3) << "after a message box";
+        QWidget* panel = main->FindForm("FormLayer");
+        ASSERT_NE(panel, nullptr);
+        panel->show();
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+        panel->setFocus();
+        next();
+        Press(keys);
+        EXPECT_EQ(runs, 4) << "after a panel was clicked";
+        ActivateMain();
+        main->setFocus();
+        next();
+        Press(keys);
+        EXPECT_EQ(runs, 5) << "with the main window itself focused";
+        QObject::disconnect(counting);
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        // Ctrl+N made a page each time; the table's page stays the active one.
+        main->MDIArea->setActiveSubWindow(window);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(SawAmbiguousKey());
+}
+
+// The first reproduction: a layer row clicked, a stroke, the Edit
+// menu opened, Ctrl+Z: the stroke is gone; and the keys go on working.
+TEST_F(MenuKeysTest, CtrlZAfterOpeningTheEditMenuUndoesTheStroke)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    QWidget* layers = main->FindForm("FormLayer");
+    ASSERT_NE(layers, nullptr);
+    layers->show();
+    layers->activateWindow();
+    layers->setFocus();
+    ActivateMain();
+    Stroke(*window);
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_TRUE(layer->pixels32.HasAnyTile());
+
+    OpenMenu("EditItem");
+    Press(QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_FALSE(window->undo.CanUndo()) << "the stroke was undone";
+    EXPECT_FALSE(window->engine->GetActiveLayer()->pixels32.HasAnyTile());
+    Press(QKeySequence(Qt::Key_Escape));
+    Press(QKeySequence(QStringLiteral("Ctrl+Y")));
+    EXPECT_TRUE(window->engine->GetActiveLayer()->pixels32.HasAnyTile()) << "redone with the menu closed";
+    EXPECT_FALSE(SawAmbiguousKey());
+    if (const char* folder = std::getenv("PW_SCREENSHOT_DIR"))
+        main->grab().save(QString::fromLocal8Bit(folder) + "/menu-keys-undo.png");
+}
+
+} // namespace
+} // namespace kiln
