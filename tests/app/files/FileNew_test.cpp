@@ -185,7 +185,7 @@ TEST_F(FileNewTest, TypedSizesAreTruncatedAndClampedAndBadTextMakesNothing)
 // next New.
 TEST_F(FileNewTest, ASizeBeyondTheLimitIsLimitedWithAMessageAndKeptAsMade)
 {
-    AnsweringBoxes boxes { kResultOk };
+    test::AnsweringBoxes boxes { kResultOk };
     SetMessageBoxBackend(&boxes);
     FileNew([](TFormNew& f) {
         Choose(Find<QComboBox>(f, "ComboBoxX"), 0);
