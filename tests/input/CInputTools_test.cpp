@@ -625,10 +625,10 @@ const Case kReleaseCases[] = {
             t.Page().control.fillAlpha = 300;
         } },
     { "a rotated view commits the box seen", kFillKind, kFillRectSub, { Down(110, 115), Move(135, 125), Up(135, 125) },
-        "D 110,115 cursor 8 hint #132 pos #68 ( 109, 114 )\n"
-        "M 135,125 cursor 8 hint #132 pos #70 ( 109, 114 ) - ( 135, 124 )  #71 ( 25, 10 ) | rect 81,122 55,-8\n"
-        "U 135,125 flags 0x8081 cursor 8 hint #132 pos #70 ( 109, 114 ) - ( 135, 124 )  #71 ( 25, 10 ) | fill rect "
-        "108.96,117.6 27x4 seen 27x4 ff30a050 255\n"
+        "D 110,115 cursor 8 hint #132 pos #68 ( 110, 115 )\n"
+        "M 135,125 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( 25, 10 ) | rect 83,123 53,-7\n"
+        "U 135,125 flags 0x8081 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( 25, 10 ) | fill rect "
+        "109.17,118.08 26.65x3.84 seen 26.65x3.84 ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 2 30 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().view.SetZoom(nullptr, 2.0);
@@ -711,8 +711,8 @@ const Case kReleaseCases[] = {
     { "a selection drag of 0.4 pixels changes nothing", kSelectKind, kSelectRectSub,
         { Down(125, 125), Move(125.4, 125), Up(125.4, 125) },
         "D 125,125 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
-        "M 125.4,125 cursor 28 hint #131 pos #68 ( 125, 124 )\n"
-        "U 125.4,125 cursor 28 hint #131 pos #68 ( 125, 124 )\n"
+        "M 125.4,125 cursor 28 hint #131 pos #68 ( 125, 125 )\n"
+        "U 125.4,125 cursor 28 hint #131 pos #68 ( 125, 125 )\n"
         "undo 0 ink 0 colour ff30a050 view 2.5 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().view.SetZoom(nullptr, 2.5);

@@ -80,7 +80,7 @@ TEST_F(TransformRoadTest, ACornerDraggedOutScalesTheWandSelectionInOneStepThatUn
     EXPECT_FALSE(window->BitBtnOk->isEnabled());
     EXPECT_TRUE(window->CheckBoxFilter->isEnabled()) << "a 32-bit layer may be filtered";
     main->SelectItemClick(); // the Select menu opened again
-    EXPECT_EQ(Item("SelectTransformItem")->text().toStdString(), "应用变换(&T)");
+    EXPECT_EQ(Item("SelectTransformItem")->text().section(QLatin1Char('\t'), 0, 0).toStdString(), "应用变换(&T)");
 
     // The bottom-right corner of the box, dragged 48 right and 36 down.
     const NRECT box = window->view.Preview().sourceRect;
