@@ -2,8 +2,8 @@
 
 #include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
-#include "input/CMangaControl.h"
 #include "shortcuts/TShortcutKeys.h"
+#include "toolstate/CMangaControl.h"
 #include "view/CEngineViewDocument.h"
 
 namespace kiln {

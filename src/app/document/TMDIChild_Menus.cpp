@@ -10,10 +10,10 @@
 #include "commands/EditDivideFrame.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
-#include "input/TMangaToolMode.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "shortcuts/ShortcutKeyList.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 
 #include <QAction>

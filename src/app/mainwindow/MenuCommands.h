@@ -12,7 +12,7 @@ class TMainForm;
 // its handler calls the owner directly.
 struct TPendingMenuItem {
     const char* item;
-    // What the item waits for (one row of PENDING.md per group).
+    // What the item waits for.
     const char* waitsFor;
 };
 extern const TPendingMenuItem* const kPendingMenuItems;

@@ -6,8 +6,8 @@
 #include "app/mainwindow/MainMenu.h"
 #include "app/shell/ShellSteps.h"
 #include "engine/CMangaSystem.h"
-#include "input/CMangaControl.h"
 #include "platform/CTablet.h"
+#include "toolstate/CMangaControl.h"
 
 #include <QAction>
 

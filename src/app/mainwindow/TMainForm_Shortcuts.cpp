@@ -11,9 +11,9 @@
 #include "app/shell/AppServices.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaSystem.h"
-#include "input/CMangaControl.h"
 #include "platform/Clock.h"
 #include "shortcuts/TShortcutKeys.h"
+#include "toolstate/CMangaControl.h"
 
 #include <cmath>
 

@@ -20,13 +20,13 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "input/CMangaKeyState.h"
-#include "input/TMangaToolMode.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/ProgressWindow.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaViewInfo.h"
 
 #include <QApplication>

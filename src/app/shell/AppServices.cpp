@@ -5,7 +5,7 @@
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaSystem.h"
 #include "fileio/FileTypes.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 #include "vector/CVectorObjectOps.h"
 #include "vector/CVectorRenderer.h"
 

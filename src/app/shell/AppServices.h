@@ -6,9 +6,9 @@
 #include "app/mainwindow/PanelRequests.h"
 #include "app/shell/ShellSteps.h"
 #include "app/shell/WindowCalls.h"
-#include "input/TMangaToolMode.h"
 #include "lists/PanelText.h"
 #include "script/CLuaScriptHost.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 #include "view/RulerFigures.h"
 

@@ -76,8 +76,8 @@
 #include "dialogs/TFormSelectMode.h"
 #include "dialogs/TFormSelectWidth.h"
 #include "dialogs/TFormZoom.h"
-#include "input/CMangaControl.h"
 #include "platform/ProgressWindow.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 

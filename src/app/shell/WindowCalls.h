@@ -11,10 +11,8 @@ class TMDIChild;
 // Questions and commands of panels, dialogs and the document window that
 // are not in the program yet; what changed goes through the change
 // notices instead. Each is named after the window operation it stands for; when
-// that window lands, its call takes the place of the one here (PENDING.md
-// lists them). The windows call the set of their services; the default set
-// does nothing and answers as a program without those windows is: the
-// layer panel points at no layer.
+// that window lands, its call takes the place of the one here. The windows call the set of their services; the default
+// set does nothing and answers as a program without those windows is: the layer panel points at no layer.
 class WindowCalls {
 public:
     virtual ~WindowCalls() = default;

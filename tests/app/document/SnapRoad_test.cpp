@@ -15,7 +15,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "input/CMangaEvent.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 
 #include "app/MenuRoad.h"

@@ -9,11 +9,11 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "platform/KeyState.h"
 #include "platform_qt/KeyStateFilter.h"
 #include "shortcuts/TShortcutKeys.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 

@@ -2,9 +2,9 @@
 
 #include "brush/CBrushInfo.h"
 #include "image/TDabParam32.h"
-#include "input/CMangaControl.h"
 #include "lists/PanelText.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
 #include "util/SafeTrunc.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/PanelInput.h"
-#include "input/CMangaControl.h"
 #include "platform/Cursor.h"
 #include "platform_qt/MenuBarColor.h"
+#include "toolstate/CMangaControl.h"
 #include "util/CConfigFile.h"
 
 #include <QAction>

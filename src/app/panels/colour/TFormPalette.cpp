@@ -4,7 +4,7 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/PanelInput.h"
 #include "dialogs/TFormPaletteProp.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 #include "util/CConfigFile.h"
 #include "util/NumberParse.h"
 

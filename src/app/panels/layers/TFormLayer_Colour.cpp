@@ -7,8 +7,8 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
-#include "input/CMangaControl.h"
 #include "lists/CMangaViewLayer.h"
+#include "toolstate/CMangaControl.h"
 
 #include <QAction>
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "fileio/ClipboardImage.h"
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "input/CMangaControl.h"
+#include "toolstate/CMangaControl.h"
 
 namespace kiln {
 

@@ -22,10 +22,10 @@
 #include "app/shell/ApplicationOptions.h"
 #include "app/shell/PanelInput.h"
 #include "engine/CMangaEngine.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/CConfigFile.h"
 #include "util/SafeTrunc.h"
 

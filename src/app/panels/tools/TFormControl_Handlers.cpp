@@ -10,9 +10,9 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
-#include "input/CMangaControl.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SmallMath.h"
 
 namespace kiln {

@@ -9,11 +9,11 @@
 #include "app/panels/tools/ToolOptionPreviews.h"
 #include "engine/CMangaEngine.h"
 #include "image/TFillerGradient.h"
-#include "input/CMangaControl.h"
 #include "input/CMangaEvent.h"
 #include "input/CStampTool.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 
 namespace kiln {

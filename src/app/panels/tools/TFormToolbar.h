@@ -8,7 +8,7 @@
 
 #include "dialogs/TFloatingPanel.h"
 #include "image/CImage32.h"
-#include "input/TMangaToolMode.h"
+#include "toolstate/TMangaToolMode.h"
 
 class QStatusBar;
 

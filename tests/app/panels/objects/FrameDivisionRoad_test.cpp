@@ -12,8 +12,8 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
-#include "input/TMangaToolMode.h"
 #include "platform_qt/CImageView.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
