@@ -296,14 +296,18 @@ void TMainForm::ForwardKeyDown(int key)
     ProcessShortcutActions();
 }
 
+// Once the window is closing (its document area disabled, the tablet gone),
+// a key still on its way, such as the release of Ctrl+Q, goes nowhere.
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
-    ForwardPanelKey(*this, event, true);
+    if (MDIArea->isEnabled())
+        ForwardPanelKey(*this, event, true);
 }
 
 void TMainForm::keyReleaseEvent(QKeyEvent* event)
 {
-    ForwardPanelKey(*this, event, false);
+    if (MDIArea->isEnabled())
+        ForwardPanelKey(*this, event, false);
 }
 
 void TMainForm::ForwardKeyUp(int key)
