@@ -35,6 +35,11 @@ using ClosePageMemoryTest = test::MenuRoadSuite;
 
 TEST_F(ClosePageMemoryTest, AClosedPageLeavesNoMoreThanASmallReserveResident)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed memory in its own quarantine: what
+    // the system holds then says nothing about the program's release.
+    GTEST_SKIP() << "resident memory is the sanitizer's";
+#endif
     constexpr int64_t kMB = int64_t(1) << 20;
     StartMainWindow({ "FormNew" });
     const int64_t before = ResidentBytes();
