@@ -7,8 +7,8 @@
 #include "brush/CBrushInfo.h"
 #include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
-#include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
+#include "input/CToolContext.h"
 #include "platform/CTablet.h"
 #include "platform/Cursor.h"
 #include "toolstate/CMangaControl.h"
@@ -18,10 +18,10 @@
 
 namespace kiln {
 
-RefreshFlags CBrushTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
+RefreshFlags CBrushTool::PressStroke(CToolContext& ev, const TToolPress& p)
 {
     // A Shift click draws a straight stroke from where the last one ended.
-    if (p.canEdit && ev.keyMode == CMangaEvent::kKeyStraightLine && !ev.Guide().placing) {
+    if (p.canEdit && ev.keyMode == CToolContext::kKeyStraightLine && !ev.Guide().placing) {
         if (ev.editCommands) {
             const WaitCursorScope wait;
             ev.editCommands->BrushStraight(ev, ev.lastStrokeEnd.x, ev.lastStrokeEnd.y, ev.pressDoc.x, ev.pressDoc.y);
@@ -32,14 +32,14 @@ RefreshFlags CBrushTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
     return 0;
 }
 
-void CBrushTool::Move(CMangaEvent& ev)
+void CBrushTool::Move(CToolContext& ev)
 {
     const CMangaLayer* layer = ev.ActiveLayer();
-    if (ev.keyMode == CMangaEvent::kKeyStraightLine && layer && !layer->IsVector())
+    if (ev.keyMode == CToolContext::kKeyStraightLine && layer && !layer->IsVector())
         ev.DrawStraightLineBand();
 }
 
-bool CBrushTool::StrokeCursor(const CMangaEvent& ev, TCursorId& id) const
+bool CBrushTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const
 {
     const uint8_t sub = ev.toolMode->brushMode;
     if (sub == kBrushSub || sub == kDotPenSub) {
@@ -55,7 +55,7 @@ bool CBrushTool::StrokeCursor(const CMangaEvent& ev, TCursorId& id) const
     return false;
 }
 
-TToolHint CBrushTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) const
+TToolHint CBrushTool::Hint(const CToolContext& ev, const CMangaLayer* layer) const
 {
     TToolHint hint;
     if (!ev.toolMode->IsPaint())

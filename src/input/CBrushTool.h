@@ -6,10 +6,10 @@ namespace kiln {
 // The brush, dot pen and eraser: strokes.
 class CBrushTool : public CInputTool {
 public:
-    RefreshFlags PressStroke(CMangaEvent& ev, const TToolPress& p) override;
-    void Move(CMangaEvent& ev) override;
-    bool StrokeCursor(const CMangaEvent& ev, TCursorId& id) const override;
-    TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
+    RefreshFlags PressStroke(CToolContext& ev, const TToolPress& p) override;
+    void Move(CToolContext& ev) override;
+    bool StrokeCursor(const CToolContext& ev, TCursorId& id) const override;
+    TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
 };
 
 } // namespace kiln

@@ -4,7 +4,7 @@
 #include "input/CFillTool.h"
 
 #include "commands/IEditCommands.h"
-#include "input/CMangaEvent.h"
+#include "input/CToolContext.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
@@ -14,7 +14,7 @@
 
 namespace kiln {
 
-RefreshFlags CFillTool::Press(CMangaEvent& ev, const TToolPress& p)
+RefreshFlags CFillTool::Press(CToolContext& ev, const TToolPress& p)
 {
     const RefreshFlags flags = PressClickShape(ev, p);
     if (!p.canEdit || !ev.toolMode->IsBucket() || !ev.IsModifierOnly() || p.button != 0)
@@ -27,7 +27,7 @@ RefreshFlags CFillTool::Press(CMangaEvent& ev, const TToolPress& p)
     return flags | RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout;
 }
 
-RefreshFlags CFillTool::Release(CMangaEvent& ev, const TToolRelease& r)
+RefreshFlags CFillTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     RefreshFlags flags = 0;
@@ -51,7 +51,7 @@ RefreshFlags CFillTool::Release(CMangaEvent& ev, const TToolRelease& r)
     return flags;
 }
 
-void CFillTool::Move(CMangaEvent& ev)
+void CFillTool::Move(CToolContext& ev)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     const bool box = tool.IsFillRect() || tool.IsFillRectFrame();
@@ -60,7 +60,7 @@ void CFillTool::Move(CMangaEvent& ev)
     MoveClickShape(ev);
 }
 
-TCursorId CFillTool::Cursor(const CMangaEvent& ev, TCursorId) const
+TCursorId CFillTool::Cursor(const CToolContext& ev, TCursorId) const
 {
     TCursorId id = kCursorCross;
     if (ev.toolMode->IsBucket())
@@ -69,7 +69,7 @@ TCursorId CFillTool::Cursor(const CMangaEvent& ev, TCursorId) const
     return ev.ShapeToolUsable() ? id : kCursorForbidden;
 }
 
-TToolHint CFillTool::Hint(const CMangaEvent& ev, const CMangaLayer*) const
+TToolHint CFillTool::Hint(const CToolContext& ev, const CMangaLayer*) const
 {
     TToolHint hint;
     if (ev.toolMode->IsBucket() && ev.BucketProbeOnBlack())

@@ -2,12 +2,12 @@
 #include "input/CGradationTool.h"
 
 #include "engine/CMangaLayer.h"
-#include "input/CMangaEvent.h"
+#include "input/CToolContext.h"
 #include "toolstate/TMangaToolMode.h"
 
 namespace kiln {
 
-TCursorId CGradationTool::Cursor(const CMangaEvent& ev, TCursorId id) const
+TCursorId CGradationTool::Cursor(const CToolContext& ev, TCursorId id) const
 {
     if (ev.toolMode->IsGradation())
         return ev.ActiveLayer()->IsVector() ? kCursorForbidden : kCursorGradation;

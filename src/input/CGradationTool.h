@@ -6,7 +6,7 @@ namespace kiln {
 // The gradation, dragged along a line as the ruler is.
 class CGradationTool : public CRulerTool {
 public:
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
 };
 
 } // namespace kiln

@@ -3,19 +3,19 @@
 #include "input/CInputTool.h"
 
 #include "engine/CMangaLayer.h"
-#include "input/CMangaEvent.h"
+#include "input/CToolContext.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 
 namespace kiln {
 
-bool CInputTool::Dragging(const CMangaEvent& ev)
+bool CInputTool::Dragging(const CToolContext& ev)
 {
     return ev.buttonHeld && ev.IsModifierOnly();
 }
 
-RefreshFlags CInputTool::PressClickShape(CMangaEvent& ev, const TToolPress& p)
+RefreshFlags CInputTool::PressClickShape(CToolContext& ev, const TToolPress& p)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if (!tool.IsClickShape() || !ev.IsModifierOnly())
@@ -46,7 +46,7 @@ RefreshFlags CInputTool::PressClickShape(CMangaEvent& ev, const TToolPress& p)
     return ev.MouseMove(p.button, p.x, p.y);
 }
 
-void CInputTool::ReleaseClickShape(CMangaEvent& ev, const TToolRelease& r)
+void CInputTool::ReleaseClickShape(CToolContext& ev, const TToolRelease& r)
 {
     if (!ev.toolMode->IsClickShape() || !r.mayEdit || !ev.IsModifierOnly() || r.button != 0)
         return;
@@ -54,12 +54,12 @@ void CInputTool::ReleaseClickShape(CMangaEvent& ev, const TToolRelease& r)
         { double(TruncCoord(ev.cursorSnapDoc.x + 0.5)), double(TruncCoord(ev.cursorSnapDoc.y + 0.5)) });
 }
 
-bool CInputTool::BoxCommitAllowed(const CMangaEvent& ev, const TToolRelease& r, bool anyButton)
+bool CInputTool::BoxCommitAllowed(const CToolContext& ev, const TToolRelease& r, bool anyButton)
 {
     return (anyButton || r.button == 0) && !r.guidePointDrag && ev.IsModifierOnly() && ev.ShapeToolUsable();
 }
 
-void CInputTool::MoveDragShape(CMangaEvent& ev, bool box, bool anyButton)
+void CInputTool::MoveDragShape(CToolContext& ev, bool box, bool anyButton)
 {
     if (!Dragging(ev) || !(anyButton || ev.button == 0))
         return;
@@ -73,7 +73,7 @@ void CInputTool::MoveDragShape(CMangaEvent& ev, bool box, bool anyButton)
     }
 }
 
-void CInputTool::MoveClickShape(CMangaEvent& ev)
+void CInputTool::MoveClickShape(CToolContext& ev)
 {
     if (!ev.toolMode->IsClickShape() || ev.clickPoints.empty())
         return;

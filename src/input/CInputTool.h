@@ -7,7 +7,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class CToolContext;
 class CMangaLayer;
 
 // What the press found before it reached the tool.
@@ -66,30 +66,30 @@ public:
 
     // The brush tools' press, before the object handles and the colour
     // pick see it.
-    virtual RefreshFlags PressStroke(CMangaEvent&, const TToolPress&) { return 0; }
+    virtual RefreshFlags PressStroke(CToolContext&, const TToolPress&) { return 0; }
     // Every other tool's press, after them.
-    virtual RefreshFlags Press(CMangaEvent&, const TToolPress&) { return 0; }
+    virtual RefreshFlags Press(CToolContext&, const TToolPress&) { return 0; }
     // A pointer move with the button held (not the middle one, not in free
     // transform) on a layer that may change.
-    virtual void Drag(CMangaEvent&, const TToolDrag&) { }
+    virtual void Drag(CToolContext&, const TToolDrag&) { }
     // The rubber bands and read-outs of a pointer move.
-    virtual void Move(CMangaEvent&) { }
+    virtual void Move(CToolContext&) { }
     // The release's commit of what the drag or click made; its refresh.
-    virtual RefreshFlags Release(CMangaEvent&, const TToolRelease&) { return 0; }
+    virtual RefreshFlags Release(CToolContext&, const TToolRelease&) { return 0; }
     // A double-click's commit or clear.
-    virtual RefreshFlags DoubleClick(CMangaEvent&) { return 0; }
+    virtual RefreshFlags DoubleClick(CToolContext&) { return 0; }
     // A brush tool's own cursor, which the stroke rules then refine; false
     // for every other tool.
-    virtual bool StrokeCursor(const CMangaEvent&, TCursorId&) const { return false; }
+    virtual bool StrokeCursor(const CToolContext&, TCursorId&) const { return false; }
     // The tool's cursor over the stroke and hand-key cursors (id).
-    virtual TCursorId Cursor(const CMangaEvent&, TCursorId id) const { return id; }
+    virtual TCursorId Cursor(const CToolContext&, TCursorId id) const { return id; }
     // The status hint, given the active layer (null for none).
-    virtual TToolHint Hint(const CMangaEvent&, const CMangaLayer*) const { return {}; }
+    virtual TToolHint Hint(const CToolContext&, const CMangaLayer*) const { return {}; }
     // A press picks the colour under the pointer (with no key held).
     virtual bool PicksColour() const { return false; }
     virtual TViewDrag ViewDrag() const { return TViewDrag::None; }
     // The drag needs a fresh frame when a key goes down or up.
-    virtual bool RedrawOnKey(const CMangaEvent&) const { return false; }
+    virtual bool RedrawOnKey(const CToolContext&) const { return false; }
     // Drops the tool's drag (ResetModes) or its whole interaction (Reset).
     virtual void ResetModes() { }
     virtual void Reset() { }
@@ -97,21 +97,21 @@ public:
 protected:
     // Adds (left button) or takes back (right button) a point of a polygon,
     // line or frame being clicked in; the band follows at once.
-    static RefreshFlags PressClickShape(CMangaEvent& ev, const TToolPress& p);
+    static RefreshFlags PressClickShape(CToolContext& ev, const TToolPress& p);
     // The released point of a shape being clicked in joins the release
     // points.
-    static void ReleaseClickShape(CMangaEvent& ev, const TToolRelease& r);
+    static void ReleaseClickShape(CToolContext& ev, const TToolRelease& r);
     // A dragged box or ellipse may be committed: the left button for a
     // selection, no curve-ruler point drag, no key but modifiers, and a
     // shape the layer and view allow.
-    static bool BoxCommitAllowed(const CMangaEvent& ev, const TToolRelease& r, bool anyButton);
+    static bool BoxCommitAllowed(const CToolContext& ev, const TToolRelease& r, bool anyButton);
     // The box or ellipse band of a dragged shape with its read-outs;
     // anyButton lets the right button drag it too.
-    static void MoveDragShape(CMangaEvent& ev, bool box, bool anyButton);
+    static void MoveDragShape(CToolContext& ev, bool box, bool anyButton);
     // The band of the points clicked in so far.
-    static void MoveClickShape(CMangaEvent& ev);
+    static void MoveClickShape(CToolContext& ev);
     // A button is held with no key but modifiers.
-    static bool Dragging(const CMangaEvent& ev);
+    static bool Dragging(const CToolContext& ev);
 };
 
 } // namespace kiln

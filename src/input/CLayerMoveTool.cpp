@@ -6,7 +6,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "input/CMangaEvent.h"
+#include "input/CToolContext.h"
 #include "platform/KeyState.h"
 #include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
@@ -14,7 +14,7 @@
 
 namespace kiln {
 
-RefreshFlags CLayerMoveTool::Press(CMangaEvent& ev, const TToolPress& p)
+RefreshFlags CLayerMoveTool::Press(CToolContext& ev, const TToolPress& p)
 {
     if (!p.canEdit || !p.layer || !ev.IsModifierOnly())
         return 0;
@@ -38,7 +38,7 @@ RefreshFlags CLayerMoveTool::Press(CMangaEvent& ev, const TToolPress& p)
     return 0;
 }
 
-void CLayerMoveTool::PressObjects(CMangaEvent& ev, int32_t x, int32_t y)
+void CLayerMoveTool::PressObjects(CToolContext& ev, int32_t x, int32_t y)
 {
     CMangaEngine* document = ev.Engine();
     CMangaLayer* layer = ev.ActiveLayer();
@@ -55,7 +55,7 @@ void CLayerMoveTool::PressObjects(CMangaEvent& ev, int32_t x, int32_t y)
     layer->GetSelectedCenter(moveReference.x, moveReference.y);
 }
 
-void CLayerMoveTool::Drag(CMangaEvent& ev, const TToolDrag& d)
+void CLayerMoveTool::Drag(CToolContext& ev, const TToolDrag& d)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     CMangaEngine* document = ev.Engine();
@@ -87,7 +87,7 @@ void CLayerMoveTool::Drag(CMangaEvent& ev, const TToolDrag& d)
     }
 }
 
-RefreshFlags CLayerMoveTool::Release(CMangaEvent& ev, const TToolRelease& r)
+RefreshFlags CLayerMoveTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     RefreshFlags flags = 0;
     if (r.mayEdit && ev.editCommands) {
@@ -106,7 +106,7 @@ RefreshFlags CLayerMoveTool::Release(CMangaEvent& ev, const TToolRelease& r)
     return flags;
 }
 
-TCursorId CLayerMoveTool::Cursor(const CMangaEvent& ev, TCursorId id) const
+TCursorId CLayerMoveTool::Cursor(const CToolContext& ev, TCursorId id) const
 {
     const TMangaToolMode& tool = *ev.toolMode;
     const CMangaLayer& layer = *ev.ActiveLayer();
@@ -124,7 +124,7 @@ TCursorId CLayerMoveTool::Cursor(const CMangaEvent& ev, TCursorId id) const
     return id;
 }
 
-TToolHint CLayerMoveTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) const
+TToolHint CLayerMoveTool::Hint(const CToolContext& ev, const CMangaLayer* layer) const
 {
     TToolHint hint;
     if (!ev.toolMode->IsMove() || !layer)
@@ -136,7 +136,7 @@ TToolHint CLayerMoveTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) 
     return hint;
 }
 
-bool CLayerMoveTool::RedrawOnKey(const CMangaEvent& ev) const
+bool CLayerMoveTool::RedrawOnKey(const CToolContext& ev) const
 {
     return ev.buttonHeld && ev.toolMode->IsMove();
 }

@@ -7,22 +7,22 @@ namespace kiln {
 // Moving and rotating the layer, its objects or its selected pixels.
 class CLayerMoveTool : public CInputTool {
 public:
-    RefreshFlags Press(CMangaEvent& ev, const TToolPress& p) override;
+    RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
     // The move tool's drag moves the layer (with its linked layers) or the
     // floating selected pixels; the rotate tool's turns the chosen objects
     // about the press's reference point by the sideways window move.
-    void Drag(CMangaEvent& ev, const TToolDrag& d) override;
-    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
-    TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
-    bool RedrawOnKey(const CMangaEvent& ev) const override;
+    void Drag(CToolContext& ev, const TToolDrag& d) override;
+    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
+    TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
+    bool RedrawOnKey(const CToolContext& ev) const override;
     void ResetModes() override;
 
 private:
     // A press on a vector layer: Ctrl picks the picture under the pointer,
     // on whichever layer it lies; the selected objects' centre becomes the
     // move reference.
-    void PressObjects(CMangaEvent& ev, int32_t x, int32_t y);
+    void PressObjects(CToolContext& ev, int32_t x, int32_t y);
 
 public:
     bool movingLayer = false;

@@ -13,6 +13,7 @@
 #include "image/CImageTileFwd.h"
 #include "input/CInputTools.h"
 #include "input/CKeySequence.h"
+#include "input/CToolContext.h"
 #include "input/CVectorTools.h"
 #include "input/TInputState.h"
 #include "util/CVector2.h"
@@ -62,7 +63,7 @@ NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY,
 // share (TInputState); where tools differ it hands the event to the tool
 // object the tool table picks for the tool mode (InputTools.h), which keeps
 // its own flags.
-class CMangaEvent : public TEditContext, public ILiveStroke, public CNaviTarget, public TInputState {
+class CMangaEvent final : public CToolContext, public ILiveStroke, public CNaviTarget {
 public:
     // A handler whose brush runs no script (NoBrushScripts).
     CMangaEvent();
@@ -82,11 +83,11 @@ public:
     void Reset(bool clearKeys);
     void ResetModes(bool clearKeys);
 
-    bool IsKeyboardIdle() const { return keys.IsNoKeyDown(); }
+    bool IsKeyboardIdle() const override { return keys.IsNoKeyDown(); }
     bool IsCtrlOnly() const;
-    bool IsModifierOnly() const;
+    bool IsModifierOnly() const override;
     // 0 new, 1 add (Shift alone), 2 subtract (Ctrl alone).
-    int SelectionCombineMode() const;
+    int SelectionCombineMode() const override;
 
     // The key mode the held keys give, with or without the stamp tool and
     // with the pointer over the view or not.
@@ -106,7 +107,7 @@ public:
     bool BrushFitsLayer() const;
     // False without an active layer, and for the rectangle, ellipse and
     // rectangle-frame shapes on a vector layer in a turned or mirrored view.
-    bool ShapeToolUsable() const;
+    bool ShapeToolUsable() const override;
 
     // The navigator's drags (CMangaEvent_Navi.cpp but the zoom): zoom times
     // (1 - steps / 100), held to the zoom steps, centred on the document
@@ -171,22 +172,22 @@ public:
     // Commits the points of the polygon, line or frame fill, or of the
     // polygon or lasso selection, with the foreground colour; 0 for no
     // points.
-    RefreshFlags CommitClickShape();
+    RefreshFlags CommitClickShape() override;
     // Empties the points of a shape being clicked in, with their window
     // and release points.
-    void ClearClickPoints();
+    void ClearClickPoints() override;
     // The box a released box or ellipse drag commits (document pixels),
     // with the tool's square and from-centre options; in a turned view the
     // on-screen box centred under the band's centre.
-    TShapeBox ReleaseBox() const;
+    TShapeBox ReleaseBox() const override;
     // On release: the undo step a press on an object's handle recorded is
     // taken back when the object ended where it began.
     void WithdrawUnmovedAnchorStep();
     // One zoom step of the view (in or out) for a zoom click or drag; the
     // zoom drag goes on from window point (x, y).
-    void ZoomStepAt(bool in, int32_t x, int32_t y);
-    // What a zoom step refreshes: the scroll bars, navigator and brush size.
-    static constexpr RefreshFlags kZoomStepRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
+    void ZoomStepAt(bool in, int32_t x, int32_t y) override;
+    bool ZoomDragStepped() const override { return zoomDragStepped; }
+    bool RotateKeyActive() const override { return rotateKeyActive; }
 
     // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
     // left, 1 right, 2 middle.
@@ -199,35 +200,35 @@ public:
     bool FindTextObjectAt(int32_t& index) const;
     void SwallowNextMove() { swallowNextMove = true; }
     // The pointer lies on a set pixel of a selection that exists.
-    bool CursorInSelection() const;
+    bool CursorInSelection() const override;
     // The pointer (cursorDoc) lies on the canvas.
-    bool CursorInCanvas() const;
+    bool CursorInCanvas() const override;
 
     // Status texts (CMangaEvent_Status.cpp): the position and hint, and
     // the read-outs that replace the position during drags.
     void UpdateStatusText();
     void ShowLayerPickText();
-    void ShowRangeText();
-    void ShowRulerText();
+    void ShowRangeText() override;
+    void ShowRulerText() override;
     void ShowColorText();
-    void ShowMoveText();
+    void ShowMoveText() override;
 
     // Cursor state id (CMangaEvent_Cursor.cpp).
     uint8_t GetCursorId() const;
     // The text tool could start a text at document pixel (x, y).
-    bool CanPlaceText(int32_t x, int32_t y) const;
+    bool CanPlaceText(int32_t x, int32_t y) const override;
 
     // Rubber bands (CMangaEvent_Bands.cpp), drawn on the window over its
     // last frame.
-    void DrawStraightLineBand();
-    void DrawBoxBand();
-    void DrawEllipseBand();
-    void DrawClickShapeBand();
-    void DrawLineBand();
+    void DrawStraightLineBand() override;
+    void DrawBoxBand() override;
+    void DrawEllipseBand() override;
+    void DrawClickShapeBand() override;
+    void DrawLineBand() override;
     // The pointer move at window point (x, y) with the code of the last
     // press (CMangaEvent_Move.cpp): coordinates, the live stroke's sample,
     // the view pan and rotation drags, the brush-size and zoom drags.
-    RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y);
+    RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y) override;
 
     // Keys (CMangaEvent_Keys.cpp). KeyDown and KeyUp record the key, keep
     // the key mode and run the view and undo shortcuts; a repeat or a
@@ -246,12 +247,12 @@ public:
     RefreshFlags TimerPoll();
     // During a selection move drag, how far the pointer has moved on the
     // canvas since the press; 0 otherwise.
-    double SelectionMoveX() const { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
-    double SelectionMoveY() const { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
+    double SelectionMoveX() const override { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
+    double SelectionMoveY() const override { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
     // The selection tool drags the selection.
-    bool SelectionMoving() const { return tools.selection.moveDrag; }
+    bool SelectionMoving() const override { return tools.selection.moveDrag; }
 
-    const CMangaKeyState& KeyState() const { return *keyState; }
+    const CMangaKeyState& KeyState() const override { return *keyState; }
     // The tool objects, one per tool family.
     CInputTools& Tools() { return tools; }
     const CInputTools& Tools() const { return tools; }
@@ -260,7 +261,7 @@ public:
     const CInputTool& CurrentTool() const { return tools.For(toolMode); }
 
     // Free-transform mode runs (the view's transform preview is on).
-    bool TransformPreviewOn() const;
+    bool TransformPreviewOn() const override;
     // The free-transform box (CMangaEvent_Transform.cpp). Whether window
     // point (sx, sy) lies within 7 pixels of document point (cx, cy), with
     // the distance found.
@@ -278,19 +279,16 @@ public:
     bool HitTestObjectHandles(int32_t x, int32_t y, CAnchorInfo& hit) const;
     // The topmost object whose last drawn outline holds window point
     // (x, y): layers from the top, objects from the last.
-    bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const;
+    bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const override;
     // The anchor state's handle, deform and pressure drags at a move to
     // window x (from previousX), in a view neither turned nor mirrored;
     // true when the object changed (it is relaid and redrawn).
     bool DragAnchor(int32_t x, int32_t previousX);
     // The bucket's protection is on and the rendered colour under the
     // pointer, on the canvas, is black.
-    bool BucketProbeOnBlack() const;
+    bool BucketProbeOnBlack() const override;
 
     CStrokeAnalyzer* strokeAnalyzer = nullptr;
-    CTablet* tablet = nullptr;
-    // The edit commands a press calls; null runs none (not owned).
-    IEditCommands* editCommands = nullptr;
     // What a press does with the vector objects.
     CVectorTools vectorTools;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
@@ -333,7 +331,6 @@ public:
     bool scriptCrosshair = false;
     CVector2<double> prevSample1;
     CVector2<double> prevSample2;
-    CVector2<double> lastStrokeEnd;
     bool flushSmoothingTail = true;
     bool strokeRedrawn = false;
     // The points of a stroke on a vector layer, in document coordinates.

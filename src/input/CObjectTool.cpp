@@ -5,15 +5,15 @@
 
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
-#include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
+#include "input/CToolContext.h"
 #include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
 namespace kiln {
 
-void CObjectTool::Move(CMangaEvent& ev)
+void CObjectTool::Move(CToolContext& ev)
 {
     // A turned or mirrored view cannot show the box axis-aligned.
     const CMangaViewInfo& info = ev.view->Info();
@@ -22,7 +22,7 @@ void CObjectTool::Move(CMangaEvent& ev)
         MoveDragShape(ev, true, false);
 }
 
-TCursorId CObjectTool::Cursor(const CMangaEvent& ev, TCursorId) const
+TCursorId CObjectTool::Cursor(const CToolContext& ev, TCursorId) const
 {
     const CMangaLayer& layer = *ev.ActiveLayer();
     if (!layer.IsVector())
@@ -68,7 +68,7 @@ TCursorId CObjectTool::Cursor(const CMangaEvent& ev, TCursorId) const
     return ev.view->Info().IsTransformed() ? kCursorForbidden : id;
 }
 
-TToolHint CObjectTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) const
+TToolHint CObjectTool::Hint(const CToolContext& ev, const CMangaLayer* layer) const
 {
     TToolHint hint;
     const TMangaToolMode& tool = *ev.toolMode;

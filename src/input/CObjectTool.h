@@ -6,9 +6,9 @@ namespace kiln {
 // The vector object tool and its vertex edits.
 class CObjectTool : public CInputTool {
 public:
-    void Move(CMangaEvent& ev) override;
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
-    TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
+    void Move(CToolContext& ev) override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
+    TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
 };
 
 } // namespace kiln

@@ -6,7 +6,7 @@ namespace kiln {
 // The eyedropper.
 class CPickerTool : public CInputTool {
 public:
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     bool PicksColour() const override { return true; }
 };
 

@@ -4,14 +4,14 @@
 
 #include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
-#include "input/CMangaEvent.h"
+#include "input/CToolContext.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 
 namespace kiln {
 
-void CRulerTool::Move(CMangaEvent& ev)
+void CRulerTool::Move(CToolContext& ev)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if ((tool.IsGradation() || tool.IsRuler()) && Dragging(ev)) {
@@ -20,7 +20,7 @@ void CRulerTool::Move(CMangaEvent& ev)
     }
 }
 
-RefreshFlags CRulerTool::Release(CMangaEvent& ev, const TToolRelease& r)
+RefreshFlags CRulerTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if (tool.IsRuler() && ev.buttonHeld)
@@ -36,7 +36,7 @@ RefreshFlags CRulerTool::Release(CMangaEvent& ev, const TToolRelease& r)
         | RefreshFillerPanelLayout;
 }
 
-TCursorId CRulerTool::Cursor(const CMangaEvent&, TCursorId) const
+TCursorId CRulerTool::Cursor(const CToolContext&, TCursorId) const
 {
     return kCursorRuler;
 }

@@ -6,10 +6,10 @@ namespace kiln {
 // The ruler: a line dragged from the press with its length and angle.
 class CRulerTool : public CInputTool {
 public:
-    void Move(CMangaEvent& ev) override;
+    void Move(CToolContext& ev) override;
     // The ruler's line is wiped; the gradation is committed.
-    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
+    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
 };
 
 } // namespace kiln

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "commands/IEditCommands.h"
-#include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
+#include "input/CToolContext.h"
 #include "platform/Cursor.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
@@ -30,7 +30,7 @@ TCursorId Combined(TCursorId plain, const CMangaKeyState& keys)
 
 } // namespace
 
-RefreshFlags CSelectionTool::Press(CMangaEvent& ev, const TToolPress& p)
+RefreshFlags CSelectionTool::Press(CToolContext& ev, const TToolPress& p)
 {
     RefreshFlags flags = 0;
     const TMangaToolMode& tool = *ev.toolMode;
@@ -57,7 +57,7 @@ RefreshFlags CSelectionTool::Press(CMangaEvent& ev, const TToolPress& p)
     return flags;
 }
 
-void CSelectionTool::Move(CMangaEvent& ev)
+void CSelectionTool::Move(CToolContext& ev)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if (tool.IsSelectRect() || tool.IsSelectEllipse())
@@ -76,7 +76,7 @@ void CSelectionTool::Move(CMangaEvent& ev)
     }
 }
 
-RefreshFlags CSelectionTool::Release(CMangaEvent& ev, const TToolRelease& r)
+RefreshFlags CSelectionTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     RefreshFlags flags = 0;
@@ -107,7 +107,7 @@ RefreshFlags CSelectionTool::Release(CMangaEvent& ev, const TToolRelease& r)
     return flags;
 }
 
-RefreshFlags CSelectionTool::DoubleClick(CMangaEvent& ev)
+RefreshFlags CSelectionTool::DoubleClick(CToolContext& ev)
 {
     if (!ev.toolMode->IsSelectLasso() || !ev.IsModifierOnly())
         return 0;
@@ -118,7 +118,7 @@ RefreshFlags CSelectionTool::DoubleClick(CMangaEvent& ev)
     return 0;
 }
 
-TCursorId CSelectionTool::Cursor(const CMangaEvent& ev, TCursorId id) const
+TCursorId CSelectionTool::Cursor(const CToolContext& ev, TCursorId id) const
 {
     const TMangaToolMode& tool = *ev.toolMode;
     const CMangaKeyState& keys = ev.KeyState();
@@ -140,7 +140,7 @@ TCursorId CSelectionTool::Cursor(const CMangaEvent& ev, TCursorId id) const
     return id;
 }
 
-TToolHint CSelectionTool::Hint(const CMangaEvent& ev, const CMangaLayer*) const
+TToolHint CSelectionTool::Hint(const CToolContext& ev, const CMangaLayer*) const
 {
     TToolHint hint;
     if (!ev.toolMode->IsSelectPen() && !ev.toolMode->IsSelectEraser())

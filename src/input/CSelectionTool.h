@@ -8,12 +8,12 @@ namespace kiln {
 // selection drags it.
 class CSelectionTool : public CInputTool {
 public:
-    RefreshFlags Press(CMangaEvent& ev, const TToolPress& p) override;
-    void Move(CMangaEvent& ev) override;
-    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
-    RefreshFlags DoubleClick(CMangaEvent& ev) override;
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
-    TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
+    RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    void Move(CToolContext& ev) override;
+    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    RefreshFlags DoubleClick(CToolContext& ev) override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
+    TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     void Reset() override;
 
     // The selection is being dragged from the press.

@@ -6,8 +6,8 @@
 #include "brush/CBrushInfo.h"
 #include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
-#include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
+#include "input/CToolContext.h"
 #include "platform/CTablet.h"
 #include "platform/Cursor.h"
 #include "toolstate/CMangaControl.h"
@@ -17,11 +17,11 @@
 
 namespace kiln {
 
-RefreshFlags CStampTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
+RefreshFlags CStampTool::PressStroke(CToolContext& ev, const TToolPress& p)
 {
     RefreshFlags flags = 0;
     if (p.canEdit) {
-        if (ev.keyMode == CMangaEvent::kKeyStampSource) {
+        if (ev.keyMode == CToolContext::kKeyStampSource) {
             sourceX = TruncCoord(ev.pressDoc.x);
             sourceY = TruncCoord(ev.pressDoc.y);
             sourceSet = true;
@@ -40,7 +40,7 @@ RefreshFlags CStampTool::PressStroke(CMangaEvent& ev, const TToolPress& p)
     return flags | CBrushTool::PressStroke(ev, p);
 }
 
-bool CStampTool::StrokeCursor(const CMangaEvent& ev, TCursorId& id) const
+bool CStampTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const
 {
     id = ev.KeyState().IsAltOnly() ? kCursorStampSource : kCursorStamp;
     if (ev.control && ev.control->stampMode == 1)
@@ -48,7 +48,7 @@ bool CStampTool::StrokeCursor(const CMangaEvent& ev, TCursorId& id) const
     return true;
 }
 
-TToolHint CStampTool::Hint(const CMangaEvent& ev, const CMangaLayer* layer) const
+TToolHint CStampTool::Hint(const CToolContext& ev, const CMangaLayer* layer) const
 {
     TToolHint hint;
     if (layer && !layer->IsVector() && ev.control && ev.control->stampMode == 0)

@@ -7,9 +7,9 @@ namespace kiln {
 // source and whose next plain click sets the offset to it.
 class CStampTool : public CBrushTool {
 public:
-    RefreshFlags PressStroke(CMangaEvent& ev, const TToolPress& p) override;
-    bool StrokeCursor(const CMangaEvent& ev, TCursorId& id) const override;
-    TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
+    RefreshFlags PressStroke(CToolContext& ev, const TToolPress& p) override;
+    bool StrokeCursor(const CToolContext& ev, TCursorId& id) const override;
+    TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
 
     // A source was picked at some time: the tool options show round it.
     bool sourceSet = false;

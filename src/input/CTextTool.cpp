@@ -3,14 +3,14 @@
 #include "input/CTextTool.h"
 
 #include "engine/CMangaLayer.h"
-#include "input/CMangaEvent.h"
+#include "input/CToolContext.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
 namespace kiln {
 
-TCursorId CTextTool::Cursor(const CMangaEvent& ev, TCursorId) const
+TCursorId CTextTool::Cursor(const CToolContext& ev, TCursorId) const
 {
     TCursorId id = kCursorText;
     if (!ev.CanPlaceText(TruncCoord(ev.cursorDoc.x), TruncCoord(ev.cursorDoc.y)))
@@ -19,7 +19,7 @@ TCursorId CTextTool::Cursor(const CMangaEvent& ev, TCursorId) const
     return ev.ActiveLayer()->IsVector() ? id : kCursorForbidden;
 }
 
-TToolHint CTextTool::Hint(const CMangaEvent&, const CMangaLayer* layer) const
+TToolHint CTextTool::Hint(const CToolContext&, const CMangaLayer* layer) const
 {
     TToolHint hint;
     if (layer && !layer->IsVector())

@@ -6,8 +6,8 @@ namespace kiln {
 // The text tool.
 class CTextTool : public CInputTool {
 public:
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
-    TToolHint Hint(const CMangaEvent& ev, const CMangaLayer* layer) const override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
+    TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
 };
 
 } // namespace kiln

@@ -2,27 +2,27 @@
 // view drags (CMangaEvent_Move.cpp).
 #include "input/CViewDragTool.h"
 
-#include "input/CMangaEvent.h"
+#include "input/CToolContext.h"
 #include "toolstate/TMangaToolMode.h"
 
 namespace kiln {
 
-TCursorId CViewDragTool::Cursor(const CMangaEvent& ev, TCursorId) const
+TCursorId CViewDragTool::Cursor(const CToolContext& ev, TCursorId) const
 {
     // The rotation key turns the hand into the rotation.
-    if (drag == TViewDrag::Pan && ev.rotateKeyActive)
+    if (drag == TViewDrag::Pan && ev.RotateKeyActive())
         return kCursorHandRotate;
     return cursor;
 }
 
-RefreshFlags CViewDragTool::Release(CMangaEvent& ev, const TToolRelease& r)
+RefreshFlags CViewDragTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
-    if (!(tool.IsZoomIn() || tool.IsZoomOut()) || ev.zoomDragStepped || r.button != 0 || !ev.IsKeyboardIdle()
+    if (!(tool.IsZoomIn() || tool.IsZoomOut()) || ev.ZoomDragStepped() || r.button != 0 || !ev.IsKeyboardIdle()
         || ev.TransformPreviewOn())
         return 0;
     ev.ZoomStepAt(tool.IsZoomIn(), r.x, r.y);
-    return CMangaEvent::kZoomStepRefresh;
+    return CToolContext::kZoomStepRefresh;
 }
 
 } // namespace kiln

@@ -11,10 +11,10 @@ public:
         , cursor(cursor)
     {
     }
-    TCursorId Cursor(const CMangaEvent& ev, TCursorId id) const override;
+    TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TViewDrag ViewDrag() const override { return drag; }
     // A zoom tool's click zooms one step.
-    RefreshFlags Release(CMangaEvent& ev, const TToolRelease& r) override;
+    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
 
 private:
     TViewDrag drag;

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+
+#include "commands/TEditContext.h"
+#include "engine/RefreshFlags.h"
+#include "input/TInputState.h"
+#include "util/CVector2.h"
+
+namespace kiln {
+
+class CMangaKeyState;
+class CTablet;
+class IEditCommands;
+struct TShapeBox;
+
+// What a tool works with: the pointer state the input handler keeps up to
+// date (TInputState), the edit context its commands run on (TEditContext),
+// and the handler's small services a tool asks for by name: the keys held,
+// what lies under the pointer, the rubber bands, the status read-outs, the
+// shape being clicked in and the live stroke's last end. The tools see the
+// handler only through this, so what they may reach is listed here.
+class CToolContext : public TEditContext, public TInputState {
+public:
+    // Keys.
+    virtual bool IsKeyboardIdle() const = 0;
+    virtual bool IsModifierOnly() const = 0;
+    // 0 new, 1 add (Shift alone), 2 subtract (Ctrl alone).
+    virtual int SelectionCombineMode() const = 0;
+    virtual const CMangaKeyState& KeyState() const = 0;
+
+    // What lies under the pointer and what the view allows.
+    virtual bool CursorInSelection() const = 0;
+    virtual bool CursorInCanvas() const = 0;
+    virtual bool BucketProbeOnBlack() const = 0;
+    virtual bool ShapeToolUsable() const = 0;
+    virtual bool TransformPreviewOn() const = 0;
+    virtual bool CanPlaceText(int32_t x, int32_t y) const = 0;
+    virtual bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const = 0;
+    // The selection tool drags the selection, and how far since the press.
+    virtual bool SelectionMoving() const = 0;
+    virtual double SelectionMoveX() const = 0;
+    virtual double SelectionMoveY() const = 0;
+
+    // The shapes dragged as a box or clicked in point by point.
+    virtual TShapeBox ReleaseBox() const = 0;
+    virtual RefreshFlags CommitClickShape() = 0;
+    virtual void ClearClickPoints() = 0;
+
+    // Rubber bands, drawn on the window over its last frame.
+    virtual void DrawStraightLineBand() = 0;
+    virtual void DrawBoxBand() = 0;
+    virtual void DrawEllipseBand() = 0;
+    virtual void DrawClickShapeBand() = 0;
+    virtual void DrawLineBand() = 0;
+
+    // Status read-outs that replace the position during drags.
+    virtual void ShowRangeText() = 0;
+    virtual void ShowRulerText() = 0;
+    virtual void ShowMoveText() = 0;
+
+    // The pointer's move at window point (x, y), run again so a band
+    // follows a click at once.
+    virtual RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y) = 0;
+    // One zoom step of the view at window point (x, y); a zoom drag that
+    // already stepped, and the hand key that turns panning into rotation.
+    virtual void ZoomStepAt(bool in, int32_t x, int32_t y) = 0;
+    virtual bool ZoomDragStepped() const = 0;
+    virtual bool RotateKeyActive() const = 0;
+    // What a zoom step refreshes: the scroll bars, navigator and brush size.
+    static constexpr RefreshFlags kZoomStepRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
+
+    // The edit commands a press calls; null runs none (not owned).
+    IEditCommands* editCommands = nullptr;
+    // The pen tablet; null for none (not owned).
+    CTablet* tablet = nullptr;
+    // Where the last stroke ended (document point): a Shift click draws a
+    // straight stroke on from there.
+    CVector2<double> lastStrokeEnd;
+
+protected:
+    CToolContext() = default;
+    ~CToolContext() = default;
+};
+
+} // namespace kiln
