@@ -39,6 +39,8 @@ struct TToolRelease {
 struct TToolDrag {
     CVector2<double> docDelta; // the move since the last one, in canvas pixels
     double screenDx = 0; // the move sideways, in window pixels
+    int32_t x = 0; // the window point, and the previous one's x
+    int32_t previousX = 0;
 };
 
 // The status hint a tool asks for, as message ids at three ranks (-1 none):
@@ -69,13 +71,23 @@ public:
     virtual RefreshFlags PressStroke(CToolContext&, const TToolPress&) { return 0; }
     // Every other tool's press, after them.
     virtual RefreshFlags Press(CToolContext&, const TToolPress&) { return 0; }
+    // The hover test of a pointer move at window point (x, y), before the
+    // drags.
+    virtual void Hover(CToolContext&, int32_t /*x*/, int32_t /*y*/) { }
     // A pointer move with the button held (not the middle one, not in free
     // transform) on a layer that may change.
     virtual void Drag(CToolContext&, const TToolDrag&) { }
+    // Every pointer move but with the middle button or in free transform,
+    // held button or not, whatever the layer allows: the drags that check
+    // their own state.
+    virtual void Follow(CToolContext&, const TToolDrag&) { }
     // The rubber bands and read-outs of a pointer move.
     virtual void Move(CToolContext&) { }
     // The release's commit of what the drag or click made; its refresh.
     virtual RefreshFlags Release(CToolContext&, const TToolRelease&) { return 0; }
+    // After the release, once the press's state is dropped, at window point
+    // (x, y).
+    virtual void Released(CToolContext&, int32_t /*x*/, int32_t /*y*/) { }
     // A double-click's commit or clear.
     virtual RefreshFlags DoubleClick(CToolContext&) { return 0; }
     // A brush tool's own cursor, which the stroke rules then refine; false

@@ -180,9 +180,6 @@ public:
     // with the tool's square and from-centre options; in a turned view the
     // on-screen box centred under the band's centre.
     TShapeBox ReleaseBox() const override;
-    // On release: the undo step a press on an object's handle recorded is
-    // taken back when the object ended where it began.
-    void WithdrawUnmovedAnchorStep();
     // One zoom step of the view (in or out) for a zoom click or drag; the
     // zoom drag goes on from window point (x, y).
     void ZoomStepAt(bool in, int32_t x, int32_t y) override;
@@ -197,7 +194,7 @@ public:
     // ruler empty.
     bool MakeEllipseGuide(bool checkSize);
     // The text object under the pointer for the text tool.
-    bool FindTextObjectAt(int32_t& index) const;
+    bool FindTextObjectAt(int32_t& index) const { return tools.text.TextUnderPointer(*this, index); }
     void SwallowNextMove() { swallowNextMove = true; }
     // The pointer lies on a set pixel of a selection that exists.
     bool CursorInSelection() const override;
@@ -265,25 +262,15 @@ public:
     // The free-transform box (CMangaEvent_Transform.cpp). Whether window
     // point (sx, sy) lies within 7 pixels of document point (cx, cy), with
     // the distance found.
-    bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const;
+    bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const override;
     // What of the box lies under window point (x, y), written into hit and
     // answered: 0 a handle (the nearest, the lower number on a tie), 1
     // inside, 2 outside.
     int32_t HitTestTransformHandles(int32_t x, int32_t y, TTransformHit& hit) const;
-    // The object tool's hover test at window point (x, y)
-    // (CMangaEvent_Anchor.cpp): the handle, point or fill gradient point of
-    // a selected visible object of the active vector layer nearest within
-    // 7 pixels (the earlier on a tie), or the edge of the current object
-    // under the pointer. True for a handle or point; with several objects
-    // chosen it becomes a move hit.
-    bool HitTestObjectHandles(int32_t x, int32_t y, CAnchorInfo& hit) const;
     // The topmost object whose last drawn outline holds window point
-    // (x, y): layers from the top, objects from the last.
+    // (x, y): layers from the top, objects from the last
+    // (CMangaEvent_Anchor.cpp).
     bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const override;
-    // The anchor state's handle, deform and pressure drags at a move to
-    // window x (from previousX), in a view neither turned nor mirrored;
-    // true when the object changed (it is relaid and redrawn).
-    bool DragAnchor(int32_t x, int32_t previousX);
     // The bucket's protection is on and the rendered colour under the
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const override;
@@ -383,9 +370,6 @@ private:
     bool NoMoveDrag() const;
     // The full frame after a pan, rotation or zoom drag.
     void EndViewDrag();
-    // The anchor state's object move: the active layer's pending move
-    // grows by the document delta.
-    void DragObject(const CVector2<double>& delta);
     // The press on the box: a handle scales, inside moves, outside turns.
     void PressTransformBox(int32_t x, int32_t y);
     // A move in free-transform mode with Space not held: the hover test

@@ -127,16 +127,6 @@ bool CMangaEvent::MakeEllipseGuide(bool checkSize)
     return true;
 }
 
-bool CMangaEvent::FindTextObjectAt(int32_t& index) const
-{
-    if (!toolMode || !toolMode->IsTextTool() || IsKeyDown(VK_SPACE) || IsKeyDown(VK_NONCONVERT))
-        return false;
-    const CMangaLayer* layer = ActiveLayer();
-    if (!layer || layer->prop.locked)
-        return false;
-    return vectorTools.TextObjectAt(*this, TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y), index);
-}
-
 RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
 {
     CMangaAlign& guide = Guide();
@@ -297,18 +287,8 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     press.notTransforming = notTransforming;
     flags |= tool.PressStroke(*this, press);
 
-    // The body of an object under the pointer starts its drag.
-    if (canEdit && anchor.overObject && !IsKeyDown(VK_SPACE))
-        anchor.movingObject = true;
     if (transforming && !IsKeyDown(VK_SPACE))
         PressTransformBox(x, y);
-    // Vector objects: the vertex edits and the text pick.
-    flags |= vectorTools.PressAnchors(*this, canEdit);
-    if (int32_t textIndex = -1; FindTextObjectAt(textIndex)) {
-        vectorTools.SelectOnly(*this, textIndex);
-        flags |= RefreshDocument | RefreshObjectPanel;
-        anchor.movingObject = true;
-    }
 
     pressX = x;
     pressY = y;

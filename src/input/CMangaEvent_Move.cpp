@@ -131,18 +131,14 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             zoomDragStepped = true;
         }
     }
-    // The object tool's hover; a running reshape keeps what its press hit.
-    const bool reshaping = anchor.draggingVertex || anchor.deforming || anchor.widthDrag;
-    if (toolMode && toolMode->kind == TMangaToolMode::kObject && !reshaping)
-        HitTestObjectHandles(x, y, anchor);
+    if (toolMode)
+        CurrentTool().Hover(*this, x, y);
     FollowTransformBox(x, y, previousX, previousY);
-    if (normal)
-        DragAnchor(x, previousX);
-    const CVector2<double> docDelta = ScreenDeltaToDoc(previousX, previousY, doc);
+    const TToolDrag drag { ScreenDeltaToDoc(previousX, previousY, doc), delta.x, x, previousX };
+    if (normal && toolMode)
+        CurrentTool().Follow(*this, drag);
     if (normal && buttonHeld && StrokeLayerEditable() && toolMode)
-        CurrentTool().Drag(*this, { docDelta, delta.x });
-    if (normal && buttonHeld && anchor.movingObject)
-        DragObject(docDelta);
+        CurrentTool().Drag(*this, drag);
     if (normal && toolMode)
         DrawMoveBands();
     if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !stamp)))

@@ -33,64 +33,8 @@ constexpr RefreshFlags kViewDragEnded = RefreshNavigator;
 constexpr RefreshFlags kBrushSizeEnded = RefreshBrushPanel | RefreshBrushControl;
 constexpr RefreshFlags kClickShapeCommitted
     = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator | RefreshFillerPanelLayout;
-constexpr RefreshFlags kObjectsChosen = RefreshObjectPanelLayout | RefreshFillerPanelLayout;
-constexpr RefreshFlags kObjectReshaped = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator;
-
-// The object tool's box, when it chose objects rather than edited one: the
-// objects it holds become chosen (Shift adds, Ctrl toggles). A turned or
-// mirrored view shows no box to choose by.
-RefreshFlags SelectObjectsInBox(CMangaEvent& ev, const TToolRelease& r)
-{
-    const CMangaViewInfo& info = ev.view->Info();
-    if (!ev.toolMode || ev.toolMode->kind != TMangaToolMode::kObject || info.Rotation() != 0.0 || info.IsMirrored())
-        return 0;
-    if (!r.maySelect || r.guidePointDrag || !ev.IsModifierOnly() || !ev.ShapeToolUsable())
-        return 0;
-    if (ev.anchor.IsDragging() || ev.anchor.undoPushed || !ev.editCommands)
-        return 0;
-    const WaitCursorScope wait;
-    const double px = TruncCoord(ev.pressDoc.x);
-    const double py = TruncCoord(ev.pressDoc.y);
-    const double dx = TruncCoord(ev.cursorDoc.x - px);
-    const double dy = TruncCoord(ev.cursorDoc.y - py);
-    const CMangaKeyState& keys = ev.KeyState();
-    const int mode = keys.IsShiftOnly() ? 1 : keys.IsCtrlOnly() ? 2 : 0;
-    const DPoint corner = info.DocToScreenUnrotated(px, py);
-    const double zoom = info.Zoom();
-    ev.editCommands->SelectVectorsInRect(
-        ev, TruncCoord(corner.x), TruncCoord(corner.y), TruncCoord(dx * zoom), TruncCoord(dy * zoom), mode);
-    ev.view->Redraw(ev.window, true, false, false);
-    return kObjectsChosen;
-}
-
-bool SameGeometry(const CMangaVector& a, const CMangaVector& b)
-{
-    const auto samePoint = [](const auto& p, const auto& q) { return p.x == q.x && p.y == q.y; };
-    const auto sameStroke = [](const CStrokePoint& p, const CStrokePoint& q) {
-        return p.x == q.x && p.y == q.y && p.pressure == q.pressure;
-    };
-    return a.rect == b.rect && std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end(), samePoint)
-        && std::equal(
-            a.strokePoints.begin(), a.strokePoints.end(), b.strokePoints.begin(), b.strokePoints.end(), sameStroke);
-}
 
 } // namespace
-
-void CMangaEvent::WithdrawUnmovedAnchorStep()
-{
-    // The press on a handle records the object before the drag that may
-    // follow; a click that moved nothing takes that step back.
-    if (!anchor.draggingVertex || !anchor.undoPushed || !undo)
-        return;
-    const TUndoData* step = undo->PeekUndo();
-    const CMangaEngine* document = Engine();
-    const CMangaLayer* layer = step && document ? document->GetLayer(step->number1) : nullptr;
-    if (!step || step->kind != TUndoKind::UndoVectorEdit || !step->vectorCopy || !layer || !layer->IsVector())
-        return;
-    const CMangaVector* object = layer->vectors.objects.Get(step->number2);
-    if (object && SameGeometry(*object, *step->vectorCopy))
-        undo->WithdrawNewest();
-}
 
 TShapeBox CMangaEvent::ReleaseBox() const
 {
@@ -224,7 +168,6 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     }
 
     flags |= CurrentTool().Release(*this, release);
-    flags |= SelectObjectsInBox(*this, release);
 
     if (IsPanningView() || IsRotatingView()) {
         if (keys.IsNoKeyDown())
@@ -244,29 +187,6 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
         view->Redraw(window, true, false, false);
     }
 
-    // The object tool's drags end: a reshaped object brings its layer up to
-    // date, a moved one is committed; the hover is tested again afterwards
-    // so the cursor fits the new geometry.
-    bool hoverAgain = false;
-    WithdrawUnmovedAnchorStep();
-    if (anchor.draggingVertex || anchor.deforming || anchor.widthDrag) {
-        const bool hasObject = layer && layer->IsVector() && layer->vectors.objects.GetCount() > 0;
-        if (hasObject)
-            vectorTools.RefreshVectorLayer(*this);
-        if (hasObject) {
-            view->pointEdit = false;
-            view->editedPoint = -1;
-            view->UpdateLayout(true, false, -1);
-            view->Redraw(window, true, false, false);
-            flags |= kObjectReshaped;
-        }
-        hoverAgain = true;
-    }
-    if (anchor.movingObject) {
-        if (editCommands)
-            flags |= editCommands->MoveAndResetOffsets(*this, true);
-        hoverAgain = true;
-    }
     if (TransformPreviewOn())
         HitTestTransformHandles(x, y, transformHit);
 
@@ -277,8 +197,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
 
     anchor.Reset();
     transformHit.Reset();
-    if (hoverAgain)
-        HitTestObjectHandles(x, y, anchor);
+    CurrentTool().Released(*this, x, y);
     // A key release lost to another window would leave a key mode stuck.
     if (NoListedKeyDown())
         ResetKeyMode();

@@ -1,14 +1,37 @@
 // The text tool: it places a text on a vector layer or picks the one under
-// the pointer (the pick runs in the press's object step).
+// the pointer and moves it.
 #include "input/CTextTool.h"
 
 #include "engine/CMangaLayer.h"
 #include "input/CToolContext.h"
+#include "platform/KeyState.h"
+#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 
 namespace kiln {
+
+bool CTextTool::TextUnderPointer(const CToolContext& ev, int32_t& index) const
+{
+    if (!ev.toolMode || !ev.toolMode->IsTextTool() || IsKeyDown(VK_SPACE) || IsKeyDown(VK_NONCONVERT))
+        return false;
+    const CMangaLayer* layer = ev.ActiveLayer();
+    if (!layer || layer->prop.locked)
+        return false;
+    return vectors.TextObjectAt(ev, TruncCoord(ev.cursorDoc.x), TruncCoord(ev.cursorDoc.y), index);
+}
+
+RefreshFlags CTextTool::Press(CToolContext& ev, const TToolPress& p)
+{
+    RefreshFlags flags = CObjectTool::Press(ev, p);
+    if (int32_t index = -1; TextUnderPointer(ev, index)) {
+        vectors.SelectOnly(ev, index);
+        flags |= RefreshDocument | RefreshObjectPanel;
+        ev.anchor.movingObject = true;
+    }
+    return flags;
+}
 
 TCursorId CTextTool::Cursor(const CToolContext& ev, TCursorId) const
 {

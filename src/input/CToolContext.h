@@ -36,6 +36,9 @@ public:
     virtual bool TransformPreviewOn() const = 0;
     virtual bool CanPlaceText(int32_t x, int32_t y) const = 0;
     virtual bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const = 0;
+    // Whether window point (sx, sy) lies within 7 pixels of document point
+    // (cx, cy), with the distance found.
+    virtual bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const = 0;
     // The selection tool drags the selection, and how far since the press.
     virtual bool SelectionMoving() const = 0;
     virtual double SelectionMoveX() const = 0;

@@ -10,8 +10,8 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
-#include "input/CMangaEvent.h"
 #include "input/CMangaKeyState.h"
+#include "input/CToolContext.h"
 #include "platform/KeyState.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
@@ -27,7 +27,7 @@ CMangaVector* CurrentObject(CMangaLayer& layer)
     return layer.vectors.objects.Get(layer.vectors.objects.GetCurrentIndex());
 }
 
-void Relayout(CMangaEvent& event)
+void Relayout(CToolContext& event)
 {
     event.view->UpdateLayout(true, false, -1);
     event.view->Redraw(event.window, true, false, false);
@@ -71,7 +71,7 @@ size_t MinimumPoints(const CMangaVector& object)
 
 } // namespace
 
-RefreshFlags CVectorTools::PressAnchors(CMangaEvent& event, bool canEdit)
+RefreshFlags CVectorTools::PressAnchors(CToolContext& event, bool canEdit)
 {
     CMangaEngine* document = event.Engine();
     CMangaLayer* layer = event.ActiveLayer();
@@ -174,7 +174,7 @@ RefreshFlags CVectorTools::PressAnchors(CMangaEvent& event, bool canEdit)
     return 0;
 }
 
-bool CVectorTools::TextObjectAt(const CMangaEvent& event, int32_t x, int32_t y, int32_t& index) const
+bool CVectorTools::TextObjectAt(const CToolContext& event, int32_t x, int32_t y, int32_t& index) const
 {
     const CMangaLayer* layer = event.ActiveLayer();
     if (!layer || !layer->IsVector())
@@ -189,20 +189,20 @@ bool CVectorTools::TextObjectAt(const CMangaEvent& event, int32_t x, int32_t y, 
     return false;
 }
 
-void CVectorTools::SelectOnly(CMangaEvent& event, int32_t index)
+void CVectorTools::SelectOnly(CToolContext& event, int32_t index)
 {
     if (CMangaLayer* layer = event.ActiveLayer(); layer && layer->IsVector())
         layer->vectors.SetActive(index);
 }
 
-void CVectorTools::SnapPoint(const CMangaEvent& event, double& x, double& y)
+void CVectorTools::SnapPoint(const CToolContext& event, double& x, double& y)
 {
     const CMangaEngine* document = event.Engine();
     const TMangaGrid* grid = document && document->system ? &document->system->grid : nullptr;
     CMangaAlign::SnapPoint(&event.Guide(), grid, document ? document->GetDPI() : 0, x, y, x, y);
 }
 
-void CVectorTools::RefreshVectorLayer(CMangaEvent& event)
+void CVectorTools::RefreshVectorLayer(CToolContext& event)
 {
     CMangaLayer* layer = event.ActiveLayer();
     if (layer && layer->IsVector())

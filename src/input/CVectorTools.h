@@ -5,7 +5,7 @@
 
 namespace kiln {
 
-class CMangaEvent;
+class CToolContext;
 
 // What a press does with the vector objects of the active layer: the
 // vertex insert and edits with their undo records, the text object under
@@ -16,18 +16,18 @@ class CVectorTools {
 public:
     // Steps on the active vector layer's objects from the anchor hit state
     // ("Anchor (Add)", the vertex edits); canEdit as the press found it.
-    RefreshFlags PressAnchors(CMangaEvent& event, bool canEdit);
+    RefreshFlags PressAnchors(CToolContext& event, bool canEdit);
     // The first visible text object of the active layer whose integer
     // bounds hold the document point; false for none.
-    bool TextObjectAt(const CMangaEvent& event, int32_t x, int32_t y, int32_t& index) const;
+    bool TextObjectAt(const CToolContext& event, int32_t x, int32_t y, int32_t& index) const;
     // Makes the object the active layer's current and only selected one.
-    void SelectOnly(CMangaEvent& event, int32_t index);
+    void SelectOnly(CToolContext& event, int32_t index);
     // Snaps a document point to the active guide or grid of the document,
     // at the document's dpi.
-    void SnapPoint(const CMangaEvent& event, double& x, double& y);
+    void SnapPoint(const CToolContext& event, double& x, double& y);
     // After a handle, deform or pressure drag of the active layer's current
     // object: the layer's caches, the object's icon, the page.
-    void RefreshVectorLayer(CMangaEvent& event);
+    void RefreshVectorLayer(CToolContext& event);
 };
 
 } // namespace kiln

@@ -46,7 +46,7 @@ protected:
         object.SetStroke(points, 3.0, 0.1, true);
         return object;
     }
-    bool Hover(int32_t x, int32_t y) { return handler.HitTestObjectHandles(x, y, handler.anchor); }
+    bool Hover(int32_t x, int32_t y) { return handler.Tools().object.HitTestHandles(handler, x, y, handler.anchor); }
     CMangaLayer* vectors = nullptr;
 };
 
@@ -213,16 +213,16 @@ TEST_F(AnchorTest, DragsReshapeOnlyInAnUprightView)
     PointAt(150.7, 61.2);
     // A mirrored view shows the box the other way round: nothing changes.
     view.Info().SetMirror(-1, 1);
-    EXPECT_FALSE(handler.DragAnchor(150, 150));
+    EXPECT_FALSE(handler.Tools().object.DragAnchor(handler, 150, 150));
     EXPECT_EQ(rect.rect.width, 60);
     view.Info().SetMirror(1, 1);
-    EXPECT_TRUE(handler.DragAnchor(150, 150));
+    EXPECT_TRUE(handler.Tools().object.DragAnchor(handler, 150, 150));
     EXPECT_EQ(rect.rect.x, 40);
     EXPECT_EQ(rect.rect.width, 110);
     EXPECT_EQ(rect.rect.height, 31);
     // Shift keeps only the larger component of the drag.
     Hold({ VK_SHIFT });
-    EXPECT_TRUE(handler.DragAnchor(150, 150));
+    EXPECT_TRUE(handler.Tools().object.DragAnchor(handler, 150, 150));
     EXPECT_EQ(rect.rect.width, 110);
     EXPECT_EQ(rect.rect.height, 20);
 }
@@ -232,14 +232,14 @@ TEST_F(AnchorTest, PressureDragFollowsTheSidewaysMoveHeldToOne)
     CMangaVector& stroke = AddStroke({ { 10, 10, 0.5 }, { 50, 10, 0.2 }, { 90, 10, 0.5 } });
     handler.anchor.SetHit(0, 1, 0, 1);
     handler.anchor.widthDrag = true;
-    EXPECT_TRUE(handler.DragAnchor(210, 60));
+    EXPECT_TRUE(handler.Tools().object.DragAnchor(handler, 210, 60));
     EXPECT_DOUBLE_EQ(stroke.strokePoints[1].pressure, 1.0);
-    EXPECT_TRUE(handler.DragAnchor(60, 90));
+    EXPECT_TRUE(handler.Tools().object.DragAnchor(handler, 60, 90));
     EXPECT_NEAR(stroke.strokePoints[1].pressure, 0.7, 1e-12);
     EXPECT_DOUBLE_EQ(stroke.strokePoints[0].pressure, 0.5);
     // The anchor names another layer: the drag leaves the objects alone.
     handler.anchor.layerIndex = 0;
-    EXPECT_FALSE(handler.DragAnchor(90, 60));
+    EXPECT_FALSE(handler.Tools().object.DragAnchor(handler, 90, 60));
 }
 
 TEST_F(AnchorTest, ObjectAtPointTopLayerFirstLastObjectFirstEvenOdd)

@@ -63,7 +63,7 @@ struct VectorPage {
     bool Hover(double x, double y)
     {
         const DPoint s = view.DocToScreen(x, y);
-        return handler.HitTestObjectHandles(int32_t(s.x), int32_t(s.y), handler.anchor);
+        return handler.Tools().object.HitTestHandles(handler, int32_t(s.x), int32_t(s.y), handler.anchor);
     }
     CMangaVector& AddRect(int32_t x, int32_t y, int32_t w, int32_t h)
     {
