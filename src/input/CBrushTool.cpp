@@ -5,6 +5,9 @@
 
 #include "brush/BrushFieldTable.h"
 #include "brush/CBrushInfo.h"
+#include "brush/CMangaBrush.h"
+#include "brush/TBrushDrawOption.h"
+#include "brush/TStrokePoint.h"
 #include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
 #include "input/CMangaKeyState.h"
@@ -37,6 +40,48 @@ void CBrushTool::Move(CToolContext& ev)
     const CMangaLayer* layer = ev.ActiveLayer();
     if (ev.keyMode == CToolContext::kKeyStraightLine && layer && !layer->IsVector())
         ev.DrawStraightLineBand();
+}
+
+bool CBrushTool::ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample)
+{
+    const uint8_t sub = ev.toolMode->brushMode;
+    const bool dotPen = sub == kDotPenSub;
+    if (sub == kEraserSub || sample.altitude < 0.0)
+        return SetEraseKind(brush, dotPen);
+    bool set = false;
+    if (sub == kBrushSub) {
+        set = SetBrushKind(ev, brush);
+    } else if (dotPen) {
+        brush.SetKind(kBrushDotPen);
+        if (CBrushInfo* b = ev.control->stroke.GetBrushInfo())
+            b->dotSize = ev.control->dotSize;
+        set = true;
+    }
+    return ZErases(ev, brush, dotPen) || set;
+}
+
+void CBrushTool::LiveDrawOption(const CToolContext& ev, TBrushDrawOption& option) const
+{
+    if (ev.toolMode->brushMode == kEraserSub)
+        option.stipple = ev.control->eraseDither ? 1 : 0;
+}
+
+bool CBrushTool::DrawsEverySample(const CToolContext& ev) const
+{
+    return ev.toolMode->IsDotPen();
+}
+
+bool CBrushTool::CorrectsStroke(const CToolContext& ev) const
+{
+    return ev.toolMode->brushMode == kBrushSub;
+}
+
+bool CBrushTool::DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const
+{
+    const uint8_t sub = ev.toolMode->brushMode;
+    if (sub == kEraserSub)
+        return ev.control->eraseDither;
+    return sub == kBrushSub && BrushDrewNoise(ev, layer, brushType);
 }
 
 bool CBrushTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const

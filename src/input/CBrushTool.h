@@ -10,6 +10,15 @@ public:
     void Move(CToolContext& ev) override;
     bool StrokeCursor(const CToolContext& ev, TCursorId& id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
+    // The brush draws with the current brush, the dot pen with dots and
+    // the eraser erases.
+    bool ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample) override;
+    // The eraser's dither.
+    void LiveDrawOption(const CToolContext& ev, TBrushDrawOption& option) const override;
+    bool DrawsStrokes(const CToolContext&) const override { return true; }
+    bool DrawsEverySample(const CToolContext& ev) const override;
+    bool CorrectsStroke(const CToolContext& ev) const override;
+    bool DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const override;
 };
 
 } // namespace kiln

@@ -2,13 +2,68 @@
 // point and the shapes dragged as a box.
 #include "input/CInputTool.h"
 
+#include "brush/CBrushInfo.h"
+#include "brush/CMangaBrush.h"
+#include "brush/TStrokePoint.h"
+
 #include "engine/CMangaLayer.h"
+#include "input/CMangaKeyState.h"
 #include "input/CToolContext.h"
+#include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 
 namespace kiln {
+
+bool CInputTool::ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample)
+{
+    if (sample.altitude < 0.0)
+        return SetEraseKind(brush, false);
+    const bool set = (!ev.toolMode || ev.toolMode->IsCommand(0)) && SetBrushKind(ev, brush);
+    return ZErases(ev, brush, false) || set;
+}
+
+bool CInputTool::DrawsStrokes(const CToolContext& ev) const
+{
+    return !ev.toolMode;
+}
+
+bool CInputTool::CorrectsStroke(const CToolContext& ev) const
+{
+    return !ev.toolMode;
+}
+
+bool CInputTool::DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const
+{
+    return !ev.toolMode && BrushDrewNoise(ev, layer, brushType);
+}
+
+bool CInputTool::BrushDrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType)
+{
+    return ev.control->brushDither
+        || (layer && layer->kind == TLayerKind::Bits1 && (brushType == kBrushWatercolour || brushType == kBrushAir));
+}
+
+bool CInputTool::SetEraseKind(CMangaBrush& brush, bool dotPen)
+{
+    brush.SetKind(dotPen ? kBrushDotErase : kBrushErase);
+    return true;
+}
+
+bool CInputTool::ZErases(const CToolContext& ev, CMangaBrush& brush, bool dotPen)
+{
+    return ev.KeyState().IsZOnly() && SetEraseKind(brush, dotPen);
+}
+
+bool CInputTool::SetBrushKind(const CToolContext& ev, CMangaBrush& brush)
+{
+    const CBrushInfo* b = ev.control->stroke.GetBrushInfo();
+    if (!b)
+        return false;
+    brush.SetKind(b->type);
+    return true;
+}
 
 bool CInputTool::Dragging(const CToolContext& ev)
 {

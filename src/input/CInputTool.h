@@ -7,8 +7,11 @@
 
 namespace kiln {
 
-class CToolContext;
+class CMangaBrush;
 class CMangaLayer;
+class CToolContext;
+struct TBrushDrawOption;
+struct TStrokePoint;
 
 // What the press found before it reached the tool.
 struct TToolPress {
@@ -102,9 +105,41 @@ public:
     virtual TViewDrag ViewDrag() const { return TViewDrag::None; }
     // The drag needs a fresh frame when a key goes down or up.
     virtual bool RedrawOnKey(const CToolContext&) const { return false; }
+    // The live stroke outside quick mask: the rasteriser's kind for the
+    // stroke's first sample, false when the sample draws nothing. The pen's
+    // eraser end and Z alone erase. With no tool mode or the first command
+    // the current brush draws; any other tool only erases.
+    virtual bool ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample);
+    // The tool draws the live stroke outside quick mask: the brush family,
+    // and a handler without tool mode.
+    virtual bool DrawsStrokes(const CToolContext& ev) const;
+    // The tool's per-sample extras of the live stroke's draw option.
+    virtual void LiveDrawOption(const CToolContext&, TBrushDrawOption&) const { }
+    // Every sample is a point of its own (the dot pen): no repeats are
+    // dropped and no interval is kept between them.
+    virtual bool DrawsEverySample(const CToolContext&) const { return false; }
+    // The stroke is redrawn corrected at its end when the brush allows
+    // (the plain brush, and a handler without tool mode).
+    virtual bool CorrectsStroke(const CToolContext& ev) const;
+    // The committed stroke of a brush of `brushType` on `layer` (null in
+    // quick mask or for none) drew from the noise image, which is then
+    // made afresh (the dithers, and the watercolour and air brush on a
+    // 1-bit layer).
+    virtual bool DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const;
     // Drops the tool's drag (ResetModes) or its whole interaction (Reset).
     virtual void ResetModes() { }
     virtual void Reset() { }
+
+    // The live stroke's kinds: erasing (with the dot eraser for the dot
+    // pen), true; erasing when Z alone is held; the current brush's own
+    // kind, false without a current brush.
+    static bool SetEraseKind(CMangaBrush& brush, bool dotPen);
+    static bool ZErases(const CToolContext& ev, CMangaBrush& brush, bool dotPen);
+    static bool SetBrushKind(const CToolContext& ev, CMangaBrush& brush);
+
+protected:
+    // The plain brush's stroke drew from the noise image.
+    static bool BrushDrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType);
 
 protected:
     // Adds (left button) or takes back (right button) a point of a polygon,

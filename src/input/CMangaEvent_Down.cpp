@@ -40,7 +40,7 @@ bool CMangaEvent::TransformPreviewOn() const
 
 bool CMangaEvent::StrokeToolActive() const
 {
-    return InQuickMask() || !toolMode || toolMode->kind == TMangaToolMode::kBrush;
+    return InQuickMask() || CurrentTool().DrawsStrokes(*this);
 }
 
 Point CMangaEvent::RulerScreenPoint(double x, double y) const

@@ -85,13 +85,7 @@ TBrushDrawOption CMangaEvent::StrokeDrawOption(bool liveSample) const
     option.margin = engine && engine->system && engine->system->BrushsizeShow ? 1 : 0;
     if (InQuickMask())
         option.antiAlias = control->selectPenAA ? 1 : 0;
-    const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
-    if (!toolMode || toolMode->kind == TMangaToolMode::kBrush) {
-        if (sub == kEraserSub)
-            option.stipple = control->eraseDither ? 1 : 0;
-        else if (sub == kStampSub)
-            option.stipple = control->stampType == 2 ? 1 : 0;
-    }
+    CurrentTool().LiveDrawOption(*this, option);
     return option;
 }
 
@@ -157,7 +151,7 @@ void CMangaEvent::AddStrokeSample(uint8_t sampleButton, double x, double y, bool
 void CMangaEvent::SetStrokeOptions()
 {
     CBrushStroke& stroke = control->stroke;
-    const bool dotPen = toolMode && toolMode->IsDotPen();
+    const bool dotPen = CurrentTool().DrawsEverySample(*this);
     stroke.minDistance = 1.0;
     stroke.minInterval = dotPen ? 0 : 25;
     stroke.keepRepeats = !dotPen;
@@ -169,45 +163,11 @@ void CMangaEvent::SetStrokeOptions()
 
 bool CMangaEvent::ChooseStrokeKind(const TStrokePoint& sample)
 {
-    CBrushInfo* b = control->stroke.GetBrushInfo();
     brush.SetPatternImages(nullptr, nullptr, nullptr);
-    const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
-    const bool brushKind = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
-    bool set = false;
-    if (InQuickMask()) {
-        if (b) {
-            brush.SetKind(b->type);
-            set = true;
-        }
-    } else if (!(brushKind && sub == kEraserSub) && sample.altitude >= 0.0) {
-        if ((brushKind && sub == kBrushSub) || (toolMode && toolMode->IsCommand(0))) {
-            if (b) {
-                brush.SetKind(b->type);
-                set = true;
-            }
-        } else if (brushKind && sub == kStampSub) {
-            if (control->stampMode == 0) {
-                brush.SetKind(kBrushClone);
-                set = true;
-            } else if (control->stampMode == 1) {
-                brush.SetKind(kBrushPatternStamp);
-                brush.SetPatternImages(control->stampPattern32, control->stampPattern8, control->stampPattern1);
-                set = true;
-            }
-        } else if (brushKind && sub == kDotPenSub) {
-            brush.SetKind(kBrushDotPen);
-            if (b)
-                b->dotSize = control->dotSize;
-            set = true;
-        }
-        if (keyState->IsZOnly()) {
-            brush.SetKind(brushKind && sub == kDotPenSub ? kBrushDotErase : kBrushErase);
-            set = true;
-        }
-    } else {
-        brush.SetKind(brushKind && sub == kDotPenSub ? kBrushDotErase : kBrushErase);
-        set = true;
-    }
+    // The quick mask draws with the current brush whatever the tool; else
+    // the tool chooses.
+    const bool set
+        = InQuickMask() ? CInputTool::SetBrushKind(*this, brush) : CurrentTool().ChooseStrokeKind(*this, brush, sample);
     strokeKind = brush.GetKind();
     return set;
 }
@@ -221,7 +181,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     if ((!force && !buttonHeld) || button == 2)
         return;
     const bool quickMask = InQuickMask();
-    if (!quickMask && toolMode && toolMode->kind != TMangaToolMode::kBrush)
+    if (!quickMask && !CurrentTool().DrawsStrokes(*this))
         return;
     if (engine->busy)
         return;
@@ -286,8 +246,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     if (first)
         ChooseStrokeKind(sample);
     bool seed = false;
-    const bool dotPen = toolMode && toolMode->IsDotPen();
-    if (dotPen) {
+    if (CurrentTool().DrawsEverySample(*this)) {
         force = true;
         seed = true;
     }

@@ -113,17 +113,15 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     const bool quickMask = InQuickMask();
     CBrushStroke& stroke = control->stroke;
     // Refusals of a started stroke: what it drew so far is taken back.
-    if ((!quickMask && toolMode && toolMode->kind != TMangaToolMode::kBrush) || !BrushFitsLayer()
-        || !StrokeLayerEditable() || !stroke.GetBrushInfo()) {
+    if ((!quickMask && !CurrentTool().DrawsStrokes(*this)) || !BrushFitsLayer() || !StrokeLayerEditable()
+        || !stroke.GetBrushInfo()) {
         AbandonStroke();
         return 0;
     }
     const uint32_t now = GetTickMs();
     CMangaLayer* layer = engine->GetActiveLayer();
     CBrushInfo* current = control->GetBrushInfo();
-    const uint8_t sub = toolMode ? toolMode->brushMode : uint8_t(kBrushSub);
-    const bool brushTool = !toolMode || toolMode->kind == TMangaToolMode::kBrush;
-    bool correct = control->brushCorrection > 0 && brushTool && sub == kBrushSub && !edgeContinue && current
+    bool correct = control->brushCorrection > 0 && CurrentTool().CorrectsStroke(*this) && !edgeContinue && current
         && current->CanRedrawStroke() && Guide().snapMode == kSnapNone;
     bool raster = layer && !layer->IsVector();
     std::string label = "Brush (" + (layer ? layer->prop.name : std::string()) + ")";
@@ -209,13 +207,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         flags |= RefreshLayerPanel;
         engine->AddDirtyRect(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height);
         const uint8_t type = current ? current->type : uint8_t(kBrushPen);
-        const bool usedNoise = (brushTool && sub == kBrushSub
-                                   && (control->brushDither
-                                       || (layer && layer->kind == TLayerKind::Bits1
-                                           && (type == kBrushWatercolour || type == kBrushAir))))
-            || (brushTool && sub == kStampSub && control->stampType == 2)
-            || (brushTool && sub == kEraserSub && control->eraseDither);
-        if (usedNoise)
+        if (CurrentTool().DrewNoise(*this, layer, type))
             InitNoiseImage();
         if (strokeAnalyzer) {
             strokeAnalyzer->AddStroke(stroke.points);

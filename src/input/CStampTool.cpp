@@ -4,6 +4,9 @@
 
 #include "brush/BrushFieldTable.h"
 #include "brush/CBrushInfo.h"
+#include "brush/CMangaBrush.h"
+#include "brush/TBrushDrawOption.h"
+#include "brush/TStrokePoint.h"
 #include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
 #include "input/CMangaKeyState.h"
@@ -38,6 +41,33 @@ RefreshFlags CStampTool::PressStroke(CToolContext& ev, const TToolPress& p)
         }
     }
     return flags | CBrushTool::PressStroke(ev, p);
+}
+
+bool CStampTool::ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample)
+{
+    if (sample.altitude < 0.0)
+        return SetEraseKind(brush, false);
+    const CMangaControl& control = *ev.control;
+    bool set = false;
+    if (control.stampMode == 0) {
+        brush.SetKind(kBrushClone);
+        set = true;
+    } else if (control.stampMode == 1) {
+        brush.SetKind(kBrushPatternStamp);
+        brush.SetPatternImages(control.stampPattern32, control.stampPattern8, control.stampPattern1);
+        set = true;
+    }
+    return ZErases(ev, brush, false) || set;
+}
+
+void CStampTool::LiveDrawOption(const CToolContext& ev, TBrushDrawOption& option) const
+{
+    option.stipple = ev.control->stampType == 2 ? 1 : 0;
+}
+
+bool CStampTool::DrewNoise(const CToolContext& ev, const CMangaLayer*, uint8_t) const
+{
+    return ev.control->stampType == 2;
 }
 
 bool CStampTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const

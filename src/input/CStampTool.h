@@ -10,6 +10,11 @@ public:
     RefreshFlags PressStroke(CToolContext& ev, const TToolPress& p) override;
     bool StrokeCursor(const CToolContext& ev, TCursorId& id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
+    // The clone or the pattern stamp, as the tool options choose.
+    bool ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample) override;
+    // The stamp's dither.
+    void LiveDrawOption(const CToolContext& ev, TBrushDrawOption& option) const override;
+    bool DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const override;
 
     // A source was picked at some time: the tool options show round it.
     bool sourceSet = false;
