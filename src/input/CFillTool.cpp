@@ -14,6 +14,20 @@
 
 namespace kiln {
 
+TDragBoxShape CFillTool::BoxShape(const CToolContext& ev) const
+{
+    TDragBoxShape shape;
+    if (const CMangaControl* control = ev.control) {
+        shape.square = control->fillAspect;
+        shape.centre = control->fillCenter;
+        if (ev.toolMode->IsFillRect() && control->fillRound) {
+            shape.round = true;
+            shape.roundRate = control->fillRoundRate;
+        }
+    }
+    return shape;
+}
+
 RefreshFlags CFillTool::Press(CToolContext& ev, const TToolPress& p)
 {
     const RefreshFlags flags = PressClickShape(ev, p);

@@ -7,6 +7,7 @@ namespace kiln {
 class CFillTool : public CInputTool {
 public:
     RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    TDragBoxShape BoxShape(const CToolContext& ev) const override;
     void Move(CToolContext& ev) override;
     RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;

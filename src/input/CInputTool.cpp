@@ -114,12 +114,12 @@ bool CInputTool::BoxCommitAllowed(const CToolContext& ev, const TToolRelease& r,
     return (anyButton || r.button == 0) && !r.guidePointDrag && ev.IsModifierOnly() && ev.ShapeToolUsable();
 }
 
-void CInputTool::MoveDragShape(CToolContext& ev, bool box, bool anyButton)
+void CInputTool::MoveDragShape(CToolContext& ev, bool box, bool anyButton, bool snapped)
 {
     if (!Dragging(ev) || !(anyButton || ev.button == 0))
         return;
     if (box)
-        ev.DrawBoxBand();
+        ev.DrawBoxBand(snapped);
     else
         ev.DrawEllipseBand();
     if (!ev.SelectionMoving()) {

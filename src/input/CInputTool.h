@@ -54,6 +54,15 @@ struct TToolHint {
     int overGuides = -1;
 };
 
+// How a box the tool drags is shaped: its sides kept equal, grown from the
+// press as its centre, and its corners rounded at a rate.
+struct TDragBoxShape {
+    bool square = false;
+    bool centre = false;
+    bool round = false;
+    double roundRate = 0.0;
+};
+
 // The view drag a tool's button drag runs.
 enum class TViewDrag : uint8_t { None, Pan, Rotate };
 
@@ -100,6 +109,11 @@ public:
     virtual TCursorId Cursor(const CToolContext&, TCursorId id) const { return id; }
     // The status hint, given the active layer (null for none).
     virtual TToolHint Hint(const CToolContext&, const CMangaLayer*) const { return {}; }
+    // The shape of a box the tool drags, as its settings say.
+    virtual TDragBoxShape BoxShape(const CToolContext&) const { return {}; }
+    // Ctrl+Alt is the tool's own key (the object tool's width drag), so
+    // the pointer keeps the tool's cursor instead of the cross.
+    virtual bool OwnsCtrlAlt() const { return false; }
     // A press picks the colour under the pointer (with no key held).
     virtual bool PicksColour() const { return false; }
     virtual TViewDrag ViewDrag() const { return TViewDrag::None; }
@@ -153,8 +167,9 @@ protected:
     // shape the layer and view allow.
     static bool BoxCommitAllowed(const CToolContext& ev, const TToolRelease& r, bool anyButton);
     // The box or ellipse band of a dragged shape with its read-outs;
-    // anyButton lets the right button drag it too.
-    static void MoveDragShape(CToolContext& ev, bool box, bool anyButton);
+    // anyButton lets the right button drag it too; a box not snapped runs
+    // between the press and the pointer themselves.
+    static void MoveDragShape(CToolContext& ev, bool box, bool anyButton, bool snapped = true);
     // The band of the points clicked in so far.
     static void MoveClickShape(CToolContext& ev);
     // A button is held with no key but modifiers.

@@ -218,7 +218,7 @@ public:
     // Rubber bands (CMangaEvent_Bands.cpp), drawn on the window over its
     // last frame.
     void DrawStraightLineBand() override;
-    void DrawBoxBand() override;
+    void DrawBoxBand(bool snapped) override;
     void DrawEllipseBand() override;
     void DrawClickShapeBand() override;
     void DrawLineBand() override;

@@ -48,10 +48,9 @@ TBandBox BandBox(Point s, Point e, bool square, bool centre)
 
 void CMangaEvent::BoxDragModes(bool& square, bool& centre) const
 {
-    const bool fill = toolMode && toolMode->kind == TMangaToolMode::kFill;
-    const bool select = toolMode && toolMode->kind == TMangaToolMode::kSelect;
-    square = control && ((fill && control->fillAspect) || (select && control->selectAspect));
-    centre = control && ((fill && control->fillCenter) || (select && control->selectCenter));
+    const TDragBoxShape shape = CurrentTool().BoxShape(*this);
+    square = shape.square;
+    centre = shape.centre;
 }
 
 void CMangaEvent::DrawStraightLineBand()
@@ -67,13 +66,13 @@ void CMangaEvent::DrawStraightLineBand()
         TruncCoord(b.x + view->presentX), TruncCoord(b.y + view->presentY));
 }
 
-void CMangaEvent::DrawBoxBand()
+void CMangaEvent::DrawBoxBand(bool snapped)
 {
     if (!view || !toolMode || !ShapeToolUsable())
         return;
     view->BlitToWindow(window);
     Point s, e;
-    if (toolMode->kind == TMangaToolMode::kObject) {
+    if (!snapped) {
         s = view->DocToScreen(pressDoc.x, pressDoc.y);
         e = view->DocToScreen(cursorDoc.x, cursorDoc.y);
     } else {
@@ -86,10 +85,8 @@ void CMangaEvent::DrawBoxBand()
     BoxDragModes(square, centre);
     const TBandBox box = BandBox(s, e, square, centre);
     const double ox = view->presentX, oy = view->presentY;
-    const bool round = control
-        && ((toolMode->IsFillRect() && control->fillRound) || (toolMode->IsSelectRect() && control->selectRound));
-    if (round) {
-        const double rate = toolMode->IsFillRect() ? control->fillRoundRate : control->selectRoundRate;
+    if (const TDragBoxShape corners = CurrentTool().BoxShape(*this); corners.round) {
+        const double rate = corners.roundRate;
         CShape shape;
         shape.SetRoundRect(box.origin.x + ox + box.dx / 2.0, box.origin.y + oy + box.dy / 2.0, std::fabs(box.dx),
             std::fabs(box.dy), 0.0, rate);

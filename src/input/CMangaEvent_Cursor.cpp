@@ -103,7 +103,7 @@ uint8_t CMangaEvent::GetCursorId() const
             break;
         }
     }
-    if (keys.IsCtrlAltOnly() && tool.kind != TMangaToolMode::kObject)
+    if (keys.IsCtrlAltOnly() && !current.OwnsCtrlAlt())
         id = kCursorCross;
     if (keys.IsAOnly())
         id = kCursorLayerPick;

@@ -170,7 +170,7 @@ void CObjectTool::Move(CToolContext& ev)
     const CMangaViewInfo& info = ev.view->Info();
     const bool viewTurned = info.Rotation() != 0.0 || info.IsMirrored();
     if (!ev.anchor.IsDragging() && !viewTurned)
-        MoveDragShape(ev, true, false);
+        MoveDragShape(ev, true, false, false);
 }
 
 TCursorId CObjectTool::Cursor(const CToolContext& ev, TCursorId) const

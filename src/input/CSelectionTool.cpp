@@ -9,6 +9,7 @@
 #include "input/CMangaKeyState.h"
 #include "input/CToolContext.h"
 #include "platform/Cursor.h"
+#include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
@@ -29,6 +30,20 @@ TCursorId Combined(TCursorId plain, const CMangaKeyState& keys)
 }
 
 } // namespace
+
+TDragBoxShape CSelectionTool::BoxShape(const CToolContext& ev) const
+{
+    TDragBoxShape shape;
+    if (const CMangaControl* control = ev.control) {
+        shape.square = control->selectAspect;
+        shape.centre = control->selectCenter;
+        if (ev.toolMode->IsSelectRect() && control->selectRound) {
+            shape.round = true;
+            shape.roundRate = control->selectRoundRate;
+        }
+    }
+    return shape;
+}
 
 RefreshFlags CSelectionTool::Press(CToolContext& ev, const TToolPress& p)
 {

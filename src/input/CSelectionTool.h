@@ -9,6 +9,7 @@ namespace kiln {
 class CSelectionTool : public CInputTool {
 public:
     RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    TDragBoxShape BoxShape(const CToolContext& ev) const override;
     void Move(CToolContext& ev) override;
     RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
     RefreshFlags DoubleClick(CToolContext& ev) override;

@@ -51,7 +51,9 @@ public:
 
     // Rubber bands, drawn on the window over its last frame.
     virtual void DrawStraightLineBand() = 0;
-    virtual void DrawBoxBand() = 0;
+    // The box from the snapped press to the snapped pointer, or (not
+    // snapped) between the points themselves.
+    virtual void DrawBoxBand(bool snapped) = 0;
     virtual void DrawEllipseBand() = 0;
     virtual void DrawClickShapeBand() = 0;
     virtual void DrawLineBand() = 0;

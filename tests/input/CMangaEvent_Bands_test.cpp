@@ -34,11 +34,11 @@ TEST_F(BandTest, BoxBandKeepsAspectAndSpreadsFromTheCentre)
 {
     tool.kind = TMangaToolMode::kSelect;
     DragWindow(10, 10, 40, 20);
-    handler.DrawBoxBand();
+    handler.DrawBoxBand(true);
     control.selectAspect = true;
-    handler.DrawBoxBand();
+    handler.DrawBoxBand(true);
     control.selectCenter = true;
-    handler.DrawBoxBand();
+    handler.DrawBoxBand(true);
     EXPECT_EQ(window.log, (Log { "rect 10,10 30,10", "rect 10,10 30,30", "rect -20,-20 60,60" }));
     EXPECT_EQ(window.blits, 3);
     // The ellipse takes the same box.
@@ -54,7 +54,7 @@ TEST_F(BandTest, RoundCornersDrawTheRoundedOutline)
     control.fillRound = true;
     control.fillRoundRate = 0.3;
     DragWindow(10, 10, 60, 40);
-    handler.DrawBoxBand();
+    handler.DrawBoxBand(true);
     ASSERT_EQ(window.log.size(), 1u);
     EXPECT_TRUE(window.log[0].starts_with("polyline ")) << window.log[0];
 }
@@ -66,7 +66,7 @@ TEST_F(BandTest, NoBoxOnAVectorLayerInATurnedViewAndNoneDuringAnOutlineDrag)
     doc.SetActiveLayer(1);
     view.Info().SetRotation(0.4);
     DragWindow(10, 10, 40, 20);
-    handler.DrawBoxBand();
+    handler.DrawBoxBand(true);
     handler.DrawEllipseBand();
     EXPECT_TRUE(window.log.empty());
     EXPECT_EQ(window.blits, 0);
@@ -76,7 +76,7 @@ TEST_F(BandTest, NoBoxOnAVectorLayerInATurnedViewAndNoneDuringAnOutlineDrag)
     doc.SetActiveLayer(0);
     tool.kind = TMangaToolMode::kSelect;
     handler.Tools().selection.moveDrag = true;
-    handler.DrawBoxBand();
+    handler.DrawBoxBand(true);
     handler.DrawEllipseBand();
     handler.clickPoints = { { 1, 1 } };
     handler.DrawClickShapeBand();
