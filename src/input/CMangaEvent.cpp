@@ -17,8 +17,8 @@ CMangaEvent::CMangaEvent()
 }
 
 CMangaEvent::CMangaEvent(IBrushScriptHost& scripts)
-    : keyState(std::make_unique<CMangaKeyState>(&keys))
-    , brush(scripts)
+    : brush(scripts)
+    , keyState(std::make_unique<CMangaKeyState>(&keys))
 {
     liveStroke = this;
     anchor.Reset();

@@ -275,15 +275,11 @@ public:
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const override;
 
-    CStrokeAnalyzer* strokeAnalyzer = nullptr;
-    // What a press does with the vector objects.
-    CVectorTools vectorTools;
     // Lists the 3D objects for the 3D guide; null finds none (not owned).
     IGuide3DSource* guide3DSource = nullptr;
     // The shortcut table the view and undo keys are looked up in; none
     // runs while it is null (not owned).
     const IShortcutKeys* shortcuts = nullptr;
-    std::string settingsFolder;
 
     // The status bar's texts.
     std::string positionText;
@@ -293,7 +289,6 @@ public:
     // The keys held, and the drags the key modes run with every tool: the
     // brush size, the hand keys' pan and rotation, the zoom keys.
     CKeySequence keys;
-    std::unique_ptr<CMangaKeyState> keyState;
     bool brushSizeDrag = false;
     bool brushSizeDragMoved = false;
     int32_t brushSizeDragStartX = 0;
@@ -302,7 +297,6 @@ public:
     int32_t keyDragAnchorX = 0;
     int32_t keyDragAnchorY = 0;
     bool viewDragStarted = false;
-    bool zoomDragStepped = false;
     uint32_t rotationResetTime = 0;
     bool swallowNextMove = false;
 
@@ -320,15 +314,24 @@ public:
     CVector2<double> prevSample2;
     bool flushSmoothingTail = true;
     bool strokeRedrawn = false;
-    // The points of a stroke on a vector layer, in document coordinates.
-    std::vector<CStrokePoint> strokePath;
-    // The turn a rotate-and-scale drag of the curve ruler has made so far,
-    // and the ruler's pick lock as the last placing left it (Esc goes back
-    // to it).
+    // The turn a rotate-and-scale drag of the curve ruler has made so far.
     double curveTurn = 0.0;
-    bool pickLockKept = false;
 
 private:
+    // What the handler keeps for itself: the stroke history, the snapping
+    // of the press and pointer and the text lookup, the settings folder,
+    // the key-state tests of the held keys, the zoom drag's first step, the
+    // points of a stroke on a vector layer (document coordinates) and the
+    // curve ruler's pick lock as the last placing left it (Esc goes back to
+    // it).
+    CStrokeAnalyzer* strokeAnalyzer = nullptr;
+    CVectorTools vectorTools;
+    std::string settingsFolder;
+    std::unique_ptr<CMangaKeyState> keyState;
+    bool zoomDragStepped = false;
+    std::vector<CStrokePoint> strokePath;
+    bool pickLockKept = false;
+
     // Steps of the entry points above that only the handler's own sources
     // take.
     // Moves every point of a stroke (layer coordinates) onto the Guide().

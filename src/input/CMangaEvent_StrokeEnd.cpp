@@ -75,9 +75,8 @@ namespace {
 // The end of a stroke on a vector layer: the path follows the guide, is
 // smoothed and thinned, and becomes a stroke object of the foreground
 // colour at the brush's opacity.
-void CommitStrokePath(CMangaEvent& ev)
+void CommitStrokePath(CMangaEvent& ev, std::vector<CStrokePoint>& strokePath)
 {
-    std::vector<CStrokePoint>& strokePath = ev.strokePath;
     const CMangaControl* control = ev.control;
     const int8_t mode = ev.Guide().snapMode;
     if (mode == kSnapXY || mode == kSnap3D) {
@@ -215,7 +214,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         }
     }
     if (!raster && !strokePath.empty() && StrokeLayerEditable()) {
-        CommitStrokePath(*this);
+        CommitStrokePath(*this, strokePath);
         if (strokeAnalyzer) {
             strokeAnalyzer->AddStroke(stroke.points);
             flags |= RefreshStrokeRecorded;
