@@ -3,6 +3,7 @@
 #include "engine/CMangaVector.h"
 #include "input/AnchorDrag.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kiln {
@@ -292,6 +293,39 @@ TEST_F(AnchorTest, ReleaseCommitsTheObjectMoveAndHoversAgain)
     // The hover ran at the release point, the rectangle's corner.
     EXPECT_TRUE(handler.anchor.overVertex);
     EXPECT_EQ(handler.anchor.vertexIndex, 4);
+}
+
+// The hover the object tool left behind belongs to it: a drag of the tool
+// chosen next without a move in between leaves the objects where they are.
+TEST_F(AnchorTest, OnlyTheObjectToolMovesWhatItsHoverFound)
+{
+    struct Case {
+        uint8_t kind;
+        double moveX;
+        double moveY;
+    };
+    AddRect(40, 30, 60, 20);
+    AddRect(150, 150, 30, 30);
+    for (const Case& c : { Case { TMangaToolMode::kObject, 15.0, 4.0 }, Case { TMangaToolMode::kBrush, 0.0, 0.0 },
+             Case { TMangaToolMode::kSelect, 0.0, 0.0 } }) {
+        tool.Clear();
+        tool.kind = TMangaToolMode::kObject;
+        vectors->vectors.SetSelected(0, true);
+        vectors->vectors.SetSelected(1, true);
+        handler.MouseMove(0, 40, 30);
+        ASSERT_TRUE(handler.anchor.overObject) << int(c.kind);
+        tool.kind = c.kind;
+        const double x0 = vectors->GetMoveX(), y0 = vectors->GetMoveY();
+        Press(60, 60);
+        handler.MouseMove(0, 75, 64);
+        EXPECT_DOUBLE_EQ(vectors->GetMoveX() - x0, c.moveX) << int(c.kind);
+        EXPECT_DOUBLE_EQ(vectors->GetMoveY() - y0, c.moveY) << int(c.kind);
+        commands.log.clear();
+        handler.MouseUp(0, 75, 64);
+        const bool committed
+            = std::find(commands.log.begin(), commands.log.end(), "move layer snap") != commands.log.end();
+        EXPECT_EQ(committed, c.moveX != 0.0) << int(c.kind);
+    }
 }
 
 TEST_F(AnchorTest, RotateDragTurnsTheChosenObjectsAndTheReleaseCommits)
