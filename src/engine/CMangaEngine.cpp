@@ -67,6 +67,7 @@ void CMangaEngine::SetCanvasSize(int32_t newWidth, int32_t newHeight)
     // Resizing empties the snapshots, as it would have emptied what an
     // update at once copied: nothing is owed any more.
     m_snapshotOwed = NRECT();
+    m_snapshotWholeOwed = false;
     snapshot32.Resize(width, height);
     snapshot8.Resize(width, height);
     snapshot1.Resize(width, height);

@@ -88,9 +88,11 @@ public:
     CMangaSelect* GetActiveSelection() const { return selections.objects.Get(selections.objects.GetCurrentIndex()); }
     // Clamps the index into the list; the layer active before has its
     // pending deferred work done.
-    // With a pool, the active layer's snapshot is copied on its threads.
-    void SetActiveLayer(int32_t index, CTaskPool* pool = nullptr);
-    void SnapshotActiveLayer(CTaskPool* pool = nullptr);
+    void SetActiveLayer(int32_t index);
+    // The snapshot of a newly active layer is owed whole: it holds no copy
+    // until a stroke or the gradation reads it (SettleSnapshot), so opening
+    // a page or switching layers never holds the layer twice.
+    void SnapshotActiveLayer();
     void UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // UpdateSnapshotRect left owed until the snapshot is next read: undo
     // and redo step through states no stroke starts from. Tiles it would
@@ -270,6 +272,9 @@ private:
     // The rectangle of the active layer whose snapshot update is owed;
     // null when none.
     NRECT m_snapshotOwed;
+    // The whole snapshot is owed: it equals the active layer but holds no
+    // tiles yet; the updates of rectangles are then covered by it.
+    bool m_snapshotWholeOwed = false;
     // UpdateSnapshotRect without settling first.
     void CopyToSnapshot(int32_t x, int32_t y, int32_t w, int32_t h);
     // Empties the layer and selection lists.

@@ -137,7 +137,7 @@ void CMangaEngine::NameNewLayer(CMangaLayer& layer)
     layer.prop.name = GetMessageText(kLayerNameMessage) + std::to_string(layer.id);
 }
 
-void CMangaEngine::SetActiveLayer(int32_t index, CTaskPool* pool)
+void CMangaEngine::SetActiveLayer(int32_t index)
 {
     const int32_t count = GetLayerCount();
     if (count == 0)
@@ -145,7 +145,7 @@ void CMangaEngine::SetActiveLayer(int32_t index, CTaskPool* pool)
     index = std::clamp(index, 0, count - 1);
     CMangaLayer* previous = GetActiveLayer();
     layers.SetActive(index);
-    SnapshotActiveLayer(pool);
+    SnapshotActiveLayer();
     SnapshotActiveSelection();
     const CMangaLayer& active = *GetActiveLayer();
     strokeMask.Resize(active.GetWidth(), active.GetHeight());
@@ -158,44 +158,28 @@ void CMangaEngine::SetActiveLayer(int32_t index, CTaskPool* pool)
     }
 }
 
-void CMangaEngine::SnapshotActiveLayer(CTaskPool* pool)
+void CMangaEngine::SnapshotActiveLayer()
 {
     m_snapshotOwed = NRECT();
     snapshot32.FreeTiles();
     snapshot8.FreeTiles();
     snapshot1.FreeTiles();
     const CMangaLayer* layer = GetActiveLayer();
-    if (!layer)
-        return;
-    const auto copy = [pool](auto& snapshot, const auto& pixels) {
-        if (pool)
-            snapshot.Assign(pixels, *pool);
-        else
-            snapshot.Assign(pixels);
-    };
-    switch (layer->kind) {
-    case TLayerKind::Bits32:
-        copy(snapshot32, layer->pixels32);
-        break;
-    case TLayerKind::Bits8:
-        copy(snapshot8, layer->pixels8);
-        break;
-    case TLayerKind::Bits1:
-        copy(snapshot1, layer->pixels1);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
+    m_snapshotWholeOwed = layer && layer->kind != TLayerKind::Vector;
 }
 
 void CMangaEngine::UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    if (m_snapshotWholeOwed)
+        return;
     SettleSnapshot();
     CopyToSnapshot(x, y, w, h);
 }
 
 void CMangaEngine::OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    if (m_snapshotWholeOwed)
+        return;
     const NRECT r(x, y, w, h);
     if (m_snapshotOwed != r)
         SettleSnapshot();
@@ -221,6 +205,25 @@ void CMangaEngine::OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void CMangaEngine::SettleSnapshot()
 {
+    if (m_snapshotWholeOwed) {
+        m_snapshotWholeOwed = false;
+        if (const CMangaLayer* layer = GetActiveLayer()) {
+            switch (layer->kind) {
+            case TLayerKind::Bits32:
+                snapshot32.Assign(layer->pixels32);
+                break;
+            case TLayerKind::Bits8:
+                snapshot8.Assign(layer->pixels8);
+                break;
+            case TLayerKind::Bits1:
+                snapshot1.Assign(layer->pixels1);
+                break;
+            case TLayerKind::Vector:
+                break;
+            }
+        }
+        return;
+    }
     if (m_snapshotOwed.IsNull())
         return;
     const NRECT r = m_snapshotOwed;

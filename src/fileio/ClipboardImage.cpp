@@ -288,18 +288,80 @@ bool PasteImageFromClipboard(CImage32* image32, CImage8* image8, CImage1* image1
     return false;
 }
 
-bool TakeClipboardPicture(void* owner, CImage32& image32, CImage8& image8, CImage1& image1, int32_t& depth)
+namespace {
+
+constexpr int kMsgUnsupportedColourMode = 2;
+constexpr int kMsgKeepOpacity = 5;
+
+// The user's side of taking the clipboard's picture: read(depth) reads it;
+// message 2 when it cannot, and for a 32-bit picture from elsewhere the
+// question whether its fourth byte is opacity: true when it must be made
+// opaque.
+template <class Read> bool TakeWithQuestions(void* owner, int32_t& depth, bool& makeOpaque, Read read)
 {
-    constexpr int kMsgUnsupportedColourMode = 2;
-    constexpr int kMsgKeepOpacity = 5;
-    if (!PasteImageFromClipboard(&image32, &image8, &image1, depth)) {
+    makeOpaque = false;
+    if (!read(depth)) {
         AppMessageBox(owner, GetMessageText(kMsgUnsupportedColourMode), kIconWarning, kButtonsOk);
         return false;
     }
     // Another program's fourth byte may mean nothing; the user says.
-    if (depth == 32 && !IsClipboardImageOurs()
-        && AppMessageBox(owner, GetMessageText(kMsgKeepOpacity), kIconInformation, kButtonsYesNo) != kResultYes)
+    makeOpaque = depth == 32 && !IsClipboardImageOurs()
+        && AppMessageBox(owner, GetMessageText(kMsgKeepOpacity), kIconInformation, kButtonsYesNo) != kResultYes;
+    return true;
+}
+
+} // namespace
+
+bool TakeClipboardPicture(void* owner, CImage32& image32, CImage8& image8, CImage1& image1, int32_t& depth)
+{
+    bool makeOpaque = false;
+    if (!TakeWithQuestions(owner, depth, makeOpaque,
+            [&](int32_t& d) { return PasteImageFromClipboard(&image32, &image8, &image1, d); }))
+        return false;
+    if (makeOpaque)
         image32.Operate(1, 0xff000000u);
+    return true;
+}
+
+bool TakeClipboardPage(void* owner, CImageTile32& image32, CImage8& image8, CImage1& image1, int32_t& depth)
+{
+    const auto read = [&](int32_t& d) {
+        const ClipboardBackend* clipboard = GetClipboardBackend();
+        if (!clipboard)
+            return false;
+        std::vector<uint8_t> bytes;
+        if (clipboard->Get(kClipboardBmpType, bytes)) {
+            CImage32 flat;
+            if (!ReadClipboardBmp(bytes.data(), bytes.size(), &flat, &image8, &image1, d))
+                return false;
+            if (d == 32) {
+                // The clipboard's bytes go first: with the flat picture and
+                // the tiles they would make three copies.
+                std::vector<uint8_t>().swap(bytes);
+                image32.Resize(flat.width, flat.height);
+                image32.CopyFromImage(flat);
+            }
+            return true;
+        }
+        if (!clipboard->Get(kClipboardPngType, bytes))
+            return false;
+        CPngDecoder decoder;
+        if (!decoder.OpenData(bytes.data(), bytes.size()))
+            return false;
+        d = 32;
+        return ReadPngImage32(decoder, &image32, nullptr);
+    };
+    bool makeOpaque = false;
+    if (!TakeWithQuestions(owner, depth, makeOpaque, read))
+        return false;
+    if (makeOpaque) {
+        // Absent tiles read as transparent black: opaque, they are black.
+        for (int32_t row = 0; row < image32.TilesDown(); ++row)
+            for (int32_t column = 0; column < image32.TilesAcross(); ++column)
+                if (image32.FindTile(column, row))
+                    image32.GetTile(column, row)->Operate(1, 0xff000000u);
+        image32.FillAbsentTiles(0xff000000u);
+    }
     return true;
 }
 

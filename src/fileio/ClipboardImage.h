@@ -82,6 +82,10 @@ bool ReadClipboardPng(const uint8_t* data, size_t size, CImage32* image32, int32
 // but Yes making it opaque. False when nothing was read. owner owns the
 // message boxes.
 bool TakeClipboardPicture(void* owner, CImage32& image32, CImage8& image8, CImage1& image1, int32_t& depth);
+// The same for a new page: a 32-bit image goes into the page's tiles, a
+// PNG decoded straight into them, so that the page never stands beside a
+// flat copy of itself.
+bool TakeClipboardPage(void* owner, CImageTile32& image32, CImage8& image8, CImage1& image1, int32_t& depth);
 
 bool IsClipboardImageAvailable();
 // True when the clipboard's record marks its image as copied here.

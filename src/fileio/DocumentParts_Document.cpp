@@ -320,7 +320,7 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
     }
     if (doc.GetLayerCount() == 0)
         doc.InsertLayer(0, TLayerKind::Bits32);
-    doc.SetActiveLayer(info.active.value_or(defaultActive), pool);
+    doc.SetActiveLayer(info.active.value_or(defaultActive));
     if (damage) {
         std::stable_sort(found.layers.begin(), found.layers.end(),
             [](const TDocumentDamage::Layer& a, const TDocumentDamage::Layer& b) { return a.position < b.position; });

@@ -36,7 +36,12 @@ struct GradationPage : CommandPage {
         Layer().pixels32.SetPixel(250, 150, 0xff102030u);
         doc.SnapshotActiveLayer();
     }
-    bool SnapshotMatchesLayer() const { return Pixels(doc.snapshot32) == Pixels(doc.GetActiveLayer()->pixels32); }
+    // Read as the next stroke reads it.
+    bool SnapshotMatchesLayer()
+    {
+        doc.SettleSnapshot();
+        return Pixels(doc.snapshot32) == Pixels(doc.GetActiveLayer()->pixels32);
+    }
 };
 
 TEST(EditGradation, OneUndoStepFromTheUnchangedLayer)

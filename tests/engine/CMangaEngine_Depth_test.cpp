@@ -43,6 +43,7 @@ TEST_F(DepthTest, EightBitTo1BitThresholdsAtHalf)
     EXPECT_FALSE(layer.pixels8.HasAnyTile());
     EXPECT_FALSE(doc.busy);
     // The pre-edit snapshot follows the new pixels.
+    doc.SettleSnapshot();
     EXPECT_EQ(doc.snapshot1.GetPixel(11, 10), 1);
 }
 

@@ -110,6 +110,7 @@ TEST_F(LayerListTest, CopyTakesANewIdAndNameButKeepsPixelsAndGroup)
     EXPECT_EQ(copy->group, 4);
     EXPECT_EQ(copy->kind, TLayerKind::Bits8);
     EXPECT_EQ(copy->pixels8.GetPixel(7, 9), 200);
+    doc.SettleSnapshot();
     EXPECT_EQ(doc.snapshot8.GetPixel(7, 9), 200);
 
     doc.Reset(20, 20);

@@ -137,12 +137,16 @@ TEST_F(CMangaEngineTest, OnlyTheSnapshotOfTheActiveKindHoldsTiles)
     doc.NewCanvas(300, 200, TLayerKind::Bits8);
     doc.GetActiveLayer()->pixels8.SetPixel(5, 5, 200);
     doc.SetActiveLayer(0);
+    // A newly active layer's snapshot is taken when a stroke first reads it.
+    EXPECT_EQ(doc.snapshot8.CountTiles(), 0);
+    doc.SettleSnapshot();
     EXPECT_EQ(doc.snapshot8.CountTiles(), 1);
 
     CMangaLayer& layer32 = *doc.InsertLayer(1, TLayerKind::Bits32);
     layer32.pixels32.SetPixel(250, 150, 0xff102030);
     layer32.pixels32.SetPixel(1, 1, 0x80ffffff);
     doc.SetActiveLayer(1);
+    doc.SettleSnapshot();
     EXPECT_EQ(doc.snapshot8.CountTiles(), 0);
     EXPECT_EQ(doc.snapshot1.CountTiles(), 0);
     EXPECT_EQ(doc.snapshot32.CountTiles(), 2);
@@ -152,6 +156,7 @@ TEST_F(CMangaEngineTest, OnlyTheSnapshotOfTheActiveKindHoldsTiles)
 TEST_F(CMangaEngineTest, UpdateSnapshotRectCopiesThePartOrTheWhole)
 {
     doc.NewCanvas(300, 200, TLayerKind::Bits32);
+    doc.SettleSnapshot();
     CMangaLayer& layer = *doc.GetActiveLayer();
     layer.pixels32.SetPixel(10, 10, 0xff0000ff);
     layer.pixels32.SetPixel(200, 100, 0xff00ff00);
@@ -174,6 +179,7 @@ TEST_F(CMangaEngineTest, SnapshotWithoutLayerOnlyEmptiesTheSnapshots)
     doc.NewCanvas(300, 200, TLayerKind::Bits32);
     doc.GetActiveLayer()->pixels32.SetPixel(1, 1, 0xff000000);
     doc.SnapshotActiveLayer();
+    doc.SettleSnapshot();
     ASSERT_EQ(doc.snapshot32.CountTiles(), 1);
     doc.layers.RemoveAt(0);
     ASSERT_EQ(doc.GetActiveLayer(), nullptr);
@@ -297,6 +303,7 @@ TEST_F(CMangaEngineTest, NewFromImageCopiesTheSource)
     EXPECT_EQ(doc.width, 300);
     EXPECT_EQ(doc.height, 140);
     EXPECT_TRUE(test::SamePixels(layer.pixels32, tiles));
+    doc.SettleSnapshot();
     EXPECT_TRUE(test::SamePixels(doc.snapshot32, tiles));
     EXPECT_TRUE(layer.IsHistogramOwed()) << "counted when first read";
     layer.SettleHistogram();
@@ -368,8 +375,10 @@ TEST_F(CMangaEngineTest, MemoryCountsAreSixtyFourBit)
     doc.SnapshotActiveLayer();
     // Two layer tiles, one tile in each of levels 1 to 3 (below them the
     // lone pixels have faded to nothing), the 1 x 1 view cache; the page
-    // adds the two snapshot tiles.
+    // adds the two snapshot tiles once a stroke has taken the snapshot.
     EXPECT_EQ(layer.GetMemorySize(), 2 * 65536 + 3 * 65536 + 4);
+    EXPECT_EQ(doc.GetMemoryUsage(), empty + layer.GetMemorySize());
+    doc.SettleSnapshot();
     EXPECT_EQ(doc.GetMemoryUsage(), empty + layer.GetMemorySize() + 2 * 65536);
 }
 

@@ -157,6 +157,36 @@ TEST_F(StrokeTransactionTest, CommitRecordsTheAreaAndUndoRedoGiveThePixelsBack)
     }
 }
 
+// A newly active layer's snapshot is owed whole (no copy of the layer is
+// held); an edit made before the next stroke (a filter, an undo) must still
+// be what that stroke takes back to, and the copy is made only then.
+TEST_F(StrokeTransactionTest, AnEditBeforeTheFirstStrokeIsWhatTheStrokeTakesBackTo)
+{
+    for (const PlaneCase& c : kPlanes) {
+        if (c.quickMask)
+            continue;
+        Start(c);
+        doc.SetActiveLayer(0);
+        EXPECT_EQ(doc.snapshot32.CountTiles() + doc.snapshot8.CountTiles() + doc.snapshot1.CountTiles(), 0) << c.name;
+        // The edit goes straight into the layer, as a filter's does.
+        NRECT edited;
+        TStrokePlane plane;
+        CMangaLayer& layer = *doc.GetActiveLayer();
+        plane.pixels32 = c.kind == TLayerKind::Bits32 ? &layer.pixels32 : nullptr;
+        plane.pixels8 = c.kind == TLayerKind::Bits8 ? &layer.pixels8 : nullptr;
+        plane.pixels1 = c.kind == TLayerKind::Bits1 ? &layer.pixels1 : nullptr;
+        Dab(plane, NRECT(3, 41, 11, 7), edited);
+        doc.UpdateSnapshotRect(edited.x, edited.y, edited.width, edited.height);
+        CStrokeTransaction t(doc, false);
+        const std::vector<uint32_t> before = Pixels(t.Plane());
+        const NRECT dabs(0, 38, 20, 15);
+        t.Draw([&](const TStrokePlane& p, NRECT& r) { return Dab(p, dabs, r); }, {});
+        ASSERT_NE(Pixels(t.Plane()), before) << c.name;
+        t.Abandon(dabs);
+        EXPECT_EQ(Pixels(t.Plane()), before) << c.name;
+    }
+}
+
 TEST_F(StrokeTransactionTest, PicksThePlaneAndTheSelectionThatLimitsIt)
 {
     doc.NewCanvas(kW, kH, TLayerKind::Bits32);

@@ -117,6 +117,9 @@ public:
                 Put(layer, x, y, 0x9C);
         layer.UpdateAllCaches();
         m_doc.SnapshotActiveLayer();
+        // Taken as a stroke's start takes it, so that the walks below see
+        // the snapshot's rectangles owed and settled, not the whole.
+        m_doc.SettleSnapshot();
         switch (c.kind) {
         case TLayerKind::Bits32:
             m_undo.PushPixels32(layer.pixels32, c.stroke, 0, "Brush (Pen)");

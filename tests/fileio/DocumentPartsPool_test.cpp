@@ -165,10 +165,15 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
             EXPECT_TRUE(DumpLayer(lb) == DumpLayer(la)) << "layer " << i;
             EXPECT_TRUE(DumpLayer(*c.GetLayer(i)) == DumpLayer(la)) << "layer " << i;
         }
+        // The open holds no copy of the active layer: the first stroke
+        // takes the snapshot, which is then the active layer's pixels.
+        EXPECT_EQ(a.snapshot32.CountTiles() + a.snapshot8.CountTiles() + a.snapshot1.CountTiles(), 0);
+        a.SettleSnapshot();
+        b.SettleSnapshot();
         EXPECT_EQ(DumpTiles(b.snapshot32) + DumpTiles(b.snapshot8) + DumpTiles(b.snapshot1),
             DumpTiles(a.snapshot32) + DumpTiles(a.snapshot8) + DumpTiles(a.snapshot1));
-        // The snapshot is the active layer's pixels, and every layer's
-        // caches are those the layer builds for itself in one go.
+        // Every layer's caches are those the layer builds for itself in one
+        // go.
         const CMangaLayer& active = *a.GetActiveLayer();
         const bool is32 = active.kind == TLayerKind::Bits32, is8 = active.kind == TLayerKind::Bits8;
         EXPECT_TRUE(DumpTiles(a.snapshot32) == (is32 ? DumpTiles(active.pixels32) : DumpTiles(a.snapshot32)));

@@ -19,6 +19,7 @@
 #include "app/NewPageOfSize.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
@@ -105,6 +106,44 @@ TEST_F(ClipboardRoadTest, AnotherProgramsImageOpensAsAPageAtTheClipboardResoluti
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "要保持不透明度吗？");
     SaveScreenshot(Shown(*window), "clipboard-new-page");
+}
+
+// A PNG from elsewhere goes straight into the new page's tiles; kept
+// opacity leaves its alpha, the other answer makes every pixel opaque, the
+// ones it left transparent (no tile) black.
+TEST_F(ClipboardRoadTest, AnotherProgramsPngOpensAsAPageWithTheOpacityTheUserChose)
+{
+    QImage picture(300, 140, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixel(271, 133, 0x80112233u);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    struct Case {
+        MessageResult answer;
+        uint32_t partly, empty;
+    } const cases[] = { { kResultYes, 0x80112233u, 0u }, { kResultNo, 0xff112233u, 0xff000000u } };
+    for (const Case& c : cases) {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+        boxes.asked.clear();
+        boxes.answer = c.answer;
+        Pick("FileNewClipItem", "FileItem");
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+        const CMangaEngine& page = *window->engine;
+        EXPECT_EQ(page.width, 300);
+        EXPECT_EQ(page.height, 140);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        const CImageTile32& pixels = page.GetActiveLayer()->pixels32;
+        EXPECT_EQ(pixels.GetPixel(271, 133), c.partly) << int(c.answer);
+        EXPECT_EQ(pixels.GetPixel(3, 2), c.empty) << int(c.answer);
+        EXPECT_EQ(pixels.GetPixel(299, 0), c.empty) << int(c.answer);
+    }
 }
 
 TEST_F(ClipboardRoadTest, CutEmptiesThePageAndPasteBringsTheStrokeBackInPlace)

@@ -16,6 +16,7 @@
 #include "platform_qt/CBitmapWindow.h"
 
 #include "app/MenuRoad.h"
+#include "support/WatchedProgress.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -247,32 +248,19 @@ TEST_F(FormSelectRangeTest, OkSelectsTheMarksCancelAndCloseKeepThem)
     EXPECT_FALSE(window->engine->rangeMask.HasAnyTile());
 }
 
-// A progress window that stops at its first report and tells whether it
-// was offered a stop button.
-class StoppingProgress : public ProgressWindow {
-public:
-    void StartRun() override { }
-    void SetCancelEnabled(bool enabled) override { cancellable = enabled; }
-    void ShowProgress() override { }
-    void HideProgress() override { }
-    bool IsProgressVisible() const override { return false; }
-    bool Report(TProgressInfo) override { return ++reports > 1; }
-    void PumpMessages() override { }
-    bool cancellable = false;
-    int reports = 0;
-};
-
 TEST_F(FormSelectRangeTest, AStoppedScanKeepsTheRowsMarked)
 {
     TMDIChild* window = RedAndWhitePage();
     ASSERT_NE(window, nullptr);
-    StoppingProgress progress;
+    // Stop pressed at the first report.
+    test::WatchedProgress progress;
+    progress.stopAt = 1;
     SetProgressWindow(&progress);
     ticks += 1000; // the first row's report is due
     Click(OnPreview(10, 20));
     SetProgressWindow(nullptr);
     EXPECT_TRUE(progress.cancellable);
-    EXPECT_EQ(progress.reports, 1);
+    EXPECT_EQ(progress.Reports(), 1);
     EXPECT_EQ(Mark(*window, 0, 0), 255);
     EXPECT_EQ(Mark(*window, 0, 1), 0);
     EXPECT_EQ(form->preview.GetPixel(0, 0), 255);

@@ -11,6 +11,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TLayerBlendMode.h"
 #include "image/CImageTile.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
@@ -23,6 +24,7 @@
 #include "support/AnsweringBoxes.h"
 #include "support/ScratchFolder.h"
 #include "support/TiffBuilder.h"
+#include "support/WatchedProgress.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -218,6 +220,58 @@ TEST_F(OpenImageTest, DamagedImageFilesOpenNothing)
         EXPECT_EQ(boxes.asked[0], GetMessageText(85) + "\n\n" + path);
         EXPECT_FALSE(main->recentFiles.Contains(path));
     }
+}
+
+// A picture that really codes its pixels (noise, not a run of zeros)
+// opens with its progress advancing row by row, and Stop ends the open with
+// no page, no message and no second read.
+TEST_F(OpenImageTest, APngOpensWithItsProgressAdvancingAndStopEndsIt)
+{
+    test::PngFixture noise;
+    noise.width = 700;
+    noise.height = 300;
+    uint32_t seed = 12345;
+    for (int y = 0; y < noise.height; ++y) {
+        std::vector<png_byte> row(size_t(noise.width) * 3);
+        for (png_byte& b : row)
+            b = png_byte((seed = seed * 1103515245u + 12345u) >> 23);
+        noise.rows.push_back(row);
+    }
+    SetTickSource([] {
+        static uint32_t now = 0;
+        return now += 1000;
+    });
+    for (const int stopAt : { 0, 4 }) {
+        // A file of its own each time: a second open of the first would ask
+        // whether to open it again.
+        const std::string path = scratch / ("noise" + std::to_string(stopAt) + ".png");
+        ASSERT_TRUE(noise.Write(path));
+        test::WatchedProgress progress;
+        progress.stopAt = stopAt;
+        SetProgressWindow(&progress);
+        boxes.asked.clear();
+        const int before = WindowCount();
+        const bool opened = OpenDocumentFile(*main, path, true, false);
+        SetProgressWindow(nullptr);
+        EXPECT_TRUE(progress.cancellable) << stopAt;
+        ASSERT_GE(progress.percents.size(), 4u) << stopAt;
+        EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end())) << stopAt;
+        EXPECT_LT(progress.percents.front(), progress.percents.back()) << stopAt;
+        EXPECT_EQ(boxes.asked, std::vector<std::string> {}) << stopAt;
+        if (stopAt == 0) {
+            EXPECT_TRUE(opened);
+            ASSERT_EQ(WindowCount(), before + 1);
+            const CMangaEngine& page = *ActiveDocumentWindow(*main)->engine;
+            EXPECT_EQ(page.width, 700);
+            EXPECT_EQ(page.height, 300);
+            EXPECT_GT(progress.percents.back(), 90.0);
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(WindowCount(), before);
+            EXPECT_EQ(progress.Reports(), stopAt);
+        }
+    }
+    SetTickSource(nullptr);
 }
 
 using Log = std::vector<std::string>;

@@ -174,6 +174,35 @@ TEST_F(PatternGroupTest, WhatGroupsAndToneSetsList)
     EXPECT_FALSE(std::filesystem::exists(tones + "thumb"));
 }
 
+// A tone of 16384 x 16384 in 48 KB would take 1 GB as the colour picture
+// the caches are made from: the list gives it its entry without pictures
+// and writes no cache for it, its neighbours keep theirs, and the tone
+// still pastes in its own depth, 1 bit a pixel.
+TEST_F(PatternGroupTest, APatternTooLargeForTheListsCostsOnlyItsOwnPictures)
+{
+    using namespace tone_writer;
+    const int32_t side = 16384;
+    const Bytes big = Ds2File("big", 0, { Ds2Bitmap(600, side, side, Bytes(size_t { side / 8 } * side, 0)) });
+    const std::string bigPath = folder.Put("pattern/--/big.ds2", std::string(big.begin(), big.end()));
+    ASSERT_LT(std::filesystem::file_size(bigPath), 2u << 20);
+    std::filesystem::copy_file(Data("ds2/tone.ds2"), group + "tone.ds2");
+    const std::vector<CTextureInfo> entries = LoadPatternGroupFiles(group);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].fileName, "big.ds2");
+    EXPECT_EQ(entries[0].thumbImage.width, 1);
+    EXPECT_EQ(entries[0].loopImage.width, 1);
+    EXPECT_FALSE(std::filesystem::exists(group + "thumb/big_ds2.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(group + "loop/big_ds2.bmp"));
+    EXPECT_EQ(entries[1].thumbImage.width, 50);
+    EXPECT_EQ(entries[1].loopImage.width, 256);
+
+    CImage1 bits;
+    CImage8 values;
+    EXPECT_EQ(LoadPatternNative(bigPath, bits, values, 600), 1);
+    EXPECT_EQ(bits.width, side);
+    EXPECT_EQ(bits.height, side);
+}
+
 TEST(PatternLibrary, NativeDepthByFileKind)
 {
     const ScratchFolder folder;
