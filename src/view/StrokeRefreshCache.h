@@ -3,10 +3,11 @@
 // stroke goes on: each refresh of the stroke copies it and blends only the
 // group and the layers above, so a refresh costs the same on a page of 3
 // layers and of 30. The composite is kept in square blocks on a grid
-// anchored at the document's top-left, each made in small cells when a
-// refresh first reaches them: a refresh composites of the layers below
-// little more than it would without the cache (a whole block is many times
-// a small pen's refresh), and most refreshes find every cell made. While
+// anchored at the document's top-left, made when a refresh first reaches
+// them; a refresh smaller than a block makes only the small cells of it
+// that it reaches, so it composites of the layers below little more than
+// it would without the cache (a whole block is many times a small pen's
+// refresh), and most refreshes find every cell made. While
 // the stroke waits for its next dab, whole blocks around it are made ahead.
 #include <algorithm>
 #include <cstdint>
@@ -142,9 +143,13 @@ bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const
             const int32_t x0 = std::max(bx * kBlockSide, area.x),
                           x1 = std::min((bx + 1) * kBlockSide, area.x + area.width);
             // Out to whole pixels of the level where the area was cut at
-            // the target's edge.
-            if (!MakePart(*block, bx, by, down(x0 - bx * kBlockSide), up(x1 - bx * kBlockSide),
-                    down(y0 - by * kBlockSide), up(y1 - by * kBlockSide), make))
+            // the target's edge. A refresh a block or more across makes
+            // whole blocks: a part's own cost then outweighs what cells
+            // would save.
+            const bool wide = std::max(area.width, area.height) >= kBlockSide;
+            if (!(wide ? MakePart(*block, bx, by, 0, kBlockSide, 0, kBlockSide, make)
+                       : MakePart(*block, bx, by, down(x0 - bx * kBlockSide), up(x1 - bx * kBlockSide),
+                           down(y0 - by * kBlockSide), up(y1 - by * kBlockSide), make)))
                 return false;
             strip[bx - bx0] = &block->image;
         }

@@ -50,7 +50,8 @@ struct Maker {
 };
 
 // Each case's refreshes in turn; the pixels made are the cells (16 x 16,
-// four to a block's side) they reach, each made once.
+// four to a block's side) they reach, each made once, or whole blocks for
+// a refresh as wide as a block.
 TEST(StrokeRefreshCache, RefreshesMakeOnlyTheCellsTheirBlocksLack)
 {
     constexpr int64_t kCell = 16 * 16;
@@ -68,6 +69,8 @@ TEST(StrokeRefreshCache, RefreshesMakeOnlyTheCellsTheirBlocksLack)
         { "down and right", { NRECT(55, 50, 12, 10), NRECT(59, 53, 12, 10), NRECT(63, 56, 12, 10) }, 1, 4 },
         { "back inside what is made", { NRECT(10, 10, 40, 30), NRECT(20, 15, 10, 8) }, 1, 12 },
         { "an L around a made cell", { NRECT(0, 0, 16, 16), NRECT(0, 0, 32, 32) }, 1, 4 },
+        // A refresh a block across makes its blocks whole.
+        { "a block wide", { NRECT(10, 5, 64, 8) }, 1, 32 },
         // 3200 %: one pixel of the level is larger than a cell.
         { "a unit of two cells", { NRECT(40, 6, 4, 4) }, 32, 4 },
     };
