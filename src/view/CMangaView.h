@@ -396,6 +396,8 @@ private:
     int32_t m_pointerY = 0;
     std::unique_ptr<TViewPreviewState> m_preview;
     std::unique_ptr<CStrokeRefreshCache> m_strokeCache;
+    // The direct display's part of a stroke-cache block, rendered apart.
+    CImage32 m_strokePiece;
     // The rectangle being redrawn is a stroke's.
     bool m_strokeRefresh = false;
     // Set while the stroke cache is warmed: blocks are made while it allows.

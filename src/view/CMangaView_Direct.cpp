@@ -162,8 +162,20 @@ bool CMangaView::DirectStrokeBelow(
     m_strokeCache->Use(key);
     const int32_t blockDoc = static_cast<int32_t>(docSide);
     const int32_t cut = split;
-    auto make = [&](CImage32& image, int32_t bx, int32_t by) {
-        RenderLayersAtLevel(image, bx * blockDoc, by * blockDoc, false, level, factor, false, false, 0, cut);
+    auto make = [&](CImage32& image, int32_t bx, int32_t by, const NRECT& part) {
+        if (part.width == side && part.height == side) {
+            RenderLayersAtLevel(image, bx * blockDoc, by * blockDoc, false, level, factor, false, false, 0, cut);
+            return true;
+        }
+        // A part is rendered on its own, its top-left a whole document
+        // pixel as the level's pixels are, and put into place.
+        CImage32& piece = m_strokePiece;
+        if (!piece.Resize(part.width, part.height))
+            return false;
+        RenderLayersAtLevel(piece, bx * blockDoc + Px(part.x / factor), by * blockDoc + Px(part.y / factor), false,
+            level, factor, false, false, 0, cut);
+        image.CopyRectAt(part.x, part.y, piece, 0, 0, part.width, part.height);
+        return true;
     };
     // The level image's pixels, which temp has unless only warming.
     const NRECT area(Px(ax), Px(ay), Px(I.width * factor), Px(I.height * factor));
@@ -171,7 +183,7 @@ bool CMangaView::DirectStrokeBelow(
         m_strokeCache->Warm(area, make, *m_strokeWarm);
         return false;
     }
-    return m_strokeCache->CopyTo(temp, 0, 0, area, make);
+    return m_strokeCache->CopyTo(temp, 0, 0, area, 1, make);
 }
 
 NRECT CMangaView::GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const

@@ -335,19 +335,30 @@ bool CMangaView::ClassicStrokeBelow(
     // Canvas pixels of the document origin; the block grid starts there.
     const int32_t gx = std::min(ox, 0), gy = std::min(oy, 0);
     const int32_t blockDoc = static_cast<int32_t>(docSide);
+    // Canvas pixels of one pixel of the level: the blocks are made in
+    // parts on that grid.
+    const double unitSide = step * zoom;
+    if (unitSide != std::floor(unitSide) || unitSide < 1 || side % static_cast<int32_t>(unitSide) != 0)
+        return false;
+    const int32_t unit = static_cast<int32_t>(unitSide);
     const int32_t cut = split;
-    auto make = [&](CImage32& image, int32_t bx, int32_t by) {
+    auto make = [&](CImage32& image, int32_t bx, int32_t by, const NRECT& part) {
         const int32_t cx = bx * side + gx, cy = by * side + gy;
         TLayerStackRect block;
-        block.x = bx * blockDoc;
-        block.y = by * blockDoc;
-        block.w = block.h = blockDoc;
-        block.zw = block.zh = side;
-        block.target.Set(0, 0, side, side);
+        block.x = bx * blockDoc + part.x / unit * step;
+        block.y = by * blockDoc + part.y / unit * step;
+        block.w = part.width / unit * step;
+        block.h = part.height / unit * step;
+        block.mx = part.x;
+        block.my = part.y;
+        block.zw = part.width;
+        block.zh = part.height;
+        block.target = part;
         block.cacheX = cx;
         block.cacheY = cy;
         FillCanvasBackground(*this, ox, oy, block.target, &image, cx, cy);
         ClassicLayers(*this, engine, ox, oy, &block, true, false, { .target = &image, .first = 0, .end = cut });
+        return true;
     };
     // Blocks off the canvas buffer would never be shown.
     NRECT shown;
@@ -357,7 +368,7 @@ bool CMangaView::ClassicStrokeBelow(
         m_strokeCache->Warm(area, make, *m_strokeWarm);
         return false;
     }
-    return m_strokeCache->CopyTo(*m_canvasBuffer, shown.x, shown.y, area, make);
+    return m_strokeCache->CopyTo(*m_canvasBuffer, shown.x, shown.y, area, unit, make);
 }
 
 bool CMangaView::ClassicStrokeBands(

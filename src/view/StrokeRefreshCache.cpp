@@ -51,4 +51,18 @@ void CStrokeRefreshCache::Use(const TStrokeCacheKey& key)
     m_keyed = true;
 }
 
+CStrokeRefreshCache::Block* CStrokeRefreshCache::Get(int32_t bx, int32_t by)
+{
+    std::unique_ptr<Block>& block = m_blocks[BlockId(bx, by)];
+    if (!block) {
+        auto made = std::make_unique<Block>();
+        if (!made->image.Resize(kBlockSide, kBlockSide)) {
+            m_blocks.erase(BlockId(bx, by));
+            return nullptr;
+        }
+        block = std::move(made);
+    }
+    return block.get();
+}
+
 } // namespace kiln

@@ -4,12 +4,16 @@
 // group and the layers above, so a refresh costs the same on a page of 3
 // layers and of 30. The composite is kept in square blocks on a grid
 // anchored at the document's top-left, made when a refresh first reaches
-// them (or made ahead, while the stroke waits for its next dab), so a
-// stroke pays only for the area it crosses.
+// them; a refresh smaller than a block makes only the small cells of it
+// that it reaches, so it composites of the layers below little more than
+// it would without the cache (a whole block is many times a small pen's
+// refresh), and most refreshes find every cell made. While
+// the stroke waits for its next dab, whole blocks around it are made ahead.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "image/CImage32.h"
@@ -69,19 +73,41 @@ public:
     int32_t BlockCount() const { return static_cast<int32_t>(m_blocks.size()); }
 
     // The composite under area (in composite pixels, the grid's origin at
-    // 0, 0) into target with area's top-left at (tx, ty); a block not made
-    // yet is made first by make(image, blockX, blockY) into a side x side
-    // image. False, target partly written, when a block cannot be had.
-    template <class Make> bool CopyTo(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, Make&& make);
+    // 0, 0) into target with area's top-left at (tx, ty). The cells of a
+    // block it lacks are made first by make(image, blockX, blockY, part)
+    // into part (block pixels) of the block's side x side image, false
+    // when it could not; a part's edges lie on multiples of unit, the
+    // pixels of one pixel of the level composited (a power of two). False,
+    // target partly written, when a block cannot be had.
+    template <class Make>
+    bool CopyTo(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, int32_t unit, Make&& make);
 
-    // Makes blocks under area not made yet, the nearest to its centre
-    // first, while more() allows another: the work a refresh would do
-    // later, done while the stroke waits. The count made.
+    // Makes the blocks under area not wholly made yet, the nearest to its
+    // centre first, while more() allows another: the work a refresh would
+    // do later, done while the stroke waits. The count made.
     template <class Make, class More> int32_t Warm(const NRECT& area, Make&& make, More&& more);
 
 private:
-    // A block of side x side made by make, or null when out of memory.
-    template <class Make> static std::unique_ptr<CImage32> MakeBlock(Make& make, int32_t bx, int32_t by);
+    // A block is made in cells of kCellSide on a side, a bit each in made:
+    // a small pen's refresh makes a cell or two, not a whole block many
+    // times its own size, yet most refreshes find every cell made.
+    static constexpr int32_t kCellSide = 16;
+    static constexpr int32_t kCells = kBlockSide / kCellSide;
+    static constexpr uint16_t kWhole = 0xffff;
+    static_assert(kCells * kCells == 16);
+    struct Block {
+        CImage32 image;
+        uint16_t made = 0;
+    };
+
+    // The block at (bx, by), added unmade when absent; null when out of
+    // memory.
+    Block* Get(int32_t bx, int32_t by);
+    // Makes what the block lacks of columns x0..x1, rows y0..y1; false when
+    // make could not.
+    template <class Make>
+    static bool MakePart(
+        Block& block, int32_t bx, int32_t by, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Make& make);
 
     static int64_t BlockId(int32_t bx, int32_t by)
     {
@@ -91,35 +117,44 @@ private:
 
     TStrokeCacheKey m_key;
     bool m_keyed = false;
-    std::unordered_map<int64_t, std::unique_ptr<CImage32>> m_blocks;
+    std::unordered_map<int64_t, std::unique_ptr<Block>> m_blocks;
 };
 
 template <class Make>
-bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, Make&& make)
+bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, int32_t unit, Make&& make)
 {
     if (area.width <= 0 || area.height <= 0)
         return true;
+    unit = std::clamp(unit, 1, kBlockSide);
     const int32_t bx0 = FloorDiv(area.x), by0 = FloorDiv(area.y);
     const int32_t bx1 = FloorDiv(area.x + area.width - 1), by1 = FloorDiv(area.y + area.height - 1);
     NRECT clip;
     clip.Intersect(NRECT(tx, ty, area.width, area.height), NRECT(0, 0, target.width, target.height));
+    auto down = [unit](int32_t v) { return v / unit * unit; };
+    auto up = [unit](int32_t v) { return std::min((v + unit - 1) / unit * unit, kBlockSide); };
     std::vector<const CImage32*> strip(static_cast<size_t>(bx1 - bx0 + 1));
     for (int32_t by = by0; by <= by1; ++by) {
+        const int32_t y0 = std::max(by * kBlockSide, area.y),
+                      y1 = std::min((by + 1) * kBlockSide, area.y + area.height);
         for (int32_t bx = bx0; bx <= bx1; ++bx) {
-            std::unique_ptr<CImage32>& block = m_blocks[BlockId(bx, by)];
-            if (!block) {
-                block = MakeBlock(make, bx, by);
-                if (!block) {
-                    m_blocks.erase(BlockId(bx, by));
-                    return false;
-                }
-            }
-            strip[bx - bx0] = block.get();
+            Block* block = Get(bx, by);
+            if (!block)
+                return false;
+            const int32_t x0 = std::max(bx * kBlockSide, area.x),
+                          x1 = std::min((bx + 1) * kBlockSide, area.x + area.width);
+            // Out to whole pixels of the level where the area was cut at
+            // the target's edge. A refresh a block or more across makes
+            // whole blocks: a part's own cost then outweighs what cells
+            // would save.
+            const bool wide = std::max(area.width, area.height) >= kBlockSide;
+            if (!(wide ? MakePart(*block, bx, by, 0, kBlockSide, 0, kBlockSide, make)
+                       : MakePart(*block, bx, by, down(x0 - bx * kBlockSide), up(x1 - bx * kBlockSide),
+                           down(y0 - by * kBlockSide), up(y1 - by * kBlockSide), make)))
+                return false;
+            strip[bx - bx0] = &block->image;
         }
         // The strip's rows across the target in turn, so the target is
         // written row after row rather than a block's column at a time.
-        const int32_t y0 = std::max(by * kBlockSide, area.y),
-                      y1 = std::min((by + 1) * kBlockSide, area.y + area.height);
         for (int32_t y = y0; y < y1; ++y) {
             const int32_t row = ty + y - area.y;
             if (row < clip.y || row >= clip.y + clip.height)
@@ -139,13 +174,43 @@ bool CStrokeRefreshCache::CopyTo(CImage32& target, int32_t tx, int32_t ty, const
     return true;
 }
 
-template <class Make> std::unique_ptr<CImage32> CStrokeRefreshCache::MakeBlock(Make& make, int32_t bx, int32_t by)
+template <class Make>
+bool CStrokeRefreshCache::MakePart(
+    Block& block, int32_t bx, int32_t by, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Make& make)
 {
-    auto image = std::make_unique<CImage32>();
-    if (!image->Resize(kBlockSide, kBlockSide))
-        return nullptr;
-    make(*image, bx, by);
-    return image;
+    if (block.made == kWhole || x0 >= x1 || y0 >= y1)
+        return true;
+    const int32_t cx0 = x0 / kCellSide, cx1 = (x1 + kCellSide - 1) / kCellSide;
+    const int32_t cy0 = y0 / kCellSide, cy1 = (y1 + kCellSide - 1) / kCellSide;
+    // A row of cells lacks a run of them (or, rarely, two runs, made as
+    // one with the cell between them); rows lacking the same run are made
+    // in one part.
+    auto lacking = [&](int32_t cy) {
+        int32_t from = kCells, to = 0;
+        for (int32_t cx = cx0; cx < cx1; ++cx)
+            if (!(block.made >> (cy * kCells + cx) & 1)) {
+                from = std::min(from, cx);
+                to = cx + 1;
+            }
+        return std::pair { from, to };
+    };
+    for (int32_t cy = cy0; cy < cy1;) {
+        const auto run = lacking(cy);
+        int32_t end = cy + 1;
+        while (end < cy1 && lacking(end) == run)
+            ++end;
+        if (run.first < run.second) {
+            if (!make(block.image, bx, by,
+                    NRECT(run.first * kCellSide, cy * kCellSide, (run.second - run.first) * kCellSide,
+                        (end - cy) * kCellSide)))
+                return false;
+            for (int32_t r = cy; r < end; ++r)
+                for (int32_t cx = run.first; cx < run.second; ++cx)
+                    block.made = static_cast<uint16_t>(block.made | 1u << (r * kCells + cx));
+        }
+        cy = end;
+    }
+    return true;
 }
 
 template <class Make, class More> int32_t CStrokeRefreshCache::Warm(const NRECT& area, Make&& make, More&& more)
@@ -162,11 +227,13 @@ template <class Make, class More> int32_t CStrokeRefreshCache::Warm(const NRECT&
     };
     std::vector<Missing> missing;
     for (int32_t by = by0; by <= by1; ++by)
-        for (int32_t bx = bx0; bx <= bx1; ++bx)
-            if (!m_blocks.contains(BlockId(bx, by))) {
+        for (int32_t bx = bx0; bx <= bx1; ++bx) {
+            const auto it = m_blocks.find(BlockId(bx, by));
+            if (it == m_blocks.end() || it->second->made != kWhole) {
                 const int64_t dx = 2 * int64_t { bx } - cx, dy = 2 * int64_t { by } - cy;
                 missing.push_back({ dx * dx + dy * dy, bx, by });
             }
+        }
     std::sort(missing.begin(), missing.end(), [](const Missing& a, const Missing& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.by != b.by ? a.by < b.by : a.bx < b.bx;
     });
@@ -174,10 +241,9 @@ template <class Make, class More> int32_t CStrokeRefreshCache::Warm(const NRECT&
     for (const Missing& m : missing) {
         if (!more())
             break;
-        std::unique_ptr<CImage32> block = MakeBlock(make, m.bx, m.by);
-        if (!block)
+        Block* block = Get(m.bx, m.by);
+        if (!block || !MakePart(*block, m.bx, m.by, 0, kBlockSide, 0, kBlockSide, make))
             break;
-        m_blocks[BlockId(m.bx, m.by)] = std::move(block);
         ++made;
     }
     return made;
