@@ -35,7 +35,9 @@ using namespace kiln;
 
 constexpr int64_t kLayerBytes = int64_t { inked_page::kWidth } * inked_page::kHeight * 4;
 
-struct Page {
+// A page with the view, undo store, tool state and edit context the bucket
+// reaches it through: one empty layer of the kind.
+struct NewPage {
     CMangaSystem system;
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument viewDocument { doc };
@@ -43,18 +45,26 @@ struct Page {
     CMangaUndo undo;
     CMangaControl tools;
     TEditContext context;
-    CImageTile32 pristine;
 
-    Page()
+    NewPage(int32_t width, int32_t height, TLayerKind kind)
     {
-        doc.NewCanvas(inked_page::kWidth, inked_page::kHeight, TLayerKind::Bits32);
-        inked_page::Draw(pristine);
+        doc.NewCanvas(width, height, kind);
         view.SetDocument(&viewDocument);
         view.SetViewSize(800, 600);
         context.view = &view;
         context.undo = &undo;
         context.control = &tools;
         tools.bucketThreshold = 16;
+    }
+};
+
+struct Page : NewPage {
+    CImageTile32 pristine;
+
+    Page()
+        : NewPage(inked_page::kWidth, inked_page::kHeight, TLayerKind::Bits32)
+    {
+        inked_page::Draw(pristine);
     }
     void Restore()
     {
@@ -85,31 +95,6 @@ void BM_Bucket(benchmark::State& state, int32_t sample)
 BENCHMARK_CAPTURE(BM_Bucket, rendered, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Bucket, layer, 1)->Unit(benchmark::kMillisecond);
 
-// A new empty page as File > New makes it: B4 at 600 dpi (6071 x 8598),
-// one empty layer of the depth given.
-struct NewPage {
-    CMangaSystem system;
-    CMangaEngine doc { nullptr, &system };
-    CEngineViewDocument viewDocument { doc };
-    CMangaView view;
-    CMangaUndo undo;
-    CMangaControl tools;
-    TEditContext context;
-
-    explicit NewPage(TLayerKind kind)
-    {
-        doc.NewCanvas(6071, 8598, kind);
-        doc.SnapshotActiveLayer();
-        view.SetDocument(&viewDocument);
-        view.SetViewSize(800, 600);
-        context.view = &view;
-        context.undo = &undo;
-        context.control = &tools;
-        tools.bucketThreshold = 16;
-        tools.bucketSource = 0;
-    }
-};
-
 long MinorFaults()
 {
     rusage usage {};
@@ -124,7 +109,8 @@ long MinorFaults()
 // Arguments: the layer's depth, and 0 for three fills of one new page (the
 // first paints every pixel, the later ones repaint them) or 1 for one fill
 // of each of three new pages (each paints an empty layer: what differs is
-// only what the process built before). Run each alone in its own process
+// only what the process built before). The pages are B4 at 600 dpi
+// (6071 x 8598) as File > New makes them. Run each alone in its own process
 // (--benchmark_filter=BM_BucketFirstAndLater/32/1) so that no earlier
 // benchmark has warmed what the first fill builds.
 void BM_BucketFirstAndLater(benchmark::State& state)
@@ -134,11 +120,16 @@ void BM_BucketFirstAndLater(benchmark::State& state)
     double ms[3] = {};
     long faults[3] = {};
     for (auto _ : state) {
-        auto page = std::make_unique<NewPage>(kind);
+        const auto newPage = [kind] {
+            auto page = std::make_unique<NewPage>(6071, 8598, kind);
+            page->doc.SnapshotActiveLayer();
+            return page;
+        };
+        auto page = newPage();
         uint32_t colour = 0xff203040u;
         for (int i = 0; i < 3; ++i) {
             if (freshPages && i > 0)
-                page = std::make_unique<NewPage>(kind);
+                page = newPage();
             const long faultsBefore = MinorFaults();
             const auto start = std::chrono::steady_clock::now();
             EditShapeBucket(page->context, 5, 5, colour, 0, nullptr);
