@@ -5,6 +5,8 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
 #include "filters/GaussianBlur.h"
 #include "filters/Mosaic.h"
 #include "filters/MotionBlur.h"
@@ -31,28 +33,38 @@ bool StoppableProgress(TProgressInfo info)
     return false;
 }
 
-// The kernel works on a copy, so that a run the user stops leaves the
-// layer as it was and records nothing; only a finished run is recorded and
-// takes the copy's tiles.
+// The layer's before-state is taken first, as its undo record, and the
+// kernel then works on the layer itself, so a big layer is never held twice
+// over. A run the user stops gets its pixels back from the record, which
+// never entered the history: the layer is as it was and the history keeps
+// every step it had, undone ones too. Only a finished run is recorded.
 template <class Tiles>
 void RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
     const std::function<void(TFilterScope&, Tiles&)>& kernel)
 {
     if (!kernel)
         return;
-    Tiles result;
-    if (scope.pool)
-        result.Assign(pixels, *scope.pool);
-    else
-        result.Assign(pixels);
+    CMangaEngine& document = *context.Engine();
+    const CMangaLayer& layer = *document.GetActiveLayer();
+    // Without an undo store a stop still needs the before-state.
+    CMangaUndo scratch;
+    CMangaUndo& undo = context.undo ? *context.undo : scratch;
+    const NRECT area = scope.area;
+    std::unique_ptr<TUndoData> held = undo.HoldPixels(pixels, area, document.GetActiveLayerIndex(), run.caption);
     g_stopped = false;
-    kernel(scope, result);
-    if (g_stopped)
+    kernel(scope, pixels);
+    if (g_stopped) {
+        if (held)
+            CMangaUndo::PutBackHeld(*held, pixels);
+        // A repaint while the run pumped messages may have shown part of
+        // it; the page itself is unchanged.
+        document.AddDirtyRect(area.x + layer.prop.ofsx, area.y + layer.prop.ofsy, area.width, area.height);
         return;
+    }
     // From here on the run goes to its end.
     DisableProgressCancel();
-    EditFilterBegin(context, run.caption);
-    pixels.Swap(result);
+    if (context.undo)
+        context.undo->CommitHeld(std::move(held));
     EditFilterEnd(context);
 }
 

@@ -79,22 +79,29 @@ int32_t CEditFrame::SelectionIndex() const
     return m_document->selections.objects.GetCurrentIndex();
 }
 
-NRECT CEditFrame::FillMask(uint32_t colour, const CImageTile8& mask, const std::string& caption)
+NRECT CEditFrame::FillMask(
+    uint32_t colour, const CImageTile8& mask, const std::string& caption, ProgressCallback progress)
 {
     NRECT changed;
+    bool stopped = false;
+    const TFillProgress run { progress, &stopped };
     switch (m_layer->kind) {
     case TLayerKind::Bits32:
-        changed = EditFillMaskLayer32(colour, mask, *m_document, *m_undo, caption);
+        changed = EditFillMaskLayer32(colour, mask, *m_document, *m_undo, caption, run);
         break;
     case TLayerKind::Bits8:
-        changed = EditFillMaskLayer8(colour, mask, *m_document, *m_undo, caption);
+        changed = EditFillMaskLayer8(colour, mask, *m_document, *m_undo, caption, run);
         break;
     case TLayerKind::Bits1:
-        changed = EditFillMaskLayer1(colour, mask, *m_document, *m_undo, caption);
+        changed = EditFillMaskLayer1(colour, mask, *m_document, *m_undo, caption, run);
         break;
     case TLayerKind::Vector:
         return NRECT();
     }
+    if (stopped)
+        return NRECT();
+    if (progress)
+        DisableProgressCancel();
     // Also for a mask that painted nothing: the page still counts as
     // modified, as after any command that ran.
     EditRefreshLayerRect(*m_document, *m_layer, changed.x, changed.y, changed.width, changed.height);

@@ -4,6 +4,7 @@
 
 #include "engine/fwd.h"
 #include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -65,7 +66,11 @@ public:
     // the undo entry and writes through the selection), then the layer's
     // refresh over the rectangle it returns. The null rectangle for a
     // vector layer, which is left alone.
-    NRECT FillMask(uint32_t colour, const CImageTile8& mask, const std::string& caption);
+    // With a progress callback the write can be stopped (EditFillMask.h):
+    // the layer is then as it was, nothing is recorded or refreshed, and
+    // the null rectangle comes back.
+    NRECT FillMask(
+        uint32_t colour, const CImageTile8& mask, const std::string& caption, ProgressCallback progress = nullptr);
     // The vector branch of the shape, bucket and stroke-object commands: a
     // new object at the layer's insert position, its undo entry, and the
     // name "<vectorCount + 1> <text of message nameMessage>" with the

@@ -1,15 +1,19 @@
 #include "commands/EditFillMask.h"
 
+#include <algorithm>
+
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
 #include "image/CHalftoneData.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "util/PixelTypes.h"
+#include "util/Progress.h"
 
 namespace kiln {
 
@@ -84,24 +88,58 @@ Tiles* PlanAndRecord(const TFillDepth<Tiles, Info>& depth, const CImageTile8& ma
     return &tiles;
 }
 
-// The whole fill of one depth: the masked blit with a selection, the plain
-// one without, then the tiles left empty freed. makeInfo gives the blit
-// record for the layer.
+// The masked blit with a selection, the plain one without, over the rows
+// top .. top + rows - 1 of the plan's bounds.
+template <class Tiles, class Info>
+void BlitRows(const TFillDepth<Tiles, Info>& depth, const Info& info, const TFillPlan& plan, const CImageTile8& mask,
+    Tiles& tiles, int32_t top, int32_t rows)
+{
+    const NRECT& b = plan.bounds;
+    const int32_t destY = plan.DestY() + (top - b.y);
+    if (plan.selection)
+        tiles.BltMask8Selected(info, plan.DestX(), destY, mask, b.x, top, b.width, rows, *plan.selection);
+    else
+        (tiles.*depth.plain)(info, plan.DestX(), destY, mask, b.x, top, b.width, rows);
+}
+
+// The whole fill of one depth, then the tiles left empty freed. makeInfo
+// gives the blit record for the layer. A run with a callback holds the undo
+// entry while it writes band by band, so that a stop can put the layer back.
 template <class Tiles, class Info, class MakeInfo>
 NRECT FillLayer(const TFillDepth<Tiles, Info>& depth, MakeInfo makeInfo, const CImageTile8& mask,
-    CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+    CMangaEngine& document, CMangaUndo& undo, const std::string& caption, TFillProgress run)
 {
     TFillPlan plan;
-    Tiles* tiles = PlanAndRecord(depth, mask, document, undo, caption, plan);
-    if (!tiles || plan.bounds.IsNull())
+    if (!run.progress) {
+        Tiles* tiles = PlanAndRecord(depth, mask, document, undo, caption, plan);
+        if (!tiles || plan.bounds.IsNull())
+            return plan.changed;
+        BlitRows(depth, makeInfo(*plan.layer), plan, mask, *tiles, plan.bounds.y, plan.bounds.height);
+        tiles->FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), plan.bounds.width, plan.bounds.height);
         return plan.changed;
-    const Info info = makeInfo(*plan.layer);
+    }
+    if (!PlanFill(mask, document, depth.kind, plan))
+        return plan.changed;
+    Tiles& tiles = plan.layer->*depth.pixels;
+    std::unique_ptr<TUndoData> held = undo.HoldPixels(tiles, plan.changed, plan.index, caption);
     const NRECT& b = plan.bounds;
-    if (plan.selection)
-        tiles->BltMask8Selected(info, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height, *plan.selection);
-    else
-        (tiles->*depth.plain)(info, plan.DestX(), plan.DestY(), mask, b.x, b.y, b.width, b.height);
-    tiles->FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), b.width, b.height);
+    if (!b.IsNull()) {
+        const Info info = makeInfo(*plan.layer);
+        // Bands of whole tile rows of the mask.
+        constexpr int32_t kBand = 128;
+        for (int32_t top = b.y; top < b.y + b.height; top += kBand) {
+            BlitRows(depth, info, plan, mask, tiles, top, std::min(kBand, b.y + b.height - top));
+            if (!ReportProgress(run.progress, top + kBand - b.y, b.height)) {
+                if (held)
+                    CMangaUndo::PutBackHeld(*held, tiles);
+                if (run.stopped)
+                    *run.stopped = true;
+                return NRECT();
+            }
+        }
+        tiles.FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), b.width, b.height);
+    }
+    undo.CommitHeld(std::move(held));
     return plan.changed;
 }
 
@@ -124,8 +162,8 @@ bool IsDarkColour(uint32_t colour)
     return PixelLuminance(&colour) < 128;
 }
 
-NRECT EditFillMaskLayer32(
-    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+NRECT EditFillMaskLayer32(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
+    const std::string& caption, TFillProgress run)
 {
     const auto makeInfo = [colour](const CMangaLayer& layer) {
         TBltInfo32 info;
@@ -134,11 +172,11 @@ NRECT EditFillMaskLayer32(
         info.paintColor = colour;
         return info;
     };
-    return FillLayer(kDepth32, makeInfo, mask, document, undo, caption);
+    return FillLayer(kDepth32, makeInfo, mask, document, undo, caption, run);
 }
 
-NRECT EditFillMaskLayer8(
-    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+NRECT EditFillMaskLayer8(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
+    const std::string& caption, TFillProgress run)
 {
     const auto makeInfo = [colour](const CMangaLayer&) {
         TBltInfo8 info;
@@ -146,14 +184,14 @@ NRECT EditFillMaskLayer8(
         info.paintValue = InkValueOf(colour);
         return info;
     };
-    return FillLayer(kDepth8, makeInfo, mask, document, undo, caption);
+    return FillLayer(kDepth8, makeInfo, mask, document, undo, caption, run);
 }
 
-NRECT EditFillMaskLayer1(
-    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption)
+NRECT EditFillMaskLayer1(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
+    const std::string& caption, TFillProgress run)
 {
     return FillLayer(
-        kDepth1, [colour](const CMangaLayer&) { return BitOpFor(colour); }, mask, document, undo, caption);
+        kDepth1, [colour](const CMangaLayer&) { return BitOpFor(colour); }, mask, document, undo, caption, run);
 }
 
 NRECT EditFillMaskLayer1Halftone(uint32_t colour, const CImageTile8& mask, int32_t lines, int32_t dpi,

@@ -4,6 +4,7 @@
 
 #include "engine/fwd.h"
 #include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -24,12 +25,21 @@ class CMangaUndo;
 // 255 - (R + G + B) / 3; 1 bit sets the bits where the coverage (and the
 // selection) reach 128 when the colour is dark (luminance below 128) and
 // clears them otherwise.
-NRECT EditFillMaskLayer32(
-    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
-NRECT EditFillMaskLayer8(
-    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
-NRECT EditFillMaskLayer1(
-    uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
+//
+// With a progress callback the write goes band by band of tile rows and
+// reports after each; a callback that answers false stops it: the layer
+// gets its pixels back from the undo entry, which is not recorded, stopped
+// is set and the null rectangle comes back.
+struct TFillProgress {
+    ProgressCallback progress = nullptr;
+    bool* stopped = nullptr;
+};
+NRECT EditFillMaskLayer32(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
+    const std::string& caption, TFillProgress run = {});
+NRECT EditFillMaskLayer8(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
+    const std::string& caption, TFillProgress run = {});
+NRECT EditFillMaskLayer1(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
+    const std::string& caption, TFillProgress run = {});
 // The 1-bit write through a halftone screen of `lines` lines per inch at
 // `dpi` instead of the threshold: the screened coverage gives the bits.
 NRECT EditFillMaskLayer1Halftone(uint32_t colour, const CImageTile8& mask, int32_t lines, int32_t dpi,

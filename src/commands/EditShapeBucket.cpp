@@ -89,12 +89,12 @@ void FillRaster(CEditFrame& frame, const CMangaControl& tools, int32_t x, int32_
     bool done = GrowRegion(frame, mask, x, y, tools.bucketSource, tools.bucketThreshold, limit, progress);
     if (done && extend > 0)
         done = DilateMask8(mask, extend, progress);
-    DisableProgressCancel();
     if (!done)
         return;
     if (tools.bucketAA)
         SmoothMaskEdges(mask, mask.GetTileBounds());
-    frame.FillMask(colour, mask, "Fill (Bucket)");
+    // The paint can be stopped too, until the layer is refreshed.
+    frame.FillMask(colour, mask, "Fill (Bucket)", progress);
 }
 
 void AddPolygon(CEditFrame& frame, const CMangaControl& tools, int32_t x, int32_t y, uint32_t colour,

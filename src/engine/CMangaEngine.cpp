@@ -36,8 +36,6 @@ CMangaEngine::CMangaEngine(CMangaAlign* align_, CMangaSystem* system_)
 CMangaEngine::~CMangaEngine()
 {
     ClearOverlay();
-    compositeRows.reset();
-    compositeMarkedRows.reset();
     ClearSidePages();
     ClearLists();
 }
@@ -57,9 +55,8 @@ void CMangaEngine::SetCanvasSize(int32_t newWidth, int32_t newHeight)
     height = newHeight;
     ClearOverlay();
     compositeTiles.Resize(width, height);
-    compositeRowCount = height;
-    compositeRows = std::make_unique<std::unique_ptr<uint32_t[]>[]>(height);
-    compositeMarkedRows = std::make_unique<std::unique_ptr<uint32_t[]>[]>(height);
+    compositeRows.Reset(width, height);
+    compositeMarkedRows.Reset(width, height);
     strokeMask.Resize(width, height);
     canvasMask.Resize(width, height);
     strokeImage.Resize(width, height);

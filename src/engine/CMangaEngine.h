@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CMangaCore.h"
+#include "engine/CompositeRows.h"
 #include "engine/TCompositeOption.h"
 #include "engine/TLayerKind.h"
 #include "image/class_array.h"
@@ -28,7 +29,7 @@ class CTaskPool;
 // Invariants kept by every operation: at least one selection exists once
 // the page was created; with layers there is an active, flagged layer whose
 // snapshot of its kind holds its pixels before the current edit;
-// compositeRowCount equals height. Capacity limits answer null or false.
+// the composite rows are height rows. Capacity limits answer null or false.
 //
 // Sources by concern: CMangaEngine.cpp (construction, page creation, canvas
 // size), CMangaEngine_Layers.cpp (new layers, active layer, snapshots),
@@ -260,11 +261,10 @@ public:
     class_array2<CMangaSelect, kMaxSelections> selections;
     NRECT dirtyRect;
     CImageTile32 compositeTiles;
-    // Composited rows, filled lazily; compositeRowCount entries, null
-    // where not yet filled. Rows with the selection marked are kept apart.
-    std::unique_ptr<std::unique_ptr<uint32_t[]>[]> compositeRows;
-    std::unique_ptr<std::unique_ptr<uint32_t[]>[]> compositeMarkedRows;
-    int32_t compositeRowCount = 0;
+    // Composited rows, filled lazily. Rows with the selection marked are
+    // kept apart.
+    CCompositeRows compositeRows;
+    CCompositeRows compositeMarkedRows;
     std::array<std::unique_ptr<COverlayImage>, kMaxSidePages> sidePages;
     int32_t sidePageCount = 0;
 

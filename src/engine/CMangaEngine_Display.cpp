@@ -83,10 +83,8 @@ void CMangaEngine::ClearSidePages()
 
 void CMangaEngine::ClearOverlay()
 {
-    for (auto* rows : { &compositeRows, &compositeMarkedRows }) {
-        for (int32_t i = 0; *rows && i < compositeRowCount; ++i)
-            (*rows)[i].reset();
-    }
+    compositeRows.Clear();
+    compositeMarkedRows.Clear();
     compositeTiles.FreeTiles();
 }
 

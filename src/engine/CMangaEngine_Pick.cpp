@@ -203,18 +203,16 @@ uint32_t CMangaEngine::GetCompositePixel(int32_t x, int32_t y)
 
 const uint32_t* CMangaEngine::GetCompositeRow(int32_t y, bool markSelection)
 {
-    if (y < 0 || y >= height || y >= compositeRowCount)
+    if (y < 0 || y >= height || y >= compositeRows.Height())
         return nullptr;
-    auto& rows = markSelection ? compositeMarkedRows : compositeRows;
-    if (!rows)
-        return nullptr;
-    if (rows[y])
-        return rows[y].get();
+    CCompositeRows& rows = markSelection ? compositeMarkedRows : compositeRows;
+    if (const uint32_t* row = rows.Row(y))
+        return row;
     const CMangaSelect* selection = GetActiveSelection();
     if (markSelection && !selection)
         return nullptr;
     const int32_t band = y / kRowCacheBand, top = band * kRowCacheBand;
-    CImage32 image(width, kRowCacheBand);
+    CImage32& image = rows.Band(kRowCacheBand);
     if (image.width != width)
         return nullptr;
     CompositeBand(image, CacheOption(), band, 0);
@@ -226,13 +224,15 @@ const uint32_t* CMangaEngine::GetCompositeRow(int32_t y, bool markSelection)
     }
     const int32_t last = std::min(height, top + kRowCacheBand);
     for (int32_t cy = top; cy < last; ++cy) {
-        if (rows[cy])
+        if (rows.Row(cy))
             continue;
-        rows[cy] = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width));
-        std::memcpy(rows[cy].get(), image.Data() + static_cast<size_t>(cy - top) * width,
-            sizeof(uint32_t) * static_cast<size_t>(width));
+        uint32_t* row = rows.FillRow(cy);
+        if (!row)
+            return nullptr;
+        std::memcpy(
+            row, image.Data() + static_cast<size_t>(cy - top) * width, sizeof(uint32_t) * static_cast<size_t>(width));
     }
-    return rows[y].get();
+    return rows.Row(y);
 }
 
 } // namespace kiln

@@ -57,6 +57,90 @@ void CMangaUndo::PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_
     Commit();
 }
 
+namespace {
+
+template <class Tiles>
+std::unique_ptr<TUndoData> HoldTileRect(const Tiles& tiles, const NRECT& rect, int32_t layer, std::string&& caption,
+    TUndoKind kind, int32_t method, int64_t limit, std::unique_ptr<Tiles> TUndoData::*plain,
+    std::unique_ptr<CTilePacker<Tiles>> TUndoData::*packer)
+{
+    if (rect.IsNull())
+        return nullptr;
+    auto held = std::make_unique<TUndoData>();
+    held->kind = kind;
+    held->caption = std::move(caption);
+    held->rect = rect;
+    held->number1 = layer;
+    KeepTileRect(tiles, rect, method, limit, (*held).*plain, (*held).*packer);
+    return held;
+}
+
+template <class Tiles>
+void PutBackHeldTiles(
+    std::unique_ptr<Tiles>& plain, std::unique_ptr<CTilePacker<Tiles>>& packer, const NRECT& rect, Tiles& tiles)
+{
+    if (plain)
+        PutBackTwinTiles(tiles, *plain, rect);
+    else if (packer)
+        packer->Unpack(tiles);
+    plain.reset();
+    packer.reset();
+}
+
+} // namespace
+
+std::unique_ptr<TUndoData> CMangaUndo::HoldPixels(
+    const CImageTile32& tiles, const NRECT& rect, int32_t layer, std::string caption) const
+{
+    return HoldTileRect(tiles, rect, layer, std::move(caption), TUndoKind::UndoPixels32, m_method, m_plainRecordLimit,
+        &TUndoData::tiles32, &TUndoData::packer32);
+}
+
+std::unique_ptr<TUndoData> CMangaUndo::HoldPixels(
+    const CImageTile8& tiles, const NRECT& rect, int32_t layer, std::string caption) const
+{
+    return HoldTileRect(tiles, rect, layer, std::move(caption), TUndoKind::UndoPixels8, m_method, m_plainRecordLimit,
+        &TUndoData::tiles8, &TUndoData::packer8);
+}
+
+std::unique_ptr<TUndoData> CMangaUndo::HoldPixels(
+    const CImageTile1& tiles, const NRECT& rect, int32_t layer, std::string caption) const
+{
+    return HoldTileRect(tiles, rect, layer, std::move(caption), TUndoKind::UndoPixels1, m_method, m_plainRecordLimit,
+        &TUndoData::tiles1, &TUndoData::packer1);
+}
+
+void CMangaUndo::CommitHeld(std::unique_ptr<TUndoData> held)
+{
+    if (!held)
+        return;
+    TUndoData& record = BeginRecord(held->kind, std::move(held->caption));
+    record.rect = held->rect;
+    record.number1 = held->number1;
+    record.tiles32 = std::move(held->tiles32);
+    record.tiles8 = std::move(held->tiles8);
+    record.tiles1 = std::move(held->tiles1);
+    record.packer32 = std::move(held->packer32);
+    record.packer8 = std::move(held->packer8);
+    record.packer1 = std::move(held->packer1);
+    Commit();
+}
+
+void CMangaUndo::PutBackHeld(TUndoData& held, CImageTile32& tiles)
+{
+    PutBackHeldTiles(held.tiles32, held.packer32, held.rect, tiles);
+}
+
+void CMangaUndo::PutBackHeld(TUndoData& held, CImageTile8& tiles)
+{
+    PutBackHeldTiles(held.tiles8, held.packer8, held.rect, tiles);
+}
+
+void CMangaUndo::PutBackHeld(TUndoData& held, CImageTile1& tiles)
+{
+    PutBackHeldTiles(held.tiles1, held.packer1, held.rect, tiles);
+}
+
 void CMangaUndo::PushSelection(
     const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state, std::string caption)
 {

@@ -185,5 +185,46 @@ TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
         }
 }
 
+// The before-state a run holds is the record a finished run leaves, kept
+// plain or packed by the record limit: a stopped run gets every pixel back
+// from it and leaves the history as it was, its undone step still there to
+// redo; a finished one undoes to the same pixels.
+TEST(ApplyFilter, AStoppedRunKeepsTheHistoryAndAFinishedOneUndoesExactly)
+{
+    const SteppedClock clock;
+    for (const int64_t plainLimit : { CMangaUndo::kPlainRecordLimit, int64_t { 0 } }) {
+        CommandPage page(300, 200, TLayerKind::Bits32);
+        page.undo.SetPlainRecordLimit(plainLimit);
+        DrawBar(page.Layer());
+        // Half-transparent pixels in a second tile, beside the bar's.
+        for (int32_t x = 130; x < 170; ++x)
+            page.Layer().pixels32.SetPixel(x, 60, 0x80ff2010);
+        ApplyGaussianBlur(page.context, 2.0);
+        const std::vector<uint32_t> blurred = LayerPixels(page.Layer());
+        ApplyMosaic(page.context, 6, 4, 0);
+        const std::vector<uint32_t> mosaic = LayerPixels(page.Layer());
+        Undo(page);
+        ASSERT_EQ(LayerPixels(page.Layer()), blurred) << plainLimit;
+
+        StoppingWindow window(1);
+        SetProgressWindow(&window);
+        ApplyMotionBlur(page.context, 5.0, 0.3);
+        SetProgressWindow(nullptr);
+        ASSERT_GT(window.reports, 1) << "the run was stopped";
+        EXPECT_EQ(LayerPixels(page.Layer()), blurred) << plainLimit;
+        EXPECT_EQ(page.undo.GetCount(), 2) << plainLimit;
+        ASSERT_TRUE(page.undo.CanRedo()) << plainLimit;
+        EXPECT_EQ(page.undo.PeekRedo()->caption, "Filter (Mosaic)");
+        SilentUndoDisplay display;
+        ExecuteUndoRedo(1, page.doc, page.undo, display);
+        EXPECT_EQ(LayerPixels(page.Layer()), mosaic) << plainLimit;
+
+        ApplyMotionBlur(page.context, 5.0, 0.3);
+        EXPECT_NE(LayerPixels(page.Layer()), mosaic);
+        Undo(page);
+        EXPECT_EQ(LayerPixels(page.Layer()), mosaic) << plainLimit;
+    }
+}
+
 } // namespace
 } // namespace kiln

@@ -222,6 +222,38 @@ TEST_F(BucketTest, ACancelLeavesLayerAndUndoListAlone)
     EXPECT_EQ(page->undo.GetCount(), 1);
 }
 
+// Stops at the first report of the paint (kind 0, with no widening).
+bool StopPainting(TProgressInfo info)
+{
+    return info.kind != 0;
+}
+
+// The paint reports band by band and can be stopped too, at every depth:
+// every pixel and tile as before, no step, the page unchanged.
+TEST_F(BucketTest, AStopWhilePaintingLeavesEveryDepthAsItWas)
+{
+    for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1 }) {
+        Page(300, 1200, kind);
+        for (int32_t y = 100; y < 150; ++y)
+            for (int32_t x = 130; x < 170; ++x)
+                PutLayerPixel(page->Layer(), x, y, kind == TLayerKind::Bits32 ? 0x80102030u : 1);
+        const std::vector<uint32_t> before = LayerPixels(page->Layer());
+        const int32_t tiles = ContentCount(page->Layer());
+        Click(20, 20, 0, &StopPainting);
+        EXPECT_EQ(LayerPixels(page->Layer()), before) << int(kind);
+        EXPECT_EQ(ContentCount(page->Layer()), tiles) << int(kind);
+        EXPECT_EQ(page->undo.GetCount(), 0) << int(kind);
+        EXPECT_FALSE(page->doc.modified) << int(kind);
+
+        Click(20, 20, 0, [](TProgressInfo) { return true; });
+        ASSERT_EQ(page->undo.GetCount(), 1) << int(kind);
+        EXPECT_NE(LayerPixel(page->Layer(), 20, 1100), 0u) << int(kind) << " painted to the bottom";
+        SilentUndoDisplay display;
+        ExecuteUndoRedo(0, page->doc, page->undo, display);
+        EXPECT_EQ(LayerPixels(page->Layer()), before) << int(kind);
+    }
+}
+
 TEST_F(BucketTest, RefusalsLeaveNoBusyFlagAndNoOpenBracket)
 {
     enum class Block { Busy, Hidden, Locked, Black, OutsideSelection };

@@ -94,7 +94,7 @@ TEST_F(CMangaEngineTest, NewCanvasMakesOneActiveLayerNamedByItsId)
     // The thumbnail fits the 50-pixel box of the settings.
     EXPECT_EQ(layer.thumbnailMask.width, 50);
     EXPECT_EQ(layer.thumbnailMask.height, 37);
-    EXPECT_EQ(doc.compositeRowCount, 600);
+    EXPECT_EQ(doc.compositeRows.Height(), 600);
 
     doc.NewCanvas(800, 600, TLayerKind::Bits8);
     EXPECT_EQ(doc.GetLayerCount(), 1);
@@ -286,10 +286,11 @@ TEST_F(CMangaEngineTest, SidePagesStopAtEight)
 TEST_F(CMangaEngineTest, ClearOverlayEmptiesBothCompositeCaches)
 {
     doc.Reset(300, 200);
-    doc.compositeRows[5] = std::make_unique<uint32_t[]>(300);
+    doc.compositeRows.FillRow(5)[299] = 0xff102030;
+    ASSERT_NE(doc.compositeRows.Row(5), nullptr);
     doc.compositeTiles.SetPixel(1, 1, 0xffffffff);
     doc.ClearOverlay();
-    EXPECT_EQ(doc.compositeRows[5], nullptr);
+    EXPECT_EQ(doc.compositeRows.Row(5), nullptr);
     EXPECT_EQ(doc.compositeTiles.CountTiles(), 0);
 }
 

@@ -127,6 +127,10 @@ void TFormToolbar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PlaceFrame();
+    // A window manager may give the panel another size than it asked for:
+    // the buttons are drawn over the whole new face, not the old one only.
+    if (backBuffer)
+        backBuffer->Resize(width(), height());
     Redraw();
 }
 
