@@ -5,6 +5,7 @@
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/WindowCalls.h"
+#include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -151,7 +153,19 @@ TEST_F(MenuKeysTest, EachMenuKeyRunsItsCommandOncePerPressWhereverTheFocusWas)
     };
     const auto selectAll = [this] { Pick("SelectAllItem", "SelectItem"); };
     const auto nothing = [] {};
+    // File > New opens its dialog, whose OK a hand clicks once it shows.
+    int pagesMade = 0;
+    QTimer newPageHand;
+    QObject::connect(&newPageHand, &QTimer::timeout, main.get(), [this, &pagesMade] {
+        auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
+        if (form && form->isVisible() && QApplication::activeModalWidget() == form) {
+            ++pagesMade;
+            QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+        }
+    });
+    newPageHand.start(5);
     const TMenuKeyCase cases[] = {
+        { "FileNewItem", "FileItem", "Ctrl+N", nothing },
         { "EditUndoItem", "EditItem", "Ctrl+Z", stroke },
         { "EditRedoItem", "EditItem", "Ctrl+Y", strokeAndUndo },
         { "SelectClearItem", "SelectItem", "Ctrl+D", selectAll },
@@ -213,6 +227,8 @@ TEST_F(MenuKeysTest, EachMenuKeyRunsItsCommandOncePerPressWhereverTheFocusWas)
         main->MDIArea->setActiveSubWindow(window);
         QApplication::processEvents();
     }
+    EXPECT_EQ(pagesMade, 5) << "Ctrl+N made a page at each press";
+    EXPECT_EQ(main->MDIArea->subWindowList().size(), 6);
     EXPECT_FALSE(SawAmbiguousKey());
 }
 
