@@ -1,4 +1,5 @@
 #include "app/panels/brushes/TFormBrushDesign.h"
+#include "app/files/DialogFolder.h"
 
 #include "app/panels/brushes/BrushScriptTest.h"
 #include "app/shell/NamedWidget.h"
@@ -335,9 +336,11 @@ void TFormBrushDesign::EditNameKeyUp()
 void TFormBrushDesign::ButtonClick()
 {
     QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromUtf8("画笔脚本 (*.bs)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog.setDirectory(StartDialogFolder(dialog.nameFilters()));
+    if (!ExecFileDialog(dialog))
         return;
     InstallScript(dialog.selectedFiles().front().toStdString());
 }
