@@ -1,5 +1,6 @@
 #include "app/panels/brushes/TFormBrushDesign.h"
 #include "app/files/DialogFolder.h"
+#include "dialogs/DialogControls.h"
 
 #include "app/panels/brushes/BrushScriptTest.h"
 #include "app/shell/NamedWidget.h"
@@ -109,7 +110,7 @@ TFormBrushDesign::TFormBrushDesign(QWidget* parent, std::string scriptFolder)
     MakeLabel(this, "LabelSize", "直径", 8, 72);
     ComboBoxWidth = Named(new QComboBox(this), "ComboBoxWidth");
     ComboBoxWidth->setGeometry(64, 68, 57, 20);
-    ComboBoxWidth->setEditable(true);
+    SetNumberEditable(ComboBoxWidth);
     ComboBoxWidth->setCompleter(nullptr);
     ComboBoxWidth->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxWidth->setAttribute(Qt::WA_InputMethodEnabled, false);
