@@ -16,7 +16,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm-14
   zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev liblz4-dev
   liblua5.1-0-dev libtinyxml-dev libboost-dev
-  qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev
+  qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libmypaint-dev libcairo2-dev libtinyobjloader-dev
   libtiff-dev libsane-dev libopencv-imgproc-dev
   fonts-wqy-microhei xvfb xauth

@@ -36,6 +36,12 @@ QLabel* PlaceCaption(QWidget* parent, const char* text, int x, int y)
     return label;
 }
 
+void SetNumberEditable(QComboBox* box)
+{
+    box->setEditable(true);
+    box->setCompleter(nullptr);
+}
+
 QComboBox* PlaceUnitCombo(QWidget* parent, const char* name, int x, int y, bool withPercent)
 {
     auto* combo = Place<QComboBox>(parent, name, x, y, 57, 21);

@@ -33,6 +33,11 @@ QPushButton* PlaceCancelButton(QDialog* dialog, const char* name, int x, int y, 
 // A caption at (x, y) in its own size.
 QLabel* PlaceCaption(QWidget* parent, const char* text, int x, int y);
 
+// Makes a list box one the user may type a number into. What is typed
+// stays as typed: no completion from the list (3 typed over 8 would become
+// 31 of a list holding 31).
+void SetNumberEditable(QComboBox* box);
+
 // A size unit box: "pixel", "cm", "inch", and "%" when the dialog sizes
 // something that has a size already.
 QComboBox* PlaceUnitCombo(QWidget* parent, const char* name, int x, int y, bool withPercent);

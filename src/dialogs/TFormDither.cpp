@@ -27,7 +27,7 @@ TFormDither::TFormDither(QWidget* parent)
         ComboBoxStyle->addItem(QString::fromUtf8(item));
     ComboBoxStyle->setCurrentIndex(0);
     ComboBoxHalftoneLine = Place<QComboBox>(this, "ComboBoxHalftoneLine", 56, 36, 73, 21);
-    ComboBoxHalftoneLine->setEditable(true);
+    SetNumberEditable(ComboBoxHalftoneLine);
     for (const char* item : { "80", "70", "60", "50", "40", "30", "20", "10" })
         ComboBoxHalftoneLine->addItem(QString::fromLatin1(item));
     ComboBoxHalftoneLine->setEditText(QStringLiteral("60"));

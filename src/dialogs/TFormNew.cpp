@@ -91,7 +91,7 @@ void TFormNew::CreateControls()
         ComboBoxType->addItem(QString::fromUtf8(preset.item));
     PlaceCaption(s, "分辨率", 8, 96);
     ComboBoxDpi = Place<QComboBox>(s, "ComboBoxDpi", 64, 92, 90, 22);
-    ComboBoxDpi->setEditable(true);
+    SetNumberEditable(ComboBoxDpi);
     ComboBoxDpi->setInsertPolicy(QComboBox::NoInsert);
     AddItems(ComboBoxDpi, { "1200", "720", "600", "300", "300", "150", "96" });
     ComboBoxDpi->setEditText(QStringLiteral("600"));

@@ -53,7 +53,7 @@ TFormObjectImg::TFormObjectImg(
     LabelAlpha = Place<QLabel>(this, "LabelAlpha", 366, 40, 40, 13);
     PlaceCaption(this, "分辨率", 164, 68);
     ComboBoxDpi = Place<QComboBox>(this, "ComboBoxDpi", 216, 64, 73, 21);
-    ComboBoxDpi->setEditable(true);
+    SetNumberEditable(ComboBoxDpi);
     for (const char* item : { "75", "150", "300", "600" })
         ComboBoxDpi->addItem(QString::fromLatin1(item));
     ComboBoxDpi->setEditText(QStringLiteral("150"));

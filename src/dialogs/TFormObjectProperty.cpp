@@ -89,7 +89,7 @@ TFormObjectProperty::TFormObjectProperty(
     CheckBoxRound->setText(QStringLiteral("圆角"));
     LabelFillRoundRate = PlaceCaption(GroupBox, "曲率", 68, 54);
     ComboBoxFillRound = Place<QComboBox>(GroupBox, "ComboBoxFillRound", 104, 50, 57, 21);
-    ComboBoxFillRound->setEditable(true);
+    SetNumberEditable(ComboBoxFillRound);
     for (const char* item : { "100", "80", "60", "40", "20" })
         ComboBoxFillRound->addItem(QString::fromLatin1(item));
     ComboBoxFillRound->setEditText(QStringLiteral("100"));

@@ -92,6 +92,9 @@ bool AcquireTwainImage(CImage32* image32, CImage8* image8, CImage1* image1, int3
     const ScanResult result = scanner->Acquire(scan);
     if (result == ScanResult::kFailed)
         AppMessageBox(nullptr, "TWAIN Failed...", kIconWarning, kButtonsOk);
+    // An enabled menu item that did nothing would look broken.
+    if (result == ScanResult::kNoScanner)
+        AppMessageBox(nullptr, "未找到扫描仪。", kIconInformation, kButtonsOk);
     if (result != ScanResult::kScanned)
         return false;
     depth = 0;

@@ -18,10 +18,15 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kMarkerKey = 0xFF0000FFu;
 constexpr int32_t kMarkerSide = 8;
 
-// Darkening towards the bottom: weight of black on row y of n rows.
-int Darkening(int32_t y, int32_t n)
+// How far a press may land outside the square and still pick its edge: a
+// hand aiming at a corner lands a pixel or two off.
+constexpr int32_t kSquareReach = 2;
+
+// Weight 0 on the first of n pixels to 255 on the last, so that both ends
+// of a ramp are reached: pure white, the pure hue and black.
+int Ramp(int32_t i, int32_t n)
 {
-    return static_cast<int>(255 * static_cast<int64_t>(y) / n);
+    return n > 1 ? static_cast<int>(255 * static_cast<int64_t>(i) / (n - 1)) : 0;
 }
 
 // The strip's hue rows: red on row 0, the hue falling as the row grows.
@@ -79,12 +84,10 @@ void CColorPalette::RenderSquare(uint32_t hue, CImage32& image)
         uint32_t* row = p + static_cast<size_t>(y) * w;
         row[w - 1] = hue;
         if (y > 0) {
-            BlendRgbConstExact(&row[0], &black, Darkening(y, n));
-            BlendRgbConstExact(&row[w - 1], &black, Darkening(y, n));
+            BlendRgbConstExact(&row[0], &black, Ramp(y, n));
+            BlendRgbConstExact(&row[w - 1], &black, Ramp(y, n));
         }
     }
-    image.FillRect(0, n - 1, w, 1, kBlack);
-    p[0] = kWhite;
     for (int32_t y = 0; y < n; ++y) {
         uint32_t* row = p + static_cast<size_t>(y) * w;
         const uint32_t right = row[w - 1];
@@ -92,7 +95,7 @@ void CColorPalette::RenderSquare(uint32_t hue, CImage32& image)
         // of what lies between.
         for (int32_t x = 1; x < w - 1; ++x) {
             row[x] = row[0];
-            BlendRgbConstExact(&row[x], &right, 255 * x / w);
+            BlendRgbConstExact(&row[x], &right, Ramp(x, w));
         }
     }
 }
@@ -113,10 +116,12 @@ void CColorPalette::Update(bool render)
 
 void CColorPalette::MouseDown(int32_t px, int32_t py)
 {
-    if (squareRect.Contains(px, py))
-        squareDrag = true;
+    const NRECT reach(squareRect.x - kSquareReach, squareRect.y - kSquareReach, squareRect.width + 2 * kSquareReach,
+        squareRect.height + 2 * kSquareReach);
     if (hueRect.Contains(px, py))
         hueDrag = true;
+    else if (reach.Contains(px, py))
+        squareDrag = true;
     MouseMove(px, py);
 }
 

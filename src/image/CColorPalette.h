@@ -26,7 +26,8 @@ public:
     // Slot 0 at the black corner (bottom left), slot 1 at the white one,
     // both on hue row 0.
     void Reset();
-    // A press starts a drag in the area under it; a drag then follows the
+    // A press starts a drag in the area under it (the square's reaching two
+    // pixels past its edges, short of the strip); a drag then follows the
     // pointer anywhere, its position held to the areas' edges.
     void MouseDown(int32_t px, int32_t py);
     void MouseMove(int32_t px, int32_t py);

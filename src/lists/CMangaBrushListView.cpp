@@ -1,5 +1,7 @@
 #include "lists/CMangaBrushListView.h"
 
+#include "util/SmallMath.h"
+
 #include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
 #include "brush/DrawBrushPreview.h"
@@ -122,10 +124,12 @@ std::string CMangaBrushListView::SizeText(double radius)
 {
     if (!std::isfinite(radius))
         return "0";
-    const double whole = std::trunc(radius);
-    if (whole > 99.0)
-        return IntToString(ClampedTrunc<int32_t>(whole, 0, INT32_MAX));
-    return DoubleToString(std::trunc(radius * 10.0) * 0.1);
+    // Rounded as the brush control rounds its read-out, so that both show
+    // one number for one size.
+    const double tenths = RoundHalfAway(radius * 10.0);
+    if (tenths >= 1000.0)
+        return IntToString(ClampedTrunc<int32_t>(RoundHalfAway(radius), 0, INT32_MAX));
+    return DoubleToString(tenths * 0.1);
 }
 
 template <typename Place> void CMangaBrushListView::ForEachTile(Place place)

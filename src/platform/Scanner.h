@@ -20,7 +20,7 @@ struct TScanImage {
 };
 
 enum class ScanResult {
-    kNoScanner, // no scanner interface or no device: nothing to tell the user
+    kNoScanner, // no scanner interface or no device: the user is told none was found
     kDeclined, // the user closed the device choice
     kFailed, // the scan dialog was cancelled, or the device failed
     kScanned,

@@ -1,6 +1,7 @@
 #include "platform_qt/QtMessageBox.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -37,6 +38,19 @@ QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons)
     }
 }
 
+// A box without an owner still shows over the program, centred on it: over
+// the dialog that is open, else over the main window, else over the active
+// window.
+QWidget* DefaultOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(top) && top->isVisible())
+            return top;
+    return QApplication::activeWindow();
+}
+
 MessageResult FromQtButton(int button)
 {
     switch (button) {
@@ -61,7 +75,7 @@ MessageResult QtMessageBox::Show(
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return kResultNone;
-    QMessageBox box(static_cast<QWidget*>(owner));
+    QMessageBox box(owner ? static_cast<QWidget*>(owner) : DefaultOwner());
     box.setWindowTitle(QString::fromStdString(caption));
     // Texts carry file names, which must never be read as markup.
     box.setTextFormat(Qt::PlainText);

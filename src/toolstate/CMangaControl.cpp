@@ -42,7 +42,10 @@ void CMangaControl::LoadStrokeBrush(const TMangaToolMode& mode)
 
 void CMangaControl::SwapColors()
 {
-    std::swap(foreColor, backColor);
+    // The foreground stays opaque whatever the background was given.
+    const uint32_t fore = foreColor;
+    foreColor = backColor | 0xFF000000u;
+    backColor = fore;
 }
 
 void CMangaControl::ResetColors()

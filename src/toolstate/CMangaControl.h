@@ -36,6 +36,8 @@ public:
     uint32_t GetBackColor() const { return backColor; }
     // The foreground is always opaque: the alpha byte becomes 255.
     void SetForeColor(uint32_t colour) { foreColor = colour | 0xFF000000u; }
+    // The foreground taken from the background is opaque, as SetForeColor
+    // makes it.
     void SwapColors();
     void ResetColors();
     // 255 - (R + G + B) / 3 of the colour.

@@ -120,15 +120,15 @@ TEST(AcquireTwainImage, TellsOfFailuresOnceAndKeepsTheResolutionAtTenOrMore)
         const TScanImage& scan;
         int32_t dpiIn;
         bool ok;
-        size_t messages;
+        const char* message;
         int32_t dpi;
     } const cases[] = {
-        { "no scanner", ScanResult::kNoScanner, grey, 300, false, 0, 0 },
-        { "device choice closed", ScanResult::kDeclined, grey, 300, false, 0, 0 },
-        { "cancelled", ScanResult::kFailed, grey, 300, false, 1, 0 },
-        { "scanned at 300 dpi", ScanResult::kScanned, grey, 300, true, 0, 300 },
-        { "scanned at 5 dpi", ScanResult::kScanned, grey, 5, true, 0, 10 },
-        { "16 bits a sample", ScanResult::kScanned, deep, 300, false, 0, 300 },
+        { "no scanner", ScanResult::kNoScanner, grey, 300, false, "未找到扫描仪。", 0 },
+        { "device choice closed", ScanResult::kDeclined, grey, 300, false, nullptr, 0 },
+        { "cancelled", ScanResult::kFailed, grey, 300, false, "TWAIN Failed...", 0 },
+        { "scanned at 300 dpi", ScanResult::kScanned, grey, 300, true, nullptr, 300 },
+        { "scanned at 5 dpi", ScanResult::kScanned, grey, 5, true, nullptr, 10 },
+        { "16 bits a sample", ScanResult::kScanned, deep, 300, false, nullptr, 300 },
     };
     for (const Case& c : cases) {
         test::AnsweringBoxes boxes(kResultOk);
@@ -141,9 +141,9 @@ TEST(AcquireTwainImage, TellsOfFailuresOnceAndKeepsTheResolutionAtTenOrMore)
         CImage1 bits;
         int32_t depth = -1, dpi = 0;
         EXPECT_EQ(AcquireTwainImage(&colour, &image8, &bits, depth, dpi), c.ok) << c.name;
-        EXPECT_EQ(boxes.asked.size(), c.messages) << c.name;
-        if (c.messages) {
-            EXPECT_EQ(boxes.asked[0], "TWAIN Failed...") << c.name;
+        EXPECT_EQ(boxes.asked.size(), c.message ? 1u : 0u) << c.name;
+        if (c.message && !boxes.asked.empty()) {
+            EXPECT_EQ(boxes.asked[0], c.message) << c.name;
         }
         if (c.ok) {
             EXPECT_EQ(depth, 8) << c.name;

@@ -69,16 +69,19 @@ TEST(CColorPalette, RenderSquareRunsFromWhiteToTheHueAndDownToBlack)
     CColorPalette::RenderSquare(hue, image);
     EXPECT_EQ(image.GetPixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(image.GetPixel(39, 0), hue);
+    // Each ramp runs from its first pixel to its last, so the pixels next
+    // to the edges lie next to the pure colours.
     for (int32_t x = 1; x < 39; ++x)
-        EXPECT_EQ(image.GetPixel(x, 0), Mix(0xFFFFFFFFu, hue, 255 * x / 40)) << x;
+        EXPECT_EQ(image.GetPixel(x, 0), Mix(0xFFFFFFFFu, hue, 255 * x / 39)) << x;
+    EXPECT_EQ(image.GetPixel(38, 0), Mix(0xFFFFFFFFu, hue, 248));
     for (int32_t x = 0; x < 40; ++x)
         EXPECT_EQ(image.GetPixel(x, 29), 0xFF000000u) << x;
     for (int32_t y = 1; y < 29; ++y) {
-        const uint32_t grey = 255u - 255u * static_cast<uint32_t>(y) / 30u;
+        const uint32_t grey = 255u - 255u * static_cast<uint32_t>(y) / 29u;
         EXPECT_EQ(image.GetPixel(0, y), 0xFF000000u | grey << 16 | grey << 8 | grey) << y;
-        const uint32_t right = Mix(hue, 0xFF000000u, 255 * y / 30);
+        const uint32_t right = Mix(hue, 0xFF000000u, 255 * y / 29);
         EXPECT_EQ(image.GetPixel(39, y), right) << y;
-        EXPECT_EQ(image.GetPixel(17, y), Mix(image.GetPixel(0, y), right, 255 * 17 / 40)) << y;
+        EXPECT_EQ(image.GetPixel(17, y), Mix(image.GetPixel(0, y), right, 255 * 17 / 39)) << y;
     }
 }
 
@@ -93,14 +96,16 @@ TEST(CColorPalette, SetColorFindsTheNearestOfFiveHueRows)
     EXPECT_EQ(p.y, 0);
     EXPECT_EQ(picker.GetColor(), 0xFFFF0000u);
 
-    // A grey lies on every square's left column; the first row searched,
-    // 125, wins: 255 - trunc(255 * 64 / 128) is 128.
+    // A grey lies near every square's left column; the first row
+    // searched, 125, wins. No pixel is 128 grey (the left column is 129 on
+    // row 63 and 127 on row 64); the nearest lies one pixel in from it,
+    // a trace of the hue away.
     picker.SetColor(0xFF808080u);
     p = PickedOf(picker);
     EXPECT_EQ(p.row, 125);
-    EXPECT_EQ(p.x, 0);
-    EXPECT_EQ(p.y, 64);
-    EXPECT_EQ(picker.GetColor(), 0xFF808080u);
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.y, 63);
+    EXPECT_EQ(picker.GetColor(), 0xFF81807Fu);
 
     // The search for red visits 125, 126, 127, 0 and 1 in that order: with
     // red on rows 1 and 126 too, the earlier of those wins; red on row 2
@@ -119,8 +124,9 @@ TEST(CColorPalette, SetColorFindsTheNearestOfFiveHueRows)
 TEST(CColorPalette, DragsStartOnlyInTheirAreaAndHoldToItsEdges)
 {
     CColorPalette picker = MakePicker();
-    // Between the square and the strip: nothing starts, moves do nothing.
-    picker.MouseDown(kLeft + 130, kTop + 10);
+    // Between the square's reach and the strip: nothing starts, moves do
+    // nothing.
+    picker.MouseDown(kLeft + 131, kTop + 10);
     EXPECT_FALSE(picker.squareDrag || picker.hueDrag);
     picker.MouseMove(kLeft + 20, kTop + 30);
     EXPECT_EQ(picker.x[0], 0);
@@ -153,6 +159,38 @@ TEST(CColorPalette, DragsStartOnlyInTheirAreaAndHoldToItsEdges)
     EXPECT_EQ(picker.square.GetPixel(127, 0), 0xFFFF0000u);
     EXPECT_EQ(picker.x[0], 0);
     EXPECT_EQ(picker.y[0], 127);
+}
+
+// A press on the square's corners, or a pixel or two past them, gives the
+// pure colours; three pixels past starts nothing.
+TEST(CColorPalette, APressAtOrJustPastTheCornersGivesThePureColours)
+{
+    const struct {
+        int32_t px, py;
+        uint32_t colour;
+    } cases[] = {
+        { kLeft + 127, kTop, 0xFFFF0000u },
+        { kLeft + 129, kTop - 2, 0xFFFF0000u },
+        { kLeft, kTop, 0xFFFFFFFFu },
+        { kLeft - 2, kTop - 1, 0xFFFFFFFFu },
+        { kLeft - 1, kTop + 129, 0xFF000000u },
+        { kLeft + 128, kTop + 128, 0xFF000000u },
+    };
+    for (const auto& c : cases) {
+        CColorPalette picker = MakePicker();
+        picker.x[0] = 40;
+        picker.y[0] = 50;
+        picker.MouseDown(c.px, c.py);
+        EXPECT_TRUE(picker.squareDrag) << c.px << "," << c.py;
+        EXPECT_EQ(picker.GetColor(), c.colour) << c.px << "," << c.py;
+    }
+    CColorPalette picker = MakePicker();
+    picker.MouseDown(kLeft - 3, kTop + 20);
+    EXPECT_FALSE(picker.squareDrag);
+    // The pixels next to the corner are near it too.
+    picker.MouseDown(kLeft + 126, kTop + 1);
+    EXPECT_GE((picker.GetColor() >> 16) & 0xFFu, 252u);
+    EXPECT_LE(picker.GetColor() & 0xFFu, 3u);
 }
 
 TEST(CColorPalette, GetColorIsOpaqueWhateverTheStripHolds)

@@ -59,8 +59,9 @@ TEST(CMangaControl, ForegroundIsAlwaysOpaqueAndColoursSwapAndReset)
     control.SetForeColor(0x00123456u);
     EXPECT_EQ(control.GetForeColor(), 0xFF123456u);
     control.backColor = 0x80ABCDEFu;
+    // A background that came in translucent comes out opaque in front.
     control.SwapColors();
-    EXPECT_EQ(control.GetForeColor(), 0x80ABCDEFu);
+    EXPECT_EQ(control.GetForeColor(), 0xFFABCDEFu);
     EXPECT_EQ(control.GetBackColor(), 0xFF123456u);
     control.ResetColors();
     EXPECT_EQ(control.GetForeColor(), 0xFF000000u);

@@ -72,12 +72,16 @@ TEST(CMangaBrushListView, SizeTextTable)
         double radius;
         const char* text;
     } cases[] = {
-        { 123.7, "123" },
-        { 120.9, "120" },
-        { 99.95, "99.9" },
+        // Halves away from zero, as the brush control's read-out.
+        { 123.7, "124" },
+        { 120.4, "120" },
+        { 99.95, "100" },
+        { 99.94, "99.9" },
+        { 46.66, "46.7" },
+        { 46.64, "46.6" },
         { 15.0, "15" },
         { 8.5, "8.5" },
-        { 10.25, "10.2" },
+        { 10.25, "10.3" },
         { 0.34, "0.3" },
     };
     for (const auto& c : cases)

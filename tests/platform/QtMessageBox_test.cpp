@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -48,6 +50,37 @@ protected:
     QMessageBox::Icon shownIcon_ = QMessageBox::NoIcon;
     QMessageBox::StandardButtons shownButtons_;
 };
+
+// A box without an owner shows over the program, centred on it: on the
+// main window, or on the dialog that is open over it.
+TEST_F(QtMessageBoxTest, ABoxWithoutOwnerCentresOnTheProgram)
+{
+    QMainWindow main;
+    main.setGeometry(310, 170, 700, 500);
+    main.show();
+    QDialog dialog(&main);
+    dialog.setGeometry(420, 260, 300, 200);
+    for (QWidget* expected : { static_cast<QWidget*>(&main), static_cast<QWidget*>(&dialog) }) {
+        if (expected == &dialog) {
+            dialog.setModal(true);
+            dialog.show();
+        }
+        QWidget* parent = nullptr;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            if (QMessageBox* box = test::VisibleMessageBox()) {
+                parent = box->parentWidget();
+                centre = box->frameGeometry().center();
+                box->accept();
+            }
+        });
+        ShowMessageBox(nullptr, "标题", "文字", kIconWarning, kButtonsOk);
+        EXPECT_EQ(parent, expected);
+        const QPoint want = expected->frameGeometry().center();
+        EXPECT_LE((centre - want).manhattanLength(), 4) << centre.x() << "," << centre.y();
+    }
+    dialog.hide();
+}
 
 TEST_F(QtMessageBoxTest, EveryButtonOfEverySetGivesItsResult)
 {

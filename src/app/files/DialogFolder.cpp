@@ -1,10 +1,23 @@
 #include "app/files/DialogFolder.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace kiln {
+
+namespace {
+
+// The folder of the file last chosen in a file dialog, for this run.
+QString& LastDialogFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
 
 QString DefaultDialogFolder(const QStringList& nameFilters)
 {
@@ -22,6 +35,22 @@ QString DefaultDialogFolder(const QStringList& nameFilters)
     if (!documents.isEmpty() && QDir(documents).exists())
         return documents;
     return QDir::homePath();
+}
+
+QString StartDialogFolder(const QStringList& nameFilters)
+{
+    const QString& last = LastDialogFolder();
+    if (!last.isEmpty() && QDir(last).exists())
+        return last;
+    return DefaultDialogFolder(nameFilters);
+}
+
+bool ExecFileDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    LastDialogFolder() = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
+    return true;
 }
 
 } // namespace kiln

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace kiln {
 
 // The folder a file dialog starts in when its caller names none, chosen as
@@ -10,5 +12,14 @@ namespace kiln {
 // the user's documents folder, otherwise the home folder. The current
 // folder is the program's own folder, where the user's pages rarely are.
 QString DefaultDialogFolder(const QStringList& nameFilters);
+
+// Where a file dialog without a folder of its own starts: the folder of
+// the file last chosen in any file dialog of the program while it still
+// exists, otherwise DefaultDialogFolder.
+QString StartDialogFolder(const QStringList& nameFilters);
+
+// Runs the dialog; true when the user accepted it with a file chosen, whose
+// folder the next dialog starts in.
+bool ExecFileDialog(QFileDialog& dialog);
 
 } // namespace kiln

@@ -293,9 +293,9 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     const std::string folder = !initialFolder.empty() ? initialFolder
         : !main.settings.lastSaveFile.empty()         ? FolderOfPath(main.settings.lastSaveFile)
                                                       : std::string();
-    dialog.setDirectory(folder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(folder));
+    dialog.setDirectory(folder.empty() ? StartDialogFolder(filters) : QString::fromStdString(folder));
     dialog.selectFile(QString::fromStdString(PathStem(path)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!ExecFileDialog(dialog))
         return false;
 
     const TFileType* chosenType = FindSaveType(dialog.selectedNameFilter().toStdString());

@@ -68,8 +68,8 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     const int32_t filterIndex = main.settings.lastOpenIndex;
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
-    dialog.setDirectory(initialFolder.empty() ? DefaultDialogFolder(filters) : QString::fromStdString(initialFolder));
-    if (dialog.exec() != QDialog::Accepted)
+    dialog.setDirectory(initialFolder.empty() ? StartDialogFolder(filters) : QString::fromStdString(initialFolder));
+    if (!ExecFileDialog(dialog))
         return false;
 
     // Only the last file's result counts, as the user sees the last one

@@ -1,4 +1,5 @@
 #include "app/files/TFormPrintOut.h"
+#include "app/files/DialogFolder.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -213,9 +214,10 @@ bool TFormPrintOut::ChooseOutputFile()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({ QStringLiteral("PDF (*.pdf)") });
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(StartDialogFolder(dialog.nameFilters()));
     if (!m_printer->outputFileName().isEmpty())
         dialog.selectFile(m_printer->outputFileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!ExecFileDialog(dialog))
         return false;
     m_printer->setOutputFileName(dialog.selectedFiles().constFirst());
     return true;

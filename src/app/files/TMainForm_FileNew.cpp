@@ -74,8 +74,8 @@ std::string ChooseWorkFile(QWidget* owner)
     const QStringList filters { QString::fromUtf8("Panelwise 作品 (*.mdps)") };
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("mdps"));
-    dialog.setDirectory(DefaultDialogFolder(filters));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog.setDirectory(StartDialogFolder(filters));
+    if (!ExecFileDialog(dialog))
         return {};
     return dialog.selectedFiles().constFirst().toStdString();
 }

@@ -12,6 +12,7 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/filters/CFilterPaintBox.h"
+#include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "util/SafeTrunc.h"
@@ -54,7 +55,7 @@ TFormFilterRyusen::TFormFilterRyusen(TMainForm& mainForm)
     ComboBoxRad = new QComboBox(this);
     ComboBoxRad->setObjectName(QStringLiteral("ComboBoxRad"));
     ComboBoxRad->setGeometry(kRowX + 64, 164, 80, 21);
-    ComboBoxRad->setEditable(true);
+    SetNumberEditable(ComboBoxRad);
     ComboBoxRad->setCompleter(nullptr);
     ComboBoxRad->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : { "-180", "-135", "-90", "-45", "0", "45", "90", "135", "180" })

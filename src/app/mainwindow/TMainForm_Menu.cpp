@@ -498,7 +498,10 @@ void TMainForm::BindMenuKey(const std::string& name, const char* keys)
 
 bool TMainForm::TakesMenuKeys() const
 {
-    return !QApplication::activeWindow() || IsOwnWindowActive();
+    // A dialog that closed can stay the active window until the window
+    // system names another; a key pressed meanwhile is the program's.
+    const QWidget* active = QApplication::activeWindow();
+    return !active || !active->isVisible() || IsOwnWindowActive();
 }
 
 void TMainForm::RunMenuItem(const std::string& name)

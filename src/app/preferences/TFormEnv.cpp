@@ -128,7 +128,7 @@ void TFormEnv::BuildAutoPage()
     EditFolderThumb->setText(QStringLiteral("_thumb_"));
     LabelLong = PlaceLabel(GroupBoxThumb, "LabelLong", "长边", 42, 85);
     ComboBoxLong = PlaceList(GroupBoxThumb, "ComboBoxLong", { "1024", "512", "256", "128" }, 120, 82, 80);
-    ComboBoxLong->setEditable(true);
+    SetNumberEditable(ComboBoxLong);
     // What is typed is read at OK, never added to the list.
     ComboBoxLong->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxLong->setEditText(QStringLiteral("256"));

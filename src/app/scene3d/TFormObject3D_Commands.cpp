@@ -1,4 +1,5 @@
 // The scene editor's Object, Camera and Scene menus.
+#include "app/files/DialogFolder.h"
 #include "app/files/ShowOpenDialog.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/scene3d/TFormObject3D.h"
@@ -160,7 +161,8 @@ void TFormObject3D::ObjectAddFileItemClick()
         for (const std::string& filter : NameFilters(kModelFilter))
             filters << QString::fromStdString(filter);
         dialog.setNameFilters(filters);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        dialog.setDirectory(StartDialogFolder(filters));
+        if (ExecFileDialog(dialog))
             path = dialog.selectedFiles().front().toStdString();
     }
     if (path.empty())

@@ -14,8 +14,10 @@
 #include "util/AppMessageBox.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <clocale>
 #include <filesystem>
 #include <memory>
@@ -29,6 +31,7 @@ void InitialiseApplication(QApplication& app)
     QLocale::setDefault(QLocale::c());
     QApplication::setApplicationName(QStringLiteral("Panelwise"));
     app.installEventFilter(new KeyStateFilter(&app));
+    InstallQtTranslations(app);
     static QtMessageBox messageBoxes;
     static QtWaitCursor waitCursor;
     static QtMonitors monitors;
@@ -39,6 +42,18 @@ void InitialiseApplication(QApplication& app)
     SetMonitorBackend(&monitors);
     SetClipboardBackend(&clipboard);
     SetScannerBackend(&scanner);
+}
+
+QTranslator* InstallQtTranslations(QCoreApplication& app)
+{
+    // The program speaks Chinese whatever the user's locale.
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 std::string CommandLinePath(const QApplication& app)

@@ -2,6 +2,8 @@
 #include <string>
 
 class QApplication;
+class QCoreApplication;
+class QTranslator;
 
 namespace kiln {
 
@@ -13,6 +15,11 @@ class TMainForm;
 // make "0.6" read and write as "0,6"), the key-state filter, the message-box,
 // wait-cursor, monitor, clipboard and scanner backends.
 void InitialiseApplication(QApplication& app);
+
+// Qt's own texts (file dialogs, standard buttons, context menus of edits) in
+// the program's language, from Qt's installed translations. The installed
+// translator, owned by the application; none when they are not installed.
+QTranslator* InstallQtTranslations(QCoreApplication& app);
 
 // The first command-line argument as an absolute path (the program changes
 // its working folder later); empty when there is none.

@@ -3,6 +3,7 @@
 #include "platform_qt/CImageView.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 140;
+// The room kept free right of the program's name in the picture.
+constexpr int kTitleMargin = 10;
 
 // The libraries the program links, as this build has them.
 struct TLibrary {
@@ -49,11 +52,19 @@ void DrawPicture(CImageView& view)
     painter.drawRect(16, 16, 60, 50);
     painter.drawRect(84, 16, 40, 50);
     painter.drawRect(16, 74, 108, 50);
+    // The name at the largest size up to 34 pixels that fits before the
+    // picture's right margin, whatever font the system falls back to.
+    const QString name = QStringLiteral("Panelwise");
+    const QRect room(136, 30, kPictureWidth - 136 - kTitleMargin, 60);
     QFont font = painter.font();
-    font.setPixelSize(34);
     font.setBold(true);
+    for (int size = 34; size >= 12; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(name) <= room.width())
+            break;
+    }
     painter.setFont(font);
-    painter.drawText(QRect(136, 30, 180, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Panelwise"));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, name);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ QComboBox* PlaceNumberCombo(
     QWidget* parent, const char* name, int y, std::initializer_list<const char*> items, const char* text)
 {
     auto* box = Place<QComboBox>(parent, name, 80, y, 100, 22);
-    box->setEditable(true);
+    SetNumberEditable(box);
     box->setInsertPolicy(QComboBox::NoInsert);
     AddItems(box, items);
     box->setEditText(QString::fromLatin1(text));

@@ -91,7 +91,7 @@ TFormProjectExport::TFormProjectExport(QWidget* parent, const CFontList& fonts)
     LabelSize = PlaceCaption(GroupBoxNom, "字体大小", 16, 76);
     LabelSize->setObjectName(QStringLiteral("LabelSize"));
     ComboBoxPt = PlaceList(GroupBoxNom, "ComboBoxPt", 96, 72, 65, { "8", "10", "12", "14", "18", "22" });
-    ComboBoxPt->setEditable(true);
+    SetNumberEditable(ComboBoxPt);
     ComboBoxPt->setEditText(QStringLiteral("10"));
     LabelPt = PlaceCaption(GroupBoxNom, "pts", 168, 76);
     LabelPt->setObjectName(QStringLiteral("LabelPt"));
@@ -100,7 +100,7 @@ TFormProjectExport::TFormProjectExport(QWidget* parent, const CFontList& fonts)
     LabelEdge = PlaceCaption(GroupBoxNom, "边宽", 96, 102);
     LabelEdge->setObjectName(QStringLiteral("LabelEdge"));
     ComboBoxEdge = PlaceList(GroupBoxNom, "ComboBoxEdge", 132, 98, 49, { "1", "2", "3", "4", "5", "6", "7", "8" });
-    ComboBoxEdge->setEditable(true);
+    SetNumberEditable(ComboBoxEdge);
     ComboBoxEdge->setEditText(QStringLiteral("3"));
     LabelPixel = PlaceCaption(GroupBoxNom, "px", 188, 102);
     LabelPixel->setObjectName(QStringLiteral("LabelPixel"));

@@ -26,7 +26,7 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const char* text, int x, i
 QComboBox* PlaceSideCombo(QWidget* parent, const char* name, int x, int y)
 {
     auto* combo = Place<QComboBox>(parent, name, x, y, 73, 21);
-    combo->setEditable(true);
+    SetNumberEditable(combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems({ QStringLiteral("512"), QStringLiteral("800"), QStringLiteral("1000"), QStringLiteral("1500") });
     combo->setEditText(QStringLiteral("512"));

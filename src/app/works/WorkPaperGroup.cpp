@@ -37,7 +37,7 @@ TWorkPaperGroup::TWorkPaperGroup(QWidget* parent, int x, int y, int presetCount)
     ComboBoxType->setCurrentIndex(0);
     Place<QLabel>(g, "LabelReso", 8, 102, 40, 16)->setText(QString::fromUtf8("分辨率"));
     ComboBoxDpi = Place<QComboBox>(g, "ComboBoxDpi", 52, 98, 80, 22);
-    ComboBoxDpi->setEditable(true);
+    SetNumberEditable(ComboBoxDpi);
     ComboBoxDpi->setInsertPolicy(QComboBox::NoInsert);
     for (const char* dpi : { "1200", "720", "600", "300", "150", "96" })
         ComboBoxDpi->addItem(QString::fromLatin1(dpi));

@@ -26,11 +26,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -396,6 +399,83 @@ TEST_F(SaveOpenTest, SaveAsStartsWhereItShouldAndCancelSavesNothing)
     EXPECT_FALSE(SaveDocumentAsInOwnFolder(*main, *window));
     EXPECT_EQ(folder.toStdString(), scratch / "bin");
     EXPECT_EQ(filter, "PNG (*.png)");
+}
+
+// Save As as a hand does it: the type chosen in the dialog's list, a name
+// typed without an extension, Save. The file gets the chosen type's
+// extension and is written by that type's writer.
+TEST_F(SaveOpenTest, SaveAsThroughTheDialogWritesTheChosenTypeForANameWithoutExtension)
+{
+    const struct {
+        const char* filter;
+        const char* extension;
+        std::string magic;
+    } cases[] = {
+        { "PNG (*.png)", ".png", "\x89PNG" },
+        { "BMP (*.bmp)", ".bmp", "BM" },
+        { "JPEG (*.jpg)", ".jpg", "\xff\xd8\xff" },
+        { "TIFF (*.tif)", ".tif", std::string("II*\0", 4) },
+        { "PSD (*.psd)", ".psd", "8BPS" },
+        { "Panelwise (*.mdp)", ".mdp", "mdipack" },
+    };
+    const std::string folder = scratch / "pages";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const std::string stem = std::string("two") + (c.extension + 1);
+        TMDIChild* window = NewPage(0x80c04020);
+        ASSERT_NE(window, nullptr);
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                dialog->setDirectory(QString::fromStdString(folder));
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                ASSERT_TRUE(types && name && buttons);
+                ASSERT_GE(types->findText(QString::fromLatin1(c.filter)), 0);
+                // The type list stepped through with the arrow keys, as a
+                // hand does; each step is an activation.
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Home);
+                while (types->currentText() != QString::fromLatin1(c.filter))
+                    QTest::keyClick(types, Qt::Key_Down);
+                name->setText(QString::fromStdString(stem));
+                answered = true;
+                // A question of the dialog's own would wait for a user.
+                QTimer::singleShot(200, [] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                            ADD_FAILURE() << "the dialog stayed open";
+                            d->reject();
+                        }
+                });
+                // The PSD options, when they come, are taken as shown.
+                QTimer::singleShot(100, [] {
+                    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                        d && !qobject_cast<QFileDialog*>(d))
+                        d->accept();
+                });
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+                return;
+            }
+        });
+        main->FileSaveAsItemClick();
+        ASSERT_TRUE(answered);
+        const std::string made = folder + "/" + stem + c.extension;
+        ASSERT_TRUE(std::filesystem::exists(made)) << made;
+        std::ifstream in(made, std::ios::binary);
+        std::string head(c.magic.size(), '\0');
+        in.read(head.data(), std::streamsize(head.size()));
+        EXPECT_EQ(head, c.magic);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + stem)) << "no file without the extension";
+        if (std::string(c.extension) != ".mdp") {
+            EXPECT_FALSE(std::filesystem::exists(folder + "/" + stem + ".mdp")) << "no native file";
+        }
+        EXPECT_EQ(main->settings.lastSaveFile, made);
+    }
 }
 
 TEST_F(SaveOpenTest, OpenRefusesMissingUnreadableAndUnknownFilesWithTheirMessages)

@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -113,13 +115,14 @@ TEST_F(ScannerRoadTest, CancelStopsARunningScan)
     EXPECT_EQ(boxes.asked[0], "TWAIN Failed...");
 }
 
-TEST_F(ScannerRoadTest, WithoutAScannerNothingShows)
+// Without a scanner the item says so, and no dialog or page appears.
+TEST_F(ScannerRoadTest, WithoutAScannerItSaysSoAndNothingElseShows)
 {
     const test::SaneTestConfig config("");
     Answer(SaneDevice::Mode::kGrey, 50, true);
     Pick("FileTwainItem", "FileItem");
     EXPECT_EQ(dialogs, 0);
-    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "未找到扫描仪。" });
     EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
 }
 

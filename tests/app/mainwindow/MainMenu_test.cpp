@@ -538,6 +538,17 @@ TEST_F(MainMenuTest, VersionBoxIsAsWideAsItsPictureAndNamesTheLibraries)
     for (const char* name : { "Boost", "LZ4", "libdeflate", "libpng", "Lua", "Qt", "tinyxml", "zlib" })
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(text.contains(QStringLiteral("FastLZ")));
+
+    // The program's name in the picture ends short of its right edge: the
+    // last columns hold the background only.
+    const QImage picture = box->Image->pixmap().toImage();
+    int lastInk = -1;
+    for (int y = 30; y < 90; ++y)
+        for (int x = 136; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) > 200)
+                lastInk = std::max(lastInk, x);
+    EXPECT_GT(lastInk, 220) << "the name is drawn";
+    EXPECT_LT(lastInk, picture.width() - 6) << "the name is not cut off";
 }
 
 TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)

@@ -5,6 +5,7 @@
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/WindowCalls.h"
+#include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -151,7 +153,19 @@ TEST_F(MenuKeysTest, EachMenuKeyRunsItsCommandOncePerPressWhereverTheFocusWas)
     };
     const auto selectAll = [this] { Pick("SelectAllItem", "SelectItem"); };
     const auto nothing = [] {};
+    // File > New opens its dialog, whose OK a hand clicks once it shows.
+    int pagesMade = 0;
+    QTimer newPageHand;
+    QObject::connect(&newPageHand, &QTimer::timeout, main.get(), [this, &pagesMade] {
+        auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
+        if (form && form->isVisible() && QApplication::activeModalWidget() == form) {
+            ++pagesMade;
+            QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+        }
+    });
+    newPageHand.start(5);
     const TMenuKeyCase cases[] = {
+        { "FileNewItem", "FileItem", "Ctrl+N", nothing },
         { "EditUndoItem", "EditItem", "Ctrl+Z", stroke },
         { "EditRedoItem", "EditItem", "Ctrl+Y", strokeAndUndo },
         { "SelectClearItem", "SelectItem", "Ctrl+D", selectAll },
@@ -213,7 +227,110 @@ TEST_F(MenuKeysTest, EachMenuKeyRunsItsCommandOncePerPressWhereverTheFocusWas)
         main->MDIArea->setActiveSubWindow(window);
         QApplication::processEvents();
     }
+    EXPECT_EQ(pagesMade, 5) << "Ctrl+N made a page at each press";
+    EXPECT_EQ(main->MDIArea->subWindowList().size(), 6);
     EXPECT_FALSE(SawAmbiguousKey());
+}
+
+// A tool letter, and the tool it leaves current.
+struct TToolLetterCase {
+    Qt::Key key;
+    const char* tool;
+    bool (*chosen)(const TMangaToolMode&);
+};
+
+// The tool letters one after another after one click on the page, and each
+// again after a menu and a message box: a letter never needs another click.
+TEST_F(MenuKeysTest, ToolLettersFollowOneAnotherAfterOneClickOnThePage)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const TToolLetterCase letters[] = {
+        { Qt::Key_E, "eraser", [](const TMangaToolMode& m) { return m.IsEraser(); } },
+        { Qt::Key_B, "brush", [](const TMangaToolMode& m) { return m.IsPaint(); } },
+        { Qt::Key_M, "rectangle selection",
+            [](const TMangaToolMode& m) {
+                return m.kind == TMangaToolMode::kSelect && m.selectMode == kSelectRectSub;
+            } },
+        { Qt::Key_O, "object", [](const TMangaToolMode& m) { return m.kind == TMangaToolMode::kObject; } },
+        { Qt::Key_G, "bucket", [](const TMangaToolMode& m) { return m.IsBucket(); } },
+        { Qt::Key_S, "stamp", [](const TMangaToolMode& m) { return m.IsStamp(); } },
+    };
+    const TMangaToolMode& tool = services.toolMode;
+    ActivateMain();
+    // One click on the page with the brush.
+    const QPoint at = window->Canvas->rect().center() + QPoint(-37, 21);
+    window->Canvas->setFocus();
+    test::SendMouse(window->Canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    test::SendMouse(window->Canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    for (const TToolLetterCase& letter : letters) {
+        ticks += 200;
+        Press(QKeySequence(letter.key));
+        EXPECT_TRUE(letter.chosen(tool)) << letter.tool << " after the letters before it";
+    }
+    // X swaps the colours, and again back.
+    const uint32_t fore = services.control->GetForeColor();
+    const uint32_t back = services.control->GetBackColor();
+    ASSERT_NE(fore, back);
+    Press(QKeySequence(Qt::Key_X));
+    EXPECT_EQ(services.control->GetForeColor(), back);
+    Press(QKeySequence(Qt::Key_X));
+    EXPECT_EQ(services.control->GetForeColor(), fore);
+
+    for (const TToolLetterCase& letter : letters) {
+        OpenMenu("EditItem");
+        Press(QKeySequence(Qt::Key_Escape));
+        if (QMenu* menu = main->mainMenu->Submenu("EditItem"))
+            menu->hide();
+        main->menuBar()->setActiveAction(nullptr);
+        ticks += 200;
+        Press(QKeySequence(letter.key));
+        EXPECT_TRUE(letter.chosen(tool)) << letter.tool << " after a menu";
+    }
+    for (const TToolLetterCase& letter : letters) {
+        ShowMessageBox();
+        ActivateMain();
+        ticks += 200;
+        Press(QKeySequence(letter.key));
+        EXPECT_TRUE(letter.chosen(tool)) << letter.tool << " after a message box";
+    }
+}
+
+// Insert fills once per press: a tap between two ticks of the watch timer
+// counts, and a key held over many ticks and repeats fills once.
+TEST_F(MenuKeysTest, InsertFillsOncePerPressWhateverItsLength)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    ActivateMain();
+    window->Canvas->setFocus();
+    const int32_t before = window->undo.GetCount();
+
+    // A tap: press and release with no tick between them.
+    ticks += 200;
+    QTest::keyPress(window->Canvas, Qt::Key_Insert);
+    QTest::keyRelease(window->Canvas, Qt::Key_Insert);
+    QApplication::processEvents();
+    main->TimerWatchTimer();
+    EXPECT_EQ(window->undo.GetCount(), before + 1) << "a tap fills once";
+
+    // A long hold: the press, then ticks and the keyboard's repeats for a
+    // second, then the release.
+    ticks += 200;
+    QTest::keyPress(window->Canvas, Qt::Key_Insert);
+    for (int i = 0; i < 20; ++i) {
+        ticks += 50;
+        main->TimerWatchTimer();
+        qt_sendShortcutOverrideEvent(window->Canvas, ticks, Qt::Key_Insert, Qt::NoModifier, QString(), true);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(window->Canvas, &repeat);
+        QApplication::processEvents();
+    }
+    QTest::keyRelease(window->Canvas, Qt::Key_Insert);
+    main->TimerWatchTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(window->undo.GetCount(), before + 2) << "a long hold fills once";
 }
 
 // The first reproduction: a layer row clicked, a stroke, the Edit

@@ -942,6 +942,37 @@ TEST_F(WorkRoadTest, NewWorkThenOpenedAfterARestart)
     SaveScreenshot(layers->grab().toImage(), "work_tab_opened");
 }
 
+// The page count as typed: 3 over the 8 shown stays 3, though the list
+// holds 31, and the work gets three pages.
+TEST_F(WorkRoadTest, APageCountTypedOverTheShownOneIsTakenAsTyped)
+{
+    StartMainWindow({});
+    std::filesystem::create_directories(scratch / "book");
+    const std::string path = scratch / "book/typed.mdps";
+    QString typed;
+    QTimer::singleShot(0, [this, &typed] {
+        auto* form = qobject_cast<TFormNewProject*>(main->FindForm("FormNewProject"));
+        ASSERT_NE(form, nullptr);
+        QLineEdit* edit = form->ComboBoxPageNum->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(edit->text(), QStringLiteral("8"));
+        // Offscreen the box's edit gets no focus, and Qt completes only in
+        // a focused edit: that the box has no completer is what shows it.
+        EXPECT_EQ(edit->completer(), nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("3"));
+        typed = form->ComboBoxPageNum->currentText();
+        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+    });
+    main->chooseWorkFile = [path] { return path; };
+    Pick("FileNewProjectItem", "FileItem");
+    EXPECT_EQ(typed, QStringLiteral("3"));
+    auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->project.GetPageCount(), 3);
+}
+
 // In a work that prints page numbers, a double click on page 1 and OK on
 // "新建": the page's window opens numbered and the work names its file.
 TEST_F(WorkRoadTest, ADoubleClickCreatesTheFirstPage)

@@ -1,4 +1,6 @@
 #include "app/panels/brushes/TFormBrushDesign.h"
+#include "app/files/DialogFolder.h"
+#include "dialogs/DialogControls.h"
 
 #include "app/panels/brushes/BrushScriptTest.h"
 #include "app/shell/NamedWidget.h"
@@ -108,7 +110,7 @@ TFormBrushDesign::TFormBrushDesign(QWidget* parent, std::string scriptFolder)
     MakeLabel(this, "LabelSize", "直径", 8, 72);
     ComboBoxWidth = Named(new QComboBox(this), "ComboBoxWidth");
     ComboBoxWidth->setGeometry(64, 68, 57, 20);
-    ComboBoxWidth->setEditable(true);
+    SetNumberEditable(ComboBoxWidth);
     ComboBoxWidth->setCompleter(nullptr);
     ComboBoxWidth->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxWidth->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -335,9 +337,11 @@ void TFormBrushDesign::EditNameKeyUp()
 void TFormBrushDesign::ButtonClick()
 {
     QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromUtf8("画笔脚本 (*.bs)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog.setDirectory(StartDialogFolder(dialog.nameFilters()));
+    if (!ExecFileDialog(dialog))
         return;
     InstallScript(dialog.selectedFiles().front().toStdString());
 }

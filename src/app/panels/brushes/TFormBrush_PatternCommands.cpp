@@ -3,6 +3,7 @@
 // box. Files change first; the list follows the folder afterwards. Every
 // file operation's result is checked: the list never shows a pattern whose
 // file is not there.
+#include "app/files/DialogFolder.h"
 #include "app/panels/brushes/TFormBrush.h"
 
 #include <QAction>
@@ -108,10 +109,12 @@ void TFormBrush::AddPatternFromFile()
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenPatternDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromStdString(
         GetMessageText(kMessagePatternFormats) + " (*.bmp *.png *.tga *.jpeg *.jpg *.psd *.ds2)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog.setDirectory(StartDialogFolder(dialog.nameFilters()));
+    if (!ExecFileDialog(dialog))
         return;
     const std::string path = dialog.selectedFiles().front().toStdString();
     CImage32 image;

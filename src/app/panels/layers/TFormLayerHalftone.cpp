@@ -60,7 +60,7 @@ TFormLayerHalftone::TFormLayerHalftone(TMainForm& main)
     CheckBoxHalftone = Place<QCheckBox>(this, "CheckBoxHalftone", 100, 84, 60, 17);
     CheckBoxHalftone->setText(QString::fromUtf8("应用"));
     ComboBoxHalftoneLine = Place<QComboBox>(this, "ComboBoxHalftoneLine", 100, 106, 57, 21);
-    ComboBoxHalftoneLine->setEditable(true);
+    SetNumberEditable(ComboBoxHalftoneLine);
     for (const char* item : { "80", "70", "60", "50", "40", "30", "20", "10" })
         ComboBoxHalftoneLine->addItem(QString::fromLatin1(item));
     LabelLine = Place<QLabel>(this, "LabelLine", 162, 110, 24, 13);

@@ -138,7 +138,7 @@ void TFormLayerProperty::BuildControls()
     CheckBoxHalftone = Place<QCheckBox>(this, "CheckBoxHalftone", 116, 240, 97, 17);
     CheckBoxHalftone->setText(QString::fromUtf8("应用"));
     ComboBoxHalftoneLine = Place<QComboBox>(this, "ComboBoxHalftoneLine", 116, 264, 57, 21);
-    ComboBoxHalftoneLine->setEditable(true);
+    SetNumberEditable(ComboBoxHalftoneLine);
     for (const char* item : { "80", "70", "60", "50", "40", "30", "20", "10" })
         ComboBoxHalftoneLine->addItem(QString::fromLatin1(item));
     ComboBoxHalftoneLine->setEditText(QStringLiteral("59"));

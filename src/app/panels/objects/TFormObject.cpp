@@ -1,4 +1,5 @@
 #include "app/panels/objects/TFormObject.h"
+#include "app/files/DialogFolder.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/files/TFormOpenPreview.h"
@@ -412,7 +413,8 @@ std::string AskVectorFile(QWidget* owner, QFileDialog::AcceptMode mode, const ch
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilter(QString::fromUtf8(filter));
     dialog->setDefaultSuffix(QStringLiteral("rvl"));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    dialog->setDirectory(StartDialogFolder(dialog->nameFilters()));
+    if (!ExecFileDialog(*dialog))
         return {};
     return dialog->selectedFiles().constFirst().toStdString();
 }

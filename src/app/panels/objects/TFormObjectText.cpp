@@ -7,6 +7,7 @@
 #include "app/shell/NamedWidget.h"
 #include "dialogs/CUnitSizeEdit.h"
 #include "dialogs/ChooseColorDialog.h"
+#include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
@@ -63,9 +64,8 @@ uint32_t SwapRedAndBlue(uint32_t c)
 QComboBox* NumberBox(QWidget* parent, const char* name, std::initializer_list<const char*> items, const char* text)
 {
     auto* box = Named(new QComboBox(parent), name);
-    box->setEditable(true);
+    SetNumberEditable(box);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
     for (const char* item : items)
         box->addItem(QString::fromLatin1(item));
     box->setEditText(QString::fromLatin1(text));

@@ -1,6 +1,7 @@
 // The object panel's commands that change which objects the active vector
 // layer holds without a dialog of their own: delete, duplicate and a
 // picture file placed as an image object.
+#include "app/files/DialogFolder.h"
 #include "app/files/TFormOpenPreview.h"
 #include "app/panels/objects/TFormObject.h"
 
@@ -83,7 +84,8 @@ void TFormObject::ObjectAddImageItemClick()
     for (const std::string& filter : NameFilters(GetImageFilter()))
         filters << QString::fromStdString(filter);
     dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog.setDirectory(StartDialogFolder(filters));
+    if (!ExecFileDialog(dialog))
         return;
     AddImageObject(dialog.selectedFiles().constFirst().toStdString());
 }

@@ -88,7 +88,7 @@ QSpinBox* UpDown(QWidget* panel, const char* name, const char* editName, int x, 
 QComboBox* RateCombo(QWidget* panel, const char* name, int x, int y)
 {
     auto* combo = Combo(panel, name, { "100", "80", "60", "40", "20" }, x, y, 50);
-    combo->setEditable(true);
+    SetNumberEditable(combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setEditText(QStringLiteral("100"));
     return combo;

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,37 @@ TEST_F(PatternCommandsTest, AddingAChosenPngListsItSelectedAndDeletingRemovesFil
     EXPECT_FALSE(fs::exists(Group(0) + "thumb/new_png.bmp"));
     EXPECT_FALSE(fs::exists(Group(0) + "loop/new_png.bmp"));
     EXPECT_EQ(brush->textureView->selected, 0);
+}
+
+// The next "add from file" starts where the last file was chosen, not in
+// the program's working folder.
+TEST_F(PatternCommandsTest, AddFromFileStartsInTheFolderOfTheLastFileChosen)
+{
+    Start({ "a.png" });
+    fs::create_directories(scratch / "picked");
+    const std::string source = scratch / "picked/new.png";
+    PutPng(source, 0xFF6080A0u);
+    QString startedIn;
+    const auto answer = [this, &startedIn](const std::string& file) {
+        QTimer::singleShot(0, [this, &startedIn, file] {
+            auto* dialog = brush->findChild<QFileDialog*>(QStringLiteral("OpenPatternDialog"));
+            ASSERT_NE(dialog, nullptr);
+            startedIn = dialog->directory().absolutePath();
+            if (file.empty())
+                return dialog->reject();
+            dialog->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    answer(source);
+    ASSERT_TRUE(Offered(brush->TextureAddFileItem));
+    brush->TextureAddFileItem->trigger();
+    ASSERT_EQ(Names(), "a.png,new.png");
+    EXPECT_NE(startedIn, QDir::currentPath());
+
+    answer({});
+    brush->TextureAddFileItem->trigger();
+    EXPECT_EQ(startedIn.toStdString(), scratch / "picked");
 }
 
 TEST_F(PatternCommandsTest, AddingATakenNameOrAFileThatDoesNotCopyChangesNothing)

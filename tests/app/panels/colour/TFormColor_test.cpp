@@ -188,6 +188,36 @@ TEST_F(FormColorTest, ADragInThePickerSetsTheForegroundOnEveryMove)
     EXPECT_EQ(Control().GetBackColor(), 0xFFFFFFFFu) << "the background is never picked";
 }
 
+// Clicks as a hand lands them: on the square's corners or a pixel past
+// them give the pure colours, and no click gives a transparent foreground,
+// not even a swap with a background that came in without its alpha.
+TEST_F(FormColorTest, CornerClicksGiveThePureColoursAndNoClickATransparentForeground)
+{
+    const struct {
+        QPoint at;
+        const char* shown;
+    } clicks[] = {
+        { QPoint(kSquareX + 128, kSquareY - 1), "#FF0000" },
+        { QPoint(kSquareX - 1, kSquareY), "#FFFFFF" },
+        { QPoint(kSquareX + 127, kSquareY + 129), "#000000" },
+    };
+    for (const auto& c : clicks) {
+        Mouse(QEvent::MouseButtonPress, c.at, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, c.at, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(form->LabelRGB->text(), c.shown);
+        EXPECT_EQ(Control().GetForeColor() >> 24, 0xFFu) << c.shown;
+    }
+
+    Control().SetForeColor(0xFF2040C0u);
+    Control().backColor = 0x00FFFFFFu;
+    for (const QPoint at : { QPoint(6 + 38, 4 + 2), QPoint(6 + 38, 4 + 2), QPoint(49, 60), QPoint(6 + 20, 4 + 41) }) {
+        Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(Control().GetForeColor() >> 24, 0xFFu) << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(Control().GetForeColor(), 0xFF2040C0u) << "two swaps";
+}
+
 TEST_F(FormColorTest, CopyPutsTheHexDigitsOnTheClipboard)
 {
     Control().SetForeColor(0xFFFF0000u);
