@@ -221,6 +221,21 @@ TEST(EditShape, TurnedViewPaintsTheShapesOwnSizeTurnedAboutTheBoxCentre)
     EditShapeEllipse(page.context, cx - sw / 2, cy - sh / 2, sw, sh, sw, sh, kBlack, 255);
     EXPECT_EQ(page.At(int32_t(cx + 55 * std::cos(a)), int32_t(cy + 55 * std::sin(a))), 255);
     EXPECT_EQ(page.At(int32_t(cx + 55), int32_t(cy)), 0);
+
+    // The frame: its ring runs near the far end of the long side and near
+    // the short side's edge, with the middle left empty.
+    ShapePage frame(TLayerKind::Bits8);
+    frame.Turn(30);
+    frame.control.lineWidth = 6;
+    EditShapeRectFrame(frame.context, cx - sw / 2, cy - sh / 2, sw, sh, sw, sh, kBlack, 255);
+    const auto at = [&](double u, double v) {
+        return frame.At(
+            int32_t(cx + u * std::cos(a) - v * std::sin(a)), int32_t(cy + u * std::sin(a) + v * std::cos(a)));
+    };
+    EXPECT_EQ(at(58, 0), 255) << "the end of the long side";
+    EXPECT_EQ(at(0, 18), 255) << "the edge of the short side";
+    EXPECT_EQ(at(0, 0), 0);
+    EXPECT_EQ(at(30, 8), 0);
 }
 
 TEST(EditShape, UnturnedPlainRectangleStaysHardWithAntialiasingButARoundedOneIsSoft)

@@ -8,7 +8,6 @@
 #include "app/files/SaveDocument.h"
 #include "app/files/ShowOpenDialog.h"
 #include "app/mainwindow/MainMenu.h"
-#include "app/mainwindow/MenuCommands.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "engine/CMangaEngine.h"
 #include "fileio/ClipboardImage.h"
@@ -48,14 +47,11 @@ private:
     TMainForm& m_main;
 };
 
-// A command the program does not have yet stays disabled whatever the
-// page allows.
-void SetEnabled(const MenuCommands& commands, QAction* item, bool enabled)
+// An item the menu tree may lack is left alone.
+void SetEnabled(QAction* item, bool enabled)
 {
-    if (!item)
-        return;
-    const std::string name = item->objectName().toStdString();
-    item->setEnabled(enabled && (!IsPendingMenuItem(name) || commands.Provides(name)));
+    if (item)
+        item->setEnabled(enabled);
 }
 
 } // namespace
@@ -133,10 +129,10 @@ void TMainForm::FileItemClick()
 {
     for (QAction* item :
         { FileSaveItem, FileSaveAsItem, FileCloseItem, FileRasterNewItem, FileRasterCopyItem, FilePrintItem })
-        SetEnabled(*services.menuCommands, item, false);
+        SetEnabled(item, false);
     bool saveAsFolder = false;
     if (FileNewClipItem)
-        SetEnabled(*services.menuCommands, FileNewClipItem, IsClipboardImageAvailable());
+        SetEnabled(FileNewClipItem, IsClipboardImageAvailable());
     if (FileTabletMode0Item)
         FileTabletMode0Item->setChecked(settings.tabletMode == 0);
     if (FileTabletMode1Item)
@@ -149,11 +145,11 @@ void TMainForm::FileItemClick()
         bool canSave = path != "Untitled" && IsSaveableExtension(PathExtensionLower(path));
         const bool canAct = !window->IsTransformOpen();
         canSave = canSave && canAct;
-        SetEnabled(*services.menuCommands, FileSaveItem, canSave);
+        SetEnabled(FileSaveItem, canSave);
         for (QAction* item : { FileSaveAsItem, FileRasterNewItem, FileCloseItem })
-            SetEnabled(*services.menuCommands, item, canAct);
+            SetEnabled(item, canAct);
         saveAsFolder = canAct;
-        SetEnabled(*services.menuCommands, FilePrintItem, true);
+        SetEnabled(FilePrintItem, true);
     }
 
     FileRecentFileItem->setEnabled(recentFiles.GetCount() > 0);

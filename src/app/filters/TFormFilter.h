@@ -43,8 +43,7 @@ class TMainForm;
 //   - a paint-box preview draws into a CFilterPaintBox (checkerboard, the
 //     filtered pixels composited, the frame);
 //   - is made by its row of the form table (MakeOn<TFormFilterX>) and run
-//     by its row of kFilterDialogs in TMainForm_Menu.cpp, once its item has
-//     left kPendingMenuItems.
+//     by its row of kFilterDialogs in TMainForm_Menu.cpp.
 // Kernels follow filters/FilterKernel.h. Tests
 // (tests/app/FilterDialogFixture.h) step the clock and call TimerUpdateTimer
 // themselves.

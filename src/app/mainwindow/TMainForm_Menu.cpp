@@ -57,7 +57,6 @@
 #include <QUrl>
 #include <functional>
 #include <map>
-#include <span>
 
 namespace kiln {
 
@@ -473,10 +472,6 @@ void TMainForm::ConnectMainMenu()
     }
     for (const auto& [name, keys] : kCommandKeys)
         BindMenuKey(name, keys);
-    // Pending submenus included.
-    for (const TPendingMenuItem& pending : std::span(kPendingMenuItems, kPendingMenuItemCount))
-        if (QAction* action = mainMenu->Item(pending.item))
-            action->setEnabled(services.menuCommands->Provides(pending.item));
     mainMenu->Item("HelpOnlineItem")->setEnabled(!LocalHelpFile(programFolder).isEmpty());
 }
 
@@ -506,13 +501,10 @@ bool TMainForm::TakesMenuKeys() const
 
 void TMainForm::RunMenuItem(const std::string& name)
 {
-    MenuCommands& commands = *services.menuCommands;
-    if (IsPendingMenuItem(name) && !commands.Provides(name))
-        return;
     if (const auto found = Handlers().find(name); found != Handlers().end())
         found->second(*this);
     else
-        commands.Run(*this, name);
+        services.menuCommands->Run(*this, name);
 }
 
 void TMainForm::RunMenuShortcut(const std::string& name)
@@ -528,13 +520,12 @@ void TMainForm::RunMenuShortcut(const std::string& name)
 
 void TMainForm::ApplyMenuState(const TMenuState& state)
 {
-    MenuCommands& commands = *services.menuCommands;
     for (const auto& [name, item] : state) {
         QAction* action = mainMenu->Item(name);
         if (!action)
             continue;
         if (item.enabled)
-            action->setEnabled(*item.enabled && (!IsPendingMenuItem(name) || commands.Provides(name)));
+            action->setEnabled(*item.enabled);
         if (item.checked)
             action->setChecked(*item.checked);
         if (item.visible)

@@ -226,7 +226,7 @@ TEST_F(MainMenuTest, TheOpenAndSaveItemsAreTheTreesOwn)
     EXPECT_EQ(ActiveDocumentWindow(*main), nullptr);
 }
 
-TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
+TEST_F(MainMenuTest, ItemsFollowWhatThePageAllows)
 {
     TMDIChild* window = OpenWindow("a.mdp");
     window->engine->GetActiveSelection(); // none selected: copy and fill still allowed
@@ -234,13 +234,6 @@ TEST_F(MainMenuTest, PendingItemsStayDisabledWhateverTheirMenuDecides)
     Open("FileItem");
     Open("EditItem");
     Open("FilterItem");
-    for (int i = 0; i < kPendingMenuItemCount; ++i) {
-        const std::string name = kPendingMenuItems[i].item;
-        ASSERT_NE(main->mainMenu->Item(name), nullptr) << name;
-        if (!commands.Provides(name)) {
-            EXPECT_FALSE(main->mainMenu->Item(name)->isEnabled()) << name;
-        }
-    }
     EXPECT_TRUE(Item("FileSaveAsItem")->isEnabled()); // the page allows it
     EXPECT_TRUE(Item("EditUndoItem")->isEnabled()); // one step to undo
     EXPECT_FALSE(Item("EditRedoItem")->isEnabled()); // nothing to redo
@@ -571,12 +564,10 @@ TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)
     EXPECT_FALSE(main->services.control->mouseCoordinates);
 }
 
-// Provides every command the program is still waiting for and writes each
-// one it runs into the log, so that a key's item can run whatever part of
-// the program it waits for.
+// Writes each item it is asked to run into the log: an item without a
+// handler of the main window's own would land here.
 class ProvidingCommands : public RecordingCommands {
 public:
-    bool Provides(std::string_view) const override { return true; }
     void Run(TMainForm&, std::string_view item) override { log.emplace_back(item); }
 };
 

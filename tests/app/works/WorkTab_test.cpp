@@ -401,6 +401,37 @@ TEST_F(WorkTabTest, PageCommandsWriteTheWorkFile)
     EXPECT_EQ(read.GetPageCount(), 1);
 }
 
+// The page menu's two switches are flags of their own page in the work file:
+// a reopened work has each on the page it was set on, and off again after
+// the second pick.
+TEST_F(WorkTabTest, PageSwitchesReachTheWorkFileForTheirPageOnly)
+{
+    CMangaViewProject& work = OpenWork(4, 1);
+    work.nombre = true;
+    for (CMangaPage& page : work.pages)
+        page.hasGuide = true;
+    const struct {
+        const char* item;
+        int page;
+        bool CMangaPage::*flag;
+    } cases[]
+        = { { "PageSpreadItem", 2, &CMangaPage::spread }, { "PageNombreDisableItem", 1, &CMangaPage::nombreDisabled } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        for (const bool on : { true, false }) {
+            std::filesystem::remove(work.path);
+            work.selected = c.page;
+            Pick(c.item, "PageItem");
+            CMangaViewProject read;
+            bool changed = false;
+            ASSERT_TRUE(read.Load(work.path, changed));
+            ASSERT_EQ(read.GetPageCount(), 4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(read.pages[size_t(i)].*c.flag, on && i == c.page) << i;
+        }
+    }
+}
+
 TEST_F(WorkTabTest, DeletingBothOfTwoPagesKeepsOne)
 {
     CMangaViewProject& work = OpenWork(2, 3);

@@ -267,11 +267,27 @@ TEST_F(FormControlTest, AFirstStartStoresEveryOptionsDefault)
     const std::pair<const char*, bool> checks[] = { { "BrushBezier", true }, { "BrushAA", true },
         { "ErasePressureSize", true }, { "ErasePressureTrans", false }, { "EraseSoftEdge", false }, { "FillAA", true },
         { "FillOddEven", false }, { "FillBucketAA", false }, { "FillBucketProtect", true }, { "SelectAA", true },
-        { "SelectOddEven", false }, { "SelectWandAA", false }, { "SelectWandRef", true }, { "SelectPenAA", true } };
+        { "SelectOddEven", false }, { "SelectWandAA", false }, { "SelectWandRef", true }, { "SelectPenAA", true },
+        { "SpoitIgnoreColor", false }, { "SpoitIgnoreDraft", true } };
     for (const auto& [key, expected] : checks) {
         bool value = !expected;
         EXPECT_TRUE(saved.GetBool("ControlWindow", key, value)) << key;
         EXPECT_EQ(value, expected) << key;
+    }
+    // The controls that no run keeps start from their own state too.
+    const std::pair<const char*, int> unsaved[] = { { "CheckBoxBrushPress", 1 }, { "CheckBoxBrushDither", 0 },
+        { "CheckBoxEraseDither", 0 }, { "CheckBoxFillCenter", 0 }, { "CheckBoxFillAspect", 0 },
+        { "CheckBoxFillRound", 0 }, { "UpDownFillRound", 100 }, { "CheckBoxSelectCenter", 0 },
+        { "CheckBoxSelectAspect", 0 }, { "CheckBoxSelectRound", 0 }, { "UpDownSelectRound", 100 } };
+    for (const auto& [name, expected] : unsaved) {
+        QWidget* control = fresh.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        if (auto* check = qobject_cast<QCheckBox*>(control))
+            EXPECT_EQ(check->isChecked(), expected != 0) << name;
+        else if (auto* spin = qobject_cast<QSpinBox*>(control))
+            EXPECT_EQ(spin->value(), expected) << name;
+        else
+            ADD_FAILURE() << name << " is neither a check box nor a spin box";
     }
 }
 
