@@ -110,6 +110,9 @@ void RunWholeSelectionCommand(TMainForm& m, void (*command)(TEditContext&))
     const SavedCursor cursor = SetWaitCursor();
     command(window->input);
     emit window->notices.selectionChanged();
+    // The range a drag left in the status bar is no longer the selection's:
+    // the position shows again until the next drag.
+    window->input.UpdateStatusText();
     RefreshAfterCommand(m);
     window->FormResize();
     RestoreCursor(cursor);
