@@ -204,6 +204,8 @@ public:
     // Status texts (CMangaEvent_Status.cpp): the position and hint, and
     // the read-outs that replace the position during drags.
     void UpdateStatusText();
+    // The cursor's position alone, in place of a drag's read-out.
+    void ShowPositionText();
     void ShowLayerPickText();
     void ShowRangeText() override;
     void ShowRulerText() override;

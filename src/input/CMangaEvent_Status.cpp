@@ -50,7 +50,7 @@ void CMangaEvent::UpdateStatusText()
     // The texts stay as the stroke found them until it ends.
     if (strokeStarted)
         return;
-    positionText = Msg(68) + " " + Pair(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
+    ShowPositionText();
 
     hintText.clear();
     if (!toolMode || !view)
@@ -87,6 +87,11 @@ void CMangaEvent::UpdateStatusText()
         hintText = Msg(132);
     if (TransformPreviewOn())
         hintText.clear();
+}
+
+void CMangaEvent::ShowPositionText()
+{
+    positionText = Msg(68) + " " + Pair(TruncCoord(cursorSnapDoc.x), TruncCoord(cursorSnapDoc.y));
 }
 
 void CMangaEvent::ShowLayerPickText()

@@ -372,6 +372,8 @@ private:
     std::unique_ptr<CImage32> m_cursorBuffer;
     int m_width = 1;
     int m_height = 1;
+    // Set by the first view size: the page's first place is its opener's.
+    bool m_sized = false;
     std::unique_ptr<CImage32> m_marginBuffer;
     int m_marginOriginX = 0;
     int m_marginOriginY = 0;

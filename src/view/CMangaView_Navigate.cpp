@@ -92,7 +92,23 @@ void CMangaView::SetViewSize(int width, int height)
 {
     if (!m_windowBuffer)
         return;
+    const int oldWidth = m_width, oldHeight = m_height;
     ResizeBuffers(width, height);
+    // The classic offset is the page's corner in the window, so a page that
+    // fits would keep its old place when the window grows (maximised, it sat
+    // at the top-left); it is centred on each side it fits. The direct
+    // offset is measured from the window's centre and needs nothing.
+    const bool resized = m_sized && (m_width != oldWidth || m_height != oldHeight);
+    m_sized = true;
+    if (resized && !IsDirectDisplay() && !m_info->IsTransformed()) {
+        const double z = m_info->Zoom();
+        double x = m_info->OffsetX(), y = m_info->OffsetY();
+        if (DocWidth() * z <= m_width)
+            x = std::floor((m_width - DocWidth() * z) / 2);
+        if (DocHeight() * z <= m_height)
+            y = std::floor((m_height - DocHeight() * z) / 2);
+        m_info->SetOffset(x, y);
+    }
     UpdateLayout(true, false, -1);
     UpdateScrollRange();
 }

@@ -64,6 +64,50 @@ TEST_F(NavigateTest, ClassicRotationResizesOnlyWhenEnteringOrLeaving)
     EXPECT_EQ(view.Info().Rotation(), 0.0);
 }
 
+// A grown window (maximised) shows a page that fits it centred on each side
+// it fits, in both displays; a side the page overflows keeps its place.
+TEST_F(NavigateTest, AGrownWindowCentresThePageOnEachSideItFits)
+{
+    const struct {
+        int32_t pageW, pageH;
+        double zoom;
+        // The document point under the window's centre after growing;
+        // below zero: the side keeps its place.
+        double centreX, centreY;
+    } cases[] = {
+        { 300, 200, 1, 150, 100 },
+        { 640, 420, 0.5, 320, 210 },
+        { 300, 2000, 1, 150, -1 },
+        { 2400, 200, 1, -1, 100 },
+    };
+    for (bool direct : { false, true }) {
+        for (const auto& c : cases) {
+            MakePage(c.pageW, c.pageH, direct, 500, 400);
+            view.Info().SetZoom(c.zoom);
+            // Scrolled off the centre in the small window.
+            view.CenterOn(c.pageW / 2.0 + 40, c.pageH / 2.0 - 30);
+            const DPoint before = view.GetCenterDocPoint();
+            view.SetViewSize(1300, 900);
+            const DPoint after = view.GetCenterDocPoint();
+            const std::string where = std::to_string(c.pageW) + " direct " + std::to_string(direct);
+            if (direct) {
+                // The direct offset is the centre's: it stays where it was.
+                EXPECT_NEAR(after.x, before.x, 1) << where;
+                EXPECT_NEAR(after.y, before.y, 1) << where;
+                continue;
+            }
+            if (c.centreX >= 0)
+                EXPECT_NEAR(after.x, c.centreX, 1) << where;
+            else
+                EXPECT_NEAR(after.x, before.x + (1300 - 500) / 2.0 / c.zoom, 1) << where;
+            if (c.centreY >= 0)
+                EXPECT_NEAR(after.y, c.centreY, 1) << where;
+            else
+                EXPECT_NEAR(after.y, before.y + (900 - 400) / 2.0 / c.zoom, 1) << where;
+        }
+    }
+}
+
 TEST_F(NavigateTest, ZoomKeepsTheCentreAndPullsItOntoThePage)
 {
     for (bool direct : { false, true }) {

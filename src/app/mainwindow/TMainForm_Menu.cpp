@@ -109,6 +109,11 @@ void RunWholeSelectionCommand(TMainForm& m, void (*command)(TEditContext&))
     const SavedCursor cursor = SetWaitCursor();
     command(window->input);
     emit window->notices.selectionChanged();
+    // The range a drag left in the status bar is no longer the selection's:
+    // the position shows again until the next drag. An empty panel stays
+    // empty (the pointer has not been over the page).
+    if (!window->input.positionText.empty())
+        window->input.ShowPositionText();
     RefreshAfterCommand(m);
     window->FormResize();
     RestoreCursor(cursor);

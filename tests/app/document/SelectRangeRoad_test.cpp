@@ -109,6 +109,25 @@ TEST_F(SelectRangeRoadTest, TheRangeOfARedStrokeBecomesTheSelection)
     EXPECT_EQ(Changed(*window, before, after, kBlackY), 0) << "none round the black one";
 }
 
+// The range a rectangle drag shows in the status bar goes once Select >
+// inverse, none or all makes another selection: the position shows again.
+TEST_F(SelectRangeRoadTest, TheStatusRangeOfADragGoesAfterAWholeSelectionCommand)
+{
+    for (const char* item : { "SelectInverseItem", "SelectClearItem", "SelectAllItem" }) {
+        // A page of its own: a drag inside a selection would move it.
+        test::NewPageOfSize(*main, "600", "400", 2);
+        Pick("ViewZoom100Item", "ViewItem");
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(services.toolMode.SelectToolButton(16)); // rectangle selection
+        Drag(*window, OnWindow(*window, 130, 70), QPoint(9, 5));
+        const std::string range = window->StatusPanelText(4).toStdString();
+        ASSERT_EQ(range.rfind("范围 ( 130, 70 ) - ( 238, 130 )", 0), 0u) << item << ": " << range;
+        Pick(item, "SelectItem");
+        EXPECT_EQ(window->StatusPanelText(4).toStdString(), "位置 ( 238, 130 )") << item;
+    }
+}
+
 // The dialog opens on the settings; OK stores what it was left with, the
 // opacities rounded and held to 16 .. 240; Cancel stores nothing. Either
 // way the refresh of a menu command follows.

@@ -743,6 +743,38 @@ TEST_F(TMDIChildTest, ResizeLaysOutTheViewAreaUnlessBusy)
     EXPECT_EQ(Shown(*window).pixel(4, 4), qRgb(255, 0, 0));
 }
 
+// A page smaller than the window shows centred once the window is
+// maximised, in both displays: as much view background left as right and
+// above as below the white page.
+TEST_F(TMDIChildTest, AMaximisedWindowShowsItsSmallPageCentred)
+{
+    main->system->FitZoom = false;
+    main->system->CheckerBG = false;
+    main->system->grid.GridShow = false;
+    main->system->grid.GridZoomEnabled = false;
+    main->resize(1400, 1000);
+    main->settings.child.width = 360;
+    main->settings.child.height = 300;
+    for (const bool direct : { false, true }) {
+        main->system->NewView = direct;
+        TMDIChild* window = NewPage(170, 110, 350);
+        QApplication::processEvents();
+        const QSize small = window->Canvas->size();
+        window->showMaximized();
+        QApplication::processEvents();
+        ASSERT_GT(window->Canvas->width(), small.width() + 200) << direct;
+        ASSERT_GT(window->Canvas->height(), small.height() + 200) << direct;
+        const QImage shown = Shown(*window);
+        const QRect page = WhiteRect(shown);
+        ASSERT_EQ(page.size(), QSize(170, 110)) << direct;
+        // The view spans the whole canvas, the rulers laid over its edges.
+        EXPECT_NEAR(page.left(), shown.width() - 1 - page.right(), 3) << direct;
+        EXPECT_NEAR(page.top(), shown.height() - 1 - page.bottom(), 3) << direct;
+        window->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(TMDIChildTest, UndoAndRedoWaitForTheButtonAndThePointList)
 {
     TMDIChild* window = NewPage();

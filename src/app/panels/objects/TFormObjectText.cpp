@@ -201,11 +201,13 @@ void TFormObjectText::BuildControls()
     ComboBoxLineMargin->setGeometry(214, 64, 50, 22);
     UpDownLM = Named(new CStepArrows(panel, [this](int steps) { StepLineMargin(steps); }), "UpDownLM");
     UpDownLM->setGeometry(264, 64, 18, 22);
-    for (QComboBox* box : { ComboBoxCharMargin, ComboBoxLineMargin }) {
+    for (QComboBox* box : { ComboBoxCharMargin, ComboBoxLineMargin })
         connect(box, &QComboBox::activated, this, &TFormObjectText::SchedulePreview);
-        box->lineEdit()->installEventFilter(this);
-    }
-    ComboBoxSize->lineEdit()->installEventFilter(this);
+    // Typed sizes and spacings wait for the rest like every other change.
+    // The combo box hands its keys to its line edit by a direct call, which
+    // an event filter on the line edit never sees; the edit signal does.
+    for (QComboBox* box : { ComboBoxSize, ComboBoxCharMargin, ComboBoxLineMargin })
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, &TFormObjectText::SchedulePreview);
 
     label("文字对齐", 290, 68);
     ComboBoxAlign = Named(new QComboBox(panel), "ComboBoxAlign");
@@ -328,11 +330,6 @@ bool TFormObjectText::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Memo && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
         Touch();
-    // Typed sizes and spacings wait for the rest like every other change.
-    if (type == QEvent::KeyRelease
-        && (watched == ComboBoxSize->lineEdit() || watched == ComboBoxCharMargin->lineEdit()
-            || watched == ComboBoxLineMargin->lineEdit()))
-        SchedulePreview();
     return QDialog::eventFilter(watched, event);
 }
 

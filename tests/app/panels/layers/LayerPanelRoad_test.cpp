@@ -17,6 +17,8 @@
 #include "lists/CMangaViewLayer.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "toolstate/CMangaControl.h"
+#include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -146,6 +149,62 @@ TEST_F(LayerPanelRoadTest, TheRowShowsTheRingAsSoonAsThePenLifts)
     EXPECT_EQ(undone.copy(thumbnailBox), before.copy(thumbnailBox));
     panel->Repaint();
     EXPECT_EQ(undone, list->grab().toImage());
+}
+
+// The row's size follows an erasing on every raster depth: a wide eraser
+// over the whole ring, Edit > clear of the layer, or of a selection round
+// the ring, leave the tiles empty, and the row reads the size of what is
+// left at once.
+TEST_F(LayerPanelRoadTest, TheRowsSizeFollowsAnErasing)
+{
+    const struct {
+        const char* name;
+        std::function<void(TMDIChild&)> erase;
+    } erasings[] = {
+        { "eraser",
+            [this](TMDIChild& window) {
+                ASSERT_TRUE(services.toolMode.SelectToolButton(1));
+                ASSERT_TRUE(services.toolMode.IsEraser());
+                services.control->eraserBrush.size = 90;
+                services.control->eraserBrush.minR = 1;
+                Ring(window, 300, 200, 120);
+            } },
+        { "clear", [this](TMDIChild&) { Pick("EditClearItem", "EditItem"); } },
+        { "clear selected",
+            [this](TMDIChild& window) {
+                ASSERT_TRUE(services.toolMode.SelectToolButton(16)); // rectangle selection
+                Drag(window, OnWindow(window, 150, 50), QPoint(25, 25));
+                ASSERT_EQ(window.undo.GetCount(), 2);
+                Pick("EditClearItem", "EditItem");
+            } },
+    };
+    for (const int kind : { 0, 1, 2 }) { // 1, 8 and 32 bits in the dialog's list
+        for (const auto& e : erasings) {
+            const std::string name = std::to_string(kind) + " " + e.name;
+            ASSERT_TRUE(services.toolMode.SelectToolButton(0)); // the pen
+            TMDIChild* window = test::NewPageOfSize(*main, "600", "400", kind);
+            ASSERT_NE(window, nullptr);
+            Pick("ViewZoom100Item", "ViewItem");
+            const CMangaLayer& layer = *window->engine->GetActiveLayer();
+            const std::string emptyName = CMangaViewLayer::NameLine(layer);
+            UpdatePanels(*main, RefreshLayerPanelLayout);
+            const QImage before = list->grab().toImage();
+            Ring(*window, 300, 200, 120);
+            ASSERT_NE(CMangaViewLayer::NameLine(layer), emptyName) << name;
+            const QImage drawn = list->grab().toImage();
+            const int32_t steps = window->undo.GetCount();
+
+            e.erase(*window);
+            ASSERT_GT(window->undo.GetCount(), steps) << name << ": the erasing ran";
+            EXPECT_EQ(CMangaViewLayer::NameLine(layer), emptyName) << name;
+            const QImage erased = list->grab().toImage();
+            EXPECT_NE(erased, drawn) << name;
+            // The empty layer's row again: its name line and thumbnail.
+            EXPECT_EQ(erased, before) << name;
+            panel->Repaint();
+            EXPECT_EQ(erased, list->grab().toImage()) << name << ": nothing stale left to repaint";
+        }
+    }
 }
 
 TEST_F(LayerPanelRoadTest, HalfOpacityFromThePropertyDialogFadesTheStrokeAtOnce)

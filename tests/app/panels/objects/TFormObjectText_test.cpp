@@ -33,6 +33,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -307,6 +308,55 @@ TEST_F(FormObjectTextTest, PreviewRestsFiveHundredMillisecondsAndWritesTheOpened
     dialog->CheckBoxPreview->setChecked(true);
     EXPECT_EQ(opened->prop.name, "later");
     EXPECT_TRUE(opened->balloon->bold);
+    dialog->hide();
+    dialog->previewObject = nullptr;
+}
+
+// Digits typed into the size and spacing boxes reach the box as a key press
+// reaches it (the combo box, which passes them on to its line edit), and the
+// preview redraws the object after the rest, without Enter or leaving the box.
+TEST_F(FormObjectTextTest, TypedDigitsInTheNumberBoxesRedrawThePreview)
+{
+    TMDIChild* window = NewVectorPage();
+    AddTexts(window, 1);
+    CMangaVector* opened = layer->vectors.objects.Get(0);
+    dialog->previewObject = opened;
+    dialog->Memo->setPlainText(QStringLiteral("漫画 text\nline two"));
+    dialog->ComboBoxSize->setEditText(QStringLiteral("12"));
+    dialog->show();
+    g_now = 1000;
+    dialog->TimerTimer();
+    dialog->ApplyPreview();
+    ASSERT_EQ(opened->balloon->size, 12.0);
+    const struct {
+        QComboBox* box;
+        const char* typed;
+        double size, chars, lines;
+    } cases[] = {
+        { dialog->ComboBoxSize, "37", 37, 0, 0 },
+        { dialog->ComboBoxCharMargin, "3", 37, 3, 0 },
+        { dialog->ComboBoxLineMargin, "5", 37, 3, 5 },
+    };
+    for (const auto& c : cases) {
+        const int32_t width = opened->image32.Width() + opened->image8.Width() + opened->image1.Width();
+        const int32_t height = opened->image32.Height() + opened->image8.Height() + opened->image1.Height();
+        c.box->setFocus();
+        c.box->lineEdit()->selectAll();
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        ASSERT_EQ(c.box->currentText(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(dialog->previewPending) << c.typed;
+        g_now += 501;
+        dialog->TimerTimer();
+        EXPECT_FALSE(dialog->previewPending) << c.typed;
+        EXPECT_EQ(opened->balloon->size, c.size) << c.typed;
+        EXPECT_EQ(opened->balloon->charMargin, c.chars) << c.typed;
+        EXPECT_EQ(opened->balloon->lineMargin, c.lines) << c.typed;
+        // The object's raster was drawn again at the new numbers.
+        EXPECT_NE(std::pair(width, height),
+            std::pair(opened->image32.Width() + opened->image8.Width() + opened->image1.Width(),
+                opened->image32.Height() + opened->image8.Height() + opened->image1.Height()))
+            << c.typed;
+    }
     dialog->hide();
     dialog->previewObject = nullptr;
 }
