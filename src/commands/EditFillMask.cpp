@@ -103,21 +103,13 @@ void BlitRows(const TFillDepth<Tiles, Info>& depth, const Info& info, const TFil
 }
 
 // The whole fill of one depth, then the tiles left empty freed. makeInfo
-// gives the blit record for the layer. A run with a callback holds the undo
-// entry while it writes band by band, so that a stop can put the layer back.
+// gives the blit record for the layer. The undo entry is held while the
+// fill writes band by band, so that a stop can put the layer back.
 template <class Tiles, class Info, class MakeInfo>
 NRECT FillLayer(const TFillDepth<Tiles, Info>& depth, MakeInfo makeInfo, const CImageTile8& mask,
     CMangaEngine& document, CMangaUndo& undo, const std::string& caption, TFillProgress run)
 {
     TFillPlan plan;
-    if (!run.progress) {
-        Tiles* tiles = PlanAndRecord(depth, mask, document, undo, caption, plan);
-        if (!tiles || plan.bounds.IsNull())
-            return plan.changed;
-        BlitRows(depth, makeInfo(*plan.layer), plan, mask, *tiles, plan.bounds.y, plan.bounds.height);
-        tiles->FreeEmptyTilesInRect(plan.DestX(), plan.DestY(), plan.bounds.width, plan.bounds.height);
-        return plan.changed;
-    }
     if (!PlanFill(mask, document, depth.kind, plan))
         return plan.changed;
     Tiles& tiles = plan.layer->*depth.pixels;

@@ -25,36 +25,19 @@ TUndoData& CMangaUndo::BeginRecord(TUndoKind kind, std::string&& caption)
 
 void CMangaUndo::PushPixels32(const CImageTile32& tiles, const NRECT& rect, int32_t layer, std::string caption)
 {
-    // A null rectangle changed nothing, and must not cut off the redo steps.
-    if (rect.IsNull())
-        return;
-    TUndoData& record = BeginRecord(TUndoKind::UndoPixels32, std::move(caption));
-    record.rect = rect;
-    record.number1 = layer;
-    KeepTileRect(tiles, rect, m_method, m_plainRecordLimit, record.tiles32, record.packer32);
-    Commit();
+    // A null rectangle changed nothing, and must not cut off the redo steps:
+    // nothing is held for it.
+    CommitHeld(HoldPixels(tiles, rect, layer, std::move(caption)));
 }
 
 void CMangaUndo::PushPixels8(const CImageTile8& tiles, const NRECT& rect, int32_t layer, std::string caption)
 {
-    if (rect.IsNull())
-        return;
-    TUndoData& record = BeginRecord(TUndoKind::UndoPixels8, std::move(caption));
-    record.rect = rect;
-    record.number1 = layer;
-    KeepTileRect(tiles, rect, m_method, m_plainRecordLimit, record.tiles8, record.packer8);
-    Commit();
+    CommitHeld(HoldPixels(tiles, rect, layer, std::move(caption)));
 }
 
 void CMangaUndo::PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_t layer, std::string caption)
 {
-    if (rect.IsNull())
-        return;
-    TUndoData& record = BeginRecord(TUndoKind::UndoPixels1, std::move(caption));
-    record.rect = rect;
-    record.number1 = layer;
-    KeepTileRect(tiles, rect, m_method, m_plainRecordLimit, record.tiles1, record.packer1);
-    Commit();
+    CommitHeld(HoldPixels(tiles, rect, layer, std::move(caption)));
 }
 
 namespace {
