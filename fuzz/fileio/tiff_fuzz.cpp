@@ -29,13 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // A compressed file may code more pixels than it has bytes, but never
     // more than its compression can expand to (LZW's 12-bit codes, at most
-    // 4096 bytes each, are the most the readers accept).
+    // 4096 bytes each, are the most the readers accept). The image's depth
+    // is not the file's: a 4-bit grey file comes in as 24-bit colour, so the
+    // bound is on the fewest bits a file codes a pixel in, one.
     constexpr int64_t kMostExpansion = 4096;
     if (plain && depth != 0) {
         const int32_t w = depth == 1 ? tile1.Width() : depth == 8 ? tile8.Width() : tile32.Width();
         const int32_t h = depth == 1 ? tile1.Height() : depth == 8 ? tile8.Height() : tile32.Height();
-        const int64_t bits = depth == 1 ? (w + 7) / 8 * 8 : int64_t { w } * depth;
-        if (w < 1 || h < 1 || bits / 8 * h > static_cast<int64_t>(size) * kMostExpansion)
+        if (w < 1 || h < 1 || int64_t { (w + 7) / 8 } * h > static_cast<int64_t>(size) * kMostExpansion)
             std::abort();
     }
     return 0;
