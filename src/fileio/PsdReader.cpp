@@ -511,8 +511,11 @@ int32_t DepthOf(const THeader& header)
 
 // The merged image's planes one by one: fill(p, plane, rowBytes) for each
 // plane read. A PackBits failure stops with what was filled (true); a raw
-// plane the file cannot hold fails.
-template <class Fill> bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Fill fill)
+// plane the file cannot hold fails. prepare() sizes the caller's picture
+// once the file is known to hold the planes, so a few bytes that state a
+// large page never cost a picture of its size.
+template <class Prepare, class Fill>
+bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Prepare prepare, Fill fill)
 {
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     uint16_t compression = 0;
@@ -527,6 +530,8 @@ template <class Fill> bool ForEachMergedPlane(CByteSource& f, const THeader& hea
     const int64_t fileRowBytes = rowBytes * sampleBytes;
     const int64_t planeBytes = fileRowBytes * height;
     if (header.channels > 0 && planeBytes > f.Remaining() * kPackBitsGain)
+        return false;
+    if (!prepare())
         return false;
     std::vector<uint8_t> plane(header.channels > 0 ? static_cast<size_t>(planeBytes) : 0);
     for (int32_t p = 0; p < header.channels; ++p) {
@@ -550,48 +555,51 @@ bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header,
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const int32_t total = header.channels * height;
     int32_t rowsDone = 0;
-    const bool read = ForEachMergedPlane(f, header, depth, [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
-        for (int32_t y = 0; y < height; ++y, ++rowsDone) {
-            ReportProgress(progress, rowsDone, total);
-            const uint8_t* src = plane + y * rowBytes;
-            if (depth == 1) {
-                for (int32_t i = 0; i < rowBytes; ++i) {
-                    // The file keeps the leftmost pixel in the top bit.
-                    uint8_t byte = src[i];
-                    ReverseBits(&byte);
-                    target.pixels1.SetByte(i * 8, y, byte);
-                }
-            } else if (depth == 8) {
-                // The file stores lightness, the layer ink.
-                uint8_t* row8 = target.pixels8.RowBuffer();
-                for (int32_t x = 0; x < width; ++x)
-                    row8[x] = static_cast<uint8_t>(255 - src[x]);
-                target.pixels8.WriteSpan(row8, 0, y, width);
-            } else {
-                uint32_t* row32 = target.pixels32.RowBuffer();
-                target.pixels32.ReadSpan(row32, 0, y, width);
-                for (int32_t x = 0; x < width; ++x) {
-                    uint32_t px = row32[x];
-                    const uint32_t v = src[x];
-                    if (header.mode == kModeRgb) {
-                        if (p < 3)
-                            px = SetLane(px, v, 16 - 8 * p);
-                    } else if (header.mode == kModeIndexed) {
-                        px = SetLane(SetLane(SetLane(px, palette[v], 16), palette[256 + v], 8), palette[512 + v], 0);
-                    } else if (p == 0) {
-                        // Grey or bitmap planes with extra channels: grey,
-                        // then its alpha.
-                        px = SetGrey(px, v);
+    const bool read = ForEachMergedPlane(
+        f, header, depth, [] { return true; },
+        [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
+            for (int32_t y = 0; y < height; ++y, ++rowsDone) {
+                ReportProgress(progress, rowsDone, total);
+                const uint8_t* src = plane + y * rowBytes;
+                if (depth == 1) {
+                    for (int32_t i = 0; i < rowBytes; ++i) {
+                        // The file keeps the leftmost pixel in the top bit.
+                        uint8_t byte = src[i];
+                        ReverseBits(&byte);
+                        target.pixels1.SetByte(i * 8, y, byte);
                     }
-                    px |= 0xFF000000u;
-                    if (header.mode != kModeRgb && header.mode != kModeIndexed && p == 1)
-                        px = SetLane(px, v, 24);
-                    row32[x] = px;
+                } else if (depth == 8) {
+                    // The file stores lightness, the layer ink.
+                    uint8_t* row8 = target.pixels8.RowBuffer();
+                    for (int32_t x = 0; x < width; ++x)
+                        row8[x] = static_cast<uint8_t>(255 - src[x]);
+                    target.pixels8.WriteSpan(row8, 0, y, width);
+                } else {
+                    uint32_t* row32 = target.pixels32.RowBuffer();
+                    target.pixels32.ReadSpan(row32, 0, y, width);
+                    for (int32_t x = 0; x < width; ++x) {
+                        uint32_t px = row32[x];
+                        const uint32_t v = src[x];
+                        if (header.mode == kModeRgb) {
+                            if (p < 3)
+                                px = SetLane(px, v, 16 - 8 * p);
+                        } else if (header.mode == kModeIndexed) {
+                            px = SetLane(
+                                SetLane(SetLane(px, palette[v], 16), palette[256 + v], 8), palette[512 + v], 0);
+                        } else if (p == 0) {
+                            // Grey or bitmap planes with extra channels: grey,
+                            // then its alpha.
+                            px = SetGrey(px, v);
+                        }
+                        px |= 0xFF000000u;
+                        if (header.mode != kModeRgb && header.mode != kModeIndexed && p == 1)
+                            px = SetLane(px, v, 24);
+                        row32[x] = px;
+                    }
+                    target.pixels32.WriteSpan(row32, 0, y, width);
                 }
-                target.pixels32.WriteSpan(row32, 0, y, width);
             }
-        }
-    });
+        });
     target.UpdateAllCaches();
     return read;
 }
@@ -804,10 +812,13 @@ bool LoadPsdComposite(CByteSource& f, CImage32& image)
         return false;
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const int32_t depth = DepthOf(header);
-    if (!image.Resize(width, height))
-        return false;
-    image.Fill(0xFFFFFFFFu);
-    return ForEachMergedPlane(f, header, depth, [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
+    const auto prepare = [&] {
+        if (!image.Resize(width, height))
+            return false;
+        image.Fill(0xFFFFFFFFu);
+        return true;
+    };
+    return ForEachMergedPlane(f, header, depth, prepare, [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* src = plane + y * rowBytes;
             uint32_t* row = image.PixelPtr(0, y);
@@ -854,9 +865,9 @@ bool LoadPsdTexture(CByteSource& f, CImage8* image8, CImage1* image1)
     if (depth == 32 || (depth == 8 && !image8) || (depth == 1 && !image1))
         return false;
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
-    if ((image1 && !image1->Resize(width, height)) || (image8 && !image8->Resize(width, height)))
-        return false;
-    return ForEachMergedPlane(f, header, depth, [&](int32_t, const uint8_t* plane, int64_t rowBytes) {
+    const auto prepare
+        = [&] { return (!image1 || image1->Resize(width, height)) && (!image8 || image8->Resize(width, height)); };
+    return ForEachMergedPlane(f, header, depth, prepare, [&](int32_t, const uint8_t* plane, int64_t rowBytes) {
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* src = plane + y * rowBytes;
             if (depth == 1) {

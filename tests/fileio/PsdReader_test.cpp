@@ -589,6 +589,31 @@ TEST(PsdLoads, PagesAboveTheImportBudgetAreRefusedWithTheirSize)
     EXPECT_EQ(boxes.asked, std::vector<std::string>(2, "图像为 3000 x 2000：需要 23 MB 内存，超出导入上限 16 MB。"));
 }
 
+// A few bytes that state a page within the budget but hold none of its
+// merged planes are refused before the composite or texture of that size is
+// made: the pictures keep the sizes they came with.
+TEST(PsdLoads, MergedPlanesTheFileCannotHoldAreRefusedBeforeSizing)
+{
+    TFile rgb;
+    rgb.width = 3000;
+    rgb.height = 2000;
+    CImage32 image(3, 2);
+    EXPECT_FALSE(Composite(Build(rgb), image));
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+
+    TFile grey = rgb;
+    grey.channels = 1;
+    grey.mode = 1;
+    const std::vector<uint8_t> bytes = Build(grey);
+    CByteSource source;
+    source.OpenSpan(bytes.data(), bytes.size());
+    CImage8 ink(5, 4);
+    EXPECT_FALSE(LoadPsdTexture(source, &ink, nullptr));
+    EXPECT_EQ(ink.width, 5);
+    EXPECT_EQ(ink.height, 4);
+}
+
 TEST(PsdLoads, CompositeOfEachModeWithoutAPage)
 {
     struct Case {
