@@ -529,11 +529,13 @@ bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Pr
     const int32_t sampleBytes = depth == 1 ? 1 : header.SampleBytes();
     const int64_t fileRowBytes = rowBytes * sampleBytes;
     const int64_t planeBytes = fileRowBytes * height;
-    if (header.channels > 0 && planeBytes > f.Remaining() * kPackBitsGain)
+    // A merged image of no planes is no picture: refused, not a blank page
+    // of the size the header states.
+    if (header.channels == 0 || planeBytes > f.Remaining() * kPackBitsGain)
         return false;
     if (!prepare())
         return false;
-    std::vector<uint8_t> plane(header.channels > 0 ? static_cast<size_t>(planeBytes) : 0);
+    std::vector<uint8_t> plane(static_cast<size_t>(planeBytes));
     for (int32_t p = 0; p < header.channels; ++p) {
         if (compression == 1) {
             if (!DecodePackBitsRows(f, plane.data(), fileRowBytes, height, counts.data() + int64_t { p } * height))

@@ -590,17 +590,22 @@ TEST(PsdLoads, PagesAboveTheImportBudgetAreRefusedWithTheirSize)
 }
 
 // A few bytes that state a page within the budget but hold none of its
-// merged planes are refused before the composite or texture of that size is
-// made: the pictures keep the sizes they came with.
+// merged planes, or state no planes at all, are refused before the composite
+// or texture of that size is made: the pictures keep the sizes they came
+// with.
 TEST(PsdLoads, MergedPlanesTheFileCannotHoldAreRefusedBeforeSizing)
 {
     TFile rgb;
     rgb.width = 3000;
     rgb.height = 2000;
-    CImage32 image(3, 2);
-    EXPECT_FALSE(Composite(Build(rgb), image));
-    EXPECT_EQ(image.width, 3);
-    EXPECT_EQ(image.height, 2);
+    TFile none = rgb;
+    none.channels = 0; // no planes to hold: no picture either
+    for (const TFile& file : { rgb, none }) {
+        CImage32 image(3, 2);
+        EXPECT_FALSE(Composite(Build(file), image)) << file.channels;
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+    }
 
     TFile grey = rgb;
     grey.channels = 1;
