@@ -89,21 +89,18 @@ public:
     // 0 new, 1 add (Shift alone), 2 subtract (Ctrl alone).
     int SelectionCombineMode() const override;
 
-    // The key mode the held keys give, with or without the stamp tool and
-    // with the pointer over the view or not.
-    static uint8_t KeyModeFor(const CMangaKeyState& state, bool stampTool, bool pointerOverView);
+    // The key mode the held keys give, with Alt the current tool's own key
+    // (the stamp's) or not, and with the pointer over the view or not.
+    static uint8_t KeyModeFor(const CMangaKeyState& state, bool toolOwnsAlt, bool pointerOverView);
     // Enters a key mode: entering the hand modes engages them at the window
     // point (x, y); leaving them disengages them.
     void SetKeyMode(uint8_t mode, int32_t x, int32_t y);
 
-    // Whether a brush of `brushType` may paint: with the brush sub-mode
-    // onto a layer of `layerDepth` bits (1, 8, 32; 0 a vector layer), or 8
-    // in quick-mask mode. Dot pen, stamp and eraser always fit; blur and
-    // watercolour do not fit a 1-bit target. BrushFitsLayer feeds it
-    // from the tool state.
-    static bool BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType);
-    // False without a current brush (the live stroke's) or when it does
-    // not fit the active layer (CMangaEvent_ToolFit.cpp).
+    // Whether the current brush (the live stroke's) may paint on the active
+    // layer, or the 8-bit mask in quick-mask mode, with the current tool:
+    // dot pen, stamp and eraser always fit; blur and watercolour do not fit
+    // a 1-bit target. False without a current brush
+    // (CMangaEvent_ToolFit.cpp).
     bool BrushFitsLayer() const;
     // False without an active layer, and for the rectangle, ellipse and
     // rectangle-frame shapes on a vector layer in a turned or mirrored view.
@@ -249,7 +246,7 @@ public:
     double SelectionMoveX() const override { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
     double SelectionMoveY() const override { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
     // The selection tool drags the selection.
-    bool SelectionMoving() const override { return tools.selection.moveDrag; }
+    bool SelectionMoving() const override { return tools.Any(&CInputTool::DragsSelection); }
 
     const CMangaKeyState& KeyState() const override { return *keyState; }
     // The tool objects, one per tool family.
@@ -364,7 +361,7 @@ private:
     // The base point's cross of a program brush (CMangaEvent_Bands.cpp).
     void DrawBasePointCross();
     // The brush-size circle at the pointer, or none.
-    void ShowBrushCircle(bool stamp);
+    void ShowBrushCircle();
     // The rubber bands and read-outs a move shows for the current tool.
     void DrawMoveBands();
     // A move's sample for the live stroke, smoothed at low zoom.

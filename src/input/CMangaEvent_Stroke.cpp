@@ -19,7 +19,6 @@
 #include "platform/KeyState.h"
 #include "platform/VirtualKeyName.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"

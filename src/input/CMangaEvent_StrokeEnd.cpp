@@ -22,7 +22,6 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeFile.h"
 #include "view/CMangaView.h"
 

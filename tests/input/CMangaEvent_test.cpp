@@ -154,33 +154,6 @@ TEST(CMangaEvent, KeyQueriesAndSelectionCombineMode)
     }
 }
 
-TEST(CMangaEvent, BrushFitsTheTargetDepth)
-{
-    struct Case {
-        uint8_t subMode;
-        bool quickMask;
-        int depth;
-        uint8_t type;
-        bool fits;
-    };
-    const Case cases[] = {
-        { 0, false, 1, 5, false }, // blur on 1 bit
-        { 0, false, 1, 8, false }, // watercolour on 1 bit
-        { 0, false, 1, 0, true },
-        { 0, false, 8, 5, true },
-        { 0, false, 32, 8, true },
-        { 0, false, 0, 5, true }, // vector layer: depth 0
-        { 3, false, 1, 5, true }, // the eraser
-        { 1, false, 1, 8, true }, // dot pen
-        { 2, false, 1, 5, true }, // stamp
-        { 0, true, 1, 5, true }, // quick mask paints the 8-bit mask
-        { 3, true, 1, 5, true },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CMangaEvent::BrushFits(c.subMode, c.quickMask, c.depth, c.type), c.fits)
-            << int(c.subMode) << " " << c.quickMask << " " << c.depth << " " << int(c.type);
-}
-
 TEST(CMangaEvent, NaviZoomAtScalesTheZoomWithinTheSteps)
 {
     test::FakeViewDocument page(1000, 800, true);
