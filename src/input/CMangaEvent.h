@@ -81,7 +81,6 @@ public:
     // Drops the current interaction; clearKeys also forgets the held keys
     // and the key mode.
     void Reset(bool clearKeys);
-    void ResetModes(bool clearKeys);
 
     bool IsKeyboardIdle() const override { return keys.IsNoKeyDown(); }
     bool IsCtrlOnly() const;
@@ -120,11 +119,7 @@ public:
     RefreshFlags ZoomOutStep();
     RefreshFlags SetZoom(double zoom);
 
-    // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
-    // pressDoc as the anchor.
-    CVector2<double> GuideParallel(double x, double y) const;
-    CVector2<double> GuideXY(double x, double y) const;
-    CVector2<double> Guide3D(double x, double y) const;
+    // Stroke guides (CMangaEvent_Guides.cpp).
     // Moves every point of a stroke (layer coordinates) onto the axis
     // guide.
     void ConstrainStrokeXY(CBrushStroke& stroke) const;
@@ -252,9 +247,6 @@ public:
     // The tool objects, one per tool family.
     CInputTools& Tools() { return tools; }
     const CInputTools& Tools() const { return tools; }
-    // The tool object of the current tool mode.
-    CInputTool& CurrentTool() { return tools.For(toolMode); }
-    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
 
     // Free-transform mode runs (the view's transform preview is on).
     bool TransformPreviewOn() const override;
@@ -274,23 +266,79 @@ public:
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const override;
 
-    // Lists the 3D objects for the 3D guide; null finds none (not owned).
-    IGuide3DSource* guide3DSource = nullptr;
-    // The shortcut table the view and undo keys are looked up in; none
-    // runs while it is null (not owned).
-    const IShortcutKeys* shortcuts = nullptr;
+    // The services the document window hands the handler, neither owned:
+    // the 3D objects the 3D guide lists (null finds none) and the shortcut
+    // table the view and undo keys are looked up in (none runs while null).
+    void SetGuide3DSource(IGuide3DSource* source) { guide3DSource = source; }
+    void SetShortcuts(const IShortcutKeys* table) { shortcuts = table; }
+    IGuide3DSource* Guide3DSource() const { return guide3DSource; }
+    const IShortcutKeys* Shortcuts() const { return shortcuts; }
 
-    // The status bar's texts.
-    std::string positionText;
-    std::string keyText;
-    std::string hintText;
+    // The status bar's texts: the position (or a drag's read-out), the keys
+    // that hold a stroke back, the hint.
+    const std::string& PositionText() const { return positionText; }
+    const std::string& KeyText() const { return keyText; }
+    const std::string& HintText() const { return hintText; }
 
-    // The keys held, and the drags the key modes run with every tool: the
-    // brush size, the hand keys' pan and rotation, the zoom keys.
+    // The hand key's pan is engaged (RotateKeyActive: its turn), from the
+    // window point where it engaged; a view drag showed quick frames and
+    // owes the full one.
+    bool PanKeyActive() const { return panKeyActive; }
+    CVector2<int32_t> KeyDragAnchor() const { return { keyDragAnchorX, keyDragAnchorY }; }
+    bool ViewDragStarted() const { return viewDragStarted; }
+
+    // The keys held, and the brush-size drag Ctrl+Alt runs with every
+    // stroke tool.
     CKeySequence keys;
     bool brushSizeDrag = false;
     bool brushSizeDragMoved = false;
     int32_t brushSizeDragStartX = 0;
+
+    // The live stroke, which every brush tool and the quick mask draw
+    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
+    CMangaBrush brush;
+    bool strokeStarted = false;
+    bool edgeContinue = false;
+    bool keyDuringStroke = false;
+    bool strokeRedrawn = false;
+    // A dab of the stroke covered 256 pixels or more across (a program
+    // brush then takes mouse samples); the crosshair of a base-point brush
+    // is shown (Ctrl held alone); the steadied window points of the last
+    // samples, the newest first (i 0 or 1).
+    bool LargeDab() const { return largeDab; }
+    bool ScriptCrosshairShown() const { return scriptCrosshair; }
+    const CVector2<double>& PreviousSample(size_t i) const { return i == 0 ? prevSample1 : prevSample2; }
+    // A tablet stroke's end flushes the smoothing window with samples
+    // extrapolated at no pressure.
+    static constexpr bool kFlushSmoothingTail = true;
+
+private:
+    void ResetModes(bool clearKeys);
+    // The tool object of the current tool mode.
+    CInputTool& CurrentTool() { return tools.For(toolMode); }
+    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
+    // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
+    // pressDoc as the anchor.
+    CVector2<double> GuideParallel(double x, double y) const;
+    CVector2<double> GuideXY(double x, double y) const;
+    CVector2<double> Guide3D(double x, double y) const;
+    // The end of a stroke on a vector layer (CMangaEvent_StrokeEnd.cpp).
+    void CommitStrokePath();
+    // The live stroke's state behind the accessors above.
+    bool largeDab = false;
+    bool scriptCrosshair = false;
+    CVector2<double> prevSample1;
+    CVector2<double> prevSample2;
+    // The services above.
+    IGuide3DSource* guide3DSource = nullptr;
+    const IShortcutKeys* shortcuts = nullptr;
+    // The status bar's texts.
+    std::string positionText;
+    std::string keyText;
+    std::string hintText;
+    // The drags the key modes run with every tool: the hand keys' pan and
+    // rotation with their anchor, the quick frames of a view drag, the
+    // pause after a rotation reset, and the move a double-click swallows.
     bool panKeyActive = false;
     bool rotateKeyActive = false;
     int32_t keyDragAnchorX = 0;
@@ -298,25 +346,9 @@ public:
     bool viewDragStarted = false;
     uint32_t rotationResetTime = 0;
     bool swallowNextMove = false;
-
-    // The live stroke, which every brush tool and the quick mask draw
-    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
-    CMangaBrush brush;
-    bool largeDab = false;
-    bool strokeStarted = false;
-    uint8_t strokeKind = 0;
-    bool edgeContinue = false;
-    bool keyDuringStroke = false;
-    // The crosshair of a base-point brush is shown (Ctrl held alone).
-    bool scriptCrosshair = false;
-    CVector2<double> prevSample1;
-    CVector2<double> prevSample2;
-    bool flushSmoothingTail = true;
-    bool strokeRedrawn = false;
     // The turn a rotate-and-scale drag of the curve ruler has made so far.
     double curveTurn = 0.0;
 
-private:
     // What the handler keeps for itself: the stroke history, the snapping
     // of the press and pointer and the text lookup, the settings folder,
     // the key-state tests of the held keys, the zoom drag's first step, the

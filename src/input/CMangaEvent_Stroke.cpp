@@ -167,7 +167,6 @@ bool CMangaEvent::ChooseStrokeKind(const TStrokePoint& sample)
     // the tool chooses.
     const bool set
         = InQuickMask() ? CInputTool::SetBrushKind(*this, brush) : CurrentTool().ChooseStrokeKind(*this, brush, sample);
-    strokeKind = brush.GetKind();
     return set;
 }
 

@@ -103,6 +103,8 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     // The curve ruler's drags end where they are.
     if ((guide.curveDrag || guide.rotateDrag) && view) {
         guide.curveDrag = guide.rotateDrag = false;
+        // The next turn counts from its own press.
+        curveTurn = 0.0;
         guide.basePoints = guide.curvePoints;
         view->Redraw(window, true, false, false);
     }

@@ -60,16 +60,16 @@ TEST(CMangaEvent, HandModesEngageAtTheirPointAndDisengageOnLeaving)
 {
     CMangaEvent handler;
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 10, 20);
-    EXPECT_TRUE(handler.panKeyActive);
-    EXPECT_EQ(handler.keyDragAnchorX, 10);
+    EXPECT_TRUE(handler.PanKeyActive());
+    EXPECT_EQ(handler.KeyDragAnchor().x, 10);
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 99, 99); // still held: the anchor stays
-    EXPECT_EQ(handler.keyDragAnchorY, 20);
+    EXPECT_EQ(handler.KeyDragAnchor().y, 20);
     handler.SetKeyMode(CMangaEvent::kKeyHandRotate, 30, 40);
-    EXPECT_FALSE(handler.panKeyActive);
-    EXPECT_TRUE(handler.rotateKeyActive);
-    EXPECT_EQ(handler.keyDragAnchorX, 30);
+    EXPECT_FALSE(handler.PanKeyActive());
+    EXPECT_TRUE(handler.RotateKeyActive());
+    EXPECT_EQ(handler.KeyDragAnchor().x, 30);
     handler.SetKeyMode(CMangaEvent::kKeyNone, 0, 0);
-    EXPECT_FALSE(handler.rotateKeyActive);
+    EXPECT_FALSE(handler.RotateKeyActive());
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
 }
 
@@ -90,7 +90,7 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     EXPECT_EQ(handler.keys.Position(), 1);
     EXPECT_FALSE(
         handler.pressSeen || handler.buttonHeld || handler.strokeStarted || handler.Tools().layerMove.movingLayer);
-    EXPECT_FALSE(handler.panKeyActive);
+    EXPECT_FALSE(handler.PanKeyActive());
     EXPECT_EQ(handler.button, 0);
     EXPECT_TRUE(handler.clickPoints.empty());
     EXPECT_EQ(handler.clickPoints.capacity(), 0u);
@@ -107,7 +107,7 @@ TEST(CMangaEvent, StartsIdleWithTheDocumentedDefaults)
 {
     CMangaEvent handler;
     EXPECT_TRUE(handler.IsKeyboardIdle());
-    EXPECT_TRUE(handler.flushSmoothingTail);
+    EXPECT_TRUE(CMangaEvent::kFlushSmoothingTail);
     EXPECT_EQ(handler.control, nullptr);
     EXPECT_EQ(handler.anchor.insertAfter, -1);
     EXPECT_EQ(handler.transformHit.handle, -1);
@@ -225,10 +225,15 @@ TEST(CMangaEvent, NavigatorScrollCentresAndItsDragEndSnapsAndRedraws)
 
     view.Info().SetZoom(0.5);
     view.Info().SetOffset(10.25, 20.75);
-    handler.viewDragStarted = true;
+    // Space's first press shows a quick frame and owes the full one.
+    SetKeyDown(VK_SPACE, true);
+    handler.KeyDown(VK_SPACE);
+    ClearKeyState();
+    ASSERT_TRUE(handler.ViewDragStarted());
+    const int quick = window.frames;
     handler.NaviDragEnd();
-    EXPECT_EQ(window.frames, 2);
-    EXPECT_FALSE(handler.viewDragStarted);
+    EXPECT_EQ(window.frames, quick + 1);
+    EXPECT_FALSE(handler.ViewDragStarted());
     EXPECT_EQ(view.Info().OffsetX(), std::trunc(view.Info().OffsetX())); // whole below 100 %
     EXPECT_EQ(view.Info().OffsetY(), std::trunc(view.Info().OffsetY()));
 }
