@@ -338,8 +338,8 @@ TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(window->StatusPanelText(i).toStdString(), c.panels[i]) << c.name << " panel " << i;
         EXPECT_EQ(window->StatusPanelText(4).toStdString(), position);
-        EXPECT_EQ(main->StatusText(0), key);
-        EXPECT_EQ(main->StatusText(1), hint);
+        EXPECT_EQ(main->StatusText(0).toStdString(), key);
+        EXPECT_EQ(main->StatusText(1).toStdString(), hint);
     }
 }
 
