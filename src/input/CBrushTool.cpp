@@ -84,6 +84,21 @@ bool CBrushTool::DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uin
     return sub == kBrushSub && BrushDrewNoise(ev, layer, brushType);
 }
 
+CInputTool::TBrushCircle CBrushTool::BrushCircle(const CToolContext& ev) const
+{
+    return { .idle = SizesBrush(ev) };
+}
+
+bool CBrushTool::SizesBrush(const CToolContext& ev) const
+{
+    return !ev.toolMode->IsDotPen();
+}
+
+bool CBrushTool::StrokesFitEveryLayer(const CToolContext& ev) const
+{
+    return ev.toolMode->brushMode != kBrushSub;
+}
+
 bool CBrushTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const
 {
     const uint8_t sub = ev.toolMode->brushMode;

@@ -19,6 +19,16 @@ public:
     bool DrawsEverySample(const CToolContext& ev) const override;
     bool CorrectsStroke(const CToolContext& ev) const override;
     bool DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const override;
+    // Shift shows at once the straight line a click would draw.
+    void KeyPressed(CToolContext& ev) override { Move(ev); }
+    bool EditsLayer() const override { return true; }
+    // The circle shows for all but the dot pen, whose dots have their own
+    // size; Ctrl+Alt sizes the brush for the same ones.
+    TBrushCircle BrushCircle(const CToolContext& ev) const override;
+    bool SizesBrush(const CToolContext& ev) const override;
+    // Only the plain brush draws with the current brush's kind, which may
+    // not fit the layer.
+    bool StrokesFitEveryLayer(const CToolContext& ev) const override;
 };
 
 } // namespace kiln

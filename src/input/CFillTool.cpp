@@ -65,6 +65,32 @@ RefreshFlags CFillTool::Release(CToolContext& ev, const TToolRelease& r)
     return flags;
 }
 
+bool CFillTool::NeedsUprightBox(const CToolContext& ev) const
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    return tool.IsFillRect() || tool.IsFillEllipse() || tool.IsFillRectFrame();
+}
+
+bool CFillTool::ClicksPoints(const CToolContext& ev) const
+{
+    return ev.toolMode->IsClickShape();
+}
+
+void CFillTool::CommitClickPoints(CToolContext& ev)
+{
+    if (!ev.editCommands)
+        return;
+    const TMangaToolMode& tool = *ev.toolMode;
+    const uint32_t colour = ev.control ? ev.control->GetForeColor() : 0xFF000000u;
+    const uint8_t opacity = ev.control ? ev.control->FillOpacity() : 255;
+    if (tool.IsFillPolygon())
+        ev.editCommands->ShapePoints(ev, TPointShape::Polygon, ev.clickPoints, colour, opacity);
+    else if (tool.IsFillLine())
+        ev.editCommands->ShapePoints(ev, TPointShape::Line, ev.clickPoints, colour, opacity);
+    else if (tool.IsFillFrame())
+        ev.editCommands->ShapePoints(ev, TPointShape::Frame, ev.clickPoints, colour, opacity);
+}
+
 void CFillTool::Move(CToolContext& ev)
 {
     const TMangaToolMode& tool = *ev.toolMode;

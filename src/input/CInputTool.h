@@ -119,6 +119,46 @@ public:
     virtual TViewDrag ViewDrag() const { return TViewDrag::None; }
     // The drag needs a fresh frame when a key goes down or up.
     virtual bool RedrawOnKey(const CToolContext&) const { return false; }
+    // A key went down: what the tool shows for it at once, before the
+    // pointer moves.
+    virtual void KeyPressed(CToolContext&) { }
+    // Alt alone is the tool's own key (the stamp's source pick), so it
+    // neither picks a colour nor shows the eyedropper.
+    virtual bool OwnsAlt() const { return false; }
+    // The tool changes the layer: a hidden or locked one refuses it, and the
+    // cursor and hint say so.
+    virtual bool EditsLayer() const { return false; }
+    // A press of the tool may start a text at the pointer.
+    virtual bool PlacesText() const { return false; }
+    // What a pointer move refreshes besides the view, for the tool's
+    // panels.
+    virtual RefreshFlags PointerRefresh() const { return 0; }
+    // The brush circle at the pointer: shown while no button is held, and
+    // as the stamp's source circle with its offset.
+    struct TBrushCircle {
+        bool idle = false;
+        bool source = false;
+    };
+    virtual TBrushCircle BrushCircle(const CToolContext&) const { return {}; }
+    // Ctrl+Alt drags the size of the brush a stroke tool draws with.
+    virtual bool SizesBrush(const CToolContext&) const { return true; }
+    // The tool's strokes fit every layer whatever the current brush (they
+    // draw their own kind).
+    virtual bool StrokesFitEveryLayer(const CToolContext&) const { return false; }
+    // The box the tool drags is stored upright on a vector layer, which a
+    // turned or mirrored view cannot show.
+    virtual bool NeedsUprightBox(const CToolContext&) const { return false; }
+    // The tool's shape is clicked in point by point; its commit, from the
+    // points clicked in so far.
+    virtual bool ClicksPoints(const CToolContext&) const { return false; }
+    virtual void CommitClickPoints(CToolContext&) { }
+    // The tool's drag moves the layer (its pending move is read out), turns
+    // it or drags the selection. Such a drag outlasts a change of tool until
+    // the release, which ends it (EndDrag), so the handler asks every tool.
+    virtual bool MovesLayer() const { return false; }
+    virtual bool TurnsLayer() const { return false; }
+    virtual bool DragsSelection() const { return false; }
+    virtual void EndDrag() { }
     // The live stroke outside quick mask: the rasteriser's kind for the
     // stroke's first sample, false when the sample draws nothing. The pen's
     // eraser end and Z alone erase. With no tool mode or the first command

@@ -81,14 +81,39 @@ const CInputTool& CInputTools::For(const TMangaToolMode* mode) const
     return const_cast<CInputTools*>(this)->For(mode);
 }
 
+template <class Visit> void CInputTools::ForEach(Visit visit)
+{
+    CInputTool* const all[] = { &none, &brush, &stamp, &hand, &rotate, &zoomIn, &zoomOut, &picker, &ruler, &gradation,
+        &text, &layerMove, &selection, &fill, &object };
+    for (CInputTool* tool : all)
+        visit(*tool);
+}
+
+template <class Visit> void CInputTools::ForEach(Visit visit) const
+{
+    const_cast<CInputTools*>(this)->ForEach([&](const CInputTool& tool) { visit(tool); });
+}
+
 void CInputTools::ResetModes()
 {
-    layerMove.ResetModes();
+    ForEach([](CInputTool& tool) { tool.ResetModes(); });
 }
 
 void CInputTools::Reset()
 {
-    selection.Reset();
+    ForEach([](CInputTool& tool) { tool.Reset(); });
+}
+
+bool CInputTools::Any(bool (CInputTool::*test)() const) const
+{
+    bool any = false;
+    ForEach([&](const CInputTool& tool) { any = any || (tool.*test)(); });
+    return any;
+}
+
+void CInputTools::EndDrags()
+{
+    ForEach([](CInputTool& tool) { tool.EndDrag(); });
 }
 
 } // namespace kiln

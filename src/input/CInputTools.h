@@ -40,6 +40,14 @@ struct CInputTools {
     const CInputTool& For(const TMangaToolMode* mode) const;
     void ResetModes();
     void Reset();
+    // Whether any tool answers the test (a drag that outlasts a change of
+    // tool), and the release's end of every tool's drag.
+    bool Any(bool (CInputTool::*test)() const) const;
+    void EndDrags();
+
+private:
+    template <class Visit> void ForEach(Visit visit);
+    template <class Visit> void ForEach(Visit visit) const;
 };
 
 } // namespace kiln

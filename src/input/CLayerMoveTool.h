@@ -17,6 +17,10 @@ public:
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     bool RedrawOnKey(const CToolContext& ev) const override;
     void ResetModes() override;
+    bool EditsLayer() const override { return true; }
+    bool MovesLayer() const override { return movingLayer; }
+    bool TurnsLayer() const override { return rotatingLayer; }
+    void EndDrag() override { ResetModes(); }
 
 private:
     // A press on a vector layer: Ctrl picks the picture under the pointer,

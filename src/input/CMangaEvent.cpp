@@ -87,7 +87,7 @@ int CMangaEvent::SelectionCombineMode() const
     return keyState->IsShiftOnly() ? 1 : 0;
 }
 
-uint8_t CMangaEvent::KeyModeFor(const CMangaKeyState& state, bool stampTool, bool pointerOverView)
+uint8_t CMangaEvent::KeyModeFor(const CMangaKeyState& state, bool toolOwnsAlt, bool pointerOverView)
 {
     // The key sets never overlap, so the order only matters as written:
     // a later match wins.
@@ -104,8 +104,8 @@ uint8_t CMangaEvent::KeyModeFor(const CMangaKeyState& state, bool stampTool, boo
         mode = kKeyZoomIn;
     if (state.IsCtrlAltSpaceOnly())
         mode = kKeyZoomOut;
-    if (stampTool ? state.IsAltOnly2() : state.IsAltOnly())
-        mode = stampTool ? kKeyStampSource : kKeyColorPick;
+    if (toolOwnsAlt ? state.IsAltOnly2() : state.IsAltOnly())
+        mode = toolOwnsAlt ? kKeyStampSource : kKeyColorPick;
     if (pointerOverView && state.IsShiftOnly2())
         mode = kKeyStraightLine;
     return mode;
@@ -131,16 +131,6 @@ void CMangaEvent::SetKeyMode(uint8_t mode, int32_t x, int32_t y)
         keyDragAnchorY = y;
     }
     keyMode = mode;
-}
-
-bool CMangaEvent::BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType)
-{
-    int depth = layerDepth;
-    if (quickMask)
-        depth = 8;
-    else if (brushSubMode != kBrushSub)
-        return true;
-    return BrushKindFitsDepth(brushType, depth);
 }
 
 void CMangaEvent::NaviZoomAt(double x, double y, int32_t steps)

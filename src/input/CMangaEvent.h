@@ -81,7 +81,6 @@ public:
     // Drops the current interaction; clearKeys also forgets the held keys
     // and the key mode.
     void Reset(bool clearKeys);
-    void ResetModes(bool clearKeys);
 
     bool IsKeyboardIdle() const override { return keys.IsNoKeyDown(); }
     bool IsCtrlOnly() const;
@@ -89,21 +88,18 @@ public:
     // 0 new, 1 add (Shift alone), 2 subtract (Ctrl alone).
     int SelectionCombineMode() const override;
 
-    // The key mode the held keys give, with or without the stamp tool and
-    // with the pointer over the view or not.
-    static uint8_t KeyModeFor(const CMangaKeyState& state, bool stampTool, bool pointerOverView);
+    // The key mode the held keys give, with Alt the current tool's own key
+    // (the stamp's) or not, and with the pointer over the view or not.
+    static uint8_t KeyModeFor(const CMangaKeyState& state, bool toolOwnsAlt, bool pointerOverView);
     // Enters a key mode: entering the hand modes engages them at the window
     // point (x, y); leaving them disengages them.
     void SetKeyMode(uint8_t mode, int32_t x, int32_t y);
 
-    // Whether a brush of `brushType` may paint: with the brush sub-mode
-    // onto a layer of `layerDepth` bits (1, 8, 32; 0 a vector layer), or 8
-    // in quick-mask mode. Dot pen, stamp and eraser always fit; blur and
-    // watercolour do not fit a 1-bit target. BrushFitsLayer feeds it
-    // from the tool state.
-    static bool BrushFits(uint8_t brushSubMode, bool quickMask, int layerDepth, uint8_t brushType);
-    // False without a current brush (the live stroke's) or when it does
-    // not fit the active layer (CMangaEvent_ToolFit.cpp).
+    // Whether the current brush (the live stroke's) may paint on the active
+    // layer, or the 8-bit mask in quick-mask mode, with the current tool:
+    // dot pen, stamp and eraser always fit; blur and watercolour do not fit
+    // a 1-bit target. False without a current brush
+    // (CMangaEvent_ToolFit.cpp).
     bool BrushFitsLayer() const;
     // False without an active layer, and for the rectangle, ellipse and
     // rectangle-frame shapes on a vector layer in a turned or mirrored view.
@@ -123,11 +119,7 @@ public:
     RefreshFlags ZoomOutStep();
     RefreshFlags SetZoom(double zoom);
 
-    // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
-    // pressDoc as the anchor.
-    CVector2<double> GuideParallel(double x, double y) const;
-    CVector2<double> GuideXY(double x, double y) const;
-    CVector2<double> Guide3D(double x, double y) const;
+    // Stroke guides (CMangaEvent_Guides.cpp).
     // Moves every point of a stroke (layer coordinates) onto the axis
     // guide.
     void ConstrainStrokeXY(CBrushStroke& stroke) const;
@@ -249,15 +241,12 @@ public:
     double SelectionMoveX() const override { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
     double SelectionMoveY() const override { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
     // The selection tool drags the selection.
-    bool SelectionMoving() const override { return tools.selection.moveDrag; }
+    bool SelectionMoving() const override { return tools.Any(&CInputTool::DragsSelection); }
 
     const CMangaKeyState& KeyState() const override { return *keyState; }
     // The tool objects, one per tool family.
     CInputTools& Tools() { return tools; }
     const CInputTools& Tools() const { return tools; }
-    // The tool object of the current tool mode.
-    CInputTool& CurrentTool() { return tools.For(toolMode); }
-    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
 
     // Free-transform mode runs (the view's transform preview is on).
     bool TransformPreviewOn() const override;
@@ -277,23 +266,79 @@ public:
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const override;
 
-    // Lists the 3D objects for the 3D guide; null finds none (not owned).
-    IGuide3DSource* guide3DSource = nullptr;
-    // The shortcut table the view and undo keys are looked up in; none
-    // runs while it is null (not owned).
-    const IShortcutKeys* shortcuts = nullptr;
+    // The services the document window hands the handler, neither owned:
+    // the 3D objects the 3D guide lists (null finds none) and the shortcut
+    // table the view and undo keys are looked up in (none runs while null).
+    void SetGuide3DSource(IGuide3DSource* source) { guide3DSource = source; }
+    void SetShortcuts(const IShortcutKeys* table) { shortcuts = table; }
+    IGuide3DSource* Guide3DSource() const { return guide3DSource; }
+    const IShortcutKeys* Shortcuts() const { return shortcuts; }
 
-    // The status bar's texts.
-    std::string positionText;
-    std::string keyText;
-    std::string hintText;
+    // The status bar's texts: the position (or a drag's read-out), the keys
+    // that hold a stroke back, the hint.
+    const std::string& PositionText() const { return positionText; }
+    const std::string& KeyText() const { return keyText; }
+    const std::string& HintText() const { return hintText; }
 
-    // The keys held, and the drags the key modes run with every tool: the
-    // brush size, the hand keys' pan and rotation, the zoom keys.
+    // The hand key's pan is engaged (RotateKeyActive: its turn), from the
+    // window point where it engaged; a view drag showed quick frames and
+    // owes the full one.
+    bool PanKeyActive() const { return panKeyActive; }
+    CVector2<int32_t> KeyDragAnchor() const { return { keyDragAnchorX, keyDragAnchorY }; }
+    bool ViewDragStarted() const { return viewDragStarted; }
+
+    // The keys held, and the brush-size drag Ctrl+Alt runs with every
+    // stroke tool.
     CKeySequence keys;
     bool brushSizeDrag = false;
     bool brushSizeDragMoved = false;
     int32_t brushSizeDragStartX = 0;
+
+    // The live stroke, which every brush tool and the quick mask draw
+    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
+    CMangaBrush brush;
+    bool strokeStarted = false;
+    bool edgeContinue = false;
+    bool keyDuringStroke = false;
+    bool strokeRedrawn = false;
+    // A dab of the stroke covered 256 pixels or more across (a program
+    // brush then takes mouse samples); the crosshair of a base-point brush
+    // is shown (Ctrl held alone); the steadied window points of the last
+    // samples, the newest first (i 0 or 1).
+    bool LargeDab() const { return largeDab; }
+    bool ScriptCrosshairShown() const { return scriptCrosshair; }
+    const CVector2<double>& PreviousSample(size_t i) const { return i == 0 ? prevSample1 : prevSample2; }
+    // A tablet stroke's end flushes the smoothing window with samples
+    // extrapolated at no pressure.
+    static constexpr bool kFlushSmoothingTail = true;
+
+private:
+    void ResetModes(bool clearKeys);
+    // The tool object of the current tool mode.
+    CInputTool& CurrentTool() { return tools.For(toolMode); }
+    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
+    // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
+    // pressDoc as the anchor.
+    CVector2<double> GuideParallel(double x, double y) const;
+    CVector2<double> GuideXY(double x, double y) const;
+    CVector2<double> Guide3D(double x, double y) const;
+    // The end of a stroke on a vector layer (CMangaEvent_StrokeEnd.cpp).
+    void CommitStrokePath();
+    // The live stroke's state behind the accessors above.
+    bool largeDab = false;
+    bool scriptCrosshair = false;
+    CVector2<double> prevSample1;
+    CVector2<double> prevSample2;
+    // The services above.
+    IGuide3DSource* guide3DSource = nullptr;
+    const IShortcutKeys* shortcuts = nullptr;
+    // The status bar's texts.
+    std::string positionText;
+    std::string keyText;
+    std::string hintText;
+    // The drags the key modes run with every tool: the hand keys' pan and
+    // rotation with their anchor, the quick frames of a view drag, the
+    // pause after a rotation reset, and the move a double-click swallows.
     bool panKeyActive = false;
     bool rotateKeyActive = false;
     int32_t keyDragAnchorX = 0;
@@ -301,25 +346,9 @@ public:
     bool viewDragStarted = false;
     uint32_t rotationResetTime = 0;
     bool swallowNextMove = false;
-
-    // The live stroke, which every brush tool and the quick mask draw
-    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
-    CMangaBrush brush;
-    bool largeDab = false;
-    bool strokeStarted = false;
-    uint8_t strokeKind = 0;
-    bool edgeContinue = false;
-    bool keyDuringStroke = false;
-    // The crosshair of a base-point brush is shown (Ctrl held alone).
-    bool scriptCrosshair = false;
-    CVector2<double> prevSample1;
-    CVector2<double> prevSample2;
-    bool flushSmoothingTail = true;
-    bool strokeRedrawn = false;
     // The turn a rotate-and-scale drag of the curve ruler has made so far.
     double curveTurn = 0.0;
 
-private:
     // What the handler keeps for itself: the stroke history, the snapping
     // of the press and pointer and the text lookup, the settings folder,
     // the key-state tests of the held keys, the zoom drag's first step, the
@@ -364,7 +393,7 @@ private:
     // The base point's cross of a program brush (CMangaEvent_Bands.cpp).
     void DrawBasePointCross();
     // The brush-size circle at the pointer, or none.
-    void ShowBrushCircle(bool stamp);
+    void ShowBrushCircle();
     // The rubber bands and read-outs a move shows for the current tool.
     void DrawMoveBands();
     // A move's sample for the live stroke, smoothed at low zoom.

@@ -12,7 +12,6 @@
 #include "image/CImage32.h"
 #include "input/RubberBandGeometry.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CViewWindow.h"

@@ -10,7 +10,6 @@
 #include "platform/CTablet.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -19,7 +18,7 @@ namespace kiln {
 
 bool CMangaEvent::CanPlaceText(int32_t x, int32_t y) const
 {
-    if (!toolMode || !toolMode->IsTextTool() || !IsKeyboardIdle())
+    if (!CurrentTool().PlacesText() || !IsKeyboardIdle())
         return false;
     const CMangaLayer* layer = ActiveLayer();
     if (!layer || layer->prop.locked)
@@ -34,12 +33,11 @@ uint8_t CMangaEvent::GetCursorId() const
     CMangaLayer* layer = ActiveLayer();
     if (!layer || !toolMode || !view)
         return kCursorArrow;
-    const TMangaToolMode& tool = *toolMode;
     const CInputTool& current = CurrentTool();
     const CMangaKeyState& keys = *keyState;
     const bool quickMask = InQuickMask();
     const bool vector = layer->IsVector();
-    const bool kind0 = tool.kind == TMangaToolMode::kBrush;
+    const bool strokeTool = current.DrawsStrokes(*this);
     TCursorId id = kCursorArrow;
 
     // The stroke cursors: the brush tools', and every tool's in quick-mask
@@ -50,7 +48,7 @@ uint8_t CMangaEvent::GetCursorId() const
         id = engine->system->quickMaskMode == 1 ? kCursorEraser : kCursorBrush;
         brushFamily = true;
     }
-    if (kind0 || quickMask) {
+    if (strokeTool || quickMask) {
         if (keys.IsZOnly())
             id = kCursorBrushStraight;
         if (vector && !quickMask)
@@ -81,7 +79,7 @@ uint8_t CMangaEvent::GetCursorId() const
 
     id = current.Cursor(*this, id);
 
-    if (tool.EditsLayer() && (!layer->prop.visible || layer->prop.locked))
+    if (current.EditsLayer() && (!layer->prop.visible || layer->prop.locked))
         id = kCursorForbidden;
     if (TransformPreviewOn()) {
         switch (transformHit.part) {
@@ -107,7 +105,7 @@ uint8_t CMangaEvent::GetCursorId() const
         id = kCursorCross;
     if (keys.IsAOnly())
         id = kCursorLayerPick;
-    if (!tool.IsStamp() && keys.IsAltOnly())
+    if (!current.OwnsAlt() && keys.IsAltOnly())
         id = kCursorPicker;
 
     if (!guide.placing && guide.snapMode == kSnapCurve) {

@@ -19,7 +19,6 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -163,7 +162,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         skipNextClickPress = false;
         pressSeen = false;
         buttonHeld = false;
-        if (toolMode && toolMode->IsClickShape() && IsModifierOnly())
+        if (CurrentTool().ClicksPoints(*this) && IsModifierOnly())
             return 0;
     }
 
@@ -261,7 +260,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if (strokeTool)
         AddStrokeSample(pressButton, x, y, false);
 
-    if (keyMode == kKeyBrushSize && strokeTool && !(toolMode && toolMode->IsDotPen())) {
+    if (keyMode == kKeyBrushSize && strokeTool && CurrentTool().SizesBrush(*this)) {
         brushSizeDrag = true;
         brushSizeDragMoved = false;
         brushSizeDragStartX = x;
@@ -293,9 +292,8 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     pressX = x;
     pressY = y;
     press.inCanvas = CursorInCanvas();
-    // Alt picks a colour with every tool but the stamp, whose Alt picks its
-    // source.
-    const bool keyPick = keyMode == kKeyColorPick && !(toolMode && toolMode->IsStamp());
+    // Alt picks a colour with every tool but one that keeps Alt for itself.
+    const bool keyPick = keyMode == kKeyColorPick && !tool.OwnsAlt();
     const bool toolPick = tool.PicksColour() && IsKeyboardIdle();
     if ((toolPick || keyPick) && press.inCanvas && pressButton == 0 && !transforming && engine && control) {
         control->SetForeColor(engine->PickCompositeColor(

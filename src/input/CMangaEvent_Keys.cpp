@@ -14,7 +14,6 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
 #include "view/CViewHooks.h"
@@ -58,8 +57,7 @@ bool CMangaEvent::IsShortcutHeld(int action) const
 
 uint8_t CMangaEvent::UpdateKeyMode()
 {
-    const bool stampTool = toolMode && toolMode->IsStamp();
-    const uint8_t mode = KeyModeFor(*keyState, stampTool, view && view->pointerInside);
+    const uint8_t mode = KeyModeFor(*keyState, CurrentTool().OwnsAlt(), view && view->pointerInside);
     if (mode == keyMode)
         return mode;
     const bool leavingHandDrag = (keyMode == kKeyHandMove || keyMode == kKeyHandRotate) && buttonHeld && view;
@@ -81,8 +79,8 @@ uint8_t CMangaEvent::ResetKeyMode()
 
 bool CMangaEvent::NoMoveDrag() const
 {
-    const CLayerMoveTool& move = tools.layerMove;
-    return !move.movingLayer && !movingSelection && !move.rotatingLayer && !SelectionMoving();
+    return !tools.Any(&CInputTool::MovesLayer) && !movingSelection && !tools.Any(&CInputTool::TurnsLayer)
+        && !SelectionMoving();
 }
 
 bool CMangaEvent::IsPanningView() const
@@ -226,12 +224,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
     }
     if (strokeStarted)
         keyDuringStroke = true;
-    // Shift shows at once the line a click would draw, before the pointer
-    // moves.
-    const CMangaLayer* layer = ActiveLayer();
-    if (toolMode && toolMode->kind == TMangaToolMode::kBrush && keyMode == kKeyStraightLine && layer
-        && !layer->IsVector())
-        DrawStraightLineBand();
+    CurrentTool().KeyPressed(*this);
     if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
         view->Redraw(window, true, false, false);
     return flags;

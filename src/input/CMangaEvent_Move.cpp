@@ -13,7 +13,6 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -84,10 +83,8 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         if (strokeStarted)
             return flags;
     }
-    const bool stamp = toolMode && toolMode->IsStamp();
-    ShowBrushCircle(stamp);
-    if (stamp)
-        flags |= RefreshToolbar;
+    ShowBrushCircle();
+    flags |= CurrentTool().PointerRefresh();
 
     if (IsPanningView()) {
         info.ScrollByScreenDelta(delta.x, delta.y);
@@ -141,7 +138,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         CurrentTool().Drag(*this, drag);
     if (normal && toolMode)
         DrawMoveBands();
-    if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !stamp)))
+    if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !CurrentTool().OwnsAlt())))
         ShowColorText();
     // The rulers' pointer marks follow the pointer.
     if (!strokeStarted)
@@ -172,18 +169,16 @@ void CMangaEvent::ZoomStepAt(bool in, int32_t x, int32_t y)
     pressY = y;
 }
 
-void CMangaEvent::ShowBrushCircle(bool stamp)
+void CMangaEvent::ShowBrushCircle()
 {
     const CMangaEngine* engine = Engine();
     if (!(engine && engine->system && engine->system->BrushsizeShow) && !brushSizeDrag)
         return;
     const CBrushInfo* brush = control ? control->stroke.GetBrushInfo() : nullptr;
-    const bool painting = toolMode && toolMode->kind == TMangaToolMode::kBrush && !toolMode->IsDotPen();
-    // A picked source waits for the first stroke to set its offset, and a
-    // pattern stamp has no source to show.
-    const bool stampCircle = stamp && !tools.stamp.awaitTarget && !(control && control->stampMode == 1);
+    const CInputTool::TBrushCircle circle = CurrentTool().BrushCircle(*this);
+    const bool stampCircle = circle.source;
     const bool handKey = keyMode == kKeyHandMove || keyMode == kKeyHandRotate;
-    const bool shown = brush && !handKey && ((painting && !buttonHeld) || brushSizeDrag || stampCircle);
+    const bool shown = brush && !handKey && ((circle.idle && !buttonHeld) || brushSizeDrag || stampCircle);
     if (!shown) {
         view->SetBrushCursorSize(0);
         return;

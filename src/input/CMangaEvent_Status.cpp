@@ -11,7 +11,6 @@
 #include "input/CMangaKeyState.h"
 #include "input/RubberBandGeometry.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "util/NumberText.h"
 #include "util/SafeTrunc.h"
@@ -55,9 +54,9 @@ void CMangaEvent::UpdateStatusText()
     hintText.clear();
     if (!toolMode || !view)
         return;
-    const TMangaToolMode& tool = *toolMode;
+    const CInputTool& current = CurrentTool();
     const CMangaLayer* layer = ActiveLayer();
-    const TToolHint hint = CurrentTool().Hint(*this, layer);
+    const TToolHint hint = current.Hint(*this, layer);
     if (hint.base >= 0)
         hintText = Msg(hint.base);
     if (layer && !layer->IsVector() && brushSizeDrag)
@@ -71,9 +70,9 @@ void CMangaEvent::UpdateStatusText()
     // A hidden layer refuses the same edits a locked one does; saying so
     // spares the user a stroke that silently draws nothing (a page can
     // open with its hidden layer active).
-    if (layer && !layer->prop.visible && tool.EditsLayer())
+    if (layer && !layer->prop.visible && current.EditsLayer())
         hintText = kHiddenLayerText;
-    if (layer && layer->prop.locked && tool.EditsLayer())
+    if (layer && layer->prop.locked && current.EditsLayer())
         hintText = Msg(137);
     if (guide.placing && guide.snapMode == kSnapRadial)
         hintText = Msg(139);
@@ -201,7 +200,7 @@ void CMangaEvent::ShowMoveText()
         shown = true;
     }
     const CMangaLayer* layer = ActiveLayer();
-    if ((tools.layerMove.movingLayer || anchor.movingObject) && layer) {
+    if ((tools.Any(&CInputTool::MovesLayer) || anchor.movingObject) && layer) {
         dx = HalfUp(layer->GetMoveX());
         dy = HalfUp(layer->GetMoveY());
         shown = true;

@@ -19,7 +19,6 @@
 #include "platform/KeyState.h"
 #include "platform/VirtualKeyName.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
@@ -168,7 +167,6 @@ bool CMangaEvent::ChooseStrokeKind(const TStrokePoint& sample)
     // the tool chooses.
     const bool set
         = InQuickMask() ? CInputTool::SetBrushKind(*this, brush) : CurrentTool().ChooseStrokeKind(*this, brush, sample);
-    strokeKind = brush.GetKind();
     return set;
 }
 

@@ -22,7 +22,6 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeFile.h"
 #include "view/CMangaView.h"
 
@@ -70,18 +69,15 @@ void CMangaEvent::AbandonStroke()
     strokeStarted = false;
 }
 
-namespace {
-
 // The end of a stroke on a vector layer: the path follows the guide, is
 // smoothed and thinned, and becomes a stroke object of the foreground
 // colour at the brush's opacity.
-void CommitStrokePath(CMangaEvent& ev, std::vector<CStrokePoint>& strokePath)
+void CMangaEvent::CommitStrokePath()
 {
-    const CMangaControl* control = ev.control;
-    const int8_t mode = ev.Guide().snapMode;
+    const int8_t mode = Guide().snapMode;
     if (mode == kSnapXY || mode == kSnap3D) {
         for (CStrokePoint& p : strokePath) {
-            const CVector2<double> on = mode == kSnapXY ? ev.GuideXY(p.x, p.y) : ev.Guide3D(p.x, p.y);
+            const CVector2<double> on = mode == kSnapXY ? GuideXY(p.x, p.y) : Guide3D(p.x, p.y);
             p.x = on.x;
             p.y = on.y;
         }
@@ -92,16 +88,14 @@ void CommitStrokePath(CMangaEvent& ev, std::vector<CStrokePoint>& strokePath)
     for (const double degrees : { 1.0, 2.5, 4.0 })
         ReduceStrokePoints(strokePath, degrees);
     const CBrushInfo* current = control->GetBrushInfo();
-    if (strokePath.size() >= 2 && ev.editCommands && current) {
+    if (strokePath.size() >= 2 && editCommands && current) {
         const double alpha = std::clamp(current->alpha, 0.0, 1.0) * 255.0;
-        ev.editCommands->AddBrushStroke(ev, strokePath, control->GetForeColor(), static_cast<uint8_t>(alpha));
+        editCommands->AddBrushStroke(*this, strokePath, control->GetForeColor(), static_cast<uint8_t>(alpha));
         return;
     }
     std::vector<CStrokePoint>().swap(strokePath);
-    ev.view->Redraw(ev.window, true, false, false);
+    view->Redraw(window, true, false, false);
 }
-
-} // namespace
 
 RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
 {
@@ -139,7 +133,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         = !stroke.points.empty() && stroke.points.front().x == end.x && stroke.points.front().y == end.y;
 
     bool tailAdded = false;
-    if (flushSmoothingTail && !sameAsFirst && TabletActive() && stroke.points.size() >= size_t(kTailMinPoints)) {
+    if (kFlushSmoothingTail && !sameAsFirst && TabletActive() && stroke.points.size() >= size_t(kTailMinPoints)) {
         const int samples = kTailExtraSamples + std::max(0, stroke.window);
         for (int i = 0; i < samples; ++i) {
             TStrokePoint p = stroke.GetPointExtrapolated(int(stroke.points.size()));
@@ -214,7 +208,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
         }
     }
     if (!raster && !strokePath.empty() && StrokeLayerEditable()) {
-        CommitStrokePath(*this, strokePath);
+        CommitStrokePath();
         if (strokeAnalyzer) {
             strokeAnalyzer->AddStroke(stroke.points);
             flags |= RefreshStrokeRecorded;

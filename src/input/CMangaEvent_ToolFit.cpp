@@ -7,7 +7,6 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -33,6 +32,18 @@ int LayerDepth(const CMangaLayer* layer)
     return 0;
 }
 
+// A brush of `brushType` on a layer of `layerDepth` bits (0 a vector
+// layer), or on the 8-bit mask in quick-mask mode.
+bool BrushFits(bool toolFitsEveryLayer, bool quickMask, int layerDepth, uint8_t brushType)
+{
+    int depth = layerDepth;
+    if (quickMask)
+        depth = 8;
+    else if (toolFitsEveryLayer)
+        return true;
+    return BrushKindFitsDepth(brushType, depth);
+}
+
 } // namespace
 
 bool CMangaEvent::BrushFitsLayer() const
@@ -41,9 +52,8 @@ bool CMangaEvent::BrushFitsLayer() const
     if (!current)
         return false;
     const CMangaEngine* engine = Engine();
-    const uint8_t subMode = toolMode ? toolMode->brushMode : 0;
     const int depth = LayerDepth(engine ? engine->GetActiveLayer() : nullptr);
-    return BrushFits(subMode, InQuickMask(), depth, current->type);
+    return BrushFits(CurrentTool().StrokesFitEveryLayer(*this), InQuickMask(), depth, current->type);
 }
 
 bool CMangaEvent::BucketProbeOnBlack() const
@@ -62,9 +72,7 @@ bool CMangaEvent::ShapeToolUsable() const
         return false;
     // Box shapes on a vector layer are stored axis-aligned in document
     // space; a turned or mirrored view cannot show the box being dragged.
-    const bool boxShape
-        = toolMode && (toolMode->IsFillRect() || toolMode->IsFillEllipse() || toolMode->IsFillRectFrame());
-    return !(layer->IsVector() && view->Info().IsTransformed() && boxShape);
+    return !(layer->IsVector() && view->Info().IsTransformed() && CurrentTool().NeedsUprightBox(*this));
 }
 
 } // namespace kiln

@@ -20,7 +20,6 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
-#include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 #include "view/CMangaViewInfo.h"
@@ -87,19 +86,7 @@ RefreshFlags CMangaEvent::CommitClickShape()
         return 0;
     {
         const WaitCursorScope wait;
-        const TMangaToolMode* tool = toolMode;
-        const uint32_t colour = control ? control->GetForeColor() : 0xFF000000u;
-        const uint8_t opacity = control ? control->FillOpacity() : 255;
-        if (editCommands && tool) {
-            if (tool->IsFillPolygon())
-                editCommands->ShapePoints(*this, TPointShape::Polygon, clickPoints, colour, opacity);
-            else if (tool->IsFillLine())
-                editCommands->ShapePoints(*this, TPointShape::Line, clickPoints, colour, opacity);
-            else if (tool->IsFillFrame())
-                editCommands->ShapePoints(*this, TPointShape::Frame, clickPoints, colour, opacity);
-            else if ((tool->IsSelectPolygon() || tool->IsSelectLasso()) && !SelectionMoving())
-                editCommands->SelectPolygon(*this, clickPoints, SelectionCombineMode());
-        }
+        CurrentTool().CommitClickPoints(*this);
     }
     ClearClickPoints();
     if (view)
@@ -116,6 +103,8 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     // The curve ruler's drags end where they are.
     if ((guide.curveDrag || guide.rotateDrag) && view) {
         guide.curveDrag = guide.rotateDrag = false;
+        // The next turn counts from its own press.
+        curveTurn = 0.0;
         guide.basePoints = guide.curvePoints;
         view->Redraw(window, true, false, false);
     }
@@ -205,8 +194,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     button = 0;
     keyDuringStroke = false;
     zoomDragStepped = false;
-    tools.ResetModes();
-    tools.selection.moveDrag = false;
+    tools.EndDrags();
     movingSelection = false;
     return flags;
 }
@@ -216,7 +204,7 @@ RefreshFlags CMangaEvent::DoubleClick()
     // The press the double-click sends next is not a point of a shape.
     skipNextClickPress = true;
     RefreshFlags flags = 0;
-    if (toolMode && toolMode->IsClickShape() && IsModifierOnly())
+    if (CurrentTool().ClicksPoints(*this) && IsModifierOnly())
         flags = CommitClickShape();
     CMangaAlign& guide = Guide();
     if (guide.placing && guide.snapMode == kSnapCurve && IsKeyboardIdle() && !IsKeyDown(VK_CONTROL)) {
@@ -235,7 +223,7 @@ RefreshFlags CMangaEvent::DoubleClick()
         flags |= RefreshSnapPanel;
     }
     flags |= CurrentTool().DoubleClick(*this);
-    if (view && ((toolMode && toolMode->IsRotateView()) || rotateKeyActive)) {
+    if (view && (CurrentTool().ViewDrag() == TViewDrag::Rotate || rotateKeyActive)) {
         view->SetRotation(window, 0.0, true, true);
         view->UpdateScrollPosition();
         EndViewDrag();

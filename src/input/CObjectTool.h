@@ -26,6 +26,7 @@ public:
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     bool OwnsCtrlAlt() const override { return true; }
+    bool EditsLayer() const override { return true; }
 
     // The hover test at window point (x, y): the handle, point or fill
     // gradient point of a selected visible object of the active vector

@@ -122,6 +122,18 @@ RefreshFlags CSelectionTool::Release(CToolContext& ev, const TToolRelease& r)
     return flags;
 }
 
+bool CSelectionTool::ClicksPoints(const CToolContext& ev) const
+{
+    return ev.toolMode->IsClickShape();
+}
+
+void CSelectionTool::CommitClickPoints(CToolContext& ev)
+{
+    const TMangaToolMode& tool = *ev.toolMode;
+    if (ev.editCommands && (tool.IsSelectPolygon() || tool.IsSelectLasso()) && !ev.SelectionMoving())
+        ev.editCommands->SelectPolygon(ev, ev.clickPoints, ev.SelectionCombineMode());
+}
+
 RefreshFlags CSelectionTool::DoubleClick(CToolContext& ev)
 {
     if (!ev.toolMode->IsSelectLasso() || !ev.IsModifierOnly())

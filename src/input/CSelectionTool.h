@@ -16,6 +16,11 @@ public:
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     void Reset() override;
+    // The polygon; its commit (the lasso's too) selects inside the points.
+    bool ClicksPoints(const CToolContext& ev) const override;
+    void CommitClickPoints(CToolContext& ev) override;
+    bool DragsSelection() const override { return moveDrag; }
+    void EndDrag() override { moveDrag = false; }
 
     // The selection is being dragged from the press.
     bool moveDrag = false;

@@ -70,6 +70,12 @@ bool CStampTool::DrewNoise(const CToolContext& ev, const CMangaLayer*, uint8_t) 
     return ev.control->stampType == 2;
 }
 
+CInputTool::TBrushCircle CStampTool::BrushCircle(const CToolContext& ev) const
+{
+    // A picked source waits for the first stroke to set its offset.
+    return { .idle = true, .source = !awaitTarget && !(ev.control && ev.control->stampMode == 1) };
+}
+
 bool CStampTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const
 {
     id = ev.KeyState().IsAltOnly() ? kCursorStampSource : kCursorStamp;

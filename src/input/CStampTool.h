@@ -15,6 +15,13 @@ public:
     // The stamp's dither.
     void LiveDrawOption(const CToolContext& ev, TBrushDrawOption& option) const override;
     bool DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const override;
+    // Alt picks the source.
+    bool OwnsAlt() const override { return true; }
+    // The tool options show the source against the pointer.
+    RefreshFlags PointerRefresh() const override { return RefreshToolbar; }
+    // The source circle, once a picked source has its offset; a pattern
+    // stamp has no source to show.
+    TBrushCircle BrushCircle(const CToolContext& ev) const override;
 
     // A source was picked at some time: the tool options show round it.
     bool sourceSet = false;

@@ -14,6 +14,7 @@ public:
     void Hover(CToolContext&, int32_t, int32_t) override { }
     void Move(CToolContext&) override { }
     bool OwnsCtrlAlt() const override { return false; }
+    bool PlacesText() const override { return true; }
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
 

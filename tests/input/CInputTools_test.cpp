@@ -214,10 +214,10 @@ public:
         if (flags)
             out << " flags 0x" << std::hex << flags << std::dec;
         out << " cursor " << int(handler.GetCursorId());
-        if (!handler.hintText.empty())
-            out << " hint " << Messages(handler.hintText);
-        if (!handler.positionText.empty())
-            out << " pos " << Messages(handler.positionText);
+        if (!handler.HintText().empty())
+            out << " hint " << Messages(handler.HintText());
+        if (!handler.PositionText().empty())
+            out << " pos " << Messages(handler.PositionText());
         for (const std::string& c : commands.log)
             out << " | " << c;
         for (const std::string& b : window.log)

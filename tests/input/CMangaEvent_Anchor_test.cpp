@@ -425,19 +425,19 @@ TEST_F(AnchorTest, VectorHintsByToolAndObject)
         tool.kind = c.kind;
         tool.SetSubMode(c.mode);
         handler.UpdateStatusText();
-        EXPECT_EQ(handler.hintText, c.hint) << c.name;
+        EXPECT_EQ(handler.HintText(), c.hint) << c.name;
     }
     // A vector layer without objects has none of them.
     vectors->vectors.RemoveAt(0);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.hintText, "");
+    EXPECT_EQ(handler.HintText(), "");
     // A mirrored view cannot edit objects.
     AddStroke({ { 10, 10, 1 }, { 50, 10, 1 } });
     tool.Clear();
     tool.kind = TMangaToolMode::kObject;
     view.Info().SetMirror(-1, 1);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.hintText, M(152));
+    EXPECT_EQ(handler.HintText(), M(152));
 }
 
 } // namespace

@@ -177,7 +177,7 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
         handler.MouseMove(c.moveButton, 40, 30);
         const std::string first = window.log.empty() ? "" : window.log.front().substr(0, window.log.front().find(' '));
         EXPECT_EQ(first, c.band);
-        EXPECT_EQ(handler.positionText.rfind(GetMessageText(c.text), 0), 0u) << handler.positionText;
+        EXPECT_EQ(handler.PositionText().rfind(GetMessageText(c.text), 0), 0u) << handler.PositionText();
     }
 }
 

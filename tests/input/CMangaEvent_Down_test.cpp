@@ -254,7 +254,7 @@ TEST_F(DownTest, SelectionPressInsideTheSelectionDragsTheOutline)
     tool.kind = TMangaToolMode::kSelect;
     Press(20, 20);
     EXPECT_TRUE(handler.Tools().selection.moveDrag);
-    EXPECT_EQ(handler.positionText, GetMessageText(121) + " ( 0, 0 )");
+    EXPECT_EQ(handler.PositionText(), GetMessageText(121) + " ( 0, 0 )");
     handler.Reset(false);
     Press(100, 100);
     EXPECT_FALSE(handler.Tools().selection.moveDrag);

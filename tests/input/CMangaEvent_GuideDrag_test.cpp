@@ -129,7 +129,6 @@ TEST_F(GuideDragTest, RotateAndScaleTurnsAboutTheCentreAndScalesByTheDistance)
         Guide().fixedLength = c.fixedLength;
         Press(c.press.x, c.press.y);
         Guide().rotateDrag = true;
-        handler.curveTurn = 0;
         MoveTo(c.to.x, c.to.y);
         const CVector2<double> p = Guide().curvePoints[0]; // saved (100, 100): (-20, -10) from the centre
         const double cs = std::cos(c.turn), sn = std::sin(c.turn);
@@ -153,7 +152,6 @@ TEST_F(GuideDragTest, APointMovedAloneIsNotSavedAndALaterTurnPutsItBack)
 
     Press(160, 110);
     Guide().rotateDrag = true;
-    handler.curveTurn = 0;
     Guide().fixedLength = true;
     MoveTo(160, 110);
     EXPECT_NEAR(Guide().curvePoints[1].x, 140, 1e-9);

@@ -38,15 +38,15 @@ TEST_F(KeyStepsTest, TheLayerPickKeyListsTheLayersUnderThePointerUntilReleased)
     PointAt(33, 47);
     Down('A');
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyLayerPick);
-    EXPECT_EQ(handler.positionText, GetMessageText(130) + " [ * Ink] ");
+    EXPECT_EQ(handler.PositionText(), GetMessageText(130) + " [ * Ink] ");
     // Nothing under the pointer: the message with an empty list.
     Up('A');
-    EXPECT_EQ(handler.positionText, GetMessageText(68) + " ( 33, 47 )");
+    EXPECT_EQ(handler.PositionText(), GetMessageText(68) + " ( 33, 47 )");
     PointAt(120, 7);
     Down('A');
-    EXPECT_EQ(handler.positionText, GetMessageText(130) + " [ ]");
+    EXPECT_EQ(handler.PositionText(), GetMessageText(130) + " [ ]");
     Up('A');
-    EXPECT_EQ(handler.positionText, GetMessageText(68) + " ( 120, 7 )");
+    EXPECT_EQ(handler.PositionText(), GetMessageText(68) + " ( 120, 7 )");
 }
 
 TEST_F(KeyStepsTest, ShiftShowsTheStraightLineAtOnceAndEscOrTheReleaseWipesIt)
@@ -90,27 +90,27 @@ TEST_F(KeyStepsTest, CtrlAloneShowsTheBasePointCrosshairOfAProgramBrush)
     brush.type = kBrushProgram;
     brush.useBase = false;
     Down(VK_CONTROL);
-    EXPECT_FALSE(handler.scriptCrosshair);
+    EXPECT_FALSE(handler.ScriptCrosshairShown());
     Up(VK_CONTROL);
 
     brush.useBase = true;
     window.blits = 0;
     Down(VK_CONTROL);
-    EXPECT_TRUE(handler.scriptCrosshair);
+    EXPECT_TRUE(handler.ScriptCrosshairShown());
     EXPECT_GT(window.blits, 0);
     // Another key hides it with a fresh frame.
     const int shown = window.blits;
     Down(VK_SHIFT);
-    EXPECT_FALSE(handler.scriptCrosshair);
+    EXPECT_FALSE(handler.ScriptCrosshairShown());
     EXPECT_GT(window.blits, shown);
     Up(VK_SHIFT);
     Up(VK_CONTROL);
     // Shown again, the release takes it away.
     Down(VK_CONTROL);
-    ASSERT_TRUE(handler.scriptCrosshair);
+    ASSERT_TRUE(handler.ScriptCrosshairShown());
     const int blits = window.blits;
     Up(VK_CONTROL);
-    EXPECT_FALSE(handler.scriptCrosshair);
+    EXPECT_FALSE(handler.ScriptCrosshairShown());
     EXPECT_GT(window.blits, blits);
 }
 
@@ -132,18 +132,18 @@ TEST_F(KeyStepsTest, TheBasePointFollowsTheCrosshairWhileCtrlIsHeld)
     EXPECT_EQ(guide.baseY, -1.0);
 
     Down(VK_CONTROL);
-    ASSERT_TRUE(handler.scriptCrosshair);
+    ASSERT_TRUE(handler.ScriptCrosshairShown());
     const struct {
         double x, y;
     } points[] = { { 70, 30 }, { 95, 61 } };
     for (const auto& p : points) {
         const int before = window.blits;
-        handler.positionText.clear();
+        const std::string position = handler.PositionText();
         EXPECT_EQ(move(p.x, p.y), 0u);
         EXPECT_EQ(guide.baseX, p.x);
         EXPECT_EQ(guide.baseY, p.y);
         EXPECT_GT(window.blits, before) << "the crosshair drawn at the pointer";
-        EXPECT_TRUE(handler.positionText.empty()) << "the move goes no further";
+        EXPECT_EQ(handler.PositionText(), position) << "the move goes no further";
         // Red in the crosshair's row and column, far from both not.
         const CImage32& shown = view.PresentedImage();
         const DPoint s = Screen(p.x, p.y);
@@ -156,11 +156,11 @@ TEST_F(KeyStepsTest, TheBasePointFollowsTheCrosshairWhileCtrlIsHeld)
         EXPECT_FALSE(reddish(int32_t(s.x) + 17, int32_t(s.y) + 11));
     }
     Up(VK_CONTROL);
-    EXPECT_FALSE(handler.scriptCrosshair);
+    EXPECT_FALSE(handler.ScriptCrosshairShown());
     move(130, 17);
     EXPECT_EQ(guide.baseX, 95.0);
     EXPECT_EQ(guide.baseY, 61.0);
-    EXPECT_FALSE(handler.positionText.empty()) << "an ordinary move again";
+    EXPECT_FALSE(handler.PositionText().empty()) << "an ordinary move again";
 }
 
 TEST_F(KeyStepsTest, KeptEdgeCoverageGoesWhenCtrlIsUpBetweenStrokes)

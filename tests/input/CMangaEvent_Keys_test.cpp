@@ -54,7 +54,7 @@ protected:
         view.SetViewSize(400, 300);
         handler.Attach(&view, &tool, nullptr, nullptr, nullptr, nullptr);
         handler.window = &window;
-        handler.shortcuts = &shortcuts;
+        handler.SetShortcuts(&shortcuts);
     }
     void TearDown() override
     {
@@ -101,11 +101,11 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     handler.lastScreen = { 40, 50 };
     Down(VK_SPACE);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
-    EXPECT_TRUE(handler.panKeyActive);
-    EXPECT_EQ(handler.keyDragAnchorX, 40);
-    EXPECT_EQ(handler.keyDragAnchorY, 50);
+    EXPECT_TRUE(handler.PanKeyActive());
+    EXPECT_EQ(handler.KeyDragAnchor().x, 40);
+    EXPECT_EQ(handler.KeyDragAnchor().y, 50);
     // One quick frame for the first press.
-    EXPECT_TRUE(handler.viewDragStarted);
+    EXPECT_TRUE(handler.ViewDragStarted());
     EXPECT_EQ(window.frames, 1);
     EXPECT_FALSE(handler.IsPanningView());
     handler.buttonHeld = true;
@@ -119,17 +119,17 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     // Released mid-drag: the full frame comes and the pan stops.
     const int before = window.frames;
     Up(VK_SPACE);
-    EXPECT_FALSE(handler.viewDragStarted);
+    EXPECT_FALSE(handler.ViewDragStarted());
     EXPECT_GT(window.frames, before);
-    EXPECT_FALSE(handler.panKeyActive);
+    EXPECT_FALSE(handler.PanKeyActive());
     EXPECT_FALSE(handler.IsPanningView());
 
     // Space again re-arms from where the pointer is now.
     handler.lastScreen = { 70, 80 };
     Down(VK_SPACE);
     EXPECT_TRUE(handler.IsPanningView());
-    EXPECT_EQ(handler.keyDragAnchorX, 70);
-    EXPECT_EQ(handler.keyDragAnchorY, 80);
+    EXPECT_EQ(handler.KeyDragAnchor().x, 70);
+    EXPECT_EQ(handler.KeyDragAnchor().y, 80);
 }
 
 TEST_F(KeysTest, HandAndRotateToolsDragTheViewWithoutKeys)
@@ -295,7 +295,7 @@ TEST(CMangaEventUndoKeys, UndoAndRedoShortcutsStepTheDocument)
     FrameCounter window;
     handler.window = &window;
     HeldShortcuts shortcuts;
-    handler.shortcuts = &shortcuts;
+    handler.SetShortcuts(&shortcuts);
     const auto ink = [&] { return doc.GetActiveLayer()->pixels32.GetPixel(64, 64) >> 24; };
 
     const DPoint a = view.DocToScreen(30, 64), b = view.DocToScreen(100, 64);

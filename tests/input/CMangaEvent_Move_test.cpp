@@ -75,14 +75,17 @@ protected:
 
 TEST_F(MoveTest, AMoveAfterADoubleClickDoesNothing)
 {
-    handler.swallowNextMove = true;
+    handler.SwallowNextMove();
     handler.buttonHeld = true;
     handler.anchor.movingObject = true;
     EXPECT_EQ(handler.MouseMove(0, 10, 10), 0u);
-    EXPECT_FALSE(handler.swallowNextMove);
     EXPECT_FALSE(handler.buttonHeld);
     EXPECT_FALSE(handler.anchor.movingObject);
     EXPECT_EQ(window.frames, 0);
+    EXPECT_TRUE(handler.PositionText().empty()) << "the move went no further";
+    // Only the one move is swallowed.
+    handler.MouseMove(0, 12, 10);
+    EXPECT_FALSE(handler.PositionText().empty());
 }
 
 TEST_F(MoveTest, ZoomDragStepsEvery60PixelsThenEvery30)
@@ -127,7 +130,10 @@ TEST_F(MoveTest, RotationDragWaitsHalfASecondAfterAReset)
     tool.kind = TMangaToolMode::kView;
     tool.viewMode = 1; // rotate view
     Press(300, 150);
-    handler.rotationResetTime = g_now - 100;
+    // The double-click that reset the rotation came 100 ms ago.
+    g_now -= 100;
+    handler.DoubleClick();
+    g_now += 100;
     handler.MouseMove(0, 300, 250);
     EXPECT_EQ(view.Info().Rotation(), 0.0);
     g_now += 500;
@@ -167,7 +173,6 @@ TEST_F(MoveTest, QuarterTurnDragRotatesAgainstThePointerUnlessMirrored)
         tool.kind = TMangaToolMode::kView;
         tool.viewMode = 1; // rotate view
         Press(300, 150);
-        handler.rotationResetTime = g_now - 1000;
         handler.MouseMove(0, 200, 250);
         const double turned = std::remainder(view.Info().Rotation(), 2 * std::numbers::pi);
         EXPECT_NEAR(turned, c.rotation, 1e-9) << c.mirrored;

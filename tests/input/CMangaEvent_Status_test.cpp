@@ -16,10 +16,10 @@ TEST_F(StatusTest, PositionTruncatesTowardZero)
 {
     PointAt(-0.9, 0.9);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.positionText, "位置 ( 0, 0 )");
+    EXPECT_EQ(handler.PositionText(), "位置 ( 0, 0 )");
     PointAt(120.7, -3.2);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.positionText, "位置 ( 120, -3 )");
+    EXPECT_EQ(handler.PositionText(), "位置 ( 120, -3 )");
 }
 
 TEST_F(StatusTest, HintsOfTheBrushFollowKeysLockAndRotation)
@@ -52,7 +52,7 @@ TEST_F(StatusTest, HintsOfTheBrushFollowKeysLockAndRotation)
         Layer().prop.visible = !c.hidden;
         view.Info().SetRotation(c.rotation);
         handler.UpdateStatusText();
-        EXPECT_EQ(handler.hintText, c.hint) << c.name;
+        EXPECT_EQ(handler.HintText(), c.hint) << c.name;
     }
     // The view tools edit nothing, so a hidden layer refuses them nothing.
     tool.Clear();
@@ -61,7 +61,7 @@ TEST_F(StatusTest, HintsOfTheBrushFollowKeysLockAndRotation)
     Layer().prop.visible = false;
     view.Info().SetRotation(0.0);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.hintText, "");
+    EXPECT_EQ(handler.HintText(), "");
 }
 
 TEST_F(StatusTest, HintsByToolAndLayer)
@@ -84,17 +84,17 @@ TEST_F(StatusTest, HintsByToolAndLayer)
         tool.kind = c.kind;
         tool.SetSubMode(c.mode);
         handler.UpdateStatusText();
-        EXPECT_EQ(handler.hintText, c.hint) << c.name;
+        EXPECT_EQ(handler.HintText(), c.hint) << c.name;
     }
     // The pattern stamp has no hint.
     control.stampMode = 1;
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.hintText, "");
+    EXPECT_EQ(handler.HintText(), "");
     // A brush-diameter drag names its release.
     tool.Clear();
     handler.brushSizeDrag = true;
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.hintText, M(133));
+    EXPECT_EQ(handler.HintText(), M(133));
 }
 
 // The edge brush names its fixed-opacity hint only at full opacity
@@ -113,7 +113,7 @@ TEST_F(StatusTest, EdgeBrushHintByOpacity)
         edge.alpha = c.alpha;
         edge.pressTrans = c.pressTrans;
         handler.UpdateStatusText();
-        EXPECT_EQ(handler.hintText, M(c.message)) << c.alpha << " " << c.pressTrans;
+        EXPECT_EQ(handler.HintText(), M(c.message)) << c.alpha << " " << c.pressTrans;
     }
 }
 
@@ -124,15 +124,15 @@ TEST_F(StatusTest, BucketLockHintProbesOnlyTheCanvas)
     Layer().pixels32.SetPixel(10, 10, 0xff000000u);
     PointAt(10.5, 10.5);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.hintText, M(146));
+    EXPECT_EQ(handler.HintText(), M(146));
     PointAt(11, 10);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.hintText, "");
+    EXPECT_EQ(handler.HintText(), "");
     // Off the canvas nothing is read, so nothing is refused there.
     for (const DPoint p : { DPoint { -5, 10 }, DPoint { 10, -300 }, DPoint { 300, 10 } }) {
         PointAt(p.x, p.y);
         handler.UpdateStatusText();
-        EXPECT_EQ(handler.hintText, "") << p.x << "," << p.y;
+        EXPECT_EQ(handler.HintText(), "") << p.x << "," << p.y;
     }
 }
 
@@ -140,13 +140,13 @@ TEST_F(StatusTest, TextsStayDuringAStroke)
 {
     PointAt(5, 5);
     handler.UpdateStatusText();
-    const std::string position = handler.positionText, hint = handler.hintText;
+    const std::string position = handler.PositionText(), hint = handler.HintText();
     handler.strokeStarted = true;
     PointAt(50, 50);
     view.Info().SetRotation(1.0);
     handler.UpdateStatusText();
-    EXPECT_EQ(handler.positionText, position);
-    EXPECT_EQ(handler.hintText, hint);
+    EXPECT_EQ(handler.PositionText(), position);
+    EXPECT_EQ(handler.HintText(), hint);
 }
 
 TEST_F(StatusTest, RangeReadOutWithItsOptions)
@@ -155,18 +155,18 @@ TEST_F(StatusTest, RangeReadOutWithItsOptions)
     handler.pressSnapDoc = { 10.7, 20.2 };
     handler.cursorSnapDoc = { 5.3, 40.9 };
     handler.ShowRangeText();
-    EXPECT_EQ(handler.positionText, "范围 ( 10, 20 ) - ( 5, 40 )  大小 ( 5, 20 )");
+    EXPECT_EQ(handler.PositionText(), "范围 ( 10, 20 ) - ( 5, 40 )  大小 ( 5, 20 )");
     control.selectCenter = true;
     handler.ShowRangeText();
-    EXPECT_EQ(handler.positionText, "大小 ( 10, 41 )");
+    EXPECT_EQ(handler.PositionText(), "大小 ( 10, 41 )");
     control.selectCenter = false;
     control.selectAspect = true;
     handler.ShowRangeText();
-    EXPECT_EQ(handler.positionText, "大小 ( 20, 20 )");
+    EXPECT_EQ(handler.PositionText(), "大小 ( 20, 20 )");
     // The fill shapes read their own options.
     tool.kind = TMangaToolMode::kFill;
     handler.ShowRangeText();
-    EXPECT_EQ(handler.positionText, "范围 ( 10, 20 ) - ( 5, 40 )  大小 ( 5, 20 )");
+    EXPECT_EQ(handler.PositionText(), "范围 ( 10, 20 ) - ( 5, 40 )  大小 ( 5, 20 )");
 }
 
 TEST_F(StatusTest, RulerReadOut)
@@ -191,7 +191,7 @@ TEST_F(StatusTest, RulerReadOut)
         handler.pressSnapDoc = c.from;
         handler.cursorSnapDoc = c.to;
         handler.ShowRulerText();
-        EXPECT_EQ(handler.positionText, c.text);
+        EXPECT_EQ(handler.PositionText(), c.text);
     }
 }
 
@@ -200,26 +200,26 @@ TEST_F(StatusTest, ColourReadOutByLayerKind)
     Layer().pixels32.SetPixel(4, 5, 0x80102030u);
     PointAt(4.9, 5.2);
     handler.ShowColorText();
-    const std::string composite = handler.positionText.substr(0, handler.positionText.find(")   ") + 4);
-    EXPECT_EQ(handler.positionText, composite + "32bpp 图层 RGB/A ( 16, 32, 48 / 128 )");
+    const std::string composite = handler.PositionText().substr(0, handler.PositionText().find(")   ") + 4);
+    EXPECT_EQ(handler.PositionText(), composite + "32bpp 图层 RGB/A ( 16, 32, 48 / 128 )");
 
     int32_t index = -1;
     doc.AddLayer8(&index);
     doc.SetActiveLayer(index);
     Layer().pixels8.SetPixel(4, 5, 128);
     handler.ShowColorText();
-    EXPECT_TRUE(handler.positionText.ends_with(")   8bpp 图层 浓度 ( 128 / 50% )")) << handler.positionText;
+    EXPECT_TRUE(handler.PositionText().ends_with(")   8bpp 图层 浓度 ( 128 / 50% )")) << handler.PositionText();
 
     doc.AddLayer1(&index);
     doc.SetActiveLayer(index);
     Layer().pixels1.SetPixel(4, 5, 1);
     handler.ShowColorText();
-    EXPECT_TRUE(handler.positionText.ends_with(")   1bpp 图层 浓度 ( 1 )")) << handler.positionText;
+    EXPECT_TRUE(handler.PositionText().ends_with(")   1bpp 图层 浓度 ( 1 )")) << handler.PositionText();
 
     // Off the canvas: white composite, nothing in the layer.
     PointAt(-3, 5);
     handler.ShowColorText();
-    EXPECT_EQ(handler.positionText, "图像色RGB ( 255, 255, 255 )   1bpp 图层 浓度 ( 0 )");
+    EXPECT_EQ(handler.PositionText(), "图像色RGB ( 255, 255, 255 )   1bpp 图层 浓度 ( 0 )");
 }
 
 TEST_F(StatusTest, ColourReadOutReadsTheLayerWhereTheCompositeDoes)
@@ -228,14 +228,15 @@ TEST_F(StatusTest, ColourReadOutReadsTheLayerWhereTheCompositeDoes)
     Layer().pixels32.SetPixel(4, 5, 0xff102030u);
     PointAt(104, 5);
     handler.ShowColorText();
-    EXPECT_TRUE(handler.positionText.ends_with("( 16, 32, 48 / 255 )")) << handler.positionText;
+    EXPECT_TRUE(handler.PositionText().ends_with("( 16, 32, 48 / 255 )")) << handler.PositionText();
 }
 
 TEST_F(StatusTest, MoveReadOutRoundsHalfUp)
 {
-    handler.positionText = "kept";
+    handler.ShowPositionText();
+    const std::string kept = handler.PositionText();
     handler.ShowMoveText();
-    EXPECT_EQ(handler.positionText, "kept");
+    EXPECT_EQ(handler.PositionText(), kept);
     handler.Tools().selection.moveDrag = true;
     handler.pressDoc = { 10, 10 };
     struct Case {
@@ -245,25 +246,26 @@ TEST_F(StatusTest, MoveReadOutRoundsHalfUp)
     for (const Case& c : { Case { -0.5, -0.6, "移动量 ( 0, -1 )" }, Case { 0.5, 2.49, "移动量 ( 1, 2 )" } }) {
         handler.cursorDoc = { 10 + c.dx, 10 + c.dy };
         handler.ShowMoveText();
-        EXPECT_EQ(handler.positionText, c.text);
+        EXPECT_EQ(handler.PositionText(), c.text);
     }
 }
 
 TEST_F(StatusTest, LayerPickListsTheLayersUnderThePointer)
 {
-    handler.positionText = "kept";
+    handler.ShowPositionText();
+    const std::string kept = handler.PositionText();
     handler.ShowLayerPickText();
-    EXPECT_EQ(handler.positionText, "kept");
+    EXPECT_EQ(handler.PositionText(), kept);
     handler.keyMode = CMangaEvent::kKeyLayerPick;
     PointAt(9, 9);
     handler.ShowLayerPickText();
-    EXPECT_EQ(handler.positionText, M(130) + " [ ]");
+    EXPECT_EQ(handler.PositionText(), M(130) + " [ ]");
     int32_t index = -1;
     doc.AddLayer32(&index)->prop.name = "Top";
     doc.GetLayer(index)->pixels32.SetPixel(9, 9, 0xff000000u);
     doc.GetLayer(0)->pixels32.SetPixel(9, 9, 0xff000000u);
     handler.ShowLayerPickText();
-    EXPECT_EQ(handler.positionText, M(130) + " [ * Top] [Ink] ");
+    EXPECT_EQ(handler.PositionText(), M(130) + " [ * Top] [Ink] ");
 }
 
 } // namespace

@@ -260,7 +260,7 @@ TEST_F(StrokeTest, HeldKeysDropTheSampleAndSayWhich)
     SetKeyDown(VK_SHIFT, true);
     SetKeyDown(VK_SPACE, true);
     Drag({ { 40, 40 }, { 80, 40 } });
-    EXPECT_EQ(handler.keyText, "[Space][Shift] 键已被按下");
+    EXPECT_EQ(handler.KeyText(), "[Space][Shift] 键已被按下");
     EXPECT_TRUE(control.stroke.points.empty());
     EXPECT_FALSE(handler.strokeStarted);
 }
@@ -299,7 +299,7 @@ TEST_F(StrokeTest, StrokeKindFromToolButtonAndKeys)
         TStrokePoint sample;
         sample.altitude = c.altitude;
         EXPECT_TRUE(handler.ChooseStrokeKind(sample)) << c.what;
-        EXPECT_EQ(handler.strokeKind, c.kind) << c.what;
+        EXPECT_EQ(handler.LiveBrush().GetKind(), c.kind) << c.what;
     }
 }
 
@@ -451,7 +451,7 @@ TEST_F(StrokeTest, SlowMovesAreAveragedWithThePreviousPositions)
             control.stroke.points.push_back(extra);
         }
         handler.MouseMove(0, int32_t(c.x), 100);
-        EXPECT_DOUBLE_EQ(handler.prevSample1.x, c.expected) << c.zoom << " " << c.x;
+        EXPECT_DOUBLE_EQ(handler.PreviousSample(0).x, c.expected) << c.zoom << " " << c.x;
         handler.AbandonStroke();
         handler.buttonHeld = false;
     }
@@ -461,13 +461,13 @@ TEST_F(StrokeTest, OnlyADrawnAreaOf256PixelsSetsLargeDab)
 {
     control.GetBrushInfo()->size = 4;
     Drag({ { 10, 100 }, { 40, 100 }, { 70, 100 }, { 100, 100 }, { 130, 100 } });
-    EXPECT_FALSE(handler.largeDab);
+    EXPECT_FALSE(handler.LargeDab());
     Release({ 130, 100 });
     control.GetBrushInfo()->size = 300; // one dab covers the whole 256-pixel layer
     Drag({ { 100, 100 }, { 110, 100 }, { 120, 100 }, { 130, 100 } });
-    EXPECT_TRUE(handler.largeDab);
+    EXPECT_TRUE(handler.LargeDab());
     Release({ 130, 100 });
-    EXPECT_FALSE(handler.largeDab); // the release clears it
+    EXPECT_FALSE(handler.LargeDab()); // the release clears it
 }
 
 TEST(StrokeRefreshRect, ClassicLowZoomWidensToTheGridThenMovesByTheOffset)

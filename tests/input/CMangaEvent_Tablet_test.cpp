@@ -125,8 +125,8 @@ TEST_F(TabletTest, SmallSlowMovesAreAveragedBelowZoomTwo)
         Packet(50, 50, 0.5);
         Packet(60, 50, 0.5);
         Packet(c.third, 50, 0.5);
-        EXPECT_DOUBLE_EQ(handler.prevSample1.x, c.expected) << c.zoom << " " << c.third;
-        EXPECT_DOUBLE_EQ(handler.prevSample2.x, 60.0);
+        EXPECT_DOUBLE_EQ(handler.PreviousSample(0).x, c.expected) << c.zoom << " " << c.third;
+        EXPECT_DOUBLE_EQ(handler.PreviousSample(1).x, 60.0);
         handler.AbandonStroke();
     }
 }

@@ -54,6 +54,38 @@ TEST_F(ToolFitTest, BrushFitsLayerReadsBrushToolAndActiveLayer)
     EXPECT_FALSE(handler.BrushFitsLayer());
 }
 
+TEST_F(ToolFitTest, BrushFitsTheTargetDepthOfEachBrushTool)
+{
+    struct Case {
+        uint8_t subMode;
+        bool quickMask;
+        TLayerKind layer;
+        uint8_t type;
+        bool fits;
+    };
+    const Case cases[] = {
+        { 0, false, TLayerKind::Bits1, 5, false }, // blur on 1 bit
+        { 0, false, TLayerKind::Bits1, 8, false }, // watercolour on 1 bit
+        { 0, false, TLayerKind::Bits1, 0, true },
+        { 0, false, TLayerKind::Bits8, 5, true },
+        { 0, false, TLayerKind::Bits32, 8, true },
+        { 0, false, TLayerKind::Vector, 5, true },
+        { 3, false, TLayerKind::Bits1, 5, true }, // the eraser
+        { 1, false, TLayerKind::Bits1, 8, true }, // dot pen
+        { 2, false, TLayerKind::Bits1, 5, true }, // stamp
+        { 0, true, TLayerKind::Bits1, 5, true }, // quick mask paints the 8-bit mask
+        { 3, true, TLayerKind::Bits1, 5, true },
+    };
+    for (const Case& c : cases) {
+        UseLayer(c.layer);
+        tool.brushMode = c.subMode;
+        system.quickMask = c.quickMask;
+        control.stroke.GetBrushInfo()->type = c.type;
+        EXPECT_EQ(handler.BrushFitsLayer(), c.fits)
+            << int(c.subMode) << " " << c.quickMask << " " << int(c.layer) << " " << int(c.type);
+    }
+}
+
 TEST_F(ToolFitTest, BoxShapesRefuseAVectorLayerInATurnedView)
 {
     tool.kind = TMangaToolMode::kFill;

@@ -60,16 +60,16 @@ TEST(CMangaEvent, HandModesEngageAtTheirPointAndDisengageOnLeaving)
 {
     CMangaEvent handler;
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 10, 20);
-    EXPECT_TRUE(handler.panKeyActive);
-    EXPECT_EQ(handler.keyDragAnchorX, 10);
+    EXPECT_TRUE(handler.PanKeyActive());
+    EXPECT_EQ(handler.KeyDragAnchor().x, 10);
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 99, 99); // still held: the anchor stays
-    EXPECT_EQ(handler.keyDragAnchorY, 20);
+    EXPECT_EQ(handler.KeyDragAnchor().y, 20);
     handler.SetKeyMode(CMangaEvent::kKeyHandRotate, 30, 40);
-    EXPECT_FALSE(handler.panKeyActive);
-    EXPECT_TRUE(handler.rotateKeyActive);
-    EXPECT_EQ(handler.keyDragAnchorX, 30);
+    EXPECT_FALSE(handler.PanKeyActive());
+    EXPECT_TRUE(handler.RotateKeyActive());
+    EXPECT_EQ(handler.KeyDragAnchor().x, 30);
     handler.SetKeyMode(CMangaEvent::kKeyNone, 0, 0);
-    EXPECT_FALSE(handler.rotateKeyActive);
+    EXPECT_FALSE(handler.RotateKeyActive());
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
 }
 
@@ -90,7 +90,7 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     EXPECT_EQ(handler.keys.Position(), 1);
     EXPECT_FALSE(
         handler.pressSeen || handler.buttonHeld || handler.strokeStarted || handler.Tools().layerMove.movingLayer);
-    EXPECT_FALSE(handler.panKeyActive);
+    EXPECT_FALSE(handler.PanKeyActive());
     EXPECT_EQ(handler.button, 0);
     EXPECT_TRUE(handler.clickPoints.empty());
     EXPECT_EQ(handler.clickPoints.capacity(), 0u);
@@ -107,7 +107,7 @@ TEST(CMangaEvent, StartsIdleWithTheDocumentedDefaults)
 {
     CMangaEvent handler;
     EXPECT_TRUE(handler.IsKeyboardIdle());
-    EXPECT_TRUE(handler.flushSmoothingTail);
+    EXPECT_TRUE(CMangaEvent::kFlushSmoothingTail);
     EXPECT_EQ(handler.control, nullptr);
     EXPECT_EQ(handler.anchor.insertAfter, -1);
     EXPECT_EQ(handler.transformHit.handle, -1);
@@ -152,33 +152,6 @@ TEST(CMangaEvent, KeyQueriesAndSelectionCombineMode)
         EXPECT_EQ(handler.IsCtrlOnly(), c.ctrlOnly) << c.held.size();
         EXPECT_EQ(handler.IsModifierOnly(), c.modifierOnly) << c.held.size();
     }
-}
-
-TEST(CMangaEvent, BrushFitsTheTargetDepth)
-{
-    struct Case {
-        uint8_t subMode;
-        bool quickMask;
-        int depth;
-        uint8_t type;
-        bool fits;
-    };
-    const Case cases[] = {
-        { 0, false, 1, 5, false }, // blur on 1 bit
-        { 0, false, 1, 8, false }, // watercolour on 1 bit
-        { 0, false, 1, 0, true },
-        { 0, false, 8, 5, true },
-        { 0, false, 32, 8, true },
-        { 0, false, 0, 5, true }, // vector layer: depth 0
-        { 3, false, 1, 5, true }, // the eraser
-        { 1, false, 1, 8, true }, // dot pen
-        { 2, false, 1, 5, true }, // stamp
-        { 0, true, 1, 5, true }, // quick mask paints the 8-bit mask
-        { 3, true, 1, 5, true },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CMangaEvent::BrushFits(c.subMode, c.quickMask, c.depth, c.type), c.fits)
-            << int(c.subMode) << " " << c.quickMask << " " << c.depth << " " << int(c.type);
 }
 
 TEST(CMangaEvent, NaviZoomAtScalesTheZoomWithinTheSteps)
@@ -252,10 +225,15 @@ TEST(CMangaEvent, NavigatorScrollCentresAndItsDragEndSnapsAndRedraws)
 
     view.Info().SetZoom(0.5);
     view.Info().SetOffset(10.25, 20.75);
-    handler.viewDragStarted = true;
+    // Space's first press shows a quick frame and owes the full one.
+    SetKeyDown(VK_SPACE, true);
+    handler.KeyDown(VK_SPACE);
+    ClearKeyState();
+    ASSERT_TRUE(handler.ViewDragStarted());
+    const int quick = window.frames;
     handler.NaviDragEnd();
-    EXPECT_EQ(window.frames, 2);
-    EXPECT_FALSE(handler.viewDragStarted);
+    EXPECT_EQ(window.frames, quick + 1);
+    EXPECT_FALSE(handler.ViewDragStarted());
     EXPECT_EQ(view.Info().OffsetX(), std::trunc(view.Info().OffsetX())); // whole below 100 %
     EXPECT_EQ(view.Info().OffsetY(), std::trunc(view.Info().OffsetY()));
 }

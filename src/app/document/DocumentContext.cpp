@@ -18,8 +18,8 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
     input.editCommands = &commands;
-    input.shortcuts = &ShortcutKeys;
-    input.guide3DSource = &sceneGuides;
+    input.SetShortcuts(&ShortcutKeys);
+    input.SetGuide3DSource(&sceneGuides);
 }
 
 TDocumentContext::~TDocumentContext()

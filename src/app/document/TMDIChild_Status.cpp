@@ -87,10 +87,10 @@ void TMDIChild::UpdateStatusBar()
         QString::fromStdString(
             DoubleToFixedString(PixelToCm(w, dpi), 2) + " * " + DoubleToFixedString(PixelToCm(h, dpi), 2) + " cm"));
     SetPanelText(3, QString::fromStdString(std::to_string(dpi) + "dpi"));
-    SetPanelText(4, QString::fromStdString(input.positionText));
+    SetPanelText(4, QString::fromStdString(input.PositionText()));
     if (main) {
-        main->SetStatusText(0, QString::fromStdString(input.keyText));
-        main->SetStatusText(1, QString::fromStdString(input.hintText));
+        main->SetStatusText(0, QString::fromStdString(input.KeyText()));
+        main->SetStatusText(1, QString::fromStdString(input.HintText()));
     }
 }
 

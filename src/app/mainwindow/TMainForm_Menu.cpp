@@ -112,7 +112,7 @@ void RunWholeSelectionCommand(TMainForm& m, void (*command)(TEditContext&))
     // The range a drag left in the status bar is no longer the selection's:
     // the position shows again until the next drag. An empty panel stays
     // empty (the pointer has not been over the page).
-    if (!window->input.positionText.empty())
+    if (!window->input.PositionText().empty())
         window->input.ShowPositionText();
     RefreshAfterCommand(m);
     window->FormResize();
@@ -684,8 +684,8 @@ void TMainForm::EditUndoRedo(int mode)
         return;
     // Undo while the view is dragged about would restore pixels under a
     // moving picture; Space starts such a drag.
-    if (IsKeyDown(VK_SPACE) || window->input.panKeyActive || window->input.rotateKeyActive
-        || window->input.viewDragStarted)
+    if (IsKeyDown(VK_SPACE) || window->input.PanKeyActive() || window->input.RotateKeyActive()
+        || window->input.ViewDragStarted())
         return;
     UpdatePanels(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo));
     RefreshAfterCommand(*this);

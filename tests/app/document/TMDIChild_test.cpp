@@ -314,9 +314,18 @@ TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
             { "16% V", "4299 * 6071 pixel", "18.20 * 25.70 cm", "600dpi" } },
     };
     TMDIChild* window = NewPage(4299, 6071);
-    window->input.positionText = "位置 ( 1, 2 )";
-    window->input.keyText = "key";
-    window->input.hintText = "hint";
+    // The texts as the events leave them: Space held back a stroke (the key
+    // text names it), then a move shows the position and the brush's hint.
+    SetKeyDown(VK_SPACE, true);
+    window->input.MouseDown(0, 30, 40);
+    window->input.MouseUp(0, 30, 40);
+    SetKeyDown(VK_SPACE, false);
+    window->input.MouseMove(0, 31, 41);
+    const std::string position = window->input.PositionText();
+    const std::string key = window->input.KeyText();
+    const std::string hint = window->input.HintText();
+    ASSERT_FALSE(position.empty() || key.empty() || hint.empty());
+    ASSERT_TRUE(position != key && key != hint && hint != position);
     for (const Case& c : cases) {
         window->view.Info().SetZoom(c.zoom);
         window->view.Info().SetMirror(c.mirrored ? -1 : 1, 1);
@@ -328,9 +337,9 @@ TEST_F(TMDIChildTest, StatusBarShowsZoomSizeAndResolution)
         EXPECT_EQ(window->windowTitle().toStdString(), c.caption) << c.name;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(window->StatusPanelText(i).toStdString(), c.panels[i]) << c.name << " panel " << i;
-        EXPECT_EQ(window->StatusPanelText(4).toStdString(), "位置 ( 1, 2 )");
-        EXPECT_EQ(main->StatusText(0), "key");
-        EXPECT_EQ(main->StatusText(1), "hint");
+        EXPECT_EQ(window->StatusPanelText(4).toStdString(), position);
+        EXPECT_EQ(main->StatusText(0).toStdString(), key);
+        EXPECT_EQ(main->StatusText(1).toStdString(), hint);
     }
 }
 

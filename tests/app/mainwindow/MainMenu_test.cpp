@@ -255,10 +255,11 @@ TEST_F(MainMenuTest, UndoRunsFromItsKeyExceptWhileSpaceIsHeld)
     Item("EditUndoItem")->trigger();
     EXPECT_TRUE(window->undo.CanUndo());
     SetKeyDown(VK_SPACE, false);
-    window->input.panKeyActive = true; // a hand drag under way
+    window->input.KeyDown(VK_SPACE); // the hand key engaged, as a drag starts
+    ASSERT_TRUE(window->input.PanKeyActive());
     Item("EditUndoItem")->trigger();
     EXPECT_TRUE(window->undo.CanUndo());
-    window->input.panKeyActive = false;
+    window->input.KeyUp(VK_SPACE);
     Item("EditUndoItem")->trigger();
     EXPECT_FALSE(window->undo.CanUndo());
     Open("EditItem"); // the menu decides Redo as it opens

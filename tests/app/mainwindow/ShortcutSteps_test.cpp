@@ -141,7 +141,7 @@ TEST_F(ShortcutStepsTest, HeldKeysRunTheirActions)
 TEST_F(ShortcutStepsTest, EveryDocumentHandlerAsksTheTable)
 {
     TDocumentContext context(services, {});
-    EXPECT_EQ(context.input.shortcuts, &ShortcutKeys);
+    EXPECT_EQ(context.input.Shortcuts(), &ShortcutKeys);
 }
 
 } // namespace

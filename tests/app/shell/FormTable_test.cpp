@@ -75,8 +75,8 @@ TEST_F(FormTableTest, EveryDialogThePanelsAndADocumentWindowReachIsThere)
     TMDIChild* window = test::NewPageOfSize(*main, "640", "480");
     ASSERT_NE(window, nullptr);
     EXPECT_NE(window->input.editCommands, nullptr);
-    EXPECT_NE(window->input.guide3DSource, nullptr);
-    EXPECT_NE(window->input.shortcuts, nullptr);
+    EXPECT_NE(window->input.Guide3DSource(), nullptr);
+    EXPECT_NE(window->input.Shortcuts(), nullptr);
     EXPECT_NE(window->input.window, nullptr);
 }
 
