@@ -128,8 +128,12 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
 {
     // Line art is mostly clear or solid: a block of clear pixels changes
     // nothing, and a solid block at full opacity is a copy whatever lies
-    // below.
-    const uint32_t seen = AlphaSummary<kRowBlock>(s);
+    // below. The block is told from its halves, whose summaries an opaque
+    // base then reuses (measured faster than one summary of the block and
+    // two more for a mixed one).
+    constexpr int32_t half = kRowBlock / 2;
+    const uint32_t first = AlphaSummary<half>(s), second = AlphaSummary<half>(s + half);
+    const uint32_t seen = first | second;
     if (seen == kAllClear)
         return;
     if (seen == kAllSolid && a == 255) {
@@ -142,9 +146,8 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
     for (int32_t j = 0; j < kRowBlock; ++j)
         baseAlpha &= d[j];
     if (!scaled && baseAlpha == kAlpha) {
-        constexpr int32_t half = kRowBlock / 2;
-        OntoOpaque<half>(s, d, a, AlphaSummary<half>(s));
-        OntoOpaque<half>(s + half, d + half, a, AlphaSummary<half>(s + half));
+        OntoOpaque<half>(s, d, a, first);
+        OntoOpaque<half>(s + half, d + half, a, second);
         return;
     }
     uint16_t weight[kRowBlock], t[kRowBlock];
