@@ -2,7 +2,11 @@
 // by 30 degrees into a 1920 x 1080 window buffer, plain and smoothed, and the
 // whole page turned into a 256 x 256 thumbnail. Reference in the same run: a
 // memcpy of the same number of destination bytes, the floor for any frame.
+// And the page turned at zoom 0.3 into the same window buffer beside
+// pixman drawing the same pixels through the same transform and filter.
 #include <benchmark/benchmark.h>
+
+#include <pixman.h>
 
 #include <cmath>
 #include <cstring>
@@ -58,6 +62,50 @@ void BM_DrawRotatedThumbnail(benchmark::State& state)
     DrawPage(state, 256, 256, zoom, state.range(0) != 0);
 }
 BENCHMARK(BM_DrawRotatedThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Zoom 0.3: each window pixel some three source pixels from the last, so
+// the sampler's reads spread over many source rows. The window is the
+// largest square the turned page still covers, so pixman takes its own
+// fast road (samples never outside the source).
+constexpr double kFarZoom = 0.3;
+constexpr int32_t kFarSide = 1024;
+
+void BM_DrawRotatedZoomedOut(benchmark::State& state)
+{
+    DrawPage(state, kFarSide, kFarSide, kFarZoom, state.range(0) != 0);
+}
+BENCHMARK(BM_DrawRotatedZoomedOut)->ArgName("bilinear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// pixman with the same mapping: window centre to page centre, turned back
+// and unzoomed; SRC, so every window pixel is written as ours are.
+void BM_PixmanRotatedZoomedOut(benchmark::State& state)
+{
+    const kiln::CImage32& page = Page();
+    kiln::CImage32 view(kFarSide, kFarSide);
+    view.Fill(0xff808080u);
+    pixman_image_t* source
+        = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageW, kPageH, const_cast<uint32_t*>(page.Data()), kPageW * 4);
+    pixman_image_t* target
+        = pixman_image_create_bits(PIXMAN_a8r8g8b8, view.width, view.height, view.Data(), view.width * 4);
+    pixman_f_transform f;
+    pixman_f_transform_init_translate(&f, -view.width / 2.0, -view.height / 2.0);
+    pixman_f_transform_scale(&f, nullptr, 1.0 / kFarZoom, 1.0 / kFarZoom);
+    pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
+    pixman_f_transform_translate(&f, nullptr, kPageW / 2.0, kPageH / 2.0);
+    pixman_transform t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    pixman_image_set_transform(source, &t);
+    pixman_image_set_filter(source, state.range(0) != 0 ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, 0, 0, view.width, view.height);
+        benchmark::DoNotOptimize(view.Data());
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(source);
+    pixman_image_unref(target);
+    state.SetItemsProcessed(state.iterations() * view.width * view.height);
+}
+BENCHMARK(BM_PixmanRotatedZoomedOut)->ArgName("bilinear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceMemcpy(benchmark::State& state)
 {

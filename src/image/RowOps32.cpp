@@ -82,31 +82,43 @@ void ScaledBlendPixel(uint32_t s, uint32_t& d, int a)
     d = out;
 }
 
-constexpr int32_t kQuarter = kRowBlock / 4;
-
-template <auto Quarter> inline void EachQuarter(const uint32_t* s, uint32_t* d, int a)
+// What n source pixels hold, from one reduction: the alphas plus one ORed
+// together give 1 when every pixel is clear and 256 when every one is solid
+// (anything else is a mix). One OR per pixel and one horizontal reduction
+// per group: the tests, not the mix, are most of the cost on line art.
+enum : uint32_t { kAllClear = 1, kAllSolid = 256 };
+template <int32_t n> inline uint32_t AlphaSummary(const uint32_t* __restrict s)
 {
-    for (int32_t q = 0; q < kRowBlock; q += kQuarter)
-        Quarter(s + q, d + q, a);
+    uint32_t seen = 0;
+    for (int32_t j = 0; j < n; ++j)
+        seen |= (s[j] >> 24) + 1;
+    return seen;
 }
 
-// The unscaled NormalAlpha over a quarter block of opaque pixels: clear
-// sources keep it, solid ones at full opacity replace it, the rest mix.
-template <bool full> void OpaqueQuarter(const uint32_t* __restrict s, uint32_t* __restrict d, int a)
+// The unscaled NormalAlpha over n pixels of an opaque base, n a power of
+// two of at least 8: clear sources keep it, solid ones at full opacity
+// replace it, the rest mix. Edges of line art are narrow, so a mixed group
+// is halved down to 8 pixels before it is mixed, each half told clear,
+// solid or mixed on its own.
+template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __restrict d, int a, uint32_t seen)
 {
-    const Coverage cover = CoverageOf<kQuarter>(s);
-    if (cover.clear)
+    if (seen == kAllClear)
         return;
-    if (full && cover.solid) {
-        std::memcpy(d, s, sizeof(uint32_t) * kQuarter);
+    if (seen == kAllSolid && a == 255) {
+        std::memcpy(d, s, sizeof(uint32_t) * n);
         return;
     }
-    if (full)
-        OpaqueMix<kQuarter>(
+    if constexpr (n > 8) {
+        constexpr int32_t half = n / 2;
+        OntoOpaque<half>(s, d, a, AlphaSummary<half>(s));
+        OntoOpaque<half>(s + half, d + half, a, AlphaSummary<half>(s + half));
+    } else if (a == 255) {
+        OpaqueMix<n>(
             s, [s](int32_t j) { return s[j] >> 24; }, d);
-    else
-        OpaqueMix<kQuarter>(
+    } else {
+        OpaqueMix<n>(
             s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
+    }
 }
 
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
@@ -116,29 +128,26 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
 {
     // Line art is mostly clear or solid: a block of clear pixels changes
     // nothing, and a solid block at full opacity is a copy whatever lies
-    // below.
-    uint32_t anyAlpha = 0, allAlpha = 255;
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        anyAlpha |= s[j] >> 24;
-        allAlpha &= s[j] >> 24;
-    }
-    if (anyAlpha == 0)
+    // below. The block is told from its halves, whose summaries an opaque
+    // base then reuses (measured faster than one summary of the block and
+    // two more for a mixed one).
+    constexpr int32_t half = kRowBlock / 2;
+    const uint32_t first = AlphaSummary<half>(s), second = AlphaSummary<half>(s + half);
+    const uint32_t seen = first | second;
+    if (seen == kAllClear)
         return;
-    if (allAlpha == 255 && a == 255) {
+    if (seen == kAllSolid && a == 255) {
         std::memcpy(d, s, sizeof(uint32_t) * kRowBlock);
         return;
     }
     // On a wholly opaque block (the page under its layers) every pixel takes
-    // the plain mix, the two ends included. Edges of line art are narrow:
-    // the block's quarters are told clear, solid or mixed on their own.
+    // the plain mix, the two ends included.
     uint32_t baseAlpha = kAlpha;
     for (int32_t j = 0; j < kRowBlock; ++j)
         baseAlpha &= d[j];
     if (!scaled && baseAlpha == kAlpha) {
-        if (a == 255)
-            EachQuarter<OpaqueQuarter<true>>(s, d, a);
-        else
-            EachQuarter<OpaqueQuarter<false>>(s, d, a);
+        OntoOpaque<half>(s, d, a, first);
+        OntoOpaque<half>(s + half, d + half, a, second);
         return;
     }
     uint16_t weight[kRowBlock], t[kRowBlock];

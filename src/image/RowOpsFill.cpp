@@ -122,6 +122,25 @@ void BlendOverRunBody(uint32_t* row, const uint32_t* colours, int32_t count, int
     });
 }
 
+void PaintRunBody(uint32_t* d, int32_t count, uint32_t c, int a)
+{
+    MixOpaqueRun(d, count, c, a, [c, a](uint32_t& p) { PaintSpanPixel(p, c, a, false); });
+}
+
+void PaintOverColourRunBody(uint32_t* d, int32_t count, uint32_t c, int a)
+{
+    const auto pixel = [c, a](uint32_t& p) { PaintOver(&p, &c, a); };
+    // On an opaque pixel PaintOver is BlendPixel, which is BlendRgbConst at
+    // the weight t = a * cA / 255, but for t = 0, which keeps the pixel.
+    const int t = a * static_cast<int>(c >> 24) / 255;
+    if (t == 0) {
+        for (int32_t i = 0; i < count; ++i)
+            pixel(d[i]);
+        return;
+    }
+    MixOpaqueRun(d, count, c, t, pixel);
+}
+
 } // namespace
 
 void PaintRun32(uint32_t* d, int32_t count, uint32_t c, int a)
@@ -134,7 +153,7 @@ void PaintRun32(uint32_t* d, int32_t count, uint32_t c, int a)
         FillWords(d, count, c);
         return;
     }
-    MixOpaqueRun(d, count, c, a, [c, a](uint32_t& p) { PaintSpanPixel(p, c, a, false); });
+    row_blocks::Dispatch<PaintRunBody>(d, count, c, a);
 }
 
 void PaintOverColourRun32(uint32_t* d, int32_t count, uint32_t c, int a)
@@ -145,16 +164,9 @@ void PaintOverColourRun32(uint32_t* d, int32_t count, uint32_t c, int a)
         FillWords(d, count, c);
         return;
     }
-    const auto pixel = [c, a](uint32_t& p) { PaintOver(&p, &c, a); };
-    // On an opaque pixel PaintOver is BlendPixel, which is BlendRgbConst at
-    // the weight t = a * cA / 255, but for t = 0, which keeps the pixel.
-    const int t = a * static_cast<int>(c >> 24) / 255;
-    if (t == 0) {
-        for (int32_t i = 0; i < count; ++i)
-            pixel(d[i]);
-        return;
-    }
-    MixOpaqueRun(d, count, c, t, pixel);
+    // The translucent interior of a filled shape: every pixel of it passes
+    // here, so it is built for AVX2 as well.
+    row_blocks::Dispatch<PaintOverColourRunBody>(d, count, c, a);
 }
 
 void FillSpan32(const TFillInfo32* info, uint32_t* row, int32_t x, int32_t count)

@@ -269,6 +269,49 @@ TEST(RowOps32, NormalAlphaOverClearAndSolidRuns)
     });
 }
 
+TEST(RowOps32, NormalAlphaOverLineArtRunsOfEveryLength)
+{
+    // Line art is runs of clear, solid and edge pixels. The kernel tells
+    // halves and quarters of a block apart, so runs of lengths that start
+    // and end inside a half or a quarter (4 to 21 pixels) are laid over
+    // bases of each kind, at offsets that are not whole blocks.
+    struct Base {
+        const char* name;
+        uint32_t alpha; // 0x100: each pixel its own
+    };
+    const Base bases[] = { { "opaque", 0xff }, { "clear", 0x00 }, { "half", 0x80 }, { "mixed", 0x100 } };
+    const int32_t runs[] = { 4, 8, 5, 16, 11, 3, 21, 9 };
+    std::vector<uint32_t> src;
+    std::mt19937 rng(41);
+    for (int round = 0; round < 6; ++round)
+        for (int32_t length : runs) {
+            const int kind = int(src.size() / 7 + round) % 3;
+            for (int32_t i = 0; i < length; ++i) {
+                const uint32_t colour = rng() & 0xffffffu;
+                const uint32_t alpha = kind == 0 ? 0u : kind == 1 ? 255u : 1u + rng() % 254u;
+                src.push_back(colour | alpha << 24);
+            }
+        }
+    ForEachBuild([&] {
+        for (const Base& base : bases)
+            for (int a : { 0, 1, 128, 200, 255 })
+                for (int32_t n : { 45, 77, 133, int32_t(src.size()) - 5 }) {
+                    TBltInfo32 info;
+                    info.op = BltOp::NormalAlpha;
+                    info.opacity = uint8_t(a);
+                    std::vector<uint32_t> dst = Pixels(size_t(n) + 9, 77);
+                    if (base.alpha <= 0xff)
+                        for (uint32_t& p : dst)
+                            p = (p & 0xffffffu) | base.alpha << 24;
+                    std::vector<uint32_t> want = dst;
+                    for (int32_t i = 0; i < n; ++i)
+                        want[size_t(i) + 7] = Reference(info, src[size_t(i) + 5], dst[size_t(i) + 7], false);
+                    BltSpan32(&info, src.data(), 5, dst.data(), 7, n);
+                    ASSERT_EQ(dst, want) << base.name << " base, opacity " << a << ", count " << n;
+                }
+    });
+}
+
 TEST(RowOps32, NormalAlphaCompositingIsExactOverAGrid)
 {
     // Half-covered bases composite in single precision; every quotient must

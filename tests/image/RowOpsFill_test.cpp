@@ -262,6 +262,43 @@ TEST(RowOpsFill, AntiAliasedSpansMatchThePixelRuleOverLongRows)
         }
 }
 
+TEST(RowOpsFill, ColourRunsMatchThePixelRuleInBothBuilds)
+{
+    // The covered middle of a filled shape: runs over bases of every kind of
+    // alpha (a whole opaque run mixes in blocks), of lengths around the
+    // blocks, starting off the row's first pixel.
+    const uint32_t colours[] = { 0xff204060u, 0x80c0a0e0u, 0x01305070u, 0x00ffffffu };
+    const uint32_t bases[] = { 0xff000000u, 0x00000000u, 0x80000000u, 0x100u };
+    ForEachBuild([&] {
+        uint32_t seed = 5;
+        for (uint32_t c : colours)
+            for (int a : { 0, 1, 128, 255 })
+                for (uint32_t base : bases)
+                    for (int32_t n : { 1, 31, 33, 77, 100 }) {
+                        std::vector<uint32_t> row = Pixels(size_t(n) + 6, seed++);
+                        if (base <= 0xff000000u)
+                            for (uint32_t& p : row)
+                                p = (p & 0xffffffu) | base;
+                        std::vector<uint32_t> paint = row, paintOver = row;
+                        std::vector<uint32_t> wantPaint = row, wantOver = row;
+                        for (int32_t i = 0; i < n; ++i) {
+                            uint32_t& d = wantPaint[size_t(i) + 3];
+                            if ((d >> 24) == 255)
+                                BlendRgbConst(&d, &c, a);
+                            else
+                                BlendOver(&d, &c, a);
+                            PaintOver(&wantOver[size_t(i) + 3], &c, a);
+                        }
+                        PaintRun32(paint.data() + 3, n, c, a);
+                        PaintOverColourRun32(paintOver.data() + 3, n, c, a);
+                        const std::string what = "colour " + std::to_string(c) + " opacity " + std::to_string(a)
+                            + " base " + std::to_string(base) + " count " + std::to_string(n);
+                        ASSERT_EQ(paint, wantPaint) << "PaintRun32 " << what;
+                        ASSERT_EQ(paintOver, wantOver) << "PaintOverColourRun32 " << what;
+                    }
+    });
+}
+
 TEST(RowOpsFill, AntiAliasedSpanStartingJustLeftOfTheRow)
 {
     // From -0.5: cut to 0 first, so pixel 0 is fully covered (its weight
