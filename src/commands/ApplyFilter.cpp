@@ -1,5 +1,6 @@
 #include "commands/ApplyFilter.h"
 
+#include "commands/CStoppableEdit.h"
 #include "commands/EditFilterBracket.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
@@ -21,23 +22,10 @@ namespace kiln {
 
 namespace {
 
-// Whether the stop button was pressed during the run under way: a kernel
-// may go on to its end whatever the answer, so the run asks afterwards.
-bool g_stopped = false;
-
-bool StoppableProgress(TProgressInfo info)
-{
-    if (GetProgressCallback()(info))
-        return true;
-    g_stopped = true;
-    return false;
-}
-
 // The layer's before-state is taken first, as its undo record, and the
 // kernel then works on the layer itself, so a big layer is never held twice
 // over. A run the user stops gets its pixels back from the record, which
-// never entered the history: the layer is as it was and the history keeps
-// every step it had, undone ones too. Only a finished run is recorded.
+// never entered the history. Only a finished run is recorded.
 template <class Tiles>
 void RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
     const std::function<void(TFilterScope&, Tiles&)>& kernel)
@@ -50,21 +38,14 @@ void RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, 
     CMangaUndo scratch;
     CMangaUndo& undo = context.undo ? *context.undo : scratch;
     const NRECT area = scope.area;
-    std::unique_ptr<TUndoData> held = undo.HoldPixels(pixels, area, document.GetActiveLayerIndex(), run.caption);
-    g_stopped = false;
+    CStoppableEdit edit(undo.HoldPixels(pixels, area, document.GetActiveLayerIndex(), run.caption));
     kernel(scope, pixels);
-    if (g_stopped) {
-        if (held)
-            CMangaUndo::PutBackHeld(*held, pixels);
+    if (!edit.Finish(context.undo, pixels)) {
         // A repaint while the run pumped messages may have shown part of
         // it; the page itself is unchanged.
         document.AddDirtyRect(area.x + layer.prop.ofsx, area.y + layer.prop.ofsy, area.width, area.height);
         return;
     }
-    // From here on the run goes to its end.
-    DisableProgressCancel();
-    if (context.undo)
-        context.undo->CommitHeld(std::move(held));
     EditFilterEnd(context);
 }
 
@@ -81,7 +62,7 @@ void ApplyFilter(TEditContext& context, const TFilterRun& run)
     // The kernels that split their work run it on every processor.
     CTaskPool pool;
     TFilterScope scope;
-    scope.progress = &StoppableProgress;
+    scope.progress = CStoppableEdit::Progress();
     scope.pool = &pool;
     scope.maskX = layer->prop.ofsx;
     scope.maskY = layer->prop.ofsy;

@@ -1,5 +1,6 @@
 #include "commands/DocRotate.h"
 
+#include "commands/CStoppableEdit.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -50,6 +51,14 @@ void BuildPreview(const CMangaLayer& layer, const IRotateLayerDialog& dialog, CI
     }
 }
 
+// A stopped layer edit: nothing changed, nothing recorded. A repaint while
+// it pumped messages may have shown part of it, so the page is drawn anew.
+bool Stopped(CMangaEngine& document)
+{
+    document.SetAllDirty();
+    return false;
+}
+
 } // namespace
 
 double RotateDialogAngle(const std::string& degrees, bool clockwise, double previous)
@@ -87,9 +96,11 @@ bool DocRotateLayer90(TEditContext& context, int32_t kind)
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!layer || !context.undo || layer->IsVector() || kind < 0 || kind > 2)
         return false;
-    const ProgressBracket bracket(false);
-    context.undo->PushLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate);
-    layer->TurnInFrame(kTurns[kind], GetProgressCallback());
+    const ProgressBracket bracket(true);
+    CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate));
+    layer->TurnInFrame(kTurns[kind], CStoppableEdit::Progress());
+    if (!edit.Finish(context.undo, *layer))
+        return Stopped(*document);
     document->SnapshotActiveLayer();
     document->SetAllDirty();
     document->SetModified();
@@ -107,9 +118,11 @@ bool DocRotateLayerAngle(TEditContext& context, IRotateLayerDialog& dialog)
     TRotateRequest request;
     if (!dialog.Execute(preview, request) || request.angle == 0)
         return false;
-    const ProgressBracket bracket(false);
-    context.undo->PushLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate);
-    layer->Rotate(request.angle, request.highQuality, GetProgressCallback());
+    const ProgressBracket bracket(true);
+    CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate));
+    layer->Rotate(request.angle, request.highQuality, CStoppableEdit::Progress());
+    if (!edit.Finish(context.undo, *layer))
+        return Stopped(*document);
     document->SnapshotActiveLayer();
     document->SetAllDirty();
     document->SetModified();

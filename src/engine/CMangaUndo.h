@@ -75,23 +75,26 @@ public:
     void PushPixels8(const CImageTile8& tiles, const NRECT& rect, int32_t layer, std::string caption);
     void PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_t layer, std::string caption);
 
-    // The before-state of a long pixel edit that may still be stopped (a
-    // filter), held outside the history: taking it drops no undone or old
-    // step. The edit then writes into the layer itself; CommitHeld makes
-    // the record the newest step, exactly as the Push writer would have
-    // made it before the edit, and PutBackHeld gives a stopped edit's
-    // layer its pixels back from it, spending it. Null for a null
-    // rectangle, as the Push writers record nothing for one.
+    // The before-state of a long edit that may still be stopped (a filter,
+    // a layer turn or scale), held outside the history: taking it drops no
+    // undone or old step. The edit then writes into the layer itself;
+    // CommitHeld makes the record the newest step, exactly as the Push
+    // writer would have made it before the edit, and PutBackHeld gives a
+    // stopped edit's layer its pixels (HoldLayer: the whole layer, size and
+    // offset too) back from it, spending it. HoldPixels gives null for a
+    // null rectangle, as the Push writers record nothing for one.
     std::unique_ptr<TUndoData> HoldPixels(
         const CImageTile32& tiles, const NRECT& rect, int32_t layer, std::string caption) const;
     std::unique_ptr<TUndoData> HoldPixels(
         const CImageTile8& tiles, const NRECT& rect, int32_t layer, std::string caption) const;
     std::unique_ptr<TUndoData> HoldPixels(
         const CImageTile1& tiles, const NRECT& rect, int32_t layer, std::string caption) const;
+    std::unique_ptr<TUndoData> HoldLayer(const CMangaLayer& layer, int32_t index, std::string caption) const;
     void CommitHeld(std::unique_ptr<TUndoData> held);
     static void PutBackHeld(TUndoData& held, CImageTile32& tiles);
     static void PutBackHeld(TUndoData& held, CImageTile8& tiles);
     static void PutBackHeld(TUndoData& held, CImageTile1& tiles);
+    static void PutBackHeld(TUndoData& held, CMangaLayer& layer);
     void PushSelection(
         const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state, std::string caption);
     void PushLayer(const CMangaLayer& layer, int32_t index, std::string caption);

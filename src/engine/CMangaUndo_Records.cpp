@@ -106,6 +106,7 @@ void CMangaUndo::CommitHeld(std::unique_ptr<TUndoData> held)
     record.packer32 = std::move(held->packer32);
     record.packer8 = std::move(held->packer8);
     record.packer1 = std::move(held->packer1);
+    record.layerSnapshot = std::move(held->layerSnapshot);
     Commit();
 }
 
@@ -124,6 +125,25 @@ void CMangaUndo::PutBackHeld(TUndoData& held, CImageTile1& tiles)
     PutBackHeldTiles(held.tiles1, held.packer1, held.rect, tiles);
 }
 
+std::unique_ptr<TUndoData> CMangaUndo::HoldLayer(const CMangaLayer& layer, int32_t index, std::string caption) const
+{
+    auto held = std::make_unique<TUndoData>();
+    held->kind = TUndoKind::UndoLayer;
+    held->caption = std::move(caption);
+    held->number1 = index;
+    held->layerSnapshot = PackLayerSnapshot(layer);
+    return held;
+}
+
+void CMangaUndo::PutBackHeld(TUndoData& held, CMangaLayer& layer)
+{
+    if (!held.layerSnapshot)
+        return;
+    held.layerSnapshot->Unpack(layer, layer.owner);
+    layer.UpdateHistogram();
+    held.layerSnapshot.reset();
+}
+
 void CMangaUndo::PushSelection(
     const CImageTile8& mask, const NRECT& rect, int32_t selection, uint8_t state, std::string caption)
 {
@@ -137,10 +157,7 @@ void CMangaUndo::PushSelection(
 
 void CMangaUndo::PushLayer(const CMangaLayer& layer, int32_t index, std::string caption)
 {
-    TUndoData& record = BeginRecord(TUndoKind::UndoLayer, std::move(caption));
-    record.number1 = index;
-    record.layerSnapshot = PackLayerSnapshot(layer);
-    Commit();
+    CommitHeld(HoldLayer(layer, index, std::move(caption)));
 }
 
 void CMangaUndo::PushLayerAdd(int32_t index, std::string caption)

@@ -320,6 +320,7 @@ public:
         const CImageTile& source, int32_t x, int32_t y, int32_t w, int32_t h, int kind, ProgressCallback progress);
     // The part of this image that the source rectangle (a, b, c, d) maps
     // onto, one pixel more on the right and bottom so edges stay covered.
+    // A stop request ends the drawing after the row it came in.
     bool StretchFromRect(
         const CImageTile& source, int32_t a, int32_t b, int32_t c, int32_t d, int kind, ProgressCallback progress);
 
@@ -341,7 +342,8 @@ public:
     // (cx, cy). Non-zero samples are laid over the pixels; interpolate picks
     // bilinear sampling (the 1-bit image always takes the nearest bit).
     // False, nothing drawn, for a zero or non-finite scale or angle and for
-    // a rectangle that misses the image.
+    // a rectangle that misses the image. A stop request ends the drawing
+    // after the tile row it came in, the picture half drawn.
     bool TransformFrom(const CImageTile& source, double angle, double scale, bool interpolate,
         const CVector2<double>* scaleVector, int32_t x, int32_t y, int32_t w, int32_t h, double cx, double cy,
         ProgressCallback progress);

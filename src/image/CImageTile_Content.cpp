@@ -336,7 +336,10 @@ bool KILN_TILE::TransformFrom(const CImageTile& source, double angle, double sca
                 }
             }
         }
-        ReportProgress(progress, y1 - rect.y, rect.height);
+        // A stop leaves the picture half drawn; the caller that offered it
+        // puts the before-state back.
+        if (!ReportProgress(progress, y1 - rect.y, rect.height))
+            break;
     }
     return true;
 }

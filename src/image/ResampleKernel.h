@@ -303,10 +303,11 @@ private:
 // destination pixel whose whole source area is empty (empty(u0, v0, u1,
 // v1)) is written 0 without reading it, which is what every kind gives for
 // it: a thumbnail of a sparse layer costs its allocated tiles, not its size.
-// The resampler always completes: a stop request is not honoured, since a
-// half-scaled layer would be worse than a slow one.
+// A stop request ends the run after the row it came in and gives false:
+// the destination is then half drawn, and a caller that offers a stop puts
+// its before-state back.
 template <class Sums, class Read, class Write, class Empty = NoneEmpty>
-void Run(const Plan& plan, const Read& read, const Write& write, ProgressCallback progress, const Empty& empty = {})
+bool Run(const Plan& plan, const Read& read, const Write& write, ProgressCallback progress, const Empty& empty = {})
 {
     const NRECT& r = plan.area;
     for (int64_t i = r.y; i < int64_t { r.y } + r.height; ++i) {
@@ -337,8 +338,10 @@ void Run(const Plan& plan, const Read& read, const Write& write, ProgressCallbac
                 break;
             }
         }
-        ReportProgress(progress, static_cast<int32_t>(i - r.y), r.height);
+        if (!ReportProgress(progress, static_cast<int32_t>(i - r.y), r.height))
+            return false;
     }
+    return true;
 }
 
 // The destination rectangle a stretch of source rectangle (a, b, c, d) maps

@@ -1,9 +1,11 @@
 #include "commands/DocRotate.h"
 
 #include "CommandPage.h"
+#include "commands/DocScaleLayer.h"
 #include "engine/TUndoData.h"
 #include "image/CImage32.h"
 #include "support/ImageCompare.h"
+#include "support/WatchedProgress.h"
 
 #include <gtest/gtest.h>
 #include <numbers>
@@ -247,6 +249,96 @@ TEST(DocRotate, AngleTurnShowsThePreviewAndSkipsCancelAndZero)
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Layer (Rotate)");
     EXPECT_EQ(CanvasPixel(page.Layer(), 399, 100), 255u) << "a half turn about the layer's centre";
     EXPECT_EQ(CanvasPixel(page.Layer(), 0, 100), 0u);
+}
+
+// The layer panel's turns and scale run under a progress window with a
+// stop button. Stopped part-way, the layer is exactly as it was (pixels,
+// size, offset) and the history keeps every step it had, the undone one
+// too; run to the end, the step is recorded and undoes to the same layer.
+TEST(DocRotate, LayerTurnsAndScaleStopWithTheLayerAsItWas)
+{
+    const SteppedClock clock;
+    struct Case {
+        const char* name;
+        TLayerKind kind;
+        bool (*run)(TEditContext&);
+        const char* caption;
+    };
+    const Case cases[] = {
+        { "right 32", TLayerKind::Bits32, [](TEditContext& e) { return DocRotateLayer90(e, 0); }, "Layer (Rotate)" },
+        { "half 8", TLayerKind::Bits8, [](TEditContext& e) { return DocRotateLayer90(e, 2); }, "Layer (Rotate)" },
+        { "angle 32", TLayerKind::Bits32,
+            [](TEditContext& e) {
+                StubRotateDialog dialog;
+                dialog.angle = 0.3;
+                return DocRotateLayerAngle(e, dialog);
+            },
+            "Layer (Rotate)" },
+        { "angle 1", TLayerKind::Bits1,
+            [](TEditContext& e) {
+                StubRotateDialog dialog;
+                dialog.angle = -1.1;
+                return DocRotateLayerAngle(e, dialog);
+            },
+            "Layer (Rotate)" },
+        { "scale 32", TLayerKind::Bits32, [](TEditContext& e) { return DocScaleLayer(e, 251, 377); },
+            "Layer (Resize)" },
+        { "scale 8", TLayerKind::Bits8, [](TEditContext& e) { return DocScaleLayer(e, 610, 190); }, "Layer (Resize)" },
+    };
+    for (const Case& c : cases)
+        for (const int stopAt : { 2, 0 }) {
+            CommandPage page(420, 300, c.kind);
+            CMangaLayer& layer = page.Layer();
+            layer.prop.ofsx = 37;
+            layer.prop.ofsy = -21;
+            // Half-transparent ink over three tile rows, opaque ink at
+            // one corner, so a turn or scale moves both.
+            for (int32_t y = 30; y < 260; ++y)
+                for (int32_t x = 20; x < 300; ++x)
+                    PutLayerPixel(layer, x, y, x < 60 && y < 70 ? 0xff10a040u : 0x80ff2010u);
+            layer.UpdateAllCaches();
+            // An earlier step, undone: a stopped run must leave it to redo.
+            page.undo.PushLayer(layer, 0, "Earlier");
+            PutLayerPixel(layer, 5, 5, 0xff000000u);
+            SilentUndoDisplay display;
+            ExecuteUndoRedo(0, page.doc, page.undo, display);
+            const std::vector<uint32_t> before = LayerPixels(layer);
+            const int32_t width = layer.GetWidth(), height = layer.GetHeight();
+            const int32_t steps = page.undo.GetCount();
+            const bool modified = page.doc.modified;
+
+            test::WatchedProgress window;
+            window.stopAt = stopAt;
+            SetProgressWindow(&window);
+            const bool done = c.run(page.context);
+            SetProgressWindow(nullptr);
+            CMangaLayer& after = page.Layer();
+            const std::string name = std::string(c.name) + (stopAt ? " stopped" : " finished");
+            EXPECT_TRUE(window.cancellable) << name << ": a stop offered";
+            if (stopAt) {
+                ASSERT_GE(window.Reports(), stopAt) << name;
+                EXPECT_FALSE(done) << name;
+                EXPECT_EQ(after.GetWidth(), width) << name;
+                EXPECT_EQ(after.GetHeight(), height) << name;
+                EXPECT_EQ(after.prop.ofsx, 37) << name;
+                EXPECT_EQ(after.prop.ofsy, -21) << name;
+                EXPECT_TRUE(LayerPixels(after) == before) << name;
+                EXPECT_EQ(page.undo.GetCount(), steps) << name;
+                ASSERT_TRUE(page.undo.CanRedo()) << name;
+                EXPECT_EQ(page.undo.PeekRedo()->caption, "Earlier") << name;
+                EXPECT_EQ(page.doc.modified, modified) << name;
+                continue;
+            }
+            ASSERT_TRUE(done) << name;
+            ASSERT_FALSE(page.undo.CanRedo()) << name;
+            EXPECT_EQ(page.undo.PeekUndo()->caption, c.caption) << name;
+            EXPECT_TRUE(LayerPixels(after) != before || after.prop.ofsx != 37) << name << ": the layer changed";
+            ExecuteUndoRedo(0, page.doc, page.undo, display);
+            EXPECT_EQ(page.Layer().GetWidth(), width) << name;
+            EXPECT_EQ(page.Layer().prop.ofsx, 37) << name;
+            EXPECT_EQ(page.Layer().prop.ofsy, -21) << name;
+            EXPECT_TRUE(LayerPixels(page.Layer()) == before) << name;
+        }
 }
 
 } // namespace

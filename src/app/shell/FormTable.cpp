@@ -59,6 +59,7 @@
 #include "app/works/TFormProjectExport.h"
 #include "app/works/TFormProjectPages.h"
 #include "app/works/TFormProjectWeb.h"
+#include "dialogs/CaptionFit.h"
 #include "dialogs/TFormCapture.h"
 #include "dialogs/TFormDither.h"
 #include "dialogs/TFormFillerProperty.h"
@@ -78,6 +79,8 @@
 #include "dialogs/TFormZoom.h"
 #include "platform/ProgressWindow.h"
 #include "toolstate/CMangaControl.h"
+
+#include <QDialog>
 
 namespace kiln {
 
@@ -230,7 +233,9 @@ QWidget* MakeBrush(TMainForm& main)
 {
     auto* form = new TFormBrush(main);
     form->FormCreate();
-    form->designer = new TFormBrushDesign(&main, form->GetScriptFolder());
+    auto* designer = new TFormBrushDesign(&main, form->GetScriptFolder());
+    FitCaptionsOnShow(designer);
+    form->designer = designer;
     return form;
 }
 
@@ -392,8 +397,11 @@ const TFormEntry kFormTable[kFormCount] = {
 void CreateForms(TMainForm& main)
 {
     for (int i = 1; i < kFormCount; ++i)
-        if (kFormTable[i].create)
-            main.forms[static_cast<size_t>(i)] = kFormTable[i].create(main);
+        if (kFormTable[i].create) {
+            QWidget* form = kFormTable[i].create(main);
+            main.forms[static_cast<size_t>(i)] = form;
+            FitCaptionsOnShow(qobject_cast<QDialog*>(form));
+        }
 }
 
 } // namespace kiln

@@ -5,6 +5,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/DocRotate.h"
+#include "commands/DocScaleLayer.h"
 #include "commands/EditLayerExtend.h"
 #include "commands/EditLayerFlip.h"
 #include "dialogs/TFormResample.h"
@@ -113,6 +114,10 @@ void TFormLayer::RunLayerTurn(int32_t kind)
     if (turned) {
         EditRefreshLayer(*window->engine, *window->engine->GetActiveLayer());
         UpdatePanels(m_main, RefreshDocument | RefreshNavigatorLayout | RefreshLayerPanel);
+    } else {
+        // A stopped turn left the layer as it was; a repaint while it ran
+        // may have shown part of it.
+        UpdatePanels(m_main, RefreshDocument);
     }
 }
 
@@ -167,10 +172,11 @@ void TFormLayer::EditZoomItemClick()
     }
     if (W == w && H == h)
         return;
-    const ProgressBracket progress(false);
-    window->undo.PushLayer(layer, document.GetActiveLayerIndex(), "Layer (Resize)");
-    layer.Scale(static_cast<double>(W) / w, static_cast<double>(H) / h, false, GetProgressCallback());
-    EditRefreshLayer(document, layer);
+    if (!DocScaleLayer(window->input, W, H)) {
+        // Stopped: the layer is as it was, and the page shows it so again.
+        UpdatePanels(m_main, RefreshDocument);
+        return;
+    }
     UpdatePanels(m_main, RefreshDocumentLayout | RefreshNavigatorLayout | RefreshLayerPanel);
 }
 

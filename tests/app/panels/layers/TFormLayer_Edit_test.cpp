@@ -11,11 +11,13 @@
 #include "dialogs/TFormSelectWidth.h"
 #include "engine/CMangaSelect.h"
 #include "engine/TUndoData.h"
+#include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "toolstate/CMangaControl.h"
 #include "view/TViewPreviewState.h"
 
 #include "app/LayerPanelRoad.h"
+#include "support/WatchedProgress.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -233,6 +235,71 @@ TEST_F(LayerEditTest, ResizeAsksBeforeEnlargingAndRecordsOnlyANewSize)
         EXPECT_EQ(page->GetLayer(1)->GetHeight(), 200);
         EXPECT_EQ(page->GetLayer(1)->pixels8.GetPixel(kProbeX, kProbeY), 77u);
     }
+}
+
+// Stop pressed while a turn or the resize runs from the panel: the layer
+// keeps its size, offset and pixels, no step is recorded, and the undone
+// step before it can still be redone.
+TEST_F(LayerEditTest, StopDuringATurnOrTheResizeLeavesTheLayerAsItWas)
+{
+    SetTickSource([] {
+        static uint32_t now = 0;
+        return now += 200;
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> pick;
+    };
+    const Case cases[] = {
+        { "right", [this] { PickPanel(form->EditRotateItem, form->EditRotateRightItem); } },
+        { "any angle",
+            [this] {
+                QTimer::singleShot(0, [this] {
+                    auto* dialog = qobject_cast<TFormRot*>(main->FindForm("FormRot"));
+                    ASSERT_NE(dialog, nullptr);
+                    dialog->EditDeg->setText(QStringLiteral("33"));
+                    dialog->EditDegKeyUp();
+                    QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+                });
+                PickPanel(form->EditRotateItem, form->EditRotateRadItem);
+            } },
+        { "resize",
+            [this] {
+                AnswerResize("170", "90");
+                PickPanel(form->EditItem, form->EditZoomItem);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layers({ TLayerKind::Bits32 }, 0);
+        CMangaLayer& layer = *page->GetLayer(0);
+        layer.prop.ofsx = 13;
+        layer.prop.ofsy = -7;
+        for (int32_t y = kProbeY; y < 190; ++y)
+            layer.pixels32.SetPixel(kProbeX, y, 0x80123456u);
+        layer.UpdateAllCaches();
+        page->SnapshotActiveLayer();
+        window->undo.PushLayer(layer, 0, "Earlier");
+        Pick("EditUndoItem", "EditItem");
+        test::WatchedProgress progress;
+        progress.stopAt = 2;
+        SetProgressWindow(&progress);
+        c.pick();
+        SetProgressWindow(nullptr);
+        EXPECT_TRUE(progress.cancellable);
+        EXPECT_GE(progress.Reports(), 2);
+        const CMangaLayer& after = *page->GetLayer(0);
+        EXPECT_EQ(after.GetWidth(), 300);
+        EXPECT_EQ(after.GetHeight(), 200);
+        EXPECT_EQ(after.prop.ofsx, 13);
+        EXPECT_EQ(after.prop.ofsy, -7);
+        EXPECT_EQ(after.pixels32.GetPixel(kProbeX, 189), 0x80123456u);
+        EXPECT_EQ(after.pixels32.GetPixel(kProbeX + 1, 189), 0u);
+        EXPECT_EQ(window->undo.GetCount(), 1);
+        ASSERT_TRUE(window->undo.CanRedo());
+        EXPECT_EQ(window->undo.PeekRedo()->caption, "Earlier");
+    }
+    SetTickSource(&Ticks);
 }
 
 TEST_F(LayerEditTest, AResizedLayersRowThumbnailTakesTheNewAspect)

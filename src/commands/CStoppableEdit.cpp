@@ -1,0 +1,79 @@
+#include "commands/CStoppableEdit.h"
+
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "image/CImageTile.h"
+#include "util/Progress.h"
+
+namespace kiln {
+
+namespace {
+
+// Whether the stop button was pressed during the edit under way.
+bool g_stopped = false;
+
+bool NotingProgress(TProgressInfo info)
+{
+    if (GetProgressCallback()(info))
+        return true;
+    g_stopped = true;
+    return false;
+}
+
+} // namespace
+
+CStoppableEdit::CStoppableEdit(std::unique_ptr<TUndoData> held)
+    : m_held(std::move(held))
+{
+    g_stopped = false;
+}
+
+CStoppableEdit::~CStoppableEdit() = default;
+
+ProgressCallback CStoppableEdit::Progress()
+{
+    return &NotingProgress;
+}
+
+bool CStoppableEdit::Stopped()
+{
+    return g_stopped;
+}
+
+template <class Target> bool CStoppableEdit::FinishWith(CMangaUndo* undo, Target& target)
+{
+    if (g_stopped) {
+        if (m_held)
+            CMangaUndo::PutBackHeld(*m_held, target);
+        m_held.reset();
+        return false;
+    }
+    // From here on the edit goes to its end.
+    DisableProgressCancel();
+    if (undo)
+        undo->CommitHeld(std::move(m_held));
+    m_held.reset();
+    return true;
+}
+
+bool CStoppableEdit::Finish(CMangaUndo* undo, CImageTile32& target)
+{
+    return FinishWith(undo, target);
+}
+
+bool CStoppableEdit::Finish(CMangaUndo* undo, CImageTile8& target)
+{
+    return FinishWith(undo, target);
+}
+
+bool CStoppableEdit::Finish(CMangaUndo* undo, CImageTile1& target)
+{
+    return FinishWith(undo, target);
+}
+
+bool CStoppableEdit::Finish(CMangaUndo* undo, CMangaLayer& target)
+{
+    return FinishWith(undo, target);
+}
+
+} // namespace kiln
