@@ -1,30 +1,37 @@
 // How soon a fast stroke's samples, and its end, reach the screen in the
-// real main window on a B4 page at 1200 dpi (12142 x 17197), right after a
-// zoom change from the View menu and with no change before it.
+// real main window (every window and panel, as the program starts them) on
+// a B4 page at 1200 dpi (12142 x 17197, one 32-bit layer).
 //
 // A second thread posts the stroke's mouse events to the canvas at a
 // hand's pace (one every 5 ms, 40 moves over about 260 screen pixels), so
-// a sample waits in the queue when the window is still busy with an
+// a sample waits in the queue while the window is still busy with an
 // earlier one, as it would behind the window system. For each sample the
 // driver records when it arrived and when the canvas first painted an area
-// holding its point; for the release, when the last paint came and when
-// the window had nothing left to do.
+// holding its point; for the release, when the stroke was whole on screen
+// and when the release's handling ended.
 //
-// Counters (milliseconds): arrive_p50 and arrive_p99 from a sample's
-// arrival to its paint, release_paint from the release to the last paint,
-// release_idle from the release to the end of the release's work. The
-// benchmark's own time is release_paint.
+// Counters (milliseconds): arrive_p50, arrive_p99 and arrive_max from a
+// sample's arrival to its paint; release_paint (median) and
+// release_paint_max from the release to the paint that completed the
+// stroke (0 when it was complete before); release_idle from the release to
+// the end of its handling. The benchmark's own time is release_paint.
 //
-// Arguments: display (0 classic, 1 direct), the zoom shown before
-// (percent), the zoom the stroke is drawn at, and the pause between the
-// zoom change and the press (milliseconds). With the two zooms equal the
-// zoom is not changed before the stroke.
+// BM_StrokeEnd: a stroke at the first zoom, the zoom changed from the View
+// menu (when the two differ), a pause, and the stroke measured. Arguments:
+// display (0 classic, 1 direct), the two zooms (percent), the pause (ms),
+// painted (0 a blank layer, 1 Select all + Edit > fill first, 2 the same
+// with the selection kept, its ants running) and the paper preset (-1
+// none, 0 with the manuscript guide's vector layer).
+// BM_StrokeAfterFill: Select all, Edit > fill, Select none, the zoom
+// changed, and the stroke at once, with no stroke between: what the fill
+// and the page's start leave for the next stroke falls into this one.
+// histogram_ms is what the watch timer's recount of the layer costs.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/app/app_bench
-//      --benchmark_filter=StrokeEnd
+//      --benchmark_filter='StrokeEnd|StrokeAfterFill'
 // PW_STROKE_LOG=1 prints each stroke's samples (arrival, handling, paint).
 // Under a display (xvfb-run, QT_QPA_PLATFORM=xcb) the paints are flushed
-// to the X server as a user's are.
+// to the X server as a user's are. A filled page takes about 2.5 GB.
 #include <benchmark/benchmark.h>
 
 #include "support/QtBenchApplication.h"
