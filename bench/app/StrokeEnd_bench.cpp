@@ -22,9 +22,10 @@
 // painted (0 a blank layer, 1 Select all + Edit > fill first, 2 the same
 // with the selection kept, its ants running) and the paper preset (-1
 // none, 0 with the manuscript guide's vector layer).
-// BM_StrokeAfterFill: Select all, Edit > fill, Select none, the zoom
-// changed, and the stroke at once, with no stroke between: what the fill
-// and the page's start leave for the next stroke falls into this one.
+// BM_StrokeAfterFill: Select all, Edit > fill, Select none, (with undo: 1,
+// Edit > Undo), the zoom changed, and the stroke at once, with no stroke
+// between: what the fill, its undo and the page's start leave for the next
+// stroke falls into this one.
 // histogram_ms is what the watch timer's recount of the layer costs.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/app/app_bench
@@ -280,6 +281,18 @@ double Percentile(std::vector<double> v, double q)
     return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+// The counters of the strokes measured.
+void Report(benchmark::State& state, const std::vector<double>& samples, const std::vector<double>& releasePaint,
+    const std::vector<double>& releaseIdle)
+{
+    state.counters["arrive_p50"] = Percentile(samples, 0.5);
+    state.counters["arrive_p99"] = Percentile(samples, 0.99);
+    state.counters["arrive_max"] = Percentile(samples, 1.0);
+    state.counters["release_paint"] = Percentile(releasePaint, 0.5);
+    state.counters["release_paint_max"] = Percentile(releasePaint, 1.0);
+    state.counters["release_idle"] = Percentile(releaseIdle, 0.5);
+}
+
 void BM_StrokeEnd(benchmark::State& state)
 {
     const bool direct = state.range(0) != 0;
@@ -332,12 +345,7 @@ void BM_StrokeEnd(benchmark::State& state)
         releaseIdle.push_back(f.releaseIdle);
         state.SetIterationTime(f.releasePaint / 1000.0);
     }
-    state.counters["arrive_p50"] = Percentile(samples, 0.5);
-    state.counters["arrive_p99"] = Percentile(samples, 0.99);
-    state.counters["arrive_max"] = Percentile(samples, 1.0);
-    state.counters["release_paint"] = Percentile(releasePaint, 0.5);
-    state.counters["release_paint_max"] = Percentile(releasePaint, 1.0);
-    state.counters["release_idle"] = Percentile(releaseIdle, 0.5);
+    Report(state, samples, releasePaint, releaseIdle);
 }
 BENCHMARK(BM_StrokeEnd)
     ->ArgNames({ "direct", "from", "to", "pause", "painted", "preset" })
@@ -360,6 +368,7 @@ void BM_StrokeAfterFill(benchmark::State& state)
 {
     const bool direct = state.range(0) != 0;
     const int zoom = static_cast<int>(state.range(1));
+    const bool undoFill = state.range(2) != 0;
     Program program(direct, -1);
     if (!program.window) {
         state.SkipWithError("no page");
@@ -373,6 +382,9 @@ void BM_StrokeAfterFill(benchmark::State& state)
         program.Pick("EditFillItem", "EditItem");
         program.Pick("SelectClearItem", "SelectItem");
         Spin(300);
+        // 1: the fill undone (Edit > Undo) before the stroke.
+        if (undoFill)
+            program.Pick("EditUndoItem", "EditItem");
         program.ZoomTo(zoom);
         ++stroke;
         const StrokeFigures f = Stroke(program, QPoint(200 + 37 * stroke, 150 + 53 * stroke));
@@ -392,16 +404,11 @@ void BM_StrokeAfterFill(benchmark::State& state)
         layer->UpdateHistogram();
         state.counters["histogram_ms"] = NowMs() - t0;
     }
-    state.counters["arrive_p50"] = Percentile(samples, 0.5);
-    state.counters["arrive_p99"] = Percentile(samples, 0.99);
-    state.counters["arrive_max"] = Percentile(samples, 1.0);
-    state.counters["release_paint"] = Percentile(releasePaint, 0.5);
-    state.counters["release_paint_max"] = Percentile(releasePaint, 1.0);
-    state.counters["release_idle"] = Percentile(releaseIdle, 0.5);
+    Report(state, samples, releasePaint, releaseIdle);
 }
 BENCHMARK(BM_StrokeAfterFill)
-    ->ArgNames({ "direct", "to" })
-    ->ArgsProduct({ { 1, 0 }, { 100, 25 } })
+    ->ArgNames({ "direct", "to", "undo" })
+    ->ArgsProduct({ { 1, 0 }, { 100, 25 }, { 0, 1 } })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
