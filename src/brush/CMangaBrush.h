@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ public:
     uint8_t protectAlpha = 0;
     int32_t layerOffsetX = 0;
     int32_t layerOffsetY = 0;
+    // Called with each area (layer pixels) before the stroke's composition
+    // reads the base or writes the layer there, so that the owner brings
+    // the base up to date over it first; unset when the base is whole.
+    std::function<void(const NRECT&)> prepareBase;
+    // Whether a stroke of kind at depth reads the base and writes the layer
+    // only in that composition: not in its dabs (the pattern stamp, the
+    // direct dabs of 8- and 1-bit layers) nor where a script chooses.
+    static bool ComposesOnly(uint8_t kind, int32_t depth);
     uint32_t startTime = 0; // seeds the random dabs, so a redraw repeats them
     const CImage32* pattern32 = nullptr;
     const CImage8* pattern8 = nullptr;

@@ -348,10 +348,44 @@ void Compose1(CMangaBrush& b, const TComposeArea& a)
 
 } // namespace
 
+bool CMangaBrush::ComposesOnly(uint8_t kind, int32_t depth)
+{
+    switch (kind) {
+    case kBrushPen:
+    case kBrushErase:
+    case kBrushEdge:
+    case kBrushBlur:
+    case kBrushAir:
+    case kBrushRound:
+    case kBrushDotPen:
+    case kBrushDotErase:
+        return depth == 32 || depth == 8;
+    case kBrushWatercolour:
+    case kBrushClone:
+        return depth == 32;
+    default:
+        return false;
+    }
+}
+
 void ComposeStroke(
     CMangaBrush& brush, const CBrushInfo& info, const TBrushDrawOption& option, const NRECT& area, bool workOnly)
 {
     const TComposeArea a { area.x, area.y, area.width, area.height, brush.layerOffsetX, brush.layerOffsetY };
+    if (brush.prepareBase) {
+        // What the composition below reads of the base: the area, grown
+        // by the blur's reach, and for the clone also where it copies from.
+        NRECT reach = area;
+        if (brush.kind == kBrushBlur) {
+            const int32_t grow = ClampedTrunc<int32_t>(3.5 * BlurRadius(info), 0, kMaxPixelCoord);
+            reach.Inflate(grow, grow);
+        }
+        brush.prepareBase(reach);
+        if (brush.kind == kBrushClone)
+            for (const int32_t sign : { -1, 1 })
+                brush.prepareBase(NRECT(
+                    area.x + sign * info.cloneOffsetX, area.y + sign * info.cloneOffsetY, area.width, area.height));
+    }
     if (brush.depth == 32)
         Compose32(brush, info, option, a, workOnly);
     else if (brush.depth == 8)

@@ -2,6 +2,7 @@
 
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
+#include "engine/CMangaLayer.h"
 
 namespace kiln {
 
@@ -10,6 +11,7 @@ namespace kiln {
 bool AimBrush(CMangaBrush& brush, CBrushStroke& stroke, const TStrokePlane& plane)
 {
     brush.SetLayerOffset(plane.offsetX, plane.offsetY);
+    brush.prepareBase = plane.prepareBase;
     brush.SetProtectAlpha(plane.protectAlpha ? 1 : 0);
     if (plane.pixels32) {
         brush.SetTarget32(&stroke, plane.pixels32, plane.snapshot32, plane.canvasMask, plane.strokeMask,
@@ -26,6 +28,15 @@ bool AimBrush(CMangaBrush& brush, CBrushStroke& stroke, const TStrokePlane& plan
     }
     brush.ClearTargets();
     return false;
+}
+
+CStrokeTransaction::TSettle StrokeSettle(uint8_t kind, const CMangaLayer* layer)
+{
+    int32_t depth = 0;
+    if (layer)
+        depth = layer->kind == TLayerKind::Bits32 ? 32 : layer->kind == TLayerKind::Bits8 ? 8 : 1;
+    return CMangaBrush::ComposesOnly(kind, depth) ? CStrokeTransaction::TSettle::ByArea
+                                                  : CStrokeTransaction::TSettle::Whole;
 }
 
 } // namespace kiln

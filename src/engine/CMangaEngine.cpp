@@ -65,6 +65,7 @@ void CMangaEngine::SetCanvasSize(int32_t newWidth, int32_t newHeight)
     // update at once copied: nothing is owed any more.
     m_snapshotOwed = NRECT();
     m_snapshotWholeOwed = false;
+    m_snapshotSettled.clear();
     snapshot32.Resize(width, height);
     snapshot8.Resize(width, height);
     snapshot1.Resize(width, height);

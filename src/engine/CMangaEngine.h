@@ -103,6 +103,12 @@ public:
     // the bytes the update at once would have left.
     void OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void SettleSnapshot();
+    // SettleSnapshot over rect (layer pixels) only: of a snapshot owed
+    // whole, the tiles under rect are copied now and the rest stays owed,
+    // so a stroke's first dab on a big layer waits for the tiles it
+    // reaches, not for a copy of the whole layer. The tiles copied are
+    // those the whole copy would make.
+    void SettleSnapshotRect(const NRECT& rect);
     void SnapshotActiveSelection();
     void UpdateSelectionSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // Sizes the stroke scratch images to the layer and resizes (empties)
@@ -275,6 +281,16 @@ private:
     // The whole snapshot is owed: it equals the active layer but holds no
     // tiles yet; the updates of rectangles are then covered by it.
     bool m_snapshotWholeOwed = false;
+    // While the whole snapshot is owed: 1 for each tile (row after row)
+    // already copied by SettleSnapshotRect and not changed since; empty
+    // when none is.
+    std::vector<uint8_t> m_snapshotSettled;
+    // Copies tile (column, row) of layer into the snapshot, unless it is
+    // copied already.
+    void SettleSnapshotTile(const CMangaLayer& layer, int32_t column, int32_t row);
+    // The copied tiles under (x, y, w, h) are owed again: the layer
+    // changed there.
+    void ForgetSettledTiles(int32_t x, int32_t y, int32_t w, int32_t h);
     // UpdateSnapshotRect without settling first.
     void CopyToSnapshot(int32_t x, int32_t y, int32_t w, int32_t h);
     // Empties the layer and selection lists.

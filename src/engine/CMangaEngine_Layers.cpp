@@ -51,6 +51,20 @@ template <class Tiled> void CopyTileAsRows(Tiled& target, const Tiled& source, i
         std::memcpy(to->Data(), bytesFrom, bytes);
 }
 
+// Tile (column, row) of source into target as Assign leaves it: the same
+// bytes, and present exactly where the source's tile is.
+template <class Tiled> void CopyTileExact(Tiled& target, const Tiled& source, int32_t column, int32_t row)
+{
+    constexpr size_t bytes = size_t { Tiled::kPieceBytes } * Tiled::kTileSide;
+    const auto* from = source.FindTile(column, row);
+    if (!from) {
+        target.FreeTile(column, row);
+        return;
+    }
+    if (auto* to = target.GetOrCreateTile(column, row))
+        std::memcpy(to->Data(), from->Data(), bytes);
+}
+
 // Brings a snapshot up to date after an edit of (x, y, w, h): the whole
 // image is copied outright, a part by a copy blit. With later, only what
 // an update owed until later must do now: what would create tiles, so
@@ -161,6 +175,7 @@ void CMangaEngine::SetActiveLayer(int32_t index)
 void CMangaEngine::SnapshotActiveLayer()
 {
     m_snapshotOwed = NRECT();
+    m_snapshotSettled.clear();
     snapshot32.FreeTiles();
     snapshot8.FreeTiles();
     snapshot1.FreeTiles();
@@ -170,16 +185,20 @@ void CMangaEngine::SnapshotActiveLayer()
 
 void CMangaEngine::UpdateSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    if (m_snapshotWholeOwed)
+    if (m_snapshotWholeOwed) {
+        ForgetSettledTiles(x, y, w, h);
         return;
+    }
     SettleSnapshot();
     CopyToSnapshot(x, y, w, h);
 }
 
 void CMangaEngine::OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    if (m_snapshotWholeOwed)
+    if (m_snapshotWholeOwed) {
+        ForgetSettledTiles(x, y, w, h);
         return;
+    }
     const NRECT r(x, y, w, h);
     if (m_snapshotOwed != r)
         SettleSnapshot();
@@ -206,8 +225,14 @@ void CMangaEngine::OweSnapshotRect(int32_t x, int32_t y, int32_t w, int32_t h)
 void CMangaEngine::SettleSnapshot()
 {
     if (m_snapshotWholeOwed) {
+        const CMangaLayer* layer = GetActiveLayer();
+        if (layer && !m_snapshotSettled.empty()) {
+            // Part of it is copied already: the rest, tile by tile.
+            SettleSnapshotRect(NRECT(0, 0, layer->GetWidth(), layer->GetHeight()));
+            return;
+        }
         m_snapshotWholeOwed = false;
-        if (const CMangaLayer* layer = GetActiveLayer()) {
+        if (layer) {
             switch (layer->kind) {
             case TLayerKind::Bits32:
                 snapshot32.Assign(layer->pixels32);
@@ -229,6 +254,91 @@ void CMangaEngine::SettleSnapshot()
     const NRECT r = m_snapshotOwed;
     m_snapshotOwed = NRECT();
     CopyToSnapshot(r.x, r.y, r.width, r.height);
+}
+
+void CMangaEngine::SettleSnapshotRect(const NRECT& rect)
+{
+    const CMangaLayer* layer = GetActiveLayer();
+    if (!m_snapshotWholeOwed || !layer || layer->kind == TLayerKind::Vector) {
+        SettleSnapshot();
+        return;
+    }
+    // The snapshot's grid is the layer's: tiles of 128 pixels at every
+    // depth.
+    constexpr int32_t side = CImageTile32::kTileSide;
+    static_assert(CImageTile8::kTileSide == side && CImageTile1::kTileSide == side);
+    const int32_t width = layer->GetWidth(), height = layer->GetHeight();
+    const int32_t across = (width + side - 1) / side, down = (height + side - 1) / side;
+    if (m_snapshotSettled.empty()) {
+        // The first tiles copied: the snapshot takes the layer's size, as
+        // the whole copy would, with no tile yet.
+        switch (layer->kind) {
+        case TLayerKind::Bits32:
+            snapshot32.Resize(width, height);
+            break;
+        case TLayerKind::Bits8:
+            snapshot8.Resize(width, height);
+            break;
+        case TLayerKind::Bits1:
+            snapshot1.Resize(width, height);
+            break;
+        case TLayerKind::Vector:
+            break;
+        }
+        m_snapshotSettled.assign(static_cast<size_t>(across) * static_cast<size_t>(down), 0);
+    }
+    NRECT r = rect;
+    if (!ClipRectToImage(width, height, r))
+        return;
+    for (int32_t row = r.y / side; row <= (r.y + r.height - 1) / side; ++row)
+        for (int32_t column = r.x / side; column <= (r.x + r.width - 1) / side; ++column)
+            SettleSnapshotTile(*layer, column, row);
+    if (std::find(m_snapshotSettled.begin(), m_snapshotSettled.end(), uint8_t { 0 }) == m_snapshotSettled.end()) {
+        m_snapshotWholeOwed = false;
+        m_snapshotSettled.clear();
+    }
+}
+
+void CMangaEngine::SettleSnapshotTile(const CMangaLayer& layer, int32_t column, int32_t row)
+{
+    constexpr int32_t side = CImageTile32::kTileSide;
+    const int32_t across = (layer.GetWidth() + side - 1) / side;
+    const size_t i = static_cast<size_t>(row) * static_cast<size_t>(across) + static_cast<size_t>(column);
+    if (i >= m_snapshotSettled.size() || m_snapshotSettled[i])
+        return;
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        CopyTileExact(snapshot32, layer.pixels32, column, row);
+        break;
+    case TLayerKind::Bits8:
+        CopyTileExact(snapshot8, layer.pixels8, column, row);
+        break;
+    case TLayerKind::Bits1:
+        CopyTileExact(snapshot1, layer.pixels1, column, row);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    m_snapshotSettled[i] = 1;
+}
+
+void CMangaEngine::ForgetSettledTiles(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const CMangaLayer* layer = GetActiveLayer();
+    if (m_snapshotSettled.empty() || !layer)
+        return;
+    constexpr int32_t side = CImageTile32::kTileSide;
+    const int32_t width = layer->GetWidth(), height = layer->GetHeight();
+    const int32_t across = (width + side - 1) / side;
+    NRECT r(x, y, w, h);
+    if (!ClipRectToImage(width, height, r))
+        return;
+    for (int32_t row = r.y / side; row <= (r.y + r.height - 1) / side; ++row)
+        for (int32_t column = r.x / side; column <= (r.x + r.width - 1) / side; ++column) {
+            const size_t i = static_cast<size_t>(row) * static_cast<size_t>(across) + static_cast<size_t>(column);
+            if (i < m_snapshotSettled.size())
+                m_snapshotSettled[i] = 0;
+        }
 }
 
 void CMangaEngine::CopyToSnapshot(int32_t x, int32_t y, int32_t w, int32_t h)

@@ -32,7 +32,7 @@ template <class Tiled> void Settle(Tiled& snapshot, Tiled& plane, const NRECT& a
 
 } // namespace
 
-CStrokeTransaction::CStrokeTransaction(CMangaEngine& doc, bool quickMask)
+CStrokeTransaction::CStrokeTransaction(CMangaEngine& doc, bool quickMask, TSettle settle)
     : m_doc(doc)
 {
     m_plane.canvasMask = &doc.canvasMask;
@@ -52,7 +52,14 @@ CStrokeTransaction::CStrokeTransaction(CMangaEngine& doc, bool quickMask)
     // What undo and redo left owed is drawn before the first dab, and the
     // snapshot the stroke reads and takes back from brought up to date.
     m_layer->SettleOwed();
-    doc.SettleSnapshot();
+    if (settle == TSettle::Whole) {
+        doc.SettleSnapshot();
+    } else {
+        // What undo left owed (a rectangle) is copied now; a snapshot owed
+        // whole follows the stroke tile by tile.
+        doc.SettleSnapshotRect(NRECT());
+        m_plane.prepareBase = [&doc](const NRECT& area) { doc.SettleSnapshotRect(area); };
+    }
     m_index = doc.GetActiveLayerIndex();
     CMangaSelect* selection = doc.GetActiveSelection();
     // An empty mask would block every pixel; no tile means no selection.
@@ -102,11 +109,18 @@ NRECT CStrokeTransaction::Refreshed(NRECT dabs, const TStrokeRefresh& refresh)
     return dabs;
 }
 
+void CStrokeTransaction::SettleArea(const NRECT& area)
+{
+    if (m_layer && !area.IsNull())
+        m_doc.SettleSnapshotRect(area);
+}
+
 void CStrokeTransaction::Rewind(const NRECT& area)
 {
     m_doc.FreeStrokeScratch();
     if (area.IsNull())
         return;
+    SettleArea(area);
     if (m_plane.pixels32)
         CopyArea(*m_plane.pixels32, *m_plane.snapshot32, area);
     else if (m_plane.pixels8)
@@ -134,6 +148,7 @@ bool CStrokeTransaction::Commit(CMangaUndo* undo, const NRECT& area, const std::
 {
     if (!HasPlane())
         return false;
+    SettleArea(area);
     if (m_selection) {
         if (undo)
             undo->PushSelection(*m_plane.snapshot8, area, m_index, kDrawnSelectionState, caption);

@@ -9,6 +9,7 @@
 // Its state lives in the document (the snapshot and the scratch images),
 // so the caller may open it afresh on every sample of one stroke.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "image/CImageTileFwd.h"
@@ -38,6 +39,10 @@ struct TStrokePlane {
     CImageTile8* clip = nullptr;
     int32_t offsetX = 0, offsetY = 0;
     bool protectAlpha = false;
+    // Set when the snapshot may still be owed in part: called with each
+    // area (layer pixels) before the dabs read the snapshot or write the
+    // layer there, it copies what is owed of the snapshot under it.
+    std::function<void(const NRECT&)> prepareBase;
 };
 
 // What a drawing step refreshes over the rectangle the dabs changed.
@@ -58,7 +63,12 @@ struct TStrokeDrawn {
 
 class CStrokeTransaction {
 public:
-    CStrokeTransaction(CMangaEngine& doc, bool quickMask);
+    // How much of a layer snapshot still owed the transaction copies when
+    // it opens: all of it, or none, the rest following the stroke's areas
+    // (the plane's prepareBase and each area the methods below take), for
+    // dabs that read and write only there.
+    enum class TSettle { Whole, ByArea };
+    CStrokeTransaction(CMangaEngine& doc, bool quickMask, TSettle settle = TSettle::Whole);
 
     // False when there is nothing to draw into (no active raster layer or
     // no selection).
@@ -97,6 +107,8 @@ public:
 
 private:
     NRECT Refreshed(NRECT dabs, const TStrokeRefresh& refresh);
+    // The layer snapshot brought up to date over area before it is read.
+    void SettleArea(const NRECT& area);
 
     CMangaEngine& m_doc;
     CMangaLayer* m_layer = nullptr;

@@ -245,7 +245,7 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
     // held; once Ctrl is up between strokes it is let go.
     if (edgeContinue && !strokeStarted && !IsKeyDown(VK_CONTROL)) {
         if (CMangaEngine* engine = Engine())
-            CStrokeTransaction(*engine, InQuickMask()).ClearMasks();
+            CStrokeTransaction(*engine, InQuickMask(), CStrokeTransaction::TSettle::ByArea).ClearMasks();
         edgeContinue = false;
     }
     uint32_t held = 0;

@@ -213,7 +213,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         strokeStarted = true;
         strokeRedrawn = false;
         if (edgeContinue && !IsKeyDown(VK_CONTROL))
-            CStrokeTransaction(*engine, quickMask).ClearMasks();
+            CStrokeTransaction(*engine, quickMask, CStrokeTransaction::TSettle::ByArea).ClearMasks();
         edgeContinue = false;
         if (b->type == kBrushEdge && b->IsFullyOpaque())
             edgeContinue = IsKeyDown(VK_CONTROL);
@@ -257,7 +257,9 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     // object at its end, through these points in document coordinates.
     if (const CMangaLayer* layer = engine->GetActiveLayer(); !quickMask && layer && layer->IsVector())
         strokePath.push_back({ sample.x + offset.x, sample.y + offset.y, sample.pressure });
-    CStrokeTransaction transaction(*engine, quickMask);
+    // The dabs copy what they reach of a snapshot still owed, not the whole
+    // layer before the first of them.
+    CStrokeTransaction transaction(*engine, quickMask, StrokeSettle(strokeKind, engine->GetActiveLayer()));
     if (!AimBrush(brush, stroke, transaction.Plane()))
         return;
     const TStrokeRefresh refresh { .levels = zoom < 1.0, .halftoneGrid = view->IsDirectDisplay() };
@@ -298,7 +300,7 @@ void CMangaEvent::RedrawStroke()
     if (!stroke.GetBrushInfo())
         return;
     const TBrushDrawOption option = StrokeDrawOption(false);
-    CStrokeTransaction transaction(*engine, InQuickMask());
+    CStrokeTransaction transaction(*engine, InQuickMask(), StrokeSettle(strokeKind, engine->GetActiveLayer()));
     transaction.Rewind(area);
     if (!AimBrush(brush, stroke, transaction.Plane()))
         return;
@@ -314,7 +316,7 @@ void CMangaEvent::RefreshStrokeArea(const NRECT& area)
     CMangaEngine* engine = Engine();
     if (!engine)
         return;
-    CStrokeTransaction(*engine, InQuickMask()).Refresh(area);
+    CStrokeTransaction(*engine, InQuickMask(), CStrokeTransaction::TSettle::ByArea).Refresh(area);
     RedrawDocRect(area, GridAlign::Classic);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
+#include "engine/EditRefresh.h"
 #include "engine/TUndoData.h"
 #include "engine/UndoRedo.h"
 #include "image/CImageTile.h"
@@ -254,6 +255,41 @@ TEST_F(StrokeTransactionTest, DrawRefreshesLevelsAndHalftone)
         for (int32_t x = grey.x; x < grey.x + grey.width; ++x)
             dots += doc.GetActiveLayer()->pixels1.GetPixel(x, y) != 0;
     EXPECT_GT(dots, 0) << "the dots follow the greys";
+}
+
+// A snapshot owed whole and copied in part by a stroke's areas: an edit of
+// the layer afterwards (here over a copied tile and one not yet copied)
+// leaves the copied tile owed again, so the snapshot copied whole later is
+// the layer after the edit, tile for tile.
+TEST(StrokeTransactionByArea, AnEditAfterPartOfTheSnapshotWasCopiedIsCopiedAgain)
+{
+    CMangaSystem system;
+    CMangaEngine doc { nullptr, &system };
+    doc.NewCanvas(300, 200, TLayerKind::Bits8);
+    CMangaLayer& layer = *doc.GetActiveLayer();
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            layer.pixels8.SetPixel(x, y, 40);
+    doc.SnapshotActiveLayer();
+    {
+        CStrokeTransaction t(doc, false, CStrokeTransaction::TSettle::ByArea);
+        EXPECT_EQ(doc.snapshot8.CountTiles(), 0);
+        ASSERT_TRUE(t.Plane().prepareBase);
+        t.Plane().prepareBase(NRECT(10, 140, 5, 5));
+        EXPECT_EQ(doc.snapshot8.CountTiles(), 1);
+        EXPECT_EQ(doc.snapshot8.GetPixel(12, 142), 40);
+    }
+    layer.pixels8.SetPixel(12, 142, 200);
+    EditRefreshLayerRect(doc, layer, 5, 135, 20, 20);
+    layer.pixels8.SetPixel(250, 20, 90);
+    EditRefreshLayerRect(doc, layer, 245, 15, 20, 20);
+
+    CStrokeTransaction whole(doc, false);
+    EXPECT_EQ(doc.snapshot8.CountTiles(), layer.pixels8.CountTiles());
+    EXPECT_EQ(doc.snapshot8.GetPixel(12, 142), 200);
+    EXPECT_EQ(doc.snapshot8.GetPixel(250, 20), 90);
+    EXPECT_EQ(doc.snapshot8.GetPixel(160, 100), 40);
+    EXPECT_FALSE(whole.Plane().prepareBase);
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+// The first stroke on a painted layer whose pre-stroke snapshot is still
+// owed whole (a page just made or opened, a layer just made active) copies
+// only the snapshot's tiles the stroke reaches while it draws, not the
+// whole layer before its first dab; the stroke's pixels and its undo are
+// those of a stroke over a snapshot copied whole beforehand.
+#include "input/CMangaEvent.h"
+
+#include "InputPage.h"
+#include "brush/CBrushInfo.h"
+#include "brush/TBrushType.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/UndoRedo.h"
+#include "image/CImageTile.h"
+#include "platform/KeyState.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+// A page wider than tall, many tiles each way, and a layer placed off the
+// page's origin, so that layer and page pixels differ.
+constexpr int32_t kW = 900, kH = 650;
+constexpr int32_t kOffsetX = 37, kOffsetY = 21;
+
+class NoDisplay : public IUndoDisplay {
+public:
+    void Layout(int32_t) override { }
+    void Redraw() override { }
+    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override { }
+    void CenterOnCanvas() override { }
+};
+
+struct Drawn {
+    // Snapshot tiles held after the stroke's dabs, before its release.
+    int32_t snapshotTilesWhileDrawing = 0;
+    int32_t layerTiles = 0;
+    std::vector<uint32_t> painted, stroked, undone;
+};
+
+// A page whose layer of the depth is painted over every pixel (partly
+// transparent at 32 bits), a stroke of the brush type across it, its
+// release and its undo.
+class StrokeRun : InputPage {
+public:
+    Drawn Run(TLayerKind kind, uint8_t type, bool snapshotFirst)
+    {
+        ClearKeyState();
+        doc.NewCanvas(kW, kH, kind);
+        view.SetDocument(&page);
+        view.SetViewSize(kW, kH);
+        view.Info().SetZoom(1.0);
+        view.CenterOn(kW / 2.0, kH / 2.0);
+        handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
+        control.brushBuffer = 0;
+        CBrushInfo& brush = *control.GetBrushInfo();
+        brush.type = type;
+        brush.size = 14;
+        if (type == kBrushBlur)
+            brush.property.values[0] = 150; // a blur reaching 10 pixels out
+        control.SetForeColor(0xFF2040C0u);
+        CMangaLayer& layer = Layer();
+        layer.prop.name = "Ink";
+        layer.prop.ofsx = kOffsetX;
+        layer.prop.ofsy = kOffsetY;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const uint32_t v = static_cast<uint32_t>(x * 7 + y * 3);
+                if (kind == TLayerKind::Bits32)
+                    layer.pixels32.SetPixel(x, y, 0x80000000u | (v & 0xff) << 16 | (v * 5 & 0xff) << 8 | (y & 0xff));
+                else
+                    layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(v));
+            }
+        layer.UpdateAllCaches();
+        doc.SnapshotActiveLayer();
+        if (snapshotFirst)
+            doc.SettleSnapshot();
+        Drawn out;
+        out.painted = Pixels();
+        out.layerTiles = LayerTiles();
+
+        // Along tiles of the layer, ending a few pixels short of the tile
+        // edge at layer x 384 (page x 421): the dabs stay in their tiles,
+        // the blur's reach crosses the edge.
+        const std::vector<DPoint> path { { 300, 180 }, { 330, 196 }, { 362, 214 }, { 390, 232 }, { 409, 250 } };
+        const DPoint s = Screen(path[0].x, path[0].y);
+        handler.MouseDown(0, int32_t(s.x), int32_t(s.y));
+        for (size_t i = 1; i < path.size(); ++i) {
+            TStrokePoint sample;
+            const DPoint p = Screen(path[i].x, path[i].y);
+            const DPoint d = view.ScreenToDoc(int32_t(p.x), int32_t(p.y));
+            sample.x = d.x;
+            sample.y = d.y;
+            sample.pressure = 1.0;
+            handler.ContinueStroke(sample, true);
+        }
+        out.snapshotTilesWhileDrawing = SnapshotTiles();
+        const DPoint e = Screen(path.back().x, path.back().y);
+        handler.MouseUp(handler.button, int32_t(e.x), int32_t(e.y));
+        out.stroked = Pixels();
+        NoDisplay display;
+        ExecuteUndoRedo(0, doc, undo, display);
+        out.undone = Pixels();
+        ClearKeyState();
+        return out;
+    }
+
+private:
+    std::vector<uint32_t> Pixels()
+    {
+        std::vector<uint32_t> all;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                all.push_back(Layer().kind == TLayerKind::Bits32 ? Layer().pixels32.GetPixel(x, y)
+                                                                 : Layer().pixels8.GetPixel(x, y));
+        return all;
+    }
+    int32_t LayerTiles()
+    {
+        return Layer().kind == TLayerKind::Bits32 ? Layer().pixels32.CountTiles() : Layer().pixels8.CountTiles();
+    }
+    int32_t SnapshotTiles()
+    {
+        return Layer().kind == TLayerKind::Bits32 ? doc.snapshot32.CountTiles() : doc.snapshot8.CountTiles();
+    }
+};
+
+struct KindCase {
+    const char* name;
+    TLayerKind depth;
+    uint8_t type;
+    // The kind's dabs leave the layer to the composition, which copies
+    // only the tiles it reaches; otherwise the whole layer is copied first.
+    bool byArea;
+};
+
+const KindCase kKinds[] = {
+    { "pen 32", TLayerKind::Bits32, kBrushPen, true },
+    { "eraser 32", TLayerKind::Bits32, kBrushErase, true },
+    // The blur reads the layer around its dabs too.
+    { "blur 32", TLayerKind::Bits32, kBrushBlur, true },
+    { "watercolour 32", TLayerKind::Bits32, kBrushWatercolour, true },
+    { "pen 8", TLayerKind::Bits8, kBrushPen, true },
+    { "blur 8", TLayerKind::Bits8, kBrushBlur, true },
+    // An 8-bit watercolour dab writes the layer itself.
+    { "watercolour 8", TLayerKind::Bits8, kBrushWatercolour, false },
+};
+
+class StrokeSnapshotTest : public ::testing::TestWithParam<KindCase> { };
+
+TEST_P(StrokeSnapshotTest, TheFirstStrokeCopiesOnlyWhatItReachesAndDrawsAsOverAWholeCopy)
+{
+    const KindCase& c = GetParam();
+    auto owed = std::make_unique<StrokeRun>();
+    const Drawn lazy = owed->Run(c.depth, c.type, false);
+    auto copied = std::make_unique<StrokeRun>();
+    const Drawn whole = copied->Run(c.depth, c.type, true);
+
+    ASSERT_GT(lazy.layerTiles, 30);
+    if (c.byArea) {
+        EXPECT_GT(lazy.snapshotTilesWhileDrawing, 0);
+        EXPECT_LT(lazy.snapshotTilesWhileDrawing, lazy.layerTiles / 3);
+    } else {
+        EXPECT_EQ(lazy.snapshotTilesWhileDrawing, lazy.layerTiles);
+    }
+    EXPECT_EQ(whole.snapshotTilesWhileDrawing, whole.layerTiles);
+    ASSERT_NE(lazy.stroked, lazy.painted);
+    EXPECT_TRUE(lazy.stroked == whole.stroked);
+    EXPECT_TRUE(lazy.undone == lazy.painted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StrokeSnapshotTest, ::testing::ValuesIn(kKinds), [](const ::testing::TestParamInfo<KindCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+} // namespace
+} // namespace kiln
