@@ -60,6 +60,10 @@ const TCase kCases[] = {
     { 300, 261, NRECT(-20, 133, 1000, 1000), 20.2, true, false },
     { 131, 389, NRECT(0, 0, 131, 389), 50.0, false, true },
     { 131, 389, NRECT(3, 1, 127, 380), 0.4, true, true },
+    // The last radius whose 8-bit sums divide by float reciprocals (taps
+    // weigh 9888 in all) and the first past it (10044).
+    { 389, 131, NRECT(0, 0, 389, 131), 63.0, false, false },
+    { 131, 389, NRECT(2, 3, 129, 386), 64.0, true, false },
     { 389, 131, NRECT(0, 0, 389, 131), 250.0, false, false }, // 64-bit sums
     { 389, 131, NRECT(5, 7, 300, 100), 250.0, true, false },
     { 2, 300, NRECT(0, 0, 2, 300), 3.0, false, false },
