@@ -176,10 +176,13 @@ inline int32_t QuotientF(float a, float reciprocal)
 // most 64), and each group's sums are widened into the 32-bit ones. Each
 // loop runs over all count values (at most kChunk), two taps at a time, so
 // the sums stay in the first-level cache and every loop is a long plain one.
-// count is a multiple of kBlock8.
+// count is a multiple of kBlock8; a Fixed count other than 0 replaces it,
+// so the loops have no run-time trip count.
+template <int32_t Fixed>
 inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_t* w, const int32_t* groupEnds,
-    size_t groups, int32_t* __restrict acc, int32_t count)
+    size_t groups, int32_t* __restrict acc, int32_t variable)
 {
+    const int32_t count = Fixed != 0 ? Fixed : variable;
     uint16_t part[kChunk];
     const auto w0 = static_cast<uint16_t>(w[0]);
     for (int32_t k = 0; k < count; ++k)
@@ -304,7 +307,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
     if constexpr (sizeof(P) == 1) {
         for (int32_t start = 0; start < len; start += kChunk) {
             const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock8);
-            Convolve8(job.in + start, 1, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
+            Convolve8<0>(job.in + start, 1, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
             if (!line.inverseWeightF.empty())
                 Divide8F<false>(job.acc, line.inverseWeightF.data() + start, count, job.out + start);
             else
@@ -351,7 +354,7 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
             strip, job.out);
     } else {
-        Convolve8(job.row, kLanes, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
+        Convolve8<kLanes>(job.row, kLanes, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
         if (!line.inverseWeightF.empty())
             Divide8F<true>(job.acc, &line.inverseWeightF[job.r], strip, job.out);
         else
