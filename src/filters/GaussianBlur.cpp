@@ -89,6 +89,10 @@ struct TLine {
     // the centre starts the first). A group's products, at most 255 times
     // its weight, fit 16 bits.
     std::vector<int32_t> groupEnds;
+    // 32-bit lines of a long reach: the weights as steps, step j adding
+    // stepWeight[j] to every tap i <= stepReach[j]. Far fewer steps than
+    // taps, each a window sum from running sums (empty: taps one by one).
+    std::vector<int32_t> stepReach, stepWeight;
 };
 
 TLine MakeLine(const TKernel& k, int32_t len)
@@ -121,6 +125,18 @@ TLine MakeLine(const TKernel& k, int32_t len)
         groupWeight += 2 * k.w[i];
     }
     line.groupEnds.push_back(line.reach + 1);
+    // The weights fall with the distance, so each run of one weight is a
+    // step down to the next; a run past the line's reach is cut there
+    // (windows reaching past the line read its zeros either way).
+    for (int32_t i = 0; i <= line.reach; ++i) {
+        const int32_t next = i < line.reach ? k.w[i + 1] : 0;
+        if (next != k.w[i]) {
+            line.stepReach.push_back(i);
+            line.stepWeight.push_back(k.w[i] - next);
+        }
+    }
+    if (2 * line.stepReach.size() > static_cast<size_t>(line.reach))
+        line.stepReach.clear(), line.stepWeight.clear();
     return line;
 }
 
@@ -226,6 +242,52 @@ inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_
     }
 }
 
+// Convolve by steps of weight from running sums: run[j] holds the sum of
+// the plane's values before position j, so a window's sum is a difference
+// of two. The sums wrap in 32 bits, and a window's difference is exact as
+// long as the window holds less than 2^32, which 255 x 255 x 2^15 values
+// do; every product and the total are those of the taps one by one.
+// count is a multiple of kBlock.
+inline void ConvolveSteps(const uint32_t* __restrict run, ptrdiff_t step, const int32_t* stepReach,
+    const int32_t* stepWeight, size_t steps, int32_t* __restrict acc, int32_t count)
+{
+    for (int32_t block = 0; block < count; block += kBlock) {
+        const uint32_t* __restrict at = run + block;
+        // The first step starts the sums (there is always one: w(0) > 0).
+        uint32_t sum[kBlock];
+        const auto w0 = static_cast<uint32_t>(stepWeight[0]);
+        const uint32_t* __restrict lo0 = at - stepReach[0] * step;
+        const uint32_t* __restrict hi0 = at + (stepReach[0] + 1) * step;
+        for (int32_t k = 0; k < kBlock; ++k)
+            sum[k] = w0 * (hi0[k] - lo0[k]);
+        for (size_t j = 1; j < steps; ++j) {
+            const auto wj = static_cast<uint32_t>(stepWeight[j]);
+            const uint32_t* __restrict lo = at - stepReach[j] * step;
+            const uint32_t* __restrict hi = at + (stepReach[j] + 1) * step;
+            for (int32_t k = 0; k < kBlock; ++k)
+                sum[k] += wj * (hi[k] - lo[k]);
+        }
+        for (int32_t k = 0; k < kBlock; ++k)
+            acc[block + k] = static_cast<int32_t>(sum[k]);
+    }
+}
+
+// run[j + 1] = run[j] + plane[j] for j < n, each of the count lanes apart
+// (step apart in memory, lanes side by side).
+inline void RunningSums(
+    const uint16_t* __restrict plane, ptrdiff_t n, ptrdiff_t step, int32_t lanes, uint32_t* __restrict run)
+{
+    for (int32_t l = 0; l < lanes; ++l)
+        run[l] = 0;
+    for (ptrdiff_t j = 0; j < n; ++j) {
+        const uint16_t* __restrict in = plane + j * step;
+        const uint32_t* __restrict before = run + j * step;
+        uint32_t* __restrict after = run + (j + 1) * step;
+        for (int32_t l = 0; l < lanes; ++l)
+            after[l] = before[l] + in[l];
+    }
+}
+
 // A 32-bit pixel's alpha and its colour channels weighted by it (at most
 // 255 x 255, so 16 bits hold each): the sums of the blur are plain sums of
 // these. count is a multiple of kBlock.
@@ -293,6 +355,8 @@ template <class P, class Acc> struct TRowWork {
     P* out;
     uint16_t* planes;
     Acc* acc;
+    // 32 bits with steps: each plane's running sums, PlaneLength + 1 apart.
+    uint32_t* run;
 };
 
 inline ptrdiff_t PlaneLength(const TLine& line)
@@ -319,11 +383,22 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
         Premultiply(job.in, RoundUp(len, kBlock), plane[0], plane[1], plane[2], plane[3]);
+        constexpr bool kStepsFit = sizeof(Acc) == 4;
+        const bool steps = kStepsFit && !line.stepReach.empty();
+        if (steps)
+            for (int c = 0; c < 4; ++c)
+                RunningSums(job.planes + c * stride, stride, 1, 1, job.run + c * (stride + 1));
         for (int32_t start = 0; start < len; start += kChunk) {
             const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock);
             Acc* acc[4];
             for (int c = 0; c < 4; ++c) {
                 acc[c] = job.acc + c * kChunk;
+                if constexpr (kStepsFit)
+                    if (steps) {
+                        ConvolveSteps(job.run + c * (stride + 1) + reach + start, 1, line.stepReach.data(),
+                            line.stepWeight.data(), line.stepReach.size(), acc[c], count);
+                        continue;
+                    }
                 Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
             }
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start, count, job.out + start);
@@ -343,6 +418,8 @@ template <class P, class Acc> struct TColumnWork {
     int32_t r;
     Acc* acc;
     P* out;
+    // 32 bits with steps: the running sums at the row, rows kLanes apart.
+    const uint32_t* run;
 };
 
 template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
@@ -350,7 +427,12 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
     constexpr int32_t strip = kStripOf<P>;
     const TLine& line = *job.line;
     if constexpr (sizeof(P) == 4) {
-        Convolve(job.row, kLanes, job.w, line.reach, job.acc, kLanes);
+        if constexpr (sizeof(Acc) == 4)
+            if (job.run)
+                ConvolveSteps(job.run, kLanes, line.stepReach.data(), line.stepWeight.data(), line.stepReach.size(),
+                    job.acc, kLanes);
+        if (!job.run)
+            Convolve(job.row, kLanes, job.w, line.reach, job.acc, kLanes);
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
             strip, job.out);
     } else {
@@ -519,6 +601,7 @@ void HorizontalPass(
     struct Scratch {
         std::vector<P> in, out;
         std::vector<uint16_t> planes;
+        std::vector<uint32_t> run;
         std::vector<Acc> acc;
         std::vector<uint8_t> mask;
     };
@@ -533,6 +616,8 @@ void HorizontalPass(
             s.out.resize(padded);
             if (channels == 4)
                 s.planes.assign(static_cast<size_t>(channels * PlaneLength(line)), 0);
+            if (channels == 4 && sizeof(Acc) == 4 && !line.stepReach.empty())
+                s.run.resize(static_cast<size_t>(channels * (PlaneLength(line) + 1)));
             s.acc.resize(static_cast<size_t>(channels) * kChunk);
             s.mask.resize(static_cast<size_t>(len));
         }
@@ -544,7 +629,7 @@ void HorizontalPass(
             GatherRow(source, span.x0, span.x1, y, in);
             if (AllZero(in, RoundUp(len, kBlock)))
                 continue;
-            filter({ &line, kernel.w.data(), in, s.out.data(), s.planes.data(), s.acc.data() });
+            filter({ &line, kernel.w.data(), in, s.out.data(), s.planes.data(), s.acc.data(), s.run.data() });
             if (scope.mask) {
                 masks.Read(s.mask.data(), span.x0, span.x1, y);
                 for (int32_t k = 0; k < len; ++k)
@@ -570,11 +655,13 @@ void VerticalPass(
     // 8-bit strips are read where they are gathered, so they have the
     // plane's zero rows before and after.
     const ptrdiff_t lead = sizeof(P) == 1 ? reach : 0;
+    const bool steps = sizeof(P) == 4 && sizeof(Acc) == 4 && !line.stepReach.empty();
     struct Scratch {
         // The strip's pixels, kTile rows of results, one row of each of
         // the rest.
         std::vector<P> pixels, block;
         std::vector<uint16_t> planes;
+        std::vector<uint32_t> run;
         std::vector<Acc> acc;
         std::vector<uint8_t> mask;
     };
@@ -589,6 +676,8 @@ void VerticalPass(
             s.block.resize(static_cast<size_t>(kTile) * strip);
             if (sizeof(P) == 4)
                 s.planes.assign(static_cast<size_t>(h + 2 * reach) * kLanes, 0);
+            if (steps)
+                s.run.resize(static_cast<size_t>(h + 2 * reach + 1) * kLanes);
             s.acc.resize(kLanes);
             s.mask.resize(strip);
         }
@@ -626,6 +715,8 @@ void VerticalPass(
                     uint16_t* row = s.planes.data() + static_cast<size_t>(reach + r) * kLanes;
                     Premultiply(cells, strip, row, row + strip, row + 2 * strip, row + 3 * strip);
                 }
+            if (steps)
+                RunningSums(s.planes.data(), h + 2 * reach, kLanes, kLanes, s.run.data());
             bool all = true;
             for (int32_t c = 0; c < width; ++c)
                 all = all && done[c];
@@ -640,10 +731,11 @@ void VerticalPass(
                     P* out = s.block.data() + static_cast<size_t>(y - first) * strip;
                     if constexpr (sizeof(P) == 4)
                         filter({ &line, kernel.w.data(), s.planes.data() + static_cast<size_t>(reach + r) * kLanes, r,
-                            s.acc.data(), out });
+                            s.acc.data(), out,
+                            steps ? s.run.data() + static_cast<size_t>(reach + r) * kLanes : nullptr });
                     else
                         filter({ &line, kernel.w.data(), s.pixels.data() + static_cast<size_t>(lead + r) * strip, r,
-                            s.acc.data(), out });
+                            s.acc.data(), out, nullptr });
                     if (scope.mask) {
                         masks.Read(s.mask.data(), sx, sx + width, y);
                         const P* old = s.pixels.data() + static_cast<size_t>(lead + r) * strip;
