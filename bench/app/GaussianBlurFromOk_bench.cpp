@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/QtBenchApplication.h"
+#include "support/RingsPage.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/files/NewDocument.h"
@@ -33,7 +34,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -42,14 +42,6 @@ namespace {
 
 constexpr int32_t kWidth = 7016;
 constexpr int32_t kHeight = 9921;
-
-// Soft rings of colour, every pixel opaque: a page painted all over.
-uint32_t Painted(int32_t x, int32_t y)
-{
-    const double d = std::hypot(x - 2500.0, y - 3700.0);
-    const auto v = static_cast<uint32_t>(127.5 + 127.5 * std::sin(d / 31.0));
-    return 0xff000000u | v << 16 | static_cast<uint32_t>(x & 0xff) << 8 | static_cast<uint32_t>(y & 0xff);
-}
 
 struct Program {
     explicit Program(int bits)
@@ -73,14 +65,14 @@ struct Program {
         if (bits == 32) {
             for (int32_t y = 0; y < kHeight; ++y) {
                 for (int32_t x = 0; x < kWidth; ++x)
-                    row32[static_cast<size_t>(x)] = Painted(x, y);
+                    row32[static_cast<size_t>(x)] = kiln::bench::RingsPixel(x, y);
                 layer.pixels32.WriteRow(row32.data(), 0, y, kWidth);
             }
             pristine32.Assign(layer.pixels32);
         } else {
             for (int32_t y = 0; y < kHeight; ++y) {
                 for (int32_t x = 0; x < kWidth; ++x)
-                    row8[static_cast<size_t>(x)] = static_cast<uint8_t>(Painted(x, y) >> 16);
+                    row8[static_cast<size_t>(x)] = static_cast<uint8_t>(kiln::bench::RingsPixel(x, y) >> 16);
                 layer.pixels8.WriteRow(row8.data(), 0, y, kWidth);
             }
             pristine8.Assign(layer.pixels8);
