@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/RingsPage.h"
+
 #include "filters/GaussianBlur.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
@@ -21,15 +23,6 @@ namespace {
 
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 6000;
-
-// Soft rings of colour and alpha, no pixel left empty.
-uint32_t PagePixel(int32_t x, int32_t y)
-{
-    const double d = std::hypot(x - 1500.0, y - 2200.0);
-    const auto v = static_cast<uint32_t>(127.5 + 127.5 * std::sin(d / 23.0));
-    const uint32_t alpha = 1 + v * 254 / 255;
-    return alpha << 24 | v << 16 | static_cast<uint32_t>(x & 0xff) << 8 | static_cast<uint32_t>(y & 0xff);
-}
 
 struct Page {
     kiln::CImageTile32 tiles32;
@@ -47,7 +40,7 @@ struct Page {
             auto* mat32Row = mat32.ptr<uint32_t>(y);
             auto* mat8Row = mat8.ptr<uint8_t>(y);
             for (int32_t x = 0; x < kWidth; ++x) {
-                const uint32_t p = PagePixel(x, y);
+                const uint32_t p = kiln::bench::RingsPixel(x, y);
                 row32[x] = mat32Row[x] = p;
                 row8[x] = mat8Row[x] = static_cast<uint8_t>(p >> 16);
             }

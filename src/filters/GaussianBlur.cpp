@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "filters/FilterKernel.h"
@@ -35,6 +36,12 @@ constexpr int32_t kChunk = 512;
 // count, which the compiler vectorises at -O2; the buffers are padded so a
 // line's last block reads zeros and writes scratch.
 constexpr int32_t kBlock = 16;
+// The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
+// twice the values keep as many vectors busy.
+constexpr int32_t kBlock8 = 2 * kBlock;
+// The largest weight of the taps for which an 8-bit quotient may come
+// from a float reciprocal (see QuotientF).
+constexpr int64_t kFloatExactWeight = 10000;
 
 constexpr int32_t RoundUp(int32_t n, int32_t step)
 {
@@ -75,6 +82,17 @@ struct TLine {
     int32_t len = 0;
     int32_t reach = 0;
     std::vector<double> inverseWeight;
+    // 8-bit lines: the same reciprocals as floats, when every weight is at
+    // most kFloatExactWeight (otherwise empty, and the doubles divide).
+    std::vector<float> inverseWeightF;
+    // 8-bit lines: where each group of taps ends (one past its last tap;
+    // the centre starts the first). A group's products, at most 255 times
+    // its weight, fit 16 bits.
+    std::vector<int32_t> groupEnds;
+    // 32-bit lines of a long reach: the weights as steps, step j adding
+    // stepWeight[j] to every tap i <= stepReach[j]. Far fewer steps than
+    // taps, each a window sum from running sums (empty: taps one by one).
+    std::vector<int32_t> stepReach, stepWeight;
 };
 
 TLine MakeLine(const TKernel& k, int32_t len)
@@ -93,6 +111,32 @@ TLine MakeLine(const TKernel& k, int32_t len)
             = cumulative[std::min(line.reach, x)] + cumulative[std::min(line.reach, len - 1 - x)] - k.w[0];
         line.inverseWeight[x] = 1.0 / static_cast<double>(weight);
     }
+    if (k.total <= kFloatExactWeight) {
+        line.inverseWeightF.resize(line.inverseWeight.size());
+        for (size_t x = 0; x < line.inverseWeight.size(); ++x)
+            line.inverseWeightF[x] = static_cast<float>(line.inverseWeight[x]);
+    }
+    int32_t groupWeight = k.w[0];
+    for (int32_t i = 1; i <= line.reach; ++i) {
+        if (groupWeight + 2 * k.w[i] > UINT16_MAX / 255) {
+            line.groupEnds.push_back(i);
+            groupWeight = 0;
+        }
+        groupWeight += 2 * k.w[i];
+    }
+    line.groupEnds.push_back(line.reach + 1);
+    // The weights fall with the distance, so each run of one weight is a
+    // step down to the next; a run past the line's reach is cut there
+    // (windows reaching past the line read its zeros either way).
+    for (int32_t i = 0; i <= line.reach; ++i) {
+        const int32_t next = i < line.reach ? k.w[i + 1] : 0;
+        if (next != k.w[i]) {
+            line.stepReach.push_back(i);
+            line.stepWeight.push_back(k.w[i] - next);
+        }
+    }
+    if (2 * line.stepReach.size() > static_cast<size_t>(line.reach))
+        line.stepReach.clear(), line.stepWeight.clear();
     return line;
 }
 
@@ -131,6 +175,119 @@ inline void Convolve(
     }
 }
 
+// trunc(a / b) for 0 <= a <= 255 b, 1 <= b <= kFloatExactWeight, from
+// the float reciprocal of b: a is exact in a float, and the product with
+// the rounded reciprocal lies within 2^-15 of a / b (two roundings of
+// 2^-24 relative, quotients below 256); the nudge of 2^-14 and its own
+// rounding (2^-17) move it by less than the 1 / b > 13 x 2^-17 that a
+// quotient that is not whole lies below the next integer, and past a whole
+// one, so every result falls into the right unit.
+inline int32_t QuotientF(float a, float reciprocal)
+{
+    return static_cast<int32_t>(a * reciprocal + 0x1p-14f);
+}
+
+// Convolve for 8-bit values: within a group of taps the products add up
+// in 16-bit lanes (pairs of values summed before the multiply, weights at
+// most 64), and each group's sums are widened into the 32-bit ones. Each
+// loop runs over all count values (at most kChunk), two taps at a time, so
+// the sums stay in the first-level cache and every loop is a long plain one.
+// count is a multiple of kBlock8; a Fixed count other than 0 replaces it,
+// so the loops have no run-time trip count.
+template <int32_t Fixed>
+inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_t* w, const int32_t* groupEnds,
+    size_t groups, int32_t* __restrict acc, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    uint16_t part[kChunk];
+    const auto w0 = static_cast<uint16_t>(w[0]);
+    for (int32_t k = 0; k < count; ++k)
+        part[k] = static_cast<uint16_t>(w0 * in[k]);
+    int32_t i = 1;
+    for (size_t g = 0; g < groups; ++g) {
+        // A later group's first tap starts its sums (a cleared buffer would
+        // cost a pass of its own).
+        if (g > 0) {
+            const auto wi = static_cast<uint16_t>(w[i]);
+            const uint8_t* __restrict lo = in - i * step;
+            const uint8_t* __restrict hi = in + i * step;
+            for (int32_t k = 0; k < count; ++k)
+                part[k] = static_cast<uint16_t>(wi * static_cast<uint16_t>(lo[k] + hi[k]));
+            ++i;
+        }
+        for (; i + 1 < groupEnds[g]; i += 2) {
+            const auto wi = static_cast<uint16_t>(w[i]), wj = static_cast<uint16_t>(w[i + 1]);
+            const uint8_t* __restrict lo = in - i * step;
+            const uint8_t* __restrict hi = in + i * step;
+            const uint8_t* __restrict lo2 = lo - step;
+            const uint8_t* __restrict hi2 = hi + step;
+            for (int32_t k = 0; k < count; ++k)
+                part[k] = static_cast<uint16_t>(
+                    part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]) + wj * static_cast<uint16_t>(lo2[k] + hi2[k]));
+        }
+        if (i < groupEnds[g]) {
+            const auto wi = static_cast<uint16_t>(w[i]);
+            const uint8_t* __restrict lo = in - i * step;
+            const uint8_t* __restrict hi = in + i * step;
+            for (int32_t k = 0; k < count; ++k)
+                part[k] = static_cast<uint16_t>(part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
+            ++i;
+        }
+        if (g == 0)
+            for (int32_t k = 0; k < count; ++k)
+                acc[k] = part[k];
+        else
+            for (int32_t k = 0; k < count; ++k)
+                acc[k] += part[k];
+    }
+}
+
+// Convolve by steps of weight from running sums: run[j] holds the sum of
+// the plane's values before position j, so a window's sum is a difference
+// of two. The sums wrap in 32 bits, and a window's difference is exact as
+// long as the window holds less than 2^32, which 255 x 255 x 2^15 values
+// do; every product and the total are those of the taps one by one.
+// count is a multiple of kBlock.
+inline void ConvolveSteps(const uint32_t* __restrict run, ptrdiff_t step, const int32_t* stepReach,
+    const int32_t* stepWeight, size_t steps, int32_t* __restrict acc, int32_t count)
+{
+    for (int32_t block = 0; block < count; block += kBlock) {
+        const uint32_t* __restrict at = run + block;
+        // The first step starts the sums (there is always one: w(0) > 0).
+        uint32_t sum[kBlock];
+        const auto w0 = static_cast<uint32_t>(stepWeight[0]);
+        const uint32_t* __restrict lo0 = at - stepReach[0] * step;
+        const uint32_t* __restrict hi0 = at + (stepReach[0] + 1) * step;
+        for (int32_t k = 0; k < kBlock; ++k)
+            sum[k] = w0 * (hi0[k] - lo0[k]);
+        for (size_t j = 1; j < steps; ++j) {
+            const auto wj = static_cast<uint32_t>(stepWeight[j]);
+            const uint32_t* __restrict lo = at - stepReach[j] * step;
+            const uint32_t* __restrict hi = at + (stepReach[j] + 1) * step;
+            for (int32_t k = 0; k < kBlock; ++k)
+                sum[k] += wj * (hi[k] - lo[k]);
+        }
+        for (int32_t k = 0; k < kBlock; ++k)
+            acc[block + k] = static_cast<int32_t>(sum[k]);
+    }
+}
+
+// run[j + 1] = run[j] + plane[j] for j < n, each of the count lanes apart
+// (step apart in memory, lanes side by side).
+inline void RunningSums(
+    const uint16_t* __restrict plane, ptrdiff_t n, ptrdiff_t step, int32_t lanes, uint32_t* __restrict run)
+{
+    for (int32_t l = 0; l < lanes; ++l)
+        run[l] = 0;
+    for (ptrdiff_t j = 0; j < n; ++j) {
+        const uint16_t* __restrict in = plane + j * step;
+        const uint32_t* __restrict before = run + j * step;
+        uint32_t* __restrict after = run + (j + 1) * step;
+        for (int32_t l = 0; l < lanes; ++l)
+            after[l] = before[l] + in[l];
+    }
+}
+
 // A 32-bit pixel's alpha and its colour channels weighted by it (at most
 // 255 x 255, so 16 bits hold each): the sums of the blur are plain sums of
 // these. count is a multiple of kBlock.
@@ -146,13 +303,6 @@ inline void Premultiply(const uint32_t* __restrict px, int32_t count, uint16_t* 
             g[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
             b[k] = static_cast<uint16_t>(alpha * (p & 0xff));
         }
-}
-
-inline void Widen(const uint8_t* __restrict px, int32_t count, uint16_t* __restrict out)
-{
-    for (int32_t block = 0; block < count; block += kBlock)
-        for (int32_t k = block; k < block + kBlock; ++k)
-            out[k] = px[k];
 }
 
 // The blurred pixels from the sums: alpha is the mean over the taps'
@@ -185,9 +335,19 @@ inline void Divide8(
             out[k] = static_cast<uint8_t>(Quotient(static_cast<double>(s[k]), inverseWeight[Uniform ? 0 : k]));
 }
 
-// One horizontal line: in holds the len pixels and zeros up to the next
-// chunk, planes the channel planes (each PlaneLength long: reach zeros, the
-// line padded to whole chunks, reach zeros).
+template <bool Uniform>
+inline void Divide8F(
+    const int32_t* __restrict s, const float* __restrict inverseWeight, int32_t count, uint8_t* __restrict out)
+{
+    for (int32_t block = 0; block < count; block += kBlock8)
+        for (int32_t k = block; k < block + kBlock8; ++k)
+            out[k] = static_cast<uint8_t>(QuotientF(static_cast<float>(s[k]), inverseWeight[Uniform ? 0 : k]));
+}
+
+// One horizontal line. 32 bits: in holds the len pixels and zeros up to
+// the next chunk, planes the channel planes (each PlaneLength long: reach
+// zeros, the line padded to whole chunks, reach zeros). 8 bits: in itself
+// is laid out as such a plane, and the taps read it directly.
 template <class P, class Acc> struct TRowWork {
     const TLine* line;
     const int32_t* w;
@@ -195,6 +355,8 @@ template <class P, class Acc> struct TRowWork {
     P* out;
     uint16_t* planes;
     Acc* acc;
+    // 32 bits with steps: each plane's running sums, PlaneLength + 1 apart.
+    uint32_t* run;
 };
 
 inline ptrdiff_t PlaneLength(const TLine& line)
@@ -204,53 +366,82 @@ inline ptrdiff_t PlaneLength(const TLine& line)
 
 template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
 {
-    constexpr int channels = sizeof(P) == 4 ? 4 : 1;
     const TLine& line = *job.line;
     const int32_t len = line.len, reach = line.reach;
-    const ptrdiff_t stride = PlaneLength(line);
-    uint16_t* plane[channels];
-    for (int c = 0; c < channels; ++c)
-        plane[c] = job.planes + c * stride + reach;
-    if constexpr (channels == 4)
-        Premultiply(job.in, RoundUp(len, kBlock), plane[0], plane[1], plane[2], plane[3]);
-    else
-        Widen(job.in, RoundUp(len, kBlock), plane[0]);
-    for (int32_t start = 0; start < len; start += kChunk) {
-        const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock);
-        Acc* acc[channels];
-        for (int c = 0; c < channels; ++c) {
-            acc[c] = job.acc + c * kChunk;
-            Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
+    if constexpr (sizeof(P) == 1) {
+        for (int32_t start = 0; start < len; start += kChunk) {
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock8);
+            Convolve8<0>(job.in + start, 1, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
+            if (!line.inverseWeightF.empty())
+                Divide8F<false>(job.acc, line.inverseWeightF.data() + start, count, job.out + start);
+            else
+                Divide8<false>(job.acc, line.inverseWeight.data() + start, count, job.out + start);
         }
-        if constexpr (channels == 4)
+    } else {
+        const ptrdiff_t stride = PlaneLength(line);
+        uint16_t* plane[4];
+        for (int c = 0; c < 4; ++c)
+            plane[c] = job.planes + c * stride + reach;
+        Premultiply(job.in, RoundUp(len, kBlock), plane[0], plane[1], plane[2], plane[3]);
+        constexpr bool kStepsFit = sizeof(Acc) == 4;
+        const bool steps = kStepsFit && !line.stepReach.empty();
+        if (steps)
+            for (int c = 0; c < 4; ++c)
+                RunningSums(job.planes + c * stride, stride, 1, 1, job.run + c * (stride + 1));
+        for (int32_t start = 0; start < len; start += kChunk) {
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock);
+            Acc* acc[4];
+            for (int c = 0; c < 4; ++c) {
+                acc[c] = job.acc + c * kChunk;
+                if constexpr (kStepsFit)
+                    if (steps) {
+                        ConvolveSteps(job.run + c * (stride + 1) + reach + start, 1, line.stepReach.data(),
+                            line.stepWeight.data(), line.stepReach.size(), acc[c], count);
+                        continue;
+                    }
+                Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
+            }
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start, count, job.out + start);
-        else
-            Divide8<false>(acc[0], line.inverseWeight.data() + start, count, job.out + start);
+        }
     }
 }
 
-// Output row r of a strip of the vertical pass: rows holds the strip's
-// planes row after row (each row its channels' runs of kStripOf values one
-// after another, zeros past the strip's width), reach zero rows before and
-// after.
+// Output row r of a strip of the vertical pass: row is the strip's row r
+// with reach rows before and after it (zeros past the strip's ends and its
+// width). 32 bits: each row holds the channels' planes, runs of kStripOf
+// values one after another; 8 bits: the pixels themselves.
 template <class P, class Acc> struct TColumnWork {
+    using In = std::conditional_t<sizeof(P) == 4, uint16_t, uint8_t>;
+    const TLine* line;
     const int32_t* w;
-    int32_t reach;
-    const uint16_t* row;
-    double inverseWeight;
+    const In* row;
+    int32_t r;
     Acc* acc;
     P* out;
+    // 32 bits with steps: the running sums at the row, rows kLanes apart.
+    const uint32_t* run;
 };
 
 template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
 {
     constexpr int32_t strip = kStripOf<P>;
-    Convolve(job.row, kLanes, job.w, job.reach, job.acc, kLanes);
-    if constexpr (sizeof(P) == 4)
-        Divide32<true>(
-            job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &job.inverseWeight, strip, job.out);
-    else
-        Divide8<true>(job.acc, &job.inverseWeight, strip, job.out);
+    const TLine& line = *job.line;
+    if constexpr (sizeof(P) == 4) {
+        if constexpr (sizeof(Acc) == 4)
+            if (job.run)
+                ConvolveSteps(job.run, kLanes, line.stepReach.data(), line.stepWeight.data(), line.stepReach.size(),
+                    job.acc, kLanes);
+        if (!job.run)
+            Convolve(job.row, kLanes, job.w, line.reach, job.acc, kLanes);
+        Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
+            strip, job.out);
+    } else {
+        Convolve8<kLanes>(job.row, kLanes, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
+        if (!line.inverseWeightF.empty())
+            Divide8F<true>(job.acc, &line.inverseWeightF[job.r], strip, job.out);
+        else
+            Divide8<true>(job.acc, &line.inverseWeight[job.r], strip, job.out);
+    }
 }
 
 // The hot loops built twice, for the baseline processor and, chosen when
@@ -403,10 +594,14 @@ void HorizontalPass(
     constexpr int channels = sizeof(P) == 4 ? 4 : 1;
     const TLine line = MakeLine(kernel, span.x1 - span.x0);
     const int32_t len = line.len;
+    // An 8-bit line is read where it is gathered, so it has the plane's
+    // zeros on both sides.
+    const ptrdiff_t lead = channels == 1 ? line.reach : 0;
     const auto filter = Choose<&FilterRow<P, Acc>, TRowWork<P, Acc>>();
     struct Scratch {
         std::vector<P> in, out;
         std::vector<uint16_t> planes;
+        std::vector<uint32_t> run;
         std::vector<Acc> acc;
         std::vector<uint8_t> mask;
     };
@@ -417,24 +612,28 @@ void HorizontalPass(
         Scratch& s = scratch[static_cast<size_t>(worker)];
         if (s.in.empty()) {
             const auto padded = static_cast<size_t>(RoundUp(len, kChunk));
-            s.in.assign(padded, P { 0 });
+            s.in.assign(padded + 2 * static_cast<size_t>(lead), P { 0 });
             s.out.resize(padded);
-            s.planes.assign(static_cast<size_t>(channels * PlaneLength(line)), 0);
+            if (channels == 4)
+                s.planes.assign(static_cast<size_t>(channels * PlaneLength(line)), 0);
+            if (channels == 4 && sizeof(Acc) == 4 && !line.stepReach.empty())
+                s.run.resize(static_cast<size_t>(channels * (PlaneLength(line) + 1)));
             s.acc.resize(static_cast<size_t>(channels) * kChunk);
             s.mask.resize(static_cast<size_t>(len));
         }
         CFilterMaskRow masks(scope);
         const int32_t yBegin = std::max(span.y0, (firstBand + band) * kTile);
         const int32_t yEnd = std::min(span.y1, (firstBand + band + 1) * kTile);
+        P* in = s.in.data() + lead;
         for (int32_t y = yBegin; y < yEnd; ++y) {
-            GatherRow(source, span.x0, span.x1, y, s.in.data());
-            if (AllZero(s.in.data(), RoundUp(len, kBlock)))
+            GatherRow(source, span.x0, span.x1, y, in);
+            if (AllZero(in, RoundUp(len, kBlock)))
                 continue;
-            filter({ &line, kernel.w.data(), s.in.data(), s.out.data(), s.planes.data(), s.acc.data() });
+            filter({ &line, kernel.w.data(), in, s.out.data(), s.planes.data(), s.acc.data(), s.run.data() });
             if (scope.mask) {
                 masks.Read(s.mask.data(), span.x0, span.x1, y);
                 for (int32_t k = 0; k < len; ++k)
-                    s.out[k] = ThroughMask(s.out[k], s.in[k], s.mask[k]);
+                    s.out[k] = ThroughMask(s.out[k], in[k], s.mask[k]);
             }
             StoreRow(intermediate, span.x0, span.x1, y, s.out.data());
         }
@@ -453,11 +652,16 @@ void VerticalPass(
     const TLine line = MakeLine(kernel, span.y1 - span.y0);
     const int32_t h = line.len, reach = line.reach;
     const auto filter = Choose<&FilterColumnRow<P, Acc>, TColumnWork<P, Acc>>();
+    // 8-bit strips are read where they are gathered, so they have the
+    // plane's zero rows before and after.
+    const ptrdiff_t lead = sizeof(P) == 1 ? reach : 0;
+    const bool steps = sizeof(P) == 4 && sizeof(Acc) == 4 && !line.stepReach.empty();
     struct Scratch {
         // The strip's pixels, kTile rows of results, one row of each of
         // the rest.
         std::vector<P> pixels, block;
         std::vector<uint16_t> planes;
+        std::vector<uint32_t> run;
         std::vector<Acc> acc;
         std::vector<uint8_t> mask;
     };
@@ -467,10 +671,13 @@ void VerticalPass(
     RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratch[static_cast<size_t>(worker)];
         if (s.pixels.empty()) {
-            s.pixels.resize(static_cast<size_t>(h) * strip);
-            s.block.resize(static_cast<size_t>(kTile) * strip);
             // The zero rows around the strip are never written.
-            s.planes.assign(static_cast<size_t>(h + 2 * reach) * kLanes, 0);
+            s.pixels.assign(static_cast<size_t>(h + 2 * lead) * strip, P { 0 });
+            s.block.resize(static_cast<size_t>(kTile) * strip);
+            if (sizeof(P) == 4)
+                s.planes.assign(static_cast<size_t>(h + 2 * reach) * kLanes, 0);
+            if (steps)
+                s.run.resize(static_cast<size_t>(h + 2 * reach + 1) * kLanes);
             s.acc.resize(kLanes);
             s.mask.resize(strip);
         }
@@ -485,7 +692,7 @@ void VerticalPass(
                 const int32_t end = std::min(span.y1, (y / kTile + 1) * kTile);
                 const auto* tile = intermediate.FindTile(column, y / kTile);
                 for (; y < end; ++y) {
-                    P* cells = s.pixels.data() + static_cast<size_t>(y - span.y0) * strip;
+                    P* cells = s.pixels.data() + static_cast<size_t>(lead + y - span.y0) * strip;
                     if (tile) {
                         const P* from = tile->Data() + static_cast<size_t>(y % kTile) * kTile + sx % kTile;
                         std::copy(from, from + width, cells);
@@ -502,14 +709,14 @@ void VerticalPass(
                 any |= done[c];
             if (!any)
                 continue;
-            for (int32_t r = 0; r < h; ++r) {
-                const P* cells = s.pixels.data() + static_cast<size_t>(r) * strip;
-                uint16_t* row = s.planes.data() + static_cast<size_t>(reach + r) * kLanes;
-                if constexpr (sizeof(P) == 4)
+            if constexpr (sizeof(P) == 4)
+                for (int32_t r = 0; r < h; ++r) {
+                    const P* cells = s.pixels.data() + static_cast<size_t>(r) * strip;
+                    uint16_t* row = s.planes.data() + static_cast<size_t>(reach + r) * kLanes;
                     Premultiply(cells, strip, row, row + strip, row + 2 * strip, row + 3 * strip);
-                else
-                    Widen(cells, strip, row);
-            }
+                }
+            if (steps)
+                RunningSums(s.planes.data(), h + 2 * reach, kLanes, kLanes, s.run.data());
             bool all = true;
             for (int32_t c = 0; c < width; ++c)
                 all = all && done[c];
@@ -522,11 +729,16 @@ void VerticalPass(
                 for (; y < end; ++y) {
                     const int32_t r = y - span.y0;
                     P* out = s.block.data() + static_cast<size_t>(y - first) * strip;
-                    filter({ kernel.w.data(), reach, s.planes.data() + static_cast<size_t>(reach + r) * kLanes,
-                        line.inverseWeight[r], s.acc.data(), out });
+                    if constexpr (sizeof(P) == 4)
+                        filter({ &line, kernel.w.data(), s.planes.data() + static_cast<size_t>(reach + r) * kLanes, r,
+                            s.acc.data(), out,
+                            steps ? s.run.data() + static_cast<size_t>(reach + r) * kLanes : nullptr });
+                    else
+                        filter({ &line, kernel.w.data(), s.pixels.data() + static_cast<size_t>(lead + r) * strip, r,
+                            s.acc.data(), out, nullptr });
                     if (scope.mask) {
                         masks.Read(s.mask.data(), sx, sx + width, y);
-                        const P* old = s.pixels.data() + static_cast<size_t>(r) * strip;
+                        const P* old = s.pixels.data() + static_cast<size_t>(lead + r) * strip;
                         for (int32_t c = 0; c < width; ++c)
                             out[c] = ThroughMask(out[c], old[c], s.mask[c]);
                     }
@@ -563,9 +775,11 @@ int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Ti
     // A window's alpha-weighted colour sum reaches 255 x 255 x the weight;
     // past 32 bits (radii above about 200) the sums are 64-bit.
     const bool wide = Tiles::kIs32 && kernel.total * 255 * 255 > INT32_MAX;
+    // 8-bit sums (255 x the weight) never need them.
+    using Wide = std::conditional_t<Tiles::kIs32, int64_t, int32_t>;
     if (!span.Empty()) {
         if (wide)
-            HorizontalPass<Tiles, int64_t>(scope, span, kernel, source, intermediate);
+            HorizontalPass<Tiles, Wide>(scope, span, kernel, source, intermediate);
         else
             HorizontalPass<Tiles, int32_t>(scope, span, kernel, source, intermediate);
     }
@@ -578,7 +792,7 @@ int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Ti
     if (span.Empty())
         return 1;
     if (wide)
-        VerticalPass<Tiles, int64_t>(scope, span, kernel, intermediate, destination);
+        VerticalPass<Tiles, Wide>(scope, span, kernel, intermediate, destination);
     else
         VerticalPass<Tiles, int32_t>(scope, span, kernel, intermediate, destination);
     return 1;

@@ -12,6 +12,9 @@ namespace kiln {
 
 namespace {
 
+// Fixed blocks with a known count are the loops the -O2 vectoriser takes.
+constexpr size_t kMosaicBlock = 16;
+
 // 64-bit sums: a cell of 255 x 255 opaque white passes 2^31 in every
 // colour sum.
 struct Sum32 {
@@ -32,6 +35,56 @@ struct Sum32 {
             | static_cast<uint32_t>(g / a) << 8 | static_cast<uint32_t>(b / a);
     }
     static uint32_t Blend(uint32_t now, uint32_t old, uint32_t m) { return DividingBlend32(now, old, m); }
+
+    // Per-column sums of a cell row: alpha and the alpha-weighted colours
+    // of each column, in 32 bits for at most kColumnRows rows.
+    static constexpr int kPlanes = 4;
+    static void AddRow(const uint32_t* __restrict from, size_t n, uint32_t* __restrict a, uint32_t* __restrict r,
+        uint32_t* __restrict g, uint32_t* __restrict b)
+    {
+        const auto add = [&](size_t i) {
+            const uint32_t p = from[i];
+            const uint32_t alpha = p >> 24;
+            a[i] += alpha;
+            r[i] += alpha * ((p >> 16) & 0xff);
+            g[i] += alpha * ((p >> 8) & 0xff);
+            b[i] += alpha * (p & 0xff);
+        };
+        size_t i = 0;
+        for (; i + kMosaicBlock <= n; i += kMosaicBlock) {
+            // The products, 16 bits each, apart first: the shape the
+            // vectoriser takes.
+            uint16_t pa[kMosaicBlock], pr[kMosaicBlock], pg[kMosaicBlock], pb[kMosaicBlock];
+            for (size_t k = 0; k < kMosaicBlock; ++k) {
+                const uint32_t p = from[i + k];
+                const uint32_t alpha = p >> 24;
+                pa[k] = static_cast<uint16_t>(alpha);
+                pr[k] = static_cast<uint16_t>(alpha * ((p >> 16) & 0xff));
+                pg[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
+                pb[k] = static_cast<uint16_t>(alpha * (p & 0xff));
+            }
+            // One plane a loop, so no store can alias another plane's.
+            for (size_t k = 0; k < kMosaicBlock; ++k)
+                a[i + k] += pa[k];
+            for (size_t k = 0; k < kMosaicBlock; ++k)
+                r[i + k] += pr[k];
+            for (size_t k = 0; k < kMosaicBlock; ++k)
+                g[i + k] += pg[k];
+            for (size_t k = 0; k < kMosaicBlock; ++k)
+                b[i + k] += pb[k];
+        }
+        for (; i < n; ++i)
+            add(i);
+    }
+    void AddColumns(const uint32_t* const* planes, size_t begin, size_t end)
+    {
+        for (size_t i = begin; i < end; ++i) {
+            a += planes[0][i];
+            r += planes[1][i];
+            g += planes[2][i];
+            b += planes[3][i];
+        }
+    }
 };
 
 struct Sum8 {
@@ -42,7 +95,27 @@ struct Sum8 {
     {
         return static_cast<uint8_t>(DividingBlend(now, old, m));
     }
+
+    static constexpr int kPlanes = 1;
+    static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* __restrict sum)
+    {
+        size_t i = 0;
+        for (; i + kMosaicBlock <= n; i += kMosaicBlock)
+            for (size_t k = i; k < i + kMosaicBlock; ++k)
+                sum[k] += from[k];
+        for (; i < n; ++i)
+            sum[i] += from[i];
+    }
+    void AddColumns(const uint32_t* const* planes, size_t begin, size_t end)
+    {
+        for (size_t i = begin; i < end; ++i)
+            v += planes[0][i];
+    }
 };
+
+// Rows a column sum in 32 bits takes before it is moved into the cells'
+// 64-bit sums: each adds at most 255 x 255.
+constexpr int32_t kColumnRows = 65536;
 
 template <class Tiles, class Sum>
 bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t cw, int32_t ch, int type)
@@ -74,6 +147,11 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
     std::vector<Sum> sums(cells);
     std::vector<Cell> values(cells);
     std::vector<uint64_t> maskSums(cells);
+    const auto columns = static_cast<size_t>(std::max(x1 - x0, 0));
+    std::vector<uint32_t> columnSums(columns * Sum::kPlanes);
+    uint32_t* planes[Sum::kPlanes];
+    for (int c = 0; c < Sum::kPlanes; ++c)
+        planes[c] = columnSums.data() + c * columns;
     const auto readSource = [&](int32_t y) {
         if (!source.ReadRow(from.data(), x0, y, x1 - x0))
             std::fill(from.begin() + x0, from.begin() + x1, Cell {});
@@ -86,14 +164,24 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
         // to write.
         if (y0 < y1 && cells > 0) {
             std::fill(sums.begin(), sums.end(), Sum {});
-            for (int32_t y = y0; y < y1; ++y) {
-                readSource(y);
+            // The rows go into column sums first (plain loops over the
+            // row), and the columns into each cell's sums: the same
+            // integers as adding pixel by pixel.
+            for (int32_t from0 = y0; from0 < y1; from0 += kColumnRows) {
+                const int32_t from1 = static_cast<int32_t>(std::min<int64_t>(y1, int64_t { from0 } + kColumnRows));
+                std::fill(columnSums.begin(), columnSums.end(), 0u);
+                for (int32_t y = from0; y < from1; ++y) {
+                    readSource(y);
+                    if constexpr (Sum::kPlanes == 4)
+                        Sum::AddRow(from.data() + x0, columns, planes[0], planes[1], planes[2], planes[3]);
+                    else
+                        Sum::AddRow(from.data() + x0, columns, planes[0]);
+                }
                 for (size_t k = 0; k < cells; ++k) {
                     const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
                     const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
                     const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
-                    for (int32_t x = a; x < b; ++x)
-                        sums[k].Add(from[static_cast<size_t>(x)]);
+                    sums[k].AddColumns(planes, static_cast<size_t>(a - x0), static_cast<size_t>(b - x0));
                 }
             }
             for (size_t k = 0; k < cells; ++k) {
@@ -117,7 +205,20 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
                 }
             }
             const uint64_t cellArea = static_cast<uint64_t>(cw) * static_cast<uint64_t>(ch);
-            for (int32_t y = y0; y < y1; ++y) {
+            if (!scope.mask) {
+                // Every row of the cell row is the same: the cells' values
+                // over all of x0 .. x1 - 1, stored as a span so the pixels
+                // of its tiles beside it keep theirs.
+                for (size_t k = 0; k < cells; ++k) {
+                    const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
+                    const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
+                    const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
+                    std::fill(to.begin() + a, to.begin() + b, values[k]);
+                }
+                for (int32_t y = y0; y < y1; ++y)
+                    destination.WriteSpan(to.data(), x0, y, x1 - x0);
+            }
+            for (int32_t y = y0; y < y1 && scope.mask; ++y) {
                 if (scope.mask)
                     readSource(y);
                 if (scope.mask && !perCell)

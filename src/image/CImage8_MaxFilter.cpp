@@ -1,6 +1,7 @@
 #include "image/CImage8.h"
 
 #include "image/MaskWindowPasses.h"
+#include "image/RowOpsIsa.h"
 #include "util/Progress.h"
 
 #include <algorithm>
@@ -10,10 +11,39 @@
 
 namespace kiln {
 
+namespace {
+
+// The window passes built for the baseline processor and, taken when the
+// processor has it, for AVX2; both give the same bytes.
+[[gnu::flatten]] void WindowBaseline(
+    const uint8_t* in, uint8_t* spare, uint8_t* spare2, uint8_t* out, size_t count, int32_t n, size_t step)
+{
+    mask_window::Window<mask_window::TakeMax>(in, spare, spare2, out, count, n, step);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::flatten, gnu::target("avx2")]] void WindowAvx2(
+    const uint8_t* in, uint8_t* spare, uint8_t* spare2, uint8_t* out, size_t count, int32_t n, size_t step)
+{
+    mask_window::Window<mask_window::TakeMax>(in, spare, spare2, out, count, n, step);
+}
+#endif
+
+void Window(const uint8_t* in, uint8_t* spare, uint8_t* spare2, uint8_t* out, size_t count, int32_t n, size_t step)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        WindowAvx2(in, spare, spare2, out, count, n, step);
+        return;
+    }
+#endif
+    WindowBaseline(in, spare, spare2, out, count, n, step);
+}
+
+} // namespace
+
 bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
 {
-    using mask_window::TakeMax;
-    using mask_window::Window;
     if (radius <= 0 || !m_pixels)
         return true;
     const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
@@ -26,7 +56,7 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
     // image: the buffer stays in the cache. The rows a band shares with
     // the next are kept from it, since the image's own rows above have
     // been written by then; the rows below are still the image's.
-    const size_t band = std::min(h, std::max<size_t>(32, 2 * ry));
+    const size_t band = std::min(h, std::max<size_t>(64, 4 * ry));
     const size_t bandTotal = (band + 2 * ry) * w;
     // Outside the image counts as 0: the rows and columns are padded with
     // zeros, which never win a maximum. Only the pads need clearing.
@@ -65,8 +95,26 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
                 std::fill_n(to, w, uint8_t { 0 });
                 continue;
             }
-            std::copy_n(m_pixels + y * w, w, row.get() + rx);
-            Window<TakeMax>(row.get(), rowSpare.get(), rowSpare2.get(), to, w, n(rx), 1);
+            const uint8_t* from = m_pixels + y * w;
+            if (w > 2 * rx) {
+                // The windows inside the row read the image itself; the rx
+                // at each end, cut by the border, are running maxima.
+                Window(from, rowSpare.get(), rowSpare2.get(), to + rx, w - 2 * rx, n(rx), 1);
+                uint8_t left = 0, right = 0;
+                for (size_t x = 0; x < rx; ++x) {
+                    left = std::max(left, from[x]);
+                    right = std::max(right, from[w - 1 - x]);
+                }
+                for (size_t x = 0; x < rx; ++x) {
+                    left = std::max(left, from[x + rx]);
+                    right = std::max(right, from[w - 1 - x - rx]);
+                    to[x] = left;
+                    to[w - 1 - x] = right;
+                }
+            } else {
+                std::copy_n(from, w, row.get() + rx);
+                Window(row.get(), rowSpare.get(), rowSpare2.get(), to, w, n(rx), 1);
+            }
             // Until the first band is written back, a stop leaves the
             // image as it was.
             if (!ReportProgressPercent(progress, percent()) && y0 == 0)
@@ -74,7 +122,7 @@ bool CImage8::MaxFilter(int32_t radius, ProgressCallback progress)
             ++passed;
         }
         ready = end;
-        Window<TakeMax>(rows.get(), spare.get(), spare2.get(), m_pixels + y0 * w, count * w, n(ry), w);
+        Window(rows.get(), spare.get(), spare2.get(), m_pixels + y0 * w, count * w, n(ry), w);
         for (size_t y = y0; y < y0 + count; ++y) {
             ReportProgressPercent(progress, percent());
             ++passed;

@@ -4,6 +4,7 @@
 
 #include "ProgressRecorder.h"
 #include "image/CImage8.h"
+#include "image/RowOpsIsa.h"
 
 namespace kiln {
 namespace {
@@ -76,29 +77,40 @@ TEST_F(MaxFilterTest, ARadiusBeyondTheImageActsAsItsSize)
 
 TEST_F(MaxFilterTest, AgreesWithTheSquareMaximumAtEveryRadius)
 {
-    // Scattered values on a 37 x 23 image against the maximum over each
-    // pixel's square read directly: windows shorter than, equal to and
-    // longer than either side.
-    CImage8 source(37, 23);
-    source.Fill(0);
-    uint32_t state = 12345;
-    for (int i = 0; i < 60; ++i) {
-        state = state * 1103515245u + 12345u;
-        source.SetPixel(static_cast<int32_t>(state >> 8) % 37, static_cast<int32_t>(state >> 20) % 23,
-            static_cast<uint8_t>(1 + (state >> 3) % 254));
-    }
-    for (int32_t r : { 1, 2, 3, 5, 11, 22, 36, 40 }) {
-        CImage8 image = source;
-        ASSERT_TRUE(image.MaxFilter(r, nullptr));
-        for (int32_t y = 0; y < 23; ++y)
-            for (int32_t x = 0; x < 37; ++x) {
-                uint8_t expected = 0;
-                for (int32_t v = y - r; v <= y + r; ++v)
-                    for (int32_t u = x - r; u <= x + r; ++u)
-                        expected = std::max(expected, source.GetPixel(u, v));
-                ASSERT_EQ(image.GetPixel(x, y), expected) << "r " << r << " at " << x << ", " << y;
+    // Scattered values against the maximum over each pixel's square read
+    // directly: windows shorter than, equal to and longer than either side;
+    // the tall image runs through several bands of rows at the small radii,
+    // and its rows are narrower than some windows. Both builds of the
+    // window passes.
+    struct TSize {
+        int32_t width, height;
+    };
+    for (const bool avx2 : { false, true })
+        for (const TSize size : { TSize { 37, 23 }, TSize { 29, 301 } }) {
+            AllowRowOpsAvx2(avx2);
+            const int32_t w = size.width, h = size.height;
+            CImage8 source(w, h);
+            source.Fill(0);
+            uint32_t state = 12345;
+            for (int i = 0; i < w * h / 14; ++i) {
+                state = state * 1103515245u + 12345u;
+                source.SetPixel(static_cast<int32_t>(state >> 8) % w, static_cast<int32_t>(state >> 20) % h,
+                    static_cast<uint8_t>(1 + (state >> 3) % 254));
             }
-    }
+            for (int32_t r : { 1, 2, 3, 5, 11, 14, 15, 22, 36, 40, 70 }) {
+                CImage8 image = source;
+                ASSERT_TRUE(image.MaxFilter(r, nullptr));
+                for (int32_t y = 0; y < h; ++y)
+                    for (int32_t x = 0; x < w; ++x) {
+                        uint8_t expected = 0;
+                        for (int32_t v = y - r; v <= y + r; ++v)
+                            for (int32_t u = x - r; u <= x + r; ++u)
+                                expected = std::max(expected, source.GetPixel(u, v));
+                        ASSERT_EQ(image.GetPixel(x, y), expected)
+                            << w << " x " << h << ", r " << r << " at " << x << ", " << y;
+                    }
+            }
+        }
 }
 
 TEST_F(MaxFilterTest, StopDuringTheRowPassLeavesTheImage)
