@@ -400,6 +400,9 @@ private:
     std::unique_ptr<CStrokeRefreshCache> m_strokeCache;
     // The direct display's part of a stroke-cache block, rendered apart.
     CImage32 m_strokePiece;
+    // The group buffer of the classic display's stroke-cache parts: kept,
+    // as they are made many times a stroke.
+    CImage32 m_strokeGroup;
     // The rectangle being redrawn is a stroke's.
     bool m_strokeRefresh = false;
     // Set while the stroke cache is warmed: blocks are made while it allows.
