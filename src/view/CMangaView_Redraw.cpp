@@ -299,7 +299,7 @@ void CMangaView::WarmStrokeCache(int32_t x, int32_t y, int32_t w, int32_t h, dou
 }
 
 bool CMangaView::ClassicStrokeBelow(
-    CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split)
+    CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split, bool first)
 {
     const double zoom = m_info->Zoom();
     const int32_t step = RefreshStep();
@@ -379,7 +379,8 @@ bool CMangaView::ClassicStrokeBelow(
         m_strokeCache->Warm(area, make, *m_strokeWarm);
         return false;
     }
-    return m_strokeCache->CopyOrCompose(*m_canvasBuffer, shown.x, shown.y, area, unit, make, compose);
+    return m_strokeCache->CopyOrCompose(*m_canvasBuffer, shown.x, shown.y, area, unit, first, make, compose)
+        == CStrokeRefreshCache::Refresh::Done;
 }
 
 bool CMangaView::ClassicStrokeBands(
@@ -398,7 +399,9 @@ bool CMangaView::ClassicStrokeBands(
     for (int32_t top = y; top < y + h; top += rows) {
         const TLayerStackRect band = ClassicStackRect(v, ox, oy, x, top, w, std::min(rows, y + h - top));
         int32_t split = 0;
-        if (!ClassicStrokeBelow(engine, band, ox, oy, split))
+        // The first band may leave the whole rectangle to one pass of the
+        // stack, when the cache has nothing for it.
+        if (!ClassicStrokeBelow(engine, band, ox, oy, split, top == y))
             return false;
         ClassicLayers(*this, engine, ox, oy, &band, true, false,
             { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });

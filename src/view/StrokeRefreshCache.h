@@ -97,9 +97,13 @@ public:
     // it covers whole are kept from there. What a refresh saves in rows
     // goes to making rows of cells around area, the nearest first, so the
     // cells a small pen heads into are mostly made before it gets there.
+    // Where nothing of area would come from the cache or be kept in it,
+    // and afresh allows, it answers Afresh with nothing written: the
+    // caller composites area in one pass with the layers above.
+    enum class Refresh : uint8_t { Done, Afresh, Failed };
     template <class Make, class Compose>
-    bool CopyOrCompose(
-        CImage32& target, int32_t tx, int32_t ty, const NRECT& area, int32_t unit, Make&& make, Compose&& compose);
+    Refresh CopyOrCompose(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, int32_t unit, bool afresh,
+        Make&& make, Compose&& compose);
 
     // Makes the blocks under area not wholly made yet, the nearest to its
     // centre first, while more() allows another: the work a refresh would
@@ -253,16 +257,16 @@ bool CStrokeRefreshCache::MakePart(
 }
 
 template <class Make, class Compose>
-bool CStrokeRefreshCache::CopyOrCompose(
-    CImage32& target, int32_t tx, int32_t ty, const NRECT& area, int32_t unit, Make&& make, Compose&& compose)
+CStrokeRefreshCache::Refresh CStrokeRefreshCache::CopyOrCompose(CImage32& target, int32_t tx, int32_t ty,
+    const NRECT& area, int32_t unit, bool afresh, Make&& make, Compose&& compose)
 {
     if (area.width <= 0 || area.height <= 0)
-        return true;
+        return Refresh::Done;
     unit = std::clamp(unit, 1, kBlockSide);
     // A refresh a block across makes whole blocks, and a level's pixel
     // larger than a cell makes cells in twos: CopyTo's own ways.
     if (std::max(area.width, area.height) >= kBlockSide || unit > kCellSide)
-        return CopyTo(target, tx, ty, area, unit, make);
+        return CopyTo(target, tx, ty, area, unit, make) ? Refresh::Done : Refresh::Failed;
     // The refresh's rows a row of cells at a time: those whose cells are
     // all made are copied; the others are composited straight into the
     // target (their rows in area) unless making their cells (a cell's rows
@@ -292,6 +296,12 @@ bool CStrokeRefreshCache::CopyOrCompose(
             cost += extra(s);
             s->make = true;
         }
+    // Every row composited and no cell wholly inside to keep.
+    const bool whole = FloorDivCell(area.x + kCellSide - 1) < FloorDivCell(area.x + area.width)
+        && FloorDivCell(area.y + kCellSide - 1) < FloorDivCell(area.y + area.height);
+    if (afresh && !whole
+        && std::all_of(slices.begin(), slices.end(), [](const Slice& s) { return s.blocks > 0 && !s.make; }))
+        return Refresh::Afresh;
     auto down = [unit](int32_t v) { return v >= 0 ? v / unit * unit : -((-v + unit - 1) / unit * unit); };
     for (size_t i = 0; i < slices.size();) {
         const bool composed = slices[i].blocks > 0 && !slices[i].make;
@@ -304,7 +314,7 @@ bool CStrokeRefreshCache::CopyOrCompose(
             const int32_t px = down(part.x), py = down(part.y);
             if (!compose(NRECT(px, py, down(part.x + part.width + unit - 1) - px, down(y1 + unit - 1) - py))
                 || !KeepWholeCells(target, tx, ty + y0 - area.y, part))
-                return false;
+                return Refresh::Failed;
         } else {
             for (size_t k = i; k < end; ++k) {
                 if (!slices[k].make)
@@ -317,16 +327,16 @@ bool CStrokeRefreshCache::CopyOrCompose(
                         continue;
                     Block* block = Get(bx, by);
                     if (!block || !MakePart(*block, bx, by, 0, kBlockSide, y, y + kCellSide, make))
-                        return false;
+                        return Refresh::Failed;
                 }
             }
             if (!CopyTo(target, tx, ty + y0 - area.y, part, unit, make))
-                return false;
+                return Refresh::Failed;
         }
         i = end;
     }
     MakeAround(area, area.height - cost, make);
-    return true;
+    return Refresh::Done;
 }
 
 template <class Make> void CStrokeRefreshCache::MakeAround(const NRECT& area, int32_t rows, Make& make)

@@ -185,7 +185,9 @@ TEST(StrokeRefreshCache, RefreshesNeverCompositeMoreRowsThanTheyHave)
                 rows += part.height;
                 return true;
             };
-            ASSERT_TRUE(cache.CopyOrCompose(target, 7, 3, r, c.unit, make, compose)) << c.name;
+            ASSERT_EQ(
+                cache.CopyOrCompose(target, 7, 3, r, c.unit, false, make, compose), CStrokeRefreshCache::Refresh::Done)
+                << c.name;
             for (int32_t y = 0; y < r.height; ++y)
                 for (int32_t x = 0; x < r.width; ++x)
                     ASSERT_EQ(target.GetPixel(7 + x, 3 + y), Composite(r.x + x, r.y + y))
@@ -196,6 +198,53 @@ TEST(StrokeRefreshCache, RefreshesNeverCompositeMoreRowsThanTheyHave)
         }
         EXPECT_FALSE(maker.misaligned) << c.name;
         EXPECT_LE(static_cast<double>(composedRows), c.share * static_cast<double>(afreshRows)) << c.name;
+    }
+}
+
+// A refresh the cache has nothing for, nor anything to keep from, is left
+// to the caller whole when it may be: nothing composited, made or written.
+TEST(StrokeRefreshCache, RefreshWithNothingCachedIsLeftAfresh)
+{
+    using Refresh = CStrokeRefreshCache::Refresh;
+    const struct {
+        std::string name;
+        NRECT area;
+        bool afresh;
+        Refresh result;
+        int32_t blocks;
+    } cases[] = {
+        { "shorter than a cell", NRECT(5, 21, 40, 9), true, Refresh::Afresh, 0 },
+        { "narrower than a cell, across a row of cells", NRECT(70, 10, 9, 14), true, Refresh::Afresh, 0 },
+        // A whole row of cells costs the rows it covers: made.
+        { "narrow and tall", NRECT(70, 3, 9, 40), true, Refresh::Done, 1 },
+        // Not the first band of a refresh: composited here.
+        { "shorter, not left", NRECT(5, 21, 40, 9), false, Refresh::Done, 0 },
+        // A cell wholly inside is kept.
+        { "a whole cell inside", NRECT(13, 30, 25, 27), true, Refresh::Done, 1 },
+    };
+    for (const auto& c : cases) {
+        CStrokeRefreshCache cache;
+        Maker maker;
+        int64_t composed = 0;
+        CImage32 target;
+        ASSERT_TRUE(target.Resize(c.area.width + 4, c.area.height + 6));
+        target.Fill(0x12345678);
+        auto compose = [&](const NRECT& part) {
+            for (int32_t y = part.y; y < part.y + part.height; ++y)
+                for (int32_t x = part.x; x < part.x + part.width; ++x)
+                    target.SetPixel(4 + x - c.area.x, 6 + y - c.area.y, Composite(x, y));
+            composed += int64_t { part.width } * part.height;
+            return true;
+        };
+        EXPECT_EQ(cache.CopyOrCompose(target, 4, 6, c.area, 1, c.afresh, maker, compose), c.result) << c.name;
+        EXPECT_EQ(cache.BlockCount(), c.blocks) << c.name;
+        if (c.result == Refresh::Afresh) {
+            EXPECT_EQ(composed + maker.pixels, 0) << c.name;
+            EXPECT_EQ(target.GetPixel(4, 6), 0x12345678u) << c.name;
+        } else
+            EXPECT_EQ(target.GetPixel(4 + c.area.width - 1, 6 + c.area.height - 1),
+                Composite(c.area.x + c.area.width - 1, c.area.y + c.area.height - 1))
+                << c.name;
     }
 }
 
