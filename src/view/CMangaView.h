@@ -344,7 +344,11 @@ private:
     // draws the whole stack over what was written.
     // While the cache is warmed, both only make the blocks under the
     // rectangle and answer false.
-    bool ClassicStrokeBelow(CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split);
+    // first: r is the first band of a refresh, which may answer false
+    // rather than composite it apart from the layers above when the cache
+    // has nothing for it.
+    bool ClassicStrokeBelow(
+        CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split, bool first = false);
     // The stroke refresh of document rectangle x, y, w, h through the
     // stroke cache, in bands of rows: each band's copy of the composite
     // below is still in cache when the layers from the active one up blend
@@ -400,6 +404,9 @@ private:
     std::unique_ptr<CStrokeRefreshCache> m_strokeCache;
     // The direct display's part of a stroke-cache block, rendered apart.
     CImage32 m_strokePiece;
+    // The group buffer of the classic display's stroke-cache parts: kept,
+    // as they are made many times a stroke.
+    CImage32 m_strokeGroup;
     // The rectangle being redrawn is a stroke's.
     bool m_strokeRefresh = false;
     // Set while the stroke cache is warmed: blocks are made while it allows.

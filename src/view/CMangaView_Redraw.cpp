@@ -277,7 +277,7 @@ void CMangaView::RedrawStrokeRect(CViewWindow* window, int32_t x, int32_t y, int
 void CMangaView::WarmStrokeCache(int32_t x, int32_t y, int32_t w, int32_t h, double budgetMs)
 {
     CMangaEngine* engine = Engine();
-    if (!strokeCache || !engine || engine->busy || w <= 0 || h <= 0 || m_strokeCache->BlockCount() == 0)
+    if (!strokeCache || !engine || engine->busy || w <= 0 || h <= 0 || !m_strokeCache->Keyed())
         return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(budgetMs);
     const std::function<bool()> more = [until] { return std::chrono::steady_clock::now() < until; };
@@ -299,7 +299,7 @@ void CMangaView::WarmStrokeCache(int32_t x, int32_t y, int32_t w, int32_t h, dou
 }
 
 bool CMangaView::ClassicStrokeBelow(
-    CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split)
+    CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split, bool first)
 {
     const double zoom = m_info->Zoom();
     const int32_t step = RefreshStep();
@@ -357,7 +357,18 @@ bool CMangaView::ClassicStrokeBelow(
         block.cacheX = cx;
         block.cacheY = cy;
         FillCanvasBackground(*this, ox, oy, block.target, &image, cx, cy);
-        ClassicLayers(*this, engine, ox, oy, &block, true, false, { .target = &image, .first = 0, .end = cut });
+        ClassicLayers(*this, engine, ox, oy, &block, true, false,
+            { .target = &image, .group = &m_strokeGroup, .first = 0, .end = cut });
+        return true;
+    };
+    // Straight into the canvas buffer, as a refresh without the cache does.
+    // Grid pixels are canvas pixels from the document origin.
+    auto compose = [&](const NRECT& part) {
+        const TLayerStackRect rect = ClassicStackRect(*m_info, ox, oy, part.x / unit * step, part.y / unit * step,
+            part.width / unit * step, part.height / unit * step);
+        FillCanvasBackground(*this, ox, oy, rect.target);
+        ClassicLayers(*this, engine, ox, oy, &rect, true, false,
+            { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = 0, .end = cut });
         return true;
     };
     // Blocks off the canvas buffer would never be shown.
@@ -368,7 +379,8 @@ bool CMangaView::ClassicStrokeBelow(
         m_strokeCache->Warm(area, make, *m_strokeWarm);
         return false;
     }
-    return m_strokeCache->CopyTo(*m_canvasBuffer, shown.x, shown.y, area, unit, make);
+    return m_strokeCache->CopyOrCompose(*m_canvasBuffer, shown.x, shown.y, area, unit, first, make, compose)
+        == CStrokeRefreshCache::Refresh::Done;
 }
 
 bool CMangaView::ClassicStrokeBands(
@@ -387,7 +399,9 @@ bool CMangaView::ClassicStrokeBands(
     for (int32_t top = y; top < y + h; top += rows) {
         const TLayerStackRect band = ClassicStackRect(v, ox, oy, x, top, w, std::min(rows, y + h - top));
         int32_t split = 0;
-        if (!ClassicStrokeBelow(engine, band, ox, oy, split))
+        // The first band may leave the whole rectangle to one pass of the
+        // stack, when the cache has nothing for it.
+        if (!ClassicStrokeBelow(engine, band, ox, oy, split, top == y))
             return false;
         ClassicLayers(*this, engine, ox, oy, &band, true, false,
             { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });

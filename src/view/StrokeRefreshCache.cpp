@@ -1,5 +1,7 @@
 #include "view/StrokeRefreshCache.h"
 
+#include <algorithm>
+
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 
@@ -63,6 +65,37 @@ CStrokeRefreshCache::Block* CStrokeRefreshCache::Get(int32_t bx, int32_t by)
         block = std::move(made);
     }
     return block.get();
+}
+
+bool CStrokeRefreshCache::RowLacks(int32_t bx, int32_t r, int32_t c0, int32_t c1) const
+{
+    const int32_t by = FloorDiv(r * kCellSide);
+    const auto it = m_blocks.find(BlockId(bx, by));
+    const uint16_t made = it == m_blocks.end() ? 0 : it->second->made;
+    for (int32_t c = c0; c <= c1; ++c)
+        if (!(made >> ((r - by * kCells) * kCells + (c - bx * kCells)) & 1))
+            return true;
+    return false;
+}
+
+bool CStrokeRefreshCache::KeepWholeCells(const CImage32& target, int32_t tx, int32_t ty, const NRECT& area)
+{
+    const int32_t c0 = FloorDivCell(area.x + kCellSide - 1), c1 = FloorDivCell(area.x + area.width);
+    const int32_t r0 = FloorDivCell(area.y + kCellSide - 1), r1 = FloorDivCell(area.y + area.height);
+    for (int32_t r = r0; r < r1; ++r)
+        for (int32_t c = c0; c < c1; ++c) {
+            const int32_t x = tx + c * kCellSide - area.x, y = ty + r * kCellSide - area.y;
+            if (x < 0 || y < 0 || x + kCellSide > target.width || y + kCellSide > target.height)
+                continue;
+            const int32_t bx = FloorDiv(c * kCellSide), by = FloorDiv(r * kCellSide);
+            Block* block = Get(bx, by);
+            if (!block)
+                return false;
+            const int32_t cx = c - bx * kCells, cy = r - by * kCells;
+            block->image.CopyRectAt(cx * kCellSide, cy * kCellSide, target, x, y, kCellSide, kCellSide);
+            block->made = static_cast<uint16_t>(block->made | 1u << (cy * kCells + cx));
+        }
+    return true;
 }
 
 } // namespace kiln

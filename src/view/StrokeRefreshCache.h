@@ -7,10 +7,14 @@
 // them; a refresh smaller than a block makes only the small cells of it
 // that it reaches, so it composites of the layers below little more than
 // it would without the cache (a whole block is many times a small pen's
-// refresh), and most refreshes find every cell made. While
-// the stroke waits for its next dab, whole blocks around it are made ahead.
+// refresh), and most refreshes find every cell made. The classic display's
+// small refreshes go further: none composites more rows of the layers
+// below than it has (CopyOrCompose), so with the cache a refresh is never
+// slower than without. While the stroke waits for its next dab, whole
+// blocks around it are made ahead.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -70,6 +74,8 @@ public:
     // Keeps the blocks when they were made for key, drops them otherwise.
     void Use(const TStrokeCacheKey& key);
     const TStrokeCacheKey& Key() const { return m_key; }
+    // Whether a stroke refresh set the cache up since the last Clear.
+    bool Keyed() const { return m_keyed; }
     int32_t BlockCount() const { return static_cast<int32_t>(m_blocks.size()); }
 
     // The composite under area (in composite pixels, the grid's origin at
@@ -81,6 +87,23 @@ public:
     // target partly written, when a block cannot be had.
     template <class Make>
     bool CopyTo(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, int32_t unit, Make&& make);
+
+    // CopyTo for a refresh that would otherwise composite area afresh, and
+    // never at a greater cost. Compositing costs by the rows it reads of
+    // each layer far more than by its width, so a refresh's cost is counted
+    // in rows: where making the cells area lacks would take more rows than
+    // area has, compose(part) composites area (part in grid pixels, whole
+    // pixels of the level) straight into the target instead, and the cells
+    // it covers whole are kept from there. What a refresh saves in rows
+    // goes to making rows of cells around area, the nearest first, so the
+    // cells a small pen heads into are mostly made before it gets there.
+    // Where nothing of area would come from the cache or be kept in it,
+    // and afresh allows, it answers Afresh with nothing written: the
+    // caller composites area in one pass with the layers above.
+    enum class Refresh : uint8_t { Done, Afresh, Failed };
+    template <class Make, class Compose>
+    Refresh CopyOrCompose(CImage32& target, int32_t tx, int32_t ty, const NRECT& area, int32_t unit, bool afresh,
+        Make&& make, Compose&& compose);
 
     // Makes the blocks under area not wholly made yet, the nearest to its
     // centre first, while more() allows another: the work a refresh would
@@ -108,6 +131,24 @@ private:
     template <class Make>
     static bool MakePart(
         Block& block, int32_t bx, int32_t by, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Make& make);
+    // Whether the block at bx lacks a cell of cell row r (of the grid)
+    // among cell columns c0..c1.
+    bool RowLacks(int32_t bx, int32_t r, int32_t c0, int32_t c1) const;
+    // Keeps the cells lying wholly inside area from target, where area's
+    // top-left lies at (tx, ty); false when a block cannot be had.
+    bool KeepWholeCells(const CImage32& target, int32_t tx, int32_t ty, const NRECT& area);
+    // Makes whole rows of the blocks' cells lacking around area, the rows
+    // nearest its middle first, while the refresh may composite `rows` more
+    // rows.
+    template <class Make> void MakeAround(const NRECT& area, int32_t rows, Make& make);
+    // A row of cells of a refresh: cell row r, its rows y0..y1 in the
+    // refresh, the blocks lacking some of its cells there, and whether they
+    // are made.
+    struct Slice {
+        int32_t r, y0, y1, blocks;
+        bool make;
+    };
+    static int32_t FloorDivCell(int32_t v) { return v >= 0 ? v / kCellSide : -((-v + kCellSide - 1) / kCellSide); }
 
     static int64_t BlockId(int32_t bx, int32_t by)
     {
@@ -117,6 +158,8 @@ private:
 
     TStrokeCacheKey m_key;
     bool m_keyed = false;
+    // CopyOrCompose's rows of cells, kept between refreshes.
+    std::vector<Slice> m_slices;
     std::unordered_map<int64_t, std::unique_ptr<Block>> m_blocks;
 };
 
@@ -211,6 +254,123 @@ bool CStrokeRefreshCache::MakePart(
         cy = end;
     }
     return true;
+}
+
+template <class Make, class Compose>
+CStrokeRefreshCache::Refresh CStrokeRefreshCache::CopyOrCompose(CImage32& target, int32_t tx, int32_t ty,
+    const NRECT& area, int32_t unit, bool afresh, Make&& make, Compose&& compose)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return Refresh::Done;
+    unit = std::clamp(unit, 1, kBlockSide);
+    // A refresh a block across makes whole blocks, and a level's pixel
+    // larger than a cell makes cells in twos: CopyTo's own ways.
+    if (std::max(area.width, area.height) >= kBlockSide || unit > kCellSide)
+        return CopyTo(target, tx, ty, area, unit, make) ? Refresh::Done : Refresh::Failed;
+    // The refresh's rows a row of cells at a time: those whose cells are
+    // all made are copied; the others are composited straight into the
+    // target (their rows in area) unless making their cells (a cell's rows
+    // in each block lacking some) fits in what the refresh would cost.
+    std::vector<Slice>& slices = m_slices;
+    slices.clear();
+    const int32_t c0 = FloorDivCell(area.x), c1 = FloorDivCell(area.x + area.width - 1);
+    const int32_t bx0 = FloorDiv(c0 * kCellSide), bx1 = FloorDiv(c1 * kCellSide);
+    int32_t cost = 0;
+    for (int32_t r = FloorDivCell(area.y); r <= FloorDivCell(area.y + area.height - 1); ++r) {
+        const int32_t y0 = std::max(r * kCellSide, area.y), y1 = std::min((r + 1) * kCellSide, area.y + area.height);
+        int32_t blocks = 0;
+        for (int32_t bx = bx0; bx <= bx1; ++bx)
+            blocks += RowLacks(bx, r, std::max(c0, bx * kCells), std::min(c1, bx * kCells + kCells - 1)) ? 1 : 0;
+        slices.push_back({ r, y0, y1, blocks, false });
+        if (blocks > 0)
+            cost += y1 - y0;
+    }
+    std::vector<Slice*> order;
+    for (Slice& s : slices)
+        if (s.blocks > 0)
+            order.push_back(&s);
+    auto extra = [](const Slice* s) { return s->blocks * kCellSide - (s->y1 - s->y0); };
+    std::stable_sort(order.begin(), order.end(), [&](const Slice* a, const Slice* b) { return extra(a) < extra(b); });
+    for (Slice* s : order)
+        if (cost + extra(s) <= area.height) {
+            cost += extra(s);
+            s->make = true;
+        }
+    // Every row composited and no cell wholly inside to keep.
+    const bool whole = FloorDivCell(area.x + kCellSide - 1) < FloorDivCell(area.x + area.width)
+        && FloorDivCell(area.y + kCellSide - 1) < FloorDivCell(area.y + area.height);
+    if (afresh && !whole
+        && std::all_of(slices.begin(), slices.end(), [](const Slice& s) { return s.blocks > 0 && !s.make; }))
+        return Refresh::Afresh;
+    auto down = [unit](int32_t v) { return v >= 0 ? v / unit * unit : -((-v + unit - 1) / unit * unit); };
+    for (size_t i = 0; i < slices.size();) {
+        const bool composed = slices[i].blocks > 0 && !slices[i].make;
+        size_t end = i + 1;
+        while (end < slices.size() && (slices[end].blocks > 0 && !slices[end].make) == composed)
+            ++end;
+        const int32_t y0 = slices[i].y0, y1 = slices[end - 1].y1;
+        const NRECT part(area.x, y0, area.width, y1 - y0);
+        if (composed) {
+            const int32_t px = down(part.x), py = down(part.y);
+            if (!compose(NRECT(px, py, down(part.x + part.width + unit - 1) - px, down(y1 + unit - 1) - py))
+                || !KeepWholeCells(target, tx, ty + y0 - area.y, part))
+                return Refresh::Failed;
+        } else {
+            for (size_t k = i; k < end; ++k) {
+                if (!slices[k].make)
+                    continue;
+                // A row of a block costs about what one of its cells does:
+                // the block's whole row is made.
+                const int32_t r = slices[k].r, by = FloorDiv(r * kCellSide), y = r * kCellSide - by * kBlockSide;
+                for (int32_t bx = bx0; bx <= bx1; ++bx) {
+                    if (!RowLacks(bx, r, std::max(c0, bx * kCells), std::min(c1, bx * kCells + kCells - 1)))
+                        continue;
+                    Block* block = Get(bx, by);
+                    if (!block || !MakePart(*block, bx, by, 0, kBlockSide, y, y + kCellSide, make))
+                        return Refresh::Failed;
+                }
+            }
+            if (!CopyTo(target, tx, ty + y0 - area.y, part, unit, make))
+                return Refresh::Failed;
+        }
+        i = end;
+    }
+    MakeAround(area, area.height - cost, make);
+    return Refresh::Done;
+}
+
+template <class Make> void CStrokeRefreshCache::MakeAround(const NRECT& area, int32_t rows, Make& make)
+{
+    if (rows < kCellSide)
+        return;
+    // A cell's side around area: the next dab lands within it.
+    const int32_t x0 = area.x - kCellSide, x1 = area.x + area.width + kCellSide;
+    const int32_t r0 = FloorDivCell(area.y - kCellSide), r1 = FloorDivCell(area.y + area.height + kCellSide - 1);
+    const int32_t bx0 = FloorDiv(x0), bx1 = FloorDiv(x1 - 1);
+    // Twice the middle, in cell rows, so that it stays whole.
+    const int32_t middle = FloorDivCell(area.y) + FloorDivCell(area.y + area.height - 1);
+    std::vector<int32_t> order;
+    for (int32_t r = r0; r <= r1; ++r)
+        order.push_back(r);
+    std::stable_sort(order.begin(), order.end(),
+        [middle](int32_t a, int32_t b) { return std::abs(2 * a - middle) < std::abs(2 * b - middle); });
+    for (const int32_t r : order) {
+        const int32_t by = FloorDiv(r * kCellSide), y = r * kCellSide - by * kBlockSide;
+        for (int32_t bx = bx0; bx <= bx1; ++bx) {
+            const auto it = m_blocks.find(BlockId(bx, by));
+            const uint16_t row = static_cast<uint16_t>(0xfu << (y / kCellSide * kCells));
+            if (it != m_blocks.end() && (it->second->made & row) == row)
+                continue;
+            // A row of cells costs about what one of them does: the whole
+            // row of the block is made.
+            if (rows < kCellSide)
+                return;
+            Block* block = Get(bx, by);
+            if (!block || !MakePart(*block, bx, by, 0, kBlockSide, y, y + kCellSide, make))
+                return;
+            rows -= kCellSide;
+        }
+    }
 }
 
 template <class Make, class More> int32_t CStrokeRefreshCache::Warm(const NRECT& area, Make&& make, More&& more)

@@ -137,5 +137,116 @@ TEST(StrokeRefreshCache, PartNotMadeIsMadeNextTime)
     EXPECT_EQ(target.GetPixel(29, 19), Composite(34, 25));
 }
 
+// A pen's refreshes sliding over the grid: each composites (makes cells
+// or composites itself) no more rows than it has, so it never costs more
+// than compositing it afresh; its pixels are the composite's; and the
+// cells fill up, so that over the stroke far fewer rows are composited
+// than refreshing afresh would.
+TEST(StrokeRefreshCache, RefreshesNeverCompositeMoreRowsThanTheyHave)
+{
+    const struct {
+        std::string name;
+        NRECT first;
+        int32_t dx, dy, unit;
+        // Most rows the whole stroke may composite, in parts of the rows
+        // of refreshing afresh.
+        double share;
+    } cases[] = {
+        { "right", NRECT(5, 37, 25, 27), 3, 0, 1, 0.35 },
+        { "left, off the grid's origin", NRECT(-9, -70, 25, 25), -2, 0, 1, 0.35 },
+        { "down and right", NRECT(40, 11, 26, 29), 2, 3, 1, 0.5 },
+        { "up, level pixels of two", NRECT(100, 300, 24, 28), 0, -2, 2, 0.5 },
+        // Shorter than a cell: never a cell made, composited afresh.
+        { "shorter than a cell", NRECT(3, 21, 9, 8), 1, 0, 1, 1.0 },
+    };
+    for (const auto& c : cases) {
+        CStrokeRefreshCache cache;
+        Maker maker;
+        maker.unit = c.unit;
+        int64_t composedRows = 0, afreshRows = 0;
+        for (int step = 0; step < 60; ++step) {
+            const NRECT r(c.first.x + c.dx * step, c.first.y + c.dy * step, c.first.width, c.first.height);
+            // Whole pixels of the level, as the views ask.
+            ASSERT_EQ(r.x % c.unit, 0);
+            CImage32 target;
+            ASSERT_TRUE(target.Resize(r.width + 7, r.height + 3));
+            target.Fill(0);
+            int64_t rows = 0;
+            auto make = [&](CImage32& image, int32_t bx, int32_t by, const NRECT& part) {
+                rows += part.height;
+                return maker(image, bx, by, part);
+            };
+            auto compose = [&](const NRECT& part) {
+                EXPECT_EQ(part.x % c.unit + part.y % c.unit + part.width % c.unit + part.height % c.unit, 0) << c.name;
+                for (int32_t y = part.y; y < part.y + part.height; ++y)
+                    for (int32_t x = part.x; x < part.x + part.width; ++x)
+                        if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height)
+                            target.SetPixel(7 + x - r.x, 3 + y - r.y, Composite(x, y));
+                rows += part.height;
+                return true;
+            };
+            ASSERT_EQ(
+                cache.CopyOrCompose(target, 7, 3, r, c.unit, false, make, compose), CStrokeRefreshCache::Refresh::Done)
+                << c.name;
+            for (int32_t y = 0; y < r.height; ++y)
+                for (int32_t x = 0; x < r.width; ++x)
+                    ASSERT_EQ(target.GetPixel(7 + x, 3 + y), Composite(r.x + x, r.y + y))
+                        << c.name << " step " << step << " at " << x << ", " << y;
+            EXPECT_LE(rows, r.height) << c.name << " step " << step;
+            composedRows += rows;
+            afreshRows += r.height;
+        }
+        EXPECT_FALSE(maker.misaligned) << c.name;
+        EXPECT_LE(static_cast<double>(composedRows), c.share * static_cast<double>(afreshRows)) << c.name;
+    }
+}
+
+// A refresh the cache has nothing for, nor anything to keep from, is left
+// to the caller whole when it may be: nothing composited, made or written.
+TEST(StrokeRefreshCache, RefreshWithNothingCachedIsLeftAfresh)
+{
+    using Refresh = CStrokeRefreshCache::Refresh;
+    const struct {
+        std::string name;
+        NRECT area;
+        bool afresh;
+        Refresh result;
+        int32_t blocks;
+    } cases[] = {
+        { "shorter than a cell", NRECT(5, 21, 40, 9), true, Refresh::Afresh, 0 },
+        { "narrower than a cell, across a row of cells", NRECT(70, 10, 9, 14), true, Refresh::Afresh, 0 },
+        // A whole row of cells costs the rows it covers: made.
+        { "narrow and tall", NRECT(70, 3, 9, 40), true, Refresh::Done, 1 },
+        // Not the first band of a refresh: composited here.
+        { "shorter, not left", NRECT(5, 21, 40, 9), false, Refresh::Done, 0 },
+        // A cell wholly inside is kept.
+        { "a whole cell inside", NRECT(13, 30, 25, 27), true, Refresh::Done, 1 },
+    };
+    for (const auto& c : cases) {
+        CStrokeRefreshCache cache;
+        Maker maker;
+        int64_t composed = 0;
+        CImage32 target;
+        ASSERT_TRUE(target.Resize(c.area.width + 4, c.area.height + 6));
+        target.Fill(0x12345678);
+        auto compose = [&](const NRECT& part) {
+            for (int32_t y = part.y; y < part.y + part.height; ++y)
+                for (int32_t x = part.x; x < part.x + part.width; ++x)
+                    target.SetPixel(4 + x - c.area.x, 6 + y - c.area.y, Composite(x, y));
+            composed += int64_t { part.width } * part.height;
+            return true;
+        };
+        EXPECT_EQ(cache.CopyOrCompose(target, 4, 6, c.area, 1, c.afresh, maker, compose), c.result) << c.name;
+        EXPECT_EQ(cache.BlockCount(), c.blocks) << c.name;
+        if (c.result == Refresh::Afresh) {
+            EXPECT_EQ(composed + maker.pixels, 0) << c.name;
+            EXPECT_EQ(target.GetPixel(4, 6), 0x12345678u) << c.name;
+        } else
+            EXPECT_EQ(target.GetPixel(4 + c.area.width - 1, 6 + c.area.height - 1),
+                Composite(c.area.x + c.area.width - 1, c.area.y + c.area.height - 1))
+                << c.name;
+    }
+}
+
 } // namespace
 } // namespace kiln
