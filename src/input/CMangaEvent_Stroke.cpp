@@ -259,7 +259,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         strokePath.push_back({ sample.x + offset.x, sample.y + offset.y, sample.pressure });
     // The dabs copy what they reach of a snapshot still owed, not the whole
     // layer before the first of them.
-    CStrokeTransaction transaction(*engine, quickMask, StrokeSettle(strokeKind, engine->GetActiveLayer()));
+    CStrokeTransaction transaction(*engine, quickMask, StrokeSettle(brush.GetKind(), engine->GetActiveLayer()));
     if (!AimBrush(brush, stroke, transaction.Plane()))
         return;
     const TStrokeRefresh refresh { .levels = zoom < 1.0, .halftoneGrid = view->IsDirectDisplay() };
@@ -300,7 +300,7 @@ void CMangaEvent::RedrawStroke()
     if (!stroke.GetBrushInfo())
         return;
     const TBrushDrawOption option = StrokeDrawOption(false);
-    CStrokeTransaction transaction(*engine, InQuickMask(), StrokeSettle(strokeKind, engine->GetActiveLayer()));
+    CStrokeTransaction transaction(*engine, InQuickMask(), StrokeSettle(brush.GetKind(), engine->GetActiveLayer()));
     transaction.Rewind(area);
     if (!AimBrush(brush, stroke, transaction.Plane()))
         return;

@@ -153,7 +153,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     // The live draw stops short of the newest points (a curved segment
     // waits for the point after it). Without a tail or a redraw of the
     // whole stroke, those last segments are drawn now.
-    CStrokeTransaction transaction(*engine, quickMask, StrokeSettle(strokeKind, layer));
+    CStrokeTransaction transaction(*engine, quickMask, StrokeSettle(brush.GetKind(), layer));
     if (raster && !tailAdded && !redrawnNow && !correct && AimBrush(brush, stroke, transaction.Plane())) {
         const int32_t n = int32_t(stroke.points.size());
         const int32_t from = std::max(0, n - (stroke.curve ? 3 : 2));
