@@ -1,5 +1,6 @@
 #include "commands/CStoppableEdit.h"
 
+#include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "image/CImageTile.h"
@@ -73,7 +74,14 @@ bool CStoppableEdit::Finish(CMangaUndo* undo, CImageTile1& target)
 
 bool CStoppableEdit::Finish(CMangaUndo* undo, CMangaLayer& target)
 {
-    return FinishWith(undo, target);
+    if (FinishWith(undo, target))
+        return true;
+    // A repaint while the edit pumped messages may have shown part of it,
+    // and a turn or scale may have moved the layer's bounds: the page is
+    // drawn anew.
+    if (target.owner)
+        target.owner->SetAllDirty();
+    return false;
 }
 
 } // namespace kiln

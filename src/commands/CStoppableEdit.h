@@ -32,8 +32,9 @@ public:
     static bool Stopped();
 
     // False when the edit was stopped: the target (the tiled image or the
-    // layer the record was held of) is as it was. True otherwise, the record
-    // committed to undo when there is one.
+    // layer the record was held of) is as it was, and a layer's page is
+    // marked to be drawn anew. True otherwise, the record committed to undo
+    // when there is one.
     bool Finish(CMangaUndo* undo, CImageTile32& target);
     bool Finish(CMangaUndo* undo, CImageTile8& target);
     bool Finish(CMangaUndo* undo, CImageTile1& target);

@@ -51,14 +51,6 @@ void BuildPreview(const CMangaLayer& layer, const IRotateLayerDialog& dialog, CI
     }
 }
 
-// A stopped layer edit: nothing changed, nothing recorded. A repaint while
-// it pumped messages may have shown part of it, so the page is drawn anew.
-bool Stopped(CMangaEngine& document)
-{
-    document.SetAllDirty();
-    return false;
-}
-
 } // namespace
 
 double RotateDialogAngle(const std::string& degrees, bool clockwise, double previous)
@@ -100,7 +92,7 @@ bool DocRotateLayer90(TEditContext& context, int32_t kind)
     CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate));
     layer->TurnInFrame(kTurns[kind], CStoppableEdit::Progress());
     if (!edit.Finish(context.undo, *layer))
-        return Stopped(*document);
+        return false;
     document->SnapshotActiveLayer();
     document->SetAllDirty();
     document->SetModified();
@@ -122,7 +114,7 @@ bool DocRotateLayerAngle(TEditContext& context, IRotateLayerDialog& dialog)
     CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate));
     layer->Rotate(request.angle, request.highQuality, CStoppableEdit::Progress());
     if (!edit.Finish(context.undo, *layer))
-        return Stopped(*document);
+        return false;
     document->SnapshotActiveLayer();
     document->SetAllDirty();
     document->SetModified();

@@ -22,12 +22,8 @@ bool DocScaleLayer(TEditContext& context, int32_t width, int32_t height)
     const ProgressBracket progress(true);
     CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), "Layer (Resize)"));
     layer->Scale(static_cast<double>(width) / w, static_cast<double>(height) / h, false, CStoppableEdit::Progress());
-    if (!edit.Finish(context.undo, *layer)) {
-        // A repaint while the scale pumped messages may have shown part of
-        // it; the page itself is as it was.
-        document->SetAllDirty();
+    if (!edit.Finish(context.undo, *layer))
         return false;
-    }
     EditRefreshLayer(*document, *layer);
     return true;
 }
