@@ -191,8 +191,11 @@ public:
     // UpdateAllCaches in parts for several threads: StartAllCaches, then
     // BuildCacheBand(b) for every b below the count it returns, in any
     // order and at once (each writes only its own rows of the levels), then
-    // FinishAllCaches give the caches UpdateAllCaches gives.
-    int32_t StartAllCaches();
+    // FinishAllCaches give the caches UpdateAllCaches gives. Without
+    // keepFirstLevel, mip level 1 is left to be built when it is first read
+    // or refreshed (an open's layers, shown at 100 % or fitted below 25 %,
+    // may never need it).
+    int32_t StartAllCaches(bool keepFirstLevel = true);
     void BuildCacheBand(int32_t band);
     void FinishAllCaches();
     void ClearAllCaches();

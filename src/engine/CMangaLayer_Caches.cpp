@@ -280,18 +280,18 @@ void CMangaLayer::UpdateAllCaches()
     RebuildHalftonePreview();
 }
 
-int32_t CMangaLayer::StartAllCaches()
+int32_t CMangaLayer::StartAllCaches(bool keepFirstLevel)
 {
     SettleThumbnail();
     RenderVectorCache();
     // The builds UpdateAllCaches chooses for each kind.
     switch (kind) {
     case TLayerKind::Bits32:
-        return mipmap32.StartBuild(false);
+        return mipmap32.StartBuild(false, keepFirstLevel);
     case TLayerKind::Bits8:
-        return mipmap8.StartBuild(true);
+        return mipmap8.StartBuild(true, keepFirstLevel);
     case TLayerKind::Bits1:
-        return mipmap1.StartBuild(true);
+        return mipmap1.StartBuild(true, keepFirstLevel);
     case TLayerKind::Vector:
         break;
     }

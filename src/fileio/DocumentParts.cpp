@@ -1,5 +1,7 @@
 #include "fileio/DocumentParts.h"
 
+#include <functional>
+#include <map>
 #include <tinyxml.h>
 
 #include "fileio/CDecodeBudget.h"
@@ -7,6 +9,7 @@
 #include "fileio/TileCoding.h"
 #include "fileio/VectorLayerXml.h"
 #include "util/CBitStream.h"
+#include "util/CFileRead.h"
 #include "util/CPackerDecode.h"
 #include "util/CPackerEncode.h"
 #include "util/Progress.h"
@@ -186,7 +189,7 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
-    TDocumentDamage* damage, CTaskPool* pool, double progressShare)
+    TDocumentDamage* damage, CTaskPool* pool, double progressShare, CFileRead* file)
 {
     pixels.clear();
     std::unique_ptr<CTaskPool> ownPool;
@@ -215,10 +218,22 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
             if (reads[i].stream >= 0)
                 layerOf.push_back(i);
         }
-        batch.Run(*pool, [&](int32_t stream) {
-            const int32_t position = info.layers[layerOf[size_t(stream)]].elementIndex;
-            ReportProgressCount(progress, static_cast<int32_t>(position * progressShare), info.layerElements);
-        });
+        // A record two layers name is read for both; any other raster
+        // record is read once, by its layer's stream.
+        std::map<std::string, int32_t> named;
+        for (const TLayerXml& layer : info.layers)
+            ++named[layer.bin];
+        const auto giveBack = [&](int32_t stream, const uint8_t* data, int64_t length) {
+            if (named[info.layers[layerOf[size_t(stream)]].bin] == 1)
+                file->Discard(data, length);
+        };
+        batch.Run(
+            *pool,
+            [&](int32_t stream) {
+                const int32_t position = info.layers[layerOf[size_t(stream)]].elementIndex;
+                ReportProgressCount(progress, static_cast<int32_t>(position * progressShare), info.layerElements);
+            },
+            file ? std::function<void(int32_t, const uint8_t*, int64_t)>(giveBack) : nullptr);
         for (size_t i = 0; i < reads.size(); ++i) {
             if (reads[i].stream < 0)
                 continue;

@@ -78,10 +78,15 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 // over it, with the same outcome as one thread; progress then follows the
 // layer the pass has reached. Progress is reported as (layer element
 // position x progressShare, layer elements): a reader with work of its own
-// after the tiles keeps the rest of the bar for it.
+// after the tiles keeps the rest of the bar for it. file, when given, holds
+// the bytes parts point into: the record of a raster layer that no other
+// layer names is given back to the system (CFileRead::Discard) once that
+// pass has expanded its tiles, so a big page's file and pixels are not held
+// whole at once; the rest of the file (objects, thumbnail) stays.
 bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocumentXml& info,
     std::vector<std::unique_ptr<TLayerPixels>>& pixels, int32_t maxLayers, ProgressCallback progress,
-    TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr, double progressShare = 1.0);
+    TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr, double progressShare = 1.0,
+    CFileRead* file = nullptr);
 
 // The document side. WriteDocumentParts describes doc in the two parts:
 // it sets doc's creation time at its first save and raises its revision by
@@ -102,10 +107,12 @@ using DocumentThumbnailRenderer = void (*)(CMangaEngine& doc, CImage32& image);
 bool WriteDocumentParts(CMangaEngine& doc, TEncodedParts& out, ProgressCallback progress,
     DocumentThumbnailRenderer thumbnail = nullptr, CTaskPool* pool = nullptr);
 //
-// file (when given) is the block the parts point into: it is freed as soon
-// as every layer has been read from it, before the layers' caches are built,
-// so a big page's file and its display levels are never held at once. The
-// parts must not be read again after that.
+// file (when given) is the block the parts point into: each raster layer's
+// record goes back as its tiles are expanded (DecodeDocumentParts), and the
+// rest as soon as every layer has been read from it, before the layers'
+// caches are built, so a big page's file is never held whole beside its
+// pixels, nor beside its display levels. The parts must not be read again
+// after that.
 bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVectorTextTools* text,
     ProgressCallback progress, TDocumentDamage* damage = nullptr, CTaskPool* pool = nullptr, CFileRead* file = nullptr);
 

@@ -181,7 +181,9 @@ struct TCacheProgress {
 
 // The caches a raster layer's pixels give, built side by side on the pool:
 // the bands of each layer's upper levels, then the rest of each layer's
-// levels and its thumbnail. The histograms are left to their first reader.
+// levels and its thumbnail. The histograms are left to their first reader,
+// and so is each layer's largest level (level 1, as much memory as the other
+// levels three times over): a page opened at 100 % does not need it.
 void BuildRasterCaches(const std::vector<CMangaLayer*>& layers, CTaskPool& pool, TCacheProgress& progress)
 {
     struct Item {
@@ -191,7 +193,7 @@ void BuildRasterCaches(const std::vector<CMangaLayer*>& layers, CTaskPool& pool,
     std::vector<Item> items;
     for (CMangaLayer* layer : layers) {
         layer->DeferHistogram();
-        const int32_t bands = layer->StartAllCaches();
+        const int32_t bands = layer->StartAllCaches(false);
         for (int32_t b = 0; b < bands; ++b)
             items.push_back({ layer, b });
     }
@@ -281,7 +283,8 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
     std::unique_ptr<CTaskPool> ownPool;
     if (!pool)
         pool = (ownPool = std::make_unique<CTaskPool>()).get();
-    if (!DecodeDocumentParts(parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found, pool, kTileShare))
+    if (!DecodeDocumentParts(
+            parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found, pool, kTileShare, file))
         return false;
     if (info.hasRoot) {
         doc.Reset(info.width, info.height);

@@ -291,8 +291,8 @@ template <class Tile> int32_t CTileBatch::AddOf(Tile& image, const uint8_t* data
     if (count <= 0 || ReadInt32(data + 4) != kTileSize)
         return -1;
     const auto number = static_cast<int32_t>(m_streams.size());
-    Stream stream { &image, &PlaceTile<Tile>, &ReleaseTile<Tile>, kTileBytes<Tile>, m_entries.size(), 0, Stop::kNone,
-        budget ? *budget : CDecodeBudget() };
+    Stream stream { &image, &PlaceTile<Tile>, &ReleaseTile<Tile>, kTileBytes<Tile>, m_entries.size(), 0, data, length,
+        Stop::kNone, budget ? *budget : CDecodeBudget() };
     // The entries are checked and the budget taken in order, as one thread
     // does it; only the expanding is left to the pool.
     std::vector<uint8_t> named(static_cast<size_t>(image.GridSize()), 0);
@@ -345,12 +345,14 @@ int32_t CTileBatch::Add(CImageTile1& image, const uint8_t* data, int32_t length,
     return AddOf(image, data, length, budget);
 }
 
-void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>& reached)
+void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>& reached,
+    const std::function<void(int32_t stream, const uint8_t* data, int64_t length)>& done)
 {
     m_states.assign(m_entries.size(), State::kExpanded);
+    m_tiles.assign(m_entries.size(), nullptr);
     // Items are handed out in order, so the count of finished tiles tells
     // which stream the work has reached.
-    std::atomic<size_t> done { 0 };
+    std::atomic<size_t> expanded { 0 };
     int32_t shown = -1;
     const auto report = [&](int32_t stream) {
         if (stream > shown) {
@@ -359,48 +361,54 @@ void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>&
         }
     };
     const auto last = static_cast<int32_t>(m_streams.size()) - 1;
-    // The tiles are placed here, in order: a stream stops making tiles at
-    // the first one memory is refused for, as one thread would. The memory
-    // they take is brought in first on every thread: placing a page's tiles
-    // from this one would otherwise wait for the system to zero each new
-    // chunk in turn, a third of an open on fresh memory.
-    for (const size_t bytes : CTileAllocator::kClassBytes) {
-        int64_t blocks = 0;
-        for (const Stream& s : m_streams)
-            blocks += s.tileBytes == int32_t(bytes) ? int64_t(s.end - s.first) : 0;
-        CTileAllocator::Instance().Reserve(bytes, blocks, pool);
-    }
-    m_tiles.assign(m_entries.size(), nullptr);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    const auto expand = [&](size_t i) {
         const Entry& e = m_entries[i];
-        const Stream& s = m_streams[size_t(e.stream)];
-        const bool stopped = i > s.first && m_states[i - 1] == State::kNoTile;
-        m_tiles[i] = stopped ? nullptr : s.make(s.image, e.column, e.row);
-        if (!m_tiles[i])
-            m_states[i] = State::kNoTile;
-    }
-    const auto expand = [&](int32_t i, int32_t) {
-        const Entry& e = m_entries[size_t(i)];
-        uint8_t* tile = m_tiles[size_t(i)];
+        uint8_t* tile = m_tiles[i];
         if (tile) {
             const Stream& s = m_streams[size_t(e.stream)];
             std::memset(tile, 0, static_cast<size_t>(s.tileBytes));
             int32_t produced = 0;
             if (e.coding == 0 && !InflateBuffer(e.body, e.length, tile, produced, s.tileBytes))
-                m_states[size_t(i)] = State::kBadStream;
+                m_states[i] = State::kBadStream;
         }
-        done.fetch_add(1, std::memory_order_relaxed);
+        expanded.fetch_add(1, std::memory_order_relaxed);
     };
-    if (!reached) {
-        pool.Run(static_cast<int32_t>(m_entries.size()), expand);
-        return;
+    // One stream (a page's layer) at a time: enough tiles to keep every
+    // thread busy, and the file's bytes given back after each leave the
+    // open holding hardly more than the pixels.
+    bool failed = false;
+    for (size_t number = 0; number < m_streams.size(); ++number) {
+        const Stream& stream = m_streams[number];
+        // The tiles are placed here, in order: a stream stops making tiles
+        // at the first one memory is refused for, as one thread would. The
+        // memory they take is brought in first on every thread: placing a
+        // page's tiles from this one would otherwise wait for the system to
+        // zero each new chunk in turn, a third of an open on fresh memory.
+        if (stream.end > stream.first)
+            CTileAllocator::Instance().Reserve(size_t(stream.tileBytes), int64_t(stream.end - stream.first), pool);
+        for (size_t i = stream.first; i < stream.end; ++i) {
+            const Entry& e = m_entries[i];
+            const bool stopped = i > stream.first && m_states[i - 1] == State::kNoTile;
+            m_tiles[i] = stopped ? nullptr : stream.make(stream.image, e.column, e.row);
+            if (!m_tiles[i])
+                m_states[i] = State::kNoTile;
+        }
+        const auto item = [&](int32_t i, int32_t) { expand(stream.first + size_t(i)); };
+        const auto count = static_cast<int32_t>(stream.end - stream.first);
+        if (reached)
+            pool.Run(count, item, [&] {
+                const size_t at = expanded.load(std::memory_order_relaxed);
+                report(at < m_entries.size() ? m_entries[at].stream : last);
+                return true;
+            });
+        else
+            pool.Run(count, item);
+        for (size_t i = stream.first; i < stream.end && !failed; ++i)
+            failed = m_states[i] != State::kExpanded;
+        if (done && !failed)
+            done(static_cast<int32_t>(number), stream.data, stream.length);
     }
-    pool.Run(static_cast<int32_t>(m_entries.size()), expand, [&] {
-        const size_t at = done.load(std::memory_order_relaxed);
-        report(at < m_entries.size() ? m_entries[at].stream : last);
-        return true;
-    });
-    if (last >= 0)
+    if (reached && last >= 0)
         report(last);
 }
 

@@ -73,8 +73,16 @@ public:
     // Expands the tiles queued; reached, when given, is called on the calling
     // thread as the work goes on, with the stream of the tiles being
     // expanded (never lower than the one before), and at the end with the
-    // last stream.
-    void Run(CTaskPool& pool, const std::function<void(int32_t stream)>& reached = {});
+    // last stream. The streams are expanded one at a time, in order, the
+    // memory of a stream's tiles brought in just before it; done, when
+    // given, is then called on the calling thread with the stream and its
+    // bytes (as given to Add), which the batch no longer reads, as long as
+    // no tile of that stream or an earlier one failed
+    // (the streams after a failed tile are to be decoded again from their
+    // bytes). A reader may give those bytes back, so that a page's file and
+    // its pixels are not held whole at once.
+    void Run(CTaskPool& pool, const std::function<void(int32_t stream)>& reached = {},
+        const std::function<void(int32_t stream, const uint8_t* data, int64_t length)>& done = {});
 
     // What DecodeTiles would have answered for the stream, whose image is
     // then as DecodeTiles would have left it. When a tile failed to expand
@@ -103,6 +111,9 @@ private:
         int32_t tileBytes;
         size_t first;
         size_t end;
+        // The stream's bytes as given to Add.
+        const uint8_t* data;
+        int64_t length;
         Stop stop;
         // The budget before the stream's tiles were taken.
         CDecodeBudget before;

@@ -41,6 +41,8 @@ public:
     // any other k.
     LevelTile* Level(int k)
     {
+        if (k == 1)
+            BuildFirstIfOwed();
         Settle(k);
         ++m_changes;
         ++m_writes;
@@ -48,6 +50,8 @@ public:
     }
     const LevelTile* Level(int k) const
     {
+        if (k == 1)
+            BuildFirstIfOwed();
         Settle(k);
         return HeldLevel(k);
     }
@@ -83,10 +87,19 @@ public:
     // base tile rows into levels 1 .. kBandLevels and writes only its own
     // tile rows there. StartBuild is 0 and the other two do nothing
     // without a base.
+    //
+    // keepFirst false: each band frees its level-1 rows once it has built
+    // the rows below from them, and level 1 is owed whole when the build
+    // is done: built (the same way, on every core) when it is next read or
+    // refreshed. Level 1 is three quarters of the levels' memory and only a
+    // view between 25 % and 50 % shows it; an open of a big page then holds
+    // the other levels alone.
     static constexpr int kBandLevels = N < 3 ? N : 3;
-    int32_t StartBuild(bool gather);
+    int32_t StartBuild(bool gather, bool keepFirst = true);
     void BuildBand(int32_t band);
     void BuildRest();
+    // Whether level 1 is owed whole (StartBuild with keepFirst false).
+    bool IsFirstLevelOwed() const { return m_firstOwed; }
 
     // Brings levels 1..n (n cut to 1..N) up to date over the rectangle
     // (x, y, w, h) of the base after an edit there: the rectangle is clipped
@@ -130,7 +143,8 @@ public:
     };
     // Keeps the levels the refresh of (x, y, w, h) may write, settling
     // first what is owed over it when only levels past 2 still are; false,
-    // nothing kept, when more is owed or anything else is.
+    // nothing kept, when more is owed, anything else is, or level 1 is
+    // owed whole.
     bool Keep(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept) const;
     // Puts levels kept over the same rectangle back, and drops the refresh
     // owed over it, when the levels have not changed since they were kept
@@ -164,7 +178,9 @@ private:
     // source tiles into each level tile.
     bool Gathers(int k) const;
     // Level k's tile rows [first, end) of the build StartBuild began.
-    void BuildLevelRows(int k, int32_t first, int32_t end);
+    void BuildLevelRows(int k, int32_t first, int32_t end) const;
+    // Builds level 1 whole when it is owed (m_firstOwed).
+    void BuildFirstIfOwed() const;
 
     // The base rectangle of a refresh: clipped to the base, both edges
     // outward to even. False without a base or when nothing is left.
@@ -192,6 +208,10 @@ private:
     // Counts every write of the level pixels (Writes).
     mutable uint64_t m_writes = 0;
     bool m_gather = false;
+    // The build StartBuild began drops level 1 (keepFirst false), and
+    // level 1 is owed whole: empty until BuildFirstIfOwed.
+    bool m_keepFirst = true;
+    mutable bool m_firstOwed = false;
 };
 
 extern template class CMipmapTile2<CImageTile32, CImageTile32, 7>;

@@ -10,6 +10,7 @@
 #include "image/CMipmapTile2.h"
 #include "image/ImageClip.h"
 #include "image/MipmapReduce.h"
+#include "util/TaskPool.h"
 
 namespace kiln {
 
@@ -250,6 +251,7 @@ KILN_MIP_TEMPLATE
 bool KILN_MIP::Resize()
 {
     DropOwed();
+    m_firstOwed = false;
     ++m_changes;
     ++m_writes;
     if (!m_base)
@@ -268,6 +270,7 @@ KILN_MIP_TEMPLATE
 void KILN_MIP::Clear()
 {
     DropOwed();
+    m_firstOwed = false;
     ++m_changes;
     ++m_writes;
     if (!m_base)
@@ -282,6 +285,7 @@ bool KILN_MIP::Rebuild()
     if (!m_base)
         return false;
     DropOwed();
+    m_firstOwed = false;
     ++m_changes;
     ++m_writes;
     mipmap_detail::BuildByTiles(m_levels[0], *m_base);
@@ -310,11 +314,12 @@ bool KILN_MIP::ResizeAndBuild() requires std::same_as<LevelTile, CImageTile8>
 }
 
 KILN_MIP_TEMPLATE
-int32_t KILN_MIP::StartBuild(bool gather)
+int32_t KILN_MIP::StartBuild(bool gather, bool keepFirst)
 {
     if (!m_base)
         return 0;
     m_gather = gather;
+    m_keepFirst = keepFirst;
     if (gather)
         Resize();
     else
@@ -334,7 +339,7 @@ bool KILN_MIP::Gathers(int k) const
 }
 
 KILN_MIP_TEMPLATE
-void KILN_MIP::BuildLevelRows(int k, int32_t first, int32_t end)
+void KILN_MIP::BuildLevelRows(int k, int32_t first, int32_t end) const
 {
     LevelTile& dest = m_levels[k - 1];
     const bool gather = Gathers(k);
@@ -361,6 +366,15 @@ void KILN_MIP::BuildBand(int32_t band)
         const int32_t rows = 1 << (kBandLevels - k);
         BuildLevelRows(k, band * rows, (band + 1) * rows);
     }
+    // Level 2's rows of the band were the last to read its level-1 rows.
+    if (m_keepFirst || kBandLevels < 2)
+        return;
+    LevelTile& first = m_levels[0];
+    constexpr int32_t rows = 1 << (kBandLevels - 1);
+    for (int32_t r = band * rows; r < std::min((band + 1) * rows, first.TilesDown()); ++r) {
+        for (int32_t c = 0; c < first.TilesAcross(); ++c)
+            first.FreeTile(c, r);
+    }
 }
 
 KILN_MIP_TEMPLATE
@@ -373,6 +387,26 @@ void KILN_MIP::BuildRest()
     ++m_writes;
     for (int k = kBandLevels + 1; k <= N; ++k)
         BuildLevelRows(k, 0, INT32_MAX);
+    m_firstOwed = !m_keepFirst && kBandLevels >= 2;
+}
+
+KILN_MIP_TEMPLATE
+void KILN_MIP::BuildFirstIfOwed() const
+{
+    if (!m_firstOwed)
+        return;
+    m_firstOwed = false;
+    if (!m_base)
+        return;
+    ++m_writes;
+    // Level 1 as the build that dropped it would have left it, its tile
+    // rows side by side (each writes only its own rows): a big layer's
+    // level is not built on one core while the window waits.
+    m_levels[0].FreeTiles();
+    constexpr int32_t rowsPerItem = 2;
+    const int32_t items = (m_levels[0].TilesDown() + rowsPerItem - 1) / rowsPerItem;
+    CTaskPool pool;
+    pool.Run(items, [this](int32_t i, int32_t) { BuildLevelRows(1, i * rowsPerItem, (i + 1) * rowsPerItem); });
 }
 
 KILN_MIP_TEMPLATE
@@ -396,6 +430,9 @@ bool KILN_MIP::BaseRefreshRect(int32_t x, int32_t y, int32_t w, int32_t h, NRECT
 KILN_MIP_TEMPLATE
 void KILN_MIP::RefreshLevels(NRECT r, int from, int to) const
 {
+    // Level 1 is written from 1 on and read from 2 on.
+    if (from <= 2)
+        BuildFirstIfOwed();
     ++m_writes;
     for (int k = 1; k <= to; ++k) {
         if (k > 1)
@@ -523,7 +560,7 @@ bool KILN_MIP::Keep(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept) con
 {
     NRECT r;
     kept.changes = ~uint64_t { 0 };
-    if (!BaseRefreshRect(x, y, w, h, r) || (IsOwed() && (m_owed != r || m_settled < 2)))
+    if (m_firstOwed || !BaseRefreshRect(x, y, w, h, r) || (IsOwed() && (m_owed != r || m_settled < 2)))
         return false;
     Settle(N);
     NRECT rects[N];
@@ -556,7 +593,8 @@ KILN_MIP_TEMPLATE
 bool KILN_MIP::PutBack(int32_t x, int32_t y, int32_t w, int32_t h, TKept& kept)
 {
     NRECT r;
-    if (kept.changes != m_changes || !BaseRefreshRect(x, y, w, h, r) || r != kept.rect || (IsOwed() && m_owed != r))
+    if (m_firstOwed || kept.changes != m_changes || !BaseRefreshRect(x, y, w, h, r) || r != kept.rect
+        || (IsOwed() && m_owed != r))
         return false;
     NRECT rects[N];
     WrittenRects(r, rects);

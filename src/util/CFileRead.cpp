@@ -1,6 +1,7 @@
 #include "util/CFileRead.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +46,16 @@ void CFileRead::Free()
     m_data = nullptr;
     m_size = 0;
     m_huge = false;
+}
+
+void CFileRead::Discard(const uint8_t* from, int64_t length)
+{
+    const auto start = reinterpret_cast<uintptr_t>(m_data);
+    const auto at = reinterpret_cast<uintptr_t>(from);
+    if (!m_huge || !from || length <= 0 || at < start || at - start > static_cast<uint64_t>(m_size)
+        || static_cast<uint64_t>(length) > static_cast<uint64_t>(m_size) - (at - start))
+        return;
+    DiscardPages(m_data + (at - start), static_cast<size_t>(length));
 }
 
 bool CFileRead::Fail(Failure failure)

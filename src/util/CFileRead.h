@@ -27,6 +27,12 @@ public:
     // file frees them before building more from what it read. GetData is
     // then null and GetSize 0.
     void Free();
+    // Gives back the memory of the whole system pages of the bytes inside
+    // [from, from + length), which read as zero afterwards: a reader done
+    // with one part of a big file lets it go while it reads the rest. Only
+    // a file of megabytes (read into pages of its own) gives anything back;
+    // a range outside the bytes is not touched.
+    void Discard(const uint8_t* from, int64_t length);
 
     const uint8_t* GetData() const { return m_data; }
     int64_t GetSize() const { return m_size; }

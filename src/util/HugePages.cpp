@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace kiln {
 
@@ -52,6 +53,18 @@ void UnmapHugePages(void* p, size_t bytes)
 {
     if (p)
         munmap(p, WholePages(bytes));
+}
+
+void DiscardPages(void* p, size_t bytes)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!p || page <= 0)
+        return;
+    const auto size = static_cast<uintptr_t>(page);
+    const auto from = (reinterpret_cast<uintptr_t>(p) + size - 1) & ~(size - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(size - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 } // namespace kiln

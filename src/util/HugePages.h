@@ -30,4 +30,8 @@ void* MapHugePages(size_t bytes);
 // Gives back what MapHugePages(bytes) mapped.
 void UnmapHugePages(void* p, size_t bytes);
 
+// Gives the memory of the whole system pages inside [p, p + bytes) of a
+// mapping from MapHugePages back to the system; they read as zero after.
+void DiscardPages(void* p, size_t bytes);
+
 } // namespace kiln
