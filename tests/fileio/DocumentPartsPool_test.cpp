@@ -3,14 +3,17 @@
 #include "fileio/DocumentParts.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "fileio/DocumentXml.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -19,6 +22,8 @@
 #include "image/TileDump.h"
 #include "support/ScratchFolder.h"
 #include "util/CFileRead.h"
+#include "util/CPackerDecode.h"
+#include "util/HugePages.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
@@ -192,6 +197,106 @@ TEST(DocumentPartsPool, PagesWriteTheSameBytesAndReadIntoTheSameLayersOnEveryCor
             EXPECT_TRUE(DumpLayer(layer) == opened) << "layer " << i;
         }
     }
+}
+
+// A page of megabytes, its file read into pages of its own: as each layer's
+// tiles are expanded its record goes back to the system (its pages read as
+// zero), except one that two layers name, which both layers read; the
+// page is the page read from the same bytes held whole.
+TEST(DocumentPartsPool, APageReadFromItsFileGivesBackEachRecordReadOnce)
+{
+    CMangaSystem system;
+    CTaskPool four(4);
+    std::mt19937 rng(3);
+    // Noise, which no coding shrinks: a file well over a huge page.
+    CImageTile32 lower, upper;
+    CImageTile8 grey;
+    lower.Resize(700, 600);
+    upper.Resize(700, 600);
+    grey.Resize(700, 600);
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 700; ++x) {
+            lower.SetPixel(x, y, (rng() & 0x7FFFFFFFu) | 0x01000000u);
+            upper.SetPixel(x, y, rng() | 0x01000000u);
+            grey.SetPixel(x, y, uint8_t(1 + rng() % 255));
+        }
+    TDocumentXml info;
+    info.width = 700;
+    info.height = 600;
+    info.dpi = 600;
+    const TLayerImageRef refs[] = { { &lower, nullptr, nullptr }, { nullptr, &grey, nullptr },
+        { &upper, nullptr, nullptr }, { &upper, nullptr, nullptr } };
+    std::vector<TLayerImageRef> images;
+    for (int i = 0; i < 4; ++i) {
+        TLayerXml x;
+        x.kind = refs[i].image32 ? 2 : 1;
+        x.width = 700;
+        x.height = 600;
+        x.name = "layer " + std::to_string(i);
+        info.layers.push_back(x);
+        images.push_back(refs[i]);
+    }
+    TEncodedParts written;
+    ASSERT_TRUE(EncodeDocumentParts(info, CImage32(), images, written, nullptr, &four));
+    // The top layer reads the bottom layer's record.
+    const std::string own = "bin=\"layer3img\"";
+    const size_t at = written.xml.find(own);
+    ASSERT_NE(at, std::string::npos);
+    written.xml.replace(at, own.size(), "bin=\"layer0img\"");
+    const test::ScratchFolder dir;
+    ASSERT_TRUE(WriteDocumentContainer(dir / "page.mdp", written.xml, written.bin.data(), int64_t(written.bin.size())));
+
+    TDocumentParts whole;
+    whole.xml = written.xml;
+    whole.bin = written.bin.data();
+    whole.binSize = int64_t(written.bin.size());
+    CMangaEngine expected(nullptr, &system);
+    ASSERT_TRUE(ReadDocumentParts(expected, whole, nullptr, nullptr, nullptr, &four));
+    ASSERT_EQ(expected.GetLayerCount(), 4);
+    EXPECT_TRUE(DumpTiles(expected.GetLayer(3)->pixels32) == DumpTiles(lower));
+
+    CFileRead file;
+    TDocumentParts parts;
+    ASSERT_TRUE(LoadDocumentContainer(dir / "page.mdp", file, parts));
+    ASSERT_GT(file.GetSize(), int64_t(kHugePageBytes));
+    const uint8_t* records[3] = {};
+    int64_t sizes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        TPackerHeader header {};
+        TPackerPayload payload;
+        ASSERT_TRUE(
+            FindPackerRecordInPlace(parts.bin, parts.binSize, LayerImageRecordName(i).c_str(), header, payload));
+        records[i] = payload.bytes;
+        sizes[i] = header.uncompressedLength;
+        ASSERT_GT(sizes[i], 3 * 4096);
+    }
+    const std::string shared(reinterpret_cast<const char*>(records[0]), size_t(sizes[0]));
+    TiXmlDocument xml;
+    TDocumentXml read;
+    std::vector<std::unique_ptr<TLayerPixels>> pixels;
+    ASSERT_TRUE(DecodeDocumentParts(parts, xml, read, pixels, 256, nullptr, nullptr, &four, 1.0, &file));
+    ASSERT_EQ(pixels.size(), 4u);
+    EXPECT_TRUE(DumpTiles(pixels[0]->image32) == DumpTiles(lower));
+    EXPECT_TRUE(DumpTiles(pixels[1]->image8) == DumpTiles(grey));
+    EXPECT_TRUE(DumpTiles(pixels[2]->image32) == DumpTiles(upper));
+    EXPECT_TRUE(DumpTiles(pixels[3]->image32) == DumpTiles(lower));
+    // The record two layers read stays; the others' inner pages are gone
+    // where the build maps files into pages of their own.
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(records[0]), size_t(sizes[0])) == shared);
+    for (int i = 1; i < 3 && kHugePagesInBuild; ++i) {
+        const uint8_t* inner = records[i] + 4096;
+        EXPECT_TRUE(std::all_of(inner, inner + sizes[i] - 2 * 4096, [](uint8_t b) { return b == 0; }))
+            << "record " << i;
+    }
+
+    // The whole open from the file: the same page as from the bytes.
+    CFileRead again;
+    ASSERT_TRUE(LoadDocumentContainer(dir / "page.mdp", again, parts));
+    CMangaEngine opened(nullptr, &system);
+    ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, nullptr, nullptr, &four, &again));
+    ASSERT_EQ(opened.GetLayerCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(DumpLayer(*opened.GetLayer(i)) == DumpLayer(*expected.GetLayer(i))) << "layer " << i;
 }
 
 // Progress on four threads: a save reports each layer in turn before its

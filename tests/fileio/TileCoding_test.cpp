@@ -1,8 +1,10 @@
 #include "fileio/TileCoding.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <tinyxml.h>
+#include <utility>
 #include <vector>
 
 #include "fileio/CDecodeBudget.h"
@@ -502,7 +504,9 @@ TEST(TileCodingPool, DamagedStreamsEndAsOnOneThread)
 // added to one batch, expanded together and finished in order, the streams
 // after one whose tile failed decoded again. Both ways end with the same
 // images, results and budget, whichever entry of the first or the middle
-// stream is spoilt and however, and wherever the budget runs out.
+// stream is spoilt and however, and wherever the budget runs out. The
+// batch hands back each stream's bytes, in order, up to the first stream
+// with a failed tile: the ones after it are read again.
 TEST(TileCodingPool, StreamsOfABatchEndAsOnOneThreadOneAfterAnother)
 {
     constexpr int64_t kTile = 16384;
@@ -536,14 +540,23 @@ TEST(TileCodingPool, StreamsOfABatchEndAsOnOneThreadOneAfterAnother)
                         if (number[added] < 0)
                             pooled[added] = DecodeTiles(b[added], data(added), length(added), &budgetB, &four);
                     }
-                    batch.Run(four);
+                    std::vector<std::pair<int32_t, const uint8_t*>> givenBack;
+                    batch.Run(four, {}, [&](int32_t stream, const uint8_t* bytes, int64_t size) {
+                        const auto k = size_t(std::find(number, number + 3, stream) - number);
+                        ASSERT_LT(k, added);
+                        EXPECT_EQ(size, length(k));
+                        givenBack.push_back({ stream, bytes });
+                    });
+                    std::vector<std::pair<int32_t, const uint8_t*>> readOnce;
                     for (size_t k = 0; k < added; ++k) {
                         if (number[k] < 0)
                             continue;
                         bool tileFailed = false;
                         pooled[k] = batch.Finish(number[k], &budgetB, tileFailed);
-                        if (!tileFailed)
+                        if (!tileFailed) {
+                            readOnce.push_back({ number[k], data(k) });
                             continue;
+                        }
                         for (size_t j = k + 1; j < 3; ++j) {
                             b[j].FreeTiles();
                             pooled[j] = false;
@@ -556,6 +569,7 @@ TEST(TileCodingPool, StreamsOfABatchEndAsOnOneThreadOneAfterAnother)
                         EXPECT_EQ(pooled[k], serial[k]) << "stream " << k;
                         EXPECT_EQ(Dump(b[k]), Dump(a[k])) << "stream " << k;
                     }
+                    EXPECT_EQ(givenBack, readOnce);
                     EXPECT_EQ(budgetB.Left(), budgetA.Left());
                     EXPECT_EQ(budgetB.Exceeded(), budgetA.Exceeded());
                 }

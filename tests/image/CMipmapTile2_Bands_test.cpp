@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -16,6 +17,7 @@
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
 #include "image/TileDump.h"
+#include "util/NRECT.h"
 #include "util/TaskPool.h"
 
 namespace kiln {
@@ -144,6 +146,87 @@ TEST(CMipmapBands, BitChainByTilesAndByGathering)
 {
     ExpectBandsBuildTheWholeChain<CMangaMipmap1, CImageTile1>(false);
     ExpectBandsBuildTheWholeChain<CMangaMipmap1, CImageTile1>(true);
+}
+
+// Levels 2..N as held, nothing built.
+template <class Chain> std::string HeldBelowFirst(const Chain& chain)
+{
+    std::string out;
+    for (int k = 2; k <= Chain::kLevels; ++k)
+        out += BandDumpLevel(*chain.HeldLevel(k)) + "|";
+    return out;
+}
+
+// Built by bands that drop level 1: the levels below it are the whole
+// build's and level 1 holds no tile, owed, until it is read, which gives
+// the whole build's level 1 (reading a lower level builds nothing). An
+// edit refreshed while level 1 is owed gives the chain the same edit gives
+// the whole build; levels are kept for undo only once level 1 is there.
+template <class Chain, class Base> void ExpectDroppedFirstLevelComesBackWhole(bool gather)
+{
+    CTaskPool pool(4);
+    for (const TBandCase& test : kBandCases) {
+        SCOPED_TRACE(test.name);
+        Base base;
+        base.Resize(test.width, test.height);
+        ScatterForBands(base, 7u);
+        Chain whole;
+        whole.SetBase(&base);
+        whole.Resize();
+        if constexpr (requires { whole.ResizeAndBuild(); }) {
+            if (gather)
+                ASSERT_TRUE(whole.ResizeAndBuild());
+            else
+                ASSERT_TRUE(whole.Rebuild());
+        } else {
+            ASSERT_TRUE(whole.Rebuild());
+        }
+        Chain read, edited;
+        for (Chain* chain : { &read, &edited }) {
+            chain->SetBase(&base);
+            chain->Resize();
+            const int32_t bands = chain->StartBuild(gather, false);
+            pool.Run(bands, [chain](int32_t b, int32_t) { chain->BuildBand(b); });
+            chain->BuildRest();
+            EXPECT_TRUE(chain->IsFirstLevelOwed());
+            EXPECT_EQ(chain->HeldLevel(1)->CountTiles(), 0);
+            EXPECT_TRUE(HeldBelowFirst(*chain) == HeldBelowFirst(whole));
+        }
+        std::as_const(read).Level(Chain::kLevels);
+        std::as_const(read).Level(2);
+        EXPECT_TRUE(read.IsFirstLevelOwed());
+        EXPECT_TRUE(BandDumpChain(read) == BandDumpChain(whole));
+        EXPECT_FALSE(read.IsFirstLevelOwed());
+
+        // A pixel set in the right third, where the base had no tile, and
+        // its tile refreshed as an edit refreshes it.
+        const int32_t x = test.width - 3, y = test.height / 2 + 1;
+        NRECT grid(x, y, 1, 1);
+        grid.ExpandToGridSquare(128);
+        typename Chain::TKept kept;
+        EXPECT_FALSE(edited.Keep(grid.x, grid.y, grid.width, grid.height, kept));
+        if constexpr (Base::kIs32)
+            base.SetPixel(x, y, 0x7F306090u);
+        else
+            base.SetPixel(x, y, static_cast<uint8_t>(77));
+        ASSERT_TRUE(whole.UpdateRect(grid.x, grid.y, grid.width, grid.height, Chain::kLevels));
+        ASSERT_TRUE(edited.UpdateRect(grid.x, grid.y, grid.width, grid.height, Chain::kLevels));
+        EXPECT_FALSE(edited.IsFirstLevelOwed());
+        EXPECT_TRUE(BandDumpChain(edited) == BandDumpChain(whole));
+        EXPECT_TRUE(edited.Keep(grid.x, grid.y, grid.width, grid.height, kept));
+    }
+}
+
+TEST(CMipmapBands, DroppedFirstLevelOfAColourChainComesBackWhole)
+{
+    ExpectDroppedFirstLevelComesBackWhole<CMangaMipmap32, CImageTile32>(false);
+}
+
+TEST(CMipmapBands, DroppedFirstLevelOfGreyAndBitChainsComesBackWhole)
+{
+    ExpectDroppedFirstLevelComesBackWhole<CMangaMipmap8, CImageTile8>(false);
+    ExpectDroppedFirstLevelComesBackWhole<CMangaMipmap8, CImageTile8>(true);
+    ExpectDroppedFirstLevelComesBackWhole<CMangaMipmap1, CImageTile1>(true);
 }
 
 TEST(CMipmapBands, WithoutBaseNothingIsBuilt)

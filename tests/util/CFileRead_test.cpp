@@ -1,7 +1,9 @@
 #include "util/CFileRead.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "support/ScratchFolder.h"
 #include "util/FileSystem.h"
@@ -121,6 +123,48 @@ TEST(CFileRead, LargeAndSmallFilesReplaceEachOther)
         ASSERT_TRUE(f.Load(dir / "f.bin"));
         EXPECT_EQ(Contents(f), bytes);
     }
+}
+
+// A reader done with part of a big file gives back the whole system pages
+// inside it (they read as zero); anything not wholly inside the bytes of a
+// file read into pages of its own is left alone: a range past the end,
+// memory elsewhere, a small file's block.
+TEST(CFileRead, DiscardGivesBackOnlyWholePagesInsideABigFilesBytes)
+{
+    ScratchFolder dir;
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::string bytes(5 << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(1 + i % 251);
+    CFileRead big, small;
+    ASSERT_TRUE(big.Load(dir.Put("big.bin", bytes)));
+    ASSERT_TRUE(small.Load(dir.Put("small.bin", bytes.substr(0, 3 * page))));
+    std::string elsewhere = bytes.substr(0, 16 * page);
+    const std::string elsewhereWas = elsewhere;
+    const struct {
+        const char* what;
+        size_t offset, length;
+        // Bytes [zeroFrom, zeroTo) of the big file read as zero after.
+        size_t zeroFrom, zeroTo;
+    } cases[] = {
+        { "inside, off the page edges", 1000, 3 * page + 500, page, 3 * page },
+        { "on page edges", 8 * page, 2 * page, 8 * page, 10 * page },
+        { "less than a page", 20 * page + 10, page - 20, 0, 0 },
+        { "past the end", bytes.size() - 100, 2 * page, 0, 0 },
+        { "nothing", 30 * page, 0, 0, 0 },
+    };
+    std::string expected = bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        big.Discard(big.GetData() + c.offset, int64_t(c.length));
+        if (kHugePagesInBuild)
+            std::fill(expected.begin() + std::ptrdiff_t(c.zeroFrom), expected.begin() + std::ptrdiff_t(c.zeroTo), '\0');
+        EXPECT_TRUE(Contents(big) == expected);
+    }
+    big.Discard(reinterpret_cast<const uint8_t*>(elsewhere.data()), int64_t(elsewhere.size()));
+    EXPECT_TRUE(elsewhere == elsewhereWas);
+    small.Discard(small.GetData(), small.GetSize());
+    EXPECT_TRUE(Contents(small) == bytes.substr(0, 3 * page));
 }
 
 } // namespace
