@@ -8,10 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <utility>
 
 #include "support/BigPage.h"
 
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "fileio/NativeDocument.h"
 #include "util/CFileRead.h"
@@ -55,6 +57,37 @@ void BM_OpenBigPage(benchmark::State& state)
     state.counters["peak_per_pixels"] = PeakResidentMB() / page.pixelsMB;
 }
 BENCHMARK(BM_OpenBigPage)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// What an open leaves to the first zoom between 25 % and 50 %: every
+// layer's largest display level (level 1), read once after the open, as
+// such a view reads it.
+void BM_FirstLevelAfterOpen(benchmark::State& state)
+{
+    const BigPage& page = TheBigPage();
+    if (page.path.empty()) {
+        state.SkipWithError("the page could not be written");
+        return;
+    }
+    static CMangaSystem system;
+    CTaskPool pool;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CMangaEngine opened(nullptr, &system);
+        if (!OpenNativeDocument(opened, page.path, nullptr, nullptr, nullptr, &pool))
+            state.SkipWithError("open failed");
+        state.ResumeTiming();
+        for (int i = 0; i < opened.GetLayerCount(); ++i)
+            benchmark::DoNotOptimize(std::as_const(opened.GetLayer(i)->mipmap32).Level(1));
+        state.PauseTiming();
+        opened.Reset(1, 1);
+        malloc_trim(0);
+        CTileAllocator::Instance().ReleaseSpares();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = PeakResidentMB();
+    state.counters["peak_per_pixels"] = PeakResidentMB() / page.pixelsMB;
+}
+BENCHMARK(BM_FirstLevelAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The reference: the file's bytes read once.
 void BM_ReadBigPageBytes(benchmark::State& state)
