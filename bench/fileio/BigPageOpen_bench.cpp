@@ -27,9 +27,12 @@ using kiln::bench::BigPage;
 using kiln::bench::PeakResidentMB;
 using kiln::bench::TheBigPage;
 
-// The whole open on every core, as File > Open runs it: the file read, the
-// tiles expanded and every layer's display levels and thumbnail built.
-void BM_OpenBigPage(benchmark::State& state)
+// The page opened once per iteration as File > Open opens it, each open
+// from cold memory. Timed is the open, or with firstLevel only what it
+// leaves to the first zoom between 25 % and 50 %: every layer's largest
+// display level (level 1), read once after the open as such a view reads
+// it.
+void OpenBigPageRuns(benchmark::State& state, bool firstLevel)
 {
     const BigPage& page = TheBigPage();
     if (page.path.empty()) {
@@ -39,10 +42,17 @@ void BM_OpenBigPage(benchmark::State& state)
     static CMangaSystem system;
     CTaskPool pool;
     for (auto _ : state) {
+        if (firstLevel)
+            state.PauseTiming();
         CMangaEngine opened(nullptr, &system);
         if (!OpenNativeDocument(opened, page.path, nullptr, nullptr, nullptr, &pool)
             || opened.GetLayerCount() != kiln::bench::BigPageSize::kLayers)
             state.SkipWithError("open failed");
+        if (firstLevel) {
+            state.ResumeTiming();
+            for (int i = 0; i < opened.GetLayerCount(); ++i)
+                benchmark::DoNotOptimize(std::as_const(opened.GetLayer(i)->mipmap32).Level(1));
+        }
         state.PauseTiming();
         // The closed page's memory goes back, so each open starts cold.
         opened.Reset(1, 1);
@@ -56,36 +66,18 @@ void BM_OpenBigPage(benchmark::State& state)
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["peak_per_pixels"] = PeakResidentMB() / page.pixelsMB;
 }
+
+// The whole open on every core: the file read, the tiles expanded and every
+// layer's display levels (but level 1) and thumbnail built.
+void BM_OpenBigPage(benchmark::State& state)
+{
+    OpenBigPageRuns(state, false);
+}
 BENCHMARK(BM_OpenBigPage)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// What an open leaves to the first zoom between 25 % and 50 %: every
-// layer's largest display level (level 1), read once after the open, as
-// such a view reads it.
 void BM_FirstLevelAfterOpen(benchmark::State& state)
 {
-    const BigPage& page = TheBigPage();
-    if (page.path.empty()) {
-        state.SkipWithError("the page could not be written");
-        return;
-    }
-    static CMangaSystem system;
-    CTaskPool pool;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CMangaEngine opened(nullptr, &system);
-        if (!OpenNativeDocument(opened, page.path, nullptr, nullptr, nullptr, &pool))
-            state.SkipWithError("open failed");
-        state.ResumeTiming();
-        for (int i = 0; i < opened.GetLayerCount(); ++i)
-            benchmark::DoNotOptimize(std::as_const(opened.GetLayer(i)->mipmap32).Level(1));
-        state.PauseTiming();
-        opened.Reset(1, 1);
-        malloc_trim(0);
-        CTileAllocator::Instance().ReleaseSpares();
-        state.ResumeTiming();
-    }
-    state.counters["peak_MB"] = PeakResidentMB();
-    state.counters["peak_per_pixels"] = PeakResidentMB() / page.pixelsMB;
+    OpenBigPageRuns(state, true);
 }
 BENCHMARK(BM_FirstLevelAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -58,6 +58,16 @@ std::string DumpLayer(const CMangaLayer& layer)
     return out;
 }
 
+// Parts over the bytes of written parts.
+TDocumentParts PartsOf(const TEncodedParts& written)
+{
+    TDocumentParts parts;
+    parts.xml = written.xml;
+    parts.bin = written.bin.data();
+    parts.binSize = int64_t(written.bin.size());
+    return parts;
+}
+
 // Pages of a few sizes and depths: layers offset off the tile grid, an
 // 8-bit halftone layer, a 1-bit ink layer, layers with nothing drawn.
 struct TPageCase {
@@ -246,10 +256,7 @@ TEST(DocumentPartsPool, APageReadFromItsFileGivesBackEachRecordReadOnce)
     const test::ScratchFolder dir;
     ASSERT_TRUE(WriteDocumentContainer(dir / "page.mdp", written.xml, written.bin.data(), int64_t(written.bin.size())));
 
-    TDocumentParts whole;
-    whole.xml = written.xml;
-    whole.bin = written.bin.data();
-    whole.binSize = int64_t(written.bin.size());
+    const TDocumentParts whole = PartsOf(written);
     CMangaEngine expected(nullptr, &system);
     ASSERT_TRUE(ReadDocumentParts(expected, whole, nullptr, nullptr, nullptr, &four));
     ASSERT_EQ(expected.GetLayerCount(), 4);
@@ -363,10 +370,7 @@ TEST_F(DocumentPartsProgress, AStopAskedForDuringTheOpenIsNotHeeded)
     BuildPage(doc, kPages[1]);
     TEncodedParts written;
     ASSERT_TRUE(WriteDocumentParts(doc, written, nullptr, nullptr, &four));
-    TDocumentParts parts;
-    parts.xml = written.xml;
-    parts.bin = written.bin.data();
-    parts.binSize = int64_t(written.bin.size());
+    const TDocumentParts parts = PartsOf(written);
     CMangaEngine quiet(nullptr, &system);
     ASSERT_TRUE(ReadDocumentParts(quiet, parts, nullptr, nullptr, nullptr, &four));
     // A stop at the first report, among the tiles, and at every report,

@@ -79,6 +79,24 @@ const TBandCase kBandCases[] = {
     { "many bands, odd edges", 1301, 3333 },
 };
 
+// The case's scattered base and its whole build: ResizeAndBuild when
+// gathering, else Rebuild.
+template <class Chain, class Base> void BuildWholeChain(Chain& whole, Base& base, const TBandCase& test, bool gather)
+{
+    base.Resize(test.width, test.height);
+    ScatterForBands(base, 7u);
+    whole.SetBase(&base);
+    whole.Resize();
+    if constexpr (requires { whole.ResizeAndBuild(); }) {
+        if (gather)
+            ASSERT_TRUE(whole.ResizeAndBuild());
+        else
+            ASSERT_TRUE(whole.Rebuild());
+    } else {
+        ASSERT_TRUE(whole.Rebuild());
+    }
+}
+
 // The whole build (gather: ResizeAndBuild, else Rebuild) against the bands
 // run backwards on one thread and at once on a pool, each over levels an
 // earlier build of other pixels had filled.
@@ -88,19 +106,8 @@ template <class Chain, class Base> void ExpectBandsBuildTheWholeChain(bool gathe
     for (const TBandCase& test : kBandCases) {
         SCOPED_TRACE(test.name);
         Base base;
-        base.Resize(test.width, test.height);
-        ScatterForBands(base, 7u);
         Chain whole;
-        whole.SetBase(&base);
-        whole.Resize();
-        if constexpr (requires { whole.ResizeAndBuild(); }) {
-            if (gather)
-                ASSERT_TRUE(whole.ResizeAndBuild());
-            else
-                ASSERT_TRUE(whole.Rebuild());
-        } else {
-            ASSERT_TRUE(whole.Rebuild());
-        }
+        BuildWholeChain(whole, base, test, gather);
         const std::string expected = BandDumpChain(whole);
 
         Base earlier;
@@ -168,19 +175,8 @@ template <class Chain, class Base> void ExpectDroppedFirstLevelComesBackWhole(bo
     for (const TBandCase& test : kBandCases) {
         SCOPED_TRACE(test.name);
         Base base;
-        base.Resize(test.width, test.height);
-        ScatterForBands(base, 7u);
         Chain whole;
-        whole.SetBase(&base);
-        whole.Resize();
-        if constexpr (requires { whole.ResizeAndBuild(); }) {
-            if (gather)
-                ASSERT_TRUE(whole.ResizeAndBuild());
-            else
-                ASSERT_TRUE(whole.Rebuild());
-        } else {
-            ASSERT_TRUE(whole.Rebuild());
-        }
+        BuildWholeChain(whole, base, test, gather);
         Chain read, edited;
         for (Chain* chain : { &read, &edited }) {
             chain->SetBase(&base);
