@@ -90,16 +90,14 @@ enum : uint32_t { kAllClear = 1, kAllSolid = 256 };
 template <int32_t n> inline uint32_t AlphaSummary(const uint32_t* __restrict s)
 {
     uint32_t seen = 0;
+#pragma GCC unroll 8
     for (int32_t j = 0; j < n; ++j)
         seen |= (s[j] >> 24) + 1;
     return seen;
 }
 
-// The unscaled NormalAlpha over n pixels of an opaque base, n a power of
-// two of at least 8: clear sources keep it, solid ones at full opacity
-// replace it, the rest mix. Edges of line art are narrow, so a mixed group
-// is halved down to 8 pixels before it is mixed, each half told clear,
-// solid or mixed on its own.
+// The unscaled NormalAlpha over n pixels of an opaque base: clear sources
+// keep it, solid ones at full opacity replace it, the rest mix.
 template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __restrict d, int a, uint32_t seen)
 {
     if (seen == kAllClear)
@@ -108,17 +106,12 @@ template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __r
         std::memcpy(d, s, sizeof(uint32_t) * n);
         return;
     }
-    if constexpr (n > 8) {
-        constexpr int32_t half = n / 2;
-        OntoOpaque<half>(s, d, a, AlphaSummary<half>(s));
-        OntoOpaque<half>(s + half, d + half, a, AlphaSummary<half>(s + half));
-    } else if (a == 255) {
+    if (a == 255)
         OpaqueMix<n>(
             s, [s](int32_t j) { return s[j] >> 24; }, d);
-    } else {
+    else
         OpaqueMix<n>(
             s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
-    }
 }
 
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
@@ -143,6 +136,7 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
     // On a wholly opaque block (the page under its layers) every pixel takes
     // the plain mix, the two ends included.
     uint32_t baseAlpha = kAlpha;
+#pragma GCC unroll 8
     for (int32_t j = 0; j < kRowBlock; ++j)
         baseAlpha &= d[j];
     if (!scaled && baseAlpha == kAlpha) {
