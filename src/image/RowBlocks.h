@@ -345,6 +345,19 @@ template <auto Body, typename... Args> [[gnu::flatten, gnu::target("avx2")]] voi
 }
 #endif
 
+// As Dispatch, for kernels whose best shape differs between the builds:
+// Baseline runs in the baseline build, Wide in the AVX2 build.
+template <auto Baseline, auto Wide, typename... Args> inline void DispatchWidths(Args... args)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        RunAvx2<Wide>(args...);
+        return;
+    }
+#endif
+    RunBaseline<Baseline>(args...);
+}
+
 template <auto Body, typename... Args> inline void Dispatch(Args... args)
 {
 #if defined(__x86_64__) || defined(__i386__)

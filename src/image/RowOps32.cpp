@@ -116,16 +116,23 @@ template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __r
 
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
 // an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
-// other base composites with BlendOver.
-void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
+// other base composites with BlendOver. `wide` is the AVX2 build.
+template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
 {
     // Line art is mostly clear or solid: a block of clear pixels changes
     // nothing, and a solid block at full opacity is a copy whatever lies
-    // below. The block is told from its halves, whose summaries an opaque
-    // base then reuses (measured faster than one summary of the block and
-    // two more for a mixed one).
+    // below. The baseline build tells the block from its halves, whose
+    // summaries an opaque base then reuses to pass over a clear or solid
+    // half; in the AVX2 build a whole block mixes in a few wide steps, and
+    // one summary of it (one reduction, not two) is measured faster.
     constexpr int32_t half = kRowBlock / 2;
-    const uint32_t first = AlphaSummary<half>(s), second = AlphaSummary<half>(s + half);
+    uint32_t first = 0, second = 0;
+    if constexpr (wide) {
+        first = AlphaSummary<kRowBlock>(s);
+    } else {
+        first = AlphaSummary<half>(s);
+        second = AlphaSummary<half>(s + half);
+    }
     const uint32_t seen = first | second;
     if (seen == kAllClear)
         return;
@@ -140,8 +147,12 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
     for (int32_t j = 0; j < kRowBlock; ++j)
         baseAlpha &= d[j];
     if (!scaled && baseAlpha == kAlpha) {
-        OntoOpaque<half>(s, d, a, first);
-        OntoOpaque<half>(s + half, d + half, a, second);
+        if constexpr (wide) {
+            OntoOpaque<kRowBlock>(s, d, a, seen);
+        } else {
+            OntoOpaque<half>(s, d, a, first);
+            OntoOpaque<half>(s + half, d + half, a, second);
+        }
         return;
     }
     uint16_t weight[kRowBlock], t[kRowBlock];
@@ -211,7 +222,7 @@ template <auto Kernel> auto AlphaWeighted(uint32_t a)
 
 // The codes shared by the unscaled and scaled transfers; `scaled` selects the
 // few rules that differ between them.
-template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
+template <bool wide, typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
 {
     const int a = info.opacity;
     const uint32_t ua = info.opacity;
@@ -283,13 +294,14 @@ template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Ru
     case BltOp::NormalAlpha:
         if (a == 0)
             return;
-        run([a, scaled](const uint32_t* s, uint32_t* d) { NormalAlphaBlock(s, d, a, scaled); });
+        run([a, scaled](const uint32_t* s, uint32_t* d) { NormalAlphaBlock<wide>(s, d, a, scaled); });
         return;
     default:
         return;
     }
 }
 
+template <bool wide>
 void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     if (!info || !src || !dst || count < 1)
@@ -330,18 +342,20 @@ void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint
         run(EachPixel([a](uint32_t s, uint32_t& d) { AddRgbConst(&d, &s, a); }));
         return;
     default:
-        Blt32(*info, false, run);
+        Blt32<wide>(*info, false, run);
         return;
     }
 }
 
+template <bool wide>
 void BltRows32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst,
     int32_t dx, ptrdiff_t dstStride, int32_t count, int32_t rows)
 {
     for (int32_t i = 0; i < rows; ++i)
-        BltSpan32Body(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
+        BltSpan32Body<wide>(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
 }
 
+template <bool wide>
 void BltSpanScaled32Body(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
@@ -362,7 +376,7 @@ void BltSpanScaled32Body(
     case BltOp::EraseInverse:
     case BltOp::Inverse:
     case BltOp::NormalAlpha:
-        Blt32(*info, true, run);
+        Blt32<wide>(*info, true, run);
         return;
     default:
         return;
@@ -373,7 +387,7 @@ void BltSpanScaled32Body(
 
 void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
-    Dispatch<BltSpan32Body>(info, src, sx, dst, dx, count);
+    DispatchWidths<BltSpan32Body<false>, BltSpan32Body<true>>(info, src, sx, dst, dx, count);
 }
 
 void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst, int32_t dx,
@@ -381,13 +395,14 @@ void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_
 {
     if (!src || !dst)
         return;
-    Dispatch<BltRows32Body>(info, src, sx, srcStride, dst, dx, dstStride, count, rows);
+    DispatchWidths<BltRows32Body<false>, BltRows32Body<true>>(
+        info, src, sx, srcStride, dst, dx, dstStride, count, rows);
 }
 
 void BltSpanScaled32(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
-    Dispatch<BltSpanScaled32Body>(info, src, dst, dx, count, pos, step);
+    DispatchWidths<BltSpanScaled32Body<false>, BltSpanScaled32Body<true>>(info, src, dst, dx, count, pos, step);
 }
 
 } // namespace kiln
