@@ -121,19 +121,9 @@ template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_
 {
     // Line art is mostly clear or solid: a block of clear pixels changes
     // nothing, and a solid block at full opacity is a copy whatever lies
-    // below. The baseline build tells the block from its halves, whose
-    // summaries an opaque base then reuses to pass over a clear or solid
-    // half; in the AVX2 build a whole block mixes in a few wide steps, and
-    // one summary of it (one reduction, not two) is measured faster.
+    // below, told from one summary of the block.
     constexpr int32_t half = kRowBlock / 2;
-    uint32_t first = 0, second = 0;
-    if constexpr (wide) {
-        first = AlphaSummary<kRowBlock>(s);
-    } else {
-        first = AlphaSummary<half>(s);
-        second = AlphaSummary<half>(s + half);
-    }
-    const uint32_t seen = first | second;
+    const uint32_t seen = AlphaSummary<kRowBlock>(s);
     if (seen == kAllClear)
         return;
     if (seen == kAllSolid && a == 255) {
@@ -147,11 +137,15 @@ template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_
     for (int32_t j = 0; j < kRowBlock; ++j)
         baseAlpha &= d[j];
     if (!scaled && baseAlpha == kAlpha) {
+        // The AVX2 build mixes a whole block in a few wide steps; the
+        // baseline build, at half the width, measured faster passing over
+        // the clear and solid halves of a mixed block (the edges of line
+        // art) at the cost of two more summaries.
         if constexpr (wide) {
             OntoOpaque<kRowBlock>(s, d, a, seen);
         } else {
-            OntoOpaque<half>(s, d, a, first);
-            OntoOpaque<half>(s + half, d + half, a, second);
+            OntoOpaque<half>(s, d, a, AlphaSummary<half>(s));
+            OntoOpaque<half>(s + half, d + half, a, AlphaSummary<half>(s + half));
         }
         return;
     }
