@@ -82,17 +82,22 @@ void ScaledBlendPixel(uint32_t s, uint32_t& d, int a)
     d = out;
 }
 
-// What n source pixels hold, from one reduction: the alphas plus one ORed
-// together give 1 when every pixel is clear and 256 when every one is solid
-// (anything else is a mix). One OR per pixel and one horizontal reduction
-// per group: the tests, not the mix, are most of the cost on line art.
+// What a run of source pixels holds: the alphas plus one ORed together give
+// 1 when every pixel is clear and 256 when every one is solid (anything else
+// is a mix). One OR per pixel and one horizontal reduction: the tests, not
+// the mix, are most of the cost on line art.
 enum : uint32_t { kAllClear = 1, kAllSolid = 256 };
-template <int32_t n> inline uint32_t AlphaSummary(const uint32_t* __restrict s)
+
+// The summaries of a block's two halves from a single reduction: the first
+// half's in the low 16 bits, the second's in the high 16. Their OR tells the
+// block; the halves let the baseline build pass over a clear or solid half.
+inline uint32_t HalfSummaries(const uint32_t* __restrict s)
 {
+    constexpr int32_t half = kRowBlock / 2;
     uint32_t seen = 0;
 #pragma GCC unroll 8
-    for (int32_t j = 0; j < n; ++j)
-        seen |= (s[j] >> 24) + 1;
+    for (int32_t j = 0; j < half; ++j)
+        seen |= ((s[j] >> 24) + 1) | ((s[j + half] >> 24) + 1) << 16;
     return seen;
 }
 
@@ -121,9 +126,11 @@ template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_
 {
     // Line art is mostly clear or solid: a block of clear pixels changes
     // nothing, and a solid block at full opacity is a copy whatever lies
-    // below, told from one summary of the block.
+    // below.
     constexpr int32_t half = kRowBlock / 2;
-    const uint32_t seen = AlphaSummary<kRowBlock>(s);
+    const uint32_t halves = HalfSummaries(s);
+    const uint32_t first = halves & 0xffff, second = halves >> 16;
+    const uint32_t seen = first | second;
     if (seen == kAllClear)
         return;
     if (seen == kAllSolid && a == 255) {
@@ -140,12 +147,12 @@ template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_
         // The AVX2 build mixes a whole block in a few wide steps; the
         // baseline build, at half the width, measured faster passing over
         // the clear and solid halves of a mixed block (the edges of line
-        // art) at the cost of two more summaries.
+        // art).
         if constexpr (wide) {
             OntoOpaque<kRowBlock>(s, d, a, seen);
         } else {
-            OntoOpaque<half>(s, d, a, AlphaSummary<half>(s));
-            OntoOpaque<half>(s + half, d + half, a, AlphaSummary<half>(s + half));
+            OntoOpaque<half>(s, d, a, first);
+            OntoOpaque<half>(s + half, d + half, a, second);
         }
         return;
     }
