@@ -133,7 +133,9 @@ void BM_PixmanOver(benchmark::State& state)
 // NormalAlpha (the compositor's blend onto the opaque page, full opacity)
 // and pixman's OVER on the same row, timed in turns within each iteration,
 // so a busy machine slows both alike and every repetition gives a fair
-// ratio ("ratio": pixman's time over ours, above 1 where ours is faster).
+// ratio ("ratio": pixman's time over ours, above 1 where ours is faster;
+// "least_ratio": the same for the fastest pass of each, which a busy
+// machine disturbs least).
 // args: row length, row kind, baseline build only (0/1)
 void BM_NormalAlphaPaired(benchmark::State& state)
 {
@@ -153,6 +155,7 @@ void BM_NormalAlphaPaired(benchmark::State& state)
     info.op = BltOp::NormalAlpha;
     info.opacity = 255;
     Clock::duration oursTime {}, theirTime {};
+    Clock::duration oursLeast = Clock::duration::max(), theirLeast = Clock::duration::max();
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         std::copy(base.begin(), base.end(), ours.begin());
@@ -167,6 +170,8 @@ void BM_NormalAlphaPaired(benchmark::State& state)
         const Clock::time_point t2 = Clock::now();
         oursTime += t1 - t0;
         theirTime += t2 - t1;
+        oursLeast = std::min(oursLeast, t1 - t0);
+        theirLeast = std::min(theirLeast, t2 - t1);
     }
     pixman_image_unref(s);
     pixman_image_unref(d);
@@ -178,6 +183,8 @@ void BM_NormalAlphaPaired(benchmark::State& state)
     state.counters["ours_ns"] = oursNs;
     state.counters["pixman_ns"] = theirNs;
     state.counters["ratio"] = theirNs / oursNs;
+    state.counters["least_ratio"]
+        = std::chrono::duration<double>(theirLeast).count() / std::chrono::duration<double>(oursLeast).count();
 }
 
 // The copy both loops do, alone: subtract it to compare the blends alone.

@@ -145,7 +145,10 @@ inline void NormalOpaqueBlock(const uint32_t* __restrict s, uint32_t* __restrict
 
 // One channel of the unscaled NormalAlpha mix onto an opaque pixel, (s t +
 // d u) / 255 with u = 255 - t: the sum is at most 65025, so it stays in a
-// 16-bit lane, and the division is the compiler's high-half multiply.
+// 16-bit lane, and the division is the compiler's high-half multiply. Two
+// products take fewer steps than the one of 255 d + (s - d) t, whose 255 d
+// costs a shift, a subtraction and a copy in each lane, where u is made
+// once for both lanes of a word.
 inline uint16_t OpaqueLane(uint16_t s, uint16_t d, uint16_t t, uint16_t u)
 {
     return static_cast<uint16_t>(static_cast<uint16_t>(s * t + d * u) / 255);
@@ -171,10 +174,10 @@ inline constexpr AlphaWords kAlphaWords {};
 // which is what the mix gives an opaque pixel.
 //
 // The loops are unrolled after they are vectorised (the unroll count is
-// below every trip count, so they are not unrolled before): the whole mix
-// is then one straight run in which the weights and the source stay in
-// registers from the block's tests on, with no loop overhead, the cost that
-// kept the baseline build behind pixman's OVER.
+// below every trip count, so they are not unrolled before, which would
+// leave them to the straight-line vectoriser and, measured, scalar): the
+// mix is then one straight run without loop overhead, in which the compiler
+// keeps the source in registers from the block's tests on.
 template <int32_t n, typename Weight>
 inline void OpaqueMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
 {
