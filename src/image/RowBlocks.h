@@ -348,8 +348,9 @@ template <auto Body, typename... Args> [[gnu::flatten, gnu::target("avx2")]] voi
 }
 #endif
 
-// As Dispatch, for kernels whose best shape differs between the builds:
-// Baseline runs in the baseline build, Wide in the AVX2 build.
+// Runs Baseline in the baseline build or, when the processor has it, Wide
+// in the AVX2 build: the same kernel, where its best shape differs between
+// the builds.
 template <auto Baseline, auto Wide, typename... Args> inline void DispatchWidths(Args... args)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -363,13 +364,7 @@ template <auto Baseline, auto Wide, typename... Args> inline void DispatchWidths
 
 template <auto Body, typename... Args> inline void Dispatch(Args... args)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    if (RowOpsUseAvx2()) {
-        RunAvx2<Body>(args...);
-        return;
-    }
-#endif
-    RunBaseline<Body>(args...);
+    DispatchWidths<Body, Body>(args...);
 }
 
 } // namespace kiln::row_blocks
