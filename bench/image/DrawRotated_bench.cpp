@@ -2,8 +2,9 @@
 // by 30 degrees into a 1920 x 1080 window buffer, plain and smoothed, and the
 // whole page turned into a 256 x 256 thumbnail. Reference in the same run: a
 // memcpy of the same number of destination bytes, the floor for any frame.
-// And the page turned at zoom 0.3 into the same window buffer beside
-// pixman drawing the same pixels through the same transform and filter.
+// And the page turned at zoom 0.3 and 0.6 into the same window buffer
+// beside pixman drawing the same pixels through the same transform and
+// filter.
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
@@ -64,23 +65,32 @@ void BM_DrawRotatedThumbnail(benchmark::State& state)
 BENCHMARK(BM_DrawRotatedThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Zoom 0.3: each window pixel some three source pixels from the last, so
-// the sampler's reads spread over many source rows. The window is the
-// largest square the turned page still covers, so pixman takes its own
-// fast road (samples never outside the source).
-constexpr double kFarZoom = 0.3;
+// the sampler's reads spread over many source rows; zoom 0.6, under two.
+// The window is the largest square the page turned at zoom 0.3 still
+// covers, so pixman takes its own fast road (samples never outside the
+// source). args: bilinear (0/1), zoom in tenths
 constexpr int32_t kFarSide = 1024;
+
+double FarZoom(const benchmark::State& state)
+{
+    return static_cast<double>(state.range(1)) / 10.0;
+}
 
 void BM_DrawRotatedZoomedOut(benchmark::State& state)
 {
-    DrawPage(state, kFarSide, kFarSide, kFarZoom, state.range(0) != 0);
+    DrawPage(state, kFarSide, kFarSide, FarZoom(state), state.range(0) != 0);
 }
-BENCHMARK(BM_DrawRotatedZoomedOut)->ArgName("bilinear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawRotatedZoomedOut)
+    ->ArgsProduct({ { 0, 1 }, { 3, 6 } })
+    ->ArgNames({ "bilinear", "zoom10" })
+    ->Unit(benchmark::kMillisecond);
 
 // pixman with the same mapping: window centre to page centre, turned back
 // and unzoomed; SRC, so every window pixel is written as ours are.
 void BM_PixmanRotatedZoomedOut(benchmark::State& state)
 {
     const kiln::CImage32& page = Page();
+    const double zoom = FarZoom(state);
     kiln::CImage32 view(kFarSide, kFarSide);
     view.Fill(0xff808080u);
     pixman_image_t* source
@@ -89,7 +99,7 @@ void BM_PixmanRotatedZoomedOut(benchmark::State& state)
         = pixman_image_create_bits(PIXMAN_a8r8g8b8, view.width, view.height, view.Data(), view.width * 4);
     pixman_f_transform f;
     pixman_f_transform_init_translate(&f, -view.width / 2.0, -view.height / 2.0);
-    pixman_f_transform_scale(&f, nullptr, 1.0 / kFarZoom, 1.0 / kFarZoom);
+    pixman_f_transform_scale(&f, nullptr, 1.0 / zoom, 1.0 / zoom);
     pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
     pixman_f_transform_translate(&f, nullptr, kPageW / 2.0, kPageH / 2.0);
     pixman_transform t;
@@ -105,7 +115,10 @@ void BM_PixmanRotatedZoomedOut(benchmark::State& state)
     pixman_image_unref(target);
     state.SetItemsProcessed(state.iterations() * view.width * view.height);
 }
-BENCHMARK(BM_PixmanRotatedZoomedOut)->ArgName("bilinear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanRotatedZoomedOut)
+    ->ArgsProduct({ { 0, 1 }, { 3, 6 } })
+    ->ArgNames({ "bilinear", "zoom10" })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceMemcpy(benchmark::State& state)
 {

@@ -10,6 +10,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -129,6 +130,63 @@ void BM_PixmanOver(benchmark::State& state)
     Finish(state, n);
 }
 
+// NormalAlpha (the compositor's blend onto the opaque page, full opacity)
+// and pixman's OVER on the same row, timed in turns within each iteration,
+// so a busy machine slows both alike and every repetition gives a fair
+// ratio ("ratio": pixman's time over ours, above 1 where ours is faster;
+// "least_ratio": the same for the fastest pass of each, which a busy
+// machine disturbs least).
+// args: row length, row kind, baseline build only (0/1)
+void BM_NormalAlphaPaired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto n = static_cast<int32_t>(state.range(0));
+    const auto kind = static_cast<Kind>(state.range(1));
+    kiln::AllowRowOpsAvx2(state.range(2) == 0);
+    const std::vector<uint32_t> src = SourceRow(n, kind);
+    std::vector<uint32_t> premultiplied = src;
+    for (uint32_t& p : premultiplied)
+        p = Premultiplied(p);
+    const std::vector<uint32_t> base = BaseRow(n, true);
+    std::vector<uint32_t> ours = base, theirs = base;
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, premultiplied.data(), n * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, theirs.data(), n * 4);
+    kiln::TBltInfo32 info;
+    info.op = BltOp::NormalAlpha;
+    info.opacity = 255;
+    Clock::duration oursTime {}, theirTime {};
+    Clock::duration oursLeast = Clock::duration::max(), theirLeast = Clock::duration::max();
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        std::copy(base.begin(), base.end(), ours.begin());
+        kiln::BltSpan32(&info, src.data(), 0, ours.data(), 0, n);
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point t1 = Clock::now();
+        std::copy(base.begin(), base.end(), theirs.begin());
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, n, 1);
+        benchmark::DoNotOptimize(theirs.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point t2 = Clock::now();
+        oursTime += t1 - t0;
+        theirTime += t2 - t1;
+        oursLeast = std::min(oursLeast, t1 - t0);
+        theirLeast = std::min(theirLeast, t2 - t1);
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    kiln::AllowRowOpsAvx2(true);
+    state.SetLabel(kiln::RowOpsUseAvx2() && state.range(2) == 0 ? "avx2" : "sse2");
+    const double iterations = static_cast<double>(state.iterations());
+    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / iterations;
+    const double theirNs = std::chrono::duration<double, std::nano>(theirTime).count() / iterations;
+    state.counters["ours_ns"] = oursNs;
+    state.counters["pixman_ns"] = theirNs;
+    state.counters["ratio"] = theirNs / oursNs;
+    state.counters["least_ratio"]
+        = std::chrono::duration<double>(theirLeast).count() / std::chrono::duration<double>(oursLeast).count();
+}
+
 // The copy both loops do, alone: subtract it to compare the blends alone.
 void BM_RestoreOnly(benchmark::State& state)
 {
@@ -237,6 +295,11 @@ BENCHMARK(BM_PixmanOver)
     ->ArgsProduct({ { 128, 4096 }, { 0, 1 } })
     ->ArgNames({ "n", "layer" })
     ->Repetitions(5)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_NormalAlphaPaired)
+    ->ArgsProduct({ { 4096 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "n", "layer", "sse2" })
+    ->Repetitions(9)
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->Repetitions(5)->ComputeStatistics("min", Least);
 BENCHMARK(BM_BltSpan)

@@ -144,24 +144,46 @@ inline void NormalOpaqueBlock(const uint32_t* __restrict s, uint32_t* __restrict
 }
 
 // One channel of the unscaled NormalAlpha mix onto an opaque pixel, (s t +
-// d (255 - t)) / 255, written as 255 d + (s - d) t: the true value lies in
-// 0..65025, so 16-bit wrap-around arithmetic gives it exactly with one
-// multiply, and the division is the compiler's high-half multiply.
-inline uint16_t OpaqueLane(uint16_t s, uint16_t d, uint16_t t)
+// d u) / 255 with u = 255 - t: the sum is at most 65025, so it stays in a
+// 16-bit lane, and the division is the compiler's high-half multiply. Two
+// products take fewer steps than the one of 255 d + (s - d) t, whose 255 d
+// costs a shift, a subtraction and a copy in each lane, where u is made
+// once for both lanes of a word.
+inline uint16_t OpaqueLane(uint16_t s, uint16_t d, uint16_t t, uint16_t u)
 {
-    const uint16_t x = static_cast<uint16_t>((d << 8) - d + (s - d) * t);
-    return static_cast<uint16_t>(x / 255);
+    return static_cast<uint16_t>(static_cast<uint16_t>(s * t + d * u) / 255);
 }
 
-// The NormalAlpha mix over n (a whole part of a block) opaque pixels with
-// the weights weight(j). Every 16-bit word is mixed alike (its low and its
-// high byte), with its pixel's weight spread over both of its words, so no
-// lane has to be moved; the alpha bytes, mixed as well, are then set back
-// to 255, which is what the mix gives an opaque pixel.
+// The high byte of every second 16-bit word of a pixel row: the alpha
+// bytes, as a mask the mix ORs in.
+struct AlphaWords {
+    alignas(16) uint16_t word[2 * kRowBlock];
+    constexpr AlphaWords()
+        : word()
+    {
+        for (int32_t k = 1; k < 2 * kRowBlock; k += 2)
+            word[k] = 0xff00;
+    }
+};
+inline constexpr AlphaWords kAlphaWords {};
+
+// The NormalAlpha mix over n (a whole part of a block, at least 16) opaque
+// pixels with the weights weight(j). Every 16-bit word is mixed alike (its
+// low and its high byte), with its pixel's weight spread over both of its
+// words, so no lane has to be moved; the alpha bytes are then set to 255,
+// which is what the mix gives an opaque pixel.
+//
+// The loops are unrolled after they are vectorised (the unroll count is
+// below every trip count, so they are not unrolled before, which would
+// leave them to the straight-line vectoriser and, measured, scalar): the
+// mix is then one straight run without loop overhead, in which the compiler
+// keeps the source in registers from the block's tests on.
 template <int32_t n, typename Weight>
 inline void OpaqueMix(const uint32_t* __restrict s, Weight weight, uint32_t* __restrict d)
 {
+    static_assert(n >= 16 && n <= kRowBlock);
     uint32_t spread[n];
+#pragma GCC unroll 8
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t t = weight(j);
         spread[j] = t | t << 16;
@@ -169,12 +191,13 @@ inline void OpaqueMix(const uint32_t* __restrict s, Weight weight, uint32_t* __r
     const PixelWord* sw = reinterpret_cast<const PixelWord*>(s);
     const PixelWord* tw = reinterpret_cast<const PixelWord*>(spread);
     PixelWord* dw = reinterpret_cast<PixelWord*>(d);
+#pragma GCC unroll 8
     for (int32_t k = 0; k < 2 * n; ++k) {
-        const uint16_t t = tw[k], sv = sw[k], dv = dw[k];
-        dw[k] = static_cast<uint16_t>(OpaqueLane(sv & 255, dv & 255, t) | OpaqueLane(sv >> 8, dv >> 8, t) << 8);
+        const uint16_t t = tw[k], u = static_cast<uint16_t>(255 - t), sv = sw[k], dv = dw[k];
+        const uint16_t lo = OpaqueLane(sv & 255, dv & 255, t, u);
+        const uint16_t hi = OpaqueLane(sv >> 8, dv >> 8, t, u);
+        dw[k] = static_cast<uint16_t>(lo | hi << 8 | kAlphaWords.word[k]);
     }
-    for (int32_t j = 0; j < n; ++j)
-        d[j] |= kAlpha;
 }
 
 // MultiplyRgbAlpha with weight t: m = min(255, (s(t+1) + 255(255-t) + 1) /
@@ -325,15 +348,23 @@ template <auto Body, typename... Args> [[gnu::flatten, gnu::target("avx2")]] voi
 }
 #endif
 
-template <auto Body, typename... Args> inline void Dispatch(Args... args)
+// Runs Baseline in the baseline build or, when the processor has it, Wide
+// in the AVX2 build: the same kernel, where its best shape differs between
+// the builds.
+template <auto Baseline, auto Wide, typename... Args> inline void DispatchWidths(Args... args)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (RowOpsUseAvx2()) {
-        RunAvx2<Body>(args...);
+        RunAvx2<Wide>(args...);
         return;
     }
 #endif
-    RunBaseline<Body>(args...);
+    RunBaseline<Baseline>(args...);
+}
+
+template <auto Body, typename... Args> inline void Dispatch(Args... args)
+{
+    DispatchWidths<Body, Body>(args...);
 }
 
 } // namespace kiln::row_blocks

@@ -82,24 +82,27 @@ void ScaledBlendPixel(uint32_t s, uint32_t& d, int a)
     d = out;
 }
 
-// What n source pixels hold, from one reduction: the alphas plus one ORed
-// together give 1 when every pixel is clear and 256 when every one is solid
-// (anything else is a mix). One OR per pixel and one horizontal reduction
-// per group: the tests, not the mix, are most of the cost on line art.
+// What a run of source pixels holds: the alphas plus one ORed together give
+// 1 when every pixel is clear and 256 when every one is solid (anything else
+// is a mix). One OR per pixel and one horizontal reduction: the tests, not
+// the mix, are most of the cost on line art.
 enum : uint32_t { kAllClear = 1, kAllSolid = 256 };
-template <int32_t n> inline uint32_t AlphaSummary(const uint32_t* __restrict s)
+
+// The summaries of a block's two halves from a single reduction: the first
+// half's in the low 16 bits, the second's in the high 16. Their OR tells the
+// block; the halves let the baseline build pass over a clear or solid half.
+inline uint32_t HalfSummaries(const uint32_t* __restrict s)
 {
+    constexpr int32_t half = kRowBlock / 2;
     uint32_t seen = 0;
-    for (int32_t j = 0; j < n; ++j)
-        seen |= (s[j] >> 24) + 1;
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < half; ++j)
+        seen |= ((s[j] >> 24) + 1) | ((s[j + half] >> 24) + 1) << 16;
     return seen;
 }
 
-// The unscaled NormalAlpha over n pixels of an opaque base, n a power of
-// two of at least 8: clear sources keep it, solid ones at full opacity
-// replace it, the rest mix. Edges of line art are narrow, so a mixed group
-// is halved down to 8 pixels before it is mixed, each half told clear,
-// solid or mixed on its own.
+// The unscaled NormalAlpha over n pixels of an opaque base: clear sources
+// keep it, solid ones at full opacity replace it, the rest mix.
 template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __restrict d, int a, uint32_t seen)
 {
     if (seen == kAllClear)
@@ -108,31 +111,25 @@ template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __r
         std::memcpy(d, s, sizeof(uint32_t) * n);
         return;
     }
-    if constexpr (n > 8) {
-        constexpr int32_t half = n / 2;
-        OntoOpaque<half>(s, d, a, AlphaSummary<half>(s));
-        OntoOpaque<half>(s + half, d + half, a, AlphaSummary<half>(s + half));
-    } else if (a == 255) {
+    if (a == 255)
         OpaqueMix<n>(
             s, [s](int32_t j) { return s[j] >> 24; }, d);
-    } else {
+    else
         OpaqueMix<n>(
             s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
-    }
 }
 
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
 // an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
-// other base composites with BlendOver.
-void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
+// other base composites with BlendOver. `wide` is the AVX2 build.
+template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
 {
     // Line art is mostly clear or solid: a block of clear pixels changes
     // nothing, and a solid block at full opacity is a copy whatever lies
-    // below. The block is told from its halves, whose summaries an opaque
-    // base then reuses (measured faster than one summary of the block and
-    // two more for a mixed one).
+    // below.
     constexpr int32_t half = kRowBlock / 2;
-    const uint32_t first = AlphaSummary<half>(s), second = AlphaSummary<half>(s + half);
+    const uint32_t halves = HalfSummaries(s);
+    const uint32_t first = halves & 0xffff, second = halves >> 16;
     const uint32_t seen = first | second;
     if (seen == kAllClear)
         return;
@@ -143,11 +140,20 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
     // On a wholly opaque block (the page under its layers) every pixel takes
     // the plain mix, the two ends included.
     uint32_t baseAlpha = kAlpha;
+#pragma GCC unroll 8
     for (int32_t j = 0; j < kRowBlock; ++j)
         baseAlpha &= d[j];
     if (!scaled && baseAlpha == kAlpha) {
-        OntoOpaque<half>(s, d, a, first);
-        OntoOpaque<half>(s + half, d + half, a, second);
+        // The AVX2 build mixes a whole block in a few wide steps; the
+        // baseline build, at half the width, measured faster passing over
+        // the clear and solid halves of a mixed block (the edges of line
+        // art).
+        if constexpr (wide) {
+            OntoOpaque<kRowBlock>(s, d, a, seen);
+        } else {
+            OntoOpaque<half>(s, d, a, first);
+            OntoOpaque<half>(s + half, d + half, a, second);
+        }
         return;
     }
     uint16_t weight[kRowBlock], t[kRowBlock];
@@ -217,7 +223,7 @@ template <auto Kernel> auto AlphaWeighted(uint32_t a)
 
 // The codes shared by the unscaled and scaled transfers; `scaled` selects the
 // few rules that differ between them.
-template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
+template <bool wide, typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
 {
     const int a = info.opacity;
     const uint32_t ua = info.opacity;
@@ -289,13 +295,14 @@ template <typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Ru
     case BltOp::NormalAlpha:
         if (a == 0)
             return;
-        run([a, scaled](const uint32_t* s, uint32_t* d) { NormalAlphaBlock(s, d, a, scaled); });
+        run([a, scaled](const uint32_t* s, uint32_t* d) { NormalAlphaBlock<wide>(s, d, a, scaled); });
         return;
     default:
         return;
     }
 }
 
+template <bool wide>
 void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     if (!info || !src || !dst || count < 1)
@@ -336,18 +343,20 @@ void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint
         run(EachPixel([a](uint32_t s, uint32_t& d) { AddRgbConst(&d, &s, a); }));
         return;
     default:
-        Blt32(*info, false, run);
+        Blt32<wide>(*info, false, run);
         return;
     }
 }
 
+template <bool wide>
 void BltRows32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst,
     int32_t dx, ptrdiff_t dstStride, int32_t count, int32_t rows)
 {
     for (int32_t i = 0; i < rows; ++i)
-        BltSpan32Body(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
+        BltSpan32Body<wide>(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
 }
 
+template <bool wide>
 void BltSpanScaled32Body(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
@@ -368,7 +377,7 @@ void BltSpanScaled32Body(
     case BltOp::EraseInverse:
     case BltOp::Inverse:
     case BltOp::NormalAlpha:
-        Blt32(*info, true, run);
+        Blt32<wide>(*info, true, run);
         return;
     default:
         return;
@@ -379,7 +388,7 @@ void BltSpanScaled32Body(
 
 void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
-    Dispatch<BltSpan32Body>(info, src, sx, dst, dx, count);
+    DispatchWidths<BltSpan32Body<false>, BltSpan32Body<true>>(info, src, sx, dst, dx, count);
 }
 
 void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst, int32_t dx,
@@ -387,13 +396,14 @@ void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_
 {
     if (!src || !dst)
         return;
-    Dispatch<BltRows32Body>(info, src, sx, srcStride, dst, dx, dstStride, count, rows);
+    DispatchWidths<BltRows32Body<false>, BltRows32Body<true>>(
+        info, src, sx, srcStride, dst, dx, dstStride, count, rows);
 }
 
 void BltSpanScaled32(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
-    Dispatch<BltSpanScaled32Body>(info, src, dst, dx, count, pos, step);
+    DispatchWidths<BltSpanScaled32Body<false>, BltSpanScaled32Body<true>>(info, src, dst, dx, count, pos, step);
 }
 
 } // namespace kiln
