@@ -234,18 +234,28 @@ TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
         system.BrushsizeShow = c.setting;
         tool.Clear();
         tool.SetSubMode(c.mode);
-        handler.buttonHeld = c.held;
-        handler.brushSizeDrag = c.sizeDrag;
-        handler.brushSizeDragStartX = 40;
         handler.Tools().stamp.awaitTarget = c.awaitTarget;
         control.stampMode = c.patternStamp ? 1 : 0;
-        handler.keyMode = c.keyMode;
         control.stroke.SetBrushInfo(c.hasBrush ? &pen : nullptr);
+        if (c.sizeDrag) {
+            // Ctrl+Alt and a press where the move then comes.
+            Hold({ VK_CONTROL, VK_MENU });
+            Press(40, 30);
+        } else {
+            handler.buttonHeld = c.held;
+            handler.keyMode = c.keyMode;
+        }
+        ASSERT_EQ(handler.buttonHeld, c.held);
+        ASSERT_EQ(handler.keyMode, c.keyMode);
         view.brushCircle.Resize(kKept, kKept);
         handler.lastScreen = { 40, 30 };
         // A held middle button paints no stroke that would end the move early.
         handler.MouseMove(c.held ? 2 : 0, 40, 30);
         EXPECT_EQ(view.brushCircle.width, c.width);
+        if (c.sizeDrag) {
+            handler.Reset(true);
+            LetGo();
+        }
     }
     control.stroke.SetBrushInfo(nullptr);
 }

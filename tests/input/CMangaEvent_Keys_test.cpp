@@ -253,12 +253,10 @@ TEST_F(KeysTest, ShiftCountsOnlyOverTheViewAndAltFollowsTheStampTool)
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyStampSource);
 }
 
-TEST_F(KeysTest, AKeyDuringAStrokeIsNotedAndALostReleaseIsForgotten)
+// A key down during a stroke: KeyStepsTest.
+TEST_F(KeysTest, ALostReleaseIsForgotten)
 {
-    handler.strokeStarted = true;
     Down('B');
-    EXPECT_TRUE(handler.keyDuringStroke);
-    handler.strokeStarted = false;
     // B's release went to another window; the next release finds no key
     // physically down and clears the history.
     SetKeyDown('B', false);

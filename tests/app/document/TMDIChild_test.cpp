@@ -575,21 +575,21 @@ TEST_F(TMDIChildTest, KeysAndWheelInTheFilterBoxReachTheWindow)
     window->PanelTransform->show();
     calls.log.clear();
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
-    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown(VK_SPACE));
+    EXPECT_TRUE(window->input.Keys().IsOnlyKeyDown(VK_SPACE));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
-    EXPECT_TRUE(window->input.keys.IsNoKeyDown());
+    EXPECT_TRUE(window->input.Keys().IsNoKeyDown());
     // A held key repeats in Qt; the handler hears it once.
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QString(), true));
     const int step = ZoomStep(*window);
     Wheel(window->CheckBoxFilter, -120);
     // A alone is held, and heard once.
-    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown('A'));
+    EXPECT_TRUE(window->input.Keys().IsOnlyKeyDown('A'));
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyLayerPick);
     uint16_t key = 0;
     bool down = false;
     uint32_t time = 0;
-    window->input.keys.EventBack(0, key, down, time);
+    window->input.Keys().EventBack(0, key, down, time);
     EXPECT_EQ(key, 'A');
     EXPECT_TRUE(down);
     EXPECT_EQ(ZoomStep(*window), step + 1);
