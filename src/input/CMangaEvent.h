@@ -287,6 +287,10 @@ public:
     CVector2<int32_t> KeyDragAnchor() const { return { keyDragAnchorX, keyDragAnchorY }; }
     bool ViewDragStarted() const { return viewDragStarted; }
 
+    // A press reached the handler (even one it refused), and the window
+    // point of the last press it took, the anchor of the zoom drag.
+    bool PressSeen() const { return pressSeen; }
+    CVector2<int32_t> PressPoint() const { return { pressX, pressY }; }
     // The key history the key modes and key tests read.
     const CKeySequence& Keys() const { return keys; }
     // A live stroke runs: it started and has not ended or been taken back.
@@ -303,6 +307,17 @@ public:
     static constexpr bool kFlushSmoothingTail = true;
 
 private:
+    // The press as the handler alone keeps it: seen (until a reset), its
+    // time (a long stroke's correction shows the wait
+    // cursor), its window point (moved along by each zoom step of a zoom
+    // drag), and a double click that ended a shape (the press it sends next
+    // is not a point).
+    bool pressSeen = false;
+    uint32_t pressTime = 0;
+    int32_t pressX = 0;
+    int32_t pressY = 0;
+    bool skipNextClickPress = false;
+
     // The keys held, and the brush-size drag Ctrl+Alt runs with every
     // stroke tool: its last window x and whether it moved sideways (a click
     // without a move gives the brush its own size back).

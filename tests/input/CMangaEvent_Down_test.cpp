@@ -10,7 +10,7 @@ TEST_F(DownTest, PressOutsideTheViewIsRefusedAndTheLeftEdgeCounts)
     tool.kind = TMangaToolMode::kFill;
     tool.fillMode = 5; // bucket
     EXPECT_EQ(handler.MouseDown(0, view.GetWidth(), 10), 0u);
-    EXPECT_TRUE(handler.pressSeen);
+    EXPECT_TRUE(handler.PressSeen());
     EXPECT_FALSE(handler.buttonHeld);
     EXPECT_TRUE(commands.log.empty());
     EXPECT_EQ(handler.MouseDown(0, 0, 10), 0x23u);

@@ -49,14 +49,7 @@ protected:
         SetKeyDown(key, true);
         handler.KeyDown(key);
     }
-    // The press as the pointer dispatch leaves it.
-    void Press(int32_t x, int32_t y)
-    {
-        handler.buttonHeld = true;
-        handler.pressX = x;
-        handler.pressY = y;
-        handler.lastScreen = { double(x), double(y) };
-    }
+    void Press(int32_t x, int32_t y) { handler.MouseDown(0, x, y); }
     int ZoomStep() const
     {
         int index = 0;

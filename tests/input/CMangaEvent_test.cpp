@@ -81,7 +81,10 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     CMangaEvent handler;
     PressKey(handler, VK_SPACE);
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 5, 5);
-    handler.pressSeen = handler.buttonHeld = handler.Tools().layerMove.movingLayer = true;
+    // A press without a view is seen and goes no further.
+    EXPECT_EQ(handler.MouseDown(0, 1, 1), 0u);
+    ASSERT_TRUE(handler.PressSeen());
+    handler.buttonHeld = handler.Tools().layerMove.movingLayer = true;
     handler.button = 2;
     handler.clickPoints.assign(3, { 1.0, 2.0 });
     handler.clickScreenPoints.assign(3, { 1.0, 2.0 });
@@ -91,7 +94,7 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
     EXPECT_TRUE(handler.Keys().IsOnlyKeyDown(VK_SPACE));
     EXPECT_EQ(handler.Keys().Position(), 1);
-    EXPECT_FALSE(handler.pressSeen || handler.buttonHeld || handler.Tools().layerMove.movingLayer);
+    EXPECT_FALSE(handler.PressSeen() || handler.buttonHeld || handler.Tools().layerMove.movingLayer);
     EXPECT_FALSE(handler.PanKeyActive());
     EXPECT_EQ(handler.button, 0);
     EXPECT_TRUE(handler.clickPoints.empty());

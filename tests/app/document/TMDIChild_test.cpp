@@ -546,9 +546,8 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         window->engine->busy = state == 0;
         window->view.filterPreview = state == 1;
         calls.log.clear();
-        window->input.pressSeen = false;
         Press(*window, Qt::LeftButton, { 1, 1 });
-        EXPECT_FALSE(window->input.pressSeen) << state;
+        EXPECT_FALSE(window->input.PressSeen()) << state;
         Move(*window, { 2, 2 });
         // A drag the handler holds stays held: the release is dropped.
         window->input.buttonHeld = true;
