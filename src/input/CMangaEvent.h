@@ -291,6 +291,9 @@ public:
     // point of the last press it took, the anchor of the zoom drag.
     bool PressSeen() const { return pressSeen; }
     CVector2<int32_t> PressPoint() const { return { pressX, pressY }; }
+    // The window point of the last press or move: the next move's delta
+    // counts from it, and the hand keys engage there.
+    const CVector2<double>& LastScreen() const { return lastScreen; }
     // The key history the key modes and key tests read.
     const CKeySequence& Keys() const { return keys; }
     // A live stroke runs: it started and has not ended or been taken back.
@@ -317,6 +320,7 @@ private:
     int32_t pressX = 0;
     int32_t pressY = 0;
     bool skipNextClickPress = false;
+    CVector2<double> lastScreen;
 
     // The keys held, and the brush-size drag Ctrl+Alt runs with every
     // stroke tool: its last window x and whether it moved sideways (a click

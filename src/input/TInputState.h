@@ -36,7 +36,6 @@ struct TInputState {
     CVector2<double> pressDoc;
     CVector2<double> pressSnapScreen;
     CVector2<double> pressSnapDoc;
-    CVector2<double> lastScreen;
     CVector2<double> cursorDoc;
     CVector2<double> cursorSnapScreen;
     CVector2<double> cursorSnapDoc;

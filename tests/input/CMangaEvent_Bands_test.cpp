@@ -160,6 +160,9 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The pointer rests at the press's point.
+        handler.Reset(false);
+        handler.MouseMove(0, 10, 10);
         tool.Clear();
         tool.kind = c.kind;
         tool.SetSubMode(c.mode);
@@ -172,7 +175,6 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
             handler.clickPoints.push_back(view.ScreenToDoc(10, 10));
         handler.pressDoc = handler.pressSnapDoc = view.ScreenToDoc(10, 10);
         handler.pressSnapScreen = { 10, 10 };
-        handler.lastScreen = { 10, 10 };
         window.log.clear();
         handler.MouseMove(c.moveButton, 40, 30);
         const std::string first = window.log.empty() ? "" : window.log.front().substr(0, window.log.front().find(' '));
@@ -248,7 +250,6 @@ TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
         ASSERT_EQ(handler.buttonHeld, c.held);
         ASSERT_EQ(handler.keyMode, c.keyMode);
         view.brushCircle.Resize(kKept, kKept);
-        handler.lastScreen = { 40, 30 };
         // A held middle button paints no stroke that would end the move early.
         handler.MouseMove(c.held ? 2 : 0, 40, 30);
         EXPECT_EQ(view.brushCircle.width, c.width);

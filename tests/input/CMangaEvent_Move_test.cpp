@@ -129,8 +129,10 @@ TEST_F(MoveTest, RotationDragWaitsHalfASecondAfterAReset)
     g_now += 100;
     handler.MouseMove(0, 300, 250);
     EXPECT_EQ(view.Info().Rotation(), 0.0);
+    // Back to the press within the pause: still no turn.
+    handler.MouseMove(0, 300, 150);
+    EXPECT_EQ(view.Info().Rotation(), 0.0);
     g_now += 500;
-    handler.lastScreen = { 300, 150 };
     handler.MouseMove(0, 300, 250);
     // Centre (200, 150): the pointer turned an eighth clockwise, the view
     // turns back by as much (kept within one turn).
