@@ -311,10 +311,10 @@ public:
 
 private:
     // The press as the handler alone keeps it: seen (until a reset), its
-    // time (a long stroke's correction shows the wait
-    // cursor), its window point (moved along by each zoom step of a zoom
-    // drag), and a double click that ended a shape (the press it sends next
-    // is not a point).
+    // time (a long stroke's correction shows the wait cursor), its window
+    // point (moved along by each zoom step of a zoom drag), and a double
+    // click that ended a shape (the press it sends next is not a point).
+    // No tool reads these, nor the pointer's last window point.
     bool pressSeen = false;
     uint32_t pressTime = 0;
     int32_t pressX = 0;
