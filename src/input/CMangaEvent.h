@@ -287,20 +287,17 @@ public:
     CVector2<int32_t> KeyDragAnchor() const { return { keyDragAnchorX, keyDragAnchorY }; }
     bool ViewDragStarted() const { return viewDragStarted; }
 
-    // The keys held, and the brush-size drag Ctrl+Alt runs with every
-    // stroke tool.
-    CKeySequence keys;
-    bool brushSizeDrag = false;
-    bool brushSizeDragMoved = false;
-    int32_t brushSizeDragStartX = 0;
-
-    // The live stroke, which every brush tool and the quick mask draw
-    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp).
-    CMangaBrush brush;
-    bool strokeStarted = false;
-    bool edgeContinue = false;
-    bool keyDuringStroke = false;
-    bool strokeRedrawn = false;
+    // A press reached the handler (even one it refused), and the window
+    // point of the last press it took, the anchor of the zoom drag.
+    bool PressSeen() const { return pressSeen; }
+    CVector2<int32_t> PressPoint() const { return { pressX, pressY }; }
+    // The window point of the last press or move: the next move's delta
+    // counts from it, and the hand keys engage there.
+    const CVector2<double>& LastScreen() const { return lastScreen; }
+    // The key history the key modes and key tests read.
+    const CKeySequence& Keys() const { return keys; }
+    // A live stroke runs: it started and has not ended or been taken back.
+    bool StrokeStarted() const { return strokeStarted; }
     // A dab of the stroke covered 256 pixels or more across (a program
     // brush then takes mouse samples); the crosshair of a base-point brush
     // is shown (Ctrl held alone); the steadied window points of the last
@@ -313,6 +310,37 @@ public:
     static constexpr bool kFlushSmoothingTail = true;
 
 private:
+    // The press as the handler alone keeps it: seen (until a reset), its
+    // time (a long stroke's correction shows the wait cursor), its window
+    // point (moved along by each zoom step of a zoom drag), and a double
+    // click that ended a shape (the press it sends next is not a point).
+    // No tool reads these, nor the pointer's last window point.
+    bool pressSeen = false;
+    uint32_t pressTime = 0;
+    int32_t pressX = 0;
+    int32_t pressY = 0;
+    bool skipNextClickPress = false;
+    CVector2<double> lastScreen;
+
+    // The keys held, and the brush-size drag Ctrl+Alt runs with every
+    // stroke tool: its last window x and whether it moved sideways (a click
+    // without a move gives the brush its own size back).
+    CKeySequence keys;
+    bool brushSizeDrag = false;
+    bool brushSizeDragMoved = false;
+    int32_t brushSizeDragStartX = 0;
+
+    // The live stroke, which every brush tool and the quick mask draw
+    // (CMangaEvent_Stroke.cpp, CMangaEvent_StrokeEnd.cpp): it runs; an
+    // opaque edge brush keeps its coverage for the next stroke while Ctrl
+    // is held; a key went down while it ran (its release owes the full
+    // frame); it was redrawn onto the guide its direction chose.
+    CMangaBrush brush;
+    bool strokeStarted = false;
+    bool edgeContinue = false;
+    bool keyDuringStroke = false;
+    bool strokeRedrawn = false;
+
     void ResetModes(bool clearKeys);
     // The tool object of the current tool mode.
     CInputTool& CurrentTool() { return tools.For(toolMode); }

@@ -28,19 +28,14 @@ struct TInputState {
     };
 
     uint8_t keyMode = kKeyNone;
-    bool pressSeen = false;
     bool buttonHeld = false;
     uint8_t button = 0; // 0 left, 1 right, 2 middle
-    uint32_t pressTime = 0;
     // The press and the pointer: window points, document points, and the
     // document points after snapping with their window points.
-    int32_t pressX = 0;
-    int32_t pressY = 0;
     CVector2<double> pressScreen;
     CVector2<double> pressDoc;
     CVector2<double> pressSnapScreen;
     CVector2<double> pressSnapDoc;
-    CVector2<double> lastScreen;
     CVector2<double> cursorDoc;
     CVector2<double> cursorSnapScreen;
     CVector2<double> cursorSnapDoc;
@@ -54,8 +49,6 @@ struct TInputState {
     // Where the button came up after each click of such a shape, rounded to
     // document pixels; emptied with the points.
     std::vector<CVector2<double>> releasePoints;
-    // A double click ended the shape: the press it sends next is not a point.
-    bool skipNextClickPress = false;
     // A selection's pixels are being moved; the window draws the ants along.
     bool movingSelection = false;
 };

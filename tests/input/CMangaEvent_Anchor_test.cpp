@@ -385,7 +385,7 @@ TEST_F(AnchorTest, PathCursorsByHitToolAndKeys)
     for (const Case& c : cases) {
         object.prop.kind = c.kind;
         tool.SetSubMode(c.mode);
-        handler.keys.Clear();
+        LetGo();
         Hold(c.keys);
         handler.anchor.Reset();
         handler.anchor.overSegment = c.over == 's';
@@ -393,7 +393,7 @@ TEST_F(AnchorTest, PathCursorsByHitToolAndKeys)
         handler.anchor.overObject = c.over == 'o';
         EXPECT_EQ(handler.GetCursorId(), c.id) << c.name;
     }
-    handler.keys.Clear();
+    LetGo();
     view.Info().SetRotation(0.2);
     EXPECT_EQ(handler.GetCursorId(), 21);
 }

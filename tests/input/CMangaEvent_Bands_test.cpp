@@ -160,6 +160,9 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The pointer rests at the press's point.
+        handler.Reset(false);
+        handler.MouseMove(0, 10, 10);
         tool.Clear();
         tool.kind = c.kind;
         tool.SetSubMode(c.mode);
@@ -172,7 +175,6 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
             handler.clickPoints.push_back(view.ScreenToDoc(10, 10));
         handler.pressDoc = handler.pressSnapDoc = view.ScreenToDoc(10, 10);
         handler.pressSnapScreen = { 10, 10 };
-        handler.lastScreen = { 10, 10 };
         window.log.clear();
         handler.MouseMove(c.moveButton, 40, 30);
         const std::string first = window.log.empty() ? "" : window.log.front().substr(0, window.log.front().find(' '));
@@ -234,18 +236,27 @@ TEST_F(BandTest, MoveShowsTheBrushCircleForPaintingToolsAtRest)
         system.BrushsizeShow = c.setting;
         tool.Clear();
         tool.SetSubMode(c.mode);
-        handler.buttonHeld = c.held;
-        handler.brushSizeDrag = c.sizeDrag;
-        handler.brushSizeDragStartX = 40;
         handler.Tools().stamp.awaitTarget = c.awaitTarget;
         control.stampMode = c.patternStamp ? 1 : 0;
-        handler.keyMode = c.keyMode;
         control.stroke.SetBrushInfo(c.hasBrush ? &pen : nullptr);
+        if (c.sizeDrag) {
+            // Ctrl+Alt and a press where the move then comes.
+            Hold({ VK_CONTROL, VK_MENU });
+            Press(40, 30);
+        } else {
+            handler.buttonHeld = c.held;
+            handler.keyMode = c.keyMode;
+        }
+        ASSERT_EQ(handler.buttonHeld, c.held);
+        ASSERT_EQ(handler.keyMode, c.keyMode);
         view.brushCircle.Resize(kKept, kKept);
-        handler.lastScreen = { 40, 30 };
         // A held middle button paints no stroke that would end the move early.
         handler.MouseMove(c.held ? 2 : 0, 40, 30);
         EXPECT_EQ(view.brushCircle.width, c.width);
+        if (c.sizeDrag) {
+            handler.Reset(true);
+            LetGo();
+        }
     }
     control.stroke.SetBrushInfo(nullptr);
 }

@@ -51,7 +51,7 @@ TEST_F(CursorTest, IdByToolAndKeys)
         { "Ctrl+Alt+Space zooms out", TMangaToolMode::kBrush, 3, { VK_CONTROL, VK_MENU, VK_SPACE }, 7 },
     };
     for (const CursorCase& c : cases) {
-        handler.keys.Clear();
+        LetGo();
         Hold(c.keys);
         tool.Clear();
         tool.kind = c.kind;
@@ -90,7 +90,7 @@ TEST_F(CursorTest, QuickMaskAndSelectionShapes)
         { "wand with Ctrl", TMangaToolMode::kSelect, 4, { VK_CONTROL }, -1, 17 },
     };
     for (const Case& c : cases) {
-        handler.keys.Clear();
+        LetGo();
         Hold(c.keys);
         tool.Clear();
         tool.kind = c.kind;
@@ -210,7 +210,7 @@ TEST_F(CursorTest, SelectionAndMoveInsideTheSelection)
     EXPECT_EQ(handler.GetCursorId(), 28);
     Hold({ VK_SHIFT });
     EXPECT_EQ(handler.GetCursorId(), 13);
-    handler.keys.Clear();
+    LetGo();
     tool.kind = TMangaToolMode::kMoveLayer;
     EXPECT_EQ(handler.GetCursorId(), 33);
     SetKeyDown(VK_CONTROL, true);

@@ -10,7 +10,7 @@ TEST_F(DownTest, PressOutsideTheViewIsRefusedAndTheLeftEdgeCounts)
     tool.kind = TMangaToolMode::kFill;
     tool.fillMode = 5; // bucket
     EXPECT_EQ(handler.MouseDown(0, view.GetWidth(), 10), 0u);
-    EXPECT_TRUE(handler.pressSeen);
+    EXPECT_TRUE(handler.PressSeen());
     EXPECT_FALSE(handler.buttonHeld);
     EXPECT_TRUE(commands.log.empty());
     EXPECT_EQ(handler.MouseDown(0, 0, 10), 0x23u);
@@ -21,7 +21,7 @@ TEST_F(DownTest, PressOutsideTheViewIsRefusedAndTheLeftEdgeCounts)
 TEST_F(DownTest, BrushPressStartsTheLiveStroke)
 {
     Press(50, 60);
-    EXPECT_TRUE(handler.strokeStarted);
+    EXPECT_TRUE(handler.StrokeStarted());
     EXPECT_FALSE(control.stroke.points.empty());
     EXPECT_EQ(handler.pressDoc.x, 50.0);
     EXPECT_EQ(handler.pressDoc.y, 60.0);
@@ -38,11 +38,12 @@ TEST_F(DownTest, ACtrlClickGivesProgramBrushesTheirBasePoint)
     Press(30, 45);
     EXPECT_EQ(handler.Guide().baseX, 30.0);
     EXPECT_EQ(handler.Guide().baseY, 45.0);
+    LetGo();
     handler.Reset(true);
     Press(70, 20);
     EXPECT_EQ(handler.Guide().baseX, 30.0) << "a plain press keeps the base point";
-    EXPECT_EQ(handler.brush.baseX, 30.0) << "the stroke draws from it";
-    EXPECT_EQ(handler.brush.baseY, 45.0);
+    EXPECT_EQ(handler.LiveBrush().baseX, 30.0) << "the stroke draws from it";
+    EXPECT_EQ(handler.LiveBrush().baseY, 45.0);
 }
 
 TEST_F(DownTest, AHeldMiddleButtonEditsNothing)
@@ -104,7 +105,7 @@ TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
     const DPoint grip = view.ScreenToDoc(90, 5);
     Press(grip.x, grip.y);
     EXPECT_TRUE(handler.Guide().panelDrag);
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
     EXPECT_FALSE(handler.buttonHeld);
     // Flip horizontally mirrors the points about their middle.
     const DPoint flip = view.ScreenToDoc(45, 5);
@@ -124,7 +125,7 @@ TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
     const DPoint close = view.ScreenToDoc(5, 5);
     EXPECT_EQ(Press(close.x, close.y), 0x40u);
     EXPECT_EQ(handler.Guide().snapMode, 0);
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
 }
 
 TEST_F(DownTest, EllipseRulerOfThreeByThreeIsRefusedLeavingNoPoints)
@@ -158,9 +159,9 @@ TEST_F(DownTest, GuideEditingTakesClicksAsGuidePoints)
     EXPECT_FALSE(handler.Guide().placing);
     EXPECT_EQ(handler.Guide().constructMode, 1) << "the view builds the centre from the two lines";
     EXPECT_EQ(handler.Guide().constructPoints[3].x, 13.0);
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
 
-    handler.keys.Clear();
+    LetGo();
     handler.Guide().placing = true;
     handler.Guide().snapMode = 6;
     Press(5, 6);

@@ -166,33 +166,62 @@ TEST_F(KeyStepsTest, TheBasePointFollowsTheCrosshairWhileCtrlIsHeld)
 TEST_F(KeyStepsTest, KeptEdgeCoverageGoesWhenCtrlIsUpBetweenStrokes)
 {
     const auto kept = [&] { return doc.canvasMask.HasAnyTile() || doc.strokeMask.HasAnyTile(); };
-    const auto keep = [&] {
-        doc.canvasMask.Resize(256, 256);
-        doc.strokeMask.Resize(256, 256);
-        doc.canvasMask.SetPixel(10, 20, 200);
-        doc.strokeMask.SetPixel(200, 120, 90);
-        handler.edgeContinue = true;
-    };
-    keep();
+    CBrushInfo& edge = *control.stroke.GetBrushInfo();
+    edge.SetEdge();
+    edge.alpha = 1.0;
+    edge.pressTrans = false;
+    ASSERT_TRUE(edge.IsFullyOpaque());
+    // An opaque edge stroke drawn with Ctrl held keeps its coverage for
+    // the next one.
     Down(VK_CONTROL);
+    Press(40, 50);
+    handler.MouseMove(0, 90, 57);
+    handler.MouseUp(0, 90, 57);
+    ASSERT_TRUE(kept());
     Down('B');
     Up('B');
     EXPECT_TRUE(kept()) << "Ctrl still held";
-    handler.strokeStarted = true;
+    // The next stroke goes on from it; Ctrl let go while it runs lets
+    // nothing go, and held again at its end keeps the coverage once more.
+    Press(40, 120);
+    handler.MouseMove(0, 90, 127);
+    ASSERT_TRUE(handler.StrokeStarted());
     Up(VK_CONTROL);
     EXPECT_TRUE(kept()) << "a stroke runs";
-    EXPECT_TRUE(handler.edgeContinue);
-    handler.strokeStarted = false;
-    Down('B');
-    Up('B');
-    EXPECT_FALSE(kept());
-    EXPECT_FALSE(handler.edgeContinue);
-    // Without the flag nothing is let go.
-    keep();
-    handler.edgeContinue = false;
-    Down('B');
-    Up('B');
+    Down(VK_CONTROL);
+    handler.MouseUp(0, 90, 127);
     EXPECT_TRUE(kept());
+    Up(VK_CONTROL);
+    EXPECT_FALSE(kept()) << "Ctrl up between strokes";
+    // With nothing kept for the next stroke, coverage of another kind is
+    // no key's to let go.
+    doc.canvasMask.Resize(256, 256);
+    doc.canvasMask.SetPixel(10, 20, 200);
+    Down('B');
+    Up('B');
+    Down(VK_CONTROL);
+    Up(VK_CONTROL);
+    EXPECT_TRUE(kept());
+}
+
+// A key that went down while a stroke ran: the stroke's release brings the
+// full frame a view drag owes.
+TEST_F(KeyStepsTest, AKeyDuringAStrokeBringsTheFullFrameAtItsRelease)
+{
+    const auto stroke = [&](double y, bool key) {
+        Press(40, y);
+        handler.MouseMove(0, 120, y + 4);
+        if (key) {
+            Down('B');
+            Up('B');
+        }
+        const int before = window.blits;
+        handler.MouseUp(0, 120, int32_t(y) + 4);
+        return window.blits - before;
+    };
+    const int plain = stroke(60, false);
+    EXPECT_EQ(stroke(140, true), plain + 1);
+    EXPECT_EQ(stroke(200, false), plain) << "noted for that stroke only";
 }
 
 } // namespace

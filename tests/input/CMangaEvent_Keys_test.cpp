@@ -98,7 +98,8 @@ TEST_F(KeysTest, RotationStepsLandOnTheNextMultipleBeyondTheAngle)
 
 TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
 {
-    handler.lastScreen = { 40, 50 };
+    handler.MouseMove(0, 40, 50);
+    const int moved = window.frames;
     Down(VK_SPACE);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
     EXPECT_TRUE(handler.PanKeyActive());
@@ -106,7 +107,7 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     EXPECT_EQ(handler.KeyDragAnchor().y, 50);
     // One quick frame for the first press.
     EXPECT_TRUE(handler.ViewDragStarted());
-    EXPECT_EQ(window.frames, 1);
+    EXPECT_EQ(window.frames, moved + 1);
     EXPECT_FALSE(handler.IsPanningView());
     handler.buttonHeld = true;
     EXPECT_TRUE(handler.IsPanningView());
@@ -125,7 +126,7 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     EXPECT_FALSE(handler.IsPanningView());
 
     // Space again re-arms from where the pointer is now.
-    handler.lastScreen = { 70, 80 };
+    handler.MouseMove(0, 70, 80);
     Down(VK_SPACE);
     EXPECT_TRUE(handler.IsPanningView());
     EXPECT_EQ(handler.KeyDragAnchor().x, 70);
@@ -253,12 +254,10 @@ TEST_F(KeysTest, ShiftCountsOnlyOverTheViewAndAltFollowsTheStampTool)
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyStampSource);
 }
 
-TEST_F(KeysTest, AKeyDuringAStrokeIsNotedAndALostReleaseIsForgotten)
+// A key down during a stroke: KeyStepsTest.
+TEST_F(KeysTest, ALostReleaseIsForgotten)
 {
-    handler.strokeStarted = true;
     Down('B');
-    EXPECT_TRUE(handler.keyDuringStroke);
-    handler.strokeStarted = false;
     // B's release went to another window; the next release finds no key
     // physically down and clears the history.
     SetKeyDown('B', false);

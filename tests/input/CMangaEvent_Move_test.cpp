@@ -49,14 +49,7 @@ protected:
         SetKeyDown(key, true);
         handler.KeyDown(key);
     }
-    // The press as the pointer dispatch leaves it.
-    void Press(int32_t x, int32_t y)
-    {
-        handler.buttonHeld = true;
-        handler.pressX = x;
-        handler.pressY = y;
-        handler.lastScreen = { double(x), double(y) };
-    }
+    void Press(int32_t x, int32_t y) { handler.MouseDown(0, x, y); }
     int ZoomStep() const
     {
         int index = 0;
@@ -136,27 +129,45 @@ TEST_F(MoveTest, RotationDragWaitsHalfASecondAfterAReset)
     g_now += 100;
     handler.MouseMove(0, 300, 250);
     EXPECT_EQ(view.Info().Rotation(), 0.0);
+    // Back to the press within the pause: still no turn.
+    handler.MouseMove(0, 300, 150);
+    EXPECT_EQ(view.Info().Rotation(), 0.0);
     g_now += 500;
-    handler.lastScreen = { 300, 150 };
     handler.MouseMove(0, 300, 250);
     // Centre (200, 150): the pointer turned an eighth clockwise, the view
     // turns back by as much (kept within one turn).
     EXPECT_NEAR(view.Info().Rotation(), 2 * std::numbers::pi - std::numbers::pi / 4, 1e-9);
 }
 
+// Ctrl+Alt and a press with a brush tool drag the brush's size.
 TEST_F(MoveTest, BrushSizeDragFollowsTheHorizontalMoveOnly)
 {
     CBrushInfo& brush = *control.stroke.GetBrushInfo();
     brush.size = 20;
+    const double own = brush.R;
+    ASSERT_NE(own, 20.0);
     const double r = brush.PressureRadius(1.0);
-    handler.brushSizeDrag = true;
-    handler.brushSizeDragStartX = 100;
+    Hold(VK_CONTROL);
+    Hold(VK_MENU);
+    ASSERT_EQ(handler.keyMode, CMangaEvent::kKeyBrushSize);
+    handler.MouseDown(0, 100, 130);
     EXPECT_EQ(handler.MouseMove(0, 100, 140), RefreshBrushControl);
-    EXPECT_FALSE(handler.brushSizeDragMoved);
     EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r);
+    // Released without a sideways move: a click, which gives the brush its
+    // own size back.
+    handler.MouseUp(0, 100, 140);
+    EXPECT_EQ(brush.size, own);
+
+    brush.size = 20;
+    handler.MouseDown(0, 100, 130);
+    handler.MouseMove(0, 100, 140);
     handler.MouseMove(0, 140, 140);
-    EXPECT_TRUE(handler.brushSizeDragMoved);
     EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r + 10.0);
+    // Moved: the release keeps the size dragged to.
+    handler.MouseUp(0, 140, 140);
+    EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r + 10.0);
+    handler.MouseMove(0, 180, 140);
+    EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r + 10.0) << "the drag ended with the release";
 }
 
 // The pointer turns a quarter clockwise about the window centre (200, 150):
@@ -188,14 +199,16 @@ TEST_F(MoveTest, BrushSizeDragStepsDoubleAboveAHundredPixels)
         double radius, zoom, after;
     };
     CBrushInfo& brush = *control.stroke.GetBrushInfo();
+    Hold(VK_CONTROL);
+    Hold(VK_MENU);
     for (const Case& c : { Case { 50, 1, 51 }, Case { 150, 1, 152 }, Case { 50, 0.5, 52 } }) {
         brush.SetRadius(c.radius);
         ASSERT_DOUBLE_EQ(brush.PressureRadius(1.0), c.radius);
         view.Info().SetZoom(c.zoom);
-        handler.brushSizeDrag = true;
-        handler.brushSizeDragStartX = 100;
+        handler.MouseDown(0, 100, 130);
         handler.MouseMove(0, 104, 130);
         EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), c.after) << c.radius << " at " << c.zoom;
+        handler.MouseUp(0, 104, 130);
     }
 }
 

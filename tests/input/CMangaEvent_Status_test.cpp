@@ -46,7 +46,7 @@ TEST_F(StatusTest, HintsOfTheBrushFollowKeysLockAndRotation)
         { "rotated", {}, false, false, -0.1, M(132) },
     };
     for (const Case& c : cases) {
-        handler.keys.Clear();
+        LetGo();
         Hold(c.keys);
         Layer().prop.locked = c.locked;
         Layer().prop.visible = !c.hidden;
@@ -90,9 +90,12 @@ TEST_F(StatusTest, HintsByToolAndLayer)
     control.stampMode = 1;
     handler.UpdateStatusText();
     EXPECT_EQ(handler.HintText(), "");
-    // A brush-diameter drag names its release.
+    // A brush-diameter drag (Ctrl+Alt and a press) names its release.
     tool.Clear();
-    handler.brushSizeDrag = true;
+    Hold({ VK_CONTROL, VK_MENU });
+    EXPECT_EQ(handler.HintText(), M(135)) << "the keys alone";
+    Press(40, 30);
+    EXPECT_EQ(handler.HintText(), M(133));
     handler.UpdateStatusText();
     EXPECT_EQ(handler.HintText(), M(133));
 }
@@ -141,7 +144,8 @@ TEST_F(StatusTest, TextsStayDuringAStroke)
     PointAt(5, 5);
     handler.UpdateStatusText();
     const std::string position = handler.PositionText(), hint = handler.HintText();
-    handler.strokeStarted = true;
+    Press(5, 5);
+    ASSERT_TRUE(handler.StrokeStarted());
     PointAt(50, 50);
     view.Info().SetRotation(1.0);
     handler.UpdateStatusText();

@@ -1,6 +1,7 @@
 #include "input/CMangaEvent.h"
 
 #include "InputPage.h"
+#include "KeyPress.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaEngine.h"
@@ -83,7 +84,7 @@ protected:
 TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
 {
     Drag({ { 40, 40 }, { 60, 42 }, { 80, 44 }, { 100, 46 }, { 120, 48 }, { 140, 50 } });
-    EXPECT_TRUE(handler.strokeStarted);
+    EXPECT_TRUE(handler.StrokeStarted());
     EXPECT_GT(CountInk(), 0); // drawn while the button is held
     const RefreshFlags flags = Release({ 140, 50 });
     EXPECT_EQ(flags, RefreshLayerPanel | 0x2000u); // the row shows the stroke at once
@@ -97,7 +98,7 @@ TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
     // The end draws the segments the live draw held back: ink up to the end.
     EXPECT_NE(Layer().pixels32.GetPixel(138, 50) >> 24, 0u);
     EXPECT_EQ(history.History().size(), 1u);
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
     EXPECT_TRUE(control.stroke.points.empty());
 }
 
@@ -110,9 +111,9 @@ TEST_F(StrokeTest, StrokeHandsTheBrushThePageSize)
     view.SetDocument(&page);
     view.CenterOn(150, 100);
     Drag({ { 40, 40 }, { 60, 42 }, { 80, 44 } });
-    EXPECT_EQ(handler.brush.canvasWidth, 300);
-    EXPECT_EQ(handler.brush.canvasHeight, 200);
-    EXPECT_EQ(handler.brush.canvasDpi, 350);
+    EXPECT_EQ(handler.LiveBrush().canvasWidth, 300);
+    EXPECT_EQ(handler.LiveBrush().canvasHeight, 200);
+    EXPECT_EQ(handler.LiveBrush().canvasDpi, 350);
     Release({ 80, 44 });
 }
 
@@ -230,26 +231,28 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
         EXPECT_EQ(Release({ 200, 40 }), 0u);
         EXPECT_EQ(CountInk(), 0);
         EXPECT_FALSE(undo.CanUndo());
-        EXPECT_FALSE(handler.strokeStarted);
+        EXPECT_FALSE(handler.StrokeStarted());
         EXPECT_TRUE(control.stroke.points.empty());
     }
 }
 
 TEST_F(StrokeTest, ResetTakesBackAStartedStroke)
 {
-    Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 }, { 160, 40 } });
-    ASSERT_GT(CountInk(), 0);
-    handler.Reset(true);
-    EXPECT_EQ(CountInk(), 0);
-    EXPECT_FALSE(undo.CanUndo());
-    EXPECT_FALSE(handler.strokeStarted);
+    for (const bool clearKeys : { false, true }) {
+        Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 }, { 160, 40 } });
+        ASSERT_GT(CountInk(), 0);
+        handler.Reset(clearKeys);
+        EXPECT_EQ(CountInk(), 0) << clearKeys;
+        EXPECT_FALSE(undo.CanUndo()) << clearKeys;
+        EXPECT_FALSE(handler.StrokeStarted()) << clearKeys;
+    }
 }
 
 TEST_F(StrokeTest, HiddenLayerDrawsNothingAndEndsWithZero)
 {
     Layer().prop.visible = false;
     Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 } });
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
     EXPECT_EQ(Release({ 120, 40 }), 0u);
     EXPECT_EQ(CountInk(), 0);
     EXPECT_TRUE(history.History().empty());
@@ -262,7 +265,7 @@ TEST_F(StrokeTest, HeldKeysDropTheSampleAndSayWhich)
     Drag({ { 40, 40 }, { 80, 40 } });
     EXPECT_EQ(handler.KeyText(), "[Space][Shift] 键已被按下");
     EXPECT_TRUE(control.stroke.points.empty());
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
 }
 
 TEST_F(StrokeTest, StrokeKindFromToolButtonAndKeys)
@@ -293,13 +296,14 @@ TEST_F(StrokeTest, StrokeKindFromToolButtonAndKeys)
         tool.brushMode = c.brushMode;
         system.quickMask = c.quickMask;
         control.stampMode = c.stampMode;
-        handler.keys.Clear();
         if (c.z)
-            handler.keys.KeyDown('Z');
+            PressKey(handler, 'Z');
         TStrokePoint sample;
         sample.altitude = c.altitude;
         EXPECT_TRUE(handler.ChooseStrokeKind(sample)) << c.what;
         EXPECT_EQ(handler.LiveBrush().GetKind(), c.kind) << c.what;
+        if (c.z)
+            ReleaseKey(handler, 'Z');
     }
 }
 
@@ -329,7 +333,7 @@ TEST_F(StrokeTest, ZInQuickMaskClearsTheSelection)
     Release(line.back());
     CMangaSelect& selection = *doc.GetActiveSelection();
     ASSERT_EQ(selection.mask.GetPixel(80, 40), 255);
-    handler.keys.KeyDown('Z');
+    PressKey(handler, 'Z');
     Drag(line);
     Release(line.back());
     EXPECT_EQ(selection.mask.GetPixel(80, 40), 0);
@@ -411,7 +415,9 @@ TEST_F(StrokeTest, ShortGuidedStrokeIsConstrainedAtTheRelease)
 {
     handler.Guide().snapMode = 2;
     Drag({ { 100, 100 }, { 106, 102 }, { 110, 104 } });
-    EXPECT_FALSE(handler.strokeRedrawn);
+    // Too short to choose the guide's direction: drawn as it came.
+    ASSERT_EQ(control.stroke.points.size(), 3u);
+    EXPECT_NE(control.stroke.points[2].y, control.stroke.points[0].y);
     const RefreshFlags flags = Release({ 110, 104 });
     EXPECT_EQ(flags, RefreshLayerPanel | 0x2000u);
     const TStroke& stored = history.History().back();
@@ -423,7 +429,7 @@ TEST_F(StrokeTest, ScriptDebugTextIsWrittenIntoTheSettingsFolder)
 {
     test::ScratchFolder folder;
     handler.SetSettingsFolder(folder.Path().substr(0, folder.Path().size() - 1)); // no trailing separator
-    handler.brush.debugText.AppendText("dab 1\n");
+    handler.LiveBrush().debugText.AppendText("dab 1\n");
     Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 } });
     Release({ 120, 40 });
     EXPECT_EQ(test::ScratchFolder::Slurp(folder / "bs_debug.txt"), "dab 1\n");

@@ -80,7 +80,7 @@ TEST_F(TabletTest, PressureStartsFromNothingOrIsFullWithThePressureOptionOff)
     EXPECT_EQ(Stroke().points[0].pressure, 0.0);
     EXPECT_DOUBLE_EQ(Stroke().points[1].pressure, 0.7);
     Packet(60, 50, 0.0);
-    ASSERT_FALSE(handler.strokeStarted);
+    ASSERT_FALSE(handler.StrokeStarted());
 
     control.brushPressure = false;
     Packet(50, 80, 0.6);
@@ -135,15 +135,15 @@ TEST_F(TabletTest, HoverDoesNothingAndThePenLiftEndsTheStrokeWhereItLifted)
 {
     // Hovering packets (pressure 0) neither start nor end a stroke.
     EXPECT_EQ(Packet(40, 40, 0.0), 0u);
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
     EXPECT_EQ(undo.GetCount(), 0);
 
     Packet(40, 40, 0.8);
     Packet(80, 60, 0.8);
     Packet(120, 80, 0.8);
-    EXPECT_TRUE(handler.strokeStarted);
+    EXPECT_TRUE(handler.StrokeStarted());
     EXPECT_EQ(Packet(160, 100, 0.0), RefreshLayerPanel | 0x2000u);
-    EXPECT_FALSE(handler.strokeStarted);
+    EXPECT_FALSE(handler.StrokeStarted());
     ASSERT_EQ(undo.GetCount(), 1);
     // The packets are window points: the ink lies under the pen on the
     // canvas, from the first touch to the last.

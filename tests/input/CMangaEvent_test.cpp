@@ -1,5 +1,6 @@
 #include "input/CMangaEvent.h"
 
+#include "KeyPress.h"
 #include "input/CMangaKeyState.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
@@ -75,10 +76,15 @@ TEST(CMangaEvent, HandModesEngageAtTheirPointAndDisengageOnLeaving)
 
 TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
 {
-    CMangaEvent handler; // no tool state attached: resets touch no stroke
-    handler.keys.KeyDown(VK_SPACE);
+    // No tool state attached: resets touch no stroke (StrokeTest takes a
+    // started one back).
+    CMangaEvent handler;
+    PressKey(handler, VK_SPACE);
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 5, 5);
-    handler.pressSeen = handler.buttonHeld = handler.strokeStarted = handler.Tools().layerMove.movingLayer = true;
+    // A press without a view is seen and goes no further.
+    EXPECT_EQ(handler.MouseDown(0, 1, 1), 0u);
+    ASSERT_TRUE(handler.PressSeen());
+    handler.buttonHeld = handler.Tools().layerMove.movingLayer = true;
     handler.button = 2;
     handler.clickPoints.assign(3, { 1.0, 2.0 });
     handler.clickScreenPoints.assign(3, { 1.0, 2.0 });
@@ -86,10 +92,9 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
 
     handler.Reset(false);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
-    EXPECT_TRUE(handler.keys.IsOnlyKeyDown(VK_SPACE));
-    EXPECT_EQ(handler.keys.Position(), 1);
-    EXPECT_FALSE(
-        handler.pressSeen || handler.buttonHeld || handler.strokeStarted || handler.Tools().layerMove.movingLayer);
+    EXPECT_TRUE(handler.Keys().IsOnlyKeyDown(VK_SPACE));
+    EXPECT_EQ(handler.Keys().Position(), 1);
+    EXPECT_FALSE(handler.PressSeen() || handler.buttonHeld || handler.Tools().layerMove.movingLayer);
     EXPECT_FALSE(handler.PanKeyActive());
     EXPECT_EQ(handler.button, 0);
     EXPECT_TRUE(handler.clickPoints.empty());
@@ -100,7 +105,7 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     handler.Reset(true);
     EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
     EXPECT_TRUE(handler.IsKeyboardIdle());
-    EXPECT_EQ(handler.keys.Position(), 0);
+    EXPECT_EQ(handler.Keys().Position(), 0);
 }
 
 TEST(CMangaEvent, StartsIdleWithTheDocumentedDefaults)
@@ -147,10 +152,11 @@ TEST(CMangaEvent, KeyQueriesAndSelectionCombineMode)
     for (const Case& c : cases) {
         CMangaEvent handler;
         for (uint16_t k : c.held)
-            handler.keys.KeyDown(k);
+            PressKey(handler, k);
         EXPECT_EQ(handler.SelectionCombineMode(), c.combine) << c.held.size();
         EXPECT_EQ(handler.IsCtrlOnly(), c.ctrlOnly) << c.held.size();
         EXPECT_EQ(handler.IsModifierOnly(), c.modifierOnly) << c.held.size();
+        ClearKeyState();
     }
 }
 

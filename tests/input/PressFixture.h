@@ -1,5 +1,6 @@
 #pragma once
 #include "InputPage.h"
+#include "KeyPress.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "commands/IEditCommands.h"
@@ -197,11 +198,21 @@ protected:
         handler.cursorDoc = handler.cursorSnapDoc = { x, y };
         handler.cursorSnapScreen = Screen(x, y);
     }
+    // Keys pressed as the window hands them on, and let go again in the
+    // opposite order.
     void Hold(std::initializer_list<uint16_t> keys)
     {
-        for (uint16_t k : keys)
-            handler.keys.KeyDown(k);
+        for (uint16_t k : keys) {
+            PressKey(handler, k);
+            held.push_back(k);
+        }
     }
+    void LetGo()
+    {
+        for (; !held.empty(); held.pop_back())
+            ReleaseKey(handler, held.back());
+    }
+    std::vector<uint16_t> held;
 };
 
 } // namespace kiln

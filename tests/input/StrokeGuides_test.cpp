@@ -200,29 +200,41 @@ TEST_F(GuidedStrokeTest, DirectionChoiceMovesTheWholeStrokeInLayerCoordinates)
     EXPECT_DOUBLE_EQ(control.stroke.points[1].x, 100.0);
 }
 
+// The live stroke on the axis guide draws its samples where they come
+// until it has gone far enough to choose the direction; then it is redrawn
+// onto the guide and later samples follow. The circles need no direction.
 TEST_F(GuidedStrokeTest, SamplesWaitForTheDirectionOnlyOnDirectionalGuides)
 {
-    TStrokePoint s;
+    const auto sample = [&](double x, double y) {
+        TStrokePoint s;
+        s.x = x;
+        s.y = y;
+        s.pressure = 0.5;
+        handler.ContinueStroke(s, true);
+        return control.stroke.points.back();
+    };
     handler.Guide().snapMode = 2;
-    handler.Guide().axis = 0;
-    s.x = 110 - 20;
-    s.y = 140 - 30;
-    handler.GuideSample(s);
-    EXPECT_DOUBLE_EQ(s.y, 110.0); // not yet redrawn: drawn where it is
-    handler.strokeRedrawn = true;
-    handler.GuideSample(s);
-    EXPECT_DOUBLE_EQ(s.y + 30, 100.0);
+    handler.Guide().axis = 1;
+    sample(100, 100);
+    sample(103, 101);
+    TStrokePoint p = sample(106, 102);
+    EXPECT_DOUBLE_EQ(p.y + 30, 102.0); // not yet redrawn: drawn where it is
+    p = sample(140, 108); // 40 pixels on, mostly to the right
+    EXPECT_EQ(handler.Guide().axis, 0);
+    EXPECT_DOUBLE_EQ(p.y + 30, 100.0);
+    EXPECT_DOUBLE_EQ(control.stroke.points[2].y + 30, 100.0) << "the stroke so far moved onto it";
+    p = sample(150, 140);
+    EXPECT_DOUBLE_EQ(p.x + 20, 150.0);
+    EXPECT_DOUBLE_EQ(p.y + 30, 100.0);
+    handler.AbandonStroke();
 
-    handler.strokeRedrawn = false;
     handler.Guide().snapMode = 5;
     handler.Guide().centerX = 0;
     handler.Guide().centerY = 0;
     handler.Guide().radius = 100;
-    s.x = 0 - 20;
-    s.y = 30 - 30;
-    handler.GuideSample(s);
-    EXPECT_NEAR(s.x + 20, 0.0, 1e-9);
-    EXPECT_NEAR(s.y + 30, 100.0, 1e-9);
+    p = sample(0, 30);
+    EXPECT_NEAR(p.x + 20, 0.0, 1e-9);
+    EXPECT_NEAR(p.y + 30, 100.0, 1e-9);
 }
 
 } // namespace

@@ -162,7 +162,7 @@ void TMDIChild::DrawAlignModeButtons()
 
 QMenu* TMDIChild::ContextMenuFor(uint8_t button, int32_t x, int32_t y)
 {
-    const bool right = button == 1 && x == input.pressX && y == input.pressY;
+    const bool right = button == 1 && x == input.PressPoint().x && y == input.PressPoint().y;
     const bool middle = button == 2 && GetTickMs() - pressTime < kMiddleClickMs
         && std::abs(pressX - x) <= kMiddleClickSlack && std::abs(pressY - y) <= kMiddleClickSlack;
     if ((!right && !middle) || !input.IsKeyboardIdle())

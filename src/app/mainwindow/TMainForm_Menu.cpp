@@ -771,7 +771,7 @@ bool TMainForm::ReinitTablet()
 {
     if (!tablet)
         return false;
-    if (TMDIChild* window = ActiveDocumentWindow(*this); window && window->input.strokeStarted)
+    if (TMDIChild* window = ActiveDocumentWindow(*this); window && window->input.StrokeStarted())
         return false;
     const SavedCursor cursor = SetWaitCursor();
     tablet->Reopen(settings.tabletMode);

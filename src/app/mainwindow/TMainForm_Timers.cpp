@@ -258,7 +258,7 @@ void TMainForm::TimerAntTimer()
         return;
     CMangaEvent& input = window->input;
     const ProgressWindow* progress = GetProgressWindow();
-    if (input.strokeStarted || window->engine->busy || input.IsPanningView() || input.IsRotatingView()
+    if (input.StrokeStarted() || window->engine->busy || input.IsPanningView() || input.IsRotatingView()
         || (progress && progress->IsProgressVisible()))
         return;
     const uint32_t start = GetTickMs();

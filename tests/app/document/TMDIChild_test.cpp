@@ -452,8 +452,8 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
     press(Qt::LeftButton, { 13, 23 });
     Move(*window, { 14, 24 });
     // The move went to the handler's own move.
-    EXPECT_EQ(window->input.lastScreen.x, 14);
-    EXPECT_EQ(window->input.lastScreen.y, 24);
+    EXPECT_EQ(window->input.LastScreen().x, 14);
+    EXPECT_EQ(window->input.LastScreen().y, 24);
     release(Qt::LeftButton, { 14, 24 });
     press(Qt::BackButton, { 15, 25 });
     std::erase_if(calls.log, [](const std::string& c) { return c == "redraw"; });
@@ -461,8 +461,8 @@ TEST_F(TMDIChildTest, PointerEventsReachTheInputHandlerWithTheirButtonCodes)
         (Log { "down 1 10,20", "up held 0 free", "down 2 12,22", "up held 0 free", "down 0 13,23", "up held 0 free",
             "down 0 15,25" }));
     // The next move counts from the press.
-    EXPECT_EQ(window->input.lastScreen.x, 15);
-    EXPECT_EQ(window->input.lastScreen.y, 25);
+    EXPECT_EQ(window->input.LastScreen().x, 15);
+    EXPECT_EQ(window->input.LastScreen().y, 25);
     EXPECT_EQ(window->pressX, 15);
     EXPECT_EQ(window->pressY, 25);
     // The cursor the handler chooses is shown after the press.
@@ -535,8 +535,8 @@ TEST_F(TMDIChildTest, PenReportsRunThePointerHandlersAtThePensPoint)
     report(TTabletEvent::Kind::Release, 32, 42);
     EXPECT_FALSE(window->input.buttonHeld);
     report(TTabletEvent::Kind::EnterProximity, 0, 0);
-    EXPECT_EQ(window->input.lastScreen.x, 31);
-    EXPECT_EQ(window->input.lastScreen.y, 41);
+    EXPECT_EQ(window->input.LastScreen().x, 31);
+    EXPECT_EQ(window->input.LastScreen().y, 41);
 }
 
 TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
@@ -546,9 +546,8 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         window->engine->busy = state == 0;
         window->view.filterPreview = state == 1;
         calls.log.clear();
-        window->input.pressSeen = false;
         Press(*window, Qt::LeftButton, { 1, 1 });
-        EXPECT_FALSE(window->input.pressSeen) << state;
+        EXPECT_FALSE(window->input.PressSeen()) << state;
         Move(*window, { 2, 2 });
         // A drag the handler holds stays held: the release is dropped.
         window->input.buttonHeld = true;
@@ -561,7 +560,7 @@ TEST_F(TMDIChildTest, BusyOrPreviewingDropsEverythingButMoves)
         window->FormDblClick();
         EXPECT_TRUE(calls.log.empty()) << state;
         // Only the move got through.
-        EXPECT_EQ(window->input.lastScreen.x, 2) << state;
+        EXPECT_EQ(window->input.LastScreen().x, 2) << state;
         EXPECT_TRUE(window->input.IsKeyboardIdle()) << state;
         EXPECT_FALSE(window->FormCloseQuery()) << state;
     }
@@ -575,21 +574,21 @@ TEST_F(TMDIChildTest, KeysAndWheelInTheFilterBoxReachTheWindow)
     window->PanelTransform->show();
     calls.log.clear();
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
-    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown(VK_SPACE));
+    EXPECT_TRUE(window->input.Keys().IsOnlyKeyDown(VK_SPACE));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
-    EXPECT_TRUE(window->input.keys.IsNoKeyDown());
+    EXPECT_TRUE(window->input.Keys().IsNoKeyDown());
     // A held key repeats in Qt; the handler hears it once.
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
     Send(window->CheckBoxFilter, QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QString(), true));
     const int step = ZoomStep(*window);
     Wheel(window->CheckBoxFilter, -120);
     // A alone is held, and heard once.
-    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown('A'));
+    EXPECT_TRUE(window->input.Keys().IsOnlyKeyDown('A'));
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyLayerPick);
     uint16_t key = 0;
     bool down = false;
     uint32_t time = 0;
-    window->input.keys.EventBack(0, key, down, time);
+    window->input.Keys().EventBack(0, key, down, time);
     EXPECT_EQ(key, 'A');
     EXPECT_TRUE(down);
     EXPECT_EQ(ZoomStep(*window), step + 1);

@@ -131,7 +131,7 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     Send(canvas,
         QMouseEvent(QEvent::MouseButtonPress, path.front(), canvas->mapToGlobal(path.front()), Qt::LeftButton,
             Qt::LeftButton, {}));
-    EXPECT_TRUE(window->input.strokeStarted);
+    EXPECT_TRUE(window->input.StrokeStarted());
     for (size_t i = 1; i < path.size(); ++i) {
         ticks += 30;
         Send(canvas,
@@ -142,7 +142,7 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
         QMouseEvent(QEvent::MouseButtonRelease, path.back(), canvas->mapToGlobal(path.back()), Qt::LeftButton,
             Qt::NoButton, {}));
     QApplication::processEvents();
-    EXPECT_FALSE(window->input.strokeStarted);
+    EXPECT_FALSE(window->input.StrokeStarted());
 
     // One brush step in the store, covering the stroke, and ink inside it.
     ASSERT_EQ(window->undo.GetCount(), 1);

@@ -208,7 +208,7 @@ void TFormColor::ApplyPickedColor()
 bool TFormColor::IsStroking() const
 {
     const TMDIChild* window = ActiveDocumentWindow(main);
-    return window && window->input.strokeStarted;
+    return window && window->input.StrokeStarted();
 }
 
 void TFormColor::SwapColors()

@@ -140,12 +140,20 @@ TEST_F(FormColorTest, TheColourBoxShowsBothColoursAndAPressInItSwaps)
     // While the page draws a stroke, neither swap nor reset happens.
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
-    window->input.strokeStarted = true;
+    QWidget* canvas = window->Canvas;
+    const QPoint onCanvas = canvas->rect().center() + QPoint(-30, 17);
+    const auto canvasMouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        Send(canvas, QMouseEvent(type, at, canvas->mapToGlobal(at), button, held, {}));
+    };
+    canvasMouse(QEvent::MouseButtonPress, onCanvas, Qt::LeftButton, Qt::LeftButton);
+    canvasMouse(QEvent::MouseMove, onCanvas + QPoint(24, 9), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(window->input.StrokeStarted());
     Mouse(QEvent::MouseButtonPress, QPoint(6 + 20, 4 + 20), Qt::RightButton, Qt::RightButton);
     form->ResetColors();
     EXPECT_EQ(Control().GetForeColor(), 0xFFABCDEFu);
     EXPECT_EQ(Control().GetBackColor(), 0xFF123456u);
-    window->input.strokeStarted = false;
+    canvasMouse(QEvent::MouseButtonRelease, onCanvas + QPoint(24, 9), Qt::LeftButton, Qt::NoButton);
+    ASSERT_FALSE(window->input.StrokeStarted());
     form->ResetColors();
     EXPECT_EQ(Control().GetForeColor(), 0xFF000000u);
     EXPECT_EQ(Control().GetBackColor(), 0xFFFFFFFFu);
@@ -319,9 +327,9 @@ TEST_F(FormColorTest, KeysAndWheelGoToTheActivePage)
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     Send(form, QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
-    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown(0x41));
+    EXPECT_TRUE(window->input.Keys().IsOnlyKeyDown(0x41));
     Send(form, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
-    EXPECT_TRUE(window->input.keys.IsNoKeyDown());
+    EXPECT_TRUE(window->input.Keys().IsNoKeyDown());
 
     const double zoom = window->view.Info().Zoom();
     Send(form,

@@ -303,9 +303,9 @@ TEST_F(FormPaletteTest, KeysAndTheWheelReachThePageEvenFromTheGroupList)
     ASSERT_NE(window, nullptr);
     for (QWidget* target : { static_cast<QWidget*>(palette), static_cast<QWidget*>(palette->ComboBox) }) {
         Send(target, QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
-        EXPECT_TRUE(window->input.keys.IsOnlyKeyDown(0x42)) << target->objectName().toStdString();
+        EXPECT_TRUE(window->input.Keys().IsOnlyKeyDown(0x42)) << target->objectName().toStdString();
         Send(target, QKeyEvent(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier));
-        EXPECT_TRUE(window->input.keys.IsNoKeyDown());
+        EXPECT_TRUE(window->input.Keys().IsNoKeyDown());
         const double zoom = window->view.Info().Zoom();
         const int group = palette->ComboBox->currentIndex();
         Send(target,

@@ -402,10 +402,10 @@ TEST_F(FormLayerTest, KeysFromAFocusedComboReachThePage)
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
     Send(form->ComboBoxMode, QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
-    EXPECT_TRUE(window->input.keys.IsOnlyKeyDown(0x41));
+    EXPECT_TRUE(window->input.Keys().IsOnlyKeyDown(0x41));
     EXPECT_EQ(form->ComboBoxMode->currentIndex(), 0);
     Send(form->CheckBoxLock, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
-    EXPECT_TRUE(window->input.keys.IsNoKeyDown());
+    EXPECT_TRUE(window->input.Keys().IsNoKeyDown());
 }
 
 // As a user meets the panel: the page's one layer, its mode set to
