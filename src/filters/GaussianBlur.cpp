@@ -193,14 +193,16 @@ inline int32_t QuotientF(float a, float reciprocal)
 // loop runs over all count values (at most kChunk), two taps at a time, so
 // the sums stay in the first-level cache and every loop is a long plain one.
 // count is a multiple of kBlock8; a Fixed count other than 0 replaces it,
-// so the loops have no run-time trip count.
-template <int32_t Fixed>
-inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_t* w, const int32_t* groupEnds,
-    size_t groups, int32_t* __restrict acc, int32_t variable)
+// so the loops have no run-time trip count. at(i) is where the values i
+// taps from the centre start (at(0) the centre's own).
+template <int32_t Fixed, class Taps>
+inline void Convolve8(
+    Taps at, const int32_t* w, const int32_t* groupEnds, size_t groups, int32_t* __restrict acc, int32_t variable)
 {
     const int32_t count = Fixed != 0 ? Fixed : variable;
     uint16_t part[kChunk];
     const auto w0 = static_cast<uint16_t>(w[0]);
+    const uint8_t* __restrict in = at(0);
     for (int32_t k = 0; k < count; ++k)
         part[k] = static_cast<uint16_t>(w0 * in[k]);
     int32_t i = 1;
@@ -209,26 +211,26 @@ inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_
         // cost a pass of its own).
         if (g > 0) {
             const auto wi = static_cast<uint16_t>(w[i]);
-            const uint8_t* __restrict lo = in - i * step;
-            const uint8_t* __restrict hi = in + i * step;
+            const uint8_t* __restrict lo = at(-i);
+            const uint8_t* __restrict hi = at(i);
             for (int32_t k = 0; k < count; ++k)
                 part[k] = static_cast<uint16_t>(wi * static_cast<uint16_t>(lo[k] + hi[k]));
             ++i;
         }
         for (; i + 1 < groupEnds[g]; i += 2) {
             const auto wi = static_cast<uint16_t>(w[i]), wj = static_cast<uint16_t>(w[i + 1]);
-            const uint8_t* __restrict lo = in - i * step;
-            const uint8_t* __restrict hi = in + i * step;
-            const uint8_t* __restrict lo2 = lo - step;
-            const uint8_t* __restrict hi2 = hi + step;
+            const uint8_t* __restrict lo = at(-i);
+            const uint8_t* __restrict hi = at(i);
+            const uint8_t* __restrict lo2 = at(-i - 1);
+            const uint8_t* __restrict hi2 = at(i + 1);
             for (int32_t k = 0; k < count; ++k)
                 part[k] = static_cast<uint16_t>(
                     part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]) + wj * static_cast<uint16_t>(lo2[k] + hi2[k]));
         }
         if (i < groupEnds[g]) {
             const auto wi = static_cast<uint16_t>(w[i]);
-            const uint8_t* __restrict lo = in - i * step;
-            const uint8_t* __restrict hi = in + i * step;
+            const uint8_t* __restrict lo = at(-i);
+            const uint8_t* __restrict hi = at(i);
             for (int32_t k = 0; k < count; ++k)
                 part[k] = static_cast<uint16_t>(part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
             ++i;
@@ -241,6 +243,13 @@ inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_
                 acc[k] += part[k];
     }
 }
+
+// Taps step values apart in one buffer.
+struct TStridedTaps {
+    const uint8_t* centre;
+    ptrdiff_t step;
+    const uint8_t* operator()(ptrdiff_t i) const { return centre + i * step; }
+};
 
 // Convolve by steps of weight from running sums: run[j] holds the sum of
 // the plane's values before position j, so a window's sum is a difference
@@ -371,7 +380,8 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
     if constexpr (sizeof(P) == 1) {
         for (int32_t start = 0; start < len; start += kChunk) {
             const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock8);
-            Convolve8<0>(job.in + start, 1, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
+            Convolve8<0>(TStridedTaps { job.in + start, 1 }, job.w, line.groupEnds.data(), line.groupEnds.size(),
+                job.acc, count);
             if (!line.inverseWeightF.empty())
                 Divide8F<false>(job.acc, line.inverseWeightF.data() + start, count, job.out + start);
             else
@@ -436,11 +446,50 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
             strip, job.out);
     } else {
-        Convolve8<kLanes>(job.row, kLanes, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
+        Convolve8<kLanes>(
+            TStridedTaps { job.row, kLanes }, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
         if (!line.inverseWeightF.empty())
             Divide8F<true>(job.acc, &line.inverseWeightF[job.r], strip, job.out);
         else
             Divide8<true>(job.acc, &line.inverseWeight[job.r], strip, job.out);
+    }
+}
+
+// Taps in rows of their own: centre[i] is the row i taps from the centre,
+// read from offset on.
+struct TRowTaps {
+    const uint8_t* const* centre;
+    ptrdiff_t offset;
+    const uint8_t* operator()(ptrdiff_t i) const { return centre[i] + offset; }
+};
+
+// One output row of the 8-bit blur down a window of rows: rows[-reach ..
+// reach] are the rows around it (each at least len rounded up to a chunk
+// long), r its place on the vertical line.
+struct TWindowWork {
+    const TLine* line;
+    const int32_t* w;
+    const uint8_t* const* rows;
+    int32_t len;
+    int32_t r;
+    int32_t* acc;
+    uint8_t* out;
+};
+
+void FilterWindowRow(TWindowWork job)
+{
+    const TLine& line = *job.line;
+    for (int32_t start = 0; start < job.len; start += kChunk) {
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock8);
+        const TRowTaps taps { job.rows, start };
+        if (count == kChunk)
+            Convolve8<kChunk>(taps, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kChunk);
+        else
+            Convolve8<0>(taps, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
+        if (!line.inverseWeightF.empty())
+            Divide8F<true>(job.acc, &line.inverseWeightF[job.r], count, job.out + start);
+        else
+            Divide8<true>(job.acc, &line.inverseWeight[job.r], count, job.out + start);
     }
 }
 
@@ -763,6 +812,199 @@ void VerticalPass(
     });
 }
 
+// seen |= row for n values; whether every one of them is now set.
+inline bool MarkSeen(const uint8_t* __restrict row, uint8_t* __restrict seen, int32_t n)
+{
+    uint8_t missing = 0;
+    for (int32_t c = 0; c < n; ++c) {
+        const auto v = static_cast<uint8_t>(seen[c] | row[c]);
+        seen[c] = v;
+        missing |= static_cast<uint8_t>(v == 0);
+    }
+    return missing == 0;
+}
+
+// One more row held back in each column not seen yet.
+inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, int32_t n)
+{
+    for (int32_t c = 0; c < n; ++c)
+        held[c] = static_cast<uint8_t>(held[c] + (seen[c] == 0));
+}
+
+// to = values where seen is set, left as it is elsewhere.
+inline void StoreSeen(
+    const uint8_t* __restrict values, const uint8_t* __restrict seen, int32_t n, uint8_t* __restrict to)
+{
+    for (int32_t c = 0; c < n; ++c)
+        to[c] = seen[c] != 0 ? values[c] : to[c];
+}
+
+// The longest reach the 8-bit blur without a mask takes through a window
+// of rows (WindowPass8): the rows within reach of a band's edges are
+// filtered across ahead of the others and stored once more, 2 x reach of
+// a band's 128 rows.
+constexpr int32_t kWindowReach = 16;
+
+// The 8-bit blur without a mask in one sweep over the page. Each band (a
+// tile row) filters its rows across into a ring of rows and its output
+// rows down out of that window straight into the destination, so no
+// intermediate image is stored, faulted in and read back. The rows within
+// reach of a band's edges are filtered across first, for every band at
+// once: the bands beside it read them too, and where the destination is
+// the source a band overwrites its rows while its neighbours may still
+// need them. The bytes are the two passes' own: the same truncated
+// quotients across, then down.
+//
+// The two passes leave alone a column whose results across are 0 all the
+// way down (the destination keeps what it held there). A band knows a
+// column has content once a row of its window holds some; the output rows
+// before that are 0, so they are held back and written at the end to the
+// columns some band saw content in.
+void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const CImageTile8& source,
+    CImageTile8& destination)
+{
+    const TLine across = MakeLine(kernel, span.x1 - span.x0);
+    const TLine down = MakeLine(kernel, span.y1 - span.y0);
+    const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
+    const ptrdiff_t lead = across.reach;
+    const auto rowBytes = static_cast<size_t>(RoundUp(len, kChunk));
+    const auto stride = static_cast<size_t>(RoundUp(len, kBlock));
+    const auto filterAcross = Choose<&FilterRow<uint8_t, int32_t>, TRowWork<uint8_t, int32_t>>();
+    const auto filterDown = Choose<&FilterWindowRow, TWindowWork>();
+    const int32_t firstBand = span.y0 / kTile;
+    const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
+    const auto bandTop = [&](int32_t band) { return std::max(span.y0, (firstBand + band) * kTile); };
+    const auto bandEnd = [&](int32_t band) { return std::min(span.y1, (firstBand + band + 1) * kTile); };
+    // Each band's edge rows across: its first reach rows, then its last
+    // reach rows (a short band's rows near both edges count as first).
+    std::vector<uint8_t> edges(static_cast<size_t>(bands) * 2 * static_cast<size_t>(reach) * rowBytes);
+    const auto edgeRow = [&](int32_t y) -> uint8_t* {
+        const int32_t band = y / kTile - firstBand;
+        const int32_t top = bandTop(band), end = bandEnd(band);
+        int32_t slot = -1;
+        if (y - top < reach)
+            slot = y - top;
+        else if (end - y <= reach)
+            slot = reach + y - (end - reach);
+        if (slot < 0)
+            return nullptr;
+        return edges.data() + (static_cast<size_t>(band) * 2 * static_cast<size_t>(reach) + slot) * rowBytes;
+    };
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    // Per band: the columns its window held content in, and how many of
+    // its first output rows it held back for each column.
+    std::vector<uint8_t> seenOf(static_cast<size_t>(bands) * stride, 0), heldOf(seenOf.size(), 0);
+    struct Scratch {
+        std::vector<uint8_t> in, ring, out;
+        std::vector<int32_t> acc;
+        std::vector<const uint8_t*> rows;
+    };
+    std::vector<Scratch> scratch(static_cast<size_t>(Workers(scope)));
+    const auto scratchOf = [&](int32_t worker) -> Scratch& {
+        Scratch& s = scratch[static_cast<size_t>(worker)];
+        if (s.in.empty()) {
+            s.in.assign(rowBytes + 2 * static_cast<size_t>(lead), 0);
+            s.ring.resize(static_cast<size_t>(window) * rowBytes);
+            s.out.resize(rowBytes);
+            s.acc.resize(kChunk);
+            s.rows.resize(static_cast<size_t>(window));
+        }
+        return s;
+    };
+    // Source row y filtered across into to; false, to untouched, for a row
+    // without content.
+    const auto filterRow = [&](Scratch& s, int32_t y, uint8_t* to) {
+        uint8_t* in = s.in.data() + lead;
+        GatherRow(source, span.x0, span.x1, y, in);
+        if (AllZero(in, static_cast<int32_t>(stride)))
+            return false;
+        filterAcross({ &across, kernel.w.data(), in, to, nullptr, s.acc.data(), nullptr });
+        return true;
+    };
+
+    std::atomic<int32_t> finished { 0 };
+    RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratchOf(worker);
+        for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
+            if (uint8_t* to = edgeRow(y))
+                filterRow(s, y, to);
+        finished.fetch_add(1, std::memory_order_relaxed);
+    });
+    // A stopped run goes no further: its caller drops what it wrote.
+    if (finished.load() != bands)
+        return;
+    finished = 0;
+    RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratchOf(worker);
+        uint8_t* seen = seenOf.data() + static_cast<size_t>(band) * stride;
+        uint8_t* held = heldOf.data() + static_cast<size_t>(band) * stride;
+        bool allSeen = false;
+        // Row y of the window filtered across.
+        const auto bring = [&](int32_t y) -> const uint8_t* {
+            if (y < span.y0 || y >= span.y1)
+                return zeros.data();
+            const uint8_t* row = edgeRow(y);
+            if (!row) {
+                uint8_t* to = s.ring.data() + static_cast<size_t>(y % window) * rowBytes;
+                if (!filterRow(s, y, to))
+                    return zeros.data();
+                row = to;
+            }
+            if (!allSeen)
+                allSeen = MarkSeen(row, seen, len);
+            return row;
+        };
+        const int32_t top = bandTop(band), end = bandEnd(band);
+        for (int32_t i = 0; i < window; ++i)
+            s.rows[static_cast<size_t>(i)] = bring(top - reach + i);
+        for (int32_t y = top; y < end; ++y) {
+            if (y > top) {
+                std::copy(s.rows.begin() + 1, s.rows.end(), s.rows.begin());
+                s.rows.back() = bring(y + reach);
+            }
+            filterDown({ &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
+            if (allSeen) {
+                StoreRow(destination, span.x0, span.x1, y, s.out.data());
+                continue;
+            }
+            CountHeld(seen, held, len);
+            // A value that is not 0 comes from a column with content.
+            for (int32_t x = span.x0; x < span.x1;) {
+                const int32_t column = x / kTile;
+                const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
+                const uint8_t* from = s.out.data() + (x - span.x0);
+                const uint8_t* kept = seen + (x - span.x0);
+                uint8_t* row = destination.FindTileRow(column, y);
+                if (!row && std::any_of(from, from + (xEnd - x), [](uint8_t v) { return v != 0; })
+                    && destination.GetOrCreateTile(column, y / kTile))
+                    row = destination.FindTileRow(column, y);
+                if (row)
+                    StoreSeen(from, kept, xEnd - x, row + x % kTile);
+                x = xEnd;
+            }
+        }
+        finished.fetch_add(1, std::memory_order_relaxed);
+    });
+    if (finished.load() != bands)
+        return;
+    // The held-back rows of the columns with content anywhere, all 0.
+    std::vector<uint8_t> content(stride, 0);
+    for (int32_t band = 0; band < bands; ++band)
+        for (size_t c = 0; c < stride; ++c)
+            content[c] |= seenOf[static_cast<size_t>(band) * stride + c];
+    for (int32_t band = 0; band < bands; ++band) {
+        const uint8_t* held = heldOf.data() + static_cast<size_t>(band) * stride;
+        for (int32_t c = 0; c < len; ++c) {
+            if (held[c] == 0 || content[static_cast<size_t>(c)] == 0)
+                continue;
+            const int32_t x = span.x0 + c;
+            for (int32_t y = bandTop(band); y < bandTop(band) + held[c]; ++y)
+                if (uint8_t* row = destination.FindTileRow(x / kTile, y))
+                    row[x % kTile] = 0;
+        }
+    }
+}
+
 template <class Tiles>
 int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Tiles& destination, double radius)
 {
@@ -800,6 +1042,16 @@ int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Ti
 
 template <class Tile> int Blur(TFilterScope& scope, const Tile& source, Tile& destination, double radius)
 {
+    if constexpr (!Tile::kIs32)
+        if (!scope.mask && radius > 0.0) {
+            const TKernel kernel = MakeKernel(radius, std::max(source.Width(), source.Height()));
+            if (kernel.reach <= kWindowReach) {
+                const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
+                if (!span.Empty())
+                    WindowPass8(scope, span, kernel, source, destination);
+                return 1;
+            }
+        }
     Tile intermediate;
     intermediate.Resize(source.Width(), source.Height());
     if (scope.mask) {
