@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -93,7 +94,40 @@ struct TLine {
     // stepWeight[j] to every tap i <= stepReach[j]. Far fewer steps than
     // taps, each a window sum from running sums (empty: taps one by one).
     std::vector<int32_t> stepReach, stepWeight;
+    // 8-bit lines whose sums fit 16 bits: for each position a multiplier
+    // and shift that divide every sum by the position's weight exactly
+    // (see FindMagic), multiplier 0 where none does (otherwise empty).
+    std::vector<uint16_t> magic;
+    std::vector<uint8_t> magicShift;
 };
+
+// floor(s / w) as (s m) >> (16 + shift) with m < 2^16, for every sum s of
+// 8-bit values under weight w (0 .. 255 w): a multiply of 16-bit lanes
+// keeping the high half, and a shift. With m = ceil(2^k / w), e = m w -
+// 2^k and s = q w + t, s m / 2^k = q + (t + s e / 2^k) / w, so the result
+// is q exactly when s e < (w - t) 2^k; the largest s of each remainder t
+// decides. The largest shift that works is taken; m 0 when none does.
+struct TMagic {
+    uint16_t m = 0;
+    uint8_t shift = 0;
+};
+
+TMagic FindMagic(int64_t w)
+{
+    for (int shift = 15; shift >= 0; --shift) {
+        const int64_t scale = int64_t { 1 } << (16 + shift);
+        const int64_t m = (scale + w - 1) / w;
+        if (m > UINT16_MAX)
+            continue;
+        const int64_t e = m * w - scale;
+        bool exact = 255 * w * e < w * scale;
+        for (int64_t t = 1; t < w && exact; ++t)
+            exact = (254 * w + t) * e < (w - t) * scale;
+        if (exact)
+            return { static_cast<uint16_t>(m), static_cast<uint8_t>(shift) };
+    }
+    return {};
+}
 
 TLine MakeLine(const TKernel& k, int32_t len)
 {
@@ -125,6 +159,21 @@ TLine MakeLine(const TKernel& k, int32_t len)
         groupWeight += 2 * k.w[i];
     }
     line.groupEnds.push_back(line.reach + 1);
+    if (line.groupEnds.size() == 1 && k.total * 255 <= UINT16_MAX) {
+        line.magic.assign(line.inverseWeight.size(), 0);
+        line.magicShift.assign(line.inverseWeight.size(), 0);
+        // Few weights occur: the interior's and those near the ends.
+        std::vector<TMagic> byWeight(static_cast<size_t>(k.total) + 1);
+        std::vector<uint8_t> known(byWeight.size(), 0);
+        for (int32_t x = 0; x < len; ++x) {
+            const auto weight = static_cast<size_t>(
+                cumulative[std::min(line.reach, x)] + cumulative[std::min(line.reach, len - 1 - x)] - k.w[0]);
+            if (!known[weight])
+                byWeight[weight] = FindMagic(static_cast<int64_t>(weight)), known[weight] = 1;
+            line.magic[x] = byWeight[weight].m;
+            line.magicShift[x] = byWeight[weight].shift;
+        }
+    }
     // The weights fall with the distance, so each run of one weight is a
     // step down to the next; a run past the line's reach is cut there
     // (windows reaching past the line read its zeros either way).
@@ -187,54 +236,109 @@ inline int32_t QuotientF(float a, float reciprocal)
     return static_cast<int32_t>(a * reciprocal + 0x1p-14f);
 }
 
+// part = the products of taps first .. end - 1 summed (tap 0 once, the
+// others on both sides), each a group whose weight times 255 fits 16 bits.
+// Pairs of values are summed before the multiply; the loops run over all
+// count values (at most kChunk) two taps at a time. A Fixed count other
+// than 0 replaces count, so the loops have no run-time trip count.
+template <int32_t Fixed, class Taps>
+inline void SumGroup8(
+    Taps at, const int32_t* w, int32_t first, int32_t end, uint16_t* __restrict part, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    // The first tap starts the sums (a cleared buffer would cost a pass of
+    // its own).
+    int32_t i = first;
+    const auto wf = static_cast<uint16_t>(w[i]);
+    if (i == 0) {
+        const uint8_t* __restrict in = at(0);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(wf * in[k]);
+    } else {
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(wf * static_cast<uint16_t>(lo[k] + hi[k]));
+    }
+    for (++i; i + 1 < end; i += 2) {
+        const auto wi = static_cast<uint16_t>(w[i]), wj = static_cast<uint16_t>(w[i + 1]);
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        const uint8_t* __restrict lo2 = at(-i - 1);
+        const uint8_t* __restrict hi2 = at(i + 1);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(
+                part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]) + wj * static_cast<uint16_t>(lo2[k] + hi2[k]));
+    }
+    if (i < end) {
+        const auto wi = static_cast<uint16_t>(w[i]);
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
+    }
+}
+
+// How Blur8OneGroup divides: by one multiplier and shift (FindMagic) where
+// m is not 0, except values plainEnd .. plainBegin - 1 lie outside
+// [plainEnd, plainBegin), which take the float reciprocals, as every value
+// does when m is 0. inverseWeight is indexed like the values, or one for
+// all when Uniform.
+struct TDivide8 {
+    const float* inverseWeight;
+    uint16_t m;
+    uint8_t shift;
+    int32_t plainEnd, plainBegin;
+};
+
+// Convolve8 and the division for taps that make one group: the quotients
+// come straight from the 16-bit sums, which never widen into memory.
+// count is a multiple of kBlock8 (Fixed as for SumGroup8).
+template <int32_t Fixed, bool Uniform, class Taps>
+inline void Blur8OneGroup(
+    Taps at, const int32_t* w, int32_t reach, const TDivide8& divide, uint8_t* __restrict out, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    uint16_t part[kChunk];
+    SumGroup8<Fixed>(at, w, 0, reach + 1, part, count);
+    const float* __restrict inverseWeight = divide.inverseWeight;
+    const auto plain = [&](int32_t k) {
+        out[k] = static_cast<uint8_t>(QuotientF(static_cast<float>(part[k]), inverseWeight[Uniform ? 0 : k]));
+    };
+    if (divide.m == 0) {
+        for (int32_t block = 0; block < count; block += kBlock8)
+            for (int32_t k = block; k < block + kBlock8; ++k)
+                plain(k);
+        return;
+    }
+    const uint32_t m = divide.m;
+    const int shift = divide.shift;
+    for (int32_t block = 0; block < count; block += kBlock8)
+        for (int32_t k = block; k < block + kBlock8; ++k)
+            out[k] = static_cast<uint8_t>(static_cast<uint16_t>((part[k] * m) >> 16) >> shift);
+    for (int32_t k = 0; k < std::min(divide.plainEnd, count); ++k)
+        plain(k);
+    for (int32_t k = std::max(divide.plainBegin, 0); k < count; ++k)
+        plain(k);
+}
+
 // Convolve for 8-bit values: within a group of taps the products add up
-// in 16-bit lanes (pairs of values summed before the multiply, weights at
-// most 64), and each group's sums are widened into the 32-bit ones. Each
-// loop runs over all count values (at most kChunk), two taps at a time, so
-// the sums stay in the first-level cache and every loop is a long plain one.
-// count is a multiple of kBlock8; a Fixed count other than 0 replaces it,
-// so the loops have no run-time trip count. at(i) is where the values i
-// taps from the centre start (at(0) the centre's own).
+// in 16-bit lanes (SumGroup8), and each group's sums are widened into the
+// 32-bit ones. The loops run over all count values (at most kChunk), so the
+// sums stay in the first-level cache and every loop is a long plain one.
+// count is a multiple of kBlock8; a Fixed count other than 0 replaces it.
+// at(i) is where the values i taps from the centre start (at(0) the
+// centre's own).
 template <int32_t Fixed, class Taps>
 inline void Convolve8(
     Taps at, const int32_t* w, const int32_t* groupEnds, size_t groups, int32_t* __restrict acc, int32_t variable)
 {
     const int32_t count = Fixed != 0 ? Fixed : variable;
     uint16_t part[kChunk];
-    const auto w0 = static_cast<uint16_t>(w[0]);
-    const uint8_t* __restrict in = at(0);
-    for (int32_t k = 0; k < count; ++k)
-        part[k] = static_cast<uint16_t>(w0 * in[k]);
-    int32_t i = 1;
+    int32_t first = 0;
     for (size_t g = 0; g < groups; ++g) {
-        // A later group's first tap starts its sums (a cleared buffer would
-        // cost a pass of its own).
-        if (g > 0) {
-            const auto wi = static_cast<uint16_t>(w[i]);
-            const uint8_t* __restrict lo = at(-i);
-            const uint8_t* __restrict hi = at(i);
-            for (int32_t k = 0; k < count; ++k)
-                part[k] = static_cast<uint16_t>(wi * static_cast<uint16_t>(lo[k] + hi[k]));
-            ++i;
-        }
-        for (; i + 1 < groupEnds[g]; i += 2) {
-            const auto wi = static_cast<uint16_t>(w[i]), wj = static_cast<uint16_t>(w[i + 1]);
-            const uint8_t* __restrict lo = at(-i);
-            const uint8_t* __restrict hi = at(i);
-            const uint8_t* __restrict lo2 = at(-i - 1);
-            const uint8_t* __restrict hi2 = at(i + 1);
-            for (int32_t k = 0; k < count; ++k)
-                part[k] = static_cast<uint16_t>(
-                    part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]) + wj * static_cast<uint16_t>(lo2[k] + hi2[k]));
-        }
-        if (i < groupEnds[g]) {
-            const auto wi = static_cast<uint16_t>(w[i]);
-            const uint8_t* __restrict lo = at(-i);
-            const uint8_t* __restrict hi = at(i);
-            for (int32_t k = 0; k < count; ++k)
-                part[k] = static_cast<uint16_t>(part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
-            ++i;
-        }
+        SumGroup8<Fixed>(at, w, first, groupEnds[g], part, count);
+        first = groupEnds[g];
         if (g == 0)
             for (int32_t k = 0; k < count; ++k)
                 acc[k] = part[k];
@@ -378,8 +482,23 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
     const TLine& line = *job.line;
     const int32_t len = line.len, reach = line.reach;
     if constexpr (sizeof(P) == 1) {
+        const bool oneGroup = line.groupEnds.size() == 1 && !line.inverseWeightF.empty();
         for (int32_t start = 0; start < len; start += kChunk) {
             const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock8);
+            if (oneGroup) {
+                const TStridedTaps taps { job.in + start, 1 };
+                // The interior's divisor for all, the float reciprocals
+                // where the line's ends cut taps off.
+                TDivide8 divide { line.inverseWeightF.data() + start, 0, 0, 0, 0 };
+                if (!line.magic.empty() && len > 2 * reach)
+                    divide = { divide.inverseWeight, line.magic[static_cast<size_t>(len / 2)],
+                        line.magicShift[static_cast<size_t>(len / 2)], reach - start, len - reach - start };
+                if (count == kChunk)
+                    Blur8OneGroup<kChunk, false>(taps, job.w, reach, divide, job.out + start, kChunk);
+                else
+                    Blur8OneGroup<0, false>(taps, job.w, reach, divide, job.out + start, count);
+                continue;
+            }
             Convolve8<0>(TStridedTaps { job.in + start, 1 }, job.w, line.groupEnds.data(), line.groupEnds.size(),
                 job.acc, count);
             if (!line.inverseWeightF.empty())
@@ -479,9 +598,21 @@ struct TWindowWork {
 void FilterWindowRow(TWindowWork job)
 {
     const TLine& line = *job.line;
+    const bool oneGroup = line.groupEnds.size() == 1 && !line.inverseWeightF.empty();
     for (int32_t start = 0; start < job.len; start += kChunk) {
         const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock8);
         const TRowTaps taps { job.rows, start };
+        if (oneGroup) {
+            const auto r = static_cast<size_t>(job.r);
+            TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
+            if (!line.magic.empty())
+                divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, count };
+            if (count == kChunk)
+                Blur8OneGroup<kChunk, true>(taps, job.w, line.reach, divide, job.out + start, kChunk);
+            else
+                Blur8OneGroup<0, true>(taps, job.w, line.reach, divide, job.out + start, count);
+            continue;
+        }
         if (count == kChunk)
             Convolve8<kChunk>(taps, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kChunk);
         else
@@ -812,31 +943,62 @@ void VerticalPass(
     });
 }
 
-// seen |= row for n values; whether every one of them is now set.
-inline bool MarkSeen(const uint8_t* __restrict row, uint8_t* __restrict seen, int32_t n)
+// The kernel with its weights divided by their greatest common divisor.
+// Every sum of products and every sum of weights a quotient divides
+// shrinks by the same factor, so the quotients stay as they were, while
+// the 8-bit sums fit fewer groups of 16-bit lanes (at radius 2, whose
+// weights are all even, one instead of two).
+TKernel Reduced(const TKernel& kernel)
 {
-    uint8_t missing = 0;
-    for (int32_t c = 0; c < n; ++c) {
-        const auto v = static_cast<uint8_t>(seen[c] | row[c]);
-        seen[c] = v;
-        missing |= static_cast<uint8_t>(v == 0);
+    int32_t divisor = 0;
+    for (int32_t i = 0; i <= kernel.reach; ++i)
+        divisor = std::gcd(divisor, kernel.w[i]);
+    TKernel reduced = kernel;
+    if (divisor > 1) {
+        for (int32_t& w : reduced.w)
+            w /= divisor;
+        reduced.total /= divisor;
     }
-    return missing == 0;
+    return reduced;
 }
 
-// One more row held back in each column not seen yet.
+// seen |= row for n values, n a multiple of kBlock; whether every one of
+// them is now set.
+inline bool MarkSeen(const uint8_t* __restrict row, uint8_t* __restrict seen, int32_t n)
+{
+    uint8_t missing[kBlock] = {};
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = 0; k < kBlock; ++k) {
+            const auto v = static_cast<uint8_t>(seen[block + k] | row[block + k]);
+            seen[block + k] = v;
+            missing[k] |= static_cast<uint8_t>(v == 0);
+        }
+    uint8_t any = 0;
+    for (int32_t k = 0; k < kBlock; ++k)
+        any |= missing[k];
+    return any == 0;
+}
+
+// One more row held back in each column not seen yet; n a multiple of
+// kBlock.
 inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, int32_t n)
 {
-    for (int32_t c = 0; c < n; ++c)
-        held[c] = static_cast<uint8_t>(held[c] + (seen[c] == 0));
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            held[k] = static_cast<uint8_t>(held[k] + (seen[k] == 0));
 }
 
 // to = values where seen is set, left as it is elsewhere.
 inline void StoreSeen(
     const uint8_t* __restrict values, const uint8_t* __restrict seen, int32_t n, uint8_t* __restrict to)
 {
-    for (int32_t c = 0; c < n; ++c)
-        to[c] = seen[c] != 0 ? values[c] : to[c];
+    const int32_t whole = n / kBlock * kBlock;
+    for (int32_t block = 0; block < whole; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            to[k] = seen[k] != 0 ? values[k] : to[k];
+    for (int32_t k = whole; k < n; ++k)
+        if (seen[k] != 0)
+            to[k] = values[k];
 }
 
 // The longest reach the 8-bit blur without a mask takes through a window
@@ -860,9 +1022,10 @@ constexpr int32_t kWindowReach = 16;
 // column has content once a row of its window holds some; the output rows
 // before that are 0, so they are held back and written at the end to the
 // columns some band saw content in.
-void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const CImageTile8& source,
+void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
     CImageTile8& destination)
 {
+    const TKernel kernel = Reduced(unreduced);
     const TLine across = MakeLine(kernel, span.x1 - span.x0);
     const TLine down = MakeLine(kernel, span.y1 - span.y0);
     const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
@@ -894,6 +1057,11 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& ke
     // Per band: the columns its window held content in, and how many of
     // its first output rows it held back for each column.
     std::vector<uint8_t> seenOf(static_cast<size_t>(bands) * stride, 0), heldOf(seenOf.size(), 0);
+    // The padding past the line counts as seen, so it never holds a row back.
+    for (int32_t band = 0; band < bands; ++band)
+        std::fill_n(
+            seenOf.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(band) * stride + static_cast<size_t>(len)),
+            stride - static_cast<size_t>(len), uint8_t { 1 });
     struct Scratch {
         std::vector<uint8_t> in, ring, out;
         std::vector<int32_t> acc;
@@ -951,7 +1119,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& ke
                 row = to;
             }
             if (!allSeen)
-                allSeen = MarkSeen(row, seen, len);
+                allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
             return row;
         };
         const int32_t top = bandTop(band), end = bandEnd(band);
@@ -967,7 +1135,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& ke
                 StoreRow(destination, span.x0, span.x1, y, s.out.data());
                 continue;
             }
-            CountHeld(seen, held, len);
+            CountHeld(seen, held, static_cast<int32_t>(stride));
             // A value that is not 0 comes from a column with content.
             for (int32_t x = span.x0; x < span.x1;) {
                 const int32_t column = x / kTile;
