@@ -1056,7 +1056,8 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
     const std::vector<uint8_t> zeros(rowBytes, 0);
     // Per band: the columns its window held content in, and how many of
     // its first output rows it held back for each column.
-    std::vector<uint8_t> seenOf(static_cast<size_t>(bands) * stride, 0), heldOf(seenOf.size(), 0);
+    std::vector<uint8_t> seenOf(static_cast<size_t>(bands) * stride, 0), heldOf(seenOf.size(), 0),
+        heldAny(static_cast<size_t>(bands), 0);
     // The padding past the line counts as seen, so it never holds a row back.
     for (int32_t band = 0; band < bands; ++band)
         std::fill_n(
@@ -1136,6 +1137,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
                 continue;
             }
             CountHeld(seen, held, static_cast<int32_t>(stride));
+            heldAny[static_cast<size_t>(band)] = 1;
             // A value that is not 0 comes from a column with content.
             for (int32_t x = span.x0; x < span.x1;) {
                 const int32_t column = x / kTile;
@@ -1161,6 +1163,8 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         for (size_t c = 0; c < stride; ++c)
             content[c] |= seenOf[static_cast<size_t>(band) * stride + c];
     for (int32_t band = 0; band < bands; ++band) {
+        if (!heldAny[static_cast<size_t>(band)])
+            continue;
         const uint8_t* held = heldOf.data() + static_cast<size_t>(band) * stride;
         for (int32_t c = 0; c < len; ++c) {
             if (held[c] == 0 || content[static_cast<size_t>(c)] == 0)
