@@ -1002,10 +1002,11 @@ inline void StoreSeen(
 }
 
 // The longest reach the 8-bit blur without a mask takes through a window
-// of rows (WindowPass8): the rows within reach of a band's edges are
-// filtered across ahead of the others and stored once more, 2 x reach of
-// a band's 128 rows.
-constexpr int32_t kWindowReach = 16;
+// of rows (WindowPass8), radius 11.4: the rows within reach of a band's
+// edges are filtered across ahead of the others and stored once more,
+// up to half of a band's 128 rows.
+constexpr int32_t kWindowReach = 32;
+static_assert(2 * kWindowReach <= kTile);
 
 // The 8-bit blur without a mask in one sweep over the page. Each band (a
 // tile row) filters its rows across into a ring of rows and its output

@@ -39,13 +39,15 @@ const TCase kCases[] = {
     { 2, 300, NRECT(0, 0, 2, 300), 3.0, false, false },
     // The 8-bit blur without a mask goes through a window of rows band by
     // band: a page of one tile, bands shorter than the reach on both sides
-    // of a tile edge, the longest reach it takes (16 taps, r 5.7) and the
-    // first it leaves to the two passes (17, r 6).
+    // of a tile edge, sums of one and of several 16-bit groups (r 2, r
+    // 5.7), the longest reach it takes (32 taps, r 11.2) and the first it
+    // leaves to the two passes (33, r 11.5).
     { 128, 128, NRECT(0, 0, 128, 128), 2.0, false, false },
     { 300, 261, NRECT(3, 125, 290, 6), 2.0, false, true },
     { 300, 261, NRECT(0, 125, 300, 136), 1.0, false, false },
     { 389, 261, NRECT(0, 0, 389, 261), 5.7, false, false },
-    { 389, 261, NRECT(0, 3, 389, 258), 6.0, false, true },
+    { 389, 261, NRECT(0, 0, 389, 261), 11.2, false, false },
+    { 389, 261, NRECT(0, 3, 389, 258), 11.5, false, true },
 };
 
 template <class Tiles> void Blur(TFilterScope& s, const Tiles& src, Tiles& dst, double r, bool reference)
