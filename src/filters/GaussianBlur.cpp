@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <type_traits>
 #include <vector>
@@ -1041,8 +1042,13 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
     const auto bandEnd = [&](int32_t band) { return std::min(span.y1, (firstBand + band + 1) * kTile); };
     // Each band's edge rows across: its first reach rows, then its last
     // reach rows (a short band's rows near both edges count as first).
-    std::vector<uint8_t> edges(static_cast<size_t>(bands) * 2 * static_cast<size_t>(reach) * rowBytes);
-    const auto edgeRow = [&](int32_t y) -> uint8_t* {
+    // Only rows with content are written, on the workers; the rest are
+    // marked empty, so the buffer is never cleared.
+    const size_t edgeCount = static_cast<size_t>(bands) * 2 * static_cast<size_t>(reach);
+    const auto edges = std::make_unique_for_overwrite<uint8_t[]>(edgeCount * rowBytes);
+    std::vector<uint8_t> edgeFull(edgeCount, 0);
+    // Row y's place among the edge rows, or -1 in the middle of its band.
+    const auto edgeSlot = [&](int32_t y) -> ptrdiff_t {
         const int32_t band = y / kTile - firstBand;
         const int32_t top = bandTop(band), end = bandEnd(band);
         int32_t slot = -1;
@@ -1051,9 +1057,10 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         else if (end - y <= reach)
             slot = reach + y - (end - reach);
         if (slot < 0)
-            return nullptr;
-        return edges.data() + (static_cast<size_t>(band) * 2 * static_cast<size_t>(reach) + slot) * rowBytes;
+            return -1;
+        return static_cast<ptrdiff_t>(band) * 2 * reach + slot;
     };
+    const auto edgeRow = [&](ptrdiff_t slot) { return edges.get() + static_cast<size_t>(slot) * rowBytes; };
     const std::vector<uint8_t> zeros(rowBytes, 0);
     // Per band: the columns its window held content in, and how many of
     // its first output rows it held back for each column.
@@ -1096,8 +1103,8 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
     RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratchOf(worker);
         for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
-            if (uint8_t* to = edgeRow(y))
-                filterRow(s, y, to);
+            if (const ptrdiff_t slot = edgeSlot(y); slot >= 0)
+                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, edgeRow(slot));
         finished.fetch_add(1, std::memory_order_relaxed);
     });
     // A stopped run goes no further: its caller drops what it wrote.
@@ -1113,8 +1120,12 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         const auto bring = [&](int32_t y) -> const uint8_t* {
             if (y < span.y0 || y >= span.y1)
                 return zeros.data();
-            const uint8_t* row = edgeRow(y);
-            if (!row) {
+            const uint8_t* row = nullptr;
+            if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
+                if (!edgeFull[static_cast<size_t>(slot)])
+                    return zeros.data();
+                row = edgeRow(slot);
+            } else {
                 uint8_t* to = s.ring.data() + static_cast<size_t>(y % window) * rowBytes;
                 if (!filterRow(s, y, to))
                     return zeros.data();
