@@ -280,11 +280,11 @@ inline void SumGroup8(
     }
 }
 
-// How Blur8OneGroup divides: by one multiplier and shift (FindMagic) where
-// m is not 0, except values plainEnd .. plainBegin - 1 lie outside
-// [plainEnd, plainBegin), which take the float reciprocals, as every value
-// does when m is 0. inverseWeight is indexed like the values, or one for
-// all when Uniform.
+// How Blur8OneGroup divides: by one multiplier and shift (FindMagic), but
+// the values before plainEnd and from plainBegin on (where the line's ends
+// cut taps off, so the weight differs) by the float reciprocals, as every
+// value is when m is 0. inverseWeight is indexed like the values, or one
+// for all when Uniform.
 struct TDivide8 {
     const float* inverseWeight;
     uint16_t m;
