@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <new>
 #include <numeric>
 #include <type_traits>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/RowOpsIsa.h"
+#include "util/CTileAllocator.h"
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
 #include "util/TaskPool.h"
@@ -1002,6 +1003,50 @@ inline void StoreSeen(
             to[k] = values[k];
 }
 
+// Rows of one length kept in blocks of the tile allocator, whose spare
+// chunks stay faulted in from one run to the next: scratch of a page's
+// size that a fresh allocation would have the system fault in and zero on
+// every run, on every thread at once.
+class CRowBlocks {
+public:
+    CRowBlocks() = default;
+    ~CRowBlocks()
+    {
+        for (uint8_t* block : m_blocks)
+            CTileAllocator::Free(block);
+    }
+    CRowBlocks(const CRowBlocks&) = delete;
+    CRowBlocks& operator=(const CRowBlocks&) = delete;
+
+    // Room for count rows of bytes bytes each (at most one block), their
+    // contents unset. Throws std::bad_alloc, as a vector would.
+    void Reserve(int32_t count, size_t bytes)
+    {
+        m_bytes = bytes;
+        m_perBlock = static_cast<int32_t>(kBlockBytes / bytes);
+        const auto blocks = static_cast<size_t>((count + m_perBlock - 1) / m_perBlock);
+        while (m_blocks.size() < blocks) {
+            auto* block = static_cast<uint8_t*>(CTileAllocator::Instance().Allocate(kBlockBytes));
+            if (!block)
+                throw std::bad_alloc();
+            m_blocks.push_back(block);
+        }
+    }
+    uint8_t* Row(int32_t i) const
+    {
+        return m_blocks[static_cast<size_t>(i / m_perBlock)] + static_cast<size_t>(i % m_perBlock) * m_bytes;
+    }
+
+    // The largest class of the allocator's blocks; a row of the widest
+    // page, rounded up to a chunk, is half of it.
+    static constexpr size_t kBlockBytes = 65536;
+
+private:
+    std::vector<uint8_t*> m_blocks;
+    size_t m_bytes = 0;
+    int32_t m_perBlock = 1;
+};
+
 // The longest reach the 8-bit blur without a mask takes through a window
 // of rows (WindowPass8), radius 11.4: the rows within reach of a band's
 // edges are filtered across ahead of the others and stored once more,
@@ -1045,7 +1090,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
     // Only rows with content are written, on the workers; the rest are
     // marked empty, so the buffer is never cleared.
     const size_t edgeCount = static_cast<size_t>(bands) * 2 * static_cast<size_t>(reach);
-    const auto edges = std::make_unique_for_overwrite<uint8_t[]>(edgeCount * rowBytes);
+    std::vector<CRowBlocks> edges(static_cast<size_t>(bands));
     std::vector<uint8_t> edgeFull(edgeCount, 0);
     // Row y's place among the edge rows, or -1 in the middle of its band.
     const auto edgeSlot = [&](int32_t y) -> ptrdiff_t {
@@ -1060,19 +1105,17 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
             return -1;
         return static_cast<ptrdiff_t>(band) * 2 * reach + slot;
     };
-    const auto edgeRow = [&](ptrdiff_t slot) { return edges.get() + static_cast<size_t>(slot) * rowBytes; };
+    const auto edgeRow = [&](ptrdiff_t slot) {
+        return edges[static_cast<size_t>(slot / (2 * reach))].Row(static_cast<int32_t>(slot % (2 * reach)));
+    };
     const std::vector<uint8_t> zeros(rowBytes, 0);
-    // Per band: the columns its window held content in, and how many of
-    // its first output rows it held back for each column.
-    std::vector<uint8_t> seenOf(static_cast<size_t>(bands) * stride, 0), heldOf(seenOf.size(), 0),
-        heldAny(static_cast<size_t>(bands), 0);
-    // The padding past the line counts as seen, so it never holds a row back.
-    for (int32_t band = 0; band < bands; ++band)
-        std::fill_n(
-            seenOf.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(band) * stride + static_cast<size_t>(len)),
-            stride - static_cast<size_t>(len), uint8_t { 1 });
+    // Per band, two rows: the columns its window held content in, and how
+    // many of its first output rows it held back for each column.
+    std::vector<CRowBlocks> marks(static_cast<size_t>(bands));
+    std::vector<uint8_t> heldAny(static_cast<size_t>(bands), 0);
     struct Scratch {
-        std::vector<uint8_t> in, ring, out;
+        std::vector<uint8_t> in, out;
+        CRowBlocks ring;
         std::vector<int32_t> acc;
         std::vector<const uint8_t*> rows;
     };
@@ -1081,7 +1124,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         Scratch& s = scratch[static_cast<size_t>(worker)];
         if (s.in.empty()) {
             s.in.assign(rowBytes + 2 * static_cast<size_t>(lead), 0);
-            s.ring.resize(static_cast<size_t>(window) * rowBytes);
+            s.ring.Reserve(window, rowBytes);
             s.out.resize(rowBytes);
             s.acc.resize(kChunk);
             s.rows.resize(static_cast<size_t>(window));
@@ -1102,6 +1145,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
     std::atomic<int32_t> finished { 0 };
     RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratchOf(worker);
+        edges[static_cast<size_t>(band)].Reserve(2 * reach, rowBytes);
         for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0)
                 edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, edgeRow(slot));
@@ -1113,8 +1157,15 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
     finished = 0;
     RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratchOf(worker);
-        uint8_t* seen = seenOf.data() + static_cast<size_t>(band) * stride;
-        uint8_t* held = heldOf.data() + static_cast<size_t>(band) * stride;
+        CRowBlocks& mark = marks[static_cast<size_t>(band)];
+        mark.Reserve(2, stride);
+        uint8_t* seen = mark.Row(0);
+        uint8_t* held = mark.Row(1);
+        // The padding past the line counts as seen, so it never holds a
+        // row back.
+        std::fill_n(seen, len, uint8_t { 0 });
+        std::fill(seen + len, seen + stride, uint8_t { 1 });
+        std::fill_n(held, stride, uint8_t { 0 });
         bool allSeen = false;
         // Row y of the window filtered across.
         const auto bring = [&](int32_t y) -> const uint8_t* {
@@ -1126,7 +1177,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
                     return zeros.data();
                 row = edgeRow(slot);
             } else {
-                uint8_t* to = s.ring.data() + static_cast<size_t>(y % window) * rowBytes;
+                uint8_t* to = s.ring.Row(y % window);
                 if (!filterRow(s, y, to))
                     return zeros.data();
                 row = to;
@@ -1171,13 +1222,15 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         return;
     // The held-back rows of the columns with content anywhere, all 0.
     std::vector<uint8_t> content(stride, 0);
-    for (int32_t band = 0; band < bands; ++band)
+    for (int32_t band = 0; band < bands; ++band) {
+        const uint8_t* seen = marks[static_cast<size_t>(band)].Row(0);
         for (size_t c = 0; c < stride; ++c)
-            content[c] |= seenOf[static_cast<size_t>(band) * stride + c];
+            content[c] |= seen[c];
+    }
     for (int32_t band = 0; band < bands; ++band) {
         if (!heldAny[static_cast<size_t>(band)])
             continue;
-        const uint8_t* held = heldOf.data() + static_cast<size_t>(band) * stride;
+        const uint8_t* held = marks[static_cast<size_t>(band)].Row(1);
         for (int32_t c = 0; c < len; ++c) {
             if (held[c] == 0 || content[static_cast<size_t>(c)] == 0)
                 continue;

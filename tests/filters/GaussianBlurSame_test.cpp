@@ -39,10 +39,11 @@ const TCase kCases[] = {
     { 2, 300, NRECT(0, 0, 2, 300), 3.0, false, false },
     // The 8-bit blur without a mask goes through a window of rows band by
     // band: a page of one tile, bands shorter than the reach on both sides
-    // of a tile edge, sums of one and of several 16-bit groups (r 2, r
-    // 5.7), the longest reach it takes (32 taps, r 11.2) and the first it
-    // leaves to the two passes (33, r 11.5).
+    // of a tile edge, a kernel of the centre alone (r 0.2), sums of one and
+    // of several 16-bit groups (r 2, r 5.7), the longest reach it takes (32
+    // taps, r 11.2) and the first it leaves to the two passes (33, r 11.5).
     { 128, 128, NRECT(0, 0, 128, 128), 2.0, false, false },
+    { 131, 389, NRECT(0, 0, 131, 389), 0.2, false, false },
     { 300, 261, NRECT(3, 125, 290, 6), 2.0, false, true },
     { 300, 261, NRECT(0, 125, 300, 136), 1.0, false, false },
     { 389, 261, NRECT(0, 0, 389, 261), 5.7, false, false },
