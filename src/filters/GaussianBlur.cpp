@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/RowOpsIsa.h"
+#include "util/CTileAllocator.h"
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
 #include "util/TaskPool.h"
@@ -93,7 +96,40 @@ struct TLine {
     // stepWeight[j] to every tap i <= stepReach[j]. Far fewer steps than
     // taps, each a window sum from running sums (empty: taps one by one).
     std::vector<int32_t> stepReach, stepWeight;
+    // 8-bit lines whose sums fit 16 bits: for each position a multiplier
+    // and shift that divide every sum by the position's weight exactly
+    // (see FindMagic), multiplier 0 where none does (otherwise empty).
+    std::vector<uint16_t> magic;
+    std::vector<uint8_t> magicShift;
 };
+
+// floor(s / w) as (s m) >> (16 + shift) with m < 2^16, for every sum s of
+// 8-bit values under weight w (0 .. 255 w): a multiply of 16-bit lanes
+// keeping the high half, and a shift. With m = ceil(2^k / w), e = m w -
+// 2^k and s = q w + t, s m / 2^k = q + (t + s e / 2^k) / w, so the result
+// is q exactly when s e < (w - t) 2^k; the largest s of each remainder t
+// decides. The largest shift that works is taken; m 0 when none does.
+struct TMagic {
+    uint16_t m = 0;
+    uint8_t shift = 0;
+};
+
+TMagic FindMagic(int64_t w)
+{
+    for (int shift = 15; shift >= 0; --shift) {
+        const int64_t scale = int64_t { 1 } << (16 + shift);
+        const int64_t m = (scale + w - 1) / w;
+        if (m > UINT16_MAX)
+            continue;
+        const int64_t e = m * w - scale;
+        bool exact = 255 * w * e < w * scale;
+        for (int64_t t = 1; t < w && exact; ++t)
+            exact = (254 * w + t) * e < (w - t) * scale;
+        if (exact)
+            return { static_cast<uint16_t>(m), static_cast<uint8_t>(shift) };
+    }
+    return {};
+}
 
 TLine MakeLine(const TKernel& k, int32_t len)
 {
@@ -125,6 +161,21 @@ TLine MakeLine(const TKernel& k, int32_t len)
         groupWeight += 2 * k.w[i];
     }
     line.groupEnds.push_back(line.reach + 1);
+    if (line.groupEnds.size() == 1 && k.total * 255 <= UINT16_MAX) {
+        line.magic.assign(line.inverseWeight.size(), 0);
+        line.magicShift.assign(line.inverseWeight.size(), 0);
+        // Few weights occur: the interior's and those near the ends.
+        std::vector<TMagic> byWeight(static_cast<size_t>(k.total) + 1);
+        std::vector<uint8_t> known(byWeight.size(), 0);
+        for (int32_t x = 0; x < len; ++x) {
+            const auto weight = static_cast<size_t>(
+                cumulative[std::min(line.reach, x)] + cumulative[std::min(line.reach, len - 1 - x)] - k.w[0]);
+            if (!known[weight])
+                byWeight[weight] = FindMagic(static_cast<int64_t>(weight)), known[weight] = 1;
+            line.magic[x] = byWeight[weight].m;
+            line.magicShift[x] = byWeight[weight].shift;
+        }
+    }
     // The weights fall with the distance, so each run of one weight is a
     // step down to the next; a run past the line's reach is cut there
     // (windows reaching past the line read its zeros either way).
@@ -187,52 +238,109 @@ inline int32_t QuotientF(float a, float reciprocal)
     return static_cast<int32_t>(a * reciprocal + 0x1p-14f);
 }
 
-// Convolve for 8-bit values: within a group of taps the products add up
-// in 16-bit lanes (pairs of values summed before the multiply, weights at
-// most 64), and each group's sums are widened into the 32-bit ones. Each
-// loop runs over all count values (at most kChunk), two taps at a time, so
-// the sums stay in the first-level cache and every loop is a long plain one.
-// count is a multiple of kBlock8; a Fixed count other than 0 replaces it,
-// so the loops have no run-time trip count.
-template <int32_t Fixed>
-inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_t* w, const int32_t* groupEnds,
-    size_t groups, int32_t* __restrict acc, int32_t variable)
+// part = the products of taps first .. end - 1 summed (tap 0 once, the
+// others on both sides), each a group whose weight times 255 fits 16 bits.
+// Pairs of values are summed before the multiply; the loops run over all
+// count values (at most kChunk) two taps at a time. A Fixed count other
+// than 0 replaces count, so the loops have no run-time trip count.
+template <int32_t Fixed, class Taps>
+inline void SumGroup8(
+    Taps at, const int32_t* w, int32_t first, int32_t end, uint16_t* __restrict part, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    // The first tap starts the sums (a cleared buffer would cost a pass of
+    // its own).
+    int32_t i = first;
+    const auto wf = static_cast<uint16_t>(w[i]);
+    if (i == 0) {
+        const uint8_t* __restrict in = at(0);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(wf * in[k]);
+    } else {
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(wf * static_cast<uint16_t>(lo[k] + hi[k]));
+    }
+    for (++i; i + 1 < end; i += 2) {
+        const auto wi = static_cast<uint16_t>(w[i]), wj = static_cast<uint16_t>(w[i + 1]);
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        const uint8_t* __restrict lo2 = at(-i - 1);
+        const uint8_t* __restrict hi2 = at(i + 1);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(
+                part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]) + wj * static_cast<uint16_t>(lo2[k] + hi2[k]));
+    }
+    if (i < end) {
+        const auto wi = static_cast<uint16_t>(w[i]);
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
+    }
+}
+
+// How Blur8OneGroup divides: by one multiplier and shift (FindMagic), but
+// the values before plainEnd and from plainBegin on (where the line's ends
+// cut taps off, so the weight differs) by the float reciprocals, as every
+// value is when m is 0. inverseWeight is indexed like the values, or one
+// for all when Uniform.
+struct TDivide8 {
+    const float* inverseWeight;
+    uint16_t m;
+    uint8_t shift;
+    int32_t plainEnd, plainBegin;
+};
+
+// Convolve8 and the division for taps that make one group: the quotients
+// come straight from the 16-bit sums, which never widen into memory.
+// count is a multiple of kBlock8 (Fixed as for SumGroup8).
+template <int32_t Fixed, bool Uniform, class Taps>
+inline void Blur8OneGroup(
+    Taps at, const int32_t* w, int32_t reach, const TDivide8& divide, uint8_t* __restrict out, int32_t variable)
 {
     const int32_t count = Fixed != 0 ? Fixed : variable;
     uint16_t part[kChunk];
-    const auto w0 = static_cast<uint16_t>(w[0]);
-    for (int32_t k = 0; k < count; ++k)
-        part[k] = static_cast<uint16_t>(w0 * in[k]);
-    int32_t i = 1;
+    SumGroup8<Fixed>(at, w, 0, reach + 1, part, count);
+    const float* __restrict inverseWeight = divide.inverseWeight;
+    const auto plain = [&](int32_t k) {
+        out[k] = static_cast<uint8_t>(QuotientF(static_cast<float>(part[k]), inverseWeight[Uniform ? 0 : k]));
+    };
+    if (divide.m == 0) {
+        for (int32_t block = 0; block < count; block += kBlock8)
+            for (int32_t k = block; k < block + kBlock8; ++k)
+                plain(k);
+        return;
+    }
+    const uint32_t m = divide.m;
+    const int shift = divide.shift;
+    for (int32_t block = 0; block < count; block += kBlock8)
+        for (int32_t k = block; k < block + kBlock8; ++k)
+            out[k] = static_cast<uint8_t>(static_cast<uint16_t>((part[k] * m) >> 16) >> shift);
+    for (int32_t k = 0; k < std::min(divide.plainEnd, count); ++k)
+        plain(k);
+    for (int32_t k = std::max(divide.plainBegin, 0); k < count; ++k)
+        plain(k);
+}
+
+// Convolve for 8-bit values: within a group of taps the products add up
+// in 16-bit lanes (SumGroup8), and each group's sums are widened into the
+// 32-bit ones. The loops run over all count values (at most kChunk), so the
+// sums stay in the first-level cache and every loop is a long plain one.
+// count is a multiple of kBlock8; a Fixed count other than 0 replaces it.
+// at(i) is where the values i taps from the centre start (at(0) the
+// centre's own).
+template <int32_t Fixed, class Taps>
+inline void Convolve8(
+    Taps at, const int32_t* w, const int32_t* groupEnds, size_t groups, int32_t* __restrict acc, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    uint16_t part[kChunk];
+    int32_t first = 0;
     for (size_t g = 0; g < groups; ++g) {
-        // A later group's first tap starts its sums (a cleared buffer would
-        // cost a pass of its own).
-        if (g > 0) {
-            const auto wi = static_cast<uint16_t>(w[i]);
-            const uint8_t* __restrict lo = in - i * step;
-            const uint8_t* __restrict hi = in + i * step;
-            for (int32_t k = 0; k < count; ++k)
-                part[k] = static_cast<uint16_t>(wi * static_cast<uint16_t>(lo[k] + hi[k]));
-            ++i;
-        }
-        for (; i + 1 < groupEnds[g]; i += 2) {
-            const auto wi = static_cast<uint16_t>(w[i]), wj = static_cast<uint16_t>(w[i + 1]);
-            const uint8_t* __restrict lo = in - i * step;
-            const uint8_t* __restrict hi = in + i * step;
-            const uint8_t* __restrict lo2 = lo - step;
-            const uint8_t* __restrict hi2 = hi + step;
-            for (int32_t k = 0; k < count; ++k)
-                part[k] = static_cast<uint16_t>(
-                    part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]) + wj * static_cast<uint16_t>(lo2[k] + hi2[k]));
-        }
-        if (i < groupEnds[g]) {
-            const auto wi = static_cast<uint16_t>(w[i]);
-            const uint8_t* __restrict lo = in - i * step;
-            const uint8_t* __restrict hi = in + i * step;
-            for (int32_t k = 0; k < count; ++k)
-                part[k] = static_cast<uint16_t>(part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
-            ++i;
-        }
+        SumGroup8<Fixed>(at, w, first, groupEnds[g], part, count);
+        first = groupEnds[g];
         if (g == 0)
             for (int32_t k = 0; k < count; ++k)
                 acc[k] = part[k];
@@ -241,6 +349,13 @@ inline void Convolve8(const uint8_t* __restrict in, ptrdiff_t step, const int32_
                 acc[k] += part[k];
     }
 }
+
+// Taps step values apart in one buffer.
+struct TStridedTaps {
+    const uint8_t* centre;
+    ptrdiff_t step;
+    const uint8_t* operator()(ptrdiff_t i) const { return centre + i * step; }
+};
 
 // Convolve by steps of weight from running sums: run[j] holds the sum of
 // the plane's values before position j, so a window's sum is a difference
@@ -369,9 +484,25 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
     const TLine& line = *job.line;
     const int32_t len = line.len, reach = line.reach;
     if constexpr (sizeof(P) == 1) {
+        const bool oneGroup = line.groupEnds.size() == 1 && !line.inverseWeightF.empty();
         for (int32_t start = 0; start < len; start += kChunk) {
             const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock8);
-            Convolve8<0>(job.in + start, 1, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
+            if (oneGroup) {
+                const TStridedTaps taps { job.in + start, 1 };
+                // The interior's divisor for all, the float reciprocals
+                // where the line's ends cut taps off.
+                TDivide8 divide { line.inverseWeightF.data() + start, 0, 0, 0, 0 };
+                if (!line.magic.empty() && len > 2 * reach)
+                    divide = { divide.inverseWeight, line.magic[static_cast<size_t>(len / 2)],
+                        line.magicShift[static_cast<size_t>(len / 2)], reach - start, len - reach - start };
+                if (count == kChunk)
+                    Blur8OneGroup<kChunk, false>(taps, job.w, reach, divide, job.out + start, kChunk);
+                else
+                    Blur8OneGroup<0, false>(taps, job.w, reach, divide, job.out + start, count);
+                continue;
+            }
+            Convolve8<0>(TStridedTaps { job.in + start, 1 }, job.w, line.groupEnds.data(), line.groupEnds.size(),
+                job.acc, count);
             if (!line.inverseWeightF.empty())
                 Divide8F<false>(job.acc, line.inverseWeightF.data() + start, count, job.out + start);
             else
@@ -436,11 +567,62 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
             strip, job.out);
     } else {
-        Convolve8<kLanes>(job.row, kLanes, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
+        Convolve8<kLanes>(
+            TStridedTaps { job.row, kLanes }, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
         if (!line.inverseWeightF.empty())
             Divide8F<true>(job.acc, &line.inverseWeightF[job.r], strip, job.out);
         else
             Divide8<true>(job.acc, &line.inverseWeight[job.r], strip, job.out);
+    }
+}
+
+// Taps in rows of their own: centre[i] is the row i taps from the centre,
+// read from offset on.
+struct TRowTaps {
+    const uint8_t* const* centre;
+    ptrdiff_t offset;
+    const uint8_t* operator()(ptrdiff_t i) const { return centre[i] + offset; }
+};
+
+// One output row of the 8-bit blur down a window of rows: rows[-reach ..
+// reach] are the rows around it (each at least len rounded up to a chunk
+// long), r its place on the vertical line.
+struct TWindowWork {
+    const TLine* line;
+    const int32_t* w;
+    const uint8_t* const* rows;
+    int32_t len;
+    int32_t r;
+    int32_t* acc;
+    uint8_t* out;
+};
+
+void FilterWindowRow(TWindowWork job)
+{
+    const TLine& line = *job.line;
+    const bool oneGroup = line.groupEnds.size() == 1 && !line.inverseWeightF.empty();
+    for (int32_t start = 0; start < job.len; start += kChunk) {
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock8);
+        const TRowTaps taps { job.rows, start };
+        if (oneGroup) {
+            const auto r = static_cast<size_t>(job.r);
+            TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
+            if (!line.magic.empty())
+                divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, count };
+            if (count == kChunk)
+                Blur8OneGroup<kChunk, true>(taps, job.w, line.reach, divide, job.out + start, kChunk);
+            else
+                Blur8OneGroup<0, true>(taps, job.w, line.reach, divide, job.out + start, count);
+            continue;
+        }
+        if (count == kChunk)
+            Convolve8<kChunk>(taps, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kChunk);
+        else
+            Convolve8<0>(taps, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
+        if (!line.inverseWeightF.empty())
+            Divide8F<true>(job.acc, &line.inverseWeightF[job.r], count, job.out + start);
+        else
+            Divide8<true>(job.acc, &line.inverseWeight[job.r], count, job.out + start);
     }
 }
 
@@ -763,6 +945,303 @@ void VerticalPass(
     });
 }
 
+// The kernel with its weights divided by their greatest common divisor.
+// Every sum of products and every sum of weights a quotient divides
+// shrinks by the same factor, so the quotients stay as they were, while
+// the 8-bit sums fit fewer groups of 16-bit lanes (at radius 2, whose
+// weights are all even, one instead of two).
+TKernel Reduced(const TKernel& kernel)
+{
+    int32_t divisor = 0;
+    for (int32_t i = 0; i <= kernel.reach; ++i)
+        divisor = std::gcd(divisor, kernel.w[i]);
+    TKernel reduced = kernel;
+    if (divisor > 1) {
+        for (int32_t& w : reduced.w)
+            w /= divisor;
+        reduced.total /= divisor;
+    }
+    return reduced;
+}
+
+// seen |= row for n values, n a multiple of kBlock; whether every one of
+// them is now set.
+inline bool MarkSeen(const uint8_t* __restrict row, uint8_t* __restrict seen, int32_t n)
+{
+    uint8_t missing[kBlock] = {};
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = 0; k < kBlock; ++k) {
+            const auto v = static_cast<uint8_t>(seen[block + k] | row[block + k]);
+            seen[block + k] = v;
+            missing[k] |= static_cast<uint8_t>(v == 0);
+        }
+    uint8_t any = 0;
+    for (int32_t k = 0; k < kBlock; ++k)
+        any |= missing[k];
+    return any == 0;
+}
+
+// One more row held back in each column not seen yet; n a multiple of
+// kBlock.
+inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, int32_t n)
+{
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            held[k] = static_cast<uint8_t>(held[k] + (seen[k] == 0));
+}
+
+// to = values where seen is set, left as it is elsewhere.
+inline void StoreSeen(
+    const uint8_t* __restrict values, const uint8_t* __restrict seen, int32_t n, uint8_t* __restrict to)
+{
+    const int32_t whole = n / kBlock * kBlock;
+    for (int32_t block = 0; block < whole; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            to[k] = seen[k] != 0 ? values[k] : to[k];
+    for (int32_t k = whole; k < n; ++k)
+        if (seen[k] != 0)
+            to[k] = values[k];
+}
+
+// Rows of one length kept in blocks of the tile allocator, whose spare
+// chunks stay faulted in from one run to the next: scratch of a page's
+// size that a fresh allocation would have the system fault in and zero on
+// every run, on every thread at once.
+class CRowBlocks {
+public:
+    CRowBlocks() = default;
+    ~CRowBlocks()
+    {
+        for (uint8_t* block : m_blocks)
+            CTileAllocator::Free(block);
+    }
+    CRowBlocks(const CRowBlocks&) = delete;
+    CRowBlocks& operator=(const CRowBlocks&) = delete;
+
+    // Room for count rows of bytes bytes each (at most one block), their
+    // contents unset. Throws std::bad_alloc, as a vector would.
+    void Reserve(int32_t count, size_t bytes)
+    {
+        m_bytes = bytes;
+        m_perBlock = static_cast<int32_t>(kBlockBytes / bytes);
+        const auto blocks = static_cast<size_t>((count + m_perBlock - 1) / m_perBlock);
+        while (m_blocks.size() < blocks) {
+            auto* block = static_cast<uint8_t*>(CTileAllocator::Instance().Allocate(kBlockBytes));
+            if (!block)
+                throw std::bad_alloc();
+            m_blocks.push_back(block);
+        }
+    }
+    uint8_t* Row(int32_t i) const
+    {
+        return m_blocks[static_cast<size_t>(i / m_perBlock)] + static_cast<size_t>(i % m_perBlock) * m_bytes;
+    }
+
+    // The largest class of the allocator's blocks; a row of the widest
+    // page, rounded up to a chunk, is half of it.
+    static constexpr size_t kBlockBytes = 65536;
+
+private:
+    std::vector<uint8_t*> m_blocks;
+    size_t m_bytes = 0;
+    int32_t m_perBlock = 1;
+};
+
+// The longest reach the 8-bit blur without a mask takes through a window
+// of rows (WindowPass8), radius 11.4: the rows within reach of a band's
+// edges are filtered across ahead of the others and stored once more,
+// up to half of a band's 128 rows.
+constexpr int32_t kWindowReach = 32;
+static_assert(2 * kWindowReach <= kTile);
+
+// The 8-bit blur without a mask in one sweep over the page. Each band (a
+// tile row) filters its rows across into a ring of rows and its output
+// rows down out of that window straight into the destination, so no
+// intermediate image is stored, faulted in and read back. The rows within
+// reach of a band's edges are filtered across first, for every band at
+// once: the bands beside it read them too, and where the destination is
+// the source a band overwrites its rows while its neighbours may still
+// need them. The bytes are the two passes' own: the same truncated
+// quotients across, then down.
+//
+// The two passes leave alone a column whose results across are 0 all the
+// way down (the destination keeps what it held there). A band knows a
+// column has content once a row of its window holds some; the output rows
+// before that are 0, so they are held back and written at the end to the
+// columns some band saw content in.
+void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
+    CImageTile8& destination)
+{
+    const TKernel kernel = Reduced(unreduced);
+    const TLine across = MakeLine(kernel, span.x1 - span.x0);
+    const TLine down = MakeLine(kernel, span.y1 - span.y0);
+    const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
+    const ptrdiff_t lead = across.reach;
+    const auto rowBytes = static_cast<size_t>(RoundUp(len, kChunk));
+    const auto stride = static_cast<size_t>(RoundUp(len, kBlock));
+    const auto filterAcross = Choose<&FilterRow<uint8_t, int32_t>, TRowWork<uint8_t, int32_t>>();
+    const auto filterDown = Choose<&FilterWindowRow, TWindowWork>();
+    const int32_t firstBand = span.y0 / kTile;
+    const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
+    const auto bandTop = [&](int32_t band) { return std::max(span.y0, (firstBand + band) * kTile); };
+    const auto bandEnd = [&](int32_t band) { return std::min(span.y1, (firstBand + band + 1) * kTile); };
+    // Each band's edge rows across: its first reach rows, then its last
+    // reach rows (a short band's rows near both edges count as first).
+    // Only rows with content are written, on the workers; the rest are
+    // marked empty, so the buffer is never cleared.
+    const size_t edgeCount = static_cast<size_t>(bands) * 2 * static_cast<size_t>(reach);
+    std::vector<CRowBlocks> edges(static_cast<size_t>(bands));
+    std::vector<uint8_t> edgeFull(edgeCount, 0);
+    // Row y's place among the edge rows, or -1 in the middle of its band.
+    const auto edgeSlot = [&](int32_t y) -> ptrdiff_t {
+        const int32_t band = y / kTile - firstBand;
+        const int32_t top = bandTop(band), end = bandEnd(band);
+        int32_t slot = -1;
+        if (y - top < reach)
+            slot = y - top;
+        else if (end - y <= reach)
+            slot = reach + y - (end - reach);
+        if (slot < 0)
+            return -1;
+        return static_cast<ptrdiff_t>(band) * 2 * reach + slot;
+    };
+    const auto edgeRow = [&](ptrdiff_t slot) {
+        return edges[static_cast<size_t>(slot / (2 * reach))].Row(static_cast<int32_t>(slot % (2 * reach)));
+    };
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    // Per band, two rows: the columns its window held content in, and how
+    // many of its first output rows it held back for each column.
+    std::vector<CRowBlocks> marks(static_cast<size_t>(bands));
+    std::vector<uint8_t> heldAny(static_cast<size_t>(bands), 0);
+    struct Scratch {
+        std::vector<uint8_t> in, out;
+        CRowBlocks ring;
+        std::vector<int32_t> acc;
+        std::vector<const uint8_t*> rows;
+    };
+    std::vector<Scratch> scratch(static_cast<size_t>(Workers(scope)));
+    const auto scratchOf = [&](int32_t worker) -> Scratch& {
+        Scratch& s = scratch[static_cast<size_t>(worker)];
+        if (s.in.empty()) {
+            s.in.assign(rowBytes + 2 * static_cast<size_t>(lead), 0);
+            s.ring.Reserve(window, rowBytes);
+            s.out.resize(rowBytes);
+            s.acc.resize(kChunk);
+            s.rows.resize(static_cast<size_t>(window));
+        }
+        return s;
+    };
+    // Source row y filtered across into to; false, to untouched, for a row
+    // without content.
+    const auto filterRow = [&](Scratch& s, int32_t y, uint8_t* to) {
+        uint8_t* in = s.in.data() + lead;
+        GatherRow(source, span.x0, span.x1, y, in);
+        if (AllZero(in, static_cast<int32_t>(stride)))
+            return false;
+        filterAcross({ &across, kernel.w.data(), in, to, nullptr, s.acc.data(), nullptr });
+        return true;
+    };
+
+    std::atomic<int32_t> finished { 0 };
+    RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratchOf(worker);
+        edges[static_cast<size_t>(band)].Reserve(2 * reach, rowBytes);
+        for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
+            if (const ptrdiff_t slot = edgeSlot(y); slot >= 0)
+                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, edgeRow(slot));
+        finished.fetch_add(1, std::memory_order_relaxed);
+    });
+    // A stopped run goes no further: its caller drops what it wrote.
+    if (finished.load() != bands)
+        return;
+    finished = 0;
+    RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratchOf(worker);
+        CRowBlocks& mark = marks[static_cast<size_t>(band)];
+        mark.Reserve(2, stride);
+        uint8_t* seen = mark.Row(0);
+        uint8_t* held = mark.Row(1);
+        // The padding past the line counts as seen, so it never holds a
+        // row back.
+        std::fill_n(seen, len, uint8_t { 0 });
+        std::fill(seen + len, seen + stride, uint8_t { 1 });
+        std::fill_n(held, stride, uint8_t { 0 });
+        bool allSeen = false;
+        // Row y of the window filtered across.
+        const auto bring = [&](int32_t y) -> const uint8_t* {
+            if (y < span.y0 || y >= span.y1)
+                return zeros.data();
+            const uint8_t* row = nullptr;
+            if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
+                if (!edgeFull[static_cast<size_t>(slot)])
+                    return zeros.data();
+                row = edgeRow(slot);
+            } else {
+                uint8_t* to = s.ring.Row(y % window);
+                if (!filterRow(s, y, to))
+                    return zeros.data();
+                row = to;
+            }
+            if (!allSeen)
+                allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
+            return row;
+        };
+        const int32_t top = bandTop(band), end = bandEnd(band);
+        for (int32_t i = 0; i < window; ++i)
+            s.rows[static_cast<size_t>(i)] = bring(top - reach + i);
+        for (int32_t y = top; y < end; ++y) {
+            if (y > top) {
+                std::copy(s.rows.begin() + 1, s.rows.end(), s.rows.begin());
+                s.rows.back() = bring(y + reach);
+            }
+            filterDown({ &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
+            if (allSeen) {
+                StoreRow(destination, span.x0, span.x1, y, s.out.data());
+                continue;
+            }
+            CountHeld(seen, held, static_cast<int32_t>(stride));
+            heldAny[static_cast<size_t>(band)] = 1;
+            // A value that is not 0 comes from a column with content.
+            for (int32_t x = span.x0; x < span.x1;) {
+                const int32_t column = x / kTile;
+                const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
+                const uint8_t* from = s.out.data() + (x - span.x0);
+                const uint8_t* kept = seen + (x - span.x0);
+                uint8_t* row = destination.FindTileRow(column, y);
+                if (!row && std::any_of(from, from + (xEnd - x), [](uint8_t v) { return v != 0; })
+                    && destination.GetOrCreateTile(column, y / kTile))
+                    row = destination.FindTileRow(column, y);
+                if (row)
+                    StoreSeen(from, kept, xEnd - x, row + x % kTile);
+                x = xEnd;
+            }
+        }
+        finished.fetch_add(1, std::memory_order_relaxed);
+    });
+    if (finished.load() != bands)
+        return;
+    // The held-back rows of the columns with content anywhere, all 0.
+    std::vector<uint8_t> content(stride, 0);
+    for (int32_t band = 0; band < bands; ++band) {
+        const uint8_t* seen = marks[static_cast<size_t>(band)].Row(0);
+        for (size_t c = 0; c < stride; ++c)
+            content[c] |= seen[c];
+    }
+    for (int32_t band = 0; band < bands; ++band) {
+        if (!heldAny[static_cast<size_t>(band)])
+            continue;
+        const uint8_t* held = marks[static_cast<size_t>(band)].Row(1);
+        for (int32_t c = 0; c < len; ++c) {
+            if (held[c] == 0 || content[static_cast<size_t>(c)] == 0)
+                continue;
+            const int32_t x = span.x0 + c;
+            for (int32_t y = bandTop(band); y < bandTop(band) + held[c]; ++y)
+                if (uint8_t* row = destination.FindTileRow(x / kTile, y))
+                    row[x % kTile] = 0;
+        }
+    }
+}
+
 template <class Tiles>
 int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Tiles& destination, double radius)
 {
@@ -800,6 +1279,16 @@ int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Ti
 
 template <class Tile> int Blur(TFilterScope& scope, const Tile& source, Tile& destination, double radius)
 {
+    if constexpr (!Tile::kIs32)
+        if (!scope.mask && radius > 0.0) {
+            const TKernel kernel = MakeKernel(radius, std::max(source.Width(), source.Height()));
+            if (kernel.reach <= kWindowReach) {
+                const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
+                if (!span.Empty())
+                    WindowPass8(scope, span, kernel, source, destination);
+                return 1;
+            }
+        }
     Tile intermediate;
     intermediate.Resize(source.Width(), source.Height());
     if (scope.mask) {

@@ -37,6 +37,18 @@ const TCase kCases[] = {
     { 389, 131, NRECT(0, 0, 389, 131), 250.0, false, false }, // 64-bit sums
     { 389, 131, NRECT(5, 7, 300, 100), 250.0, true, false },
     { 2, 300, NRECT(0, 0, 2, 300), 3.0, false, false },
+    // The 8-bit blur without a mask goes through a window of rows band by
+    // band: a page of one tile, bands shorter than the reach on both sides
+    // of a tile edge, a kernel of the centre alone (r 0.2), sums of one and
+    // of several 16-bit groups (r 2, r 5.7), the longest reach it takes (32
+    // taps, r 11.2) and the first it leaves to the two passes (33, r 11.5).
+    { 128, 128, NRECT(0, 0, 128, 128), 2.0, false, false },
+    { 131, 389, NRECT(0, 0, 131, 389), 0.2, false, false },
+    { 300, 261, NRECT(3, 125, 290, 6), 2.0, false, true },
+    { 300, 261, NRECT(0, 125, 300, 136), 1.0, false, false },
+    { 389, 261, NRECT(0, 0, 389, 261), 5.7, false, false },
+    { 389, 261, NRECT(0, 0, 389, 261), 11.2, false, false },
+    { 389, 261, NRECT(0, 3, 389, 258), 11.5, false, true },
 };
 
 template <class Tiles> void Blur(TFilterScope& s, const Tiles& src, Tiles& dst, double r, bool reference)
@@ -103,6 +115,34 @@ TEST(GaussianBlurSame, EightBitPagesMatchTheDirectConvolution)
     for (bool avx2 : { false, true }) {
         CompareWithReference<CImageTile8>(nullptr, avx2);
         CompareWithReference<CImageTile8>(&pool, avx2);
+    }
+}
+
+// The passes leave a column alone whose results across are 0 all the way
+// down, and write the rest whole. The window of rows learns that late: a
+// lone 1 (0 once blurred across) stays in a column with nothing else and
+// turns to 0 in one whose content lies bands further down.
+TEST(GaussianBlurSame, LoneValuesStayOnlyInColumnsWithoutContent)
+{
+    CTaskPool pool(3);
+    for (CTaskPool* p : { static_cast<CTaskPool*>(nullptr), &pool }) {
+        CImageTile8 actual, expected;
+        actual.Resize(300, 400);
+        actual.SetPixel(40, 10, 1);
+        actual.SetPixel(40, 300, 200);
+        actual.SetPixel(100, 10, 1);
+        actual.SetPixel(100, 140, 1);
+        expected.Assign(actual);
+        TFilterScope s;
+        s.area = NRECT(0, 0, 300, 400);
+        reference::GaussianBlurReference(s, expected, expected, 2.0);
+        s.pool = p;
+        GaussianBlur8(s, actual, actual, 2.0);
+        EXPECT_TRUE(test::SamePixels(actual, expected));
+        EXPECT_EQ(actual.GetPixel(40, 10), 0);
+        EXPECT_EQ(actual.GetPixel(100, 10), 1);
+        EXPECT_EQ(actual.GetPixel(100, 140), 1);
+        EXPECT_EQ(actual.CountTiles(), expected.CountTiles());
     }
 }
 
