@@ -7,8 +7,8 @@
 
 namespace kiln {
 
-void RunBands(
-    TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body, double share)
+void RunBands(const TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body,
+    double share)
 {
     std::atomic<int32_t> done { 0 };
     // A stopped run starts no further band.

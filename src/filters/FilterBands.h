@@ -15,7 +15,7 @@ namespace kiln {
 // calling thread how many bands are done as the share [base, base + share)
 // percent. A report answered false starts no further band; the bands begun
 // still finish. worker (0 .. FilterWorkers(scope) - 1) picks scratch memory.
-void RunBands(TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body,
+void RunBands(const TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body,
     double share = 50.0);
 
 // How many workers RunBands may hand bands to: one scratch each.
