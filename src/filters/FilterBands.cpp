@@ -26,6 +26,10 @@ void RunBands(const TFilterScope& scope, int32_t bands, double base, const std::
                 done.fetch_add(1, std::memory_order_relaxed);
             },
             report);
+        // The last bands may finish between the pool's questions: the run
+        // ends on a report, as it does on the calling thread alone.
+        if (going)
+            report();
         return;
     }
     for (int32_t band = 0; band < bands && going; ++band) {

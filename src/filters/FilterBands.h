@@ -13,8 +13,8 @@ namespace kiln {
 // Runs body(band, worker) for every band 0 .. bands - 1 on the scope's pool
 // (without one, or with one thread, here and in order), reporting from the
 // calling thread how many bands are done as the share [base, base + share)
-// percent. A report answered false starts no further band; the bands begun
-// still finish. worker (0 .. FilterWorkers(scope) - 1) picks scratch memory.
+// percent, the last when every band is done. A report answered false
+// starts no further band; the bands begun still finish. worker (0 .. FilterWorkers(scope) - 1) picks scratch memory.
 void RunBands(const TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body,
     double share = 50.0);
 
