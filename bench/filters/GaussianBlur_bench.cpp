@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/RingsPage.h"
+#include "PaintedPage.h"
 
 #include "filters/GaussianBlur.h"
 #include "image/CImageTile.h"
@@ -21,64 +21,27 @@
 
 namespace {
 
-constexpr int32_t kWidth = 4000;
-constexpr int32_t kHeight = 6000;
+using kiln::bench::kPageHeight;
+using kiln::bench::kPageWidth;
+constexpr int32_t kWidth = kPageWidth;
+constexpr int32_t kHeight = kPageHeight;
 
-struct Page {
-    kiln::CImageTile32 tiles32;
-    kiln::CImageTile8 tiles8;
-    cv::Mat mat32, mat8;
-    Page()
-        : mat32(kHeight, kWidth, CV_8UC4)
-        , mat8(kHeight, kWidth, CV_8UC1)
-    {
-        tiles32.Resize(kWidth, kHeight);
-        tiles8.Resize(kWidth, kHeight);
-        for (int32_t y = 0; y < kHeight; ++y) {
-            uint32_t* row32 = tiles32.RowBuffer();
-            uint8_t* row8 = tiles8.RowBuffer();
-            auto* mat32Row = mat32.ptr<uint32_t>(y);
-            auto* mat8Row = mat8.ptr<uint8_t>(y);
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const uint32_t p = kiln::bench::RingsPixel(x, y);
-                row32[x] = mat32Row[x] = p;
-                row8[x] = mat8Row[x] = static_cast<uint8_t>(p >> 16);
-            }
-            tiles32.WriteRow(row32, 0, y, kWidth);
-            tiles8.WriteRow(row8, 0, y, kWidth);
-        }
-    }
-};
-
-const Page& ThePage()
+const kiln::bench::PaintedPage& ThePage()
 {
-    static const Page page;
-    return page;
+    return kiln::bench::ThePaintedPage();
 }
 
 int32_t Threads(const benchmark::State& state)
 {
-    return state.range(1) == 0 ? kiln::GetProcessorCount() : static_cast<int32_t>(state.range(1));
+    return kiln::bench::BenchThreads(state, 1);
 }
 
 template <class Tiles>
 void Ours(benchmark::State& state, const Tiles& page, int (*blur)(kiln::TFilterScope&, const Tiles&, Tiles&, double))
 {
-    const int32_t threads = Threads(state);
-    std::unique_ptr<kiln::CTaskPool> pool;
-    if (threads > 1)
-        pool = std::make_unique<kiln::CTaskPool>(threads);
-    Tiles layer;
-    kiln::TFilterScope scope;
-    scope.area = kiln::NRECT(0, 0, kWidth, kHeight);
-    scope.pool = pool.get();
-    for (auto _ : state) {
-        state.PauseTiming();
-        layer.Assign(page);
-        state.ResumeTiming();
+    kiln::bench::RunOnCopies(state, page, Threads(state), [&](kiln::TFilterScope& scope, const Tiles&, Tiles& layer) {
         benchmark::DoNotOptimize(blur(scope, layer, layer, static_cast<double>(state.range(0))));
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    });
 }
 
 void BM_GaussOurs(benchmark::State& state)

@@ -10,6 +10,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "MotionLineKernel.h"
 #include "support/MemcpyReference.h"
 
 #include <algorithm>
@@ -123,25 +124,16 @@ void BM_ReferenceLineKernel(benchmark::State& state)
     }
 }
 
-// The motion blur's own samples at strength kReach and angle 0.3: 2n + 1
-// offsets (n = 2 kReach) along the 16.16 step, each adding 1 / (2n + 1) to
-// the kernel cell it lands on. OpenCV takes a kernel this large through
-// its Fourier transform.
+// The motion blur's own samples at strength kReach and angle 0.3.
 void BM_OpenCVFilter2DLine(benchmark::State& state)
 {
     cv::setNumThreads(1);
-    const int32_t n = 2 * kReach;
-    const auto dx = static_cast<int64_t>(std::cos(0.3) * 32768), dy = static_cast<int64_t>(std::sin(0.3) * 32768);
-    const auto reachX = static_cast<int>((dx * n) >> 16), reachY = static_cast<int>((dy * n) >> 16);
-    cv::Mat kernel = cv::Mat::zeros(2 * reachY + 1, 2 * reachX + 1, CV_32F);
-    for (int32_t k = -n; k <= n; ++k)
-        kernel.at<float>(reachY + static_cast<int>((dy * k) >> 16), reachX + static_cast<int>((dx * k) >> 16))
-            += 1.0f / static_cast<float>(2 * n + 1);
+    const kiln::bench::MotionKernel line = kiln::bench::MotionLineKernel(kReach, 0.3);
     const cv::Mat source(kSide, kSide, CV_8UC4, const_cast<uint32_t*>(TheLayers().flat.data()));
     // Touched before the timing, as the layer's tiles are.
     cv::Mat out(source.size(), source.type(), cv::Scalar::all(0));
     for (auto _ : state) {
-        cv::filter2D(source, out, -1, kernel, cv::Point(reachX, reachY), 0, cv::BORDER_REPLICATE);
+        cv::filter2D(source, out, -1, line.kernel, line.anchor, 0, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
     }
 }

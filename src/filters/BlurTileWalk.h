@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
 #include "image/CImageTile.h"
 #include "image/LineGeometry.h"
 #include "image/TFilterScope.h"
-#include "util/Progress.h"
 
 namespace kiln::blur {
 
@@ -78,64 +78,70 @@ inline uint8_t Blend(uint8_t fresh, uint8_t old, uint32_t m)
     return static_cast<uint8_t>(DividingBlend(fresh, old, m));
 }
 
-// Walks the tile range of scope.area, row by row: a tile is done only when
-// the source has a tile among the (2 around + 1)^2 centred on it. compute
-// (x0, y0, w, h, block) fills block (row stride 128) with the filtered
-// pixels of the w x h part of the tile at (x0, y0) inside the image; with
-// a mask each is then blended over the source pixel. Progress goes out
-// before each tile done, as the share of positions visited.
+// Walks the tile range of scope.area, one band a row of tiles on the
+// scope's pool: a tile is done only when the source has a tile among the
+// (2 around + 1)^2 centred on it. compute(worker, x0, y0, w, h, block)
+// fills block (row stride 128) with the filtered pixels of the w x h part
+// of the tile at (x0, y0) inside the image, using the worker's scratch;
+// with a mask each is then blended over the source pixel. The source is
+// only read, and each band writes the destination tiles of its own row.
+// Progress goes out as bands finish.
 template <class Tiles, class Compute>
 void WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t around, Compute compute)
 {
     using P = typename Tiles::Pixel;
     int32_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
     TileRangeOfRect(scope.area, firstColumn, firstRow, columns, rows);
-    const double total = static_cast<double>(columns) * rows;
-    // Positions outside the grid hold no pixels but count as visited, so
-    // the loops run over the grid's part alone.
+    // Positions outside the grid hold no pixels, so the loops run over the
+    // grid's part alone.
     const int32_t c0 = std::max(firstColumn, 0);
     const int32_t c1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstColumn } + columns, source.TilesAcross()));
     const int32_t r0 = std::max(firstRow, 0);
     const int32_t r1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstRow } + rows, source.TilesDown()));
-    std::vector<P> block(static_cast<size_t>(kSide) * kSide);
-    uint8_t maskValues[kSide];
-    CFilterMaskRow masks(scope);
-    for (int32_t row = r0; row < r1; ++row) {
-        for (int32_t column = c0; column < c1; ++column) {
-            if (source.CountTilesAround(column, row, around) == 0)
-                continue;
-            const double visited
-                = static_cast<double>(row - firstRow) * columns + static_cast<double>(column - firstColumn) + 1;
-            ReportProgressPercent(scope.progress, visited / total * 100.0);
-            const int32_t x0 = column * kSide, y0 = row * kSide;
-            const int32_t w = std::min(kSide, source.Width() - x0), h = std::min(kSide, source.Height() - y0);
-            compute(x0, y0, w, h, block.data());
-            const auto* old = source.FindTile(column, row);
-            bool any = false;
-            for (int32_t y = 0; y < h; ++y) {
-                P* out = block.data() + static_cast<size_t>(y) * kSide;
-                if (scope.mask) {
-                    masks.Read(maskValues, x0, x0 + w, y0 + y);
-                    const P* before = old ? old->Data() + static_cast<size_t>(y) * kSide : nullptr;
-                    for (int32_t x = 0; x < w; ++x) {
-                        const P o = before ? before[x] : P { 0 };
-                        if (maskValues[x] != 255)
-                            out[x] = Blend(out[x], o, maskValues[x]);
+    if (c0 >= c1 || r0 >= r1)
+        return;
+    std::vector<std::vector<P>> blocks(static_cast<size_t>(FilterWorkers(scope)));
+    RunBands(
+        scope, r1 - r0, 0.0,
+        [&](int32_t band, int32_t worker) {
+            const int32_t row = r0 + band;
+            std::vector<P>& block = blocks[static_cast<size_t>(worker)];
+            block.resize(static_cast<size_t>(kSide) * kSide);
+            uint8_t maskValues[kSide];
+            CFilterMaskRow masks(scope);
+            for (int32_t column = c0; column < c1; ++column) {
+                if (source.CountTilesAround(column, row, around) == 0)
+                    continue;
+                const int32_t x0 = column * kSide, y0 = row * kSide;
+                const int32_t w = std::min(kSide, source.Width() - x0), h = std::min(kSide, source.Height() - y0);
+                compute(worker, x0, y0, w, h, block.data());
+                const auto* old = source.FindTile(column, row);
+                bool any = false;
+                for (int32_t y = 0; y < h; ++y) {
+                    P* out = block.data() + static_cast<size_t>(y) * kSide;
+                    if (scope.mask) {
+                        masks.Read(maskValues, x0, x0 + w, y0 + y);
+                        const P* before = old ? old->Data() + static_cast<size_t>(y) * kSide : nullptr;
+                        for (int32_t x = 0; x < w; ++x) {
+                            const P o = before ? before[x] : P { 0 };
+                            if (maskValues[x] != 255)
+                                out[x] = Blend(out[x], o, maskValues[x]);
+                        }
                     }
+                    for (int32_t x = 0; x < w; ++x)
+                        any |= out[x] != 0;
                 }
-                for (int32_t x = 0; x < w; ++x)
-                    any |= out[x] != 0;
+                // Zeros over an absent tile need no tile.
+                if (!any && !destination.FindTile(column, row))
+                    continue;
+                if (!destination.GetOrCreateTile(column, row))
+                    continue;
+                for (int32_t y = 0; y < h; ++y)
+                    std::memcpy(destination.FindTileRow(column, y0 + y), block.data() + static_cast<size_t>(y) * kSide,
+                        static_cast<size_t>(w) * sizeof(P));
             }
-            // Zeros over an absent tile need no tile.
-            if (!any && !destination.FindTile(column, row))
-                continue;
-            if (!destination.GetOrCreateTile(column, row))
-                continue;
-            for (int32_t y = 0; y < h; ++y)
-                std::memcpy(destination.FindTileRow(column, y0 + y), block.data() + static_cast<size_t>(y) * kSide,
-                    static_cast<size_t>(w) * sizeof(P));
-        }
-    }
+        },
+        100.0);
 }
 
 } // namespace kiln::blur

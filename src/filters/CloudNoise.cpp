@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -109,7 +110,6 @@ uint8_t Mix8(uint32_t a, uint32_t b, uint32_t v)
 
 template <class Tiles, class Colour> bool Render(TFilterScope& scope, Tiles& target, bool sand, Colour colour)
 {
-    using P = typename Tiles::Pixel;
     const NRECT& area = scope.area;
     // A sequence of its own, inline, gives the shared sequence's draws from
     // the same seed at a fraction of the cost: the finest sand grid alone
@@ -127,30 +127,52 @@ template <class Tiles, class Colour> bool Render(TFilterScope& scope, Tiles& tar
     if (span.Empty())
         return true;
     const int32_t len = span.x1 - span.x0;
-    std::vector<int32_t> sums(static_cast<size_t>(len));
-    std::vector<uint8_t> masks(static_cast<size_t>(len));
-    CFilterMaskRow maskRow(scope);
-    for (int32_t y = span.y0; y < span.y1; ++y) {
-        std::fill(sums.begin(), sums.end(), 128);
-        for (int32_t o = 0; o < octaves.count; ++o)
-            AddOctaveRow(grids[static_cast<size_t>(o)], octaves.step[o], span.x0 - area.x, y - area.y, len, sums);
-        if (scope.mask) {
-            maskRow.Read(masks.data(), span.x0, span.x1, y);
-            for (int32_t i = 0; i < len; ++i) {
-                const uint8_t m = masks[static_cast<size_t>(i)];
-                const auto v = static_cast<uint32_t>(std::clamp(sums[static_cast<size_t>(i)], 0, 255));
-                if (m != 0)
-                    target.BlendPixel(span.x0 + i, y, colour(v), m);
+    // The grids are only read from here on, so the rows run in bands of
+    // tile rows on the pool, each worker with rows of its own.
+    struct Scratch {
+        std::vector<int32_t> sums;
+        std::vector<uint8_t> masks;
+        std::vector<typename Tiles::RowCell> out;
+    };
+    std::vector<Scratch> scratches(static_cast<size_t>(FilterWorkers(scope)));
+    constexpr int32_t side = Tiles::kTileSide;
+    const int32_t firstBand = span.y0 / side;
+    RunBands(
+        scope, (span.y1 - 1) / side - firstBand + 1, 0.0,
+        [&](int32_t band, int32_t worker) {
+            Scratch& s = scratches[static_cast<size_t>(worker)];
+            if (s.sums.empty()) {
+                s.sums.resize(static_cast<size_t>(len));
+                s.masks.resize(static_cast<size_t>(len));
+                s.out.resize(static_cast<size_t>(target.TilesAcross()) * Tiles::kPieceCells);
             }
-        } else {
-            P* out = target.RowBuffer();
-            target.ReadRow(out, span.x0, y, len);
-            for (int32_t i = 0; i < len; ++i)
-                out[span.x0 + i] = colour(static_cast<uint32_t>(std::clamp(sums[static_cast<size_t>(i)], 0, 255)));
-            target.WriteRow(out, span.x0, y, len);
-        }
-        ReportProgressPercent(scope.progress, static_cast<double>(y - area.y) / area.height * 100.0);
-    }
+            std::vector<int32_t>& sums = s.sums;
+            CFilterMaskRow maskRow(scope);
+            const int32_t yEnd = std::min(span.y1, (firstBand + band + 1) * side);
+            for (int32_t y = std::max(span.y0, (firstBand + band) * side); y < yEnd; ++y) {
+                std::fill(sums.begin(), sums.end(), 128);
+                for (int32_t o = 0; o < octaves.count; ++o)
+                    AddOctaveRow(
+                        grids[static_cast<size_t>(o)], octaves.step[o], span.x0 - area.x, y - area.y, len, sums);
+                if (scope.mask) {
+                    maskRow.Read(s.masks.data(), span.x0, span.x1, y);
+                    for (int32_t i = 0; i < len; ++i) {
+                        const uint8_t m = s.masks[static_cast<size_t>(i)];
+                        const auto v = static_cast<uint32_t>(std::clamp(sums[static_cast<size_t>(i)], 0, 255));
+                        if (m != 0)
+                            target.BlendPixel(span.x0 + i, y, colour(v), m);
+                    }
+                } else {
+                    auto* out = s.out.data();
+                    target.ReadRow(out, span.x0, y, len);
+                    for (int32_t i = 0; i < len; ++i)
+                        out[span.x0 + i]
+                            = colour(static_cast<uint32_t>(std::clamp(sums[static_cast<size_t>(i)], 0, 255)));
+                    target.WriteRow(out, span.x0, y, len);
+                }
+            }
+        },
+        100.0);
     return true;
 }
 

@@ -17,7 +17,7 @@ struct TFilterScope;
 // pixels opaque). Without a mask every pixel of the area is replaced; with
 // one it is blended by the mask value. Random numbers are drawn only while
 // the grids are built, the program's sequence seeded with the cloud seed;
-// progress after each grid and each row. Always true.
+// progress after each grid, then as bands of rows finish. Always true.
 void SetCloudSeed(uint32_t seed);
 uint32_t CloudSeed();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -11,7 +12,6 @@
 #include "image/LineGeometry.h"
 #include "image/PixelKernels.h"
 #include "image/TFilterScope.h"
-#include "util/Progress.h"
 
 namespace kiln::color_walk {
 
@@ -44,25 +44,22 @@ inline MaskPath ChooseMaskPath(const TFilterScope& scope)
     return scope.maskX == 0 && scope.maskY == 0 ? MaskPath::Aligned : MaskPath::Offset;
 }
 
-// Visits the tile range of the scope's area (two columns and rows beyond
-// its rounded-up size), rows outer. Every position counts toward progress;
-// visit(column, row, percent) is called for positions inside the image's
-// grid, with the percentage to report should it work on the tile.
-template <class Tiles, class Visit> void WalkRange(const TFilterScope& scope, const Tiles& image, Visit visit)
+// The tile range of the scope's area (two columns and rows beyond its
+// rounded-up size) cut to the image's grid: columns c0 .. c1 - 1, rows
+// r0 .. r1 - 1.
+struct TileGrid {
+    int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+};
+template <class Tiles> TileGrid GridOfArea(const TFilterScope& scope, const Tiles& image)
 {
     int32_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
     TileRangeOfRect(scope.area, firstColumn, firstRow, columns, rows);
-    const double total = static_cast<double>(columns) * rows;
-    double counter = 0;
-    for (int64_t j = 0; j < rows; ++j) {
-        for (int64_t i = 0; i < columns; ++i) {
-            counter += 1;
-            const int64_t column = firstColumn + i, row = firstRow + j;
-            if (column < 0 || row < 0 || column >= image.TilesAcross() || row >= image.TilesDown())
-                continue;
-            visit(static_cast<int32_t>(column), static_cast<int32_t>(row), counter / total * 100.0);
-        }
-    }
+    TileGrid grid;
+    grid.c0 = std::max(firstColumn, 0);
+    grid.c1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstColumn } + columns, image.TilesAcross()));
+    grid.r0 = std::max(firstRow, 0);
+    grid.r1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstRow } + rows, image.TilesDown()));
+    return grid;
 }
 
 // The pixels of a tile that lie inside the image.
@@ -123,26 +120,34 @@ private:
     uint8_t m_values[CImageTile8::kTileSide] = {};
 };
 
-// The walk of every colour kernel: fetch(column, row) gives the tile to
-// work on or null to pass it by; progress goes out before each tile worked
-// on; rows(pixels, mask, w, path) then changes each of its rows inside the
-// image (mask null without a selection).
+// The walk of every colour kernel: one band a row of tiles, on the
+// scope's pool; fetch(column, row) gives the tile to work on or null to
+// pass it by; rows(pixels, mask, w, path) then changes each of its rows
+// inside the image (mask null without a selection). A tile is only ever
+// touched by its own band, and progress goes out as bands finish.
 template <class Tiles, class Fetch, class Rows>
 void WalkTiles(const TFilterScope& scope, Tiles& image, Fetch fetch, Rows rows)
 {
-    TileMask mask(scope);
-    WalkRange(scope, image, [&](int32_t column, int32_t row, double percent) {
-        auto* tile = fetch(column, row);
-        if (!tile)
-            return;
-        ReportProgressPercent(scope.progress, percent);
-        if (!mask.Begin(column, row))
-            return;
-        const int32_t w = RunWidth(image, column), h = RunHeight(image, row);
-        for (int32_t y = 0; y < h; ++y)
-            rows(tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(tile->width), mask.Row(y, w), w,
-                mask.Path());
-    });
+    const TileGrid grid = GridOfArea(scope, image);
+    if (grid.c0 >= grid.c1 || grid.r0 >= grid.r1)
+        return;
+    RunBands(
+        scope, grid.r1 - grid.r0, 0.0,
+        [&](int32_t band, int32_t) {
+            const int32_t row = grid.r0 + band;
+            TileMask mask(scope);
+            const int32_t h = RunHeight(image, row);
+            for (int32_t column = grid.c0; column < grid.c1; ++column) {
+                auto* tile = fetch(column, row);
+                if (!tile || !mask.Begin(column, row))
+                    continue;
+                const int32_t w = RunWidth(image, column);
+                for (int32_t y = 0; y < h; ++y)
+                    rows(tile->Data() + static_cast<size_t>(y) * static_cast<size_t>(tile->width), mask.Row(y, w), w,
+                        mask.Path());
+            }
+        },
+        100.0);
 }
 
 template <class Op> uint32_t MixMapped(const Op& op, uint32_t pixel, uint8_t m)

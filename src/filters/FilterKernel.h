@@ -10,9 +10,12 @@ namespace kiln {
 // the area is clipped to the image; a kernel never reads a pixel it has
 // already written (in place it reads a copy); with a mask each written
 // pixel takes mask(x + maskX, y + maskY) (0 outside the mask) and blends
-// the filtered value over the old one with one of the two blends below;
-// progress goes out after each row or before each tile, and a kernel
-// ignores the callback's answer, since a filter run cannot be stopped.
+// the filtered value over the old one with one of the two blends below.
+// Kernels that split their work run it in bands (FilterBands.h): progress
+// goes out on the calling thread as bands finish, and once the callback
+// answers false no further band starts (the caller then gives the image
+// its before-state back); the others report after each row or tile and go
+// on to their end.
 
 // The scope's area clipped to a width x height image: columns x0 .. x1 - 1,
 // rows y0 .. y1 - 1 (empty when x0 >= x1 or y0 >= y1).

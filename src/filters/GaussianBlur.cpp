@@ -1,16 +1,16 @@
 #include "filters/GaussianBlur.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <atomic>
 #include <new>
 #include <numeric>
 #include <type_traits>
 #include <vector>
 
+#include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -731,41 +731,6 @@ template <class P> bool AllZero(const P* p, int32_t n)
     return all == 0;
 }
 
-// Runs body(band, worker) for every band on the scope's pool (or here,
-// in order), reporting from the calling thread how many bands are done as
-// the share [base, base + 50) percent.
-void RunBands(TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body)
-{
-    std::atomic<int32_t> done { 0 };
-    // A stopped run starts no further band.
-    bool going = true;
-    const auto report = [&] {
-        going = going
-            && ReportProgressPercent(scope.progress, base + 50.0 * done.load(std::memory_order_relaxed) / bands);
-        return going;
-    };
-    if (scope.pool && scope.pool->Threads() > 1 && bands > 1) {
-        scope.pool->Run(
-            bands,
-            [&](int32_t band, int32_t worker) {
-                body(band, worker);
-                done.fetch_add(1, std::memory_order_relaxed);
-            },
-            report);
-        return;
-    }
-    for (int32_t band = 0; band < bands && going; ++band) {
-        body(band, 0);
-        done.fetch_add(1, std::memory_order_relaxed);
-        report();
-    }
-}
-
-int32_t Workers(const TFilterScope& scope)
-{
-    return scope.pool ? scope.pool->Threads() : 1;
-}
-
 // Horizontal pass: source rows y0 .. y1 - 1 into the intermediate image,
 // one band a tile row.
 template <class Tiles, class Acc>
@@ -787,7 +752,7 @@ void HorizontalPass(
         std::vector<Acc> acc;
         std::vector<uint8_t> mask;
     };
-    std::vector<Scratch> scratch(static_cast<size_t>(Workers(scope)));
+    std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const int32_t firstBand = span.y0 / kTile;
     const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
     RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
@@ -847,7 +812,7 @@ void VerticalPass(
         std::vector<Acc> acc;
         std::vector<uint8_t> mask;
     };
-    std::vector<Scratch> scratch(static_cast<size_t>(Workers(scope)));
+    std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const int32_t firstBand = span.x0 / kTile;
     const int32_t bands = (span.x1 - 1) / kTile - firstBand + 1;
     RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
@@ -1119,7 +1084,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         std::vector<int32_t> acc;
         std::vector<const uint8_t*> rows;
     };
-    std::vector<Scratch> scratch(static_cast<size_t>(Workers(scope)));
+    std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const auto scratchOf = [&](int32_t worker) -> Scratch& {
         Scratch& s = scratch[static_cast<size_t>(worker)];
         if (s.in.empty()) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
-#include "util/Progress.h"
 
 namespace kiln {
 
@@ -117,10 +117,21 @@ struct Sum8 {
 // 64-bit sums: each adds at most 255 x 255.
 constexpr int32_t kColumnRows = 65536;
 
+// The buffers one worker needs for a row of cells.
+template <class Cell, class Sum> struct MosaicScratch {
+    std::vector<Cell> from, to;
+    std::vector<uint8_t> maskRow, maskSpan;
+    std::vector<Sum> sums;
+    std::vector<Cell> values;
+    std::vector<uint64_t> maskSums;
+    std::vector<uint32_t> columnSums;
+};
+
 template <class Tiles, class Sum>
 bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t cw, int32_t ch, int type)
 {
     using Cell = typename Tiles::RowCell;
+    using Scratch = MosaicScratch<Cell, Sum>;
     cw = std::max(cw, 1);
     ch = std::max(ch, 1);
     const NRECT& area = scope.area;
@@ -133,113 +144,134 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
     // The columns of pixels inside the image that the cells cover.
     const int32_t x0 = static_cast<int32_t>(std::clamp<int64_t>(firstLeft, 0, width));
     const int32_t x1 = static_cast<int32_t>(std::clamp<int64_t>(firstLeft + cellsAcross * cw, 0, width));
-    const int64_t total = endY - firstTop;
 
     const size_t rowCells = static_cast<size_t>(destination.TilesAcross()) * Tiles::kTileSide;
-    std::vector<Cell> from(rowCells), to(rowCells);
-    std::vector<uint8_t> maskRow(static_cast<size_t>(std::max(x1 - x0, 0)));
-    std::vector<uint8_t> maskSpan(static_cast<size_t>(cw));
-    CFilterMaskRow masks(scope);
     // The cells of a row meeting columns x0 .. x1 - 1: first is the one
     // holding x0.
     const int64_t firstCell = x0 < x1 ? (x0 - firstLeft) / cw : 0;
     const size_t cells = x0 < x1 ? static_cast<size_t>((x1 - 1 - firstLeft) / cw - firstCell + 1) : 0;
-    std::vector<Sum> sums(cells);
-    std::vector<Cell> values(cells);
-    std::vector<uint64_t> maskSums(cells);
     const auto columns = static_cast<size_t>(std::max(x1 - x0, 0));
-    std::vector<uint32_t> columnSums(columns * Sum::kPlanes);
-    uint32_t* planes[Sum::kPlanes];
-    for (int c = 0; c < Sum::kPlanes; ++c)
-        planes[c] = columnSums.data() + c * columns;
-    const auto readSource = [&](int32_t y) {
-        if (!source.ReadRow(from.data(), x0, y, x1 - x0))
-            std::fill(from.begin() + x0, from.begin() + x1, Cell {});
-    };
+    std::vector<Scratch> scratches(static_cast<size_t>(FilterWorkers(scope)));
 
-    for (int64_t top = firstTop; top < endY; top += ch) {
+    // One row of cells from its top: reads the source, writes only the
+    // destination's rows top .. top + ch - 1.
+    const auto cellRow = [&](int64_t top, Scratch& s) {
         const int32_t y0 = static_cast<int32_t>(std::clamp<int64_t>(top, 0, height));
         const int32_t y1 = static_cast<int32_t>(std::clamp<int64_t>(top + ch, 0, height));
         // A cell wholly outside the image has no pixel to average, nor one
         // to write.
-        if (y0 < y1 && cells > 0) {
-            std::fill(sums.begin(), sums.end(), Sum {});
-            // The rows go into column sums first (plain loops over the
-            // row), and the columns into each cell's sums: the same
-            // integers as adding pixel by pixel.
-            for (int32_t from0 = y0; from0 < y1; from0 += kColumnRows) {
-                const int32_t from1 = static_cast<int32_t>(std::min<int64_t>(y1, int64_t { from0 } + kColumnRows));
-                std::fill(columnSums.begin(), columnSums.end(), 0u);
-                for (int32_t y = from0; y < from1; ++y) {
-                    readSource(y);
-                    if constexpr (Sum::kPlanes == 4)
-                        Sum::AddRow(from.data() + x0, columns, planes[0], planes[1], planes[2], planes[3]);
-                    else
-                        Sum::AddRow(from.data() + x0, columns, planes[0]);
-                }
-                for (size_t k = 0; k < cells; ++k) {
-                    const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
-                    const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
-                    const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
-                    sums[k].AddColumns(planes, static_cast<size_t>(a - x0), static_cast<size_t>(b - x0));
-                }
+        if (y0 >= y1 || cells == 0)
+            return;
+        if (s.from.empty()) {
+            s.from.resize(rowCells);
+            s.to.resize(rowCells);
+            s.maskRow.resize(columns);
+            s.maskSpan.resize(static_cast<size_t>(cw));
+            s.sums.resize(cells);
+            s.values.resize(cells);
+            s.maskSums.resize(cells);
+            s.columnSums.resize(columns * Sum::kPlanes);
+        }
+        std::vector<Cell>& from = s.from;
+        std::vector<Cell>& to = s.to;
+        uint32_t* planes[Sum::kPlanes];
+        for (int c = 0; c < Sum::kPlanes; ++c)
+            planes[c] = s.columnSums.data() + c * columns;
+        CFilterMaskRow masks(scope);
+        const auto readSource = [&](int32_t y) {
+            if (!source.ReadRow(from.data(), x0, y, x1 - x0))
+                std::fill(from.begin() + x0, from.begin() + x1, Cell {});
+        };
+        std::fill(s.sums.begin(), s.sums.end(), Sum {});
+        // The rows go into column sums first (plain loops over the row),
+        // and the columns into each cell's sums: the same integers as
+        // adding pixel by pixel.
+        for (int32_t from0 = y0; from0 < y1; from0 += kColumnRows) {
+            const int32_t from1 = static_cast<int32_t>(std::min<int64_t>(y1, int64_t { from0 } + kColumnRows));
+            std::fill(s.columnSums.begin(), s.columnSums.end(), 0u);
+            for (int32_t y = from0; y < from1; ++y) {
+                readSource(y);
+                if constexpr (Sum::kPlanes == 4)
+                    Sum::AddRow(from.data() + x0, columns, planes[0], planes[1], planes[2], planes[3]);
+                else
+                    Sum::AddRow(from.data() + x0, columns, planes[0]);
             }
             for (size_t k = 0; k < cells; ++k) {
                 const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
-                const int64_t inside = std::min<int64_t>(x1, left + cw) - std::max<int64_t>(x0, left);
-                values[k] = sums[k].Average(static_cast<uint64_t>(inside) * static_cast<uint64_t>(y1 - y0));
-            }
-            // Type 1: the cell's mask over all its positions, inside the
-            // image or not.
-            const bool perCell = scope.mask && type == 1;
-            if (perCell) {
-                std::fill(maskSums.begin(), maskSums.end(), 0);
-                for (int64_t y = top; y < top + ch; ++y) {
-                    for (size_t k = 0; k < cells; ++k) {
-                        const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
-                        masks.Read(maskSpan.data(), static_cast<int32_t>(left), static_cast<int32_t>(left + cw),
-                            static_cast<int32_t>(y));
-                        for (const uint8_t m : maskSpan)
-                            maskSums[k] += m;
-                    }
-                }
-            }
-            const uint64_t cellArea = static_cast<uint64_t>(cw) * static_cast<uint64_t>(ch);
-            if (!scope.mask) {
-                // Every row of the cell row is the same: the cells' values
-                // over all of x0 .. x1 - 1, stored as a span so the pixels
-                // of its tiles beside it keep theirs.
-                for (size_t k = 0; k < cells; ++k) {
-                    const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
-                    const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
-                    const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
-                    std::fill(to.begin() + a, to.begin() + b, values[k]);
-                }
-                for (int32_t y = y0; y < y1; ++y)
-                    destination.WriteSpan(to.data(), x0, y, x1 - x0);
-            }
-            for (int32_t y = y0; y < y1 && scope.mask; ++y) {
-                if (scope.mask)
-                    readSource(y);
-                if (scope.mask && !perCell)
-                    masks.Read(maskRow.data(), x0, x1, y);
-                if (!destination.ReadRow(to.data(), x0, y, x1 - x0))
-                    std::fill(to.begin() + x0, to.begin() + x1, Cell {});
-                for (size_t k = 0; k < cells; ++k) {
-                    const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
-                    const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
-                    const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
-                    const uint32_t weight = maskSums[k] / cellArea != 0 ? 255 : 0;
-                    for (int32_t x = a; x < b; ++x) {
-                        const size_t i = static_cast<size_t>(x);
-                        const uint32_t m = !scope.mask ? 255 : perCell ? weight : maskRow[i - static_cast<size_t>(x0)];
-                        to[i] = m == 255 ? values[k] : Sum::Blend(values[k], from[i], m);
-                    }
-                }
-                destination.WriteRow(to.data(), x0, y, x1 - x0);
+                const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
+                const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
+                s.sums[k].AddColumns(planes, static_cast<size_t>(a - x0), static_cast<size_t>(b - x0));
             }
         }
-        ReportProgress(scope.progress, static_cast<int32_t>(top - firstTop), static_cast<int32_t>(total));
+        for (size_t k = 0; k < cells; ++k) {
+            const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
+            const int64_t inside = std::min<int64_t>(x1, left + cw) - std::max<int64_t>(x0, left);
+            s.values[k] = s.sums[k].Average(static_cast<uint64_t>(inside) * static_cast<uint64_t>(y1 - y0));
+        }
+        // Type 1: the cell's mask over all its positions, inside the image
+        // or not.
+        const bool perCell = scope.mask && type == 1;
+        if (perCell) {
+            std::fill(s.maskSums.begin(), s.maskSums.end(), 0);
+            for (int64_t y = top; y < top + ch; ++y) {
+                for (size_t k = 0; k < cells; ++k) {
+                    const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
+                    masks.Read(s.maskSpan.data(), static_cast<int32_t>(left), static_cast<int32_t>(left + cw),
+                        static_cast<int32_t>(y));
+                    for (const uint8_t m : s.maskSpan)
+                        s.maskSums[k] += m;
+                }
+            }
+        }
+        const uint64_t cellArea = static_cast<uint64_t>(cw) * static_cast<uint64_t>(ch);
+        if (!scope.mask) {
+            // Every row of the cell row is the same: the cells' values over
+            // all of x0 .. x1 - 1, stored as a span so the pixels of its
+            // tiles beside it keep theirs.
+            for (size_t k = 0; k < cells; ++k) {
+                const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
+                const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
+                const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
+                std::fill(to.begin() + a, to.begin() + b, s.values[k]);
+            }
+            for (int32_t y = y0; y < y1; ++y)
+                destination.WriteSpan(to.data(), x0, y, x1 - x0);
+            return;
+        }
+        for (int32_t y = y0; y < y1; ++y) {
+            readSource(y);
+            if (!perCell)
+                masks.Read(s.maskRow.data(), x0, x1, y);
+            if (!destination.ReadRow(to.data(), x0, y, x1 - x0))
+                std::fill(to.begin() + x0, to.begin() + x1, Cell {});
+            for (size_t k = 0; k < cells; ++k) {
+                const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
+                const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
+                const int32_t b = static_cast<int32_t>(std::min<int64_t>(x1, left + cw));
+                const uint32_t weight = s.maskSums[k] / cellArea != 0 ? 255 : 0;
+                for (int32_t x = a; x < b; ++x) {
+                    const size_t i = static_cast<size_t>(x);
+                    const uint32_t m = perCell ? weight : s.maskRow[i - static_cast<size_t>(x0)];
+                    to[i] = m == 255 ? s.values[k] : Sum::Blend(s.values[k], from[i], m);
+                }
+            }
+            destination.WriteRow(to.data(), x0, y, x1 - x0);
+        }
+    };
+
+    // Bands of whole cell rows, each at least a tile high, so that only
+    // neighbouring bands can share a row of tiles (and a tile one of them
+    // may have to make): the even bands run first, then the odd ones.
+    const int64_t rowsOfCells = (endY - firstTop + ch - 1) / ch;
+    const int64_t perBand = (Tiles::kTileSide + ch - 1) / ch;
+    const auto bands = static_cast<int32_t>((rowsOfCells + perBand - 1) / perBand);
+    for (int32_t parity = 0; parity < 2; ++parity) {
+        RunBands(scope, (bands - parity + 1) / 2, 50.0 * parity, [&](int32_t index, int32_t worker) {
+            const int64_t band = int64_t { 2 } * index + parity;
+            Scratch& s = scratches[static_cast<size_t>(worker)];
+            for (int64_t k = band * perBand; k < std::min(rowsOfCells, (band + 1) * perBand); ++k)
+                cellRow(firstTop + k * ch, s);
+        });
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filters/BlurTileWalk.h"
+#include "filters/FilterBands.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/RowOpsIsa.h"
@@ -274,6 +275,21 @@ void BlurTile(const Tiles& source, const std::vector<Tap>& taps, Lanes& lanes, i
     }
 }
 
+// The walk without a window, each worker with lanes of its own.
+template <class Lanes, class Tiles>
+void BlurTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t around,
+    const std::vector<Tap>& taps, size_t workers)
+{
+    std::vector<std::unique_ptr<Lanes>> lanes(workers);
+    blur::WalkTiles(scope, source, destination, around,
+        [&](int32_t worker, int32_t x0, int32_t y0, int32_t w, int32_t h, auto* block) {
+            auto& mine = lanes[static_cast<size_t>(worker)];
+            if (!mine)
+                mine = std::make_unique<Lanes>();
+            BlurTile(source, taps, *mine, x0, y0, w, h, block);
+        });
+}
+
 template <class Tiles, template <class> class Lanes>
 int Motion(TFilterScope& scope, const Tiles& source, Tiles& destination, double strength, double angle)
 {
@@ -286,25 +302,26 @@ int Motion(TFilterScope& scope, const Tiles& source, Tiles& destination, double 
     // 2^31; a longer reach needs 64-bit ones. A window within the limit
     // spans at most 8064 pixels on the major axis, so n < 11500 there.
     const TapExtent extent(taps);
+    // Each worker sums in lanes and gathers into a window of its own, made
+    // when it first takes a band.
+    const auto workers = static_cast<size_t>(FilterWorkers(scope));
     if (extent.Width() * extent.Height() <= kMaxWindowPixels) {
-        auto lanes = std::make_unique<Lanes<int32_t>>();
-        Window<Tiles> window(extent);
-        blur::WalkTiles(
-            scope, source, destination, around, [&](int32_t x0, int32_t y0, int32_t w, int32_t h, auto* block) {
-                BlurTileWindowed(window, source, taps, *lanes, x0, y0, w, h, block);
+        std::vector<std::unique_ptr<Lanes<int32_t>>> lanes(workers);
+        std::vector<std::unique_ptr<Window<Tiles>>> windows(workers);
+        blur::WalkTiles(scope, source, destination, around,
+            [&](int32_t worker, int32_t x0, int32_t y0, int32_t w, int32_t h, auto* block) {
+                auto& mine = lanes[static_cast<size_t>(worker)];
+                auto& window = windows[static_cast<size_t>(worker)];
+                if (!mine) {
+                    mine = std::make_unique<Lanes<int32_t>>();
+                    window = std::make_unique<Window<Tiles>>(extent);
+                }
+                BlurTileWindowed(*window, source, taps, *mine, x0, y0, w, h, block);
             });
     } else if (2 * n + 1 <= 33000) {
-        auto lanes = std::make_unique<Lanes<int32_t>>();
-        blur::WalkTiles(
-            scope, source, destination, around, [&](int32_t x0, int32_t y0, int32_t w, int32_t h, auto* block) {
-                BlurTile(source, taps, *lanes, x0, y0, w, h, block);
-            });
+        BlurTiles<Lanes<int32_t>>(scope, source, destination, around, taps, workers);
     } else {
-        auto lanes = std::make_unique<Lanes<int64_t>>();
-        blur::WalkTiles(
-            scope, source, destination, around, [&](int32_t x0, int32_t y0, int32_t w, int32_t h, auto* block) {
-                BlurTile(source, taps, *lanes, x0, y0, w, h, block);
-            });
+        BlurTiles<Lanes<int64_t>>(scope, source, destination, around, taps, workers);
     }
     return 1;
 }

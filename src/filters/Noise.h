@@ -18,9 +18,15 @@ struct TFilterScope;
 // every value adds a term. Both blend through the mask by division against
 // the source. 1 bit: each pixel draws once and flips when (draw & 0xFF) <
 // p, p = trunc(strength) within 1 .. 128; under a mask only where it is at
-// least 128. Progress after each row. Always 1.
+// least 128. The rows run in bands of tile rows on the scope's pool, each
+// band jumping to its place in the one stream of draws, so the noise is the
+// same on any number of threads. Progress as bands finish. Always 1.
 void SetNoiseSeed(uint32_t seed);
 uint32_t NoiseSeed();
+
+// The seed whose sequence starts where the sequence of seed stands after
+// draws draws: a jump of any length in as many steps as it has bits.
+uint32_t NoiseSeedAfter(uint32_t seed, uint64_t draws);
 
 int AddNoise32(TFilterScope& scope, CImageTile32& image, double strength, int mode);
 int AddNoise8(TFilterScope& scope, CImageTile8& image, double strength);

@@ -25,7 +25,7 @@ int Radial(TFilterScope& scope, const Tiles& source, Tiles& destination, double 
     const int32_t byStrength = strength >= 256.0 ? 3 : strength >= 128.0 ? 2 : 1;
     const int32_t around = std::max(byStrength, blur::TilesForReach(ClampedTrunc<int64_t>(reach, 0, maxSteps)));
     blur::WalkTiles(scope, source, destination, around,
-        [&](int32_t x0, int32_t y0, int32_t w, int32_t h, typename Tiles::Pixel* block) {
+        [&](int32_t, int32_t x0, int32_t y0, int32_t w, int32_t h, typename Tiles::Pixel* block) {
             // The last tile looked up, since consecutive samples mostly
             // share one.
             int32_t lastColumn = -1, lastRow = -1;

@@ -260,7 +260,7 @@ TEST(MotionBlur, EveryWayOfSummingFollowsTheSamplingRule)
 
 class MotionBlurProgress : public ProgressRecorder { };
 
-TEST_F(MotionBlurProgress, ReportsBeforeEachTileDoneAsTheShareVisited)
+TEST_F(MotionBlurProgress, ReportsAsEachRowOfTilesFinishes)
 {
     CImageTile8 image;
     image.Resize(300, 130);
@@ -268,12 +268,12 @@ TEST_F(MotionBlurProgress, ReportsBeforeEachTileDoneAsTheShareVisited)
     TFilterScope scope = Area(0, 0, 300, 130);
     scope.progress = &Record;
     MotionBlur8(scope, image, 1.0, 0.0);
-    // Range: 5 columns by 4 rows; tiles (1, 0), (2, 0), (1, 1), (2, 1)
-    // have the stored tile (2, 0) beside them, tile (0, 0) does not.
+    // The image's grid has two rows of tiles; each row is one band, and its
+    // share goes out once it is done.
     std::vector<double> percents;
     for (const TProgressInfo& r : reports)
         percents.push_back(r.percent);
-    EXPECT_EQ(percents, (std::vector<double> { 10, 15, 35, 40 }));
+    EXPECT_EQ(percents, (std::vector<double> { 50, 100 }));
 }
 
 } // namespace
