@@ -1,10 +1,10 @@
 #include "filters/GaussianBlur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <new>
 #include <numeric>
 #include <type_traits>
