@@ -1,8 +1,8 @@
 // Frames of an A4 600 dpi page of 20 layers into a 1920 x 1080 view, in
 // the classic and the direct display at zoom 0.25, 1 and 4, beside 20
 // frame-sized memcpys (one per layer) in the same run; the rectangle
-// redraw of a 256 x 256 stroke segment against a whole frame; and a
-// direct-display drag frame served from cached tiles.
+// redraw of a 256 x 256 stroke segment and of a 24 x 24 pen dab against a
+// whole frame; and a direct-display drag frame served from cached tiles.
 //
 // Layer 0 covers the page; the other 19 each cover a 1536 x 1536 square
 // spread over the page, half of them clipping onto the one below.
@@ -118,6 +118,21 @@ void BM_StrokeRect(benchmark::State& state, bool direct)
 }
 BENCHMARK_CAPTURE(BM_StrokeRect, classic, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StrokeRect, direct, true)->Unit(benchmark::kMicrosecond);
+
+// A small pen's refresh at zoom 1: 24 x 24 pixels at an offset inside a
+// tile, where each layer row gives a few pixels of a 128-pixel tile row.
+void BM_PenRect(benchmark::State& state, bool direct)
+{
+    Page& page = ThePage();
+    page.Show(direct, 1.0);
+    page.view.Redraw(nullptr, true, false, false);
+    for (auto _ : state) {
+        page.view.RedrawRect(nullptr, kPageW / 2 + 37, kPageH / 2 + 21, 24, 24);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_PenRect, classic, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PenRect, direct, true)->Unit(benchmark::kMicrosecond);
 
 // A drag frame once every tile it needs is cached: forced recomposition
 // between two positions 300 pixels apart.

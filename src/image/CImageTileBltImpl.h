@@ -21,7 +21,8 @@ namespace kiln {
 namespace tile_detail {
 
 // Tile-to-tile row loop: each source row is combined into the destination's
-// own row buffer between its ReadRow and WriteRow.
+// own row buffer between its ReadSpan and WriteSpan, which move only the
+// span's cells.
 template <class Dest, class Source, class Span>
 bool BltTileRows(Dest& dest, int32_t dx, int32_t dy, const Source& source, int32_t sx, int32_t sy, int32_t w, int32_t h,
     BltOp op, bool track, Span span)
@@ -30,9 +31,9 @@ bool BltTileRows(Dest& dest, int32_t dx, int32_t dy, const Source& source, int32
     auto* own = dest.RowBuffer();
     return RunTiledRows(
         source, dest.Width(), dest.Height(), rect, op, track, [&](const auto* row, int32_t y, const TBltRect& r) {
-            dest.ReadRow(own, r.dx, y, r.w);
+            dest.ReadSpan(own, r.dx, y, r.w);
             span(row, r.sx, own, r.dx, r.w);
-            dest.WriteRow(own, r.dx, y, r.w);
+            dest.WriteSpan(own, r.dx, y, r.w);
         });
 }
 

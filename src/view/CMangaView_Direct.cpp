@@ -154,7 +154,7 @@ bool CMangaView::DirectStrokeBelow(
     split = StackPartBelow(engine, engine.GetActiveLayerIndex());
     if (split <= 0)
         return false;
-    TStrokeCacheKey key;
+    TStrokeCacheKey& key = m_strokeCache->NextKey();
     key.direct = true;
     key.level = level;
     key.zoom = factor;

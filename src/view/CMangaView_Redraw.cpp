@@ -323,7 +323,7 @@ bool CMangaView::ClassicStrokeBelow(
         if (p.ofsx % step != 0 || p.ofsy % step != 0)
             return false;
     }
-    TStrokeCacheKey key;
+    TStrokeCacheKey& key = m_strokeCache->NextKey();
     key.direct = false;
     key.zoom = zoom;
     key.originX = ox;
@@ -396,13 +396,23 @@ bool CMangaView::ClassicStrokeBands(
     // then stays in the core's own cache between the copy and the blend.
     constexpr double kBandCanvasRows = 32;
     const int32_t rows = std::max(step, FloorToMultiple(static_cast<int32_t>(kBandCanvasRows / v.Zoom()), step));
+    const NRECT canvas(0, 0, m_canvasBuffer->width, m_canvasBuffer->height);
+    bool first = true;
     for (int32_t top = y; top < y + h; top += rows) {
         const TLayerStackRect band = ClassicStackRect(v, ox, oy, x, top, w, std::min(rows, y + h - top));
+        // A band off the canvas buffer is never shown: a stroke going on
+        // beyond the window costs its dabs, not a pass of the stack per
+        // band.
+        NRECT shown;
+        shown.Intersect(band.target, canvas);
+        if (shown.width <= 0 || shown.height <= 0)
+            continue;
         int32_t split = 0;
-        // The first band may leave the whole rectangle to one pass of the
-        // stack, when the cache has nothing for it.
-        if (!ClassicStrokeBelow(engine, band, ox, oy, split, top == y))
+        // The first band drawn may leave the whole rectangle to one pass
+        // of the stack, when the cache has nothing for it.
+        if (!ClassicStrokeBelow(engine, band, ox, oy, split, first))
             return false;
+        first = false;
         ClassicLayers(*this, engine, ox, oy, &band, true, false,
             { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });
     }

@@ -53,6 +53,15 @@ void CStrokeRefreshCache::Use(const TStrokeCacheKey& key)
     m_keyed = true;
 }
 
+TStrokeCacheKey& CStrokeRefreshCache::NextKey()
+{
+    std::vector<TStrokeCacheKey::Layer> below = std::move(m_next.below);
+    below.clear();
+    m_next = {};
+    m_next.below = std::move(below);
+    return m_next;
+}
+
 CStrokeRefreshCache::Block* CStrokeRefreshCache::Get(int32_t bx, int32_t by)
 {
     std::unique_ptr<Block>& block = m_blocks[BlockId(bx, by)];

@@ -73,6 +73,10 @@ public:
     void Clear();
     // Keeps the blocks when they were made for key, drops them otherwise.
     void Use(const TStrokeCacheKey& key);
+    // A blank key for the next Use, kept between refreshes so that filling
+    // it allocates nothing once its list of layers has grown: every refresh
+    // asks, also the many the cache then turns down.
+    TStrokeCacheKey& NextKey();
     const TStrokeCacheKey& Key() const { return m_key; }
     // Whether a stroke refresh set the cache up since the last Clear.
     bool Keyed() const { return m_keyed; }
@@ -157,9 +161,12 @@ private:
     static int32_t FloorDiv(int32_t v) { return v >= 0 ? v / kBlockSide : -((-v + kBlockSide - 1) / kBlockSide); }
 
     TStrokeCacheKey m_key;
+    TStrokeCacheKey m_next;
     bool m_keyed = false;
-    // CopyOrCompose's rows of cells, kept between refreshes.
+    // CopyOrCompose's rows of cells and their order, kept between
+    // refreshes.
     std::vector<Slice> m_slices;
+    std::vector<Slice*> m_order;
     std::unordered_map<int64_t, std::unique_ptr<Block>> m_blocks;
 };
 
@@ -285,12 +292,17 @@ CStrokeRefreshCache::Refresh CStrokeRefreshCache::CopyOrCompose(CImage32& target
         if (blocks > 0)
             cost += y1 - y0;
     }
-    std::vector<Slice*> order;
+    std::vector<Slice*>& order = m_order;
+    order.clear();
     for (Slice& s : slices)
         if (s.blocks > 0)
             order.push_back(&s);
     auto extra = [](const Slice* s) { return s->blocks * kCellSide - (s->y1 - s->y0); };
-    std::stable_sort(order.begin(), order.end(), [&](const Slice* a, const Slice* b) { return extra(a) < extra(b); });
+    // In place: a refresh has a few rows of cells, and stable_sort would
+    // ask for a buffer each time.
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t k = i; k > 0 && extra(order[k]) < extra(order[k - 1]); --k)
+            std::swap(order[k], order[k - 1]);
     for (Slice* s : order)
         if (cost + extra(s) <= area.height) {
             cost += extra(s);

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "image/CBltTable.h"
 #include "image/CImage1.h"
@@ -285,5 +288,139 @@ TEST(TileToTile, TrackingAtEveryDepthAndTheBitForms)
     EXPECT_EQ(Bits(out, 0, 2, 10), "0000111100");
 }
 
+// A 300 x 290 image of random pixels, a third of its tiles left absent
+// and a quarter of its pixels zero, so spans meet absent tiles and holes.
+template <class Image> void Noise(Image& image, uint32_t seed)
+{
+    image.Resize(300, 290);
+    std::mt19937 rng(seed);
+    for (int32_t y = 0; y < 290; ++y)
+        for (int32_t x = 0; x < 300; ++x) {
+            const uint32_t v = rng();
+            if constexpr (requires { image.TilesAcross(); }) {
+                if ((x / 128 + y / 128 + seed) % 3 == 0)
+                    continue;
+            }
+            if (v % 4 != 0)
+                image.SetPixel(x, y, static_cast<decltype(image.GetPixel(0, 0))>(v % 8 == 1 ? v | 0xff000000u : v));
+        }
+}
+
+template <class Image> void CopyInto(Image& to, const Image& from)
+{
+    if constexpr (requires { to.Assign(from); })
+        to.Assign(from);
+    else
+        to = from;
+}
+
+// A blit of a block of the source at (sx, sy), w x h, to (dx, dy).
+template <class Dest> struct TBlockBlit {
+    const char* name;
+    std::function<void(Dest&, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h)> run;
+};
+
+// Blitting the block at (sx, sy) to (dx, dy) must give, inside the block's
+// place, the pixels the whole source blitted at the same shift gives, and
+// leave every pixel outside it alone: the row loop reads only the block's
+// span of each source row, and the tile-to-tile loop reads and writes back
+// only that span of the destination's rows.
+template <class Dest> void ExpectBlocksMatchTheWholeBlit(const Dest& start, const std::vector<TBlockBlit<Dest>>& blits)
+{
+    struct Block {
+        int32_t sx, sy, w, h, dx, dy;
+    };
+    // Inside one tile at non-zero offsets; across a tile edge at both ends;
+    // ending on a tile edge; a single pixel; starting on a tile edge and
+    // landing across one. Destination x differs from source x in the low
+    // three bits, so bits move within their bytes.
+    const Block blocks[] = { { 131, 5, 17, 9, 7, 140 }, { 120, 126, 20, 6, 250, 3 }, { 100, 3, 28, 4, 133, 129 },
+        { 259, 200, 1, 1, 3, 5 }, { 128, 131, 45, 3, 101, 11 } };
+    for (const TBlockBlit<Dest>& blit : blits)
+        for (const Block& b : blocks) {
+            SCOPED_TRACE(testing::Message() << blit.name << ", block " << b.sx << ", " << b.sy << " " << b.w << " x "
+                                            << b.h << " to " << b.dx << ", " << b.dy);
+            Dest got, whole;
+            CopyInto(got, start);
+            CopyInto(whole, start);
+            blit.run(got, b.dx, b.dy, b.sx, b.sy, b.w, b.h);
+            blit.run(whole, b.dx - b.sx, b.dy - b.sy, 0, 0, 300, 290);
+            Dest want;
+            CopyInto(want, start);
+            for (int32_t y = b.dy; y < b.dy + b.h; ++y)
+                for (int32_t x = b.dx; x < b.dx + b.w; ++x)
+                    want.SetPixel(x, y, whole.GetPixel(x, y));
+            ASSERT_TRUE(test::SamePixels(got, want));
+        }
+}
+
+TEST(TiledRowLoop, BlocksAtOffsetsGiveTheWholeBlitsPixels)
+{
+    CImageTile32 source32;
+    CImageTile8 source8;
+    CImageTile1 source1;
+    Noise(source32, 31);
+    Noise(source8, 32);
+    Noise(source1, 33);
+    TBltInfo32 info32;
+    info32.op = BltOp::Normal;
+    info32.opacity = 140;
+    info32.paintColor = 0xc0ff8000u;
+    info32.destHasAlpha = 1;
+    TBltInfo1 xor1;
+    xor1.op = BltOp::Xor;
+    TBltInfo1 or1;
+    or1.op = BltOp::Or;
+    using I32 = CImage32;
+    using T32 = CImageTile32;
+    using I1 = CImage1;
+    using T1 = CImageTile1;
+    I32 plain32(300, 290);
+    Noise(plain32, 34);
+    ExpectBlocksMatchTheWholeBlit<I32>(plain32,
+        { { "32 onto a plain image",
+              [&](I32& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                  d.BltTile32(&info32, dx, dy, source32, sx, sy, w, h);
+              } },
+            { "8 onto a plain image",
+                [&](I32& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                    d.BltTile8(&info32, dx, dy, source8, sx, sy, w, h);
+                } },
+            { "1 onto a plain image",
+                [&](I32& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                    d.BltTile1(&info32, dx, dy, source1, sx, sy, w, h);
+                } } });
+    T32 tiled32;
+    Noise(tiled32, 35);
+    ExpectBlocksMatchTheWholeBlit<T32>(tiled32,
+        { { "32 onto tiles",
+              [&](T32& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                  d.Blt(info32, dx, dy, source32, sx, sy, w, h);
+              } },
+            { "8 onto tiles",
+                [&](T32& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                    d.BltTile8(info32, dx, dy, source8, sx, sy, w, h);
+                } },
+            { "1 onto tiles", [&](T32& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                 d.BltTile1(info32, dx, dy, source1, sx, sy, w, h);
+             } } });
+    I1 plain1;
+    Noise(plain1, 36);
+    ExpectBlocksMatchTheWholeBlit<I1>(plain1,
+        { { "bits onto a plain bit image",
+            [&](I1& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                d.BltTile1(&xor1, dx, dy, source1, sx, sy, w, h);
+            } } });
+    T1 tiled1;
+    Noise(tiled1, 37);
+    ExpectBlocksMatchTheWholeBlit<T1>(tiled1,
+        { { "bits onto bit tiles",
+              [&](T1& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                  d.Blt(xor1, dx, dy, source1, sx, sy, w, h);
+              } },
+            { "8 onto bit tiles", [&](T1& d, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+                 d.BltMask8Rect(or1, dx, dy, source8, sx, sy, w, h);
+             } } });
+}
 } // namespace
 } // namespace kiln
