@@ -53,6 +53,20 @@ template <class Acc> struct Sum8 {
     static uint8_t Average8(Acc c, Acc v) { return c == 0 ? 0 : static_cast<uint8_t>(v / c); }
 };
 
+// x / d of 32-bit lanes (x below 2^31, d above 0, the quotient at most
+// 255, so (q + 1) x d stays below 2^32): the float quotient is within a
+// hair of the true one, so truncated it is off by at most one, which one
+// step each way mends. Plain arithmetic, which vectorises where a 32-bit
+// division does not.
+inline uint32_t SmallQuotient(uint32_t x, uint32_t d)
+{
+    uint32_t q = static_cast<uint32_t>(static_cast<int32_t>(
+        static_cast<float>(static_cast<int32_t>(x)) / static_cast<float>(static_cast<int32_t>(d))));
+    q -= static_cast<uint32_t>(q * d > x);
+    q += static_cast<uint32_t>((q + 1) * d <= x);
+    return q;
+}
+
 // Half a step of trunc(2 x strength) steps can reach ceil(n / 2) pixels;
 // one more for safety. A neighbourhood of r tiles holds every sample of a
 // reach up to 128 r pixels.

@@ -3,6 +3,7 @@
 // of the colour kernels only.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
@@ -183,6 +184,24 @@ template <class Op> void Walk32(const TFilterScope& scope, CImageTile32& image, 
     });
 }
 
+// One row of 8-bit pixels through the table, eight at a time: each group
+// is read and written as one word, so the table pointer is not read again
+// after every byte written (a byte store may alias anything) and the stores
+// are whole words.
+inline void MapRow8(uint8_t* pixels, const uint8_t* table, int32_t w, uint8_t* out)
+{
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        uint64_t in;
+        std::memcpy(&in, pixels + x, sizeof in);
+        const auto at = [table, in](int shift) { return uint64_t { table[(in >> shift) & 0xff] } << shift; };
+        const uint64_t mapped = at(0) | at(8) | at(16) | at(24) | at(32) | at(40) | at(48) | at(56);
+        std::memcpy(out + x, &mapped, sizeof mapped);
+    }
+    for (; x < w; ++x)
+        out[x] = table[pixels[x]];
+}
+
 // The 8-bit walk maps through one table. Every tile of the range inside
 // the grid is made (an absent one reads 0, which the table may map to
 // something), and the tiles left all zero are freed at the end.
@@ -191,13 +210,18 @@ inline void Walk8(const TFilterScope& scope, CImageTile8& image, const uint8_t* 
     const auto fetch = [&image](int32_t column, int32_t row) { return image.GetTile(column, row); };
     WalkTiles(scope, image, fetch, [table](uint8_t* pixels, const uint8_t* mask, int32_t w, MaskPath) {
         if (!mask) {
-            for (int32_t x = 0; x < w; ++x)
-                pixels[x] = table[pixels[x]];
+            MapRow8(pixels, table, w, pixels);
             return;
         }
-        // 255 replaces, 0 keeps, otherwise (m x new + (255 - m) x old) / 255.
-        for (int32_t x = 0; x < w; ++x)
-            Blend8(&pixels[x], &table[pixels[x]], mask[x]);
+        // (m x new + (255 - m) x old) / 255, which is old at 0 and new at
+        // 255 without a branch: the new values are looked up first so the
+        // mix is a plain loop the compiler vectorises.
+        uint8_t mapped[CImageTile8::kTileSide];
+        MapRow8(pixels, table, w, mapped);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t m = mask[x];
+            pixels[x] = static_cast<uint8_t>((mapped[x] * m + (255 - m) * pixels[x]) / 255);
+        }
     });
     image.FreeEmptyTiles();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "filters/BlurTileWalk.h"
@@ -35,6 +36,33 @@ std::vector<Tap> MotionTaps(int64_t dx, int64_t dy, int64_t n)
             taps.push_back({ ox, oy, 1 });
     }
     return taps;
+}
+
+// The averages of all 128 lanes of 32-bit sums, as Sum32::Average32 and
+// Sum8::Average8 give them. Four integer divisions a pixel were half the
+// blur's time: here the quotients vectorise. Every lane is stored (the
+// block's rows are a tile wide), a fixed count the vectoriser takes; the
+// arguments are restrict so that it need not check for overlap.
+void AveragesOfLanes(const int32_t* __restrict c, const int32_t* __restrict a, const int32_t* __restrict r,
+    const int32_t* __restrict g, const int32_t* __restrict b, uint32_t* __restrict out)
+{
+    for (int32_t i = 0; i < kSide; ++i) {
+        const auto count = static_cast<uint32_t>(c[i]), alpha = static_cast<uint32_t>(a[i]);
+        const uint32_t empty = (count == 0) | (alpha == 0);
+        const uint32_t divisor = alpha + empty;
+        const uint32_t p = blur::SmallQuotient(alpha, count + empty) << 24
+            | blur::SmallQuotient(static_cast<uint32_t>(r[i]), divisor) << 16
+            | blur::SmallQuotient(static_cast<uint32_t>(g[i]), divisor) << 8
+            | blur::SmallQuotient(static_cast<uint32_t>(b[i]), divisor);
+        out[i] = p & (empty - 1u);
+    }
+}
+void AveragesOfLanes(const int32_t* __restrict c, const int32_t* __restrict v, uint8_t* __restrict out)
+{
+    for (int32_t i = 0; i < kSide; ++i) {
+        const auto count = static_cast<uint32_t>(c[i]);
+        out[i] = static_cast<uint8_t>(blur::SmallQuotient(static_cast<uint32_t>(v[i]), count + (count == 0)));
+    }
 }
 
 // The sums of the w pixels of one output row, one lane per pixel, so that
@@ -82,8 +110,13 @@ template <class Acc> struct Lanes32 {
     }
     void Store(uint32_t* out, int32_t w) const
     {
-        for (int32_t i = 0; i < w; ++i)
-            out[i] = blur::Sum32<Acc>::Average32(c[i], a[i], r[i], g[i], b[i]);
+        if constexpr (std::is_same_v<Acc, int32_t>) {
+            (void)w;
+            AveragesOfLanes(c, a, r, g, b, out);
+        } else {
+            for (int32_t i = 0; i < w; ++i)
+                out[i] = blur::Sum32<Acc>::Average32(c[i], a[i], r[i], g[i], b[i]);
+        }
     }
 };
 
@@ -112,8 +145,13 @@ template <class Acc> struct Lanes8 {
     }
     void Store(uint8_t* out, int32_t w) const
     {
-        for (int32_t i = 0; i < w; ++i)
-            out[i] = blur::Sum8<Acc>::Average8(c[i], v[i]);
+        if constexpr (std::is_same_v<Acc, int32_t>) {
+            (void)w;
+            AveragesOfLanes(c, v, out);
+        } else {
+            for (int32_t i = 0; i < w; ++i)
+                out[i] = blur::Sum8<Acc>::Average8(c[i], v[i]);
+        }
     }
 };
 

@@ -114,6 +114,43 @@ TEST(FilterLut, EightBitPixelUnderEachMaskPath)
     }
 }
 
+// Every pixel value under every mask value, on a page whose rows end
+// neither on a tile nor on a group of eight pixels (141 = 128 + 13), aligned
+// and at an offset: each pixel is its table value mixed with the old one as
+// (m x new + (255 - m) x old) / 255, so a byte out of place in a group, a
+// lost row end or a mix off by one at any m shows.
+TEST(FilterLut, EightBitRowsMatchThePixelByPixelMixForEveryValue)
+{
+    constexpr int32_t kW = 141, kH = 300;
+    const Tables t;
+    const auto value = [](int32_t x, int32_t y) { return static_cast<uint8_t>(x * 7 + y * 13 + 3); };
+    const auto maskValue = [](int32_t x, int32_t y) { return static_cast<uint8_t>(x + y * 3); };
+    for (const Path path : { Path::None, Path::Aligned, Path::Offset }) {
+        CImageTile8 image, mask;
+        image.Resize(kW, kH);
+        mask.Resize(kW + kMaskX, kH + kMaskY);
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                image.SetPixel(x, y, value(x, y));
+        const int32_t dx = path == Path::Offset ? kMaskX : 0, dy = path == Path::Offset ? kMaskY : 0;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                mask.SetPixel(x + dx, y + dy, maskValue(x, y));
+        FilterLut8(ScopeFor(path, mask, kW, kH), image, t.g);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const int old = value(x, y), mapped = t.g[old];
+                const int m = path == Path::None ? 255 : maskValue(x, y);
+                const int expected = (mapped * m + (255 - m) * old) / 255;
+                if (image.GetPixel(x, y) != expected && wrong++ < 5)
+                    ADD_FAILURE() << int(path) << " at " << x << ", " << y << ": " << int(image.GetPixel(x, y))
+                                  << " not " << expected;
+            }
+        EXPECT_EQ(wrong, 0) << int(path);
+    }
+}
+
 TEST(FilterLut, AbsentTilesAtThirtyTwoBitsStayAbsent)
 {
     uint8_t lift[256];

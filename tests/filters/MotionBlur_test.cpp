@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "FilterTestScope.h"
+#include "filters/BlurTileWalk.h"
 #include "image/CImageTile.h"
 #include "image/ProgressRecorder.h"
 #include "image/RowOpsIsa.h"
@@ -256,6 +257,34 @@ TEST(MotionBlur, EveryWayOfSummingFollowsTheSamplingRule)
                 ASSERT_EQ(plain.GetPixel(x, y), fast.GetPixel(x, y)) << "baseline build, " << c.strength;
             }
     }
+}
+
+// The lanes' sums are divided through a float estimate set right by one
+// step each way: every quotient (0 .. 255) of every divisor the lanes can
+// hold (up to 255 x 33000 summed alphas) at its exact multiple and one
+// below and above, where an estimate rounded across the integer shows.
+TEST(MotionBlur, LaneQuotientsAreTheIntegerOnes)
+{
+    constexpr uint64_t kLargestSum = uint64_t { 255 } * 255 * 33000;
+    int64_t wrong = 0;
+    const auto check = [&wrong](uint32_t d) {
+        for (uint64_t k = 0; k < 256; ++k)
+            for (const int64_t step : { int64_t { -1 }, int64_t { 0 }, int64_t { 1 }, int64_t { d } - 1 }) {
+                const int64_t x = static_cast<int64_t>(k * d) + step;
+                if (x < 0 || static_cast<uint64_t>(x) > kLargestSum || static_cast<uint64_t>(x) / d > 255)
+                    continue;
+                const uint32_t got = blur::SmallQuotient(static_cast<uint32_t>(x), d);
+                if (got != static_cast<uint64_t>(x) / d && wrong++ < 5)
+                    ADD_FAILURE() << x << " / " << d << " gave " << got;
+            }
+    };
+    for (uint32_t d = 1; d <= 70000; ++d)
+        check(d);
+    for (uint32_t d = 70001; d <= 255 * 33000; d += 1009)
+        check(d);
+    for (const uint32_t d : { (1u << 17) - 1, 1u << 17, (1u << 23) - 1, 1u << 23, (1u << 23) + 1, 255u * 33000 })
+        check(d);
+    EXPECT_EQ(wrong, 0);
 }
 
 class MotionBlurProgress : public ProgressRecorder { };

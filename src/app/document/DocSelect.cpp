@@ -20,6 +20,7 @@
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 #include "util/Progress.h"
+#include "util/TaskPool.h"
 
 #include <QWidget>
 #include <string>
@@ -137,8 +138,11 @@ void DocDrawCloud(TMainForm& main, int32_t kind)
             return;
     }
     BeginProgress(false);
+    // The rows are drawn in bands on every processor, as the other filters.
+    CTaskPool pool;
     TFilterScope scope;
     scope.progress = GetProgressCallback();
+    scope.pool = &pool;
     scope.mask = selection ? &selection->mask : nullptr;
     scope.maskX = layer->prop.ofsx;
     scope.maskY = layer->prop.ofsy;

@@ -16,7 +16,9 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
+#include "filters/CloudNoise.h"
 #include "image/CImageTile.h"
+#include "image/TFilterScope.h"
 #include "platform/Clock.h"
 #include "support/AnsweringBoxes.h"
 #include "toolstate/CMangaControl.h"
@@ -161,6 +163,75 @@ TEST_F(DrawCloudTest, SandUndoesAsCloudAndKeepsPixelsOutsideTheSelection)
     EXPECT_EQ(layer.pixels8.GetPixel(140, 60), 7) << "unselected";
     main->EditUndoRedo(0);
     EXPECT_EQ(layer.pixels8.GetPixel(140, 85), 0);
+}
+
+// The command draws its rows in bands on every processor; the pixels are
+// the kernel's on the calling thread alone with the same seed: a page of
+// several tile rows, whole at 32 bits and under a partial selection on a
+// moved 8-bit layer.
+TEST_F(DrawCloudTest, BandsOnEveryProcessorDrawWhatOneThreadDraws)
+{
+    struct Case {
+        const char* name;
+        TLayerKind kind;
+        int32_t drawing; // 0 cloud, 1 sand
+        bool selected;
+    };
+    const Case cases[] = {
+        { "cloud 32", TLayerKind::Bits32, 0, false },
+        { "sand 32", TLayerKind::Bits32, 1, false },
+        { "cloud 8 selected", TLayerKind::Bits8, 0, true },
+        { "sand 8 selected", TLayerKind::Bits8, 1, true },
+    };
+    constexpr int32_t kW = 333, kH = 700;
+    services.control->foreColor = 0xff2040c0u;
+    services.control->backColor = 0xffe0a010u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMDIChild* window = NewPage(c.kind, kW, kH);
+        ASSERT_NE(window, nullptr);
+        CMangaLayer& layer = *window->engine->GetActiveLayer();
+        layer.prop.ofsx = 21;
+        layer.prop.ofsy = 13;
+        if (c.selected)
+            Select(*window, NRECT(40, 90, 250, 560), 170);
+        // The kernel alone on a copy of the layer, with the seed the
+        // command takes from the clock.
+        TFilterScope scope;
+        scope.maskX = layer.prop.ofsx;
+        scope.maskY = layer.prop.ofsy;
+        scope.area = NRECT(0, 0, kW, kH);
+        if (c.selected) {
+            const CImageTile8& mask = window->engine->GetActiveSelection()->mask;
+            scope.mask = &mask;
+            scope.area = mask.GetTileBounds();
+            scope.area.x -= layer.prop.ofsx;
+            scope.area.y -= layer.prop.ofsy;
+        }
+        ticks += 17;
+        SetCloudSeed(ticks);
+        CImageTile32 expected32;
+        CImageTile8 expected8;
+        if (c.kind == TLayerKind::Bits32) {
+            expected32.Assign(layer.pixels32);
+            const uint32_t a = services.control->GetForeColor(), b = services.control->GetBackColor();
+            c.drawing == 0 ? RenderCloud32(scope, expected32, a, b) : RenderSand32(scope, expected32, a, b);
+        } else {
+            expected8.Assign(layer.pixels8);
+            const uint32_t a = services.control->GetForeDarkness(), b = services.control->GetBackDarkness();
+            c.drawing == 0 ? RenderCloud8(scope, expected8, a, b) : RenderSand8(scope, expected8, a, b);
+        }
+        DocDrawCloud(*main, c.drawing);
+        ASSERT_EQ(window->undo.GetCount(), 1);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                wrong += c.kind == TLayerKind::Bits32 ? layer.pixels32.GetPixel(x, y) != expected32.GetPixel(x, y)
+                                                      : layer.pixels8.GetPixel(x, y) != expected8.GetPixel(x, y);
+        EXPECT_EQ(wrong, 0);
+        window->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(DrawCloudTest, OneBitLayersAreLeftAlone)
