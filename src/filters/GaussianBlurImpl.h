@@ -1,0 +1,253 @@
+#pragma once
+// What the sources of the Gaussian blur share: the kernel and each line's
+// divisors (GaussianBlur_Kernel.cpp), the row kernels of the passes and
+// the sweep, built for the baseline processor and for AVX2
+// (GaussianBlur_Rows.cpp), the two separable passes
+// (GaussianBlur_Passes.cpp) and the 8-bit one-sweep road
+// (GaussianBlur_Sweep.cpp). Included by those sources and GaussianBlur.cpp
+// only.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "filters/FilterKernel.h"
+#include "image/CImageTileFwd.h"
+#include "image/TFilterScope.h"
+
+namespace kiln::gauss {
+
+constexpr int32_t kTile = 128;
+// Values of the vertical pass filtered side by side: the channel planes of
+// 32 columns of 32-bit pixels or of 128 columns of 8-bit ones make one run
+// that every tap adds to at once.
+constexpr int32_t kLanes = 128;
+template <class P> constexpr int32_t kStripOf = sizeof(P) == 4 ? kLanes / 4 : kLanes;
+// Outputs of the horizontal pass accumulated at once, so the sums stay in
+// the first-level cache while the taps go over them.
+constexpr int32_t kChunk = 512;
+
+// Every hot loop runs over whole blocks of kBlock values with a fixed trip
+// count, which the compiler vectorises at -O2; the buffers are padded so a
+// line's last block reads zeros and writes scratch.
+constexpr int32_t kBlock = 16;
+// The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
+// twice the values keep as many vectors busy.
+constexpr int32_t kBlock8 = 2 * kBlock;
+// The largest weight of the taps for which an 8-bit quotient may come
+// from a float reciprocal (see QuotientF).
+constexpr int64_t kFloatExactWeight = 10000;
+
+constexpr int32_t RoundUp(int32_t n, int32_t step)
+{
+    return (n + step - 1) / step * step;
+}
+
+// The kernel of one radius: w(i) = trunc(64 exp(-i^2 / 2r^2)) for i = 0 ..
+// trunc(3r). Taps farther than the image is long can never count, so the
+// reach is capped there, which also bounds the table for huge radii; the
+// outer weights that truncate to 0 add nothing and are dropped.
+struct TKernel {
+    std::vector<int32_t> w;
+    int32_t reach = 0;
+    // The sum of every weight: no window holds more.
+    int64_t total = 0;
+};
+
+TKernel MakeKernel(double r, int32_t longestSide);
+
+// What one line of length len uses: the reach cut to the line, and for each
+// position the reciprocal of the weight of the taps inside the line (the
+// border leaves the outer taps out, weights and all).
+struct TLine {
+    int32_t len = 0;
+    int32_t reach = 0;
+    std::vector<double> inverseWeight;
+    // 8-bit lines: the same reciprocals as floats, when every weight is at
+    // most kFloatExactWeight (otherwise empty, and the doubles divide).
+    std::vector<float> inverseWeightF;
+    // 8-bit lines: where each group of taps ends (one past its last tap;
+    // the centre starts the first). A group's products, at most 255 times
+    // its weight, fit 16 bits.
+    std::vector<int32_t> groupEnds;
+    // 32-bit lines of a long reach: the weights as steps, step j adding
+    // stepWeight[j] to every tap i <= stepReach[j]. Far fewer steps than
+    // taps, each a window sum from running sums (empty: taps one by one).
+    std::vector<int32_t> stepReach, stepWeight;
+    // 8-bit lines whose sums fit 16 bits: for each position a multiplier
+    // and shift that divide every sum by the position's weight exactly
+    // (see FindMagic), multiplier 0 where none does (otherwise empty).
+    std::vector<uint16_t> magic;
+    std::vector<uint8_t> magicShift;
+};
+
+TLine MakeLine(const TKernel& k, int32_t len);
+
+// The kernel with its weights divided by their greatest common divisor.
+// Every sum of products and every sum of weights a quotient divides
+// shrinks by the same factor, so the quotients stay as they were, while
+// the 8-bit sums fit fewer groups of 16-bit lanes (at radius 2, whose
+// weights are all even, one instead of two).
+TKernel Reduced(const TKernel& kernel);
+
+// run[j + 1] = run[j] + plane[j] for j < n, each of the count lanes apart
+// (step apart in memory, lanes side by side).
+inline void RunningSums(
+    const uint16_t* __restrict plane, ptrdiff_t n, ptrdiff_t step, int32_t lanes, uint32_t* __restrict run)
+{
+    for (int32_t l = 0; l < lanes; ++l)
+        run[l] = 0;
+    for (ptrdiff_t j = 0; j < n; ++j) {
+        const uint16_t* __restrict in = plane + j * step;
+        const uint32_t* __restrict before = run + j * step;
+        uint32_t* __restrict after = run + (j + 1) * step;
+        for (int32_t l = 0; l < lanes; ++l)
+            after[l] = before[l] + in[l];
+    }
+}
+
+// A 32-bit pixel's alpha and its colour channels weighted by it (at most
+// 255 x 255, so 16 bits hold each): the sums of the blur are plain sums of
+// these. count is a multiple of kBlock.
+inline void Premultiply(const uint32_t* __restrict px, int32_t count, uint16_t* __restrict a, uint16_t* __restrict r,
+    uint16_t* __restrict g, uint16_t* __restrict b)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            const uint32_t p = px[k];
+            const uint32_t alpha = p >> 24;
+            a[k] = static_cast<uint16_t>(alpha);
+            r[k] = static_cast<uint16_t>(alpha * ((p >> 16) & 0xff));
+            g[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
+            b[k] = static_cast<uint16_t>(alpha * (p & 0xff));
+        }
+}
+
+// One horizontal line. 32 bits: in holds the len pixels and zeros up to
+// the next chunk, planes the channel planes (each PlaneLength long: reach
+// zeros, the line padded to whole chunks, reach zeros). 8 bits: in itself
+// is laid out as such a plane, and the taps read it directly.
+template <class P, class Acc> struct TRowWork {
+    const TLine* line;
+    const int32_t* w;
+    const P* in;
+    P* out;
+    uint16_t* planes;
+    Acc* acc;
+    // 32 bits with steps: each plane's running sums, PlaneLength + 1 apart.
+    uint32_t* run;
+};
+
+inline ptrdiff_t PlaneLength(const TLine& line)
+{
+    return RoundUp(line.len, kChunk) + 2 * ptrdiff_t { line.reach };
+}
+
+// Output row r of a strip of the vertical pass: row is the strip's row r
+// with reach rows before and after it (zeros past the strip's ends and its
+// width). 32 bits: each row holds the channels' planes, runs of kStripOf
+// values one after another; 8 bits: the pixels themselves.
+template <class P, class Acc> struct TColumnWork {
+    using In = std::conditional_t<sizeof(P) == 4, uint16_t, uint8_t>;
+    const TLine* line;
+    const int32_t* w;
+    const In* row;
+    int32_t r;
+    Acc* acc;
+    P* out;
+    // 32 bits with steps: the running sums at the row, rows kLanes apart.
+    const uint32_t* run;
+};
+
+// One output row of the 8-bit blur down a window of rows: rows[-reach ..
+// reach] are the rows around it (each at least len rounded up to a chunk
+// long), r its place on the vertical line.
+struct TWindowWork {
+    const TLine* line;
+    const int32_t* w;
+    const uint8_t* const* rows;
+    int32_t len;
+    int32_t r;
+    int32_t* acc;
+    uint8_t* out;
+};
+
+// The row kernels, each built for the baseline processor and for AVX2
+// (GaussianBlur_Rows.cpp); Choose gives the build the processor runs.
+template <class Job> using Kernel = void (*)(Job);
+template <auto Body, class Job> Kernel<Job> Choose();
+template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job);
+template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job);
+void FilterWindowRow(TWindowWork job);
+
+// Pixels x0 .. x1 - 1 of row y, absent tiles as zeros. Read straight from
+// the tiles, so workers need no row buffer of the image.
+template <class Tiles, class P> void GatherRow(const Tiles& image, int32_t x0, int32_t x1, int32_t y, P* out)
+{
+    for (int32_t x = x0; x < x1;) {
+        const int32_t column = x / kTile;
+        const int32_t end = std::min(x1, (column + 1) * kTile);
+        const auto* tile = image.FindTile(column, y / kTile);
+        if (tile) {
+            const P* row = tile->Data() + static_cast<size_t>(y % kTile) * kTile;
+            std::copy(row + x % kTile, row + x % kTile + (end - x), out + (x - x0));
+        } else {
+            std::fill(out + (x - x0), out + (end - x0), P { 0 });
+        }
+        x = end;
+    }
+}
+
+// Stores values of pixels x0 .. x1 - 1 of row y; a tile is made only for a
+// piece holding a non-zero value. A worker stores only into tiles no other
+// worker touches.
+template <class Tiles, class P> void StoreRow(Tiles& image, int32_t x0, int32_t x1, int32_t y, const P* values)
+{
+    for (int32_t x = x0; x < x1;) {
+        const int32_t column = x / kTile;
+        const int32_t end = std::min(x1, (column + 1) * kTile);
+        const P* from = values + (x - x0);
+        P* row = image.FindTileRow(column, y);
+        if (!row && std::any_of(from, from + (end - x), [](P v) { return v != 0; })
+            && image.GetOrCreateTile(column, y / kTile))
+            row = image.FindTileRow(column, y);
+        if (row)
+            std::copy(from, from + (end - x), row + x % kTile);
+        x = end;
+    }
+}
+
+// n is a multiple of kBlock.
+template <class P> bool AllZero(const P* p, int32_t n)
+{
+    P any[kBlock] = {};
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = 0; k < kBlock; ++k)
+            any[k] |= p[block + k];
+    P all = 0;
+    for (int32_t k = 0; k < kBlock; ++k)
+        all |= any[k];
+    return all == 0;
+}
+
+// The passes for 32-bit pixels with 32- and 64-bit sums and for 8-bit ones
+// with 32-bit sums (GaussianBlur_Passes.cpp).
+template <class Tiles, class Acc>
+void HorizontalPass(
+    TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& source, Tiles& intermediate);
+template <class Tiles, class Acc>
+void VerticalPass(
+    TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& intermediate, Tiles& destination);
+
+// The longest reach the 8-bit blur without a mask takes through a window
+// of rows (WindowPass8), radius 11.4: the rows within reach of a band's
+// edges are filtered across ahead of the others and stored once more,
+// up to half of a band's 128 rows.
+constexpr int32_t kWindowReach = 32;
+static_assert(2 * kWindowReach <= kTile);
+
+void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
+    CImageTile8& destination);
+
+} // namespace kiln::gauss

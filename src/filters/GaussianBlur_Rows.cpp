@@ -1,0 +1,403 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "filters/GaussianBlurImpl.h"
+#include "image/RowOpsIsa.h"
+
+namespace kiln::gauss {
+
+namespace {
+
+// trunc(a / b) from the reciprocal of b, exact for 0 <= a < 2^53, 1 <= b <
+// 2^31 and quotients below 256: the product lies within 2^-44 of a / b, and
+// a quotient that is not whole lies at least 1 / b >= 2^-31 below the next
+// integer, so a nudge of 2^-33 puts every product into the right unit.
+inline int32_t Quotient(double a, double reciprocal)
+{
+    return static_cast<int32_t>(a * reciprocal + 0x1p-33);
+}
+
+// acc[k] = w0 in[k] + sum over i = 1 .. reach of w(i) (in[k - i step] +
+// in[k + i step]) for k < count (a multiple of kBlock); the positions
+// beyond the line hold zeros. Each block keeps its sums in registers while
+// the taps go by.
+template <class Acc, class In>
+inline void Convolve(
+    const In* __restrict in, ptrdiff_t step, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
+{
+    const Acc w0 = w[0];
+    for (int32_t block = 0; block < count; block += kBlock) {
+        const In* __restrict centre = in + block;
+        Acc sum[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k)
+            sum[k] = w0 * static_cast<Acc>(centre[k]);
+        for (int32_t i = 1; i <= reach; ++i) {
+            const Acc wi = w[i];
+            const In* __restrict lo = centre - i * step;
+            const In* __restrict hi = centre + i * step;
+            for (int32_t k = 0; k < kBlock; ++k)
+                sum[k] += wi * (static_cast<Acc>(lo[k]) + static_cast<Acc>(hi[k]));
+        }
+        for (int32_t k = 0; k < kBlock; ++k)
+            acc[block + k] = sum[k];
+    }
+}
+
+// trunc(a / b) for 0 <= a <= 255 b, 1 <= b <= kFloatExactWeight, from
+// the float reciprocal of b: a is exact in a float, and the product with
+// the rounded reciprocal lies within 2^-15 of a / b (two roundings of
+// 2^-24 relative, quotients below 256); the nudge of 2^-14 and its own
+// rounding (2^-17) move it by less than the 1 / b > 13 x 2^-17 that a
+// quotient that is not whole lies below the next integer, and past a whole
+// one, so every result falls into the right unit.
+inline int32_t QuotientF(float a, float reciprocal)
+{
+    return static_cast<int32_t>(a * reciprocal + 0x1p-14f);
+}
+
+// part = the products of taps first .. end - 1 summed (tap 0 once, the
+// others on both sides), each a group whose weight times 255 fits 16 bits.
+// Pairs of values are summed before the multiply; the loops run over all
+// count values (at most kChunk) two taps at a time. A Fixed count other
+// than 0 replaces count, so the loops have no run-time trip count.
+template <int32_t Fixed, class Taps>
+inline void SumGroup8(
+    Taps at, const int32_t* w, int32_t first, int32_t end, uint16_t* __restrict part, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    // The first tap starts the sums (a cleared buffer would cost a pass of
+    // its own).
+    int32_t i = first;
+    const auto wf = static_cast<uint16_t>(w[i]);
+    if (i == 0) {
+        const uint8_t* __restrict in = at(0);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(wf * in[k]);
+    } else {
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(wf * static_cast<uint16_t>(lo[k] + hi[k]));
+    }
+    for (++i; i + 1 < end; i += 2) {
+        const auto wi = static_cast<uint16_t>(w[i]), wj = static_cast<uint16_t>(w[i + 1]);
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        const uint8_t* __restrict lo2 = at(-i - 1);
+        const uint8_t* __restrict hi2 = at(i + 1);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(
+                part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]) + wj * static_cast<uint16_t>(lo2[k] + hi2[k]));
+    }
+    if (i < end) {
+        const auto wi = static_cast<uint16_t>(w[i]);
+        const uint8_t* __restrict lo = at(-i);
+        const uint8_t* __restrict hi = at(i);
+        for (int32_t k = 0; k < count; ++k)
+            part[k] = static_cast<uint16_t>(part[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
+    }
+}
+
+// How Blur8OneGroup divides: by one multiplier and shift (FindMagic), but
+// the values before plainEnd and from plainBegin on (where the line's ends
+// cut taps off, so the weight differs) by the float reciprocals, as every
+// value is when m is 0. inverseWeight is indexed like the values, or one
+// for all when Uniform.
+struct TDivide8 {
+    const float* inverseWeight;
+    uint16_t m;
+    uint8_t shift;
+    int32_t plainEnd, plainBegin;
+};
+
+// Convolve8 and the division for taps that make one group: the quotients
+// come straight from the 16-bit sums, which never widen into memory.
+// count is a multiple of kBlock8 (Fixed as for SumGroup8).
+template <int32_t Fixed, bool Uniform, class Taps>
+inline void Blur8OneGroup(
+    Taps at, const int32_t* w, int32_t reach, const TDivide8& divide, uint8_t* __restrict out, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    uint16_t part[kChunk];
+    SumGroup8<Fixed>(at, w, 0, reach + 1, part, count);
+    const float* __restrict inverseWeight = divide.inverseWeight;
+    const auto plain = [&](int32_t k) {
+        out[k] = static_cast<uint8_t>(QuotientF(static_cast<float>(part[k]), inverseWeight[Uniform ? 0 : k]));
+    };
+    if (divide.m == 0) {
+        for (int32_t block = 0; block < count; block += kBlock8)
+            for (int32_t k = block; k < block + kBlock8; ++k)
+                plain(k);
+        return;
+    }
+    const uint32_t m = divide.m;
+    const int shift = divide.shift;
+    for (int32_t block = 0; block < count; block += kBlock8)
+        for (int32_t k = block; k < block + kBlock8; ++k)
+            out[k] = static_cast<uint8_t>(static_cast<uint16_t>((part[k] * m) >> 16) >> shift);
+    for (int32_t k = 0; k < std::min(divide.plainEnd, count); ++k)
+        plain(k);
+    for (int32_t k = std::max(divide.plainBegin, 0); k < count; ++k)
+        plain(k);
+}
+
+// Convolve for 8-bit values: within a group of taps the products add up
+// in 16-bit lanes (SumGroup8), and each group's sums are widened into the
+// 32-bit ones. The loops run over all count values (at most kChunk), so the
+// sums stay in the first-level cache and every loop is a long plain one.
+// count is a multiple of kBlock8; a Fixed count other than 0 replaces it.
+// at(i) is where the values i taps from the centre start (at(0) the
+// centre's own).
+template <int32_t Fixed, class Taps>
+inline void Convolve8(
+    Taps at, const int32_t* w, const int32_t* groupEnds, size_t groups, int32_t* __restrict acc, int32_t variable)
+{
+    const int32_t count = Fixed != 0 ? Fixed : variable;
+    uint16_t part[kChunk];
+    int32_t first = 0;
+    for (size_t g = 0; g < groups; ++g) {
+        SumGroup8<Fixed>(at, w, first, groupEnds[g], part, count);
+        first = groupEnds[g];
+        if (g == 0)
+            for (int32_t k = 0; k < count; ++k)
+                acc[k] = part[k];
+        else
+            for (int32_t k = 0; k < count; ++k)
+                acc[k] += part[k];
+    }
+}
+
+// Taps step values apart in one buffer.
+struct TStridedTaps {
+    const uint8_t* centre;
+    ptrdiff_t step;
+    const uint8_t* operator()(ptrdiff_t i) const { return centre + i * step; }
+};
+
+// Convolve by steps of weight from running sums: run[j] holds the sum of
+// the plane's values before position j, so a window's sum is a difference
+// of two. The sums wrap in 32 bits, and a window's difference is exact as
+// long as the window holds less than 2^32, which 255 x 255 x 2^15 values
+// do; every product and the total are those of the taps one by one.
+// count is a multiple of kBlock.
+inline void ConvolveSteps(const uint32_t* __restrict run, ptrdiff_t step, const int32_t* stepReach,
+    const int32_t* stepWeight, size_t steps, int32_t* __restrict acc, int32_t count)
+{
+    for (int32_t block = 0; block < count; block += kBlock) {
+        const uint32_t* __restrict at = run + block;
+        // The first step starts the sums (there is always one: w(0) > 0).
+        uint32_t sum[kBlock];
+        const auto w0 = static_cast<uint32_t>(stepWeight[0]);
+        const uint32_t* __restrict lo0 = at - stepReach[0] * step;
+        const uint32_t* __restrict hi0 = at + (stepReach[0] + 1) * step;
+        for (int32_t k = 0; k < kBlock; ++k)
+            sum[k] = w0 * (hi0[k] - lo0[k]);
+        for (size_t j = 1; j < steps; ++j) {
+            const auto wj = static_cast<uint32_t>(stepWeight[j]);
+            const uint32_t* __restrict lo = at - stepReach[j] * step;
+            const uint32_t* __restrict hi = at + (stepReach[j] + 1) * step;
+            for (int32_t k = 0; k < kBlock; ++k)
+                sum[k] += wj * (hi[k] - lo[k]);
+        }
+        for (int32_t k = 0; k < kBlock; ++k)
+            acc[block + k] = static_cast<int32_t>(sum[k]);
+    }
+}
+
+// The blurred pixels from the sums: alpha is the mean over the taps'
+// weight, colour the mean over the taps' alpha-weighted weight; nothing
+// but transparent taps gives 0. count is a multiple of kBlock.
+template <bool Uniform, class Acc>
+inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
+    const Acc* __restrict sb, const double* __restrict inverseWeight, int32_t count, uint32_t* __restrict out)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            const double alphaWeight = static_cast<double>(sa[k]);
+            // The select keeps the loop free of branches, which std::max
+            // of doubles is not.
+            const double inverse = 1.0 / static_cast<double>(sa[k] > 1 ? sa[k] : 1);
+            const auto a = static_cast<uint32_t>(Quotient(alphaWeight, inverseWeight[Uniform ? 0 : k]));
+            const auto r = static_cast<uint32_t>(Quotient(static_cast<double>(sr[k]), inverse));
+            const auto g = static_cast<uint32_t>(Quotient(static_cast<double>(sg[k]), inverse));
+            const auto b = static_cast<uint32_t>(Quotient(static_cast<double>(sb[k]), inverse));
+            out[k] = a << 24 | r << 16 | g << 8 | b;
+        }
+}
+
+template <bool Uniform, class Acc>
+inline void Divide8(
+    const Acc* __restrict s, const double* __restrict inverseWeight, int32_t count, uint8_t* __restrict out)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            out[k] = static_cast<uint8_t>(Quotient(static_cast<double>(s[k]), inverseWeight[Uniform ? 0 : k]));
+}
+
+template <bool Uniform>
+inline void Divide8F(
+    const int32_t* __restrict s, const float* __restrict inverseWeight, int32_t count, uint8_t* __restrict out)
+{
+    for (int32_t block = 0; block < count; block += kBlock8)
+        for (int32_t k = block; k < block + kBlock8; ++k)
+            out[k] = static_cast<uint8_t>(QuotientF(static_cast<float>(s[k]), inverseWeight[Uniform ? 0 : k]));
+}
+
+// Taps in rows of their own: centre[i] is the row i taps from the centre,
+// read from offset on.
+struct TRowTaps {
+    const uint8_t* const* centre;
+    ptrdiff_t offset;
+    const uint8_t* operator()(ptrdiff_t i) const { return centre[i] + offset; }
+};
+
+} // namespace
+
+template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
+{
+    const TLine& line = *job.line;
+    const int32_t len = line.len, reach = line.reach;
+    if constexpr (sizeof(P) == 1) {
+        const bool oneGroup = line.groupEnds.size() == 1 && !line.inverseWeightF.empty();
+        for (int32_t start = 0; start < len; start += kChunk) {
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock8);
+            if (oneGroup) {
+                const TStridedTaps taps { job.in + start, 1 };
+                // The interior's divisor for all, the float reciprocals
+                // where the line's ends cut taps off.
+                TDivide8 divide { line.inverseWeightF.data() + start, 0, 0, 0, 0 };
+                if (!line.magic.empty() && len > 2 * reach)
+                    divide = { divide.inverseWeight, line.magic[static_cast<size_t>(len / 2)],
+                        line.magicShift[static_cast<size_t>(len / 2)], reach - start, len - reach - start };
+                if (count == kChunk)
+                    Blur8OneGroup<kChunk, false>(taps, job.w, reach, divide, job.out + start, kChunk);
+                else
+                    Blur8OneGroup<0, false>(taps, job.w, reach, divide, job.out + start, count);
+                continue;
+            }
+            Convolve8<0>(TStridedTaps { job.in + start, 1 }, job.w, line.groupEnds.data(), line.groupEnds.size(),
+                job.acc, count);
+            if (!line.inverseWeightF.empty())
+                Divide8F<false>(job.acc, line.inverseWeightF.data() + start, count, job.out + start);
+            else
+                Divide8<false>(job.acc, line.inverseWeight.data() + start, count, job.out + start);
+        }
+    } else {
+        const ptrdiff_t stride = PlaneLength(line);
+        uint16_t* plane[4];
+        for (int c = 0; c < 4; ++c)
+            plane[c] = job.planes + c * stride + reach;
+        Premultiply(job.in, RoundUp(len, kBlock), plane[0], plane[1], plane[2], plane[3]);
+        constexpr bool kStepsFit = sizeof(Acc) == 4;
+        const bool steps = kStepsFit && !line.stepReach.empty();
+        if (steps)
+            for (int c = 0; c < 4; ++c)
+                RunningSums(job.planes + c * stride, stride, 1, 1, job.run + c * (stride + 1));
+        for (int32_t start = 0; start < len; start += kChunk) {
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock);
+            Acc* acc[4];
+            for (int c = 0; c < 4; ++c) {
+                acc[c] = job.acc + c * kChunk;
+                if constexpr (kStepsFit)
+                    if (steps) {
+                        ConvolveSteps(job.run + c * (stride + 1) + reach + start, 1, line.stepReach.data(),
+                            line.stepWeight.data(), line.stepReach.size(), acc[c], count);
+                        continue;
+                    }
+                Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
+            }
+            Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start, count, job.out + start);
+        }
+    }
+}
+
+template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
+{
+    constexpr int32_t strip = kStripOf<P>;
+    const TLine& line = *job.line;
+    if constexpr (sizeof(P) == 4) {
+        if constexpr (sizeof(Acc) == 4)
+            if (job.run)
+                ConvolveSteps(job.run, kLanes, line.stepReach.data(), line.stepWeight.data(), line.stepReach.size(),
+                    job.acc, kLanes);
+        if (!job.run)
+            Convolve(job.row, kLanes, job.w, line.reach, job.acc, kLanes);
+        Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
+            strip, job.out);
+    } else {
+        Convolve8<kLanes>(
+            TStridedTaps { job.row, kLanes }, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
+        if (!line.inverseWeightF.empty())
+            Divide8F<true>(job.acc, &line.inverseWeightF[job.r], strip, job.out);
+        else
+            Divide8<true>(job.acc, &line.inverseWeight[job.r], strip, job.out);
+    }
+}
+
+void FilterWindowRow(TWindowWork job)
+{
+    const TLine& line = *job.line;
+    const bool oneGroup = line.groupEnds.size() == 1 && !line.inverseWeightF.empty();
+    for (int32_t start = 0; start < job.len; start += kChunk) {
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock8);
+        const TRowTaps taps { job.rows, start };
+        if (oneGroup) {
+            const auto r = static_cast<size_t>(job.r);
+            TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
+            if (!line.magic.empty())
+                divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, count };
+            if (count == kChunk)
+                Blur8OneGroup<kChunk, true>(taps, job.w, line.reach, divide, job.out + start, kChunk);
+            else
+                Blur8OneGroup<0, true>(taps, job.w, line.reach, divide, job.out + start, count);
+            continue;
+        }
+        if (count == kChunk)
+            Convolve8<kChunk>(taps, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kChunk);
+        else
+            Convolve8<0>(taps, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, count);
+        if (!line.inverseWeightF.empty())
+            Divide8F<true>(job.acc, &line.inverseWeightF[job.r], count, job.out + start);
+        else
+            Divide8<true>(job.acc, &line.inverseWeight[job.r], count, job.out + start);
+    }
+}
+
+// The hot loops built twice, for the baseline processor and, chosen when
+// the processor has it, for AVX2; both give the same integers.
+template <auto Body, class Job> [[gnu::flatten]] void RunBaseline(Job job)
+{
+    Body(job);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <auto Body, class Job> [[gnu::flatten, gnu::target("avx2")]] void RunAvx2(Job job)
+{
+    Body(job);
+}
+#endif
+
+template <auto Body, class Job> Kernel<Job> Choose()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2())
+        return &RunAvx2<Body, Job>;
+#endif
+    return &RunBaseline<Body, Job>;
+}
+
+// The builds the passes and the sweep choose from.
+template Kernel<TRowWork<uint32_t, int32_t>> Choose<&FilterRow<uint32_t, int32_t>, TRowWork<uint32_t, int32_t>>();
+template Kernel<TRowWork<uint32_t, int64_t>> Choose<&FilterRow<uint32_t, int64_t>, TRowWork<uint32_t, int64_t>>();
+template Kernel<TRowWork<uint8_t, int32_t>> Choose<&FilterRow<uint8_t, int32_t>, TRowWork<uint8_t, int32_t>>();
+template Kernel<TColumnWork<uint32_t, int32_t>>
+Choose<&FilterColumnRow<uint32_t, int32_t>, TColumnWork<uint32_t, int32_t>>();
+template Kernel<TColumnWork<uint32_t, int64_t>>
+Choose<&FilterColumnRow<uint32_t, int64_t>, TColumnWork<uint32_t, int64_t>>();
+template Kernel<TColumnWork<uint8_t, int32_t>>
+Choose<&FilterColumnRow<uint8_t, int32_t>, TColumnWork<uint8_t, int32_t>>();
+template Kernel<TWindowWork> Choose<&FilterWindowRow, TWindowWork>();
+
+} // namespace kiln::gauss

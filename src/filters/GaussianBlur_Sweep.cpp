@@ -1,0 +1,291 @@
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "filters/FilterBands.h"
+#include "filters/GaussianBlurImpl.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "util/CTileAllocator.h"
+
+namespace kiln::gauss {
+
+namespace {
+
+// seen |= row for n values, n a multiple of kBlock; whether every one of
+// them is now set.
+inline bool MarkSeen(const uint8_t* __restrict row, uint8_t* __restrict seen, int32_t n)
+{
+    uint8_t missing[kBlock] = {};
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = 0; k < kBlock; ++k) {
+            const auto v = static_cast<uint8_t>(seen[block + k] | row[block + k]);
+            seen[block + k] = v;
+            missing[k] |= static_cast<uint8_t>(v == 0);
+        }
+    uint8_t any = 0;
+    for (int32_t k = 0; k < kBlock; ++k)
+        any |= missing[k];
+    return any == 0;
+}
+
+// One more row held back in each column not seen yet; n a multiple of
+// kBlock.
+inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, int32_t n)
+{
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            held[k] = static_cast<uint8_t>(held[k] + (seen[k] == 0));
+}
+
+// to = values where seen is set, left as it is elsewhere.
+inline void StoreSeen(
+    const uint8_t* __restrict values, const uint8_t* __restrict seen, int32_t n, uint8_t* __restrict to)
+{
+    const int32_t whole = n / kBlock * kBlock;
+    for (int32_t block = 0; block < whole; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            to[k] = seen[k] != 0 ? values[k] : to[k];
+    for (int32_t k = whole; k < n; ++k)
+        if (seen[k] != 0)
+            to[k] = values[k];
+}
+
+// Rows of one length kept in blocks of the tile allocator, whose spare
+// chunks stay faulted in from one run to the next: scratch of a page's
+// size that a fresh allocation would have the system fault in and zero on
+// every run, on every thread at once.
+class CRowBlocks {
+public:
+    CRowBlocks() = default;
+    ~CRowBlocks()
+    {
+        for (uint8_t* block : m_blocks)
+            CTileAllocator::Free(block);
+    }
+    CRowBlocks(const CRowBlocks&) = delete;
+    CRowBlocks& operator=(const CRowBlocks&) = delete;
+
+    // Room for count rows of bytes bytes each (at most one block), their
+    // contents unset. Throws std::bad_alloc, as a vector would.
+    void Reserve(int32_t count, size_t bytes)
+    {
+        m_bytes = bytes;
+        m_perBlock = static_cast<int32_t>(kBlockBytes / bytes);
+        const auto blocks = static_cast<size_t>((count + m_perBlock - 1) / m_perBlock);
+        while (m_blocks.size() < blocks) {
+            auto* block = static_cast<uint8_t*>(CTileAllocator::Instance().Allocate(kBlockBytes));
+            if (!block)
+                throw std::bad_alloc();
+            m_blocks.push_back(block);
+        }
+    }
+    uint8_t* Row(int32_t i) const
+    {
+        return m_blocks[static_cast<size_t>(i / m_perBlock)] + static_cast<size_t>(i % m_perBlock) * m_bytes;
+    }
+
+    // The largest class of the allocator's blocks; a row of the widest
+    // page, rounded up to a chunk, is half of it.
+    static constexpr size_t kBlockBytes = 65536;
+
+private:
+    std::vector<uint8_t*> m_blocks;
+    size_t m_bytes = 0;
+    int32_t m_perBlock = 1;
+};
+
+} // namespace
+
+// The 8-bit blur without a mask in one sweep over the page. Each band (a
+// tile row) filters its rows across into a ring of rows and its output
+// rows down out of that window straight into the destination, so no
+// intermediate image is stored, faulted in and read back. The rows within
+// reach of a band's edges are filtered across first, for every band at
+// once: the bands beside it read them too, and where the destination is
+// the source a band overwrites its rows while its neighbours may still
+// need them. The bytes are the two passes' own: the same truncated
+// quotients across, then down.
+//
+// The two passes leave alone a column whose results across are 0 all the
+// way down (the destination keeps what it held there). A band knows a
+// column has content once a row of its window holds some; the output rows
+// before that are 0, so they are held back and written at the end to the
+// columns some band saw content in.
+void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
+    CImageTile8& destination)
+{
+    const TKernel kernel = Reduced(unreduced);
+    const TLine across = MakeLine(kernel, span.x1 - span.x0);
+    const TLine down = MakeLine(kernel, span.y1 - span.y0);
+    const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
+    const ptrdiff_t lead = across.reach;
+    const auto rowBytes = static_cast<size_t>(RoundUp(len, kChunk));
+    const auto stride = static_cast<size_t>(RoundUp(len, kBlock));
+    const auto filterAcross = Choose<&FilterRow<uint8_t, int32_t>, TRowWork<uint8_t, int32_t>>();
+    const auto filterDown = Choose<&FilterWindowRow, TWindowWork>();
+    const int32_t firstBand = span.y0 / kTile;
+    const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
+    const auto bandTop = [&](int32_t band) { return std::max(span.y0, (firstBand + band) * kTile); };
+    const auto bandEnd = [&](int32_t band) { return std::min(span.y1, (firstBand + band + 1) * kTile); };
+    // Each band's edge rows across: its first reach rows, then its last
+    // reach rows (a short band's rows near both edges count as first).
+    // Only rows with content are written, on the workers; the rest are
+    // marked empty, so the buffer is never cleared.
+    const size_t edgeCount = static_cast<size_t>(bands) * 2 * static_cast<size_t>(reach);
+    std::vector<CRowBlocks> edges(static_cast<size_t>(bands));
+    std::vector<uint8_t> edgeFull(edgeCount, 0);
+    // Row y's place among the edge rows, or -1 in the middle of its band.
+    const auto edgeSlot = [&](int32_t y) -> ptrdiff_t {
+        const int32_t band = y / kTile - firstBand;
+        const int32_t top = bandTop(band), end = bandEnd(band);
+        int32_t slot = -1;
+        if (y - top < reach)
+            slot = y - top;
+        else if (end - y <= reach)
+            slot = reach + y - (end - reach);
+        if (slot < 0)
+            return -1;
+        return static_cast<ptrdiff_t>(band) * 2 * reach + slot;
+    };
+    const auto edgeRow = [&](ptrdiff_t slot) {
+        return edges[static_cast<size_t>(slot / (2 * reach))].Row(static_cast<int32_t>(slot % (2 * reach)));
+    };
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    // Per band, two rows: the columns its window held content in, and how
+    // many of its first output rows it held back for each column.
+    std::vector<CRowBlocks> marks(static_cast<size_t>(bands));
+    std::vector<uint8_t> heldAny(static_cast<size_t>(bands), 0);
+    struct Scratch {
+        std::vector<uint8_t> in, out;
+        CRowBlocks ring;
+        std::vector<int32_t> acc;
+        std::vector<const uint8_t*> rows;
+    };
+    std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
+    const auto scratchOf = [&](int32_t worker) -> Scratch& {
+        Scratch& s = scratch[static_cast<size_t>(worker)];
+        if (s.in.empty()) {
+            s.in.assign(rowBytes + 2 * static_cast<size_t>(lead), 0);
+            s.ring.Reserve(window, rowBytes);
+            s.out.resize(rowBytes);
+            s.acc.resize(kChunk);
+            s.rows.resize(static_cast<size_t>(window));
+        }
+        return s;
+    };
+    // Source row y filtered across into to; false, to untouched, for a row
+    // without content.
+    const auto filterRow = [&](Scratch& s, int32_t y, uint8_t* to) {
+        uint8_t* in = s.in.data() + lead;
+        GatherRow(source, span.x0, span.x1, y, in);
+        if (AllZero(in, static_cast<int32_t>(stride)))
+            return false;
+        filterAcross({ &across, kernel.w.data(), in, to, nullptr, s.acc.data(), nullptr });
+        return true;
+    };
+
+    std::atomic<int32_t> finished { 0 };
+    RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratchOf(worker);
+        edges[static_cast<size_t>(band)].Reserve(2 * reach, rowBytes);
+        for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
+            if (const ptrdiff_t slot = edgeSlot(y); slot >= 0)
+                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, edgeRow(slot));
+        finished.fetch_add(1, std::memory_order_relaxed);
+    });
+    // A stopped run goes no further: its caller drops what it wrote.
+    if (finished.load() != bands)
+        return;
+    finished = 0;
+    RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
+        Scratch& s = scratchOf(worker);
+        CRowBlocks& mark = marks[static_cast<size_t>(band)];
+        mark.Reserve(2, stride);
+        uint8_t* seen = mark.Row(0);
+        uint8_t* held = mark.Row(1);
+        // The padding past the line counts as seen, so it never holds a
+        // row back.
+        std::fill_n(seen, len, uint8_t { 0 });
+        std::fill(seen + len, seen + stride, uint8_t { 1 });
+        std::fill_n(held, stride, uint8_t { 0 });
+        bool allSeen = false;
+        // Row y of the window filtered across.
+        const auto bring = [&](int32_t y) -> const uint8_t* {
+            if (y < span.y0 || y >= span.y1)
+                return zeros.data();
+            const uint8_t* row = nullptr;
+            if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
+                if (!edgeFull[static_cast<size_t>(slot)])
+                    return zeros.data();
+                row = edgeRow(slot);
+            } else {
+                uint8_t* to = s.ring.Row(y % window);
+                if (!filterRow(s, y, to))
+                    return zeros.data();
+                row = to;
+            }
+            if (!allSeen)
+                allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
+            return row;
+        };
+        const int32_t top = bandTop(band), end = bandEnd(band);
+        for (int32_t i = 0; i < window; ++i)
+            s.rows[static_cast<size_t>(i)] = bring(top - reach + i);
+        for (int32_t y = top; y < end; ++y) {
+            if (y > top) {
+                std::copy(s.rows.begin() + 1, s.rows.end(), s.rows.begin());
+                s.rows.back() = bring(y + reach);
+            }
+            filterDown({ &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
+            if (allSeen) {
+                StoreRow(destination, span.x0, span.x1, y, s.out.data());
+                continue;
+            }
+            CountHeld(seen, held, static_cast<int32_t>(stride));
+            heldAny[static_cast<size_t>(band)] = 1;
+            // A value that is not 0 comes from a column with content.
+            for (int32_t x = span.x0; x < span.x1;) {
+                const int32_t column = x / kTile;
+                const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
+                const uint8_t* from = s.out.data() + (x - span.x0);
+                const uint8_t* kept = seen + (x - span.x0);
+                uint8_t* row = destination.FindTileRow(column, y);
+                if (!row && std::any_of(from, from + (xEnd - x), [](uint8_t v) { return v != 0; })
+                    && destination.GetOrCreateTile(column, y / kTile))
+                    row = destination.FindTileRow(column, y);
+                if (row)
+                    StoreSeen(from, kept, xEnd - x, row + x % kTile);
+                x = xEnd;
+            }
+        }
+        finished.fetch_add(1, std::memory_order_relaxed);
+    });
+    if (finished.load() != bands)
+        return;
+    // The held-back rows of the columns with content anywhere, all 0.
+    std::vector<uint8_t> content(stride, 0);
+    for (int32_t band = 0; band < bands; ++band) {
+        const uint8_t* seen = marks[static_cast<size_t>(band)].Row(0);
+        for (size_t c = 0; c < stride; ++c)
+            content[c] |= seen[c];
+    }
+    for (int32_t band = 0; band < bands; ++band) {
+        if (!heldAny[static_cast<size_t>(band)])
+            continue;
+        const uint8_t* held = marks[static_cast<size_t>(band)].Row(1);
+        for (int32_t c = 0; c < len; ++c) {
+            if (held[c] == 0 || content[static_cast<size_t>(c)] == 0)
+                continue;
+            const int32_t x = span.x0 + c;
+            for (int32_t y = bandTop(band); y < bandTop(band) + held[c]; ++y)
+                if (uint8_t* row = destination.FindTileRow(x / kTile, y))
+                    row[x % kTile] = 0;
+        }
+    }
+}
+
+} // namespace kiln::gauss
