@@ -54,16 +54,16 @@ int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Ti
 
 template <class Tile> int Blur(TFilterScope& scope, const Tile& source, Tile& destination, double radius)
 {
-    if constexpr (!Tile::kIs32)
-        if (!scope.mask && radius > 0.0) {
-            const TKernel kernel = MakeKernel(radius, std::max(source.Width(), source.Height()));
-            if (kernel.reach <= kWindowReach) {
-                const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
-                if (!span.Empty())
-                    WindowPass8(scope, span, kernel, source, destination);
-                return 1;
-            }
+    if (!scope.mask && radius > 0.0) {
+        const TKernel kernel = MakeKernel(radius, std::max(source.Width(), source.Height()));
+        // Within this reach the 32-bit sums stay far inside 32 bits.
+        if (kernel.reach <= kWindowReach) {
+            const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
+            if (!span.Empty())
+                WindowPass(scope, span, kernel, source, destination);
+            return 1;
         }
+    }
     Tile intermediate;
     intermediate.Resize(source.Width(), source.Height());
     if (scope.mask) {

@@ -3,7 +3,7 @@
 // divisors (GaussianBlur_Kernel.cpp), the row kernels of the passes and
 // the sweep, built for the baseline processor and for AVX2
 // (GaussianBlur_Rows.cpp), the two separable passes
-// (GaussianBlur_Passes.cpp) and the 8-bit one-sweep road
+// (GaussianBlur_Passes.cpp) and the one-sweep road without a mask
 // (GaussianBlur_Sweep.cpp). Included by those sources and GaussianBlur.cpp
 // only.
 #include <algorithm>
@@ -173,6 +173,20 @@ struct TWindowWork {
     uint8_t* out;
 };
 
+// One output row of the 32-bit blur down a window of rows: rows[-reach ..
+// reach] are the rows around it, each the four channel planes of
+// Premultiply, planeStride values apart; r its place on the vertical line.
+struct TWindowWork32 {
+    const TLine* line;
+    const int32_t* w;
+    const uint16_t* const* rows;
+    ptrdiff_t planeStride;
+    int32_t len;
+    int32_t r;
+    int32_t* acc;
+    uint32_t* out;
+};
+
 // The row kernels, each built for the baseline processor and for AVX2
 // (GaussianBlur_Rows.cpp); Choose gives the build the processor runs.
 template <class Job> using Kernel = void (*)(Job);
@@ -180,6 +194,7 @@ template <auto Body, class Job> Kernel<Job> Choose();
 template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job);
 template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job);
 void FilterWindowRow(TWindowWork job);
+void FilterWindowRow32(TWindowWork32 job);
 
 // Pixels x0 .. x1 - 1 of row y, absent tiles as zeros. Read straight from
 // the tiles, so workers need no row buffer of the image.
@@ -240,14 +255,16 @@ template <class Tiles, class Acc>
 void VerticalPass(
     TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& intermediate, Tiles& destination);
 
-// The longest reach the 8-bit blur without a mask takes through a window
-// of rows (WindowPass8), radius 11.4: the rows within reach of a band's
+// The longest reach the blur without a mask takes through a window of
+// rows (WindowPass), radius 11.4: the rows within reach of a band's
 // edges are filtered across ahead of the others and stored once more,
 // up to half of a band's 128 rows.
 constexpr int32_t kWindowReach = 32;
 static_assert(2 * kWindowReach <= kTile);
 
-void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
+void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
     CImageTile8& destination);
+void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile32& source,
+    CImageTile32& destination);
 
 } // namespace kiln::gauss

@@ -253,6 +253,29 @@ struct TRowTaps {
     const uint8_t* operator()(ptrdiff_t i) const { return centre[i] + offset; }
 };
 
+// Convolve down rows of their own: rows[i] is the row i taps from the
+// centre, read from offset on.
+inline void ConvolveRows(const uint16_t* const* rows, ptrdiff_t offset, const int32_t* w, int32_t reach,
+    int32_t* __restrict acc, int32_t count)
+{
+    const int32_t w0 = w[0];
+    for (int32_t block = 0; block < count; block += kBlock) {
+        const uint16_t* __restrict centre = rows[0] + offset + block;
+        int32_t sum[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k)
+            sum[k] = w0 * static_cast<int32_t>(centre[k]);
+        for (int32_t i = 1; i <= reach; ++i) {
+            const int32_t wi = w[i];
+            const uint16_t* __restrict lo = rows[-i] + offset + block;
+            const uint16_t* __restrict hi = rows[i] + offset + block;
+            for (int32_t k = 0; k < kBlock; ++k)
+                sum[k] += wi * (static_cast<int32_t>(lo[k]) + static_cast<int32_t>(hi[k]));
+        }
+        for (int32_t k = 0; k < kBlock; ++k)
+            acc[block + k] = sum[k];
+    }
+}
+
 } // namespace
 
 template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
@@ -365,6 +388,18 @@ void FilterWindowRow(TWindowWork job)
     }
 }
 
+void FilterWindowRow32(TWindowWork32 job)
+{
+    const TLine& line = *job.line;
+    for (int32_t start = 0; start < job.len; start += kChunk) {
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock);
+        for (int c = 0; c < 4; ++c)
+            ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk, count);
+        Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk,
+            &line.inverseWeight[static_cast<size_t>(job.r)], count, job.out + start);
+    }
+}
+
 // The hot loops built twice, for the baseline processor and, chosen when
 // the processor has it, for AVX2; both give the same integers.
 template <auto Body, class Job> [[gnu::flatten]] void RunBaseline(Job job)
@@ -399,5 +434,6 @@ Choose<&FilterColumnRow<uint32_t, int64_t>, TColumnWork<uint32_t, int64_t>>();
 template Kernel<TColumnWork<uint8_t, int32_t>>
 Choose<&FilterColumnRow<uint8_t, int32_t>, TColumnWork<uint8_t, int32_t>>();
 template Kernel<TWindowWork> Choose<&FilterWindowRow, TWindowWork>();
+template Kernel<TWindowWork32> Choose<&FilterWindowRow32, TWindowWork32>();
 
 } // namespace kiln::gauss

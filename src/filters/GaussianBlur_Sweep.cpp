@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "filters/FilterBands.h"
 #include "filters/GaussianBlurImpl.h"
+#include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "util/CTileAllocator.h"
@@ -17,12 +19,12 @@ namespace {
 
 // seen |= row for n values, n a multiple of kBlock; whether every one of
 // them is now set.
-inline bool MarkSeen(const uint8_t* __restrict row, uint8_t* __restrict seen, int32_t n)
+template <class P> inline bool MarkSeen(const P* __restrict row, uint8_t* __restrict seen, int32_t n)
 {
     uint8_t missing[kBlock] = {};
     for (int32_t block = 0; block < n; block += kBlock)
         for (int32_t k = 0; k < kBlock; ++k) {
-            const auto v = static_cast<uint8_t>(seen[block + k] | row[block + k]);
+            const auto v = static_cast<uint8_t>(seen[block + k] | (row[block + k] != 0));
             seen[block + k] = v;
             missing[k] |= static_cast<uint8_t>(v == 0);
         }
@@ -42,8 +44,8 @@ inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, 
 }
 
 // to = values where seen is set, left as it is elsewhere.
-inline void StoreSeen(
-    const uint8_t* __restrict values, const uint8_t* __restrict seen, int32_t n, uint8_t* __restrict to)
+template <class P>
+inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen, int32_t n, P* __restrict to)
 {
     const int32_t whole = n / kBlock * kBlock;
     for (int32_t block = 0; block < whole; block += kBlock)
@@ -74,6 +76,11 @@ public:
     void Reserve(int32_t count, size_t bytes)
     {
         m_bytes = bytes;
+        // Rows of 32-bit pixels of the widest pages outgrow a block.
+        if (bytes > kBlockBytes) {
+            m_big.resize(std::max(m_big.size(), static_cast<size_t>(count) * bytes));
+            return;
+        }
         m_perBlock = static_cast<int32_t>(kBlockBytes / bytes);
         const auto blocks = static_cast<size_t>((count + m_perBlock - 1) / m_perBlock);
         while (m_blocks.size() < blocks) {
@@ -83,8 +90,10 @@ public:
             m_blocks.push_back(block);
         }
     }
-    uint8_t* Row(int32_t i) const
+    uint8_t* Row(int32_t i)
     {
+        if (m_bytes > kBlockBytes)
+            return m_big.data() + static_cast<size_t>(i) * m_bytes;
         return m_blocks[static_cast<size_t>(i / m_perBlock)] + static_cast<size_t>(i % m_perBlock) * m_bytes;
     }
 
@@ -94,13 +103,12 @@ public:
 
 private:
     std::vector<uint8_t*> m_blocks;
+    std::vector<uint8_t> m_big;
     size_t m_bytes = 0;
     int32_t m_perBlock = 1;
 };
 
-} // namespace
-
-// The 8-bit blur without a mask in one sweep over the page. Each band (a
+// The blur without a mask in one sweep over the page. Each band (a
 // tile row) filters its rows across into a ring of rows and its output
 // rows down out of that window straight into the destination, so no
 // intermediate image is stored, faulted in and read back. The rows within
@@ -108,25 +116,44 @@ private:
 // once: the bands beside it read them too, and where the destination is
 // the source a band overwrites its rows while its neighbours may still
 // need them. The bytes are the two passes' own: the same truncated
-// quotients across, then down.
+// quotients across, then down. 32-bit rows go into the ring as the
+// channel planes the sums down add up, made once a row.
 //
 // The two passes leave alone a column whose results across are 0 all the
 // way down (the destination keeps what it held there). A band knows a
 // column has content once a row of its window holds some; the output rows
 // before that are 0, so they are held back and written at the end to the
 // columns some band saw content in.
-void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
-    CImageTile8& destination)
+template <class Tiles>
+void Sweep(
+    TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const Tiles& source, Tiles& destination)
 {
-    const TKernel kernel = Reduced(unreduced);
+    using P = typename Tiles::Pixel;
+    constexpr bool kIs32 = sizeof(P) == 4;
+    // The 32-bit quotients are those of the unreduced sums as they stand.
+    const TKernel kernel = kIs32 ? unreduced : Reduced(unreduced);
     const TLine across = MakeLine(kernel, span.x1 - span.x0);
     const TLine down = MakeLine(kernel, span.y1 - span.y0);
     const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
-    const ptrdiff_t lead = across.reach;
-    const auto rowBytes = static_cast<size_t>(RoundUp(len, kChunk));
+    // An 8-bit line is read where it is gathered, so it has the plane's
+    // zeros on both sides.
+    const ptrdiff_t lead = kIs32 ? 0 : across.reach;
+    const auto rowLength = static_cast<size_t>(RoundUp(len, kChunk));
+    const size_t rowBytes = rowLength * sizeof(P);
+    // What a row of the ring holds: the pixels, or for 32 bits their four
+    // planes.
+    const size_t ringBytes = kIs32 ? 4 * rowLength * sizeof(uint16_t) : rowBytes;
     const auto stride = static_cast<size_t>(RoundUp(len, kBlock));
-    const auto filterAcross = Choose<&FilterRow<uint8_t, int32_t>, TRowWork<uint8_t, int32_t>>();
-    const auto filterDown = Choose<&FilterWindowRow, TWindowWork>();
+    const auto filterAcross = Choose<&FilterRow<P, int32_t>, TRowWork<P, int32_t>>();
+    const bool acrossSteps = kIs32 && !across.stepReach.empty();
+    // What the sums down read: 8-bit pixels, or 16-bit planes.
+    using Ring = std::conditional_t<kIs32, uint16_t, uint8_t>;
+    const auto filterDown = [] {
+        if constexpr (kIs32)
+            return Choose<&FilterWindowRow32, TWindowWork32>();
+        else
+            return Choose<&FilterWindowRow, TWindowWork>();
+    }();
     const int32_t firstBand = span.y0 / kTile;
     const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
     const auto bandTop = [&](int32_t band) { return std::max(span.y0, (firstBand + band) * kTile); };
@@ -154,37 +181,45 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
     const auto edgeRow = [&](ptrdiff_t slot) {
         return edges[static_cast<size_t>(slot / (2 * reach))].Row(static_cast<int32_t>(slot % (2 * reach)));
     };
-    const std::vector<uint8_t> zeros(rowBytes, 0);
+    const std::vector<Ring> zeros(ringBytes / sizeof(Ring), 0);
     // Per band, two rows: the columns its window held content in, and how
     // many of its first output rows it held back for each column.
     std::vector<CRowBlocks> marks(static_cast<size_t>(bands));
     std::vector<uint8_t> heldAny(static_cast<size_t>(bands), 0);
     struct Scratch {
-        std::vector<uint8_t> in, out;
+        std::vector<P> in, out, across;
         CRowBlocks ring;
+        std::vector<uint16_t> planes;
+        std::vector<uint32_t> run;
         std::vector<int32_t> acc;
-        std::vector<const uint8_t*> rows;
+        std::vector<const Ring*> rows;
     };
     std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const auto scratchOf = [&](int32_t worker) -> Scratch& {
         Scratch& s = scratch[static_cast<size_t>(worker)];
         if (s.in.empty()) {
-            s.in.assign(rowBytes + 2 * static_cast<size_t>(lead), 0);
-            s.ring.Reserve(window, rowBytes);
-            s.out.resize(rowBytes);
-            s.acc.resize(kChunk);
+            s.in.assign(rowLength + 2 * static_cast<size_t>(lead), 0);
+            s.ring.Reserve(window, ringBytes);
+            s.out.resize(rowLength);
+            if (kIs32) {
+                s.across.resize(rowLength);
+                s.planes.assign(static_cast<size_t>(4 * PlaneLength(across)), 0);
+                if (acrossSteps)
+                    s.run.resize(static_cast<size_t>(4 * (PlaneLength(across) + 1)));
+            }
+            s.acc.resize(kIs32 ? 4 * kChunk : kChunk);
             s.rows.resize(static_cast<size_t>(window));
         }
         return s;
     };
     // Source row y filtered across into to; false, to untouched, for a row
     // without content.
-    const auto filterRow = [&](Scratch& s, int32_t y, uint8_t* to) {
-        uint8_t* in = s.in.data() + lead;
+    const auto filterRow = [&](Scratch& s, int32_t y, P* to) {
+        P* in = s.in.data() + lead;
         GatherRow(source, span.x0, span.x1, y, in);
         if (AllZero(in, static_cast<int32_t>(stride)))
             return false;
-        filterAcross({ &across, kernel.w.data(), in, to, nullptr, s.acc.data(), nullptr });
+        filterAcross({ &across, kernel.w.data(), in, to, s.planes.data(), s.acc.data(), s.run.data() });
         return true;
     };
 
@@ -194,7 +229,7 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         edges[static_cast<size_t>(band)].Reserve(2 * reach, rowBytes);
         for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0)
-                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, edgeRow(slot));
+                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, reinterpret_cast<P*>(edgeRow(slot)));
         finished.fetch_add(1, std::memory_order_relaxed);
     });
     // A stopped run goes no further: its caller drops what it wrote.
@@ -213,24 +248,32 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
         std::fill(seen + len, seen + stride, uint8_t { 1 });
         std::fill_n(held, stride, uint8_t { 0 });
         bool allSeen = false;
-        // Row y of the window filtered across.
-        const auto bring = [&](int32_t y) -> const uint8_t* {
+        // Row y of the window filtered across (32 bits: as planes).
+        const auto bring = [&](int32_t y) -> const Ring* {
             if (y < span.y0 || y >= span.y1)
                 return zeros.data();
-            const uint8_t* row = nullptr;
+            const P* row = nullptr;
+            uint8_t* ringRow = s.ring.Row(y % window);
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
                 if (!edgeFull[static_cast<size_t>(slot)])
                     return zeros.data();
-                row = edgeRow(slot);
+                row = reinterpret_cast<const P*>(edgeRow(slot));
             } else {
-                uint8_t* to = s.ring.Row(y % window);
+                P* to = kIs32 ? s.across.data() : reinterpret_cast<P*>(ringRow);
                 if (!filterRow(s, y, to))
                     return zeros.data();
                 row = to;
             }
             if (!allSeen)
                 allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
-            return row;
+            if constexpr (kIs32) {
+                auto* planes = reinterpret_cast<uint16_t*>(ringRow);
+                Premultiply(row, static_cast<int32_t>(stride), planes, planes + rowLength, planes + 2 * rowLength,
+                    planes + 3 * rowLength);
+                return planes;
+            } else {
+                return row;
+            }
         };
         const int32_t top = bandTop(band), end = bandEnd(band);
         for (int32_t i = 0; i < window; ++i)
@@ -240,7 +283,12 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
                 std::copy(s.rows.begin() + 1, s.rows.end(), s.rows.begin());
                 s.rows.back() = bring(y + reach);
             }
-            filterDown({ &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
+            if constexpr (kIs32)
+                filterDown({ &down, kernel.w.data(), s.rows.data() + reach, static_cast<ptrdiff_t>(rowLength), len,
+                    y - span.y0, s.acc.data(), s.out.data() });
+            else
+                filterDown(
+                    { &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
             if (allSeen) {
                 StoreRow(destination, span.x0, span.x1, y, s.out.data());
                 continue;
@@ -251,10 +299,10 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
             for (int32_t x = span.x0; x < span.x1;) {
                 const int32_t column = x / kTile;
                 const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
-                const uint8_t* from = s.out.data() + (x - span.x0);
+                const P* from = s.out.data() + (x - span.x0);
                 const uint8_t* kept = seen + (x - span.x0);
-                uint8_t* row = destination.FindTileRow(column, y);
-                if (!row && std::any_of(from, from + (xEnd - x), [](uint8_t v) { return v != 0; })
+                P* row = destination.FindTileRow(column, y);
+                if (!row && std::any_of(from, from + (xEnd - x), [](P v) { return v != 0; })
                     && destination.GetOrCreateTile(column, y / kTile))
                     row = destination.FindTileRow(column, y);
                 if (row)
@@ -282,10 +330,24 @@ void WindowPass8(TFilterScope& scope, const TFilterSpan& span, const TKernel& un
                 continue;
             const int32_t x = span.x0 + c;
             for (int32_t y = bandTop(band); y < bandTop(band) + held[c]; ++y)
-                if (uint8_t* row = destination.FindTileRow(x / kTile, y))
+                if (P* row = destination.FindTileRow(x / kTile, y))
                     row[x % kTile] = 0;
         }
     }
+}
+
+} // namespace
+
+void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
+    CImageTile8& destination)
+{
+    Sweep(scope, span, unreduced, source, destination);
+}
+
+void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile32& source,
+    CImageTile32& destination)
+{
+    Sweep(scope, span, unreduced, source, destination);
 }
 
 } // namespace kiln::gauss
