@@ -37,8 +37,8 @@ const TCase kCases[] = {
     { 389, 131, NRECT(0, 0, 389, 131), 250.0, false, false }, // 64-bit sums
     { 389, 131, NRECT(5, 7, 300, 100), 250.0, true, false },
     { 2, 300, NRECT(0, 0, 2, 300), 3.0, false, false },
-    // The 8-bit blur without a mask goes through a window of rows band by
-    // band: a page of one tile, bands shorter than the reach on both sides
+    // The blur without a mask goes through a window of rows band by band
+    // (both depths; 32-bit rows as channel planes): a page of one tile, bands shorter than the reach on both sides
     // of a tile edge, a kernel of the centre alone (r 0.2), sums of one and
     // of several 16-bit groups (r 2, r 5.7), the longest reach it takes (32
     // taps, r 11.2) and the first it leaves to the two passes (33, r 11.5).
@@ -49,6 +49,10 @@ const TCase kCases[] = {
     { 389, 261, NRECT(0, 0, 389, 261), 5.7, false, false },
     { 389, 261, NRECT(0, 0, 389, 261), 11.2, false, false },
     { 389, 261, NRECT(0, 3, 389, 258), 11.5, false, true },
+    // Rows wider than the blocks the window keeps its rows in (32-bit
+    // planes of more than 8192 pixels), in place and into another page.
+    { 8300, 133, NRECT(0, 0, 8300, 133), 2.0, false, false },
+    { 8300, 133, NRECT(7, 2, 8299, 131), 11.2, false, true },
 };
 
 template <class Tiles> void Blur(TFilterScope& s, const Tiles& src, Tiles& dst, double r, bool reference)
@@ -142,6 +146,45 @@ TEST(GaussianBlurSame, LoneValuesStayOnlyInColumnsWithoutContent)
         EXPECT_EQ(actual.GetPixel(40, 10), 0);
         EXPECT_EQ(actual.GetPixel(100, 10), 1);
         EXPECT_EQ(actual.GetPixel(100, 140), 1);
+        EXPECT_EQ(actual.CountTiles(), expected.CountTiles());
+    }
+}
+
+// A 32-bit column counts as having content once its results across are
+// not 0, whatever their alpha: a lone alpha-1 pixel blurs across to
+// transparent colour, so its columns are written (all 0 once blurred
+// down), while a lone transparent black stays where nothing else is in its
+// column and turns to 0 where content lies bands further down.
+TEST(GaussianBlurSame, ThirtyTwoBitColumnsWithTransparentColourAreWritten)
+{
+    struct TPixel {
+        int32_t x, y;
+        uint32_t value;
+        bool kept; // whether the pixel stays as it was, or turns to 0
+    };
+    const TPixel kPixels[] = {
+        { 40, 10, 0x01000000u, false },
+        { 100, 10, 0x01000000u, true },
+        { 100, 140, 0x01000000u, true },
+        { 160, 20, 0x01c08040u, false },
+    };
+    CTaskPool pool(3);
+    for (CTaskPool* p : { static_cast<CTaskPool*>(nullptr), &pool }) {
+        CImageTile32 actual, expected;
+        actual.Resize(300, 400);
+        for (const TPixel& px : kPixels)
+            actual.SetPixel(px.x, px.y, px.value);
+        actual.SetPixel(40, 300, 0xff204080u);
+        expected.Assign(actual);
+        TFilterScope s;
+        s.area = NRECT(0, 0, 300, 400);
+        reference::GaussianBlurReference(s, expected, expected, 2.0);
+        s.pool = p;
+        GaussianBlur32(s, actual, actual, 2.0);
+        EXPECT_TRUE(test::SamePixels(actual, expected));
+        for (const TPixel& px : kPixels)
+            EXPECT_EQ(actual.GetPixel(px.x, px.y), px.kept ? px.value : 0u) << px.x << "," << px.y;
+        EXPECT_EQ(actual.GetPixel(161, 20), 0u);
         EXPECT_EQ(actual.CountTiles(), expected.CountTiles());
     }
 }
