@@ -135,18 +135,7 @@ std::vector<uint64_t> EvenDraws(const NoiseBands& bands)
 
 uint32_t NoiseSeedAfter(uint32_t seed, uint64_t draws)
 {
-    // The state after n steps of s -> a s + c is A s + C: A and C are built
-    // by squaring the step, as many times as n has bits.
-    uint32_t a = 22695477u, c = 1u, multiplier = 1u, increment = 0u;
-    for (; draws != 0; draws >>= 1) {
-        if (draws & 1) {
-            multiplier *= a;
-            increment = increment * a + c;
-        }
-        c *= a + 1;
-        a *= a;
-    }
-    return multiplier * seed + increment;
+    return RandomSequence::StateAfter(seed, draws);
 }
 
 void SetNoiseSeed(uint32_t seed)

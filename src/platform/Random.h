@@ -27,11 +27,31 @@ public:
     // Next value in 0..kRandomMax.
     int Next()
     {
-        m_state = m_state * 22695477u + 1u;
+        m_state = m_state * kMultiplier + kIncrement;
         return static_cast<int>((m_state >> 16) & 0x7fffu);
     }
 
+    // The state `steps` draws after `state`, without drawing them: after n
+    // steps of s -> a s + c the state is A s + C, and A and C are built by
+    // squaring the step, as many times as n has bits. Work split into bands
+    // starts each band where the one stream of draws would be.
+    static uint32_t StateAfter(uint32_t state, uint64_t steps)
+    {
+        uint32_t a = kMultiplier, c = kIncrement, multiplier = 1u, increment = 0u;
+        for (; steps != 0; steps >>= 1) {
+            if (steps & 1) {
+                multiplier *= a;
+                increment = increment * a + c;
+            }
+            c *= a + 1;
+            a *= a;
+        }
+        return multiplier * state + increment;
+    }
+
 private:
+    static constexpr uint32_t kMultiplier = 22695477u;
+    static constexpr uint32_t kIncrement = 1u;
     uint32_t m_state = 0;
 };
 
