@@ -241,6 +241,286 @@ private:
     std::vector<int64_t> m_rowFirst, m_rowEnd;
 };
 
+// Windows of planes up to this many pixels, 17 bytes each: about 2 MiB a
+// worker. A tile whose window would be taller is summed in strips of rows;
+// a reach too long for even one row's window takes the window of pixels.
+constexpr int64_t kMaxPlanePixels = int64_t { 1 } << 17;
+
+// Lanes summed together in registers: eight 32-bit sums fill an AVX2
+// register, and the four planes' sums with the partial sums of one weight
+// stay within the sixteen registers.
+constexpr int32_t kBlock = 8;
+
+// A 32-bit window as planes of alpha and alpha x colour (at most 255 x
+// 255, so a 32-bit lane holds 2n + 1 of them for every n the planes take),
+// made once for all the taps that read them: a tap then adds plain 32-bit
+// values, with no unpacking and no multiply. Uncounted pixels are 0 in
+// every plane and add nothing; which pixels count is a plane of its own,
+// read only on rows not counted whole. The window covers a strip of a
+// tile's output rows, so that its size has a bound whatever the reach.
+class PlaneWindow {
+public:
+    // Output rows a strip can have within the bound (0: not even one).
+    static int32_t StripRows(const TapExtent& extent)
+    {
+        const int64_t fit = kMaxPlanePixels / Stride(extent) - (extent.maxY - extent.minY);
+        return static_cast<int32_t>(std::clamp<int64_t>(fit, 0, kSide));
+    }
+    PlaneWindow(const TapExtent& extent, int32_t rows)
+        : m_extent(extent)
+        , m_width(extent.Width())
+        , m_stride(Stride(extent))
+        , m_height(int64_t { rows } + extent.maxY - extent.minY)
+        , m_pixels(static_cast<size_t>(m_stride))
+        , m_alpha(static_cast<size_t>(m_stride * m_height))
+        , m_red(m_alpha.size())
+        , m_green(m_alpha.size())
+        , m_blue(m_alpha.size())
+        , m_counted(m_alpha.size())
+        , m_rowFirst(static_cast<size_t>(m_height))
+        , m_rowEnd(static_cast<size_t>(m_height))
+        , m_rowWhole(static_cast<size_t>(m_height))
+    {
+    }
+    // The window of the strip whose first output pixel is (x0, y0).
+    void Fill(const CImageTile32& source, int32_t x0, int32_t y0)
+    {
+        const int64_t left = int64_t { x0 } + m_extent.minX, top = int64_t { y0 } + m_extent.minY;
+        const int64_t a0 = std::max<int64_t>(left, 0), b = std::min<int64_t>(left + m_width, source.Width());
+        for (int64_t wy = 0; wy < m_height; ++wy) {
+            const int64_t sy = top + wy;
+            const auto row = static_cast<size_t>(wy * m_stride);
+            std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+            std::fill_n(m_counted.begin() + static_cast<ptrdiff_t>(row), m_stride, uint8_t { 0 });
+            int64_t first = m_width, end = 0, stored = 0;
+            for (int64_t a = a0; sy >= 0 && sy < source.Height() && a < b;) {
+                const auto column = static_cast<int32_t>(a / kSide);
+                const int64_t stop = std::min<int64_t>(b, int64_t { column + 1 } * kSide);
+                if (const auto* tile = source.FindTile(column, static_cast<int32_t>(sy / kSide))) {
+                    std::copy_n(tile->Data() + (sy % kSide) * kSide + (a % kSide), stop - a,
+                        m_pixels.begin() + static_cast<ptrdiff_t>(a - left));
+                    std::fill_n(m_counted.begin() + static_cast<ptrdiff_t>(row + static_cast<size_t>(a - left)),
+                        stop - a, uint8_t { 1 });
+                    first = std::min(first, a - left);
+                    end = stop - left;
+                    stored += stop - a;
+                }
+                a = stop;
+            }
+            m_rowFirst[static_cast<size_t>(wy)] = first;
+            m_rowEnd[static_cast<size_t>(wy)] = end;
+            m_rowWhole[static_cast<size_t>(wy)] = stored == m_width;
+            Premultiply(row);
+        }
+    }
+    // Whether the tap's samples for output row y of the strip meet a
+    // counted pixel, and whether all of them count.
+    bool Meets(int32_t y, const Tap& tap) const
+    {
+        const auto wy = static_cast<size_t>(int64_t { y } + tap.oy - m_extent.minY);
+        const int64_t first = tap.ox - m_extent.minX;
+        return first < m_rowEnd[wy] && first + kSide > m_rowFirst[wy];
+    }
+    bool Whole(int32_t y, const Tap& tap) const
+    {
+        return m_rowWhole[static_cast<size_t>(int64_t { y } + tap.oy - m_extent.minY)] != 0;
+    }
+    // Where output pixel (0, y) of the strip meets the tap in each plane.
+    size_t At(int32_t y, const Tap& tap) const
+    {
+        return static_cast<size_t>((int64_t { y } + tap.oy - m_extent.minY) * m_stride + tap.ox - m_extent.minX);
+    }
+    const uint32_t* Alpha() const { return m_alpha.data(); }
+    const uint32_t* Red() const { return m_red.data(); }
+    const uint32_t* Green() const { return m_green.data(); }
+    const uint32_t* Blue() const { return m_blue.data(); }
+    const uint8_t* Counted() const { return m_counted.data(); }
+
+private:
+    // Rows padded to whole groups of 16, a fixed count the vectoriser takes.
+    static int64_t Stride(const TapExtent& extent) { return (extent.Width() + 15) / 16 * 16; }
+    void Premultiply(size_t row)
+    {
+        PremultiplyRow(m_pixels.data(), m_alpha.data() + row, m_red.data() + row, m_green.data() + row,
+            m_blue.data() + row, m_stride);
+    }
+    // Restrict parameters, which the vectoriser trusts where the window's
+    // pointers alone leave it unsure.
+    static void PremultiplyRow(const uint32_t* __restrict p, uint32_t* __restrict alpha, uint32_t* __restrict red,
+        uint32_t* __restrict green, uint32_t* __restrict blue, int64_t count)
+    {
+        for (int64_t x = 0; x < count; x += 16)
+            for (int64_t i = x; i < x + 16; ++i) {
+                const uint32_t a = p[i] >> 24;
+                alpha[i] = a;
+                red[i] = a * ((p[i] >> 16) & 0xff);
+                green[i] = a * ((p[i] >> 8) & 0xff);
+                blue[i] = a * (p[i] & 0xff);
+            }
+    }
+
+    TapExtent m_extent;
+    int64_t m_width, m_stride, m_height;
+    // One window row, 0 where nothing counts, before it is split up.
+    std::vector<uint32_t> m_pixels;
+    std::vector<uint32_t> m_alpha, m_red, m_green, m_blue;
+    std::vector<uint8_t> m_counted;
+    // The counted pixels of each window row lie in m_rowFirst .. m_rowEnd;
+    // m_rowWhole says whether all of the row counts.
+    std::vector<int64_t> m_rowFirst, m_rowEnd;
+    std::vector<uint8_t> m_rowWhole;
+};
+
+// The taps of one output row that meet counted pixels, by weight: the sums
+// of each weight's taps are multiplied once a block, not once a tap.
+// Weights are counts of steps: 1, 2 or 3 while a step is at most half a
+// pixel on the major axis.
+struct RowTaps {
+    std::vector<size_t> byWeight[4];
+    std::vector<std::pair<size_t, uint32_t>> heavier, partial;
+    // The count of every lane from the taps on rows counted whole; the
+    // others are in `partial`.
+    int32_t wholeCount = 0;
+
+    void Collect(const PlaneWindow& window, const std::vector<Tap>& taps, int32_t y)
+    {
+        for (std::vector<size_t>& list : byWeight)
+            list.clear();
+        heavier.clear();
+        partial.clear();
+        wholeCount = 0;
+        for (const Tap& tap : taps) {
+            if (!window.Meets(y, tap))
+                continue;
+            const size_t at = window.At(y, tap);
+            const auto weight = static_cast<uint32_t>(tap.weight);
+            if (weight < 4)
+                byWeight[weight].push_back(at);
+            else
+                heavier.push_back({ at, weight });
+            if (window.Whole(y, tap))
+                wholeCount += tap.weight;
+            else
+                partial.push_back({ at, weight });
+        }
+    }
+};
+
+// The four planes of a window, read through pointers of their own: the
+// partial sums' arrays are then plainly apart from them, and stay in
+// registers.
+struct Planes {
+    const uint32_t* __restrict alpha;
+    const uint32_t* __restrict red;
+    const uint32_t* __restrict green;
+    const uint32_t* __restrict blue;
+};
+
+// Lanes x .. x + kBlock - 1 of the taps of weight W added to the sums,
+// summed first on their own so that the tap loop has no memory traffic
+// but its reads and no multiply.
+template <uint32_t W>
+[[gnu::always_inline]] inline void AddTaps(const Planes planes, const std::vector<size_t>& starts, size_t x,
+    uint32_t (&a)[kBlock], uint32_t (&r)[kBlock], uint32_t (&g)[kBlock], uint32_t (&b)[kBlock])
+{
+    if (starts.empty())
+        return;
+    uint32_t pa[kBlock] = {}, pr[kBlock] = {}, pg[kBlock] = {}, pb[kBlock] = {};
+    for (const size_t at : starts) {
+        const size_t from = at + x;
+        for (int32_t i = 0; i < kBlock; ++i) {
+            pa[i] += planes.alpha[from + static_cast<size_t>(i)];
+            pr[i] += planes.red[from + static_cast<size_t>(i)];
+            pg[i] += planes.green[from + static_cast<size_t>(i)];
+            pb[i] += planes.blue[from + static_cast<size_t>(i)];
+        }
+    }
+    for (int32_t i = 0; i < kBlock; ++i) {
+        a[i] += W * pa[i];
+        r[i] += W * pr[i];
+        g[i] += W * pg[i];
+        b[i] += W * pb[i];
+    }
+}
+
+void AddCounted(int32_t* __restrict c, const uint8_t* __restrict counted, int32_t weight)
+{
+    for (int32_t i = 0; i < kSide; ++i)
+        c[i] += weight * counted[i];
+}
+
+// The sums of one output row, divided into `out`.
+inline void SumRow(const PlaneWindow& window, const RowTaps& row, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
+{
+    std::fill(std::begin(lanes.c), std::end(lanes.c), row.wholeCount);
+    for (const auto& [at, weight] : row.partial)
+        AddCounted(lanes.c, window.Counted() + at, static_cast<int32_t>(weight));
+    const Planes planes { window.Alpha(), window.Red(), window.Green(), window.Blue() };
+    for (size_t x = 0; x < kSide; x += kBlock) {
+        uint32_t a[kBlock] = {}, r[kBlock] = {}, g[kBlock] = {}, b[kBlock] = {};
+        AddTaps<1>(planes, row.byWeight[1], x, a, r, g, b);
+        AddTaps<2>(planes, row.byWeight[2], x, a, r, g, b);
+        AddTaps<3>(planes, row.byWeight[3], x, a, r, g, b);
+        for (const auto& [at, weight] : row.heavier) {
+            const size_t from = at + x;
+            for (int32_t i = 0; i < kBlock; ++i) {
+                a[i] += weight * planes.alpha[from + static_cast<size_t>(i)];
+                r[i] += weight * planes.red[from + static_cast<size_t>(i)];
+                g[i] += weight * planes.green[from + static_cast<size_t>(i)];
+                b[i] += weight * planes.blue[from + static_cast<size_t>(i)];
+            }
+        }
+        for (int32_t i = 0; i < kBlock; ++i) {
+            lanes.a[x + static_cast<size_t>(i)] = static_cast<int32_t>(a[i]);
+            lanes.r[x + static_cast<size_t>(i)] = static_cast<int32_t>(r[i]);
+            lanes.g[x + static_cast<size_t>(i)] = static_cast<int32_t>(g[i]);
+            lanes.b[x + static_cast<size_t>(i)] = static_cast<int32_t>(b[i]);
+        }
+    }
+    lanes.Store(out, w);
+}
+
+// Each build's row sums and windows in functions of their own: inlined
+// into the code that fills the window, the sums' loops would share its
+// pointer analysis, which cannot tell the planes from the partial sums,
+// and would keep those in memory.
+[[gnu::noinline]] void SumRowPlain(
+    const PlaneWindow& window, const RowTaps& row, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
+{
+    SumRow(window, row, lanes, out, w);
+}
+[[gnu::noinline]] void FillPlain(PlaneWindow& window, const CImageTile32& source, int32_t x0, int32_t y0)
+{
+    window.Fill(source, x0, y0);
+}
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::flatten, gnu::target("avx2")]] void SumRowAvx2(
+    const PlaneWindow& window, const RowTaps& row, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
+{
+    SumRow(window, row, lanes, out, w);
+}
+[[gnu::flatten, gnu::target("avx2")]] void FillAvx2(
+    PlaneWindow& window, const CImageTile32& source, int32_t x0, int32_t y0)
+{
+    window.Fill(source, x0, y0);
+}
+#endif
+
+// A tile's rows strip by strip: each strip's window made, then its rows
+// summed and divided.
+template <auto Fill, auto Sum>
+void SumPlanes(PlaneWindow& window, RowTaps& row, const CImageTile32& source, const std::vector<Tap>& taps,
+    Lanes32<int32_t>& lanes, int32_t strip, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t* block)
+{
+    for (int32_t s = 0; s < h; s += strip) {
+        Fill(window, source, x0, y0 + s);
+        for (int32_t y = 0; y < std::min(strip, h - s); ++y) {
+            row.Collect(window, taps, y);
+            Sum(window, row, lanes, block + static_cast<size_t>(s + y) * kSide, w);
+        }
+    }
+}
+
 template <class Tiles, class Lanes>
 void SumWindow(const Window<Tiles>& window, const std::vector<Tap>& taps, Lanes& lanes, int32_t w, int32_t h,
     typename Tiles::Pixel* block)
@@ -328,6 +608,37 @@ void BlurTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int
         });
 }
 
+// The walk through windows of planes, each worker with scratch of its own.
+void PlaneTiles(TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, int32_t around,
+    const std::vector<Tap>& taps, const TapExtent& extent, int32_t strip, size_t workers)
+{
+    struct Scratch {
+        Scratch(const TapExtent& extent, int32_t strip)
+            : window(extent, strip)
+        {
+        }
+        PlaneWindow window;
+        RowTaps row;
+        Lanes32<int32_t> lanes;
+    };
+    std::vector<std::unique_ptr<Scratch>> scratch(workers);
+    blur::WalkTiles(scope, source, destination, around,
+        [&](int32_t worker, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t* block) {
+            auto& mine = scratch[static_cast<size_t>(worker)];
+            if (!mine)
+                mine = std::make_unique<Scratch>(extent, strip);
+#if defined(__x86_64__) || defined(__i386__)
+            if (RowOpsUseAvx2()) {
+                SumPlanes<FillAvx2, SumRowAvx2>(
+                    mine->window, mine->row, source, taps, mine->lanes, strip, x0, y0, w, h, block);
+                return;
+            }
+#endif
+            SumPlanes<FillPlain, SumRowPlain>(
+                mine->window, mine->row, source, taps, mine->lanes, strip, x0, y0, w, h, block);
+        });
+}
+
 template <class Tiles, template <class> class Lanes>
 int Motion(TFilterScope& scope, const Tiles& source, Tiles& destination, double strength, double angle)
 {
@@ -343,6 +654,12 @@ int Motion(TFilterScope& scope, const Tiles& source, Tiles& destination, double 
     // Each worker sums in lanes and gathers into a window of its own, made
     // when it first takes a band.
     const auto workers = static_cast<size_t>(FilterWorkers(scope));
+    if constexpr (std::is_same_v<Tiles, CImageTile32>) {
+        if (const int32_t strip = PlaneWindow::StripRows(extent); strip > 0) {
+            PlaneTiles(scope, source, destination, around, taps, extent, strip, workers);
+            return 1;
+        }
+    }
     if (extent.Width() * extent.Height() <= kMaxWindowPixels) {
         std::vector<std::unique_ptr<Lanes<int32_t>>> lanes(workers);
         std::vector<std::unique_ptr<Window<Tiles>>> windows(workers);
