@@ -58,13 +58,30 @@ template <class Acc> struct Sum8 {
 // hair of the true one, so truncated it is off by at most one, which one
 // step each way mends. Plain arithmetic, which vectorises where a 32-bit
 // division does not.
-inline uint32_t SmallQuotient(uint32_t x, uint32_t d)
+inline uint32_t MendedQuotient(uint32_t x, uint32_t d, uint32_t q)
 {
-    uint32_t q = static_cast<uint32_t>(static_cast<int32_t>(
-        static_cast<float>(static_cast<int32_t>(x)) / static_cast<float>(static_cast<int32_t>(d))));
     q -= static_cast<uint32_t>(q * d > x);
     q += static_cast<uint32_t>((q + 1) * d <= x);
     return q;
+}
+inline uint32_t SmallQuotient(uint32_t x, uint32_t d)
+{
+    return MendedQuotient(x, d,
+        static_cast<uint32_t>(static_cast<int32_t>(
+            static_cast<float>(static_cast<int32_t>(x)) / static_cast<float>(static_cast<int32_t>(d)))));
+}
+// The same through 1 / d, worked out once for several x over one d: x
+// times it is as near as the float quotient (three roundings of 2^-24
+// each, a few ten-thousandths at 255), and a multiply is far cheaper than
+// a division.
+inline float Inverse(uint32_t d)
+{
+    return 1.0f / static_cast<float>(static_cast<int32_t>(d));
+}
+inline uint32_t SmallQuotient(uint32_t x, uint32_t d, float inverse)
+{
+    return MendedQuotient(
+        x, d, static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(x)) * inverse)));
 }
 
 // Half a step of trunc(2 x strength) steps can reach ceil(n / 2) pixels;

@@ -50,10 +50,11 @@ void AveragesOfLanes(const int32_t* __restrict c, const int32_t* __restrict a, c
         const auto count = static_cast<uint32_t>(c[i]), alpha = static_cast<uint32_t>(a[i]);
         const uint32_t empty = (count == 0) | (alpha == 0);
         const uint32_t divisor = alpha + empty;
+        const float inverse = blur::Inverse(divisor);
         const uint32_t p = blur::SmallQuotient(alpha, count + empty) << 24
-            | blur::SmallQuotient(static_cast<uint32_t>(r[i]), divisor) << 16
-            | blur::SmallQuotient(static_cast<uint32_t>(g[i]), divisor) << 8
-            | blur::SmallQuotient(static_cast<uint32_t>(b[i]), divisor);
+            | blur::SmallQuotient(static_cast<uint32_t>(r[i]), divisor, inverse) << 16
+            | blur::SmallQuotient(static_cast<uint32_t>(g[i]), divisor, inverse) << 8
+            | blur::SmallQuotient(static_cast<uint32_t>(b[i]), divisor, inverse);
         out[i] = p & (empty - 1u);
     }
 }
@@ -241,15 +242,13 @@ private:
     std::vector<int64_t> m_rowFirst, m_rowEnd;
 };
 
-// Windows of planes up to this many pixels, 17 bytes each: about 2 MiB a
+// Windows of planes up to this many pixels, 33 bytes each: about 2 MiB a
 // worker. A tile whose window would be taller is summed in strips of rows;
 // a reach too long for even one row's window takes the window of pixels.
-constexpr int64_t kMaxPlanePixels = int64_t { 1 } << 17;
+constexpr int64_t kMaxPlanePixels = int64_t { 1 } << 16;
 
 // Lanes summed together in registers: eight 32-bit sums fill an AVX2
-// register, and the four planes' sums with the partial sums of one weight
-// stay within the sixteen registers.
-constexpr int32_t kBlock = 8;
+// register, and the four planes' sums stay well within the sixteen.
 
 // A 32-bit window as planes of alpha and alpha x colour (at most 255 x
 // 255, so a 32-bit lane holds 2n + 1 of them for every n the planes take),
@@ -258,6 +257,10 @@ constexpr int32_t kBlock = 8;
 // every plane and add nothing; which pixels count is a plane of its own,
 // read only on rows not counted whole. The window covers a strip of a
 // tile's output rows, so that its size has a bound whatever the reach.
+//
+// Along a line most neighbouring taps lie one same step apart (one pixel
+// across, down or diagonally): a second set of planes holds the sum of
+// each pixel and the one a step on, so that one read serves two taps.
 class PlaneWindow {
 public:
     // Output rows a strip can have within the bound (0: not even one).
@@ -266,20 +269,24 @@ public:
         const int64_t fit = kMaxPlanePixels / Stride(extent) - (extent.maxY - extent.minY);
         return static_cast<int32_t>(std::clamp<int64_t>(fit, 0, kSide));
     }
-    PlaneWindow(const TapExtent& extent, int32_t rows)
+    // `pair` is the step between taps the pair planes join: -1, 0 or 1 on
+    // each axis, not both 0.
+    PlaneWindow(const TapExtent& extent, int32_t rows, Tap pair)
         : m_extent(extent)
         , m_width(extent.Width())
         , m_stride(Stride(extent))
         , m_height(int64_t { rows } + extent.maxY - extent.minY)
+        , m_pairStep(static_cast<size_t>(std::abs(pair.ox + pair.oy * m_stride)))
+        // Each plane is followed by a row and a group of zeros, which the
+        // pair sums of its last row read.
+        , m_planeSize(static_cast<size_t>(m_stride * (m_height + 1) + 16))
         , m_pixels(static_cast<size_t>(m_stride))
-        , m_alpha(static_cast<size_t>(m_stride * m_height))
-        , m_red(m_alpha.size())
-        , m_green(m_alpha.size())
-        , m_blue(m_alpha.size())
-        , m_counted(m_alpha.size())
+        , m_planes(8 * m_planeSize)
+        , m_counted(static_cast<size_t>(m_stride * m_height))
         , m_rowFirst(static_cast<size_t>(m_height))
         , m_rowEnd(static_cast<size_t>(m_height))
         , m_rowWhole(static_cast<size_t>(m_height))
+        , m_wholeRun(static_cast<size_t>(m_height))
     {
     }
     // The window of the strip whose first output pixel is (x0, y0).
@@ -312,6 +319,13 @@ public:
             m_rowWhole[static_cast<size_t>(wy)] = stored == m_width;
             Premultiply(row);
         }
+        for (int64_t wy = m_height - 1; wy >= 0; --wy)
+            m_wholeRun[static_cast<size_t>(wy)] = m_rowWhole[static_cast<size_t>(wy)]
+                ? (wy + 1 < m_height ? m_wholeRun[static_cast<size_t>(wy + 1)] : 0) + 1
+                : 0;
+        for (size_t plane = 0; plane < 4; ++plane)
+            PairUp(m_planes.data() + plane * m_planeSize, m_planes.data() + (plane + 4) * m_planeSize, m_pairStep,
+                static_cast<int64_t>(m_stride * m_height));
     }
     // Whether the tap's samples for output row y of the strip meet a
     // counted pixel, and whether all of them count.
@@ -330,10 +344,17 @@ public:
     {
         return static_cast<size_t>((int64_t { y } + tap.oy - m_extent.minY) * m_stride + tap.ox - m_extent.minX);
     }
-    const uint32_t* Alpha() const { return m_alpha.data(); }
-    const uint32_t* Red() const { return m_red.data(); }
-    const uint32_t* Green() const { return m_green.data(); }
-    const uint32_t* Blue() const { return m_blue.data(); }
+    // Planes 0 to 3: alpha, red, green and blue; 4 to 7 the same summed
+    // in pairs: plane 4 + k at i is plane k at i and at i + PairStep().
+    const uint32_t* Plane(size_t k) const { return m_planes.data() + k * m_planeSize; }
+    size_t PairStep() const { return m_pairStep; }
+    // From a plane to its pair plane.
+    size_t PairPlanes() const { return 4 * m_planeSize; }
+    // From a row of the planes to the row `rows` on.
+    size_t RowShift(int32_t rows) const { return static_cast<size_t>(rows * m_stride); }
+    // Whether every tap of output row y of the strip reads a row counted
+    // whole.
+    bool AllWhole(int32_t y) const { return m_wholeRun[static_cast<size_t>(y)] > m_extent.maxY - m_extent.minY; }
     const uint8_t* Counted() const { return m_counted.data(); }
 
 private:
@@ -341,8 +362,8 @@ private:
     static int64_t Stride(const TapExtent& extent) { return (extent.Width() + 15) / 16 * 16; }
     void Premultiply(size_t row)
     {
-        PremultiplyRow(m_pixels.data(), m_alpha.data() + row, m_red.data() + row, m_green.data() + row,
-            m_blue.data() + row, m_stride);
+        uint32_t* at = m_planes.data() + row;
+        PremultiplyRow(m_pixels.data(), at, at + m_planeSize, at + 2 * m_planeSize, at + 3 * m_planeSize, m_stride);
     }
     // Restrict parameters, which the vectoriser trusts where the window's
     // pointers alone leave it unsure.
@@ -358,57 +379,89 @@ private:
                 blue[i] = a * (p[i] & 0xff);
             }
     }
+    static void PairUp(const uint32_t* __restrict from, uint32_t* __restrict pairs, size_t step, int64_t count)
+    {
+        for (int64_t x = 0; x < count; x += 16)
+            for (int64_t i = x; i < x + 16; ++i)
+                pairs[i] = from[i] + from[static_cast<size_t>(i) + step];
+    }
 
     TapExtent m_extent;
     int64_t m_width, m_stride, m_height;
+    size_t m_pairStep, m_planeSize;
     // One window row, 0 where nothing counts, before it is split up.
     std::vector<uint32_t> m_pixels;
-    std::vector<uint32_t> m_alpha, m_red, m_green, m_blue;
+    std::vector<uint32_t> m_planes;
     std::vector<uint8_t> m_counted;
     // The counted pixels of each window row lie in m_rowFirst .. m_rowEnd;
     // m_rowWhole says whether all of the row counts.
     std::vector<int64_t> m_rowFirst, m_rowEnd;
     std::vector<uint8_t> m_rowWhole;
+    // How many rows from each on are counted whole.
+    std::vector<int64_t> m_wholeRun;
 };
 
-// The taps of one output row that meet counted pixels, by weight: the sums
-// of each weight's taps are multiplied once a block, not once a tap.
-// Weights are counts of steps: 1, 2 or 3 while a step is at most half a
-// pixel on the major axis.
+// Lanes summed together in registers: eight 32-bit sums fill an AVX2
+// register, and the four planes' sums stay well within the sixteen.
+constexpr int32_t kBlock = 8;
+
+// The taps of one output row that meet counted pixels. Weights are counts
+// of steps, 1, 2 or 3 while a step is at most half a pixel on the major
+// axis: a tap of weight w is listed w / 2 times among the doubled and w % 2
+// times among the single ones, so that a block sums the doubled taps,
+// doubles the sums and adds the single taps, with no multiply. Within each
+// list, neighbours a pair step apart are read as one pair.
 struct RowTaps {
-    std::vector<size_t> byWeight[4];
-    std::vector<std::pair<size_t, uint32_t>> heavier, partial;
-    // The count of every lane from the taps on rows counted whole; the
-    // others are in `partial`.
+    // Where each read starts, from the start of the plane of the same
+    // channel: a lone tap's pixel, or a pair's in the pair planes.
+    std::vector<size_t> doubled, single;
+    // The count of every lane from the taps on rows counted whole; those
+    // on other rows are in `partial`.
     int32_t wholeCount = 0;
+    std::vector<std::pair<size_t, int32_t>> partial;
 
     void Collect(const PlaneWindow& window, const std::vector<Tap>& taps, int32_t y)
     {
-        for (std::vector<size_t>& list : byWeight)
-            list.clear();
-        heavier.clear();
+        m_doubled.clear();
+        m_single.clear();
         partial.clear();
         wholeCount = 0;
         for (const Tap& tap : taps) {
             if (!window.Meets(y, tap))
                 continue;
             const size_t at = window.At(y, tap);
-            const auto weight = static_cast<uint32_t>(tap.weight);
-            if (weight < 4)
-                byWeight[weight].push_back(at);
-            else
-                heavier.push_back({ at, weight });
+            for (int32_t k = 0; k < tap.weight / 2; ++k)
+                m_doubled.push_back(at);
+            if (tap.weight % 2 != 0)
+                m_single.push_back(at);
             if (window.Whole(y, tap))
                 wholeCount += tap.weight;
             else
-                partial.push_back({ at, weight });
+                partial.push_back({ at, tap.weight });
+        }
+        Pair(window, m_doubled, doubled);
+        Pair(window, m_single, single);
+    }
+
+private:
+    static void Pair(const PlaneWindow& window, const std::vector<size_t>& taps, std::vector<size_t>& reads)
+    {
+        reads.clear();
+        for (size_t i = 0; i < taps.size(); ++i) {
+            if (i + 1 < taps.size()
+                && std::max(taps[i], taps[i + 1]) - std::min(taps[i], taps[i + 1]) == window.PairStep()) {
+                reads.push_back(window.PairPlanes() + std::min(taps[i], taps[i + 1]));
+                ++i;
+            } else {
+                reads.push_back(taps[i]);
+            }
         }
     }
+    std::vector<size_t> m_doubled, m_single;
 };
 
 // The four planes of a window, read through pointers of their own: the
-// partial sums' arrays are then plainly apart from them, and stay in
-// registers.
+// sums' arrays are then plainly apart from them, and stay in registers.
 struct Planes {
     const uint32_t* __restrict alpha;
     const uint32_t* __restrict red;
@@ -416,30 +469,19 @@ struct Planes {
     const uint32_t* __restrict blue;
 };
 
-// Lanes x .. x + kBlock - 1 of the taps of weight W added to the sums,
-// summed first on their own so that the tap loop has no memory traffic
-// but its reads and no multiply.
-template <uint32_t W>
-[[gnu::always_inline]] inline void AddTaps(const Planes planes, const std::vector<size_t>& starts, size_t x,
+// Lanes x .. x + kBlock - 1 of the reads added to the sums, each read
+// moved on by `shift`: a loop with no memory traffic but its reads.
+[[gnu::always_inline]] inline void AddReads(const Planes planes, const std::vector<size_t>& reads, size_t shift,
     uint32_t (&a)[kBlock], uint32_t (&r)[kBlock], uint32_t (&g)[kBlock], uint32_t (&b)[kBlock])
 {
-    if (starts.empty())
-        return;
-    uint32_t pa[kBlock] = {}, pr[kBlock] = {}, pg[kBlock] = {}, pb[kBlock] = {};
-    for (const size_t at : starts) {
-        const size_t from = at + x;
+    for (const size_t at : reads) {
+        const size_t from = at + shift;
         for (int32_t i = 0; i < kBlock; ++i) {
-            pa[i] += planes.alpha[from + static_cast<size_t>(i)];
-            pr[i] += planes.red[from + static_cast<size_t>(i)];
-            pg[i] += planes.green[from + static_cast<size_t>(i)];
-            pb[i] += planes.blue[from + static_cast<size_t>(i)];
+            a[i] += planes.alpha[from + static_cast<size_t>(i)];
+            r[i] += planes.red[from + static_cast<size_t>(i)];
+            g[i] += planes.green[from + static_cast<size_t>(i)];
+            b[i] += planes.blue[from + static_cast<size_t>(i)];
         }
-    }
-    for (int32_t i = 0; i < kBlock; ++i) {
-        a[i] += W * pa[i];
-        r[i] += W * pr[i];
-        g[i] += W * pg[i];
-        b[i] += W * pb[i];
     }
 }
 
@@ -449,27 +491,26 @@ void AddCounted(int32_t* __restrict c, const uint8_t* __restrict counted, int32_
         c[i] += weight * counted[i];
 }
 
-// The sums of one output row, divided into `out`.
-inline void SumRow(const PlaneWindow& window, const RowTaps& row, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
+// The sums of one output row, divided into `out`. The reads were collected
+// for a row `shift` pixels of the planes before this one (whole rows, and
+// 0 unless both rows read only rows counted whole).
+inline void SumRow(
+    const PlaneWindow& window, const RowTaps& row, size_t shift, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
 {
     std::fill(std::begin(lanes.c), std::end(lanes.c), row.wholeCount);
     for (const auto& [at, weight] : row.partial)
-        AddCounted(lanes.c, window.Counted() + at, static_cast<int32_t>(weight));
-    const Planes planes { window.Alpha(), window.Red(), window.Green(), window.Blue() };
+        AddCounted(lanes.c, window.Counted() + at, weight);
+    const Planes planes { window.Plane(0), window.Plane(1), window.Plane(2), window.Plane(3) };
     for (size_t x = 0; x < kSide; x += kBlock) {
         uint32_t a[kBlock] = {}, r[kBlock] = {}, g[kBlock] = {}, b[kBlock] = {};
-        AddTaps<1>(planes, row.byWeight[1], x, a, r, g, b);
-        AddTaps<2>(planes, row.byWeight[2], x, a, r, g, b);
-        AddTaps<3>(planes, row.byWeight[3], x, a, r, g, b);
-        for (const auto& [at, weight] : row.heavier) {
-            const size_t from = at + x;
-            for (int32_t i = 0; i < kBlock; ++i) {
-                a[i] += weight * planes.alpha[from + static_cast<size_t>(i)];
-                r[i] += weight * planes.red[from + static_cast<size_t>(i)];
-                g[i] += weight * planes.green[from + static_cast<size_t>(i)];
-                b[i] += weight * planes.blue[from + static_cast<size_t>(i)];
-            }
+        AddReads(planes, row.doubled, shift + x, a, r, g, b);
+        for (int32_t i = 0; i < kBlock; ++i) {
+            a[i] += a[i];
+            r[i] += r[i];
+            g[i] += g[i];
+            b[i] += b[i];
         }
+        AddReads(planes, row.single, shift + x, a, r, g, b);
         for (int32_t i = 0; i < kBlock; ++i) {
             lanes.a[x + static_cast<size_t>(i)] = static_cast<int32_t>(a[i]);
             lanes.r[x + static_cast<size_t>(i)] = static_cast<int32_t>(r[i]);
@@ -485,9 +526,9 @@ inline void SumRow(const PlaneWindow& window, const RowTaps& row, Lanes32<int32_
 // pointer analysis, which cannot tell the planes from the partial sums,
 // and would keep those in memory.
 [[gnu::noinline]] void SumRowPlain(
-    const PlaneWindow& window, const RowTaps& row, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
+    const PlaneWindow& window, const RowTaps& row, size_t shift, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
 {
-    SumRow(window, row, lanes, out, w);
+    SumRow(window, row, shift, lanes, out, w);
 }
 [[gnu::noinline]] void FillPlain(PlaneWindow& window, const CImageTile32& source, int32_t x0, int32_t y0)
 {
@@ -495,9 +536,9 @@ inline void SumRow(const PlaneWindow& window, const RowTaps& row, Lanes32<int32_
 }
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::flatten, gnu::target("avx2")]] void SumRowAvx2(
-    const PlaneWindow& window, const RowTaps& row, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
+    const PlaneWindow& window, const RowTaps& row, size_t shift, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
 {
-    SumRow(window, row, lanes, out, w);
+    SumRow(window, row, shift, lanes, out, w);
 }
 [[gnu::flatten, gnu::target("avx2")]] void FillAvx2(
     PlaneWindow& window, const CImageTile32& source, int32_t x0, int32_t y0)
@@ -507,16 +548,28 @@ inline void SumRow(const PlaneWindow& window, const RowTaps& row, Lanes32<int32_
 #endif
 
 // A tile's rows strip by strip: each strip's window made, then its rows
-// summed and divided.
+// summed and divided. Rows whose taps all lie on rows counted whole read
+// alike but for the shift: their reads are collected once a strip.
 template <auto Fill, auto Sum>
-void SumPlanes(PlaneWindow& window, RowTaps& row, const CImageTile32& source, const std::vector<Tap>& taps,
-    Lanes32<int32_t>& lanes, int32_t strip, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t* block)
+void SumPlanes(PlaneWindow& window, RowTaps& row, RowTaps& whole, const CImageTile32& source,
+    const std::vector<Tap>& taps, Lanes32<int32_t>& lanes, int32_t strip, int32_t x0, int32_t y0, int32_t w, int32_t h,
+    uint32_t* block)
 {
     for (int32_t s = 0; s < h; s += strip) {
         Fill(window, source, x0, y0 + s);
+        int32_t wholeRow = -1;
         for (int32_t y = 0; y < std::min(strip, h - s); ++y) {
-            row.Collect(window, taps, y);
-            Sum(window, row, lanes, block + static_cast<size_t>(s + y) * kSide, w);
+            uint32_t* out = block + static_cast<size_t>(s + y) * kSide;
+            if (!window.AllWhole(y)) {
+                row.Collect(window, taps, y);
+                Sum(window, row, 0, lanes, out, w);
+                continue;
+            }
+            if (wholeRow < 0) {
+                whole.Collect(window, taps, y);
+                wholeRow = y;
+            }
+            Sum(window, whole, window.RowShift(y - wholeRow), lanes, out, w);
         }
     }
 }
@@ -608,34 +661,49 @@ void BlurTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int
         });
 }
 
+// The step most often found between neighbouring taps (weight unused).
+Tap CommonStep(const std::vector<Tap>& taps)
+{
+    int32_t seen[3][3] = {};
+    for (size_t i = 1; i < taps.size(); ++i)
+        ++seen[taps[i].oy - taps[i - 1].oy + 1][taps[i].ox - taps[i - 1].ox + 1];
+    Tap step { 1, 0, 0 };
+    for (int32_t oy = -1; oy <= 1; ++oy)
+        for (int32_t ox = -1; ox <= 1; ++ox)
+            if ((ox != 0 || oy != 0) && seen[oy + 1][ox + 1] > seen[step.oy + 1][step.ox + 1])
+                step = { ox, oy, 0 };
+    return step;
+}
+
 // The walk through windows of planes, each worker with scratch of its own.
 void PlaneTiles(TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, int32_t around,
     const std::vector<Tap>& taps, const TapExtent& extent, int32_t strip, size_t workers)
 {
     struct Scratch {
-        Scratch(const TapExtent& extent, int32_t strip)
-            : window(extent, strip)
+        Scratch(const TapExtent& extent, int32_t strip, Tap pair)
+            : window(extent, strip, pair)
         {
         }
         PlaneWindow window;
-        RowTaps row;
+        RowTaps row, whole;
         Lanes32<int32_t> lanes;
     };
     std::vector<std::unique_ptr<Scratch>> scratch(workers);
+    const Tap pair = CommonStep(taps);
     blur::WalkTiles(scope, source, destination, around,
         [&](int32_t worker, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t* block) {
             auto& mine = scratch[static_cast<size_t>(worker)];
             if (!mine)
-                mine = std::make_unique<Scratch>(extent, strip);
+                mine = std::make_unique<Scratch>(extent, strip, pair);
 #if defined(__x86_64__) || defined(__i386__)
             if (RowOpsUseAvx2()) {
                 SumPlanes<FillAvx2, SumRowAvx2>(
-                    mine->window, mine->row, source, taps, mine->lanes, strip, x0, y0, w, h, block);
+                    mine->window, mine->row, mine->whole, source, taps, mine->lanes, strip, x0, y0, w, h, block);
                 return;
             }
 #endif
             SumPlanes<FillPlain, SumRowPlain>(
-                mine->window, mine->row, source, taps, mine->lanes, strip, x0, y0, w, h, block);
+                mine->window, mine->row, mine->whole, source, taps, mine->lanes, strip, x0, y0, w, h, block);
         });
 }
 
