@@ -288,6 +288,8 @@ public:
         , m_rowWhole(static_cast<size_t>(m_height))
         , m_wholeRun(static_cast<size_t>(m_height))
     {
+        for (size_t k = 0; k < 4; ++k)
+            m_plane[k] = m_planes.data() + k * m_planeSize;
     }
     // The window of the strip whose first output pixel is (x0, y0).
     void Fill(const CImageTile32& source, int32_t x0, int32_t y0)
@@ -346,7 +348,7 @@ public:
     }
     // Planes 0 to 3: alpha, red, green and blue; 4 to 7 the same summed
     // in pairs: plane 4 + k at i is plane k at i and at i + PairStep().
-    const uint32_t* Plane(size_t k) const { return m_planes.data() + k * m_planeSize; }
+    const uint32_t* Plane(size_t k) const { return m_plane[k]; }
     size_t PairStep() const { return m_pairStep; }
     // From a plane to its pair plane.
     size_t PairPlanes() const { return 4 * m_planeSize; }
@@ -392,6 +394,9 @@ private:
     // One window row, 0 where nothing counts, before it is split up.
     std::vector<uint32_t> m_pixels;
     std::vector<uint32_t> m_planes;
+    // Where planes 0 to 3 start, kept apart: the tap loop then holds a
+    // pointer for each, where offsets from one would cost registers.
+    const uint32_t* m_plane[4];
     std::vector<uint8_t> m_counted;
     // The counted pixels of each window row lie in m_rowFirst .. m_rowEnd;
     // m_rowWhole says whether all of the row counts.
