@@ -242,13 +242,22 @@ private:
     std::vector<int64_t> m_rowFirst, m_rowEnd;
 };
 
-// Windows of planes up to this many pixels, 33 bytes each: about 2 MiB a
-// worker. A tile whose window would be taller is summed in strips of rows;
+// Windows of planes up to this many pixels, 49 bytes each at most: about
+// 3 MiB a worker. A tile whose window would be taller is summed in strips of rows;
 // a reach too long for even one row's window takes the window of pixels.
 constexpr int64_t kMaxPlanePixels = int64_t { 1 } << 16;
 
-// Lanes summed together in registers: eight 32-bit sums fill an AVX2
-// register, and the four planes' sums stay well within the sixteen.
+// The longest run the run planes sum: each length above 2 costs a pass
+// over the window.
+constexpr int32_t kMaxRun = 8;
+
+// The step between neighbouring taps that the pair and run planes join
+// (-1, 0 or 1 on each axis, not both 0; weight unused), and the length of
+// the runs (1: no pair or run planes, 2: pair planes alone).
+struct Runs {
+    Tap step { 1, 0, 0 };
+    int32_t length = 1;
+};
 
 // A 32-bit window as planes of alpha and alpha x colour (at most 255 x
 // 255, so a 32-bit lane holds 2n + 1 of them for every n the planes take),
@@ -259,8 +268,9 @@ constexpr int64_t kMaxPlanePixels = int64_t { 1 } << 16;
 // tile's output rows, so that its size has a bound whatever the reach.
 //
 // Along a line most neighbouring taps lie one same step apart (one pixel
-// across, down or diagonally): a second set of planes holds the sum of
-// each pixel and the one a step on, so that one read serves two taps.
+// across, down or diagonally), in runs: a second set of planes holds the
+// sum of each pixel and the one a step on, and a third the sum of a run of
+// `length` pixels, so that one read serves two taps or a run of them.
 class PlaneWindow {
 public:
     // Output rows a strip can have within the bound (0: not even one).
@@ -269,19 +279,21 @@ public:
         const int64_t fit = kMaxPlanePixels / Stride(extent) - (extent.maxY - extent.minY);
         return static_cast<int32_t>(std::clamp<int64_t>(fit, 0, kSide));
     }
-    // `pair` is the step between taps the pair planes join: -1, 0 or 1 on
-    // each axis, not both 0.
-    PlaneWindow(const TapExtent& extent, int32_t rows, Tap pair)
+    PlaneWindow(const TapExtent& extent, int32_t rows, const Runs& runs)
         : m_extent(extent)
         , m_width(extent.Width())
         , m_stride(Stride(extent))
         , m_height(int64_t { rows } + extent.maxY - extent.minY)
-        , m_pairStep(static_cast<size_t>(std::abs(pair.ox + pair.oy * m_stride)))
-        // Each plane is followed by a row and a group of zeros, which the
-        // pair sums of its last row read.
-        , m_planeSize(static_cast<size_t>(m_stride * (m_height + 1) + 16))
+        , m_step(runs.step.ox + runs.step.oy * m_stride)
+        , m_length(runs.length)
+        // Each plane is followed by rows and a group of zeros, which the
+        // sums of its last rows read.
+        , m_planeSize(static_cast<size_t>(m_stride * (m_height + m_length - 1) + 16))
         , m_pixels(static_cast<size_t>(m_stride))
-        , m_planes(8 * m_planeSize)
+        , m_planes((m_length >= 3          ? 12
+                           : m_length == 2 ? 8
+                                           : 4)
+              * m_planeSize)
         , m_counted(static_cast<size_t>(m_stride * m_height))
         , m_rowFirst(static_cast<size_t>(m_height))
         , m_rowEnd(static_cast<size_t>(m_height))
@@ -325,9 +337,19 @@ public:
             m_wholeRun[static_cast<size_t>(wy)] = m_rowWhole[static_cast<size_t>(wy)]
                 ? (wy + 1 < m_height ? m_wholeRun[static_cast<size_t>(wy + 1)] : 0) + 1
                 : 0;
-        for (size_t plane = 0; plane < 4; ++plane)
-            PairUp(m_planes.data() + plane * m_planeSize, m_planes.data() + (plane + 4) * m_planeSize, m_pairStep,
-                static_cast<int64_t>(m_stride * m_height));
+        const auto step = static_cast<size_t>(std::abs(m_step));
+        const int64_t count = m_stride * m_height;
+        for (size_t k = 0; k < 4 && m_length >= 2; ++k) {
+            const uint32_t* plane = m_planes.data() + k * m_planeSize;
+            uint32_t* pairs = m_planes.data() + (k + 4) * m_planeSize;
+            SumShifted(plane, plane, step, pairs, count);
+            if (m_length < 3)
+                continue;
+            uint32_t* run = m_planes.data() + (k + 8) * m_planeSize;
+            SumShifted(pairs, plane, 2 * step, run, count);
+            for (int32_t more = 3; more < m_length; ++more)
+                AddShifted(run, plane, static_cast<size_t>(more) * step, count);
+        }
     }
     // Whether the tap's samples for output row y of the strip meet a
     // counted pixel, and whether all of them count.
@@ -349,9 +371,14 @@ public:
     // Planes 0 to 3: alpha, red, green and blue; 4 to 7 the same summed
     // in pairs: plane 4 + k at i is plane k at i and at i + PairStep().
     const uint32_t* Plane(size_t k) const { return m_plane[k]; }
-    size_t PairStep() const { return m_pairStep; }
-    // From a plane to its pair plane.
+    // The step between taps that the pair and run planes join, from one
+    // tap's start to the next one's along the line, and the run planes'
+    // length (1: none, 2: pair planes alone).
+    int64_t Step() const { return m_step; }
+    int32_t Length() const { return m_length; }
+    // From a plane to its pair and run planes.
     size_t PairPlanes() const { return 4 * m_planeSize; }
+    size_t RunPlanes() const { return 8 * m_planeSize; }
     // From a row of the planes to the row `rows` on.
     size_t RowShift(int32_t rows) const { return static_cast<size_t>(rows * m_stride); }
     // Whether every tap of output row y of the strip reads a row counted
@@ -381,16 +408,27 @@ private:
                 blue[i] = a * (p[i] & 0xff);
             }
     }
-    static void PairUp(const uint32_t* __restrict from, uint32_t* __restrict pairs, size_t step, int64_t count)
+    // out[i] = a[i] + b[i + shift], and out[i] += b[i + shift], over whole
+    // groups of 16.
+    static void SumShifted(const uint32_t* __restrict a, const uint32_t* __restrict b, size_t shift,
+        uint32_t* __restrict out, int64_t count)
     {
         for (int64_t x = 0; x < count; x += 16)
             for (int64_t i = x; i < x + 16; ++i)
-                pairs[i] = from[i] + from[static_cast<size_t>(i) + step];
+                out[i] = a[i] + b[static_cast<size_t>(i) + shift];
+    }
+    static void AddShifted(uint32_t* __restrict out, const uint32_t* __restrict b, size_t shift, int64_t count)
+    {
+        for (int64_t x = 0; x < count; x += 16)
+            for (int64_t i = x; i < x + 16; ++i)
+                out[i] += b[static_cast<size_t>(i) + shift];
     }
 
     TapExtent m_extent;
     int64_t m_width, m_stride, m_height;
-    size_t m_pairStep, m_planeSize;
+    int64_t m_step;
+    int32_t m_length;
+    size_t m_planeSize;
     // One window row, 0 where nothing counts, before it is split up.
     std::vector<uint32_t> m_pixels;
     std::vector<uint32_t> m_planes;
@@ -409,6 +447,27 @@ private:
 // Lanes summed together in registers: eight 32-bit sums fill an AVX2
 // register, and the four planes' sums stay well within the sixteen.
 constexpr int32_t kBlock = 8;
+
+// Splits tap starts, in the order of the steps, into reads: where the
+// next tap starts `step` on, taps are read `length` at a time from the run
+// planes while the run lasts, then two at a time from the pair planes, then
+// one by one. read(taken, start) gets the count a read takes and the start
+// of its first pixel along the step.
+template <class Start, class Read>
+void GroupRuns(const std::vector<Start>& taps, int64_t step, int32_t length, Read read)
+{
+    for (size_t i = 0; i < taps.size();) {
+        size_t end = i + 1;
+        while (end < taps.size() && static_cast<int64_t>(taps[end]) - static_cast<int64_t>(taps[end - 1]) == step)
+            ++end;
+        while (i < end) {
+            const auto left = static_cast<int32_t>(std::min<size_t>(end - i, 1000));
+            const int32_t taken = length >= 3 && left >= length ? length : length >= 2 && left >= 2 ? 2 : 1;
+            read(taken, step > 0 ? taps[i] : taps[i + static_cast<size_t>(taken) - 1]);
+            i += static_cast<size_t>(taken);
+        }
+    }
+}
 
 // The taps of one output row that meet counted pixels. Weights are counts
 // of steps, 1, 2 or 3 while a step is at most half a pixel on the major
@@ -452,15 +511,9 @@ private:
     static void Pair(const PlaneWindow& window, const std::vector<size_t>& taps, std::vector<size_t>& reads)
     {
         reads.clear();
-        for (size_t i = 0; i < taps.size(); ++i) {
-            if (i + 1 < taps.size()
-                && std::max(taps[i], taps[i + 1]) - std::min(taps[i], taps[i + 1]) == window.PairStep()) {
-                reads.push_back(window.PairPlanes() + std::min(taps[i], taps[i + 1]));
-                ++i;
-            } else {
-                reads.push_back(taps[i]);
-            }
-        }
+        GroupRuns(taps, window.Step(), window.Length(), [&](int32_t taken, size_t start) {
+            reads.push_back(start + (taken == 1 ? 0 : taken == 2 ? window.PairPlanes() : window.RunPlanes()));
+        });
     }
     std::vector<size_t> m_doubled, m_single;
 };
@@ -666,18 +719,40 @@ void BlurTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int
         });
 }
 
-// The step most often found between neighbouring taps (weight unused).
-Tap CommonStep(const std::vector<Tap>& taps)
+// The step most often found between neighbouring taps, and the run
+// length that reads the taps with least work: reads of 8 lanes against a
+// pass over the window for each length above 1, about three of them.
+Runs BestRuns(const std::vector<Tap>& taps)
 {
     int32_t seen[3][3] = {};
     for (size_t i = 1; i < taps.size(); ++i)
         ++seen[taps[i].oy - taps[i - 1].oy + 1][taps[i].ox - taps[i - 1].ox + 1];
-    Tap step { 1, 0, 0 };
+    Runs runs;
     for (int32_t oy = -1; oy <= 1; ++oy)
         for (int32_t ox = -1; ox <= 1; ++ox)
-            if ((ox != 0 || oy != 0) && seen[oy + 1][ox + 1] > seen[step.oy + 1][step.ox + 1])
-                step = { ox, oy, 0 };
-    return step;
+            if ((ox != 0 || oy != 0) && seen[oy + 1][ox + 1] > seen[runs.step.oy + 1][runs.step.ox + 1])
+                runs.step = { ox, oy, 0 };
+    // Starts as in a window far wider than any reach.
+    constexpr int64_t kWide = int64_t { 1 } << 24;
+    std::vector<int64_t> doubled, single;
+    for (const Tap& tap : taps) {
+        for (int32_t k = 0; k < tap.weight / 2; ++k)
+            doubled.push_back(tap.ox + tap.oy * kWide);
+        if (tap.weight % 2 != 0)
+            single.push_back(tap.ox + tap.oy * kWide);
+    }
+    const int64_t step = runs.step.ox + runs.step.oy * kWide;
+    int64_t best = INT64_MAX;
+    for (int32_t length = 1; length <= kMaxRun; ++length) {
+        int64_t reads = 3 * int64_t { length - 1 };
+        for (const auto* list : { &doubled, &single })
+            GroupRuns(*list, step, length, [&](int32_t, int64_t) { ++reads; });
+        if (reads < best) {
+            best = reads;
+            runs.length = length;
+        }
+    }
+    return runs;
 }
 
 // The walk through windows of planes, each worker with scratch of its own.
@@ -685,8 +760,8 @@ void PlaneTiles(TFilterScope& scope, const CImageTile32& source, CImageTile32& d
     const std::vector<Tap>& taps, const TapExtent& extent, int32_t strip, size_t workers)
 {
     struct Scratch {
-        Scratch(const TapExtent& extent, int32_t strip, Tap pair)
-            : window(extent, strip, pair)
+        Scratch(const TapExtent& extent, int32_t strip, const Runs& runs)
+            : window(extent, strip, runs)
         {
         }
         PlaneWindow window;
@@ -694,12 +769,12 @@ void PlaneTiles(TFilterScope& scope, const CImageTile32& source, CImageTile32& d
         Lanes32<int32_t> lanes;
     };
     std::vector<std::unique_ptr<Scratch>> scratch(workers);
-    const Tap pair = CommonStep(taps);
+    const Runs runs = BestRuns(taps);
     blur::WalkTiles(scope, source, destination, around,
         [&](int32_t worker, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t* block) {
             auto& mine = scratch[static_cast<size_t>(worker)];
             if (!mine)
-                mine = std::make_unique<Scratch>(extent, strip, pair);
+                mine = std::make_unique<Scratch>(extent, strip, runs);
 #if defined(__x86_64__) || defined(__i386__)
             if (RowOpsUseAvx2()) {
                 SumPlanes<FillAvx2, SumRowAvx2>(
