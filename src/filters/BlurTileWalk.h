@@ -60,8 +60,12 @@ template <class Acc> struct Sum8 {
 // division does not.
 inline uint32_t MendedQuotient(uint32_t x, uint32_t d, uint32_t q)
 {
-    q -= static_cast<uint32_t>(q * d > x);
-    q += static_cast<uint32_t>((q + 1) * d <= x);
+    // q x d once; one step down takes d off it.
+    uint32_t m = q * d;
+    const auto over = static_cast<uint32_t>(m > x);
+    q -= over;
+    m -= d & (0u - over);
+    q += static_cast<uint32_t>(m + d <= x);
     return q;
 }
 inline uint32_t SmallQuotient(uint32_t x, uint32_t d)

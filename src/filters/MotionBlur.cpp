@@ -58,6 +58,24 @@ void AveragesOfLanes(const int32_t* __restrict c, const int32_t* __restrict a, c
         out[i] = p & (empty - 1u);
     }
 }
+// The same where every lane counts the same samples, count above 0, as
+// every row whose taps all read rows counted whole: one inverse serves.
+void AveragesOfLanes(uint32_t count, const int32_t* __restrict a, const int32_t* __restrict r,
+    const int32_t* __restrict g, const int32_t* __restrict b, uint32_t* __restrict out)
+{
+    const float countInverse = blur::Inverse(count);
+    for (int32_t i = 0; i < kSide; ++i) {
+        const auto alpha = static_cast<uint32_t>(a[i]);
+        const uint32_t empty = alpha == 0;
+        const uint32_t divisor = alpha + empty;
+        const float inverse = blur::Inverse(divisor);
+        const uint32_t p = blur::SmallQuotient(alpha, count, countInverse) << 24
+            | blur::SmallQuotient(static_cast<uint32_t>(r[i]), divisor, inverse) << 16
+            | blur::SmallQuotient(static_cast<uint32_t>(g[i]), divisor, inverse) << 8
+            | blur::SmallQuotient(static_cast<uint32_t>(b[i]), divisor, inverse);
+        out[i] = p & (empty - 1u);
+    }
+}
 void AveragesOfLanes(const int32_t* __restrict c, const int32_t* __restrict v, uint8_t* __restrict out)
 {
     for (int32_t i = 0; i < kSide; ++i) {
@@ -342,11 +360,12 @@ public:
         for (size_t k = 0; k < 4 && m_length >= 2; ++k) {
             const uint32_t* plane = m_planes.data() + k * m_planeSize;
             uint32_t* pairs = m_planes.data() + (k + 4) * m_planeSize;
-            SumShifted(plane, plane, step, pairs, count);
-            if (m_length < 3)
+            if (m_length < 3) {
+                SumShifted(plane, plane, step, pairs, count);
                 continue;
+            }
             uint32_t* run = m_planes.data() + (k + 8) * m_planeSize;
-            SumShifted(pairs, plane, 2 * step, run, count);
+            PairsAndTriples(plane, step, pairs, run, count);
             for (int32_t more = 3; more < m_length; ++more)
                 AddShifted(run, plane, static_cast<size_t>(more) * step, count);
         }
@@ -416,6 +435,18 @@ private:
         for (int64_t x = 0; x < count; x += 16)
             for (int64_t i = x; i < x + 16; ++i)
                 out[i] = a[i] + b[static_cast<size_t>(i) + shift];
+    }
+    // Both first sums of a run plane in one pass: pairs[i] = p[i] +
+    // p[i + step], run[i] = pairs[i] + p[i + 2 step].
+    static void PairsAndTriples(
+        const uint32_t* __restrict p, size_t step, uint32_t* __restrict pairs, uint32_t* __restrict run, int64_t count)
+    {
+        for (int64_t x = 0; x < count; x += 16)
+            for (int64_t i = x; i < x + 16; ++i) {
+                const uint32_t pair = p[i] + p[static_cast<size_t>(i) + step];
+                pairs[i] = pair;
+                run[i] = pair + p[static_cast<size_t>(i) + 2 * step];
+            }
     }
     static void AddShifted(uint32_t* __restrict out, const uint32_t* __restrict b, size_t shift, int64_t count)
     {
@@ -555,9 +586,12 @@ void AddCounted(int32_t* __restrict c, const uint8_t* __restrict counted, int32_
 inline void SumRow(
     const PlaneWindow& window, const RowTaps& row, size_t shift, Lanes32<int32_t>& lanes, uint32_t* out, int32_t w)
 {
-    std::fill(std::begin(lanes.c), std::end(lanes.c), row.wholeCount);
-    for (const auto& [at, weight] : row.partial)
-        AddCounted(lanes.c, window.Counted() + at, weight);
+    const bool uniform = row.partial.empty() && row.wholeCount > 0;
+    if (!uniform) {
+        std::fill(std::begin(lanes.c), std::end(lanes.c), row.wholeCount);
+        for (const auto& [at, weight] : row.partial)
+            AddCounted(lanes.c, window.Counted() + at, weight);
+    }
     const Planes planes { window.Plane(0), window.Plane(1), window.Plane(2), window.Plane(3) };
     for (size_t x = 0; x < kSide; x += kBlock) {
         uint32_t a[kBlock] = {}, r[kBlock] = {}, g[kBlock] = {}, b[kBlock] = {};
@@ -576,7 +610,10 @@ inline void SumRow(
             lanes.b[x + static_cast<size_t>(i)] = static_cast<int32_t>(b[i]);
         }
     }
-    lanes.Store(out, w);
+    if (uniform)
+        AveragesOfLanes(static_cast<uint32_t>(row.wholeCount), lanes.a, lanes.r, lanes.g, lanes.b, out);
+    else
+        lanes.Store(out, w);
 }
 
 // Each build's row sums and windows in functions of their own: inlined
