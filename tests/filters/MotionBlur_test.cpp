@@ -239,6 +239,11 @@ TEST(MotionBlur, EveryWayOfSummingFollowsTheSamplingRule)
         { 20.0, 2.4, "window" },
         { 128.0, -1.1, "window" },
         { 800.0, std::numbers::pi / 4, "runs read from the tiles (window too large)" },
+        { 10.0, 0.3, "runs of three across" },
+        { 6.0, std::numbers::pi / 2, "pairs straight down" },
+        { 100.0, 3.0, "runs of seven leaning back" },
+        { 100.0, std::numbers::pi / 4, "diagonal runs of five, strips of 99 and 29 rows" },
+        { 200.0, 2.4, "window of pixels (planes too large)" },
     };
     const bool hadAvx2 = RowOpsUseAvx2();
     for (const Case& c : cases) {
@@ -259,10 +264,11 @@ TEST(MotionBlur, EveryWayOfSummingFollowsTheSamplingRule)
     }
 }
 
-// The lanes' sums are divided through a float estimate set right by one
-// step each way: every quotient (0 .. 255) of every divisor the lanes can
-// hold (up to 255 x 33000 summed alphas) at its exact multiple and one
-// below and above, where an estimate rounded across the integer shows.
+// The lanes' sums are divided through a float estimate, a quotient or a
+// product with the divisor's inverse, set right by one step each way:
+// every quotient (0 .. 255) of every divisor the lanes can hold (up to 255
+// x 33000 summed alphas) at its exact multiple and one below and above,
+// where an estimate rounded across the integer shows.
 TEST(MotionBlur, LaneQuotientsAreTheIntegerOnes)
 {
     constexpr uint64_t kLargestSum = uint64_t { 255 } * 255 * 33000;
@@ -276,6 +282,9 @@ TEST(MotionBlur, LaneQuotientsAreTheIntegerOnes)
                 const uint32_t got = blur::SmallQuotient(static_cast<uint32_t>(x), d);
                 if (got != static_cast<uint64_t>(x) / d && wrong++ < 5)
                     ADD_FAILURE() << x << " / " << d << " gave " << got;
+                const uint32_t byInverse = blur::SmallQuotient(static_cast<uint32_t>(x), d, blur::Inverse(d));
+                if (byInverse != static_cast<uint64_t>(x) / d && wrong++ < 5)
+                    ADD_FAILURE() << x << " x 1 / " << d << " gave " << byInverse;
             }
     };
     for (uint32_t d = 1; d <= 70000; ++d)
