@@ -113,6 +113,21 @@ TEST(MotionBlur, ColourIsWeightedByAlpha)
     // Samples 20, 20, 21, 21, 22 for x = 21: alpha (2 x 255 + 2 x 64) / 5,
     // red 2 x 64 x 240 / 638, blue 2 x 255 x 240 / 638.
     EXPECT_EQ(image.GetPixel(21, 9), 0x7f3000bfu);
+
+    // Far from the image's edges, with its three tiles stored, every lane
+    // counts five samples: alpha 1 or 2 of 5 rounds to 0, colour stays
+    // whole (x 199 has the faint pixel once, 200 and 201 twice).
+    CImageTile32 faint;
+    faint.Resize(300, 30);
+    faint.SetPixel(5, 20, 0xff000000);
+    faint.SetPixel(290, 20, 0xff000000);
+    faint.SetPixel(200, 9, 0x01c08040);
+    TFilterScope whole = Area(0, 0, 300, 30);
+    MotionBlur32(whole, faint, 1.0, 0.0);
+    for (const int32_t x : { 199, 200, 201 })
+        EXPECT_EQ(faint.GetPixel(x, 9), 0x00c08040u) << x;
+    EXPECT_EQ(faint.GetPixel(198, 9), 0u);
+    EXPECT_EQ(faint.GetPixel(202, 9), 0u);
 }
 
 TEST(MotionBlur, TilesMeetingTheAreaAreRewrittenWholeOthersNotAtAll)
