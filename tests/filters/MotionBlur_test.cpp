@@ -148,6 +148,17 @@ TEST(MotionBlur, TilesMeetingTheAreaAreRewrittenWholeOthersNotAtAll)
     EXPECT_EQ(image.GetPixel(11, 10), 0);
     EXPECT_EQ(image.FindTile(3, 1), nullptr) << "processed, all zero: no tile made";
 
+    // Into an empty destination: a tile whose only set results lie in the
+    // last columns of a narrow edge tile (x 256 .. 299) is still made.
+    CImageTile8 edge, blurred;
+    edge.Resize(300, 30);
+    edge.SetPixel(297, 5, 200);
+    blurred.Resize(300, 30);
+    TFilterScope all = Area(0, 0, 300, 30);
+    MotionBlurFrom8(all, edge, blurred, 1.0, 0.0);
+    EXPECT_EQ(blurred.GetPixel(298, 5), 2 * 200 / 5);
+    EXPECT_EQ(blurred.GetPixel(296, 5), 200 / 5);
+
     CImageTile8 far;
     far.Resize(700, 300);
     far.SetPixel(600, 10, 90);
