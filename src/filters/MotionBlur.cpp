@@ -58,23 +58,18 @@ void AveragesOfLanes(const int32_t* __restrict c, const int32_t* __restrict a, c
         out[i] = p & (empty - 1u);
     }
 }
-// The same where every lane counts the same samples, count above 0, as
-// every row whose taps all read rows counted whole: one inverse serves.
-void AveragesOfLanes(uint32_t count, const int32_t* __restrict a, const int32_t* __restrict r,
-    const int32_t* __restrict g, const int32_t* __restrict b, uint32_t* __restrict out)
+// The average of one lane where every lane counts the same samples, count
+// above 0, as on every row whose taps all read rows counted whole: one
+// inverse of the count serves them all.
+inline uint32_t UniformAverage(uint32_t count, float countInverse, uint32_t alpha, uint32_t r, uint32_t g, uint32_t b)
 {
-    const float countInverse = blur::Inverse(count);
-    for (int32_t i = 0; i < kSide; ++i) {
-        const auto alpha = static_cast<uint32_t>(a[i]);
-        const uint32_t empty = alpha == 0;
-        const uint32_t divisor = alpha + empty;
-        const float inverse = blur::Inverse(divisor);
-        const uint32_t p = blur::SmallQuotient(alpha, count, countInverse) << 24
-            | blur::SmallQuotient(static_cast<uint32_t>(r[i]), divisor, inverse) << 16
-            | blur::SmallQuotient(static_cast<uint32_t>(g[i]), divisor, inverse) << 8
-            | blur::SmallQuotient(static_cast<uint32_t>(b[i]), divisor, inverse);
-        out[i] = p & (empty - 1u);
-    }
+    const uint32_t empty = alpha == 0;
+    const uint32_t divisor = alpha + empty;
+    const float inverse = blur::Inverse(divisor);
+    const uint32_t p = blur::SmallQuotient(alpha, count, countInverse) << 24
+        | blur::SmallQuotient(r, divisor, inverse) << 16 | blur::SmallQuotient(g, divisor, inverse) << 8
+        | blur::SmallQuotient(b, divisor, inverse);
+    return p & (empty - 1u);
 }
 void AveragesOfLanes(const int32_t* __restrict c, const int32_t* __restrict v, uint8_t* __restrict out)
 {
@@ -593,6 +588,8 @@ inline void SumRow(
             AddCounted(lanes.c, window.Counted() + at, weight);
     }
     const Planes planes { window.Plane(0), window.Plane(1), window.Plane(2), window.Plane(3) };
+    const auto count = static_cast<uint32_t>(row.wholeCount);
+    const float countInverse = blur::Inverse(count);
     for (size_t x = 0; x < kSide; x += kBlock) {
         uint32_t a[kBlock] = {}, r[kBlock] = {}, g[kBlock] = {}, b[kBlock] = {};
         AddReads(planes, row.doubled, shift + x, a, r, g, b);
@@ -603,6 +600,13 @@ inline void SumRow(
             b[i] += b[i];
         }
         AddReads(planes, row.single, shift + x, a, r, g, b);
+        // Divided here while the sums are at hand, or kept for the lanes'
+        // own division where the counts differ.
+        if (uniform) {
+            for (int32_t i = 0; i < kBlock; ++i)
+                out[x + static_cast<size_t>(i)] = UniformAverage(count, countInverse, a[i], r[i], g[i], b[i]);
+            continue;
+        }
         for (int32_t i = 0; i < kBlock; ++i) {
             lanes.a[x + static_cast<size_t>(i)] = static_cast<int32_t>(a[i]);
             lanes.r[x + static_cast<size_t>(i)] = static_cast<int32_t>(r[i]);
@@ -610,9 +614,7 @@ inline void SumRow(
             lanes.b[x + static_cast<size_t>(i)] = static_cast<int32_t>(b[i]);
         }
     }
-    if (uniform)
-        AveragesOfLanes(static_cast<uint32_t>(row.wholeCount), lanes.a, lanes.r, lanes.g, lanes.b, out);
-    else
+    if (!uniform)
         lanes.Store(out, w);
 }
 
