@@ -256,8 +256,9 @@ private:
 };
 
 // Windows of planes up to this many pixels, 49 bytes each at most: about
-// 3 MiB a worker. A tile whose window would be taller is summed in strips of rows;
-// a reach too long for even one row's window takes the window of pixels.
+// 3 MiB a worker. A tile whose window would be taller is summed in strips
+// of rows; a reach too long for even one row's window takes the window of
+// pixels.
 constexpr int64_t kMaxPlanePixels = int64_t { 1 } << 16;
 
 // The longest run the run planes sum: each length above 2 costs a pass
@@ -382,8 +383,9 @@ public:
     {
         return static_cast<size_t>((int64_t { y } + tap.oy - m_extent.minY) * m_stride + tap.ox - m_extent.minX);
     }
-    // Planes 0 to 3: alpha, red, green and blue; 4 to 7 the same summed
-    // in pairs: plane 4 + k at i is plane k at i and at i + PairStep().
+    // Planes 0 to 3: alpha and alpha x red, green and blue. Their pair and
+    // run planes lie PairPlanes() and RunPlanes() on: at i they hold the
+    // sum at i, i + |Step()|, and so on.
     const uint32_t* Plane(size_t k) const { return m_plane[k]; }
     // The step between taps that the pair and run planes join, from one
     // tap's start to the next one's along the line, and the run planes'
@@ -487,10 +489,10 @@ void GroupRuns(const std::vector<Start>& taps, int64_t step, int32_t length, Rea
         while (end < taps.size() && static_cast<int64_t>(taps[end]) - static_cast<int64_t>(taps[end - 1]) == step)
             ++end;
         while (i < end) {
-            const auto left = static_cast<int32_t>(std::min<size_t>(end - i, 1000));
-            const int32_t taken = length >= 3 && left >= length ? length : length >= 2 && left >= 2 ? 2 : 1;
-            read(taken, step > 0 ? taps[i] : taps[i + static_cast<size_t>(taken) - 1]);
-            i += static_cast<size_t>(taken);
+            const size_t left = end - i, run = static_cast<size_t>(length);
+            const size_t taken = length >= 3 && left >= run ? run : length >= 2 && left >= 2 ? 2 : 1;
+            read(static_cast<int32_t>(taken), step > 0 ? taps[i] : taps[i + taken - 1]);
+            i += taken;
         }
     }
 }
@@ -836,13 +838,15 @@ int Motion(TFilterScope& scope, const Tiles& source, Tiles& destination, double 
     const std::vector<Tap> taps = MotionTaps(dx, dy, n);
     // 32-bit lanes hold 2n + 1 samples of 255 x 255 while that stays below
     // 2^31; a longer reach needs 64-bit ones. A window within the limit
-    // spans at most 8064 pixels on the major axis, so n < 11500 there.
+    // spans at most 8064 pixels on the major axis, so n < 11500 there; a
+    // window of planes can be longer, one row high.
+    const bool narrowSums = 2 * n + 1 <= 33000;
     const TapExtent extent(taps);
     // Each worker sums in lanes and gathers into a window of its own, made
     // when it first takes a band.
     const auto workers = static_cast<size_t>(FilterWorkers(scope));
     if constexpr (std::is_same_v<Tiles, CImageTile32>) {
-        if (const int32_t strip = PlaneWindow::StripRows(extent); strip > 0) {
+        if (const int32_t strip = PlaneWindow::StripRows(extent); strip > 0 && narrowSums) {
             PlaneTiles(scope, source, destination, around, taps, extent, strip, workers);
             return 1;
         }
@@ -860,7 +864,7 @@ int Motion(TFilterScope& scope, const Tiles& source, Tiles& destination, double 
                 }
                 BlurTileWindowed(*window, source, taps, *mine, x0, y0, w, h, block);
             });
-    } else if (2 * n + 1 <= 33000) {
+    } else if (narrowSums) {
         BlurTiles<Lanes<int32_t>>(scope, source, destination, around, taps, workers);
     } else {
         BlurTiles<Lanes<int64_t>>(scope, source, destination, around, taps, workers);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "FilterTestScope.h"
 #include "filters/BlurTileWalk.h"
@@ -288,6 +289,22 @@ TEST(MotionBlur, EveryWayOfSummingFollowsTheSamplingRule)
                 ASSERT_EQ(plain.GetPixel(x, y), fast.GetPixel(x, y)) << "baseline build, " << c.strength;
             }
     }
+}
+
+TEST(MotionBlur, SumsPastTwoToThe31SumInWideLanes)
+{
+    // 2 x 16600 + 1 samples of opaque white in the middle of the row:
+    // alpha x colour sums to 255 x 255 x 33201, past 2^31.
+    constexpr int32_t kWide = 17000;
+    CImageTile32 source, blurred;
+    source.Resize(kWide, 1);
+    const std::vector<uint32_t> white(kWide, 0xffffffffu);
+    source.WriteRow(white.data(), 0, 0, kWide);
+    blurred.Resize(kWide, 1);
+    TFilterScope scope = Area(0, 0, kWide, 1);
+    MotionBlurFrom32(scope, source, blurred, 8300.0, 0.0);
+    for (const int32_t x : { 8500, 100, kWide - 3 })
+        EXPECT_EQ(blurred.GetPixel(x, 0), 0xffffffffu) << x;
 }
 
 // The lanes' sums are divided through a float estimate, a quotient or a
