@@ -6,6 +6,7 @@
 #include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 #include "image/TFilterScope.h"
 
 namespace kiln {
@@ -39,9 +40,12 @@ struct Sum32 {
     // Per-column sums of a cell row: alpha and the alpha-weighted colours
     // of each column, in 32 bits for at most kColumnRows rows.
     static constexpr int kPlanes = 4;
-    static void AddRow(const uint32_t* __restrict from, size_t n, uint32_t* __restrict a, uint32_t* __restrict r,
-        uint32_t* __restrict g, uint32_t* __restrict b)
+    static void AddRow(const uint32_t* __restrict from, size_t n, uint32_t* const* planes, size_t at)
     {
+        uint32_t* __restrict a = planes[0] + at;
+        uint32_t* __restrict r = planes[1] + at;
+        uint32_t* __restrict g = planes[2] + at;
+        uint32_t* __restrict b = planes[3] + at;
         const auto add = [&](size_t i) {
             const uint32_t p = from[i];
             const uint32_t alpha = p >> 24;
@@ -97,8 +101,9 @@ struct Sum8 {
     }
 
     static constexpr int kPlanes = 1;
-    static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* __restrict sum)
+    static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* const* planes, size_t at)
     {
+        uint32_t* __restrict sum = planes[0] + at;
         size_t i = 0;
         for (; i + kMosaicBlock <= n; i += kMosaicBlock)
             for (size_t k = i; k < i + kMosaicBlock; ++k)
@@ -116,6 +121,52 @@ struct Sum8 {
 // Rows a column sum in 32 bits takes before it is moved into the cells'
 // 64-bit sums: each adds at most 255 x 255.
 constexpr int32_t kColumnRows = 65536;
+
+// The column sums of rows from0 .. from1 - 1 over columns x0 .. x1 - 1,
+// read from the source tiles in place (an absent tile adds nothing), one
+// tile column at a time: the sums of its columns stay in the first-level
+// cache while its rows go by.
+template <class Tiles, class Sum>
+void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
+{
+    constexpr int32_t kSide = Tiles::kTileSide;
+    for (int32_t column = x0 / kSide; column * kSide < x1; ++column) {
+        const int32_t a = std::max(x0, column * kSide), b = std::min(x1, (column + 1) * kSide);
+        const auto at = static_cast<size_t>(a - x0), n = static_cast<size_t>(b - a);
+        for (int32_t y = from0; y < from1;) {
+            const int32_t end = std::min(from1, (y / kSide + 1) * kSide);
+            if (const auto* tile = source.FindTile(column, y / kSide)) {
+                for (; y < end; ++y)
+                    Sum::AddRow(
+                        tile->Data() + static_cast<size_t>(y % kSide) * kSide + (a - column * kSide), n, planes, at);
+            }
+            y = end;
+        }
+    }
+}
+
+// The same sums built for AVX2, taken when the processor has it; both
+// builds give the same integers.
+#if defined(__x86_64__) || defined(__i386__)
+template <class Tiles, class Sum>
+[[gnu::flatten, gnu::target("avx2")]] void GatherColumnsAvx2(
+    const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
+{
+    GatherColumnsIn<Tiles, Sum>(source, x0, x1, from0, from1, planes);
+}
+#endif
+
+template <class Tiles, class Sum>
+void GatherColumns(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        GatherColumnsAvx2<Tiles, Sum>(source, x0, x1, from0, from1, planes);
+        return;
+    }
+#endif
+    GatherColumnsIn<Tiles, Sum>(source, x0, x1, from0, from1, planes);
+}
 
 // The buffers one worker needs for a row of cells.
 template <class Cell, class Sum> struct MosaicScratch {
@@ -189,13 +240,7 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
         for (int32_t from0 = y0; from0 < y1; from0 += kColumnRows) {
             const int32_t from1 = static_cast<int32_t>(std::min<int64_t>(y1, int64_t { from0 } + kColumnRows));
             std::fill(s.columnSums.begin(), s.columnSums.end(), 0u);
-            for (int32_t y = from0; y < from1; ++y) {
-                readSource(y);
-                if constexpr (Sum::kPlanes == 4)
-                    Sum::AddRow(from.data() + x0, columns, planes[0], planes[1], planes[2], planes[3]);
-                else
-                    Sum::AddRow(from.data() + x0, columns, planes[0]);
-            }
+            GatherColumns<Tiles, Sum>(source, x0, x1, from0, from1, planes);
             for (size_t k = 0; k < cells; ++k) {
                 const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
                 const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));
