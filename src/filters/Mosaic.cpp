@@ -5,6 +5,8 @@
 
 #include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/RowOpsIsa.h"
 #include "image/TFilterScope.h"
@@ -40,45 +42,65 @@ struct Sum32 {
     // Per-column sums of a cell row: alpha and the alpha-weighted colours
     // of each column, in 32 bits for at most kColumnRows rows.
     static constexpr int kPlanes = 4;
-    static void AddRow(const uint32_t* __restrict from, size_t n, uint32_t* const* planes, size_t at)
+    static void Add(uint32_t p, uint32_t& a, uint32_t& r, uint32_t& g, uint32_t& b)
     {
-        uint32_t* __restrict a = planes[0] + at;
-        uint32_t* __restrict r = planes[1] + at;
-        uint32_t* __restrict g = planes[2] + at;
-        uint32_t* __restrict b = planes[3] + at;
-        const auto add = [&](size_t i) {
-            const uint32_t p = from[i];
+        const uint32_t alpha = p >> 24;
+        a += alpha;
+        r += alpha * ((p >> 16) & 0xff);
+        g += alpha * ((p >> 8) & 0xff);
+        b += alpha * (p & 0xff);
+    }
+    // For the baseline processor (SSE2), whose vector unit multiplies 16-bit
+    // lanes but not 32-bit ones: the products, 16 bits each, apart first,
+    // then one plane a loop, so no store can alias another plane's.
+    static void AddBlockNarrow(const uint32_t* __restrict from, uint32_t* __restrict a, uint32_t* __restrict r,
+        uint32_t* __restrict g, uint32_t* __restrict b)
+    {
+        uint16_t pa[kMosaicBlock], pr[kMosaicBlock], pg[kMosaicBlock], pb[kMosaicBlock];
+        for (size_t k = 0; k < kMosaicBlock; ++k) {
+            const uint32_t p = from[k];
             const uint32_t alpha = p >> 24;
-            a[i] += alpha;
-            r[i] += alpha * ((p >> 16) & 0xff);
-            g[i] += alpha * ((p >> 8) & 0xff);
-            b[i] += alpha * (p & 0xff);
-        };
+            pa[k] = static_cast<uint16_t>(alpha);
+            pr[k] = static_cast<uint16_t>(alpha * ((p >> 16) & 0xff));
+            pg[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
+            pb[k] = static_cast<uint16_t>(alpha * (p & 0xff));
+        }
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            a[k] += pa[k];
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            r[k] += pr[k];
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            g[k] += pg[k];
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            b[k] += pb[k];
+    }
+    // Where 32-bit lanes multiply (AVX2): the products made and added in
+    // them, since narrowing to 16 bits and back costs more shuffles than
+    // the multiplies save.
+    static void AddBlockWide(const uint32_t* __restrict from, uint32_t* __restrict a, uint32_t* __restrict r,
+        uint32_t* __restrict g, uint32_t* __restrict b)
+    {
+        for (size_t k = 0; k < kMosaicBlock; ++k) {
+            const uint32_t p = from[k];
+            const uint32_t alpha = p >> 24;
+            a[k] += alpha;
+            r[k] += alpha * ((p >> 16) & 0xff);
+            g[k] += alpha * ((p >> 8) & 0xff);
+            b[k] += alpha * (p & 0xff);
+        }
+    }
+    template <bool kWide> static void AddRow(const uint32_t* from, size_t n, uint32_t* const* planes, size_t at)
+    {
+        uint32_t *a = planes[0] + at, *r = planes[1] + at, *g = planes[2] + at, *b = planes[3] + at;
         size_t i = 0;
         for (; i + kMosaicBlock <= n; i += kMosaicBlock) {
-            // The products, 16 bits each, apart first: the shape the
-            // vectoriser takes.
-            uint16_t pa[kMosaicBlock], pr[kMosaicBlock], pg[kMosaicBlock], pb[kMosaicBlock];
-            for (size_t k = 0; k < kMosaicBlock; ++k) {
-                const uint32_t p = from[i + k];
-                const uint32_t alpha = p >> 24;
-                pa[k] = static_cast<uint16_t>(alpha);
-                pr[k] = static_cast<uint16_t>(alpha * ((p >> 16) & 0xff));
-                pg[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
-                pb[k] = static_cast<uint16_t>(alpha * (p & 0xff));
-            }
-            // One plane a loop, so no store can alias another plane's.
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                a[i + k] += pa[k];
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                r[i + k] += pr[k];
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                g[i + k] += pg[k];
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                b[i + k] += pb[k];
+            if constexpr (kWide)
+                AddBlockWide(from + i, a + i, r + i, g + i, b + i);
+            else
+                AddBlockNarrow(from + i, a + i, r + i, g + i, b + i);
         }
         for (; i < n; ++i)
-            add(i);
+            Add(from[i], a[i], r[i], g[i], b[i]);
     }
     void AddColumns(const uint32_t* const* planes, size_t begin, size_t end)
     {
@@ -101,7 +123,7 @@ struct Sum8 {
     }
 
     static constexpr int kPlanes = 1;
-    static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* const* planes, size_t at)
+    template <bool> static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* const* planes, size_t at)
     {
         uint32_t* __restrict sum = planes[0] + at;
         size_t i = 0;
@@ -126,7 +148,7 @@ constexpr int32_t kColumnRows = 65536;
 // read from the source tiles in place (an absent tile adds nothing), one
 // tile column at a time: the sums of its columns stay in the first-level
 // cache while its rows go by.
-template <class Tiles, class Sum>
+template <class Tiles, class Sum, bool kWide>
 void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
 {
     constexpr int32_t kSide = Tiles::kTileSide;
@@ -137,7 +159,7 @@ void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0,
             const int32_t end = std::min(from1, (y / kSide + 1) * kSide);
             if (const auto* tile = source.FindTile(column, y / kSide)) {
                 for (; y < end; ++y)
-                    Sum::AddRow(
+                    Sum::template AddRow<kWide>(
                         tile->Data() + static_cast<size_t>(y % kSide) * kSide + (a - column * kSide), n, planes, at);
             }
             y = end;
@@ -152,7 +174,7 @@ template <class Tiles, class Sum>
 [[gnu::flatten, gnu::target("avx2")]] void GatherColumnsAvx2(
     const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
 {
-    GatherColumnsIn<Tiles, Sum>(source, x0, x1, from0, from1, planes);
+    GatherColumnsIn<Tiles, Sum, true>(source, x0, x1, from0, from1, planes);
 }
 #endif
 
@@ -165,7 +187,7 @@ void GatherColumns(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, i
         return;
     }
 #endif
-    GatherColumnsIn<Tiles, Sum>(source, x0, x1, from0, from1, planes);
+    GatherColumnsIn<Tiles, Sum, false>(source, x0, x1, from0, from1, planes);
 }
 
 // The buffers one worker needs for a row of cells.
