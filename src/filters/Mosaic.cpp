@@ -144,10 +144,21 @@ struct Sum8 {
 // 64-bit sums: each adds at most 255 x 255.
 constexpr int32_t kColumnRows = 65536;
 
+// Asks for bytes ahead of their use, a cache line at a time.
+inline void PrefetchBytes(const void* from, size_t bytes)
+{
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(static_cast<const char*>(from) + at);
+}
+
 // The column sums of rows from0 .. from1 - 1 over columns x0 .. x1 - 1,
 // read from the source tiles in place (an absent tile adds nothing), one
 // tile column at a time: the sums of its columns stay in the first-level
-// cache while its rows go by.
+// cache while its rows go by. A cell row is only a few kilobytes of each
+// tile, too short a run for the processor's prefetcher to pick up before
+// the next tile begins, so each row of the next tile is asked for while
+// the same row of this one is added (on a page too big for the caches
+// the pass took two thirds longer without).
 template <class Tiles, class Sum, bool kWide>
 void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
 {
@@ -158,9 +169,13 @@ void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0,
         for (int32_t y = from0; y < from1;) {
             const int32_t end = std::min(from1, (y / kSide + 1) * kSide);
             if (const auto* tile = source.FindTile(column, y / kSide)) {
-                for (; y < end; ++y)
-                    Sum::template AddRow<kWide>(
-                        tile->Data() + static_cast<size_t>(y % kSide) * kSide + (a - column * kSide), n, planes, at);
+                const auto* next = (column + 1) * kSide < x1 ? source.FindTile(column + 1, y / kSide) : nullptr;
+                for (; y < end; ++y) {
+                    const size_t row = static_cast<size_t>(y % kSide) * kSide;
+                    if (next)
+                        PrefetchBytes(next->Data() + row, sizeof(*next->Data()) * kSide);
+                    Sum::template AddRow<kWide>(tile->Data() + row + (a - column * kSide), n, planes, at);
+                }
             }
             y = end;
         }
