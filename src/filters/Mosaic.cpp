@@ -76,7 +76,8 @@ struct Sum32 {
     }
     // Where 32-bit lanes multiply (AVX2): the products made and added in
     // them, since narrowing to 16 bits and back costs more shuffles than
-    // the multiplies save.
+    // the multiplies save. Written out rather than through Add, whose
+    // references into the planes the vectoriser does not take.
     static void AddBlockWide(const uint32_t* __restrict from, uint32_t* __restrict a, uint32_t* __restrict r,
         uint32_t* __restrict g, uint32_t* __restrict b)
     {
@@ -123,6 +124,7 @@ struct Sum8 {
     }
 
     static constexpr int kPlanes = 1;
+    // One form for both builds: the bytes widen and add alike in each.
     template <bool> static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* const* planes, size_t at)
     {
         uint32_t* __restrict sum = planes[0] + at;
