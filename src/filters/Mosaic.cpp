@@ -5,7 +5,10 @@
 
 #include "filters/FilterBands.h"
 #include "filters/FilterKernel.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 #include "image/TFilterScope.h"
 
 namespace kiln {
@@ -39,42 +42,66 @@ struct Sum32 {
     // Per-column sums of a cell row: alpha and the alpha-weighted colours
     // of each column, in 32 bits for at most kColumnRows rows.
     static constexpr int kPlanes = 4;
-    static void AddRow(const uint32_t* __restrict from, size_t n, uint32_t* __restrict a, uint32_t* __restrict r,
+    static void Add(uint32_t p, uint32_t& a, uint32_t& r, uint32_t& g, uint32_t& b)
+    {
+        const uint32_t alpha = p >> 24;
+        a += alpha;
+        r += alpha * ((p >> 16) & 0xff);
+        g += alpha * ((p >> 8) & 0xff);
+        b += alpha * (p & 0xff);
+    }
+    // For the baseline processor (SSE2), whose vector unit multiplies 16-bit
+    // lanes but not 32-bit ones: the products, 16 bits each, apart first,
+    // then one plane a loop, so no store can alias another plane's.
+    static void AddBlockNarrow(const uint32_t* __restrict from, uint32_t* __restrict a, uint32_t* __restrict r,
         uint32_t* __restrict g, uint32_t* __restrict b)
     {
-        const auto add = [&](size_t i) {
-            const uint32_t p = from[i];
+        uint16_t pa[kMosaicBlock], pr[kMosaicBlock], pg[kMosaicBlock], pb[kMosaicBlock];
+        for (size_t k = 0; k < kMosaicBlock; ++k) {
+            const uint32_t p = from[k];
             const uint32_t alpha = p >> 24;
-            a[i] += alpha;
-            r[i] += alpha * ((p >> 16) & 0xff);
-            g[i] += alpha * ((p >> 8) & 0xff);
-            b[i] += alpha * (p & 0xff);
-        };
+            pa[k] = static_cast<uint16_t>(alpha);
+            pr[k] = static_cast<uint16_t>(alpha * ((p >> 16) & 0xff));
+            pg[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
+            pb[k] = static_cast<uint16_t>(alpha * (p & 0xff));
+        }
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            a[k] += pa[k];
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            r[k] += pr[k];
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            g[k] += pg[k];
+        for (size_t k = 0; k < kMosaicBlock; ++k)
+            b[k] += pb[k];
+    }
+    // Where 32-bit lanes multiply (AVX2): the products made and added in
+    // them, since narrowing to 16 bits and back costs more shuffles than
+    // the multiplies save. Written out rather than through Add, whose
+    // references into the planes the vectoriser does not take.
+    static void AddBlockWide(const uint32_t* __restrict from, uint32_t* __restrict a, uint32_t* __restrict r,
+        uint32_t* __restrict g, uint32_t* __restrict b)
+    {
+        for (size_t k = 0; k < kMosaicBlock; ++k) {
+            const uint32_t p = from[k];
+            const uint32_t alpha = p >> 24;
+            a[k] += alpha;
+            r[k] += alpha * ((p >> 16) & 0xff);
+            g[k] += alpha * ((p >> 8) & 0xff);
+            b[k] += alpha * (p & 0xff);
+        }
+    }
+    template <bool kWide> static void AddRow(const uint32_t* from, size_t n, uint32_t* const* planes, size_t at)
+    {
+        uint32_t *a = planes[0] + at, *r = planes[1] + at, *g = planes[2] + at, *b = planes[3] + at;
         size_t i = 0;
         for (; i + kMosaicBlock <= n; i += kMosaicBlock) {
-            // The products, 16 bits each, apart first: the shape the
-            // vectoriser takes.
-            uint16_t pa[kMosaicBlock], pr[kMosaicBlock], pg[kMosaicBlock], pb[kMosaicBlock];
-            for (size_t k = 0; k < kMosaicBlock; ++k) {
-                const uint32_t p = from[i + k];
-                const uint32_t alpha = p >> 24;
-                pa[k] = static_cast<uint16_t>(alpha);
-                pr[k] = static_cast<uint16_t>(alpha * ((p >> 16) & 0xff));
-                pg[k] = static_cast<uint16_t>(alpha * ((p >> 8) & 0xff));
-                pb[k] = static_cast<uint16_t>(alpha * (p & 0xff));
-            }
-            // One plane a loop, so no store can alias another plane's.
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                a[i + k] += pa[k];
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                r[i + k] += pr[k];
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                g[i + k] += pg[k];
-            for (size_t k = 0; k < kMosaicBlock; ++k)
-                b[i + k] += pb[k];
+            if constexpr (kWide)
+                AddBlockWide(from + i, a + i, r + i, g + i, b + i);
+            else
+                AddBlockNarrow(from + i, a + i, r + i, g + i, b + i);
         }
         for (; i < n; ++i)
-            add(i);
+            Add(from[i], a[i], r[i], g[i], b[i]);
     }
     void AddColumns(const uint32_t* const* planes, size_t begin, size_t end)
     {
@@ -97,8 +124,10 @@ struct Sum8 {
     }
 
     static constexpr int kPlanes = 1;
-    static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* __restrict sum)
+    // One form for both builds: the bytes widen and add alike in each.
+    template <bool> static void AddRow(const uint8_t* __restrict from, size_t n, uint32_t* const* planes, size_t at)
     {
+        uint32_t* __restrict sum = planes[0] + at;
         size_t i = 0;
         for (; i + kMosaicBlock <= n; i += kMosaicBlock)
             for (size_t k = i; k < i + kMosaicBlock; ++k)
@@ -116,6 +145,67 @@ struct Sum8 {
 // Rows a column sum in 32 bits takes before it is moved into the cells'
 // 64-bit sums: each adds at most 255 x 255.
 constexpr int32_t kColumnRows = 65536;
+
+// Asks for bytes ahead of their use, a cache line at a time.
+inline void PrefetchBytes(const void* from, size_t bytes)
+{
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(static_cast<const char*>(from) + at);
+}
+
+// The column sums of rows from0 .. from1 - 1 over columns x0 .. x1 - 1,
+// read from the source tiles in place (an absent tile adds nothing), one
+// tile column at a time: the sums of its columns stay in the first-level
+// cache while its rows go by. A cell row is only a few kilobytes of each
+// tile, too short a run for the processor's prefetcher to pick up before
+// the next tile begins, so each row of the next tile is asked for while
+// the same row of this one is added (on a page too big for the caches
+// the pass took two thirds longer without).
+template <class Tiles, class Sum, bool kWide>
+void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
+{
+    constexpr int32_t kSide = Tiles::kTileSide;
+    for (int32_t column = x0 / kSide; column * kSide < x1; ++column) {
+        const int32_t a = std::max(x0, column * kSide), b = std::min(x1, (column + 1) * kSide);
+        const auto at = static_cast<size_t>(a - x0), n = static_cast<size_t>(b - a);
+        for (int32_t y = from0; y < from1;) {
+            const int32_t end = std::min(from1, (y / kSide + 1) * kSide);
+            if (const auto* tile = source.FindTile(column, y / kSide)) {
+                const auto* next = (column + 1) * kSide < x1 ? source.FindTile(column + 1, y / kSide) : nullptr;
+                for (; y < end; ++y) {
+                    const size_t row = static_cast<size_t>(y % kSide) * kSide;
+                    if (next)
+                        PrefetchBytes(next->Data() + row, sizeof(*next->Data()) * kSide);
+                    Sum::template AddRow<kWide>(tile->Data() + row + (a - column * kSide), n, planes, at);
+                }
+            }
+            y = end;
+        }
+    }
+}
+
+// The same sums built for AVX2, taken when the processor has it; both
+// builds give the same integers.
+#if defined(__x86_64__) || defined(__i386__)
+template <class Tiles, class Sum>
+[[gnu::flatten, gnu::target("avx2")]] void GatherColumnsAvx2(
+    const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
+{
+    GatherColumnsIn<Tiles, Sum, true>(source, x0, x1, from0, from1, planes);
+}
+#endif
+
+template <class Tiles, class Sum>
+void GatherColumns(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx2()) {
+        GatherColumnsAvx2<Tiles, Sum>(source, x0, x1, from0, from1, planes);
+        return;
+    }
+#endif
+    GatherColumnsIn<Tiles, Sum, false>(source, x0, x1, from0, from1, planes);
+}
 
 // The buffers one worker needs for a row of cells.
 template <class Cell, class Sum> struct MosaicScratch {
@@ -189,13 +279,7 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
         for (int32_t from0 = y0; from0 < y1; from0 += kColumnRows) {
             const int32_t from1 = static_cast<int32_t>(std::min<int64_t>(y1, int64_t { from0 } + kColumnRows));
             std::fill(s.columnSums.begin(), s.columnSums.end(), 0u);
-            for (int32_t y = from0; y < from1; ++y) {
-                readSource(y);
-                if constexpr (Sum::kPlanes == 4)
-                    Sum::AddRow(from.data() + x0, columns, planes[0], planes[1], planes[2], planes[3]);
-                else
-                    Sum::AddRow(from.data() + x0, columns, planes[0]);
-            }
+            GatherColumns<Tiles, Sum>(source, x0, x1, from0, from1, planes);
             for (size_t k = 0; k < cells; ++k) {
                 const int64_t left = firstLeft + (firstCell + static_cast<int64_t>(k)) * cw;
                 const int32_t a = std::max<int32_t>(x0, static_cast<int32_t>(left));

@@ -1,10 +1,12 @@
-// The mosaic with its sums gathered by columns and its rows written once a
-// cell row, against the pixel-by-pixel form it replaced.
+// The mosaic with its sums gathered by columns straight from the source
+// tiles and its rows written once a cell row, against the pixel-by-pixel
+// form it replaced, in the baseline build and the AVX2 one.
 #include "filters/Mosaic.h"
 
 #include "MosaicReference.h"
 #include "SamePages.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +49,9 @@ template <class Tiles> void Run(TFilterScope& s, const Tiles& source, Tiles& tar
     }
 }
 
-template <class Tiles> void CompareWithReference()
+template <class Tiles> void CompareWithReference(bool avx2)
 {
+    AllowRowOpsAvx2(avx2);
     CImageTile8 mask;
     for (const TCase& c : kCases) {
         Tiles source, expected, actual;
@@ -64,19 +67,22 @@ template <class Tiles> void CompareWithReference()
         Run(s, source, expected, c, true);
         Run(s, source, actual, c, false);
         EXPECT_TRUE(test::SamePixels(actual, expected))
-            << c.width << " x " << c.height << ", cells " << c.cellWidth << " x " << c.cellHeight;
+            << c.width << " x " << c.height << ", cells " << c.cellWidth << " x " << c.cellHeight << ", avx2 " << avx2;
         EXPECT_EQ(actual.CountTiles(), expected.CountTiles());
     }
+    AllowRowOpsAvx2(true);
 }
 
 TEST(MosaicSame, ThirtyTwoBitPagesMatchThePixelByPixelSums)
 {
-    CompareWithReference<CImageTile32>();
+    for (bool avx2 : { false, true })
+        CompareWithReference<CImageTile32>(avx2);
 }
 
 TEST(MosaicSame, EightBitPagesMatchThePixelByPixelSums)
 {
-    CompareWithReference<CImageTile8>();
+    for (bool avx2 : { false, true })
+        CompareWithReference<CImageTile8>(avx2);
 }
 
 } // namespace
