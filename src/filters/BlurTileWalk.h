@@ -53,18 +53,26 @@ template <class Acc> struct Sum8 {
     static uint8_t Average8(Acc c, Acc v) { return c == 0 ? 0 : static_cast<uint8_t>(v / c); }
 };
 
+// x / d from an estimate q off by at most one, one step each way (x below
+// 2^31, d above 0, (q + 1) x d below 2^32).
+inline uint32_t MendQuotient(uint32_t x, uint32_t d, uint32_t q)
+{
+    q -= static_cast<uint32_t>(q * d > x);
+    q += static_cast<uint32_t>((q + 1) * d <= x);
+    return q;
+}
+
 // x / d of 32-bit lanes (x below 2^31, d above 0, the quotient at most
 // 255, so (q + 1) x d stays below 2^32): the float quotient is within a
 // hair of the true one, so truncated it is off by at most one, which one
 // step each way mends. Plain arithmetic, which vectorises where a 32-bit
-// division does not.
+// division does not. The same holds for x times a float reciprocal of d
+// (three roundings of 2^-24 relative each, on a quotient below 256).
 inline uint32_t SmallQuotient(uint32_t x, uint32_t d)
 {
-    uint32_t q = static_cast<uint32_t>(static_cast<int32_t>(
-        static_cast<float>(static_cast<int32_t>(x)) / static_cast<float>(static_cast<int32_t>(d))));
-    q -= static_cast<uint32_t>(q * d > x);
-    q += static_cast<uint32_t>((q + 1) * d <= x);
-    return q;
+    return MendQuotient(x, d,
+        static_cast<uint32_t>(static_cast<int32_t>(
+            static_cast<float>(static_cast<int32_t>(x)) / static_cast<float>(static_cast<int32_t>(d)))));
 }
 
 // Half a step of trunc(2 x strength) steps can reach ceil(n / 2) pixels;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "filters/BlurTileWalk.h"
 #include "filters/GaussianBlurImpl.h"
 #include "image/RowOpsIsa.h"
 
@@ -19,8 +20,13 @@ inline int32_t Quotient(double a, double reciprocal)
     return static_cast<int32_t>(a * reciprocal + 0x1p-33);
 }
 
+// Blocks of twice kBlock values: each tap's reads and weight are found once
+// for more sums, which stay in registers as two arrays (one array as long
+// the compiler keeps in memory).
+constexpr int32_t kWideBlock = 2 * kBlock;
+
 // acc[k] = w0 in[k] + sum over i = 1 .. reach of w(i) (in[k - i step] +
-// in[k + i step]) for k < count (a multiple of kBlock); the positions
+// in[k + i step]) for k < count (a multiple of kWideBlock); the positions
 // beyond the line hold zeros. Each block keeps its sums in registers while
 // the taps go by.
 template <class Acc, class In>
@@ -28,20 +34,26 @@ inline void Convolve(
     const In* __restrict in, ptrdiff_t step, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
 {
     const Acc w0 = w[0];
-    for (int32_t block = 0; block < count; block += kBlock) {
+    for (int32_t block = 0; block < count; block += kWideBlock) {
         const In* __restrict centre = in + block;
-        Acc sum[kBlock];
-        for (int32_t k = 0; k < kBlock; ++k)
+        Acc sum[kBlock], more[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k) {
             sum[k] = w0 * static_cast<Acc>(centre[k]);
+            more[k] = w0 * static_cast<Acc>(centre[kBlock + k]);
+        }
         for (int32_t i = 1; i <= reach; ++i) {
             const Acc wi = w[i];
             const In* __restrict lo = centre - i * step;
             const In* __restrict hi = centre + i * step;
-            for (int32_t k = 0; k < kBlock; ++k)
+            for (int32_t k = 0; k < kBlock; ++k) {
                 sum[k] += wi * (static_cast<Acc>(lo[k]) + static_cast<Acc>(hi[k]));
+                more[k] += wi * (static_cast<Acc>(lo[kBlock + k]) + static_cast<Acc>(hi[kBlock + k]));
+            }
         }
-        for (int32_t k = 0; k < kBlock; ++k)
+        for (int32_t k = 0; k < kBlock; ++k) {
             acc[block + k] = sum[k];
+            acc[block + kBlock + k] = more[k];
+        }
     }
 }
 
@@ -206,13 +218,55 @@ inline void ConvolveSteps(const uint32_t* __restrict run, ptrdiff_t step, const 
     }
 }
 
+// The colour channels of a 32-bit pixel from its 32-bit sums (see
+// Divide32).
+inline uint32_t Colours32(int32_t sa, int32_t sr, int32_t sg, int32_t sb)
+{
+    // A select of integers, which one of floats would not be.
+    const auto d = static_cast<uint32_t>(sa > 1 ? sa : 1);
+    const float inverse = 1.0f / static_cast<float>(static_cast<int32_t>(d));
+    const uint32_t r = blur::MendQuotient(
+        static_cast<uint32_t>(sr), d, static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(sr) * inverse)));
+    const uint32_t g = blur::MendQuotient(
+        static_cast<uint32_t>(sg), d, static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(sg) * inverse)));
+    const uint32_t b = blur::MendQuotient(
+        static_cast<uint32_t>(sb), d, static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(sb) * inverse)));
+    return r << 16 | g << 8 | b;
+}
+
 // The blurred pixels from the sums: alpha is the mean over the taps'
 // weight, colour the mean over the taps' alpha-weighted weight; nothing
 // but transparent taps gives 0. count is a multiple of kBlock.
+//
+// 32-bit sums (below 2^31, quotients below 256) divide in floats, eight
+// lanes a vector: each colour by the float reciprocal of its alpha sum,
+// one division for the three, whose quotient is off by at most one and
+// mended (blur::SmallQuotient); alpha by the line's float reciprocals
+// where there are some (inverseWeightF, see QuotientF). 64-bit sums go
+// through doubles.
 template <bool Uniform, class Acc>
 inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
-    const Acc* __restrict sb, const double* __restrict inverseWeight, int32_t count, uint32_t* __restrict out)
+    const Acc* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
+    int32_t count, uint32_t* __restrict out)
 {
+    if constexpr (sizeof(Acc) == 4) {
+        if (inverseWeightF) {
+            for (int32_t block = 0; block < count; block += kBlock)
+                for (int32_t k = block; k < block + kBlock; ++k) {
+                    const auto a
+                        = static_cast<uint32_t>(QuotientF(static_cast<float>(sa[k]), inverseWeightF[Uniform ? 0 : k]));
+                    out[k] = a << 24 | Colours32(sa[k], sr[k], sg[k], sb[k]);
+                }
+        } else {
+            for (int32_t block = 0; block < count; block += kBlock)
+                for (int32_t k = block; k < block + kBlock; ++k) {
+                    const auto a
+                        = static_cast<uint32_t>(Quotient(static_cast<double>(sa[k]), inverseWeight[Uniform ? 0 : k]));
+                    out[k] = a << 24 | Colours32(sa[k], sr[k], sg[k], sb[k]);
+                }
+        }
+        return;
+    }
     for (int32_t block = 0; block < count; block += kBlock)
         for (int32_t k = block; k < block + kBlock; ++k) {
             const double alphaWeight = static_cast<double>(sa[k]);
@@ -259,20 +313,26 @@ inline void ConvolveRows(const uint16_t* const* rows, ptrdiff_t offset, const in
     int32_t* __restrict acc, int32_t count)
 {
     const int32_t w0 = w[0];
-    for (int32_t block = 0; block < count; block += kBlock) {
+    for (int32_t block = 0; block < count; block += kWideBlock) {
         const uint16_t* __restrict centre = rows[0] + offset + block;
-        int32_t sum[kBlock];
-        for (int32_t k = 0; k < kBlock; ++k)
+        int32_t sum[kBlock], more[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k) {
             sum[k] = w0 * static_cast<int32_t>(centre[k]);
+            more[k] = w0 * static_cast<int32_t>(centre[kBlock + k]);
+        }
         for (int32_t i = 1; i <= reach; ++i) {
             const int32_t wi = w[i];
             const uint16_t* __restrict lo = rows[-i] + offset + block;
             const uint16_t* __restrict hi = rows[i] + offset + block;
-            for (int32_t k = 0; k < kBlock; ++k)
+            for (int32_t k = 0; k < kBlock; ++k) {
                 sum[k] += wi * (static_cast<int32_t>(lo[k]) + static_cast<int32_t>(hi[k]));
+                more[k] += wi * (static_cast<int32_t>(lo[kBlock + k]) + static_cast<int32_t>(hi[kBlock + k]));
+            }
         }
-        for (int32_t k = 0; k < kBlock; ++k)
+        for (int32_t k = 0; k < kBlock; ++k) {
             acc[block + k] = sum[k];
+            acc[block + kBlock + k] = more[k];
+        }
     }
 }
 
@@ -329,9 +389,10 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                             line.stepWeight.data(), line.stepReach.size(), acc[c], count);
                         continue;
                     }
-                Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
+                Convolve(plane[c] + start, 1, job.w, reach, acc[c], RoundUp(count, kWideBlock));
             }
-            Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start, count, job.out + start);
+            Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start,
+                line.inverseWeightF.empty() ? nullptr : line.inverseWeightF.data() + start, count, job.out + start);
         }
     }
 }
@@ -348,7 +409,7 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
         if (!job.run)
             Convolve(job.row, kLanes, job.w, line.reach, job.acc, kLanes);
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
-            strip, job.out);
+            line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[job.r], strip, job.out);
     } else {
         Convolve8<kLanes>(
             TStridedTaps { job.row, kLanes }, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
@@ -394,9 +455,11 @@ void FilterWindowRow32(TWindowWork32 job)
     for (int32_t start = 0; start < job.len; start += kChunk) {
         const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock);
         for (int c = 0; c < 4; ++c)
-            ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk, count);
-        Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk,
-            &line.inverseWeight[static_cast<size_t>(job.r)], count, job.out + start);
+            ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk,
+                RoundUp(count, kWideBlock));
+        const auto r = static_cast<size_t>(job.r);
+        Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
+            line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[r], count, job.out + start);
     }
 }
 
