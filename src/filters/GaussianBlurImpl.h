@@ -137,6 +137,10 @@ template <class P, class Acc> struct TRowWork {
     Acc* acc;
     // 32 bits with steps: each plane's running sums, PlaneLength + 1 apart.
     uint32_t* run;
+    // 32 bits, where set: out's channel planes as Premultiply makes them,
+    // ringStride values apart (the one-sweep road's ring).
+    uint16_t* ring = nullptr;
+    ptrdiff_t ringStride = 0;
 };
 
 inline ptrdiff_t PlaneLength(const TLine& line)

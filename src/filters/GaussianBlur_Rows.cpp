@@ -244,27 +244,65 @@ inline uint32_t Colours32(int32_t sa, int32_t sr, int32_t sg, int32_t sb)
 // mended (blur::SmallQuotient); alpha by the line's float reciprocals
 // where there are some (inverseWeightF, see QuotientF). 64-bit sums go
 // through doubles.
+// The four channel planes of the pixels of Divide32, as Premultiply would
+// make them of its results: where the row goes next, so its quotients are
+// not packed to be taken apart again.
+struct TPlanes32 {
+    uint16_t* a;
+    uint16_t* r;
+    uint16_t* g;
+    uint16_t* b;
+};
+
+// Divide32 for 32-bit sums, alpha by float reciprocals (FloatAlpha) or
+// double ones; with Ring the planes too. The choices are made outside the
+// loop, which then has no branch and vectorises.
+template <bool Uniform, bool FloatAlpha, bool Ring>
+inline void Divide32Sums(const int32_t* __restrict sa, const int32_t* __restrict sr, const int32_t* __restrict sg,
+    const int32_t* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
+    int32_t count, uint32_t* __restrict out, uint16_t* __restrict ringA, uint16_t* __restrict ringR,
+    uint16_t* __restrict ringG, uint16_t* __restrict ringB)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            uint32_t a = 0;
+            if constexpr (FloatAlpha)
+                a = static_cast<uint32_t>(QuotientF(static_cast<float>(sa[k]), inverseWeightF[Uniform ? 0 : k]));
+            else
+                a = static_cast<uint32_t>(Quotient(static_cast<double>(sa[k]), inverseWeight[Uniform ? 0 : k]));
+            const uint32_t colours = Colours32(sa[k], sr[k], sg[k], sb[k]);
+            out[k] = a << 24 | colours;
+            if constexpr (Ring) {
+                ringA[k] = static_cast<uint16_t>(a);
+                ringR[k] = static_cast<uint16_t>(a * (colours >> 16));
+                ringG[k] = static_cast<uint16_t>(a * ((colours >> 8) & 0xff));
+                ringB[k] = static_cast<uint16_t>(a * (colours & 0xff));
+            }
+        }
+}
+
 template <bool Uniform, class Acc>
 inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
     const Acc* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
-    int32_t count, uint32_t* __restrict out)
+    int32_t count, uint32_t* __restrict out, const TPlanes32* ring = nullptr)
 {
     if constexpr (sizeof(Acc) == 4) {
-        if (inverseWeightF) {
-            for (int32_t block = 0; block < count; block += kBlock)
-                for (int32_t k = block; k < block + kBlock; ++k) {
-                    const auto a
-                        = static_cast<uint32_t>(QuotientF(static_cast<float>(sa[k]), inverseWeightF[Uniform ? 0 : k]));
-                    out[k] = a << 24 | Colours32(sa[k], sr[k], sg[k], sb[k]);
-                }
-        } else {
-            for (int32_t block = 0; block < count; block += kBlock)
-                for (int32_t k = block; k < block + kBlock; ++k) {
-                    const auto a
-                        = static_cast<uint32_t>(Quotient(static_cast<double>(sa[k]), inverseWeight[Uniform ? 0 : k]));
-                    out[k] = a << 24 | Colours32(sa[k], sr[k], sg[k], sb[k]);
-                }
-        }
+        const auto divide = [&](auto floatAlpha, auto withRing) {
+            constexpr bool kFloatAlpha = decltype(floatAlpha)::value, kRing = decltype(withRing)::value;
+            Divide32Sums<Uniform, kFloatAlpha, kRing>(sa, sr, sg, sb, inverseWeight, inverseWeightF, count, out,
+                kRing ? ring->a : nullptr, kRing ? ring->r : nullptr, kRing ? ring->g : nullptr,
+                kRing ? ring->b : nullptr);
+        };
+        using Yes = std::true_type;
+        using No = std::false_type;
+        if (inverseWeightF && ring)
+            divide(Yes {}, Yes {});
+        else if (inverseWeightF)
+            divide(Yes {}, No {});
+        else if (ring)
+            divide(No {}, Yes {});
+        else
+            divide(No {}, No {});
         return;
     }
     for (int32_t block = 0; block < count; block += kBlock)
@@ -391,8 +429,13 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                     }
                 Convolve(plane[c] + start, 1, job.w, reach, acc[c], RoundUp(count, kWideBlock));
             }
+            TPlanes32 ring {};
+            if (job.ring)
+                ring = { job.ring + start, job.ring + job.ringStride + start, job.ring + 2 * job.ringStride + start,
+                    job.ring + 3 * job.ringStride + start };
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start,
-                line.inverseWeightF.empty() ? nullptr : line.inverseWeightF.data() + start, count, job.out + start);
+                line.inverseWeightF.empty() ? nullptr : line.inverseWeightF.data() + start, count, job.out + start,
+                job.ring ? &ring : nullptr);
         }
     }
 }

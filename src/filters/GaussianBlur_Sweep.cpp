@@ -212,14 +212,16 @@ void Sweep(
         }
         return s;
     };
-    // Source row y filtered across into to; false, to untouched, for a row
-    // without content.
-    const auto filterRow = [&](Scratch& s, int32_t y, P* to) {
+    // Source row y filtered across into to (32 bits: and its planes into
+    // ring unless that is null); false, to untouched, for a row without
+    // content.
+    const auto filterRow = [&](Scratch& s, int32_t y, P* to, uint16_t* ring) {
         P* in = s.in.data() + lead;
         GatherRow(source, span.x0, span.x1, y, in);
         if (AllZero(in, static_cast<int32_t>(stride)))
             return false;
-        filterAcross({ &across, kernel.w.data(), in, to, s.planes.data(), s.acc.data(), s.run.data() });
+        filterAcross({ &across, kernel.w.data(), in, to, s.planes.data(), s.acc.data(), s.run.data(), ring,
+            static_cast<ptrdiff_t>(rowLength) });
         return true;
     };
 
@@ -229,7 +231,7 @@ void Sweep(
         edges[static_cast<size_t>(band)].Reserve(2 * reach, rowBytes);
         for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0)
-                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, reinterpret_cast<P*>(edgeRow(slot)));
+                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, reinterpret_cast<P*>(edgeRow(slot)), nullptr);
         finished.fetch_add(1, std::memory_order_relaxed);
     });
     // A stopped run goes no further: its caller drops what it wrote.
@@ -254,22 +256,27 @@ void Sweep(
                 return zeros.data();
             const P* row = nullptr;
             uint8_t* ringRow = s.ring.Row(y % window);
+            // Whether the row across made its planes in the ring already.
+            bool planesMade = false;
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
                 if (!edgeFull[static_cast<size_t>(slot)])
                     return zeros.data();
                 row = reinterpret_cast<const P*>(edgeRow(slot));
             } else {
                 P* to = kIs32 ? s.across.data() : reinterpret_cast<P*>(ringRow);
-                if (!filterRow(s, y, to))
+                uint16_t* ringPlanes = kIs32 ? reinterpret_cast<uint16_t*>(ringRow) : nullptr;
+                if (!filterRow(s, y, to, ringPlanes))
                     return zeros.data();
                 row = to;
+                planesMade = kIs32;
             }
             if (!allSeen)
                 allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
             if constexpr (kIs32) {
                 auto* planes = reinterpret_cast<uint16_t*>(ringRow);
-                Premultiply(row, static_cast<int32_t>(stride), planes, planes + rowLength, planes + 2 * rowLength,
-                    planes + 3 * rowLength);
+                if (!planesMade)
+                    Premultiply(row, static_cast<int32_t>(stride), planes, planes + rowLength, planes + 2 * rowLength,
+                        planes + 3 * rowLength);
                 return planes;
             } else {
                 return row;
