@@ -17,21 +17,19 @@ namespace kiln::gauss {
 
 namespace {
 
-// seen |= row for n values, n a multiple of kBlock; whether every one of
-// them is now set.
+// seen |= row for n values (each 0 or 1), n a multiple of kBlock; whether
+// every one of them is now set. Two passes, each of which vectorises (one
+// that also kept a table of the missing ones does not).
 template <class P> inline bool MarkSeen(const P* __restrict row, uint8_t* __restrict seen, int32_t n)
 {
-    uint8_t missing[kBlock] = {};
     for (int32_t block = 0; block < n; block += kBlock)
-        for (int32_t k = 0; k < kBlock; ++k) {
-            const auto v = static_cast<uint8_t>(seen[block + k] | (row[block + k] != 0));
-            seen[block + k] = v;
-            missing[k] |= static_cast<uint8_t>(v == 0);
-        }
-    uint8_t any = 0;
-    for (int32_t k = 0; k < kBlock; ++k)
-        any |= missing[k];
-    return any == 0;
+        for (int32_t k = block; k < block + kBlock; ++k)
+            seen[k] = static_cast<uint8_t>(seen[k] | (row[k] != 0));
+    uint8_t missing = 0;
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            missing |= static_cast<uint8_t>(seen[k] ^ 1);
+    return missing == 0;
 }
 
 // One more row held back in each column not seen yet; n a multiple of
@@ -40,17 +38,21 @@ inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, 
 {
     for (int32_t block = 0; block < n; block += kBlock)
         for (int32_t k = block; k < block + kBlock; ++k)
-            held[k] = static_cast<uint8_t>(held[k] + (seen[k] == 0));
+            held[k] = static_cast<uint8_t>(held[k] + (seen[k] ^ 1));
 }
 
-// to = values where seen is set, left as it is elsewhere.
+// to = values where seen (0 or 1) is set, left as it is elsewhere: a blend
+// through a mask, where a select of stores keeps the loop from
+// vectorising.
 template <class P>
 inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen, int32_t n, P* __restrict to)
 {
     const int32_t whole = n / kBlock * kBlock;
     for (int32_t block = 0; block < whole; block += kBlock)
-        for (int32_t k = block; k < block + kBlock; ++k)
-            to[k] = seen[k] != 0 ? values[k] : to[k];
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            const auto keep = static_cast<P>(-static_cast<P>(seen[k]));
+            to[k] = static_cast<P>((values[k] & keep) | (to[k] & static_cast<P>(~keep)));
+        }
     for (int32_t k = whole; k < n; ++k)
         if (seen[k] != 0)
             to[k] = values[k];
