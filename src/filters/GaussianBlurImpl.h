@@ -32,6 +32,11 @@ constexpr int32_t kChunk = 512;
 // count, which the compiler vectorises at -O2; the buffers are padded so a
 // line's last block reads zeros and writes scratch.
 constexpr int32_t kBlock = 16;
+// The 32-bit sums add up blocks of twice kBlock values: each tap's reads
+// and weight are found once for more sums, which stay in registers as two
+// arrays (one array as long the compiler keeps in memory). Rows and
+// planes the sums read are written as far.
+constexpr int32_t kWideBlock = 2 * kBlock;
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;

@@ -20,11 +20,6 @@ inline int32_t Quotient(double a, double reciprocal)
     return static_cast<int32_t>(a * reciprocal + 0x1p-33);
 }
 
-// Blocks of twice kBlock values: each tap's reads and weight are found once
-// for more sums, which stay in registers as two arrays (one array as long
-// the compiler keeps in memory).
-constexpr int32_t kWideBlock = 2 * kBlock;
-
 // acc[k] = w0 in[k] + sum over i = 1 .. reach of w(i) (in[k - i step] +
 // in[k + i step]) for k < count (a multiple of kWideBlock); the positions
 // beyond the line hold zeros. Each block keeps its sums in registers while
@@ -218,8 +213,11 @@ inline void ConvolveSteps(const uint32_t* __restrict run, ptrdiff_t step, const 
     }
 }
 
-// The colour channels of a 32-bit pixel from its 32-bit sums (see
-// Divide32).
+// The colour channels of a 32-bit pixel from its 32-bit sums: the float
+// quotient through one reciprocal is within a hair of the true one (three
+// roundings of 2^-24 relative each, on quotients below 256), so truncated
+// it is off by at most one, which blur::MendQuotient mends (sums below
+// 2^31, so (q + 1) x the alpha sum stays below 2^32).
 inline uint32_t Colours32(int32_t sa, int32_t sr, int32_t sg, int32_t sb)
 {
     // A select of integers, which one of floats would not be.
@@ -234,16 +232,6 @@ inline uint32_t Colours32(int32_t sa, int32_t sr, int32_t sg, int32_t sb)
     return r << 16 | g << 8 | b;
 }
 
-// The blurred pixels from the sums: alpha is the mean over the taps'
-// weight, colour the mean over the taps' alpha-weighted weight; nothing
-// but transparent taps gives 0. count is a multiple of kBlock.
-//
-// 32-bit sums (below 2^31, quotients below 256) divide in floats, eight
-// lanes a vector: each colour by the float reciprocal of its alpha sum,
-// one division for the three, whose quotient is off by at most one and
-// mended (blur::SmallQuotient); alpha by the line's float reciprocals
-// where there are some (inverseWeightF, see QuotientF). 64-bit sums go
-// through doubles.
 // The four channel planes of the pixels of Divide32, as Premultiply would
 // make them of its results: where the row goes next, so its quotients are
 // not packed to be taken apart again.
@@ -281,6 +269,16 @@ inline void Divide32Sums(const int32_t* __restrict sa, const int32_t* __restrict
         }
 }
 
+// The blurred pixels from the sums: alpha is the mean over the taps'
+// weight, colour the mean over the taps' alpha-weighted weight; nothing
+// but transparent taps gives 0. count is a multiple of kBlock.
+//
+// 32-bit sums (below 2^31, quotients below 256) divide in floats, eight
+// lanes a vector: each colour by the float reciprocal of its alpha sum,
+// one division for the three, whose quotient is off by at most one and
+// mended (Colours32); alpha by the line's float reciprocals where there
+// are some (inverseWeightF, see QuotientF). 64-bit sums go through
+// doubles. With ring, 32-bit sums also give the pixels' planes.
 template <bool Uniform, class Acc>
 inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
     const Acc* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
@@ -410,14 +408,16 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         uint16_t* plane[4];
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
-        Premultiply(job.in, RoundUp(len, kBlock), plane[0], plane[1], plane[2], plane[3]);
+        Premultiply(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
         constexpr bool kStepsFit = sizeof(Acc) == 4;
         const bool steps = kStepsFit && !line.stepReach.empty();
         if (steps)
             for (int c = 0; c < 4; ++c)
                 RunningSums(job.planes + c * stride, stride, 1, 1, job.run + c * (stride + 1));
+        // Whole wide blocks, the pixels and planes past the line too (the
+        // buffers are padded to whole chunks).
         for (int32_t start = 0; start < len; start += kChunk) {
-            const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock);
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kWideBlock);
             Acc* acc[4];
             for (int c = 0; c < 4; ++c) {
                 acc[c] = job.acc + c * kChunk;
@@ -427,7 +427,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                             line.stepWeight.data(), line.stepReach.size(), acc[c], count);
                         continue;
                     }
-                Convolve(plane[c] + start, 1, job.w, reach, acc[c], RoundUp(count, kWideBlock));
+                Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
             }
             TPlanes32 ring {};
             if (job.ring)
@@ -496,10 +496,9 @@ void FilterWindowRow32(TWindowWork32 job)
 {
     const TLine& line = *job.line;
     for (int32_t start = 0; start < job.len; start += kChunk) {
-        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock);
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWideBlock);
         for (int c = 0; c < 4; ++c)
-            ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk,
-                RoundUp(count, kWideBlock));
+            ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk, count);
         const auto r = static_cast<size_t>(job.r);
         Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
             line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[r], count, job.out + start);

@@ -276,8 +276,10 @@ void Sweep(
                 allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
             if constexpr (kIs32) {
                 auto* planes = reinterpret_cast<uint16_t*>(ringRow);
+                // As far as the rows across are written and the sums down
+                // read.
                 if (!planesMade)
-                    Premultiply(row, static_cast<int32_t>(stride), planes, planes + rowLength, planes + 2 * rowLength,
+                    Premultiply(row, RoundUp(len, kWideBlock), planes, planes + rowLength, planes + 2 * rowLength,
                         planes + 3 * rowLength);
                 return planes;
             } else {
