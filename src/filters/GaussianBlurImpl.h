@@ -85,6 +85,9 @@ struct TLine {
     // (see FindMagic), multiplier 0 where none does (otherwise empty).
     std::vector<uint16_t> magic;
     std::vector<uint8_t> magicShift;
+    // Whether the taps weigh at most 257 in all, so a 32-bit blur's alpha
+    // sums (at most 255 x the weight) fit 16 bits.
+    bool alpha16 = false;
 };
 
 TLine MakeLine(const TKernel& k, int32_t len);

@@ -343,6 +343,31 @@ struct TRowTaps {
     const uint8_t* operator()(ptrdiff_t i) const { return centre[i] + offset; }
 };
 
+// Convolve of a 32-bit blur's alpha plane where its sums fit 16 bits
+// (TLine::alpha16): twice the lanes a vector, and nothing to widen on the
+// way; at(i) is where the values i taps from the centre start. count is a
+// multiple of kWideBlock.
+template <class Taps>
+inline void ConvolveAlpha16(Taps at, const int32_t* w, int32_t reach, int32_t* __restrict acc, int32_t count)
+{
+    const auto w0 = static_cast<uint16_t>(w[0]);
+    for (int32_t block = 0; block < count; block += kWideBlock) {
+        const uint16_t* __restrict centre = at(0) + block;
+        uint16_t sum[kWideBlock];
+        for (int32_t k = 0; k < kWideBlock; ++k)
+            sum[k] = static_cast<uint16_t>(w0 * centre[k]);
+        for (int32_t i = 1; i <= reach; ++i) {
+            const auto wi = static_cast<uint16_t>(w[i]);
+            const uint16_t* __restrict lo = at(-i) + block;
+            const uint16_t* __restrict hi = at(i) + block;
+            for (int32_t k = 0; k < kWideBlock; ++k)
+                sum[k] = static_cast<uint16_t>(sum[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
+        }
+        for (int32_t k = 0; k < kWideBlock; ++k)
+            acc[block + k] = sum[k];
+    }
+}
+
 // Convolve down rows of their own: rows[i] is the row i taps from the
 // centre, read from offset on.
 inline void ConvolveRows(const uint16_t* const* rows, ptrdiff_t offset, const int32_t* w, int32_t reach,
@@ -427,6 +452,11 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                             line.stepWeight.data(), line.stepReach.size(), acc[c], count);
                         continue;
                     }
+                if constexpr (sizeof(Acc) == 4)
+                    if (c == 0 && line.alpha16) {
+                        ConvolveAlpha16([&](ptrdiff_t i) { return plane[0] + start + i; }, job.w, reach, acc[0], count);
+                        continue;
+                    }
                 Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
             }
             TPlanes32 ring {};
@@ -497,7 +527,11 @@ void FilterWindowRow32(TWindowWork32 job)
     const TLine& line = *job.line;
     for (int32_t start = 0; start < job.len; start += kChunk) {
         const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWideBlock);
-        for (int c = 0; c < 4; ++c)
+        if (line.alpha16)
+            ConvolveAlpha16([&](ptrdiff_t i) { return job.rows[i] + start; }, job.w, line.reach, job.acc, count);
+        else
+            ConvolveRows(job.rows, start, job.w, line.reach, job.acc, count);
+        for (int c = 1; c < 4; ++c)
             ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk, count);
         const auto r = static_cast<size_t>(job.r);
         Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],

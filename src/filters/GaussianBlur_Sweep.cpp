@@ -132,8 +132,9 @@ void Sweep(
 {
     using P = typename Tiles::Pixel;
     constexpr bool kIs32 = sizeof(P) == 4;
-    // The 32-bit quotients are those of the unreduced sums as they stand.
-    const TKernel kernel = kIs32 ? unreduced : Reduced(unreduced);
+    // The quotients of the reduced sums are those of the unreduced ones;
+    // the sums are smaller (at radius 2, 32-bit alpha sums fit 16 bits).
+    const TKernel kernel = Reduced(unreduced);
     const TLine across = MakeLine(kernel, span.x1 - span.x0);
     const TLine down = MakeLine(kernel, span.y1 - span.y0);
     const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;

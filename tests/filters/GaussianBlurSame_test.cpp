@@ -122,16 +122,19 @@ TEST(GaussianBlurSame, EightBitPagesMatchTheDirectConvolution)
     }
 }
 
-// 32-bit sums reach 255 x 255 x the taps' weight; up to 2^31 (radius 210.4
-// on a page as long as its reach, 33008 in all) they stay 32-bit and each
-// colour divides through a float reciprocal that is mended by a step
-// either way, past it (210.5) the sums are 64-bit. A page of nearly white
-// and nearly opaque pixels drives the sums to the top of that range, and
-// its quotients to just below and on 255.
+// Sums at the top of the range each road takes. Alpha sums (255 x the
+// taps' weight) add up in 16-bit lanes while the reduced weights total at
+// most 257: radius 1.62 (254) and 2.34 (184, halved) take that road, 1.63
+// (258) and 2.35 (370) do not. Colour sums (255 x 255 x the weight) stay
+// 32-bit, each colour divided through a float reciprocal mended by a step
+// either way, up to radius 210.4 on a page as long as its reach (33008 in
+// all); past it (210.5) they are 64-bit. A page of nearly white and nearly
+// opaque pixels drives the sums to the top, and its quotients to just
+// below and on 255.
 TEST(GaussianBlurSame, ThirtyTwoBitSumsAtTheirLargestDivideExactly)
 {
     CTaskPool pool(3);
-    for (double radius : { 210.4, 210.5 })
+    for (double radius : { 1.62, 1.63, 2.34, 2.35, 210.4, 210.5 })
         for (bool avx2 : { false, true })
             for (CTaskPool* p : { static_cast<CTaskPool*>(nullptr), &pool }) {
                 AllowRowOpsAvx2(avx2);
