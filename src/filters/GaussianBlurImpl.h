@@ -32,6 +32,11 @@ constexpr int32_t kChunk = 512;
 // count, which the compiler vectorises at -O2; the buffers are padded so a
 // line's last block reads zeros and writes scratch.
 constexpr int32_t kBlock = 16;
+// The 32-bit sums add up blocks of twice kBlock values: each tap's reads
+// and weight are found once for more sums, which stay in registers as two
+// arrays (one array as long the compiler keeps in memory). Rows and
+// planes the sums read are written as far.
+constexpr int32_t kWideBlock = 2 * kBlock;
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;
@@ -80,6 +85,9 @@ struct TLine {
     // (see FindMagic), multiplier 0 where none does (otherwise empty).
     std::vector<uint16_t> magic;
     std::vector<uint8_t> magicShift;
+    // Whether the taps weigh at most 257 in all, so a 32-bit blur's alpha
+    // sums (at most 255 x the weight) fit 16 bits.
+    bool alpha16 = false;
 };
 
 TLine MakeLine(const TKernel& k, int32_t len);
@@ -137,6 +145,10 @@ template <class P, class Acc> struct TRowWork {
     Acc* acc;
     // 32 bits with steps: each plane's running sums, PlaneLength + 1 apart.
     uint32_t* run;
+    // 32 bits, where set: out's channel planes as Premultiply makes them,
+    // ringStride values apart (the one-sweep road's ring).
+    uint16_t* ring = nullptr;
+    ptrdiff_t ringStride = 0;
 };
 
 inline ptrdiff_t PlaneLength(const TLine& line)

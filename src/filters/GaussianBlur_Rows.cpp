@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "filters/BlurTileWalk.h"
 #include "filters/GaussianBlurImpl.h"
 #include "image/RowOpsIsa.h"
 
@@ -20,7 +21,7 @@ inline int32_t Quotient(double a, double reciprocal)
 }
 
 // acc[k] = w0 in[k] + sum over i = 1 .. reach of w(i) (in[k - i step] +
-// in[k + i step]) for k < count (a multiple of kBlock); the positions
+// in[k + i step]) for k < count (a multiple of kWideBlock); the positions
 // beyond the line hold zeros. Each block keeps its sums in registers while
 // the taps go by.
 template <class Acc, class In>
@@ -28,20 +29,26 @@ inline void Convolve(
     const In* __restrict in, ptrdiff_t step, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
 {
     const Acc w0 = w[0];
-    for (int32_t block = 0; block < count; block += kBlock) {
+    for (int32_t block = 0; block < count; block += kWideBlock) {
         const In* __restrict centre = in + block;
-        Acc sum[kBlock];
-        for (int32_t k = 0; k < kBlock; ++k)
+        Acc sum[kBlock], more[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k) {
             sum[k] = w0 * static_cast<Acc>(centre[k]);
+            more[k] = w0 * static_cast<Acc>(centre[kBlock + k]);
+        }
         for (int32_t i = 1; i <= reach; ++i) {
             const Acc wi = w[i];
             const In* __restrict lo = centre - i * step;
             const In* __restrict hi = centre + i * step;
-            for (int32_t k = 0; k < kBlock; ++k)
+            for (int32_t k = 0; k < kBlock; ++k) {
                 sum[k] += wi * (static_cast<Acc>(lo[k]) + static_cast<Acc>(hi[k]));
+                more[k] += wi * (static_cast<Acc>(lo[kBlock + k]) + static_cast<Acc>(hi[kBlock + k]));
+            }
         }
-        for (int32_t k = 0; k < kBlock; ++k)
+        for (int32_t k = 0; k < kBlock; ++k) {
             acc[block + k] = sum[k];
+            acc[block + kBlock + k] = more[k];
+        }
     }
 }
 
@@ -206,13 +213,90 @@ inline void ConvolveSteps(const uint32_t* __restrict run, ptrdiff_t step, const 
     }
 }
 
+// The colour channels of a 32-bit pixel from its 32-bit sums (below 2^31,
+// quotients below 256), through one reciprocal of the alpha sum: see
+// blur::SmallQuotient.
+inline uint32_t Colours32(int32_t sa, int32_t sr, int32_t sg, int32_t sb)
+{
+    // A select of integers, which one of floats would not be.
+    const auto d = static_cast<uint32_t>(sa > 1 ? sa : 1);
+    const float inverse = blur::Inverse(d);
+    return blur::SmallQuotient(static_cast<uint32_t>(sr), d, inverse) << 16
+        | blur::SmallQuotient(static_cast<uint32_t>(sg), d, inverse) << 8
+        | blur::SmallQuotient(static_cast<uint32_t>(sb), d, inverse);
+}
+
+// The four channel planes of the pixels of Divide32, as Premultiply would
+// make them of its results: where the row goes next, so its quotients are
+// not packed to be taken apart again.
+struct TPlanes32 {
+    uint16_t* a;
+    uint16_t* r;
+    uint16_t* g;
+    uint16_t* b;
+};
+
+// Divide32 for 32-bit sums, alpha by float reciprocals (FloatAlpha) or
+// double ones; with Ring the planes too. The choices are made outside the
+// loop, which then has no branch and vectorises.
+template <bool Uniform, bool FloatAlpha, bool Ring>
+inline void Divide32Sums(const int32_t* __restrict sa, const int32_t* __restrict sr, const int32_t* __restrict sg,
+    const int32_t* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
+    int32_t count, uint32_t* __restrict out, uint16_t* __restrict ringA, uint16_t* __restrict ringR,
+    uint16_t* __restrict ringG, uint16_t* __restrict ringB)
+{
+    for (int32_t block = 0; block < count; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            uint32_t a = 0;
+            if constexpr (FloatAlpha)
+                a = static_cast<uint32_t>(QuotientF(static_cast<float>(sa[k]), inverseWeightF[Uniform ? 0 : k]));
+            else
+                a = static_cast<uint32_t>(Quotient(static_cast<double>(sa[k]), inverseWeight[Uniform ? 0 : k]));
+            const uint32_t colours = Colours32(sa[k], sr[k], sg[k], sb[k]);
+            out[k] = a << 24 | colours;
+            if constexpr (Ring) {
+                ringA[k] = static_cast<uint16_t>(a);
+                ringR[k] = static_cast<uint16_t>(a * (colours >> 16));
+                ringG[k] = static_cast<uint16_t>(a * ((colours >> 8) & 0xff));
+                ringB[k] = static_cast<uint16_t>(a * (colours & 0xff));
+            }
+        }
+}
+
 // The blurred pixels from the sums: alpha is the mean over the taps'
 // weight, colour the mean over the taps' alpha-weighted weight; nothing
 // but transparent taps gives 0. count is a multiple of kBlock.
+//
+// 32-bit sums (below 2^31, quotients below 256) divide in floats, eight
+// lanes a vector: each colour by the float reciprocal of its alpha sum,
+// one division for the three, whose quotient is off by at most one and
+// mended (Colours32); alpha by the line's float reciprocals where there
+// are some (inverseWeightF, see QuotientF). 64-bit sums go through
+// doubles. With ring, 32-bit sums also give the pixels' planes.
 template <bool Uniform, class Acc>
 inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
-    const Acc* __restrict sb, const double* __restrict inverseWeight, int32_t count, uint32_t* __restrict out)
+    const Acc* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
+    int32_t count, uint32_t* __restrict out, const TPlanes32* ring = nullptr)
 {
+    if constexpr (sizeof(Acc) == 4) {
+        const auto divide = [&](auto floatAlpha, auto withRing) {
+            constexpr bool kFloatAlpha = decltype(floatAlpha)::value, kRing = decltype(withRing)::value;
+            Divide32Sums<Uniform, kFloatAlpha, kRing>(sa, sr, sg, sb, inverseWeight, inverseWeightF, count, out,
+                kRing ? ring->a : nullptr, kRing ? ring->r : nullptr, kRing ? ring->g : nullptr,
+                kRing ? ring->b : nullptr);
+        };
+        using Yes = std::true_type;
+        using No = std::false_type;
+        if (inverseWeightF && ring)
+            divide(Yes {}, Yes {});
+        else if (inverseWeightF)
+            divide(Yes {}, No {});
+        else if (ring)
+            divide(No {}, Yes {});
+        else
+            divide(No {}, No {});
+        return;
+    }
     for (int32_t block = 0; block < count; block += kBlock)
         for (int32_t k = block; k < block + kBlock; ++k) {
             const double alphaWeight = static_cast<double>(sa[k]);
@@ -253,26 +337,57 @@ struct TRowTaps {
     const uint8_t* operator()(ptrdiff_t i) const { return centre[i] + offset; }
 };
 
+// Convolve of a 32-bit blur's alpha plane where its sums fit 16 bits
+// (TLine::alpha16): twice the lanes a vector, and nothing to widen on the
+// way; at(i) is where the values i taps from the centre start. count is a
+// multiple of kWideBlock.
+template <class Taps>
+inline void ConvolveAlpha16(Taps at, const int32_t* w, int32_t reach, int32_t* __restrict acc, int32_t count)
+{
+    const auto w0 = static_cast<uint16_t>(w[0]);
+    for (int32_t block = 0; block < count; block += kWideBlock) {
+        const uint16_t* __restrict centre = at(0) + block;
+        uint16_t sum[kWideBlock];
+        for (int32_t k = 0; k < kWideBlock; ++k)
+            sum[k] = static_cast<uint16_t>(w0 * centre[k]);
+        for (int32_t i = 1; i <= reach; ++i) {
+            const auto wi = static_cast<uint16_t>(w[i]);
+            const uint16_t* __restrict lo = at(-i) + block;
+            const uint16_t* __restrict hi = at(i) + block;
+            for (int32_t k = 0; k < kWideBlock; ++k)
+                sum[k] = static_cast<uint16_t>(sum[k] + wi * static_cast<uint16_t>(lo[k] + hi[k]));
+        }
+        for (int32_t k = 0; k < kWideBlock; ++k)
+            acc[block + k] = sum[k];
+    }
+}
+
 // Convolve down rows of their own: rows[i] is the row i taps from the
 // centre, read from offset on.
 inline void ConvolveRows(const uint16_t* const* rows, ptrdiff_t offset, const int32_t* w, int32_t reach,
     int32_t* __restrict acc, int32_t count)
 {
     const int32_t w0 = w[0];
-    for (int32_t block = 0; block < count; block += kBlock) {
+    for (int32_t block = 0; block < count; block += kWideBlock) {
         const uint16_t* __restrict centre = rows[0] + offset + block;
-        int32_t sum[kBlock];
-        for (int32_t k = 0; k < kBlock; ++k)
+        int32_t sum[kBlock], more[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k) {
             sum[k] = w0 * static_cast<int32_t>(centre[k]);
+            more[k] = w0 * static_cast<int32_t>(centre[kBlock + k]);
+        }
         for (int32_t i = 1; i <= reach; ++i) {
             const int32_t wi = w[i];
             const uint16_t* __restrict lo = rows[-i] + offset + block;
             const uint16_t* __restrict hi = rows[i] + offset + block;
-            for (int32_t k = 0; k < kBlock; ++k)
+            for (int32_t k = 0; k < kBlock; ++k) {
                 sum[k] += wi * (static_cast<int32_t>(lo[k]) + static_cast<int32_t>(hi[k]));
+                more[k] += wi * (static_cast<int32_t>(lo[kBlock + k]) + static_cast<int32_t>(hi[kBlock + k]));
+            }
         }
-        for (int32_t k = 0; k < kBlock; ++k)
+        for (int32_t k = 0; k < kBlock; ++k) {
             acc[block + k] = sum[k];
+            acc[block + kBlock + k] = more[k];
+        }
     }
 }
 
@@ -312,14 +427,16 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         uint16_t* plane[4];
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
-        Premultiply(job.in, RoundUp(len, kBlock), plane[0], plane[1], plane[2], plane[3]);
+        Premultiply(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
         constexpr bool kStepsFit = sizeof(Acc) == 4;
         const bool steps = kStepsFit && !line.stepReach.empty();
         if (steps)
             for (int c = 0; c < 4; ++c)
                 RunningSums(job.planes + c * stride, stride, 1, 1, job.run + c * (stride + 1));
+        // Whole wide blocks, the pixels and planes past the line too (the
+        // buffers are padded to whole chunks).
         for (int32_t start = 0; start < len; start += kChunk) {
-            const int32_t count = RoundUp(std::min(kChunk, len - start), kBlock);
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kWideBlock);
             Acc* acc[4];
             for (int c = 0; c < 4; ++c) {
                 acc[c] = job.acc + c * kChunk;
@@ -329,9 +446,20 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                             line.stepWeight.data(), line.stepReach.size(), acc[c], count);
                         continue;
                     }
+                if constexpr (sizeof(Acc) == 4)
+                    if (c == 0 && line.alpha16) {
+                        ConvolveAlpha16([&](ptrdiff_t i) { return plane[0] + start + i; }, job.w, reach, acc[0], count);
+                        continue;
+                    }
                 Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
             }
-            Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start, count, job.out + start);
+            TPlanes32 ring {};
+            if (job.ring)
+                ring = { job.ring + start, job.ring + job.ringStride + start, job.ring + 2 * job.ringStride + start,
+                    job.ring + 3 * job.ringStride + start };
+            Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start,
+                line.inverseWeightF.empty() ? nullptr : line.inverseWeightF.data() + start, count, job.out + start,
+                job.ring ? &ring : nullptr);
         }
     }
 }
@@ -348,7 +476,7 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
         if (!job.run)
             Convolve(job.row, kLanes, job.w, line.reach, job.acc, kLanes);
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
-            strip, job.out);
+            line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[job.r], strip, job.out);
     } else {
         Convolve8<kLanes>(
             TStridedTaps { job.row, kLanes }, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
@@ -392,11 +520,16 @@ void FilterWindowRow32(TWindowWork32 job)
 {
     const TLine& line = *job.line;
     for (int32_t start = 0; start < job.len; start += kChunk) {
-        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kBlock);
-        for (int c = 0; c < 4; ++c)
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWideBlock);
+        if (line.alpha16)
+            ConvolveAlpha16([&](ptrdiff_t i) { return job.rows[i] + start; }, job.w, line.reach, job.acc, count);
+        else
+            ConvolveRows(job.rows, start, job.w, line.reach, job.acc, count);
+        for (int c = 1; c < 4; ++c)
             ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk, count);
-        Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk,
-            &line.inverseWeight[static_cast<size_t>(job.r)], count, job.out + start);
+        const auto r = static_cast<size_t>(job.r);
+        Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
+            line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[r], count, job.out + start);
     }
 }
 

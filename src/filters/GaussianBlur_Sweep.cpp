@@ -17,21 +17,19 @@ namespace kiln::gauss {
 
 namespace {
 
-// seen |= row for n values, n a multiple of kBlock; whether every one of
-// them is now set.
+// seen |= row for n values (each 0 or 1), n a multiple of kBlock; whether
+// every one of them is now set. Two passes, each of which vectorises (one
+// that also kept a table of the missing ones does not).
 template <class P> inline bool MarkSeen(const P* __restrict row, uint8_t* __restrict seen, int32_t n)
 {
-    uint8_t missing[kBlock] = {};
     for (int32_t block = 0; block < n; block += kBlock)
-        for (int32_t k = 0; k < kBlock; ++k) {
-            const auto v = static_cast<uint8_t>(seen[block + k] | (row[block + k] != 0));
-            seen[block + k] = v;
-            missing[k] |= static_cast<uint8_t>(v == 0);
-        }
-    uint8_t any = 0;
-    for (int32_t k = 0; k < kBlock; ++k)
-        any |= missing[k];
-    return any == 0;
+        for (int32_t k = block; k < block + kBlock; ++k)
+            seen[k] = static_cast<uint8_t>(seen[k] | (row[k] != 0));
+    uint8_t missing = 0;
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            missing |= static_cast<uint8_t>(seen[k] ^ 1);
+    return missing == 0;
 }
 
 // One more row held back in each column not seen yet; n a multiple of
@@ -40,17 +38,21 @@ inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, 
 {
     for (int32_t block = 0; block < n; block += kBlock)
         for (int32_t k = block; k < block + kBlock; ++k)
-            held[k] = static_cast<uint8_t>(held[k] + (seen[k] == 0));
+            held[k] = static_cast<uint8_t>(held[k] + (seen[k] ^ 1));
 }
 
-// to = values where seen is set, left as it is elsewhere.
+// to = values where seen (0 or 1) is set, left as it is elsewhere: a blend
+// through a mask, where a select of stores keeps the loop from
+// vectorising.
 template <class P>
 inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen, int32_t n, P* __restrict to)
 {
     const int32_t whole = n / kBlock * kBlock;
     for (int32_t block = 0; block < whole; block += kBlock)
-        for (int32_t k = block; k < block + kBlock; ++k)
-            to[k] = seen[k] != 0 ? values[k] : to[k];
+        for (int32_t k = block; k < block + kBlock; ++k) {
+            const auto keep = static_cast<P>(-static_cast<P>(seen[k]));
+            to[k] = static_cast<P>((values[k] & keep) | (to[k] & static_cast<P>(~keep)));
+        }
     for (int32_t k = whole; k < n; ++k)
         if (seen[k] != 0)
             to[k] = values[k];
@@ -130,8 +132,9 @@ void Sweep(
 {
     using P = typename Tiles::Pixel;
     constexpr bool kIs32 = sizeof(P) == 4;
-    // The 32-bit quotients are those of the unreduced sums as they stand.
-    const TKernel kernel = kIs32 ? unreduced : Reduced(unreduced);
+    // The quotients of the reduced sums are those of the unreduced ones;
+    // the sums are smaller (at radius 2, 32-bit alpha sums fit 16 bits).
+    const TKernel kernel = Reduced(unreduced);
     const TLine across = MakeLine(kernel, span.x1 - span.x0);
     const TLine down = MakeLine(kernel, span.y1 - span.y0);
     const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
@@ -212,14 +215,16 @@ void Sweep(
         }
         return s;
     };
-    // Source row y filtered across into to; false, to untouched, for a row
-    // without content.
-    const auto filterRow = [&](Scratch& s, int32_t y, P* to) {
+    // Source row y filtered across into to (32 bits: and its planes into
+    // ring unless that is null); false, to untouched, for a row without
+    // content.
+    const auto filterRow = [&](Scratch& s, int32_t y, P* to, uint16_t* ring) {
         P* in = s.in.data() + lead;
         GatherRow(source, span.x0, span.x1, y, in);
         if (AllZero(in, static_cast<int32_t>(stride)))
             return false;
-        filterAcross({ &across, kernel.w.data(), in, to, s.planes.data(), s.acc.data(), s.run.data() });
+        filterAcross({ &across, kernel.w.data(), in, to, s.planes.data(), s.acc.data(), s.run.data(), ring,
+            static_cast<ptrdiff_t>(rowLength) });
         return true;
     };
 
@@ -229,7 +234,7 @@ void Sweep(
         edges[static_cast<size_t>(band)].Reserve(2 * reach, rowBytes);
         for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0)
-                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, reinterpret_cast<P*>(edgeRow(slot)));
+                edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, reinterpret_cast<P*>(edgeRow(slot)), nullptr);
         finished.fetch_add(1, std::memory_order_relaxed);
     });
     // A stopped run goes no further: its caller drops what it wrote.
@@ -254,22 +259,29 @@ void Sweep(
                 return zeros.data();
             const P* row = nullptr;
             uint8_t* ringRow = s.ring.Row(y % window);
+            // Whether the row across made its planes in the ring already.
+            bool planesMade = false;
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
                 if (!edgeFull[static_cast<size_t>(slot)])
                     return zeros.data();
                 row = reinterpret_cast<const P*>(edgeRow(slot));
             } else {
                 P* to = kIs32 ? s.across.data() : reinterpret_cast<P*>(ringRow);
-                if (!filterRow(s, y, to))
+                uint16_t* ringPlanes = kIs32 ? reinterpret_cast<uint16_t*>(ringRow) : nullptr;
+                if (!filterRow(s, y, to, ringPlanes))
                     return zeros.data();
                 row = to;
+                planesMade = kIs32;
             }
             if (!allSeen)
                 allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
             if constexpr (kIs32) {
                 auto* planes = reinterpret_cast<uint16_t*>(ringRow);
-                Premultiply(row, static_cast<int32_t>(stride), planes, planes + rowLength, planes + 2 * rowLength,
-                    planes + 3 * rowLength);
+                // As far as the rows across are written and the sums down
+                // read.
+                if (!planesMade)
+                    Premultiply(row, RoundUp(len, kWideBlock), planes, planes + rowLength, planes + 2 * rowLength,
+                        planes + 3 * rowLength);
                 return planes;
             } else {
                 return row;

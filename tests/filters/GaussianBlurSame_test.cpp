@@ -122,6 +122,43 @@ TEST(GaussianBlurSame, EightBitPagesMatchTheDirectConvolution)
     }
 }
 
+// Sums at the top of the range each road takes. Alpha sums (255 x the
+// taps' weight) add up in 16-bit lanes while the reduced weights total at
+// most 257: radius 1.62 (254) and 2.34 (184, halved) take that road, 1.63
+// (258) and 2.35 (370) do not. Colour sums (255 x 255 x the weight) stay
+// 32-bit, each colour divided through a float reciprocal mended by a step
+// either way, up to radius 210.4 on a page as long as its reach (33008 in
+// all); past it (210.5) they are 64-bit. A page of nearly white and nearly
+// opaque pixels drives the sums to the top, and its quotients to just
+// below and on 255.
+TEST(GaussianBlurSame, ThirtyTwoBitSumsAtTheirLargestDivideExactly)
+{
+    CTaskPool pool(3);
+    for (double radius : { 1.62, 1.63, 2.34, 2.35, 210.4, 210.5 })
+        for (bool avx2 : { false, true })
+            for (CTaskPool* p : { static_cast<CTaskPool*>(nullptr), &pool }) {
+                AllowRowOpsAvx2(avx2);
+                CImageTile32 actual, expected;
+                actual.Resize(700, 40);
+                for (int32_t y = 0; y < 40; ++y)
+                    for (int32_t x = 0; x < 700; ++x) {
+                        const auto alpha = static_cast<uint32_t>(255 - (x * 7 + y * 3) % 4);
+                        const auto r = static_cast<uint32_t>(255 - x % 3);
+                        const auto g = static_cast<uint32_t>(255 - (x + y) % 2);
+                        const auto b = static_cast<uint32_t>(249 + x * y % 7);
+                        actual.SetPixel(x, y, alpha << 24 | r << 16 | g << 8 | b);
+                    }
+                expected.Assign(actual);
+                TFilterScope s;
+                s.area = NRECT(0, 0, 700, 40);
+                reference::GaussianBlurReference(s, expected, expected, radius);
+                s.pool = p;
+                GaussianBlur32(s, actual, actual, radius);
+                EXPECT_TRUE(test::SamePixels(actual, expected)) << radius << (avx2 ? " avx2" : "");
+            }
+    AllowRowOpsAvx2(true);
+}
+
 // The passes leave a column alone whose results across are 0 all the way
 // down, and write the rest whole. The window of rows learns that late: a
 // lone 1 (0 once blurred across) stays in a column with nothing else and
