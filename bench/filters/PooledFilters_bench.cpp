@@ -181,7 +181,7 @@ void PeerThreads(const benchmark::State& state)
 }
 
 // The levels table on each colour channel (alpha kept).
-void OpenCVLut(benchmark::State& state, const cv::Mat& source)
+void OpenCVLut(benchmark::State& state, const cv::Mat& source, bool inPlace = false)
 {
     PeerThreads(state);
     uint8_t table[256];
@@ -196,7 +196,14 @@ void OpenCVLut(benchmark::State& state, const cv::Mat& source)
     // Touched before the timing, as the layer's tiles are.
     cv::Mat out(source.size(), source.type(), cv::Scalar::all(0));
     for (auto _ : state) {
-        cv::LUT(source, lut, out);
+        // In place on a fresh copy of the page, as ours works on the layer
+        // copied before each run: the same memory, read and written once.
+        if (inPlace) {
+            state.PauseTiming();
+            source.copyTo(out);
+            state.ResumeTiming();
+        }
+        cv::LUT(inPlace ? out : source, lut, out);
         benchmark::DoNotOptimize(out.data);
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -208,6 +215,10 @@ void BM_PooledOpenCVLut32(benchmark::State& state)
 void BM_PooledOpenCVLut8(benchmark::State& state)
 {
     OpenCVLut(state, ThePage().mat8);
+}
+void BM_PooledOpenCVLut8InPlace(benchmark::State& state)
+{
+    OpenCVLut(state, ThePage().mat8, true);
 }
 
 // The motion blur's own samples as a kernel.
@@ -258,6 +269,7 @@ BENCHMARK(BM_PooledCurve32)->Apply(Threaded);
 BENCHMARK(BM_PooledOpenCVLut32)->Apply(Threaded);
 BENCHMARK(BM_PooledLevels8)->Apply(Threaded);
 BENCHMARK(BM_PooledOpenCVLut8)->Apply(Threaded);
+BENCHMARK(BM_PooledOpenCVLut8InPlace)->Apply(Threaded);
 BENCHMARK(BM_PooledHSV32)->Apply(Threaded);
 BENCHMARK(BM_PooledBalance32)->Apply(Threaded);
 BENCHMARK(BM_PooledMonoY32)->Apply(Threaded);
