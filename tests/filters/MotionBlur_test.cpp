@@ -299,7 +299,7 @@ TEST(MotionBlur, SumsPastTwoToThe31SumInWideLanes)
     CImageTile32 source, blurred;
     source.Resize(kWide, 1);
     const std::vector<uint32_t> white(kWide, 0xffffffffu);
-    source.WriteRow(white.data(), 0, 0, kWide);
+    source.WriteSpan(white.data(), 0, 0, kWide);
     blurred.Resize(kWide, 1);
     TFilterScope scope = Area(0, 0, kWide, 1);
     MotionBlurFrom32(scope, source, blurred, 8300.0, 0.0);
