@@ -8,7 +8,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
-#include "image/RowOpsIsa.h"
+#include "image/RowBlocks.h"
 #include "image/TFilterScope.h"
 
 namespace kiln {
@@ -162,8 +162,9 @@ inline void PrefetchBytes(const void* from, size_t bytes)
 // the same row of this one is added (on a page too big for the caches
 // the pass took two thirds longer without).
 template <class Tiles, class Sum, bool kWide>
-void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
+void GatherColumnsIn(const Tiles* image, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
 {
+    const Tiles& source = *image;
     constexpr int32_t kSide = Tiles::kTileSide;
     for (int32_t column = x0 / kSide; column * kSide < x1; ++column) {
         const int32_t a = std::max(x0, column * kSide), b = std::min(x1, (column + 1) * kSide);
@@ -184,27 +185,13 @@ void GatherColumnsIn(const Tiles& source, int32_t x0, int32_t x1, int32_t from0,
     }
 }
 
-// The same sums built for AVX2, taken when the processor has it; both
-// builds give the same integers.
-#if defined(__x86_64__) || defined(__i386__)
-template <class Tiles, class Sum>
-[[gnu::flatten, gnu::target("avx2")]] void GatherColumnsAvx2(
-    const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
-{
-    GatherColumnsIn<Tiles, Sum, true>(source, x0, x1, from0, from1, planes);
-}
-#endif
-
+// The sums in the baseline build or, when the processor has it, the AVX2
+// one; both give the same integers.
 template <class Tiles, class Sum>
 void GatherColumns(const Tiles& source, int32_t x0, int32_t x1, int32_t from0, int32_t from1, uint32_t* const* planes)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    if (RowOpsUseAvx2()) {
-        GatherColumnsAvx2<Tiles, Sum>(source, x0, x1, from0, from1, planes);
-        return;
-    }
-#endif
-    GatherColumnsIn<Tiles, Sum, false>(source, x0, x1, from0, from1, planes);
+    row_blocks::DispatchWidths<&GatherColumnsIn<Tiles, Sum, false>, &GatherColumnsIn<Tiles, Sum, true>>(
+        &source, x0, x1, from0, from1, planes);
 }
 
 // The buffers one worker needs for a row of cells.
