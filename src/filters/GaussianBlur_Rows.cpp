@@ -20,17 +20,31 @@ inline int32_t Quotient(double a, double reciprocal)
     return static_cast<int32_t>(a * reciprocal + 0x1p-33);
 }
 
-// acc[k] = w0 in[k] + sum over i = 1 .. reach of w(i) (in[k - i step] +
-// in[k + i step]) for k < count (a multiple of kWideBlock); the positions
-// beyond the line hold zeros. Each block keeps its sums in registers while
-// the taps go by.
-template <class Acc, class In>
-inline void Convolve(
-    const In* __restrict in, ptrdiff_t step, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
+// Taps step values apart in one buffer.
+template <class V> struct TStridedTaps {
+    const V* centre;
+    ptrdiff_t step;
+    const V* operator()(ptrdiff_t i) const { return centre + i * step; }
+};
+
+// Taps in rows of their own: centre[i] is the row i taps from the centre,
+// read from offset on.
+template <class V> struct TRowTaps {
+    const V* const* centre;
+    ptrdiff_t offset;
+    const V* operator()(ptrdiff_t i) const { return centre[i] + offset; }
+};
+
+// acc[k] = w0 v0[k] + sum over i = 1 .. reach of w(i) (v-i[k] + vi[k]) for
+// k < count (a multiple of kWideBlock), vi = at(i) the values i taps from
+// the centre; the positions beyond the line hold zeros. Each block keeps
+// its sums in registers while the taps go by.
+template <class Acc, class Taps>
+inline void Convolve(Taps at, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
 {
     const Acc w0 = w[0];
     for (int32_t block = 0; block < count; block += kWideBlock) {
-        const In* __restrict centre = in + block;
+        const auto* __restrict centre = at(0) + block;
         Acc sum[kBlock], more[kBlock];
         for (int32_t k = 0; k < kBlock; ++k) {
             sum[k] = w0 * static_cast<Acc>(centre[k]);
@@ -38,8 +52,8 @@ inline void Convolve(
         }
         for (int32_t i = 1; i <= reach; ++i) {
             const Acc wi = w[i];
-            const In* __restrict lo = centre - i * step;
-            const In* __restrict hi = centre + i * step;
+            const auto* __restrict lo = at(-i) + block;
+            const auto* __restrict hi = at(i) + block;
             for (int32_t k = 0; k < kBlock; ++k) {
                 sum[k] += wi * (static_cast<Acc>(lo[k]) + static_cast<Acc>(hi[k]));
                 more[k] += wi * (static_cast<Acc>(lo[kBlock + k]) + static_cast<Acc>(hi[kBlock + k]));
@@ -175,13 +189,6 @@ inline void Convolve8(
                 acc[k] += part[k];
     }
 }
-
-// Taps step values apart in one buffer.
-struct TStridedTaps {
-    const uint8_t* centre;
-    ptrdiff_t step;
-    const uint8_t* operator()(ptrdiff_t i) const { return centre + i * step; }
-};
 
 // Convolve by steps of weight from running sums: run[j] holds the sum of
 // the plane's values before position j, so a window's sum is a difference
@@ -329,14 +336,6 @@ inline void Divide8F(
             out[k] = static_cast<uint8_t>(QuotientF(static_cast<float>(s[k]), inverseWeight[Uniform ? 0 : k]));
 }
 
-// Taps in rows of their own: centre[i] is the row i taps from the centre,
-// read from offset on.
-struct TRowTaps {
-    const uint8_t* const* centre;
-    ptrdiff_t offset;
-    const uint8_t* operator()(ptrdiff_t i) const { return centre[i] + offset; }
-};
-
 // Convolve of a 32-bit blur's alpha plane where its sums fit 16 bits
 // (TLine::alpha16): twice the lanes a vector, and nothing to widen on the
 // way; at(i) is where the values i taps from the centre start. count is a
@@ -359,35 +358,6 @@ inline void ConvolveAlpha16(Taps at, const int32_t* w, int32_t reach, int32_t* _
         }
         for (int32_t k = 0; k < kWideBlock; ++k)
             acc[block + k] = sum[k];
-    }
-}
-
-// Convolve down rows of their own: rows[i] is the row i taps from the
-// centre, read from offset on.
-inline void ConvolveRows(const uint16_t* const* rows, ptrdiff_t offset, const int32_t* w, int32_t reach,
-    int32_t* __restrict acc, int32_t count)
-{
-    const int32_t w0 = w[0];
-    for (int32_t block = 0; block < count; block += kWideBlock) {
-        const uint16_t* __restrict centre = rows[0] + offset + block;
-        int32_t sum[kBlock], more[kBlock];
-        for (int32_t k = 0; k < kBlock; ++k) {
-            sum[k] = w0 * static_cast<int32_t>(centre[k]);
-            more[k] = w0 * static_cast<int32_t>(centre[kBlock + k]);
-        }
-        for (int32_t i = 1; i <= reach; ++i) {
-            const int32_t wi = w[i];
-            const uint16_t* __restrict lo = rows[-i] + offset + block;
-            const uint16_t* __restrict hi = rows[i] + offset + block;
-            for (int32_t k = 0; k < kBlock; ++k) {
-                sum[k] += wi * (static_cast<int32_t>(lo[k]) + static_cast<int32_t>(hi[k]));
-                more[k] += wi * (static_cast<int32_t>(lo[kBlock + k]) + static_cast<int32_t>(hi[kBlock + k]));
-            }
-        }
-        for (int32_t k = 0; k < kBlock; ++k) {
-            acc[block + k] = sum[k];
-            acc[block + kBlock + k] = more[k];
-        }
     }
 }
 
@@ -448,10 +418,10 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                     }
                 if constexpr (sizeof(Acc) == 4)
                     if (c == 0 && line.alpha16) {
-                        ConvolveAlpha16([&](ptrdiff_t i) { return plane[0] + start + i; }, job.w, reach, acc[0], count);
+                        ConvolveAlpha16(TStridedTaps { plane[0] + start, 1 }, job.w, reach, acc[0], count);
                         continue;
                     }
-                Convolve(plane[c] + start, 1, job.w, reach, acc[c], count);
+                Convolve(TStridedTaps { plane[c] + start, 1 }, job.w, reach, acc[c], count);
             }
             TPlanes32 ring {};
             if (job.ring)
@@ -474,7 +444,7 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
                 ConvolveSteps(job.run, kLanes, line.stepReach.data(), line.stepWeight.data(), line.stepReach.size(),
                     job.acc, kLanes);
         if (!job.run)
-            Convolve(job.row, kLanes, job.w, line.reach, job.acc, kLanes);
+            Convolve(TStridedTaps { job.row, kLanes }, job.w, line.reach, job.acc, kLanes);
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
             line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[job.r], strip, job.out);
     } else {
@@ -522,11 +492,12 @@ void FilterWindowRow32(TWindowWork32 job)
     for (int32_t start = 0; start < job.len; start += kChunk) {
         const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWideBlock);
         if (line.alpha16)
-            ConvolveAlpha16([&](ptrdiff_t i) { return job.rows[i] + start; }, job.w, line.reach, job.acc, count);
+            ConvolveAlpha16(TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
         else
-            ConvolveRows(job.rows, start, job.w, line.reach, job.acc, count);
+            Convolve(TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
         for (int c = 1; c < 4; ++c)
-            ConvolveRows(job.rows, c * job.planeStride + start, job.w, line.reach, job.acc + c * kChunk, count);
+            Convolve(
+                TRowTaps { job.rows, c * job.planeStride + start }, job.w, line.reach, job.acc + c * kChunk, count);
         const auto r = static_cast<size_t>(job.r);
         Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
             line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[r], count, job.out + start);
