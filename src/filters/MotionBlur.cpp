@@ -192,6 +192,30 @@ constexpr int64_t kMaxWindowPixels = int64_t { 1 } << 20;
 // Every source pixel a tile's samples can reach, with a plane that says
 // which of them count (inside the image, in a stored tile); the others
 // read as 0.
+// Row sy of the source, columns a0 .. b - 1, into a window row whose first
+// pixel is source column left: each stored tile's pixels copied and marked
+// counted (absent tiles leave the row as it was), first and end narrowed
+// to take in the counted ones. Returns how many pixels count.
+template <class Tiles>
+int64_t GatherWindowRow(const Tiles& source, int64_t sy, int64_t left, int64_t a0, int64_t b,
+    typename Tiles::Pixel* pixels, uint8_t* counted, int64_t& first, int64_t& end)
+{
+    int64_t stored = 0;
+    for (int64_t a = a0; a < b;) {
+        const auto column = static_cast<int32_t>(a / kSide);
+        const int64_t stop = std::min<int64_t>(b, int64_t { column + 1 } * kSide);
+        if (const auto* tile = source.FindTile(column, static_cast<int32_t>(sy / kSide))) {
+            std::copy_n(tile->Data() + (sy % kSide) * kSide + (a % kSide), stop - a, pixels + (a - left));
+            std::fill_n(counted + (a - left), stop - a, uint8_t { 1 });
+            first = std::min(first, a - left);
+            end = stop - left;
+            stored += stop - a;
+        }
+        a = stop;
+    }
+    return stored;
+}
+
 template <class Tiles> class Window {
 public:
     using P = typename Tiles::Pixel;
@@ -215,20 +239,9 @@ public:
         std::fill(m_rowEnd.begin(), m_rowEnd.end(), 0);
         for (int64_t sy = std::max<int64_t>(top, 0); sy < y1; ++sy) {
             const auto wy = static_cast<size_t>(sy - top);
-            const size_t rowStart = static_cast<size_t>((sy - top) * m_width - left);
-            for (int64_t a = a0; a < b;) {
-                const auto column = static_cast<int32_t>(a / kSide);
-                const int64_t end = std::min<int64_t>(b, int64_t { column + 1 } * kSide);
-                if (const auto* tile = source.FindTile(column, static_cast<int32_t>(sy / kSide))) {
-                    std::copy_n(tile->Data() + (sy % kSide) * kSide + (a % kSide), end - a,
-                        m_pixels.begin() + static_cast<ptrdiff_t>(rowStart + static_cast<size_t>(a)));
-                    std::fill_n(m_counted.begin() + static_cast<ptrdiff_t>(rowStart + static_cast<size_t>(a)), end - a,
-                        uint8_t { 1 });
-                    m_rowFirst[wy] = std::min(m_rowFirst[wy], a - left);
-                    m_rowEnd[wy] = end - left;
-                }
-                a = end;
-            }
+            const auto row = static_cast<size_t>((sy - top) * m_width);
+            GatherWindowRow(
+                source, sy, left, a0, b, m_pixels.data() + row, m_counted.data() + row, m_rowFirst[wy], m_rowEnd[wy]);
         }
     }
     // Whether the tap's samples for row y of the tile meet a counted pixel.
@@ -328,20 +341,8 @@ public:
             std::fill(m_pixels.begin(), m_pixels.end(), 0u);
             std::fill_n(m_counted.begin() + static_cast<ptrdiff_t>(row), m_stride, uint8_t { 0 });
             int64_t first = m_width, end = 0, stored = 0;
-            for (int64_t a = a0; sy >= 0 && sy < source.Height() && a < b;) {
-                const auto column = static_cast<int32_t>(a / kSide);
-                const int64_t stop = std::min<int64_t>(b, int64_t { column + 1 } * kSide);
-                if (const auto* tile = source.FindTile(column, static_cast<int32_t>(sy / kSide))) {
-                    std::copy_n(tile->Data() + (sy % kSide) * kSide + (a % kSide), stop - a,
-                        m_pixels.begin() + static_cast<ptrdiff_t>(a - left));
-                    std::fill_n(m_counted.begin() + static_cast<ptrdiff_t>(row + static_cast<size_t>(a - left)),
-                        stop - a, uint8_t { 1 });
-                    first = std::min(first, a - left);
-                    end = stop - left;
-                    stored += stop - a;
-                }
-                a = stop;
-            }
+            if (sy >= 0 && sy < source.Height())
+                stored = GatherWindowRow(source, sy, left, a0, b, m_pixels.data(), m_counted.data() + row, first, end);
             m_rowFirst[static_cast<size_t>(wy)] = first;
             m_rowEnd[static_cast<size_t>(wy)] = end;
             m_rowWhole[static_cast<size_t>(wy)] = stored == m_width;
