@@ -26,6 +26,7 @@ template <class V> struct TStridedTaps {
     ptrdiff_t step;
     const V* operator()(ptrdiff_t i) const { return centre + i * step; }
 };
+template <class V> TStridedTaps(const V*, ptrdiff_t) -> TStridedTaps<V>;
 
 // Taps in rows of their own: centre[i] is the row i taps from the centre,
 // read from offset on.
@@ -34,6 +35,7 @@ template <class V> struct TRowTaps {
     ptrdiff_t offset;
     const V* operator()(ptrdiff_t i) const { return centre[i] + offset; }
 };
+template <class V> TRowTaps(const V* const*, ptrdiff_t) -> TRowTaps<V>;
 
 // acc[k] = w0 v0[k] + sum over i = 1 .. reach of w(i) (v-i[k] + vi[k]) for
 // k < count (a multiple of kWideBlock), vi = at(i) the values i taps from
