@@ -5,6 +5,20 @@
 
 namespace kiln {
 
+namespace {
+
+// How long a worker watches for the next job before it sleeps.
+constexpr auto kWatch = std::chrono::microseconds(50);
+
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
+
 int32_t GetProcessorCount()
 {
     return std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
@@ -25,11 +39,9 @@ CTaskPool::CTaskPool(int32_t threads)
 
 CTaskPool::~CTaskPool()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_quit = true;
-    }
-    m_start.notify_all();
+    m_quit = true;
+    m_job.fetch_add(1);
+    m_job.notify_all();
     for (std::thread& t : m_workers)
         t.join();
 }
@@ -51,18 +63,35 @@ void CTaskPool::Drain(int32_t worker)
 
 void CTaskPool::WorkerLoop(int32_t worker)
 {
-    uint64_t seen = 0;
-    std::unique_lock lock(m_mutex);
+    uint32_t seen = 0;
     for (;;) {
-        m_start.wait(lock, [&] { return m_quit || m_job != seen; });
+        uint32_t job = m_job.load();
+        if (job == seen) {
+            const auto until = std::chrono::steady_clock::now() + kWatch;
+            do {
+                Pause();
+                job = m_job.load();
+            } while (job == seen && std::chrono::steady_clock::now() < until);
+            if (job == seen) {
+                m_job.wait(seen);
+                job = m_job.load();
+            }
+        }
         if (m_quit)
             return;
-        seen = m_job;
-        lock.unlock();
-        Drain(worker);
-        lock.lock();
-        if (++m_finished == static_cast<int32_t>(m_workers.size()))
+        seen = job;
+        // Counted before the look at m_open, and the caller closes before it
+        // looks at the count (both in one order for every thread): either
+        // the caller waits for this worker or this worker sees the job
+        // closed. A job that is open now cannot end before this worker
+        // leaves it, so its item and count are the ones Drain reads.
+        m_active.fetch_add(1);
+        if (m_open.load())
+            Drain(worker);
+        if (m_active.fetch_sub(1) == 1) {
+            const std::lock_guard lock(m_mutex);
             m_done.notify_one();
+        }
     }
 }
 
@@ -70,17 +99,17 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
 {
     if (count <= 0)
         return true;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_item = &item;
-        m_count = count;
-        m_next = 0;
-        m_completed = 0;
-        m_stop = false;
-        m_finished = 0;
-        ++m_job;
-    }
-    m_start.notify_all();
+    // No worker is inside a job here: the last Run waited for them, and a
+    // worker that counts itself in now finds the job closed until the
+    // store below.
+    m_item = &item;
+    m_count = count;
+    m_next = 0;
+    m_completed = 0;
+    m_stop = false;
+    m_open = true;
+    m_job.fetch_add(1);
+    m_job.notify_all();
     bool asked = false;
     const auto ask = [&] {
         asked = true;
@@ -100,21 +129,31 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
         if (keepGoing)
             ask();
     }
+    // Every item is taken, or the job was stopped: a worker that has not
+    // woken yet must not join it any more.
+    m_open = false;
     // The other threads may still be on long items after the caller ran
     // out of its own (or, on a busy machine, took none at all): it keeps
     // reporting progress and listening for a stop while it waits.
     if (keepGoing && !asked)
         ask();
-    const auto allFinished = [&] { return m_finished == static_cast<int32_t>(m_workers.size()); };
-    std::unique_lock lock(m_mutex);
-    if (keepGoing) {
-        while (!m_done.wait_for(lock, std::chrono::milliseconds(20), allFinished)) {
-            lock.unlock();
-            ask();
-            lock.lock();
+    // What is left is at most one item per worker, often a short one: the
+    // caller watches for them a while before it sleeps, as a worker does.
+    const auto allLeft = [&] { return m_active.load() == 0; };
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    while (!allLeft() && std::chrono::steady_clock::now() < until)
+        Pause();
+    if (!allLeft()) {
+        std::unique_lock lock(m_mutex);
+        if (keepGoing) {
+            while (!m_done.wait_for(lock, std::chrono::milliseconds(20), allLeft)) {
+                lock.unlock();
+                ask();
+                lock.lock();
+            }
         }
+        m_done.wait(lock, allLeft);
     }
-    m_done.wait(lock, allFinished);
     m_item = nullptr;
     return m_completed.load() == count;
 }

@@ -44,14 +44,21 @@ private:
     void Drain(int32_t worker);
 
     std::vector<std::thread> m_workers;
+    // Raised for each job (and once more to quit); idle workers wait on it.
+    // A worker that has just finished a job watches it a little while
+    // before it sleeps: filters run their passes as jobs back to back, and
+    // a sleeping thread takes longer to wake than a short job lasts.
+    std::atomic<uint32_t> m_job { 0 };
+    std::atomic<bool> m_quit { false };
+    // A worker counts itself in m_active and then joins the job only if it
+    // is still open. The caller closes the job once every item is taken and
+    // waits only for the workers inside, not for those still waking, which
+    // would find nothing left to do.
+    std::atomic<bool> m_open { false };
+    std::atomic<int32_t> m_active { 0 };
+    // The last worker out of a closed job wakes the caller through these.
     std::mutex m_mutex;
-    std::condition_variable m_start;
     std::condition_variable m_done;
-    // Raised for each job; every worker joins every job once and counts
-    // itself in m_finished, so no worker is still on a job when Run returns.
-    uint64_t m_job = 0;
-    int32_t m_finished = 0;
-    bool m_quit = false;
     const Item* m_item = nullptr;
     int32_t m_count = 0;
     std::atomic<int32_t> m_next { 0 };

@@ -33,6 +33,35 @@ TEST(TaskPool, EveryItemRunsOnceOnAWorkerOfThePool)
     }
 }
 
+// Jobs of a few items back to back, some after a pause long enough for the
+// workers to fall asleep: a worker that wakes after the caller has taken
+// every item must not join the job, and Run must not return while a worker
+// is still inside one. Every item runs once, and only while its Run lasts.
+TEST(TaskPool, ShortJobsEndWithNoWorkerStillInside)
+{
+    CTaskPool pool(4);
+    std::atomic<bool> inRun { false };
+    std::atomic<int> outside { 0 };
+    int wrongCount = 0;
+    for (int32_t job = 0; job < 3000; ++job) {
+        const int32_t count = 1 + job % 9;
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+        inRun = true;
+        EXPECT_TRUE(pool.Run(count, [&](int32_t i, int32_t) {
+            if (!inRun)
+                outside++;
+            runs[size_t(i)]++;
+        }));
+        inRun = false;
+        for (const std::atomic<int>& r : runs)
+            wrongCount += r.load() != 1;
+        if (job % 50 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_EQ(outside.load(), 0);
+    EXPECT_EQ(wrongCount, 0);
+}
+
 TEST(TaskPool, OneThreadRunsOnTheCaller)
 {
     CTaskPool pool(1);
