@@ -74,13 +74,16 @@ function(pw_test_pch target)
   target_precompile_headers(${target} REUSE_FROM pw_test_pch)
 endfunction()
 
-# pw_tests(<folder> [RECURSE] [LINKS <targets>...] [APART <files>...])
+# pw_tests(<folder> [RECURSE] [SHARDS <n>] [LINKS <targets>...] [APART <files>...])
 # One test executable <folder>_tests from every *_test.cpp of tests/<folder>
 # (with RECURSE, of its subfolders too), linked with the folder's library,
 # GoogleTest and the shared test support.
 # Compiled in batches as the libraries are; RECURSE and APART as for pw_library.
+# SHARDS splits the executable's tests into n ctest entries (<folder>,
+# <folder>_2 ...) that run side by side: the long suites would otherwise
+# leave the other cores idle at the end of a sanitizer run.
 function(pw_tests name)
-  cmake_parse_arguments(PW "RECURSE" "" "LINKS;APART" ${ARGN})
+  cmake_parse_arguments(PW "RECURSE" "SHARDS" "LINKS;APART" ${ARGN})
   pw_sources(_srcs "${PW_RECURSE}" "*_test.cpp")
   if(NOT _srcs)
     return()
@@ -91,8 +94,27 @@ function(pw_tests name)
   target_compile_definitions(${name}_tests PRIVATE PW_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   pw_unity(${name}_tests "${PW_APART}")
   pw_test_pch(${name}_tests)
-  add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOT PW_SHARDS)
+    set(PW_SHARDS 1)
+  endif()
+  set(_entries)
+  foreach(_shard RANGE 1 ${PW_SHARDS})
+    set(_entry ${name})
+    if(_shard GREATER 1)
+      set(_entry ${name}_${_shard})
+    endif()
+    set(_env "QT_QPA_PLATFORM=offscreen")
+    if(PW_SHARDS GREATER 1)
+      math(EXPR _index "${_shard} - 1")
+      list(APPEND _env "GTEST_TOTAL_SHARDS=${PW_SHARDS}" "GTEST_SHARD_INDEX=${_index}")
+    endif()
+    add_test(NAME ${_entry} COMMAND ${name}_tests)
+    # The long suites start first.
+    math(EXPR _cost "${PW_SHARDS} * 10")
+    set_tests_properties(${_entry} PROPERTIES ENVIRONMENT "${_env}" COST ${_cost})
+    list(APPEND _entries ${_entry})
+  endforeach()
+  set_property(GLOBAL PROPERTY PW_TEST_ENTRIES_${name} ${_entries})
 endfunction()
 
 # pw_bench(<name> [LINKS <targets>...])
@@ -146,7 +168,8 @@ endfunction()
 # rest of the binary keeps it.
 function(pw_scanner_tests_apart name filter)
   if(PW_SANITIZE)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${filter}")
+    get_property(_entries GLOBAL PROPERTY PW_TEST_ENTRIES_${name})
+    set_property(TEST ${_entries} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${filter}")
     add_test(NAME ${name}_scanner COMMAND ${name}_tests --gtest_filter=${filter})
     set_tests_properties(${name}_scanner PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
