@@ -164,14 +164,28 @@ TEST(FilterBands, ColourFiltersGiveTheSameBytesOnEveryPool)
     });
 }
 
-TEST(FilterBands, BlursGiveTheSameBytesOnEveryPool)
+// The blurs each as a test of their own: under the sanitizers each takes
+// minutes, and the test run's shards take them side by side.
+TEST(FilterBands, MotionBlurGivesTheSameBytesOnEveryPool)
 {
     ExpectSameOnEveryPool({
         { "motion", [](TFilterScope& s, CImageTile32& i) { MotionBlur32(s, i, 9.0, 0.7); },
             [](TFilterScope& s, CImageTile8& i) { MotionBlur8(s, i, 9.0, 0.7); } },
-        // A reach too long for the window: each tap read from the tiles.
+    });
+}
+
+// A reach too long for the window: each tap read from the tiles.
+TEST(FilterBands, LongMotionBlurGivesTheSameBytesOnEveryPool)
+{
+    ExpectSameOnEveryPool({
         { "motion long", [](TFilterScope& s, CImageTile32& i) { MotionBlur32(s, i, 700.0, 1.9); },
             [](TFilterScope& s, CImageTile8& i) { MotionBlur8(s, i, 700.0, 1.9); } },
+    });
+}
+
+TEST(FilterBands, RadialBlurGivesTheSameBytesOnEveryPool)
+{
+    ExpectSameOnEveryPool({
         { "radial", [](TFilterScope& s, CImageTile32& i) { RadialBlur32(s, i, 6.0, 90, 310); },
             [](TFilterScope& s, CImageTile8& i) { RadialBlur8(s, i, 6.0, 90, 310); } },
     });
