@@ -113,20 +113,6 @@ inline uint8_t Blend(uint8_t fresh, uint8_t old, uint32_t m)
     return static_cast<uint8_t>(DividingBlend(fresh, old, m));
 }
 
-// Whether any of the w pixels is not 0: or-ed in whole groups of 16, a
-// fixed count the vectoriser takes, then the rest.
-template <class P> bool AnySet(const P* pixels, int32_t w)
-{
-    P bits = 0;
-    int32_t x = 0;
-    for (; x + 16 <= w; x += 16)
-        for (int32_t i = x; i < x + 16; ++i)
-            bits |= pixels[i];
-    for (; x < w; ++x)
-        bits |= pixels[x];
-    return bits != 0;
-}
-
 // Walks the tile range of scope.area, one band a row of tiles on the
 // scope's pool: a tile is done only when the source has a tile among the
 // (2 around + 1)^2 centred on it. compute(worker, x0, y0, w, h, block)
@@ -179,7 +165,7 @@ void WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int
                     }
                     // Once one pixel is set the rest need no look.
                     if (!any)
-                        any = AnySet(out, w);
+                        any = !AllZero(out, w);
                 }
                 // Zeros over an absent tile need no tile.
                 if (!any && !destination.FindTile(column, row))

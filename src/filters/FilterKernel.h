@@ -44,6 +44,25 @@ inline uint32_t RoundingBlend(uint32_t fresh, uint32_t old, uint32_t m)
 // The dividing blend of each of the four channels of 0xAARRGGBB pixels.
 uint32_t DividingBlend32(uint32_t fresh, uint32_t old, uint32_t m);
 
+// Whether all n values are 0 (a row without content needs no work): or-ed
+// into 16 lanes kept apart, which the vectoriser holds in registers, then
+// the rest.
+template <class P> bool AllZero(const P* p, int32_t n)
+{
+    constexpr int32_t kLanes = 16;
+    P lanes[kLanes] = {};
+    int32_t x = 0;
+    for (; x + kLanes <= n; x += kLanes)
+        for (int32_t k = 0; k < kLanes; ++k)
+            lanes[k] |= p[x + k];
+    P all = 0;
+    for (int32_t k = 0; k < kLanes; ++k)
+        all |= lanes[k];
+    for (; x < n; ++x)
+        all |= p[x];
+    return all == 0;
+}
+
 // The mask value governing image pixel (x, y); 0 outside the mask, in an
 // absent tile, or without a mask.
 uint8_t FilterMaskAt(const TFilterScope& scope, int32_t x, int32_t y);

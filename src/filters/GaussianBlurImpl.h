@@ -245,19 +245,6 @@ template <class Tiles, class P> void StoreRow(Tiles& image, int32_t x0, int32_t 
     }
 }
 
-// n is a multiple of kBlock.
-template <class P> bool AllZero(const P* p, int32_t n)
-{
-    P any[kBlock] = {};
-    for (int32_t block = 0; block < n; block += kBlock)
-        for (int32_t k = 0; k < kBlock; ++k)
-            any[k] |= p[block + k];
-    P all = 0;
-    for (int32_t k = 0; k < kBlock; ++k)
-        all |= any[k];
-    return all == 0;
-}
-
 // The passes for 32-bit pixels with 32- and 64-bit sums and for 8-bit ones
 // with 32-bit sums (GaussianBlur_Passes.cpp).
 template <class Tiles, class Acc>
