@@ -89,7 +89,7 @@ TLine MakeLine(const TKernel& k, int32_t len)
     }
     line.groupEnds.push_back(line.reach + 1);
     line.alpha16 = k.total * 255 <= UINT16_MAX;
-    if (line.groupEnds.size() == 1 && k.total * 255 <= UINT16_MAX) {
+    if (line.groupEnds.size() == 1 && line.alpha16) {
         line.magic.assign(line.inverseWeight.size(), 0);
         line.magicShift.assign(line.inverseWeight.size(), 0);
         // Few weights occur: the interior's and those near the ends.

@@ -272,6 +272,13 @@ inline void Divide32Sums(const int32_t* __restrict sa, const int32_t* __restrict
         }
 }
 
+// The line's float reciprocals from position at on, or null where it has
+// none.
+inline const float* FloatInverses(const TLine& line, size_t at)
+{
+    return line.inverseWeightF.empty() ? nullptr : line.inverseWeightF.data() + at;
+}
+
 // The blurred pixels from the sums: alpha is the mean over the taps'
 // weight, colour the mean over the taps' alpha-weighted weight; nothing
 // but transparent taps gives 0. count is a multiple of kBlock.
@@ -430,8 +437,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                 ring = { job.ring + start, job.ring + job.ringStride + start, job.ring + 2 * job.ringStride + start,
                     job.ring + 3 * job.ringStride + start };
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start,
-                line.inverseWeightF.empty() ? nullptr : line.inverseWeightF.data() + start, count, job.out + start,
-                job.ring ? &ring : nullptr);
+                FloatInverses(line, static_cast<size_t>(start)), count, job.out + start, job.ring ? &ring : nullptr);
         }
     }
 }
@@ -448,7 +454,7 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
         if (!job.run)
             Convolve(TStridedTaps { job.row, kLanes }, job.w, line.reach, job.acc, kLanes);
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
-            line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[job.r], strip, job.out);
+            FloatInverses(line, static_cast<size_t>(job.r)), strip, job.out);
     } else {
         Convolve8<kLanes>(
             TStridedTaps { job.row, kLanes }, job.w, line.groupEnds.data(), line.groupEnds.size(), job.acc, kLanes);
@@ -502,7 +508,7 @@ void FilterWindowRow32(TWindowWork32 job)
                 TRowTaps { job.rows, c * job.planeStride + start }, job.w, line.reach, job.acc + c * kChunk, count);
         const auto r = static_cast<size_t>(job.r);
         Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
-            line.inverseWeightF.empty() ? nullptr : &line.inverseWeightF[r], count, job.out + start);
+            FloatInverses(line, r), count, job.out + start);
     }
 }
 
