@@ -10,11 +10,18 @@ namespace {
 // How long a worker watches for the next job before it sleeps.
 constexpr auto kWatch = std::chrono::microseconds(50);
 
-inline void Pause()
+// Spins until done() answers true, for kWatch at most; whether it did.
+template <class Done> bool Watch(const Done& done)
 {
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+        __builtin_ia32_pause();
 #endif
+    }
+    return true;
 }
 
 } // namespace
@@ -65,17 +72,10 @@ void CTaskPool::WorkerLoop(int32_t worker)
 {
     uint32_t seen = 0;
     for (;;) {
-        uint32_t job = m_job.load();
-        if (job == seen) {
-            const auto until = std::chrono::steady_clock::now() + kWatch;
-            do {
-                Pause();
-                job = m_job.load();
-            } while (job == seen && std::chrono::steady_clock::now() < until);
-            if (job == seen) {
-                m_job.wait(seen);
-                job = m_job.load();
-            }
+        uint32_t job = seen;
+        if (!Watch([&] { return (job = m_job.load()) != seen; })) {
+            m_job.wait(seen);
+            job = m_job.load();
         }
         if (m_quit)
             return;
@@ -140,10 +140,7 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
     // What is left is at most one item per worker, often a short one: the
     // caller watches for them a while before it sleeps, as a worker does.
     const auto allLeft = [&] { return m_active.load() == 0; };
-    const auto until = std::chrono::steady_clock::now() + kWatch;
-    while (!allLeft() && std::chrono::steady_clock::now() < until)
-        Pause();
-    if (!allLeft()) {
+    if (!Watch(allLeft)) {
         std::unique_lock lock(m_mutex);
         if (keepGoing) {
             while (!m_done.wait_for(lock, std::chrono::milliseconds(20), allLeft)) {
