@@ -189,9 +189,6 @@ struct TapExtent {
 // the dialog gives stays far below it.
 constexpr int64_t kMaxWindowPixels = int64_t { 1 } << 20;
 
-// Every source pixel a tile's samples can reach, with a plane that says
-// which of them count (inside the image, in a stored tile); the others
-// read as 0.
 // Row sy of the source, columns a0 .. b - 1, into a window row whose first
 // pixel is source column left: each stored tile's pixels copied and marked
 // counted (absent tiles leave the row as it was), first and end narrowed
@@ -216,6 +213,9 @@ int64_t GatherWindowRow(const Tiles& source, int64_t sy, int64_t left, int64_t a
     return stored;
 }
 
+// Every source pixel a tile's samples can reach, with a plane that says
+// which of them count (inside the image, in a stored tile); the others
+// read as 0.
 template <class Tiles> class Window {
 public:
     using P = typename Tiles::Pixel;
