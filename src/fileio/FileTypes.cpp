@@ -30,9 +30,8 @@ constexpr TFileType kTypes[] = {
 };
 
 // The save dialog keeps its own order: the native type, then the layered
-// one, then the flat pictures.
-constexpr std::array<const TFileType*, 7> kSaveOrder
-    = { &kTypes[0], &kTypes[4], &kTypes[5], &kTypes[6], &kTypes[8], &kTypes[7], &kTypes[9] };
+// one, then the flat pictures. Every type with a writer is named once.
+constexpr std::string_view kSaveOrder[] = { ".mdp", ".psd", ".png", ".bmp", ".tga", ".jpg", ".tif" };
 
 // "*.jpg;*.jpeg"
 std::string Patterns(const TFileType& type)
@@ -82,28 +81,35 @@ bool IsSaveableExtension(std::string_view extension)
 
 bool IsOpenableExtension(std::string_view extension)
 {
-    // Every type of the table has a reader.
-    return FindFileType(extension) != nullptr;
+    const TFileType* type = FindFileType(extension);
+    return type && type->reader != None;
 }
 
 std::string GetOpenFilter()
 {
-    return Filter(GetCatalogueText(kMsgImageFiles), [](const TFileType&) { return true; });
+    return Filter(GetCatalogueText(kMsgImageFiles), [](const TFileType& type) { return type.reader != None; });
 }
 
 std::string GetImageFilter()
 {
-    return Filter(GetCatalogueText(kMsgImageFiles), [](const TFileType& type) { return type.picture; });
+    return Filter(
+        GetCatalogueText(kMsgImageFiles), [](const TFileType& type) { return type.picture && type.reader != None; });
 }
 
 std::span<const TFileType* const> SaveFileTypes()
 {
-    return kSaveOrder;
+    static const auto order = [] {
+        std::array<const TFileType*, std::size(kSaveOrder)> types {};
+        for (size_t i = 0; i < types.size(); ++i)
+            types[i] = FindFileType(kSaveOrder[i]);
+        return types;
+    }();
+    return order;
 }
 
 const TFileType* FindSaveType(std::string_view saveCaption)
 {
-    for (const TFileType* type : kSaveOrder)
+    for (const TFileType* type : SaveFileTypes())
         if (type->saveCaption == saveCaption)
             return type;
     return nullptr;

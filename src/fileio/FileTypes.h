@@ -9,6 +9,7 @@ class CMangaEngine;
 
 // How the open road reads a file of a type.
 enum class TFileReader {
+    None, // a type the program only writes: never offered for opening
     Native, // the program's own page file
     Work, // a multi-page work: loaded into the work tab, no window
     Psd, // layered pages
@@ -65,7 +66,8 @@ bool IsOpenableExtension(std::string_view extension);
 std::string GetOpenFilter();
 std::string GetImageFilter();
 
-// The save dialog's entries (their saveCaption), the native type first.
+// The save dialog's entries (their saveCaption), in the order kSaveOrder of
+// FileTypes.cpp names them by extension, the native type first.
 std::span<const TFileType* const> SaveFileTypes();
 
 // The save type of a save dialog entry (its saveCaption); null for another.

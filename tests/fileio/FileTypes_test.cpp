@@ -48,17 +48,23 @@ TEST(FileTypes, OpenableAndSaveableTypes)
 
 // The save dialog offers exactly the types with a writer, the native one
 // first; every type it offers has a caption; the open filter names every
-// type and no other pattern.
+// type with a reader and no other pattern.
 TEST(FileTypes, DialogsOfferWhatTheProgramReadsAndWrites)
 {
     const auto saveTypes = SaveFileTypes();
     ASSERT_FALSE(saveTypes.empty());
+    // The save order names its types by extension: each names a type, once.
+    for (const TFileType* type : saveTypes) {
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(std::count(saveTypes.begin(), saveTypes.end(), type), 1) << type->extension;
+    }
     EXPECT_EQ(saveTypes[0]->writer, TFileWriter::Native);
     for (const TFileType& type : FileTypes()) {
         const bool offered = std::find(saveTypes.begin(), saveTypes.end(), &type) != saveTypes.end();
         EXPECT_EQ(offered, type.writer != TFileWriter::None) << type.extension;
         EXPECT_EQ(offered, !type.saveCaption.empty()) << type.extension;
         EXPECT_EQ(FindFileType(type.extension), &type);
+        EXPECT_EQ(IsOpenableExtension(type.extension), type.reader != TFileReader::None) << type.extension;
         if (!type.alternate.empty()) {
             EXPECT_EQ(FindFileType(type.alternate), &type);
         }

@@ -432,6 +432,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         case TFileReader::Cellforge2:
             opened = OpenOlderComicBranch(main, path, reader == TFileReader::Cellforge2, addToRecent);
             break;
+        case TFileReader::None:
         case TFileReader::Picture:
             break;
         }
