@@ -80,7 +80,7 @@ void BM_GaussianBlurPage(benchmark::State& state)
         page->doc.GetActiveLayer()->pixels32.Assign(page->pristine);
         page->undo.Clear();
         state.ResumeTiming();
-        ApplyGaussianBlur(page->context, 2.0);
+        ApplyGaussianBlur(page->context, { 2.0 });
     }
     state.counters["peakAboveStartMiB"] = double(PeakResidentBytes() - start) / (1 << 20);
     state.counters["layerMiB"] = double(kLayerBytes) / (1 << 20);

@@ -67,7 +67,8 @@ const Layers& TheLayers()
 
 // range(0): radius x 10; range(1): through the selection.
 template <class Tiles>
-void Gauss(benchmark::State& state, const Tiles& source, int (*blur)(kiln::TFilterScope&, const Tiles&, Tiles&, double))
+void Gauss(benchmark::State& state, const Tiles& source,
+    int (*blur)(kiln::TFilterScope&, const Tiles&, Tiles&, const kiln::TGaussianBlurParams&))
 {
     Tiles layer;
     kiln::TFilterScope scope;
@@ -77,7 +78,7 @@ void Gauss(benchmark::State& state, const Tiles& source, int (*blur)(kiln::TFilt
         state.PauseTiming();
         layer.Assign(source);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(blur(scope, layer, layer, state.range(0) / 10.0));
+        benchmark::DoNotOptimize(blur(scope, layer, layer, { state.range(0) / 10.0 }));
     }
 }
 

@@ -37,10 +37,11 @@ int32_t Threads(const benchmark::State& state)
 }
 
 template <class Tiles>
-void Ours(benchmark::State& state, const Tiles& page, int (*blur)(kiln::TFilterScope&, const Tiles&, Tiles&, double))
+void Ours(benchmark::State& state, const Tiles& page,
+    int (*blur)(kiln::TFilterScope&, const Tiles&, Tiles&, const kiln::TGaussianBlurParams&))
 {
     kiln::bench::RunOnCopies(state, page, Threads(state), [&](kiln::TFilterScope& scope, const Tiles&, Tiles& layer) {
-        benchmark::DoNotOptimize(blur(scope, layer, layer, static_cast<double>(state.range(0))));
+        benchmark::DoNotOptimize(blur(scope, layer, layer, { static_cast<double>(state.range(0)) }));
     });
 }
 

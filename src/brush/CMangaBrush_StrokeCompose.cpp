@@ -83,9 +83,9 @@ void ComposeBlur(Tile& layer, const Tile& base, Tile& work, CImageTile8& coverag
     scope.area = NRECT(grown.x + a.ox, grown.y + a.oy, grown.width, grown.height);
     scope.mask = &coverage;
     if constexpr (Tile::kIs32)
-        GaussianBlur32(scope, work, work, radius);
+        GaussianBlur32(scope, work, work, { radius });
     else
-        GaussianBlur8(scope, work, work, radius);
+        GaussianBlur8(scope, work, work, { radius });
     layer.Blt(copy, a.x, a.y, work, a.x + a.ox, a.y + a.oy, a.w, a.h);
 }
 

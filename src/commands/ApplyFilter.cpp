@@ -83,18 +83,18 @@ void ApplyFilter(TEditContext& context, const TFilterRun& run)
     }
 }
 
-TFilterRun GaussianBlurRun(double radius)
+TFilterRun GaussianBlurRun(const TGaussianBlurParams& params)
 {
     TFilterRun run;
     run.caption = "Filter (Gauss)";
-    run.run32 = [radius](TFilterScope& scope, CImageTile32& pixels) { GaussianBlur32(scope, pixels, pixels, radius); };
-    run.run8 = [radius](TFilterScope& scope, CImageTile8& pixels) { GaussianBlur8(scope, pixels, pixels, radius); };
+    run.run32 = [params](TFilterScope& scope, CImageTile32& pixels) { GaussianBlur32(scope, pixels, pixels, params); };
+    run.run8 = [params](TFilterScope& scope, CImageTile8& pixels) { GaussianBlur8(scope, pixels, pixels, params); };
     return run;
 }
 
-void ApplyGaussianBlur(TEditContext& context, double radius)
+void ApplyGaussianBlur(TEditContext& context, const TGaussianBlurParams& params)
 {
-    ApplyFilter(context, GaussianBlurRun(radius));
+    ApplyFilter(context, GaussianBlurRun(params));
 }
 
 TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type)

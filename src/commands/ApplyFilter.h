@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "filters/GaussianBlur.h"
 #include "image/CImageTileFwd.h"
 
 namespace kiln {
@@ -29,9 +30,9 @@ struct TFilterRun {
 // has refused those.
 void ApplyFilter(TEditContext& context, const TFilterRun& run);
 
-// "Filter (Gauss)" at 32 and 8 bits, radius in pixels.
-TFilterRun GaussianBlurRun(double radius);
-void ApplyGaussianBlur(TEditContext& context, double radius);
+// "Filter (Gauss)" at 32 and 8 bits.
+TFilterRun GaussianBlurRun(const TGaussianBlurParams& params);
+void ApplyGaussianBlur(TEditContext& context, const TGaussianBlurParams& params);
 // "Filter (Mosaic)" at 32 and 8 bits: cells of the size, mask type 0
 // (per pixel) or 1 (per cell).
 TFilterRun MosaicRun(int32_t cellWidth, int32_t cellHeight, int type);

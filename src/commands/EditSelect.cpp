@@ -101,7 +101,7 @@ void ChangeMask(
         scope.progress = progress;
         scope.area = canvas;
         scope.pool = &pool;
-        GaussianBlur8(scope, copy, mask, static_cast<double>(amount));
+        GaussianBlur8(scope, copy, mask, { static_cast<double>(amount) });
         Reshaped(document, s, row.stateAfter, mask.GetWholeTileBounds());
         return;
     }

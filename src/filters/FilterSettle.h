@@ -1,6 +1,6 @@
 #pragma once
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kiln {
 
@@ -8,10 +8,11 @@ namespace kiln {
 // when the parameters have rested for more than 500 ms since their last
 // change and differ from those of the last preview, so a control being
 // dragged never recomputes the preview. Times are the wrapping millisecond
-// clock; up to two parameters (a radius, or a cell's width and height).
+// clock. A dialog lists every control its preview depends on, one value
+// each, so a new control is one more value.
 class CFilterSettle {
 public:
-    using Values = std::array<int32_t, 2>;
+    using Values = std::vector<int32_t>;
 
     // A parameter control changed at now.
     void Changed(uint32_t now) { m_lastChange = now; }

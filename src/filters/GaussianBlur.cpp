@@ -80,25 +80,27 @@ template <class Tile> int Blur(TFilterScope& scope, const Tile& source, Tile& de
 } // namespace gauss
 
 int GaussianBlurPasses32(TFilterScope& scope, const CImageTile32& source, CImageTile32& intermediate,
-    CImageTile32& destination, double radius)
+    CImageTile32& destination, const TGaussianBlurParams& params)
 {
-    return gauss::BlurPasses(scope, source, intermediate, destination, radius);
+    return gauss::BlurPasses(scope, source, intermediate, destination, params.radius);
 }
 
-int GaussianBlurPasses8(
-    TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate, CImageTile8& destination, double radius)
+int GaussianBlurPasses8(TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate,
+    CImageTile8& destination, const TGaussianBlurParams& params)
 {
-    return gauss::BlurPasses(scope, source, intermediate, destination, radius);
+    return gauss::BlurPasses(scope, source, intermediate, destination, params.radius);
 }
 
-int GaussianBlur32(TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, double radius)
+int GaussianBlur32(
+    TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, const TGaussianBlurParams& params)
 {
-    return gauss::Blur(scope, source, destination, radius);
+    return gauss::Blur(scope, source, destination, params.radius);
 }
 
-int GaussianBlur8(TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, double radius)
+int GaussianBlur8(
+    TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, const TGaussianBlurParams& params)
 {
-    return gauss::Blur(scope, source, destination, radius);
+    return gauss::Blur(scope, source, destination, params.radius);
 }
 
 } // namespace kiln

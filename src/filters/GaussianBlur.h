@@ -4,6 +4,12 @@
 
 namespace kiln {
 
+// What the Gaussian blur is asked for: a new option of the blur is one field
+// here, read from its dialog and by the kernels, whatever passes it between.
+struct TGaussianBlurParams {
+    double radius = 0.0; // in pixels
+};
+
 // Separable Gaussian blur of the scope's area (clipped to the image) with
 // integer tap weights trunc(64 exp(-i^2 / 2r^2)) for |i| <= trunc(3r). The
 // area's border acts as the image border: nothing outside bleeds in. The
@@ -17,14 +23,16 @@ namespace kiln {
 // hold content after the horizontal pass are written, so a separate
 // destination must already hold the source's pixels (or zeros) elsewhere.
 // A radius that is not a positive number changes nothing. Returns 1.
-int GaussianBlur32(TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, double radius);
-int GaussianBlur8(TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, double radius);
+int GaussianBlur32(
+    TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, const TGaussianBlurParams& params);
+int GaussianBlur8(
+    TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, const TGaussianBlurParams& params);
 
 // The two passes with the caller's intermediate image, which is empty, or
 // an exact copy of the source when the scope has a mask.
 int GaussianBlurPasses32(TFilterScope& scope, const CImageTile32& source, CImageTile32& intermediate,
-    CImageTile32& destination, double radius);
-int GaussianBlurPasses8(
-    TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate, CImageTile8& destination, double radius);
+    CImageTile32& destination, const TGaussianBlurParams& params);
+int GaussianBlurPasses8(TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate,
+    CImageTile8& destination, const TGaussianBlurParams& params);
 
 } // namespace kiln

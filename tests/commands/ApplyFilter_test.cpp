@@ -37,7 +37,7 @@ TEST(ApplyFilter, GaussAtThirtyTwoAndEightBitsOnly)
         CommandPage page(300, 200, kind);
         if (kind != TLayerKind::Vector)
             DrawBar(page.Layer());
-        ApplyGaussianBlur(page.context, 2.0);
+        ApplyGaussianBlur(page.context, { 2.0 });
         const bool takes = kind == TLayerKind::Bits32 || kind == TLayerKind::Bits8;
         ASSERT_EQ(page.undo.GetCount(), takes ? 1 : 0) << int(kind);
         if (!takes) {
@@ -114,7 +114,7 @@ TEST(ApplyFilter, ASelectionOffTheLayerRecordsOneStepAndChangesNothing)
     page.Layer().prop.ofsx = 500;
     DrawBar(page.Layer());
     PaintCoverage(page.SelectionMask(), NRECT(0, 0, 10, 10), 255);
-    ApplyGaussianBlur(page.context, 3.0);
+    ApplyGaussianBlur(page.context, { 3.0 });
     EXPECT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(-500, 0, 128, 128));
     EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u);
@@ -158,8 +158,8 @@ TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
         TLayerKind kind;
     };
     const Case filters[] = {
-        { "gauss 32", [](TEditContext& e) { ApplyGaussianBlur(e, 2.0); }, TLayerKind::Bits32 },
-        { "gauss 8", [](TEditContext& e) { ApplyGaussianBlur(e, 2.0); }, TLayerKind::Bits8 },
+        { "gauss 32", [](TEditContext& e) { ApplyGaussianBlur(e, { 2.0 }); }, TLayerKind::Bits32 },
+        { "gauss 8", [](TEditContext& e) { ApplyGaussianBlur(e, { 2.0 }); }, TLayerKind::Bits8 },
         { "mosaic", [](TEditContext& e) { ApplyMosaic(e, 6, 4, 0); }, TLayerKind::Bits8 },
         { "motion", [](TEditContext& e) { ApplyMotionBlur(e, 3.0, 0.0); }, TLayerKind::Bits32 },
     };
@@ -199,7 +199,7 @@ TEST(ApplyFilter, AStoppedRunKeepsTheHistoryAndAFinishedOneUndoesExactly)
         // Half-transparent pixels in a second tile, beside the bar's.
         for (int32_t x = 130; x < 170; ++x)
             page.Layer().pixels32.SetPixel(x, 60, 0x80ff2010);
-        ApplyGaussianBlur(page.context, 2.0);
+        ApplyGaussianBlur(page.context, { 2.0 });
         const std::vector<uint32_t> blurred = LayerPixels(page.Layer());
         ApplyMosaic(page.context, 6, 4, 0);
         const std::vector<uint32_t> mosaic = LayerPixels(page.Layer());

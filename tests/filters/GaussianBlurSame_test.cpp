@@ -61,12 +61,12 @@ template <class Tiles> void Blur(TFilterScope& s, const Tiles& src, Tiles& dst, 
         if (reference)
             reference::GaussianBlurReference(s, src, dst, r);
         else
-            GaussianBlur32(s, src, dst, r);
+            GaussianBlur32(s, src, dst, { r });
     } else {
         if (reference)
             reference::GaussianBlurReference(s, src, dst, r);
         else
-            GaussianBlur8(s, src, dst, r);
+            GaussianBlur8(s, src, dst, { r });
     }
 }
 
@@ -153,7 +153,7 @@ TEST(GaussianBlurSame, ThirtyTwoBitSumsAtTheirLargestDivideExactly)
                 s.area = NRECT(0, 0, 700, 40);
                 reference::GaussianBlurReference(s, expected, expected, radius);
                 s.pool = p;
-                GaussianBlur32(s, actual, actual, radius);
+                GaussianBlur32(s, actual, actual, { radius });
                 EXPECT_TRUE(test::SamePixels(actual, expected)) << radius << (avx2 ? " avx2" : "");
             }
     AllowRowOpsAvx2(true);
@@ -178,7 +178,7 @@ TEST(GaussianBlurSame, LoneValuesStayOnlyInColumnsWithoutContent)
         s.area = NRECT(0, 0, 300, 400);
         reference::GaussianBlurReference(s, expected, expected, 2.0);
         s.pool = p;
-        GaussianBlur8(s, actual, actual, 2.0);
+        GaussianBlur8(s, actual, actual, { 2.0 });
         EXPECT_TRUE(test::SamePixels(actual, expected));
         EXPECT_EQ(actual.GetPixel(40, 10), 0);
         EXPECT_EQ(actual.GetPixel(100, 10), 1);
@@ -217,7 +217,7 @@ TEST(GaussianBlurSame, ThirtyTwoBitColumnsWithTransparentColourAreWritten)
         s.area = NRECT(0, 0, 300, 400);
         reference::GaussianBlurReference(s, expected, expected, 2.0);
         s.pool = p;
-        GaussianBlur32(s, actual, actual, 2.0);
+        GaussianBlur32(s, actual, actual, { 2.0 });
         EXPECT_TRUE(test::SamePixels(actual, expected));
         for (const TPixel& px : kPixels)
             EXPECT_EQ(actual.GetPixel(px.x, px.y), px.kept ? px.value : 0u) << px.x << "," << px.y;

@@ -34,12 +34,12 @@ TEST(GaussianBlur, RadiusBelowOneTapOrNotPositiveChangesNothing)
         Noise(a, 40, 30, 7);
         Noise(b, 40, 30, 7);
         TFilterScope s = Scope(0, 0, 40, 30);
-        EXPECT_EQ(GaussianBlur8(s, a, a, r), 1);
+        EXPECT_EQ(GaussianBlur8(s, a, a, { r }), 1);
         EXPECT_TRUE(test::SamePixels(a, b)) << r;
         CImageTile32 c, d;
         Noise(c, 40, 30, 9);
         Noise(d, 40, 30, 9);
-        GaussianBlur32(s, c, c, r);
+        GaussianBlur32(s, c, c, { r });
         EXPECT_TRUE(test::SamePixels(c, d)) << r;
     }
 }
@@ -52,7 +52,7 @@ TEST(GaussianBlur, SinglePixelAtRadiusPointFourMixesWithWeightTwo)
     img.Resize(9, 9);
     img.SetPixel(4, 4, 255);
     TFilterScope s = Scope(0, 0, 9, 9);
-    GaussianBlur8(s, img, img, 0.4);
+    GaussianBlur8(s, img, img, { 0.4 });
     EXPECT_EQ(img.GetPixel(4, 4), 225);
     EXPECT_EQ(img.GetPixel(3, 4), 6);
     EXPECT_EQ(img.GetPixel(5, 4), 6);
@@ -68,7 +68,7 @@ TEST(GaussianBlur, OpaquePixelKeepsItsColourWhileAlphaSpreads)
     img.Resize(21, 21);
     img.SetPixel(10, 10, 0xff336699u);
     TFilterScope s = Scope(0, 0, 21, 21);
-    GaussianBlur32(s, img, img, 2.0);
+    GaussianBlur32(s, img, img, { 2.0 });
     int reached = 0;
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 21; ++x) {
@@ -94,7 +94,7 @@ TEST(GaussianBlur, NothingBleedsInFromOutsideTheArea)
     CImageTile8 before;
     before.Assign(img);
     TFilterScope s = Scope(-5, -5, 15, 15);
-    GaussianBlur8(s, img, img, 3.0);
+    GaussianBlur8(s, img, img, { 3.0 });
     EXPECT_TRUE(test::SamePixels(img, before));
 }
 
@@ -110,9 +110,9 @@ TEST(GaussianBlur, PartialMaskBlendsInBothPasses)
     mask.Resize(21, 21);
     mask.SetPixel(10, 10, 128);
     TFilterScope s = Scope(0, 0, 21, 21);
-    GaussianBlur8(s, full, full, 1.0);
+    GaussianBlur8(s, full, full, { 1.0 });
     s.mask = &mask;
-    GaussianBlur8(s, masked, masked, 1.0);
+    GaussianBlur8(s, masked, masked, { 1.0 });
     const int blurred = full.GetPixel(10, 10);
     const int t = blurred * 128 + 255 * 127 + 1;
     const int once = (t + (t >> 8)) >> 8;
@@ -133,7 +133,7 @@ TEST(GaussianBlur, MaskIsReadAtItsOffset)
     s.mask = &mask;
     s.maskX = 20;
     s.maskY = 20;
-    GaussianBlur8(s, img, img, 1.0);
+    GaussianBlur8(s, img, img, { 1.0 });
     EXPECT_LT(img.GetPixel(5, 5), 255);
     EXPECT_EQ(img.GetPixel(4, 5), 0);
     EXPECT_EQ(img.GetPixel(5, 4), 0);
@@ -150,7 +150,7 @@ TEST(GaussianBlur, TransparentPixelUnderPartialMaskTakesTheFilteredColour)
     mask.SetPixel(1, 0, 128);
     TFilterScope s = Scope(0, 0, 3, 1);
     s.mask = &mask;
-    GaussianBlur32(s, img, img, 1.0);
+    GaussianBlur32(s, img, img, { 1.0 });
     const uint32_t p = img.GetPixel(1, 0);
     EXPECT_EQ(p & 0xffffffu, 0x0000ffu);
     EXPECT_GT(p >> 24, 0u);
@@ -166,7 +166,7 @@ TEST(GaussianBlur, SeparateDestinationGetsOnlyColumnsWithContent)
     dst.Resize(300, 4);
     dst.SetPixel(200, 1, 77); // a column the blur has nothing for
     TFilterScope s = Scope(0, 0, 300, 4);
-    GaussianBlur8(s, src, dst, 1.0);
+    GaussianBlur8(s, src, dst, { 1.0 });
     EXPECT_EQ(dst.GetPixel(200, 1), 77);
     EXPECT_GT(dst.GetPixel(2, 1), 0);
     EXPECT_EQ(src.GetPixel(2, 1), 200);
@@ -180,7 +180,7 @@ TEST(GaussianBlur, HugeRadiusStaysSymmetricAndBounded)
     for (int x = 100; x <= 200; ++x)
         img.SetPixel(x, 1, 0xffffffffu);
     TFilterScope s = Scope(0, 0, 301, 3);
-    GaussianBlur32(s, img, img, 200.0);
+    GaussianBlur32(s, img, img, { 200.0 });
     for (int x = 0; x < 150; ++x)
         ASSERT_EQ(img.GetPixel(x, 1), img.GetPixel(300 - x, 1)) << x;
     EXPECT_EQ(img.GetPixel(0, 1) & 0xffffffu, 0xffffffu);

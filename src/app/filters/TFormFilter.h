@@ -30,8 +30,8 @@ class TMainForm;
 //     through ApplyFilter (one undo step per depth, mask and area from the
 //     selection, progress without a stop button); UpdatePreview runs
 //     Run(previewScale) on the view's preview image of the layer's depth;
-//   - with the settle timer: overrides PreviewValues (the one or two values
-//     a preview depends on), calls ParameterChanged from every change of a
+//   - with the settle timer: overrides PreviewValues (the value of each
+//     control a preview depends on), calls ParameterChanged from every change of a
 //     parameter control, and overrides TickLabel to refresh a value label.
 //     A tick previews once the values have rested over 500 ms and differ
 //     from the last preview's; PreviewShown records a preview drawn outside

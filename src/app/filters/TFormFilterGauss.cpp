@@ -41,21 +41,28 @@ void TFormFilterGauss::TrackBarValueChange()
     ParameterChanged();
 }
 
+TGaussianBlurParams TFormFilterGauss::Params() const
+{
+    return { GetRadius() };
+}
+
 TFilterRun TFormFilterGauss::Run(double scale) const
 {
-    return GaussianBlurRun(GetRadius() * scale);
+    TGaussianBlurParams params = Params();
+    params.radius *= scale;
+    return GaussianBlurRun(params);
 }
 
 void TFormFilterGauss::FormShow()
 {
     TrackBarValue->setValue(kDefaultPosition);
-    PreviewShown({ kDefaultPosition, 0 });
+    PreviewShown({ kDefaultPosition });
     UpdatePreview();
 }
 
 CFilterSettle::Values TFormFilterGauss::PreviewValues() const
 {
-    return { TrackBarValue->value(), 0 };
+    return { TrackBarValue->value() };
 }
 
 void TFormFilterGauss::TickLabel()

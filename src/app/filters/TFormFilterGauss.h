@@ -17,6 +17,8 @@ public:
 
     // (position + 1) x 0.2.
     double GetRadius() const;
+    // The blur the controls ask for, lengths at full size.
+    TGaussianBlurParams Params() const;
     void TrackBarValueChange();
 
     QLabel* LabelStrength = nullptr;
