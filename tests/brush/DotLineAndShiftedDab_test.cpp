@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiln {
@@ -189,6 +190,33 @@ TEST_F(ShiftedDab, SelectionAndRangeChecks)
     EXPECT_FALSE(StampShiftedDab8(t8, nullptr, 0, 0, 50, 50, 600, p, 1, 0));
     EXPECT_FALSE(StampShiftedDab8(t8, nullptr, 0, 0, -50, 50, 5, p, 1, 0));
     EXPECT_FALSE(StampShiftedDab8(t8, nullptr, 0, 0, std::numeric_limits<double>::quiet_NaN(), 50, 5, p, 1, 0));
+}
+
+// The selection lies in document space and the layer sits at an offset in
+// it: layer pixel (x, y) is cloned where the selection at (x + ox, y + oy)
+// allows, for 8 and 1 bit alike. An offset read the other way round, or x
+// for y, lets the clone through at the mirrored place instead.
+TEST_F(ShiftedDab, SelectionIsReadAtTheLayersOffset)
+{
+    CImageTile8 sel;
+    sel.Resize(400, 300);
+    const int32_t ox = 3, oy = -2;
+    sel.SetPixel(50 + ox, 50 + oy, 255); // only layer pixel (50, 50) is selected
+    ASSERT_TRUE(StampShiftedDab8(t8, &sel, ox, oy, 50, 50, 12, p, 100, 0));
+    for (int32_t y = 35; y <= 65; ++y)
+        for (int32_t x = 35; x <= 65; ++x)
+            ASSERT_EQ(t8.GetPixel(x, y), x == 50 && y == 50 ? 150 : x) << x << "," << y;
+
+    // Read mirrored, the selection would let (56, 46) through; read x for
+    // y, (55, 45).
+    CImageTile1 bits;
+    bits.Resize(300, 200);
+    for (const auto& [x, y] : { std::pair { 50, 50 }, std::pair { 56, 46 }, std::pair { 55, 45 } })
+        bits.SetPixel(x + 100, y, 1);
+    ASSERT_TRUE(StampShiftedDab1(bits, &sel, ox, oy, 50, 50, 12, p, 100, 0));
+    EXPECT_EQ(bits.GetPixel(50, 50), 1);
+    EXPECT_EQ(bits.GetPixel(56, 46), 0);
+    EXPECT_EQ(bits.GetPixel(55, 45), 0);
 }
 
 TEST(CopyShiftedThroughMask, CopiesWhereTheMaskIsSet)

@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SjisToEuc,
         Case { "halfwidth_kana", bytes({ 0xB1 }), bytes({ 0x8E, 0xB1 }) },
         Case { "passes_through", bytes({ 'A', 0, 0x80, 0xA0, 0xFD, 0xFF }), bytes({ 'A', 0, 0x80, 0xA0, 0xFD, 0xFF }) },
         Case { "bad_trail_costs_lead", bytes({ 0x82, 0x20 }), bytes({ '?', 0x20 }) },
+        // 0x7F sits inside the trail range but is no trail byte.
+        Case { "trail_7f_costs_lead", bytes({ 0x88, 0x7F, 'A' }), bytes({ '?', 0x7F, 'A' }) },
         Case { "ibm_by_table", bytes({ 0xFA, 0x40 }), bytes({ 0xFC, 0xF1 }) },
         Case { "nec_selected_ibm", bytes({ 0xEE, 0xEF }), bytes({ 0xFC, 0xF1 }) },
         Case { "ibm_without_entry", bytes({ 0xFC, 0x4C }), "?L" },

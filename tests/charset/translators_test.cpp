@@ -19,16 +19,34 @@ TEST(TranslatorTable, EntriesAreInTheirFixedOrder)
     using bb = b::byte_to_byte_translator;
     using bw = b::byte_to_wide_translator;
     using wb = b::wide_to_byte_translator;
+    // Callers index the table by direction number, so every entry is pinned:
+    // two entries of one type swapped would convert silently the wrong way.
+    const b::translator_entry expected[21] = {
+        bb { &b::sjis_to_euc },
+        bb { &b::sjis_to_jis },
+        bb { &b::euc_to_sjis },
+        bb { &b::euc_to_jis },
+        bb { &b::jis_to_sjis },
+        bb { &b::jis_to_euc },
+        bb { &b::jis_to_iso2022jp },
+        bb { &b::sjis_to_utf8 },
+        bw { &b::sjis_to_unicode },
+        bb { &b::euc_to_utf8 },
+        bw { &b::euc_to_unicode },
+        bb { &b::jis_to_utf8 },
+        bw { &b::jis_to_unicode },
+        bb { &b::utf8_to_sjis },
+        bb { &b::utf8_to_euc },
+        bb { &b::utf8_to_jis },
+        bw { &b::utf8_to_unicode },
+        wb { &b::unicode_to_sjis },
+        wb { &b::unicode_to_euc },
+        wb { &b::unicode_to_jis },
+        wb { &b::unicode_to_utf8 },
+    };
     const auto& t = b::translator_table;
-    EXPECT_EQ(std::get<bb>(t[0]), &b::sjis_to_euc);
-    EXPECT_EQ(std::get<bb>(t[6]), &b::jis_to_iso2022jp);
-    EXPECT_EQ(std::get<bb>(t[7]), &b::sjis_to_utf8);
-    EXPECT_EQ(std::get<bw>(t[8]), &b::sjis_to_unicode);
-    EXPECT_EQ(std::get<bw>(t[12]), &b::jis_to_unicode);
-    EXPECT_EQ(std::get<bb>(t[13]), &b::utf8_to_sjis);
-    EXPECT_EQ(std::get<bw>(t[16]), &b::utf8_to_unicode);
-    EXPECT_EQ(std::get<wb>(t[17]), &b::unicode_to_sjis);
-    EXPECT_EQ(std::get<wb>(t[20]), &b::unicode_to_utf8);
+    for (size_t i = 0; i < t.size(); ++i)
+        EXPECT_TRUE(t[i] == expected[i]) << "entry " << i;
     EXPECT_THROW((void)std::get<bb>(t[8]), std::bad_variant_access);
 }
 

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -263,6 +264,36 @@ TEST_F(TFormNewTest, TemplatePageListsPreviewsAndOpensTemplates)
     // A template that vanished is not opened.
     std::filesystem::remove(dir / "template/page.mdp");
     EXPECT_EQ(form->SelectedTemplatePath(), "");
+}
+
+// Every preset as the user picks it: the size its caption names lands in
+// the width and height boxes that way round, pages upright and the two
+// spreads lying, each as wide as two of its pages. A swapped row would make
+// a portrait paper landscape with the caption still right.
+TEST_F(TFormNewTest, EveryPaperPresetIsUprightUnlessItIsASpread)
+{
+    auto form = Make();
+    form->show();
+    std::vector<double> widths;
+    for (int i = 0; i < kPaperPresetCount; ++i) {
+        Choose(form->ComboBoxType, i);
+        const std::string item = form->ComboBoxType->itemText(i).toStdString();
+        const double w = std::stod(Text(form->EditWidth)), h = std::stod(Text(form->EditHeight));
+        widths.push_back(w);
+        double named_w = 0, named_h = 0;
+        if (const size_t open = item.find("( "); open != std::string::npos) {
+            ASSERT_EQ(std::sscanf(item.c_str() + open, "( %lf x %lf cm )", &named_w, &named_h), 2) << item;
+            EXPECT_EQ(w, named_w) << item;
+            EXPECT_EQ(h, named_h) << item;
+        }
+        const bool spread = item.find("跨页") != std::string::npos;
+        EXPECT_EQ(spread, w > h) << item;
+        int pixels_w = 0, pixels_h = 0; // the status line: "4960 * 7015 pixel"
+        ASSERT_EQ(std::sscanf(Status(*form).c_str(), "%d * %d", &pixels_w, &pixels_h), 2) << Status(*form);
+        EXPECT_EQ(spread, pixels_w > pixels_h) << item;
+    }
+    EXPECT_EQ(widths[2], 2 * widths[0]);
+    EXPECT_EQ(widths[3], 2 * widths[1]);
 }
 
 TEST(GetPaperSizeCm, PresetsGiveTheirSizesAndOtherIndexesNothing)

@@ -70,6 +70,46 @@ TEST(CMatrix3D, AxisRotationMatchesTheFixedRotations)
     ExpectNear(ay, y.x, y.y, y.z);
 }
 
+// About a tilted axis every element of the matrix counts: an axis-aligned
+// axis leaves two of its three components zero, so a swapped or mis-signed
+// off-diagonal term goes unseen. The expectation is Rodrigues' formula for a
+// row vector, which turns the other way from a column vector's: p becomes
+// p cos t - (k x p) sin t + k (k . p)(1 - cos t).
+TEST(CMatrix3D, AxisRotationAboutATiltedAxisFollowsRodrigues)
+{
+    const CVector3D k { 2.0 / 7.0, 3.0 / 7.0, 6.0 / 7.0 }; // unit length, no two components alike
+    for (const double t : { 0.7, -1.9 }) {
+        const CMatrix3D m = CMatrix3D::AxisRotation(k.x, k.y, k.z, t);
+        for (const CVector3D p : { CVector3D { 1.5, -2.0, 0.25 }, CVector3D { -0.5, 4.0, 3.0 } }) {
+            const double dot = k.x * p.x + k.y * p.y + k.z * p.z;
+            const CVector3D cross { k.y * p.z - k.z * p.y, k.z * p.x - k.x * p.z, k.x * p.y - k.y * p.x };
+            const double co = std::cos(t), si = std::sin(t), h = 1.0 - co;
+            ExpectNear(CMatrix3D::TransformPoint(m, p), p.x * co - cross.x * si + k.x * dot * h,
+                p.y * co - cross.y * si + k.y * dot * h, p.z * co - cross.z * si + k.z * dot * h);
+        }
+        // The axis itself stays put.
+        ExpectNear(CMatrix3D::TransformPoint(m, k), k.x, k.y, k.z);
+    }
+}
+
+// An object turned about x and y and then about its own tilted z axis: the
+// last turn keeps the turned z axis and turns the turned x axis within the
+// object's plane, the way a turn about z by rz turns an unturned object.
+TEST(CMatrix3D, ModelMatrixTurnsAboutTheObjectsOwnTiltedZAxis)
+{
+    const double rx = 0.4, ry = -0.9, rz = 0.6;
+    const CMatrix3D turn = CMatrix3D::Multiply(CMatrix3D::RotationX(rx), CMatrix3D::RotationY(ry));
+    const CMatrix3D model = CMatrix3D::ModelMatrix({ 3, -5, 8 }, rx, ry, rz);
+    const CVector3D z = CMatrix3D::TransformPoint(turn, { 0, 0, 1 });
+    const CVector3D x = CMatrix3D::TransformPoint(turn, { 1, 0, 0 });
+    const CVector3D y = CMatrix3D::TransformPoint(turn, { 0, 1, 0 });
+    ExpectNear(CMatrix3D::TransformVector(model, { 0, 0, 1 }), z.x, z.y, z.z);
+    // Unturned, (1, 0, 0) about z by rz goes to (cos rz, -sin rz, 0).
+    ExpectNear(CMatrix3D::TransformVector(model, { 1, 0, 0 }), x.x * std::cos(rz) - y.x * std::sin(rz),
+        x.y * std::cos(rz) - y.y * std::sin(rz), x.z * std::cos(rz) - y.z * std::sin(rz));
+    ExpectNear(CMatrix3D::TransformPoint(model, { 0, 0, 0 }), 3, -5, 8);
+}
+
 TEST(CVector3D, Arithmetic)
 {
     CVector3D v { 3, 4, 0 };

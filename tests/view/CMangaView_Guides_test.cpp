@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "engine/CMangaAlign.h"
@@ -123,6 +125,71 @@ TEST_F(GuideTest, RadialConstructionFindsTheCentreOrResets)
     Draw(400, 300);
     EXPECT_EQ(align.constructCount, 0);
     EXPECT_EQ(align.constructMode, 0);
+}
+
+// The strongest alpha drawn within a pixel of the point at distance d from
+// (cx, cy) in direction degrees (y down, as on the screen).
+uint32_t AlphaNear(const CImage32& image, double cx, double cy, double degrees, double d)
+{
+    const double t = degrees * std::numbers::pi / 180;
+    const int32_t x = static_cast<int32_t>(std::lround(cx + d * std::cos(t)));
+    const int32_t y = static_cast<int32_t>(std::lround(cy + d * std::sin(t)));
+    uint32_t alpha = 0;
+    for (int32_t j = y - 1; j <= y + 1; ++j)
+        for (int32_t i = x - 1; i <= x + 1; ++i)
+            if (i >= 0 && j >= 0 && i < image.width && j < image.height)
+                alpha = std::max(alpha, image.GetPixel(i, j) >> 24);
+    return alpha;
+}
+
+// The plain radial guide: 32 lines through the centre, one every 180 / 32
+// degrees, both ways; nothing half-way between two. The centre is off the
+// middle of the page and of the picture, so a line drawn from the wrong
+// point or at the wrong step misses.
+TEST_F(GuideTest, RadialLinesRunEveryThirtySecondOfAHalfTurnThroughTheCentre)
+{
+    Open(400, 300, 1.0);
+    align.snapMode = 4;
+    align.centerX = 130;
+    align.centerY = 170;
+    Draw(400, 300);
+    const double step = 180.0 / 32;
+    for (const int i : { 0, 1, 5, 16, 27, 31 })
+        for (const double turn : { 0.0, 180.0 }) {
+            EXPECT_NE(AlphaNear(target, 130, 170, i * step + turn, 110), 0u) << i << " " << turn;
+            EXPECT_EQ(AlphaNear(target, 130, 170, (i + 0.5) * step + turn, 110), 0u) << i << " " << turn;
+        }
+}
+
+// The construction's fan: nine rays from where the two drawn lines meet,
+// the two that lie along the drawn lines stronger than the rest, spread a
+// line's angle past each of them and not beyond. The lines lie at 10 and 75
+// degrees, so the fan is lopsided about every axis.
+TEST_F(GuideTest, RadialConstructionFanRunsAlongBothDrawnLinesAndSpreadsPastThem)
+{
+    Open(600, 500, 1.0);
+    align.snapMode = 4;
+    align.constructMode = 1;
+    align.constructCount = 4;
+    const double cx = 150, cy = 120;
+    const auto along = [&](double degrees, double d) {
+        const double t = degrees * std::numbers::pi / 180;
+        return CVector2<double>(cx + d * std::cos(t), cy + d * std::sin(t));
+    };
+    align.constructPoints = { along(10, 40), along(10, 60), along(75, 40), along(75, 60) };
+    Draw(600, 500);
+    EXPECT_NEAR(align.centerX, 150, 1); // truncated from a point that rounding may put a hair short
+    EXPECT_NEAR(align.centerY, 120, 1);
+    // The bisector lies at 42.5 degrees, each line 32.5 degrees off it; the
+    // rays step by half of that, four each way.
+    const double spread = 32.5 / 2;
+    const uint32_t lineAlpha = AlphaNear(target, cx, cy, 10, 150);
+    EXPECT_GT(lineAlpha, AlphaNear(target, cx, cy, 42.5, 150));
+    EXPECT_EQ(AlphaNear(target, cx, cy, 75, 150), lineAlpha);
+    for (int k = 0; k <= 8; ++k)
+        EXPECT_NE(AlphaNear(target, cx, cy, 42.5 + (k - 4) * spread, 150), 0u) << k;
+    for (const double outside : { 42.5 - 5 * spread, 42.5 + 5 * spread, 42.5 + 3.5 * spread, 222.5, 190.0 })
+        EXPECT_EQ(AlphaNear(target, cx, cy, outside, 150), 0u) << outside;
 }
 
 TEST_F(GuideTest, CurveRulerStripAndCursorPoint)

@@ -152,6 +152,52 @@ TEST_F(FileNewTest, SpreadPresetPutsTheGuideLayerUnderTheActiveDrawingLayer)
     EXPECT_EQ(doc.width, 9921); // 42.0 cm
 }
 
+// Each item of the layer list makes the page's first layer of its kind,
+// and each of the first four presets puts its own guide under it: the
+// submission or doujinshi page, single or spread, always upright.
+TEST_F(FileNewTest, EveryLayerItemAndGuidePresetMakesItsOwnPage)
+{
+    const TLayerKind kinds[] = { TLayerKind::Bits1, TLayerKind::Bits8, TLayerKind::Bits32, TLayerKind::Vector };
+    for (int item = 0; item < 4; ++item) {
+        FileNew([item](TFormNew& f) {
+            Find<QComboBox>(f, "ComboBoxLayer")->setCurrentIndex(item);
+            return true;
+        });
+        ASSERT_EQ(windows.pages.size(), static_cast<size_t>(item + 1));
+        ASSERT_EQ(Page(item).GetLayerCount(), 1);
+        EXPECT_EQ(Page(item).GetLayer(0)->kind, kinds[item]) << item;
+    }
+
+    struct Guide {
+        const char* name;
+        double outerWidth, outerHeight;
+        bool open;
+    } guides[] = {
+        { "投稿用", 22.0, 31.0, false },
+        { "同人志用", 18.2, 25.7, false },
+        { "投稿用 (跨页)", 22.0, 31.0, true },
+        { "同人志用 (跨页)", 18.2, 25.7, true },
+    };
+    for (int preset = 0; preset < 4; ++preset) {
+        FileNew([preset](TFormNew& f) {
+            Choose(Find<QComboBox>(f, "ComboBoxType"), preset);
+            Find<QComboBox>(f, "ComboBoxLayer")->setCurrentIndex(1);
+            return true;
+        });
+        CMangaEngine& doc = *windows.pages.back();
+        ASSERT_EQ(doc.GetLayerCount(), 2) << preset;
+        EXPECT_EQ(doc.GetLayer(1)->kind, TLayerKind::Bits8);
+        ASSERT_EQ(doc.GetLayer(0)->vectors.objects.GetCount(), 1);
+        const CMangaVector& object = *doc.GetLayer(0)->vectors.objects.Get(0);
+        const Guide& want = guides[preset];
+        EXPECT_EQ(object.prop.name, want.name);
+        EXPECT_EQ(object.prop.comicGuide.outerWidth, want.outerWidth) << want.name;
+        EXPECT_EQ(object.prop.comicGuide.outerHeight, want.outerHeight) << want.name;
+        EXPECT_EQ(object.prop.comicGuide.open, want.open) << want.name;
+        EXPECT_EQ(doc.width > doc.height, want.open) << want.name; // spreads lie, pages stand
+    }
+}
+
 TEST_F(FileNewTest, TypedSizesAreTruncatedAndClampedAndBadTextMakesNothing)
 {
     FileNew([](TFormNew& f) {

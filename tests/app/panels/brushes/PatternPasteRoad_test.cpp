@@ -30,9 +30,11 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 
 namespace kiln {
@@ -40,26 +42,35 @@ namespace {
 
 constexpr uint32_t kInk = 0xFF000000u;
 
+// A side x side pattern, black where inked says and transparent elsewhere.
+template <class Inked> void PutPattern(const std::string& path, int32_t side, Inked inked)
+{
+    CImageTile32 image;
+    image.Resize(side, side);
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+            if (inked(x, y))
+                image.SetPixel(x, y, kInk);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+}
+
 // A 16 x 16 pattern, transparent but for a 4 x 4 black dot at (3, 5).
 void PutDots(const std::string& path)
 {
-    CImageTile32 image;
-    image.Resize(16, 16);
-    for (int32_t y = 5; y < 9; ++y)
-        for (int32_t x = 3; x < 7; ++x)
-            image.SetPixel(x, y, kInk);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+    PutPattern(path, 16, [](int32_t x, int32_t y) { return x >= 3 && x < 7 && y >= 5 && y < 9; });
 }
 
 // A 16 x 16 pattern of solid black: the paste inks every pixel it reaches.
 void PutSolid(const std::string& path)
 {
-    CImageTile32 image;
-    image.Resize(16, 16);
-    image.Fill(kInk);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+    PutPattern(path, 16, [](int32_t, int32_t) { return true; });
+}
+
+// A 32 x 32 pattern whose top 4 rows are black: level stripes 32 apart.
+void PutStripes(const std::string& path)
+{
+    PutPattern(path, 32, [](int32_t, int32_t y) { return y < 4; });
 }
 
 class PatternPasteRoadTest : public test::MenuRoadSuite {
@@ -387,6 +398,67 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
         EXPECT_EQ(d.GetDensityAlpha(), 255);
         EXPECT_EQ(d.LabelX->text().toStdString(), "X : 0");
     });
+}
+
+// The angle the user sets turns the pattern on the page: 30 degrees lay
+// the level stripes clockwise on the screen, going down to the right, and
+// -30 degrees the other way. A sign lost between the dialog and the paste
+// would turn preview and result alike, so the stripes are followed on the
+// page itself.
+TEST_F(PatternPasteRoadTest, TheAngleTurnsThePatternClockwiseOnThePage)
+{
+    Start([](const std::string& folder) { PutStripes(folder + "stripes.png"); });
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+    ASSERT_NE(window, nullptr);
+    for (const int degrees : { 30, -30 }) {
+        CImageTile8& ink = window->engine->GetActiveLayer()->pixels8;
+        ink.FreeTiles();
+        PasteWith([degrees](TFormTextureProperty& d) {
+            d.UpDownDeg->setValue(degrees);
+            EXPECT_EQ(d.AngleValue(), degrees);
+            QTest::mouseClick(d.BitBtnOk, Qt::LeftButton);
+        });
+        // The middle of a stripe where it crosses column 300.
+        int32_t top = 200;
+        while (top < 260 && ink.GetPixel(300, top) != 255)
+            ++top;
+        int32_t bottom = top;
+        while (bottom < 260 && ink.GetPixel(300, bottom + 1) == 255)
+            ++bottom;
+        ASSERT_LT(top, 260) << degrees;
+        const double y = (top + bottom) / 2.0;
+        // Along the stripe the ink goes on; along its mirror image (60
+        // degrees off) the points fall half-way between two stripes.
+        const double t = degrees * std::numbers::pi / 180;
+        for (const double d : { 18.5, 55.4, -55.4 }) {
+            const auto at = [&](double sign) {
+                return ink.GetPixel(static_cast<int32_t>(std::lround(300 + d * std::cos(t))),
+                    static_cast<int32_t>(std::lround(y + sign * d * std::sin(t))));
+            };
+            EXPECT_EQ(at(1), 255) << degrees << " " << d;
+            EXPECT_EQ(at(-1), 0) << degrees << " " << d;
+        }
+    }
+}
+
+// The status line over the pattern page names the pattern under the
+// pointer by its file, and a tone file by its tone as well, in both views
+// that do not show the names in rows.
+TEST_F(PatternPasteRoadTest, ThePatternUnderThePointerNamesItsFileAndTone)
+{
+    Start([](const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::string(PW_TEST_DATA) + "/patterns/ds2/tone.ds2", folder + "tone.ds2");
+    });
+    QWidget* client = brush->findChild<QWidget*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(client, nullptr);
+    const QPoint entry(brush->treeWidth + 12, brush->PanelTexture->height() + 12);
+    for (const int32_t mode : { 0, 2 }) {
+        brush->SetPatternViewMode(mode);
+        Send(client, QMouseEvent(QEvent::MouseMove, entry, client->mapToGlobal(entry), Qt::NoButton, {}, {}));
+        ASSERT_EQ(brush->textureView->hovered, 0) << mode;
+        EXPECT_EQ(brush->StatusBar->currentMessage().toStdString(), "tone.ds2 / tone") << mode;
+    }
 }
 
 // The pattern stamp's tool options show the brush window's pattern, loaded

@@ -197,6 +197,29 @@ TEST_F(LayerDialogsTest, AThinLayerKeepsAPixelOfThumbnail)
     dialog->PaintBoxPreviewMouseDown(dialog->thumbX, 10);
 }
 
+// A press on the dialog's page picture brings that point of the page to the
+// middle of the document window: x across, y down, never the other way
+// round. The point is far from the diagonal of the 400 x 300 page.
+TEST_F(LayerDialogsTest, APressOnThePreviewCentresThePageOnThatPoint)
+{
+    window->ZoomTo(4.0);
+    AddLayer(TLayerKind::Bits8);
+    RunProperty(
+        [&] {
+            ASSERT_GT(dialog->thumbnail.width, 0);
+            const double scale = 400.0 / dialog->thumbnail.width;
+            // Page point (310, 80), in thumbnail pixels from its corner.
+            const QPoint press(
+                dialog->thumbX + static_cast<int>(310 / scale) + 1, dialog->thumbY + static_cast<int>(80 / scale) + 1);
+            QTest::mousePress(dialog->PaintBoxPreview, Qt::LeftButton, {}, press);
+            QTest::mouseRelease(dialog->PaintBoxPreview, Qt::LeftButton, {}, press);
+            const DPoint centre = window->view.GetCenterDocPoint();
+            EXPECT_NEAR(centre.x, 310, 2 * scale);
+            EXPECT_NEAR(centre.y, 80, 2 * scale);
+        },
+        false);
+}
+
 TEST_F(LayerDialogsTest, CancelPutsBackEveryLiveChange)
 {
     CMangaLayer& layer = AddLayer(TLayerKind::Bits8);

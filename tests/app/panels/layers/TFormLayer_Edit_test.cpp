@@ -189,6 +189,37 @@ TEST_F(LayerEditTest, TheAngleComesFromTheRotateDialog)
     EXPECT_EQ(page->GetLayer(0)->pixels8.GetPixel(kProbeX, kProbeY), 0u);
 }
 
+// A turn that is not its own mirror image: 30 degrees typed with the
+// clockwise box ticked turn the layer clockwise on the screen, as the
+// dialog's preview showed it, and with the box cleared the other way. A
+// block 60 pixels right of the page's centre (150, 100) goes 30 degrees
+// down or up.
+TEST_F(LayerEditTest, ATypedAngleTurnsTheLayerTheWayThePreviewShowed)
+{
+    for (const bool clockwiseBox : { false, true }) {
+        Layers({ TLayerKind::Bits8 }, 0);
+        CImageTile8& pixels = page->GetLayer(0)->pixels8;
+        for (int32_t y = 96; y <= 104; ++y)
+            for (int32_t x = 206; x <= 214; ++x)
+                pixels.SetPixel(x, y, 200);
+        QTimer::singleShot(0, [this, clockwiseBox] {
+            auto* dialog = qobject_cast<TFormRot*>(main->FindForm("FormRot"));
+            ASSERT_NE(dialog, nullptr);
+            dialog->CheckBoxClock->setChecked(clockwiseBox);
+            dialog->EditDeg->setText(QStringLiteral("30"));
+            dialog->EditDegKeyUp();
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        });
+        emit form->EditItem->aboutToShow();
+        PickPanel(form->EditRotateItem, form->EditRotateRadItem);
+        const CImageTile8& turned = page->GetLayer(0)->pixels8;
+        const int32_t below = 100 + 30, above = 100 - 30; // 60 sin 30 degrees
+        EXPECT_GT(turned.GetPixel(202, clockwiseBox ? below : above), 150) << clockwiseBox;
+        EXPECT_EQ(turned.GetPixel(202, clockwiseBox ? above : below), 0) << clockwiseBox;
+        EXPECT_EQ(turned.GetPixel(210, 100), 0) << clockwiseBox;
+    }
+}
+
 TEST_F(LayerEditTest, ResizeAsksBeforeEnlargingAndRecordsOnlyANewSize)
 {
     struct Case {

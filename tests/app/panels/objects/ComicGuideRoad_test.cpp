@@ -29,6 +29,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -191,6 +194,44 @@ TEST_F(ComicGuideRoadTest, ATemplateFillsTheSizesAndTheSpreadAndKeepsTheBleed)
         },
         false);
     EXPECT_EQ(layer->vectors.objects.GetCount(), 1);
+}
+
+// Every template fills an upright page, the outer frame round the inner
+// one; the spread templates are their page templates with the spread box
+// ticked. A template whose width and height were swapped would lay the
+// manuscript on its side.
+TEST_F(ComicGuideRoadTest, EveryTemplateIsAnUprightPageAndTheSpreadsRepeatTheirPages)
+{
+    AddGuide(
+        [](TFormObjectComic& form) {
+            struct Sizes {
+                std::string name;
+                double innerWidth, innerHeight, outerWidth, outerHeight;
+                bool spread;
+            };
+            std::vector<Sizes> seen;
+            for (int i = 0; i < form.ComboBoxTemplate->count(); ++i) {
+                Choose(form.ComboBoxTemplate, i);
+                const auto cm = [](const QLineEdit* edit) { return edit->text().toDouble(); };
+                seen.push_back({ Text(form.EditName), cm(form.EditInnerWidth), cm(form.EditInnerHeight),
+                    cm(form.EditOuterWidth), cm(form.EditOuterHeight), form.CheckBoxOpen->isChecked() });
+                const Sizes& t = seen.back();
+                EXPECT_EQ(t.name, form.ComboBoxTemplate->itemText(i).toStdString());
+                EXPECT_LT(t.innerWidth, t.innerHeight) << t.name;
+                EXPECT_LT(t.outerWidth, t.outerHeight) << t.name;
+                EXPECT_LT(t.innerWidth, t.outerWidth) << t.name;
+                EXPECT_LT(t.innerHeight, t.outerHeight) << t.name;
+                EXPECT_EQ(t.spread, t.name.find("跨页") != std::string::npos) << t.name;
+            }
+            ASSERT_EQ(seen.size(), 4u);
+            for (int page : { 0, 1 }) {
+                const Sizes &one = seen[page], &two = seen[page + 2];
+                EXPECT_EQ(std::tie(one.innerWidth, one.innerHeight, one.outerWidth, one.outerHeight),
+                    std::tie(two.innerWidth, two.innerHeight, two.outerWidth, two.outerHeight))
+                    << two.name;
+            }
+        },
+        false);
 }
 
 TEST_F(ComicGuideRoadTest, AGuidesPropertiesOpenRoundedAndSaveAsOneStep)

@@ -163,5 +163,41 @@ TEST_F(ToolOptionsRoadTest, TheCloneStampPreviewsShowThePageRoundTheSource)
     }
 }
 
+// The second clone preview follows the pointer over the canvas: each move
+// shows the source as far from the picked point as the pointer is from
+// where the first stroke began, 30 across and 10 down, then 5 and 40.
+TEST_F(ToolOptionsRoadTest, TheSecondClonePreviewFollowsThePointerOverTheCanvas)
+{
+    constexpr uint32_t kRed = 0xFFE01020;
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 2);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    CMangaLayer& layer = *window->engine->GetActiveLayer();
+    toolbar->SelectTool(3, false);
+    options->ComboBoxStampMode->setCurrentIndex(0);
+    options->ApplyToToolSettings();
+    CStampTool& stamp = window->input.Tools().stamp;
+    stamp.sourceSet = true;
+    stamp.awaitTarget = false;
+    stamp.sourceX = 50;
+    stamp.sourceY = 60;
+    stamp.targetX = 150;
+    stamp.targetY = 100;
+    const CImage32& second = options->stampPreview2;
+    struct Step {
+        int32_t dx, dy;
+    };
+    for (const Step s : { Step { 30, 10 }, Step { 5, 40 } }) {
+        layer.pixels32.FreeTiles();
+        layer.pixels32.SetPixel(50 + s.dx, 60 + s.dy, kRed); // what a stroke here copies first
+        const QPoint at = OnWindow(*window, 150 + s.dx + 0.5, 100 + s.dy + 0.5);
+        Send(window->Canvas,
+            QMouseEvent(QEvent::MouseMove, at, window->Canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {}));
+        QApplication::processEvents();
+        EXPECT_EQ(second.GetPixel(25, 25), kRed) << s.dx << "," << s.dy;
+        EXPECT_NE(second.GetPixel(25 + s.dy - s.dx, 25 + s.dx - s.dy), kRed) << s.dx << "," << s.dy;
+    }
+}
+
 } // namespace
 } // namespace kiln
