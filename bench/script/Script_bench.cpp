@@ -1,7 +1,8 @@
 // What a program brush costs beside a built-in one: opening its script (a
 // fresh sandboxed state, the file read and run once, as at every stroke
-// start and redraw), and one dab drawn by a script's main through
-// bs_ellipse next to the same dab stamped directly.
+// start and redraw), one dab drawn by a script's main through bs_ellipse
+// next to the same dab stamped directly, and a stroke of a script that never
+// returns: what the stroke's budget lets it hold the program.
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
@@ -40,14 +41,14 @@ struct TScriptFixture {
     CImageTile32 layer;
     CLuaScriptHost host;
 
-    TScriptFixture()
+    explicit TScriptFixture(const char* script = kScript)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "pw-script-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         folder = pattern + "/";
         std::FILE* f = std::fopen((folder + "dab.bs").c_str(), "wb");
-        std::fputs(kScript, f);
+        std::fputs(script, f);
         std::fclose(f);
         host.SetFolder(folder);
         info.SetProgramType();
@@ -100,5 +101,21 @@ void BM_StampRoundDab(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StampRoundDab);
+
+// A stroke of a script whose main never returns, drawn as the renderer
+// draws one (the script opened at the first dab) until the stroke's budget
+// stops it.
+void BM_ScriptLoopingStroke(benchmark::State& state)
+{
+    TScriptFixture fx("function main(x, y, p) while true do end end\n");
+    CMangaBrush brush(fx.host);
+    brush.SetTarget32(nullptr, &fx.layer, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        brush.OpenScript(fx.stroke);
+        while (!brush.scriptRanOut)
+            brush.CallScriptMain(100.0, 200.0, 1.0);
+    }
+}
+BENCHMARK(BM_ScriptLoopingStroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
