@@ -2,7 +2,7 @@
 // fresh sandboxed state, the file read and run once, as at every stroke
 // start and redraw), one dab drawn by a script's main through bs_ellipse
 // next to the same dab stamped directly, and a stroke of a script that never
-// returns: what the stroke's budget lets it hold the program.
+// finishes: what the stroke's budget lets it hold the program.
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
@@ -102,15 +102,17 @@ void BM_StampRoundDab(benchmark::State& state)
 }
 BENCHMARK(BM_StampRoundDab);
 
-// A stroke of a script whose main never returns, drawn as the renderer
-// draws one (the script opened at the first dab) until the stroke's budget
-// stops it.
+// A stroke of a script whose main spends four million instructions a dab
+// (within a call's budget), drawn as the renderer draws one (the script
+// opened at the first dab) until the stroke's budget stops it: what one
+// stroke of such a brush holds the program.
 void BM_ScriptLoopingStroke(benchmark::State& state)
 {
-    TScriptFixture fx("function main(x, y, p) while true do end end\n");
+    TScriptFixture fx("function main(x, y, p) local n = 0 for i = 1, 2000000 do n = n + i end end\n");
     CMangaBrush brush(fx.host);
     brush.SetTarget32(nullptr, &fx.layer, nullptr, nullptr, nullptr, nullptr, nullptr);
     for (auto _ : state) {
+        brush.StartScriptStroke();
         brush.OpenScript(fx.stroke);
         while (!brush.scriptRanOut)
             brush.CallScriptMain(100.0, 200.0, 1.0);
