@@ -141,8 +141,9 @@ endfunction()
 # Keep in the seed folder every input that once crashed the target.
 function(pw_fuzz name)
   cmake_parse_arguments(PW "" "SOURCE;SEEDS" "LINKS;OPTIONS" ${ARGN})
-  add_executable(${name}_fuzz ${PW_SOURCE})
-  target_link_libraries(${name}_fuzz PRIVATE ${PW_LINKS})
+  # FuzzLimits.cpp holds every target's pictures to the run's own memory limits.
+  add_executable(${name}_fuzz ${PW_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/FuzzLimits.cpp)
+  target_link_libraries(${name}_fuzz PRIVATE ${PW_LINKS} image)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PW_LIBFUZZER)
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)

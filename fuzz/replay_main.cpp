@@ -9,6 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static void Replay(const std::filesystem::path& path)
 {
@@ -19,6 +20,8 @@ static void Replay(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
+    // The limits libFuzzer would run with, as it hands them over.
+    LLVMFuzzerInitialize(&argc, &argv);
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path p(argv[i]);

@@ -1,7 +1,8 @@
 // What a program brush costs beside a built-in one: opening its script (a
 // fresh sandboxed state, the file read and run once, as at every stroke
-// start and redraw), and one dab drawn by a script's main through
-// bs_ellipse next to the same dab stamped directly.
+// start and redraw), one dab drawn by a script's main through bs_ellipse
+// next to the same dab stamped directly, and a stroke of a script that never
+// finishes: what the stroke's budget lets it hold the program.
 #include "brush/CBrushInfo.h"
 #include "brush/CBrushStroke.h"
 #include "brush/CMangaBrush.h"
@@ -40,14 +41,14 @@ struct TScriptFixture {
     CImageTile32 layer;
     CLuaScriptHost host;
 
-    TScriptFixture()
+    explicit TScriptFixture(const char* script = kScript)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "pw-script-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         folder = pattern + "/";
         std::FILE* f = std::fopen((folder + "dab.bs").c_str(), "wb");
-        std::fputs(kScript, f);
+        std::fputs(script, f);
         std::fclose(f);
         host.SetFolder(folder);
         info.SetProgramType();
@@ -100,5 +101,23 @@ void BM_StampRoundDab(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StampRoundDab);
+
+// A stroke of a script whose main spends four million instructions a dab
+// (within a call's budget), drawn as the renderer draws one (the script
+// opened at the first dab) until the stroke's budget stops it: what one
+// stroke of such a brush holds the program.
+void BM_ScriptLoopingStroke(benchmark::State& state)
+{
+    TScriptFixture fx("function main(x, y, p) local n = 0 for i = 1, 2000000 do n = n + i end end\n");
+    CMangaBrush brush(fx.host);
+    brush.SetTarget32(nullptr, &fx.layer, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        brush.StartScriptStroke();
+        brush.OpenScript(fx.stroke);
+        while (!brush.scriptRanOut)
+            brush.CallScriptMain(100.0, 200.0, 1.0);
+    }
+}
+BENCHMARK(BM_ScriptLoopingStroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

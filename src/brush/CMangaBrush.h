@@ -77,6 +77,19 @@ public:
     // Set by the host when the script ran out of its call's, stroke's or
     // preview's budget: it runs no more until the next stroke.
     bool scriptRanOut = false;
+    // Set by the live stroke (StartScriptStroke): every opening of the
+    // script within one stroke (the live draw, each redraw from the first
+    // point, the end's redraw) draws on what the earlier ones left of one
+    // stroke's budget, so a stroke costs one budget however often it is
+    // redrawn. Kept by the host; `opened` is false until the stroke's first
+    // opening.
+    struct TScriptStrokeShare {
+        bool shared = false;
+        bool opened = false;
+        int64_t left = 0;
+        uint32_t msLeft = 0;
+    };
+    TScriptStrokeShare scriptStroke;
 
     // Union of what shape fills, round dabs and pixel writes touched since
     // the caller last cleared it.
@@ -183,6 +196,9 @@ public:
     // `scriptLoaded` tells whether that worked. The state stays open, with
     // the script's globals, until the next OpenScript or CloseScript.
     void OpenScript(const CBrushStroke& stroke);
+    // A new live stroke: its openings of the script share one budget from
+    // now on, and nothing has run out yet.
+    void StartScriptStroke();
     // Closes the state and frees the work images.
     void CloseScript();
     // `main`(x, y, pressure) of the open script; false when none is loaded

@@ -82,6 +82,12 @@ void CMangaBrush::OpenScript(const CBrushStroke& stroke)
     m_scripts.Open(*this, stroke);
 }
 
+void CMangaBrush::StartScriptStroke()
+{
+    scriptStroke = { .shared = true };
+    scriptRanOut = false;
+}
+
 bool CMangaBrush::CallScriptMain(double x, double y, double pressure)
 {
     return scriptLoaded && m_scripts.CallMain(*this, x, y, pressure);

@@ -78,6 +78,10 @@ bool DrawScriptSample(CMangaBrush& b, const CBrushStroke& stroke, const CBrushIn
     if (b.scriptLoaded) {
         // A failing call keeps what it drew; the walk goes on.
         b.CallScriptMain(xs, ys, p1);
+    } else if (b.scriptRanOut) {
+        // The stroke's budget went before the script could load: it is
+        // stopped, not missing, so no crosses.
+        drawn = false;
     } else {
         // No script: a red cross marks the stroke, spaced so the crosses
         // stay apart.

@@ -78,6 +78,11 @@ void EditBrushStraight(TEditContext& context, double x0, double y0, double x1, d
     const CBrushInfo* brush = stroke.GetBrushInfo();
     if (!brush || !layer->prop.visible || layer->prop.locked)
         return;
+    // A brush whose script ran out of a stroke's budget draws no line
+    // either, and a line's script has a stroke's budget.
+    const bool scripted = brush->type == kBrushProgram;
+    if (scripted && context.control->BrushScriptStopped(*brush))
+        return;
 
     CStrokeTransaction transaction(*document, false);
     if (!transaction.HasPlane())
@@ -96,8 +101,11 @@ void EditBrushStraight(TEditContext& context, double x0, double y0, double x1, d
     option.scale = radius;
     option.margin = 0;
     NRECT drawn;
+    rasteriser.StartScriptStroke();
     if (live.ChooseStrokeKind(stroke.GetPoint(0)))
         rasteriser.DrawStroke(stroke, drawn, option, 0, 1);
+    if (scripted && rasteriser.scriptRanOut)
+        context.control->StopBrushScript(*brush);
     transaction.Commit(context.undo, drawn, "Brush (Straight)", false);
     document->AddDirtyRect(drawn.x + ox, drawn.y + oy, drawn.width, drawn.height);
 }

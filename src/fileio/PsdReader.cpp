@@ -96,11 +96,13 @@ std::string PascalName(const std::string& bytes)
 }
 
 // The "luni" block: a count of UTF-16 units, big-endian, then the units.
-// False when the block cannot hold them.
+// False when the block, or what is left of the file, cannot hold them (a
+// block may state a length past the file's end).
 bool ReadUnicodeName(CByteSource& f, int32_t length, std::string& name)
 {
     uint32_t count = 0;
-    if (length < 4 || !f.ReadU32(count) || int64_t { count } * 2 > int64_t { length } - 4)
+    if (length < 4 || !f.ReadU32(count) || int64_t { count } * 2 > int64_t { length } - 4
+        || int64_t { count } * 2 > f.Remaining())
         return false;
     std::u16string units(count, u'\0');
     for (char16_t& unit : units) {

@@ -298,6 +298,9 @@ public:
     const CKeySequence& Keys() const { return keys; }
     // A live stroke runs: it started and has not ended or been taken back.
     bool StrokeStarted() const { return strokeStarted; }
+    // What the end of a stroke whose brush script ran out of its budget
+    // says, once.
+    static std::string ScriptStoppedText(const std::string& brushName);
     // A dab of the stroke covered 256 pixels or more across (a program
     // brush then takes mouse samples); the crosshair of a base-point brush
     // is shown (Ctrl held alone); the steadied window points of the last
@@ -340,6 +343,12 @@ private:
     bool edgeContinue = false;
     bool keyDuringStroke = false;
     bool strokeRedrawn = false;
+    // The stroke's script ran out of its budget: its brush is stopped
+    // (CMangaControl) and the stroke's end owes the message.
+    bool scriptStopNotice = false;
+    // The live stroke's brush is a program brush whose script is stopped.
+    bool StrokeScriptStopped() const;
+    void TellScriptStopped();
 
     void ResetModes(bool clearKeys);
     // The tool object of the current tool mode.

@@ -19,6 +19,7 @@
 #include "platform/KeyState.h"
 #include "platform/VirtualKeyName.h"
 #include "toolstate/CMangaControl.h"
+#include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
@@ -201,7 +202,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         return;
     CBrushStroke& stroke = control->stroke;
     CBrushInfo* b = stroke.GetBrushInfo();
-    if (!b || !BrushFitsLayer())
+    if (!b || !BrushFitsLayer() || StrokeScriptStopped())
         return;
     if (b->type == kBrushProgram && b->useBase && IsKeyDown(VK_CONTROL))
         return;
@@ -218,6 +219,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
         if (b->type == kBrushEdge && b->IsFullyOpaque())
             edgeContinue = IsKeyDown(VK_CONTROL);
         brush.SetStartTime();
+        brush.StartScriptStroke();
         // Nothing is drawn before the first dab, so the stroke starts with
         // an empty drawn area and no path.
         strokePath.clear();
@@ -265,6 +267,12 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     const TStrokeRefresh refresh { .levels = zoom < 1.0, .halftoneGrid = view->IsDirectDisplay() };
     const TStrokeDrawn drawn = transaction.Draw(
         [&](const TStrokePlane&, NRECT& dirty) { return brush.DrawStrokeTail(stroke, dirty, option, true); }, refresh);
+    if (brush.scriptRanOut && b->type == kBrushProgram) {
+        // The stroke ends here: its brush takes no more samples, and the
+        // release keeps what it drew and says why.
+        control->StopBrushScript(*b);
+        scriptStopNotice = true;
+    }
     if (!drawn.drawn) {
         // No dab this time: the view gets ready for the next one, which
         // lands within a brush size (the diameter at full pressure) of
@@ -297,7 +305,7 @@ void CMangaEvent::RedrawStroke()
     saved.Inflate(8, 8);
     const NRECT area = saved;
     ChooseGuideDirection(stroke);
-    if (!stroke.GetBrushInfo())
+    if (!stroke.GetBrushInfo() || StrokeScriptStopped())
         return;
     const TBrushDrawOption option = StrokeDrawOption(false);
     CStrokeTransaction transaction(*engine, InQuickMask(), StrokeSettle(brush.GetKind(), engine->GetActiveLayer()));
@@ -309,6 +317,26 @@ void CMangaEvent::RedrawStroke()
         return;
     dirty.Union(saved);
     RefreshStrokeArea(dirty);
+}
+
+bool CMangaEvent::StrokeScriptStopped() const
+{
+    const CBrushInfo* b = control ? control->stroke.GetBrushInfo() : nullptr;
+    return b && b->type == kBrushProgram && control->BrushScriptStopped(*b);
+}
+
+std::string CMangaEvent::ScriptStoppedText(const std::string& brushName)
+{
+    return "画笔“" + brushName + "”的脚本超出运行限额，已停止。\n重新选择或修改这支画笔后才能再用它绘画。";
+}
+
+void CMangaEvent::TellScriptStopped()
+{
+    if (!scriptStopNotice)
+        return;
+    scriptStopNotice = false;
+    const CBrushInfo* b = control ? control->stroke.GetBrushInfo() : nullptr;
+    AppMessageBox(nullptr, ScriptStoppedText(b ? b->name : std::string()), kIconWarning, kButtonsOk);
 }
 
 void CMangaEvent::RefreshStrokeArea(const NRECT& area)

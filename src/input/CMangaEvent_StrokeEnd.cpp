@@ -67,6 +67,7 @@ void CMangaEvent::AbandonStroke()
     stroke.Clear();
     std::vector<CStrokePoint>().swap(strokePath);
     strokeStarted = false;
+    TellScriptStopped();
 }
 
 // The end of a stroke on a vector layer: the path follows the guide, is
@@ -114,8 +115,10 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     const uint32_t now = GetTickMs();
     CMangaLayer* layer = engine->GetActiveLayer();
     CBrushInfo* current = control->GetBrushInfo();
+    // A stopped script runs no more: no redraw, no last segments.
+    const bool stopped = StrokeScriptStopped();
     bool correct = control->brushCorrection > 0 && CurrentTool().CorrectsStroke(*this) && !edgeContinue && current
-        && current->CanRedrawStroke() && Guide().snapMode == kSnapNone;
+        && current->CanRedrawStroke() && Guide().snapMode == kSnapNone && !stopped;
     bool raster = layer && !layer->IsVector();
     std::string label = "Brush (" + (layer ? layer->prop.name : std::string()) + ")";
     if (quickMask) {
@@ -154,7 +157,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     // waits for the point after it). Without a tail or a redraw of the
     // whole stroke, those last segments are drawn now.
     CStrokeTransaction transaction(*engine, quickMask, StrokeSettle(brush.GetKind(), layer));
-    if (raster && !tailAdded && !redrawnNow && !correct && AimBrush(brush, stroke, transaction.Plane())) {
+    if (raster && !tailAdded && !redrawnNow && !correct && !stopped && AimBrush(brush, stroke, transaction.Plane())) {
         const int32_t n = int32_t(stroke.points.size());
         const int32_t from = std::max(0, n - (stroke.curve ? 3 : 2));
         NRECT last;
@@ -217,6 +220,7 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     }
     if (brush.debugText.GetLength() != 0)
         WriteScriptDebugFile(settingsFolder, brush.debugText);
+    TellScriptStopped();
     stroke.Clear();
     std::vector<CStrokePoint>().swap(strokePath);
     strokeStarted = false;

@@ -113,11 +113,25 @@ void CLuaScriptHost::Open(CMangaBrush& brush, const CBrushStroke& stroke)
     if (!L)
         return;
     // Everything the stroke (or preview) runs from here on, the chunk
-    // included, shares one budget.
-    if (brush.scriptPreview)
+    // included, shares one budget; a live stroke's later openings get what
+    // its earlier ones left.
+    CMangaBrush::TScriptStrokeShare& share = brush.scriptStroke;
+    if (brush.scriptPreview) {
         SetScriptStateBudget(L, m_limits.previewBudget, m_limits.previewTimeMs);
-    else
+    } else if (share.shared && share.opened) {
+        SetScriptStateBudget(
+            L, std::min(share.left, m_limits.strokeBudget), std::min(share.msLeft, m_limits.strokeTimeMs));
+    } else {
         SetScriptStateBudget(L, m_limits.strokeBudget, m_limits.strokeTimeMs);
+        share.opened = share.shared;
+        share.left = m_limits.strokeBudget;
+        share.msLeft = m_limits.strokeTimeMs;
+    }
+    if (ScriptStateSpent(L)) {
+        // The stroke's budget went on its earlier openings.
+        brush.scriptRanOut = true;
+        return;
+    }
     if (!RunScriptCall(L, RegisterCall, nullptr))
         return;
     const CBrushInfo* info = stroke.GetBrushInfo();
@@ -185,6 +199,8 @@ bool CLuaScriptHost::Call(CMangaBrush& brush, lua_CFunction f, void* request)
     const bool ok = RunScriptCall(brush.script, f, request);
     if (ScriptStateSpent(brush.script))
         brush.scriptRanOut = true;
+    if (brush.scriptStroke.shared && !brush.scriptPreview)
+        ScriptStateLeft(brush.script, brush.scriptStroke.left, brush.scriptStroke.msLeft);
     return ok;
 }
 

@@ -468,6 +468,13 @@ bool ScriptStateSpent(lua_State* L)
     return SandboxOf(L)->spent;
 }
 
+void ScriptStateLeft(lua_State* L, int64_t& budget, uint32_t& timeMs)
+{
+    const TSandbox* s = SandboxOf(L);
+    budget = s->spent ? 0 : std::max<int64_t>(s->stateLeft, 0);
+    timeMs = s->spent ? 0 : s->stateMsLeft;
+}
+
 bool ScriptBudgetCovers(lua_State* L, int64_t units)
 {
     const TSandbox* s = SandboxOf(L);

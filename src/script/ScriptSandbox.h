@@ -33,12 +33,16 @@ constexpr int64_t kScriptCallBudget = 10'000'000;
 constexpr uint32_t kScriptCallTimeMs = 2000;
 constexpr size_t kScriptFileCap = size_t { 1 } << 20;
 
-// What all the calls of one stroke's state may take together, and of one
-// brush preview's (drawn while the program waits, so far less): a script
-// that takes each call's limit over and over would otherwise hold a stroke
-// or the brush list for minutes.
-constexpr int64_t kScriptStrokeBudget = 50 * kScriptCallBudget;
-constexpr uint32_t kScriptStrokeTimeMs = 20000;
+// What all the calls of one stroke may take together, and of one brush
+// preview (drawn while the program waits, so far less): a script that takes
+// each call's limit over and over would otherwise hold a stroke or the
+// brush list for minutes. The program draws on its main thread, so a
+// stroke's script holds the window: about a second of script time. The
+// instruction count decides (it is the same on every machine: 300 million
+// simple instructions take about a second of one core); the time limit is
+// the backstop for work in C that the count cannot see.
+constexpr int64_t kScriptStrokeBudget = 30 * kScriptCallBudget;
+constexpr uint32_t kScriptStrokeTimeMs = 1000;
 constexpr int64_t kScriptPreviewBudget = 5 * kScriptCallBudget;
 constexpr uint32_t kScriptPreviewTimeMs = 500;
 
@@ -76,6 +80,8 @@ bool RunScriptCall(lua_State* L, lua_CFunction f, void* ud);
 // limited one by one only.
 void SetScriptStateBudget(lua_State* L, int64_t budget, uint32_t timeMs);
 bool ScriptStateSpent(lua_State* L);
+// What is left of the state's budget and time (nothing once it is spent).
+void ScriptStateLeft(lua_State* L, int64_t& budget, uint32_t& timeMs);
 
 // Inside a call: compiles text as a chunk and pushes it, or raises an
 // error; precompiled chunks are refused.

@@ -2,6 +2,8 @@
 
 #include "toolstate/TMangaToolMode.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace kiln {
@@ -38,6 +40,24 @@ void CMangaControl::LoadStrokeBrush(const TMangaToolMode& mode)
     else if (mode.kind == TMangaToolMode::kBrush && mode.brushMode == kStampSub)
         b = &stampBrush;
     stroke.SetBrushInfo(b);
+}
+
+void CMangaControl::StopBrushScript(const CBrushInfo& b)
+{
+    m_stoppedScript = &b;
+    m_stoppedAs = b;
+}
+
+bool CMangaControl::BrushScriptStopped(const CBrushInfo& b) const
+{
+    if (m_stoppedScript != &b)
+        return false;
+    const CBrushInfo& was = m_stoppedAs;
+    if (b.type != was.type || b.file != was.file || b.size != was.size || b.alpha != was.alpha || b.minR != was.minR
+        || b.pressWidth != was.pressWidth || b.pressTrans != was.pressTrans || b.control != was.control
+        || b.useBase != was.useBase || b.property.count != was.property.count)
+        return false;
+    return std::equal(std::begin(b.property.values), std::end(b.property.values), std::begin(was.property.values));
 }
 
 void CMangaControl::SwapColors()

@@ -26,8 +26,20 @@ public:
     CMangaControl(const CMangaControl&) = delete;
     CMangaControl& operator=(const CMangaControl&) = delete;
 
-    void SetBrushInfo(CBrushInfo* b) { brush = b; }
+    // Choosing a brush, even the one already current, also lifts a stop of
+    // its script (below).
+    void SetBrushInfo(CBrushInfo* b)
+    {
+        brush = b;
+        m_stoppedScript = nullptr;
+    }
     CBrushInfo* GetBrushInfo() const { return brush; }
+    // A program brush whose script ran out of a stroke's budget draws
+    // nothing more until it is chosen again or changed (its script, size,
+    // opacity, pressure or parameters), so a hostile script costs the user
+    // one stroke, not every stroke.
+    void StopBrushScript(const CBrushInfo& b);
+    bool BrushScriptStopped(const CBrushInfo& b) const;
     // The live stroke takes the brush the tool draws with: the eraser's or
     // the stamp's own for those brush tools, else the current brush.
     void LoadStrokeBrush(const TMangaToolMode& mode);
@@ -104,6 +116,11 @@ public:
     double selectRoundRate = 1.0;
     int32_t rangeThreshold = 1; // 1..255
     bool selectPenAA = true;
+
+private:
+    // The stopped brush, and as it was when it stopped.
+    const CBrushInfo* m_stoppedScript = nullptr;
+    CBrushInfo m_stoppedAs;
 };
 
 } // namespace kiln

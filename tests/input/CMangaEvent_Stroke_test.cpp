@@ -2,7 +2,9 @@
 
 #include "InputPage.h"
 #include "KeyPress.h"
+#include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
+#include "brush/CMangaBrush.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -13,6 +15,8 @@
 #include "engine/UndoRedo.h"
 #include "platform/CTablet.h"
 #include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "support/AnsweringBoxes.h"
 #include "support/ScratchFolder.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
@@ -39,6 +43,11 @@ public:
 
 class StrokeTest : public ::testing::Test, protected InputPage {
 protected:
+    StrokeTest() = default;
+    explicit StrokeTest(IBrushScriptHost& scripts)
+        : InputPage(scripts)
+    {
+    }
     void SetUp() override
     {
         ClearKeyState();
@@ -490,6 +499,130 @@ TEST(StrokeRefreshRect, ExactLevelsWidenToTheirOwnPixelsOnly)
     EXPECT_EQ(StrokeRefreshRect(NRECT(130, 131, 10, 9), true, 7, -3, 2), NRECT(136, 128, 12, 10));
     EXPECT_EQ(StrokeRefreshRect(NRECT(-5, 6, 3, 3), true, 0, 0, 4), NRECT(-8, 4, 8, 8));
     EXPECT_EQ(StrokeRefreshRect(NRECT(130, 131, 10, 9), true, 7, -3, 1), NRECT(137, 128, 10, 9));
+}
+
+// A script host whose every main puts a 3 x 3 dab of 0xff204060 at the
+// dab's point, until the stroke's calls reach runOutAt: that call runs out
+// of the stroke's budget, as the sandbox reports it. `calls` counts the
+// calls that ran.
+class DabScripts final : public IBrushScriptHost {
+public:
+    void Open(CMangaBrush& brush, const CBrushStroke&) override
+    {
+        ++opens;
+        brush.scriptLoaded = 1;
+    }
+    void Close(CMangaBrush& brush) override { brush.scriptLoaded = 0; }
+    bool CallMain(CMangaBrush& brush, double x, double y, double) override
+    {
+        // A state that ran out refuses at once, running nothing.
+        if (brush.scriptRanOut)
+            return false;
+        ++calls;
+        if (runOutAt > 0 && ++strokeCalls >= runOutAt) {
+            brush.scriptRanOut = true;
+            return false;
+        }
+        brush.FillRect(int32_t(x) - 1, int32_t(y) - 1, 3, 3, 0xff204060u, 255);
+        return true;
+    }
+    bool CallParam(CMangaBrush&, int, std::string&, int32_t&, int32_t&, int32_t&) override { return false; }
+    bool CallUseBase(CMangaBrush&, bool&) override { return false; }
+
+    int opens = 0;
+    int calls = 0;
+    int strokeCalls = 0;
+    int runOutAt = 0;
+};
+
+struct DabScriptsHolder {
+    DabScripts scripts;
+};
+
+class ScriptStopTest : protected DabScriptsHolder, public StrokeTest {
+protected:
+    ScriptStopTest()
+        : StrokeTest(scripts)
+    {
+    }
+    void SetUp() override
+    {
+        StrokeTest::SetUp();
+        SetMessageBoxBackend(&boxes);
+        CBrushInfo& b = *control.GetBrushInfo();
+        b.SetProgramType();
+        b.name = "loop";
+        b.file = "loop.bs";
+    }
+    void TearDown() override
+    {
+        SetMessageBoxBackend(nullptr);
+        StrokeTest::TearDown();
+    }
+    // A stroke from (40, 40) to (200, 40) and its release.
+    void Stroke()
+    {
+        Drag({ { 40, 40 }, { 60, 40 }, { 80, 40 }, { 100, 40 }, { 120, 40 }, { 140, 40 }, { 160, 40 }, { 180, 40 },
+            { 200, 40 } });
+        Release({ 200, 40 });
+    }
+    test::AnsweringBoxes boxes { kResultOk };
+};
+
+TEST_F(ScriptStopTest, AWellBehavedScriptDrawsTheWholeStrokeWithoutAWord)
+{
+    Stroke();
+    EXPECT_EQ(Layer().pixels32.GetPixel(41, 40), 0xff204060u);
+    EXPECT_EQ(Layer().pixels32.GetPixel(199, 40), 0xff204060u);
+    EXPECT_EQ(undo.GetCount(), 1);
+    EXPECT_EQ(scripts.opens, 1);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// The script runs out at its fourth dab: the stroke ends there (no more
+// dabs, not even the last segments the release draws), its release keeps
+// what it drew and says so once, and
+// the brush refuses strokes until it is chosen again or changed.
+TEST_F(ScriptStopTest, AScriptThatRunsOutEndsItsStrokeAndStopsItsBrush)
+{
+    struct Case {
+        const char* name;
+        void (*lift)(CMangaControl&);
+    };
+    const Case cases[] = {
+        { "chosen again", [](CMangaControl& c) { c.SetBrushInfo(c.GetBrushInfo()); } },
+        { "parameter changed", [](CMangaControl& c) { c.GetBrushInfo()->property.values[2] += 5; } },
+        { "size changed", [](CMangaControl& c) { c.GetBrushInfo()->size = 7; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripts.runOutAt = 4;
+        scripts.strokeCalls = scripts.opens = scripts.calls = 0;
+        boxes.asked.clear();
+        const int records = undo.GetCount();
+        Stroke();
+        EXPECT_EQ(scripts.opens, 1);
+        EXPECT_EQ(scripts.calls, 4);
+        EXPECT_EQ(undo.GetCount(), records + 1) << "what it drew is kept";
+        EXPECT_FALSE(handler.StrokeStarted());
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { CMangaEvent::ScriptStoppedText("loop") });
+        EXPECT_EQ(Layer().pixels32.GetPixel(199, 40), 0u);
+
+        // Refused: no script runs, nothing is drawn or recorded, no word.
+        Stroke();
+        EXPECT_EQ(scripts.opens, 1);
+        EXPECT_EQ(scripts.calls, 4);
+        EXPECT_EQ(undo.GetCount(), records + 1);
+        EXPECT_EQ(boxes.asked.size(), 1u);
+
+        c.lift(control);
+        scripts.runOutAt = 0;
+        Stroke();
+        EXPECT_EQ(Layer().pixels32.GetPixel(199, 40), 0xff204060u);
+        EXPECT_EQ(undo.GetCount(), records + 2);
+        EXPECT_EQ(boxes.asked.size(), 1u);
+        Layer().pixels32.FreeTiles();
+    }
 }
 
 } // namespace

@@ -92,6 +92,24 @@ std::vector<CStrokePoint> Path()
     return { { 30.5, 12, 0.25 }, { 90, 40, 1.0 }, { 170, 35.5, 0.5 } };
 }
 
+// A program brush whose script ran out of a stroke's budget draws no line
+// until it is chosen again. (Without a script host its line is the red
+// crosses of a missing script.)
+TEST(EditBrushStraight, AStoppedScriptBrushDrawsNoLineUntilChosenAgain)
+{
+    LinePage page;
+    page.tools.defaultBrush.SetProgramType();
+    page.tools.StopBrushScript(page.tools.defaultBrush);
+    EditBrushStraight(page.handler, 150, 10, 250, 10);
+    EXPECT_EQ(page.undo.GetCount(), 0);
+    EXPECT_FALSE(page.Inked(150, 10));
+
+    page.tools.SetBrushInfo(&page.tools.defaultBrush);
+    EditBrushStraight(page.handler, 150, 10, 250, 10);
+    EXPECT_EQ(page.undo.GetCount(), 1);
+    EXPECT_TRUE(page.Inked(150, 10));
+}
+
 TEST(EditAddBrushStroke, NumberedStrokeObjectsOfTheBrushOneStepEach)
 {
     LinePage page;

@@ -1,4 +1,5 @@
 #pragma once
+#include "brush/BrushScriptHost.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -16,6 +17,13 @@ namespace kiln {
 // The document, view and parts an input handler works on, for the handler
 // fixtures to share.
 struct InputPage {
+    InputPage() = default;
+    // A handler whose brush runs scripts through the given host.
+    explicit InputPage(IBrushScriptHost& scripts)
+        : handler(scripts)
+    {
+    }
+
     CMangaSystem system;
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument page { doc };
