@@ -19,7 +19,7 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libmypaint-dev libcairo2-dev libtinyobjloader-dev
   libtiff-dev libsane-dev libopencv-imgproc-dev
-  fonts-wqy-microhei xvfb xauth
+  fonts-wqy-microhei xvfb xauth poppler-utils
 )
 
 install_missing() {

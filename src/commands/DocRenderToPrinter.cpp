@@ -90,9 +90,12 @@ void PrintScaled(
 
 void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t position, int32_t& x, int32_t& y)
 {
+    // The job draws from the printable area's corner already: the page's
+    // corner there is where the preview shows it, the unprintable margin
+    // counted once.
     if (position != PrintCentre) {
-        x = area.offsetX;
-        y = area.offsetY;
+        x = 0;
+        y = 0;
         return;
     }
     const int32_t dpi = document.GetDPI();
@@ -102,21 +105,31 @@ void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t p
     y = ClampedTrunc<int32_t>(area.printableHeight / 2 - ph / 2, INT32_MIN, INT32_MAX);
 }
 
-bool DocRenderToPrinter(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position)
+bool CanRenderToPrinter(const CMangaEngine& document, const TPrintArea& area)
 {
-    if (IsEngineBusy(document.system) || area.dpiX < 1 || area.dpiY < 1 || document.GetDPI() < 1)
-        return false;
+    return !IsEngineBusy(document.system) && area.dpiX > 0 && area.dpiY > 0 && document.GetDPI() > 0;
+}
+
+void DocRenderPageToJob(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position)
+{
+    if (!CanRenderToPrinter(document, area))
+        return;
     int32_t x0 = 0, y0 = 0;
     PrintOrigin(document, area, position, x0, y0);
     const ProgressBracket bracket(false);
-    if (!job.Begin())
-        return false;
     // Rendering band by band needs the page's resolution on both axes: a
     // printer with other vertical dots would otherwise stretch the page.
     if (area.dpiX == document.GetDPI() && area.dpiY == document.GetDPI())
         PrintBands(job, document, x0, y0, GetProgressCallback());
     else
         PrintScaled(job, document, area, x0, y0, GetProgressCallback());
+}
+
+bool DocRenderToPrinter(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position)
+{
+    if (!CanRenderToPrinter(document, area) || !job.Begin())
+        return false;
+    DocRenderPageToJob(job, document, area, position);
     job.End();
     return true;
 }

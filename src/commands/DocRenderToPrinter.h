@@ -20,7 +20,7 @@ struct TPrintArea {
 
 // Where the page lies on the printable area ("打印位置").
 enum TPrintPosition : int32_t {
-    PrintTopLeft = 0, // "左上": at the physical offsets
+    PrintTopLeft = 0, // "左上": at the printable area's corner
     PrintCentre = 1, // "中间"
 };
 
@@ -32,13 +32,20 @@ constexpr int32_t kPrintBand = 256;
 // bands not at all, scaled from the page's dpi to the printer's on each
 // axis. At the page's own resolution on both axes the page is rendered
 // band by band, so only one band of it is ever held; otherwise it is
-// composited once and scaled into printable-width bands. False, no job
-// started, while the engine is busy (the composite would come out blank)
-// or when the area has no resolution or the job does not begin.
+// composited once and scaled into printable-width bands. A job of its own:
+// false, no job started, while the engine is busy (the composite would come
+// out blank) or when the area has no resolution or the job does not begin.
 bool DocRenderToPrinter(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position);
 
+// True when the page can be printed on the area now (the engine is not
+// busy and both have a resolution).
+bool CanRenderToPrinter(const CMangaEngine& document, const TPrintArea& area);
+// The same page drawn on the current page of a job already begun, for a
+// job of several pages.
+void DocRenderPageToJob(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position);
+
 // The page's top-left corner on the printer, in device pixels from the
-// printable area's corner.
+// printable area's corner (where the print dialog's preview shows it).
 void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t position, int32_t& x, int32_t& y);
 
 } // namespace kiln

@@ -22,6 +22,11 @@ bool QtPrintJob::Begin()
     return m_painter.begin(&m_printer);
 }
 
+bool QtPrintJob::NewPage()
+{
+    return m_painter.isActive() && m_printer.newPage();
+}
+
 void QtPrintJob::DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height)
 {
     if (!m_painter.isActive() || !pixels || width < 1 || height < 1)

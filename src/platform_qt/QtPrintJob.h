@@ -18,6 +18,7 @@ public:
     ~QtPrintJob() override;
 
     bool Begin() override;
+    bool NewPage() override;
     void DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height) override;
     void End() override;
 

@@ -21,6 +21,7 @@ struct RecordingJob : IPrintJob {
     int64_t inkPixels = 0, otherPixels = 0;
 
     bool Begin() override { return begun = true; }
+    bool NewPage() override { return false; }
     void End() override { ended = true; }
     void DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height) override
     {
@@ -75,11 +76,12 @@ TEST(DocRenderToPrinter, SameResolutionSendsOnlyBandsWithInk)
     ASSERT_TRUE(DocRenderToPrinter(job, page.doc, Area(600, 600, 4800, 6800), PrintTopLeft));
     EXPECT_TRUE(job.begun);
     EXPECT_TRUE(job.ended);
-    // Rows 256..511 alone hold ink; the band lies at the physical offsets.
+    // Rows 256..511 alone hold ink; the band lies at the printable area's
+    // corner, where the job draws from: the margin is not added twice.
     ASSERT_EQ(job.bands.size(), 1u);
-    EXPECT_EQ(job.bands[0], std::make_pair(50, 70 + 256));
-    EXPECT_EQ(job.left, 150);
-    EXPECT_EQ(job.top, 470);
+    EXPECT_EQ(job.bands[0], std::make_pair(0, 256));
+    EXPECT_EQ(job.left, 100);
+    EXPECT_EQ(job.top, 400);
     EXPECT_EQ(job.inkPixels, 30 * 20);
     EXPECT_EQ(job.otherPixels, 0) << "transparent parts print white";
 }
@@ -93,8 +95,8 @@ TEST(DocRenderToPrinter, OtherResolutionScalesTheWholePage)
     page.Ink(1000, 1000, 10, 10);
     RecordingJob job;
     ASSERT_TRUE(DocRenderToPrinter(job, page.doc, Area(600, 600, 7000, 9000), PrintTopLeft));
-    EXPECT_EQ(job.left, 50);
-    EXPECT_EQ(job.top, 70);
+    EXPECT_EQ(job.left, 0);
+    EXPECT_EQ(job.top, 0);
     EXPECT_EQ(job.right - job.left, 6000);
     EXPECT_EQ(job.bottom - job.top, 8000);
     EXPECT_EQ(job.inkPixels, 4 + 4 + 400);
@@ -114,14 +116,14 @@ TEST(DocRenderToPrinter, VerticalScaleFollowsTheVerticalResolution)
     EXPECT_EQ(job.bottom - job.top, 1400);
 }
 
-TEST(DocRenderToPrinter, OriginTopLeftAtTheOffsetsOrCentred)
+TEST(DocRenderToPrinter, OriginTopLeftAtThePrintableCornerOrCentred)
 {
     PrintPage page(2000, 3000, 300);
     int32_t x = 0, y = 0;
     PrintOrigin(page.doc, Area(600, 600, 4800, 6800), PrintCentre, x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(400, 400));
     PrintOrigin(page.doc, Area(600, 600, 4800, 6800), PrintTopLeft, x, y);
-    EXPECT_EQ(std::make_pair(x, y), std::make_pair(50, 70));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
     // Larger than the area: the centre goes negative on that side.
     PrintOrigin(page.doc, Area(600, 600, 3001, 6800), PrintCentre, x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(-500, 400));

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <array>
 
 namespace kiln {
 
@@ -15,6 +17,24 @@ QString& LastDialogFolder()
 {
     static QString folder;
     return folder;
+}
+
+// A folder on a file system that stores files. The kernel's own file
+// systems list files whose reading can block or never end; they report
+// no size of their own.
+bool IsOrdinaryFolder(const QString& folder)
+{
+    static constexpr std::array<const char*, 20> kKernelFileSystems = { "proc", "sysfs", "devpts", "debugfs", "tracefs",
+        "securityfs", "cgroup", "cgroup2", "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs",
+        "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs" };
+    const QStorageInfo storage(folder);
+    if (!storage.isValid() || storage.bytesTotal() <= 0)
+        return false;
+    const QByteArray type = storage.fileSystemType();
+    for (const char* kernel : kKernelFileSystems)
+        if (type == kernel)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -45,11 +65,18 @@ QString StartDialogFolder(const QStringList& nameFilters)
     return DefaultDialogFolder(nameFilters);
 }
 
+void RememberDialogChoice(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (IsOrdinaryFolder(folder))
+        LastDialogFolder() = folder;
+}
+
 bool ExecFileDialog(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    LastDialogFolder() = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
+    RememberDialogChoice(dialog.selectedFiles().constFirst());
     return true;
 }
 

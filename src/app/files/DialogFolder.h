@@ -18,6 +18,11 @@ QString DefaultDialogFolder(const QStringList& nameFilters);
 // exists, otherwise DefaultDialogFolder.
 QString StartDialogFolder(const QStringList& nameFilters);
 
+// The folder of a chosen file, kept for the next dialog when it is an
+// ordinary folder. A folder of the kernel's own file systems (/proc, /sys
+// and the like) is not kept: a dialog listing it can hang on its files.
+void RememberDialogChoice(const QString& file);
+
 // Runs the dialog; true when the user accepted it with a file chosen, whose
 // folder the next dialog starts in.
 bool ExecFileDialog(QFileDialog& dialog);

@@ -2,10 +2,12 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
+#include "app/mainwindow/TMainForm.h"
 #include "commands/DocRenderToPrinter.h"
 #include "dialogs/GetPrinterPageInfo.h"
 #include "engine/CMangaEngine.h"
 #include "platform_qt/QtPrintJob.h"
+#include "util/AppMessageBox.h"
 
 #include <QPrinter>
 
@@ -23,6 +25,14 @@ TPrintArea PrintAreaOf(const TPrinterPageInfo& info)
     return area;
 }
 
+void ReportPrintNotStarted(QWidget* owner, const QPrinter& printer)
+{
+    std::string text = "无法开始打印";
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        text += "\n" + printer.outputFileName().toStdString();
+    AppMessageBox(owner, text, kIconWarning, kButtonsOk);
+}
+
 void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
@@ -34,7 +44,8 @@ void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog)
     QPrinter& printer = dialog.Printer();
     printer.setCopyCount(copies);
     QtPrintJob job(printer);
-    DocRenderToPrinter(job, *window->engine, PrintAreaOf(dialog.PageInfo()), position);
+    if (!DocRenderToPrinter(job, *window->engine, PrintAreaOf(dialog.PageInfo()), position))
+        ReportPrintNotStarted(&main, printer);
 }
 
 } // namespace kiln

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class QPrinter;
+class QWidget;
 
 namespace kiln {
 
@@ -30,9 +31,14 @@ public:
 // The resolution, printable offset and size of the measured page.
 TPrintArea PrintAreaOf(const TPrinterPageInfo& info);
 
+// The message of a print job that could not begin (the printer refused,
+// or its PDF file cannot be written, which it names), over owner.
+void ReportPrintNotStarted(QWidget* owner, const QPrinter& printer);
+
 // File > "打印(&P)...": the active page through the dialog to its printer,
 // the copies as the printer's copy count of one job. Nothing without an
-// active page, a printer or OK, or while the engine is busy.
+// active page, a printer or OK; a job that does not begin (or an engine
+// busy with other work) is reported.
 void DocPrintPage(TMainForm& main, IPrintOutDialog& dialog);
 
 } // namespace kiln

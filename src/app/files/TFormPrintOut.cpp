@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -193,9 +193,20 @@ void TFormPrintOut::PageSetup(QWidget* owner)
         AppMessageBox(this, "无法获取打印机", kIconWarning, kButtonsOk);
         return;
     }
-    QPageSetupDialog dialog(m_printer.get(), owner);
-    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
-    dialog.exec();
+    // The system's print dialog: the printer (the PDF file printer among
+    // them) and its paper, orientation and margins. Copies and pages are
+    // the print dialog's own business, so they are not offered here.
+    QPrintDialog dialog(m_printer.get(), owner);
+    dialog.setObjectName(QStringLiteral("PrintSetupDialog"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // A file named here is the user's choice of printer: prints go to it
+    // without asking again.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+        m_namesEachFile = false;
+        RememberDialogChoice(m_printer->outputFileName());
+    }
 }
 
 bool TFormPrintOut::ChooseOutputFile()

@@ -64,9 +64,10 @@ public:
     bool HasPrinter();
     // Modal with the copies held at 1 and disabled; false unless OK.
     bool ExecuteOneCopy(int32_t& position);
-    // File > "页面设置(&R)...": the paper, its orientation and margins of
-    // the printer this dialog prints on, chosen in Qt's page setup; the
-    // choice stays with the printer for the rest of the run.
+    // File > "页面设置(&R)...": the system's print dialog over the printer
+    // this dialog prints on: the printer itself (a PDF file among them),
+    // its paper, orientation and margins. The choice holds for the rest of
+    // the run.
     void PageSetup(QWidget* owner);
     // For a printer that writes a PDF without a file given: the file, asked
     // for after OK; false when the user cancels it.

@@ -1,6 +1,7 @@
 // Printing a work: every page read again from its file (open windows and
 // their unsaved changes are not used), numbered, flattened to grey and sent
-// to the printer as a job of its own.
+// to the printer as a sheet of one job, so a PDF file printer writes one
+// document of all the sheets.
 #include "app/panels/layers/TFormLayer.h"
 
 #include "app/files/DocPrintPage.h"
@@ -97,6 +98,11 @@ void TFormLayer::ManageExportPrintItemClick()
     printer.setCopyCount(1);
     const TPrintArea area = PrintAreaOf(dialog->PageInfo());
     const bool blankPages = ManageExportEmptyItem->isChecked();
+    const std::unique_ptr<IPrintJob> job
+        = printJobSource ? printJobSource(printer) : std::make_unique<QtPrintJob>(printer);
+    // The job begins with the first sheet that is ready, so a run that
+    // prints nothing writes no empty document.
+    bool begun = false;
 
     for (int32_t i = 0; i < project.GetPageCount(); ++i) {
         const CMangaPage& page = project.pages[size_t(i)];
@@ -127,11 +133,17 @@ void TFormLayer::ManageExportPrintItemClick()
         }
         // Printed at the page's own size on paper.
         flat.SetDPI(document.GetDPI());
-        const std::unique_ptr<IPrintJob> job
-            = printJobSource ? printJobSource(printer) : std::make_unique<QtPrintJob>(printer);
-        const ProgressBracket progress(false);
-        DocRenderToPrinter(*job, flat, area, position);
+        if (!CanRenderToPrinter(flat, area) || (begun ? !job->NewPage() : !job->Begin())) {
+            if (begun)
+                job->End();
+            ReportPrintNotStarted(this, printer);
+            return;
+        }
+        begun = true;
+        DocRenderPageToJob(*job, flat, area, position);
     }
+    if (begun)
+        job->End();
 }
 
 } // namespace kiln

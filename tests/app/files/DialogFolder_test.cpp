@@ -91,6 +91,24 @@ TEST_F(DialogFolderTest, StartsInTheFolderOfTheLastFileChosen)
     EXPECT_EQ(StartDialogFolder(filters), DefaultDialogFolder(filters));
 }
 
+// A file chosen in a folder of the kernel's file systems leaves the last
+// ordinary folder in place: the next dialog would hang listing it.
+TEST_F(DialogFolderTest, OnlyOrdinaryFoldersAreKept)
+{
+    const QStringList filters = { "PDF (*.pdf)" };
+    const std::string chosen = homeFolder.Put("prints/page.pdf", "pdf");
+    RememberDialogChoice(QString::fromStdString(chosen));
+    ASSERT_EQ(StartDialogFolder(filters), Clean(homeFolder / "prints"));
+    for (const char* special : { "/proc/self/status", "/proc/version", "/sys/kernel/uevent_seqnum" }) {
+        SCOPED_TRACE(special);
+        RememberDialogChoice(QString::fromLatin1(special));
+        EXPECT_EQ(StartDialogFolder(filters), Clean(homeFolder / "prints"));
+    }
+    // A file not written yet, in an ordinary folder, is kept.
+    RememberDialogChoice(QString::fromStdString(homeFolder / "new.pdf"));
+    EXPECT_EQ(StartDialogFolder(filters), Clean(homeFolder.Path()));
+}
+
 // Qt's own file dialog speaks the program's language once the start has
 // installed Qt's translations.
 using QtTranslationsTest = test::QtTestSuite;

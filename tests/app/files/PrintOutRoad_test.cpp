@@ -10,6 +10,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "app/PdfPages.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,8 +22,6 @@
 #include <QSpinBox>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <locale>
-#include <sstream>
 
 namespace kiln {
 namespace {
@@ -206,24 +205,6 @@ TEST_F(PrintOutTest, PrintingAStrokeThroughTheFileMenu)
     EXPECT_GT(std::filesystem::file_size(pdf), 500u);
 }
 
-// The four numbers of the first page's /MediaBox in a PDF, in points.
-std::vector<double> MediaBox(const std::string& path)
-{
-    const std::string pdf = test::ScratchFolder::Slurp(path);
-    const size_t at = pdf.find("/MediaBox");
-    std::vector<double> box;
-    if (at == std::string::npos)
-        return box;
-    const size_t open = pdf.find('[', at), close = pdf.find(']', at);
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return box;
-    std::istringstream numbers(pdf.substr(open + 1, close - open - 1));
-    numbers.imbue(std::locale::classic());
-    for (double v = 0; numbers >> v;)
-        box.push_back(v);
-    return box;
-}
-
 // Answers the next visible file dialog of that name with path, or cancels
 // it when path is empty.
 void AnswerFileDialog(const char* name, const std::string& path, bool* asked)
@@ -253,12 +234,12 @@ TEST_F(PrintOutTest, WithoutASystemPrinterAPdfFilePrinter)
     EXPECT_TRUE(printer->outputFileName().isEmpty());
 }
 
-// File > "页面设置(&R)..." chooses A5 landscape on the printer the print
-// dialog prints on; File > "打印(&P)..." then shows that paper, and a
-// printer that writes PDF files asks for the file after OK: the PDF's page
-// is A5 landscape. The next print asks again and, cancelled, writes
-// nothing over the first file.
-TEST_F(PrintOutTest, PageSetupChoosesThePaperThePrintUses)
+// File > "页面设置(&R)..." is the system's print dialog over the printer the
+// print dialog prints on: on a system without a printer it offers the PDF
+// file printer, chosen already. A5 landscape and a file chosen there hold:
+// File > "打印(&P)..." then shows that paper and writes that file without
+// asking, one A5 landscape page.
+TEST_F(PrintOutTest, PageSetupChoosesThePrinterAndPaperThePrintUses)
 {
     StartMainWindow({ "FormNew", "FormPrintOut" });
     TMDIChild* window = test::NewPageOfSize(*main, "700", "500");
@@ -274,57 +255,172 @@ TEST_F(PrintOutTest, PageSetupChoosesThePaperThePrintUses)
     };
 
     ASSERT_TRUE(Enabled("FilePrintSetItem", "FileItem"));
-    bool setupShown = false;
-    QTimer::singleShot(0, [&] {
-        QDialog* setup = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->objectName() == QLatin1String("PageSetupDialog"))
-                setup = qobject_cast<QDialog*>(w);
-        ASSERT_NE(setup, nullptr);
-        setupShown = true;
-        auto* size = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-        auto* landscape = setup->findChild<QRadioButton*>(QStringLiteral("landscape"));
-        ASSERT_TRUE(size && landscape);
-        const int a5 = size->findText(QStringLiteral("A5"));
-        ASSERT_GE(a5, 0);
-        size->setCurrentIndex(a5);
-        landscape->click();
-        test::MenuRoadSuite::SaveScreenshot(setup->grab().toImage(), "page-setup");
-        setup->accept();
+    const std::string pdf = scratch / "a5.pdf";
+    QString shownPrinter;
+    QStringList printers;
+    test::AnswerPrintSetup("A5", true, pdf, [&](QDialog& setup) {
+        auto* list = setup.findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(list, nullptr);
+        shownPrinter = list->currentText();
+        for (int i = 0; i < list->count(); ++i)
+            printers += list->itemText(i);
+        test::MenuRoadSuite::SaveScreenshot(setup.grab().toImage(), "page-setup");
     });
     Pick("FilePrintSetItem", "FileItem");
-    EXPECT_TRUE(setupShown);
+    EXPECT_TRUE(printers.contains(QStringLiteral("Print to File (PDF)"))) << printers.join(", ").toStdString();
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_EQ(shownPrinter.toStdString(), "Print to File (PDF)");
+    }
+    EXPECT_EQ(dialog->Printer().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(dialog->Printer().outputFileName().toStdString(), pdf);
     EXPECT_EQ(dialog->Printer().pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(dialog->Printer().pageLayout().orientation(), QPageLayout::Landscape);
 
-    const std::string pdf = scratch / "a5.pdf";
-    const auto print = [&](const std::string& answer, bool& asked) {
-        bool wide = false;
+    bool wide = false, asked = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(dialog->isVisible());
+        wide = dialog->PaperImage().width > dialog->PaperImage().height;
+        // A file dialog, were one asked, is cancelled.
         QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(dialog->isVisible());
-            wide = dialog->PaperImage().width > dialog->PaperImage().height;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* files = qobject_cast<QFileDialog*>(w); files && files->isVisible()) {
+                    asked = true;
+                    files->reject();
+                }
+        });
+        QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+    });
+    Pick("FilePrintItem", "FileItem");
+    EXPECT_TRUE(wide) << "the preview's paper lies on its side";
+    EXPECT_FALSE(asked) << "the file was chosen with the printer";
+    QApplication::processEvents();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(test::CountPdfPages(pdf), 1);
+    const auto boxes = test::PdfMediaBoxes(pdf);
+    ASSERT_EQ(boxes.size(), 1u);
+    // A5 is 210 x 148 mm: 595.3 x 419.5 points, wider than high.
+    EXPECT_NEAR(boxes[0].first, 595.3, 1.0);
+    EXPECT_NEAR(boxes[0].second, 419.5, 1.0);
+    EXPECT_TRUE(this->boxes.asked.empty());
+
+    // Cancelled, the print dialog changes nothing.
+    test::AnswerPrintSetup("A4", false, "");
+    Pick("FilePrintSetItem", "FileItem");
+    EXPECT_EQ(dialog->Printer().pageLayout().pageSize().id(), QPageSize::A5);
+}
+
+// A PDF file printer that came without a file asks for one after OK, at
+// every print: cancelled, it writes nothing over the last file.
+TEST_F(PrintOutTest, APdfPrinterWithoutAFileAsksAtEveryPrint)
+{
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    ASSERT_NE(test::NewPageOfSize(*main, "700", "500"), nullptr);
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->printerSource = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return printer;
+    };
+    const std::string pdf = scratch / "asked.pdf";
+    const auto print = [&](const std::string& answer, bool& asked) {
+        QTimer::singleShot(0, [&] {
             AnswerFileDialog("PrintFileDialog", answer, &asked);
             QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
         });
         Pick("FilePrintItem", "FileItem");
-        EXPECT_TRUE(wide) << "the preview's paper lies on its side";
     };
     bool asked = false;
     print(pdf, asked);
     EXPECT_TRUE(asked);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::vector<double> box = MediaBox(pdf);
-    ASSERT_EQ(box.size(), 4u);
-    // A5 is 210 x 148 mm: 595.3 x 419.5 points, wider than high.
-    EXPECT_NEAR(box[2] - box[0], 595.3, 1.0);
-    EXPECT_NEAR(box[3] - box[1], 419.5, 1.0);
-
     const std::string first = test::ScratchFolder::Slurp(pdf);
     bool askedAgain = false;
     print("", askedAgain);
     EXPECT_TRUE(askedAgain);
     EXPECT_EQ(test::ScratchFolder::Slurp(pdf), first);
     EXPECT_TRUE(boxes.asked.empty());
+}
+
+// A PDF file in a folder that does not exist: the job cannot begin. One
+// message naming the file, no file, and the program prints on afterwards.
+TEST_F(PrintOutTest, AFileThatCannotBeWrittenSaysSo)
+{
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    ASSERT_NE(test::NewPageOfSize(*main, "700", "500"), nullptr);
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    const std::string missing = scratch / "no such folder/page.pdf";
+    dialog->printerSource = [&] { return A4PdfPrinter(missing); };
+    QTimer::singleShot(0, [&] { QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton); });
+    Pick("FilePrintItem", "FileItem");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "无法开始打印\n" + missing);
+    EXPECT_EQ(boxes.lastIcon, kIconWarning);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "no such folder"));
+
+    const std::string good = scratch / "good.pdf";
+    dialog->Printer().setOutputFileName(QString::fromStdString(good));
+    QTimer::singleShot(0, [&] { QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton); });
+    Pick("FilePrintItem", "FileItem");
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(test::CountPdfPages(good), 1);
+}
+
+// A mark at an uneven place of the page printed "左上" to a PDF with
+// unequal margins lands where the preview puts it: the page's corner at
+// the printable area's corner, the margin counted once.
+TEST_F(PrintOutTest, TopLeftPrintsWhereThePreviewShows)
+{
+    ASSERT_TRUE(test::HasPdftoppm()) << "poppler-utils is not installed";
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    TMDIChild* window = test::NewPageOfSize(*main, "700", "500", 2);
+    ASSERT_NE(window, nullptr);
+    // A 150 dpi printer: the page prints pixel for pixel.
+    window->engine->SetDPI(150);
+    CMangaLayer* layer = window->engine->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    constexpr int32_t markX = 230, markY = 90, markW = 40, markH = 25;
+    for (int32_t y = markY; y < markY + markH; ++y)
+        for (int32_t x = markX; x < markX + markW; ++x)
+            layer->pixels32.SetPixel(x, y, 0xFF000000u);
+    layer->UpdateAllCaches();
+
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    const std::string pdf = scratch / "mark.pdf";
+    dialog->printerSource = [&] {
+        auto printer = A4PdfPrinter(pdf);
+        printer->setResolution(150);
+        return printer;
+    };
+    int32_t previewX = 0, previewY = 0;
+    double scaleX = 0, scaleY = 0;
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(dialog->ComboBoxPos->currentIndex(), 0) << "左上";
+        dialog->PagePosition(previewX, previewY);
+        scaleX = static_cast<double>(dialog->PaperImage().width) / dialog->PageInfo().paperWidth;
+        scaleY = static_cast<double>(dialog->PaperImage().height) / dialog->PageInfo().paperHeight;
+        QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+    });
+    Pick("FilePrintItem", "FileItem");
+    const TPrinterPageInfo& info = dialog->PageInfo();
+    ASSERT_EQ(info.resolutionX, 150);
+    ASSERT_GT(info.offsetY, info.offsetX) << "the top margin is the larger";
+    // The preview: the page's corner at the printable corner, to a pixel
+    // of the preview.
+    EXPECT_NEAR(previewX / scaleX, info.offsetX, 1 / scaleX);
+    EXPECT_NEAR(previewY / scaleY, info.offsetY, 1 / scaleY);
+
+    // The PDF at the printer's resolution: the mark at the same place, to
+    // a pixel.
+    const test::PdfPageImage page = test::RenderPdfPage(pdf, 1, 150, scratch / "mark-page");
+    ASSERT_EQ(page.width, info.paperWidth);
+    const std::vector<int32_t> box = page.DarkBox();
+    EXPECT_NEAR(box[0], info.offsetX + markX, 1);
+    EXPECT_NEAR(box[1], info.offsetY + markY, 1);
+    EXPECT_NEAR(box[2] - box[0], markW, 1);
+    EXPECT_NEAR(box[3] - box[1], markH, 1);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // 管理 > 导出 > "打印(&P)..." of the work tab through the main window: the
 // raster options fixed at grey, the print dialog with one copy, each page
-// read from its file, numbered and printed as a job of its own; to a job
-// recorder and once to a PDF printer.
+// read from its file, numbered and printed as a sheet of one job; to a job
+// recorder and to a PDF printer.
 #include "app/files/TFormPrintOut.h"
 #include "dialogs/TFormRasterizeOption.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImageTile.h"
 #include "platform/PrintJob.h"
 
+#include "app/PdfPages.h"
 #include "app/WorkTabFixture.h"
 
 #include <QCheckBox>
@@ -36,17 +37,19 @@ std::unique_ptr<QPrinter> PdfPrinter(const std::string& path)
     return printer;
 }
 
-// What the printer received: each job's bands drawn into a picture of its
-// own, white where nothing came.
+// What the printer received: the jobs begun and ended, and each sheet's
+// bands drawn into a picture of its own, white where nothing came.
 struct TPrintedJobs {
-    struct Job {
-        bool ended = false;
+    struct Sheet {
         int32_t bands = 0;
         std::map<std::pair<int32_t, int32_t>, uint32_t> ink; // (x, y) -> pixel, non-white only
         int32_t right = 0; // one past the rightmost pixel drawn
         int32_t bottom = 0;
     };
-    std::vector<Job> jobs;
+    int32_t begun = 0;
+    int32_t ended = 0;
+    std::vector<Sheet> sheets;
+    void Clear() { *this = TPrintedJobs(); }
 };
 
 class RecordingJob : public IPrintJob {
@@ -57,12 +60,18 @@ public:
     }
     bool Begin() override
     {
-        m_out.jobs.emplace_back();
+        ++m_out.begun;
+        m_out.sheets.emplace_back();
+        return true;
+    }
+    bool NewPage() override
+    {
+        m_out.sheets.emplace_back();
         return true;
     }
     void DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t width, int32_t height) override
     {
-        TPrintedJobs::Job& job = m_out.jobs.back();
+        TPrintedJobs::Sheet& job = m_out.sheets.back();
         ++job.bands;
         job.right = std::max(job.right, x + width);
         job.bottom = std::max(job.bottom, y + height);
@@ -71,7 +80,7 @@ public:
                 if (const uint32_t p = pixels[size_t(row) * size_t(width) + size_t(col)]; (p & 0xFFFFFF) != 0xFFFFFF)
                     job.ink[{ x + col, y + row }] = p;
     }
-    void End() override { m_out.jobs.back().ended = true; }
+    void End() override { ++m_out.ended; }
 
 private:
     TPrintedJobs& m_out;
@@ -146,7 +155,7 @@ protected:
     }
     // Ink of the job left and right of the middle of a page of the work's
     // paper printed from the printable corner.
-    std::pair<size_t, size_t> InkHalves(const TPrintedJobs::Job& job) const
+    std::pair<size_t, size_t> InkHalves(const TPrintedJobs::Sheet& job) const
     {
         const int32_t middle = layers->project.GetPaperWidthPixels() * 100 / layers->project.dpi / 2;
         size_t left = 0, right = 0;
@@ -160,7 +169,7 @@ protected:
     TPrintedJobs printed;
 };
 
-TEST_F(WorkPrintTest, OneJobPerPageTheSpreadOnceAndBlankSheetsOnlyWhenAsked)
+TEST_F(WorkPrintTest, OneJobASheetPerPageTheSpreadOnceAndBlankSheetsOnlyWhenAsked)
 {
     MakeBook();
     bool rasterShown = false, printShown = false;
@@ -183,34 +192,35 @@ TEST_F(WorkPrintTest, OneJobPerPageTheSpreadOnceAndBlankSheetsOnlyWhenAsked)
     EXPECT_TRUE(rasterShown);
     EXPECT_TRUE(printShown);
     EXPECT_EQ(print->Printer().copyCount(), 1);
-    // Page 1 blank, the spread of pages 2 and 3, page 4: three jobs, each
-    // begun and ended.
-    ASSERT_EQ(printed.jobs.size(), 3u);
-    for (const TPrintedJobs::Job& job : printed.jobs)
-        EXPECT_TRUE(job.ended);
-    EXPECT_EQ(printed.jobs[0].bands, 0) << "a blank sheet is all white, unnumbered";
-    const auto [left, right] = InkHalves(printed.jobs[1]);
+    // Page 1 blank, the spread of pages 2 and 3, page 4: three sheets of
+    // one job, begun and ended once.
+    EXPECT_EQ(printed.begun, 1);
+    EXPECT_EQ(printed.ended, 1);
+    ASSERT_EQ(printed.sheets.size(), 3u);
+    EXPECT_EQ(printed.sheets[0].bands, 0) << "a blank sheet is all white, unnumbered";
+    const auto [left, right] = InkHalves(printed.sheets[1]);
     EXPECT_GT(left, 0u) << "page 2's number";
     EXPECT_GT(right, 0u) << "page 3's number";
-    EXPECT_GT(printed.jobs[2].ink.size(), 0u) << "page 4's number";
-    const size_t spreadInk = printed.jobs[1].ink.size(), pageInk = printed.jobs[2].ink.size();
+    EXPECT_GT(printed.sheets[2].ink.size(), 0u) << "page 4's number";
+    const size_t spreadInk = printed.sheets[1].ink.size(), pageInk = printed.sheets[2].ink.size();
 
     // Without "导出空白页面(&E)" the page without a document is left out.
     layers->ManageExportEmptyItem->trigger();
     ASSERT_FALSE(layers->ManageExportEmptyItem->isChecked());
-    printed.jobs.clear();
+    printed.Clear();
     AnswerBoth(nullptr, nullptr);
     PrintWork();
-    EXPECT_EQ(printed.jobs.size(), 2u);
+    EXPECT_EQ(printed.sheets.size(), 2u);
+    EXPECT_EQ(printed.begun, 1);
 
     // Without numbers only the guides' frames print.
     layers->project.nombre = false;
-    printed.jobs.clear();
+    printed.Clear();
     AnswerBoth(nullptr, nullptr);
     PrintWork();
-    ASSERT_EQ(printed.jobs.size(), 2u);
-    EXPECT_LE(printed.jobs[0].ink.size(), spreadInk);
-    EXPECT_LT(printed.jobs[1].ink.size(), pageInk);
+    ASSERT_EQ(printed.sheets.size(), 2u);
+    EXPECT_LE(printed.sheets[0].ink.size(), spreadInk);
+    EXPECT_LT(printed.sheets[1].ink.size(), pageInk);
     EXPECT_TRUE(boxes.asked.empty());
 }
 
@@ -230,8 +240,8 @@ TEST_F(WorkPrintTest, ColourPagesPrintGrey)
     work.pages[0].filename = "0001.mdp";
     AnswerBoth(nullptr, nullptr);
     PrintWork();
-    ASSERT_EQ(printed.jobs.size(), 2u);
-    const TPrintedJobs::Job& job = printed.jobs[0];
+    ASSERT_EQ(printed.sheets.size(), 2u);
+    const TPrintedJobs::Sheet& job = printed.sheets[0];
     ASSERT_GT(job.ink.size(), 1000u);
     size_t coloured = 0;
     for (const auto& [at, pixel] : job.ink) {
@@ -239,15 +249,15 @@ TEST_F(WorkPrintTest, ColourPagesPrintGrey)
         coloured += r != g || g != b;
     }
     EXPECT_EQ(coloured, 0u);
-    // The block's corner at the page's size on paper, past the 5 mm and
-    // 7 mm margins.
+    // The block's corner at the page's size on paper, from the printable
+    // area's corner the job draws from.
     int32_t left = 1 << 30, top = 1 << 30;
     for (const auto& [at, pixel] : job.ink) {
         left = std::min(left, at.first);
         top = std::min(top, at.second);
     }
-    EXPECT_NEAR(left, 30 * 100 / 150 + 5 * 100 / 25.4, 2);
-    EXPECT_NEAR(top, 20 * 100 / 150 + 7 * 100 / 25.4, 2);
+    EXPECT_NEAR(left, 30 * 100 / 150, 1);
+    EXPECT_NEAR(top, 20 * 100 / 150, 1);
 }
 
 TEST_F(WorkPrintTest, NoPrinterCancelledDialogsAndNoPagesPrintNothing)
@@ -274,13 +284,13 @@ TEST_F(WorkPrintTest, NoPrinterCancelledDialogsAndNoPagesPrintNothing)
     PrintWork();
     AnswerBoth(nullptr, nullptr, true, false);
     PrintWork();
-    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(printed.begun, 0);
 
     // A work without pages: the command refuses.
     layers->project.pages.clear();
     refuse();
     PrintWork();
-    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(printed.begun, 0);
     EXPECT_EQ(boxes.asked.size(), 1u);
 }
 
@@ -305,20 +315,84 @@ TEST_F(WorkPrintTest, APageThatCannotBeReadIsLeftOut)
     EXPECT_FALSE(layers->LoadPageDocument(document, work.pages[0]));
     AnswerBoth(nullptr, nullptr);
     PrintWork();
-    EXPECT_EQ(printed.jobs.size(), 1u) << "only the blank second page";
+    EXPECT_EQ(printed.sheets.size(), 1u) << "only the blank second page";
     EXPECT_TRUE(boxes.asked.empty());
 }
 
-// Once through the printer itself: the work's pages written as a PDF.
-TEST_F(WorkPrintTest, ToAPdfPrinter)
+// A work of three sheets, each with a mark at a place of its own, printed
+// to a PDF file and A5 landscape chosen in the system's print dialog: one
+// file of three A5 landscape pages, each showing its own sheet's mark.
+TEST_F(WorkPrintTest, ThreeSheetsAreOnePdfOfThreePages)
+{
+    ASSERT_TRUE(test::HasPdftoppm()) << "poppler-utils is not installed";
+    CMangaViewProject& work = OpenWork(3, 1);
+    work.nombre = false;
+    const int32_t marks[3][2] = { { 20, 30 }, { 150, 60 }, { 60, 110 } };
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "000" + std::to_string(i + 1) + ".mdp";
+        TMDIChild* window = SavePage(name, 300, 200, 100);
+        ASSERT_NE(window, nullptr);
+        CMangaLayer* layer = window->engine->GetLayer(0);
+        ASSERT_NE(layer, nullptr);
+        for (int32_t y = marks[i][1]; y < marks[i][1] + 20; ++y)
+            for (int32_t x = marks[i][0]; x < marks[i][0] + 30; ++x)
+                layer->pixels32.SetPixel(x, y, 0xFF000000u);
+        layer->UpdateAllCaches();
+        ASSERT_TRUE(SaveDocumentInPlace(*main, *window, scratch / ("work/" + name), false));
+        work.pages[size_t(i)].filename = name;
+    }
+    layers->printJobSource = nullptr;
+    // A system without a printer: the PDF file printer, no file named.
+    print->printerSource = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(100);
+        return printer;
+    };
+    const std::string pdf = scratch / "book.pdf";
+    test::AnswerPrintSetup("A5", true, pdf);
+    Pick("FilePrintSetItem", "FileItem");
+    for (TMDIChild* window : main->findChildren<TMDIChild*>())
+        window->close();
+    QApplication::processEvents();
+    AnswerBoth(nullptr, nullptr);
+    PrintWork();
+
+    ASSERT_EQ(test::CountPdfPages(pdf), 3);
+    const auto sizes = test::PdfMediaBoxes(pdf);
+    ASSERT_EQ(sizes.size(), 3u);
+    for (const auto& [width, height] : sizes) {
+        EXPECT_NEAR(width, 595.3, 1.0) << "A5 on its side";
+        EXPECT_NEAR(height, 419.5, 1.0);
+    }
+    const TPrinterPageInfo& info = print->PageInfo();
+    ASSERT_EQ(info.resolutionX, 100);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        const test::PdfPageImage page = test::RenderPdfPage(pdf, i + 1, 100, scratch / "book-page");
+        ASSERT_GT(page.width, page.height);
+        const std::vector<int32_t> box = page.DarkBox();
+        EXPECT_NEAR(box[0], info.offsetX + marks[i][0], 1);
+        EXPECT_NEAR(box[1], info.offsetY + marks[i][1], 1);
+        EXPECT_NEAR(box[2] - box[0], 30, 1);
+        EXPECT_NEAR(box[3] - box[1], 20, 1);
+    }
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// A PDF file in a folder that does not exist: one message, nothing
+// printed.
+TEST_F(WorkPrintTest, AFileThatCannotBeWrittenSaysSo)
 {
     MakeBook();
     layers->printJobSource = nullptr;
-    const std::string pdf = scratch / "work.pdf";
+    const std::string missing = scratch / "gone/work.pdf";
+    print->printerSource = [&] { return PdfPrinter(missing); };
     AnswerBoth(nullptr, nullptr);
     PrintWork();
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "无法开始打印\n" + missing);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "gone"));
 }
 
 } // namespace

@@ -263,8 +263,8 @@ public:
     // The first page in page order with a document; page 0 when none has
     // one; null for a work without pages.
     const CMangaPage* FirstCreatedPage() const;
-    // What each printed page is sent through; the printer's own job unless
-    // replaced.
+    // The job the work's pages are printed through, one sheet a page; the
+    // printer's own job unless replaced.
     std::function<std::unique_ptr<IPrintJob>(QPrinter&)> printJobSource;
 
     // "100%" for 255: the percentage, truncated.
