@@ -98,7 +98,7 @@ template <> constexpr int32_t kTileCapacity<CImage8> = 16384;
 template <> constexpr int32_t kTileCapacity<CImage1> = 2048;
 
 template <class Image, class Tiles, class Info>
-bool ReadTilesOf(CBitStream& stream, Tiles& image, CDecodeBudget* budget)
+bool ReadTilesOf(CBitStream& stream, Tiles& image, CDecodeBudget* budget, const CCFX2Decoder::TileProgress& progress)
 {
     stream.Rewind();
     const int32_t tileWidth = stream.ReadInt();
@@ -117,6 +117,8 @@ bool ReadTilesOf(CBitStream& stream, Tiles& image, CDecodeBudget* budget)
     const int64_t tiles = std::min<int64_t>(count, most);
     const Info copy;
     for (int64_t i = 0; i < tiles; ++i) {
+        if (progress && !progress(static_cast<double>(i) / static_cast<double>(tiles)))
+            return false;
         uint8_t head[kTileHeadSize];
         if (!stream.Read(head, kTileHeadSize))
             break;
@@ -142,7 +144,8 @@ bool ReadTilesOf(CBitStream& stream, Tiles& image, CDecodeBudget* budget)
 // One read of a file, chunk by chunk.
 class CRun {
 public:
-    CRun(CCFX2Decoder& decoder, CByteSource& file, CMangaEngine& doc, const CFontList* fonts, bool build)
+    CRun(CCFX2Decoder& decoder, CByteSource& file, CMangaEngine& doc, const CFontList* fonts, bool build,
+        ProgressCallback progress)
         : m_decoder(decoder)
         , m_file(file)
         , m_doc(doc)
@@ -151,8 +154,26 @@ public:
         // The canvas share at its cap: a page chunk may come late, or twice.
         , m_budget(CDecodeBudget::ForPage(file.Size(), kMaxImageSide, kMaxImageSide))
         , m_refusals(ImportRefusalCount())
+        , m_progress(progress)
     {
+        // A layer's tiles move the progress on within its chunk, so Stop is
+        // seen while one large layer decodes.
+        if (progress)
+            m_tiles = [this](double part) {
+                const bool going = ReportProgressPercent(m_progress, (m_done + part) * 100.0 / m_total);
+                m_stopped = m_stopped || !going;
+                return going;
+            };
     }
+
+    // Where the read is: chunks done of the total (at least 1).
+    void SetDone(int32_t done, int64_t total)
+    {
+        m_done = done;
+        m_total = static_cast<double>(std::max<int64_t>(total, done + 1));
+    }
+    bool Stopped() const { return m_stopped; }
+    bool OverBudget() const { return m_budget.Exceeded(); }
 
     // False where reading ends: the chunk cannot be what it states.
     bool Chunk(int32_t kind, int32_t bodySize, int64_t& total)
@@ -232,12 +253,13 @@ private:
     {
         CImageTile1 pixels;
         pixels.Resize(width, height);
-        if (!CCFX2Decoder::ReadTiles1(stream, pixels, &m_budget))
+        if (!CCFX2Decoder::ReadTiles1(stream, pixels, &m_budget, m_tiles))
             return false;
         CMangaLayer* layer = m_doc.AddLayer1(nullptr);
         if (!layer)
             return true;
-        layer->pixels1.Assign(pixels);
+        // The layer takes the decoded tiles: no second copy of a big layer.
+        layer->pixels1.Swap(pixels);
         SetLayer(*layer, record);
         const int32_t code = ComicLe32(record, 288);
         if (code == 10)
@@ -288,14 +310,14 @@ private:
     {
         CImageTile8 pixels;
         pixels.Resize(width, height);
-        if (!CCFX2Decoder::ReadTiles8(stream, pixels, &m_budget))
+        if (!CCFX2Decoder::ReadTiles8(stream, pixels, &m_budget, m_tiles))
             return false;
         const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(ComicLe32(record, 292));
         if (m_doc.GetDPI() == ComicLe32(record, 272)) {
             CMangaLayer* layer = m_doc.AddLayer8(nullptr);
             if (!layer)
                 return true;
-            layer->pixels8.Assign(pixels);
+            layer->pixels8.Swap(pixels);
             SetLayer(*layer, record);
             layer->prop.color = colour;
             Finish(*layer);
@@ -320,13 +342,13 @@ private:
     {
         CImageTile32 pixels;
         pixels.Resize(width, height);
-        if (!CCFX2Decoder::ReadTiles32(stream, pixels, &m_budget))
+        if (!CCFX2Decoder::ReadTiles32(stream, pixels, &m_budget, m_tiles))
             return false;
         if (m_doc.GetDPI() == ComicLe32(record, 272)) {
             CMangaLayer* layer = m_doc.AddLayer32(nullptr);
             if (!layer)
                 return true;
-            layer->pixels32.Assign(pixels);
+            layer->pixels32.Swap(pixels);
             SetLayer(*layer, record);
             Finish(*layer);
             return true;
@@ -365,6 +387,11 @@ private:
     bool m_build;
     CDecodeBudget m_budget;
     int32_t m_refusals;
+    ProgressCallback m_progress;
+    CCFX2Decoder::TileProgress m_tiles;
+    int32_t m_done = 0;
+    double m_total = 1;
+    bool m_stopped = false;
 };
 
 bool ReadHeader(CByteSource& file, bool& shortFile)
@@ -409,23 +436,32 @@ bool CCFX2Decoder::Decode(CByteSource& file, CMangaEngine& doc, const CFontList*
     if (!ReadHeader(file, shortFile))
         return false;
     const int32_t refusals = ImportRefusalCount();
-    CRun run(*this, file, doc, fonts, build);
+    m_overBudget = false;
+    CRun run(*this, file, doc, fonts, build, progress);
     int64_t total = 1;
     int32_t done = 0;
     try {
         int32_t kind = 0, bodySize = 0;
         while (!shortFile && ReadChunkHead(file, kind, bodySize)) {
+            run.SetDone(done, total);
             if (!run.Chunk(kind, bodySize, total))
                 break;
-            ReportProgressCount(progress, done, static_cast<int32_t>(total));
-            ++done;
+            // The total counts the records after the page chunk.
+            if (kind != kPage)
+                ++done;
+            if (!ReportProgressPercent(progress, done * 100.0 / static_cast<double>(std::max<int64_t>(total, done)))) {
+                return false;
+            }
         }
     } catch (const std::bad_alloc&) {
         // What was read stays; this reader reports nothing.
     }
     // A picture the import budget refused has been named to the user; the
-    // page without it would look whole, so it is refused with it.
-    if (ImportRefusalCount() != refusals)
+    // page without it would look whole, so it is refused with it. So is a
+    // page whose pictures need more than its bytes can code, and one the
+    // user stopped.
+    m_overBudget = run.OverBudget();
+    if (ImportRefusalCount() != refusals || m_overBudget || run.Stopped())
         return false;
     if (build)
         FinishVectorLayers(doc);
@@ -481,19 +517,22 @@ bool CCFX2Decoder::ReadThumbnail(CByteSource& file, CImage32& image, int32_t& wi
     return false;
 }
 
-bool CCFX2Decoder::ReadTiles1(CBitStream& stream, CImageTile1& image, CDecodeBudget* budget)
+bool CCFX2Decoder::ReadTiles1(
+    CBitStream& stream, CImageTile1& image, CDecodeBudget* budget, const TileProgress& progress)
 {
-    return ReadTilesOf<CImage1, CImageTile1, TBltInfo1>(stream, image, budget);
+    return ReadTilesOf<CImage1, CImageTile1, TBltInfo1>(stream, image, budget, progress);
 }
 
-bool CCFX2Decoder::ReadTiles8(CBitStream& stream, CImageTile8& image, CDecodeBudget* budget)
+bool CCFX2Decoder::ReadTiles8(
+    CBitStream& stream, CImageTile8& image, CDecodeBudget* budget, const TileProgress& progress)
 {
-    return ReadTilesOf<CImage8, CImageTile8, TBltInfo8>(stream, image, budget);
+    return ReadTilesOf<CImage8, CImageTile8, TBltInfo8>(stream, image, budget, progress);
 }
 
-bool CCFX2Decoder::ReadTiles32(CBitStream& stream, CImageTile32& image, CDecodeBudget* budget)
+bool CCFX2Decoder::ReadTiles32(
+    CBitStream& stream, CImageTile32& image, CDecodeBudget* budget, const TileProgress& progress)
 {
-    return ReadTilesOf<CImage32, CImageTile32, TBltInfo32>(stream, image, budget);
+    return ReadTilesOf<CImage32, CImageTile32, TBltInfo32>(stream, image, budget, progress);
 }
 
 CMangaLayer* CCFX2Decoder::GetBalloonLayer(CMangaEngine& doc)

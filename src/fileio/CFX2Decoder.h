@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,13 @@ class CCFX2Decoder {
 public:
     explicit CCFX2Decoder(std::string path);
 
-    // Fills doc; status is set to 1. False only for a missing or unreadable
-    // file or one that is not this format. A page without layers gets one
-    // empty 1-bit layer, as the first format's reader gives it. build makes
-    // the display caches of each layer and the icons of each object.
+    // Fills doc; status is set to 1. False for a missing or unreadable file
+    // or one that is not this format, a picture above the import budget
+    // (its refusal shown), pictures that need more than the file's bytes can
+    // code (OverBudget, nothing shown), or progress asking to stop (between
+    // chunks and between tiles). A page without layers gets one empty 1-bit
+    // layer, as the first format's reader gives it. build makes the display
+    // caches of each layer and the icons of each object.
     bool Decode(CMangaEngine& doc, const CFontList* fonts, uint8_t& status, bool build, ProgressCallback progress);
     bool Decode(CByteSource& file, CMangaEngine& doc, const CFontList* fonts, uint8_t& status, bool build,
         ProgressCallback progress);
@@ -52,10 +56,20 @@ public:
     // stream) into image, already sized to the layer. Tiles of a side
     // outside 1..128 are not read; the loop ends at the first tile the
     // stream does not hold whole, and when budget (if given) refuses a
-    // tile's pixels. False when it stopped for the budget.
-    static bool ReadTiles1(CBitStream& stream, CImageTile1& image, CDecodeBudget* budget = nullptr);
-    static bool ReadTiles8(CBitStream& stream, CImageTile8& image, CDecodeBudget* budget = nullptr);
-    static bool ReadTiles32(CBitStream& stream, CImageTile32& image, CDecodeBudget* budget = nullptr);
+    // tile's pixels, or when progress (if given; told the part of the
+    // stream's tiles done, 0..1) returns false. False when it stopped for
+    // the budget or for progress.
+    using TileProgress = std::function<bool(double part)>;
+    static bool ReadTiles1(
+        CBitStream& stream, CImageTile1& image, CDecodeBudget* budget = nullptr, const TileProgress& progress = {});
+    static bool ReadTiles8(
+        CBitStream& stream, CImageTile8& image, CDecodeBudget* budget = nullptr, const TileProgress& progress = {});
+    static bool ReadTiles32(
+        CBitStream& stream, CImageTile32& image, CDecodeBudget* budget = nullptr, const TileProgress& progress = {});
+
+    // Whether the last Decode was refused for needing more than the file's
+    // bytes can code.
+    bool OverBudget() const { return m_overBudget; }
 
     CMangaLayer* GetBalloonLayer(CMangaEngine& doc);
 
@@ -66,6 +80,7 @@ public:
 private:
     std::string m_path;
     CBalloonLayerSlot m_balloonLayer;
+    bool m_overBudget = false;
 };
 
 } // namespace kiln

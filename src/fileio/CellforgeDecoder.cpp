@@ -189,7 +189,9 @@ private:
             std::vector<uint8_t> packed;
             if (!ReadBytes(packed, packedSize))
                 return End();
-            m_decoder.DecodeBitPlane(packed.data(), packedSize, unpackedSize, plane);
+            // A plane the budget refuses fails the page (Decode).
+            if (!m_decoder.DecodeBitPlane(packed.data(), packedSize, unpackedSize, plane) && m_budget.Exceeded())
+                return TStep::kFail;
         }
         return TStep::kNext;
     }
@@ -374,6 +376,7 @@ bool CCellforgeDecoder::Decode(
 {
     status = 1;
     const int32_t refusals = ImportRefusalCount();
+    m_overBudget = false;
     std::vector<uint8_t> header;
     CDecodeBudget budget;
     CRun run(*this, file, doc, fonts, budget);
@@ -409,16 +412,23 @@ bool CCellforgeDecoder::Decode(
                 break;
             if (kind >= 0 && kind <= 8 && kind != 4)
                 ++done;
-            ReportProgressCount(progress, done, static_cast<int32_t>(total));
+            // Stop is looked at between records: a stopped read opens
+            // nothing and says nothing.
+            if (!ReportProgressCount(progress, done, static_cast<int32_t>(total))) {
+                m_budget = nullptr;
+                return false;
+            }
         }
     } catch (const std::bad_alloc&) {
         failed = true;
     }
     m_budget = nullptr;
     if (failed) {
-        // A picture above the import budget has been named already; memory
-        // was not short.
-        if (ImportRefusalCount() == refusals)
+        // A picture above the import budget has been named already, and a
+        // page whose pictures need more than its bytes can code is the
+        // caller's to name (OverBudget): in neither was memory short.
+        m_overBudget = budget.Exceeded() && ImportRefusalCount() == refusals;
+        if (ImportRefusalCount() == refusals && !m_overBudget)
             ShowOutOfMemory();
         return false;
     }
@@ -433,7 +443,10 @@ bool CCellforgeDecoder::DecodeBitPlane(
     const uint8_t* packed, int32_t packedSize, int32_t unpackedSize, CImageTile1& target)
 {
     if (!InflatePlane(packed, packedSize, unpackedSize, target, m_budget)) {
-        ShowOutOfMemory();
+        // Over the page's budget the read fails as a whole, said once by
+        // the caller; memory was not short.
+        if (!m_budget || !m_budget->Exceeded())
+            ShowOutOfMemory();
         return false;
     }
     target.FreeEmptyTiles();

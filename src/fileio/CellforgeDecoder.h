@@ -39,8 +39,11 @@ public:
     // Fills doc from the file. True when the document was filled, possibly
     // from a shortened file; status is then 0 when every byte was read and
     // 1 when reading stopped early. False (status 1) when the file is
-    // missing, not this format, states a page the program cannot hold, or
-    // memory ran out ("可用内存不足。" is shown): doc is not to be used.
+    // missing, not this format, states a page the program cannot hold, a
+    // picture above the import budget (its refusal shown), pictures that
+    // need more than the file's bytes can code (OverBudget, nothing shown),
+    // progress asked to stop (between records), or memory ran out
+    // ("可用内存不足。" is shown): doc is not to be used.
     // fonts answers the character set of the balloons' faces; it may be null.
     bool Decode(CMangaEngine& doc, const CFontList* fonts, uint8_t& status, ProgressCallback progress);
     // The same from bytes already open (a span in memory).
@@ -50,9 +53,14 @@ public:
     // Inflates a packed 1-bit plane into target, which is already sized to
     // the plane: ceil(width / 8) bytes a row, the leftmost pixel in the low
     // bit. Bytes the stream does not give stay clear; empty tiles are freed.
-    // False only when the buffer could not be had (the message was shown;
-    // target stays blank).
+    // False only when the buffer could not be had (target stays blank):
+    // the out-of-memory message is shown unless the read's budget refused
+    // it.
     bool DecodeBitPlane(const uint8_t* packed, int32_t packedSize, int32_t unpackedSize, CImageTile1& target);
+
+    // Whether the last Decode was refused for needing more than the file's
+    // bytes can code.
+    bool OverBudget() const { return m_overBudget; }
 
     // The balloon layer, created at the first call (above the active layer);
     // null when it cannot be made or has gone.
@@ -67,6 +75,7 @@ private:
     CBalloonLayerSlot m_balloonLayer;
     // The read in progress: its memory budget.
     CDecodeBudget* m_budget = nullptr;
+    bool m_overBudget = false;
 };
 
 } // namespace kiln

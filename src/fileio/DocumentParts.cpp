@@ -123,16 +123,17 @@ struct TLayerRead {
 // Reads the layers from first on, appending to pixels and reads, and stops
 // after a layer that exceeds the budget. With a batch, the layers' tiles
 // are queued on it and progress is left to the batch's run, except while
-// nothing is queued.
-void ReadLayers(const TDocumentParts& parts, const TDocumentXml& info, size_t first, CDecodeBudget& budget,
+// nothing is queued. False when progress asked to stop (between layers).
+bool ReadLayers(const TDocumentParts& parts, const TDocumentXml& info, size_t first, CDecodeBudget& budget,
     CTaskPool& pool, CTileBatch* batch, std::vector<Payload>& kept, std::vector<std::unique_ptr<TLayerPixels>>& pixels,
     std::vector<TLayerRead>& reads, ProgressCallback progress, double share)
 {
     bool queued = false;
     for (size_t i = first; i < info.layers.size(); ++i) {
         const TLayerXml& layer = info.layers[i];
-        if (!queued)
-            ReportProgressCount(progress, static_cast<int32_t>(layer.elementIndex * share), info.layerElements);
+        if (!queued
+            && !ReportProgressCount(progress, static_cast<int32_t>(layer.elementIndex * share), info.layerElements))
+            return false;
         auto layerPixels = std::make_unique<TLayerPixels>();
         TLayerQueue queue { batch };
         const bool whole = DecodeLayer(parts, layer, *layerPixels, budget, pool, queue, kept);
@@ -140,8 +141,9 @@ void ReadLayers(const TDocumentParts& parts, const TDocumentXml& info, size_t fi
         reads.push_back({ whole, queue.stream });
         pixels.push_back(std::move(layerPixels));
         if (budget.Exceeded())
-            return;
+            return true;
     }
+    return true;
 }
 
 } // namespace
@@ -211,8 +213,9 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
     std::vector<Payload> kept;
     CTileBatch batch;
     CTileBatch* queue = pool->Threads() > 1 ? &batch : nullptr;
-    ReadLayers(parts, info, 0, budget, *pool, queue, kept, pixels, reads, progress, progressShare);
-    if (queue) {
+    // A stop asked for opens nothing: the pixels read so far go.
+    bool going = ReadLayers(parts, info, 0, budget, *pool, queue, kept, pixels, reads, progress, progressShare);
+    if (queue && going) {
         std::vector<size_t> layerOf;
         for (size_t i = 0; i < reads.size(); ++i) {
             if (reads[i].stream >= 0)
@@ -230,8 +233,11 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
         batch.Run(
             *pool,
             [&](int32_t stream) {
+                // The batch runs on to its end; its tiles are then dropped.
                 const int32_t position = info.layers[layerOf[size_t(stream)]].elementIndex;
-                ReportProgressCount(progress, static_cast<int32_t>(position * progressShare), info.layerElements);
+                going = going
+                    && ReportProgressCount(
+                        progress, static_cast<int32_t>(position * progressShare), info.layerElements);
             },
             file ? std::function<void(int32_t, const uint8_t*, int64_t)>(giveBack) : nullptr);
         for (size_t i = 0; i < reads.size(); ++i) {
@@ -245,14 +251,16 @@ bool DecodeDocumentParts(const TDocumentParts& parts, TiXmlDocument& doc, TDocum
                 // against: they are read again from there.
                 reads.resize(i + 1);
                 pixels.resize(i + 1);
-                ReadLayers(parts, info, i + 1, budget, *pool, nullptr, kept, pixels, reads, progress, progressShare);
+                going = going
+                    && ReadLayers(
+                        parts, info, i + 1, budget, *pool, nullptr, kept, pixels, reads, progress, progressShare);
                 break;
             }
         }
     }
     // A page that asks for more memory than its size can justify is
     // refused whole: what it holds is not worth gigabytes.
-    if (budget.Exceeded()) {
+    if (budget.Exceeded() || !going) {
         pixels.clear();
         return false;
     }

@@ -70,8 +70,9 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
 // pointers point into it, for the objects of vector layers. False when the
 // binary part is empty, the XML is not well-formed, a number the file must
 // get right does not parse (ReadDocumentXml), or the page would decode into
-// more memory than its file size and canvas justify (CDecodeBudget); the
-// records are then not to be applied. A layer whose record is missing or
+// more memory than its file size and canvas justify (CDecodeBudget), or
+// progress asked to stop (seen between layers); the records are then not
+// to be applied. A layer whose record is missing or
 // damaged keeps what was decoded of it (an empty layer when nothing was).
 // damage (when given) receives what was dropped or read in part. On a pool
 // of more than one thread the tiles of all layers are expanded in one pass

@@ -15,6 +15,7 @@
 #include "fileio/VectorLayerXml.h"
 #include "util/CFileRead.h"
 #include "util/NRECT.h"
+#include "util/Progress.h"
 #include "util/SmallMath.h"
 #include "util/TaskPool.h"
 
@@ -286,6 +287,10 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
     if (!DecodeDocumentParts(
             parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found, pool, kTileShare, file))
         return false;
+    // From here the page is built from what was read: a stop would leave
+    // a page half made, so Stop is no longer offered.
+    if (progress)
+        DisableProgressCancel();
     if (info.hasRoot) {
         doc.Reset(info.width, info.height);
         doc.SetDPI(info.dpi);

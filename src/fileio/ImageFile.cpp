@@ -165,9 +165,11 @@ bool LoadImageTiles(
         CPngDecoder decoder;
         return decoder.OpenData(data, size) && ReadPngImage32(decoder, &image, progress);
     }
+    case Format::kTga:
+        return LoadTgaTiles(image, data, size, progress);
     default: {
-        // The TGA and TIFF readers hold their own decoded copy already; the
-        // plain picture is one step more.
+        // The TIFF reader holds its own decoded copy already; the plain
+        // picture is one step more.
         CImage32 plain;
         return Load(plain, data, size, format, dpi) && PlainToTiles(plain, image, progress);
     }

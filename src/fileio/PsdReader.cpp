@@ -288,7 +288,8 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, int32_t sampleBytes, bool red
     std::vector<TChannelEntry> entries;
     std::vector<TRecordInfo> records;
     for (int32_t i = 0; i < count; ++i) {
-        ReportProgressCount(progress, i, count);
+        if (!ReportProgressCount(progress, i, count))
+            return false;
         TRecordInfo info;
         int32_t added = -1;
         CMangaLayer* layer = doc.AddLayer32(&added);
@@ -379,7 +380,9 @@ bool ReadLayers(CByteSource& f, CMangaEngine& doc, int32_t sampleBytes, bool red
     if (!skipEmpty())
         return false;
     for (size_t c = 0; c < entries.size() && l < records.size(); ++c) {
-        ReportProgressCount(progress, static_cast<int32_t>(c), static_cast<int32_t>(entries.size()));
+        // Stop is looked at between planes: a stopped read opens nothing.
+        if (!ReportProgressCount(progress, static_cast<int32_t>(c), static_cast<int32_t>(entries.size())))
+            return false;
         const TChannelEntry& entry = entries[c];
         const TRecordInfo& info = records[l];
         const int64_t start = f.Position();
@@ -512,12 +515,13 @@ int32_t DepthOf(const THeader& header)
 }
 
 // The merged image's planes one by one: fill(p, plane, rowBytes) for each
-// plane read. A PackBits failure stops with what was filled (true); a raw
-// plane the file cannot hold fails. prepare() sizes the caller's picture
-// once the file is known to hold the planes, so a few bytes that state a
-// large page never cost a picture of its size.
+// plane read, false from it stopping the read (false). A PackBits failure
+// stops with what was filled (true, damaged set); a raw plane the file
+// cannot hold fails. prepare() sizes the caller's picture once the file is
+// known to hold the planes, so a few bytes that state a large page never
+// cost a picture of its size.
 template <class Prepare, class Fill>
-bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Prepare prepare, Fill fill)
+bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Prepare prepare, Fill fill, bool& damaged)
 {
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     uint16_t compression = 0;
@@ -540,21 +544,24 @@ bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Pr
     std::vector<uint8_t> plane(static_cast<size_t>(planeBytes));
     for (int32_t p = 0; p < header.channels; ++p) {
         if (compression == 1) {
-            if (!DecodePackBitsRows(f, plane.data(), fileRowBytes, height, counts.data() + int64_t { p } * height))
+            if (!DecodePackBitsRows(f, plane.data(), fileRowBytes, height, counts.data() + int64_t { p } * height)) {
+                damaged = true;
                 return true;
+            }
         } else if (!f.Read(plane.data(), planeBytes)) {
             return false;
         }
         if (sampleBytes == 2)
             NarrowSamples(plane.data(), rowBytes * height);
-        fill(p, plane.data(), rowBytes);
+        if (!fill(p, plane.data(), rowBytes))
+            return false;
     }
     return true;
 }
 
 // The merged image into the one layer of a file without layer records.
 bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header, int32_t depth,
-    const std::array<uint8_t, 768>& palette, ProgressCallback progress)
+    const std::array<uint8_t, 768>& palette, ProgressCallback progress, bool& damaged)
 {
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const int32_t total = header.channels * height;
@@ -563,7 +570,8 @@ bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header,
         f, header, depth, [] { return true; },
         [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
             for (int32_t y = 0; y < height; ++y, ++rowsDone) {
-                ReportProgress(progress, rowsDone, total);
+                if (!ReportProgress(progress, rowsDone, total))
+                    return false;
                 const uint8_t* src = plane + y * rowBytes;
                 if (depth == 1) {
                     for (int32_t i = 0; i < rowBytes; ++i) {
@@ -603,7 +611,9 @@ bool ReadMergedImage(CByteSource& f, CMangaLayer& target, const THeader& header,
                     target.pixels32.WriteSpan(row32, 0, y, width);
                 }
             }
-        });
+            return true;
+        },
+        damaged);
     target.UpdateAllCaches();
     return read;
 }
@@ -730,15 +740,19 @@ bool IsPsdGreyscale(const std::string& path)
     return f.OpenFile(path) && ReadHeader(f, h) && std::memcmp(h.signature, "8BPS", 4) == 0 && h.mode == kModeGrey;
 }
 
-bool ReadPsdDocument(
-    const std::string& path, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress)
+bool ReadPsdDocument(const std::string& path, CMangaEngine& doc, bool reduceLayers, bool ignoreColour,
+    ProgressCallback progress, bool* damaged)
 {
     CByteSource f;
-    return f.OpenFile(path) && ReadPsdDocument(f, doc, reduceLayers, ignoreColour, progress);
+    return f.OpenFile(path) && ReadPsdDocument(f, doc, reduceLayers, ignoreColour, progress, damaged);
 }
 
-bool ReadPsdDocument(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress)
+bool ReadPsdDocument(
+    CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress, bool* damaged)
 {
+    bool cut = false;
+    if (damaged)
+        *damaged = false;
     THeader header;
     std::array<uint8_t, 768> palette {};
     bool hasDpi = false;
@@ -802,8 +816,10 @@ bool ReadPsdDocument(CByteSource& f, CMangaEngine& doc, bool reduceLayers, bool 
     CMangaLayer* target = doc.GetActiveLayer();
     if (!target)
         return false;
-    if (!hadRecords && !ReadMergedImage(f, *target, header, depth, palette, progress))
+    if (!hadRecords && !ReadMergedImage(f, *target, header, depth, palette, progress, cut))
         return false;
+    if (damaged)
+        *damaged = cut;
     doc.SetActiveLayer(activeLayer >= 0 ? activeLayer : std::max(doc.layerIdCounter - 1, 0));
     return true;
 }
@@ -822,7 +838,8 @@ bool LoadPsdComposite(CByteSource& f, CImage32& image)
         image.Fill(0xFFFFFFFFu);
         return true;
     };
-    return ForEachMergedPlane(f, header, depth, prepare, [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
+    bool cut = false;
+    const auto fill = [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* src = plane + y * rowBytes;
             uint32_t* row = image.PixelPtr(0, y);
@@ -849,7 +866,9 @@ bool LoadPsdComposite(CByteSource& f, CImage32& image)
                     px = SetLane(px, v, 24);
             }
         }
-    });
+        return true;
+    };
+    return ForEachMergedPlane(f, header, depth, prepare, fill, cut);
 }
 
 bool LoadPsdComposite(const std::string& path, CImage32& image)
@@ -871,7 +890,8 @@ bool LoadPsdTexture(CByteSource& f, CImage8* image8, CImage1* image1)
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const auto prepare
         = [&] { return (!image1 || image1->Resize(width, height)) && (!image8 || image8->Resize(width, height)); };
-    return ForEachMergedPlane(f, header, depth, prepare, [&](int32_t, const uint8_t* plane, int64_t rowBytes) {
+    bool cut = false;
+    const auto fill = [&](int32_t, const uint8_t* plane, int64_t rowBytes) {
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* src = plane + y * rowBytes;
             if (depth == 1) {
@@ -885,7 +905,9 @@ bool LoadPsdTexture(CByteSource& f, CImage8* image8, CImage1* image1)
                     image8->SetPixel(x, y, static_cast<uint8_t>(255 - src[x]));
             }
         }
-    });
+        return true;
+    };
+    return ForEachMergedPlane(f, header, depth, prepare, fill, cut);
 }
 
 bool LoadPsdTexture(const std::string& path, CImage8* image8, CImage1* image1)

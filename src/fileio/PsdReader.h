@@ -25,12 +25,16 @@ class CMangaEngine;
 // one-channel grey, 1 bit for bitmaps, else 32). With ignoreColour every
 // layer becomes black ink of its darkness. False when the file cannot be
 // read, has a colour mode beyond RGB or 32-bit samples, states a size the
-// program cannot hold or ends early; the document keeps what was built by
-// then and should not be shown.
-bool ReadPsdDocument(
-    const std::string& path, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress);
-bool ReadPsdDocument(
-    CByteSource& file, CMangaEngine& doc, bool reduceLayers, bool ignoreColour, ProgressCallback progress);
+// program cannot hold, ends before its pixels, or progress asked to stop;
+// the document keeps what was built by then and should not be shown. A
+// merged image whose PackBits rows end early keeps the rows read: true with
+// damaged set, a page that must not be saved over the file. (A layered
+// file cut inside the merged image after its layers has all its layers,
+// which is all a page takes from it.)
+bool ReadPsdDocument(const std::string& path, CMangaEngine& doc, bool reduceLayers, bool ignoreColour,
+    ProgressCallback progress, bool* damaged = nullptr);
+bool ReadPsdDocument(CByteSource& file, CMangaEngine& doc, bool reduceLayers, bool ignoreColour,
+    ProgressCallback progress, bool* damaged = nullptr);
 
 // True when the file starts with "8BPS" and its colour mode is greyscale.
 bool IsPsdGreyscale(const std::string& path);

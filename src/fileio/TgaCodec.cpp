@@ -1,12 +1,16 @@
 #include "fileio/TgaCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
 #include "util/CFileRead.h"
+#include "util/Progress.h"
 
 namespace kiln {
 
@@ -107,7 +111,8 @@ int ReadHeader(TgaImage& image, TgaSource& source)
     return kTgaOk;
 }
 
-int ReadBody(TgaImage& image, TgaSource& source)
+// The identification field and the colour map.
+int ReadIdAndMap(TgaImage& image, TgaSource& source)
 {
     if (image.idLength != 0) {
         image.idData.resize(image.idLength);
@@ -122,6 +127,13 @@ int ReadBody(TgaImage& image, TgaSource& source)
         image.colorMap.assign((image.colorMapFirst + image.colorMapLength) * entry, 0);
         source.Read(image.colorMap.data() + image.colorMapFirst * entry, stored);
     }
+    return kTgaOk;
+}
+
+int ReadBody(TgaImage& image, TgaSource& source)
+{
+    if (const int code = ReadIdAndMap(image, source); code != kTgaOk)
+        return code;
     if (TgaIsRle(image))
         return TgaDecodeRle(image, source);
     const size_t bytes = PixelCount(image) * (image.pixelBits / 8u);
@@ -132,6 +144,188 @@ int ReadBody(TgaImage& image, TgaSource& source)
     image.pixels.resize(bytes);
     source.Read(image.pixels.data(), bytes);
     return kTgaOk;
+}
+
+// count copies of the pixelBytes bytes of pixel at out, by doubling: a run
+// costs a few block copies, not one call per pixel.
+void FillRun(uint8_t* out, const uint8_t* pixel, size_t pixelBytes, size_t count)
+{
+    if (count == 0)
+        return;
+    if (pixelBytes == 1) {
+        std::memset(out, pixel[0], count);
+        return;
+    }
+    std::memcpy(out, pixel, pixelBytes);
+    const size_t total = count * pixelBytes;
+    for (size_t done = pixelBytes; done < total;) {
+        const size_t n = std::min(done, total - done);
+        std::memcpy(out + done, out, n);
+        done += n;
+    }
+}
+
+// Stored pixels of one depth as 0xAARRGGBB: only 32-bit pixels carry
+// alpha, the 16-bit attribute bit is not one.
+void ConvertPixels(const uint8_t* in, uint32_t* out, int32_t count, int32_t pixelBits)
+{
+    switch (pixelBits) {
+    case 8:
+        for (int32_t x = 0; x < count; ++x)
+            out[x] = 0xFF000000u | uint32_t { in[x] } * 0x010101u;
+        break;
+    case 16:
+        for (int32_t x = 0; x < count; ++x) {
+            const unsigned word = in[2 * x] | in[2 * x + 1] << 8;
+            out[x] = 0xFF000000u | uint32_t { Widen5(word >> 10 & 0x1F) } << 16
+                | uint32_t { Widen5(word >> 5 & 0x1F) } << 8 | Widen5(word & 0x1F);
+        }
+        break;
+    case 24:
+        for (int32_t x = 0; x < count; ++x)
+            out[x] = 0xFF000000u | uint32_t { in[3 * x + 2] } << 16 | uint32_t { in[3 * x + 1] } << 8 | in[3 * x];
+        break;
+    default:
+        for (int32_t x = 0; x < count; ++x)
+            out[x] = uint32_t { in[4 * x + 3] } << 24 | uint32_t { in[4 * x + 2] } << 16
+                | uint32_t { in[4 * x + 1] } << 8 | in[4 * x];
+        break;
+    }
+}
+
+// The pixels of a file a stored row at a time, converted to 0xAARRGGBB:
+// raw rows straight from the bytes, run-length packets carried on across
+// row ends, colour indices through the map. Only one row is held, so a
+// picture goes straight into its image.
+class CTgaRows {
+public:
+    CTgaRows(const TgaImage& image, TgaSource& source)
+        : m_image(image)
+        , m_source(source)
+        , m_pixelBytes(image.pixelBits / 8u)
+        , m_stored(static_cast<size_t>(image.width) * m_pixelBytes)
+    {
+        if (TgaIsColorMapped(image)) {
+            const size_t entry = image.colorMapEntryBits / 8u;
+            m_entries.resize(image.colorMap.size() / entry);
+            ConvertPixels(image.colorMap.data(), m_entries.data(), static_cast<int32_t>(m_entries.size()),
+                image.colorMapEntryBits);
+        }
+    }
+
+    // Whether the bytes left can code the picture at all: raw rows need
+    // every byte, run packets at least one packet per 128 pixels.
+    bool CouldHold() const
+    {
+        const size_t pixels = PixelCount(m_image);
+        if (!TgaIsRle(m_image))
+            return pixels * m_pixelBytes <= m_source.Remaining();
+        return (pixels + 127) / 128 * (1 + m_pixelBytes) <= m_source.Remaining();
+    }
+
+    // The next stored row into out (width pixels, left to right as shown).
+    int Next(uint32_t* out)
+    {
+        const uint8_t* bytes = nullptr;
+        if (TgaIsRle(m_image)) {
+            m_row.resize(m_stored);
+            if (const int code = Unpack(m_row.data()); code != kTgaOk)
+                return code;
+            bytes = m_row.data();
+        } else {
+            if (m_stored > m_source.Remaining())
+                return kTgaShortRead;
+            bytes = m_source.data + m_source.position;
+            m_source.position += m_stored;
+        }
+        const int32_t width = m_image.width;
+        if (!m_entries.empty()) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (bytes[x] >= m_entries.size())
+                    return kTgaIndexOutsideMap;
+                out[x] = m_entries[bytes[x]];
+            }
+            // Only 32-bit entries carry alpha.
+            if (m_image.colorMapEntryBits != 32)
+                for (int32_t x = 0; x < width; ++x)
+                    out[x] |= 0xFF000000u;
+        } else {
+            ConvertPixels(bytes, out, width, m_image.pixelBits);
+        }
+        if (TgaIsRightToLeft(m_image))
+            std::reverse(out, out + width);
+        return kTgaOk;
+    }
+
+    // After the last row: a packet running on past the picture is wrong.
+    int Finish() const { return m_left == 0 ? kTgaOk : kTgaRunTooLong; }
+
+private:
+    // One row's bytes from the packets, the packet in hand carried over.
+    int Unpack(uint8_t* out)
+    {
+        size_t done = 0;
+        while (done < m_stored) {
+            if (m_left == 0) {
+                uint8_t header = 0;
+                if (!ReadU8(m_source, header))
+                    return kTgaShortRead;
+                m_left = (header & 0x7Fu) + 1;
+                m_run = (header & 0x80) != 0;
+                if (m_run && !m_source.Read(m_pixel, m_pixelBytes))
+                    return kTgaShortRead;
+            }
+            const size_t take = std::min(m_left, (m_stored - done) / m_pixelBytes);
+            if (m_run) {
+                FillRun(out + done, m_pixel, m_pixelBytes, take);
+            } else if (!m_source.Read(out + done, take * m_pixelBytes)) {
+                return kTgaShortRead;
+            }
+            done += take * m_pixelBytes;
+            m_left -= take;
+        }
+        return kTgaOk;
+    }
+
+    const TgaImage& m_image;
+    TgaSource& m_source;
+    size_t m_pixelBytes;
+    size_t m_stored;
+    std::vector<uint8_t> m_row;
+    std::vector<uint32_t> m_entries;
+    size_t m_left = 0;
+    bool m_run = false;
+    uint8_t m_pixel[4] = {};
+};
+
+// Header, identification and map of a whole file in memory, then its rows
+// each handed to put(y, row) at the row it shows on, with progress after
+// each; sized(width, height) makes the target once the file is known to
+// hold the picture and the import budget allows it. False on any failure or
+// when progress asks to stop.
+template <class Sized, class Put>
+bool DecodeTgaRows(const uint8_t* data, size_t size, ProgressCallback progress, Sized sized, Put put)
+{
+    TgaImage image;
+    TgaSource source { data, size, 0 };
+    try {
+        if (ReadHeader(image, source) != kTgaOk || ReadIdAndMap(image, source) != kTgaOk)
+            return false;
+        CTgaRows rows(image, source);
+        if (!rows.CouldHold() || !CheckImportBudget(image.width, image.height, 32) || !sized(image.width, image.height))
+            return false;
+        std::vector<uint32_t> row(image.width);
+        for (int32_t r = 0; r < image.height; ++r) {
+            if (rows.Next(row.data()) != kTgaOk)
+                return false;
+            put(TgaIsTopToBottom(image) ? r : image.height - 1 - r, row.data());
+            if (!ReportProgress(progress, r + 1, image.height))
+                return false;
+        }
+        return rows.Finish() == kTgaOk;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -191,8 +385,9 @@ int TgaDecodeRle(TgaImage& image, TgaSource& source)
                     return kTgaShortRead;
                 if (image.pixels.size() + bytes > total)
                     return kTgaRunTooLong;
-                for (size_t i = 0; i < length; ++i)
-                    image.pixels.insert(image.pixels.end(), pixel, pixel + pixelBytes);
+                const size_t at = image.pixels.size();
+                image.pixels.resize(at + bytes);
+                FillRun(image.pixels.data() + at, pixel, pixelBytes, length);
             } else {
                 if (image.pixels.size() + bytes > total)
                     return kTgaRunTooLong;
@@ -306,24 +501,27 @@ bool LoadTgaData(CImage32* output, const uint8_t* data, size_t size)
 {
     if (!output)
         return false;
-    TgaImage image;
-    TgaSource source { data, size, 0 };
-    if (TgaRead(image, source) != kTgaOk)
-        return false;
-    if (TgaIsColorMapped(image) && TgaExpandColorMap(image) != kTgaOk)
-        return false;
-    if (!CheckImportBudget(image.width, image.height, 32) || !output->Resize(image.width, image.height))
-        return false;
-    for (int32_t y = 0; y < image.height; ++y) {
-        for (int32_t x = 0; x < image.width; ++x) {
-            uint8_t b = 0, g = 0, r = 0, a = 0;
-            TgaGetPixel(TgaPixelAddress(image, x, y), image.pixelBits, &b, &g, &r, &a);
-            // Only 32-bit pixels carry alpha; the 16-bit attribute bit is not one.
-            const uint32_t alpha = image.pixelBits == 32 ? a : 0xFFu;
-            output->SetPixel(x, y, alpha << 24 | uint32_t { r } << 16 | uint32_t { g } << 8 | b);
-        }
-    }
-    return true;
+    // Decoded aside: the output changes only when the whole file was read.
+    CImage32 image;
+    const bool read = DecodeTgaRows(
+        data, size, nullptr, [&](int32_t w, int32_t h) { return image.Resize(w, h); },
+        [&](int32_t y, const uint32_t* row) {
+            std::memcpy(image.PixelPtr(0, y), row, static_cast<size_t>(image.width) * 4);
+        });
+    if (read)
+        *output = image;
+    return read;
+}
+
+bool LoadTgaTiles(CImageTile32& output, const uint8_t* data, size_t size, ProgressCallback progress)
+{
+    output.FreeTiles();
+    const bool read = DecodeTgaRows(
+        data, size, progress, [&](int32_t w, int32_t h) { return output.Resize(w, h); },
+        [&](int32_t y, const uint32_t* row) { output.WriteRow(row, 0, y, output.Width()); });
+    if (!read)
+        output.FreeTiles();
+    return read;
 }
 
 bool LoadTgaFile(CImage32* output, const std::string& path)

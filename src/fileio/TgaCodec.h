@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "image/CImageTileFwd.h"
+#include "platform/TProgressInfo.h"
+
 namespace kiln {
 
 class CImage32;
@@ -84,6 +87,9 @@ void TgaFree(TgaImage& image);
 // A whole file in memory into output (0xAARRGGBB); output changes only on
 // success.
 bool LoadTgaData(CImage32* output, const uint8_t* data, size_t size);
+// The same decoded a row at a time straight into tiles, with progress after
+// each row; false, no tiles left, on failure or when progress asks to stop.
+bool LoadTgaTiles(CImageTile32& output, const uint8_t* data, size_t size, ProgressCallback progress);
 bool LoadTgaFile(CImage32* output, const std::string& path);
 
 } // namespace kiln

@@ -317,7 +317,8 @@ std::unique_ptr<TIFFOpenOptions, OptionsFree> QuietOptions()
 }
 
 // Rows at a time through the RGBA reader, so a large page never needs a
-// second whole copy; a row libtiff cannot read stays empty.
+// second whole copy; a row libtiff cannot read stays empty. False when
+// progress asked to stop.
 template <class Targets>
 bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& damaged, ProgressCallback progress)
 {
@@ -339,7 +340,8 @@ bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& da
         band = std::min(stripRows, mostRows);
     band = std::min(band, static_cast<uint32_t>(h));
     std::vector<uint32_t> raster(static_cast<size_t>(w) * band);
-    for (int32_t y0 = 0; y0 < h; y0 += static_cast<int32_t>(band)) {
+    bool going = true;
+    for (int32_t y0 = 0; going && y0 < h; y0 += static_cast<int32_t>(band)) {
         const uint32_t rows = std::min<uint32_t>(band, static_cast<uint32_t>(h - y0));
         std::fill(raster.begin(), raster.end(), 0u);
         image.row_offset = y0;
@@ -349,11 +351,11 @@ bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& da
             const int32_t y = y0 + static_cast<int32_t>(r);
             ConvertRowAbgr(raster.data() + static_cast<size_t>(r) * w, targets.Row32(y), w, hasAlpha);
             targets.Store(24, y);
-            ReportProgress(progress, y + 1, h);
         }
+        going = ReportProgress(progress, y0 + static_cast<int32_t>(rows), h);
     }
     TIFFRGBAImageEnd(&image);
-    return true;
+    return going;
 }
 
 // The directory opened by libtiff, read into the targets; size is the file's.
@@ -395,8 +397,12 @@ bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle&
     if (!targets.Size(layout.depth, w, h))
         return false;
     report.refusal = TTiffRefusal::kNone;
-    if (layout.rgba)
-        return ReadThroughRgba(targets, tif.get(), w, h, report.damaged, progress);
+    if (layout.rgba) {
+        if (ReadThroughRgba(targets, tif.get(), w, h, report.damaged, progress))
+            return true;
+        report.refusal = TTiffRefusal::kStopped;
+        return false;
+    }
     const tmsize_t scanline = TIFFScanlineSize(tif.get());
     std::vector<uint8_t> line(static_cast<size_t>(std::max<tmsize_t>(scanline, rowBytes)));
     for (int32_t y = 0; y < h; ++y) {
@@ -413,7 +419,11 @@ bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle&
         } else {
             report.damaged = true;
         }
-        ReportProgress(progress, y + 1, h);
+        // Stop is looked at between rows: the rows read so far are dropped.
+        if (!ReportProgress(progress, y + 1, h)) {
+            report.refusal = TTiffRefusal::kStopped;
+            return false;
+        }
     }
     return true;
 }

@@ -21,6 +21,7 @@ enum class TTiffRefusal : uint8_t {
     kTooLittleData, // more pixels than the file can hold at its compression
     kNoMemory, // the image of the depth could not be sized (or was null)
     kBudget, // above the import budget (the refusal has been shown)
+    kStopped, // progress asked to stop
 };
 
 // What a read found beside its result: the refusal of a false result, and
@@ -39,8 +40,8 @@ struct TTiffReport {
 // 0xAARRGGBB, depth 24. dpi changes only when the file states a usable
 // resolution (pixels per centimetre converted). False with the refusal in
 // report for a file that is no such TIFF, sides outside
-// 1..kMaxImageSide, pixels the file is too short to hold, or a null image
-// where the depth needs one.
+// 1..kMaxImageSide, pixels the file is too short to hold, a null image
+// where the depth needs one, or progress asking to stop between rows.
 bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
     const std::string& path, ProgressCallback progress, TTiffReport* report = nullptr);
 bool ReadTiffFile(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,

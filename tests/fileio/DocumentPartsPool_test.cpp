@@ -359,10 +359,11 @@ TEST_F(DocumentPartsProgress, SaveAndOpenOnEveryCoreReportTheLayersInOrder)
     EXPECT_GE(reports.end() - middle, 3);
 }
 
-// An open is not cancelled half way: a stop asked for while the tiles are
-// expanded or while the caches are built still opens the whole page, the
-// same as an open nobody watches.
-TEST_F(DocumentPartsProgress, AStopAskedForDuringTheOpenIsNotHeeded)
+// Stop is seen between the layers while their tiles are expanded: the open
+// then ends with nothing applied. Once the page is built from what was read
+// (its caches) Stop is no longer offered: a stop asked for then still opens
+// the whole page, the same as an open nobody watches.
+TEST_F(DocumentPartsProgress, AStopAmongTheTilesEndsTheOpenButNotOnceThePageIsBuilt)
 {
     CMangaSystem system;
     CTaskPool four(4);
@@ -373,20 +374,31 @@ TEST_F(DocumentPartsProgress, AStopAskedForDuringTheOpenIsNotHeeded)
     const TDocumentParts parts = PartsOf(written);
     CMangaEngine quiet(nullptr, &system);
     ASSERT_TRUE(ReadDocumentParts(quiet, parts, nullptr, nullptr, nullptr, &four));
-    // A stop at the first report, among the tiles, and at every report,
-    // the caches' included.
-    for (const bool always : { false, true }) {
-        SCOPED_TRACE(always);
-        reports.clear();
-        stopAt = 0;
-        CMangaEngine opened(nullptr, &system);
-        ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, always ? &Refuse : &Record, nullptr, &four));
-        ASSERT_FALSE(reports.empty());
-        EXPECT_EQ(reports.back().current, doc.GetLayerCount() - 1);
-        ASSERT_EQ(opened.GetLayerCount(), quiet.GetLayerCount());
-        for (int i = 0; i < quiet.GetLayerCount(); ++i)
-            EXPECT_TRUE(DumpLayer(*opened.GetLayer(i)) == DumpLayer(*quiet.GetLayer(i))) << "layer " << i;
-    }
+
+    // Stopped at the first report, among the tiles: nothing more is asked
+    // and the page is left as it was.
+    stopAt = 0;
+    CMangaEngine stopped(nullptr, &system);
+    const CMangaEngine fresh(nullptr, &system);
+    EXPECT_FALSE(ReadDocumentParts(stopped, parts, nullptr, &Record, nullptr, &four));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(stopped.GetLayerCount(), fresh.GetLayerCount());
+
+    // Stopped at every report past the tiles' half of the bar: the caches'.
+    reports.clear();
+    static int32_t tilesEnd = 0;
+    tilesEnd = (doc.GetLayerCount() - 1) / 2;
+    const ProgressCallback refuseInCaches = [](TProgressInfo info) {
+        Record(info);
+        return info.current <= tilesEnd;
+    };
+    CMangaEngine opened(nullptr, &system);
+    ASSERT_TRUE(ReadDocumentParts(opened, parts, nullptr, refuseInCaches, nullptr, &four));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().current, doc.GetLayerCount() - 1);
+    ASSERT_EQ(opened.GetLayerCount(), quiet.GetLayerCount());
+    for (int i = 0; i < quiet.GetLayerCount(); ++i)
+        EXPECT_TRUE(DumpLayer(*opened.GetLayer(i)) == DumpLayer(*quiet.GetLayer(i))) << "layer " << i;
 }
 } // namespace
 } // namespace kiln

@@ -1,9 +1,12 @@
 #include "fileio/TgaCodec.h"
 
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "platform/Clock.h"
 
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -280,6 +283,68 @@ TEST(TgaCodec, PixelAddressAndGetPixelRefuseWhatIsOutside)
     record.colorMap.assign(3, 7);
     EXPECT_EQ(TgaExpandColorMap(record), kTgaOk);
     EXPECT_EQ(record.pixels, std::vector<uint8_t>(12, 7));
+}
+
+// Rows decoded straight into tiles give the plain decoder's pixels, runs
+// carried across row ends included, with progress after each row; a stop
+// leaves no tiles.
+TEST(TgaCodec, RowsGoIntoTilesWithProgressAndStop)
+{
+    // 300 x 5 at 24 bits, bottom row first, right to left: one run of 700
+    // pixels in packets of 128 crossing three row ends, then raw pixels.
+    THeader h;
+    h.type = 10;
+    h.width = 300;
+    h.height = 5;
+    h.descriptor = 0x10;
+    Bytes body;
+    for (int left = 700; left > 0; left -= 128) {
+        const int n = std::min(left, 128);
+        body.insert(body.end(), { uint8_t(0x80 | (n - 1)), 7, 8, 9 });
+    }
+    for (int left = 800; left > 0; left -= 128) {
+        const int n = std::min(left, 128);
+        body.push_back(uint8_t(n - 1));
+        for (int i = 0; i < n; ++i)
+            body.insert(body.end(), { uint8_t(i), uint8_t(n), uint8_t(left >> 4) });
+    }
+    const Bytes file = Tga(h, body);
+    CImage32 plain;
+    ASSERT_TRUE(Load(plain, file));
+    EXPECT_EQ(plain.GetPixel(299, 4), 0xFF090807u);
+    EXPECT_NE(plain.GetPixel(0, 0), 0xFF090807u);
+
+    static std::vector<double> percents;
+    static size_t stopAt = 0;
+    const ProgressCallback watch = [](TProgressInfo info) {
+        percents.push_back(info.percent);
+        return stopAt == 0 || percents.size() < stopAt;
+    };
+    SetTickSource([] {
+        static uint32_t now = 0;
+        return now += 1000;
+    });
+    CImageTile32 tiles;
+    percents.clear();
+    ASSERT_TRUE(LoadTgaTiles(tiles, file.data(), file.size(), watch));
+    EXPECT_EQ(percents, (std::vector<double> { 20, 40, 60, 80, 100 }));
+    ASSERT_EQ(tiles.Width(), 300);
+    ASSERT_EQ(tiles.Height(), 5);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            ASSERT_EQ(tiles.GetPixel(x, y), plain.GetPixel(x, y)) << x << ", " << y;
+
+    percents.clear();
+    stopAt = 2;
+    EXPECT_FALSE(LoadTgaTiles(tiles, file.data(), file.size(), watch));
+    EXPECT_EQ(percents.size(), 2u);
+    EXPECT_EQ(tiles.CountTiles(), 0);
+    stopAt = 0;
+    SetTickSource(nullptr);
+
+    // A file cut inside its packets leaves no tiles either.
+    EXPECT_FALSE(LoadTgaTiles(tiles, file.data(), file.size() - 5, nullptr));
+    EXPECT_EQ(tiles.CountTiles(), 0);
 }
 
 TEST(TgaCodec, LoadTgaFileReadsAFileAndRefusesWhatItCannot)

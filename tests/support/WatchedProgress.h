@@ -17,6 +17,7 @@ public:
     bool Report(TProgressInfo info) override
     {
         percents.push_back(info.percent);
+        done.push_back(info.kind == 1 && info.total > 0 ? 100.0 * info.current / info.total : info.percent);
         return stopAt == 0 || int(percents.size()) < stopAt;
     }
     void PumpMessages() override { }
@@ -25,6 +26,9 @@ public:
     int stopAt = 0;
     bool cancellable = false;
     std::vector<double> percents;
+    // How far each report said the work was, in percent, whether it was
+    // given as a percentage or as items of a total.
+    std::vector<double> done;
 };
 
 } // namespace kiln::test

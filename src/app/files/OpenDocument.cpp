@@ -55,6 +55,7 @@ constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
 constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
 constexpr const char* kMissingPages = "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+constexpr const char* kTooLittleData = "文件中的数据少于图像所需。";
 
 // Why a TIFF opened nothing, said after the read failure.
 std::string TiffRefusalText(TTiffRefusal refusal)
@@ -67,7 +68,7 @@ std::string TiffRefusalText(TTiffRefusal refusal)
     case TTiffRefusal::kLayout:
         return "不支持此 TIFF 的像素格式。";
     case TTiffRefusal::kTooLittleData:
-        return "文件中的数据少于图像所需。";
+        return kTooLittleData;
     case TTiffRefusal::kNoMemory:
         return "可用内存不足。";
     default:
@@ -133,6 +134,29 @@ std::string DamageText(const std::string& path, const TDocumentDamage& damage)
     return text + "\n\n" + kOpenedAsCopy;
 }
 
+// The page just opened in the active window was read in part: it becomes
+// an untitled copy, so a plain Save cannot write the damaged version over
+// the file, and the user hears what is missing.
+void ShowAsRecoveredCopy(TMainForm& main, const std::string& path, const TDocumentDamage& damage)
+{
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window || !window->engine)
+        return;
+    window->engine->SetFilePath(kUntitled);
+    window->UpdateStatusBar();
+    Ask(main, DamageText(path, damage), kIconWarning, kButtonsOk);
+}
+
+// The one layer of a page made from a picture, read in part.
+TDocumentDamage PictureDamage(TMainForm& main)
+{
+    TDocumentDamage damage;
+    const TMDIChild* window = ActiveDocumentWindow(main);
+    const CMangaLayer* layer = window && window->engine ? window->engine->GetLayer(0) : nullptr;
+    damage.layers.push_back({ 0, layer ? layer->prop.name : std::string() });
+    return damage;
+}
+
 // The native page: read into a new document object, which a window takes
 // over only when the read succeeded. A page read in part opens as an
 // untitled copy, so a plain Save cannot write the damaged version over the
@@ -143,12 +167,12 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     TDocumentDamage damage;
     bool read = false;
     {
-        const ProgressBracket progress(false);
+        const ProgressBracket progress(true);
         // Text objects that have no stored pixels are drawn again in the
         // installed fonts.
         QtTextOutput output;
         const TVectorTextTools text { &main.fonts, &output };
-        read = OpenNativeDocument(*doc, path, &text, GetProgressCallback(), &damage);
+        read = OpenNativeDocument(*doc, path, &text, OpenProgress, &damage);
     }
     IDocumentWindows* windows = main.services.documentWindows;
     if (!read || !windows)
@@ -163,11 +187,8 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     if (!window || !window->engine)
         return NativeOpen::kFailed;
     RegisterOpenedDocument(main, window, path, addToRecent);
-    if (damage.Any()) {
-        window->engine->SetFilePath(kUntitled);
-        window->UpdateStatusBar();
-        Ask(main, DamageText(path, damage), kIconWarning, kButtonsOk);
-    }
+    if (damage.Any())
+        ShowAsRecoveredCopy(main, path, damage);
     WarnMissingFonts(main.services.fontInstalled, *window->engine);
     return damage.Any() ? NativeOpen::kRecovered : NativeOpen::kWhole;
 }
@@ -257,34 +278,29 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
 // cannot write the blank rows over the file.
 NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRecent, std::string& reason)
 {
-    CImageTile32 image32;
-    CImageTile8 image8;
-    CImageTile1 image1;
-    int32_t dpi = 600, depth = 0;
     TTiffReport report;
-    bool read = false;
+    std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress(false);
-        read = ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetProgressCallback(), &report);
+        // A big picture may be stopped while it decodes; the page takes
+        // the decoded tiles without a second copy.
+        const ProgressBracket progress(true);
+        CImageTile32 image32;
+        CImageTile8 image8;
+        CImageTile1 image1;
+        int32_t dpi = 600, depth = 0;
+        if (ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, OpenProgress, &report) && depth != 0)
+            doc = NewDocumentTakingImage(main.align, main.system, depth == 24 ? &image32 : nullptr,
+                depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi);
     }
-    if (!read || depth == 0) {
+    if (!doc) {
         reason = TiffRefusalText(report.refusal);
         return NativeOpen::kFailed;
     }
-    if (!ShowImageDocument(main,
-            NewDocumentFromImage(main.align, main.system, depth == 24 ? &image32 : nullptr,
-                depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi),
-            path, addToRecent))
+    if (!ShowImageDocument(main, std::move(doc), path, addToRecent))
         return NativeOpen::kFailed;
     if (!report.damaged)
         return NativeOpen::kWhole;
-    TMDIChild* window = ActiveDocumentWindow(main);
-    TDocumentDamage damage;
-    const CMangaLayer* layer = window->engine->GetLayer(0);
-    damage.layers.push_back({ 0, layer ? layer->prop.name : std::string() });
-    window->engine->SetFilePath(kUntitled);
-    window->UpdateStatusBar();
-    Ask(main, DamageText(path, damage), kIconWarning, kButtonsOk);
+    ShowAsRecoveredCopy(main, path, PictureDamage(main));
     return NativeOpen::kRecovered;
 }
 
@@ -307,19 +323,29 @@ NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std
 }
 
 // The older comic program's two formats: layers, pictures and balloon
-// texts. A file that ends early opens with what it held.
-NativeOpen OpenOlderComicBranch(TMainForm& main, const std::string& path, bool version2, bool addToRecent)
+// texts. A file that ends early opens with what it held; one that states
+// more pixels than its bytes can code is refused, and reason says so.
+NativeOpen OpenOlderComicBranch(
+    TMainForm& main, const std::string& path, bool version2, bool addToRecent, std::string& reason)
 {
     auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
     bool read = false;
+    bool overBudget = false;
     {
-        const ProgressBracket progress(false);
+        const ProgressBracket progress(true);
         uint8_t status = 0;
-        if (version2)
-            read = CCFX2Decoder(path).Decode(*doc, &main.fonts, status, true, GetProgressCallback());
-        else
-            read = CCellforgeDecoder(path).Decode(*doc, &main.fonts, status, GetProgressCallback());
+        if (version2) {
+            CCFX2Decoder decoder(path);
+            read = decoder.Decode(*doc, &main.fonts, status, true, OpenProgress);
+            overBudget = decoder.OverBudget();
+        } else {
+            CCellforgeDecoder decoder(path);
+            read = decoder.Decode(*doc, &main.fonts, status, OpenProgress);
+            overBudget = decoder.OverBudget();
+        }
     }
+    if (overBudget)
+        reason = kTooLittleData;
     const CMangaEngine* made = doc.get();
     if (!read || !ShowImageDocument(main, std::move(doc), path, addToRecent))
         return NativeOpen::kFailed;
@@ -336,13 +362,18 @@ NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRec
         ignoreColour = Ask(main, GetMessageText(kMsgIgnoreColour), kIconInformation, kButtonsYesNo) == kResultYes;
     auto doc = std::make_unique<CMangaEngine>(main.align, main.system);
     bool read = false;
+    bool damaged = false;
     {
-        const ProgressBracket progress(false);
-        read = ReadPsdDocument(path, *doc, true, ignoreColour, GetProgressCallback());
+        const ProgressBracket progress(true);
+        read = ReadPsdDocument(path, *doc, true, ignoreColour, OpenProgress, &damaged);
     }
-    if (!read)
+    if (!read || !ShowImageDocument(main, std::move(doc), path, addToRecent))
         return NativeOpen::kFailed;
-    return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
+    if (!damaged)
+        return NativeOpen::kWhole;
+    // Only the merged image is read in part, into the page's one layer.
+    ShowAsRecoveredCopy(main, path, PictureDamage(main));
+    return NativeOpen::kRecovered;
 }
 
 // A work file: loaded into the layer panel's one work and shown in its work
@@ -430,7 +461,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
             break;
         case TFileReader::Cellforge:
         case TFileReader::Cellforge2:
-            opened = OpenOlderComicBranch(main, path, reader == TFileReader::Cellforge2, addToRecent);
+            opened = OpenOlderComicBranch(main, path, reader == TFileReader::Cellforge2, addToRecent, reason);
             break;
         case TFileReader::None:
         case TFileReader::Picture:

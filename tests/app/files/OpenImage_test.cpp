@@ -10,9 +10,14 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/TLayerBlendMode.h"
+#include "fileio/ImageWriters.h"
+#include "fileio/NativeDocument.h"
+#include "fileio/NewDocumentFromImage.h"
+#include "fileio/PsdWriter.h"
 #include "image/CImageTile.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "util/Compression.h"
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
 
@@ -33,6 +38,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -222,56 +228,181 @@ TEST_F(OpenImageTest, DamagedImageFilesOpenNothing)
     }
 }
 
-// A picture that really codes its pixels (noise, not a run of zeros)
-// opens with its progress advancing row by row, and Stop ends the open with
-// no page, no message and no second read.
-TEST_F(OpenImageTest, APngOpensWithItsProgressAdvancingAndStopEndsIt)
+// 700 x 300 opaque noise, which no coder can shrink to nothing.
+void PaintNoise(CImageTile32& image)
 {
-    test::PngFixture noise;
-    noise.width = 700;
-    noise.height = 300;
-    uint32_t seed = 12345;
-    for (int y = 0; y < noise.height; ++y) {
-        std::vector<png_byte> row(size_t(noise.width) * 3);
-        for (png_byte& b : row)
-            b = png_byte((seed = seed * 1103515245u + 12345u) >> 23);
-        noise.rows.push_back(row);
+    image.Resize(700, 300);
+    uint32_t seed = 4711;
+    for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 700; ++x)
+            image.SetPixel(x, y, 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8));
+}
+
+// A .cf2 page of one 32-bit layer of the picture at the page's resolution,
+// in tiles of 128 x 128 of their own zlib streams, as the older program
+// wrote them.
+std::string OlderComicPage(const CImageTile32& picture)
+{
+    std::string out = "CF2 " + std::string(68, '\0');
+    const auto put32 = [](std::string& to, size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            to[at + size_t(i)] = char(uint32_t(v) >> (8 * i));
+    };
+    const auto chunk = [&](int32_t kind, const std::string& body) {
+        std::string head(12, '\0');
+        put32(head, 0, kind);
+        put32(head, 8, int32_t(body.size()));
+        out += head + body;
+    };
+    const int32_t w = picture.Width(), h = picture.Height();
+    std::string page(352, '\0');
+    put32(page, 256, 600);
+    put32(page, 260, w);
+    put32(page, 264, h);
+    put32(page, 276, 1);
+    chunk(0, page);
+    std::string layer(368, '\0');
+    put32(layer, 256, w);
+    put32(layer, 260, h);
+    put32(layer, 272, 600);
+    put32(layer, 276, 1);
+    layer[284] = char(255);
+    std::string tiles(12, '\0');
+    put32(tiles, 0, 128);
+    put32(tiles, 4, 128);
+    int32_t count = 0;
+    std::vector<uint32_t> raw(128 * 128);
+    std::vector<uint8_t> packed(size_t(DeflateBound(int32_t(raw.size() * 4))));
+    for (int32_t y = 0; y < h; y += 128)
+        for (int32_t x = 0; x < w; x += 128) {
+            for (int32_t r = 0; r < 128; ++r)
+                for (int32_t c = 0; c < 128; ++c)
+                    raw[size_t(r * 128 + c)] = picture.GetPixel(x + c, y + r);
+            int32_t length = 0;
+            EXPECT_TRUE(
+                DeflateBuffer(raw.data(), int32_t(raw.size() * 4), packed.data(), length, int32_t(packed.size())));
+            std::string head(20, '\0');
+            put32(head, 0, x);
+            put32(head, 4, y);
+            put32(head, 12, length);
+            tiles += head + std::string(packed.begin(), packed.begin() + length);
+            ++count;
+        }
+    put32(tiles, 8, count);
+    chunk(12, layer + tiles);
+    return out;
+}
+
+// Files of every long open road that truly code their pixels (noise, not
+// a run of zeros): progress advances as they decode, Stop is offered, and
+// Stop ends the open with no page, no message and no second read.
+TEST_F(OpenImageTest, LongOpensAdvanceAndStopLeavesNoPageAndNoMessage)
+{
+    CImageTile32 noise;
+    PaintNoise(noise);
+    const auto writePsd = [&](const std::string& path) {
+        CImageTile32 layer;
+        layer.Assign(noise);
+        std::unique_ptr<CMangaEngine> doc
+            = NewDocumentTakingImage(main->align, main->system, &layer, nullptr, nullptr, 600);
+        return doc && WritePsdDocument(path, *doc, noise, TPsdSaveOptions {}, nullptr);
+    };
+    // A native page of six layers: Stop is seen between them.
+    const auto writePage = [&](const std::string& path) {
+        CImageTile32 layer;
+        layer.Assign(noise);
+        std::unique_ptr<CMangaEngine> doc
+            = NewDocumentTakingImage(main->align, main->system, &layer, nullptr, nullptr, 600);
+        for (int i = 0; doc && i < 5; ++i)
+            doc->AddLayer32(nullptr)->pixels32.Assign(noise);
+        return doc && SaveNativeDocument(*doc, path, nullptr);
+    };
+    test::PngFixture png;
+    png.width = 700;
+    png.height = 300;
+    for (int32_t y = 0; y < 300; ++y) {
+        std::vector<png_byte> row;
+        for (int32_t x = 0; x < 700; ++x) {
+            const uint32_t pixel = noise.GetPixel(x, y);
+            row.insert(row.end(), { png_byte(pixel >> 16), png_byte(pixel >> 8), png_byte(pixel) });
+        }
+        png.rows.push_back(row);
     }
+    const struct {
+        const char* extension;
+        std::function<bool(const std::string&)> write;
+    } cases[] = {
+        { ".png", [&](const std::string& path) { return png.Write(path); } },
+        { ".tif", [&](const std::string& path) { return WriteTiffImage(path, noise, 600, nullptr); } },
+        { ".psd", writePsd },
+        { ".cf2",
+            [&](const std::string& path) {
+                std::ofstream(path, std::ios::binary) << OlderComicPage(noise);
+                return true;
+            } },
+        { ".tga", [&](const std::string& path) { return WriteTgaImage(path, noise, nullptr); } },
+        { ".mdp", writePage },
+    };
     SetTickSource([] {
         static uint32_t now = 0;
         return now += 1000;
     });
-    for (const int stopAt : { 0, 4 }) {
-        // A file of its own each time: a second open of the first would ask
-        // whether to open it again.
-        const std::string path = scratch / ("noise" + std::to_string(stopAt) + ".png");
-        ASSERT_TRUE(noise.Write(path));
-        test::WatchedProgress progress;
-        progress.stopAt = stopAt;
-        SetProgressWindow(&progress);
-        boxes.asked.clear();
-        const int before = WindowCount();
-        const bool opened = OpenDocumentFile(*main, path, true, false);
-        SetProgressWindow(nullptr);
-        EXPECT_TRUE(progress.cancellable) << stopAt;
-        ASSERT_GE(progress.percents.size(), 4u) << stopAt;
-        EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end())) << stopAt;
-        EXPECT_LT(progress.percents.front(), progress.percents.back()) << stopAt;
-        EXPECT_EQ(boxes.asked, std::vector<std::string> {}) << stopAt;
-        if (stopAt == 0) {
-            EXPECT_TRUE(opened);
-            ASSERT_EQ(WindowCount(), before + 1);
-            const CMangaEngine& page = *ActiveDocumentWindow(*main)->engine;
-            EXPECT_EQ(page.width, 700);
-            EXPECT_EQ(page.height, 300);
-            EXPECT_GT(progress.percents.back(), 90.0);
-        } else {
-            EXPECT_FALSE(opened);
-            EXPECT_EQ(WindowCount(), before);
-            EXPECT_EQ(progress.Reports(), stopAt);
+    for (const auto& c : cases) {
+        for (const int stopAt : { 0, 4 }) {
+            SCOPED_TRACE(std::string(c.extension) + " stop at " + std::to_string(stopAt));
+            // A file of its own each time: a second open of the first would
+            // ask whether to open it again.
+            const std::string path = scratch / ("noise" + std::to_string(stopAt) + c.extension);
+            ASSERT_TRUE(c.write(path));
+            test::WatchedProgress progress;
+            progress.stopAt = stopAt;
+            SetProgressWindow(&progress);
+            boxes.asked.clear();
+            const int before = WindowCount();
+            const bool opened = OpenDocumentFile(*main, path, true, false);
+            SetProgressWindow(nullptr);
+            EXPECT_TRUE(progress.cancellable);
+            ASSERT_GE(progress.done.size(), 4u);
+            EXPECT_TRUE(std::is_sorted(progress.done.begin(), progress.done.end()));
+            EXPECT_LT(progress.done.front(), progress.done.back());
+            EXPECT_EQ(boxes.asked, std::vector<std::string> {});
+            if (stopAt == 0) {
+                EXPECT_TRUE(opened);
+                ASSERT_EQ(WindowCount(), before + 1);
+                const CMangaEngine& page = *ActiveDocumentWindow(*main)->engine;
+                EXPECT_EQ(page.width, 700);
+                EXPECT_EQ(page.height, 300);
+                EXPECT_EQ(page.GetFilePath(), path);
+                EXPECT_EQ(page.GetLayer(0)->pixels32.GetPixel(613, 271), noise.GetPixel(613, 271));
+                // A page's last report is where its last layer starts.
+                EXPECT_GT(progress.done.back(), std::string(c.extension) == ".mdp" ? 80.0 : 90.0);
+            } else {
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(WindowCount(), before);
+                EXPECT_EQ(progress.Reports(), stopAt);
+                EXPECT_FALSE(FindOpenDocument(*main, path));
+            }
         }
     }
     SetTickSource(nullptr);
+}
+
+// An older comic page of a few hundred bytes stating a 16384 x 16384
+// picture: within the import budget, but far more than the file's bytes
+// can code. It is refused with one message that says so, not as memory
+// running short and then again as a failed read.
+TEST_F(OpenImageTest, AnOlderComicPageStatingMoreThanItsBytesCodeIsRefusedOnce)
+{
+    std::string bytes = test::ScratchFolder::Slurp(std::string(PW_TEST_DATA) + "/fileio/cfx/huge_picture.cfx");
+    const std::string sides("\xF8\x7F\0\0\xF8\x7F\0\0", 8);
+    const size_t at = bytes.find(sides, 320);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 8, std::string("\0\x40\0\0\0\x40\0\0", 8));
+    const std::string path = scratch.Put("stated.cfx", bytes);
+    EXPECT_FALSE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_EQ(boxes.asked,
+        std::vector<std::string> { GetMessageText(85) + "\n\n" + path + "\n\n文件中的数据少于图像所需。" });
 }
 
 using Log = std::vector<std::string>;

@@ -589,6 +589,61 @@ TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
     }
 }
 
+// The program's own saves of a page of noise, cut short at 10 to 90 % of
+// their bytes: each is refused, or opens as an untitled copy that says it
+// is one; none opens under the file's own name, where a Save would write
+// the damaged read over what is left of the file.
+TEST_F(SaveOpenTest, TruncatedSavesAreRefusedOrOpenAsUntitledCopies)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    uint32_t seed = 99;
+    for (int32_t y = 0; y < window->engine->height; ++y)
+        for (int32_t x = 0; x < window->engine->width; ++x)
+            layer->pixels32.SetPixel(x, y, 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8));
+    const std::string copy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+    for (const char* extension : { ".psd", ".png", ".bmp", ".jpg", ".tga", ".tif", ".mdp" }) {
+        SCOPED_TRACE(extension);
+        const std::string whole = scratch / (std::string("whole") + extension);
+        // The PSD options, when they come, are taken as shown.
+        QTimer::singleShot(100, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->accept();
+        });
+        bool cancelled = false;
+        ASSERT_TRUE(SaveDocument(*main, *window, whole, extension, false, cancelled));
+        const std::string bytes = test::ScratchFolder::Slurp(whole);
+        ASSERT_GT(bytes.size(), 1000u);
+        int recovered = 0;
+        for (int percent = 10; percent <= 90; percent += 10) {
+            SCOPED_TRACE(percent);
+            const std::string cut = scratch / ("cut" + std::to_string(percent) + extension);
+            std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() * size_t(percent) / 100);
+            boxes.asked.clear();
+            const int before = WindowCount();
+            const bool opened = OpenDocumentFile(*main, cut, true, false);
+            EXPECT_FALSE(FindOpenDocument(*main, cut));
+            ASSERT_EQ(boxes.asked.size(), 1u);
+            if (!opened) {
+                EXPECT_EQ(WindowCount(), before);
+                continue;
+            }
+            ++recovered;
+            EXPECT_EQ(WindowCount(), before + 1);
+            EXPECT_EQ(ActiveDocumentWindow(*main)->engine->GetFilePath(), "Untitled");
+            EXPECT_EQ(boxes.asked[0].rfind(cut + "\n\n", 0), 0u) << boxes.asked[0];
+            EXPECT_NE(boxes.asked[0].find(copy), std::string::npos) << boxes.asked[0];
+            ActiveDocumentWindow(*main)->close();
+            QApplication::processEvents();
+        }
+        // A PSD keeps its directory in front: every cut keeps the rows read.
+        if (std::string(extension) == ".psd") {
+            EXPECT_EQ(recovered, 9);
+        }
+    }
+}
+
 TEST_F(SaveOpenTest, ExtensionCaseOpensAndTemplatesStayOutOfTheRecentLists)
 {
     TMDIChild* window = NewPage();
