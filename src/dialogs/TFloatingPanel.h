@@ -1,6 +1,10 @@
 #pragma once
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 #include <string>
+
+class QTimer;
 
 namespace kiln {
 
@@ -11,6 +15,11 @@ class CConfigFile;
 // remembers whether the user wants it shown. That visible flag is not the
 // window's visibility: the hide-panels command hides a panel without
 // touching it, and a panel the user closed stays closed at the next start.
+//
+// The place is the frame's (title bar included), as the user sees it. A
+// window manager frames a window only after it shows, and says nothing when
+// it does; until then Qt takes a place for the client area. The panel keeps
+// the frame place it was given and moves there again once the frame is known.
 class TFloatingPanel : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +38,17 @@ public:
 
     const std::string section;
     bool visibleFlag = false;
+    // Placed by its own reset at this start (no saved place) and not moved
+    // since: the default layout may place it again.
+    bool placedByDefault = false;
+
+signals:
+    // The window system's frame of the panel changed size (it was framed).
+    void frameChanged();
 
 protected:
+    // Puts the frame's top left at `frame`.
+    void MoveFrame(QPoint frame);
     // Reads the place and the flag and shows the panel when it is set;
     // false, nothing read, when the section has no "Left" (the caller then
     // resets the position).
@@ -38,6 +56,19 @@ protected:
     // Sets the flag and shows the panel if hidden: the end of a reset.
     void ShowAndRemember();
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Client top left minus frame top left as Qt knows it now.
+    QPoint FrameOffset() const;
+    // Moves the frame to its place once the frame is known; gives up when
+    // something else moved the panel.
+    void SettleFrame();
+
+    std::optional<QPoint> wantedFrame;
+    QPoint placedOffset;
+    QTimer* settleTimer = nullptr;
+    int settleTicks = 0;
 };
 
 } // namespace kiln

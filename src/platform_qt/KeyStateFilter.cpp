@@ -3,6 +3,7 @@
 #include "platform/KeyState.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace kiln {
@@ -148,6 +149,55 @@ int QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
     }
 }
 
+void ResyncKeyTable()
+{
+    // The window system answers for the modifiers only; any other key the
+    // table holds lost its release or is let go soon, and counts as up.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    ClearKeyState();
+    SetKeyDown(VK_SHIFT, held.testFlag(Qt::ShiftModifier));
+    SetKeyDown(VK_CONTROL, held.testFlag(Qt::ControlModifier));
+    SetKeyDown(VK_MENU, held.testFlag(Qt::AltModifier));
+}
+
+namespace {
+
+struct TModifierKey {
+    int vk;
+    Qt::KeyboardModifier flag;
+};
+constexpr TModifierKey kModifierKeys[] = {
+    { VK_SHIFT, Qt::ShiftModifier },
+    { VK_CONTROL, Qt::ControlModifier },
+    { VK_MENU, Qt::AltModifier },
+};
+
+// The event's modifier flags say otherwise than the table for a modifier
+// other than the event's own key (whose flag some window systems give as it
+// was before the event, others as after).
+bool ModifiersDisagree(const QKeyEvent& key, int vk)
+{
+    for (const TModifierKey& m : kModifierKeys)
+        if (m.vk != vk && key.modifiers().testFlag(m.flag) != IsKeyDown(m.vk))
+            return true;
+    return false;
+}
+
+bool IsModalWindow(const QObject* watched)
+{
+    if (!watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    return widget->isWindow() && widget->isModal();
+}
+
+} // namespace
+
+bool KeyStateFilter::IsUnmarkedRepeat(const QKeyEvent& key) const
+{
+    return !key.isAutoRepeat() && key.timestamp() != 0 && key.timestamp() == releaseTime && key.key() == releasedKey;
+}
+
 bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -157,13 +207,48 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) {
-            const int vk = QtKeyToVirtualKey(key->key(), key->modifiers());
-            if (vk >= 0)
-                SetKeyDown(vk, event->type() != QEvent::KeyRelease);
+        if (key->isAutoRepeat())
+            break;
+        const int vk = QtKeyToVirtualKey(key->key(), key->modifiers());
+        if (ModifiersDisagree(*key, vk))
+            ResyncKeyTable();
+        const bool press = event->type() != QEvent::KeyRelease;
+        if (vk >= 0)
+            SetKeyDown(vk, press);
+        if (!press) {
+            releasedKey = key->key();
+            releaseTime = key->timestamp();
+            break;
         }
-        break;
+        if (!IsUnmarkedRepeat(*key))
+            break;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Taken here, the press runs no shortcut; it comes back as a
+            // key press, below.
+            event->accept();
+            return true;
+        }
+        // The press goes on as the repeat it is: a shortcut that repeats
+        // runs, the widgets see a repeat.
+        QKeyEvent repeat(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+            key->nativeModifiers(), key->text(), true, key->count(), key->device());
+        repeat.setTimestamp(key->timestamp());
+        QCoreApplication::sendEvent(watched, &repeat);
+        event->setAccepted(repeat.isAccepted());
+        return true;
     }
+    case QEvent::Hide:
+        // Keys let go while a modal window was up went nowhere: the windows
+        // it blocked drop their events.
+        if (IsModalWindow(watched))
+            ResyncKeyTable();
+        break;
+    case QEvent::WindowActivate:
+        // Keys let go while another program, or a window blocked by a modal
+        // one, had the keyboard.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            ResyncKeyTable();
+        break;
     case QEvent::ApplicationStateChange:
         if (QApplication::applicationState() != Qt::ApplicationActive)
             ClearKeyState();

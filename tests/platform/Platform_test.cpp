@@ -131,6 +131,47 @@ TEST(KeyState, FilterTracksPressAndReleaseButNotRepeats)
     EXPECT_FALSE(IsKeyDown('G'));
 }
 
+// A key event whose own modifier flags disagree with the table shows that
+// releases went missing: the table is read again (the modifiers as the
+// window system has them, every other key up) before the event counts.
+TEST(KeyState, FilterReadsTheKeyboardAgainWhenAnEventsModifiersDisagree)
+{
+    int argc = 1;
+    char name[] = "platform_tests";
+    char* argv[] = { name, nullptr };
+    QApplication app(argc, argv);
+    KeyStateFilter filter;
+    QWidget target;
+    target.installEventFilter(&filter);
+    const auto send = [&target](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        QApplication::sendEvent(&target, &event);
+    };
+    ClearKeyState();
+    // Ctrl+N whose two releases were lost.
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    send(QEvent::ShortcutOverride, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(IsKeyDown(VK_CONTROL));
+    ASSERT_TRUE(IsKeyDown('N'));
+    // Ctrl's own press may carry its flag or not: no disagreement.
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(IsKeyDown('N'));
+    // Shift with Ctrl held agrees too.
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_TRUE(IsKeyDown('N'));
+    EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(IsKeyDown('N'));
+    // B without Ctrl: Ctrl and N are up, B is down.
+    send(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+    EXPECT_FALSE(IsKeyDown('N'));
+    EXPECT_TRUE(IsKeyDown('B'));
+    EXPECT_FALSE(NoListedKeyDown());
+    send(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier);
+    EXPECT_TRUE(NoListedKeyDown());
+}
+
 TEST(KeyState, QtKeysMapToVirtualKeys)
 {
     struct Case {

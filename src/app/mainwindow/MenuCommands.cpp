@@ -5,14 +5,31 @@
 
 namespace kiln {
 
-void MenuCommands::ResetPanelPositions(TMainForm& main)
+namespace {
+
+// The palette window places itself beside the colour panel, so it comes
+// after it.
+template <class Visit> void ForEachPanelInResetOrder(TMainForm& main, Visit visit)
 {
-    // The palette window places itself beside the colour panel, so it comes
-    // after it.
     for (const char* name : { "FormNavi", "FormAlign", "FormControl", "FormLayer", "FormObject", "FormObjectFiller",
              "FormBrush", "FormBrushControl", "FormColor", "FormPalette", "FormToolbar" })
         if (auto* panel = qobject_cast<TFloatingPanel*>(main.FindForm(name)))
-            panel->ResetPosition();
+            visit(*panel);
+}
+
+} // namespace
+
+void MenuCommands::ResetPanelPositions(TMainForm& main)
+{
+    ForEachPanelInResetOrder(main, [](TFloatingPanel& panel) { panel.ResetPosition(); });
+}
+
+void RelayoutDefaultPanels(TMainForm& main)
+{
+    ForEachPanelInResetOrder(main, [](TFloatingPanel& panel) {
+        if (panel.placedByDefault)
+            panel.ResetPosition();
+    });
 }
 
 } // namespace kiln

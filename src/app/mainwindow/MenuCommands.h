@@ -21,4 +21,9 @@ public:
     virtual void ResetPanelPositions(TMainForm& main);
 };
 
+// The panels that took their default place at this start and were not moved
+// since, placed again in the order above: their places follow one another's
+// frames, which a window manager makes known only after they show.
+void RelayoutDefaultPanels(TMainForm& main);
+
 } // namespace kiln

@@ -133,6 +133,8 @@ public:
     // RunMenuItem; a key first decides the state of the item's menu.
     void RunMenuItem(const std::string& name);
     void RunMenuShortcut(const std::string& name);
+    // The open menu's items decided again after a command ran.
+    void RefreshOpenMenus();
     // State of the Edit, Select, Filter, View and Window menus, decided
     // each time one opens.
     void EditItemClick();

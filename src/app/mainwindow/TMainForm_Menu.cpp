@@ -521,6 +521,16 @@ void TMainForm::RunMenuShortcut(const std::string& name)
         (this->*found->second)();
     if (mainMenu->IsReachable(name))
         mainMenu->Item(name)->trigger();
+    RefreshOpenMenus();
+}
+
+void TMainForm::RefreshOpenMenus()
+{
+    // A menu decides its items when it opens; a command its key ran while
+    // it stays open (Ctrl+Z with the Edit menu up) changes what they offer.
+    for (const auto& [name, decide] : kStateHandlers)
+        if (const QMenu* menu = mainMenu->Submenu(name); menu && menu->isVisible())
+            (this->*decide)();
 }
 
 void TMainForm::ApplyMenuState(const TMenuState& state)

@@ -18,6 +18,7 @@
 #include "app/filters/TFormFilterRyusen.h"
 #include "app/filters/TFormFilterTonecurve.h"
 #include "app/filters/TFormFilterUni.h"
+#include "app/mainwindow/MenuCommands.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TFormTab.h"
 #include "app/mainwindow/TMainForm.h"
@@ -60,6 +61,7 @@
 #include "app/works/TFormProjectPages.h"
 #include "app/works/TFormProjectWeb.h"
 #include "dialogs/CaptionFit.h"
+#include "dialogs/TFloatingPanel.h"
 #include "dialogs/TFormCapture.h"
 #include "dialogs/TFormDither.h"
 #include "dialogs/TFormFillerProperty.h"
@@ -81,6 +83,7 @@
 #include "toolstate/CMangaControl.h"
 
 #include <QDialog>
+#include <QTimer>
 
 namespace kiln {
 
@@ -402,6 +405,16 @@ void CreateForms(TMainForm& main)
             main.forms[static_cast<size_t>(i)] = form;
             FitCaptionsOnShow(qobject_cast<QDialog*>(form));
         }
+    // A window manager frames the panels after they show; a panel's frame
+    // that became known lays the default-placed panels out again, once for
+    // all the frames that came in together.
+    auto* relayout = new QTimer(&main);
+    relayout->setSingleShot(true);
+    relayout->setInterval(0);
+    QObject::connect(relayout, &QTimer::timeout, &main, [&main] { RelayoutDefaultPanels(main); });
+    for (QWidget* form : main.forms)
+        if (auto* panel = qobject_cast<TFloatingPanel*>(form))
+            QObject::connect(panel, &TFloatingPanel::frameChanged, relayout, qOverload<>(&QTimer::start));
 }
 
 } // namespace kiln

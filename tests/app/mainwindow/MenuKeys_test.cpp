@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -126,6 +127,19 @@ protected:
     {
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    // A key event as the window system hands it over, with its time: a
+    // press offered to the shortcuts first, as Qt does.
+    static void SendTimedKey(QWidget* widget, QEvent::Type type, Qt::Key key, quint64 time)
+    {
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(widget, time, key, Qt::NoModifier))
+            return;
+        QKeyEvent event(type, key, Qt::NoModifier);
+        event.setTimestamp(time);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(widget, &event);
+        QApplication::processEvents();
     }
 
     KeyStateFilter keyTable;
@@ -331,6 +345,107 @@ TEST_F(MenuKeysTest, InsertFillsOncePerPressWhateverItsLength)
     main->TimerWatchTimer();
     QApplication::processEvents();
     EXPECT_EQ(window->undo.GetCount(), before + 2) << "a long hold fills once";
+}
+
+// A held Insert as X sends it: release and press pairs, each pair of one
+// time, none marked as a repeat. It fills once and stays held; the next
+// press fills again.
+TEST_F(MenuKeysTest, InsertHeldAsReleaseAndPressPairsOfOneTimeFillsOnce)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    ActivateMain();
+    window->Canvas->setFocus();
+    const int32_t before = window->undo.GetCount();
+    quint64 time = 5000;
+    ticks += 200;
+    SendTimedKey(window->Canvas, QEvent::KeyPress, Qt::Key_Insert, time);
+    ASSERT_EQ(window->undo.GetCount(), before + 1) << "the press fills";
+    for (int i = 0; i < 30; ++i) {
+        // Well past the fill key's 150 ms each time, so only the rule for
+        // repeats can hold a fill back.
+        ticks += 200;
+        time += 33;
+        SendTimedKey(window->Canvas, QEvent::KeyRelease, Qt::Key_Insert, time);
+        SendTimedKey(window->Canvas, QEvent::KeyPress, Qt::Key_Insert, time);
+        EXPECT_TRUE(IsKeyDown(VK_INSERT)) << "held through repeat " << i;
+    }
+    EXPECT_EQ(window->undo.GetCount(), before + 1) << "a second of holding fills once";
+    time += 40;
+    SendTimedKey(window->Canvas, QEvent::KeyRelease, Qt::Key_Insert, time);
+    EXPECT_FALSE(IsKeyDown(VK_INSERT));
+    ticks += 200;
+    time += 90;
+    SendTimedKey(window->Canvas, QEvent::KeyPress, Qt::Key_Insert, time);
+    SendTimedKey(window->Canvas, QEvent::KeyRelease, Qt::Key_Insert, time + 70);
+    EXPECT_EQ(window->undo.GetCount(), before + 2) << "a new press fills again";
+}
+
+// A quick Ctrl+N: the releases of N and Ctrl come while the new-page dialog
+// is up, and the main window, which has the keyboard at the window system,
+// drops them. Once the dialog closed no key is held: a tool letter picks its
+// tool, and only its own.
+TEST_F(MenuKeysTest, KeysLetGoWhileTheNewPageDialogIsUpAreNotHeldAfterIt)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    ActivateMain();
+    window->Canvas->setFocus();
+    QWindow* screenWindow = main->windowHandle();
+    ASSERT_NE(screenWindow, nullptr);
+    bool dialogSeen = false;
+    bool releasesDropped = false;
+    // A hand that lets go of both keys once the dialog is up, then clicks OK.
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, main.get(), [&] {
+        auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
+        if (dialogSeen || !form || !form->isVisible() || QApplication::activeModalWidget() != form)
+            return;
+        dialogSeen = true;
+        hand.stop();
+        QTest::keyRelease(screenWindow, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyRelease(screenWindow, Qt::Key_Control, Qt::NoModifier);
+        // The blocked window dropped Ctrl's release: the table still holds
+        // Ctrl, which would keep every single-key shortcut off.
+        releasesDropped = IsKeyDown(VK_CONTROL);
+        QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+    });
+    hand.start(5);
+    QTest::keyPress(screenWindow, Qt::Key_Control, Qt::NoModifier);
+    QTest::keyPress(screenWindow, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_TRUE(releasesDropped);
+    EXPECT_FALSE(IsKeyDown('N'));
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+    ActivateMain();
+    ticks += 200;
+    Press(QKeySequence(Qt::Key_M));
+    const TMangaToolMode& tool = services.toolMode;
+    EXPECT_EQ(tool.kind, TMangaToolMode::kSelect) << "M picks the rectangle selection, not N's rectangle fill";
+    EXPECT_EQ(tool.selectMode, kSelectRectSub);
+}
+
+// With the Edit menu open, Ctrl+Z undoes and the open menu offers 重做 at
+// once; Ctrl+Y turns it back.
+TEST_F(MenuKeysTest, TheOpenMenuFollowsTheCommandsItsKeysRun)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    ActivateMain();
+    Stroke(*window);
+    OpenMenu("EditItem");
+    QAction* undo = Item("EditUndoItem");
+    QAction* redo = Item("EditRedoItem");
+    ASSERT_TRUE(undo->isEnabled());
+    ASSERT_FALSE(redo->isEnabled());
+    Press(QKeySequence(QStringLiteral("Ctrl+Z")));
+    ASSERT_TRUE(main->mainMenu->Submenu("EditItem")->isVisible());
+    EXPECT_FALSE(undo->isEnabled()) << "nothing left to undo";
+    EXPECT_TRUE(redo->isEnabled()) << "the stroke can be redone";
+    Press(QKeySequence(QStringLiteral("Ctrl+Y")));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
 }
 
 // The first reproduction: a layer row clicked, a stroke, the Edit

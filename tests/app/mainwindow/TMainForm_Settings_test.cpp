@@ -6,6 +6,7 @@
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/FormTable.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace kiln {
@@ -53,11 +55,14 @@ protected:
         SetMonitorBackend(nullptr);
     }
 
-    // The program started on services: the main window over the scratch
+    // The program started on services: the main window (with every window
+    // of the form table when asked) over the scratch
     // settings folder, shown.
-    std::unique_ptr<TMainForm> Start(TAppServices& run)
+    std::unique_ptr<TMainForm> Start(TAppServices& run, bool allWindows = false)
     {
         auto form = test::MakeScratchMainForm(scratch, run);
+        if (allWindows)
+            CreateForms(*form);
         form->show();
         QApplication::processEvents();
         return form;
@@ -164,6 +169,39 @@ TEST_F(MainWindowSettingsRestartTest, StoredPlacementAppliesAsReadAndAMinimisedC
     EXPECT_EQ(StoredInt("Width"), 800);
     EXPECT_EQ(StoredInt("Height"), 600);
     EXPECT_EQ(StoredInt("WindowState"), 0);
+}
+
+// The ten panels dragged to places of their own come back with their frames
+// there, over three restarts of the whole program (the window system puts a
+// frame round each panel, so the frame's place is not the client area's).
+TEST_F(MainWindowSettingsRestartTest, EveryPanelsFrameComesBackWhereTheUserLeftItOverThreeRestarts)
+{
+    const char* const names[] = { "FormNavi", "FormLayer", "FormObject", "FormBrush", "FormBrushControl", "FormColor",
+        "FormPalette", "FormToolbar", "FormControl", "FormAlign" };
+    std::map<std::string, QPoint> places;
+    main = Start(services, true);
+    int i = 0;
+    for (const char* name : names) {
+        QWidget* panel = main->FindForm(name);
+        ASSERT_NE(panel, nullptr) << name;
+        ASSERT_TRUE(panel->isVisible()) << name;
+        ASSERT_NE(panel->geometry().topLeft(), panel->frameGeometry().topLeft()) << name << " has a frame";
+        // Dragged by its title bar.
+        places[name] = QPoint(113 + 61 * i, 47 + 37 * i);
+        panel->move(places[name]);
+        ++i;
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(main->close());
+    main.reset();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TAppServices run;
+        auto again = Start(run, true);
+        for (const char* name : names)
+            EXPECT_EQ(again->FindForm(name)->frameGeometry().topLeft(), places[name]) << name;
+        ASSERT_TRUE(again->close());
+    }
 }
 
 TEST_F(MainWindowSettingsRestartTest, OutOfRangeNumbersAreKeptAndThePagesStillWork)

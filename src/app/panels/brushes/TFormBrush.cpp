@@ -343,7 +343,8 @@ void TFormBrush::ResetPosition()
     QPoint objectPanel(m_main.x() + m_main.width() - kResetWidth, m_main.ClampBelowMenu(m_main.y()) + kResetHeight);
     if (const QWidget* object = m_main.FindForm("FormObject"))
         objectPanel = object->pos();
-    move(objectPanel.x(), objectPanel.y() - height());
+    // The object panel's top is its frame's; this frame ends there.
+    MoveFrame(QPoint(objectPanel.x(), objectPanel.y() - frameGeometry().height()));
     ShowAndRemember();
 }
 

@@ -156,9 +156,9 @@ void TFormBrushControl::ResetPosition()
         int top = brush->y() - frameGeometry().height();
         if (const QScreen* screen = brush->screen())
             top = std::max(top, screen->availableGeometry().top());
-        move(brush->x(), top);
+        MoveFrame(QPoint(brush->x(), top));
     } else
-        move(m_main.x() + m_main.width() - kWidth, m_main.ClampBelowMenu(m_main.y()));
+        MoveFrame(QPoint(m_main.x() + m_main.width() - kWidth, m_main.ClampBelowMenu(m_main.y())));
 }
 
 void TFormBrushControl::SaveSettings(CConfigFile& config) const

@@ -147,7 +147,7 @@ void TFormColor::ResetPosition()
         left = main.x() + main.width() - kNaviWidth - kNaviGap;
         top = main.ClampBelowMenu(main.y());
     }
-    move(left - width(), top);
+    MoveFrame(QPoint(left - frameGeometry().width(), top));
     ShowAndRemember();
 }
 

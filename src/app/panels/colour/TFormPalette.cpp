@@ -136,7 +136,7 @@ void TFormPalette::ResetPosition()
             top = frame.y() + frame.height();
         }
     }
-    move(left, top);
+    MoveFrame(QPoint(left, top));
     ShowAndRemember();
 }
 

@@ -373,8 +373,8 @@ void TFormLayer::ResetPosition()
 {
     resize(kResetWidth, kResetHeight);
     const int statusHeight = m_main.StatusBar ? m_main.StatusBar->height() : 0;
-    move(m_main.x() + m_main.width() - kResetWidth - 2,
-        m_main.ClampBelowMenu(m_main.y() + m_main.height() - kResetHeight - statusHeight - 4));
+    MoveFrame(QPoint(m_main.x() + m_main.width() - kResetWidth - 2,
+        m_main.ClampBelowMenu(m_main.y() + m_main.height() - kResetHeight - statusHeight - 4)));
     ShowAndRemember();
 }
 

@@ -162,7 +162,7 @@ void TFormNavi::FormCreate(const CConfigFile& config)
 void TFormNavi::ResetPosition()
 {
     resize(kDefaultWidth, kDefaultHeight);
-    move(main.x() + main.width() - kDefaultWidth - kRightGap, main.ClampBelowMenu(main.y()));
+    MoveFrame(QPoint(main.x() + main.width() - kDefaultWidth - kRightGap, main.ClampBelowMenu(main.y())));
     ShowAndRemember();
 }
 

@@ -310,9 +310,10 @@ void TFormObject::ResetPosition()
 {
     resize(kResetWidth, kResetHeight);
     const QWidget* layerPanel = m_main.FindForm("FormLayer");
-    const int left = layerPanel ? layerPanel->x() - kResetWidth : m_main.x();
+    // Frame beside frame: this one ends where the layer panel's begins.
+    const int left = layerPanel ? layerPanel->x() - frameGeometry().width() : m_main.x();
     const int statusHeight = m_main.StatusBar ? m_main.StatusBar->height() : 0;
-    move(left, m_main.ClampBelowMenu(m_main.y() + m_main.height() - kResetHeight - statusHeight - 4));
+    MoveFrame(QPoint(left, m_main.ClampBelowMenu(m_main.y() + m_main.height() - kResetHeight - statusHeight - 4)));
     ShowAndRemember();
 }
 

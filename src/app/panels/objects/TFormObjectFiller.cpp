@@ -122,7 +122,7 @@ void TFormObjectFiller::ResetPosition()
     resize(objectPanel->width(), MenuHeight() + kResetClientHeight);
     // The outer height counts the caption once the window has a frame.
     const int outer = frameGeometry().height();
-    move(objectPanel->x(), objectPanel->y() - outer);
+    MoveFrame(QPoint(objectPanel->x(), objectPanel->y() - outer));
 }
 
 void TFormObjectFiller::SaveSettings(CConfigFile& config) const

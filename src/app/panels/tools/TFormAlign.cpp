@@ -164,7 +164,7 @@ void TFormAlign::ResetPosition()
 {
     if (const QWidget* navi = main.FindForm("FormNavi")) {
         const QRect frame = navi->frameGeometry();
-        move(frame.x(), frame.y() + frame.height());
+        MoveFrame(QPoint(frame.x(), frame.y() + frame.height()));
     }
     ShowAndRemember();
 }

@@ -189,7 +189,7 @@ void TFormControl::ResetPosition()
 {
     if (const QWidget* snap = main.FindForm("FormAlign")) {
         const QRect frame = snap->frameGeometry();
-        move(frame.x(), frame.y() + frame.height());
+        MoveFrame(QPoint(frame.x(), frame.y() + frame.height()));
     }
     ShowAndRemember();
 }

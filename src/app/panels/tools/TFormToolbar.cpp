@@ -113,7 +113,7 @@ void TFormToolbar::ResetPosition()
     QPoint colourPanel(m_main.x() + m_main.width() - kColourPanelWidth, m_main.ClampBelowMenu(m_main.y()));
     if (const QWidget* colour = m_main.FindForm("FormColor"))
         colourPanel = colour->pos();
-    move(colourPanel.x() - frameGeometry().width() - 2, colourPanel.y());
+    MoveFrame(QPoint(colourPanel.x() - frameGeometry().width() - 2, colourPanel.y()));
     ShowAndRemember();
 }
 

@@ -258,7 +258,8 @@ TEST_F(FormColorTest, PlaceAndVisibleFlagLastAcrossARestart)
     main->forms[naviIndex] = &navi;
     services.menuCommands->ResetPanelPositions(*main);
     main->forms[naviIndex] = nullptr;
-    EXPECT_EQ(form->pos(), QPoint(640 - form->width(), 150));
+    // Frame beside frame: the colour panel's frame ends where the navigator's begins.
+    EXPECT_EQ(form->pos(), QPoint(640 - form->frameGeometry().width(), 150));
     EXPECT_TRUE(form->isVisible());
 
     // The Window menu's item hides it and keeps that; again shows it.

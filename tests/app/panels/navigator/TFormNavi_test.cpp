@@ -73,23 +73,29 @@ TEST_F(FormNaviTest, FirstStartPlacesNavigatorWithTheSnapPanelBelowAndTheColourP
     const QWidget* colour = main->FindForm("FormColor");
     ASSERT_NE(snap, nullptr);
     ASSERT_NE(colour, nullptr);
-    const auto expectBeside = [&] {
+    // Made one by one here, without the program's second layout once the
+    // frames are known, the first place counts the colour panel's client
+    // width; the reset, with every frame known, puts frame beside frame.
+    const auto expectBeside = [&](bool framesKnown) {
         EXPECT_EQ(navi->size(), QSize(230, 200));
         EXPECT_TRUE(navi->visibleFlag);
         EXPECT_EQ(snap->x(), navi->x());
         EXPECT_EQ(snap->y(), navi->frameGeometry().bottom() + 1);
         EXPECT_EQ(snap->size(), QSize(206, 75));
-        EXPECT_EQ(colour->x() + colour->width(), navi->x());
+        if (framesKnown)
+            EXPECT_EQ(colour->frameGeometry().right() + 1, navi->x()) << "frame beside frame";
+        else
+            EXPECT_EQ(colour->x() + colour->width(), navi->x());
         EXPECT_EQ(colour->y(), navi->y());
     };
-    expectBeside();
+    expectBeside(false);
     // The panel reset places them again by the main window as it is now.
     main->setGeometry(140, 90, 1100, 640);
     navi->resize(300, 260);
     services.menuCommands->ResetPanelPositions(*main);
     EXPECT_EQ(navi->x(), main->x() + main->width() - 230 - 2);
     EXPECT_EQ(navi->y(), main->ClampBelowMenu(main->y()));
-    expectBeside();
+    expectBeside(true);
 }
 
 TEST_F(FormNaviTest, SettingsKeepPlaceSizeAndTheClosedFlagOfBothPanels)

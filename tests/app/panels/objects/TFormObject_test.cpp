@@ -157,6 +157,8 @@ TEST_F(FormObjectTest, PlacementSettingsAndTheWindowMenu)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->visibleFlag);
     EXPECT_EQ(form->size(), QSize(212, 225));
+    // Placed before its frame was known (this test makes the panels without
+    // the program's second layout): by its client width.
     EXPECT_EQ(form->x(), layerPanel->x() - 212);
     EXPECT_EQ(form->y(), main->ClampBelowMenu(main->y() + main->height() - 225 - main->StatusBar->height() - 4));
 
@@ -170,7 +172,8 @@ TEST_F(FormObjectTest, PlacementSettingsAndTheWindowMenu)
     form->move(300, 200);
     services.menuCommands->ResetPanelPositions(*main);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->x(), layerPanel->x() - 212);
+    EXPECT_EQ(form->frameGeometry().right() + 1, layerPanel->x()) << "frame beside frame";
+    EXPECT_EQ(form->width(), 212);
 
     form->resize(230, 310);
     RunShellStep(*main, TShellStep::SavePanelSettings);
