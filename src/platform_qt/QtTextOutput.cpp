@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 namespace kiln {
 
@@ -279,9 +281,39 @@ private:
     }
 
     // The move that sets the glyph's ink, drawn at (across, ascent) in an
-    // upright square, point-mirrored through the square's centre: a mark in
-    // the lower left goes to the upper right, a centred one stays.
+    // upright square, into the corner the commas and full stops take.
     QPoint CornerShift(char32_t code, int32_t across) const
+    {
+        const QRect ink = InkBox(code, across);
+        if (ink.isNull())
+            return {};
+        std::call_once(m_markCornerFound, [this] { m_markCorner = MarkCorner(); });
+        return m_markCorner.value_or(MirroredTopRight(ink)) - ink.topRight();
+    }
+
+    // Where the top-right of a corner mark goes: that of the ideographic
+    // comma's ink, point-mirrored through the square's centre, so that a
+    // mark in the lower left goes to the upper right as vertical setting
+    // places it. Faces draw 、 and 。 in the lower left of the em but often
+    // centre ， and ．, whose own ink mirrored would stay centred; all of
+    // them take the one corner. None when the face has no ink for 、.
+    std::optional<QPoint> MarkCorner() const
+    {
+        constexpr char32_t kComma = 0x3001;
+        const QRect ink = InkBox(kComma, (m_cell - m_metrics->horizontalAdvance(OneChar(kComma))) / 2);
+        if (ink.isNull())
+            return std::nullopt;
+        return MirroredTopRight(ink);
+    }
+
+    QPoint MirroredTopRight(const QRect& ink) const
+    {
+        return QPoint(m_cell - 1 - ink.left(), m_cell - 1 - ink.bottom());
+    }
+
+    // The pixels the glyph inks when drawn at (across, ascent) in an upright
+    // square; null when it inks none.
+    QRect InkBox(char32_t code, int32_t across) const
     {
         QImage probe(m_cell, m_cell, QImage::Format_ARGB32_Premultiplied);
         probe.fill(Qt::transparent);
@@ -304,7 +336,7 @@ private:
         }
         if (right < 0)
             return {};
-        return QPoint(m_cell - 1 - right - left, m_cell - 1 - bottom - top);
+        return QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
     void SetUp(QPainter& painter, const QColor& ink) const
@@ -321,6 +353,9 @@ private:
     bool m_vertical = false;
     int32_t m_cell = 0;
     int32_t m_ascent = 0;
+    // MarkCorner, found at the first corner mark drawn.
+    mutable std::once_flag m_markCornerFound;
+    mutable std::optional<QPoint> m_markCorner;
 };
 
 } // namespace

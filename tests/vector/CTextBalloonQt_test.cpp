@@ -116,6 +116,24 @@ std::vector<uint32_t> InkPixels(const CImage32& image, const NRECT& area, NRECT&
     return pixels;
 }
 
+// The text set as one vertical column of 40-pixel cells.
+CImage32 Column(ITextOutput& out, const char* text, bool antialias)
+{
+    CTextBalloon column = Balloon(kFace, { text });
+    column.vertical = true;
+    CImage32 image;
+    column.Render(out, image, 600, antialias);
+    return image;
+}
+
+// The ink of one glyph set alone on a horizontal line.
+std::vector<uint32_t> LineInk(ITextOutput& out, const char* glyph, bool antialias, NRECT& box)
+{
+    CImage32 line;
+    Balloon(kFace, { glyph }).Render(out, line, 600, antialias);
+    return InkPixels(line, NRECT(0, 0, line.width, line.height), box);
+}
+
 // Each CJK glyph of a column is the glyph of a horizontal line, pixel for
 // pixel (upright, not turned), and the full stop sits in the upper right of
 // its cell as vertical typesetting sets it.
@@ -124,17 +142,12 @@ TEST_F(CTextBalloonQt, VerticalColumnGlyphsEqualHorizontalOnesAndTheStopSitsUppe
     QtTextOutput out;
     const char* const glyphs[] = { "漫", "画", "で", "す" };
     for (const bool antialias : { false, true }) {
-        CTextBalloon column = Balloon(kFace, { "漫画です。" });
-        column.vertical = true;
-        CImage32 image;
-        column.Render(out, image, 600, antialias);
+        const CImage32 image = Column(out, "漫画です。", antialias);
         ASSERT_EQ(image.width, 40);
         ASSERT_EQ(image.height, 5 * 40);
         for (int32_t i = 0; i < 4; ++i) {
-            CImage32 line;
-            Balloon(kFace, { glyphs[i] }).Render(out, line, 600, antialias);
             NRECT lineBox, cellBox;
-            const std::vector<uint32_t> want = InkPixels(line, NRECT(0, 0, line.width, line.height), lineBox);
+            const std::vector<uint32_t> want = LineInk(out, glyphs[i], antialias, lineBox);
             const std::vector<uint32_t> got = InkPixels(image, NRECT(0, 40 * i, 40, 40), cellBox);
             ASSERT_FALSE(want.empty()) << glyphs[i];
             EXPECT_EQ(cellBox.width, lineBox.width) << glyphs[i] << antialias;
@@ -145,6 +158,36 @@ TEST_F(CTextBalloonQt, VerticalColumnGlyphsEqualHorizontalOnesAndTheStopSitsUppe
         ASSERT_FALSE(stop.IsNull()) << antialias;
         EXPECT_GE(stop.x, 20) << antialias;
         EXPECT_LE(stop.y + stop.height, 160 + 20) << antialias;
+    }
+}
+
+// The commas and full stops of a column all stand in the upper right of
+// their cells, in the one corner: the installed face draws 、 and 。 in the
+// lower left of the em but centres ， and ．, which must not stay centred.
+// Each keeps its own shape.
+TEST_F(CTextBalloonQt, VerticalCommasAndStopsShareTheUpperRightCorner)
+{
+    QtTextOutput out;
+    const char* const marks[] = { "、", "，", "。", "．" };
+    for (const bool antialias : { false, true }) {
+        const CImage32 image = Column(out, "、，。．", antialias);
+        ASSERT_EQ(image.width, 40);
+        ASSERT_EQ(image.height, 4 * 40);
+        NRECT first;
+        for (int32_t i = 0; i < 4; ++i) {
+            NRECT box;
+            const std::vector<uint32_t> got = InkPixels(image, NRECT(0, 40 * i, 40, 40), box);
+            ASSERT_FALSE(got.empty()) << marks[i] << antialias;
+            box.y -= 40 * i;
+            if (i == 0)
+                first = box;
+            EXPECT_GE(box.x, 20) << marks[i] << antialias;
+            EXPECT_LE(box.y + box.height, 20) << marks[i] << antialias;
+            EXPECT_EQ(box.x + box.width, first.x + first.width) << marks[i] << antialias;
+            EXPECT_EQ(box.y, first.y) << marks[i] << antialias;
+            NRECT lineBox;
+            EXPECT_EQ(got, LineInk(out, marks[i], antialias, lineBox)) << marks[i] << antialias;
+        }
     }
 }
 

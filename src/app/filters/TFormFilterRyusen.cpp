@@ -15,6 +15,7 @@
 #include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "image/LineWalk.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
@@ -162,7 +163,7 @@ void TFormFilterRyusen::DrawPaintBox()
     for (const uint32_t colour : { 0xFFFFFFFFu, 0xFFFF0000u }) {
         for (int i = 0; i < 3; ++i) {
             const int j = (i + 1) % 3;
-            image.DrawLine(TruncCoord(cx + px[i]), TruncCoord(cy + py[i]), TruncCoord(cx + px[j]),
+            DrawAntialiasedLine(image, TruncCoord(cx + px[i]), TruncCoord(cy + py[i]), TruncCoord(cx + px[j]),
                 TruncCoord(cy + py[j]), colour, 255);
         }
         ++cx;

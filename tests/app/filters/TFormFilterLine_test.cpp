@@ -18,13 +18,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kiln {
 namespace {
@@ -316,6 +321,54 @@ TEST_F(SpeedLinesTest, AngleFromTextOrDrag)
             EXPECT_EQ(form->ComboBoxRad->currentText().toStdString(), d.angle);
         }
         EXPECT_TRUE(form->centerMoved);
+        form->BitBtnCancel->click();
+    });
+}
+
+// The direction arrow on the paint box is drawn with the anti-aliased line:
+// its slanted sides leave pixels part way between the red, its white edge
+// and the checkerboard, and all of its ink stays around the triangle turned
+// by the angle (tip 50 pixels out, base 5 pixels each side, 50 pixels back).
+TEST_F(SpeedLinesTest, TheArrowIsDrawnAntiAliasedAlongTheAngle)
+{
+    TMDIChild* window = NewPage(TLayerKind::Bits8, 300, 200);
+    ASSERT_NE(window, nullptr);
+    OpenLine([&] {
+        for (const int angle : { 90, 30, -135 }) {
+            form->ComboBoxRad->lineEdit()->selectAll();
+            QTest::keyClicks(form->ComboBoxRad->lineEdit(), QString::number(angle));
+            QApplication::processEvents();
+            const QImage shown = form->PaintBox->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(shown.size(), QSize(200, 293));
+            // The triangle's corners, and the same one pixel down and right.
+            const double a = DegToRad(angle), c = std::cos(a), s = std::sin(a);
+            double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+            for (const auto& [x, y] : { std::pair(50.0, 0.0), std::pair(-50.0, 5.0), std::pair(-50.0, -5.0) }) {
+                const double px = 100 + x * c - y * s, py = 146 + x * s + y * c;
+                left = std::min(left, px);
+                top = std::min(top, py);
+                right = std::max(right, px + 1);
+                bottom = std::max(bottom, py + 1);
+            }
+            int partial = 0, red = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb p = shown.pixel(x, y);
+                    if (p == 0xFFFFFFFFu || p == 0xFFE8E8E8u)
+                        continue;
+                    EXPECT_TRUE(x >= left - 2 && x <= right + 2 && y >= top - 2 && y <= bottom + 2)
+                        << angle << ": ink at " << x << ", " << y;
+                    red += p == 0xFFFF0000u;
+                    // Part coverage mixes red, white and the light grey, all
+                    // of which have as much green as blue.
+                    if (p != 0xFFFF0000u) {
+                        EXPECT_EQ(qGreen(p), qBlue(p)) << angle << " at " << x << ", " << y;
+                        ++partial;
+                    }
+                }
+            EXPECT_GT(red, 0) << angle;
+            EXPECT_GT(partial, 40) << angle;
+        }
         form->BitBtnCancel->click();
     });
 }

@@ -92,6 +92,14 @@ TEST_F(Object3DTest, ANewSceneHoldsTheStageAndCountersStartAgain)
     editor->ObjectAddBoxItemClick();
     editor->ObjectAddBoxItemClick();
     EXPECT_EQ(Current().name, "Box2");
+    // A new object stands on the ground over the origin, so the second box
+    // lies on the first until one of them is moved.
+    const CObject3D& first = *editor->objects.Get(1);
+    EXPECT_EQ(first.px, 0.0);
+    EXPECT_EQ(first.pz, 0.0);
+    EXPECT_EQ(Current().px, first.px);
+    EXPECT_EQ(Current().py, first.py);
+    EXPECT_EQ(Current().pz, first.pz);
     editor->InitNewScene();
     ASSERT_EQ(editor->objects.GetCount(), 1);
     const CObject3D& stage = Current();

@@ -3,6 +3,7 @@
 // work file, the menus "管理" and "页面" with their rules and commands, the
 // insert and delete dialogs, presses and drags on the page list, and how the
 // tab follows saved and closed page windows.
+#include "app/document/TextWriters.h"
 #include "app/files/NewDocument.h"
 #include "app/files/OpenDocument.h"
 #include "app/files/SaveDocument.h"
@@ -14,6 +15,7 @@
 #include "dialogs/TImageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TCompositeOption.h"
+#include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/COverlayImage.h"
 #include "platform/KeyState.h"
@@ -257,6 +259,60 @@ TEST_F(WorkTabTest, TabsSwapMenusPanelAndScrollPositions)
     EXPECT_FALSE(layers->Panel->isHidden());
     EXPECT_EQ(layers->windowTitle(), QString::fromUtf8("图层"));
     EXPECT_EQ(work.GetPageCount(), 40);
+}
+
+// Each page carries its number beside it: a left page's label starts 10
+// pixels left of the picture below 10 and 14 pixels from 10, a right page's 5
+// pixels right of it; the binding decides the sides. The label box holds
+// exactly the number as the panels' text writer draws it on the row's band.
+TEST_F(WorkTabTest, EachPageShowsItsNumberBesideItInBothBindings)
+{
+    TTextWriters writers(services); // as the program's start makes them
+    CMangaViewProject& work = OpenWork(3, 9);
+    work.selected = -1;
+    struct Label {
+        int index;
+        bool left;
+        int shift;
+    };
+    struct Binding {
+        int dir;
+        std::vector<Label> labels;
+    };
+    // Pages 9, 10 and 11: 9 alone on the first row, 10 and 11 facing.
+    const Binding bindings[] = {
+        { 0, { { 0, true, 10 }, { 1, false, 0 }, { 2, true, 14 } } },
+        { 1, { { 0, false, 0 }, { 1, true, 14 }, { 2, false, 0 } } },
+    };
+    constexpr uint32_t kBand = 0xFFE0E0E0u;
+    for (const Binding& binding : bindings) {
+        work.SetDir(binding.dir);
+        layers->Repaint();
+        const QImage shown = client->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int top = layers->GetHeaderHeight();
+        for (const Label& label : binding.labels) {
+            const NRECT& page = work.pages[size_t(label.index)].rect;
+            ASSERT_FALSE(page.IsNull()) << binding.dir << label.index;
+            const std::string number = std::to_string(9 + label.index);
+            // The number written alone on the band, 2 pixels in.
+            CImage32 want(24, 14);
+            want.Fill(kBand);
+            services.panelText.Draw(want, 2, 2, number, 10, false, 0xFF000000u);
+            NRECT ink;
+            for (int32_t y = 0; y < want.height; ++y)
+                for (int32_t x = 0; x < want.width; ++x)
+                    if (want.GetPixel(x, y) != kBand)
+                        ink.Union(NRECT(x, y, 1, 1));
+            ASSERT_FALSE(ink.IsNull()) << number;
+            const int lx = label.left ? page.x - label.shift : page.x + page.width + 5;
+            const int ly = page.y + page.height - 10 + top;
+            // The ink with a pixel of band around it.
+            for (int32_t y = ink.y - 1; y <= ink.y + ink.height; ++y)
+                for (int32_t x = ink.x - 1; x <= ink.x + ink.width; ++x)
+                    ASSERT_EQ(shown.pixel(lx - 2 + x, ly - 2 + y), want.GetPixel(x, y))
+                        << "dir " << binding.dir << " page " << number << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(WorkTabTest, PageMenuRules)

@@ -337,6 +337,7 @@ void TFormLayer::FormCreate(const CConfigFile& config)
     alphaSlider.AddValue(255.0);
     layerList = std::make_unique<CMangaViewLayer>();
     layerList->captions = &m_main.services.panelText;
+    project.captions = &m_main.services.panelText;
     layerList->SetScrollBar(m_bar.get(), GetHeaderHeight());
     if (LoadPlacement(config)) {
         int32_t w = width(), h = height();
