@@ -84,13 +84,14 @@ TEST_F(PsdOptionTest, FlattenChoiceIsKeptAndFollowsThePage)
     EXPECT_EQ(form->ComboBoxBpp->currentIndex(), 0);
 }
 
-// Answers the options dialog when it shows: flatten as asked, then OK, or
-// Cancel.
-void AnswerOptions(TFormPSDOption* form, bool combine, bool accept)
+// Answers the options dialog when it shows: flatten and ignore the screens
+// as asked, then OK, or Cancel.
+void AnswerOptions(TFormPSDOption* form, bool combine, bool accept, bool ignoreHalftone = false)
 {
-    QTimer::singleShot(0, [form, combine, accept] {
+    QTimer::singleShot(0, [form, combine, accept, ignoreHalftone] {
         ASSERT_TRUE(form->isVisible());
         form->CheckBoxCombine->setChecked(combine);
+        form->CheckBoxHalftone->setChecked(ignoreHalftone);
         QTest::mouseClick(accept ? form->BitBtnOk : form->BitBtnCancel, Qt::LeftButton);
     });
 }
@@ -175,6 +176,23 @@ TEST_F(PsdOptionTest, WhatTheLayersCannotHoldIsSaidBeforeWriting)
     // Flattened, the merged image is the whole file: nothing to say.
     AnswerOptions(form, true, true);
     ASSERT_TRUE(SaveDocument(*main, *window, scratch / "flat.psd", ".psd", true, cancelled));
+    EXPECT_EQ(boxes.asked.size(), 2u);
+
+    // Without the vector layer, a screen written as dots, which the user
+    // asked for, needs no word; but the file holds the dots, not the greys,
+    // so the page keeps its own path unless the screens were ignored.
+    page.DeleteLayer(1);
+    CMangaLayer* tone = page.InsertLayer(1, TLayerKind::Bits8);
+    tone->pixels8.Resize(120, 80);
+    tone->pixels8.SetPixel(17, 9, 100);
+    tone->SetHalftone(1, 40, true);
+    tone->RebuildHalftonePreview();
+    AnswerOptions(form, false, true);
+    ASSERT_TRUE(SaveDocument(*main, *window, scratch / "dots.psd", ".psd", true, cancelled));
+    EXPECT_EQ(page.GetFilePath(), own);
+    AnswerOptions(form, false, true, true);
+    ASSERT_TRUE(SaveDocument(*main, *window, scratch / "grey.psd", ".psd", true, cancelled));
+    EXPECT_EQ(page.GetFilePath(), scratch / "grey.psd");
     EXPECT_EQ(boxes.asked.size(), 2u);
     SetMessageBoxBackend(nullptr);
 }
