@@ -96,7 +96,7 @@ void TFormObjectImg::SetProps(const CMangaVector& object)
 
 void TFormObjectImg::GetProps(TMangaVectorProp& record) const
 {
-    record.alpha = static_cast<uint8_t>(std::clamp(alphaSlider.GetValue(0), 0.0, 255.0));
+    record.alpha = OpacityOfSlider(alphaSlider.GetValue(0));
     record.zoomX = record.zoomY = UpDownZoom->value() * 0.01;
     record.repeatX = UpDownRepeatX->value();
     record.repeatY = UpDownRepeatY->value();
@@ -120,8 +120,7 @@ void TFormObjectImg::Redraw()
         m_canvas.Blt(&info, imageX, imageY, objectImage);
         m_canvas.DrawRectOutline(imageX, imageY, objectImage.width, objectImage.height, 0xFF000000u, 128);
     }
-    const int percent = static_cast<int>(alphaSlider.GetValue(0) / 255.0 * 100.0);
-    const QString text = QString::number(percent) + QLatin1Char('%');
+    const QString text = QString::fromStdString(OpacityPercentText(OpacityOfSlider(alphaSlider.GetValue(0))));
     if (LabelAlpha->text() != text)
         LabelAlpha->setText(text);
     update();

@@ -178,7 +178,7 @@ int32_t TFormObjectProperty::RoundPosition() const
 
 void TFormObjectProperty::GetProps(TMangaVectorProp& record) const
 {
-    record.alpha = static_cast<uint8_t>(std::clamp(alphaSlider.GetValue(0), 0.0, 255.0));
+    record.alpha = OpacityOfSlider(alphaSlider.GetValue(0));
     record.aa = CheckBoxAA->isChecked();
     record.color = fillColour;
     // A huge typed width would overflow the int field.
@@ -194,8 +194,7 @@ void TFormObjectProperty::Redraw()
 {
     m_swatch.Fill(fillColour);
     alphaSlider.Paint();
-    const int percent = static_cast<int>(RoundHalfAway(alphaSlider.GetValue(0) * 100.0 / 255.0));
-    const QString text = QString::number(percent) + QLatin1Char('%');
+    const QString text = QString::fromStdString(OpacityPercentText(OpacityOfSlider(alphaSlider.GetValue(0))));
     if (LabelAlpha->text() != text)
         LabelAlpha->setText(text);
     update();

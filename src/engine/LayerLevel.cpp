@@ -12,7 +12,7 @@ TLayerLevel LayerLevel(const CMangaLayer& layer, int level, bool halftone)
 {
     TLayerLevel out;
     TLayerKind kind = layer.kind;
-    if (kind == TLayerKind::Bits8 && halftone)
+    if (kind == TLayerKind::Bits8 && halftone && layer.prop.halftoneType != 0)
         kind = TLayerKind::Bits1;
     switch (kind) {
     case TLayerKind::Bits32:

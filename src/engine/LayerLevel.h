@@ -18,9 +18,10 @@ struct TLayerLevel {
     bool Empty() const { return !bits32 && !bits8 && !bits1; }
 };
 
-// The level of the chain a raster layer is shown from: its own kind, or
-// its 1-bit halftone preview (level 0 the 1-bit dots, the reduced levels
-// their 8-bit coverage) when halftone is set. None for a vector layer.
+// The level of the chain a raster layer is shown from: its own kind, or,
+// when halftone is set and the layer is an 8-bit layer with a screen, its
+// 1-bit halftone preview (level 0 the 1-bit dots, the reduced levels their
+// 8-bit coverage). None for a vector layer.
 TLayerLevel LayerLevel(const CMangaLayer& layer, int level, bool halftone);
 
 // Whole level 1:1 with its top-left at (x, y); the blits skip absent tiles.

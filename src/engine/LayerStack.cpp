@@ -56,11 +56,6 @@ uint32_t LayerColour(const CMangaLayer& layer, const TLayerStackOptions& o)
     return colour;
 }
 
-bool ShowsHalftone(const CMangaLayer& layer, const TLayerStackOptions& o)
-{
-    return o.halftone && layer.kind == TLayerKind::Bits8 && layer.prop.halftoneType != 0;
-}
-
 // The layer's visible vector objects rendered into a w x h scratch shifted
 // by (dx, dy); false when none is visible.
 bool RenderVectors(CMangaLayer& layer, CImage32& scratch, int32_t w, int32_t h, int32_t dx, int32_t dy)
@@ -266,7 +261,7 @@ private:
             py += Round(layer.GetMoveY());
         }
         const bool reduced1 = m_o.scaleReduced1Bit && layer.kind == TLayerKind::Bits1 && m_place.level > 0;
-        DrawPlaced(LayerLevel(layer, m_place.level, ShowsHalftone(layer, m_o)), info, target, px, py, false, reduced1);
+        DrawPlaced(LayerLevel(layer, m_place.level, m_o.halftone), info, target, px, py, false, reduced1);
     }
 
     // A level image with its document top-left at (x, y).
@@ -371,7 +366,7 @@ public:
         // The group's absent tiles are clear, as they read.
         const uint32_t absent = onTarget ? m_background : 0;
         const int32_t x = m_dx + layer.prop.ofsx, y = m_dy + layer.prop.ofsy;
-        const TLayerLevel level = LayerLevel(layer, 0, ShowsHalftone(layer, m_o));
+        const TLayerLevel level = LayerLevel(layer, 0, m_o.halftone);
         if (level.bits32)
             target.CompositeTiles(info, x, y, *level.bits32, absent);
         else if (level.bits8)

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "charset/translators.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaVector.h"
+#include "engine/LayerLevel.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
 #include "util/PixelTypes.h"
@@ -57,50 +60,60 @@ private:
     bool m_good = true;
 };
 
-bool IsRaster(const CMangaLayer& layer)
-{
-    return layer.kind != TLayerKind::Vector;
-}
-
-// Row y of a layer as straight 0xAARRGGBB: 8- and 1-bit layers in their
-// layer colour with the value or the bit as alpha.
-void LayerRow(const CMangaLayer& layer, int32_t y, std::vector<uint32_t>& row)
-{
-    const uint32_t colour = layer.prop.color & 0x00FFFFFFu;
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        row.assign(static_cast<size_t>(layer.pixels32.Width()), 0);
-        layer.pixels32.ReadSpan(row.data(), 0, y, layer.pixels32.Width());
-        break;
-    case TLayerKind::Bits8: {
-        std::vector<uint8_t> values(static_cast<size_t>(layer.pixels8.Width()), 0);
-        layer.pixels8.ReadSpan(values.data(), 0, y, layer.pixels8.Width());
-        row.resize(values.size());
-        for (size_t x = 0; x < values.size(); ++x)
-            row[x] = values[x] ? colour | uint32_t { values[x] } << 24 : 0;
-        break;
+// One layer record's pixels: a raster layer's from the level the page
+// composite shows it from (a screened 8-bit layer as its dots unless the
+// screens are ignored), a vector layer's objects rasterised over the page as
+// a flattening draws them, placed at the layer offset as the composite
+// places them.
+class CLayerPixels {
+public:
+    CLayerPixels(CMangaLayer& layer, const CMangaEngine& doc, bool ignoreHalftone)
+        : m_layer(layer)
+        , m_level(LayerLevel(layer, 0, !ignoreHalftone))
+        , m_width(layer.IsVector() ? doc.width : LevelWidth(m_level))
+        , m_height(layer.IsVector() ? doc.height : LevelHeight(m_level))
+    {
     }
-    default:
-        row.resize(static_cast<size_t>(layer.pixels1.Width()));
-        for (int32_t x = 0; x < layer.pixels1.Width(); ++x)
-            row[x] = layer.pixels1.GetPixel(x, y) ? colour | 0xFF000000u : 0;
-        break;
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    // Draws a vector layer's objects; one layer's raster at a time is held.
+    bool Prepare()
+    {
+        if (!m_layer.IsVector())
+            return true;
+        m_drawn = std::make_unique<CImageTile32>();
+        if (!m_drawn->Resize(m_width, m_height) || !m_layer.RasterizeVectorsTo(*m_drawn, nullptr))
+            return false;
+        m_level.bits32 = m_drawn.get();
+        return true;
     }
-}
+    void Release() { m_drawn.reset(); }
+    // Row y as straight 0xAARRGGBB: 8- and 1-bit levels in the layer colour
+    // with the value or the bit as alpha.
+    void Row(int32_t y, std::vector<uint32_t>& row) const
+    {
+        const uint32_t colour = m_layer.prop.color & 0x00FFFFFFu;
+        row.assign(static_cast<size_t>(m_width), 0);
+        if (m_level.bits32) {
+            m_level.bits32->ReadSpan(row.data(), 0, y, m_width);
+        } else if (m_level.bits8) {
+            std::vector<uint8_t> values(static_cast<size_t>(m_width), 0);
+            m_level.bits8->ReadSpan(values.data(), 0, y, m_width);
+            for (size_t x = 0; x < values.size(); ++x)
+                row[x] = values[x] ? colour | uint32_t { values[x] } << 24 : 0;
+        } else if (m_level.bits1) {
+            for (int32_t x = 0; x < m_width; ++x)
+                row[x] = m_level.bits1->GetPixel(x, y) ? colour | 0xFF000000u : 0;
+        }
+    }
+    const CMangaLayer& Layer() const { return m_layer; }
 
-int32_t LayerWidth(const CMangaLayer& layer)
-{
-    return layer.kind == TLayerKind::Bits32 ? layer.pixels32.Width()
-        : layer.kind == TLayerKind::Bits8   ? layer.pixels8.Width()
-                                            : layer.pixels1.Width();
-}
-
-int32_t LayerHeight(const CMangaLayer& layer)
-{
-    return layer.kind == TLayerKind::Bits32 ? layer.pixels32.Height()
-        : layer.kind == TLayerKind::Bits8   ? layer.pixels8.Height()
-                                            : layer.pixels1.Height();
-}
+private:
+    CMangaLayer& m_layer;
+    TLayerLevel m_level;
+    int32_t m_width, m_height;
+    std::unique_ptr<CImageTile32> m_drawn;
+};
 
 // Planes in file order: alpha (-1), red, green, blue.
 constexpr int kPlaneShift[4] = { 24, 16, 8, 0 };
@@ -202,8 +215,7 @@ void WriteResources(CPsdOutput& out, const CMangaEngine& doc, int32_t activeReco
     out.PatchU32(lengthAt, static_cast<uint32_t>(out.Position() - lengthAt - 4));
 }
 
-void WriteLayers(
-    CPsdOutput& out, const std::vector<const CMangaLayer*>& layers, bool compress, ProgressCallback progress)
+bool WriteLayers(CPsdOutput& out, std::vector<CLayerPixels>& layers, bool compress, ProgressCallback progress)
 {
     const long sectionAt = out.Position();
     out.U32(0);
@@ -212,12 +224,13 @@ void WriteLayers(
     // A negative count: the merged image's alpha is its transparency.
     out.U16(static_cast<uint16_t>(-static_cast<int16_t>(layers.size())));
     std::vector<long> lengthFields;
-    for (const CMangaLayer* layer : layers) {
+    for (const CLayerPixels& pixels : layers) {
+        const CMangaLayer* layer = &pixels.Layer();
         const int32_t top = layer->prop.ofsy, left = layer->prop.ofsx;
         out.U32(static_cast<uint32_t>(top));
         out.U32(static_cast<uint32_t>(left));
-        out.U32(static_cast<uint32_t>(top + LayerHeight(*layer)));
-        out.U32(static_cast<uint32_t>(left + LayerWidth(*layer)));
+        out.U32(static_cast<uint32_t>(top + pixels.Height()));
+        out.U32(static_cast<uint32_t>(left + pixels.Width()));
         out.U16(4);
         for (int c = 0; c < 4; ++c) {
             out.U16(c == 0 ? 0xFFFF : static_cast<uint32_t>(c - 1));
@@ -256,13 +269,15 @@ void WriteLayers(
     size_t field = 0;
     for (size_t i = 0; i < layers.size(); ++i) {
         ReportProgressCount(progress, static_cast<int32_t>(i), static_cast<int32_t>(layers.size()));
-        const CMangaLayer& layer = *layers[i];
-        const auto rowOf = [&](int32_t y, std::vector<uint32_t>& row) { LayerRow(layer, y, row); };
+        CLayerPixels& pixels = layers[i];
+        if (!pixels.Prepare())
+            return false;
+        const auto rowOf = [&](int32_t y, std::vector<uint32_t>& row) { pixels.Row(y, row); };
         for (int c = 0; c < 4; ++c) {
-            const uint32_t bytes
-                = WriteChannel(out, LayerWidth(layer), LayerHeight(layer), kPlaneShift[c], rowOf, compress);
+            const uint32_t bytes = WriteChannel(out, pixels.Width(), pixels.Height(), kPlaneShift[c], rowOf, compress);
             out.PatchU32(lengthFields[field++], bytes);
         }
+        pixels.Release();
     }
     // The layer info is padded to an even length.
     if ((out.Position() - infoAt - 4) % 2 != 0)
@@ -271,6 +286,7 @@ void WriteLayers(
     // No global layer mask.
     out.U32(0);
     out.PatchU32(sectionAt, static_cast<uint32_t>(out.Position() - sectionAt - 4));
+    return true;
 }
 
 // The merged planes: red, green and blue over white and alpha, or one
@@ -327,19 +343,43 @@ void EncodePackBits(const uint8_t* row, int32_t n, std::vector<uint8_t>& out)
     }
 }
 
+TPsdLosses FindPsdLosses(const CMangaEngine& doc, const TPsdSaveOptions& options)
+{
+    TPsdLosses losses;
+    if (options.combineLayers)
+        return losses;
+    for (int32_t i = 0; i < doc.GetLayerCount(); ++i) {
+        const CMangaLayer& layer = *doc.GetLayer(i);
+        if (layer.prop.masking)
+            ++losses.maskingLayers;
+        else if (layer.prop.mode == TLayerBlendMode::Inverse)
+            ++losses.inverseLayers;
+        if (!options.ignoreHalftone && layer.kind == TLayerKind::Bits8 && layer.prop.halftoneType != 0)
+            ++losses.screenedLayers;
+        if (!layer.IsVector())
+            continue;
+        for (int32_t k = 0; k < layer.vectors.objects.GetCount(); ++k) {
+            const CMangaVector& object = *layer.vectors.objects.Get(k);
+            if (object.prop.visible && object.prop.kind == TMangaVectorKind::Scene3D)
+                ++losses.scenes;
+        }
+    }
+    return losses;
+}
+
 bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CImageTile32& composite,
     const TPsdSaveOptions& options, ProgressCallback progress)
 {
     if (composite.Width() != doc.width || composite.Height() != doc.height || doc.width <= 0 || doc.height <= 0)
         return false;
-    std::vector<const CMangaLayer*> layers;
+    std::vector<CLayerPixels> layers;
     int32_t activeRecord = -1;
     if (!options.combineLayers)
         for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
-            if (const CMangaLayer* layer = doc.GetLayer(i); layer && IsRaster(*layer)) {
+            if (CMangaLayer* layer = doc.GetLayer(i)) {
                 if (i == doc.GetActiveLayerIndex())
                     activeRecord = static_cast<int32_t>(layers.size());
-                layers.push_back(layer);
+                layers.emplace_back(*layer, doc, options.ignoreHalftone);
             }
     TSafeWrite w;
     if (!BeginSafeWrite(path, w))
@@ -357,12 +397,13 @@ bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CI
     out.U16(grey ? 1 : 3);
     out.U32(0);
     WriteResources(out, doc, activeRecord);
+    bool drawn = true;
     if (layers.empty())
         out.U32(0);
     else
-        WriteLayers(out, layers, options.compress, progress);
+        drawn = WriteLayers(out, layers, options.compress, progress);
     WriteMerged(out, composite, options);
-    if (!out.Good()) {
+    if (!drawn || !out.Good()) {
         DiscardSafeWrite(w);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "lists/PanelScrollBar.h"
 #include "platform/KeyState.h"
 #include "util/MessageCatalogue.h"
+#include "util/NumberText.h"
 #include "view/CMangaView.h"
 #include "view/CViewScrollBar.h"
 #include "view/ViewImages.h"
@@ -157,7 +158,7 @@ std::string CMangaViewLayer::KindLine(const CMangaLayer& layer)
             line += GetMessageText(kModeMessages[mode]);
         line += ' ';
     }
-    return line + std::to_string(layer.prop.alpha * 100 / 255) + "% ";
+    return line + OpacityPercentText(layer.prop.alpha) + " ";
 }
 
 std::string CMangaViewLayer::NameLine(const CMangaLayer& layer)

@@ -139,4 +139,15 @@ uint32_t HexToInt(std::string_view text)
     return value;
 }
 
+std::string OpacityPercentText(int32_t opacity)
+{
+    return IntToString(opacity * 100 / 255) + "%";
+}
+
+uint8_t OpacityOfSlider(double value)
+{
+    // Written so a NaN gives 0.
+    return value >= 255.0 ? 255 : value > 0.0 ? static_cast<uint8_t>(value) : 0;
+}
+
 } // namespace kiln

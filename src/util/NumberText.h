@@ -39,4 +39,13 @@ std::string UIntToHex(uint32_t value, int digits);
 // hexadecimal digit counts as the digit 0.
 uint32_t HexToInt(std::string_view text);
 
+// An opacity (0..255) as every panel and dialog shows it: opacity x 100 /
+// 255 truncated, then "%" (255 "100%", 191 "74%", 1 "0%"), so a layer reads
+// the same in its list row, the layer panel and its properties.
+std::string OpacityPercentText(int32_t opacity);
+// The opacity an opacity slider's value gives: truncated into 0..255. A
+// dialog shows the percent of this, the value it stores, not of the
+// slider's fraction.
+uint8_t OpacityOfSlider(double value);
+
 } // namespace kiln

@@ -39,6 +39,9 @@ namespace {
 constexpr int kMsgCannotOverwriteType = 4;
 constexpr int kMsgBackupFailed = 12;
 constexpr int kMsgSaveFailed = 13;
+constexpr int kMsgScene3D = 44;
+constexpr int kMsgModeNormal = 80;
+constexpr int kMsgModeInverse = 83;
 constexpr const char* kUntitled = "Untitled";
 
 void Warn(TMDIChild& window, const std::string& text)
@@ -120,9 +123,29 @@ bool AskPsdOptions(TMainForm& main, TPsdSaveOptions& psd, TCompositeOption& opti
     psd.compress = form->CheckBoxCompress->isChecked();
     psd.combineLayers = form->CheckBoxCombine->isChecked();
     psd.greyscale = form->ComboBoxBpp->currentIndex() == 1;
+    psd.ignoreHalftone = form->CheckBoxHalftone->isChecked();
     option.monoLayerColors = form->CheckBoxColor->isChecked();
-    option.ignoreHalftone = form->CheckBoxHalftone->isChecked();
+    option.ignoreHalftone = psd.ignoreHalftone;
     return true;
+}
+
+// What the layer records will not hold is said before anything is written;
+// false when the user then cancels.
+bool AcceptPsdLosses(TMDIChild& window, const TPsdLosses& losses)
+{
+    if (!losses.Any())
+        return true;
+    std::string text = "以下内容无法写入 PSD 文件的图层:\n";
+    const auto line = [&text](int32_t count, const std::string& what) {
+        if (count > 0)
+            text += "\n" + what + ": " + std::to_string(count);
+    };
+    line(losses.maskingLayers, "遮罩层 (保存为普通图层)");
+    line(losses.inverseLayers,
+        GetMessageText(kMsgModeInverse) + " 图层 (保存为 " + GetMessageText(kMsgModeNormal) + ")");
+    line(losses.scenes, GetMessageText(kMsgScene3D) + " (拼合时不绘制)");
+    text += "\n\n仍要保存吗?";
+    return AppMessageBox(static_cast<QWidget*>(&window), text, kIconWarning, kButtonsOkCancel) == kResultOk;
 }
 
 } // namespace
@@ -182,7 +205,8 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
         TPsdSaveOptions psd;
         TCompositeOption option;
         option.background = 0;
-        if (type->writer == TFileWriter::Psd && !AskPsdOptions(main, psd, option)) {
+        if (type->writer == TFileWriter::Psd
+            && (!AskPsdOptions(main, psd, option) || !AcceptPsdLosses(window, FindPsdLosses(*doc, psd)))) {
             cancelled = true;
             return false;
         }
@@ -191,9 +215,12 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
         EndProgress();
         if (!written)
             return false;
-        // A flattened copy leaves the window as it was: its own path, its
-        // changes still to be saved, so no layer is lost by closing it.
-        if (!HoldsWholePage(*doc, *type, psd.combineLayers))
+        // A flattened copy, or layers the file holds otherwise than the page
+        // (dots for greys, a plain layer for a mask), leave the window as it
+        // was: its own path, its changes still to be saved, so nothing is
+        // lost by closing it.
+        if (!HoldsWholePage(*doc, *type, psd.combineLayers)
+            || (type->writer == TFileWriter::Psd && !FindPsdLosses(*doc, psd).KeepsLayers()))
             return true;
         return AdoptSavedPath(main, window, *doc, path, addToRecent);
     }

@@ -12,7 +12,9 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
 #include "fileio/PsdReader.h"
+#include "support/AnsweringBoxes.h"
 
 #include "app/MainFormFixture.h"
 
@@ -82,13 +84,14 @@ TEST_F(PsdOptionTest, FlattenChoiceIsKeptAndFollowsThePage)
     EXPECT_EQ(form->ComboBoxBpp->currentIndex(), 0);
 }
 
-// Answers the options dialog when it shows: flatten as asked, then OK, or
-// Cancel.
-void AnswerOptions(TFormPSDOption* form, bool combine, bool accept)
+// Answers the options dialog when it shows: flatten and ignore the screens
+// as asked, then OK, or Cancel.
+void AnswerOptions(TFormPSDOption* form, bool combine, bool accept, bool ignoreHalftone = false)
 {
-    QTimer::singleShot(0, [form, combine, accept] {
+    QTimer::singleShot(0, [form, combine, accept, ignoreHalftone] {
         ASSERT_TRUE(form->isVisible());
         form->CheckBoxCombine->setChecked(combine);
+        form->CheckBoxHalftone->setChecked(ignoreHalftone);
         QTest::mouseClick(accept ? form->BitBtnOk : form->BitBtnCancel, Qt::LeftButton);
     });
 }
@@ -126,6 +129,72 @@ TEST_F(PsdOptionTest, APsdSaveAsksItsOptions)
     CMangaEngine flatBack(nullptr, &system);
     ASSERT_TRUE(ReadPsdDocument(flat, flatBack, false, false, nullptr));
     EXPECT_EQ(flatBack.GetLayerCount(), 1);
+}
+
+// Kept layers hold the vector layer as its drawn pixels; a 3D scene, which a
+// flattening does not draw, is named before anything is written, and the
+// user may stop there.
+TEST_F(PsdOptionTest, WhatTheLayersCannotHoldIsSaidBeforeWriting)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 120, 80, 600, 2, -1));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    CMangaEngine& page = *window->engine;
+    const std::string own = page.GetFilePath();
+    CMangaLayer* vectors = page.InsertLayer(1, TLayerKind::Vector);
+    CMangaVector& rect = *page.AddVectorObject(vectors, 0);
+    rect.SetRect(30, 12, 50, 20);
+    rect.prop.color = 0xFF336699u;
+    page.AddVectorObject(vectors, 1)->InitScene3D("scene");
+    test::AnsweringBoxes boxes(kResultCancel);
+    SetMessageBoxBackend(&boxes);
+    const std::string path = scratch / "scene.psd";
+
+    AnswerOptions(form, false, true);
+    bool cancelled = false;
+    EXPECT_FALSE(SaveDocument(*main, *window, path, ".psd", true, cancelled));
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_NE(boxes.asked[0].find("3D 透视"), std::string::npos) << boxes.asked[0];
+    EXPECT_EQ(boxes.lastButtons, kButtonsOkCancel);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // Saved all the same: the rectangle is its layer's pixels, and the page
+    // keeps its own path, since the file lacks the scene.
+    boxes.answer = kResultOk;
+    AnswerOptions(form, false, true);
+    ASSERT_TRUE(SaveDocument(*main, *window, path, ".psd", true, cancelled));
+    EXPECT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(page.GetFilePath(), own);
+    CMangaSystem system;
+    CMangaEngine back(nullptr, &system);
+    ASSERT_TRUE(ReadPsdDocument(path, back, false, false, nullptr));
+    ASSERT_EQ(back.GetLayerCount(), 2);
+    EXPECT_EQ(back.GetLayer(1)->pixels32.GetPixel(31, 13), 0xFF336699u);
+    EXPECT_EQ(back.GetLayer(1)->pixels32.GetPixel(13, 31), 0u);
+
+    // Flattened, the merged image is the whole file: nothing to say.
+    AnswerOptions(form, true, true);
+    ASSERT_TRUE(SaveDocument(*main, *window, scratch / "flat.psd", ".psd", true, cancelled));
+    EXPECT_EQ(boxes.asked.size(), 2u);
+
+    // Without the vector layer, a screen written as dots, which the user
+    // asked for, needs no word; but the file holds the dots, not the greys,
+    // so the page keeps its own path unless the screens were ignored.
+    page.DeleteLayer(1);
+    CMangaLayer* tone = page.InsertLayer(1, TLayerKind::Bits8);
+    tone->pixels8.Resize(120, 80);
+    tone->pixels8.SetPixel(17, 9, 100);
+    tone->SetHalftone(1, 40, true);
+    tone->RebuildHalftonePreview();
+    AnswerOptions(form, false, true);
+    ASSERT_TRUE(SaveDocument(*main, *window, scratch / "dots.psd", ".psd", true, cancelled));
+    EXPECT_EQ(page.GetFilePath(), own);
+    AnswerOptions(form, false, true, true);
+    ASSERT_TRUE(SaveDocument(*main, *window, scratch / "grey.psd", ".psd", true, cancelled));
+    EXPECT_EQ(page.GetFilePath(), scratch / "grey.psd");
+    EXPECT_EQ(boxes.asked.size(), 2u);
+    SetMessageBoxBackend(nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "image/TBltInfo32.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "util/NumberText.h"
 #include "util/SmallMath.h"
 #include "view/CMangaViewBCB.h"
 
@@ -253,7 +254,7 @@ std::string TFormLayerProperty::NameText() const
 
 void TFormLayerProperty::GetProps(TMangaLayerProp& prop) const
 {
-    prop.alpha = static_cast<uint8_t>(std::clamp(Trunc(alphaSlider.GetValue(0)), 0, 255));
+    prop.alpha = OpacityOfSlider(alphaSlider.GetValue(0));
     prop.mode = static_cast<TLayerBlendMode>(std::max(ComboBoxMode->currentIndex(), 0));
     prop.aa = static_cast<uint8_t>(std::max(ComboBoxAA->currentIndex(), 0));
     prop.draft = CheckBoxDraft->isChecked();
@@ -322,7 +323,8 @@ void TFormLayerProperty::Repaint()
         label->setEnabled(coloured);
     PaintPicker(coloured, colour);
 
-    const QString percent = QStringLiteral("%1%").arg(Trunc(alphaSlider.GetValue(0) / 255.0 * 100.0));
+    // The percent of the opacity OK gives the layer, as the layer list shows it.
+    const QString percent = QString::fromStdString(OpacityPercentText(OpacityOfSlider(alphaSlider.GetValue(0))));
     if (LabelAlpha->text() != percent)
         LabelAlpha->setText(percent);
 }

@@ -11,6 +11,7 @@
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/MessageCatalogue.h"
+#include "util/NumberText.h"
 #include "view/TViewPreviewState.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ CMangaLayer* TFormLayer::ActiveLayer() const
 
 QString TFormLayer::FormatOpacity(int32_t value)
 {
-    return QString::number(value * 100 / 255) + QLatin1Char('%');
+    return QString::fromStdString(OpacityPercentText(value));
 }
 
 QString TFormLayer::FormatMemoryStatus(uint64_t undoBytes, uint64_t totalBytes)
@@ -142,7 +143,7 @@ void TFormLayer::PaintBoxAlphaMouseMove(int32_t x, int32_t y)
     const double value = std::clamp(255.0 * x / kSliderWidth, 0.0, 255.0);
     alphaSlider.SetValue(0, value);
     PaintOpacitySlider();
-    LabelAlphaValue->setText(FormatOpacity(static_cast<int32_t>(value)));
+    LabelAlphaValue->setText(FormatOpacity(OpacityOfSlider(value)));
 }
 
 void TFormLayer::PaintBoxAlphaMouseUp()
@@ -154,7 +155,7 @@ void TFormLayer::PaintBoxAlphaMouseUp()
             CMangaLayer& layer = *document.GetActiveLayer();
             // Recorded even when the value stayed: every drag is one step.
             window->undo.PushLayerProp(document.GetActiveLayerIndex(), layer.prop, "Layer Property (Opacity)");
-            layer.prop.alpha = static_cast<uint8_t>(alphaSlider.GetValue(0));
+            layer.prop.alpha = OpacityOfSlider(alphaSlider.GetValue(0));
             document.SetAllDirty();
             window->RedrawDocument();
             emit window->notices.layerPixelsChanged(

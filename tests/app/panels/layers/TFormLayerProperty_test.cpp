@@ -14,6 +14,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
 #include "image/TFillInfo8.h"
+#include "lists/CMangaViewLayer.h"
 #include "platform_qt/CBitmapWindow.h"
 
 #include "app/LayerPanelFixture.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kiln {
 namespace {
@@ -177,12 +179,44 @@ TEST_F(LayerDialogsTest, SliderValueAndTheOffsetFrame)
     EXPECT_FALSE(reddish(60, 137));
     EXPECT_FALSE(reddish(0, 60));
 
+    // The percent of the opacity the layer takes (127), not of the slider's
+    // fraction.
     dialog->alphaSlider.SetValue(0, 127.9);
     dialog->Repaint();
-    EXPECT_EQ(dialog->LabelAlpha->text(), QStringLiteral("50%"));
+    EXPECT_EQ(dialog->LabelAlpha->text(), QStringLiteral("49%"));
     TMangaLayerProp prop;
     dialog->GetProps(prop);
     EXPECT_EQ(prop.alpha, 127);
+}
+
+// One opacity, one percent: wherever a click stops the dialog's slider, the
+// dialog shows the percent of the opacity OK then gives the layer, the one
+// the layer list and the panel show (191 reads 74 % in all three, even from
+// a slider value of 191.6).
+TEST_F(LayerDialogsTest, TheDialogShowsThePercentTheLayerListShows)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits32);
+    const NRECT& bar = dialog->alphaSlider.Bounds();
+    std::set<int> alphas;
+    for (int x = bar.x; x < bar.x + bar.width; ++x) {
+        QString shown;
+        double value = 0;
+        RunProperty(
+            [&] {
+                DragOnDialog(QPoint(x, bar.y + 10), QPoint(x, bar.y + 10));
+                value = dialog->alphaSlider.GetValue(0);
+                shown = dialog->LabelAlpha->text();
+            },
+            true);
+        UpdatePanels(*main, RefreshLayerPanelLayout);
+        const std::string row = CMangaViewLayer::KindLine(layer);
+        SCOPED_TRACE(testing::Message() << "x " << x << ", slider " << value << ", row " << row);
+        EXPECT_EQ(int(layer.prop.alpha), int(value));
+        EXPECT_EQ(row.substr(row.rfind(' ', row.size() - 2) + 1), shown.toStdString() + " ");
+        EXPECT_EQ(panel->LabelAlphaValue->text(), shown);
+        alphas.insert(layer.prop.alpha);
+    }
+    EXPECT_GT(alphas.size(), 100u) << "the clicks reach most of the range";
 }
 
 TEST_F(LayerDialogsTest, AThinLayerKeepsAPixelOfThumbnail)
