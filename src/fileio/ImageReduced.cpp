@@ -136,6 +136,16 @@ bool LoadJpegReduced(
     return true;
 }
 
+// Row y of the tiles through their row buffer, which holds whole tiles
+// across (wider than the picture): absent tiles read as zeros.
+const uint32_t* TileRow(const CImageTile32& tiles, int32_t y)
+{
+    uint32_t* row = tiles.RowBuffer();
+    if (!tiles.ReadRow(row, 0, y, tiles.Width()))
+        std::fill_n(row, tiles.Width(), 0u);
+    return row;
+}
+
 } // namespace
 
 int32_t CPictureReducer::FactorFor(int32_t width, int32_t height, int32_t keepSide)
@@ -267,12 +277,8 @@ bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::st
         CPictureReducer reducer(tiles.Width(), tiles.Height(), keepSide, cornerWidth, cornerHeight);
         if (!reducer.Ready())
             return false;
-        std::vector<uint32_t> row(size_t(tiles.Width()));
-        for (int32_t y = 0; y < tiles.Height(); ++y) {
-            std::fill(row.begin(), row.end(), 0u);
-            tiles.ReadRow(row.data(), 0, y, tiles.Width());
-            reducer.Pixels(y, 0, 1, tiles.Width(), row.data());
-        }
+        for (int32_t y = 0; y < tiles.Height(); ++y)
+            reducer.Pixels(y, 0, 1, tiles.Width(), TileRow(tiles, y));
         return reducer.Finish(picture);
     }
     CImage32 whole;
@@ -288,10 +294,8 @@ bool LoadImageWhole(CImage32& image, const std::string& path, std::string_view e
     CImage32 whole;
     if (!LoadImageTiles(tiles, path, extension, dpi, nullptr) || !whole.Resize(tiles.Width(), tiles.Height()))
         return false;
-    // Rows without tiles were all zero when read.
-    whole.Fill(0);
     for (int32_t y = 0; y < whole.height; ++y)
-        tiles.ReadRow(whole.PixelPtr(0, y), 0, y, whole.width);
+        std::copy_n(TileRow(tiles, y), whole.width, whole.PixelPtr(0, y));
     image = std::move(whole);
     return true;
 }

@@ -86,9 +86,13 @@ Decoded DecodeToSink(jpeg_decompress_struct& info, const TJpegTarget& target)
     // The library's own pool: no object here may own memory a jump skips.
     JSAMPARRAY buffer
         = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1);
-    if (target.columns > 0 && JDIMENSION(target.columns) < info.output_width) {
+    // Upsampled colour at the crop's right edge has no neighbour to blend
+    // with, so the crop reaches two blocks of the largest sampling further
+    // than the columns asked for, which then match the whole decode.
+    const JDIMENSION margin = JDIMENSION(2 * DCTSIZE * info.max_h_samp_factor);
+    if (target.columns > 0 && JDIMENSION(target.columns) + margin < info.output_width) {
         JDIMENSION x = 0;
-        auto width = JDIMENSION(target.columns);
+        JDIMENSION width = JDIMENSION(target.columns) + margin;
         jpeg_crop_scanline(&info, &x, &width);
     }
     const JDIMENSION rows = target.rows > 0 && JDIMENSION(target.rows) < info.output_height ? JDIMENSION(target.rows)

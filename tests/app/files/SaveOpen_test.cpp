@@ -589,8 +589,9 @@ TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
         main->FileItemClick();
         EXPECT_EQ(main->FileSaveItem->isEnabled(), c.saveEnabled);
         EXPECT_TRUE(main->FileSaveAsItem->isEnabled());
-        // What could be read is there: the bottom layer's pixel survives.
-        if (std::string(c.name) != "foreign") {
+        // What could be read is there: the bottom layer's pixel survives
+        // (the many damaged layers replace that layer).
+        if (std::string(c.name) != "foreign" && std::string(c.name) != "many") {
             EXPECT_EQ(window->engine->GetLayer(0)->pixels32.GetPixel(260, 130), 0xFF112233u);
         }
         if (!c.saveEnabled) {

@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QPointingDevice>
 #include <QProcess>

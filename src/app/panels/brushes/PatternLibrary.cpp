@@ -46,9 +46,10 @@ constexpr int32_t kDs3ValuesLayer = 1;
 // are read reduced at any size. Refusals there are quiet.
 constexpr int64_t kPatternListBudget = int64_t { 256 } << 20;
 // The reduced copy the thumbnail is scaled from keeps this many pixels
-// along its longer side: enough that its blocks barely show in the 50
-// pixels of the thumbnail.
-constexpr int32_t kPatternReducedSide = 8 * kPatternThumbSide;
+// along its longer side: a thumbnail pixel then covers 16 blocks or more
+// across, so where its edge cuts a block differs from the whole picture's
+// box by at most a sixteenth of the contrast there.
+constexpr int32_t kPatternReducedSide = 16 * kPatternThumbSide;
 
 // The 1-bit tone of a .ds2 file at the resolution nearest dpi, judged at
 // importBits against the import budget before it is sized.
