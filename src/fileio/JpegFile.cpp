@@ -69,7 +69,45 @@ struct TJpegTarget {
     CImage32* image = nullptr;
     CImageTile32* tiles = nullptr;
     ProgressCallback progress = nullptr;
+    // A partial read (ReadJpegRows), or only the header when headerOnly.
+    IJpegRowSink* sink = nullptr;
+    int32_t scale = 1;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    bool headerOnly = false;
+    // Filled once the header has been read: the picture's size, and the
+    // size of the rows delivered.
+    int32_t* imageSize = nullptr;
+    int32_t* rowsSize = nullptr;
 };
+
+Decoded DecodeToSink(jpeg_decompress_struct& info, const TJpegTarget& target)
+{
+    // The library's own pool: no object here may own memory a jump skips.
+    JSAMPARRAY buffer
+        = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1);
+    // Upsampled colour at the crop's right edge has no neighbour to blend
+    // with, so the crop reaches two blocks of the largest sampling further
+    // than the columns asked for, which then match the whole decode.
+    const JDIMENSION margin = JDIMENSION(2 * DCTSIZE * info.max_h_samp_factor);
+    if (target.columns > 0 && JDIMENSION(target.columns) + margin < info.output_width) {
+        JDIMENSION x = 0;
+        JDIMENSION width = JDIMENSION(target.columns) + margin;
+        jpeg_crop_scanline(&info, &x, &width);
+    }
+    const JDIMENSION rows = target.rows > 0 && JDIMENSION(target.rows) < info.output_height ? JDIMENSION(target.rows)
+                                                                                            : info.output_height;
+    while (info.output_scanline < rows) {
+        const auto y = static_cast<int32_t>(info.output_scanline);
+        jpeg_read_scanlines(&info, buffer, 1);
+        target.sink->Row(y, reinterpret_cast<const uint32_t*>(buffer[0]), static_cast<int32_t>(info.output_width));
+    }
+    if (rows < info.output_height)
+        jpeg_abort_decompress(&info);
+    else
+        jpeg_finish_decompress(&info);
+    return Decoded::kPicture;
+}
 
 // Holds no object with a destructor: a library error jumps back over it
 // to the setjmp.
@@ -84,11 +122,22 @@ Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const ui
         return Decoded::kRefused;
     const auto width = static_cast<int32_t>(info.image_width);
     const auto height = static_cast<int32_t>(info.image_height);
-    if (!ImportFits(width, height, 32))
-        return Decoded::kOverBudget;
+    if (target.headerOnly)
+        return Decoded::kPicture;
     // 0xAARRGGBB words lie in memory as blue, green, red, alpha; the
     // library fills the alpha byte with 255.
     info.out_color_space = JCS_EXT_BGRA;
+    if (target.sink) {
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned int>(target.scale);
+        // A progressive stream keeps the coefficients of the whole picture
+        // whatever the scale: that much is held, so the budget judges it.
+        info.mem->max_memory_to_use = static_cast<long>(ImportBudgetBytes());
+        jpeg_start_decompress(&info);
+        return DecodeToSink(info, target);
+    }
+    if (!ImportFits(width, height, 32))
+        return Decoded::kOverBudget;
     jpeg_start_decompress(&info);
     if (target.image && !target.image->Resize(width, height))
         return Decoded::kNoMemory;
@@ -133,6 +182,14 @@ bool Load(const TJpegTarget& target, const uint8_t* data, size_t size, bool repo
     }
     const auto width = static_cast<int32_t>(info.image_width);
     const auto height = static_cast<int32_t>(info.image_height);
+    if (target.imageSize) {
+        target.imageSize[0] = width;
+        target.imageSize[1] = height;
+    }
+    if (target.rowsSize) {
+        target.rowsSize[0] = static_cast<int32_t>(info.output_width);
+        target.rowsSize[1] = static_cast<int32_t>(info.output_height);
+    }
     jpeg_destroy_decompress(&info);
     if (result == Decoded::kNoMemory && reportMemory)
         ShowNotEnoughMemory(width, height);
@@ -175,6 +232,38 @@ bool LoadJpegTiles(CImageTile32& image, const uint8_t* data, size_t size, Progre
     target.tiles = &image;
     target.progress = progress;
     return Load(target, data, size, true);
+}
+
+bool ReadJpegRows(const uint8_t* data, size_t size, int32_t scale, int32_t rows, int32_t columns, IJpegRowSink& sink,
+    int32_t& width, int32_t& height)
+{
+    if (scale != 1 && scale != 2 && scale != 4 && scale != 8)
+        return false;
+    TJpegTarget target;
+    target.sink = &sink;
+    target.scale = scale;
+    target.rows = rows;
+    target.columns = columns;
+    int32_t delivered[2] = { 0, 0 };
+    target.rowsSize = delivered;
+    if (!Load(target, data, size, false))
+        return false;
+    width = delivered[0];
+    height = delivered[1];
+    return true;
+}
+
+bool ReadJpegSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height)
+{
+    TJpegTarget target;
+    target.headerOnly = true;
+    int32_t picture[2] = { 0, 0 };
+    target.imageSize = picture;
+    if (!Load(target, data, size, false))
+        return false;
+    width = picture[0];
+    height = picture[1];
+    return true;
 }
 
 } // namespace kiln

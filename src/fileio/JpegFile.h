@@ -28,4 +28,24 @@ bool LoadJpegData(CImage32& image, const uint8_t* data, size_t size);
 // false (no tiles left) on any failure above or when progress asks to stop.
 bool LoadJpegTiles(CImageTile32& image, const uint8_t* data, size_t size, ProgressCallback progress);
 
+// Where a partial read of a JPEG hands its rows (0xAARRGGBB, width pixels).
+class IJpegRowSink {
+public:
+    virtual void Row(int32_t y, const uint32_t* pixels, int32_t width) = 0;
+
+protected:
+    ~IJpegRowSink() = default;
+};
+
+// The same checks as the readers above but for the import budget, which
+// judges pictures that are held; the rows go to sink: decoded by the
+// library at 1 / scale of the picture (scale 1, 2, 4 or 8; sides rounded
+// up), and only the first rows rows and columns columns of those when
+// given (0: all). width and height give the size of the rows delivered.
+// Nothing is shown; false on any failure.
+bool ReadJpegRows(const uint8_t* data, size_t size, int32_t scale, int32_t rows, int32_t columns, IJpegRowSink& sink,
+    int32_t& width, int32_t& height);
+// The picture's size from the header, false when the header does not read.
+bool ReadJpegSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
+
 } // namespace kiln

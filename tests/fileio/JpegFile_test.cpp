@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "util/CFileRead.h"
 
+#include "fileio/JpegFixture.h"
 #include "support/AnsweringBoxes.h"
 #include "support/ScratchFolder.h"
 
@@ -126,26 +127,9 @@ TEST(LoadJpeg, DamagedAndRefusedStreams)
     SetMessageBoxBackend(nullptr);
 }
 
-// baseline.jpg claiming width x height, its stream padded with comments
-// to padding bytes, so that the header may claim that many pixels.
 std::vector<uint8_t> Claiming(uint16_t width, uint16_t height, size_t padding)
 {
-    std::vector<uint8_t> bytes = Bytes(Fixture("jpeg/baseline.jpg"));
-    for (size_t i = 2; i + 9 < bytes.size(); i += 2u + (size_t(bytes[i + 2]) << 8 | bytes[i + 3])) {
-        if (bytes[i + 1] == 0xC0) {
-            bytes[i + 5] = uint8_t(height >> 8);
-            bytes[i + 6] = uint8_t(height);
-            bytes[i + 7] = uint8_t(width >> 8);
-            bytes[i + 8] = uint8_t(width);
-            break;
-        }
-    }
-    while (bytes.size() < padding) {
-        std::vector<uint8_t> comment { 0xFF, 0xFE, 0xFF, 0xFF };
-        comment.resize(65537, 0x20);
-        bytes.insert(bytes.begin() + 2, comment.begin(), comment.end());
-    }
-    return bytes;
+    return test::JpegClaiming(width, height, padding);
 }
 
 // A header of 16384 x 16384 over the scan of a 37 x 23 picture: the

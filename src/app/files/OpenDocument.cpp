@@ -33,6 +33,7 @@
 #include "util/PathText.h"
 #include "util/Progress.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -52,6 +53,7 @@ constexpr int kMsgLayer = 78;
 constexpr const char* kUntitled = "Untitled";
 constexpr int32_t kPngPalette = 3;
 constexpr const char* kDamagedLayers = "以下图层未能完整读取：";
+constexpr size_t kDamagedLayersShown = 10;
 constexpr const char* kForeignContent = "文件中没有可读取的页面内容。";
 constexpr const char* kMissingPages = "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
@@ -126,10 +128,17 @@ std::string DamageText(const std::string& path, const TDocumentDamage& damage)
         text += kForeignContent;
     if (!damage.layers.empty()) {
         text += kDamagedLayers;
-        for (const TDocumentDamage::Layer& layer : damage.layers)
+        // A page of many damaged layers would give a box taller than the
+        // screen, its OK button out of reach.
+        const size_t shown = std::min(damage.layers.size(), kDamagedLayersShown);
+        for (size_t i = 0; i < shown; ++i) {
+            const TDocumentDamage::Layer& layer = damage.layers[i];
             text += "\n"
                 + (layer.name.empty() ? GetMessageText(kMsgLayer) + " " + std::to_string(layer.position + 1)
                                       : layer.name);
+        }
+        if (damage.layers.size() > shown)
+            text += "\n等另外 " + std::to_string(damage.layers.size() - shown) + " 个";
     }
     return text + "\n\n" + kOpenedAsCopy;
 }

@@ -13,7 +13,7 @@
 #include "dialogs/TImageBox.h"
 #include "fileio/CFX2Decoder.h"
 #include "fileio/DocumentPreview.h"
-#include "fileio/ImageFile.h"
+#include "fileio/ImageReduced.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/PsdReader.h"
 #include "image/TBltInfo32.h"
@@ -28,6 +28,9 @@ namespace kiln {
 namespace {
 
 constexpr int32_t kPreviewSide = 150;
+// The reduced copy a picture file is read into keeps this many pixels along
+// its longer side, several for each of the preview's.
+constexpr int32_t kPreviewReducedSide = 4 * kPreviewSide;
 constexpr char kSizeCaption[] = "图像大小 : ";
 constexpr uint32_t kCheckerLight = 0xFFFFFFFFu;
 constexpr uint32_t kCheckerDark = 0xFFE0E0E0u;
@@ -147,20 +150,27 @@ void TFormOpenPreview::DoSelectionChange(const QString& path)
         std::string sizeText;
         CImage32 image;
         bool ok = LoadPreview(name, extension, image, width, height, sizeText);
+        // The picture's own size: a picture read reduced is smaller.
+        int32_t fitWidth = image.width, fitHeight = image.height;
         if (!ok) {
+            // Read only for what the preview shows, so that a large picture
+            // costs little and a small damaged file stating a huge one never
+            // asks for the block it states.
+            TReducedPicture picture;
             try {
-                int32_t dpi = 0;
-                ok = LoadImageFile(image, name, extension, dpi);
+                ok = LoadImageReduced(picture, name, extension, kPreviewReducedSide, 0, 0);
             } catch (...) {
                 ok = false;
             }
-            width = image.width;
-            height = image.height;
+            if (ok)
+                image = std::move(picture.reduced);
+            width = fitWidth = picture.width;
+            height = fitHeight = picture.height;
         }
         ClearToChecker(*PreviewImage);
         NRECT fit;
         if (ok && image.width > 0 && image.height > 0) {
-            FitRectKeepAspect(kPreviewSide, kPreviewSide, image.width, image.height, fit);
+            FitRectKeepAspect(kPreviewSide, kPreviewSide, fitWidth, fitHeight, fit);
             // A 1 x 1000 picture still shows as a line, not as nothing.
             fit.width = std::max(fit.width, 1);
             fit.height = std::max(fit.height, 1);

@@ -39,7 +39,10 @@ void TMainForm::FormActivate()
     if (!firstActivation)
         return;
     firstActivation = false;
-    if (!commandLinePath.empty() && DoesFileExist(commandLinePath) && !DoesFolderExist(commandLinePath))
+    // A file that is not there goes to the open road too, which says so: a
+    // start that shows nothing leaves the user guessing what went wrong. A
+    // folder is no file to open.
+    if (!commandLinePath.empty() && !DoesFolderExist(commandLinePath))
         OpenDocumentFile(*this, commandLinePath, true, false);
 }
 

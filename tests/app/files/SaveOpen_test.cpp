@@ -536,6 +536,16 @@ TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
     forged[8] = 1; // mode: zlib
     const int32_t gigabyte = 1 << 30;
     std::memcpy(forged.data() + 16, &gigabyte, 4);
+    // 256 layers whose pixels are all gone: the box names the first ten.
+    std::string many, manyNames;
+    for (int i = 0; i < 256; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        many += R"(<Layer width="30" height="20" name=")" + name + R"(" bin="none" type="8bpp" />)";
+        if (i < 10)
+            manyNames += "\n" + name;
+    }
+    const std::string manyXml
+        = replaced(xml, xml.substr(xml.find("<Layer "), xml.find("</Layers>") - xml.find("<Layer ")), many);
     const struct {
         const char* name;
         std::string xml;
@@ -550,6 +560,7 @@ TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
             true, layers + "\ntone\nink" + copy, false },
         { "unnamed", replaced(xml, R"(name="ink" binType="2" bin="layer2img")", R"(binType="2" bin="gone")"), bin, true,
             layers + "\n" + GetMessageText(78) + " 3" + copy, false },
+        { "many", manyXml, bin, true, layers + manyNames + "\n等另外 246 个" + copy, false },
         { "foreign", "<Page/>", bin, true, "文件中没有可读取的页面内容。" + copy, false },
         { "broken", replaced(xml, "</Layers>", "</Layer>"), bin, false, "", false },
         { "bomb", xml, bin.substr(0, bin.find("PAC ", 4)) + forged, false, "", false },
@@ -578,8 +589,9 @@ TEST_F(SaveOpenTest, DamagedPagesOpenAsUntitledCopiesAfterSayingWhatIsMissing)
         main->FileItemClick();
         EXPECT_EQ(main->FileSaveItem->isEnabled(), c.saveEnabled);
         EXPECT_TRUE(main->FileSaveAsItem->isEnabled());
-        // What could be read is there: the bottom layer's pixel survives.
-        if (std::string(c.name) != "foreign") {
+        // What could be read is there: the bottom layer's pixel survives
+        // (the many damaged layers replace that layer).
+        if (std::string(c.name) != "foreign" && std::string(c.name) != "many") {
             EXPECT_EQ(window->engine->GetLayer(0)->pixels32.GetPixel(260, 130), 0xFF112233u);
         }
         if (!c.saveEnabled) {

@@ -4,11 +4,18 @@
 
 #include "dialogs/TImageBox.h"
 #include "engine/CMangaEngine.h"
+#include "fileio/ImageWriters.h"
 #include "fileio/NativeDocument.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/ImportBudget.h"
+#include "platform/MessageBox.h"
 #include "platform_qt/CImageView.h"
 
+#include "fileio/JpegFixture.h"
 #include "fileio/PngFixture.h"
+#include "image/AllocationLimit.h"
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -16,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -126,6 +134,52 @@ TEST_F(OpenPreviewTest, WhatCannotBePreviewedShowsTheCheckerboard)
         EXPECT_EQ(SizeText(), "图像大小 : ") << path;
         EXPECT_TRUE(ShowsChecker()) << path;
     }
+}
+
+// A 64 KB JPEG whose header states 16384 x 16384, a gigabyte of pixels:
+// the preview reads it reduced, never asking for the picture. Under a
+// budget of 16 MB and image buffers refused above it, any such ask would be
+// refused with a message and counted; none is, and the scan, which ends at
+// once, is refused quietly. A true picture of 24 MB still previews.
+TEST_F(OpenPreviewTest, AJpegStatingAHugePictureAsksForNoLargeBlock)
+{
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    const std::vector<uint8_t> bomb = test::JpegClaiming(16384, 16384, 65536);
+    ASSERT_LT(bomb.size(), 70000u);
+    const std::string path = scratch.Put("bomb.jpg", std::string(bomb.begin(), bomb.end()));
+
+    CImageTile32 picture;
+    picture.Resize(3000, 2000);
+    for (int32_t y = 0; y < 2000; ++y)
+        for (int32_t x = 0; x < 3000; ++x)
+            picture.SetPixel(x, y, x < 1500 ? 0xFF2040C0u : 0xFFC08020u);
+    const std::string real = scratch / "real.jpg";
+    ASSERT_TRUE(WriteJpegImage(real, picture, 90, 72, nullptr));
+
+    const int32_t refusals = ImportRefusalCount();
+    const size_t share = size_t { 16 } << 20;
+    const CImportBudgetScope budget(int64_t(share), false);
+    const AllocationLimit limit(share);
+    dialog.DoSelectionChange(QString::fromStdString(path));
+    EXPECT_FALSE(dialog.PreviewLoaded);
+    EXPECT_TRUE(ShowsChecker());
+
+    dialog.DoSelectionChange(QString::fromStdString(real));
+    EXPECT_TRUE(dialog.PreviewLoaded);
+    EXPECT_EQ(SizeText(), "图像大小 : 3000 * 2000 pixel");
+    // 150 x 100 at (0, 25): the left half blue, the right half orange.
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 6)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(At(30, 75), 0xFF2040C0u)) << std::hex << At(30, 75);
+    EXPECT_TRUE(near(At(120, 75), 0xFFC08020u)) << std::hex << At(120, 75);
+    EXPECT_EQ(ImportRefusalCount(), refusals);
+    EXPECT_TRUE(boxes.asked.empty());
+    SetMessageBoxBackend(nullptr);
 }
 
 TEST_F(OpenPreviewTest, TheCheckBoxTurnsThePreviewOffAndOn)

@@ -19,6 +19,7 @@
 #include "util/CTimingRecord.h"
 #include "util/MessageCatalogue.h"
 
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -28,6 +29,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QPointingDevice>
 #include <QProcess>
@@ -413,7 +415,7 @@ TEST_F(TMainFormTest, WindowOffEveryMonitorIsMovedBackWhenTheUserAgrees)
     EXPECT_FALSE(asked);
 }
 
-TEST_F(TMainFormTest, CommandLineFileOpensOnTheFirstActivationOnlyWhenItExists)
+TEST_F(TMainFormTest, CommandLineFileOpensOnTheFirstActivationOnly)
 {
     const std::string page = scratch.Put("page.mdp", "x");
     {
@@ -426,12 +428,31 @@ TEST_F(TMainFormTest, CommandLineFileOpensOnTheFirstActivationOnlyWhenItExists)
         EXPECT_EQ(opened, (std::vector<OpenCall> { { page, true, false } }));
     }
     opened.clear();
-    for (const std::string& missing : { scratch / "gone.mdp", scratch.Path() }) {
-        auto form = Start(missing);
+    {
+        auto form = Start(scratch.Path()); // a folder is no file
         form->FormActivate();
         EXPECT_FALSE(form->firstActivation);
     }
     EXPECT_TRUE(opened.empty());
+}
+
+// A file named at start that is not there says so through the real open
+// road, once, and opens nothing.
+TEST_F(TMainFormTest, MissingCommandLineFileSaysItDoesNotExist)
+{
+    services.openDocument = nullptr;
+    test::AnsweringBoxes answers(kResultOk);
+    SetMessageBoxBackend(&answers);
+    const std::string missing = scratch / "gone.mdp";
+    auto form = Start(missing);
+    EXPECT_TRUE(answers.asked.empty()); // nothing before activation
+    form->FormActivate();
+    form->FormActivate();
+    EXPECT_EQ(answers.asked, std::vector<std::string> { missing + "\n\n" + GetMessageText(87) });
+    EXPECT_EQ(GetMessageText(87), "文件不存在");
+    EXPECT_EQ(answers.lastIcon, kIconWarning);
+    EXPECT_TRUE(form->MDIArea->subWindowList().isEmpty());
+    SetMessageBoxBackend(&boxes);
 }
 
 TEST_F(TMainFormTest, DroppedFilesOpenInOrderWithWholePaths)

@@ -1,7 +1,6 @@
 #include "app/panels/brushes/PatternLibrary.h"
 
 #include "fileio/BmpFile.h"
-#include "fileio/ImageFile.h"
 #include "fileio/ImageWriters.h"
 #include "fileio/PsdReader.h"
 #include "image/CImage1.h"
@@ -41,10 +40,16 @@ constexpr int32_t kDs3BitsLayer = 0;
 constexpr int32_t kDs3ValuesLayer = 1;
 
 // What the pattern lists may decode of one file while they are read (at
-// start-up, and when a group is shown): a cache picture is made from a
-// pattern of up to 8192 x 8192 in colour; anything larger gets its entry
-// without pictures until it is used. Refusals there are quiet.
+// start-up, and when a group is shown): tones, and the image formats read
+// whole (TGA, TIFF, PSD, BMP), up to 8192 x 8192 in colour; anything larger
+// gets its entry without pictures until it is used. PNG and JPEG patterns
+// are read reduced at any size. Refusals there are quiet.
 constexpr int64_t kPatternListBudget = int64_t { 256 } << 20;
+// The reduced copy the thumbnail is scaled from keeps this many pixels
+// along its longer side: a thumbnail pixel then covers 16 blocks or more
+// across, so where its edge cuts a block differs from the whole picture's
+// box by at most a sixteenth of the contrast there.
+constexpr int32_t kPatternReducedSide = 16 * kPatternThumbSide;
 
 // The 1-bit tone of a .ds2 file at the resolution nearest dpi, judged at
 // importBits against the import budget before it is sized.
@@ -56,19 +61,33 @@ bool DecodeDs2Bitmap(const std::string& path, int32_t dpi, CImageTile1& tone, in
     return decoder.Open(path) && decoder.DecodeNearestDpi(dpi, tone, chosen);
 }
 
+// Whatever its name says, a pattern file may be a tone: its 600-dpi bitmap
+// as black on white.
+bool LoadToneAsColour(CImage32& image, const std::string& path)
+{
+    CImageTile1 tone;
+    if (!DecodeDs2Bitmap(path, kToneLoadDpi, tone, 32) || !image.Resize(tone.Width(), tone.Height()))
+        return false;
+    image.Fill(kWhite);
+    TBltInfo32 info;
+    info.paintColor = kBlack;
+    image.BltTile1All(&info, 0, 0, tone);
+    return true;
+}
+
 // A cache picture: read back when it is there and readable, otherwise
 // made from the pattern (decoded once for both pictures) and read again.
 // A cut file left by a failed write or by hand is thus rebuilt, not kept.
 template <class Make>
-void LoadCachePicture(const std::string& pattern, const std::string& cachePath, CImage32& picture, CImage32& source,
-    bool& sourceLoaded, Make make)
+void LoadCachePicture(const std::string& pattern, const std::string& cachePath, CImage32& picture,
+    TReducedPicture& source, bool& sourceLoaded, Make make)
 {
     // The caches are the program's own BMPs: read straight, without the
     // pattern loader's dispatch and fallbacks.
     if (DoesFileExist(cachePath) && LoadBmpFile(picture, cachePath))
         return;
     if (!sourceLoaded)
-        sourceLoaded = LoadPatternImage(source, pattern);
+        sourceLoaded = LoadPatternPictures(source, pattern);
     if (!sourceLoaded)
         return;
     CImage32 made;
@@ -95,14 +114,15 @@ std::vector<CTextureInfo> ListPatternFiles(const std::string& folder, std::initi
 
 } // namespace
 
-void MakePatternThumb(const CImage32& source, CImage32& thumb, const std::string& path)
+void MakePatternThumb(const TReducedPicture& source, CImage32& thumb, const std::string& path)
 {
+    // Fitted by the pattern's own size: the reduced copy's sides are rounded.
     NRECT fit;
     FitRectKeepAspect(kPatternThumbSide, kPatternThumbSide, source.width, source.height, fit);
     CImage32 scaled;
     if (fit.width < 1 || fit.height < 1 || !scaled.Resize(fit.width, fit.height))
         return;
-    scaled.StretchFrom(source, 1, nullptr);
+    scaled.StretchFrom(source.reduced, 1, nullptr);
     thumb.Resize(kPatternThumbSide, kPatternThumbSide);
     thumb.FillPanelChecker();
     const int32_t x = kPatternThumbSide / 2 - fit.width / 2;
@@ -114,11 +134,13 @@ void MakePatternThumb(const CImage32& source, CImage32& thumb, const std::string
     SaveImageBmp24(thumb, path, kCacheDpi, nullptr);
 }
 
-void MakePatternLoop(const CImage32& source, CImage32& loop, const std::string& path)
+void MakePatternLoop(const TReducedPicture& source, CImage32& loop, const std::string& path)
 {
     loop.Resize(kPatternLoopWidth, kPatternLoopHeight);
     loop.FillPanelChecker();
-    loop.DrawTiled32(source);
+    // The corner is the whole pattern along a side shorter than the loop, so
+    // it repeats as the pattern does; along a longer side one copy fills it.
+    loop.DrawTiled32(source.corner);
     SaveImageBmp24(loop, path, kCacheDpi, nullptr);
 }
 
@@ -127,20 +149,22 @@ bool LoadPatternImage(CImage32& image, const std::string& path)
     const WaitCursorScope wait;
     int32_t dpi = 0;
     CImage32 loaded;
-    if (LoadImageFile(loaded, path, PathExtensionLower(path), dpi)) {
-        image = loaded;
+    if (LoadImageWhole(loaded, path, PathExtensionLower(path), dpi) || LoadToneAsColour(loaded, path)) {
+        image = std::move(loaded);
         return true;
     }
-    // Whatever its name says, the file may be a tone.
-    CImageTile1 tone;
-    if (!DecodeDs2Bitmap(path, kToneLoadDpi, tone, 32) || !loaded.Resize(tone.Width(), tone.Height()))
-        return false;
-    loaded.Fill(kWhite);
-    TBltInfo32 info;
-    info.paintColor = kBlack;
-    loaded.BltTile1All(&info, 0, 0, tone);
-    image = loaded;
-    return true;
+    return false;
+}
+
+bool LoadPatternPictures(TReducedPicture& picture, const std::string& path)
+{
+    const WaitCursorScope wait;
+    if (LoadImageReduced(
+            picture, path, PathExtensionLower(path), kPatternReducedSide, kPatternLoopWidth, kPatternLoopHeight))
+        return true;
+    CImage32 tone;
+    return LoadToneAsColour(tone, path)
+        && ReducePicture(tone, kPatternReducedSide, kPatternLoopWidth, kPatternLoopHeight, picture);
 }
 
 int32_t LoadPatternNative(const std::string& path, CImage1& image1, CImage8& image8, int32_t dpi)
@@ -201,7 +225,7 @@ std::vector<CTextureInfo> LoadPatternGroupFiles(const std::string& folder)
         = ListPatternFiles(folder, { ".bmp", ".tga", ".jpg", ".jpeg", ".png", ".psd", ".ds2" });
     for (CTextureInfo& entry : entries) {
         const std::string cache = GetPatternCacheName(entry.fileName);
-        CImage32 source;
+        TReducedPicture source;
         bool sourceLoaded = false;
         LoadCachePicture(
             entry.filePath, folder + "thumb/" + cache, entry.thumbImage, source, sourceLoaded, MakePatternThumb);

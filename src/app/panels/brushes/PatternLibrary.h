@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/ImageReduced.h"
 #include "patterns/CTextureInfo.h"
 
 namespace kiln {
@@ -22,15 +23,20 @@ constexpr int32_t kPatternThumbSide = 50;
 constexpr int32_t kPatternLoopWidth = 256;
 constexpr int32_t kPatternLoopHeight = 128;
 
-// The cache pictures made from a loaded pattern into thumb or loop and
-// written to path (failures to write are not reported: the group opening
-// tries again while the file is missing).
-void MakePatternThumb(const CImage32& source, CImage32& thumb, const std::string& path);
-void MakePatternLoop(const CImage32& source, CImage32& loop, const std::string& path);
+// The cache pictures made from a pattern read for them (LoadPatternPictures)
+// into thumb or loop and written to path (failures to write are not
+// reported: the group opening tries again while the file is missing).
+void MakePatternThumb(const TReducedPicture& source, CImage32& thumb, const std::string& path);
+void MakePatternLoop(const TReducedPicture& source, CImage32& loop, const std::string& path);
 
 // Any pattern file as colour: an image file by its extension, else a .ds2
 // tone's 600-dpi bitmap as black on white. False leaves image unchanged.
+// The whole picture: what a paste needs.
 bool LoadPatternImage(CImage32& image, const std::string& path);
+// The same file read only for what the cache pictures need: reduced for
+// the thumbnail, its top-left corner whole for the loop. A large pattern
+// costs its small pictures, not its pixels.
+bool LoadPatternPictures(TReducedPicture& picture, const std::string& path);
 // A pattern in its own depth: 1 into image1 or 8 into image8 when the file
 // holds such a picture (a .ds2 tone at the bitmap nearest dpi), else 32:
 // the caller loads it as colour. Every failure answers 32.

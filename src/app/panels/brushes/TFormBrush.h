@@ -27,6 +27,7 @@ namespace kiln {
 
 class CBitmapWindow;
 class CImage32;
+struct TReducedPicture;
 class CConfigFile;
 class CHookMessage;
 class CMangaBrushListView;
@@ -154,9 +155,9 @@ public:
     // The active page's file as saved on disk.
     void TextureAddDocumentItemClick();
     // Copies source into the shown group with its cache pictures made from
-    // image and lists it, selected; false, nothing changed, when the group
+    // picture and lists it, selected; false, nothing changed, when the group
     // has a file of that name (after a message) or the copy failed.
-    bool AddPatternFile(const CImage32& image, const std::string& source);
+    bool AddPatternFile(const TReducedPicture& picture, const std::string& source);
     void TextureDeleteItemClick();
     void MovePattern(int32_t target);
     void TextureNameItemClick();

@@ -68,14 +68,14 @@ void TFormBrush::HandleDropFiles(const std::vector<std::string>& paths)
     for (int32_t i = 0; i < n; ++i) {
         if (several)
             ReportProgressCount(GetProgressCallback(), i, n);
-        CImage32 image;
+        TReducedPicture picture;
         const std::string& path = paths[static_cast<size_t>(i)];
-        if (!LoadPatternImage(image, path))
+        if (!LoadPatternPictures(picture, path))
             continue;
         if (patternFiles)
-            patternFiles->AddPatternFile(image, path);
+            patternFiles->AddPatternFile(picture, path);
         else
-            AddPatternFile(image, path);
+            AddPatternFile(picture, path);
     }
     if (several)
         EndProgress();

@@ -117,9 +117,9 @@ void TFormBrush::AddPatternFromFile()
     if (!ExecFileDialog(dialog))
         return;
     const std::string path = dialog.selectedFiles().front().toStdString();
-    CImage32 image;
-    if (LoadPatternImage(image, path))
-        AddPatternFile(image, path);
+    TReducedPicture picture;
+    if (LoadPatternPictures(picture, path))
+        AddPatternFile(picture, path);
     AfterPatternAdded();
 }
 
@@ -130,16 +130,16 @@ void TFormBrush::TextureAddDocumentItemClick()
         return;
     // The file as saved, not the pixels being edited.
     const std::string path = window->engine->GetFilePath();
-    CImage32 image;
-    if (LoadPatternImage(image, path))
-        AddPatternFile(image, path);
+    TReducedPicture picture;
+    if (LoadPatternPictures(picture, path))
+        AddPatternFile(picture, path);
     else
         AppMessageBox(
             this, GetMessageText(kMessageUnsupported) + "\n\n" + PathFileName(path), kIconWarning, kButtonsOk);
     AfterPatternAdded();
 }
 
-bool TFormBrush::AddPatternFile(const CImage32& image, const std::string& source)
+bool TFormBrush::AddPatternFile(const TReducedPicture& picture, const std::string& source)
 {
     const int32_t group = ComboBoxTexture->currentIndex();
     const std::string folder = GetPatternFolder(group);
@@ -155,8 +155,8 @@ bool TFormBrush::AddPatternFile(const CImage32& image, const std::string& source
     entry.fileName = name;
     entry.filePath = destination;
     const std::string cache = GetPatternCacheName(name);
-    MakePatternThumb(image, entry.thumbImage, folder + "thumb/" + cache);
-    MakePatternLoop(image, entry.loopImage, folder + "loop/" + cache);
+    MakePatternThumb(picture, entry.thumbImage, folder + "thumb/" + cache);
+    MakePatternLoop(picture, entry.loopImage, folder + "loop/" + cache);
     if (PathExtension(source) == ".ds2")
         ReadToneSample(entry);
     entry.MakeIcons();

@@ -15,7 +15,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "fileio/FileTypes.h"
-#include "fileio/ImageFile.h"
+#include "fileio/ImageReduced.h"
 #include "image/CImage32.h"
 #include "util/AppMessageBox.h"
 #include "util/PathText.h"
@@ -97,7 +97,9 @@ void TFormObject::AddImageObject(const std::string& path)
         return;
     CImage32 picture;
     int32_t dpi = 0;
-    if (!LoadImageFile(picture, path, PathExtensionLower(path), dpi)) {
+    // Decoded as File > Open decodes, under the import budget, before the
+    // whole picture is laid out.
+    if (!LoadImageWhole(picture, path, PathExtensionLower(path), dpi)) {
         AppMessageBox(static_cast<QWidget*>(window), "读取文件失败\n\n" + path, kIconWarning, kButtonsOk);
         return;
     }

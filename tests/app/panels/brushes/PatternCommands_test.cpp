@@ -161,17 +161,19 @@ TEST_F(PatternCommandsTest, AddingATakenNameOrAFileThatDoesNotCopyChangesNothing
     CImage32 image;
     image.Resize(8, 8);
     image.Fill(0xFF000000u);
+    TReducedPicture picture;
+    ASSERT_TRUE(ReducePicture(image, 400, 256, 128, picture));
     // Another file of the same name, other contents.
     const std::string other = scratch / "a.png";
     PutPng(other, 0xFFFFFFFFu);
-    EXPECT_FALSE(brush->AddPatternFile(image, other));
+    EXPECT_FALSE(brush->AddPatternFile(picture, other));
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "文件名重复，不能添加\n\na.png");
     EXPECT_EQ(Names(), "a.png");
 
     // A copy that fails lists nothing and writes no cache pictures.
     paste->path = "kept";
-    EXPECT_FALSE(brush->AddPatternFile(image, scratch / "missing.png"));
+    EXPECT_FALSE(brush->AddPatternFile(picture, scratch / "missing.png"));
     EXPECT_EQ(Names(), "a.png");
     EXPECT_FALSE(fs::exists(Group(0) + "thumb/missing_png.bmp"));
     EXPECT_EQ(paste->path, "kept");
@@ -179,7 +181,7 @@ TEST_F(PatternCommandsTest, AddingATakenNameOrAFileThatDoesNotCopyChangesNothing
     // A good add makes the paste load its pattern again.
     const std::string fresh = scratch / "b.png";
     PutPng(fresh, 0xFF00FF00u);
-    EXPECT_TRUE(brush->AddPatternFile(image, fresh));
+    EXPECT_TRUE(brush->AddPatternFile(picture, fresh));
     EXPECT_TRUE(paste->path.empty());
 }
 
@@ -190,9 +192,9 @@ TEST_F(PatternCommandsTest, OnlyALowerCaseDs2GivesItsToneSampleAtOnce)
     for (const char* name : { "t.ds2", "U.DS2" }) {
         const std::string source = scratch / name;
         fs::copy_file(tone, source);
-        CImage32 image;
-        ASSERT_TRUE(LoadPatternImage(image, source));
-        ASSERT_TRUE(brush->AddPatternFile(image, source));
+        TReducedPicture picture;
+        ASSERT_TRUE(LoadPatternPictures(picture, source));
+        ASSERT_TRUE(brush->AddPatternFile(picture, source));
     }
     ASSERT_EQ(brush->patterns.size(), 2u);
     // The tone's grey sample is 4 x 3.

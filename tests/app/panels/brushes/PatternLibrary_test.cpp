@@ -8,15 +8,19 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 
 #include "fileio/BmpFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/ToneFileWriter.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace kiln {
@@ -111,6 +115,97 @@ TEST_F(PatternGroupTest, FirstOpeningWritesBothCachePicturesOfEachPattern)
     for (int32_t x : { 0, 9, 10, 19, 20, 29, 30, 255 })
         EXPECT_EQ(loop.GetPixel(x, 127), x % 20 < 10 ? kRed : kBlue) << x;
     EXPECT_EQ(entries[1].loopIcon.width, 25);
+}
+
+// Smooth colour across, smooth green down, blue in 64-pixel squares, and
+// alpha fading down where the format keeps it.
+uint32_t LargePixel(int32_t x, int32_t y, int32_t w, int32_t h, bool alpha)
+{
+    const uint32_t r = uint32_t(x * 255 / (w - 1)), g = uint32_t(y * 255 / (h - 1));
+    const uint32_t b = (x / 64 + y / 64) % 2 ? 200u : 40u;
+    const uint32_t a = alpha ? 255u - uint32_t(y * 90 / (h - 1)) : 255u;
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Patterns far larger than their thumbnail are read reduced (PNG row by
+// row, JPEG scaled by the library), never whole: they list under a budget
+// that would refuse the whole picture. Their thumbnail matches
+// the one made from the whole picture within a few levels where it is smooth
+// and a sixteenth of the contrast at sharp edges, and their loop,
+// made from the corner read at full size, matches it exactly. Odd sides
+// leave partial blocks; a narrow pattern repeats across the loop.
+TEST_F(PatternGroupTest, LargePatternsGiveTheThumbnailAndLoopOfTheWholePicture)
+{
+    const struct {
+        const char* name;
+        int32_t width, height;
+        // Where a thumbnail pixel's edge cuts a block of the reduced copy,
+        // up to a sixteenth of the contrast there (160 between squares).
+        int32_t tolerance;
+        bool readReduced; // BMP is decoded whole, then reduced
+    } cases[] = {
+        { "wide.png", 2003, 1201, 10, true },
+        { "tall.png", 100, 3001, 10, true },
+        { "photo.jpg", 2003, 1201, 10, true },
+        { "flat.bmp", 1203, 801, 10, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = group + c.name;
+        const std::string extension = std::string(c.name).substr(std::string(c.name).find('.'));
+        CImageTile32 tiles;
+        tiles.Resize(c.width, c.height);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                tiles.SetPixel(x, y, LargePixel(x, y, c.width, c.height, extension == ".png"));
+        if (extension == ".png")
+            ASSERT_TRUE(WritePngImage(path, tiles, 72, nullptr));
+        else if (extension == ".jpg")
+            ASSERT_TRUE(WriteJpegImage(path, tiles, 95, 72, nullptr));
+        else
+            ASSERT_TRUE(WriteBmpImage(path, tiles, 72, nullptr));
+
+        // What the whole picture gives, made into files of their own.
+        CImage32 whole;
+        ASSERT_TRUE(LoadPatternImage(whole, path));
+        TReducedPicture full;
+        ASSERT_TRUE(ReducePicture(whole, 1 << 30, 256, 128, full));
+        ASSERT_EQ(full.factor, 1);
+        CImage32 made;
+        MakePatternThumb(full, made, folder.Path() + "thumb.bmp");
+        MakePatternLoop(full, made, folder.Path() + "loop.bmp");
+        const CImage32 thumb = ReadCache(folder.Path() + "thumb.bmp");
+        const CImage32 loop = ReadCache(folder.Path() + "loop.bmp");
+
+        // A budget below every whole picture here (the smallest takes 1.2 MB).
+        std::optional<CImportBudgetScope> budget;
+        if (c.readReduced)
+            budget.emplace(int64_t { 1 } << 20, true);
+        TReducedPicture reduced;
+        ASSERT_TRUE(LoadPatternPictures(reduced, path));
+        EXPECT_EQ(reduced.width, c.width);
+        EXPECT_EQ(reduced.height, c.height);
+        const std::vector<CTextureInfo> entries = LoadPatternGroupFiles(group);
+        budget.reset();
+        const auto entry
+            = std::find_if(entries.begin(), entries.end(), [&](const CTextureInfo& e) { return e.fileName == c.name; });
+        ASSERT_NE(entry, entries.end());
+        ASSERT_EQ(entry->thumbImage.width, 50);
+        int32_t worst = 0;
+        for (int32_t y = 0; y < 50; ++y)
+            for (int32_t x = 0; x < 50; ++x)
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(worst,
+                        std::abs(int32_t(entry->thumbImage.GetPixel(x, y) >> shift & 0xFF)
+                            - int32_t(thumb.GetPixel(x, y) >> shift & 0xFF)));
+        EXPECT_LE(worst, c.tolerance);
+        ASSERT_EQ(entry->loopImage.width, 256);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < 128; ++y)
+            for (int32_t x = 0; x < 256; ++x)
+                differing += entry->loopImage.GetPixel(x, y) != loop.GetPixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(PatternGroupTest, LaterOpeningsReadTheCachesAndRebuildOnlyBrokenOnes)

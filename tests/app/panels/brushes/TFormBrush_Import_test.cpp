@@ -10,6 +10,7 @@
 #include "app/panels/brushes/IPatternFiles.h"
 #include "app/panels/brushes/TFormBrushDesign.h"
 #include "app/shell/FormTable.h"
+#include "fileio/ImageReduced.h"
 #include "image/CImage32.h"
 #include "util/PathText.h"
 
@@ -55,10 +56,10 @@ public:
 
 class RecordingPatterns : public IPatternFiles {
 public:
-    void AddPatternFile(const CImage32& image, const std::string& path) override
+    void AddPatternFile(const TReducedPicture& picture, const std::string& path) override
     {
         added.push_back(path);
-        widths.push_back(image.width);
+        widths.push_back(picture.width);
     }
     std::vector<std::string> added;
     std::vector<int32_t> widths;

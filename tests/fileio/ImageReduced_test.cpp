@@ -1,0 +1,169 @@
+// Pictures read for their small pictures: a copy reduced by whole blocks
+// and the top-left corner at full size, without the whole picture held.
+#include "fileio/ImageReduced.h"
+
+#include "fileio/ImageWriters.h"
+#include "fileio/JpegFile.h"
+#include "image/CImageTile.h"
+
+#include "fileio/JpegFixture.h"
+#include "fileio/PngFixture.h"
+#include "support/ScratchFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+using test::ScratchFolder;
+
+// Every channel differs along both axes, alpha included.
+uint32_t Pixel(int32_t x, int32_t y)
+{
+    const uint32_t r = uint32_t(x * 11 % 256), g = uint32_t(y * 13 % 256), b = uint32_t((x * 7 + y * 3) % 256);
+    const uint32_t a = 255u - uint32_t((x + 2 * y) % 120);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+std::string WriteRgbaPng(const ScratchFolder& folder, const std::string& name, int32_t w, int32_t h, bool interlaced)
+{
+    test::PngFixture png;
+    png.width = w;
+    png.height = h;
+    png.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    png.interlaced = interlaced;
+    for (int32_t y = 0; y < h; ++y) {
+        std::vector<png_byte> row;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = Pixel(x, y);
+            row.insert(row.end(), { png_byte(p >> 16), png_byte(p >> 8), png_byte(p), png_byte(p >> 24) });
+        }
+        png.rows.push_back(row);
+    }
+    const std::string path = folder / name;
+    EXPECT_TRUE(png.Write(path));
+    return path;
+}
+
+// The mean of each channel over the block, rounded to nearest.
+uint32_t BlockMean(int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t factor)
+{
+    uint32_t sums[4] = {};
+    uint32_t area = 0;
+    for (int32_t y = y0; y < std::min(y0 + factor, h); ++y)
+        for (int32_t x = x0; x < std::min(x0 + factor, w); ++x, ++area)
+            for (int c = 0; c < 4; ++c)
+                sums[c] += Pixel(x, y) >> (8 * c) & 0xFF;
+    uint32_t mean = 0;
+    for (int c = 3; c >= 0; --c)
+        mean = mean << 8 | (sums[c] + area / 2) / area;
+    return mean;
+}
+
+// 23 x 17 kept at 5 pixels reduces by 4: 6 x 5 blocks, the last column
+// three pixels wide and the last row one pixel high. A plain and an
+// interlaced file (whose passes come in seven orders) give the same.
+TEST(ImageReduced, BlocksAreMeansAndTheCornerIsWhole)
+{
+    const ScratchFolder folder;
+    for (const bool interlaced : { false, true }) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const std::string path = WriteRgbaPng(folder, interlaced ? "i.png" : "p.png", 23, 17, interlaced);
+        TReducedPicture picture;
+        ASSERT_TRUE(LoadImageReduced(picture, path, ".png", 5, 7, 30));
+        EXPECT_EQ(picture.width, 23);
+        EXPECT_EQ(picture.height, 17);
+        ASSERT_EQ(picture.factor, 4);
+        ASSERT_EQ(picture.reduced.width, 6);
+        ASSERT_EQ(picture.reduced.height, 5);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 6; ++x)
+                EXPECT_EQ(picture.reduced.GetPixel(x, y), BlockMean(x * 4, y * 4, 23, 17, 4)) << x << "," << y;
+        // 7 x 30 asked: the corner stops at the picture's 17 rows.
+        ASSERT_EQ(picture.corner.width, 7);
+        ASSERT_EQ(picture.corner.height, 17);
+        for (int32_t y = 0; y < 17; ++y)
+            for (int32_t x = 0; x < 7; ++x)
+                EXPECT_EQ(picture.corner.GetPixel(x, y), Pixel(x, y)) << x << "," << y;
+    }
+    // A picture within the side kept is not reduced.
+    TReducedPicture small;
+    ASSERT_TRUE(LoadImageReduced(small, folder / "p.png", ".png", 23, 0, 0));
+    EXPECT_EQ(small.factor, 1);
+    EXPECT_EQ(small.reduced.GetPixel(22, 16), Pixel(22, 16));
+}
+
+// JPEG decodes at a quarter scale here (300 / 8 is below the 40 kept),
+// close to the block means of the whole decode; its corner is read at full
+// scale and equals the whole decode's.
+TEST(ImageReduced, JpegScalesInTheLibraryAndReadsItsCornerWhole)
+{
+    const ScratchFolder folder;
+    CImageTile32 source;
+    source.Resize(300, 200);
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            source.SetPixel(x, y, 0xFF000000u | uint32_t(x * 255 / 299) << 16 | uint32_t(y * 255 / 199) << 8 | 0x60);
+    const std::string path = folder / "a.jpg";
+    ASSERT_TRUE(WriteJpegImage(path, source, 95, 72, nullptr));
+    const std::vector<uint8_t> bytes = test::FileBytes(path);
+    CImageTile32 whole;
+    ASSERT_TRUE(LoadJpegTiles(whole, bytes.data(), bytes.size(), nullptr));
+
+    TReducedPicture picture;
+    ASSERT_TRUE(LoadImageReduced(picture, path, ".jpg", 40, 50, 20));
+    EXPECT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.height, 200);
+    ASSERT_EQ(picture.factor, 4);
+    ASSERT_EQ(picture.reduced.width, 75);
+    ASSERT_EQ(picture.reduced.height, 50);
+    int32_t worst = 0;
+    for (int32_t by = 0; by < 50; ++by)
+        for (int32_t bx = 0; bx < 75; ++bx)
+            for (int shift = 0; shift < 24; shift += 8) {
+                int32_t sum = 0;
+                for (int32_t y = by * 4; y < by * 4 + 4; ++y)
+                    for (int32_t x = bx * 4; x < bx * 4 + 4; ++x)
+                        sum += int32_t(whole.GetPixel(x, y) >> shift & 0xFF);
+                worst = std::max(
+                    worst, std::abs(int32_t(picture.reduced.GetPixel(bx, by) >> shift & 0xFF) - (sum + 8) / 16));
+            }
+    EXPECT_LE(worst, 3);
+    ASSERT_EQ(picture.corner.width, 50);
+    ASSERT_EQ(picture.corner.height, 20);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 50; ++x)
+            ASSERT_EQ(picture.corner.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
+}
+
+// Damage is refused as the whole readers refuse it: a cut scan, a header
+// stating a gigabyte over a 64 KB stream, a PNG cut in its data, a file no
+// reader takes. The picture is left as it was.
+TEST(ImageReduced, DamagedFilesAreRefused)
+{
+    const ScratchFolder folder;
+    const std::vector<uint8_t> bomb = test::JpegClaiming(16384, 16384, 65536);
+    const std::vector<uint8_t> whole = test::FileBytes(WriteRgbaPng(folder, "whole.png", 40, 30, false));
+    const struct {
+        std::string path;
+        const char* extension;
+    } cases[] = {
+        { std::string(PW_TEST_DATA) + "/fileio/jpeg/cut_in_scan.jpg", ".jpg" },
+        { folder.Put("bomb.jpg", std::string(bomb.begin(), bomb.end())), ".jpg" },
+        { folder.Put("cut2.png", std::string(whole.begin(), whole.begin() + long(whole.size() / 2))), ".png" },
+        { folder.Put("notes.txt", "abc"), ".txt" },
+    };
+    for (const auto& c : cases) {
+        TReducedPicture picture;
+        picture.width = 9;
+        EXPECT_FALSE(LoadImageReduced(picture, c.path, c.extension, 40, 16, 16)) << c.path;
+        EXPECT_EQ(picture.width, 9) << c.path;
+    }
+}
+
+} // namespace
+} // namespace kiln
