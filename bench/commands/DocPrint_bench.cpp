@@ -71,6 +71,7 @@ A4Page& SharedPage()
 // notes the heap while the band exists.
 struct NullJob final : IPrintJob {
     bool Begin() override { return true; }
+    bool NewPage() override { return true; }
     void End() override { }
     void DrawBand(int32_t, int32_t, const uint32_t* pixels, int32_t, int32_t) override
     {
