@@ -518,7 +518,13 @@ bool LoadTgaTiles(CImageTile32& output, const uint8_t* data, size_t size, Progre
     output.FreeTiles();
     const bool read = DecodeTgaRows(
         data, size, progress, [&](int32_t w, int32_t h) { return output.Resize(w, h); },
-        [&](int32_t y, const uint32_t* row) { output.WriteRow(row, 0, y, output.Width()); });
+        [&](int32_t y, const uint32_t* row) {
+            // WriteRow reads whole tile pieces, wider than the picture's row:
+            // the row goes through the tiles' own row buffer, whose tail
+            // stays clear.
+            std::memcpy(output.RowBuffer(), row, static_cast<size_t>(output.Width()) * 4);
+            output.WriteRow(output.RowBuffer(), 0, y, output.Width());
+        });
     if (!read)
         output.FreeTiles();
     return read;
