@@ -156,6 +156,66 @@ void UpdatePanels(TMainForm& main, RefreshFlags flags)
     ForEachServedRefresh(flags, window != nullptr, [&](RefreshFlags bit) { reader.Serve(bit); });
 }
 
+void Announce(TMainForm& main, const TChange& change, TMDIChild* window)
+{
+    if (!window)
+        window = ActiveDocumentWindow(main);
+    DocumentNotifier& application = main.services.notices;
+    DocumentNotifier& page = window ? window->notices : application;
+    if (change.brushLists)
+        emit application.brushListsChanged();
+    if (change.brush)
+        emit application.brushChanged();
+    if (change.brushSize)
+        emit application.brushSizeChanged();
+    if (window) {
+        if (change.redraw)
+            window->RedrawDocument();
+        if (change.relayout)
+            window->FormResize();
+        if (change.scrollBars) {
+            window->view.UpdateScrollRange();
+            window->view.UpdateScrollPosition();
+        }
+        if (change.layerPreview)
+            emit main.requests.drawLayerPreview();
+    }
+    if (change.activeLayer >= 0)
+        emit page.activeLayerChanged(change.activeLayer);
+    if (change.colour)
+        emit application.colourChanged();
+    if (!change.layers.Empty())
+        emit page.layersChanged(change.layers.first, change.layers.last);
+    for (int32_t index = change.properties.first; index <= change.properties.last; ++index)
+        emit page.layerPropertiesChanged(index);
+    for (int32_t index = change.objects.first; index <= change.objects.last; ++index)
+        emit page.layerObjectsChanged(index);
+    if (!change.pixels.Empty()) {
+        QRect rect(change.rect.x, change.rect.y, change.rect.width, change.rect.height);
+        if (change.wholeCanvas && window && window->engine)
+            rect = QRect(0, 0, window->engine->width, window->engine->height);
+        for (int32_t index = change.pixels.first; index <= change.pixels.last; ++index)
+            emit page.layerPixelsChanged(index, rect);
+    }
+    if (change.view)
+        emit page.viewChanged();
+    if (change.selection)
+        emit page.selectionChanged();
+    if (change.canvas)
+        emit page.canvasSizeChanged();
+    if (change.history)
+        emit page.historyChanged();
+    if (change.toolOptions)
+        emit application.toolOptionsChanged();
+    if (change.tool)
+        emit application.toolChanged();
+    if (change.colourRange) {
+        if (QWidget* dialog = main.FindForm("FormSelectRange"); dialog && dialog->isHidden())
+            dialog->show();
+        emit main.requests.colourRangePreview();
+    }
+}
+
 void RefreshAfterCommand(TMainForm& main)
 {
     TMDIChild* window = ActiveDocumentWindow(main);

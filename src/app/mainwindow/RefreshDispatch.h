@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/CMangaLayer.h"
 #include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ using TVectorList = decltype(CMangaLayer::vectors);
 // application's without one; document-window bits do nothing without an
 // active window.
 void UpdatePanels(TMainForm& main, RefreshFlags flags);
+
+// Says each change of change once, in the order UpdatePanels serves its
+// bits: the brush, the document window (redraw before layout, scroll bars,
+// layer preview), the active layer, the colour, the layers, their
+// properties and objects, the pixels, the view, the selection, the
+// canvas, the history, the tool, the colour-range preview last. The page's
+// changes go to window's notifier (the active window's when window is
+// null, the application's without one); window actions need a window.
+void Announce(TMainForm& main, const TChange& change, TMDIChild* window = nullptr);
 
 // After a menu command on the active document: the input handler's key
 // state is re-derived and the window redrawn; the history is said to have
