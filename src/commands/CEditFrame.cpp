@@ -24,7 +24,9 @@ CEditFrame::CEditFrame(TEditContext& context, Scope scope, Length length)
         return;
     CMangaSelect* selection = document->GetActiveSelection();
     CMangaLayer* layer = nullptr;
-    if (scope != Scope::Selection) {
+    if (scope == Scope::Page) {
+        // Nothing more to test: the command checks the layer it names.
+    } else if (scope != Scope::Selection) {
         layer = document->GetActiveLayer();
         if (!layer)
             return;

@@ -35,6 +35,10 @@ public:
         Layer, // changes the active layer: the layer test applies
         Selection, // changes only the active selection
         AnyLayer, // changes the active layer, whether shown or locked
+        // Changes the page's layer stack or a layer the command names
+        // itself (the layer panel's edits), whether shown or locked, on a
+        // page with or without layers; Layer() is null.
+        Page,
     };
     enum class Length : uint8_t { Short, Long, Busy };
 

@@ -2,6 +2,8 @@
 #include "dialogs/CMultiTrackBar.h"
 #include "dialogs/TFloatingPanel.h"
 #include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
+#include "engine/TLayerKind.h"
 #include "platform/TProgressInfo.h"
 #include "platform_qt/CImageView.h"
 #include "works/CMangaViewProject.h"
@@ -46,6 +48,8 @@ class QtViewWindow;
 class TMDIChild;
 class TMainForm;
 struct TLayerListAction;
+enum class TLayerConversion : uint8_t;
+enum class TLayerMaskEdit : uint8_t;
 
 // The layer panel: the layers of the active page as a list (drawn and hit by
 // CMangaViewLayer), an option panel above it for the active layer's blend
@@ -391,18 +395,14 @@ private:
     bool ClientMouseEvent(QEvent* event);
     // The menu items joined to their commands.
     void ConnectLayerCommands();
-    // The new-layer family: add, record, activate, refresh.
-    void AddLayerCommand(CMangaLayer* (CMangaEngine::*add)(int32_t*), const char* caption, bool vector, bool modifies);
+    // The new-layer family: a layer of kind added to the active page.
+    void AddLayerOf(TLayerKind kind);
     // The question of a convert command: the active layer's name, two line
     // feeds, question; true on OK.
     bool ConfirmConversion(const char* question);
-    // The layer recorded whole under caption, then rewritten by convert
-    // with the progress window (no stop button) and the wait cursor.
-    void RunLayerConversion(const char* caption, const std::function<void(CMangaEngine&, ProgressCallback)>& convert);
-    void ConvertLayerTo1bpp();
-    void ConvertLayerTo8bpp(bool bakeColour);
-    void ConvertLayerTo32bpp();
-    void ApplyLayerHalftone();
+    // The conversion run with the progress window (no stop button) and
+    // the wait cursor, then said.
+    void RunLayerConversion(TLayerConversion conversion, uint32_t lineColour = 0);
     void RunLayerFlip(RefreshFlags (*flip)(TEditContext&));
     // Kind 0 clockwise, 1 counter-clockwise, 2 half turn; -1 by the angle
     // of the rotate dialog.
@@ -410,11 +410,11 @@ private:
     void RunAreaCommand(bool extend);
     // The layer of the menu commands (the active one) or of the pop-up's
     // (the row it opened on), with its index; null when none.
-    CMangaLayer* ColourLayer(bool popup, int32_t& index) const;
+    const CMangaLayer* ColourLayer(bool popup, int32_t& index) const;
     void SetLayerColourFromForeground(bool popup);
     void SetForegroundFromLayerColour(bool popup);
-    // Clipping or mask changed by change, recorded under caption first.
-    void ChangeLayerMask(const char* caption, void (*change)(TMangaLayerProp&));
+    // The active layer's clipping or mask changed.
+    void ChangeLayerMask(TLayerMaskEdit edit);
     // The press's clipping, mask and link action, the Ctrl selection and
     // the kept preview, added to the list's flags.
     RefreshFlags ServeListPress(const TLayerListAction& action, RefreshFlags flags);
@@ -423,8 +423,9 @@ private:
     // its place.
     void ServePagePreview();
     void ServeRightRelease();
-    // After a property command: panel, page, navigator and object panel.
-    void RefreshAfterProperty();
+    // What a property command changed said, or the panel shown again
+    // without a page.
+    void ShowPropertyChange(const TChange& change);
 
     TMainForm& m_main;
     CBitmapWindow* m_client = nullptr;

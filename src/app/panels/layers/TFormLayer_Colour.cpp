@@ -4,9 +4,9 @@
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "commands/layers/LayerProperties.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "lists/CMangaViewLayer.h"
 #include "toolstate/CMangaControl.h"
 
@@ -24,37 +24,33 @@ bool IsMono(const CMangaLayer& layer)
 
 } // namespace
 
-void TFormLayer::ChangeLayerMask(const char* caption, void (*change)(TMangaLayerProp&))
+void TFormLayer::ChangeLayerMask(TLayerMaskEdit edit)
 {
     TMDIChild* window = ActiveLayerWindow();
     if (!window)
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer& layer = *document.GetActiveLayer();
-    window->undo.PushLayerProp(document.GetActiveLayerIndex(), layer.prop, caption);
-    change(layer.prop);
-    UpdatePanels(m_main, RefreshDocument | RefreshNavigatorLayout);
+    Announce(m_main, LayerSetMask(window->input, window->engine->GetActiveLayerIndex(), edit), window);
 }
 
 void TFormLayer::LayerClippingItemClick()
 {
-    ChangeLayerMask("Clipping", [](TMangaLayerProp& prop) { prop.clipping = !prop.clipping; });
+    ChangeLayerMask(TLayerMaskEdit::ToggleClipping);
 }
 
 void TFormLayer::LayerMaskItemClick()
 {
-    ChangeLayerMask("Mask", [](TMangaLayerProp& prop) { prop.masking = !prop.masking; });
+    ChangeLayerMask(TLayerMaskEdit::ToggleMasking);
 }
 
 // The type is set, and recorded, even when it has that value already.
 void TFormLayer::LayerMaskNormalItemClick()
 {
-    ChangeLayerMask("Mask", [](TMangaLayerProp& prop) { prop.maskingType = 0; });
+    ChangeLayerMask(TLayerMaskEdit::MaskNormal);
 }
 
 void TFormLayer::LayerMaskInverseItemClick()
 {
-    ChangeLayerMask("Mask", [](TMangaLayerProp& prop) { prop.maskingType = 1; });
+    ChangeLayerMask(TLayerMaskEdit::MaskInverse);
 }
 
 void TFormLayer::PopupMenuPopup()
@@ -66,7 +62,7 @@ void TFormLayer::PopupMenuPopup()
         item->setEnabled(layer && IsMono(*layer));
 }
 
-CMangaLayer* TFormLayer::ColourLayer(bool popup, int32_t& index) const
+const CMangaLayer* TFormLayer::ColourLayer(bool popup, int32_t& index) const
 {
     const TMDIChild* window = ActiveLayerWindow();
     if (!window)
@@ -78,13 +74,10 @@ CMangaLayer* TFormLayer::ColourLayer(bool popup, int32_t& index) const
 void TFormLayer::SetLayerColourFromForeground(bool popup)
 {
     int32_t index = -1;
-    CMangaLayer* layer = ColourLayer(popup, index);
-    CMangaUndo* undo = ActiveDocumentUndo(m_main);
-    if (!layer || !undo)
+    TMDIChild* window = ActiveLayerWindow();
+    if (!window || !ColourLayer(popup, index))
         return;
-    undo->PushLayerProp(index, layer->prop, "LayerColor");
-    layer->prop.color = m_main.services.control->GetForeColor();
-    UpdatePanels(m_main, RefreshDocument | RefreshNavigatorLayout | RefreshLayerPanel);
+    Announce(m_main, LayerSetColour(window->input, index, m_main.services.control->GetForeColor()), window);
 }
 
 // No undo step: only the tool state changes.

@@ -3,11 +3,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
-#include "engine/CMangaEngine.h"
-#include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
-#include "engine/EditRefresh.h"
-#include "image/CImageTile.h"
+#include "commands/layers/LayerStack.h"
 #include "platform/Cursor.h"
 
 #include <QAction>
@@ -57,128 +53,74 @@ void TFormLayer::ConnectLayerCommands()
     connect(PopupMenu, &QMenu::aboutToShow, this, &TFormLayer::PopupMenuPopup);
 }
 
-void TFormLayer::AddLayerCommand(
-    CMangaLayer* (CMangaEngine::*add)(int32_t*), const char* caption, bool vector, bool modifies)
+void TFormLayer::AddLayerOf(TLayerKind kind)
 {
-    TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine)
-        return;
-    CMangaEngine& document = *window->engine;
-    // A full page (256 layers) takes no more: nothing recorded or shown.
-    if (!(document.*add)(nullptr))
-        return;
-    const int32_t index = document.GetActiveLayerIndex();
-    window->undo.PushLayerAdd(index, caption);
-    if (vector)
-        window->view.UpdateLayout(true, false, -1);
-    else
-        document.SetActiveLayer(index);
-    if (modifies)
-        document.SetModified();
-    window->RedrawDocument();
-    emit window->notices.layersChanged(index, index);
+    if (TMDIChild* window = ActiveDocumentWindow(m_main))
+        Announce(m_main, LayerAdd(window->input, kind), window);
 }
 
-// Adding a 1-bit layer leaves the modified flag alone; the undo record
-// still makes closing ask.
 void TFormLayer::LayerAdd1ItemClick()
 {
-    AddLayerCommand(&CMangaEngine::AddLayer1, "Layer Add (1bpp)", false, false);
+    AddLayerOf(TLayerKind::Bits1);
 }
 
 void TFormLayer::LayerAdd8ItemClick()
 {
-    AddLayerCommand(&CMangaEngine::AddLayer8, "Layer Add (8bpp)", false, true);
+    AddLayerOf(TLayerKind::Bits8);
 }
 
 void TFormLayer::LayerAdd32ItemClick()
 {
-    AddLayerCommand(&CMangaEngine::AddLayer32, "Layer Add (32bpp)", false, true);
+    AddLayerOf(TLayerKind::Bits32);
 }
 
 void TFormLayer::LayerAddVectorItemClick()
 {
-    AddLayerCommand(&CMangaEngine::AddVectorLayer, "Layer Add (Vector)", true, true);
+    AddLayerOf(TLayerKind::Vector);
 }
 
 void TFormLayer::LayerCopyItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine)
+    if (!window)
         return;
-    CMangaEngine& document = *window->engine;
-    const WaitCursorScope wait;
-    if (!document.CopyLayer(nullptr))
-        return;
-    const int32_t index = document.GetActiveLayerIndex();
-    window->undo.PushLayerAdd(index, "Layer (Copy)");
-    document.SetActiveLayer(index);
-    window->RedrawDocument();
-    emit window->notices.layersChanged(index, index);
+    TChange change;
+    {
+        const WaitCursorScope wait;
+        change = LayerCopy(window->input);
+    }
+    Announce(m_main, change, window);
 }
 
 void TFormLayer::LayerRasterItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine)
+    if (!window)
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer* source = document.GetActiveLayer();
-    if (!source)
-        return;
-    CImageTile32 raster;
+    TChange change;
     {
         const WaitCursorScope wait;
-        // False for anything but a vector layer of a page: no layer then.
-        if (!raster.Resize(document.width, document.height) || !source->RasterizeVectorsTo(raster, nullptr))
-            return;
+        change = LayerRasterize(window->input);
     }
-    CMangaLayer* layer = document.AddLayer32(nullptr);
-    if (!layer)
-        return;
-    const int32_t index = document.GetActiveLayerIndex();
-    window->undo.PushLayerAdd(index, "Layer (Rasterize)");
-    layer->pixels32.Assign(raster);
-    EditRefreshLayer(document, *layer);
-    window->RedrawDocument();
-    emit window->notices.layersChanged(index, index);
+    Announce(m_main, change, window);
 }
 
 void TFormLayer::LayerDeleteItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine)
-        return;
-    CMangaEngine& document = *window->engine;
-    const int32_t index = document.GetActiveLayerIndex();
-    const CMangaLayer* layer = document.GetLayer(index);
-    if (!layer)
+    if (!window)
         return;
     const WaitCursorScope wait;
-    window->undo.PushLayerDelete(*layer, index, "Layer (Delete)");
-    // The active index stays: the layer above moves into it, or the new
-    // top layer becomes active when the top one went.
-    document.DeleteLayer(index);
-    window->FormResize();
-    emit window->notices.layersChanged(index, index);
+    Announce(m_main, LayerDelete(window->input), window);
 }
 
 void TFormLayer::EditCombineItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine)
-        return;
-    CMangaEngine& document = *window->engine;
-    const int32_t index = document.GetActiveLayerIndex();
-    // The bottom layer has nothing to combine into: no record.
-    if (index < 1)
+    if (!window)
         return;
     const WaitCursorScope wait;
-    window->undo.PushLayerCombine(
-        *document.GetLayer(index), index, *document.GetLayer(index - 1), index - 1, "Layer (Combine)");
-    document.MergeDown(index);
-    window->FormResize();
-    UpdatePanels(m_main, RefreshLayerPanelLayout | RefreshObjectPanelLayout | RefreshNavigatorLayout);
+    Announce(m_main, LayerCombine(window->input), window);
 }
 
 } // namespace kiln

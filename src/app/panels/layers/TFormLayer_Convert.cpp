@@ -3,9 +3,9 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "commands/layers/LayerConvert.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "platform/Cursor.h"
 #include "toolstate/CMangaControl.h"
 #include "util/AppMessageBox.h"
@@ -65,54 +65,26 @@ bool TFormLayer::ConfirmConversion(const char* question)
     return AppMessageBox(static_cast<QWidget*>(window), text, kIconInformation, kButtonsOkCancel) == kResultOk;
 }
 
-void TFormLayer::RunLayerConversion(
-    const char* caption, const std::function<void(CMangaEngine&, ProgressCallback)>& convert)
+void TFormLayer::RunLayerConversion(TLayerConversion conversion, uint32_t lineColour)
 {
     TMDIChild* window = ActiveLayerWindow();
     if (!window)
         return;
-    CMangaEngine& document = *window->engine;
-    const WaitCursorScope wait;
-    const ProgressBracket progress(false);
-    window->undo.PushLayer(*document.GetActiveLayer(), document.GetActiveLayerIndex(), caption);
-    convert(document, GetProgressCallback());
-}
-
-void TFormLayer::ConvertLayerTo1bpp()
-{
-    RunLayerConversion(
-        "Layer (to 1bpp)", [](CMangaEngine& document, ProgressCallback progress) { document.ConvertTo1bpp(progress); });
+    TChange change;
+    {
+        const WaitCursorScope wait;
+        const ProgressBracket progress(false);
+        change = LayerConvert(window->input, conversion, lineColour, GetProgressCallback());
+    }
     UpdateLayerControls();
-}
-
-void TFormLayer::ConvertLayerTo8bpp(bool bakeColour)
-{
-    RunLayerConversion("Layer (to 8bpp)", [bakeColour](CMangaEngine& document, ProgressCallback progress) {
-        document.ConvertTo8bpp(bakeColour, progress);
-    });
-    UpdateLayerControls();
-}
-
-void TFormLayer::ConvertLayerTo32bpp()
-{
-    RunLayerConversion("Layer (to 32bpp)",
-        [](CMangaEngine& document, ProgressCallback progress) { document.ConvertTo32bpp(progress); });
-    UpdateLayerControls();
-}
-
-void TFormLayer::ApplyLayerHalftone()
-{
-    RunLayerConversion(
-        "Layer (fix)", [](CMangaEngine& document, ProgressCallback progress) { document.ApplyHalftone(progress); });
-    UpdateLayerControls();
+    Announce(m_main, change, window);
 }
 
 void TFormLayer::Convert1bppItemClick()
 {
     if (!ConfirmConversion("\n\n要转换为 1bpp 图层吗？"))
         return;
-    ConvertLayerTo1bpp();
-    RelayoutDocumentPanels(m_main);
+    RunLayerConversion(TLayerConversion::To1bpp);
 }
 
 void TFormLayer::Convert8bppItemClick()
@@ -127,43 +99,35 @@ void TFormLayer::Convert8bppItemClick()
         bake = AppMessageBox(static_cast<QWidget*>(ActiveLayerWindow()), "要将透明度应用到图层颜色吗？",
                    kIconInformation, kButtonsYesNo)
             != kResultNo;
-    ConvertLayerTo8bpp(bake);
-    RelayoutDocumentPanels(m_main);
+    RunLayerConversion(bake ? TLayerConversion::To8bppBaked : TLayerConversion::To8bpp);
 }
 
 void TFormLayer::Convert32bppItemClick()
 {
     if (!ConfirmConversion("\n\n要转换为 32bpp 图层吗？"))
         return;
-    ConvertLayerTo32bpp();
-    RelayoutDocumentPanels(m_main);
+    RunLayerConversion(TLayerConversion::To32bpp);
 }
 
 void TFormLayer::ConvertHalftoneItemClick()
 {
     if (!ConfirmConversion("\n\n确定要应用半调网屏？"))
         return;
-    ApplyLayerHalftone();
-    RelayoutDocumentPanels(m_main);
+    RunLayerConversion(TLayerConversion::Halftone);
 }
 
 void TFormLayer::ConvertAlphaItemClick()
 {
     if (!ConfirmConversion("\n\n要用白色填充透明区域吗？"))
         return;
-    RunLayerConversion("Layer (Opaque)",
-        [](CMangaEngine& document, ProgressCallback progress) { document.FillTransparentWhite(progress); });
-    RelayoutDocumentPanels(m_main);
+    RunLayerConversion(TLayerConversion::Opaque);
 }
 
 void TFormLayer::ConvertBrightItemClick()
 {
     if (!ConfirmConversion("\n\n要用前景色将此图层转换成线稿 (亮度->透明度) 吗？"))
         return;
-    const uint32_t colour = m_main.services.control->GetForeColor();
-    RunLayerConversion("Layer (Line)",
-        [colour](CMangaEngine& document, ProgressCallback progress) { document.ExtractLineArt(colour, progress); });
-    RelayoutDocumentPanels(m_main);
+    RunLayerConversion(TLayerConversion::LineArt, m_main.services.control->GetForeColor());
 }
 
 } // namespace kiln

@@ -4,9 +4,9 @@
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "commands/layers/LayerProperties.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "lists/CMangaViewLayer.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -102,14 +102,8 @@ void TFormLayer::ComboBoxModeSelect()
     if (!window)
         return;
     const WaitCursorScope wait;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer& layer = *document.GetActiveLayer();
-    window->undo.PushLayerProp(document.GetActiveLayerIndex(), layer.prop, "Layer Property (Mode)");
-    layer.prop.mode = static_cast<TLayerBlendMode>(std::max(ComboBoxMode->currentIndex(), 0));
-    document.SetAllDirty();
-    window->RedrawDocument();
-    emit window->notices.layerPixelsChanged(
-        document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
+    const auto mode = static_cast<TLayerBlendMode>(std::max(ComboBoxMode->currentIndex(), 0));
+    Announce(m_main, LayerSetMode(window->input, mode), window);
 }
 
 void TFormLayer::CheckBoxLockClick()
@@ -151,15 +145,8 @@ void TFormLayer::PaintBoxAlphaMouseUp()
     if (alphaSlider.IsDragging()) {
         if (TMDIChild* window = ActiveLayerWindow()) {
             const WaitCursorScope wait;
-            CMangaEngine& document = *window->engine;
-            CMangaLayer& layer = *document.GetActiveLayer();
             // Recorded even when the value stayed: every drag is one step.
-            window->undo.PushLayerProp(document.GetActiveLayerIndex(), layer.prop, "Layer Property (Opacity)");
-            layer.prop.alpha = OpacityOfSlider(alphaSlider.GetValue(0));
-            document.SetAllDirty();
-            window->RedrawDocument();
-            emit window->notices.layerPixelsChanged(
-                document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
+            Announce(m_main, LayerSetOpacity(window->input, OpacityOfSlider(alphaSlider.GetValue(0))), window);
         }
     }
     alphaSlider.MouseUp();

@@ -10,6 +10,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/EditSelectPixels.h"
+#include "commands/layers/LayerProperties.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -116,26 +117,23 @@ RefreshFlags TFormLayer::ServeListPress(const TLayerListAction& action, RefreshF
     if (IsLayerPreviewShown() && layerList->IsPastEyeCell(&window->view) == 1 && (flags & RefreshDocument)
         && window->input.IsKeyboardIdle())
         flags = (flags & ~RefreshDocument) | RefreshLayerPreview;
-    if (CMangaLayer* layer = document->GetLayer(action.index)) {
-        switch (action.action) {
-        case 0:
-            window->undo.PushLayerProp(action.index, layer->prop, "Clipping");
-            layer->prop.clipping = !layer->prop.clipping;
-            break;
-        case 1:
-            window->undo.PushLayerProp(action.index, layer->prop, "Mask");
-            layer->prop.masking = !layer->prop.masking;
-            break;
-        case 2:
-            if (action.index != document->GetActiveLayerIndex()) {
-                window->undo.PushLayerLinks(*document, "Link");
-                document->ToggleLayerLink(action.index);
-            }
-            break;
-        default:
-            break;
-        }
+    TChange change;
+    switch (action.action) {
+    case 0:
+        change = LayerSetMask(window->input, action.index, TLayerMaskEdit::ToggleClipping);
+        break;
+    case 1:
+        change = LayerSetMask(window->input, action.index, TLayerMaskEdit::ToggleMasking);
+        break;
+    case 2:
+        change = LayerToggleLink(window->input, action.index);
+        break;
+    default:
+        break;
     }
+    // The list's flags redraw the page, or keep the preview shown.
+    change.redraw = false;
+    Announce(m_main, change, window);
     if (IsKeyDown(VK_CONTROL)) {
         {
             const WaitCursorScope wait;

@@ -10,10 +10,10 @@
 #include "app/panels/layers/LayerPropertyDialogs.h"
 #include "app/panels/layers/TFormLayerHalftone.h"
 #include "app/panels/layers/TFormLayerProperty.h"
+#include "commands/layers/LayerProperties.h"
 #include "dialogs/CUnitSizeEdit.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 
@@ -26,29 +26,12 @@ namespace {
 
 // The halftone the dialog's controls ask for; nothing when the ruling is
 // no number.
-struct THalftoneChoice {
-    uint8_t type = 0;
-    int32_t lines = 0;
-};
-
 std::optional<THalftoneChoice> ReadHalftone(bool checked, const std::string& lineText)
 {
     const std::optional<int32_t> lines = ParseDpiText(lineText);
     if (!lines)
         return std::nullopt;
     return THalftoneChoice { static_cast<uint8_t>(checked ? 1 : 0), *lines };
-}
-
-// A new screen from the choice, when it differs from the old one; true
-// when the layer took it.
-bool ApplyHalftoneChoice(
-    CMangaLayer& layer, const std::optional<THalftoneChoice>& choice, uint8_t oldType, int32_t oldLines)
-{
-    if (!choice || (choice->type == oldType && choice->lines == oldLines))
-        return false;
-    layer.SetHalftone(choice->type, choice->lines, true);
-    layer.RebuildHalftonePreview();
-    return true;
 }
 
 } // namespace
@@ -73,26 +56,28 @@ void TFormLayer::EditLayerProperty(int32_t index)
         return;
     EndLayerPreview();
     // No layer there: the dialog would have nothing to show or restore.
-    CMangaLayer* layer = window->engine->GetLayer(index);
+    const CMangaLayer* layer = window->engine->GetLayer(index);
     if (!layer)
         return;
     ILayerPropertyDialog& dialog = *shown;
     dialog.SetFromLayer(layer);
-    const uint8_t oldType = layer->prop.halftoneType;
-    const int32_t oldLines = layer->prop.halftoneLine;
     dialog.SavedProp = layer->prop;
-    if (!dialog.Execute()) {
+    TChange change;
+    if (dialog.Execute()) {
         const WaitCursorScope wait;
-        layer->prop = dialog.SavedProp;
-        window->FormResize();
+        // The dialog's fields over what it left in the layer while open.
+        TMangaLayerProp chosen = layer->prop;
+        chosen.name = dialog.NameText();
+        dialog.GetProps(chosen);
+        change = LayerSetProperties(window->input, index, dialog.SavedProp, chosen,
+            ReadHalftone(dialog.HalftoneChecked(), dialog.HalftoneLineText()));
+    }
+    if (change.Empty()) {
+        const WaitCursorScope wait;
+        Announce(m_main, LayerRestoreProperties(window->input, index, dialog.SavedProp), window);
         return;
     }
-    const WaitCursorScope wait;
-    window->undo.PushLayerProp(index, dialog.SavedProp, "Layer Property");
-    layer->SetName(dialog.NameText());
-    dialog.GetProps(layer->prop);
-    ApplyHalftoneChoice(*layer, ReadHalftone(dialog.HalftoneChecked(), dialog.HalftoneLineText()), oldType, oldLines);
-    RefreshAfterProperty();
+    ShowPropertyChange(change);
 }
 
 void TFormLayer::EditLayerHalftone(int32_t index)
@@ -102,7 +87,7 @@ void TFormLayer::EditLayerHalftone(int32_t index)
         = halftoneDialog ? halftoneDialog : qobject_cast<TFormLayerHalftone*>(m_main.FindForm("FormLayerHalftone"));
     if (!window || !window->engine || !shown)
         return;
-    CMangaLayer* layer = window->engine->GetLayer(index);
+    const CMangaLayer* layer = window->engine->GetLayer(index);
     if (!layer)
         return;
     const uint8_t oldType = layer->prop.halftoneType;
@@ -110,37 +95,28 @@ void TFormLayer::EditLayerHalftone(int32_t index)
     ILayerHalftoneDialog& dialog = *shown;
     dialog.Setup(oldType != 0, std::to_string(oldLines));
     const TMangaLayerProp saved = layer->prop;
-    bool restore = true;
     if (dialog.Execute()) {
         const WaitCursorScope wait;
-        window->undo.PushLayerProp(index, saved, "Layer Property (Halftone)");
-        if (ApplyHalftoneChoice(
-                *layer, ReadHalftone(dialog.HalftoneChecked(), dialog.HalftoneLineText()), oldType, oldLines))
-            restore = false;
-        RefreshAfterProperty();
+        const TChange change = LayerSetHalftone(
+            window->input, index, saved, ReadHalftone(dialog.HalftoneChecked(), dialog.HalftoneLineText()));
+        if (!change.Empty()) {
+            ShowPropertyChange(change);
+            return;
+        }
     }
-    if (restore) {
-        // The dialog applied its changes live; the old screen comes back.
-        const WaitCursorScope wait;
-        layer->SetHalftone(oldType, oldLines, false);
-        emit window->notices.layerObjectsChanged(index);
-    }
+    // The dialog applied its changes live; the old screen comes back.
+    const WaitCursorScope wait;
+    Announce(m_main, LayerRestoreHalftone(window->input, index, oldType, oldLines), window);
 }
 
-void TFormLayer::RefreshAfterProperty()
+void TFormLayer::ShowPropertyChange(const TChange& change)
 {
-    TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine) {
-        UpdateLayerControls();
-        Repaint();
+    if (TMDIChild* window = ActiveDocumentWindow(m_main); window && window->engine) {
+        Announce(m_main, change, window);
         return;
     }
-    window->FormResize();
-    const CMangaEngine& document = *window->engine;
-    const int active = document.GetActiveLayerIndex();
-    emit window->notices.layerPropertiesChanged(active);
-    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height));
-    emit window->notices.layerObjectsChanged(active);
+    UpdateLayerControls();
+    Repaint();
 }
 
 } // namespace kiln

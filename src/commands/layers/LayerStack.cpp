@@ -1,0 +1,129 @@
+#include "commands/layers/LayerStack.h"
+
+#include "commands/CEditFrame.h"
+#include "commands/TEditContext.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EditRefresh.h"
+#include "image/CImageTile.h"
+#include "view/CMangaView.h"
+
+namespace kiln {
+
+namespace {
+
+// The layer that took index: the page is redrawn and the stack said.
+TChange Added(int32_t index)
+{
+    TChange change = TChange::Layers(TLayerRange::Of(index));
+    change.redraw = true;
+    return change;
+}
+
+} // namespace
+
+TChange LayerAdd(TEditContext& context, TLayerKind kind)
+{
+    const CEditFrame frame(context, CEditFrame::Scope::Page);
+    if (!frame)
+        return {};
+    CMangaEngine& document = frame.Document();
+    CMangaLayer* (CMangaEngine::*add)(int32_t*) = &CMangaEngine::AddLayer32;
+    const char* caption = "Layer Add (32bpp)";
+    switch (kind) {
+    case TLayerKind::Bits1:
+        add = &CMangaEngine::AddLayer1;
+        caption = "Layer Add (1bpp)";
+        break;
+    case TLayerKind::Bits8:
+        add = &CMangaEngine::AddLayer8;
+        caption = "Layer Add (8bpp)";
+        break;
+    case TLayerKind::Bits32:
+        break;
+    case TLayerKind::Vector:
+        add = &CMangaEngine::AddVectorLayer;
+        caption = "Layer Add (Vector)";
+        break;
+    }
+    if (!(document.*add)(nullptr))
+        return {};
+    const int32_t index = document.GetActiveLayerIndex();
+    frame.Undo().PushLayerAdd(index, caption);
+    if (kind != TLayerKind::Vector)
+        document.SetActiveLayer(index);
+    else if (context.view)
+        context.view->UpdateLayout(true, false, -1);
+    if (kind != TLayerKind::Bits1)
+        document.SetModified();
+    return Added(index);
+}
+
+TChange LayerCopy(TEditContext& context)
+{
+    const CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
+    if (!frame)
+        return {};
+    CMangaEngine& document = frame.Document();
+    if (!document.CopyLayer(nullptr))
+        return {};
+    const int32_t index = document.GetActiveLayerIndex();
+    frame.Undo().PushLayerAdd(index, "Layer (Copy)");
+    document.SetActiveLayer(index);
+    return Added(index);
+}
+
+TChange LayerRasterize(TEditContext& context)
+{
+    const CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
+    if (!frame)
+        return {};
+    CMangaEngine& document = frame.Document();
+    CImageTile32 raster;
+    // False for anything but a vector layer of a page: no layer then.
+    if (!raster.Resize(document.width, document.height) || !frame.Layer()->RasterizeVectorsTo(raster, nullptr))
+        return {};
+    CMangaLayer* layer = document.AddLayer32(nullptr);
+    if (!layer)
+        return {};
+    const int32_t index = document.GetActiveLayerIndex();
+    frame.Undo().PushLayerAdd(index, "Layer (Rasterize)");
+    layer->pixels32.Assign(raster);
+    EditRefreshLayer(document, *layer);
+    return Added(index);
+}
+
+TChange LayerDelete(TEditContext& context)
+{
+    const CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
+    if (!frame)
+        return {};
+    const int32_t index = frame.LayerIndex();
+    frame.Undo().PushLayerDelete(*frame.Layer(), index, "Layer (Delete)");
+    frame.Document().DeleteLayer(index);
+    TChange change = TChange::Layers(TLayerRange::Of(index));
+    change.relayout = true;
+    return change;
+}
+
+TChange LayerCombine(TEditContext& context)
+{
+    const CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
+    if (!frame)
+        return {};
+    CMangaEngine& document = frame.Document();
+    const int32_t index = frame.LayerIndex();
+    // The bottom layer has nothing to combine into: no record.
+    if (index < 1)
+        return {};
+    frame.Undo().PushLayerCombine(
+        *document.GetLayer(index), index, *document.GetLayer(index - 1), index - 1, "Layer (Combine)");
+    document.MergeDown(index);
+    // The lower layer holds the picture of both; the upper one went.
+    TChange change = TChange::Layers(TLayerRange::Span(index - 1, index));
+    change.relayout = true;
+    return change;
+}
+
+} // namespace kiln
