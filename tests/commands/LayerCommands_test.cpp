@@ -461,6 +461,23 @@ TEST_P(LayerCommands, HiddenLockedLayersTakeTheEdit)
     EXPECT_EQ(page.undo.GetPosition() != position, row.caption != nullptr);
 }
 
+// The list's smoothing keys set the active layer's mode unrecorded, even
+// on a busy page, and say the objects drawn anew.
+TEST(LayerCommandsPage, SmoothingIsSetUnrecordedEvenWhileBusy)
+{
+    LayerPage page;
+    page.doc.SetActiveLayer(2);
+    page.system.busy = true;
+    const uint64_t position = page.undo.GetPosition();
+    TChange expected = TChange::Objects(2);
+    expected.AddPixels(2, NRECT());
+    expected.relayout = true;
+    EXPECT_EQ(LayerSetSmoothing(page.context, 2), expected);
+    EXPECT_EQ(page.doc.GetLayer(2)->prop.aa, 2);
+    EXPECT_EQ(page.doc.GetLayer(0)->prop.aa, 0);
+    EXPECT_EQ(page.undo.GetPosition(), position);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, LayerCommands, ::testing::Range(size_t { 0 }, Rows().size()),
     [](const ::testing::TestParamInfo<size_t>& info) {
         std::string name;

@@ -152,6 +152,19 @@ TChange LayerSetHalftone(
     return PropertiesSet(index);
 }
 
+TChange LayerSetSmoothing(TEditContext& context, uint8_t mode)
+{
+    CMangaLayer* layer = context.ActiveLayer();
+    if (!layer)
+        return {};
+    layer->prop.aa = mode;
+    const int32_t index = context.Engine()->GetActiveLayerIndex();
+    TChange change = TChange::Objects(index);
+    change.AddPixels(index, NRECT());
+    change.relayout = true;
+    return change;
+}
+
 TChange LayerRestoreProperties(TEditContext& context, int32_t index, const TMangaLayerProp& before)
 {
     CMangaLayer* layer = context.Engine() ? context.Engine()->GetLayer(index) : nullptr;

@@ -57,6 +57,11 @@ TChange LayerSetProperties(TEditContext& context, int32_t index, const TMangaLay
 TChange LayerSetHalftone(TEditContext& context, int32_t index, const TMangaLayerProp& before,
     const std::optional<THalftoneChoice>& halftone);
 
+// The smoothing of the active layer's objects (0 each object's own, 1
+// always, 2 never), as the layer list's keys set it: unrecorded, busy page
+// or not, hidden or locked layer alike. The objects are drawn anew.
+TChange LayerSetSmoothing(TEditContext& context, uint8_t mode);
+
 // A dialog cancelled (or its edit refused): what it changed while open is
 // put back, unrecorded, busy page or not. The properties as before; the
 // screen of type and lines.

@@ -206,13 +206,7 @@ void TFormLayer::SetActiveLayerAA(uint8_t mode)
     TMDIChild* window = ActiveLayerWindow();
     if (!window || !layerList || layerList->LayerAtPointer(&window->view) == -1)
         return;
-    CMangaEngine& document = *window->engine;
-    document.GetActiveLayer()->prop.aa = mode;
-    window->FormResize();
-    // Smoothing changes how the layer's objects are drawn.
-    const int active = document.GetActiveLayerIndex();
-    emit window->notices.layerObjectsChanged(active);
-    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height));
+    Announce(m_main, LayerSetSmoothing(window->input, mode), window);
 }
 
 } // namespace kiln
