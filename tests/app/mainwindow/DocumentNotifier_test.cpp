@@ -213,7 +213,8 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowIt)
         { "LayerAdd8Item", nullptr, false, { "layers 2-2" } },
         { "LayerCopyItem", nullptr, false, { "layers 2-2" } },
         { "LayerDeleteItem", nullptr, false, { "view", "layers 1-1" } },
-        { "Convert8bppItem", nullptr, false, { "view", "layers 0-1" } },
+        // The converted layer alone, not the whole stack.
+        { "Convert8bppItem", nullptr, false, { "view", "layers 1-1" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
