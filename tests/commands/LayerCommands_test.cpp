@@ -11,6 +11,8 @@
 #include "engine/TUndoData.h"
 #include "support/PageLog.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <functional>
 #include <optional>
