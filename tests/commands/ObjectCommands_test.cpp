@@ -261,7 +261,8 @@ const Row kRows[] = {
         "  rect-frame \"B\" 40,8 16x12 fills 17 34 51\n  ellipse \"Cx\" 4,30 9x6\n2 vector \"Notes\" hidden 255\n"
         "  rect \"D\" 2,3 5x4\n",
         ObjectsOf(1), "Vector Property" },
-    { "scale the selected object about its corner", [](ObjectPage& p) { return ScaleVectorObjects(p.context, 2.0, 0.5, true); },
+    { "scale the selected object about its corner",
+        [](ObjectPage& p) { return ScaleVectorObjects(p.context, 2.0, 0.5, true); },
         "0 32bit \"Paper\" shown 200 at 3,5 sum 7d4c2a95\n1 vector \"Ink\" shown 255\n  rect \"A\" 10,20 30x14\n"
         "  rect-frame \"B\" 40,8 32x6 fills 17 34 51\n  ellipse \"C\" 4,30 9x6\n2 vector \"Notes\" hidden 255\n"
         "  rect \"D\" 2,3 5x4\n",
