@@ -221,7 +221,7 @@ RefreshFlags CMangaViewFiller::MouseMove(CViewWindow* window, const CFiller* fil
     return RefreshNone;
 }
 
-RefreshFlags CMangaViewFiller::MouseUp(CViewWindow* window, CMangaView* view, CFiller* filler, CMangaUndo* undo)
+RefreshFlags CMangaViewFiller::MouseUp(CViewWindow* window, CMangaView* view, CFiller* filler, const TListDrop& drop)
 {
     const int32_t source = m_dragSource;
     m_dragSource = -1;
@@ -232,23 +232,8 @@ RefreshFlags CMangaViewFiller::MouseUp(CViewWindow* window, CMangaView* view, CF
     // have been deleted since the press.
     if (target == -1 || source < 0 || source >= FillCount(filler) || source == target)
         return RefreshNone;
-    CMangaEngine* document = view ? view->Engine() : nullptr;
-    const int32_t layerIndex = document ? document->GetActiveLayerIndex() : -1;
-    const class_array2<CMangaVector, 1024>* objects = document ? document->GetActiveVectors() : nullptr;
-    const int32_t objectIndex = objects ? objects->objects.GetCurrentIndex() : -1;
-    if (undo)
-        undo->PushFillerMove(layerIndex, objectIndex, target, source, "Add (Filler)");
-    filler->layers.Move(target, source);
-    if (objects) {
-        if (CMangaVector* object = objects->objects.Get(objectIndex))
-            object->UpdateIcon();
-    }
-    if (document) {
-        if (CMangaLayer* layer = document->GetActiveLayer()) {
-            layer->RenderVectorCache();
-            layer->UpdateAllCaches();
-        }
-    }
+    if (!drop || !drop(target, source))
+        return RefreshNone;
     if (view)
         view->UpdateLayout(true, false, -1);
     Paint(window, filler);

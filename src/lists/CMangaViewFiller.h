@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/RefreshFlags.h"
+#include "lists/ListDrop.h"
 
 namespace kiln {
 
@@ -49,7 +50,8 @@ public:
     RefreshFlags MouseDown(
         CViewWindow* window, CMangaView* view, CFiller* filler, int32_t x, int32_t y, bool left, CMangaUndo* undo);
     RefreshFlags MouseMove(CViewWindow* window, const CFiller* filler, int32_t x, int32_t y);
-    RefreshFlags MouseUp(CViewWindow* window, CMangaView* view, CFiller* filler, CMangaUndo* undo);
+    // A drag onto another row hands the move to drop.
+    RefreshFlags MouseUp(CViewWindow* window, CMangaView* view, CFiller* filler, const TListDrop& drop);
     // The fill index double-clicked (for its settings), or -1 on the box or
     // off the rows; the press that follows does nothing.
     int32_t DoubleClick(CViewWindow* window, const CFiller* filler);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/RefreshFlags.h"
+#include "lists/ListDrop.h"
 
 namespace kiln {
 
@@ -78,7 +79,8 @@ public:
     RefreshFlags MouseDown(CViewWindow* window, CMangaView* view, int32_t x, int32_t y, int32_t button,
         TLayerListAction& action, CMangaUndo* undo);
     RefreshFlags MouseMove(CMangaView* view, int32_t x, int32_t y);
-    RefreshFlags MouseUp(CViewWindow* window, CMangaView* view, CMangaUndo* undo);
+    // A drag onto another row hands the move to drop.
+    RefreshFlags MouseUp(CViewWindow* window, CMangaView* view, const TListDrop& drop);
     // The layer whose properties a double click asks for, or -1 (the eye
     // cells, where the click counts as one more press).
     int32_t DblClick(CViewWindow* window, CMangaView* view, CMangaUndo* undo);

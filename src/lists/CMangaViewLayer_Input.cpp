@@ -108,7 +108,7 @@ RefreshFlags CMangaViewLayer::MouseMove(CMangaView* view, int32_t x, int32_t y)
     return RefreshNone;
 }
 
-RefreshFlags CMangaViewLayer::MouseUp(CViewWindow* window, CMangaView* view, CMangaUndo* undo)
+RefreshFlags CMangaViewLayer::MouseUp(CViewWindow* window, CMangaView* view, const TListDrop& drop)
 {
     RefreshFlags flags = RefreshNone;
     const int32_t d = GetDropIndex(view);
@@ -118,12 +118,8 @@ RefreshFlags CMangaViewLayer::MouseUp(CViewWindow* window, CMangaView* view, CMa
         // An undo during the drag may have removed the source layer.
         if (s != -1 && s != d && s < document.GetLayerCount()) {
             const WaitCursorScope wait;
-            if (undo)
-                undo->PushLayerReorder(d, s, "Layer (Insert)");
-            document.layers.flags.Move(d, s);
-            document.layers.objects.Move(d, s);
-            document.SetAllDirty();
-            flags = RefreshDocument | RefreshNavigatorLayout;
+            if (drop && drop(d, s))
+                flags = RefreshDocument | RefreshNavigatorLayout;
         }
         Paint(window, view);
     }

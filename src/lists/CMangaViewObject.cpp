@@ -179,7 +179,7 @@ RefreshFlags CMangaViewObject::MouseMove(CViewWindow* window, CMangaView* view, 
     return RefreshNone;
 }
 
-RefreshFlags CMangaViewObject::MouseUp(CViewWindow* window, CMangaView* view, CMangaUndo* undo)
+RefreshFlags CMangaViewObject::MouseUp(CViewWindow* window, CMangaView* view, const TListDrop& drop)
 {
     pressed = false;
     CMangaLayer* layer = ActiveLayerOf(view);
@@ -189,12 +189,8 @@ RefreshFlags CMangaViewObject::MouseUp(CViewWindow* window, CMangaView* view, CM
     RefreshFlags flags = RefreshNone;
     const int32_t t = DropTarget(&list);
     // An undo during the drag may have taken the dragged object away.
-    if (t != -1 && dragIndex != -1 && dragIndex != t && dragIndex < list.objects.GetCount()) {
-        const int32_t layerIndex = view->Engine()->GetActiveLayerIndex();
-        if (undo)
-            undo->PushVectorReorder(layerIndex, t, dragIndex, "Vector (Insert)");
-        list.flags.Move(t, dragIndex);
-        list.objects.Move(t, dragIndex);
+    if (t != -1 && dragIndex != -1 && dragIndex != t && dragIndex < list.objects.GetCount() && drop
+        && drop(t, dragIndex)) {
         int32_t mode = -1;
         // The drag is over before the rows are drawn again.
         dragIndex = -1;

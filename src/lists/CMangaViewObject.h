@@ -6,6 +6,7 @@
 
 #include "engine/RefreshFlags.h"
 #include "image/class_array.h"
+#include "lists/ListDrop.h"
 
 namespace kiln {
 
@@ -67,8 +68,8 @@ public:
     // its file: the press marks that in undo (which may be null).
     RefreshFlags MouseDown(CViewWindow* window, CMangaView* view, CMangaUndo* undo, int32_t x, int32_t y);
     RefreshFlags MouseMove(CViewWindow* window, CMangaView* view, int32_t x, int32_t y);
-    // The drop uses the last move's position.
-    RefreshFlags MouseUp(CViewWindow* window, CMangaView* view, CMangaUndo* undo);
+    // The drop uses the last move's position; drop moves the object.
+    RefreshFlags MouseUp(CViewWindow* window, CMangaView* view, const TListDrop& drop);
     // The object whose properties a double click asks for, or -1 (the eye
     // column, where the click counts as one more press).
     int32_t DblClick(CViewWindow* window, CMangaView* view, CMangaUndo* undo);

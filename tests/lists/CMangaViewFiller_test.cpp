@@ -1,7 +1,12 @@
 #include "lists/CMangaViewFiller.h"
 
 #include "ListBar.h"
+#include "commands/TEditContext.h"
+#include "commands/objects/FillLayerEdits.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
 #include "image/CFiller.h"
 #include "lists/CMangaViewLayer.h"
 #include "lists/PanelScrollBar.h"
@@ -41,17 +46,29 @@ protected:
     void SetUp() override
     {
         MakePage(100, 100, false, 100, 100);
+        // The fills of the current object of the active vector layer, the
+        // ones the drag's command moves.
+        int32_t index = 0;
+        CMangaLayer* layer = doc.AddVectorLayer(&index);
+        doc.SetActiveLayer(index);
+        filler = &doc.AddVectorObject(layer, 0)->filler;
+        context.view = &view;
+        context.undo = &undo;
         for (uint32_t c : { 0xff000001u, 0xff000002u, 0xff000003u })
-            filler.AddGradient(0, 0, c, 10, 10, 0xffffffffu, 0, 0, 0);
-        list.SetSize(&panel, &filler, 200, 120);
+            filler->AddGradient(0, 0, c, 10, 10, 0xffffffffu, 0, 0, 0);
+        list.SetSize(&panel, filler, 200, 120);
         undo.MarkClean();
     }
-    uint32_t Tag(int32_t index) const { return filler.layers.Get(index)->gradient.c0 & 0xff; }
+    uint32_t Tag(int32_t index) const { return filler->layers.Get(index)->gradient.c0 & 0xff; }
 
     ListBar bar;
     CMangaViewFiller list { &bar };
-    CFiller filler;
+    CFiller* filler = nullptr;
     CMangaUndo undo;
+    TEditContext context;
+    // The fill panel's answer to a drag.
+    const TListDrop drop
+        = [this](int32_t target, int32_t source) { return !MoveFillLayer(context, target, source).Empty(); };
     test::RecordingWindow panel { 200, 120 };
 };
 
@@ -78,54 +95,54 @@ TEST_F(CMangaViewFillerTest, TopRowShowsTheTopFillAndScrollingMovesOneRowPer40)
         = { { 5, 0, 2 }, { 45, 0, 1 }, { 119, 0, 0 }, { 125, 0, -1 }, { -1, 0, -1 }, { 5, 40, 1 }, { 85, 40, -1 } };
     for (const auto& c : cases) {
         bar.position = c.scroll;
-        list.MouseMove(&panel, &filler, 30, c.y);
-        EXPECT_EQ(list.RowAt(&filler), c.index) << c.y << " " << c.scroll;
+        list.MouseMove(&panel, filler, 30, c.y);
+        EXPECT_EQ(list.RowAt(filler), c.index) << c.y << " " << c.scroll;
     }
 }
 
 TEST_F(CMangaViewFillerTest, PressSelectsAndThePressOnTheBoxTogglesVisibility)
 {
-    list.MouseMove(&panel, &filler, 5, 45);
-    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 5, 45, true, &undo), 0x110u);
-    EXPECT_EQ(filler.layers.GetCurrentIndex(), 1);
-    EXPECT_EQ(filler.layers.Get(1)->visible, 0);
+    list.MouseMove(&panel, filler, 5, 45);
+    EXPECT_EQ(list.MouseDown(&panel, &view, filler, 5, 45, true, &undo), 0x110u);
+    EXPECT_EQ(filler->layers.GetCurrentIndex(), 1);
+    EXPECT_EQ(filler->layers.Get(1)->visible, 0);
     EXPECT_TRUE(doc.modified);
     EXPECT_FALSE(undo.CanUndo()); // not recorded ...
     EXPECT_FALSE(undo.IsClean()); // ... yet closing still asks
-    list.MouseUp(&panel, &view, &filler, &undo);
+    list.MouseUp(&panel, &view, filler, drop);
 
-    list.MouseMove(&panel, &filler, 60, 5);
-    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 60, 5, true, &undo), 0x100u);
-    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
-    EXPECT_EQ(filler.layers.Get(2)->visible, 1);
-    list.MouseUp(&panel, &view, &filler, &undo);
+    list.MouseMove(&panel, filler, 60, 5);
+    EXPECT_EQ(list.MouseDown(&panel, &view, filler, 60, 5, true, &undo), 0x100u);
+    EXPECT_EQ(filler->layers.GetCurrentIndex(), 2);
+    EXPECT_EQ(filler->layers.Get(2)->visible, 1);
+    list.MouseUp(&panel, &view, filler, drop);
 
     // The right button, and a press below the rows, do nothing.
-    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 60, 5, false, &undo), 0u);
-    list.MouseMove(&panel, &filler, 60, 130);
-    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 60, 130, true, &undo), 0u);
-    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
+    EXPECT_EQ(list.MouseDown(&panel, &view, filler, 60, 5, false, &undo), 0u);
+    list.MouseMove(&panel, filler, 60, 130);
+    EXPECT_EQ(list.MouseDown(&panel, &view, filler, 60, 130, true, &undo), 0u);
+    EXPECT_EQ(filler->layers.GetCurrentIndex(), 2);
 }
 
 TEST_F(CMangaViewFillerTest, DoubleClickReportsTheRowAndSwallowsTheNextPress)
 {
-    list.MouseMove(&panel, &filler, 60, 45);
-    EXPECT_EQ(list.DoubleClick(&panel, &filler), 1);
-    EXPECT_EQ(list.MouseDown(&panel, &view, &filler, 5, 45, true, &undo), 0u);
-    EXPECT_EQ(filler.layers.Get(1)->visible, 1);
-    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
-    list.MouseMove(&panel, &filler, 5, 45);
-    EXPECT_EQ(list.DoubleClick(&panel, &filler), -1); // on the box
+    list.MouseMove(&panel, filler, 60, 45);
+    EXPECT_EQ(list.DoubleClick(&panel, filler), 1);
+    EXPECT_EQ(list.MouseDown(&panel, &view, filler, 5, 45, true, &undo), 0u);
+    EXPECT_EQ(filler->layers.Get(1)->visible, 1);
+    EXPECT_EQ(filler->layers.GetCurrentIndex(), 2);
+    list.MouseMove(&panel, filler, 5, 45);
+    EXPECT_EQ(list.DoubleClick(&panel, filler), -1); // on the box
     EXPECT_EQ(list.DoubleClick(&panel, nullptr), -1);
 }
 
 TEST_F(CMangaViewFillerTest, ReleaseOnItselfOrOffTheRowsMovesNothing)
 {
     for (int32_t releaseY : { 85, 130 }) {
-        list.MouseMove(&panel, &filler, 60, 85);
-        list.MouseDown(&panel, &view, &filler, 60, 85, true, &undo);
-        list.MouseMove(&panel, &filler, 60, releaseY);
-        EXPECT_EQ(list.MouseUp(&panel, &view, &filler, &undo), 0u);
+        list.MouseMove(&panel, filler, 60, 85);
+        list.MouseDown(&panel, &view, filler, 60, 85, true, &undo);
+        list.MouseMove(&panel, filler, 60, releaseY);
+        EXPECT_EQ(list.MouseUp(&panel, &view, filler, drop), 0u);
         EXPECT_EQ(list.DragSource(), -1);
     }
     EXPECT_FALSE(undo.CanUndo());
@@ -135,29 +152,29 @@ TEST_F(CMangaViewFillerTest, ReleaseOnItselfOrOffTheRowsMovesNothing)
 
 TEST_F(CMangaViewFillerTest, DraggingTheBottomFillOntoTheTopShiftsTheRowsThenMovesIt)
 {
-    list.MouseMove(&panel, &filler, 60, 85);
-    list.MouseDown(&panel, &view, &filler, 60, 85, true, &undo); // fill 0
-    list.MouseMove(&panel, &filler, 60, 5); // over fill 2
+    list.MouseMove(&panel, filler, 60, 85);
+    list.MouseDown(&panel, &view, filler, 60, 85, true, &undo); // fill 0
+    list.MouseMove(&panel, filler, 60, 5); // over fill 2
     // Fills 0..2 are drawn 10 pixels lower: fill 1's top edge is at 50.
     // Column 80 lies beside the icons and below the dragged image.
     EXPECT_EQ(list.Picture().GetPixel(80, 50), 0xff000000u);
     EXPECT_NE(list.Picture().GetPixel(80, 40), 0xff000000u);
 
-    EXPECT_EQ(list.MouseUp(&panel, &view, &filler, &undo), 0x103u);
+    EXPECT_EQ(list.MouseUp(&panel, &view, filler, drop), 0x103u);
     EXPECT_EQ(Tag(2), 1u);
     EXPECT_EQ(Tag(0), 2u);
-    EXPECT_EQ(filler.layers.GetCurrentIndex(), 2);
+    EXPECT_EQ(filler->layers.GetCurrentIndex(), 2);
     ASSERT_TRUE(undo.CanUndo());
     EXPECT_EQ(undo.PeekUndo()->caption, "Add (Filler)");
 }
 
 TEST_F(CMangaViewFillerTest, ReleaseAfterTheDraggedFillWasDeletedMovesNothing)
 {
-    list.MouseMove(&panel, &filler, 60, 5);
-    list.MouseDown(&panel, &view, &filler, 60, 5, true, &undo); // fill 2
-    filler.layers.RemoveAt(2);
-    list.MouseMove(&panel, &filler, 60, 45); // fill 0 of the two left
-    EXPECT_EQ(list.MouseUp(&panel, &view, &filler, &undo), 0u);
+    list.MouseMove(&panel, filler, 60, 5);
+    list.MouseDown(&panel, &view, filler, 60, 5, true, &undo); // fill 2
+    filler->layers.RemoveAt(2);
+    list.MouseMove(&panel, filler, 60, 45); // fill 0 of the two left
+    EXPECT_EQ(list.MouseUp(&panel, &view, filler, drop), 0u);
     EXPECT_FALSE(undo.CanUndo());
 }
 

@@ -3,6 +3,8 @@
 #include "lists/CMangaViewLayer.h"
 
 #include "ListBar.h"
+#include "commands/TEditContext.h"
+#include "commands/layers/LayerListEdits.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
 #include "image/TFillInfo8.h"
@@ -52,6 +54,13 @@ protected:
     ListBar bar;
     CMangaViewLayer list;
     CMangaUndo undo;
+    TEditContext context;
+    // The panel's answer to a drag.
+    const TListDrop drop = [this](int32_t target, int32_t source) {
+        context.view = &view;
+        context.undo = &undo;
+        return !MoveLayerInStack(context, target, source).Empty();
+    };
     TLayerListAction action;
     test::RecordingWindow panel { 200, 240 };
 };
@@ -144,12 +153,12 @@ TEST_F(CMangaViewLayerTest, BodyPressMakesTheLayerActiveAndStartsADrag)
     EXPECT_EQ(doc.GetActiveLayerIndex(), 2);
     EXPECT_EQ(list.dragSource, 2);
     EXPECT_TRUE(list.pressed);
-    EXPECT_EQ(list.MouseUp(&panel, &view, &undo), 0u);
+    EXPECT_EQ(list.MouseUp(&panel, &view, drop), 0u);
     EXPECT_EQ(list.dragSource, -1);
     EXPECT_FALSE(list.pressed);
     // Again on the active layer: only the redraw.
     EXPECT_EQ(Press(60, 60), RefreshDocument);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     // The right button and a press below the rows change nothing.
     EXPECT_EQ(Press(60, 10, 1), 0u);
     list.Resize(&panel, &view, 200, 300);
@@ -178,7 +187,7 @@ TEST_F(CMangaViewLayerTest, ClippingRowsAreIndentedSoTheirEyeSitsTenPixelsRight)
     Press(5, y);
     EXPECT_EQ(doc.GetActiveLayerIndex(), 1); // the body
     EXPECT_TRUE(doc.GetLayer(1)->prop.visible);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     Press(15, y);
     EXPECT_FALSE(doc.GetLayer(1)->prop.visible); // the eye
     EXPECT_EQ(list.IsPastEyeCell(&view), 0);
@@ -277,7 +286,7 @@ TEST_F(CMangaViewLayerTest, DroppingLayerOneOnThreeRecordsOneStepAndKeepsItActiv
     // The copy's bottom frame line: y -5 + 49.
     EXPECT_EQ(picture.GetPixel(100, 44), 0xFF000000u);
 
-    EXPECT_EQ(list.MouseUp(&panel, &view, &undo), RefreshDocument | RefreshNavigatorLayout);
+    EXPECT_EQ(list.MouseUp(&panel, &view, drop), RefreshDocument | RefreshNavigatorLayout);
     EXPECT_EQ(doc.GetLayer(3)->prop.name, "L1");
     EXPECT_EQ(doc.GetLayer(1)->prop.name, "L2");
     EXPECT_EQ(doc.GetLayer(2)->prop.name, "L3");
@@ -299,7 +308,7 @@ TEST_F(CMangaViewLayerTest, ReleaseAfterTheSourceLayerWentMovesNothing)
     doc.DeleteLayer(3);
     list.MouseMove(&view, 60, 110);
     ASSERT_EQ(list.GetDropIndex(&view), 1);
-    EXPECT_EQ(list.MouseUp(&panel, &view, &undo), 0u);
+    EXPECT_EQ(list.MouseUp(&panel, &view, drop), 0u);
     EXPECT_EQ(undo.GetCount(), 0);
     EXPECT_EQ(doc.GetLayer(0)->prop.name, "L0");
 }

@@ -4,6 +4,8 @@
 #include "lists/CMangaViewObject.h"
 
 #include "ListBar.h"
+#include "commands/TEditContext.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
@@ -76,6 +78,13 @@ protected:
     ListBar bar;
     CMangaViewObject list;
     CMangaUndo undo;
+    TEditContext context;
+    // The panel's answer to a drag.
+    const TListDrop drop = [this](int32_t target, int32_t source) {
+        context.view = &view;
+        context.undo = &undo;
+        return !MoveVectorObject(context, target, source).Empty();
+    };
     test::RecordingWindow panel { 150, 200 };
 };
 
@@ -169,13 +178,13 @@ TEST_F(CMangaViewObjectTest, PressesSelect)
     EXPECT_EQ(Press(60, RowTop(4) + 5), RefreshFillerPanelLayout | RefreshDocument);
     EXPECT_EQ(Selected(), "000010");
     EXPECT_EQ(list.dragIndex, 4);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     // Ctrl on the only selected object keeps it selected.
     SetKeyDown(VK_CONTROL, true);
     Press(60, RowTop(4) + 5);
     EXPECT_EQ(Selected(), "000010");
     EXPECT_EQ(list.dragIndex, -1);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     SetKeyDown(VK_CONTROL, false);
 
     // Shift from 2 to 5 adds 2..5 to an earlier selection of 0; 5 current.
@@ -185,7 +194,7 @@ TEST_F(CMangaViewObjectTest, PressesSelect)
     Press(60, RowTop(5) + 30);
     EXPECT_EQ(Selected(), "101111");
     EXPECT_EQ(Objects().objects.GetCurrentIndex(), 5);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     SetKeyDown(VK_SHIFT, false);
 
     // A plain press on the current object among several leaves it alone.
@@ -203,7 +212,7 @@ TEST_F(CMangaViewObjectTest, EyeColumnSwitchesVisibilityUnrecordedYetClosingAsks
     EXPECT_TRUE(doc.modified);
     EXPECT_FALSE(undo.CanUndo());
     EXPECT_FALSE(undo.IsClean());
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     // Shift flips every other row and leaves this one.
     SetKeyDown(VK_SHIFT, true);
     Press(5, RowTop(1) + 5);
@@ -233,7 +242,7 @@ TEST_F(CMangaViewObjectTest, DraggingObject3OntoObject5MovesItWithOneRecord)
     // The copy: object 3's row frame from (50, -10), its bottom at y 29.
     EXPECT_EQ(picture.GetPixel(100, 29), kBlack);
 
-    EXPECT_EQ(list.MouseUp(&panel, &view, &undo),
+    EXPECT_EQ(list.MouseUp(&panel, &view, drop),
         RefreshDocument | RefreshLayerPanelLayout | RefreshObjectPanelLayout | RefreshNavigatorLayout);
     EXPECT_EQ(Names(), "ABCEFD");
     EXPECT_EQ(Objects().objects.GetCurrentIndex(), 5);
@@ -269,7 +278,7 @@ TEST_F(CMangaViewObjectTest, ReleasesThatMoveNothing)
         if (c.removeAfterPress) {
             ASSERT_EQ(list.DropTarget(&Objects()), 0);
         }
-        EXPECT_EQ(list.MouseUp(&panel, &view, &undo), 0u) << c.what;
+        EXPECT_EQ(list.MouseUp(&panel, &view, drop), 0u) << c.what;
         EXPECT_EQ(undo.GetCount(), 0) << c.what;
         EXPECT_EQ(list.dragIndex, -1);
     }
@@ -280,16 +289,16 @@ TEST_F(CMangaViewObjectTest, DoubleClicks)
     // In the eye column: press, release, double click, press, release
     // switch the object twice and open nothing.
     Press(5, RowTop(4) + 5);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     EXPECT_EQ(Visible(), "111101");
     EXPECT_EQ(list.DblClick(&panel, &view, &undo), -1);
     Press(5, RowTop(4) + 5);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     EXPECT_EQ(Visible(), "111111");
 
     // On a row: the object, and the extra press is swallowed.
     Press(60, RowTop(4) + 5);
-    list.MouseUp(&panel, &view, &undo);
+    list.MouseUp(&panel, &view, drop);
     Objects().SetActive(1);
     EXPECT_EQ(list.DblClick(&panel, &view, &undo), 4);
     EXPECT_EQ(Press(60, RowTop(4) + 5), 0u);

@@ -3,8 +3,10 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/PanelEditShow.h"
 #include "app/shell/PanelInput.h"
 #include "app/works/TFormPagePreview.h"
+#include "commands/layers/LayerListEdits.h"
 #include "lists/CMangaViewLayer.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
@@ -154,9 +156,9 @@ void TFormLayer::FormMouseUp(int32_t button, int32_t x, int32_t y)
         Repaint();
         return;
     }
-    TMDIChild* window = ActiveDocumentWindow(m_main);
-    UpdatePanels(
-        m_main, layerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), window ? &window->undo : nullptr));
+    // A drag onto another row moves the layer through its command.
+    PanelListDrop drop(m_main, MoveLayerInStack);
+    drop.Finish(layerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), drop.Drop()));
     if (button == 1)
         ServeRightRelease();
 }

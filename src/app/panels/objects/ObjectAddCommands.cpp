@@ -9,10 +9,10 @@
 #include "app/panels/objects/TFormObjectAddPolygon.h"
 #include "commands/EditSelect.h"
 #include "commands/EditShape.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
-#include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "geometry/CShape.h"
 #include "platform/Cursor.h"
@@ -105,19 +105,6 @@ void AddBoxShape(TMainForm& main, TAddedBox shape, int caption)
     window->FormResize();
 }
 
-// A new object at the layer's insert place, recorded once it is there;
-// null when the layer takes none (not a vector layer, or full).
-CMangaVector* InsertRecorded(TMDIChild& window, CMangaLayer& layer, int32_t li, const char* caption)
-{
-    const int32_t position = layer.GetVectorInsertPos();
-    CMangaVector* object = window.engine->AddVectorObject(&layer, position);
-    if (object) {
-        window.undo.PushVectorAdd(li, position, caption);
-        object->owner = window.engine.get();
-    }
-    return object;
-}
-
 } // namespace
 
 NRECT PlaceAddedBox(
@@ -199,17 +186,15 @@ void ObjectAddComicItemClick(TMainForm& main, TFormObject& panel)
         return;
     CMangaEngine& document = *window->engine;
     CMangaLayer* layer = document.GetActiveLayer();
-    const int32_t li = layer ? document.GetActiveLayerIndex() : -1;
     dialog->SetGuideName("Custom");
     if (!dialog->Execute() || !layer)
         return;
-    CMangaVector* object = InsertRecorded(*window, *layer, li, "Vector (Add Template)");
-    if (!object)
-        return;
-    object->InitComicGuide(dialog->GuideName());
-    dialog->GetValues(object->prop);
-    document.SetModified();
-    panel.RefreshAfterVectorEdit(*window, *layer);
+    panel.ShowVectorEdit(*window,
+        AddVectorObject(
+            window->input, -1, "Vector (Add Template)", [dialog](CMangaEngine&, CMangaLayer&, CMangaVector& object) {
+                object.InitComicGuide(dialog->GuideName());
+                dialog->GetValues(object.prop);
+            }));
 }
 
 void ObjectAdd3DItemClick(TMainForm& main, TFormObject& panel)
@@ -220,7 +205,6 @@ void ObjectAdd3DItemClick(TMainForm& main, TFormObject& panel)
         return;
     CMangaEngine& document = *window->engine;
     CMangaLayer* layer = document.GetActiveLayer();
-    const int32_t li = layer ? document.GetActiveLayerIndex() : -1;
     // A selection whose tiles hold only zeros selects nothing.
     const CMangaSelect* selection = document.GetActiveSelection();
     NRECT place = selection ? ExactUsedRect(selection->mask) : NRECT();
@@ -232,17 +216,16 @@ void ObjectAdd3DItemClick(TMainForm& main, TFormObject& panel)
     dialog->InitNewScene();
     if (!dialog->Execute() || !layer)
         return;
-    CMangaVector* object = InsertRecorded(*window, *layer, li, "Vector (3D)");
-    if (!object)
-        return;
-    object->InitScene3D(GetMessageText(kSceneName));
-    object->rect.Set(place.x, place.y, place.width, place.height);
-    dialog->StoreToVector(*object);
-    object->ResetIcon();
-    object->UpdateIcon();
-    layer->UpdateThumbnail();
-    document.SetModified();
-    panel.RefreshAfterVectorEdit(*window, *layer);
+    panel.ShowVectorEdit(*window,
+        AddVectorObject(window->input, -1, "Vector (3D)",
+            [dialog, place](CMangaEngine&, CMangaLayer& edited, CMangaVector& object) {
+                object.InitScene3D(GetMessageText(kSceneName));
+                object.rect.Set(place.x, place.y, place.width, place.height);
+                dialog->StoreToVector(object);
+                object.ResetIcon();
+                object.UpdateIcon();
+                edited.UpdateThumbnail();
+            }));
 }
 
 void ConnectDialogAddItems(TMainForm& main)

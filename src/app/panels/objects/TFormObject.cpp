@@ -10,6 +10,8 @@
 #include "app/panels/objects/TFormObjectText.h"
 #include "app/panels/objects/VectorFileCommands.h"
 #include "app/shell/NamedWidget.h"
+#include "app/shell/PanelEditShow.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -611,6 +613,11 @@ void TFormObject::RefreshAfterVectorEdit(TMDIChild& window, CMangaLayer& layer)
         emit window.notices.layerPixelsChanged(index, QRect(0, 0, window.engine->width, window.engine->height));
 }
 
+void TFormObject::ShowVectorEdit(TMDIChild& window, const TChange& change)
+{
+    ShowObjectEdit(m_main, window, change);
+}
+
 void TFormObject::ObjectAddNameItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
@@ -629,7 +636,6 @@ void TFormObject::AddTextObject(int32_t x, int32_t y)
     if (!window || !window->engine || !dialog)
         return;
     CMangaEngine& document = *window->engine;
-    const int32_t li = document.GetActiveLayerIndex();
     CMangaLayer* layer = document.GetActiveLayer();
     if (!layer || !layer->IsVector())
         return;
@@ -674,19 +680,18 @@ void TFormObject::AddTextObject(int32_t x, int32_t y)
         RefreshAfterVectorEdit(*window, *layer);
         return;
     }
-    const int32_t pos2 = layer->GetVectorInsertPos();
-    CMangaVector* object = document.AddVectorObject(layer, pos2);
-    if (!object)
-        return;
-    window->undo.PushVectorAdd(li, pos2, "Vector (Add Text)");
     const QString first = dialog->Memo->toPlainText().section(QLatin1Char('\n'), 0, 0);
-    object->InitText(first.toStdString());
-    object->owner = &document;
-    dialog->ApplyToObject(*object, true);
-    RenderText(*object, *m_textOutput);
-    object->SetPosition(x, y);
-    document.SetModified();
-    RefreshAfterVectorEdit(*window, *layer);
+    const TChange change = AddVectorObject(
+        window->input, -1, "Vector (Add Text)", [&](CMangaEngine& page, CMangaLayer&, CMangaVector& object) {
+            object.InitText(first.toStdString());
+            object.owner = &page;
+            dialog->ApplyToObject(object, true);
+            RenderText(object, *m_textOutput);
+            object.SetPosition(x, y);
+        });
+    if (change.Empty())
+        return;
+    ShowVectorEdit(*window, change);
     PushRecentFont(dialog->ComboBoxFont->currentText().toStdString());
 }
 

@@ -2,6 +2,7 @@
 #include "app/panels/objects/ObjectEditDialog.h"
 #include "dialogs/TFloatingPanel.h"
 #include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "platform_qt/CImageView.h"
 #include "util/CVector2.h"
 
@@ -86,6 +87,9 @@ public:
     // The page, its view and the panels brought up to date after an object
     // of the layer was added or changed.
     void RefreshAfterVectorEdit(TMDIChild& window, CMangaLayer& layer);
+    // The view laid out again and the page redrawn for what an object
+    // command changed, which is then said; nothing for a refused command.
+    void ShowVectorEdit(TMDIChild& window, const TChange& change);
 
     // A new text object with its top-left corner at canvas point (x, y):
     // the text dialog opens over a stand-in object that its preview draws

@@ -6,11 +6,12 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/NamedWidget.h"
+#include "app/shell/PanelEditShow.h"
 #include "app/shell/PanelInput.h"
+#include "commands/objects/FillLayerEdits.h"
 #include "dialogs/TFormFillerProperty.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "image/CFiller.h"
 #include "lists/CMangaViewFiller.h"
@@ -35,13 +36,8 @@ namespace kiln {
 namespace {
 
 const char* const kSection = "ObjectFillerWindow";
-const char* const kUndoCaption = "Vector ()";
 constexpr int kScrollBarWidth = 17;
 constexpr int kStatusHeight = 19;
-// The object panel's icon, the layer list, the page, the navigator and
-// this list's layout.
-constexpr RefreshFlags kAfterEdit
-    = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator | RefreshDocument | RefreshFillerPanelLayout;
 
 } // namespace
 
@@ -211,14 +207,7 @@ void TFormObjectFiller::FillDeleteItemClick()
     CMangaVector* object = ActiveVectorObject(m_main);
     if (!window || !window->engine || !object)
         return;
-    auto& layers = object->filler.layers;
-    const int32_t current = layers.GetCurrentIndex();
-    if (!layers.InRange(current))
-        return;
-    window->undo.PushFillerEdit(*object, window->engine->GetActiveLayerIndex(),
-        ActiveVectorList(m_main)->objects.GetCurrentIndex(), kUndoCaption);
-    layers.RemoveAt(current);
-    RefreshAfterFillerEdit();
+    ShowObjectEdit(m_main, *window, DeleteFillLayer(window->input));
 }
 
 void TFormObjectFiller::FormDblClick()
@@ -243,27 +232,8 @@ void TFormObjectFiller::FormDblClick()
     CMangaVector* object = ActiveVectorObject(m_main);
     if (!window || !window->engine || !object || object->filler.layers.Get(row) != &shown)
         return;
-    CFillerInfo& fill = *object->filler.layers.Get(row);
-    if (fill.type == CFillerInfo::kTypeGradient) {
-        window->undo.PushFillerEdit(*object, window->engine->GetActiveLayerIndex(),
-            ActiveVectorList(m_main)->objects.GetCurrentIndex(), kUndoCaption);
-        dialog->StoreGradient(fill.gradient);
-    }
-    RefreshAfterFillerEdit();
-}
-
-void TFormObjectFiller::RefreshAfterFillerEdit()
-{
-    TMDIChild* window = ActiveDocumentWindow(m_main);
-    if (!window || !window->engine)
-        return;
-    if (CMangaVector* object = ActiveVectorObject(m_main))
-        object->UpdateIcon();
-    if (CMangaLayer* layer = window->engine->GetActiveLayer())
-        layer->UpdateAllCaches();
-    window->view.UpdateLayout(true, false, -1);
-    window->engine->SetAllDirty();
-    UpdatePanels(m_main, kAfterEdit);
+    ShowObjectEdit(m_main, *window,
+        EditFillGradient(window->input, row, [dialog](TFillerGradient& gradient) { dialog->StoreGradient(gradient); }));
 }
 
 bool TFormObjectFiller::eventFilter(QObject* watched, QEvent* event)
@@ -321,9 +291,9 @@ void TFormObjectFiller::FormMouseUp()
 {
     if (!fillerList)
         return;
-    UpdatePanels(m_main,
-        fillerList->MouseUp(
-            m_window.get(), ActiveDocumentView(m_main), ActiveObjectFiller(), ActiveDocumentUndo(m_main)));
+    // A drag onto another row moves the fill through its command.
+    PanelListDrop drop(m_main, MoveFillLayer);
+    drop.Finish(fillerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), ActiveObjectFiller(), drop.Drop()));
 }
 
 void TFormObjectFiller::keyPressEvent(QKeyEvent* event)

@@ -95,7 +95,6 @@ private:
     int MenuHeight() const;
     // The object's icon, the layer's caches, the view and the panels after
     // its fill layers changed.
-    void RefreshAfterFillerEdit();
 
     TMainForm& m_main;
     CBitmapWindow* m_client = nullptr;

@@ -3,9 +3,9 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "fileio/ClipboardImage.h"
 #include "fileio/VectorClipBlock.h"
@@ -22,9 +22,6 @@
 namespace kiln {
 
 namespace {
-
-constexpr RefreshFlags kPasteRefresh
-    = RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout | RefreshFillerPanelLayout;
 
 // Beside the record goes this run's token: document serials start again
 // with each run, so a block an earlier run left names no document of this
@@ -201,54 +198,28 @@ void TFormObject::PasteVectors()
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window || !window->engine)
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer* target = document.GetActiveLayer();
-    // The Edit menu offers Paste only on an unlocked vector layer; a key
-    // or script call is held to the same.
-    if (!target || !target->IsVector() || target->prop.locked)
+    TVectorPasteSource from;
+    from.layer = source.layer;
+    from.layerIndex = source.layerIndex;
+    from.undo = &source.window->undo;
+    from.objects = source.objects;
+    from.cut = source.type == kVectorCutBlock;
+    from.samePage = source.window == window;
+    TChange change = PasteVectorObjects(window->input, from);
+    if (change.Empty())
         return;
-    const int32_t targetIndex = document.GetActiveLayerIndex();
-    const bool cut = source.type == kVectorCutBlock;
-    if (cut && source.window == window)
-        window->undo.PushLayerPair(*source.layer, *target, source.layerIndex, targetIndex, "Cut/Paste Vector");
-    else
-        window->undo.PushLayer(*target, targetIndex, "Paste Vector");
-
-    auto& list = target->vectors;
-    std::vector<CMangaVector*> pasted;
-    std::vector<CMangaVector*> moved;
-    for (CMangaVector* original : source.objects) {
-        CMangaVector* copy = list.InsertNew(list.objects.GetCount());
-        if (!copy)
-            continue;
-        copy->CopyFrom(*original, &document);
-        pasted.push_back(copy);
-        moved.push_back(original);
-    }
-    target->RenderVectorCache();
-    target->UpdateThumbnail();
-    document.ClearCutMarks();
-    list.ClearSelection();
-    // Last first: the first one selected becomes current and stays so.
-    for (auto copy = pasted.rbegin(); copy != pasted.rend(); ++copy)
-        for (int32_t i = 0; i < list.objects.GetCount(); ++i)
-            if (list.objects.Get(i) == *copy)
-                list.SetSelected(i, true);
-
-    if (cut) {
-        if (source.window != window)
-            source.window->undo.PushLayer(*source.layer, source.layerIndex, "Cut Vector");
-        // Only what was pasted leaves: objects a full target could not take
-        // stay where they were.
-        source.layer->DeleteVectors(moved);
+    if (from.cut) {
         source.window->view.UpdateLayout(true, false, -1);
-        source.layer->RenderVectorCache();
-        source.layer->UpdateThumbnail();
+        if (!from.samePage) {
+            TChange taken = TChange::Objects(source.layerIndex);
+            taken.AddPixels(source.layerIndex, NRECT());
+            Announce(m_main, taken, source.window);
+        }
         ClearClipboardBlock();
         UpdateCutMarks();
     }
-    window->FormResize();
-    UpdatePanels(m_main, kPasteRefresh);
+    change.relayout = true;
+    Announce(m_main, change, window);
 }
 
 } // namespace kiln

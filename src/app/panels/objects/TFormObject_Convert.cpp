@@ -7,9 +7,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
-#include "engine/CMangaEngine.h"
-#include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaVector.h"
 #include "fileio/ClipboardImage.h"
 #include "toolstate/CMangaControl.h"
@@ -33,24 +31,13 @@ CMangaVector* LoneSelected(const TFormObject& panel)
 void TFormObject::ConvertCurrent(const std::function<bool(CMangaVector&)>& change, bool resetIcon)
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    CMangaVector* object = LoneSelected(*this);
-    if (!window || !object)
+    if (!window || !LoneSelected(*this))
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer& layer = *document.GetActiveLayer();
-    CMangaVector before;
-    before.CopyFrom(*object, &document);
-    if (!change(*object))
+    TChange shown = ConvertVectorObject(window->input, change, resetIcon);
+    if (shown.Empty())
         return;
-    window->undo.PushVectorEdit(
-        before, document.GetActiveLayerIndex(), layer.vectors.objects.GetCurrentIndex(), "Vector Convert");
-    if (resetIcon)
-        object->ResetIcon();
-    object->UpdateIcon();
-    layer.UpdateThumbnail();
-    UpdatePanels(
-        m_main, RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout | RefreshFillerPanelLayout);
-    window->FormResize();
+    shown.relayout = true;
+    Announce(m_main, shown, window);
 }
 
 void TFormObject::ObjectConvertLineItemClick()

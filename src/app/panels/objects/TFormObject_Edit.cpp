@@ -9,10 +9,10 @@
 #include "app/files/ShowOpenDialog.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "fileio/FileTypes.h"
 #include "fileio/ImageReduced.h"
@@ -25,49 +25,21 @@ namespace kiln {
 void TFormObject::ObjectDeleteItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    auto* list = GetVectorList();
-    if (!window || !list || list->objects.GetCount() == 0)
+    if (!window || !GetVectorList())
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer& layer = *document.GetActiveLayer();
-    if (layer.prop.locked)
+    TChange change = DeleteVectorObjects(window->input);
+    if (change.Empty())
         return;
-    const int32_t li = document.GetActiveLayerIndex();
-    if (list->CountSelected() == 1) {
-        const int32_t c = list->objects.GetCurrentIndex();
-        window->undo.PushVectorDelete(*list->objects.Get(c), li, c, "Vector (Delete)");
-        list->flags.RemoveAt(c);
-        list->objects.RemoveAt(c);
-        list->UpdateCurrent();
-    } else {
-        window->undo.PushLayer(layer, li, "Vector (Deletes)");
-        layer.DeleteSelectedVectors();
-    }
-    layer.MarkChanged();
-    document.SetAllDirty();
-    window->FormResize();
-    // The layer's row counts the objects and shows them in its thumbnail.
-    UpdatePanels(m_main, RefreshLayerPanel | RefreshObjectPanelLayout | RefreshFillerPanelLayout);
+    change.relayout = true;
+    Announce(m_main, change, window);
 }
 
 void TFormObject::ObjectCopyItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
-    auto* list = GetVectorList();
-    if (!window || !list)
+    if (!window || !GetVectorList())
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer& layer = *document.GetActiveLayer();
-    const int32_t c = list->objects.GetCurrentIndex();
-    const CMangaVector* source = list->objects.Get(c);
-    if (!source)
-        return;
-    CMangaVector* copy = document.AddVectorObject(&layer, c + 1);
-    if (!copy)
-        return;
-    window->undo.PushVectorAdd(document.GetActiveLayerIndex(), c + 1, "Vector (Copy)");
-    copy->CopyFrom(*source, &document);
-    RefreshAfterVectorEdit(*window, layer);
+    ShowVectorEdit(*window, DuplicateVectorObject(window->input));
 }
 
 void TFormObject::ObjectAddImageItemClick()
@@ -103,20 +75,14 @@ void TFormObject::AddImageObject(const std::string& path)
         AppMessageBox(static_cast<QWidget*>(window), "读取文件失败\n\n" + path, kIconWarning, kButtonsOk);
         return;
     }
-    CMangaEngine& document = *window->engine;
-    CMangaLayer* layer = document.GetActiveLayer();
-    if (!layer)
-        return;
-    const int32_t pos = layer->GetVectorInsertPos();
-    CMangaVector* object = document.AddVectorObject(layer, pos);
-    if (!object)
-        return;
-    window->undo.PushVectorAdd(document.GetActiveLayerIndex(), pos, "Vector (Add)");
-    object->SetRasterImage32(picture, TMangaVectorKind::Image);
-    object->prop.name = PathFileName(path);
-    object->prop.dpi = document.GetDPI();
-    document.SetModified();
-    RefreshAfterVectorEdit(*window, *layer);
+    const std::string name = PathFileName(path);
+    ShowVectorEdit(*window,
+        AddVectorObject(
+            window->input, -1, "Vector (Add)", [&](CMangaEngine& document, CMangaLayer&, CMangaVector& object) {
+                object.SetRasterImage32(picture, TMangaVectorKind::Image);
+                object.prop.name = name;
+                object.prop.dpi = document.GetDPI();
+            }));
 }
 
 } // namespace kiln

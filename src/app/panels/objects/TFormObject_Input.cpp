@@ -3,7 +3,9 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/PanelEditShow.h"
 #include "app/shell/PanelInput.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -88,7 +90,9 @@ void TFormObject::FormMouseUp(int32_t button)
 {
     if (!objectList)
         return;
-    UpdatePanels(m_main, objectList->MouseUp(m_window.get(), ActiveDocumentView(m_main), ActiveUndo(m_main)));
+    // A drag onto another row moves the object through its command.
+    PanelListDrop drop(m_main, MoveVectorObject);
+    drop.Finish(objectList->MouseUp(m_window.get(), ActiveDocumentView(m_main), drop.Drop()));
     if (button != 1 && !IsKeyDown(VK_CONTROL))
         return;
     TMDIChild* window = ActiveDocumentWindow(m_main);

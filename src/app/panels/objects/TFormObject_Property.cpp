@@ -9,12 +9,12 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/TFormObjectText.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "dialogs/TFormDither.h"
 #include "dialogs/TFormObjectImg.h"
 #include "dialogs/TFormObjectProperty.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "image/CImage8.h"
 #include "image/TBltInfo32.h"
@@ -212,25 +212,28 @@ void TFormObject::EditTextProperty(TMDIChild& window, CMangaLayer& layer, int32_
         return;
     }
     const WaitCursorScope wait;
-    auto& list = layer.vectors;
+    TChange change;
     if (multi) {
-        window.undo.PushLayer(layer, document.GetActiveLayerIndex(), kPropertyCaption);
-        for (int32_t i = 0; i < list.objects.GetCount(); ++i) {
-            CMangaVector* each = list.objects.Get(i);
-            if (!list.IsSelected(i) || each->prop.kind != TMangaVectorKind::Text)
-                continue;
-            dialog->ApplyToObject(*each, false);
-            RenderText(*each, *m_textOutput);
-        }
+        change = EditVectorLayer(window.input, kPropertyCaption, [&](CMangaEngine&, CMangaLayer& edited) {
+            auto& list = edited.vectors;
+            for (int32_t i = 0; i < list.objects.GetCount(); ++i) {
+                CMangaVector* each = list.objects.Get(i);
+                if (!list.IsSelected(i) || each->prop.kind != TMangaVectorKind::Text)
+                    continue;
+                dialog->ApplyToObject(*each, false);
+                RenderText(*each, *m_textOutput);
+            }
+        });
     } else {
         // The record must hold the object as it was, not the preview.
         object->CopyFrom(*dialog->workingCopy, &document);
-        window.undo.PushVectorEdit(*object, document.GetActiveLayerIndex(), index, kPropertyCaption);
-        dialog->ApplyToObject(*object, true);
-        RenderText(*object, *m_textOutput);
+        change = EditVectorObject(
+            window.input, index, kPropertyCaption, [&](CMangaEngine&, CMangaLayer&, CMangaVector& edited) {
+                dialog->ApplyToObject(edited, true);
+                RenderText(edited, *m_textOutput);
+            });
     }
-    document.SetModified();
-    RefreshAfterVectorEdit(window, layer);
+    ShowVectorEdit(window, change);
     PushRecentFont(dialog->ComboBoxFont->currentText().toStdString());
 }
 
@@ -267,10 +270,9 @@ void TFormObject::EditImageProperty(TMDIChild& window, CMangaLayer& layer, int32
     // The record holds the object as the dialog found it.
     const TMangaVectorProp edited = object->prop;
     object->prop = dialog->savedProps;
-    window.undo.PushVectorEdit(*object, window.engine->GetActiveLayerIndex(), index, kPropertyCaption);
-    object->prop = edited;
-    window.engine->SetModified();
-    RefreshAfterVectorEdit(window, layer);
+    ShowVectorEdit(window,
+        EditVectorObject(window.input, index, kPropertyCaption,
+            [&edited](CMangaEngine&, CMangaLayer&, CMangaVector& changed) { changed.prop = edited; }));
 }
 
 void TFormObject::EditOtherProperty(TMDIChild& window, CMangaLayer& layer, int32_t index)
@@ -286,8 +288,6 @@ void TFormObject::EditOtherProperty(TMDIChild& window, CMangaLayer& layer, int32
             dialog = &shapeForm.emplace(*form);
     if (!dialog)
         return;
-    CMangaEngine& document = *window.engine;
-    const int32_t li = document.GetActiveLayerIndex();
     const TMangaVectorProp saved = object->prop;
     dialog->Load(*object);
     if (!dialog->Run()) {
@@ -295,26 +295,34 @@ void TFormObject::EditOtherProperty(TMDIChild& window, CMangaLayer& layer, int32
         window.FormResize();
         return;
     }
+    TChange change;
     if (kind == TMangaVectorKind::Comic || kind == TMangaVectorKind::Scene3D) {
-        window.undo.PushVectorEdit(
-            *object, li, index, kind == TMangaVectorKind::Comic ? "Comic Template" : "Vector(3D)");
-        dialog->Store(*object);
-        object->ResetIcon();
-        object->UpdateIcon();
-        if (kind == TMangaVectorKind::Scene3D)
-            layer.UpdateThumbnail();
-        document.SetModified();
-        RefreshAfterVectorEdit(window, layer);
+        change
+            = EditVectorObject(window.input, index, kind == TMangaVectorKind::Comic ? "Comic Template" : "Vector(3D)",
+                [&](CMangaEngine&, CMangaLayer& edited, CMangaVector& changed) {
+                    dialog->Store(changed);
+                    changed.ResetIcon();
+                    changed.UpdateIcon();
+                    if (kind == TMangaVectorKind::Scene3D)
+                        edited.UpdateThumbnail();
+                });
+    } else {
+        change = EditVectorObjectProperties(window.input, index, saved, kPropertyCaption,
+            [&](CMangaEngine&, CMangaLayer&, CMangaVector& changed) { dialog->Store(changed); });
+    }
+    // A busy page takes nothing: the object is as the dialog found it.
+    if (change.Empty()) {
+        dialog->Restore(*object);
+        window.FormResize();
         return;
     }
-    window.undo.PushVectorProp(saved, li, index, kPropertyCaption);
-    dialog->Store(*object);
-    object->UpdateIcon();
+    if (kind == TMangaVectorKind::Comic || kind == TMangaVectorKind::Scene3D) {
+        ShowVectorEdit(window, change);
+        return;
+    }
     Repaint();
-    window.FormResize();
-    emit window.notices.layerPixelsChanged(
-        document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
-    document.SetModified();
+    change.relayout = true;
+    Announce(m_main, change, &window);
 }
 
 } // namespace kiln

@@ -3,9 +3,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
-#include "engine/CMangaEngine.h"
-#include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaVector.h"
 #include "fileio/ScannerImage.h"
 #include "image/CImage1.h"
@@ -33,27 +31,22 @@ void TFormObject::ObjectImportTwainItemClick()
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window || !window->engine)
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer* layer = document.GetActiveLayer();
-    if (!layer)
+    const TChange change
+        = AddVectorObject(window->input, -1, "Vector (Add)", [&](CMangaEngine&, CMangaLayer&, CMangaVector& object) {
+              if (depth == 1)
+                  object.SetRasterImage1(image1, TMangaVectorKind::Image);
+              else if (depth == 8)
+                  object.SetRasterImage8(image8, TMangaVectorKind::Image);
+              else
+                  object.SetRasterImage32(image32, TMangaVectorKind::Image);
+              object.prop.name = GetMessageText(kScannedName);
+              object.prop.dpi = dpi;
+          });
+    if (change.Empty())
         return;
-    const int32_t position = layer->GetVectorInsertPos();
-    CMangaVector* object = document.AddVectorObject(layer, position);
-    if (!object)
-        return;
-    // Recorded like every other added object, so that the index records
-    // older than it still find their objects, and closing asks about it.
-    window->undo.PushVectorAdd(document.GetActiveLayerIndex(), position, "Vector (Add)");
-    object->owner = &document;
-    if (depth == 1)
-        object->SetRasterImage1(image1, TMangaVectorKind::Image);
-    else if (depth == 8)
-        object->SetRasterImage8(image8, TMangaVectorKind::Image);
-    else
-        object->SetRasterImage32(image32, TMangaVectorKind::Image);
-    object->prop.name = GetMessageText(kScannedName);
-    object->prop.dpi = dpi;
-    RelayoutDocumentPanels(m_main);
+    TChange shown = change;
+    shown.relayout = true;
+    Announce(m_main, shown, window);
 }
 
 } // namespace kiln

@@ -9,12 +9,12 @@
 #include "app/mainwindow/TMainForm.h"
 #include "commands/EditLayerFlip.h"
 #include "commands/EditMove.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "dialogs/TFormMove.h"
 #include "dialogs/TFormZoom.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
-#include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "platform/Cursor.h"
 
@@ -61,14 +61,11 @@ void TFormObject::FlipObjects(RefreshFlags (*flip)(TEditContext&), const char* c
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window || !window->engine)
         return;
-    CMangaEngine& document = *window->engine;
-    // The flip of a vector layer writes no record of its own; the whole
-    // layer is kept first, whatever the flip then does.
-    if (const CMangaLayer* layer = document.GetActiveLayer())
-        window->undo.PushLayer(*layer, document.GetActiveLayerIndex(), caption);
-    flip(window->input);
-    window->FormResize();
-    UpdatePanels(m_main, RefreshNavigatorLayout);
+    TChange change = FlipVectorObjects(window->input, flip, caption);
+    if (change.Empty())
+        return;
+    change.relayout = true;
+    Announce(m_main, change, window);
 }
 
 void TFormObject::ObjectMirrorItemClick()
@@ -91,15 +88,11 @@ void TFormObject::ZoomObjects(bool fixedPosition)
     const std::optional<double> sy = dialog->FactorY();
     if (!sx || !sy)
         return;
-    CMangaEngine& document = *window->engine;
-    CMangaLayer* layer = document.GetActiveLayer();
-    if (!layer)
+    TChange change = ScaleVectorObjects(window->input, *sx, *sy, fixedPosition);
+    if (change.Empty())
         return;
-    window->undo.PushLayer(*layer, document.GetActiveLayerIndex(), "Transform Vector");
-    layer->ScaleVectors(*sx, *sy, true, fixedPosition);
-    UpdatePanels(
-        m_main, RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshFillerPanelLayout);
-    window->FormResize();
+    change.relayout = true;
+    Announce(m_main, change, window);
 }
 
 void TFormObject::SelectItemClick()

@@ -5,9 +5,9 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "fileio/VectorLayerXml.h"
 #include "fileio/VectorObjectFile.h"
@@ -62,7 +62,6 @@ bool ImportVectorFile(TMainForm& main, const std::string& path)
     CMangaLayer* layer = ActiveVectorLayer(window);
     if (!layer)
         return false;
-    CMangaEngine& doc = *window->engine;
     bool read = false;
     {
         const WaitCursorScope wait;
@@ -73,18 +72,21 @@ bool ImportVectorFile(TMainForm& main, const std::string& path)
             Warn(*window, kMsgReadFailed);
             return false;
         }
-        window->undo.PushLayer(*layer, doc.GetActiveLayerIndex(), kImportCaption);
-        layer->vectors.objects.Clear();
-        layer->vectors.flags.Clear();
         QtTextOutput output;
         const TVectorTextTools text { &main.fonts, &output };
-        {
-            const ProgressBracket progress(false);
-            read = ReadVectorLayerDocument(doc, *layer, xml, text, GetProgressCallback());
-        }
+        TChange change = ReplaceVectorLayerObjects(
+            window->input, kImportCaption,
+            [&](CMangaEngine& doc, CMangaLayer& emptied) {
+                const ProgressBracket progress(false);
+                return ReadVectorLayerDocument(doc, emptied, xml, text, GetProgressCallback());
+            },
+            read);
+        if (change.Empty())
+            return false;
         window->view.UpdateLayout(true, false, -1);
-        window->RedrawDocument();
-        RelayoutDocumentPanels(main);
+        change.redraw = true;
+        change.relayout = true;
+        Announce(main, change, window);
     }
     if (!read)
         Warn(*window, kMsgReadFailed);
