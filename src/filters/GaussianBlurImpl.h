@@ -1,7 +1,7 @@
 #pragma once
 // What the sources of the Gaussian blur share: the kernel and each line's
 // divisors (GaussianBlur_Kernel.cpp), the row kernels of the passes and
-// the sweep, built for the baseline processor and for AVX2
+// the sweep, built for the baseline processor, AVX2 and AVX-512
 // (GaussianBlur_Rows.cpp), the two separable passes
 // (GaussianBlur_Passes.cpp) and the one-sweep road without a mask
 // (GaussianBlur_Sweep.cpp). Included by those sources and GaussianBlur.cpp
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filters/FilterKernel.h"
+#include "filters/GaussianBlur.h"
 #include "image/CImageTileFwd.h"
 #include "image/TFilterScope.h"
 
@@ -199,10 +200,11 @@ struct TWindowWork32 {
     uint32_t* out;
 };
 
-// The row kernels, each built for the baseline processor and for AVX2
-// (GaussianBlur_Rows.cpp); Choose gives the build the processor runs.
+// The row kernels, each built for the baseline processor, AVX2 and AVX-512
+// (GaussianBlur_Rows.cpp); Choose gives the build TakenBuild names.
 template <class Job> using Kernel = void (*)(Job);
 template <auto Body, class Job> Kernel<Job> Choose();
+EGaussianBuild TakenBuild();
 template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job);
 template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job);
 void FilterWindowRow(TWindowWork job);

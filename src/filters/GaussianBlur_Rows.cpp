@@ -512,8 +512,13 @@ void FilterWindowRow32(TWindowWork32 job)
     }
 }
 
-// The hot loops built twice, for the baseline processor and, chosen when
-// the processor has it, for AVX2; both give the same integers.
+// The hot loops built three times, for the baseline processor and, chosen
+// when the processor has them, for AVX2 and for AVX-512; all give the same
+// integers. The AVX-512 build also has fused multiply-adds, which the
+// compiler may use for a product and its nudge in the quotients: one
+// rounding fewer keeps every product nearer than the bounds of Quotient
+// and QuotientF allow for, and the colours are mended to the exact quotient
+// either way.
 template <auto Body, class Job> [[gnu::flatten]] void RunBaseline(Job job)
 {
     Body(job);
@@ -524,16 +529,74 @@ template <auto Body, class Job> [[gnu::flatten, gnu::target("avx2")]] void RunAv
 {
     Body(job);
 }
+
+// Whole 512-bit vectors wherever the loops allow (g++ would otherwise
+// keep most to 256 bits); clang takes no such option.
+#if defined(__clang__)
+#define PW_GAUSS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
+#else
+#define PW_GAUSS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512"
 #endif
+
+template <auto Body, class Job> [[gnu::flatten, gnu::target(PW_GAUSS_AVX512)]] void RunAvx512(Job job)
+{
+    Body(job);
+}
+#endif
+
+namespace {
+
+bool HasAvx512()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+        && __builtin_cpu_supports("avx512dq");
+#else
+    return false;
+#endif
+}
+
+bool g_allowAvx512 = true;
+
+} // namespace
 
 template <auto Body, class Job> Kernel<Job> Choose()
 {
+    switch (TakenBuild()) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (RowOpsUseAvx2())
+    case EGaussianBuild::kAvx512:
+        return &RunAvx512<Body, Job>;
+    case EGaussianBuild::kAvx2:
         return &RunAvx2<Body, Job>;
 #endif
-    return &RunBaseline<Body, Job>;
+    default:
+        return &RunBaseline<Body, Job>;
+    }
 }
+
+EGaussianBuild TakenBuild()
+{
+    if (!RowOpsUseAvx2())
+        return EGaussianBuild::kBaseline;
+    static const bool avx512 = HasAvx512();
+    return avx512 && g_allowAvx512 ? EGaussianBuild::kAvx512 : EGaussianBuild::kAvx2;
+}
+
+} // namespace kiln::gauss
+
+namespace kiln {
+
+EGaussianBuild LimitGaussianBlurBuild(EGaussianBuild widest)
+{
+    AllowRowOpsAvx2(widest != EGaussianBuild::kBaseline);
+    gauss::g_allowAvx512 = widest == EGaussianBuild::kAvx512;
+    return gauss::TakenBuild();
+}
+
+} // namespace kiln
+
+namespace kiln::gauss {
 
 // The builds the passes and the sweep choose from.
 template Kernel<TRowWork<uint32_t, int32_t>> Choose<&FilterRow<uint32_t, int32_t>, TRowWork<uint32_t, int32_t>>();
