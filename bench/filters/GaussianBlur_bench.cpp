@@ -2,10 +2,11 @@
 // OpenCV's GaussianBlur with the same kernel (sigma r, size 2 trunc(3r) + 1,
 // reflected border) in the same run, at radii 2, 10 and 50, on one thread
 // and on every processor (ours through a task pool, OpenCV through its own
-// threads). Both write into a page made and written before the timing. range(0): radius, range(1): threads (0: every
-// processor), range(2): bits per pixel (32 or 8). Beside them, for 32 bits, OpenCV's blur weighting colour by alpha as
-// ours does: premultiplied in floats, blurred, divided by the blurred alpha and converted back, every step in the
-// timing.
+// threads). Both write into a page made and written before the timing.
+// range(0): radius, range(1): threads (0: every processor), range(2): bits
+// per pixel (32 or 8). Beside them, for 32 bits, OpenCV's blur weighting
+// colour by alpha as ours does: premultiplied in floats, blurred, divided
+// by the blurred alpha and converted back, every step in the timing.
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
