@@ -38,6 +38,11 @@ constexpr int32_t kBlock = 16;
 // arrays (one array as long the compiler keeps in memory). Rows and
 // planes the sums read are written as far.
 constexpr int32_t kWideBlock = 2 * kBlock;
+// The AVX-512 build sums blocks twice as wide again: the compiler sizes a
+// loop's vectors by its narrowest values, and only 32 16-bit reads a tap
+// fill a 512-bit vector (the narrower builds keep their sums in registers
+// only as kWideBlock). Lines are read and written in whole blocks of it.
+constexpr int32_t kWidestBlock = 2 * kWideBlock;
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;
@@ -150,6 +155,8 @@ template <class P, class Acc> struct TRowWork {
     // ringStride values apart (the one-sweep road's ring).
     uint16_t* ring = nullptr;
     ptrdiff_t ringStride = 0;
+    // Set by the AVX-512 build: the sums go in blocks of kWidestBlock.
+    bool widest = false;
 };
 
 inline ptrdiff_t PlaneLength(const TLine& line)
@@ -171,6 +178,7 @@ template <class P, class Acc> struct TColumnWork {
     P* out;
     // 32 bits with steps: the running sums at the row, rows kLanes apart.
     const uint32_t* run;
+    bool widest = false; // as in TRowWork
 };
 
 // One output row of the 8-bit blur down a window of rows: rows[-reach ..
@@ -198,6 +206,7 @@ struct TWindowWork32 {
     int32_t r;
     int32_t* acc;
     uint32_t* out;
+    bool widest = false; // as in TRowWork
 };
 
 // The row kernels, each built for the baseline processor, AVX2 and AVX-512

@@ -38,34 +38,46 @@ template <class V> struct TRowTaps {
 template <class V> TRowTaps(const V* const*, ptrdiff_t) -> TRowTaps<V>;
 
 // acc[k] = w0 v0[k] + sum over i = 1 .. reach of w(i) (v-i[k] + vi[k]) for
-// k < count (a multiple of kWideBlock), vi = at(i) the values i taps from
-// the centre; the positions beyond the line hold zeros. Each block keeps
-// its sums in registers while the taps go by.
-template <class Acc, class Taps>
-inline void Convolve(Taps at, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
+// k < count (a multiple of Block), vi = at(i) the values i taps from the
+// centre; the positions beyond the line hold zeros. Each block keeps its
+// sums in registers while the taps go by.
+template <int32_t Block, class Acc, class Taps>
+inline void ConvolveBlocks(Taps at, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
 {
+    constexpr int32_t half = Block / 2;
     const Acc w0 = w[0];
-    for (int32_t block = 0; block < count; block += kWideBlock) {
+    for (int32_t block = 0; block < count; block += Block) {
         const auto* __restrict centre = at(0) + block;
-        Acc sum[kBlock], more[kBlock];
-        for (int32_t k = 0; k < kBlock; ++k) {
+        Acc sum[half], more[half];
+        for (int32_t k = 0; k < half; ++k) {
             sum[k] = w0 * static_cast<Acc>(centre[k]);
-            more[k] = w0 * static_cast<Acc>(centre[kBlock + k]);
+            more[k] = w0 * static_cast<Acc>(centre[half + k]);
         }
         for (int32_t i = 1; i <= reach; ++i) {
             const Acc wi = w[i];
             const auto* __restrict lo = at(-i) + block;
             const auto* __restrict hi = at(i) + block;
-            for (int32_t k = 0; k < kBlock; ++k) {
+            for (int32_t k = 0; k < half; ++k) {
                 sum[k] += wi * (static_cast<Acc>(lo[k]) + static_cast<Acc>(hi[k]));
-                more[k] += wi * (static_cast<Acc>(lo[kBlock + k]) + static_cast<Acc>(hi[kBlock + k]));
+                more[k] += wi * (static_cast<Acc>(lo[half + k]) + static_cast<Acc>(hi[half + k]));
             }
         }
-        for (int32_t k = 0; k < kBlock; ++k) {
+        for (int32_t k = 0; k < half; ++k) {
             acc[block + k] = sum[k];
-            acc[block + kBlock + k] = more[k];
+            acc[block + half + k] = more[k];
         }
     }
+}
+
+// ConvolveBlocks in the blocks of the build (kWidestBlock where widest),
+// count a multiple of kWidestBlock.
+template <class Acc, class Taps>
+inline void Convolve(bool widest, Taps at, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
+{
+    if (widest)
+        ConvolveBlocks<kWidestBlock>(at, w, reach, acc, count);
+    else
+        ConvolveBlocks<kWideBlock>(at, w, reach, acc, count);
 }
 
 // trunc(a / b) for 0 <= a <= 255 b, 1 <= b <= kFloatExactWeight, from
@@ -415,7 +427,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         // Whole wide blocks, the pixels and planes past the line too (the
         // buffers are padded to whole chunks).
         for (int32_t start = 0; start < len; start += kChunk) {
-            const int32_t count = RoundUp(std::min(kChunk, len - start), kWideBlock);
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kWidestBlock);
             Acc* acc[4];
             for (int c = 0; c < 4; ++c) {
                 acc[c] = job.acc + c * kChunk;
@@ -430,7 +442,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                         ConvolveAlpha16(TStridedTaps { plane[0] + start, 1 }, job.w, reach, acc[0], count);
                         continue;
                     }
-                Convolve(TStridedTaps { plane[c] + start, 1 }, job.w, reach, acc[c], count);
+                Convolve(job.widest, TStridedTaps { plane[c] + start, 1 }, job.w, reach, acc[c], count);
             }
             TPlanes32 ring {};
             if (job.ring)
@@ -452,7 +464,7 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
                 ConvolveSteps(job.run, kLanes, line.stepReach.data(), line.stepWeight.data(), line.stepReach.size(),
                     job.acc, kLanes);
         if (!job.run)
-            Convolve(TStridedTaps { job.row, kLanes }, job.w, line.reach, job.acc, kLanes);
+            Convolve(job.widest, TStridedTaps { job.row, kLanes }, job.w, line.reach, job.acc, kLanes);
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
             FloatInverses(line, static_cast<size_t>(job.r)), strip, job.out);
     } else {
@@ -498,14 +510,14 @@ void FilterWindowRow32(TWindowWork32 job)
 {
     const TLine& line = *job.line;
     for (int32_t start = 0; start < job.len; start += kChunk) {
-        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWideBlock);
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWidestBlock);
         if (line.alpha16)
             ConvolveAlpha16(TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
         else
-            Convolve(TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
+            Convolve(job.widest, TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
         for (int c = 1; c < 4; ++c)
-            Convolve(
-                TRowTaps { job.rows, c * job.planeStride + start }, job.w, line.reach, job.acc + c * kChunk, count);
+            Convolve(job.widest, TRowTaps { job.rows, c * job.planeStride + start }, job.w, line.reach,
+                job.acc + c * kChunk, count);
         const auto r = static_cast<size_t>(job.r);
         Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
             FloatInverses(line, r), count, job.out + start);
@@ -519,14 +531,24 @@ void FilterWindowRow32(TWindowWork32 job)
 // rounding fewer keeps every product nearer than the bounds of Quotient
 // and QuotientF allow for, and the colours are mended to the exact quotient
 // either way.
+// Whether the build sums in blocks of kWidestBlock, known where the body
+// is built in, so each build keeps only its own loops.
+template <class Job> void SetWidest(Job& job, bool widest)
+{
+    if constexpr (requires { job.widest; })
+        job.widest = widest;
+}
+
 template <auto Body, class Job> [[gnu::flatten]] void RunBaseline(Job job)
 {
+    SetWidest(job, false);
     Body(job);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <auto Body, class Job> [[gnu::flatten, gnu::target("avx2")]] void RunAvx2(Job job)
 {
+    SetWidest(job, false);
     Body(job);
 }
 
@@ -540,6 +562,7 @@ template <auto Body, class Job> [[gnu::flatten, gnu::target("avx2")]] void RunAv
 
 template <auto Body, class Job> [[gnu::flatten, gnu::target(PW_GAUSS_AVX512)]] void RunAvx512(Job job)
 {
+    SetWidest(job, true);
     Body(job);
 }
 #endif
