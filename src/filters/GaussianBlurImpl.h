@@ -123,12 +123,13 @@ inline void RunningSums(
 
 // A 32-bit pixel's alpha and its colour channels weighted by it (at most
 // 255 x 255, so 16 bits hold each): the sums of the blur are plain sums of
-// these. count is a multiple of kBlock.
+// these. count is a multiple of Block.
+template <int32_t Block = kBlock>
 inline void Premultiply(const uint32_t* __restrict px, int32_t count, uint16_t* __restrict a, uint16_t* __restrict r,
     uint16_t* __restrict g, uint16_t* __restrict b)
 {
-    for (int32_t block = 0; block < count; block += kBlock)
-        for (int32_t k = block; k < block + kBlock; ++k) {
+    for (int32_t block = 0; block < count; block += Block)
+        for (int32_t k = block; k < block + Block; ++k) {
             const uint32_t p = px[k];
             const uint32_t alpha = p >> 24;
             a[k] = static_cast<uint16_t>(alpha);

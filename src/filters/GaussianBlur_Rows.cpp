@@ -259,15 +259,16 @@ struct TPlanes32 {
 
 // Divide32 for 32-bit sums, alpha by float reciprocals (FloatAlpha) or
 // double ones; with Ring the planes too. The choices are made outside the
-// loop, which then has no branch and vectorises.
-template <bool Uniform, bool FloatAlpha, bool Ring>
+// loop, which then has no branch and vectorises. count is a multiple of
+// Block.
+template <bool Uniform, bool FloatAlpha, bool Ring, int32_t Block>
 inline void Divide32Sums(const int32_t* __restrict sa, const int32_t* __restrict sr, const int32_t* __restrict sg,
     const int32_t* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
     int32_t count, uint32_t* __restrict out, uint16_t* __restrict ringA, uint16_t* __restrict ringR,
     uint16_t* __restrict ringG, uint16_t* __restrict ringB)
 {
-    for (int32_t block = 0; block < count; block += kBlock)
-        for (int32_t k = block; k < block + kBlock; ++k) {
+    for (int32_t block = 0; block < count; block += Block)
+        for (int32_t k = block; k < block + Block; ++k) {
             uint32_t a = 0;
             if constexpr (FloatAlpha)
                 a = static_cast<uint32_t>(QuotientF(static_cast<float>(sa[k]), inverseWeightF[Uniform ? 0 : k]));
@@ -300,18 +301,26 @@ inline const float* FloatInverses(const TLine& line, size_t at)
 // one division for the three, whose quotient is off by at most one and
 // mended (Colours32); alpha by the line's float reciprocals where there
 // are some (inverseWeightF, see QuotientF). 64-bit sums go through
-// doubles. With ring, 32-bit sums also give the pixels' planes.
+// doubles. With ring, 32-bit sums also give the pixels' planes, in blocks
+// of kWideBlock where widest (count a multiple of it then): the 16-bit
+// planes fill the AVX-512 build's vectors only so.
 template <bool Uniform, class Acc>
 inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
     const Acc* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
-    int32_t count, uint32_t* __restrict out, const TPlanes32* ring = nullptr)
+    int32_t count, uint32_t* __restrict out, const TPlanes32* ring = nullptr, bool widest = false)
 {
     if constexpr (sizeof(Acc) == 4) {
         const auto divide = [&](auto floatAlpha, auto withRing) {
             constexpr bool kFloatAlpha = decltype(floatAlpha)::value, kRing = decltype(withRing)::value;
-            Divide32Sums<Uniform, kFloatAlpha, kRing>(sa, sr, sg, sb, inverseWeight, inverseWeightF, count, out,
-                kRing ? ring->a : nullptr, kRing ? ring->r : nullptr, kRing ? ring->g : nullptr,
-                kRing ? ring->b : nullptr);
+            const auto inBlocks = [&](auto block) {
+                Divide32Sums<Uniform, kFloatAlpha, kRing, decltype(block)::value>(sa, sr, sg, sb, inverseWeight,
+                    inverseWeightF, count, out, kRing ? ring->a : nullptr, kRing ? ring->r : nullptr,
+                    kRing ? ring->g : nullptr, kRing ? ring->b : nullptr);
+            };
+            if (kRing && widest)
+                inBlocks(std::integral_constant<int32_t, kWideBlock> {});
+            else
+                inBlocks(std::integral_constant<int32_t, kBlock> {});
         };
         using Yes = std::true_type;
         using No = std::false_type;
@@ -418,7 +427,10 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         uint16_t* plane[4];
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
-        Premultiply(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
+        if (job.widest)
+            Premultiply<kWideBlock>(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
+        else
+            Premultiply(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
         constexpr bool kStepsFit = sizeof(Acc) == 4;
         const bool steps = kStepsFit && !line.stepReach.empty();
         if (steps)
@@ -449,7 +461,8 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                 ring = { job.ring + start, job.ring + job.ringStride + start, job.ring + 2 * job.ringStride + start,
                     job.ring + 3 * job.ringStride + start };
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start,
-                FloatInverses(line, static_cast<size_t>(start)), count, job.out + start, job.ring ? &ring : nullptr);
+                FloatInverses(line, static_cast<size_t>(start)), count, job.out + start, job.ring ? &ring : nullptr,
+                job.widest);
         }
     }
 }
