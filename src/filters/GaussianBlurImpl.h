@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "filters/FilterKernel.h"
-#include "filters/GaussianBlur.h"
+#include "filters/GaussianBlurBuilds.h"
 #include "image/CImageTileFwd.h"
 #include "image/TFilterScope.h"
 

@@ -1,6 +1,7 @@
 // The blur's separable passes, split over a pool and built for three
 // processor levels, against the direct per-pixel convolution it replaced.
 #include "filters/GaussianBlur.h"
+#include "filters/GaussianBlurBuilds.h"
 
 #include "GaussianBlurReference.h"
 #include "SamePages.h"
