@@ -2,13 +2,19 @@
 // PNG, TIFF and JPEG, each beside the format's library writing the same
 // pixels at its default settings to a file, in the same run: libpng from
 // RGBA rows, libtiff (its default strips) and libjpeg-turbo (quality 90)
-// from RGB rows made before the timing. The counters give the file sizes.
-// TIFF is written uncompressed (the layout the program's TIFF reader
-// opens); the library reference writes the same layout.
+// from RGB rows over white, each row read from the page and made inside
+// the timing as ours are; the peers with and without flushing the file to
+// the disk as our safe save does (range(0), fsync). Compare CPU times: the
+// wait for the disk is not the writer's work. The counters give the file
+// sizes. TIFF is written uncompressed (the layout the program's TIFF
+// reader opens); the library reference writes the same layout.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +24,7 @@
 
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
+#include "image/RowOpsIsa.h"
 #include "support/InkedPage.h"
 
 namespace {
@@ -43,40 +50,54 @@ double FileMB(const std::string& path)
     return static_cast<double>(std::filesystem::file_size(path, ec)) / (1024.0 * 1024.0);
 }
 
-// The page's rows as RGBA bytes, made once: the libraries' own cost only.
-const std::vector<uint8_t>& Rgba()
-{
-    static const std::vector<uint8_t> bytes = [] {
-        const kiln::CImageTile32& page = Page();
-        std::vector<uint8_t> out(static_cast<size_t>(page.Width()) * page.Height() * 4);
-        std::vector<uint32_t> row(static_cast<size_t>(page.Width()));
-        for (int32_t y = 0; y < page.Height(); ++y) {
-            page.ReadSpan(row.data(), 0, y, page.Width());
-            for (int32_t x = 0; x < page.Width(); ++x) {
-                uint8_t* p = &out[(static_cast<size_t>(y) * page.Width() + x) * 4];
-                p[0] = static_cast<uint8_t>(row[x] >> 16);
-                p[1] = static_cast<uint8_t>(row[x] >> 8);
-                p[2] = static_cast<uint8_t>(row[x]);
-                p[3] = static_cast<uint8_t>(row[x] >> 24);
-            }
-        }
-        return out;
-    }();
-    return bytes;
-}
+// What a caller of the libraries does inside the timing, as our writers
+// do: read each row of the tiled page and make the bytes the library takes
+// (RGBA, or RGB over white by the same arithmetic as ours, in a plain
+// loop), into buffers made before the timing.
+struct TPeerRows {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(inked_page::kWidth));
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(static_cast<size_t>(inked_page::kWidth) * 4, 0);
 
-// The same rows as RGB bytes, the layout libtiff and libjpeg take.
-const std::vector<uint8_t>& Rgb()
+    uint8_t* Rgba(int32_t y)
+    {
+        Page().ReadSpan(pixels.data(), 0, y, inked_page::kWidth);
+        for (int32_t x = 0; x < inked_page::kWidth; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(x)];
+            uint8_t* to = &bytes[4 * static_cast<size_t>(x)];
+            to[0] = static_cast<uint8_t>(p >> 16);
+            to[1] = static_cast<uint8_t>(p >> 8);
+            to[2] = static_cast<uint8_t>(p);
+            to[3] = static_cast<uint8_t>(p >> 24);
+        }
+        return bytes.data();
+    }
+    uint8_t* RgbOverWhite(int32_t y)
+    {
+        Page().ReadSpan(pixels.data(), 0, y, inked_page::kWidth);
+        for (int32_t x = 0; x < inked_page::kWidth; ++x) {
+            const uint32_t p = kiln::OverWhite(pixels[static_cast<size_t>(x)]);
+            uint8_t* to = &bytes[3 * static_cast<size_t>(x)];
+            to[0] = static_cast<uint8_t>(p >> 16);
+            to[1] = static_cast<uint8_t>(p >> 8);
+            to[2] = static_cast<uint8_t>(p);
+        }
+        return bytes.data();
+    }
+};
+
+// Our writers flush the file and its folder to the disk before they
+// report success; with range(0) set, a peer does the same, so like is
+// timed with like (unset: the library's own cost without the wait).
+void SyncToDisk(benchmark::State& state, int fd, const std::string& path)
 {
-    static const std::vector<uint8_t> bytes = [] {
-        const std::vector<uint8_t>& rgba = Rgba();
-        std::vector<uint8_t> out(rgba.size() / 4 * 3);
-        for (size_t i = 0; i < rgba.size() / 4; ++i)
-            for (size_t c = 0; c < 3; ++c)
-                out[3 * i + c] = rgba[4 * i + c];
-        return out;
-    }();
-    return bytes;
+    if (state.range(0) == 0)
+        return;
+    fsync(fd);
+    const int folder = open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
 }
 
 void OursPng(benchmark::State& state)
@@ -92,7 +113,8 @@ void OursPng(benchmark::State& state)
 
 void LibpngDefault(benchmark::State& state)
 {
-    const std::vector<uint8_t>& rgba = Rgba();
+    Page();
+    TPeerRows rows;
     const std::string path = Scratch("pw-bench-libpng.png");
     const int32_t w = inked_page::kWidth, h = inked_page::kHeight;
     for (auto _ : state) {
@@ -108,29 +130,36 @@ void LibpngDefault(benchmark::State& state)
             PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int32_t y = 0; y < h; ++y)
-            png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * w * 4]));
+            png_write_row(png, rows.Rgba(y));
         png_write_end(png, info);
         png_destroy_write_struct(&png, &info);
+        std::fflush(file);
+        SyncToDisk(state, fileno(file), path);
         std::fclose(file);
     }
     state.counters["MB"] = FileMB(path);
     std::filesystem::remove(path);
 }
 
+// range(0): 1 for the AVX2 build of the row conversions where the
+// processor has it, 0 for the baseline build.
 void OursTiff(benchmark::State& state)
 {
     Page();
+    kiln::AllowRowOpsAvx2(state.range(0) != 0);
     const std::string path = Scratch("pw-bench-ours.tif");
     for (auto _ : state)
         if (!kiln::WriteTiffImage(path, Page(), 600, nullptr))
             state.SkipWithError("write failed");
+    kiln::AllowRowOpsAvx2(true);
     state.counters["MB"] = FileMB(path);
     std::filesystem::remove(path);
 }
 
 void LibtiffUncompressed(benchmark::State& state)
 {
-    const std::vector<uint8_t>& rgb = Rgb();
+    Page();
+    TPeerRows rows;
     const std::string path = Scratch("pw-bench-libtiff.tif");
     const int32_t w = inked_page::kWidth, h = inked_page::kHeight;
     for (auto _ : state) {
@@ -145,7 +174,9 @@ void LibtiffUncompressed(benchmark::State& state)
         // the whole page is its slowest layout.
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
         for (int32_t y = 0; y < h; ++y)
-            TIFFWriteScanline(tiff, const_cast<uint8_t*>(&rgb[static_cast<size_t>(y) * w * 3]), y, 0);
+            TIFFWriteScanline(tiff, rows.RgbOverWhite(y), static_cast<uint32_t>(y), 0);
+        TIFFFlush(tiff);
+        SyncToDisk(state, TIFFFileno(tiff), path);
         TIFFClose(tiff);
     }
     state.counters["MB"] = FileMB(path);
@@ -165,7 +196,8 @@ void OursJpeg(benchmark::State& state)
 
 void LibjpegRgbRows(benchmark::State& state)
 {
-    const std::vector<uint8_t>& rgb = Rgb();
+    Page();
+    TPeerRows rows;
     const std::string path = Scratch("pw-bench-libjpeg.jpg");
     const int32_t w = inked_page::kWidth, h = inked_page::kHeight;
     for (auto _ : state) {
@@ -185,17 +217,14 @@ void LibjpegRgbRows(benchmark::State& state)
         info.X_density = 600;
         info.Y_density = 600;
         jpeg_start_compress(&info, TRUE);
-        // A band of rows a call, as many as the library takes at once.
-        constexpr int32_t kBand = 16;
-        JSAMPROW rows[kBand];
-        for (int32_t y = 0; y < h; y += kBand) {
-            const int32_t n = std::min(kBand, h - y);
-            for (int32_t r = 0; r < n; ++r)
-                rows[r] = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(y + r) * w * 3]);
-            jpeg_write_scanlines(&info, rows, static_cast<JDIMENSION>(n));
+        for (int32_t y = 0; y < h; ++y) {
+            JSAMPROW row = rows.RgbOverWhite(y);
+            jpeg_write_scanlines(&info, &row, 1);
         }
         jpeg_finish_compress(&info);
         jpeg_destroy_compress(&info);
+        std::fflush(file);
+        SyncToDisk(state, fileno(file), path);
         std::fclose(file);
     }
     state.counters["MB"] = FileMB(path);
@@ -203,10 +232,10 @@ void LibjpegRgbRows(benchmark::State& state)
 }
 
 BENCHMARK(OursPng)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(LibpngDefault)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(OursTiff)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LibtiffUncompressed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LibpngDefault)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OursTiff)->ArgName("avx2")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LibtiffUncompressed)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursJpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(LibjpegRgbRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LibjpegRgbRows)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

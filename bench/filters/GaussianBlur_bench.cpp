@@ -2,8 +2,11 @@
 // OpenCV's GaussianBlur with the same kernel (sigma r, size 2 trunc(3r) + 1,
 // reflected border) in the same run, at radii 2, 10 and 50, on one thread
 // and on every processor (ours through a task pool, OpenCV through its own
-// threads). range(0): radius, range(1): threads (0: every processor),
-// range(2): bits per pixel (32 or 8).
+// threads). Both write into a page made and written before the timing.
+// range(0): radius, range(1): threads (0: every processor), range(2): bits
+// per pixel (32 or 8). Beside them, for 32 bits, OpenCV's blur weighting
+// colour by alpha as ours does: premultiplied in floats, blurred, divided
+// by the blurred alpha and converted back, every step in the timing.
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -59,9 +62,44 @@ void BM_GaussOpenCV(benchmark::State& state)
     const auto r = static_cast<double>(state.range(0));
     const int size = 2 * static_cast<int>(std::trunc(3.0 * r)) + 1;
     const cv::Mat& source = state.range(2) == 32 ? ThePage().mat32 : ThePage().mat8;
-    cv::Mat out(source.size(), source.type());
+    // Allocated and written before the timing, as our layer is: the first
+    // touch of a fresh page's memory is the system's cost, not the blur's.
+    cv::Mat out(source.size(), source.type(), cv::Scalar::all(0));
     for (auto _ : state) {
         cv::GaussianBlur(source, out, cv::Size(size, size), r, r, cv::BORDER_REFLECT_101);
+        benchmark::DoNotOptimize(out.data);
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+void BM_GaussOpenCVWeighted(benchmark::State& state)
+{
+    cv::setNumThreads(Threads(state));
+    const auto r = static_cast<double>(state.range(0));
+    const int size = 2 * static_cast<int>(std::trunc(3.0 * r)) + 1;
+    const cv::Mat& source = ThePage().mat32;
+    // Every buffer made and written before the timing; the steps reuse
+    // them (OpenCV's outputs of the same size and type are not remade).
+    cv::Mat weighted(source.size(), CV_32FC4, cv::Scalar::all(0));
+    cv::Mat blurred(source.size(), CV_32FC4, cv::Scalar::all(0));
+    cv::Mat out(source.size(), CV_8UC4, cv::Scalar::all(0));
+    std::vector<cv::Mat> planes;
+    for (int c = 0; c < 4; ++c)
+        planes.emplace_back(source.size(), CV_32FC1, cv::Scalar::all(0));
+    // The channels in memory are blue, green, red, alpha.
+    constexpr int kAlpha = 3;
+    for (auto _ : state) {
+        source.convertTo(weighted, CV_32F);
+        cv::split(weighted, planes);
+        for (int c = 0; c < kAlpha; ++c)
+            cv::multiply(planes[c], planes[kAlpha], planes[c]);
+        cv::merge(planes, weighted);
+        cv::GaussianBlur(weighted, blurred, cv::Size(size, size), r, r, cv::BORDER_REFLECT_101);
+        cv::split(blurred, planes);
+        for (int c = 0; c < kAlpha; ++c)
+            cv::divide(planes[c], planes[kAlpha], planes[c]);
+        cv::merge(planes, blurred);
+        blurred.convertTo(out, CV_8U);
         benchmark::DoNotOptimize(out.data);
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -77,5 +115,10 @@ void Arguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_GaussOurs)->Apply(Arguments);
 BENCHMARK(BM_GaussOpenCV)->Apply(Arguments);
+BENCHMARK(BM_GaussOpenCVWeighted)
+    ->ArgNames({ "r", "threads", "bits" })
+    ->ArgsProduct({ { 2, 10, 50 }, { 1, 0 }, { 32 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

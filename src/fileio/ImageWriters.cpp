@@ -112,21 +112,29 @@ void OverWhiteBlock(const uint32_t* __restrict in, uint32_t* __restrict out)
         out[i] = OverWhite(in[i]);
 }
 
-template <bool Bgr> void OverWhiteRgbBlock(const uint32_t* __restrict in, uint8_t* __restrict out)
+// A block over white into three bytes a pixel. Staged, the block is first
+// converted whole as 32-bit pixels, a loop that vectorises on any
+// processor, and then packed: the baseline build, which cannot vectorise
+// the packing, converts twice as fast so. With AVX2 the one loop
+// vectorises, conversion and packing together, and is the faster.
+template <bool Bgr, bool Staged> void OverWhiteRgbBlock(const uint32_t* __restrict in, uint8_t* __restrict out)
 {
+    uint32_t white[kWhiteBlock];
+    if constexpr (Staged)
+        OverWhiteBlock(in, white);
     for (int32_t i = 0; i < kWhiteBlock; ++i) {
-        const uint32_t p = OverWhite(in[i]);
+        const uint32_t p = Staged ? white[i] : OverWhite(in[i]);
         out[3 * i] = static_cast<uint8_t>(Bgr ? p : p >> 16);
         out[3 * i + 1] = static_cast<uint8_t>(p >> 8);
         out[3 * i + 2] = static_cast<uint8_t>(Bgr ? p >> 16 : p);
     }
 }
 
-template <bool Bgr> void OverWhiteRgbRowBody(const uint32_t* in, uint8_t* out, int32_t n)
+template <bool Bgr, bool Staged> void OverWhiteRgbRowBody(const uint32_t* in, uint8_t* out, int32_t n)
 {
     int32_t x = 0;
     for (; x + kWhiteBlock <= n; x += kWhiteBlock)
-        OverWhiteRgbBlock<Bgr>(in + x, out + 3 * x);
+        OverWhiteRgbBlock<Bgr, Staged>(in + x, out + 3 * x);
     for (; x < n; ++x) {
         const uint32_t p = OverWhite(in[x]);
         out[3 * x] = static_cast<uint8_t>(Bgr ? p : p >> 16);
@@ -153,7 +161,7 @@ void OverWhiteRowBody(const uint32_t* in, uint32_t* out, int32_t n)
 
 template <bool Bgr> [[gnu::flatten]] void OverWhiteRgbRowBaseline(const uint32_t* in, uint8_t* out, int32_t n)
 {
-    OverWhiteRgbRowBody<Bgr>(in, out, n);
+    OverWhiteRgbRowBody<Bgr, true>(in, out, n);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -165,7 +173,7 @@ template <bool Bgr> [[gnu::flatten]] void OverWhiteRgbRowBaseline(const uint32_t
 template <bool Bgr>
 [[gnu::flatten, gnu::target("avx2")]] void OverWhiteRgbRowAvx2(const uint32_t* in, uint8_t* out, int32_t n)
 {
-    OverWhiteRgbRowBody<Bgr>(in, out, n);
+    OverWhiteRgbRowBody<Bgr, false>(in, out, n);
 }
 #endif
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the sources of the Gaussian blur share: the kernel and each line's
 // divisors (GaussianBlur_Kernel.cpp), the row kernels of the passes and
-// the sweep, built for the baseline processor and for AVX2
+// the sweep, built for the baseline processor, AVX2 and AVX-512
 // (GaussianBlur_Rows.cpp), the two separable passes
 // (GaussianBlur_Passes.cpp) and the one-sweep road without a mask
 // (GaussianBlur_Sweep.cpp). Included by those sources and GaussianBlur.cpp
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filters/FilterKernel.h"
+#include "filters/GaussianBlurBuilds.h"
 #include "image/CImageTileFwd.h"
 #include "image/TFilterScope.h"
 
@@ -37,6 +38,11 @@ constexpr int32_t kBlock = 16;
 // arrays (one array as long the compiler keeps in memory). Rows and
 // planes the sums read are written as far.
 constexpr int32_t kWideBlock = 2 * kBlock;
+// The AVX-512 build sums blocks twice as wide again: the compiler sizes a
+// loop's vectors by its narrowest values, and only 32 16-bit reads a tap
+// fill a 512-bit vector (the narrower builds keep their sums in registers
+// only as kWideBlock). Lines are read and written in whole blocks of it.
+constexpr int32_t kWidestBlock = 2 * kWideBlock;
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;
@@ -117,12 +123,13 @@ inline void RunningSums(
 
 // A 32-bit pixel's alpha and its colour channels weighted by it (at most
 // 255 x 255, so 16 bits hold each): the sums of the blur are plain sums of
-// these. count is a multiple of kBlock.
+// these. count is a multiple of Block.
+template <int32_t Block = kBlock>
 inline void Premultiply(const uint32_t* __restrict px, int32_t count, uint16_t* __restrict a, uint16_t* __restrict r,
     uint16_t* __restrict g, uint16_t* __restrict b)
 {
-    for (int32_t block = 0; block < count; block += kBlock)
-        for (int32_t k = block; k < block + kBlock; ++k) {
+    for (int32_t block = 0; block < count; block += Block)
+        for (int32_t k = block; k < block + Block; ++k) {
             const uint32_t p = px[k];
             const uint32_t alpha = p >> 24;
             a[k] = static_cast<uint16_t>(alpha);
@@ -149,6 +156,8 @@ template <class P, class Acc> struct TRowWork {
     // ringStride values apart (the one-sweep road's ring).
     uint16_t* ring = nullptr;
     ptrdiff_t ringStride = 0;
+    // Set by the AVX-512 build: the sums go in blocks of kWidestBlock.
+    bool widest = false;
 };
 
 inline ptrdiff_t PlaneLength(const TLine& line)
@@ -170,6 +179,7 @@ template <class P, class Acc> struct TColumnWork {
     P* out;
     // 32 bits with steps: the running sums at the row, rows kLanes apart.
     const uint32_t* run;
+    bool widest = false; // as in TRowWork
 };
 
 // One output row of the 8-bit blur down a window of rows: rows[-reach ..
@@ -197,12 +207,14 @@ struct TWindowWork32 {
     int32_t r;
     int32_t* acc;
     uint32_t* out;
+    bool widest = false; // as in TRowWork
 };
 
-// The row kernels, each built for the baseline processor and for AVX2
-// (GaussianBlur_Rows.cpp); Choose gives the build the processor runs.
+// The row kernels, each built for the baseline processor, AVX2 and AVX-512
+// (GaussianBlur_Rows.cpp); Choose gives the build TakenBuild names.
 template <class Job> using Kernel = void (*)(Job);
 template <auto Body, class Job> Kernel<Job> Choose();
+EGaussianBuild TakenBuild();
 template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job);
 template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job);
 void FilterWindowRow(TWindowWork job);

@@ -38,34 +38,46 @@ template <class V> struct TRowTaps {
 template <class V> TRowTaps(const V* const*, ptrdiff_t) -> TRowTaps<V>;
 
 // acc[k] = w0 v0[k] + sum over i = 1 .. reach of w(i) (v-i[k] + vi[k]) for
-// k < count (a multiple of kWideBlock), vi = at(i) the values i taps from
-// the centre; the positions beyond the line hold zeros. Each block keeps
-// its sums in registers while the taps go by.
-template <class Acc, class Taps>
-inline void Convolve(Taps at, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
+// k < count (a multiple of Block), vi = at(i) the values i taps from the
+// centre; the positions beyond the line hold zeros. Each block keeps its
+// sums in registers while the taps go by.
+template <int32_t Block, class Acc, class Taps>
+inline void ConvolveBlocks(Taps at, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
 {
+    constexpr int32_t half = Block / 2;
     const Acc w0 = w[0];
-    for (int32_t block = 0; block < count; block += kWideBlock) {
+    for (int32_t block = 0; block < count; block += Block) {
         const auto* __restrict centre = at(0) + block;
-        Acc sum[kBlock], more[kBlock];
-        for (int32_t k = 0; k < kBlock; ++k) {
+        Acc sum[half], more[half];
+        for (int32_t k = 0; k < half; ++k) {
             sum[k] = w0 * static_cast<Acc>(centre[k]);
-            more[k] = w0 * static_cast<Acc>(centre[kBlock + k]);
+            more[k] = w0 * static_cast<Acc>(centre[half + k]);
         }
         for (int32_t i = 1; i <= reach; ++i) {
             const Acc wi = w[i];
             const auto* __restrict lo = at(-i) + block;
             const auto* __restrict hi = at(i) + block;
-            for (int32_t k = 0; k < kBlock; ++k) {
+            for (int32_t k = 0; k < half; ++k) {
                 sum[k] += wi * (static_cast<Acc>(lo[k]) + static_cast<Acc>(hi[k]));
-                more[k] += wi * (static_cast<Acc>(lo[kBlock + k]) + static_cast<Acc>(hi[kBlock + k]));
+                more[k] += wi * (static_cast<Acc>(lo[half + k]) + static_cast<Acc>(hi[half + k]));
             }
         }
-        for (int32_t k = 0; k < kBlock; ++k) {
+        for (int32_t k = 0; k < half; ++k) {
             acc[block + k] = sum[k];
-            acc[block + kBlock + k] = more[k];
+            acc[block + half + k] = more[k];
         }
     }
+}
+
+// ConvolveBlocks in the blocks of the build (kWidestBlock where widest),
+// count a multiple of kWidestBlock.
+template <class Acc, class Taps>
+inline void Convolve(bool widest, Taps at, const int32_t* w, int32_t reach, Acc* __restrict acc, int32_t count)
+{
+    if (widest)
+        ConvolveBlocks<kWidestBlock>(at, w, reach, acc, count);
+    else
+        ConvolveBlocks<kWideBlock>(at, w, reach, acc, count);
 }
 
 // trunc(a / b) for 0 <= a <= 255 b, 1 <= b <= kFloatExactWeight, from
@@ -247,15 +259,16 @@ struct TPlanes32 {
 
 // Divide32 for 32-bit sums, alpha by float reciprocals (FloatAlpha) or
 // double ones; with Ring the planes too. The choices are made outside the
-// loop, which then has no branch and vectorises.
-template <bool Uniform, bool FloatAlpha, bool Ring>
+// loop, which then has no branch and vectorises. count is a multiple of
+// Block.
+template <bool Uniform, bool FloatAlpha, bool Ring, int32_t Block>
 inline void Divide32Sums(const int32_t* __restrict sa, const int32_t* __restrict sr, const int32_t* __restrict sg,
     const int32_t* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
     int32_t count, uint32_t* __restrict out, uint16_t* __restrict ringA, uint16_t* __restrict ringR,
     uint16_t* __restrict ringG, uint16_t* __restrict ringB)
 {
-    for (int32_t block = 0; block < count; block += kBlock)
-        for (int32_t k = block; k < block + kBlock; ++k) {
+    for (int32_t block = 0; block < count; block += Block)
+        for (int32_t k = block; k < block + Block; ++k) {
             uint32_t a = 0;
             if constexpr (FloatAlpha)
                 a = static_cast<uint32_t>(QuotientF(static_cast<float>(sa[k]), inverseWeightF[Uniform ? 0 : k]));
@@ -288,18 +301,26 @@ inline const float* FloatInverses(const TLine& line, size_t at)
 // one division for the three, whose quotient is off by at most one and
 // mended (Colours32); alpha by the line's float reciprocals where there
 // are some (inverseWeightF, see QuotientF). 64-bit sums go through
-// doubles. With ring, 32-bit sums also give the pixels' planes.
+// doubles. With ring, 32-bit sums also give the pixels' planes, in blocks
+// of kWideBlock where widest (count a multiple of it then): the 16-bit
+// planes fill the AVX-512 build's vectors only so.
 template <bool Uniform, class Acc>
 inline void Divide32(const Acc* __restrict sa, const Acc* __restrict sr, const Acc* __restrict sg,
     const Acc* __restrict sb, const double* __restrict inverseWeight, const float* __restrict inverseWeightF,
-    int32_t count, uint32_t* __restrict out, const TPlanes32* ring = nullptr)
+    int32_t count, uint32_t* __restrict out, const TPlanes32* ring = nullptr, bool widest = false)
 {
     if constexpr (sizeof(Acc) == 4) {
         const auto divide = [&](auto floatAlpha, auto withRing) {
             constexpr bool kFloatAlpha = decltype(floatAlpha)::value, kRing = decltype(withRing)::value;
-            Divide32Sums<Uniform, kFloatAlpha, kRing>(sa, sr, sg, sb, inverseWeight, inverseWeightF, count, out,
-                kRing ? ring->a : nullptr, kRing ? ring->r : nullptr, kRing ? ring->g : nullptr,
-                kRing ? ring->b : nullptr);
+            const auto inBlocks = [&](auto block) {
+                Divide32Sums<Uniform, kFloatAlpha, kRing, decltype(block)::value>(sa, sr, sg, sb, inverseWeight,
+                    inverseWeightF, count, out, kRing ? ring->a : nullptr, kRing ? ring->r : nullptr,
+                    kRing ? ring->g : nullptr, kRing ? ring->b : nullptr);
+            };
+            if (kRing && widest)
+                inBlocks(std::integral_constant<int32_t, kWideBlock> {});
+            else
+                inBlocks(std::integral_constant<int32_t, kBlock> {});
         };
         using Yes = std::true_type;
         using No = std::false_type;
@@ -406,7 +427,10 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         uint16_t* plane[4];
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
-        Premultiply(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
+        if (job.widest)
+            Premultiply<kWideBlock>(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
+        else
+            Premultiply(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
         constexpr bool kStepsFit = sizeof(Acc) == 4;
         const bool steps = kStepsFit && !line.stepReach.empty();
         if (steps)
@@ -415,7 +439,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         // Whole wide blocks, the pixels and planes past the line too (the
         // buffers are padded to whole chunks).
         for (int32_t start = 0; start < len; start += kChunk) {
-            const int32_t count = RoundUp(std::min(kChunk, len - start), kWideBlock);
+            const int32_t count = RoundUp(std::min(kChunk, len - start), kWidestBlock);
             Acc* acc[4];
             for (int c = 0; c < 4; ++c) {
                 acc[c] = job.acc + c * kChunk;
@@ -430,14 +454,15 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
                         ConvolveAlpha16(TStridedTaps { plane[0] + start, 1 }, job.w, reach, acc[0], count);
                         continue;
                     }
-                Convolve(TStridedTaps { plane[c] + start, 1 }, job.w, reach, acc[c], count);
+                Convolve(job.widest, TStridedTaps { plane[c] + start, 1 }, job.w, reach, acc[c], count);
             }
             TPlanes32 ring {};
             if (job.ring)
                 ring = { job.ring + start, job.ring + job.ringStride + start, job.ring + 2 * job.ringStride + start,
                     job.ring + 3 * job.ringStride + start };
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start,
-                FloatInverses(line, static_cast<size_t>(start)), count, job.out + start, job.ring ? &ring : nullptr);
+                FloatInverses(line, static_cast<size_t>(start)), count, job.out + start, job.ring ? &ring : nullptr,
+                job.widest);
         }
     }
 }
@@ -452,7 +477,7 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job)
                 ConvolveSteps(job.run, kLanes, line.stepReach.data(), line.stepWeight.data(), line.stepReach.size(),
                     job.acc, kLanes);
         if (!job.run)
-            Convolve(TStridedTaps { job.row, kLanes }, job.w, line.reach, job.acc, kLanes);
+            Convolve(job.widest, TStridedTaps { job.row, kLanes }, job.w, line.reach, job.acc, kLanes);
         Divide32<true>(job.acc, job.acc + strip, job.acc + 2 * strip, job.acc + 3 * strip, &line.inverseWeight[job.r],
             FloatInverses(line, static_cast<size_t>(job.r)), strip, job.out);
     } else {
@@ -498,42 +523,116 @@ void FilterWindowRow32(TWindowWork32 job)
 {
     const TLine& line = *job.line;
     for (int32_t start = 0; start < job.len; start += kChunk) {
-        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWideBlock);
+        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWidestBlock);
         if (line.alpha16)
             ConvolveAlpha16(TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
         else
-            Convolve(TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
+            Convolve(job.widest, TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
         for (int c = 1; c < 4; ++c)
-            Convolve(
-                TRowTaps { job.rows, c * job.planeStride + start }, job.w, line.reach, job.acc + c * kChunk, count);
+            Convolve(job.widest, TRowTaps { job.rows, c * job.planeStride + start }, job.w, line.reach,
+                job.acc + c * kChunk, count);
         const auto r = static_cast<size_t>(job.r);
         Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
             FloatInverses(line, r), count, job.out + start);
     }
 }
 
-// The hot loops built twice, for the baseline processor and, chosen when
-// the processor has it, for AVX2; both give the same integers.
+// The hot loops built three times, for the baseline processor and, chosen
+// when the processor has them, for AVX2 and for AVX-512; all give the same
+// integers. The AVX-512 build also has fused multiply-adds, which the
+// compiler may use for a product and its nudge in the quotients: one
+// rounding fewer keeps every product nearer than the bounds of Quotient
+// and QuotientF allow for, and the colours are mended to the exact quotient
+// either way.
+// Whether the build sums in blocks of kWidestBlock, known where the body
+// is built in, so each build keeps only its own loops.
+template <class Job> void SetWidest(Job& job, bool widest)
+{
+    if constexpr (requires { job.widest; })
+        job.widest = widest;
+}
+
 template <auto Body, class Job> [[gnu::flatten]] void RunBaseline(Job job)
 {
+    SetWidest(job, false);
     Body(job);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <auto Body, class Job> [[gnu::flatten, gnu::target("avx2")]] void RunAvx2(Job job)
 {
+    SetWidest(job, false);
+    Body(job);
+}
+
+// Whole 512-bit vectors wherever the loops allow (g++ would otherwise
+// keep most to 256 bits); clang takes no such option.
+#if defined(__clang__)
+#define PW_GAUSS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
+#else
+#define PW_GAUSS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512"
+#endif
+
+template <auto Body, class Job> [[gnu::flatten, gnu::target(PW_GAUSS_AVX512)]] void RunAvx512(Job job)
+{
+    SetWidest(job, true);
     Body(job);
 }
 #endif
 
-template <auto Body, class Job> Kernel<Job> Choose()
+namespace {
+
+bool HasAvx512()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (RowOpsUseAvx2())
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+        && __builtin_cpu_supports("avx512dq");
+#else
+    return false;
+#endif
+}
+
+bool g_allowAvx512 = true;
+
+} // namespace
+
+template <auto Body, class Job> Kernel<Job> Choose()
+{
+    switch (TakenBuild()) {
+#if defined(__x86_64__) || defined(__i386__)
+    case EGaussianBuild::kAvx512:
+        return &RunAvx512<Body, Job>;
+    case EGaussianBuild::kAvx2:
         return &RunAvx2<Body, Job>;
 #endif
-    return &RunBaseline<Body, Job>;
+    default:
+        return &RunBaseline<Body, Job>;
+    }
 }
+
+EGaussianBuild TakenBuild()
+{
+    if (!RowOpsUseAvx2())
+        return EGaussianBuild::kBaseline;
+    static const bool avx512 = HasAvx512();
+    return avx512 && g_allowAvx512 ? EGaussianBuild::kAvx512 : EGaussianBuild::kAvx2;
+}
+
+} // namespace kiln::gauss
+
+namespace kiln {
+
+EGaussianBuild LimitGaussianBlurBuild(EGaussianBuild widest)
+{
+    AllowRowOpsAvx2(widest != EGaussianBuild::kBaseline);
+    gauss::g_allowAvx512 = widest == EGaussianBuild::kAvx512;
+    return gauss::TakenBuild();
+}
+
+} // namespace kiln
+
+namespace kiln::gauss {
 
 // The builds the passes and the sweep choose from.
 template Kernel<TRowWork<uint32_t, int32_t>> Choose<&FilterRow<uint32_t, int32_t>, TRowWork<uint32_t, int32_t>>();

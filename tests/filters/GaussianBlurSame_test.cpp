@@ -1,11 +1,11 @@
-// The blur's separable passes, split over a pool and built for two
+// The blur's separable passes, split over a pool and built for three
 // processor levels, against the direct per-pixel convolution it replaced.
 #include "filters/GaussianBlur.h"
+#include "filters/GaussianBlurBuilds.h"
 
 #include "GaussianBlurReference.h"
 #include "SamePages.h"
 #include "image/CImageTile.h"
-#include "image/RowOpsIsa.h"
 #include "support/ImageCompare.h"
 #include "util/TaskPool.h"
 
@@ -70,9 +70,18 @@ template <class Tiles> void Blur(TFilterScope& s, const Tiles& src, Tiles& dst, 
     }
 }
 
-template <class Tiles> void CompareWithReference(CTaskPool* pool, bool avx2)
+// The builds of the hot loops, each compared on its own.
+constexpr EGaussianBuild kBuilds[] = { EGaussianBuild::kBaseline, EGaussianBuild::kAvx2, EGaussianBuild::kAvx512 };
+
+const char* BuildName(EGaussianBuild build)
 {
-    AllowRowOpsAvx2(avx2);
+    return build == EGaussianBuild::kBaseline ? "baseline" : build == EGaussianBuild::kAvx2 ? "avx2" : "avx512";
+}
+
+template <class Tiles> void CompareWithReference(CTaskPool* pool, EGaussianBuild build)
+{
+    if (LimitGaussianBlurBuild(build) != build)
+        return; // the processor lacks it: a narrower build, compared already
     CImageTile8 mask;
     for (const TCase& c : kCases) {
         Tiles source, expected, actual, otherExpected, otherActual;
@@ -89,7 +98,8 @@ template <class Tiles> void CompareWithReference(CTaskPool* pool, bool avx2)
             Blur(s, source, otherExpected, c.radius, true);
             s.pool = pool;
             Blur(s, source, otherActual, c.radius, false);
-            EXPECT_TRUE(test::SamePixels(otherActual, otherExpected)) << c.width << " r " << c.radius;
+            EXPECT_TRUE(test::SamePixels(otherActual, otherExpected))
+                << c.width << " r " << c.radius << " " << BuildName(build);
             EXPECT_EQ(otherActual.CountTiles(), otherExpected.CountTiles());
         } else {
             expected.Assign(source);
@@ -97,28 +107,28 @@ template <class Tiles> void CompareWithReference(CTaskPool* pool, bool avx2)
             Blur(s, expected, expected, c.radius, true);
             s.pool = pool;
             Blur(s, actual, actual, c.radius, false);
-            EXPECT_TRUE(test::SamePixels(actual, expected)) << c.width << " r " << c.radius;
+            EXPECT_TRUE(test::SamePixels(actual, expected)) << c.width << " r " << c.radius << " " << BuildName(build);
             EXPECT_EQ(actual.CountTiles(), expected.CountTiles());
         }
     }
-    AllowRowOpsAvx2(true);
+    LimitGaussianBlurBuild(EGaussianBuild::kAvx512);
 }
 
 TEST(GaussianBlurSame, ThirtyTwoBitPagesMatchTheDirectConvolution)
 {
     CTaskPool pool(3);
-    for (bool avx2 : { false, true }) {
-        CompareWithReference<CImageTile32>(nullptr, avx2);
-        CompareWithReference<CImageTile32>(&pool, avx2);
+    for (EGaussianBuild build : kBuilds) {
+        CompareWithReference<CImageTile32>(nullptr, build);
+        CompareWithReference<CImageTile32>(&pool, build);
     }
 }
 
 TEST(GaussianBlurSame, EightBitPagesMatchTheDirectConvolution)
 {
     CTaskPool pool(3);
-    for (bool avx2 : { false, true }) {
-        CompareWithReference<CImageTile8>(nullptr, avx2);
-        CompareWithReference<CImageTile8>(&pool, avx2);
+    for (EGaussianBuild build : kBuilds) {
+        CompareWithReference<CImageTile8>(nullptr, build);
+        CompareWithReference<CImageTile8>(&pool, build);
     }
 }
 
@@ -135,9 +145,10 @@ TEST(GaussianBlurSame, ThirtyTwoBitSumsAtTheirLargestDivideExactly)
 {
     CTaskPool pool(3);
     for (double radius : { 1.62, 1.63, 2.34, 2.35, 210.4, 210.5 })
-        for (bool avx2 : { false, true })
+        for (EGaussianBuild build : kBuilds)
             for (CTaskPool* p : { static_cast<CTaskPool*>(nullptr), &pool }) {
-                AllowRowOpsAvx2(avx2);
+                if (LimitGaussianBlurBuild(build) != build)
+                    continue;
                 CImageTile32 actual, expected;
                 actual.Resize(700, 40);
                 for (int32_t y = 0; y < 40; ++y)
@@ -154,9 +165,65 @@ TEST(GaussianBlurSame, ThirtyTwoBitSumsAtTheirLargestDivideExactly)
                 reference::GaussianBlurReference(s, expected, expected, radius);
                 s.pool = p;
                 GaussianBlur32(s, actual, actual, { radius });
-                EXPECT_TRUE(test::SamePixels(actual, expected)) << radius << (avx2 ? " avx2" : "");
+                EXPECT_TRUE(test::SamePixels(actual, expected)) << radius << " " << BuildName(build);
             }
-    AllowRowOpsAvx2(true);
+    LimitGaussianBlurBuild(EGaussianBuild::kAvx512);
+}
+
+// Areas of one alpha each (0, 1, 128, 254, 255, beside one another and
+// mixed pixel by pixel on some rows) under colour that changes from pixel
+// to pixel, on pages of odd sizes: every build alone gives the direct
+// convolution's bytes, through the sweep without a mask and the two passes
+// with one, with 32-bit sums of taps one by one and by steps and 64-bit
+// ones.
+TEST(GaussianBlurSame, AlphaAreasGiveTheSameBytesInEveryBuild)
+{
+    static constexpr uint32_t kAlphas[] = { 0, 1, 128, 254, 255 };
+    struct TPage {
+        int32_t width, height;
+    };
+    const TPage kPages[] = { { 301, 203 }, { 133, 389 } };
+    struct TRun {
+        double radius;
+        bool masked;
+    };
+    const TRun kRuns[] = { { 2.0, false }, { 10.0, false }, { 2.0, true }, { 10.0, true }, { 0.6, false },
+        { 23.0, false }, { 230.0, true } };
+    CImageTile8 mask;
+    test::Mask(mask, 400, 400);
+    for (const TPage& page : kPages) {
+        CImageTile32 source;
+        source.Resize(page.width, page.height);
+        for (int32_t y = 0; y < page.height; ++y)
+            for (int32_t x = 0; x < page.width; ++x) {
+                const uint32_t alpha = y % 29 == 3 ? kAlphas[(x + y) % 5] : kAlphas[(x / 37 + y / 23 * 2) % 5];
+                const auto r = static_cast<uint32_t>((x * 13 + y * 7) & 0xff);
+                const auto g = static_cast<uint32_t>((x * 3 ^ y * 11) & 0xff);
+                const auto b = static_cast<uint32_t>((255 - x - 2 * y) & 0xff);
+                source.SetPixel(x, y, alpha << 24 | r << 16 | g << 8 | b);
+            }
+        for (const TRun& run : kRuns) {
+            TFilterScope s;
+            s.area = NRECT(0, 0, page.width, page.height);
+            s.mask = run.masked ? &mask : nullptr;
+            s.maskX = 5;
+            s.maskY = 2;
+            CImageTile32 expected;
+            expected.Assign(source);
+            reference::GaussianBlurReference(s, expected, expected, run.radius);
+            for (EGaussianBuild build : kBuilds) {
+                if (LimitGaussianBlurBuild(build) != build)
+                    continue;
+                CImageTile32 actual;
+                actual.Assign(source);
+                GaussianBlur32(s, actual, actual, { run.radius });
+                EXPECT_TRUE(test::SamePixels(actual, expected))
+                    << page.width << " x " << page.height << " r " << run.radius << (run.masked ? " masked " : " ")
+                    << BuildName(build);
+            }
+        }
+    }
+    LimitGaussianBlurBuild(EGaussianBuild::kAvx512);
 }
 
 // The passes leave a column alone whose results across are 0 all the way
