@@ -292,9 +292,10 @@ void BM_PlainFillSpan(benchmark::State& state)
     Finish(state, n);
 }
 
-// A busy machine only ever slows a run down: the least time of the
-// repetitions is the figure to compare ("min" rows; their rate counters are
-// the worst rates, read the time).
+// Run with --benchmark_repetitions=7 --benchmark_enable_random_interleaving
+// and compare the medians of ours and pixman's; the least time of the
+// repetitions is shown as well ("min" rows; their rate counters are the
+// worst rates, read the time).
 double Least(const std::vector<double>& v)
 {
     return *std::min_element(v.begin(), v.end());
@@ -305,23 +306,19 @@ double Least(const std::vector<double>& v)
 BENCHMARK(BM_BltSpan)
     ->Apply(NormalAgainstPixman)
     ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
-    ->Repetitions(5)
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_PixmanOver)
     ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 1, 0 } })
     ->ArgNames({ "n", "layer", "opaque" })
-    ->Repetitions(5)
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_NormalAlphaPaired)
     ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 0, 1 }, { 1, 0 } })
     ->ArgNames({ "n", "layer", "sse2", "opaque" })
-    ->Repetitions(9)
     ->ComputeStatistics("min", Least);
-BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->Repetitions(5)->ComputeStatistics("min", Least);
+BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->ComputeStatistics("min", Least);
 BENCHMARK(BM_BltSpan)
     ->Apply(HotCodes)
     ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
-    ->Repetitions(5)
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_FillSpanAA8)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });
 BENCHMARK(BM_FillSpanAA32)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });
