@@ -277,10 +277,13 @@ void BM_MemoryFloor(benchmark::State& state)
 BENCHMARK(BM_MemoryFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The blend alone, with memory out of the way: the sixteen tile patterns
-// of the page blended onto four white tiles, all of it in cache, against
-// pixman's OVER of the same premultiplied tiles. Rates are tiles per
-// second; the page benchmarks above add the reads of fresh tiles from
-// memory and the page's own writes.
+// of the page blended onto four tiles, all of it in cache, against pixman's
+// OVER of the same premultiplied tiles. The four tiles are white (a page)
+// or translucent (a layer under a merge, or a buffer not yet opaque, where
+// the blend divides by the resulting alpha); pixman's are the same pixels
+// premultiplied. Both sides put their tiles back before each pass, inside
+// the timing. Rates are tiles per second; the page benchmarks above add the
+// reads of fresh tiles from memory and the page's own writes.
 struct CachedTiles {
     std::vector<std::vector<uint32_t>> straight, premultiplied;
     CachedTiles()
@@ -296,16 +299,32 @@ struct CachedTiles {
 };
 constexpr int32_t kCachedTargets = 4;
 
+// The four target tiles: white, or every pixel of its own colour and of an
+// alpha between 1 and 254.
+std::vector<uint32_t> CachedTargets(bool translucent)
+{
+    std::vector<uint32_t> target(static_cast<size_t>(kTile) * kTile * kCachedTargets, 0xffffffffu);
+    if (translucent) {
+        std::mt19937 rng(29);
+        for (uint32_t& p : target)
+            p = (rng() & 0x00ffffffu) | (1 + rng() % 254) << 24;
+    }
+    return target;
+}
+
+// Argument: sse2 (1 forces the baseline build), translucent target (0/1).
 void BM_BlendTilesInCache(benchmark::State& state)
 {
     kiln::AllowRowOpsAvx2(state.range(0) == 0);
     state.SetLabel(kiln::RowOpsUseAvx2() ? "avx2" : "sse2");
     const CachedTiles tiles;
-    std::vector<uint32_t> target(static_cast<size_t>(kTile) * kTile * kCachedTargets, 0xffffffffu);
+    const std::vector<uint32_t> base = CachedTargets(state.range(1) != 0);
+    std::vector<uint32_t> target = base;
     kiln::TBltInfo32 info;
     info.op = kiln::BltOp::NormalAlpha;
     info.destHasAlpha = true;
     for (auto _ : state) {
+        std::copy(base.begin(), base.end(), target.begin());
         for (int k = 0; k < kPatterns; ++k)
             kiln::BltRows32(&info, tiles.straight[k].data(), 0, kTile,
                 &target[static_cast<size_t>(k % kCachedTargets) * kTile * kTile], 0, kTile, kTile, kTile);
@@ -314,18 +333,25 @@ void BM_BlendTilesInCache(benchmark::State& state)
     kiln::AllowRowOpsAvx2(true);
     state.SetItemsProcessed(state.iterations() * kPatterns);
 }
-BENCHMARK(BM_BlendTilesInCache)->ArgName("sse2")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlendTilesInCache)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "sse2", "translucent" })
+    ->Unit(benchmark::kMicrosecond);
 
+// Argument: translucent target (0/1).
 void BM_PixmanOverTilesInCache(benchmark::State& state)
 {
     CachedTiles tiles;
     std::vector<pixman_image_t*> sources;
     for (auto& pattern : tiles.premultiplied)
         sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile, pattern.data(), kTile * 4));
-    std::vector<uint32_t> target(static_cast<size_t>(kTile) * kTile * kCachedTargets, 0xffffffffu);
+    std::vector<uint32_t> base = CachedTargets(state.range(0) != 0);
+    std::transform(base.begin(), base.end(), base.begin(), Premultiply);
+    std::vector<uint32_t> target = base;
     pixman_image_t* dest
         = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile * kCachedTargets, target.data(), kTile * 4);
     for (auto _ : state) {
+        std::copy(base.begin(), base.end(), target.begin());
         for (int k = 0; k < kPatterns; ++k)
             pixman_image_composite32(
                 PIXMAN_OP_OVER, sources[k], nullptr, dest, 0, 0, 0, 0, 0, (k % kCachedTargets) * kTile, kTile, kTile);
@@ -336,6 +362,6 @@ void BM_PixmanOverTilesInCache(benchmark::State& state)
     pixman_image_unref(dest);
     state.SetItemsProcessed(state.iterations() * kPatterns);
 }
-BENCHMARK(BM_PixmanOverTilesInCache)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixmanOverTilesInCache)->ArgName("translucent")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

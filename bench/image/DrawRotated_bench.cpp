@@ -4,13 +4,18 @@
 // memcpy of the same number of destination bytes, the floor for any frame.
 // And the page turned at zoom 0.3 and 0.6 into the same window buffer
 // beside pixman drawing the same pixels through the same transform and
-// filter.
+// filter, for three pages: white with lines, painted (colours that change
+// slowly, crossed by soft strokes) and noisy (every pixel its own, as grain
+// or a scanned tone looks), since the smoothed path costs differ with what
+// the neighbouring pixels hold.
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "image/CImage32.h"
@@ -21,25 +26,60 @@ constexpr int32_t kPageW = 4961;
 constexpr int32_t kPageH = 7016;
 const double kAngle = std::acos(-1.0) / 6;
 
-// A page of white paper with dark lines every 8 pixels both ways, so the
-// smoothed path meets both flat areas and edges.
-const kiln::CImage32& Page()
+enum class PageKind { Lines, Painted, Noisy };
+
+kiln::CImage32 MakePage(PageKind kind)
 {
-    static kiln::CImage32 page = [] {
-        kiln::CImage32 p(kPageW, kPageH);
-        for (int32_t y = 0; y < kPageH; ++y) {
-            uint32_t* row = p.PixelPtr(0, y);
-            for (int32_t x = 0; x < kPageW; ++x)
+    kiln::CImage32 p(kPageW, kPageH);
+    // Painted: red follows x and green y in slow waves, blue both; every
+    // 97th row and column a dark stroke with a softened edge.
+    std::vector<uint32_t> waveX(kPageW), waveY(kPageH);
+    for (int32_t x = 0; x < kPageW; ++x)
+        waveX[static_cast<size_t>(x)] = static_cast<uint32_t>(128 + 100 * std::sin(x / 310.0));
+    for (int32_t y = 0; y < kPageH; ++y)
+        waveY[static_cast<size_t>(y)] = static_cast<uint32_t>(128 + 90 * std::cos(y / 170.0));
+    std::mt19937 rng(5);
+    for (int32_t y = 0; y < kPageH; ++y) {
+        uint32_t* row = p.PixelPtr(0, y);
+        for (int32_t x = 0; x < kPageW; ++x) {
+            switch (kind) {
+            case PageKind::Lines:
                 row[x] = (x % 8 == 0 || y % 8 == 0) ? 0xff202020u : 0xffffffffu;
+                break;
+            case PageKind::Painted: {
+                const uint32_t r = waveX[static_cast<size_t>(x)], g = waveY[static_cast<size_t>(y)];
+                const uint32_t b = (r + g) / 2;
+                const int32_t edge = std::min(x % 97, y % 97);
+                const uint32_t shade = edge == 0 ? 4 : (edge == 1 ? 2 : 1);
+                row[x] = 0xff000000u | (r / shade) << 16 | (g / shade) << 8 | b / shade;
+                break;
+            }
+            case PageKind::Noisy:
+                row[x] = rng() | 0xff000000u;
+                break;
+            }
         }
-        return p;
-    }();
-    return page;
+    }
+    return p;
 }
 
-void DrawPage(benchmark::State& state, int32_t w, int32_t h, double zoom, bool smooth)
+// The pages, each made once when first asked for.
+const kiln::CImage32& Page(PageKind kind = PageKind::Lines)
 {
-    const kiln::CImage32& page = Page();
+    static kiln::CImage32 lines = MakePage(PageKind::Lines);
+    if (kind == PageKind::Lines)
+        return lines;
+    if (kind == PageKind::Painted) {
+        static kiln::CImage32 painted = MakePage(PageKind::Painted);
+        return painted;
+    }
+    static kiln::CImage32 noisy = MakePage(PageKind::Noisy);
+    return noisy;
+}
+
+void DrawPage(benchmark::State& state, int32_t w, int32_t h, double zoom, bool smooth, PageKind kind = PageKind::Lines)
+{
+    const kiln::CImage32& page = Page(kind);
     kiln::CImage32 view(w, h);
     view.Fill(0xff808080u);
     for (auto _ : state) {
@@ -68,7 +108,8 @@ BENCHMARK(BM_DrawRotatedThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 // the sampler's reads spread over many source rows; zoom 0.6, under two.
 // The window is the largest square the page turned at zoom 0.3 still
 // covers, so pixman takes its own fast road (samples never outside the
-// source). args: bilinear (0/1), zoom in tenths
+// source). args: bilinear (0/1), zoom in tenths, page (0 lines, 1 painted,
+// 2 noisy)
 constexpr int32_t kFarSide = 1024;
 
 double FarZoom(const benchmark::State& state)
@@ -78,18 +119,18 @@ double FarZoom(const benchmark::State& state)
 
 void BM_DrawRotatedZoomedOut(benchmark::State& state)
 {
-    DrawPage(state, kFarSide, kFarSide, FarZoom(state), state.range(0) != 0);
+    DrawPage(state, kFarSide, kFarSide, FarZoom(state), state.range(0) != 0, static_cast<PageKind>(state.range(2)));
 }
 BENCHMARK(BM_DrawRotatedZoomedOut)
-    ->ArgsProduct({ { 0, 1 }, { 3, 6 } })
-    ->ArgNames({ "bilinear", "zoom10" })
+    ->ArgsProduct({ { 0, 1 }, { 3, 6 }, { 0, 1, 2 } })
+    ->ArgNames({ "bilinear", "zoom10", "page" })
     ->Unit(benchmark::kMillisecond);
 
 // pixman with the same mapping: window centre to page centre, turned back
 // and unzoomed; SRC, so every window pixel is written as ours are.
 void BM_PixmanRotatedZoomedOut(benchmark::State& state)
 {
-    const kiln::CImage32& page = Page();
+    const kiln::CImage32& page = Page(static_cast<PageKind>(state.range(2)));
     const double zoom = FarZoom(state);
     kiln::CImage32 view(kFarSide, kFarSide);
     view.Fill(0xff808080u);
@@ -116,8 +157,8 @@ void BM_PixmanRotatedZoomedOut(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * view.width * view.height);
 }
 BENCHMARK(BM_PixmanRotatedZoomedOut)
-    ->ArgsProduct({ { 0, 1 }, { 3, 6 } })
-    ->ArgNames({ "bilinear", "zoom10" })
+    ->ArgsProduct({ { 0, 1 }, { 3, 6 }, { 0, 1, 2 } })
+    ->ArgNames({ "bilinear", "zoom10", "page" })
     ->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceMemcpy(benchmark::State& state)

@@ -5,7 +5,10 @@
 // gets the premultiplied copy of the very same source row and an identical
 // opaque destination. Two kinds of rows: "mixed" alphas everywhere (every
 // pixel takes the full arithmetic), and "layer" rows as a painted layer looks
-// (runs of clear, solid and soft-edged pixels).
+// (runs of clear, solid and soft-edged pixels). Two kinds of bases: opaque
+// (the page under its layers) and translucent (a layer or a not yet opaque
+// buffer under a merge or a thumbnail, where the blend divides by the
+// resulting alpha); pixman's base is the premultiplied copy of the same one.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -107,7 +110,16 @@ void BM_BltSpan(benchmark::State& state)
     Finish(state, n);
 }
 
-// args: row length, row kind
+// The base row pixman gets: ours, premultiplied.
+std::vector<uint32_t> PixmanBaseRow(int32_t n, bool opaque)
+{
+    std::vector<uint32_t> v = BaseRow(n, opaque);
+    for (uint32_t& p : v)
+        p = Premultiplied(p);
+    return v;
+}
+
+// args: row length, row kind, opaque base (0/1)
 void BM_PixmanOver(benchmark::State& state)
 {
     const auto n = static_cast<int32_t>(state.range(0));
@@ -115,7 +127,7 @@ void BM_PixmanOver(benchmark::State& state)
     std::vector<uint32_t> src = SourceRow(n, kind);
     for (uint32_t& p : src)
         p = Premultiplied(p);
-    std::vector<uint32_t> base = BaseRow(n, true);
+    std::vector<uint32_t> base = PixmanBaseRow(n, state.range(2) != 0);
     std::vector<uint32_t> dst = base;
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, src.data(), n * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, dst.data(), n * 4);
@@ -130,25 +142,27 @@ void BM_PixmanOver(benchmark::State& state)
     Finish(state, n);
 }
 
-// NormalAlpha (the compositor's blend onto the opaque page, full opacity)
-// and pixman's OVER on the same row, timed in turns within each iteration,
+// NormalAlpha (the compositor's blend, full opacity) and pixman's OVER on
+// the same row and the same opaque or translucent base, timed in turns
+// within each iteration,
 // so a busy machine slows both alike and every repetition gives a fair
 // ratio ("ratio": pixman's time over ours, above 1 where ours is faster;
 // "least_ratio": the same for the fastest pass of each, which a busy
 // machine disturbs least).
-// args: row length, row kind, baseline build only (0/1)
+// args: row length, row kind, baseline build only (0/1), opaque base (0/1)
 void BM_NormalAlphaPaired(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const auto n = static_cast<int32_t>(state.range(0));
     const auto kind = static_cast<Kind>(state.range(1));
     kiln::AllowRowOpsAvx2(state.range(2) == 0);
+    const bool opaque = state.range(3) != 0;
     const std::vector<uint32_t> src = SourceRow(n, kind);
     std::vector<uint32_t> premultiplied = src;
     for (uint32_t& p : premultiplied)
         p = Premultiplied(p);
-    const std::vector<uint32_t> base = BaseRow(n, true);
-    std::vector<uint32_t> ours = base, theirs = base;
+    const std::vector<uint32_t> base = BaseRow(n, opaque), theirBase = PixmanBaseRow(n, opaque);
+    std::vector<uint32_t> ours = base, theirs = theirBase;
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, premultiplied.data(), n * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, theirs.data(), n * 4);
     kiln::TBltInfo32 info;
@@ -163,7 +177,7 @@ void BM_NormalAlphaPaired(benchmark::State& state)
         benchmark::DoNotOptimize(ours.data());
         benchmark::ClobberMemory();
         const Clock::time_point t1 = Clock::now();
-        std::copy(base.begin(), base.end(), theirs.begin());
+        std::copy(theirBase.begin(), theirBase.end(), theirs.begin());
         pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, n, 1);
         benchmark::DoNotOptimize(theirs.data());
         benchmark::ClobberMemory();
@@ -201,15 +215,17 @@ void BM_RestoreOnly(benchmark::State& state)
     Finish(state, n);
 }
 
-// Normal (12) and NormalAlpha (25, the compositor's blend onto the opaque
-// page) in both builds.
+// Normal (12) and NormalAlpha (25, the compositor's blend) onto the opaque
+// page in both builds, and NormalAlpha onto a translucent base.
 void NormalAgainstPixman(benchmark::internal::Benchmark* b)
 {
     for (int64_t op : { 12, 25 })
-        for (int64_t baseline : { 0, 1 })
-            for (int64_t n : { 128, 4096 })
-                for (int64_t kind : { 0, 1 })
-                    b->Args({ op, n, 0, 1, kind, baseline });
+        for (int64_t opaque : { 1, 0 })
+            for (int64_t baseline : { 0, 1 })
+                for (int64_t n : { 128, 4096 })
+                    for (int64_t kind : { 0, 1 })
+                        if (opaque || op == 25)
+                            b->Args({ op, n, 0, opaque, kind, baseline });
 }
 
 void HotCodes(benchmark::internal::Benchmark* b)
@@ -276,9 +292,10 @@ void BM_PlainFillSpan(benchmark::State& state)
     Finish(state, n);
 }
 
-// A busy machine only ever slows a run down: the least time of the
-// repetitions is the figure to compare ("min" rows; their rate counters are
-// the worst rates, read the time).
+// Run with --benchmark_repetitions=7 --benchmark_enable_random_interleaving
+// and compare the medians of ours and pixman's; the least time of the
+// repetitions is shown as well ("min" rows; their rate counters are the
+// worst rates, read the time).
 double Least(const std::vector<double>& v)
 {
     return *std::min_element(v.begin(), v.end());
@@ -289,23 +306,19 @@ double Least(const std::vector<double>& v)
 BENCHMARK(BM_BltSpan)
     ->Apply(NormalAgainstPixman)
     ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
-    ->Repetitions(5)
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_PixmanOver)
-    ->ArgsProduct({ { 128, 4096 }, { 0, 1 } })
-    ->ArgNames({ "n", "layer" })
-    ->Repetitions(5)
+    ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 1, 0 } })
+    ->ArgNames({ "n", "layer", "opaque" })
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_NormalAlphaPaired)
-    ->ArgsProduct({ { 4096 }, { 0, 1 }, { 0, 1 } })
-    ->ArgNames({ "n", "layer", "sse2" })
-    ->Repetitions(9)
+    ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 0, 1 }, { 1, 0 } })
+    ->ArgNames({ "n", "layer", "sse2", "opaque" })
     ->ComputeStatistics("min", Least);
-BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->Repetitions(5)->ComputeStatistics("min", Least);
+BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->ComputeStatistics("min", Least);
 BENCHMARK(BM_BltSpan)
     ->Apply(HotCodes)
     ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
-    ->Repetitions(5)
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_FillSpanAA8)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });
 BENCHMARK(BM_FillSpanAA32)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });

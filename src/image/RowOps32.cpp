@@ -119,6 +119,31 @@ template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __r
             s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
 }
 
+// The mix of NormalAlpha onto an opaque base pixel, by the weights t, for
+// a block with some opaque and some other base pixels: (s t + d (255 - t))
+// / 255, or BlendPixel's (s (t + 1) + d (255 - t)) >> 8 scaled.
+void OpaqueBaseMix(const uint32_t* __restrict s, const uint32_t* __restrict d, const uint16_t* __restrict t,
+    uint32_t* __restrict opaque, bool scaled)
+{
+    uint32_t spread[kRowBlock];
+    SpreadWeights(t, spread);
+    const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
+    const uint8_t* db = reinterpret_cast<const uint8_t*>(d);
+    const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
+    uint8_t* ob = reinterpret_cast<uint8_t*>(opaque);
+    if (scaled) {
+        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
+            const uint16_t w = tb[j];
+            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * (w + 1) + db[j] * (255 - w)) >> 8);
+        }
+    } else {
+        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
+            const uint16_t w = tb[j];
+            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * w + db[j] * (255 - w)) / 255);
+        }
+    }
+}
+
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
 // an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
 // other base composites with BlendOver. `wide` is the AVX2 build.
@@ -156,39 +181,48 @@ template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_
         }
         return;
     }
-    uint16_t weight[kRowBlock], t[kRowBlock];
-    uint32_t over[kRowBlock], spread[kRowBlock], opaque[kRowBlock];
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        weight[j] = static_cast<uint16_t>(a);
-        t[j] = MulDiv255(static_cast<uint32_t>(a), s[j] >> 24);
+    // Clear and solid sources alone, at full opacity (the inside of line
+    // art over a layer): each pixel is kept or replaced, whatever lies
+    // below. Any other alpha sets one of the low bits of the summary.
+    if ((seen & 0xfe) == 0 && a == 255) {
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            d[j] = Select(Mask((s[j] >> 24) == 255), s[j], d[j]);
+        return;
     }
-    // Only a base that is neither clear nor opaque needs the division of
-    // BlendOver; an opaque layer stack never does.
-    uint32_t partial = 0;
+    uint16_t weight[kRowBlock];
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        weight[j] = static_cast<uint16_t>(a);
+    // Only a base that is neither clear nor opaque needs BlendOver, and
+    // only an opaque one the mix: an opaque layer stack never needs the
+    // first, a layer under a merge rarely the second.
+    uint32_t partial = 0, opaqueBase = 0;
     for (int32_t j = 0; j < kRowBlock; ++j) {
         const uint32_t dA = d[j] >> 24;
         partial |= static_cast<uint32_t>((dA != 0) & (dA != 255));
+        opaqueBase |= static_cast<uint32_t>(dA == 255);
+    }
+    uint32_t over[kRowBlock], opaque[kRowBlock];
+    if (!scaled && !opaqueBase) {
+        // Without an opaque base pixel BlendOver is the whole rule: a
+        // clear source gives d back (den = 255 dA), a solid one at full
+        // opacity s (wd = 0), and on a clear base it gives s with the
+        // alpha a sA / 255 (den = sw), a clear source there keeping the
+        // pixel (den = 0).
+        BlendOverBlock(s, weight, d, over);
+        std::memcpy(d, over, sizeof(over));
+        return;
     }
     if (partial)
         BlendOverBlock(s, weight, d, over);
     else
         std::memcpy(over, d, sizeof(over));
-    SpreadWeights(t, spread);
-    const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
-    const uint8_t* db = reinterpret_cast<const uint8_t*>(d);
-    const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
-    uint8_t* ob = reinterpret_cast<uint8_t*>(opaque);
-    if (scaled) {
-        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
-            const uint16_t w = tb[j];
-            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * (w + 1) + db[j] * (255 - w)) >> 8);
-        }
-    } else {
-        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
-            const uint16_t w = tb[j];
-            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * w + db[j] * (255 - w)) / 255);
-        }
-    }
+    uint16_t t[kRowBlock];
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        t[j] = MulDiv255(static_cast<uint32_t>(a), s[j] >> 24);
+    if (opaqueBase)
+        OpaqueBaseMix(s, d, t, opaque, scaled);
+    else
+        std::memcpy(opaque, d, sizeof(opaque));
     const uint32_t ua = static_cast<uint32_t>(a);
     // The alpha a clear pixel takes: a * sA / 255, or (sA * (a + 1)) >> 8
     // in the scaled form.

@@ -269,6 +269,61 @@ TEST(RowOps32, NormalAlphaOverClearAndSolidRuns)
     });
 }
 
+TEST(RowOps32, NormalAlphaOntoTranslucentBasesOverATable)
+{
+    // A layer under a merge: bases that are half-covered everywhere, or but
+    // for one opaque pixel a block or some clear ones, under sources of
+    // clear and solid runs only, of soft alphas only, or of every kind, at
+    // offsets off the block grid and odd lengths. Each block is told from
+    // all its pixels which road it takes, so a pixel of the wrong kind in a
+    // block shows.
+    struct Kind {
+        const char* name;
+        uint32_t (*alpha)(uint32_t i);
+    };
+    const Kind sources[] = {
+        { "clear and solid", [](uint32_t i) { return i % 12 < 5 ? 0u : 255u; } },
+        { "soft", [](uint32_t i) { return 1 + (i * 37) % 254; } },
+        { "every kind", [](uint32_t i) { return i % 7 == 0 ? 0u
+                                             : i % 7 == 1  ? 255u
+                                                           : 1 + (i * 91) % 254; } },
+    };
+    const Kind bases[] = {
+        { "translucent", [](uint32_t i) { return 1 + (i * 53) % 254; } },
+        { "translucent, one opaque a block", [](uint32_t i) { return i % 32 == 13 ? 255u : 1 + (i * 29) % 254; } },
+        { "translucent and clear", [](uint32_t i) { return i % 9 == 0 ? 0u : 1 + (i * 71) % 254; } },
+        { "opaque", [](uint32_t) { return 255u; } },
+    };
+    constexpr int32_t kSx = 3, kDx = 5;
+    ForEachBuild([&] {
+        for (const Kind& source : sources)
+            for (const Kind& base : bases)
+                for (int32_t n : { 1, 33, 77, 131 })
+                    for (int a : { 0, 1, 128, 254, 255 })
+                        for (bool scaled : { false, true }) {
+                            TBltInfo32 info;
+                            info.op = BltOp::NormalAlpha;
+                            info.opacity = uint8_t(a);
+                            std::vector<uint32_t> src = Pixels(size_t(n + kSx), uint32_t(n)),
+                                                  dst = Pixels(size_t(n + kDx + 2), uint32_t(n + 1));
+                            for (uint32_t i = 0; i < src.size(); ++i)
+                                src[i] = (src[i] & 0xffffffu) | source.alpha(i) << 24;
+                            for (uint32_t i = 0; i < dst.size(); ++i)
+                                dst[i] = (dst[i] & 0xffffffu) | base.alpha(i) << 24;
+                            std::vector<uint32_t> want = dst;
+                            for (int32_t i = 0; i < n; ++i)
+                                want[size_t(kDx + i)]
+                                    = Reference(info, src[size_t(kSx + i)], dst[size_t(kDx + i)], scaled);
+                            if (scaled)
+                                BltSpanScaled32(&info, src.data(), dst.data(), kDx, n, kSx << 16, 0x10000);
+                            else
+                                BltSpan32(&info, src.data(), kSx, dst.data(), kDx, n);
+                            ASSERT_EQ(dst, want) << source.name << " over " << base.name << ", opacity " << a
+                                                 << ", count " << n << (scaled ? ", scaled" : "");
+                        }
+    });
+}
+
 TEST(RowOps32, NormalAlphaOverLineArtRunsOfEveryLength)
 {
     // Line art is runs of clear, solid and edge pixels. The kernel tells
