@@ -128,6 +128,31 @@ TLayerStackRect ShiftedStackRect(TLayerStackRect r, int32_t dx, int32_t dy)
     return r;
 }
 
+// The size of level k of a raster layer's own chain, from the level as
+// held: a level still owed is not built just to be measured (level 1 of a
+// big page is a quarter of the layer's memory). False past the chain.
+bool HeldLevelSize(const CMangaLayer& layer, int k, int32_t& w, int32_t& h)
+{
+    auto size = [&](const auto* level) {
+        if (!level)
+            return false;
+        w = level->Width();
+        h = level->Height();
+        return true;
+    };
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return size(k == 0 ? &layer.pixels32 : layer.mipmap32.HeldLevel(k));
+    case TLayerKind::Bits8:
+        return size(k == 0 ? &layer.pixels8 : layer.mipmap8.HeldLevel(k));
+    case TLayerKind::Bits1:
+        return k == 0 ? size(&layer.pixels1) : size(layer.mipmap1.HeldLevel(k));
+    case TLayerKind::Vector:
+        break;
+    }
+    return false;
+}
+
 bool IsPowerOfTwo(double v)
 {
     int exponent = 0;
@@ -573,11 +598,11 @@ void CMangaView::DrawLayerPreview(CViewWindow* window, int32_t index)
         }
     } else {
         for (int k = 0; k < kPreviewLevels; ++k) {
-            const TLayerLevel level = LayerLevel(*layer, k, false);
-            if (level.Empty())
+            int32_t lw = 0, lh = 0;
+            if (!HeldLevelSize(*layer, k, lw, lh))
                 break;
-            const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
             if (lw < cursor.width && lh < cursor.height) {
+                const TLayerLevel level = LayerLevel(*layer, k, false);
                 panel(lw, lh, [&](int32_t x, int32_t y) { DrawLevel(level, ink, cursor, x, y); });
                 break;
             }
