@@ -164,6 +164,8 @@ public:
     // The window square covering a document rectangle.
     NRECT GetUpdateSquare(int32_t x, int32_t y, int32_t width, int32_t height, double angle, double zoom) const;
     void PresentDirect(CViewWindow* window);
+    // Shows rectangle r of the window buffer (window pixels), rulers over it.
+    void PresentDirectRect(CViewWindow* window, const NRECT& r);
     // Residual scale from direct-composite pixels to the window, and the
     // render scale from document pixels to direct-composite pixels.
     double DirectResidual() const { return m_directResidual; }
@@ -286,6 +288,8 @@ public:
     void DrawCurveRuler(CImage32& target, const NRECT& clip, bool viewDrag);
     // The snap-centre mark is shown (set by the input handler).
     bool snapCenterMark = false;
+    // The pixel grid replaces the user grid from 600 %.
+    static constexpr double kPixelGridZoom = 6.0;
     int32_t PointerX() const { return m_pointerX; }
     int32_t PointerY() const { return m_pointerY; }
 
@@ -347,14 +351,24 @@ private:
     // first: r is the first band of a refresh, which may answer false
     // rather than composite it apart from the layers above when the cache
     // has nothing for it.
-    bool ClassicStrokeBelow(
-        CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split, bool first = false);
+    // intoWindow: written where the canvas pixels show in the window
+    // buffer instead.
+    bool ClassicStrokeBelow(CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split,
+        bool first = false, bool intoWindow = false);
     // The stroke refresh of document rectangle x, y, w, h through the
     // stroke cache, in bands of rows: each band's copy of the composite
     // below is still in cache when the layers from the active one up blend
     // over it. False where the cache cannot serve the rectangle: the
     // caller then composites the whole stack over what was written.
+    // Unturned, the bands go straight into the window buffer where they
+    // lie on the canvas (the others through the canvas buffer, each
+    // shown on its own), their grid with them, and m_bandsShown is set.
     bool ClassicStrokeBands(CMangaEngine& engine, int32_t ox, int32_t oy, int32_t x, int32_t y, int32_t w, int32_t h);
+    // Whether a stroke refresh may write the window buffer straight.
+    bool StraightIntoWindow();
+    // The grid over rectangle shown of the canvas buffer, then shown copied
+    // to the window buffer, the canvas origin at (dx, dy) there.
+    void ShowCanvasRect(const NRECT& shown, int32_t dx, int32_t dy);
     // The same for the direct display's level image temp of document
     // rectangle I.
     bool DirectStrokeBelow(
@@ -393,6 +407,8 @@ private:
     std::vector<TileEntry> m_tiles;
     int m_tileClock = 0;
     double m_directResidual = 1.0;
+    // The window buffer holds refreshes the direct composite image lacks.
+    bool m_compositeBehind = false;
     double m_directScale = 1.0;
     double m_overlayX = 0.0;
     double m_overlayY = 0.0;
@@ -407,6 +423,13 @@ private:
     // The group buffer of the classic display's stroke-cache parts: kept,
     // as they are made many times a stroke.
     CImage32 m_strokeGroup;
+    // The group image of passes drawn straight into the window buffer.
+    CImage32 m_windowGroup;
+    bool m_bandsShown = false;
+    // The canvas point of pixel (0, 0) of the image the classic grid and
+    // guides draw into: the canvas buffer's own, or the window buffer's.
+    int32_t m_canvasImageX = 0;
+    int32_t m_canvasImageY = 0;
     // The rectangle being redrawn is a stroke's.
     bool m_strokeRefresh = false;
     // Set while the stroke cache is warmed: blocks are made while it allows.

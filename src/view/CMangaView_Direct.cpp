@@ -217,8 +217,6 @@ void CMangaView::RenderDirect(
     const int level = SelectMipLevel(zoom, u, r);
     if (!whole && static_cast<double>(w) * u * static_cast<double>(h) * u >= kWholeFramePixels)
         whole = true;
-    if (whole && m_strokeWarm)
-        return;
     double sv = u, A = r;
     if (zoom > 1) {
         sv = 128;
@@ -229,6 +227,16 @@ void CMangaView::RenderDirect(
             }
         A = zoom / sv;
     }
+    // Unturned, unmirrored and at a whole scale, a refresh puts its pixels
+    // straight into the window buffer (enlarged there in one pass): the
+    // composite image would only hand them on. The composite then lags
+    // behind the window in what such refreshes drew, so any other refresh
+    // recomposes the whole frame first.
+    const bool straight = !whole && !viewDrag && !presentOnly && A == 1 && angle == 0 && !v.IsMirrored();
+    if (!whole && !straight && m_compositeBehind)
+        whole = true;
+    if (whole && m_strokeWarm)
+        return;
     m_directResidual = A;
     m_directScale = sv;
     CImage32* target = m_windowBuffer.get();
@@ -262,6 +270,7 @@ void CMangaView::RenderDirect(
         }
         composite.Resize(F, G);
         composite.Fill(kGrey);
+        m_compositeBehind = false;
     }
     const double cw = composite.width, ch = composite.height;
     // The document point at the composite image's top left corner.
@@ -346,37 +355,64 @@ void CMangaView::RenderDirect(
     m_overlayImageX = m_overlayImageY = 0;
     const int32_t N = Px(std::floor(I.x * sv + m_overlayX));
     const int32_t O = Px(std::floor(I.y * sv + m_overlayY));
-    // Grid and guides over area of the composite, drawn through a scratch
-    // copy so they see only that area.
-    auto overlaysThroughScratch = [&](NRECT area) {
-        if (!hooks || !ClipRectToImage(composite.width, composite.height, area))
+    // Grid and guides over area of the composite (composite pixels), drawn
+    // through a scratch copy so they see only that area; image holds the
+    // area, its pixel (0, 0) at composite point (imageX, imageY).
+    auto overlaysThroughScratch = [&](NRECT area, CImage32& image, int32_t imageX, int32_t imageY) {
+        area.x -= imageX;
+        area.y -= imageY;
+        if (!hooks || !ClipRectToImage(image.width, image.height, area))
             return;
         CImage32& scratch = *m_overlayScratch;
         if (!scratch.Resize(area.width, area.height))
             return;
-        scratch.CopyRectAt(0, 0, composite, area.x, area.y, area.width, area.height);
+        scratch.CopyRectAt(0, 0, image, area.x, area.y, area.width, area.height);
         const double keepX = m_overlayX, keepY = m_overlayY;
-        m_overlayX -= area.x;
-        m_overlayY -= area.y;
-        m_overlayImageX = area.x;
-        m_overlayImageY = area.y;
+        m_overlayX -= area.x + imageX;
+        m_overlayY -= area.y + imageY;
+        m_overlayImageX = area.x + imageX;
+        m_overlayImageY = area.y + imageY;
         const NRECT all(0, 0, scratch.width, scratch.height);
         hooks->DrawGrid(*this, scratch, all, viewDrag);
         hooks->DrawSnapGuides(*this, scratch, all, viewDrag);
-        composite.CopyAt(area.x, area.y, scratch);
+        image.CopyAt(area.x, area.y, scratch);
         m_overlayX = keepX;
         m_overlayY = keepY;
         m_overlayImageX = m_overlayImageY = 0;
     };
+    const DPoint mirror(v.MirrorX(), v.MirrorY());
+    const double pivotX = Px(cw / 2), pivotY = Px(ch / 2);
+    if (straight) {
+        // The whole frame's shift: the target's centre shows the
+        // composite's pivot.
+        const int32_t shiftX = static_cast<int32_t>(pivotX) - target->width / 2;
+        const int32_t shiftY = static_cast<int32_t>(pivotY) - target->height / 2;
+        const NRECT area(
+            N, O, zoom > 1 ? Px(temp.width * sv) : temp.width, zoom > 1 ? Px(temp.height * sv) : temp.height);
+        if (zoom > 1)
+            target->StretchCopyRect(area.x - shiftX, area.y - shiftY, area.width, area.height, temp);
+        else
+            target->CopyAt(area.x - shiftX, area.y - shiftY, temp);
+        overlaysThroughScratch(area, *target, shiftX, shiftY);
+        m_compositeBehind = true;
+        NRECT shown = GetUpdateSquare(x, y, w, h, angle, sv);
+        if (hooks)
+            hooks->DrawCurveRuler(*this, *target, shown, viewDrag);
+        if (Settings().quickMask && hooks)
+            hooks->DrawHandles(*this, *target);
+        shown.Union(NRECT(area.x - shiftX, area.y - shiftY, area.width, area.height));
+        PresentDirectRect(window, shown);
+        return;
+    }
     if (zoom > 1) {
         const NRECT area(N, O, Px(temp.width * sv), Px(temp.height * sv));
         composite.StretchCopyRect(area.x, area.y, area.width, area.height, temp);
-        overlaysThroughScratch(area);
+        overlaysThroughScratch(area, composite, 0, 0);
     } else {
         composite.CopyAt(N, O, temp);
         const NRECT area(N, O, temp.width, temp.height);
         if (!whole)
-            overlaysThroughScratch(area);
+            overlaysThroughScratch(area, composite, 0, 0);
         else if (hooks) {
             hooks->DrawGrid(*this, composite, area, viewDrag);
             hooks->DrawSnapGuides(*this, composite, area, viewDrag);
@@ -385,8 +421,6 @@ void CMangaView::RenderDirect(
     bool smooth = A != 1 || NeedsSmoothRotation(angle);
     if (presentOnly || (viewDrag && NeedsSmoothRotation(angle)))
         smooth = false;
-    const DPoint mirror(v.MirrorX(), v.MirrorY());
-    const double pivotX = Px(cw / 2), pivotY = Px(ch / 2);
     if (whole) {
         const bool transform = !viewDrag || smooth || angle != 0 || v.IsMirrored() || A != 1;
         if (transform)
@@ -419,7 +453,11 @@ void CMangaView::RenderDirect(
         PresentDirect(window);
         return;
     }
-    const NRECT sq = GetUpdateSquare(x, y, w, h, angle, sv);
+    PresentDirectRect(window, GetUpdateSquare(x, y, w, h, angle, sv));
+}
+
+void CMangaView::PresentDirectRect(CViewWindow* window, const NRECT& sq)
+{
     if (Settings().RulerShow) {
         m_windowBuffer->CopyRectAt(sq.x, sq.y, *m_rulerX, sq.x, sq.y, sq.width, sq.height);
         m_windowBuffer->CopyRectAt(sq.x, sq.y, *m_rulerY, sq.x, sq.y, sq.width, sq.height);

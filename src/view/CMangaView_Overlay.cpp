@@ -29,8 +29,6 @@ constexpr uint32_t kWhite = 0xffffffffu;
 constexpr uint32_t kBlue = 0xff0000ffu;
 constexpr uint32_t kRed = 0xffff0000u;
 constexpr int32_t kMaxBrushCursor = 512;
-// The pixel grid replaces the user grid from 600 %.
-constexpr double kPixelGridZoom = 6.0;
 
 int32_t Trunc(double v)
 {
@@ -87,8 +85,8 @@ void CMangaView::DrawGrid(CImage32& target, const NRECT& c, bool viewDrag)
             tx += kMarginSide;
             ty += kMarginSide;
         }
-        ox = tx < 0 ? tx : 0;
-        oy = ty < 0 ? ty : 0;
+        ox = (tx < 0 ? tx : 0) - m_canvasImageX;
+        oy = (ty < 0 ? ty : 0) - m_canvasImageY;
     }
     if (!g.GridShow && !pixelGrid)
         return;

@@ -115,6 +115,44 @@ TLayerStackRect ClassicStackRect(
     return r;
 }
 
+// The same pass drawn into an image whose pixel (dx, dy) is the canvas
+// buffer's (0, 0); the vector caches stay in canvas pixels.
+TLayerStackRect ShiftedStackRect(TLayerStackRect r, int32_t dx, int32_t dy)
+{
+    r.mx += dx;
+    r.my += dy;
+    r.target.x += dx;
+    r.target.y += dy;
+    r.cacheX -= dx;
+    r.cacheY -= dy;
+    return r;
+}
+
+// The size of level k of a raster layer's own chain, from the level as
+// held: a level still owed is not built just to be measured (level 1 of a
+// big page is a quarter of the layer's memory). False past the chain.
+bool HeldLevelSize(const CMangaLayer& layer, int k, int32_t& w, int32_t& h)
+{
+    auto size = [&](const auto* level) {
+        if (!level)
+            return false;
+        w = level->Width();
+        h = level->Height();
+        return true;
+    };
+    switch (layer.kind) {
+    case TLayerKind::Bits32:
+        return size(k == 0 ? &layer.pixels32 : layer.mipmap32.HeldLevel(k));
+    case TLayerKind::Bits8:
+        return size(k == 0 ? &layer.pixels8 : layer.mipmap8.HeldLevel(k));
+    case TLayerKind::Bits1:
+        return k == 0 ? size(&layer.pixels1) : size(layer.mipmap1.HeldLevel(k));
+    case TLayerKind::Vector:
+        break;
+    }
+    return false;
+}
+
 bool IsPowerOfTwo(double v)
 {
     int exponent = 0;
@@ -299,7 +337,7 @@ void CMangaView::WarmStrokeCache(int32_t x, int32_t y, int32_t w, int32_t h, dou
 }
 
 bool CMangaView::ClassicStrokeBelow(
-    CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split, bool first)
+    CMangaEngine& engine, const TLayerStackRect& r, int32_t ox, int32_t oy, int32_t& split, bool first, bool intoWindow)
 {
     const double zoom = m_info->Zoom();
     const int32_t step = RefreshStep();
@@ -361,14 +399,20 @@ bool CMangaView::ClassicStrokeBelow(
             { .target = &image, .group = &m_strokeGroup, .first = 0, .end = cut });
         return true;
     };
-    // Straight into the canvas buffer, as a refresh without the cache does.
+    // Where the canvas buffer's pixels land in the image written: the
+    // window buffer's point of the canvas origin, or the canvas itself.
+    CImage32& dest = intoWindow ? *m_windowBuffer : *m_canvasBuffer;
+    const int32_t dx = intoWindow ? std::max(ox, 0) : 0, dy = intoWindow ? std::max(oy, 0) : 0;
+    // Straight into that image, as a refresh without the cache does.
     // Grid pixels are canvas pixels from the document origin.
     auto compose = [&](const NRECT& part) {
-        const TLayerStackRect rect = ClassicStackRect(*m_info, ox, oy, part.x / unit * step, part.y / unit * step,
-            part.width / unit * step, part.height / unit * step);
-        FillCanvasBackground(*this, ox, oy, rect.target);
+        const TLayerStackRect rect
+            = ShiftedStackRect(ClassicStackRect(*m_info, ox, oy, part.x / unit * step, part.y / unit * step,
+                                   part.width / unit * step, part.height / unit * step),
+                dx, dy);
+        FillCanvasBackground(*this, ox, oy, rect.target, &dest, -dx, -dy);
         ClassicLayers(*this, engine, ox, oy, &rect, true, false,
-            { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = 0, .end = cut });
+            { .target = &dest, .group = intoWindow ? &m_windowGroup : m_clipBuffer.get(), .first = 0, .end = cut });
         return true;
     };
     // Blocks off the canvas buffer would never be shown.
@@ -379,7 +423,7 @@ bool CMangaView::ClassicStrokeBelow(
         m_strokeCache->Warm(area, make, *m_strokeWarm);
         return false;
     }
-    return m_strokeCache->CopyOrCompose(*m_canvasBuffer, shown.x, shown.y, area, unit, first, make, compose)
+    return m_strokeCache->CopyOrCompose(dest, shown.x + dx, shown.y + dy, area, unit, first, make, compose)
         == CStrokeRefreshCache::Refresh::Done;
 }
 
@@ -397,6 +441,11 @@ bool CMangaView::ClassicStrokeBands(
     constexpr double kBandCanvasRows = 32;
     const int32_t rows = std::max(step, FloorToMultiple(static_cast<int32_t>(kBandCanvasRows / v.Zoom()), step));
     const NRECT canvas(0, 0, m_canvasBuffer->width, m_canvasBuffer->height);
+    // The canvas buffer's place in the window buffer, and the window
+    // buffer in canvas pixels.
+    const int32_t dx = std::max(ox, 0), dy = std::max(oy, 0);
+    const NRECT window(-dx, -dy, m_windowBuffer->width, m_windowBuffer->height);
+    const bool straight = StraightIntoWindow();
     bool first = true;
     for (int32_t top = y; top < y + h; top += rows) {
         const TLayerStackRect band = ClassicStackRect(v, ox, oy, x, top, w, std::min(rows, y + h - top));
@@ -407,16 +456,56 @@ bool CMangaView::ClassicStrokeBands(
         shown.Intersect(band.target, canvas);
         if (shown.width <= 0 || shown.height <= 0)
             continue;
+        // Straight into the window buffer where all the band writes there
+        // lies on the canvas: the window's own edges then clip it as the
+        // canvas buffer's would. Otherwise through the canvas buffer.
+        NRECT reach;
+        reach.Intersect(band.target, window);
+        const bool into = straight && reach.x >= 0 && reach.y >= 0 && reach.x + reach.width <= canvas.width
+            && reach.y + reach.height <= canvas.height;
         int32_t split = 0;
         // The first band drawn may leave the whole rectangle to one pass
         // of the stack, when the cache has nothing for it.
-        if (!ClassicStrokeBelow(engine, band, ox, oy, split, first))
+        if (!ClassicStrokeBelow(engine, band, ox, oy, split, first, into))
             return false;
         first = false;
-        ClassicLayers(*this, engine, ox, oy, &band, true, false,
-            { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });
+        if (!into) {
+            ClassicLayers(*this, engine, ox, oy, &band, true, false,
+                { .target = m_canvasBuffer.get(), .group = m_clipBuffer.get(), .first = split });
+            if (straight)
+                ShowCanvasRect(shown, dx, dy);
+            continue;
+        }
+        const TLayerStackRect moved = ShiftedStackRect(band, dx, dy);
+        ClassicLayers(*this, engine, ox, oy, &moved, true, false,
+            { .target = m_windowBuffer.get(), .group = &m_windowGroup, .first = split });
+        if (hooks) {
+            m_canvasImageX = -dx;
+            m_canvasImageY = -dy;
+            hooks->DrawGrid(
+                *this, *m_windowBuffer, NRECT(shown.x + dx, shown.y + dy, shown.width, shown.height), false);
+            m_canvasImageX = m_canvasImageY = 0;
+        }
     }
+    m_bandsShown = straight;
     return true;
+}
+
+bool CMangaView::StraightIntoWindow()
+{
+    // The pixel grid's twin lines and the snap guides' marks reach past the
+    // area they are drawn for, which only the canvas buffer may take.
+    if (m_info->IsTransformed() || m_info->Zoom() >= kPixelGridZoom)
+        return false;
+    return !hooks || (hooks->SnapMode(*this) == kSnapNone && !snapCenterMark);
+}
+
+void CMangaView::ShowCanvasRect(const NRECT& shown, int32_t dx, int32_t dy)
+{
+    if (hooks)
+        hooks->DrawGrid(*this, *m_canvasBuffer, shown, false);
+    m_windowBuffer->CopyRectAt(
+        shown.x + dx, shown.y + dy, *m_canvasBuffer, shown.x, shown.y, shown.width, shown.height);
 }
 
 void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w, int32_t h)
@@ -433,22 +522,28 @@ void CMangaView::RedrawRect(CViewWindow* window, int32_t x, int32_t y, int32_t w
     const double zoom = v.Zoom();
     const int32_t ox = Px(v.OffsetX()), oy = Px(v.OffsetY());
     const TLayerStackRect r = ClassicStackRect(v, ox, oy, x, y, w, h);
+    const int32_t wx = Px(std::floor(ox + x * zoom)), wy = Px(std::floor(oy + y * zoom));
+    const NRECT shown(wx, wy, r.target.width, r.target.height);
+    if (hooks && hooks->SnapMode(*this) == kSnapCurve)
+        m_windowBuffer->FillRect(shown.x, shown.y, shown.width, shown.height, kGrey);
+    // Bands of a stroke refresh may have gone to the window buffer each
+    // with its grid already.
+    m_bandsShown = false;
     if (CMangaEngine* engine = Engine()) {
         if (!m_strokeRefresh || !ClassicStrokeBands(*engine, ox, oy, x, y, w, h)) {
+            m_bandsShown = false;
             FillCanvasBackground(*this, ox, oy, r.target);
             ClassicLayers(*this, *engine, ox, oy, &r, true, false);
         }
     } else
         FillCanvasBackground(*this, ox, oy, r.target);
-    const int32_t wx = Px(std::floor(ox + x * zoom)), wy = Px(std::floor(oy + y * zoom));
-    const NRECT shown(wx, wy, r.target.width, r.target.height);
-    if (hooks && hooks->SnapMode(*this) == kSnapCurve)
-        m_windowBuffer->FillRect(shown.x, shown.y, shown.width, shown.height, kGrey);
-    if (hooks) {
-        hooks->DrawGrid(*this, *m_canvasBuffer, r.target, false);
-        hooks->DrawSnapGuides(*this, *m_canvasBuffer, r.target, false);
+    if (!m_bandsShown) {
+        if (hooks) {
+            hooks->DrawGrid(*this, *m_canvasBuffer, r.target, false);
+            hooks->DrawSnapGuides(*this, *m_canvasBuffer, r.target, false);
+        }
+        m_windowBuffer->CopyRectAt(wx, wy, *m_canvasBuffer, r.target.x, r.target.y, r.target.width, r.target.height);
     }
-    m_windowBuffer->CopyRectAt(wx, wy, *m_canvasBuffer, r.target.x, r.target.y, r.target.width, r.target.height);
     if (hooks)
         hooks->DrawCurveRuler(*this, *m_windowBuffer, shown, false);
     CImage32* image = m_windowBuffer.get();
@@ -503,11 +598,11 @@ void CMangaView::DrawLayerPreview(CViewWindow* window, int32_t index)
         }
     } else {
         for (int k = 0; k < kPreviewLevels; ++k) {
-            const TLayerLevel level = LayerLevel(*layer, k, false);
-            if (level.Empty())
+            int32_t lw = 0, lh = 0;
+            if (!HeldLevelSize(*layer, k, lw, lh))
                 break;
-            const int32_t lw = LevelWidth(level), lh = LevelHeight(level);
             if (lw < cursor.width && lh < cursor.height) {
+                const TLayerLevel level = LayerLevel(*layer, k, false);
                 panel(lw, lh, [&](int32_t x, int32_t y) { DrawLevel(level, ink, cursor, x, y); });
                 break;
             }

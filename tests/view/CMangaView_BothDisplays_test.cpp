@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "image/COverlayImage.h"
 #include "view/CViewOverlayHooks.h"
@@ -244,6 +245,96 @@ TEST_P(BothDisplaysTest, HalfSizeFrameAfterMergingDownAMovedLayer)
     EXPECT_EQ(Shown(140, 12), kBlue);
     EXPECT_EQ(Shown(140, 20), kWhite);
     EXPECT_EQ(Shown(12, 12), kWhite);
+}
+
+// A refresh of part of the page, enlarged into the window, leaves the very
+// pixels a whole frame of the changed page shows: at 200 % and 400 %, the
+// document origin at an odd window point, a translucent layer below the
+// changed one, the checkerboard and a grid of unequal steps over it, as a
+// stroke refreshes (through its cache) and as an undo does.
+TEST_P(BothDisplaysTest, EnlargedRefreshOfARectangleMatchesAWholeFrame)
+{
+    struct Case {
+        double zoom;
+        bool stroke;
+        int32_t x, y, w, h;
+        int32_t originY = 23;
+    };
+    const Case cases[] = {
+        { 2.0, true, 21, 13, 37, 23 },
+        { 2.0, false, 9, 31, 45, 17 },
+        { 4.0, true, 27, 5, 19, 29 },
+        // Reaching past the window's right edge.
+        { 2.0, true, 141, 40, 60, 21 },
+        // Past the page's bottom edge, above the window's.
+        { 2.0, true, 33, 151, 41, 27, -251 },
+    };
+    for (const Case& c : cases) {
+        Page(230, 170, 400, 300);
+        system.CheckerBG = true;
+        system.grid.GridShow = true;
+        system.grid.GridUnit = 0;
+        system.grid.GridPixelX = 7;
+        system.grid.GridPixelY = 11;
+        Paint(0, 3, 2, 200, 150, 0x8040a0c0u);
+        CMangaLayer& upper = AddLayer();
+        upper.prop.alpha = 200;
+        doc.SetActiveLayer(1);
+        Frame(-37, c.originY, c.zoom);
+        const CImage32 before = view.WindowBuffer();
+        Paint(1, c.x, c.y, c.w, c.h, 0xb0e03010u);
+        if (c.stroke)
+            view.RedrawStrokeRect(nullptr, c.x, c.y, c.w, c.h);
+        else
+            view.RedrawRect(nullptr, c.x, c.y, c.w, c.h);
+        const CImage32 refreshed = view.WindowBuffer();
+        Frame(-37, c.originY, c.zoom);
+        const CImage32& whole = view.WindowBuffer();
+        ASSERT_EQ(refreshed.width, whole.width);
+        int differing = 0, changed = 0;
+        for (int32_t y = 0; y < whole.height; ++y)
+            for (int32_t x = 0; x < whole.width; ++x) {
+                differing += refreshed.GetPixel(x, y) != whole.GetPixel(x, y);
+                changed += refreshed.GetPixel(x, y) != before.GetPixel(x, y);
+            }
+        EXPECT_EQ(differing, 0) << "zoom " << c.zoom << " at " << c.x << ", " << c.y;
+        EXPECT_GT(changed, c.w * c.h) << "zoom " << c.zoom << " at " << c.x << ", " << c.y;
+    }
+}
+
+// An opened page's layers leave their half-size display level to be built
+// when a view first needs it: a frame at 100 % builds none, and a frame
+// between 25 % and 50 % builds it for the layers it draws, never for a
+// hidden one.
+TEST_P(BothDisplaysTest, HalfSizeLevelIsBuiltOnlyForTheLayersAFrameDraws)
+{
+    Page(300, 220);
+    Paint(0, 5, 3, 120, 90, 0x9020c040u);
+    for (int32_t k = 1; k < 5; ++k) {
+        AddLayer();
+        Paint(k, 11 * k, 7 * k, 150, 100, 0xa0000000u | (0x301020u * static_cast<uint32_t>(k)));
+    }
+    doc.GetLayer(1)->prop.visible = false;
+    doc.GetLayer(3)->prop.visible = false;
+    for (int32_t k = 0; k < 5; ++k) {
+        CMangaLayer& layer = *doc.GetLayer(k);
+        const int32_t bands = layer.StartAllCaches(false);
+        for (int32_t b = 0; b < bands; ++b)
+            layer.BuildCacheBand(b);
+        layer.FinishAllCaches();
+    }
+    auto built = [&] {
+        std::string which;
+        for (int32_t k = 0; k < 5; ++k)
+            if (!doc.GetLayer(k)->mipmap32.IsFirstLevelOwed())
+                which += std::to_string(k);
+        return which;
+    };
+    ASSERT_EQ(built(), "");
+    Frame(13, 7, 1.0);
+    EXPECT_EQ(built(), "");
+    Frame(13, 7, 0.4);
+    EXPECT_EQ(built(), "024");
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, BothDisplaysTest, ::testing::Values(false, true),

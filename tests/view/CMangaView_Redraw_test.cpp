@@ -373,6 +373,30 @@ TEST_F(ClassicTest, LayerPreviewPicksTheFirstLevelInsideTheWindow)
     EXPECT_TRUE(window.blocks.empty());
 }
 
+// An opened page leaves its layers' half-size level unbuilt; the preview
+// measures the levels it passes over without building them, so showing a
+// layer that the window takes at a quarter builds nothing it does not draw.
+TEST_F(ClassicTest, LayerPreviewBuildsOnlyTheLevelItShows)
+{
+    Classic(1000, 700, 400, 300);
+    Paint(0, 30, 20, 900, 600, kBlue);
+    CMangaLayer& layer = *doc.GetLayer(0);
+    const int32_t bands = layer.StartAllCaches(false);
+    for (int32_t b = 0; b < bands; ++b)
+        layer.BuildCacheBand(b);
+    layer.FinishAllCaches();
+    ASSERT_TRUE(layer.mipmap32.IsFirstLevelOwed());
+    view.Info().SetZoom(0.125);
+    view.UpdateLayout(true, false, -1);
+    view.Redraw(nullptr, true, false, false);
+    RecordingWindow window(400, 300);
+    view.DrawLayerPreview(&window, 0);
+    EXPECT_TRUE(layer.mipmap32.IsFirstLevelOwed());
+    // Level 2 (250 x 176) centred, the layer's blue inside its frame.
+    EXPECT_EQ(view.CursorBuffer().GetPixel(200, 150), kBlue);
+    EXPECT_EQ(window.blocks.size(), 1u);
+}
+
 // Draws a filled disc of the radius; counts calls.
 class CircleHooks : public CViewHooks {
 public:
