@@ -76,7 +76,7 @@ void TFormLayer::AddLayerCommand(
     if (modifies)
         document.SetModified();
     window->RedrawDocument();
-    emit window->notices.layersChanged(index, index);
+    emit window->notices.layersChanged(index, index, window);
 }
 
 // Adding a 1-bit layer leaves the modified flag alone; the undo record
@@ -114,7 +114,7 @@ void TFormLayer::LayerCopyItemClick()
     window->undo.PushLayerAdd(index, "Layer (Copy)");
     document.SetActiveLayer(index);
     window->RedrawDocument();
-    emit window->notices.layersChanged(index, index);
+    emit window->notices.layersChanged(index, index, window);
 }
 
 void TFormLayer::LayerRasterItemClick()
@@ -141,7 +141,7 @@ void TFormLayer::LayerRasterItemClick()
     layer->pixels32.Assign(raster);
     EditRefreshLayer(document, *layer);
     window->RedrawDocument();
-    emit window->notices.layersChanged(index, index);
+    emit window->notices.layersChanged(index, index, window);
 }
 
 void TFormLayer::LayerDeleteItemClick()
@@ -160,7 +160,7 @@ void TFormLayer::LayerDeleteItemClick()
     // top layer becomes active when the top one went.
     document.DeleteLayer(index);
     window->FormResize();
-    emit window->notices.layersChanged(index, index);
+    emit window->notices.layersChanged(index, index, window);
 }
 
 void TFormLayer::EditCombineItemClick()

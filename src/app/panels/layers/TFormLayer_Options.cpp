@@ -109,7 +109,7 @@ void TFormLayer::ComboBoxModeSelect()
     document.SetAllDirty();
     window->RedrawDocument();
     emit window->notices.layerPixelsChanged(
-        document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
+        document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height), window);
 }
 
 void TFormLayer::CheckBoxLockClick()
@@ -159,7 +159,7 @@ void TFormLayer::PaintBoxAlphaMouseUp()
             document.SetAllDirty();
             window->RedrawDocument();
             emit window->notices.layerPixelsChanged(
-                document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height));
+                document.GetActiveLayerIndex(), QRect(0, 0, document.width, document.height), window);
         }
     }
     alphaSlider.MouseUp();
@@ -224,8 +224,8 @@ void TFormLayer::SetActiveLayerAA(uint8_t mode)
     window->FormResize();
     // Smoothing changes how the layer's objects are drawn.
     const int active = document.GetActiveLayerIndex();
-    emit window->notices.layerObjectsChanged(active);
-    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height));
+    emit window->notices.layerObjectsChanged(active, window);
+    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height), window);
 }
 
 } // namespace kiln

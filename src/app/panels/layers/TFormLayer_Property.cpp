@@ -123,7 +123,7 @@ void TFormLayer::EditLayerHalftone(int32_t index)
         // The dialog applied its changes live; the old screen comes back.
         const WaitCursorScope wait;
         layer->SetHalftone(oldType, oldLines, false);
-        emit window->notices.layerObjectsChanged(index);
+        emit window->notices.layerObjectsChanged(index, window);
     }
 }
 
@@ -138,9 +138,9 @@ void TFormLayer::RefreshAfterProperty()
     window->FormResize();
     const CMangaEngine& document = *window->engine;
     const int active = document.GetActiveLayerIndex();
-    emit window->notices.layerPropertiesChanged(active);
-    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height));
-    emit window->notices.layerObjectsChanged(active);
+    emit window->notices.layerPropertiesChanged(active, window);
+    emit window->notices.layerPixelsChanged(active, QRect(0, 0, document.width, document.height), window);
+    emit window->notices.layerObjectsChanged(active, window);
 }
 
 } // namespace kiln
