@@ -32,7 +32,7 @@ void RefreshAfterSizeCommand(TMDIChild& window, TCanvasSizeResult result)
         window.view.CenterOnCanvas();
     }
     window.FormResize();
-    emit window.notices.canvasSizeChanged();
+    emit window.notices.canvasSizeChanged(&window);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void DocRefreshAfterCanvasChange(TMDIChild& window, bool recentre)
     window.FormResize();
     if (window.engine)
         window.engine->SetModified();
-    emit window.notices.canvasSizeChanged();
+    emit window.notices.canvasSizeChanged(&window);
 }
 
 void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog)
@@ -135,7 +135,7 @@ void RotateCanvas(TMainForm& main, int32_t kind)
         return;
     window->view.UpdateLayout(true, false, -1);
     window->FormResize();
-    emit window->notices.canvasSizeChanged();
+    emit window->notices.canvasSizeChanged(window);
 }
 
 } // namespace kiln

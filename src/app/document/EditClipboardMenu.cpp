@@ -43,7 +43,7 @@ void StartCopy(TMainForm& main, TMDIChild& window)
         return;
     }
     window.engine->ClearCutMarks();
-    emit window.notices.layerObjectsChanged(window.engine->GetActiveLayerIndex());
+    emit window.notices.layerObjectsChanged(window.engine->GetActiveLayerIndex(), &window);
 }
 
 } // namespace

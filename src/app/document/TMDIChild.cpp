@@ -81,11 +81,11 @@ TDocumentContext::TOptions ContextOptions(const TMainForm* main)
 TMDIChild::TMDIChild(TAppServices& services, TMainForm* mainForm, QWidget* parent)
     : QMdiSubWindow(parent)
     , context(services, ContextOptions(mainForm))
+    , notices(services.notices)
     , main(mainForm)
     , requests(services.requests)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    notices.RelayTo(services.notices);
     CreateControls();
     // The window counts among the main window's children before it places
     // itself.

@@ -191,9 +191,9 @@ public:
     CMangaEvent& input = context.input;
     CStrokeAnalyzer& analyzer = context.analyzer;
     CMangaViewBCB& view = context.view;
-    // What changed in this window's page; relayed to the application's
-    // notifier, which the panels listen to.
-    DocumentNotifier notices;
+    // The application's notifier: this window's page notices are said there
+    // with the window.
+    DocumentNotifier& notices;
     // The open or new-document road has put the page in place and fitted
     // the view.
     bool ready = false;

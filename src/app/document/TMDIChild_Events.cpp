@@ -89,7 +89,7 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
         if (auto* objects = main ? qobject_cast<TFormObject*>(main->FindForm("FormObject")) : nullptr)
             objects->AddTextObject(x1, y1);
     emit requests.clearFrameTime();
-    emit notices.historyChanged();
+    emit notices.historyChanged(this);
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
 }
@@ -130,7 +130,7 @@ void TMDIChild::FormKeyUp(int32_t key)
     altPressTime = GetTickMs();
     Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
-    emit notices.historyChanged();
+    emit notices.historyChanged(this);
     emit requests.modifierKeysChanged();
     RestoreCursor(cursor);
     ApplyCursor(input.GetCursorId());
@@ -157,7 +157,7 @@ void TMDIChild::ScrollBarXScroll()
 {
     view.ScrollFromBars();
     RedrawDocument();
-    emit notices.viewChanged();
+    emit notices.viewChanged(this);
 }
 
 void TMDIChild::ScrollBarYScroll()

@@ -264,8 +264,8 @@ void TMDIChild::LayOutAfterDivision()
     if (!engine)
         return;
     const int active = engine->GetActiveLayerIndex();
-    emit notices.layerObjectsChanged(active);
-    emit notices.layerPixelsChanged(active, QRect(0, 0, engine->width, engine->height));
+    emit notices.layerObjectsChanged(active, this);
+    emit notices.layerPixelsChanged(active, QRect(0, 0, engine->width, engine->height), this);
 }
 
 } // namespace kiln

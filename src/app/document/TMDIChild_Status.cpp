@@ -142,7 +142,7 @@ void TMDIChild::ShowZoomChange(RefreshFlags flags)
 {
     UpdateStatusBar();
     Refresh(flags);
-    emit notices.viewChanged();
+    emit notices.viewChanged(this);
 }
 
 void TMDIChild::ZoomInStep()

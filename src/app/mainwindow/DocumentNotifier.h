@@ -4,57 +4,48 @@
 
 namespace kiln {
 
+class TMDIChild;
+
 // What changed in a page or in the application's state, said once by
 // whoever changed it; each panel connects itself to the changes it shows
 // and decides what to repaint or lay out. A signal nobody listens to does
 // nothing, as a program without that panel would.
 //
-// Each document window owns one for its page and relays it to the one the
-// application owns; the panels listen there. The tool, colour, brush and
-// the change of active page are said on the application's alone.
+// The application owns the one notifier. A page's notice names the
+// document window whose page changed, last, so that a panel showing only
+// the active page can pass over another page's (OnActivePage in
+// RefreshDispatch.h); null when no window is open. The tool, colour, brush
+// and the change of active page belong to no page.
 class DocumentNotifier : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("app/document/TMDIChild.h")
 public:
     using QObject::QObject;
-
-    // Every page notice of this one is said again by target.
-    void RelayTo(DocumentNotifier& target)
-    {
-        connect(this, &DocumentNotifier::layersChanged, &target, &DocumentNotifier::layersChanged);
-        connect(this, &DocumentNotifier::activeLayerChanged, &target, &DocumentNotifier::activeLayerChanged);
-        connect(this, &DocumentNotifier::layerPropertiesChanged, &target, &DocumentNotifier::layerPropertiesChanged);
-        connect(this, &DocumentNotifier::layerPixelsChanged, &target, &DocumentNotifier::layerPixelsChanged);
-        connect(this, &DocumentNotifier::layerObjectsChanged, &target, &DocumentNotifier::layerObjectsChanged);
-        connect(this, &DocumentNotifier::selectionChanged, &target, &DocumentNotifier::selectionChanged);
-        connect(this, &DocumentNotifier::canvasSizeChanged, &target, &DocumentNotifier::canvasSizeChanged);
-        connect(this, &DocumentNotifier::viewChanged, &target, &DocumentNotifier::viewChanged);
-        connect(this, &DocumentNotifier::historyChanged, &target, &DocumentNotifier::historyChanged);
-    }
 
 signals:
     // The page's layers first..last (stack indices, bottom up) were added,
     // removed or reordered; the whole stack when the changer cannot tell.
-    void layersChanged(int first, int last);
+    void layersChanged(int first, int last, TMDIChild* page);
     // Another layer became the active one.
-    void activeLayerChanged(int index);
+    void activeLayerChanged(int index, TMDIChild* page);
     // A layer's properties (name, blend, opacity, locks, its thumbnail row)
     // changed without changing the picture of the page.
-    void layerPropertiesChanged(int index);
+    void layerPropertiesChanged(int index, TMDIChild* page);
     // What the page shows changed within rect (canvas pixels; the whole
     // canvas when the changer keeps no rectangle), through the pixels of
     // layer index or a property that changes how it blends.
-    void layerPixelsChanged(int index, QRect rect);
+    void layerPixelsChanged(int index, QRect rect, TMDIChild* page);
     // The vector objects of a layer, or the fills of its current object.
-    void layerObjectsChanged(int index);
+    void layerObjectsChanged(int index, TMDIChild* page);
     // The page's selection.
-    void selectionChanged();
+    void selectionChanged(TMDIChild* page);
     // The canvas: its size, resolution or orientation.
-    void canvasSizeChanged();
+    void canvasSizeChanged(TMDIChild* page);
     // What the document window shows of the page: zoom, scroll, rotation,
     // mirror.
-    void viewChanged();
+    void viewChanged(TMDIChild* page);
     // The undo history: a step recorded, undone or redone.
-    void historyChanged();
+    void historyChanged(TMDIChild* page);
 
     // Application state.
     // Another page became the active one, or none is left.

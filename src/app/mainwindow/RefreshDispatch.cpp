@@ -40,8 +40,7 @@ public:
         : main(main)
         , window(window)
         , flags(flags)
-        , application(main.services.notices)
-        , page(window ? window->notices : main.services.notices)
+        , notices(main.services.notices)
     {
         if (window && window->engine) {
             const CMangaEngine& document = *window->engine;
@@ -55,10 +54,10 @@ public:
     {
         switch (bit) {
         case RefreshBrushPanel:
-            emit application.brushListsChanged();
+            emit notices.brushListsChanged();
             return;
         case RefreshBrushControl:
-            emit application.brushSizeChanged();
+            emit notices.brushSizeChanged();
             return;
         case RefreshDocument:
             window->RedrawDocument();
@@ -74,47 +73,47 @@ public:
             emit main.requests.drawLayerPreview();
             return;
         case RefreshLayerScroll:
-            emit page.activeLayerChanged(active);
+            emit notices.activeLayerChanged(active, window);
             return;
         case RefreshColorPanel:
         case RefreshColorSync:
             if (Once(RefreshColorPanel | RefreshColorSync))
-                emit application.colourChanged();
+                emit notices.colourChanged();
             return;
         case RefreshLayerPanel:
             // With the page's picture stale too, the pixels changed.
             if (!Has(RefreshNavigatorLayout))
-                emit page.layerPropertiesChanged(active);
+                emit notices.layerPropertiesChanged(active, window);
             return;
         case RefreshLayerPanelLayout:
-            emit page.layersChanged(0, layerCount - 1);
+            emit notices.layersChanged(0, layerCount - 1, window);
             return;
         case RefreshObjectPanel:
         case RefreshObjectPanelLayout:
         case RefreshFillerPanel:
         case RefreshFillerPanelLayout:
             if (Once(RefreshObjectPanel | RefreshObjectPanelLayout | RefreshFillerPanel | RefreshFillerPanelLayout))
-                emit page.layerObjectsChanged(active);
+                emit notices.layerObjectsChanged(active, window);
             return;
         case RefreshNavigator:
             // The navigator's picture alone: what the window shows moved.
             if (!Has(RefreshNavigatorLayout))
-                emit page.viewChanged();
+                emit notices.viewChanged(window);
             return;
         case RefreshNavigatorLayout:
-            emit page.layerPixelsChanged(active, changed);
+            emit notices.layerPixelsChanged(active, changed, window);
             return;
         case RefreshSnapPanel:
         case RefreshToolOptions:
         case RefreshToolbar:
             if (Once(RefreshSnapPanel | RefreshToolOptions | RefreshToolbar))
-                emit application.toolOptionsChanged();
+                emit notices.toolOptionsChanged();
             return;
         case RefreshToolSelection:
-            emit application.toolChanged();
+            emit notices.toolChanged();
             return;
         case RefreshColorRange:
-            emit page.selectionChanged();
+            emit notices.selectionChanged(window);
             // The colour-range window comes forward for the preview.
             if (QWidget* dialog = main.FindForm("FormSelectRange"); dialog && dialog->isHidden())
                 dialog->show();
@@ -139,8 +138,7 @@ private:
     TMainForm& main;
     TMDIChild* window;
     const RefreshFlags flags;
-    DocumentNotifier& application;
-    DocumentNotifier& page;
+    DocumentNotifier& notices;
     int active = -1;
     int layerCount = 0;
     QRect changed;
@@ -160,14 +158,13 @@ void Announce(TMainForm& main, const TChange& change, TMDIChild* window)
 {
     if (!window)
         window = ActiveDocumentWindow(main);
-    DocumentNotifier& application = main.services.notices;
-    DocumentNotifier& page = window ? window->notices : application;
+    DocumentNotifier& notices = main.services.notices;
     if (change.brushLists)
-        emit application.brushListsChanged();
+        emit notices.brushListsChanged();
     if (change.brush)
-        emit application.brushChanged();
+        emit notices.brushChanged();
     if (change.brushSize)
-        emit application.brushSizeChanged();
+        emit notices.brushSizeChanged();
     if (window) {
         if (change.redraw)
             window->RedrawDocument();
@@ -181,34 +178,34 @@ void Announce(TMainForm& main, const TChange& change, TMDIChild* window)
             emit main.requests.drawLayerPreview();
     }
     if (change.activeLayer >= 0)
-        emit page.activeLayerChanged(change.activeLayer);
+        emit notices.activeLayerChanged(change.activeLayer, window);
     if (change.colour)
-        emit application.colourChanged();
+        emit notices.colourChanged();
     if (!change.layers.Empty())
-        emit page.layersChanged(change.layers.first, change.layers.last);
+        emit notices.layersChanged(change.layers.first, change.layers.last, window);
     for (int32_t index = change.properties.first; index <= change.properties.last; ++index)
-        emit page.layerPropertiesChanged(index);
+        emit notices.layerPropertiesChanged(index, window);
     for (int32_t index = change.objects.first; index <= change.objects.last; ++index)
-        emit page.layerObjectsChanged(index);
+        emit notices.layerObjectsChanged(index, window);
     if (!change.pixels.Empty()) {
         QRect rect(change.rect.x, change.rect.y, change.rect.width, change.rect.height);
         if (change.wholeCanvas && window && window->engine)
             rect = QRect(0, 0, window->engine->width, window->engine->height);
         for (int32_t index = change.pixels.first; index <= change.pixels.last; ++index)
-            emit page.layerPixelsChanged(index, rect);
+            emit notices.layerPixelsChanged(index, rect, window);
     }
     if (change.view)
-        emit page.viewChanged();
+        emit notices.viewChanged(window);
     if (change.selection)
-        emit page.selectionChanged();
+        emit notices.selectionChanged(window);
     if (change.canvas)
-        emit page.canvasSizeChanged();
+        emit notices.canvasSizeChanged(window);
     if (change.history)
-        emit page.historyChanged();
+        emit notices.historyChanged(window);
     if (change.toolOptions)
-        emit application.toolOptionsChanged();
+        emit notices.toolOptionsChanged();
     if (change.tool)
-        emit application.toolChanged();
+        emit notices.toolChanged();
     if (change.colourRange) {
         if (QWidget* dialog = main.FindForm("FormSelectRange"); dialog && dialog->isHidden())
             dialog->show();
@@ -223,13 +220,13 @@ void RefreshAfterCommand(TMainForm& main)
         window->input.ResetKeyMode();
         window->RedrawDocument();
     }
-    emit(window ? window->notices : main.services.notices).historyChanged();
+    emit main.services.notices.historyChanged(window);
 }
 
 void AnnounceLayerPixels(TMDIChild& window)
 {
     if (const CMangaEngine* page = window.engine.get())
-        emit window.notices.layerPixelsChanged(page->GetActiveLayerIndex(), ChangedRect(*page));
+        emit window.notices.layerPixelsChanged(page->GetActiveLayerIndex(), ChangedRect(*page), &window);
 }
 
 void RelayoutDocumentPanels(TMainForm& main)
@@ -239,7 +236,7 @@ void RelayoutDocumentPanels(TMainForm& main)
         return;
     window->FormResize();
     const int count = window->engine ? window->engine->GetLayerCount() : 0;
-    emit window->notices.layersChanged(0, count - 1);
+    emit window->notices.layersChanged(0, count - 1, window);
 }
 
 TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)

@@ -4,6 +4,8 @@
 #include "engine/TChange.h"
 
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace kiln {
@@ -34,8 +36,8 @@ void UpdatePanels(TMainForm& main, RefreshFlags flags);
 // layer preview), the active layer, the colour, the layers, their
 // properties and objects, the pixels, the view, the selection, the
 // canvas, the history, the tool, the colour-range preview last. The page's
-// changes go to window's notifier (the active window's when window is
-// null, the application's without one); window actions need a window.
+// changes name window (the active one when window is null, none without
+// one); window actions need a window.
 void Announce(TMainForm& main, const TChange& change, TMDIChild* window = nullptr);
 
 // After a menu command on the active document: the input handler's key
@@ -57,6 +59,20 @@ TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption);
 // The active document window, or null; the ready one only once its page is
 // in place.
 TMDIChild* ActiveDocumentWindow(const TMainForm& main);
+
+// The handler of a page notice for a panel that shows only main's active
+// page: show runs, without the notice's arguments, when the notice names
+// that page (or none, with no window open); another page's notice is not
+// the panel's.
+template <class Show> auto OnActivePage(const TMainForm& main, Show show)
+{
+    return [&main, show](auto... arguments) {
+        const auto page = std::get<sizeof...(arguments) - 1>(std::tuple(arguments...));
+        static_assert(std::is_same_v<decltype(page), TMDIChild* const>, "a page notice names its window last");
+        if (page == ActiveDocumentWindow(main))
+            show();
+    };
+}
 TMDIChild* ActiveReadyDocumentWindow(const TMainForm& main);
 // Every document window of main, in the MDI area's order.
 std::vector<TMDIChild*> DocumentWindows(const TMainForm& main);

@@ -248,7 +248,7 @@ void TMainForm::TimerTabletTimer()
     window->view.Info().ScrollByScreenDelta(-dx, -dy);
     window->view.UpdateLayout(true, false, -1);
     window->view.Redraw(window->ViewWindow(), true, false, false);
-    emit window->notices.viewChanged();
+    emit window->notices.viewChanged(window);
 }
 
 void TMainForm::TimerAntTimer()
@@ -318,7 +318,7 @@ void TMainForm::ForwardKeyUp(int key)
     UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
-    emit window->notices.historyChanged();
+    emit window->notices.historyChanged(window);
 }
 
 } // namespace kiln

@@ -31,7 +31,7 @@ void TMainForm::FileEnvItemClick()
         window->RedrawDocument();
         if (const CMangaEngine* page = window->engine.get())
             emit window->notices.layerPixelsChanged(
-                page->GetActiveLayerIndex(), QRect(0, 0, page->width, page->height));
+                page->GetActiveLayerIndex(), QRect(0, 0, page->width, page->height), window);
     }
     UpdateShortcutCaptions(*this);
     emit services.notices.toolChanged();

@@ -14,6 +14,8 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "engine/TChange.h"
+#include "util/NRECT.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
@@ -23,6 +25,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
@@ -273,6 +277,71 @@ TEST_F(DocumentNotifierRoad, APanelOfLayerNamesFollowsTheLayerCommandsByItself)
     Pick("EditUndoItem", "EditItem");
     EXPECT_EQ(shown().size(), 3u) << "the undone delete brings the name back";
     EXPECT_EQ(shown(), onPage());
+}
+
+// Two pages open; the one behind changes. Its notices name it, and the
+// panels, which show the page in front, pass them over: the layer panel
+// stays where the hand scrolled it, every panel shows what it showed. The
+// same change of the page in front scrolls the layer panel to its active
+// layer, so a panel that took the notice behind for its own would show it.
+TEST_F(DocumentNotifierRoad, ThePanelsPassOverTheNoticesOfAPageBehind)
+{
+    TMDIChild* behind = PreparedPage(true);
+    ASSERT_NE(behind, nullptr);
+    TMDIChild* front = PreparedPage(false);
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(ActiveDocumentWindow(*main), front);
+    // Rows enough for the layer panel to scroll, the lowest layer active.
+    for (int i = 0; i < 9; ++i)
+        PickLayer(layers->LayerAdd8Item);
+    front->engine->SetActiveLayer(0);
+    layers->resize(layers->width(), layers->MainMenu->sizeHint().height() + 250);
+    RelayoutEveryPanel();
+    ASSERT_GT(layers->ScrollBarY->maximum(), 0);
+    layers->ScrollBarY->setValue(0);
+    QApplication::processEvents();
+    const int scrolled = layers->ScrollBarY->value();
+
+    std::vector<std::string> pages;
+    const auto name = [&](TMDIChild* page) {
+        pages.push_back(page == behind ? "behind" : page == front ? "front" : "none");
+    };
+    DocumentNotifier& notices = services.notices;
+    QObject::connect(&notices, &DocumentNotifier::layersChanged, &notices, [&](int, int, TMDIChild* p) { name(p); });
+    QObject::connect(&notices, &DocumentNotifier::activeLayerChanged, &notices, [&](int, TMDIChild* p) { name(p); });
+    QObject::connect(
+        &notices, &DocumentNotifier::layerPixelsChanged, &notices, [&](int, QRect, TMDIChild* p) { name(p); });
+    QObject::connect(&notices, &DocumentNotifier::historyChanged, &notices, name);
+
+    // The layer in front of the active one of the page behind: its pixels,
+    // objects and place in the stack, and the page's canvas and view.
+    TChange change = TChange::Pixels(0, NRECT(30, 40, 70, 90));
+    change.layers = TLayerRange::Span(0, 1);
+    change.properties = TLayerRange::Of(1);
+    change.objects = TLayerRange::Of(0);
+    change.activeLayer = 0;
+    change.selection = change.canvas = change.view = change.history = true;
+    const std::vector<PanelPicture> before = Pictures();
+    ASSERT_FALSE(before.empty());
+    log.clear();
+    Announce(*main, change, behind);
+    QApplication::processEvents();
+    const Log said { "active 0", "layers 0-1", "properties 1", "objects 0", "pixels 0 30,40 70x90", "view", "selection",
+        "canvas", "history" };
+    EXPECT_EQ(log, said) << ::testing::PrintToString(log);
+    EXPECT_EQ(pages, std::vector<std::string>({ "behind", "behind", "behind", "behind" }));
+    EXPECT_EQ(layers->ScrollBarY->value(), scrolled) << "the layer panel followed the page behind";
+    const std::vector<PanelPicture> after = Pictures();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i].image == before[i].image) << after[i].name << " changed with the page behind";
+    EXPECT_EQ(ActiveDocumentWindow(*main), front);
+
+    pages.clear();
+    Announce(*main, change, front);
+    QApplication::processEvents();
+    EXPECT_EQ(pages, std::vector<std::string>({ "front", "front", "front", "front" }));
+    EXPECT_NE(layers->ScrollBarY->value(), scrolled) << "the layer panel scrolls to the front page's active layer";
 }
 
 } // namespace

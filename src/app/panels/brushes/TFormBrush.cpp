@@ -168,14 +168,14 @@ void TFormBrush::ConnectNotices()
         Repaint();
     });
     // The brushes are drawn as big as they look on the page.
-    connect(&notices, &DocumentNotifier::viewChanged, this, [this] {
+    connect(&notices, &DocumentNotifier::viewChanged, this, OnActivePage(m_main, [this] {
         const TMDIChild* window = ActiveDocumentWindow(m_main);
         const double zoom = window ? window->view.Info().Zoom() : 0.0;
         if (zoom != shownZoom) {
             shownZoom = zoom;
             Repaint();
         }
-    });
+    }));
     connect(&notices, &DocumentNotifier::activeDocumentChanged, this, &TFormBrush::Repaint);
 }
 

@@ -110,14 +110,14 @@ TFormBrushControl::TFormBrushControl(TMainForm& main)
     connect(&notices, &DocumentNotifier::brushSizeChanged, this, &TFormBrushControl::ShowBrushSize);
     connect(&notices, &DocumentNotifier::activeDocumentChanged, this, &TFormBrushControl::ShowBrushSize);
     // The size read-out is in the page's pixels as the window shows them.
-    connect(&notices, &DocumentNotifier::viewChanged, this, [this] {
+    connect(&notices, &DocumentNotifier::viewChanged, this, OnActivePage(m_main, [this] {
         const TMDIChild* window = ActiveDocumentWindow(m_main);
         const double zoom = window ? window->view.Info().Zoom() : 0.0;
         if (zoom != shownZoom) {
             shownZoom = zoom;
             ShowBrushSize();
         }
-    });
+    }));
     connect(&m_services.requests, &PanelRequests::pointerLeaveCheck, this, &TFormBrushControl::CheckMouseLeave);
 }
 

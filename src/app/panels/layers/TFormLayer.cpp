@@ -163,13 +163,14 @@ void TFormLayer::ConnectNotices()
         Repaint();
         UpdateLayerControls();
     };
-    connect(&notices, &DocumentNotifier::layersChanged, this, relayout);
-    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, relayout);
-    connect(&notices, &DocumentNotifier::activeLayerChanged, this, &TFormLayer::ScrollToActiveLayer);
-    connect(&notices, &DocumentNotifier::layerPropertiesChanged, this, repaint);
-    connect(&notices, &DocumentNotifier::layerPixelsChanged, this, repaint);
+    connect(&notices, &DocumentNotifier::layersChanged, this, OnActivePage(m_main, relayout));
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, OnActivePage(m_main, relayout));
+    connect(
+        &notices, &DocumentNotifier::activeLayerChanged, this, OnActivePage(m_main, [this] { ScrollToActiveLayer(); }));
+    connect(&notices, &DocumentNotifier::layerPropertiesChanged, this, OnActivePage(m_main, repaint));
+    connect(&notices, &DocumentNotifier::layerPixelsChanged, this, OnActivePage(m_main, repaint));
     // A vector layer's thumbnail shows its objects.
-    connect(&notices, &DocumentNotifier::layerObjectsChanged, this, &TFormLayer::Repaint);
+    connect(&notices, &DocumentNotifier::layerObjectsChanged, this, OnActivePage(m_main, [this] { Repaint(); }));
     connect(&notices, &DocumentNotifier::activeDocumentChanged, this, [this] {
         if (!ActiveDocumentWindow(m_main))
             ShowWorkAfterLastWindow();

@@ -78,14 +78,15 @@ TFormNavi::TFormNavi(TMainForm& main_)
     // outlined: the picture is made anew when what the page shows changed,
     // the outline drawn again when the view moved.
     DocumentNotifier& notices = main_.services.notices;
-    connect(&notices, &DocumentNotifier::layersChanged, this, &TFormNavi::FormResize);
-    connect(&notices, &DocumentNotifier::layerPixelsChanged, this, &TFormNavi::FormResize);
-    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, &TFormNavi::FormResize);
-    connect(&notices, &DocumentNotifier::viewChanged, this, [this] {
+    const auto relayout = OnActivePage(main_, [this] { FormResize(); });
+    connect(&notices, &DocumentNotifier::layersChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::layerPixelsChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::viewChanged, this, OnActivePage(main_, [this] {
         DrawView();
         UpdateButtons();
-    });
-    connect(&notices, &DocumentNotifier::historyChanged, this, &TFormNavi::UpdateButtons);
+    }));
+    connect(&notices, &DocumentNotifier::historyChanged, this, OnActivePage(main_, [this] { UpdateButtons(); }));
     connect(&notices, &DocumentNotifier::activeDocumentChanged, this, [this] {
         UpdateToolBar();
         FormResize();
@@ -342,7 +343,7 @@ void TFormNavi::FormMouseUp()
     const WaitCursorScope wait;
     // A zoom changes how big the brush looks on the page.
     if (dragMode == 1 && window)
-        emit window->notices.viewChanged();
+        emit window->notices.viewChanged(window);
     ClearStatus();
     UpdateButtons();
 }

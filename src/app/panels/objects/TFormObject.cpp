@@ -213,10 +213,11 @@ TFormObject::TFormObject(TMainForm& main)
     // The panel lists the objects of the active layer, or the histograms of
     // a raster one: another layer, stack or canvas lays it out again.
     DocumentNotifier& notices = main.services.notices;
-    connect(&notices, &DocumentNotifier::layerObjectsChanged, this, &TFormObject::FormResize);
-    connect(&notices, &DocumentNotifier::layersChanged, this, &TFormObject::FormResize);
-    connect(&notices, &DocumentNotifier::activeLayerChanged, this, &TFormObject::FormResize);
-    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, &TFormObject::FormResize);
+    const auto relayout = OnActivePage(main, [this] { FormResize(); });
+    connect(&notices, &DocumentNotifier::layerObjectsChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::layersChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::activeLayerChanged, this, relayout);
+    connect(&notices, &DocumentNotifier::canvasSizeChanged, this, relayout);
     connect(&notices, &DocumentNotifier::activeDocumentChanged, this, [this] {
         FormResize();
         StatusBar->clearMessage();
@@ -608,9 +609,10 @@ void TFormObject::RefreshAfterVectorEdit(TMDIChild& window, CMangaLayer& layer)
     window.RedrawDocument();
     // Objects drawn anew change the page's picture.
     const int index = window.engine ? window.engine->GetActiveLayerIndex() : -1;
-    emit window.notices.layerObjectsChanged(index);
+    emit window.notices.layerObjectsChanged(index, &window);
     if (window.engine)
-        emit window.notices.layerPixelsChanged(index, QRect(0, 0, window.engine->width, window.engine->height));
+        emit window.notices.layerPixelsChanged(
+            index, QRect(0, 0, window.engine->width, window.engine->height), &window);
 }
 
 void TFormObject::ShowVectorEdit(TMDIChild& window, const TChange& change)

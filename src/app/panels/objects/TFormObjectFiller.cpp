@@ -81,7 +81,8 @@ TFormObjectFiller::TFormObjectFiller(TMainForm& main)
     PlaceControls();
 
     // The fills of the current object of the active layer.
-    connect(&main.services.notices, &DocumentNotifier::layerObjectsChanged, this, &TFormObjectFiller::FormResize);
+    connect(&main.services.notices, &DocumentNotifier::layerObjectsChanged, this,
+        OnActivePage(main, [this] { FormResize(); }));
 }
 
 TFormObjectFiller::~TFormObjectFiller() = default;

@@ -202,7 +202,7 @@ TEST_F(FormNaviTest, WithoutAPageTheToolBarHidesAndTheStatusEmpties)
     ASSERT_NE(window, nullptr);
     Tick();
     window->undo.PushLayerAdd(0, "Layer (Add)");
-    emit services.notices.historyChanged();
+    emit services.notices.historyChanged(window);
     EXPECT_EQ(navi->StatusPanelText(0), QStringLiteral("<< Layer (Add)"));
     EXPECT_EQ(navi->StatusPanelText(1), QString());
 
