@@ -114,6 +114,18 @@ inline bool DabArgsValid(double cx, double cy, double r)
     return r > 0.0 && r <= kMaxDabRadius && std::fabs(cx) <= kMaxPixelCoord && std::fabs(cy) <= kMaxPixelCoord;
 }
 
+// RootBelow (the largest m with m^2 < k, for k >= 1) for a dab's squares,
+// inline: they stay below 2^31 (n r is at most 64 x 500), where the double
+// root of k - 1 lies much nearer its value than the gap below the next
+// integer, so its truncation is the root; the two steps are a guard.
+inline int64_t DabRootBelow(int64_t k)
+{
+    int64_t m = static_cast<int64_t>(std::sqrt(static_cast<double>(k - 1)));
+    m -= m * m >= k;
+    m += (m + 1) * (m + 1) < k;
+    return m;
+}
+
 // The integer set-up of one dab: the clipped box and the fixed-point values
 // of the corner test (1/32 pixel) and of the supersampling (1/n pixel).
 struct TDabGeometry {
@@ -223,7 +235,7 @@ struct TDabGeometry {
             if (room <= 0) {
                 h = -1;
             } else if (h < 0) {
-                h = RootBelow(room);
+                h = DabRootBelow(room);
             } else {
                 while (h > 0 && h * h >= room)
                     --h;
@@ -245,7 +257,7 @@ struct TDabGeometry {
         if (d != reachD) {
             const int64_t room = r32sq - d * d;
             reachD = d;
-            reachM = room > 0 ? RootBelow(room) : -1;
+            reachM = room > 0 ? DabRootBelow(room) : -1;
         }
         return reachM;
     }
