@@ -9,6 +9,10 @@
 // each batch at the next 16 of 1024 places spread over a 4096 x 4096 layer,
 // at half strength, so both sides also meet memory and the mix with what
 // lies below.
+//
+// Each side draws one batch before its timing, so that the memory the timed
+// batches write is already made and touched on both (the tiles the dabs
+// land on, libmypaint's surface); the Spread pair draws every place once.
 #include <benchmark/benchmark.h>
 
 #include "brush/DabKernels.h"
@@ -76,6 +80,8 @@ void BM_Dab32(benchmark::State& state)
     p.softProfile = state.range(1) != 0;
     const CImageTile8* sel = Selection(state.range(2) != 0);
     const double r = Radius(state);
+    for (int i = 0; i < kBatch; ++i)
+        StampDab32(img, sel, 0, 0, DabX(i), kDabY, r, p);
     for (auto _ : state)
         for (int i = 0; i < kBatch; ++i)
             benchmark::DoNotOptimize(StampDab32(img, sel, 0, 0, DabX(i), kDabY, r, p));
@@ -92,6 +98,8 @@ void BM_Dab8(benchmark::State& state)
     p.softProfile = state.range(1) != 0;
     const CImageTile8* sel = Selection(state.range(2) != 0);
     const double r = Radius(state);
+    for (int i = 0; i < kBatch; ++i)
+        StampDab8(img, sel, 0, 0, DabX(i), kDabY, r, p);
     for (auto _ : state)
         for (int i = 0; i < kBatch; ++i)
             benchmark::DoNotOptimize(StampDab8(img, sel, 0, 0, DabX(i), kDabY, r, p));
@@ -108,6 +116,8 @@ void BM_Dab1(benchmark::State& state)
     p.softProfile = state.range(1) != 0;
     const CImageTile8* sel = Selection(state.range(2) != 0);
     const double r = Radius(state);
+    for (int i = 0; i < kBatch; ++i)
+        StampDab1(img, sel, 0, 0, DabX(i), kDabY, r, p);
     for (auto _ : state)
         for (int i = 0; i < kBatch; ++i)
             benchmark::DoNotOptimize(StampDab1(img, sel, 0, 0, DabX(i), kDabY, r, p));
@@ -122,13 +132,16 @@ void BM_MyPaintDab(benchmark::State& state)
     // libmypaint draws nothing at hardness 0; 0.1 is its softest real dab.
     const float hardness = state.range(1) != 0 ? 0.1f : 1.0f;
     MyPaintRectangle roi;
-    for (auto _ : state) {
+    const auto batch = [&] {
         mypaint_surface_begin_atomic(s);
         for (int i = 0; i < kBatch; ++i)
             mypaint_surface_draw_dab(s, static_cast<float>(DabX(i)), static_cast<float>(kDabY), r, 0.06f, 0.12f, 0.19f,
                 1.0f, hardness, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
         mypaint_surface_end_atomic(s, &roi);
-    }
+    };
+    batch();
+    for (auto _ : state)
+        batch();
     Report(state);
     mypaint_surface_unref(s);
 }
@@ -171,6 +184,8 @@ void BM_Dab32Spread(benchmark::State& state)
     p.softProfile = state.range(1) != 0;
     const SpreadPlaces& at = Places();
     const double r = Radius(state);
+    for (int i = 0; i < kSpreadPlaces; ++i)
+        StampDab32(img, nullptr, 0, 0, at.x[i], at.y[i], r, p);
     int next = 0;
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i, next = (next + 1) % kSpreadPlaces)
@@ -187,6 +202,11 @@ void BM_MyPaintDabSpread(benchmark::State& state)
     const float hardness = state.range(1) != 0 ? 0.1f : 1.0f;
     const SpreadPlaces& at = Places();
     MyPaintRectangle roi;
+    mypaint_surface_begin_atomic(s);
+    for (int i = 0; i < kSpreadPlaces; ++i)
+        mypaint_surface_draw_dab(s, static_cast<float>(at.x[i]), static_cast<float>(at.y[i]), r, 0.06f, 0.12f, 0.19f,
+            0.5f, hardness, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    mypaint_surface_end_atomic(s, &roi);
     int next = 0;
     for (auto _ : state) {
         mypaint_surface_begin_atomic(s);

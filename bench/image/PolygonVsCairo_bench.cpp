@@ -10,6 +10,10 @@
 //   A4       the lasso stretched over an A4 page at 600 dpi (4961 x 7016).
 // "AA" is non-zero with anti-aliased span ends and four sub-rows (cairo's
 // default anti-aliasing), "Aliased" non-zero without (cairo's ANTIALIAS_NONE).
+// Each side alternates two pages from one iteration to the next, as a user's
+// single fill meets a page that is not in the cache: a 4000 x 4000 page is
+// 64 MB, so the two together are well beyond the last cache. Both sides make
+// and paint their pages before the timing and do the same steps inside it.
 // Compare the times of BM_Ours/<case> and BM_Cairo/<case>: cairo's time over
 // ours is the speed ratio.
 #include <benchmark/benchmark.h>
@@ -80,13 +84,16 @@ Contour Outline(const TCase& c)
 void BM_Ours(benchmark::State& state, const TCase& c)
 {
     const Contour shape = Outline(c);
-    kiln::CImage32 image(c.width, c.height);
-    image.Fill(0xFFFFFFFF);
+    kiln::CImage32 pages[2] = { kiln::CImage32(c.width, c.height), kiln::CImage32(c.width, c.height) };
+    for (kiln::CImage32& page : pages)
+        page.Fill(0xFFFFFFFF);
+    int next = 0;
     for (auto _ : state) {
         kiln::TPolyFillOption option;
         option.antialias = c.antialias;
         option.supersample = c.antialias;
-        image.FillPolygonNonZero(shape, c.colour, 255, option);
+        pages[next].FillPolygonNonZero(shape, c.colour, 255, option);
+        next ^= 1;
         benchmark::ClobberMemory();
     }
 }
@@ -94,15 +101,24 @@ void BM_Ours(benchmark::State& state, const TCase& c)
 void BM_Cairo(benchmark::State& state, const TCase& c)
 {
     const Contour shape = Outline(c);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_set_antialias(cr, c.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    const auto channel = [&](int shift) { return ((c.colour >> shift) & 255) / 255.0; };
-    cairo_set_source_rgba(cr, channel(16), channel(8), channel(0), channel(24));
+    cairo_surface_t* surfaces[2];
+    cairo_t* contexts[2];
+    for (int i = 0; i < 2; ++i) {
+        surfaces[i] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
+        cairo_t* cr = contexts[i] = cairo_create(surfaces[i]);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_surface_flush(surfaces[i]);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_set_antialias(cr, c.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        const auto channel = [&](int shift) { return ((c.colour >> shift) & 255) / 255.0; };
+        cairo_set_source_rgba(cr, channel(16), channel(8), channel(0), channel(24));
+    }
+    int next = 0;
     for (auto _ : state) {
+        cairo_t* cr = contexts[next];
+        cairo_surface_t* surface = surfaces[next];
+        next ^= 1;
         cairo_new_path(cr);
         cairo_move_to(cr, shape[0].x, shape[0].y);
         for (size_t i = 1; i < shape.size(); ++i)
@@ -112,8 +128,10 @@ void BM_Cairo(benchmark::State& state, const TCase& c)
         cairo_surface_flush(surface);
         benchmark::ClobberMemory();
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    for (int i = 0; i < 2; ++i) {
+        cairo_destroy(contexts[i]);
+        cairo_surface_destroy(surfaces[i]);
+    }
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

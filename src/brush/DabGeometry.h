@@ -114,6 +114,18 @@ inline bool DabArgsValid(double cx, double cy, double r)
     return r > 0.0 && r <= kMaxDabRadius && std::fabs(cx) <= kMaxPixelCoord && std::fabs(cy) <= kMaxPixelCoord;
 }
 
+// RootBelow (the largest m with m^2 < k, for k >= 1) for a dab's squares,
+// inline: they stay below 2^31 (n r is at most 64 x 500), where the double
+// root of k - 1 lies much nearer its value than the gap below the next
+// integer, so its truncation is the root; the two steps are a guard.
+inline int64_t DabRootBelow(int64_t k)
+{
+    int64_t m = static_cast<int64_t>(std::sqrt(static_cast<double>(k - 1)));
+    m -= m * m >= k;
+    m += (m + 1) * (m + 1) < k;
+    return m;
+}
+
 // The integer set-up of one dab: the clipped box and the fixed-point values
 // of the corner test (1/32 pixel) and of the supersampling (1/n pixel).
 struct TDabGeometry {
@@ -223,7 +235,7 @@ struct TDabGeometry {
             if (room <= 0) {
                 h = -1;
             } else if (h < 0) {
-                h = RootBelow(room);
+                h = DabRootBelow(room);
             } else {
                 while (h > 0 && h * h >= room)
                     --h;
@@ -245,7 +257,7 @@ struct TDabGeometry {
         if (d != reachD) {
             const int64_t room = r32sq - d * d;
             reachD = d;
-            reachM = room > 0 ? RootBelow(room) : -1;
+            reachM = room > 0 ? DabRootBelow(room) : -1;
         }
         return reachM;
     }
@@ -423,14 +435,18 @@ public:
         if (!m_half)
             m_half = m_g.Halves() + int64_t { m_y - m_g.box.y } * m_g.n;
         const int64_t sx0 = m_g.n * x - m_g.cnx;
-        switch (m_g.n) {
-        case 4:
-            return m_g.Scaled(Overlaps<4>(sx0));
-        case 5:
-            return m_g.Scaled(Overlaps<5>(sx0));
-        default:
-            break;
-        }
+        // The brushes' grid of 4 is counted here, inline in the edge loops
+        // of every dab; the others out of line.
+        if (m_g.n == 4)
+            return m_g.Scaled(Overlaps<4>(static_cast<int32_t>(sx0)));
+        return OtherGrid(sx0);
+    }
+
+private:
+    [[gnu::noinline]] int32_t OtherGrid(int64_t sx0) const
+    {
+        if (m_g.n == 5)
+            return m_g.Scaled(Overlaps<5>(static_cast<int32_t>(sx0)));
         const int64_t last = sx0 + m_g.n - 1;
         int64_t count = 0;
         for (int64_t j = 0; j < m_g.n; ++j)
@@ -438,14 +454,15 @@ public:
         return m_g.Scaled(count);
     }
 
-private:
-    // The overlaps for the common grids, in a loop of a fixed count.
-    template <int64_t N> int64_t Overlaps(int64_t sx0) const
+    // The overlaps for the common grids, in a loop of a fixed count. The
+    // sample columns of a box pixel lie within n (r + 2) of the centre, so
+    // 32 bits hold them.
+    template <int32_t N> int32_t Overlaps(int32_t sx0) const
     {
-        const int64_t last = sx0 + N - 1;
-        int64_t count = 0;
-        for (int64_t j = 0; j < N; ++j)
-            count += std::max<int64_t>(0, std::min<int64_t>(last, m_half[j]) - std::max<int64_t>(sx0, -m_half[j]) + 1);
+        const int32_t last = sx0 + N - 1;
+        int32_t count = 0;
+        for (int32_t j = 0; j < N; ++j)
+            count += std::max<int32_t>(0, std::min<int32_t>(last, m_half[j]) - std::max<int32_t>(sx0, -m_half[j]) + 1);
         return count;
     }
 

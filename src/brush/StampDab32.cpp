@@ -12,6 +12,21 @@ namespace {
 
 using namespace dab_detail;
 
+// The colour channels of pixel mixed towards colour c at strength a
+// (0..255) times c's alpha, the pixel's alpha kept: every sum stays below
+// 2^16.
+inline uint32_t MixColour(uint32_t pixel, uint32_t c, uint32_t a)
+{
+    const uint32_t m = (c >> 24) * a + 1;
+    const uint32_t k = (m + (m >> 8)) >> 8;
+    uint32_t out = pixel & 0xff000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t q = ((c >> shift) & 0xff) * k + ((pixel >> shift) & 0xff) * (255 - k) + 1;
+        out |= ((q + (q >> 8)) >> 8) << shift;
+    }
+    return out;
+}
+
 // Writes colour c with strength a (1..255) into pixel P, integer arithmetic
 // throughout.
 inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
@@ -23,14 +38,7 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
             pixel = (pixel & 0xff000000u) | (c & 0x00ffffffu);
             return;
         }
-        const int64_t m = cA * a + 1;
-        const int64_t k = (m + (m >> 8)) >> 8;
-        uint32_t out = pixel & 0xff000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int64_t q = ((c >> shift) & 0xff) * k + ((pixel >> shift) & 0xff) * (255 - k) + 1;
-            out |= static_cast<uint32_t>((q + (q >> 8)) >> 8) << shift;
-        }
-        pixel = out;
+        pixel = MixColour(pixel, c, static_cast<uint32_t>(a));
     };
     if (!writeAlpha) {
         if (cA != 0)
@@ -73,6 +81,19 @@ inline void WriteColour(uint32_t& pixel, uint32_t c, int64_t a, bool writeAlpha)
         out |= static_cast<uint32_t>(v) << shift;
     }
     pixel = out | static_cast<uint32_t>(Div255(t)) << 24;
+}
+
+// WriteColour for the edge pixels of a short hard row, most of which lie
+// on opaque pixels (a stroke's earlier dabs), where it is the colour mix:
+// that case inline in 32 bits, the others through WriteColour.
+inline void WriteEdgeColour(uint32_t& pixel, uint32_t c, uint32_t a, bool writeAlpha)
+{
+    const uint32_t cA = c >> 24;
+    if ((pixel >> 24) != 255 || cA == 0 || (writeAlpha && cA == 255 && a == 255)) {
+        WriteColour(pixel, c, a, writeAlpha);
+        return;
+    }
+    pixel = MixColour(pixel, c, a);
 }
 
 constexpr int32_t kBlock = 16;
@@ -365,7 +386,7 @@ bool StampDab32(CImageTile32& target, const CImageTile8* selection, int32_t selO
                             if (storable && a == 255)
                                 span[x - x0] = o.color;
                             else if (a != 0)
-                                WriteColour(span[x - x0], o.color, a, writeAlpha);
+                                WriteEdgeColour(span[x - x0], o.color, static_cast<uint32_t>(a), writeAlpha);
                         },
                         [&](int32_t from, int32_t to) {
                             if (!storable || o.alpha != 255)

@@ -415,6 +415,72 @@ TEST(DabKernelsReference, BaselineBuildGivesThePixelsOfThePlainRule)
     AllowRowOpsAvx2(true);
 }
 
+// Hard dabs whose rows are short (boxes of 12 to 31 pixels) take their
+// own road: edge pixels one by one, the covered run as a store. Each case
+// strokes five dabs 3 pixels apart along a row, at sub-pixel offsets unlike
+// in x and y, over a page under an earlier stroke of the colour, an opaque
+// page of other colours, or a mixed one; once across the tiles' edge at
+// x = 128, where rows go through the row buffer; in both builds.
+TEST(DabKernelsReference, ShortHardRowsGiveThePixelsOfThePlainRule)
+{
+    struct Case {
+        double r;
+        double cx, cy;
+        uint32_t colour;
+        int alpha;
+        bool writeAlpha, antiAlias, selection;
+        int page; // 0 under the colour, 1 opaque, 2 mixed
+    };
+    const Case cases[] = {
+        { 10.0, 60.37, 40.61, 0xff102030u, 255, true, true, false, 0 },
+        { 10.0, 118.37, 40.61, 0xff102030u, 255, true, true, false, 1 }, // across the tiles' edge
+        { 5.3, 30.81, 20.13, 0xff102030u, 255, true, true, false, 2 }, // a box of 12
+        { 7.6, 200.05, 50.92, 0x80c08040u, 128, true, true, false, 2 }, // 17
+        { 12.45, 150.64, 33.27, 0xff405060u, 1, true, true, false, 1 }, // 26
+        { 14.9, 240.29, 60.71, 0xff102030u, 200, false, true, false, 0 }, // 31, alpha kept
+        { 10.0, 90.5, 45.25, 0x80c08040u, 255, false, false, false, 2 }, // no anti-aliasing
+        { 11.2, 70.77, 44.44, 0xff102030u, 255, true, true, true, 2 }, // under a selection
+    };
+    for (const bool avx2 : { false, true }) {
+        AllowRowOpsAvx2(avx2);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "r " << c.r << " at " << c.cx << "," << c.cy << (avx2 ? " AVX2" : ""));
+            std::mt19937 rng(static_cast<uint32_t>(c.cx * 100));
+            const auto selection = c.selection ? RandomSelection(rng) : nullptr;
+            CImageTile32 got, want;
+            got.Resize(kW, kH);
+            want.Resize(kW, kH);
+            for (int32_t y = 0; y < kH; ++y)
+                for (int32_t x = 0; x < kW; ++x) {
+                    uint32_t p = RandomPixel(rng, c.colour, 0);
+                    if (c.page == 0)
+                        p = (c.colour & 0x00ffffffu) | 0xff000000u;
+                    else if (c.page == 1)
+                        p |= 0xff000000u;
+                    got.SetPixel(x, y, p);
+                    want.SetPixel(x, y, p);
+                }
+            TDabParam32 o;
+            o.color = c.colour;
+            o.alpha = static_cast<uint8_t>(c.alpha);
+            o.writeAlpha = c.writeAlpha;
+            o.antiAlias = c.antiAlias;
+            o.supersample = 4;
+            for (int k = 0; k < 5; ++k) {
+                const double cx = c.cx + 3.0 * k;
+                StampDab32(got, selection.get(), 3, -2, cx, c.cy, c.r, o);
+                RefDab(kW, kH, selection.get(), 3, -2, cx, c.cy, c.r, o, [&](int32_t x, int32_t y, int64_t a) {
+                    want.SetPixel(x, y, RefColour(want.GetPixel(x, y), c.colour, a, c.writeAlpha));
+                });
+            }
+            for (int32_t y = 0; y < kH; ++y)
+                for (int32_t x = 0; x < kW; ++x)
+                    ASSERT_EQ(got.GetPixel(x, y), want.GetPixel(x, y)) << "at " << x << "," << y;
+        }
+    }
+    AllowRowOpsAvx2(true);
+}
+
 // A selection row is read where it lies inside one tile and gathered from
 // its tiles across tile edges: either way it holds the selection's values,
 // 0 beyond its edges and in absent tiles; a row that meets no tile is a
