@@ -16,6 +16,7 @@
 #include "input/CToolContext.h"
 #include "input/CVectorTools.h"
 #include "input/TInputState.h"
+#include "input/ToolChange.h"
 #include "util/CVector2.h"
 #include "util/NRECT.h"
 #include "view/CNaviTarget.h"
@@ -224,8 +225,8 @@ public:
     // Keys (CMangaEvent_Keys.cpp). KeyDown and KeyUp record the key, keep
     // the key mode and run the view and undo shortcuts; a repeat or a
     // release of a key never seen going down does nothing.
-    RefreshFlags KeyDown(uint16_t key);
-    RefreshFlags KeyUp(uint16_t key);
+    TChange KeyDown(uint16_t key);
+    TChange KeyUp(uint16_t key);
     // Forgets the key history, then derives the key mode from the keys
     // held and enters it: for when no key is physically down any more.
     uint8_t ResetKeyMode();
@@ -233,7 +234,7 @@ public:
     bool IsRotatingView() const;
     // Turns the view to the next multiple of `step` degrees, clockwise for
     // direction 1 (the other way while mirrored).
-    RefreshFlags RotateViewStep(uint8_t direction, int step);
+    TChange RotateViewStep(uint8_t direction, int step);
     // The 50 ms poll of the active document; nothing to do.
     RefreshFlags TimerPoll();
     // During a selection move drag, how far the pointer has moved on the

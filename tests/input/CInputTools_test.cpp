@@ -4,6 +4,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/TUndoData.h"
 #include "platform/Clock.h"
+#include "support/ChangeText.h"
 #include "util/MessageCatalogue.h"
 
 #include <algorithm>
@@ -201,7 +202,22 @@ public:
         return text;
     }
 
-    std::string StepLine(const Step& s, RefreshFlags flags)
+    // What a step answered: a mask as its number, a change record as its
+    // line.
+    static std::string Answer(RefreshFlags flags)
+    {
+        std::ostringstream out;
+        if (flags)
+            out << " flags 0x" << std::hex << flags;
+        return out.str();
+    }
+    static std::string Answer(const TChange& change)
+    {
+        const std::string text = ChangeText(change);
+        return text.empty() ? text : " change " + text;
+    }
+
+    std::string StepLine(const Step& s, const std::string& answer)
     {
         std::ostringstream out;
         out << s.op;
@@ -211,8 +227,7 @@ public:
             out << " double";
         else
             out << " " << s.x << "," << s.y << (s.button ? " b" + std::to_string(s.button) : "");
-        if (flags)
-            out << " flags 0x" << std::hex << flags << std::dec;
+        out << answer;
         out << " cursor " << int(handler.GetCursorId());
         if (!handler.HintText().empty())
             out << " hint " << Messages(handler.HintText());
@@ -229,7 +244,7 @@ public:
 
     char lastOp = 0;
 
-    RefreshFlags Apply(const Step& s)
+    std::string Apply(const Step& s)
     {
         g_now += 40;
         lastOp = s.op;
@@ -240,21 +255,21 @@ public:
             // The pointer arrives before it presses.
             handler.MouseMove(0, x, y);
             window.log.clear();
-            return handler.MouseDown(s.button, x, y);
+            return Answer(handler.MouseDown(s.button, x, y));
         case 'M':
-            return handler.MouseMove(handler.button, x, y);
+            return Answer(handler.MouseMove(handler.button, x, y));
         case 'U':
-            return handler.MouseUp(handler.button, x, y);
+            return Answer(handler.MouseUp(handler.button, x, y));
         case 'C':
-            return handler.DoubleClick();
+            return Answer(handler.DoubleClick());
         case 'K':
             SetKeyDown(s.key, true);
-            return handler.KeyDown(s.key);
+            return Answer(handler.KeyDown(s.key));
         case 'k':
             SetKeyDown(s.key, false);
-            return handler.KeyUp(s.key);
+            return Answer(handler.KeyUp(s.key));
         default:
-            return 0;
+            return {};
         }
     }
 

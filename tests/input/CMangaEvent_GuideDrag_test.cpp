@@ -94,7 +94,7 @@ TEST_F(GuideDragTest, EscWhilePlacingRestoresAndReleasingCtrlEmptiesACurveBeingB
     Guide().placing = true;
     Guide().curvePoints.push_back({ 7, 7 });
     SetKeyDown(VK_ESCAPE, true);
-    EXPECT_NE(handler.KeyDown(VK_ESCAPE) & RefreshSnapPanel, 0u);
+    EXPECT_TRUE(handler.KeyDown(VK_ESCAPE).toolOptions) << "the snap panel shows the guide";
     SetKeyDown(VK_ESCAPE, false);
     EXPECT_FALSE(Guide().placing);
     EXPECT_EQ(Guide().curvePoints, Guide().basePoints);

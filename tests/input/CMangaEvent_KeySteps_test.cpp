@@ -25,8 +25,8 @@ protected:
         view.Redraw(&window, true, false, false);
         window.blits = 0;
     }
-    RefreshFlags Down(uint16_t key) { return PressKey(handler, key); }
-    RefreshFlags Up(uint16_t key) { return ReleaseKey(handler, key); }
+    TChange Down(uint16_t key) { return PressKey(handler, key); }
+    TChange Up(uint16_t key) { return ReleaseKey(handler, key); }
     using Log = std::vector<std::string>;
 };
 

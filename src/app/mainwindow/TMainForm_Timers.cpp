@@ -290,7 +290,7 @@ void TMainForm::ForwardKeyDown(int key)
     }
     if (IsLayerPreviewShown(this))
         return;
-    UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
+    Announce(*this, window->input.KeyDown(static_cast<uint16_t>(key)), window);
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
     ProcessShortcutActions();
@@ -315,7 +315,7 @@ void TMainForm::ForwardKeyUp(int key)
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || IsLayerPreviewShown(this))
         return;
-    UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
+    Announce(*this, window->input.KeyUp(static_cast<uint16_t>(key)), window);
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
     emit window->notices.historyChanged();
