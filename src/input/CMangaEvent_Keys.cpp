@@ -278,9 +278,9 @@ TChange CMangaEvent::KeyUp(uint16_t key)
     return change;
 }
 
-RefreshFlags CMangaEvent::TimerPoll()
+TChange CMangaEvent::TimerPoll()
 {
-    return 0;
+    return {};
 }
 
 } // namespace kiln

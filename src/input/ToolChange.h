@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/CMangaEngine.h"
 #include "engine/TChange.h"
 
 namespace kiln {
@@ -34,6 +35,28 @@ inline TChange ToolOptionsChange()
     TChange change;
     change.toolOptions = true;
     return change;
+}
+
+// The active layer of engine drawn on over the whole canvas, with its
+// objects when objects; nothing without an active layer.
+inline TChange ActiveLayerEdited(const CMangaEngine* engine, bool objects)
+{
+    TChange change;
+    const int32_t index = engine ? engine->GetActiveLayerIndex() : -1;
+    if (index < 0)
+        return change;
+    change.AddPixels(index, {});
+    if (objects)
+        change.objects.Add(index);
+    return change;
+}
+
+// The objects of the active layer of engine (which are chosen, which is
+// the current one); nothing without an active layer.
+inline TChange ActiveLayerObjects(const CMangaEngine* engine)
+{
+    const int32_t index = engine ? engine->GetActiveLayerIndex() : -1;
+    return index < 0 ? TChange() : TChange::Objects(index);
 }
 
 } // namespace kiln

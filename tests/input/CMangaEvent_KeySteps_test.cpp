@@ -139,7 +139,7 @@ TEST_F(KeyStepsTest, TheBasePointFollowsTheCrosshairWhileCtrlIsHeld)
     for (const auto& p : points) {
         const int before = window.blits;
         const std::string position = handler.PositionText();
-        EXPECT_EQ(move(p.x, p.y), 0u);
+        EXPECT_TRUE(move(p.x, p.y).Empty());
         EXPECT_EQ(guide.baseX, p.x);
         EXPECT_EQ(guide.baseY, p.y);
         EXPECT_GT(window.blits, before) << "the crosshair drawn at the pointer";

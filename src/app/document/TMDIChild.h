@@ -227,7 +227,7 @@ private:
     // dispatcher, when there is one.
     void Refresh(const TChange& change);
     // The status bar, panels and navigator buttons after a zoom change.
-    void ShowZoomChange(RefreshFlags flags);
+    void ShowZoomChange(TChange change);
     void SetPanelText(int panel, const QString& text);
     void FormClose();
     void FormDestroy();

@@ -2,6 +2,7 @@
 #include "dialogs/CMultiTrackBar.h"
 #include "dialogs/TFloatingPanel.h"
 #include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "platform/TProgressInfo.h"
 #include "platform_qt/CImageView.h"
 #include "works/CMangaViewProject.h"
@@ -403,7 +404,7 @@ private:
     void ConvertLayerTo8bpp(bool bakeColour);
     void ConvertLayerTo32bpp();
     void ApplyLayerHalftone();
-    void RunLayerFlip(RefreshFlags (*flip)(TEditContext&));
+    void RunLayerFlip(TChange (*flip)(TEditContext&));
     // Kind 0 clockwise, 1 counter-clockwise, 2 half turn; -1 by the angle
     // of the rotate dialog.
     void RunLayerTurn(int32_t kind);

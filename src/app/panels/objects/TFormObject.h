@@ -2,6 +2,7 @@
 #include "app/panels/objects/ObjectEditDialog.h"
 #include "dialogs/TFloatingPanel.h"
 #include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "platform_qt/CImageView.h"
 #include "util/CVector2.h"
 
@@ -190,7 +191,7 @@ private:
     // 101 (cut).
     void PutSelectionOnClipboard(int32_t type);
     void ConnectTransformItems();
-    void FlipObjects(RefreshFlags (*flip)(TEditContext&), const char* caption);
+    void FlipObjects(TChange (*flip)(TEditContext&), const char* caption);
     void ChangeSelection(const std::function<void(class_array2<CMangaVector, 1024>&)>& change);
     void ConnectConvertItems();
     // The common frame of the shape conversions: the current object, alone
