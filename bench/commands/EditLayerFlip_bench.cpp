@@ -50,7 +50,7 @@ struct FlipPage {
     }
 };
 
-template <RefreshFlags (*Flip)(TEditContext&)> void BM_Flip(benchmark::State& state)
+template <TChange (*Flip)(TEditContext&)> void BM_Flip(benchmark::State& state)
 {
     static FlipPage whole(false), rect(true);
     FlipPage& page = state.range(0) ? rect : whole;

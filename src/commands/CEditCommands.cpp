@@ -111,19 +111,19 @@ void CEditCommands::Gradation(TEditContext& context, int32_t x0, int32_t y0, int
     EditGradation(context, x0, y0, x1, y1, GetProgressCallback());
 }
 
-RefreshFlags CEditCommands::MoveAndResetOffsets(TEditContext& context, bool snap)
+TChange CEditCommands::MoveAndResetOffsets(TEditContext& context, bool snap)
 {
     const WaitCursorScope wait;
     return EditMoveAndResetOffsets(context, snap);
 }
 
-RefreshFlags CEditCommands::MoveSelected(TEditContext& context)
+TChange CEditCommands::MoveSelected(TEditContext& context)
 {
     const WaitCursorScope wait;
     return EditMoveSelected(context);
 }
 
-RefreshFlags CEditCommands::RotateLayer(TEditContext& context, double cx, double cy)
+TChange CEditCommands::RotateLayer(TEditContext& context, double cx, double cy)
 {
     const WaitCursorScope wait;
     return EditRotateLayer(context, cx, cy);

@@ -29,9 +29,9 @@ public:
         TEditContext& context, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override;
     void SelectVectorsInRect(TEditContext& context, int32_t x, int32_t y, int32_t w, int32_t h, int mode) override;
     // Under the wait cursor.
-    RefreshFlags MoveAndResetOffsets(TEditContext& context, bool snap) override;
-    RefreshFlags MoveSelected(TEditContext& context) override;
-    RefreshFlags RotateLayer(TEditContext& context, double cx, double cy) override;
+    TChange MoveAndResetOffsets(TEditContext& context, bool snap) override;
+    TChange MoveSelected(TEditContext& context) override;
+    TChange RotateLayer(TEditContext& context, double cx, double cy) override;
 };
 
 } // namespace kiln

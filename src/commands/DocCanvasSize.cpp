@@ -130,16 +130,16 @@ TCanvasSizeResult DocResize(TEditContext& context, ICanvasSizeDialog& dialog, vo
     return TCanvasSizeResult::Resized;
 }
 
-RefreshFlags DocTrimToSelection(TEditContext& context)
+TChange DocTrimToSelection(TEditContext& context)
 {
     CMangaEngine* document = context.Engine();
     if (!document || !context.undo || IsEngineBusy(document->system))
-        return RefreshNone;
+        return {};
     // The crop refuses the same cases; asked first so that a refused crop
     // leaves no empty step in the history.
     const CMangaSelect* selection = document->GetActiveSelection();
     if (!selection || ExactUsedRect(selection->mask).IsNull())
-        return RefreshNone;
+        return {};
     {
         const WaitCursorScope wait;
         context.undo->PushDocument(*document, "Trimming");

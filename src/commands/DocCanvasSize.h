@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 namespace kiln {
 
@@ -69,6 +69,6 @@ TCanvasSizeResult DocResize(TEditContext& context, ICanvasSizeDialog& dialog, vo
 // "裁剪(&K)": the page cropped to the bounding rectangle of the selected
 // pixels ("Trimming"). Records and answers the crop's refresh only when the
 // crop runs: 0 while the page is busy or nothing is selected.
-RefreshFlags DocTrimToSelection(TEditContext& context);
+TChange DocTrimToSelection(TEditContext& context);
 
 } // namespace kiln

@@ -1,6 +1,7 @@
 #include "commands/EditClipboard.h"
 
 #include "commands/CEditFrame.h"
+#include "commands/EditChange.h"
 #include "commands/EditPasteImage.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
@@ -24,10 +25,6 @@
 namespace kiln {
 
 namespace {
-
-constexpr RefreshFlags kCutRefresh = RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocument;
-constexpr RefreshFlags kPasteRefresh
-    = RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshDocument | RefreshLayerPanelLayout;
 
 // The active selection's mask when it holds a tile, else null.
 const CImageTile8* SelectionMask(const CMangaEngine& document)
@@ -222,14 +219,14 @@ void EditCopyCombined(TEditContext& context, void*)
     system.copySource = document->GetSerial();
 }
 
-RefreshFlags EditCut(TEditContext& context, void*)
+TChange EditCut(TEditContext& context, void*)
 {
     WaitCursorScope wait;
     CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
     if (!frame)
-        return 0;
+        return {};
     CMangaEngine& document = frame.Document();
-    RefreshFlags result = 0;
+    TChange result;
     if (const CImageTile8* mask = SelectionMask(document); mask && document.system) {
         CMangaLayer& layer = *frame.Layer();
         const NRECT area = mask->GetUsedRect();
@@ -239,15 +236,15 @@ RefreshFlags EditCut(TEditContext& context, void*)
         switch (layer.kind) {
         case TLayerKind::Bits32:
             CutLayer(frame, layer.pixels32, &CMangaUndo::PushPixels32, *mask, area, rect);
-            result = kCutRefresh;
+            result = LayerPixelsEdited(layer, frame.LayerIndex(), rect);
             break;
         case TLayerKind::Bits8:
             CutLayer(frame, layer.pixels8, &CMangaUndo::PushPixels8, *mask, area, rect);
-            result = kCutRefresh;
+            result = LayerPixelsEdited(layer, frame.LayerIndex(), rect);
             break;
         case TLayerKind::Bits1:
             CutLayer(frame, layer.pixels1, &CMangaUndo::PushPixels1, *mask, area, rect);
-            result = kCutRefresh;
+            result = LayerPixelsEdited(layer, frame.LayerIndex(), rect);
             break;
         case TLayerKind::Vector:
             break;
@@ -258,7 +255,7 @@ RefreshFlags EditCut(TEditContext& context, void*)
     return result;
 }
 
-RefreshFlags EditPaste(TEditContext& context, void* owner)
+TChange EditPaste(TEditContext& context, void* owner)
 {
     // A picture pasted onto a raster layer needs a new layer: on a full page
     // the user is told so instead of seeing nothing happen.
@@ -266,7 +263,7 @@ RefreshFlags EditPaste(TEditContext& context, void* owner)
         const CMangaLayer* active = document->GetActiveLayer();
         if (active && !active->IsVector() && document->GetLayerCount() >= CMangaEngine::kMaxLayers) {
             AppMessageBox(owner, kLayerLimitMessage, kIconWarning, kButtonsOk);
-            return 0;
+            return {};
         }
     }
     CImage32 image32;
@@ -274,21 +271,17 @@ RefreshFlags EditPaste(TEditContext& context, void* owner)
     CImage1 image1;
     int32_t depth = 0;
     if (!TakeClipboardPicture(owner, image32, image8, image1, depth))
-        return 0;
+        return {};
     switch (depth) {
     case 32:
-        EditPasteImage32(context, image32, "Paste (32bpp)");
-        break;
+        return EditPasteImage32(context, image32, "Paste (32bpp)");
     case 8:
-        EditPasteImage8(context, image8, "Paste (8bpp)");
-        break;
+        return EditPasteImage8(context, image8, "Paste (8bpp)");
     case 1:
-        EditPasteImage1(context, image1, "Paste (1bpp)");
-        break;
+        return EditPasteImage1(context, image1, "Paste (1bpp)");
     default:
-        break;
+        return {};
     }
-    return kPasteRefresh;
 }
 
 } // namespace kiln

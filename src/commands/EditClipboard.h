@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 namespace kiln {
 
@@ -20,12 +20,12 @@ void EditCopyCombined(TEditContext& context, void* owner);
 // "Cut": the selected pixels copied, then erased out of the layer, one undo
 // entry. The refresh of a changed layer, or 0 without a selection and on a
 // vector layer; the page becomes the copy source all the same.
-RefreshFlags EditCut(TEditContext& context, void* owner);
+TChange EditCut(TEditContext& context, void* owner);
 // The clipboard's image as a new layer of its depth. An image from another
 // program at 32 bits asks whether its alpha is opacity. Message 2 and 0 when
 // there is no image the program can read. On a raster layer of a page that
 // already holds 256 layers it says kLayerLimitMessage and reads nothing.
 inline constexpr const char* kLayerLimitMessage = "图层数已达上限（256），无法再添加图层";
-RefreshFlags EditPaste(TEditContext& context, void* owner);
+TChange EditPaste(TEditContext& context, void* owner);
 
 } // namespace kiln

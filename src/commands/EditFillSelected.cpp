@@ -23,7 +23,14 @@ namespace kiln {
 
 namespace {
 
-constexpr RefreshFlags kLayerChanged = RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocumentLayout;
+// The frame's layer painted within area (canvas pixels; null: the whole
+// canvas); the window lays itself out again.
+TChange LayerChanged(const CEditFrame& frame, const NRECT& area = {})
+{
+    TChange change = TChange::Pixels(frame.LayerIndex(), area);
+    change.relayout = true;
+    return change;
+}
 
 enum class MaskPaint : uint8_t {
     Fill, // the colour; a protected 32-bit layer keeps its alpha
@@ -160,33 +167,34 @@ void FreeAllTiles(
 
 } // namespace
 
-RefreshFlags EditFillSelected(TEditContext& context, uint32_t colour)
+TChange EditFillSelected(TEditContext& context, uint32_t colour)
 {
     CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
-        return 0;
-    if (const CImageTile8* mask = SelectionMask(frame))
+        return {};
+    if (const CImageTile8* mask = SelectionMask(frame)) {
         PaintThroughMask(frame, *mask, colour, MaskPaint::Fill, "Fill (Selected)");
-    else
-        FillWholeLayer(frame, colour);
-    return kLayerChanged;
+        return LayerChanged(frame, mask->GetWholeTileBounds());
+    }
+    FillWholeLayer(frame, colour);
+    return LayerChanged(frame);
 }
 
-RefreshFlags EditFillSelectedFore(TEditContext& context)
+TChange EditFillSelectedFore(TEditContext& context)
 {
     if (!context.control)
-        return 0;
+        return {};
     return EditFillSelected(context, context.control->GetForeColor());
 }
 
-RefreshFlags EditFillBorder(TEditContext& context, uint32_t colour, int mode, int32_t width, ProgressCallback progress)
+TChange EditFillBorder(TEditContext& context, uint32_t colour, int mode, int32_t width, ProgressCallback progress)
 {
     if (mode < 0 || mode > 2)
-        return 0;
+        return {};
     CEditFrame frame(context, CEditFrame::Scope::Layer, CEditFrame::Length::Busy);
     const CImageTile8* selection = frame ? SelectionMask(frame) : nullptr;
     if (!selection || frame.Layer()->IsVector())
-        return 0;
+        return {};
     // The band is what the widened mask holds beyond the narrowed one.
     const int32_t out = mode == 0 ? 0 : mode == 1 ? width : (width + 1) / 2;
     const int32_t in = mode == 0 ? width : mode == 1 ? 0 : width / 2;
@@ -201,17 +209,17 @@ RefreshFlags EditFillBorder(TEditContext& context, uint32_t colour, int mode, in
     subtract.op = BltOp::Subtract;
     band.Blt(subtract, 0, 0, inner, 0, 0, inner.Width(), inner.Height());
     PaintThroughMask(frame, band, colour, MaskPaint::Border, "Fill (Border)");
-    return kLayerChanged;
+    return LayerChanged(frame, band.GetWholeTileBounds());
 }
 
-RefreshFlags EditClearSelected(TEditContext& context)
+TChange EditClearSelected(TEditContext& context)
 {
     CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
-        return 0;
+        return {};
     if (const CImageTile8* mask = SelectionMask(frame)) {
         PaintThroughMask(frame, *mask, 0, MaskPaint::Clear, "Clear (Selected)");
-        return kLayerChanged;
+        return LayerChanged(frame, mask->GetWholeTileBounds());
     }
     CMangaLayer& layer = *frame.Layer();
     switch (layer.kind) {
@@ -227,7 +235,7 @@ RefreshFlags EditClearSelected(TEditContext& context)
     case TLayerKind::Vector:
         break;
     }
-    return kLayerChanged;
+    return LayerChanged(frame);
 }
 
 } // namespace kiln

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "platform/TProgressInfo.h"
 
 namespace kiln {
@@ -20,9 +20,9 @@ class TEditContext;
 // protectAlpha only tints its pixels); without a selection every pixel of
 // the layer. 8-bit layers take the ink 255 - luminance, 1-bit layers set
 // their bits where the mask reaches 128, whatever the colour.
-RefreshFlags EditFillSelected(TEditContext& context, uint32_t colour);
+TChange EditFillSelected(TEditContext& context, uint32_t colour);
 // With the tool state's foreground colour.
-RefreshFlags EditFillSelectedFore(TEditContext& context);
+TChange EditFillSelectedFore(TEditContext& context);
 
 // "Fill (Border)": the colour along the selection's edge, width pixels
 // wide, mode 0 inside it, 1 outside, 2 centred (out by the larger half).
@@ -30,10 +30,10 @@ RefreshFlags EditFillSelectedFore(TEditContext& context);
 // not. Also 0 without a selection, on a vector layer and for another mode.
 // progress is handed to the widening and narrowing; a stop is not
 // honoured, the band is painted from what they left.
-RefreshFlags EditFillBorder(TEditContext& context, uint32_t colour, int mode, int32_t width, ProgressCallback progress);
+TChange EditFillBorder(TEditContext& context, uint32_t colour, int mode, int32_t width, ProgressCallback progress);
 
 // "Clear (Selected)": the mask erased out of the layer and the tiles left
 // empty freed; without a selection every tile of the layer is freed.
-RefreshFlags EditClearSelected(TEditContext& context);
+TChange EditClearSelected(TEditContext& context);
 
 } // namespace kiln

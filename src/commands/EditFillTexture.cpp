@@ -15,7 +15,6 @@ namespace kiln {
 
 namespace {
 
-constexpr RefreshFlags kLayerChanged = RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocumentLayout;
 constexpr const char* kCaption = "Fill (Texture)";
 
 struct TPasteTarget {
@@ -31,12 +30,12 @@ float Side(int32_t v)
 
 } // namespace
 
-RefreshFlags EditFillTexture(TEditContext& context, const CImageTile32* pattern32, const CImageTile8* pattern8,
+TChange EditFillTexture(TEditContext& context, const CImageTile32* pattern32, const CImageTile8* pattern8,
     const CImageTile1* pattern1, TPatternPasteInfo& info)
 {
     CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
-        return 0;
+        return {};
     CMangaLayer& layer = *frame.Layer();
     const CMangaSelect* selection = frame.Selection();
     // The selection's whole tiles, or the canvas without one (then no mask).
@@ -46,6 +45,9 @@ RefreshFlags EditFillTexture(TEditContext& context, const CImageTile32* pattern3
     area.y -= layer.prop.ofsy;
     info.maskOffsetX = layer.prop.ofsx;
     info.maskOffsetY = layer.prop.ofsy;
+    // The area filled, and the window laid out again.
+    TChange change = TChange::Pixels(frame.LayerIndex(), mask ? mask->GetWholeTileBounds() : NRECT());
+    change.relayout = true;
 
     TPasteTarget target;
     const int32_t index = frame.LayerIndex();
@@ -63,7 +65,7 @@ RefreshFlags EditFillTexture(TEditContext& context, const CImageTile32* pattern3
         target.dest1 = &layer.pixels1;
         break;
     case TLayerKind::Vector:
-        return kLayerChanged;
+        return change;
     }
     const CDither& dither = frame.Document().system->dither;
     if (pattern32)
@@ -76,7 +78,7 @@ RefreshFlags EditFillTexture(TEditContext& context, const CImageTile32* pattern3
         RenderPatternPaste1(target.dest32, target.dest8, target.dest1, area, mask, *pattern1, Side(pattern1->Width()),
             Side(pattern1->Height()), info);
     EditRefreshLayerRect(frame.Document(), layer, area.x, area.y, area.width, area.height);
-    return kLayerChanged;
+    return change;
 }
 
 } // namespace kiln

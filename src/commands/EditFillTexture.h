@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "image/CImageTileFwd.h"
 
 namespace kiln {
@@ -16,7 +16,7 @@ struct TPatternPasteInfo;
 // their value. Answers the refresh of a changed layer, also on a vector
 // layer, which it leaves alone; 0, nothing recorded, while the engine is
 // busy, without an active layer and on a hidden or locked one.
-RefreshFlags EditFillTexture(TEditContext& context, const CImageTile32* pattern32, const CImageTile8* pattern8,
+TChange EditFillTexture(TEditContext& context, const CImageTile32* pattern32, const CImageTile8* pattern8,
     const CImageTile1* pattern1, TPatternPasteInfo& info);
 
 } // namespace kiln

@@ -1,5 +1,6 @@
 #include "commands/EditLayerFlip.h"
 
+#include "commands/EditChange.h"
 #include "commands/EditSelect.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
@@ -49,16 +50,16 @@ void FlipPixels(
     flip.mirror ? MirrorRect(pixels, area, nullptr) : UpsideDownRect(pixels, area, nullptr);
 }
 
-RefreshFlags FlipLayer(TEditContext& context, const TFlip& flip)
+TChange FlipLayer(TEditContext& context, const TFlip& flip)
 {
     CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!layer || !context.undo || IsEngineBusy(document->system))
-        return RefreshNone;
+        return {};
     NRECT area;
     if (const CMangaSelect* selection = document->GetActiveSelection(); selection && selection->mask.HasAnyTile()) {
         if (selection->state == kFreeFormSelection)
-            return RefreshNone;
+            return {};
         area = ExactUsedRect(selection->mask);
         area.x -= layer->prop.ofsx;
         area.y -= layer->prop.ofsy;
@@ -81,17 +82,19 @@ RefreshFlags FlipLayer(TEditContext& context, const TFlip& flip)
         break;
     }
     EditRefreshLayer(*document, *layer);
-    return RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocument;
+    // The chosen objects turn on the canvas; pixels flip within the
+    // selection's rectangle, or whole.
+    return layer->IsVector() ? LayerObjectsEdited(*layer, index) : LayerPixelsEdited(*layer, index, area);
 }
 
 } // namespace
 
-RefreshFlags EditLayerMirror(TEditContext& context)
+TChange EditLayerMirror(TEditContext& context)
 {
     return FlipLayer(context, { "Layer Edit (Mirror)", 2, true });
 }
 
-RefreshFlags EditLayerUpsideDown(TEditContext& context)
+TChange EditLayerUpsideDown(TEditContext& context)
 {
     return FlipLayer(context, { "Layer Edit (Upside Down)", 3, false });
 }

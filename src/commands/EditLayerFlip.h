@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 namespace kiln {
 
@@ -13,7 +13,7 @@ class TEditContext;
 // layer first). Refused (0, nothing changed or recorded) while the page is
 // busy, without a layer and under a selection of any other shape; after a
 // change the layer panel, navigator layout and page redraw are stale.
-RefreshFlags EditLayerMirror(TEditContext& context);
-RefreshFlags EditLayerUpsideDown(TEditContext& context);
+TChange EditLayerMirror(TEditContext& context);
+TChange EditLayerUpsideDown(TEditContext& context);
 
 } // namespace kiln

@@ -1,6 +1,7 @@
 #include "commands/EditLayerTransform.h"
 
 #include "commands/CEditFrame.h"
+#include "commands/EditChange.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -21,14 +22,14 @@ constexpr const char* kCaption = "Layer Transform";
 
 } // namespace
 
-RefreshFlags EditLayerTransform(TEditContext& context, bool filter)
+TChange EditLayerTransform(TEditContext& context, bool filter)
 {
     CMangaView* view = context.view;
     if (!view || !view->Preview().transformPreview)
-        return RefreshNone;
+        return {};
     CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
-        return RefreshNone;
+        return {};
     CMangaLayer& layer = *frame.Layer();
     const TViewPreviewState& preview = view->Preview();
     // The centre in layer pixels: the offset moves by whole pixels.
@@ -40,7 +41,7 @@ RefreshFlags EditLayerTransform(TEditContext& context, bool filter)
     view->RestoreLiftedPixels();
     if (!view->IsTransformModified()) {
         view->EndTransformPreview();
-        return RefreshNone;
+        return {};
     }
     TTransformOption option;
     option.smooth = filter ? 1 : 0;
@@ -72,7 +73,7 @@ RefreshFlags EditLayerTransform(TEditContext& context, bool filter)
     }
     EditRefreshLayer(frame.Document(), layer);
     view->EndTransformPreview();
-    return RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
+    return LayerObjectsEdited(layer, index);
 }
 
 } // namespace kiln

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 namespace kiln {
 
@@ -13,6 +13,6 @@ class TEditContext;
 // the moved centre, bilinear when filter is set (never for 1-bit layers);
 // the preview ends. A hidden or locked layer, a busy page or no open
 // preview: 0, nothing changed, the preview left running.
-RefreshFlags EditLayerTransform(TEditContext& context, bool filter);
+TChange EditLayerTransform(TEditContext& context, bool filter);
 
 } // namespace kiln

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/CEditFrame.h"
+#include "commands/EditChange.h"
 #include "commands/EditRefreshVector.h"
 #include "commands/EditSelectMove.h"
 #include "commands/TEditContext.h"
@@ -21,8 +22,6 @@
 namespace kiln {
 
 namespace {
-
-constexpr RefreshFlags kMoved = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
 
 CMangaVector* CurrentObject(CMangaLayer& layer)
 {
@@ -46,15 +45,15 @@ template <class Visit> int32_t ForShownSelected(CMangaLayer& layer, Visit visit)
 
 // Runs edit on the active layer's current object in a frame that refuses
 // a hidden or locked layer (0); a raster layer or one without objects has
-// nothing to change (kMoved).
-template <class Edit> RefreshFlags WithCurrentObject(TEditContext& context, Edit edit)
+// nothing to change (but is said to have moved, as after a move).
+template <class Edit> TChange WithCurrentObject(TEditContext& context, Edit edit)
 {
     CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame)
-        return RefreshNone;
+        return {};
     CMangaLayer& layer = *frame.Layer();
     CMangaVector* current = layer.IsVector() ? CurrentObject(layer) : nullptr;
-    return current ? edit(frame, layer, *current) : kMoved;
+    return current ? edit(frame, layer, *current) : LayerObjectsEdited(layer, frame.LayerIndex());
 }
 
 void SnapToDocumentGuide(TEditContext& context, CMangaVector& object)
@@ -96,27 +95,28 @@ void EditResetMoveOffsets(TEditContext& context)
             layer->SetMove(0.0, 0.0);
 }
 
-RefreshFlags EditMove(TEditContext& context, bool snap)
+TChange EditMove(TEditContext& context, bool snap)
 {
     CMangaEngine* document = context.Engine();
     CMangaLayer* active = document ? document->GetActiveLayer() : nullptr;
     if (!active)
-        return RefreshNone;
+        return {};
     const int32_t dx = WholePixels(active->GetMoveX()), dy = WholePixels(active->GetMoveY());
     if (dx == 0 && dy == 0)
-        return RefreshNone;
+        return {};
     EditResetMoveOffsets(context);
     const int32_t group = active->group;
     CEditFrame frame(context, group == -1 ? CEditFrame::Scope::Layer : CEditFrame::Scope::AnyLayer);
     if (!frame)
-        return RefreshNone;
+        return {};
     CMangaUndo& undo = frame.Undo();
+    const TChange moved = LayerObjectsEdited(*active, frame.LayerIndex());
     if (group == -1) {
         if (active->IsVector()) {
             if (active->vectors.objects.GetCount() == 0)
-                return kMoved;
+                return moved;
             if (!active->IsMovable())
-                return RefreshNone;
+                return {};
             if (active->vectors.CountSelected() > 0) {
                 undo.PushVectorsMove(*active, frame.LayerIndex(), dx, dy, "Move Vector");
                 ForShownSelected(*active, [&](CMangaVector& object) {
@@ -127,12 +127,12 @@ RefreshFlags EditMove(TEditContext& context, bool snap)
                 });
             }
             EditRefreshVectorLayer(context, *active, CurrentObject(*active));
-            return kMoved;
+            return moved;
         }
         undo.PushLayerMove(frame.LayerIndex(), dx, dy, "Move Layer");
         active->ShiftAndFit(dx, dy);
         EditRefreshLayer(*document, *active);
-        return kMoved;
+        return moved;
     }
     std::vector<int> members;
     for (int32_t i = 0; i < document->GetLayerCount(); ++i) {
@@ -142,31 +142,36 @@ RefreshFlags EditMove(TEditContext& context, bool snap)
         members.push_back(i);
         ShiftLayer(*document, *layer, dx, dy);
     }
+    // The linked layers moved together, the active one among them.
+    TChange change = moved;
     if (!members.empty()) {
         EditRefreshLayer(*document, *active);
         undo.PushLayersMove(members, dx, dy, "Move Layers");
+        change.pixels.Add(TLayerRange::Span(members.front(), members.back()));
+        change.objects.Add(change.pixels);
     }
-    return kMoved;
+    return change;
 }
 
-RefreshFlags EditMoveAndResetOffsets(TEditContext& context, bool snap)
+TChange EditMoveAndResetOffsets(TEditContext& context, bool snap)
 {
-    const RefreshFlags flags = EditMove(context, snap);
+    const TChange change = EditMove(context, snap);
     EditResetMoveOffsets(context);
-    return flags;
+    return change;
 }
 
-RefreshFlags EditMoveSelected(TEditContext& context)
+TChange EditMoveSelected(TEditContext& context)
 {
     CMangaView* view = context.view;
     if (!view)
-        return RefreshNone;
+        return {};
     CEditFrame frame(context, CEditFrame::Scope::Layer);
     if (!frame || frame.Layer()->IsVector())
-        return RefreshNone;
+        return {};
     CMangaLayer& layer = *frame.Layer();
     const int32_t dx = WholePixels(view->GetMoveOffsetX()), dy = WholePixels(view->GetMoveOffsetY());
     view->RestoreLiftedPixels();
+    bool selectionMoved = false;
     if (dx != 0 || dy != 0) {
         const NRECT undoRect = view->GetMoveUndoRect();
         const bool moving = view->Preview().eraseSource;
@@ -177,16 +182,20 @@ RefreshFlags EditMoveSelected(TEditContext& context)
             frame.Undo().PushCopySelected(
                 layer, frame.LayerIndex(), undoRect, moving ? "Move Selected" : "Copy Selected");
         view->CommitMove();
-        if (moving && selection)
+        if (moving && selection) {
             MoveSelectionMask(frame.Document(), *selection, dx, dy);
+            selectionMoved = true;
+        }
     } else {
         view->CommitMove();
     }
     EditRefreshLayer(frame.Document(), layer);
-    return RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout | RefreshDocument;
+    TChange change = LayerObjectsEdited(layer, frame.LayerIndex());
+    change.selection = selectionMoved;
+    return change;
 }
 
-RefreshFlags EditRotateLayer(TEditContext& context, double cx, double cy)
+TChange EditRotateLayer(TEditContext& context, double cx, double cy)
 {
     return WithCurrentObject(context, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
         const double angle = current.dragRotation;
@@ -195,10 +204,10 @@ RefreshFlags EditRotateLayer(TEditContext& context, double cx, double cy)
         for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i)
             layer.vectors.objects.Get(i)->dragRotation = 0.0;
         if (angle == 0.0)
-            return RefreshNone;
+            return TChange();
         if (layer.vectors.CountSelected() > 0) {
             if (!layer.HasSelectedPointVector())
-                return RefreshNone;
+                return TChange();
             frame.Undo().PushVectorsRotate(layer, frame.LayerIndex(), angle, cx, cy, "Rotate Layer");
             ForShownSelected(layer, [&](CMangaVector& object) {
                 SnapToDocumentGuide(context, object);
@@ -206,11 +215,11 @@ RefreshFlags EditRotateLayer(TEditContext& context, double cx, double cy)
             });
         }
         EditRefreshVectorLayer(context, layer, &current);
-        return kMoved;
+        return LayerObjectsEdited(layer, frame.LayerIndex());
     });
 }
 
-RefreshFlags EditCenterVectors(TEditContext& context)
+TChange EditCenterVectors(TEditContext& context)
 {
     return WithCurrentObject(context, [&](CEditFrame& frame, CMangaLayer& layer, CMangaVector& current) {
         double sumX = 0.0, sumY = 0.0;
@@ -233,7 +242,7 @@ RefreshFlags EditCenterVectors(TEditContext& context)
             });
         }
         EditRefreshVectorLayer(context, layer, &current);
-        return kMoved;
+        return LayerObjectsEdited(layer, frame.LayerIndex());
     });
 }
 

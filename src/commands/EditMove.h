@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 namespace kiln {
 
@@ -16,16 +16,16 @@ void EditResetMoveOffsets(TEditContext& context);
 // locked ones too, under one "Move Layers" entry. Every pending move is cleared first, even when the command then
 // refuses. 0 for a move that rounds to nothing, a hidden or locked unlinked layer, or a busy page; else the moved mask
 // (layer and object panels, navigator layout, document).
-RefreshFlags EditMove(TEditContext& context, bool snap);
+TChange EditMove(TEditContext& context, bool snap);
 // EditMove, then every pending move cleared; EditMove's result.
-RefreshFlags EditMoveAndResetOffsets(TEditContext& context, bool snap);
+TChange EditMoveAndResetOffsets(TEditContext& context, bool snap);
 // Puts the view's dragged (lifted) pixels down at their offset rounded to
 // whole pixels: "Move Selected" takes them out of their origin and moves
 // the selection mask with them, "Copy Selected" leaves both. The lifted
 // pixels go back first, so an offset that rounds to nothing records
 // nothing and leaves the layer as it was. 0 for a hidden, locked or vector
 // layer or a busy page; else the moved mask (layer and object panels, navigator layout, document).
-RefreshFlags EditMoveSelected(TEditContext& context);
+TChange EditMoveSelected(TEditContext& context);
 // Commits a rotate drag of the chosen objects about (cx, cy): the current
 // object's running angle is recorded as "Rotate Layer" (the objects already
 // turned during the drag), the chosen shown objects are snapped to the
@@ -33,11 +33,11 @@ RefreshFlags EditMoveSelected(TEditContext& context);
 // a drag that ended at no turn, or chosen objects none of which turns;
 // else the moved mask (layer and object panels, navigator layout, document) (also on a raster layer, where nothing
 // happens).
-RefreshFlags EditRotateLayer(TEditContext& context, double cx, double cy);
+TChange EditRotateLayer(TEditContext& context, double cx, double cy);
 // Moves the chosen shown objects of the active vector layer together so
 // that the mean of their centres lies on the canvas centre, "Vector
 // Centering" (by whole pixels). 0 for a hidden or locked layer or a busy
 // page; else the moved mask (layer and object panels, navigator layout, document).
-RefreshFlags EditCenterVectors(TEditContext& context);
+TChange EditCenterVectors(TEditContext& context);
 
 } // namespace kiln

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CEditFrame.h"
+#include "commands/EditChange.h"
 #include "commands/EditRefreshVector.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -29,7 +30,7 @@ constexpr int kPastedName = 69;
 // On a vector layer the picture becomes an image object of its own depth,
 // above the current or highest chosen object, at the copy origin.
 template <class Image>
-void PasteAsObject(CEditFrame& frame, const Image& image, const std::string& caption,
+TChange PasteAsObject(CEditFrame& frame, const Image& image, const std::string& caption,
     void (CMangaVector::*setImage)(const Image&, TMangaVectorKind))
 {
     CMangaEngine& document = frame.Document();
@@ -37,7 +38,7 @@ void PasteAsObject(CEditFrame& frame, const Image& image, const std::string& cap
     const int32_t position = layer.GetVectorInsertPos();
     CMangaVector* object = document.AddVectorObject(&layer, position);
     if (!object)
-        return;
+        return {};
     frame.Undo().PushVectorAdd(frame.LayerIndex(), position, caption);
     int32_t x = 0, y = 0;
     if (document.system)
@@ -47,26 +48,28 @@ void PasteAsObject(CEditFrame& frame, const Image& image, const std::string& cap
     object->SetPosition(x, y);
     object->prop.dpi = document.GetDPI();
     EditRefreshVectorLayer(frame.Context(), layer, object);
+    // The layer's row counts its objects.
+    TChange change = LayerObjectsEdited(layer, frame.LayerIndex());
+    change.properties.Add(frame.LayerIndex());
+    return change;
 }
 
 template <class Image, class Tiles>
-void PasteAsLayer(TEditContext& context, const Image& image, const std::string& caption,
+TChange PasteAsLayer(TEditContext& context, const Image& image, const std::string& caption,
     CMangaLayer* (CMangaEngine::*add)(int32_t*), Tiles CMangaLayer::*pixels,
     void (CMangaVector::*setImage)(const Image&, TMangaVectorKind))
 {
     WaitCursorScope wait;
     CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
     if (!frame)
-        return;
-    if (frame.Layer()->IsVector()) {
-        PasteAsObject(frame, image, caption, setImage);
-        return;
-    }
+        return {};
+    if (frame.Layer()->IsVector())
+        return PasteAsObject(frame, image, caption, setImage);
     CMangaEngine& document = frame.Document();
     int32_t index = 0;
     CMangaLayer* layer = (document.*add)(&index);
     if (!layer)
-        return;
+        return {};
     frame.Undo().PushLayerAdd(index, caption);
     int32_t x = 0, y = 0;
     if (document.system)
@@ -76,25 +79,28 @@ void PasteAsLayer(TEditContext& context, const Image& image, const std::string& 
     document.UpdateLayerMipmaps(*layer);
     tiles.BltImage(typename Tiles::BltInfo {}, x, y, image);
     EditRefreshLayer(document, *layer);
+    TChange change = TChange::Layers(TLayerRange::Of(index));
+    change.redraw = true;
+    return change;
 }
 
 } // namespace
 
-void EditPasteImage32(TEditContext& context, const CImage32& image, const std::string& caption)
+TChange EditPasteImage32(TEditContext& context, const CImage32& image, const std::string& caption)
 {
-    PasteAsLayer(
+    return PasteAsLayer(
         context, image, caption, &CMangaEngine::AddLayer32, &CMangaLayer::pixels32, &CMangaVector::SetRasterImage32);
 }
 
-void EditPasteImage8(TEditContext& context, const CImage8& image, const std::string& caption)
+TChange EditPasteImage8(TEditContext& context, const CImage8& image, const std::string& caption)
 {
-    PasteAsLayer(
+    return PasteAsLayer(
         context, image, caption, &CMangaEngine::AddLayer8, &CMangaLayer::pixels8, &CMangaVector::SetRasterImage8);
 }
 
-void EditPasteImage1(TEditContext& context, const CImage1& image, const std::string& caption)
+TChange EditPasteImage1(TEditContext& context, const CImage1& image, const std::string& caption)
 {
-    PasteAsLayer(
+    return PasteAsLayer(
         context, image, caption, &CMangaEngine::AddLayer1, &CMangaLayer::pixels1, &CMangaVector::SetRasterImage1);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/TChange.h"
+
 namespace kiln {
 
 class CImage1;
@@ -16,9 +18,9 @@ class TEditContext;
 // the current (or highest chosen) object, at the document's resolution,
 // recorded as an object addition. Nothing is added or recorded without an
 // active layer, at 256 layers or 1024 objects, or while the engine is busy.
-// The panels' refresh is the caller's (EditPaste).
-void EditPasteImage32(TEditContext& context, const CImage32& image, const std::string& caption);
-void EditPasteImage8(TEditContext& context, const CImage8& image, const std::string& caption);
-void EditPasteImage1(TEditContext& context, const CImage1& image, const std::string& caption);
+// Returns what changed: the layer added, or the objects of the vector layer.
+TChange EditPasteImage32(TEditContext& context, const CImage32& image, const std::string& caption);
+TChange EditPasteImage8(TEditContext& context, const CImage8& image, const std::string& caption);
+TChange EditPasteImage1(TEditContext& context, const CImage1& image, const std::string& caption);
 
 } // namespace kiln

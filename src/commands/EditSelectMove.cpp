@@ -54,19 +54,23 @@ void EditSelectMove(TEditContext& context, int32_t dx, int32_t dy)
         context.view->Redraw(context.window, true, false, false);
 }
 
-RefreshFlags EditCropToSelection(TEditContext& context, ProgressCallback progress)
+TChange EditCropToSelection(TEditContext& context, ProgressCallback progress)
 {
     CEditFrame frame(context, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
     if (!frame)
-        return RefreshNone;
+        return {};
     CMangaSelect& s = *frame.Selection();
     const NRECT r = ExactUsedRect(s.mask);
     if (r.IsNull())
-        return RefreshNone;
+        return {};
     if (s.state == 1)
         s.Clear();
     frame.Document().CropCanvas(r.x, r.y, r.width, r.height, progress);
-    return RefreshLayerPanel | RefreshNavigator;
+    // Every layer and the selection are cut to the new canvas.
+    TChange change;
+    change.canvas = true;
+    change.selection = true;
+    return change;
 }
 
 } // namespace kiln

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "platform/TProgressInfo.h"
 
 namespace kiln {
@@ -25,6 +25,6 @@ void EditSelectMove(TEditContext& context, int32_t dx, int32_t dy);
 // other is cropped with the page. Holds the busy flag over the crop, whose
 // undo step the caller records. Answers the layer panel and navigator
 // refresh, or 0 when busy or when nothing is selected (nothing changes).
-RefreshFlags EditCropToSelection(TEditContext& context, ProgressCallback progress);
+TChange EditCropToSelection(TEditContext& context, ProgressCallback progress);
 
 } // namespace kiln

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "geometry/CStrokePoint.h"
 #include "util/CVector2.h"
 
@@ -69,11 +69,11 @@ public:
     // its pending move, "Move Layer" / "Move Layers", every pending move
     // cleared; and the dragged selected pixels, "Move Selected" / "Copy
     // Selected". Each answers its refresh mask.
-    virtual RefreshFlags MoveAndResetOffsets(TEditContext&, bool snap) = 0;
-    virtual RefreshFlags MoveSelected(TEditContext&) = 0;
+    virtual TChange MoveAndResetOffsets(TEditContext&, bool snap) = 0;
+    virtual TChange MoveSelected(TEditContext&) = 0;
     // The rotate tool's commit: the turn the drag gave the chosen objects
     // about (cx, cy), "Rotate Layer"; its refresh mask.
-    virtual RefreshFlags RotateLayer(TEditContext&, double cx, double cy) = 0;
+    virtual TChange RotateLayer(TEditContext&, double cx, double cy) = 0;
 };
 
 } // namespace kiln

@@ -530,7 +530,128 @@ private:
 
 } // namespace
 
-RefreshFlags ApplyUndoRecord(
+namespace {
+
+// The whole canvas, for a change that names no rectangle.
+const NRECT kWholeCanvas {};
+
+// Layers first..last as stack indices in the record's list, those the
+// document has.
+TLayerRange ListedLayers(const CMangaEngine& document, const std::vector<int>& indices, bool vectorOnly)
+{
+    TLayerRange range;
+    for (const int index : indices)
+        if (const CMangaLayer* layer = document.GetLayer(index); layer && (!vectorOnly || layer->IsVector()))
+            range.Add(index);
+    return range;
+}
+
+} // namespace
+
+TChange UndoRecordChange(const TUndoData& record, bool redo, const CMangaEngine& document)
+{
+    const int32_t n1 = record.number1;
+    const int32_t n2 = record.number2;
+    TChange change;
+    switch (record.kind) {
+    case TUndoKind::UndoPixels32:
+    case TUndoKind::UndoPixels8:
+    case TUndoKind::UndoPixels1:
+    case TUndoKind::UndoMoveSelected:
+    case TUndoKind::UndoCopySelected: {
+        // The tiles put back, where the layer's offset shows them.
+        NRECT rect = record.rect;
+        rect.ExpandToGridSquare(128);
+        if (const CMangaLayer* layer = document.GetLayer(n1)) {
+            rect.x += layer->prop.ofsx;
+            rect.y += layer->prop.ofsy;
+        }
+        change.AddPixels(n1, rect);
+        change.selection = record.kind == TUndoKind::UndoMoveSelected;
+        break;
+    }
+    case TUndoKind::UndoSelection:
+        change.selection = true;
+        // The window's ants are drawn anew with the picture.
+        change.redraw = true;
+        break;
+    case TUndoKind::UndoLayer:
+    case TUndoKind::UndoLayerPair:
+        // The whole layer, its objects and its row came back.
+        for (const int32_t index : { n1, record.kind == TUndoKind::UndoLayerPair ? n2 : n1 }) {
+            change.properties.Add(index);
+            change.objects.Add(index);
+            change.AddPixels(index, kWholeCanvas);
+        }
+        break;
+    case TUndoKind::UndoLayerAdd:
+    case TUndoKind::UndoLayerDelete:
+        // Removed or put back at n1: after a removal, the index it had.
+        change.layers = TLayerRange::Of(n1);
+        break;
+    case TUndoKind::UndoLayerReorder:
+        change.layers = TLayerRange::Span(n1, n2);
+        break;
+    case TUndoKind::UndoLayerProp:
+        change.properties = TLayerRange::Of(n1);
+        change.objects = TLayerRange::Of(n1);
+        change.AddPixels(n1, kWholeCanvas);
+        break;
+    case TUndoKind::UndoLayerCombine:
+        // Undo puts the upper layer back above the restored lower one; redo
+        // merges n1 down again into the one below it.
+        change.layers = redo ? TLayerRange::Span(n1 - 1, n1) : TLayerRange::Span(n2, n1);
+        break;
+    case TUndoKind::UndoLayerMove:
+        change.AddPixels(n1, kWholeCanvas);
+        break;
+    case TUndoKind::UndoLayersMove:
+        change.pixels = ListedLayers(document, record.indexList, false);
+        change.wholeCanvas = !change.pixels.Empty();
+        change.objects = ListedLayers(document, record.indexList, true);
+        break;
+    case TUndoKind::UndoLayerLinks:
+        // Entry i is the group of layer i.
+        if (!record.indexList.empty())
+            change.properties = TLayerRange::Span(
+                0, std::min<int32_t>(static_cast<int32_t>(record.indexList.size()), document.GetLayerCount()) - 1);
+        break;
+    case TUndoKind::UndoVectorAdd:
+    case TUndoKind::UndoVectorDelete:
+        // The layer's row counts its objects and shows them in its
+        // thumbnail.
+        change.properties = TLayerRange::Of(n1);
+        change.objects = TLayerRange::Of(n1);
+        break;
+    case TUndoKind::UndoVectorEdit:
+    case TUndoKind::UndoVectorProp:
+    case TUndoKind::UndoVectorReorder:
+    case TUndoKind::UndoVectorsMove:
+    case TUndoKind::UndoVectorsRotate:
+    case TUndoKind::UndoFillerEdit:
+    case TUndoKind::UndoFillerMove:
+        change.objects = TLayerRange::Of(n1);
+        change.AddPixels(n1, kWholeCanvas);
+        break;
+    case TUndoKind::UndoCanvasTurn:
+        change.canvas = true;
+        break;
+    case TUndoKind::UndoDocument:
+        // Every layer came back from the snapshot, and the window lays
+        // itself out over the canvas it has now.
+        change.layers = TLayerRange::Span(0, document.GetLayerCount() - 1);
+        change.canvas = true;
+        change.relayout = true;
+        break;
+    case TUndoKind::UndoResolution:
+        change.canvas = true;
+        change.relayout = true;
+        break;
+    }
+    return change;
+}
+
+TChange ApplyUndoRecord(
     const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
 {
     const int32_t oldWidth = document.width;
@@ -604,8 +725,7 @@ RefreshFlags ApplyUndoRecord(
         apply.Resolution();
         break;
     }
-    const TUndoKindInfo* info = FindUndoKind(record.kind);
-    return info ? info->mask : RefreshNone;
+    return UndoRecordChange(record, redo, document);
 }
 
 namespace {
@@ -630,10 +750,10 @@ void BeforePixelStep(CMangaEngine& document, const TUndoData& next, uint64_t lef
 
 } // namespace
 
-RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display)
+TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display)
 {
     if (!store.CanUndo() && !store.CanRedo())
-        return RefreshNone;
+        return {};
     const SavedCursor cursor = SetWaitCursor();
     const bool redo = mode == 1;
     const TUndoData* next = mode == 0 ? store.PeekUndo() : redo ? store.PeekRedo() : nullptr;
@@ -656,9 +776,9 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
             document.modified = !store.IsClean();
         }
         RestoreCursor(cursor);
-        return RefreshNone;
+        return {};
     }
-    const RefreshFlags mask = ApplyUndoRecord(*record, redo, document, display, states);
+    const TChange change = ApplyUndoRecord(*record, redo, document, display, states);
     // Restores that resize the active layer (a shift refits it, a snapshot
     // brings its old size back) would leave the stroke images at the old
     // size and clip the next stroke; they are empty here, so resizing loses
@@ -673,7 +793,7 @@ RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store
     document.ClearCutMarks();
     document.modified = !store.IsClean();
     RestoreCursor(cursor);
-    return mask;
+    return change;
 }
 
 } // namespace kiln

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "engine/fwd.h"
 
 namespace kiln {
@@ -35,9 +35,14 @@ struct TUndoStates {
     uint64_t entered = 0;
 };
 
-// Writes the record's state back into the document and returns the panels
-// left stale; the record must be applicable.
-RefreshFlags ApplyUndoRecord(
+// What applying the record (an undo record, or with redo its twin) changed
+// in document, read after the step: the layers by their stack index (a
+// removed one by the index it had), the canvas rectangle of restored tiles.
+TChange UndoRecordChange(const TUndoData& record, bool redo, const CMangaEngine& document);
+
+// Writes the record's state back into the document and returns what it
+// changed; the record must be applicable.
+TChange ApplyUndoRecord(
     const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states = {});
 
 // One undo (mode 0) or redo (mode 1) step with the wait cursor shown:
@@ -45,8 +50,8 @@ RefreshFlags ApplyUndoRecord(
 // cleared; afterwards the document counts as modified exactly when the
 // history stands away from its last save. A record that no longer fits the
 // document clears the whole history (the document still counts as changed
-// when it was) and returns 0, as do other modes and a direction with
-// nothing to do.
-RefreshFlags ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display);
+// when it was) and returns no change, as do other modes and a direction
+// with nothing to do.
+TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display);
 
 } // namespace kiln

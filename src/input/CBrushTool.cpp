@@ -21,7 +21,7 @@
 
 namespace kiln {
 
-RefreshFlags CBrushTool::PressStroke(CToolContext& ev, const TToolPress& p)
+TChange CBrushTool::PressStroke(CToolContext& ev, const TToolPress& p)
 {
     // A Shift click draws a straight stroke from where the last one ended.
     if (p.canEdit && ev.keyMode == CToolContext::kKeyStraightLine && !ev.Guide().placing) {
@@ -32,7 +32,7 @@ RefreshFlags CBrushTool::PressStroke(CToolContext& ev, const TToolPress& p)
         ev.view->Redraw(ev.window, true, false, false);
         ev.lastStrokeEnd = ev.pressDoc;
     }
-    return 0;
+    return {};
 }
 
 void CBrushTool::Move(CToolContext& ev)

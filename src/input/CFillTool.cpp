@@ -5,6 +5,7 @@
 
 #include "commands/IEditCommands.h"
 #include "input/CToolContext.h"
+#include "input/ToolChange.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
@@ -28,9 +29,9 @@ TDragBoxShape CFillTool::BoxShape(const CToolContext& ev) const
     return shape;
 }
 
-RefreshFlags CFillTool::Press(CToolContext& ev, const TToolPress& p)
+TChange CFillTool::Press(CToolContext& ev, const TToolPress& p)
 {
-    const RefreshFlags flags = PressClickShape(ev, p);
+    TChange flags = PressClickShape(ev, p);
     if (!p.canEdit || !ev.toolMode->IsBucket() || !ev.IsModifierOnly() || p.button != 0)
         return flags;
     if (ev.editCommands && ev.control)
@@ -38,13 +39,14 @@ RefreshFlags CFillTool::Press(CToolContext& ev, const TToolPress& p)
             ev, TruncCoord(ev.pressDoc.x), TruncCoord(ev.pressDoc.y), ev.control->GetForeColor());
     ev.view->UpdateLayout(true, false, -1);
     ev.view->Redraw(ev.window, true, false, false);
-    return flags | RefreshLayerPanel | RefreshObjectPanel | RefreshNavigatorLayout;
+    flags |= ActiveLayerEdited(ev.Engine(), true);
+    return flags;
 }
 
-RefreshFlags CFillTool::Release(CToolContext& ev, const TToolRelease& r)
+TChange CFillTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
-    RefreshFlags flags = 0;
+    TChange flags;
     const bool box = tool.IsFillRect() || tool.IsFillRectFrame();
     // Either button drags a filled box; the right one fills with the
     // background colour.
@@ -58,7 +60,7 @@ RefreshFlags CFillTool::Release(CToolContext& ev, const TToolRelease& r)
             if (ev.editCommands && ev.control)
                 ev.editCommands->ShapeBox(ev, shape, b, r.colour, ev.control->FillOpacity());
             ev.view->Redraw(ev.window, true, false, false);
-            flags |= RefreshLayerPanel | RefreshObjectPanelLayout | RefreshFillerPanelLayout;
+            flags |= ActiveLayerEdited(ev.Engine(), true);
         }
     }
     ReleaseClickShape(ev, r);

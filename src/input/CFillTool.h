@@ -6,10 +6,10 @@ namespace kiln {
 // The shape fills (box, ellipse, polygon, line, frames) and the bucket.
 class CFillTool : public CInputTool {
 public:
-    RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    TChange Press(CToolContext& ev, const TToolPress& p) override;
     TDragBoxShape BoxShape(const CToolContext& ev) const override;
     void Move(CToolContext& ev) override;
-    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    TChange Release(CToolContext& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     bool EditsLayer() const override { return true; }

@@ -70,15 +70,15 @@ bool CInputTool::Dragging(const CToolContext& ev)
     return ev.buttonHeld && ev.IsModifierOnly();
 }
 
-RefreshFlags CInputTool::PressClickShape(CToolContext& ev, const TToolPress& p)
+TChange CInputTool::PressClickShape(CToolContext& ev, const TToolPress& p)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if (!tool.IsClickShape() || !ev.IsModifierOnly())
-        return 0;
+        return {};
     const bool fill = tool.kind == TMangaToolMode::kFill;
     const bool selectKind = tool.kind == TMangaToolMode::kSelect;
     if (!(fill ? p.canEdit : (!selectKind || p.notTransforming)))
-        return 0;
+        return {};
     if (p.button == 0) {
         const CVector2<double> point { double(TruncCoord(ev.pressSnapDoc.x + 0.5)),
             double(TruncCoord(ev.pressSnapDoc.y + 0.5)) };

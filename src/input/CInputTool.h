@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "input/TCursorId.h"
 #include "util/CVector2.h"
 
@@ -80,9 +80,9 @@ public:
 
     // The brush tools' press, before the object handles and the colour
     // pick see it.
-    virtual RefreshFlags PressStroke(CToolContext&, const TToolPress&) { return 0; }
+    virtual TChange PressStroke(CToolContext&, const TToolPress&) { return {}; }
     // Every other tool's press, after them.
-    virtual RefreshFlags Press(CToolContext&, const TToolPress&) { return 0; }
+    virtual TChange Press(CToolContext&, const TToolPress&) { return {}; }
     // The hover test of a pointer move at window point (x, y), before the
     // drags.
     virtual void Hover(CToolContext&, int32_t /*x*/, int32_t /*y*/) { }
@@ -96,12 +96,12 @@ public:
     // The rubber bands and read-outs of a pointer move.
     virtual void Move(CToolContext&) { }
     // The release's commit of what the drag or click made; its refresh.
-    virtual RefreshFlags Release(CToolContext&, const TToolRelease&) { return 0; }
+    virtual TChange Release(CToolContext&, const TToolRelease&) { return {}; }
     // After the release, once the press's state is dropped, at window point
     // (x, y).
     virtual void Released(CToolContext&, int32_t /*x*/, int32_t /*y*/) { }
     // A double-click's commit or clear.
-    virtual RefreshFlags DoubleClick(CToolContext&) { return 0; }
+    virtual TChange DoubleClick(CToolContext&) { return {}; }
     // A brush tool's own cursor, which the stroke rules then refine; false
     // for every other tool.
     virtual bool StrokeCursor(const CToolContext&, TCursorId&) const { return false; }
@@ -132,7 +132,7 @@ public:
     virtual bool PlacesText() const { return false; }
     // What a pointer move refreshes besides the view, for the tool's
     // panels.
-    virtual RefreshFlags PointerRefresh() const { return 0; }
+    virtual TChange PointerRefresh() const { return {}; }
     // The brush circle at the pointer: shown while no button is held, and
     // as the stamp's source circle with its offset.
     struct TBrushCircle {
@@ -198,7 +198,7 @@ protected:
 protected:
     // Adds (left button) or takes back (right button) a point of a polygon,
     // line or frame being clicked in; the band follows at once.
-    static RefreshFlags PressClickShape(CToolContext& ev, const TToolPress& p);
+    static TChange PressClickShape(CToolContext& ev, const TToolPress& p);
     // The released point of a shape being clicked in joins the release
     // points.
     static void ReleaseClickShape(CToolContext& ev, const TToolRelease& r);

@@ -14,10 +14,10 @@
 
 namespace kiln {
 
-RefreshFlags CLayerMoveTool::Press(CToolContext& ev, const TToolPress& p)
+TChange CLayerMoveTool::Press(CToolContext& ev, const TToolPress& p)
 {
     if (!p.canEdit || !p.layer || !ev.IsModifierOnly())
-        return 0;
+        return {};
     const TMangaToolMode& tool = *ev.toolMode;
     if (p.layer->IsVector())
         PressObjects(ev, p.x, p.y);
@@ -35,7 +35,7 @@ RefreshFlags CLayerMoveTool::Press(CToolContext& ev, const TToolPress& p)
         rotatingLayer = true;
     }
     ev.ShowMoveText();
-    return 0;
+    return {};
 }
 
 void CLayerMoveTool::PressObjects(CToolContext& ev, int32_t x, int32_t y)
@@ -87,9 +87,9 @@ void CLayerMoveTool::Drag(CToolContext& ev, const TToolDrag& d)
     }
 }
 
-RefreshFlags CLayerMoveTool::Release(CToolContext& ev, const TToolRelease& r)
+TChange CLayerMoveTool::Release(CToolContext& ev, const TToolRelease& r)
 {
-    RefreshFlags flags = 0;
+    TChange flags;
     if (r.mayEdit && ev.editCommands) {
         if (movingLayer)
             flags |= ev.editCommands->MoveAndResetOffsets(ev, true);

@@ -7,12 +7,12 @@ namespace kiln {
 // Moving and rotating the layer, its objects or its selected pixels.
 class CLayerMoveTool : public CInputTool {
 public:
-    RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    TChange Press(CToolContext& ev, const TToolPress& p) override;
     // The move tool's drag moves the layer (with its linked layers) or the
     // floating selected pixels; the rotate tool's turns the chosen objects
     // about the press's reference point by the sideways window move.
     void Drag(CToolContext& ev, const TToolDrag& d) override;
-    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    TChange Release(CToolContext& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     bool RedrawOnKey(const CToolContext& ev) const override;

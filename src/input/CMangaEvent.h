@@ -8,7 +8,7 @@
 #include "brush/TBrushDrawOption.h"
 #include "brush/TStrokePoint.h"
 #include "commands/TEditContext.h"
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "geometry/CStrokePoint.h"
 #include "image/CImageTileFwd.h"
 #include "input/CInputTools.h"
@@ -16,6 +16,7 @@
 #include "input/CToolContext.h"
 #include "input/CVectorTools.h"
 #include "input/TInputState.h"
+#include "input/ToolChange.h"
 #include "util/CVector2.h"
 #include "util/NRECT.h"
 #include "view/CNaviTarget.h"
@@ -51,8 +52,8 @@ NRECT StrokeRefreshRect(NRECT rect, bool grow, int32_t offsetX, int32_t offsetY,
 // interaction state those actions share. The attached objects (view, tool
 // mode, undo store, tool state, tablet, stroke history) are owned elsewhere
 // and never freed here; the key history and its key-state tests are the
-// handler's own. Entry points that act on the document answer a refresh
-// mask (engine/RefreshFlags.h), 0 for nothing to refresh.
+// handler's own. Entry points that act on the document answer what they
+// changed (engine/TChange.h), an empty record for nothing.
 //
 // The handler is its window's edit context: what a tool commits it hands
 // to the commands as the context (document, undo store, view, tool state
@@ -115,9 +116,9 @@ public:
 
     // The document window's zoom steps and zoom: the view zooms about its
     // centre and shows a frame; the bars, navigator and brush size follow.
-    RefreshFlags ZoomInStep();
-    RefreshFlags ZoomOutStep();
-    RefreshFlags SetZoom(double zoom);
+    TChange ZoomInStep();
+    TChange ZoomOutStep();
+    TChange SetZoom(double zoom);
 
     // Stroke guides (CMangaEvent_Guides.cpp).
     // Moves every point of a stroke (layer coordinates) onto the axis
@@ -139,9 +140,9 @@ public:
     // the eraser, stamp and brush-tip display).
     TBrushDrawOption StrokeDrawOption(bool liveSample) const override;
     // Finishes the stroke (CMangaEvent_StrokeEnd.cpp): tail, correction,
-    // undo record, snapshot, stroke history; the layer panel when it
-    // committed pixels, RefreshStrokeRecorded when it was recorded.
-    RefreshFlags EndStroke(TStrokePoint release);
+    // undo record, snapshot, stroke history; its change names the pixels
+    // it committed, and the history when the stroke history took it.
+    TChange EndStroke(TStrokePoint release);
     // Ends a started stroke that cannot be committed: its pixels are taken
     // back from the pre-edit snapshot and the stroke is cleared.
     void AbandonStroke();
@@ -149,7 +150,7 @@ public:
     // (x, y): TabletMessage hands the report to the tablet (handled says
     // whether it took it) and then feeds it to the stroke; nothing happens
     // without an open tablet.
-    RefreshFlags TabletMessage(const TTabletEvent& report, double x, double y, bool& handled);
+    TChange TabletMessage(const TTabletEvent& report, double x, double y, bool& handled);
     // Stroke samples come from the mouse although a tablet is active.
     bool UsesMouseSamples() const;
 
@@ -157,14 +158,14 @@ public:
     // (CMangaEvent_Up.cpp; the button argument is the window's code of the
     // press): the stroke ends, the tool commits its drag or click, the view
     // drags get their full frame, and the press's state is dropped.
-    RefreshFlags MouseUp(uint8_t releaseButton, int32_t x, int32_t y);
+    TChange MouseUp(uint8_t releaseButton, int32_t x, int32_t y);
     // A double-click: a shape clicked in is committed, the lasso clears the
     // selection, the view rotation tool resets the rotation.
-    RefreshFlags DoubleClick();
+    TChange DoubleClick();
     // Commits the points of the polygon, line or frame fill, or of the
     // polygon or lasso selection, with the foreground colour; 0 for no
     // points.
-    RefreshFlags CommitClickShape() override;
+    TChange CommitClickShape() override;
     // Empties the points of a shape being clicked in, with their window
     // and release points.
     void ClearClickPoints() override;
@@ -180,7 +181,7 @@ public:
 
     // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
     // left, 1 right, 2 middle.
-    RefreshFlags MouseDown(uint8_t pressButton, int32_t x, int32_t y);
+    TChange MouseDown(uint8_t pressButton, int32_t x, int32_t y);
     // The ruler becomes the ellipse in the box of pressDoc and cursorDoc;
     // with checkSize a box of |dx| x |dy| <= 9 is refused, leaving the
     // ruler empty.
@@ -219,13 +220,13 @@ public:
     // The pointer move at window point (x, y) with the code of the last
     // press (CMangaEvent_Move.cpp): coordinates, the live stroke's sample,
     // the view pan and rotation drags, the brush-size and zoom drags.
-    RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y) override;
+    TChange MouseMove(uint8_t button, int32_t x, int32_t y) override;
 
     // Keys (CMangaEvent_Keys.cpp). KeyDown and KeyUp record the key, keep
     // the key mode and run the view and undo shortcuts; a repeat or a
     // release of a key never seen going down does nothing.
-    RefreshFlags KeyDown(uint16_t key);
-    RefreshFlags KeyUp(uint16_t key);
+    TChange KeyDown(uint16_t key);
+    TChange KeyUp(uint16_t key);
     // Forgets the key history, then derives the key mode from the keys
     // held and enters it: for when no key is physically down any more.
     uint8_t ResetKeyMode();
@@ -233,9 +234,9 @@ public:
     bool IsRotatingView() const;
     // Turns the view to the next multiple of `step` degrees, clockwise for
     // direction 1 (the other way while mirrored).
-    RefreshFlags RotateViewStep(uint8_t direction, int step);
+    TChange RotateViewStep(uint8_t direction, int step);
     // The 50 ms poll of the active document; nothing to do.
-    RefreshFlags TimerPoll();
+    TChange TimerPoll();
     // During a selection move drag, how far the pointer has moved on the
     // canvas since the press; 0 otherwise.
     double SelectionMoveX() const override { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
@@ -416,7 +417,7 @@ private:
     void SetStrokeOptions();
     // Adds the pen's sample at window point (x, y), or ends the stroke
     // when the pen has left the surface.
-    RefreshFlags AddTabletSample(double x, double y);
+    TChange AddTabletSample(double x, double y);
     // A tablet is attached, open and its pen in proximity.
     bool TabletActive() const;
     // The curve ruler's point under the pointer with Ctrl held, or -1.

@@ -126,13 +126,13 @@ bool CMangaEvent::MakeEllipseGuide(bool checkSize)
     return true;
 }
 
-RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
+TChange CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
 {
     CMangaAlign& guide = Guide();
-    RefreshFlags flags = 0;
+    TChange flags;
     pressSeen = true;
     if (!view || x < 0 || y < 0 || x >= view->GetWidth() || y >= view->GetHeight())
-        return 0;
+        return {};
     CMangaEngine* engine = Engine();
 
     pressDoc = view->ScreenToDoc(x, y);
@@ -163,7 +163,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         pressSeen = false;
         buttonHeld = false;
         if (CurrentTool().ClicksPoints(*this) && IsModifierOnly())
-            return 0;
+            return {};
     }
 
     const bool keysIdle = IsKeyboardIdle() || IsCtrlOnly();
@@ -193,7 +193,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             guide.placing = false;
         }
         view->Redraw(window, true, false, false);
-        return RefreshSnapPanel;
+        return ToolOptionsChange();
     }
 
     // The curve ruler's panel and points.
@@ -210,15 +210,15 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             const auto& b = guide.iconRects;
             if (b[0].Contains(wx, wy)) {
                 guide.snapMode = kSnapNone;
-                return RefreshSnapPanel;
+                return ToolOptionsChange();
             }
             if (b[1].Contains(wx, wy)) {
                 guide.FlipGuideVertical();
-                return RefreshDocument;
+                return RedrawChange();
             }
             if (b[2].Contains(wx, wy)) {
                 guide.FlipGuideHorizontal();
-                return RefreshDocument;
+                return RedrawChange();
             }
             if (b[3].Contains(wx, wy)) {
                 guide.rotateDrag = true;
@@ -227,7 +227,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             } else if (wx >= b[2].x + b[2].width) {
                 guide.panelDrag = true;
             }
-            return 0;
+            return {};
         }
     }
 
@@ -273,7 +273,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
             const WaitCursorScope wait;
             engine->SetActiveLayer(hits.front());
         }
-        flags |= RefreshLayerScroll | RefreshObjectPanel;
+        flags.activeLayer = engine->GetActiveLayerIndex();
     }
 
     CInputTool& tool = CurrentTool();
@@ -298,7 +298,7 @@ RefreshFlags CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if ((toolPick || keyPick) && press.inCanvas && pressButton == 0 && !transforming && engine && control) {
         control->SetForeColor(engine->PickCompositeColor(
             TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));
-        flags |= RefreshColorSync;
+        flags.colour = true;
     }
 
     press.insideSelection = CursorInSelection();

@@ -23,7 +23,6 @@ namespace kiln {
 
 namespace {
 
-constexpr RefreshFlags kZoomRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
 // A Nonconvert tap shorter than this resets the view rotation.
 constexpr uint32_t kRotationTapMs = 200;
 
@@ -114,10 +113,10 @@ void CMangaEvent::EndViewDrag()
     viewDragStarted = false;
 }
 
-RefreshFlags CMangaEvent::RotateViewStep(uint8_t direction, int step)
+TChange CMangaEvent::RotateViewStep(uint8_t direction, int step)
 {
     if (!view || step <= 0)
-        return 0;
+        return {};
     const WaitCursorScope wait;
     CMangaViewInfo& info = view->Info();
     const int current = static_cast<int>(std::trunc(info.Rotation() * 180.0 / std::numbers::pi));
@@ -127,14 +126,14 @@ RefreshFlags CMangaEvent::RotateViewStep(uint8_t direction, int step)
     const int next = direction == 1 ? current - (rest != 0 ? rest : step) : current + step - rest;
     view->SetRotation(window, next * std::numbers::pi / 180.0, true, true);
     view->UpdateScrollRange();
-    return RefreshNavigator;
+    return ViewChange();
 }
 
-RefreshFlags CMangaEvent::KeyDown(uint16_t key)
+TChange CMangaEvent::KeyDown(uint16_t key)
 {
     // A key already down is the keyboard's repeat.
     if (!keys.KeyDown(key))
-        return 0;
+        return {};
     UpdateKeyMode();
     // Ctrl alone shows where a base-point brush would take its base point
     // from; any other key takes the crosshair away.
@@ -150,7 +149,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
     }
     UpdateStatusText();
     ShowLayerPickText();
-    RefreshFlags flags = 0;
+    TChange change;
     if (view) {
         const auto zoom = [&](bool in) {
             const WaitCursorScope wait;
@@ -158,7 +157,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
                 view->ZoomIn(window);
             else
                 view->ZoomOut(window);
-            flags |= kZoomRefresh;
+            change |= ZoomChange();
         };
         if (IsShortcutHeld(kViewZoomIn))
             zoom(true);
@@ -174,7 +173,7 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
                 guide.curvePoints = guide.basePoints;
                 guide.pickLock = pickLockKept;
                 guide.placing = false;
-                flags |= RefreshSnapPanel;
+                change.toolOptions = true;
             }
             ClearClickPoints();
             view->Redraw(window, true, false, false);
@@ -191,13 +190,13 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
         };
         for (const auto& r : kRotations)
             if (IsShortcutHeld(r.action))
-                flags |= RotateViewStep(r.direction, r.step);
+                change |= RotateViewStep(r.direction, r.step);
         if (IsShortcutHeld(kViewRotReset)) {
             const WaitCursorScope wait;
             viewDragStarted = false;
             view->ResetRotation(window);
             view->UpdateScrollRange();
-            flags |= RefreshNavigator;
+            change.view = true;
         }
         if (IsShortcutHeld(kViewRotMirror)) {
             const WaitCursorScope wait;
@@ -205,13 +204,13 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
             view->InvalidateMarginBuffer();
             view->FlipHorizontal(window);
             view->UpdateScrollRange();
-            flags |= RefreshNavigator;
+            change.view = true;
         }
         CMangaEngine* engine = Engine();
         for (const int mode : { 0, 1 }) {
             if (engine && undo && IsShortcutHeld(mode == 0 ? kUndo : kRedo)) {
                 const WaitCursorScope wait;
-                flags |= ExecuteUndoRedo(mode, window, *engine, *view, *undo);
+                change |= ExecuteUndoRedo(mode, window, *engine, *view, *undo);
             }
         }
         // The first Space of a pan shows a quick frame from the scroll
@@ -227,10 +226,10 @@ RefreshFlags CMangaEvent::KeyDown(uint16_t key)
     CurrentTool().KeyPressed(*this);
     if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
         view->Redraw(window, true, false, false);
-    return flags;
+    return change;
 }
 
-RefreshFlags CMangaEvent::KeyUp(uint16_t key)
+TChange CMangaEvent::KeyUp(uint16_t key)
 {
     if (DrawsFromBasePoint(control)) {
         if (scriptCrosshair && view)
@@ -238,8 +237,8 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
         scriptCrosshair = false;
     }
     if (!keys.KeyUp(key))
-        return 0;
-    RefreshFlags flags = 0;
+        return {};
+    TChange change;
     hintText.clear();
     // The edge brush's coverage was kept for the next stroke while Ctrl was
     // held; once Ctrl is up between strokes it is let go.
@@ -252,7 +251,7 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
     if (view && keys.IsKeyTap(VK_NONCONVERT, held) && held < kRotationTapMs) {
         view->SetRotation(window, 0.0, true, true);
         view->UpdateScrollRange();
-        flags |= RefreshNavigator;
+        change.view = true;
     }
     if (viewDragStarted && !IsKeyDown(VK_SPACE))
         EndViewDrag();
@@ -276,12 +275,12 @@ RefreshFlags CMangaEvent::KeyUp(uint16_t key)
         ResetKeyMode();
     if (view)
         view->BlitToWindow(window);
-    return flags;
+    return change;
 }
 
-RefreshFlags CMangaEvent::TimerPoll()
+TChange CMangaEvent::TimerPoll()
 {
-    return 0;
+    return {};
 }
 
 } // namespace kiln

@@ -35,11 +35,11 @@ constexpr int32_t kZoomDragNextStep = 30;
 
 } // namespace
 
-RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
+TChange CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
 {
     if (!view)
-        return 0;
-    RefreshFlags flags = 0;
+        return {};
+    TChange flags;
     CMangaViewInfo& info = view->Info();
     // Coordinates.
     view->SetPointerPos(x, y);
@@ -62,7 +62,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             Guide().baseX = cursorDoc.x;
             Guide().baseY = cursorDoc.y;
             DrawBasePointCross();
-            return 0;
+            return {};
         }
     }
 
@@ -70,7 +70,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         swallowNextMove = false;
         anchor.movingObject = false;
         buttonHeld = false;
-        return 0;
+        return {};
     }
     UpdateStatusText();
     ShowLayerPickText();
@@ -115,7 +115,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             step *= 2.0;
         brushInfo->SetRadius(r + step);
         brushSizeDragStartX = x;
-        flags |= RefreshBrushControl;
+        flags.brushSize = true;
     }
 
     if ((keyMode == kKeyZoomIn || keyMode == kKeyZoomOut) && buttonHeld) {
@@ -124,7 +124,7 @@ RefreshFlags CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         const int32_t dy = y - pressY;
         if (dy < -threshold || dy > threshold) {
             ZoomStepAt(dy > 0, x, y);
-            flags |= kZoomStepRefresh;
+            flags |= ZoomChange();
             zoomDragStepped = true;
         }
     }

@@ -98,19 +98,19 @@ void CMangaEvent::CommitStrokePath()
     view->Redraw(window, true, false, false);
 }
 
-RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
+TChange CMangaEvent::EndStroke(TStrokePoint release)
 {
-    RefreshFlags flags = 0;
+    TChange flags;
     CMangaEngine* engine = Engine();
     if (!strokeStarted || !engine || !control || !view)
-        return 0;
+        return {};
     const bool quickMask = InQuickMask();
     CBrushStroke& stroke = control->stroke;
     // Refusals of a started stroke: what it drew so far is taken back.
     if ((!quickMask && !CurrentTool().DrawsStrokes(*this)) || !BrushFitsLayer() || !StrokeLayerEditable()
         || !stroke.GetBrushInfo()) {
         AbandonStroke();
-        return 0;
+        return {};
     }
     const uint32_t now = GetTickMs();
     CMangaLayer* layer = engine->GetActiveLayer();
@@ -200,23 +200,28 @@ RefreshFlags CMangaEvent::EndStroke(TStrokePoint release)
     if (committed) {
         // The layer's row shows its new thumbnail and size at once, not only
         // when the panel is next repainted for another reason.
-        flags |= RefreshLayerPanel;
         engine->AddDirtyRect(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height);
+        // A quick-mask stroke drew into the selection.
+        if (quickMask)
+            flags.selection = true;
+        else
+            flags.AddPixels(engine->GetActiveLayerIndex(),
+                NRECT(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height));
         const uint8_t type = current ? current->type : uint8_t(kBrushPen);
         if (CurrentTool().DrewNoise(*this, layer, type))
             InitNoiseImage();
         if (strokeAnalyzer) {
             strokeAnalyzer->AddStroke(stroke.points);
-            flags |= RefreshStrokeRecorded;
+            flags.history = true;
         }
     }
     if (!raster && !strokePath.empty() && StrokeLayerEditable()) {
         CommitStrokePath();
         if (strokeAnalyzer) {
             strokeAnalyzer->AddStroke(stroke.points);
-            flags |= RefreshStrokeRecorded;
+            flags.history = true;
         }
-        flags |= RefreshObjectPanelLayout | RefreshFillerPanelLayout;
+        flags |= ActiveLayerEdited(engine, true);
     }
     if (brush.debugText.GetLength() != 0)
         WriteScriptDebugFile(settingsFolder, brush.debugText);

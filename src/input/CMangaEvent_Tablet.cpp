@@ -11,18 +11,18 @@
 
 namespace kiln {
 
-RefreshFlags CMangaEvent::TabletMessage(const TTabletEvent& report, double x, double y, bool& handled)
+TChange CMangaEvent::TabletMessage(const TTabletEvent& report, double x, double y, bool& handled)
 {
     if (!tablet || !tablet->open)
-        return 0;
+        return {};
     handled = tablet->HandleMessage(report);
-    return handled ? AddTabletSample(x, y) : 0;
+    return handled ? AddTabletSample(x, y) : TChange();
 }
 
-RefreshFlags CMangaEvent::AddTabletSample(double x, double y)
+TChange CMangaEvent::AddTabletSample(double x, double y)
 {
     if (!tablet || !view || UsesMouseSamples() || TransformPreviewOn())
-        return 0;
+        return {};
     const CBrushStroke& stroke = control->stroke;
     const double pressure = tablet->pressure;
     double q = stroke.points.empty() ? 0.0 : pressure;
@@ -40,7 +40,7 @@ RefreshFlags CMangaEvent::AddTabletSample(double x, double y)
     sample.time = GetTickMs();
     if (pressure == 0.0) {
         if (stroke.points.empty())
-            return 0;
+            return {};
         // EndStroke takes its point in window pixels, as the mouse release
         // gives it, and converts it itself.
         sample.x = x;
@@ -51,7 +51,7 @@ RefreshFlags CMangaEvent::AddTabletSample(double x, double y)
     sample.x = doc.x;
     sample.y = doc.y;
     ContinueStroke(sample, false);
-    return 0;
+    return {};
 }
 
 } // namespace kiln

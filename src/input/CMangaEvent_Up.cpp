@@ -28,10 +28,15 @@ namespace kiln {
 
 namespace {
 
-constexpr RefreshFlags kViewDragEnded = RefreshNavigator;
-constexpr RefreshFlags kBrushSizeEnded = RefreshBrushPanel | RefreshBrushControl;
-constexpr RefreshFlags kClickShapeCommitted
-    = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator | RefreshFillerPanelLayout;
+// The brush's size back in the brush control and on the brush panel's
+// thumbnails.
+TChange BrushSizeEnded()
+{
+    TChange change;
+    change.brushLists = true;
+    change.brushSize = true;
+    return change;
+}
 
 } // namespace
 
@@ -80,10 +85,10 @@ void CMangaEvent::ClearClickPoints()
     std::vector<CVector2<double>>().swap(releasePoints);
 }
 
-RefreshFlags CMangaEvent::CommitClickShape()
+TChange CMangaEvent::CommitClickShape()
 {
     if (clickPoints.empty())
-        return 0;
+        return {};
     {
         const WaitCursorScope wait;
         CurrentTool().CommitClickPoints(*this);
@@ -91,12 +96,12 @@ RefreshFlags CMangaEvent::CommitClickShape()
     ClearClickPoints();
     if (view)
         view->Redraw(window, true, false, false);
-    return kClickShapeCommitted;
+    return ActiveLayerEdited(Engine(), true);
 }
 
-RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t y)
+TChange CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t y)
 {
-    RefreshFlags flags = 0;
+    TChange flags;
     CMangaAlign& guide = Guide();
     largeDab = false;
     const bool guidePointDrag = guide.pointDrag;
@@ -121,7 +126,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
             guide.pickLock = pickLockKept = true;
         }
         view->Redraw(window, true, false, false);
-        flags |= RefreshSnapPanel;
+        flags.toolOptions = true;
     }
     if (!buttonHeld || !view) {
         Reset(false);
@@ -161,7 +166,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     if (IsPanningView() || IsRotatingView()) {
         if (keys.IsNoKeyDown())
             EndViewDrag();
-        flags |= kViewDragEnded;
+        flags |= ViewChange();
     }
     if (keyDuringStroke)
         EndViewDrag();
@@ -172,7 +177,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
         CBrushInfo* brushInfo = control ? control->stroke.GetBrushInfo() : nullptr;
         if (!brushSizeDragMoved && brushInfo)
             brushInfo->size = brushInfo->R;
-        flags |= kBrushSizeEnded;
+        flags |= BrushSizeEnded();
         view->Redraw(window, true, false, false);
     }
 
@@ -181,7 +186,7 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
 
     if (!zoomDragStepped && (keyMode == kKeyZoomIn || keyMode == kKeyZoomOut)) {
         ZoomStepAt(keyMode == kKeyZoomIn, x, y);
-        flags |= kZoomStepRefresh;
+        flags |= ZoomChange();
     }
 
     anchor.Reset();
@@ -199,11 +204,11 @@ RefreshFlags CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t 
     return flags;
 }
 
-RefreshFlags CMangaEvent::DoubleClick()
+TChange CMangaEvent::DoubleClick()
 {
     // The press the double-click sends next is not a point of a shape.
     skipNextClickPress = true;
-    RefreshFlags flags = 0;
+    TChange flags;
     if (CurrentTool().ClicksPoints(*this) && IsModifierOnly())
         flags = CommitClickShape();
     CMangaAlign& guide = Guide();
@@ -220,7 +225,7 @@ RefreshFlags CMangaEvent::DoubleClick()
         }
         if (view)
             view->Redraw(window, true, false, false);
-        flags |= RefreshSnapPanel;
+        flags.toolOptions = true;
     }
     flags |= CurrentTool().DoubleClick(*this);
     if (view && (CurrentTool().ViewDrag() == TViewDrag::Rotate || rotateKeyActive)) {
@@ -228,7 +233,7 @@ RefreshFlags CMangaEvent::DoubleClick()
         view->UpdateScrollPosition();
         EndViewDrag();
         rotationResetTime = GetTickMs();
-        flags |= kViewDragEnded;
+        flags |= ViewChange();
     }
     return flags;
 }

@@ -9,32 +9,31 @@ namespace kiln {
 namespace {
 
 // The scroll bars, the brush size read-out and the navigator follow a zoom.
-constexpr RefreshFlags kZoomRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
 
 } // namespace
 
-RefreshFlags CMangaEvent::ZoomInStep()
+TChange CMangaEvent::ZoomInStep()
 {
     if (!view)
-        return 0;
+        return {};
     view->ZoomIn(window);
-    return kZoomRefresh;
+    return ZoomChange();
 }
 
-RefreshFlags CMangaEvent::ZoomOutStep()
+TChange CMangaEvent::ZoomOutStep()
 {
     if (!view)
-        return 0;
+        return {};
     view->ZoomOut(window);
-    return kZoomRefresh;
+    return ZoomChange();
 }
 
-RefreshFlags CMangaEvent::SetZoom(double zoom)
+TChange CMangaEvent::SetZoom(double zoom)
 {
     if (!view)
-        return 0;
+        return {};
     view->SetZoom(window, zoom);
-    return kZoomRefresh;
+    return ZoomChange();
 }
 
 } // namespace kiln

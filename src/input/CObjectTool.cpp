@@ -17,6 +17,7 @@
 #include "input/AnchorDrag.h"
 #include "input/CMangaKeyState.h"
 #include "input/CToolContext.h"
+#include "input/ToolChange.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/TMangaToolMode.h"
@@ -34,8 +35,6 @@ constexpr double kHitRadius = 7.0;
 constexpr double kNothingNear = 99999999.0;
 // Pressure per window pixel of a sideways pressure drag.
 constexpr double kPressurePerPixel = 0.01;
-constexpr RefreshFlags kObjectsChosen = RefreshObjectPanelLayout | RefreshFillerPanelLayout;
-constexpr RefreshFlags kObjectReshaped = RefreshLayerPanel | RefreshObjectPanel | RefreshNavigator;
 
 Point Truncated(const Point& p)
 {
@@ -50,15 +49,15 @@ bool ViewTurned(const CMangaViewInfo& info)
 // The object tool's box, when it chose objects rather than edited one: the
 // objects it holds become chosen (Shift adds, Ctrl toggles). A turned or
 // mirrored view shows no box to choose by.
-RefreshFlags SelectObjectsInBox(CToolContext& ev, const TToolRelease& r)
+TChange SelectObjectsInBox(CToolContext& ev, const TToolRelease& r)
 {
     const CMangaViewInfo& info = ev.view->Info();
     if (!ev.toolMode || ev.toolMode->kind != TMangaToolMode::kObject || info.Rotation() != 0.0 || info.IsMirrored())
-        return 0;
+        return {};
     if (!r.maySelect || r.guidePointDrag || !ev.IsModifierOnly() || !ev.ShapeToolUsable())
-        return 0;
+        return {};
     if (ev.anchor.IsDragging() || ev.anchor.undoPushed || !ev.editCommands)
-        return 0;
+        return {};
     const WaitCursorScope wait;
     const double px = TruncCoord(ev.pressDoc.x);
     const double py = TruncCoord(ev.pressDoc.y);
@@ -71,7 +70,7 @@ RefreshFlags SelectObjectsInBox(CToolContext& ev, const TToolRelease& r)
     ev.editCommands->SelectVectorsInRect(
         ev, TruncCoord(corner.x), TruncCoord(corner.y), TruncCoord(dx * zoom), TruncCoord(dy * zoom), mode);
     ev.view->Redraw(ev.window, true, false, false);
-    return kObjectsChosen;
+    return ActiveLayerObjects(ev.Engine());
 }
 
 bool SameGeometry(const CMangaVector& a, const CMangaVector& b)
@@ -104,7 +103,7 @@ void WithdrawUnmovedAnchorStep(CToolContext& ev)
 
 } // namespace
 
-RefreshFlags CObjectTool::Press(CToolContext& ev, const TToolPress& p)
+TChange CObjectTool::Press(CToolContext& ev, const TToolPress& p)
 {
     // The body of an object under the pointer starts its drag.
     if (p.canEdit && ev.anchor.overObject && !IsKeyDown(VK_SPACE))
@@ -127,9 +126,9 @@ void CObjectTool::Follow(CToolContext& ev, const TToolDrag& d)
         DragObject(ev, d.docDelta);
 }
 
-RefreshFlags CObjectTool::Release(CToolContext& ev, const TToolRelease& r)
+TChange CObjectTool::Release(CToolContext& ev, const TToolRelease& r)
 {
-    RefreshFlags flags = SelectObjectsInBox(ev, r);
+    TChange flags = SelectObjectsInBox(ev, r);
     // The drags end: a reshaped object brings its layer up to date, a moved
     // one is committed; the hover is tested again once the handler dropped
     // the press, so the cursor fits the new geometry.
@@ -145,7 +144,7 @@ RefreshFlags CObjectTool::Release(CToolContext& ev, const TToolRelease& r)
             ev.view->editedPoint = -1;
             ev.view->UpdateLayout(true, false, -1);
             ev.view->Redraw(ev.window, true, false, false);
-            flags |= kObjectReshaped;
+            flags |= ActiveLayerEdited(ev.Engine(), true);
         }
         hoverAgain = true;
     }

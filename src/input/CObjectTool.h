@@ -11,7 +11,7 @@ struct CAnchorInfo;
 class CObjectTool : public CInputTool {
 public:
     // A press on an object's body starts its move; the vertex edits.
-    RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    TChange Press(CToolContext& ev, const TToolPress& p) override;
     // The hover test, but while a reshape runs.
     void Hover(CToolContext& ev, int32_t x, int32_t y) override;
     // The running reshape and move drags.
@@ -19,7 +19,7 @@ public:
     void Move(CToolContext& ev) override;
     // The box's choice, or the end of the drags: the reshaped object's
     // layer brought up to date, the moved one committed.
-    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    TChange Release(CToolContext& ev, const TToolRelease& r) override;
     // After a drag the hover is tested again, so the cursor fits the new
     // geometry.
     void Released(CToolContext& ev, int32_t x, int32_t y) override;

@@ -5,6 +5,7 @@
 #include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
 #include "input/CToolContext.h"
+#include "input/ToolChange.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
@@ -20,20 +21,21 @@ void CRulerTool::Move(CToolContext& ev)
     }
 }
 
-RefreshFlags CRulerTool::Release(CToolContext& ev, const TToolRelease& r)
+TChange CRulerTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if (tool.IsRuler() && ev.buttonHeld)
         ev.view->Redraw(ev.window, true, false, false);
     if (!tool.IsGradation() || !r.drawable || !r.mayEdit || !ev.buttonHeld || !ev.IsModifierOnly())
-        return 0;
+        return {};
     // The gradation runs long, with progress; the button counts as up.
     ev.buttonHeld = false;
     if (ev.editCommands)
         ev.editCommands->Gradation(ev, TruncCoord(ev.pressSnapDoc.x), TruncCoord(ev.pressSnapDoc.y),
             TruncCoord(ev.cursorSnapDoc.x), TruncCoord(ev.cursorSnapDoc.y));
-    return RefreshLayerPanel | RefreshNavigator | RefreshObjectPanelLayout | RefreshDocumentLayout
-        | RefreshFillerPanelLayout;
+    TChange change = ActiveLayerEdited(ev.Engine(), true);
+    change.relayout = true;
+    return change;
 }
 
 TCursorId CRulerTool::Cursor(const CToolContext&, TCursorId) const

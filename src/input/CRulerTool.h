@@ -8,7 +8,7 @@ class CRulerTool : public CInputTool {
 public:
     void Move(CToolContext& ev) override;
     // The ruler's line is wiped; the gradation is committed.
-    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    TChange Release(CToolContext& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
 };
 

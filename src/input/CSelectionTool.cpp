@@ -8,6 +8,7 @@
 #include "commands/IEditCommands.h"
 #include "input/CMangaKeyState.h"
 #include "input/CToolContext.h"
+#include "input/ToolChange.h"
 #include "platform/Cursor.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
@@ -45,9 +46,9 @@ TDragBoxShape CSelectionTool::BoxShape(const CToolContext& ev) const
     return shape;
 }
 
-RefreshFlags CSelectionTool::Press(CToolContext& ev, const TToolPress& p)
+TChange CSelectionTool::Press(CToolContext& ev, const TToolPress& p)
 {
-    RefreshFlags flags = 0;
+    TChange flags;
     const TMangaToolMode& tool = *ev.toolMode;
     if (p.notTransforming && ev.IsKeyboardIdle() && p.button == 0 && !ev.InQuickMask() && p.insideSelection
         && ev.clickPoints.empty()) {
@@ -60,14 +61,17 @@ RefreshFlags CSelectionTool::Press(CToolContext& ev, const TToolPress& p)
     if (p.notTransforming && tool.IsSelectWand() && modifierOnly && !moveDrag && p.button == 0) {
         if (ev.editCommands)
             ev.editCommands->SelectAuto(ev, px, py, ev.SelectionCombineMode());
-        flags |= RefreshNavigatorLayout | RefreshDocumentLayout;
+        flags.selection = true;
+        flags.relayout = true;
     }
     if (p.notTransforming && tool.IsSelectRange() && modifierOnly && !moveDrag && p.button == 0 && p.inCanvas) {
         if (ev.editCommands) {
             const WaitCursorScope wait;
             ev.editCommands->MarkColorRange(ev, px, py);
         }
-        flags |= RefreshNavigatorLayout | RefreshDocumentLayout | RefreshColorRange;
+        flags.selection = true;
+        flags.relayout = true;
+        flags.colourRange = true;
     }
     return flags;
 }
@@ -91,10 +95,10 @@ void CSelectionTool::Move(CToolContext& ev)
     }
 }
 
-RefreshFlags CSelectionTool::Release(CToolContext& ev, const TToolRelease& r)
+TChange CSelectionTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
-    RefreshFlags flags = 0;
+    TChange flags;
     if ((tool.IsSelectRect() || tool.IsSelectEllipse()) && BoxCommitAllowed(ev, r, false)) {
         const WaitCursorScope wait;
         const TShapeBox b = ev.ReleaseBox();
@@ -134,15 +138,15 @@ void CSelectionTool::CommitClickPoints(CToolContext& ev)
         ev.editCommands->SelectPolygon(ev, ev.clickPoints, ev.SelectionCombineMode());
 }
 
-RefreshFlags CSelectionTool::DoubleClick(CToolContext& ev)
+TChange CSelectionTool::DoubleClick(CToolContext& ev)
 {
     if (!ev.toolMode->IsSelectLasso() || !ev.IsModifierOnly())
-        return 0;
+        return {};
     ev.ClearClickPoints();
     if (ev.editCommands)
         ev.editCommands->SelectClear(ev);
     ev.view->Redraw(ev.window, true, false, false);
-    return 0;
+    return {};
 }
 
 TCursorId CSelectionTool::Cursor(const CToolContext& ev, TCursorId id) const

@@ -8,11 +8,11 @@ namespace kiln {
 // selection drags it.
 class CSelectionTool : public CInputTool {
 public:
-    RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    TChange Press(CToolContext& ev, const TToolPress& p) override;
     TDragBoxShape BoxShape(const CToolContext& ev) const override;
     void Move(CToolContext& ev) override;
-    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
-    RefreshFlags DoubleClick(CToolContext& ev) override;
+    TChange Release(CToolContext& ev, const TToolRelease& r) override;
+    TChange DoubleClick(CToolContext& ev) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     void Reset() override;

@@ -20,16 +20,16 @@
 
 namespace kiln {
 
-RefreshFlags CStampTool::PressStroke(CToolContext& ev, const TToolPress& p)
+TChange CStampTool::PressStroke(CToolContext& ev, const TToolPress& p)
 {
-    RefreshFlags flags = 0;
+    TChange flags;
     if (p.canEdit) {
         if (ev.keyMode == CToolContext::kKeyStampSource) {
             sourceX = TruncCoord(ev.pressDoc.x);
             sourceY = TruncCoord(ev.pressDoc.y);
             sourceSet = true;
             awaitTarget = true;
-            flags |= RefreshToolbar;
+            flags.toolOptions = true;
         } else if (ev.IsKeyboardIdle() && awaitTarget) {
             targetX = TruncCoord(ev.pressDoc.x);
             targetY = TruncCoord(ev.pressDoc.y);
@@ -40,7 +40,8 @@ RefreshFlags CStampTool::PressStroke(CToolContext& ev, const TToolPress& p)
             }
         }
     }
-    return flags | CBrushTool::PressStroke(ev, p);
+    flags |= CBrushTool::PressStroke(ev, p);
+    return flags;
 }
 
 bool CStampTool::ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample)

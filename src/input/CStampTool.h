@@ -1,5 +1,6 @@
 #pragma once
 #include "input/CBrushTool.h"
+#include "input/ToolChange.h"
 
 namespace kiln {
 
@@ -7,7 +8,7 @@ namespace kiln {
 // source and whose next plain click sets the offset to it.
 class CStampTool : public CBrushTool {
 public:
-    RefreshFlags PressStroke(CToolContext& ev, const TToolPress& p) override;
+    TChange PressStroke(CToolContext& ev, const TToolPress& p) override;
     bool StrokeCursor(const CToolContext& ev, TCursorId& id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     // The clone or the pattern stamp, as the tool options choose.
@@ -18,7 +19,7 @@ public:
     // Alt picks the source.
     bool OwnsAlt() const override { return true; }
     // The tool options show the source against the pointer.
-    RefreshFlags PointerRefresh() const override { return RefreshToolbar; }
+    TChange PointerRefresh() const override { return ToolOptionsChange(); }
     // The source circle, once a picked source has its offset; a pattern
     // stamp has no source to show.
     TBrushCircle BrushCircle(const CToolContext& ev) const override;

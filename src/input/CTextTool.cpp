@@ -4,6 +4,7 @@
 
 #include "engine/CMangaLayer.h"
 #include "input/CToolContext.h"
+#include "input/ToolChange.h"
 #include "platform/KeyState.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/SafeTrunc.h"
@@ -22,12 +23,13 @@ bool CTextTool::TextUnderPointer(const CToolContext& ev, int32_t& index) const
     return vectors.TextObjectAt(ev, TruncCoord(ev.cursorDoc.x), TruncCoord(ev.cursorDoc.y), index);
 }
 
-RefreshFlags CTextTool::Press(CToolContext& ev, const TToolPress& p)
+TChange CTextTool::Press(CToolContext& ev, const TToolPress& p)
 {
-    RefreshFlags flags = CObjectTool::Press(ev, p);
+    TChange flags = CObjectTool::Press(ev, p);
     if (int32_t index = -1; TextUnderPointer(ev, index)) {
         vectors.SelectOnly(ev, index);
-        flags |= RefreshDocument | RefreshObjectPanel;
+        flags |= RedrawChange();
+        flags |= ActiveLayerObjects(ev.Engine());
         ev.anchor.movingObject = true;
     }
     return flags;

@@ -9,7 +9,7 @@ class CTextTool : public CObjectTool {
 public:
     // The object steps, then the pick of the text under the pointer, which
     // becomes the only chosen object and starts its move.
-    RefreshFlags Press(CToolContext& ev, const TToolPress& p) override;
+    TChange Press(CToolContext& ev, const TToolPress& p) override;
     // The text tool has no hover test and no box.
     void Hover(CToolContext&, int32_t, int32_t) override { }
     void Move(CToolContext&) override { }

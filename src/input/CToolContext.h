@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "commands/TEditContext.h"
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "input/TInputState.h"
 #include "util/CVector2.h"
 
@@ -46,7 +46,7 @@ public:
 
     // The shapes dragged as a box or clicked in point by point.
     virtual TShapeBox ReleaseBox() const = 0;
-    virtual RefreshFlags CommitClickShape() = 0;
+    virtual TChange CommitClickShape() = 0;
     virtual void ClearClickPoints() = 0;
 
     // Rubber bands, drawn on the window over its last frame.
@@ -65,14 +65,12 @@ public:
 
     // The pointer's move at window point (x, y), run again so a band
     // follows a click at once.
-    virtual RefreshFlags MouseMove(uint8_t button, int32_t x, int32_t y) = 0;
+    virtual TChange MouseMove(uint8_t button, int32_t x, int32_t y) = 0;
     // One zoom step of the view at window point (x, y); a zoom drag that
     // already stepped, and the hand key that turns panning into rotation.
     virtual void ZoomStepAt(bool in, int32_t x, int32_t y) = 0;
     virtual bool ZoomDragStepped() const = 0;
     virtual bool RotateKeyActive() const = 0;
-    // What a zoom step refreshes: the scroll bars, navigator and brush size.
-    static constexpr RefreshFlags kZoomStepRefresh = RefreshScrollBars | RefreshNavigator | RefreshBrushControl;
 
     // The edit commands a press calls; null runs none (not owned).
     IEditCommands* editCommands = nullptr;

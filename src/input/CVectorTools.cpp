@@ -71,12 +71,12 @@ size_t MinimumPoints(const CMangaVector& object)
 
 } // namespace
 
-RefreshFlags CVectorTools::PressAnchors(CToolContext& event, bool canEdit)
+TChange CVectorTools::PressAnchors(CToolContext& event, bool canEdit)
 {
     CMangaEngine* document = event.Engine();
     CMangaLayer* layer = event.ActiveLayer();
     if (!document || !layer || !layer->IsVector() || !event.view || !event.toolMode || !event.undo || !canEdit)
-        return 0;
+        return {};
     CAnchorInfo& anchor = event.anchor;
     const TMangaToolMode& tool = *event.toolMode;
     const CMangaKeyState& keys = event.KeyState();
@@ -101,10 +101,10 @@ RefreshFlags CVectorTools::PressAnchors(CToolContext& event, bool canEdit)
     // one the hover test found the point on.
     if (!anchor.overVertex || turned || anchor.layerIndex != layerIndex
         || layer->vectors.objects.GetCurrentIndex() != anchor.objectIndex)
-        return 0;
+        return {};
     CMangaVector* object = layer->vectors.objects.Get(anchor.objectIndex);
     if (!object)
-        return 0;
+        return {};
     const int32_t index = anchor.vertexIndex;
     const bool isStroke = object->prop.IsStroke();
     const bool onPoint = anchor.hitKind == 0 && index >= 0
@@ -171,7 +171,7 @@ RefreshFlags CVectorTools::PressAnchors(CToolContext& event, bool canEdit)
         anchor.widthDrag = true;
         push("Stroke Width");
     }
-    return 0;
+    return {};
 }
 
 bool CVectorTools::TextObjectAt(const CToolContext& event, int32_t x, int32_t y, int32_t& index) const

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 namespace kiln {
 
@@ -16,7 +16,7 @@ class CVectorTools {
 public:
     // Steps on the active vector layer's objects from the anchor hit state
     // ("Anchor (Add)", the vertex edits); canEdit as the press found it.
-    RefreshFlags PressAnchors(CToolContext& event, bool canEdit);
+    TChange PressAnchors(CToolContext& event, bool canEdit);
     // The first visible text object of the active layer whose integer
     // bounds hold the document point; false for none.
     bool TextObjectAt(const CToolContext& event, int32_t x, int32_t y, int32_t& index) const;

@@ -3,6 +3,7 @@
 #include "input/CViewDragTool.h"
 
 #include "input/CToolContext.h"
+#include "input/ToolChange.h"
 #include "toolstate/TMangaToolMode.h"
 
 namespace kiln {
@@ -15,14 +16,14 @@ TCursorId CViewDragTool::Cursor(const CToolContext& ev, TCursorId) const
     return cursor;
 }
 
-RefreshFlags CViewDragTool::Release(CToolContext& ev, const TToolRelease& r)
+TChange CViewDragTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     const TMangaToolMode& tool = *ev.toolMode;
     if (!(tool.IsZoomIn() || tool.IsZoomOut()) || ev.ZoomDragStepped() || r.button != 0 || !ev.IsKeyboardIdle()
         || ev.TransformPreviewOn())
-        return 0;
+        return {};
     ev.ZoomStepAt(tool.IsZoomIn(), r.x, r.y);
-    return CToolContext::kZoomStepRefresh;
+    return ZoomChange();
 }
 
 } // namespace kiln

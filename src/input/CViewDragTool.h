@@ -14,7 +14,7 @@ public:
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TViewDrag ViewDrag() const override { return drag; }
     // A zoom tool's click zooms one step.
-    RefreshFlags Release(CToolContext& ev, const TToolRelease& r) override;
+    TChange Release(CToolContext& ev, const TToolRelease& r) override;
 
 private:
     TViewDrag drag;

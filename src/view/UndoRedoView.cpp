@@ -27,7 +27,7 @@ private:
 
 } // namespace
 
-RefreshFlags ExecuteUndoRedo(int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view, CMangaUndo& store)
+TChange ExecuteUndoRedo(int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view, CMangaUndo& store)
 {
     CViewUndoDisplay display(view, window);
     return ExecuteUndoRedo(mode, document, store, display);

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 
 namespace kiln {
 
@@ -11,8 +11,7 @@ class CViewWindow;
 // One undo (mode 0) or redo (mode 1) step of the document that view shows
 // in window: the engine's step, with the view laid out, recentred and
 // redrawn (whole, or only the restored rectangle) as the record asks.
-// Returns the panels left stale, for UpdatePanels.
-RefreshFlags ExecuteUndoRedo(
-    int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view, CMangaUndo& store);
+// Returns what the step changed.
+TChange ExecuteUndoRedo(int mode, CViewWindow* window, CMangaEngine& document, CMangaView& view, CMangaUndo& store);
 
 } // namespace kiln

@@ -1,4 +1,5 @@
 #include "commands/DocCanvasSize.h"
+#include "support/ChangeText.h"
 
 #include "CommandPage.h"
 #include "engine/TUndoData.h"
@@ -246,18 +247,18 @@ TEST(DocCanvasSize, TrimCropsToTheSelectionAndRecordsOnlyWhenItRuns)
 {
     SizePage page(200, 150);
     page.Layer().pixels32.SetPixel(12, 25, kRed);
-    EXPECT_EQ(DocTrimToSelection(page.context), RefreshNone) << "nothing selected";
+    EXPECT_TRUE(DocTrimToSelection(page.context).Empty()) << "nothing selected";
     PaintCoverage(page.SelectionMask(), NRECT(10, 20, 30, 40), 255);
     PaintCoverage(page.SelectionMask(), NRECT(10, 20, 30, 40), 0);
     ASSERT_TRUE(page.SelectionMask().HasAnyTile());
-    EXPECT_EQ(DocTrimToSelection(page.context), RefreshNone) << "tiles without a selected pixel";
+    EXPECT_TRUE(DocTrimToSelection(page.context).Empty()) << "tiles without a selected pixel";
     PaintCoverage(page.SelectionMask(), NRECT(10, 20, 30, 40), 255);
     page.system.busy = true;
-    EXPECT_EQ(DocTrimToSelection(page.context), RefreshNone) << "busy";
+    EXPECT_TRUE(DocTrimToSelection(page.context).Empty()) << "busy";
     page.system.busy = false;
     EXPECT_EQ(page.undo.GetCount(), 0);
 
-    EXPECT_NE(DocTrimToSelection(page.context), RefreshNone);
+    EXPECT_EQ(ChangeText(DocTrimToSelection(page.context)), "selection canvas");
     EXPECT_EQ(page.doc.width, 30);
     EXPECT_EQ(page.doc.height, 40);
     EXPECT_TRUE(page.system.antsEnabled);

@@ -1,4 +1,5 @@
 #include "commands/EditClipboard.h"
+#include "support/ChangeText.h"
 
 #include "SelectCommandPage.h"
 #include "commands/EditPasteImage.h"
@@ -18,9 +19,6 @@ namespace {
 
 using test::AnsweringBoxes;
 using test::FakeClipboard;
-
-constexpr RefreshFlags kCut = 0x121;
-constexpr RefreshFlags kPasted = 0x9a0;
 
 struct ClipPage : SelectCommandPage {
     explicit ClipPage(TLayerKind kind, int32_t w = 400, int32_t h = 330)
@@ -177,7 +175,7 @@ TEST(EditPaste, AWholeLayerCopyOfAMovedLayerLandsWhereItWasShown)
         Put(page.Layer(), 120, 70, 77);
         Put(page.Layer(), 150, 90, 33);
         EditCopy(page.context, nullptr);
-        ASSERT_EQ(EditPaste(page.context, nullptr), kPasted);
+        ASSERT_EQ(ChangeText(EditPaste(page.context, nullptr)), "layers 1 redraw");
         ASSERT_EQ(page.doc.GetLayerCount(), 2);
         const CMangaLayer& pasted = page.Layer();
         ASSERT_EQ(pasted.prop.ofsx, 0);
@@ -206,7 +204,7 @@ TEST(EditPaste, ACopyLandsInPlaceInItsPageAndAtTheOriginElsewhere)
     source.SelectRect(NRECT(300, 200, 5, 4));
     EditCopy(source.context, nullptr);
 
-    EXPECT_EQ(EditPaste(source.context, nullptr), kPasted);
+    EXPECT_EQ(ChangeText(EditPaste(source.context, nullptr)), "layers 1 redraw");
     ASSERT_EQ(source.doc.GetLayerCount(), 2);
     EXPECT_EQ(source.doc.GetActiveLayerIndex(), 1);
     EXPECT_EQ(source.Layer().kind, TLayerKind::Bits8);
@@ -214,7 +212,7 @@ TEST(EditPaste, ACopyLandsInPlaceInItsPageAndAtTheOriginElsewhere)
     EXPECT_EQ(source.Last()->caption, "Paste (8bpp)");
 
     ClipPage other(TLayerKind::Bits8);
-    EXPECT_EQ(EditPaste(other.context, nullptr), kPasted);
+    EXPECT_EQ(ChangeText(EditPaste(other.context, nullptr)), "layers 1 redraw");
     EXPECT_EQ(other.Layer().pixels8.GetPixel(1, 2), 77);
     EXPECT_EQ(other.Layer().pixels8.GetPixel(301, 202), 0);
     EXPECT_TRUE(boxes.asked.empty());
@@ -275,7 +273,7 @@ TEST(EditPaste, OnlyForeignAlphaIsQuestioned)
         ASSERT_TRUE(CopyImage32ToClipboard(foreign));
         clipboard.contents.erase(kClipboardRecordType);
         ClipPage page(TLayerKind::Bits8, 50, 40);
-        EXPECT_EQ(EditPaste(page.context, nullptr), kPasted) << c.name;
+        EXPECT_EQ(ChangeText(EditPaste(page.context, nullptr)), "layers 1 redraw") << c.name;
         ASSERT_EQ(boxes.asked.size(), 1u) << c.name;
         EXPECT_EQ(boxes.asked[0], "要保持不透明度吗？");
         EXPECT_EQ(boxes.lastButtons, kButtonsYesNo);
@@ -302,7 +300,7 @@ TEST(EditPaste, AnUnreadableImageIsTold)
     SetMessageBoxBackend(&boxes);
     clipboard.contents[kClipboardBmpType] = { 'B', 'M', 1, 2 };
     ClipPage page(TLayerKind::Bits8, 50, 40);
-    EXPECT_EQ(EditPaste(page.context, nullptr), 0u);
+    EXPECT_TRUE(EditPaste(page.context, nullptr).Empty());
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "不支持的颜色模式");
     EXPECT_EQ(page.doc.GetLayerCount(), 1);
@@ -327,13 +325,13 @@ TEST(EditPaste, AFullPageSaysSoOnARasterLayerOnly)
     const int32_t vector = page.doc.GetActiveLayerIndex();
 
     page.doc.SetActiveLayer(vector - 1);
-    EXPECT_EQ(EditPaste(page.context, nullptr), 0u);
+    EXPECT_TRUE(EditPaste(page.context, nullptr).Empty());
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], kLayerLimitMessage);
     EXPECT_EQ(page.undo.GetCount(), 0);
 
     page.doc.SetActiveLayer(vector);
-    EXPECT_EQ(EditPaste(page.context, nullptr), kPasted);
+    EXPECT_EQ(ChangeText(EditPaste(page.context, nullptr)), "properties 255 pixels 255 whole objects 255 redraw");
     EXPECT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(page.doc.GetLayer(vector)->vectors.objects.GetCount(), 1);
     EXPECT_EQ(page.doc.GetLayerCount(), CMangaEngine::kMaxLayers);
@@ -350,7 +348,7 @@ TEST(EditCut, OneEntryCopiesAndErasesTheSelection)
     Put(page.Layer(), 290, 200, 0xff112233u);
     Put(page.Layer(), 292, 200, 0xff445566u);
     page.SelectRect(NRECT(300, 200, 2, 2));
-    EXPECT_EQ(EditCut(page.context, nullptr), kCut);
+    EXPECT_EQ(ChangeText(EditCut(page.context, nullptr)), "pixels 0 at 300,200 2x2 redraw");
     ASSERT_EQ(page.undo.GetCount(), 1);
     EXPECT_EQ(page.Last()->caption, "Cut");
     EXPECT_EQ(page.Layer().pixels32.GetPixel(290, 200) >> 24, 0u);
@@ -368,13 +366,13 @@ TEST(EditCut, WithoutSelectionOrOnAVectorLayerNothingIsCut)
     FakeClipboard clipboard;
     ClipPage raster(TLayerKind::Bits8, 60, 50);
     Put(raster.Layer(), 5, 5, 9);
-    EXPECT_EQ(EditCut(raster.context, nullptr), 0u);
+    EXPECT_TRUE(EditCut(raster.context, nullptr).Empty());
     EXPECT_EQ(raster.undo.GetCount(), 0);
     EXPECT_EQ(raster.Layer().pixels8.GetPixel(5, 5), 9);
 
     ClipPage vector(TLayerKind::Vector, 60, 50);
     vector.SelectRect(NRECT(1, 1, 5, 5));
-    EXPECT_EQ(EditCut(vector.context, nullptr), 0u);
+    EXPECT_TRUE(EditCut(vector.context, nullptr).Empty());
     EXPECT_EQ(vector.undo.GetCount(), 0);
     EXPECT_EQ(vector.system.copySource, vector.doc.GetSerial());
 }

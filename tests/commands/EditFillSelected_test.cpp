@@ -1,4 +1,5 @@
 #include "commands/EditFillSelected.h"
+#include "support/ChangeText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 namespace kiln {
 namespace {
 
-constexpr RefreshFlags kLayerChanged = 0x221;
 constexpr uint32_t kBlack = 0xff000000;
 constexpr uint32_t kWhite = 0xffffffff;
 constexpr uint32_t kRed = 0xffff0000;
@@ -35,7 +35,7 @@ TEST(EditFillSelected, AOnePixelSelectionRecordsAndRefreshesItsWholeTile)
 {
     FillPage page(TLayerKind::Bits32);
     page.SelectRect(NRECT(130, 5, 1, 1));
-    EXPECT_EQ(EditFillSelected(page.context, kRed), kLayerChanged);
+    EXPECT_EQ(ChangeText(EditFillSelected(page.context, kRed)), "pixels 0 at 128,0 128x128 relayout");
     EXPECT_EQ(page.Last()->caption, "Fill (Selected)");
     EXPECT_EQ(page.Last()->rect, NRECT(128, 0, 128, 128));
     EXPECT_EQ(page.Layer().pixels32.GetPixel(130, 5), kRed);
@@ -54,13 +54,13 @@ TEST(EditFillSelected, TheMaskTilesLandAtTheLayerOrigin)
     layer.pixels8.Resize(428, 200);
     layer.prop.ofsx = -128;
     page.SelectRect(NRECT(5, 7, 1, 1));
-    EXPECT_EQ(EditFillSelected(page.context, kBlack), kLayerChanged);
+    EXPECT_EQ(ChangeText(EditFillSelected(page.context, kBlack)), "pixels 0 at 0,0 128x128 relayout");
     EXPECT_EQ(page.Last()->rect, NRECT(128, 0, 128, 128));
     EXPECT_EQ(layer.pixels8.GetPixel(133, 7), 255);
     EXPECT_EQ(layer.pixels8.GetPixel(5, 7), 0);
     EXPECT_EQ(layer.pixels8.CountTiles(), 1);
 
-    EXPECT_EQ(EditClearSelected(page.context), kLayerChanged);
+    EXPECT_EQ(ChangeText(EditClearSelected(page.context)), "pixels 0 at 0,0 128x128 relayout");
     EXPECT_EQ(layer.pixels8.GetPixel(133, 7), 0);
     EXPECT_EQ(layer.pixels8.CountTiles(), 0) << "the emptied tile is freed";
 }
@@ -94,7 +94,9 @@ TEST(EditFillSelected, EachDepthTakesTheColourItsOwnWay)
         Put(page.Layer(), 150, 60, c.before);
         if (c.mask)
             page.SelectRect(NRECT(140, 50, 20, 30), c.mask);
-        EXPECT_EQ(EditFillSelected(page.context, c.colour), kLayerChanged) << c.what;
+        EXPECT_EQ(ChangeText(EditFillSelected(page.context, c.colour)),
+            c.mask ? "pixels 0 at 128,0 128x128 relayout" : "pixels 0 whole relayout")
+            << c.what;
         EXPECT_EQ(LayerPixel(page.Layer(), 150, 60), c.after) << c.what;
         EXPECT_EQ(page.Last()->caption, "Fill (Selected)") << c.what;
         EXPECT_EQ(page.Last()->rect, c.mask ? NRECT(128, 0, 128, 128) : NRECT(0, 0, 300, 200)) << c.what;
@@ -111,7 +113,7 @@ TEST(EditFillSelected, AProtectedLayerWithoutASelectionKeepsEveryAlpha)
     layer.prop.protectAlpha = true;
     layer.pixels32.SetPixel(10, 12, 0x80112233);
     layer.pixels32.SetPixel(200, 150, 0xff445566);
-    EXPECT_EQ(EditFillSelected(page.context, 0xff00ff00), kLayerChanged);
+    EXPECT_EQ(ChangeText(EditFillSelected(page.context, 0xff00ff00)), "pixels 0 whole relayout");
     EXPECT_EQ(layer.pixels32.GetPixel(10, 12), 0x8000ff00u);
     EXPECT_EQ(layer.pixels32.GetPixel(200, 150), 0xff00ff00u);
     EXPECT_EQ(layer.pixels32.GetPixel(11, 12) >> 24, 0u) << "transparent stays transparent";
@@ -120,7 +122,7 @@ TEST(EditFillSelected, AProtectedLayerWithoutASelectionKeepsEveryAlpha)
 
     // Through a selection the protected layer keeps its alpha as well.
     page.SelectRect(NRECT(0, 0, 300, 200));
-    EXPECT_EQ(EditFillSelected(page.context, kRed), kLayerChanged);
+    EXPECT_EQ(ChangeText(EditFillSelected(page.context, kRed)), "pixels 0 at 0,0 384x256 relayout");
     EXPECT_EQ(layer.pixels32.GetPixel(10, 12), 0x80ff0000u);
     EXPECT_EQ(layer.pixels32.GetPixel(11, 12) >> 24, 0u);
 }
@@ -141,7 +143,7 @@ TEST(EditFillSelected, UndoAndRedoGiveBackThePixelsExactly)
         for (auto command : { +[](TEditContext& e) { return EditFillSelected(e, 0xff336699); },
                  +[](TEditContext& e) { return EditClearSelected(e); },
                  +[](TEditContext& e) { return EditFillBorder(e, 0xff336699, 2, 3, nullptr); } }) {
-            ASSERT_EQ(command(page.context), kLayerChanged) << int(kind);
+            ASSERT_EQ(ChangeText(command(page.context)), "pixels 0 at 0,0 256x128 relayout") << int(kind);
             const std::vector<uint32_t> after = LayerPixels(page.Layer());
             EXPECT_NE(after, before) << int(kind);
             page.Undo();
@@ -162,27 +164,27 @@ TEST(EditFillSelected, RefusedOnHiddenLockedBusyOrMissingLayersAndVectorLayersSt
         page.Layer().prop.visible = block != Block::Hidden;
         page.Layer().prop.locked = block == Block::Locked;
         page.system.busy = block == Block::Busy;
-        EXPECT_EQ(EditFillSelected(page.context, kBlack), 0u) << int(block);
-        EXPECT_EQ(EditClearSelected(page.context), 0u) << int(block);
-        EXPECT_EQ(EditFillBorder(page.context, kBlack, 1, 2, nullptr), 0u) << int(block);
+        EXPECT_TRUE(EditFillSelected(page.context, kBlack).Empty()) << int(block);
+        EXPECT_TRUE(EditClearSelected(page.context).Empty()) << int(block);
+        EXPECT_TRUE(EditFillBorder(page.context, kBlack, 1, 2, nullptr).Empty()) << int(block);
         EXPECT_EQ(page.undo.GetCount(), 0) << int(block);
         EXPECT_EQ(page.Layer().pixels8.CountTiles(), 0) << int(block);
     }
 
     FillPage vector(TLayerKind::Vector);
     vector.SelectRect(NRECT(10, 10, 50, 50));
-    EXPECT_EQ(EditFillSelected(vector.context, kBlack), kLayerChanged);
-    EXPECT_EQ(EditClearSelected(vector.context), kLayerChanged);
-    EXPECT_EQ(EditFillBorder(vector.context, kBlack, 1, 2, nullptr), 0u);
+    EXPECT_EQ(ChangeText(EditFillSelected(vector.context, kBlack)), "pixels 0 at 0,0 128x128 relayout");
+    EXPECT_EQ(ChangeText(EditClearSelected(vector.context)), "pixels 0 at 0,0 128x128 relayout");
+    EXPECT_TRUE(EditFillBorder(vector.context, kBlack, 1, 2, nullptr).Empty());
     EXPECT_EQ(vector.undo.GetCount(), 0);
     EXPECT_FALSE(vector.doc.modified);
 
     FillPage none(TLayerKind::Bits8);
     none.doc.Reset(300, 200);
     ASSERT_EQ(none.doc.GetActiveLayer(), nullptr);
-    EXPECT_EQ(EditFillSelected(none.context, kBlack), 0u);
-    EXPECT_EQ(EditClearSelected(none.context), 0u);
-    EXPECT_EQ(EditFillBorder(none.context, kBlack, 1, 2, nullptr), 0u);
+    EXPECT_TRUE(EditFillSelected(none.context, kBlack).Empty());
+    EXPECT_TRUE(EditClearSelected(none.context).Empty());
+    EXPECT_TRUE(EditFillBorder(none.context, kBlack, 1, 2, nullptr).Empty());
     EXPECT_EQ(none.undo.GetCount(), 0);
 }
 
@@ -191,10 +193,10 @@ TEST(EditFillSelected, TheForegroundFillTakesTheToolStateColour)
     FillPage page(TLayerKind::Bits32);
     page.control.SetForeColor(0xff123456);
     page.SelectRect(NRECT(3, 4, 5, 6));
-    EXPECT_EQ(EditFillSelectedFore(page.context), kLayerChanged);
+    EXPECT_EQ(ChangeText(EditFillSelectedFore(page.context)), "pixels 0 at 0,0 128x128 relayout");
     EXPECT_EQ(page.Layer().pixels32.GetPixel(5, 7), 0xff123456u);
     page.context.control = nullptr;
-    EXPECT_EQ(EditFillSelectedFore(page.context), 0u);
+    EXPECT_TRUE(EditFillSelectedFore(page.context).Empty());
 }
 
 // The band of the border by the definition: the mask widened by `out`
@@ -238,7 +240,8 @@ TEST(EditFillSelected, TheBorderBandMatchesItsDefinitionOnASoftEllipseAcrossATil
             }
         page.Selection().state = 2;
         const std::vector<uint8_t> band = ReferenceBand(mask, c.out, c.in);
-        EXPECT_EQ(EditFillBorder(page.context, kBlack, c.mode, c.width, nullptr), kLayerChanged);
+        EXPECT_EQ(ChangeText(EditFillBorder(page.context, kBlack, c.mode, c.width, nullptr)),
+            "pixels 0 at 0,0 256x128 relayout");
         EXPECT_EQ(page.Last()->caption, "Fill (Border)");
         int32_t wrong = 0, painted = 0;
         for (int32_t y = 0; y < 200; ++y)
@@ -260,7 +263,8 @@ TEST(EditFillSelected, TheBorderRingOfOnePixelAndItsDepths)
         FillPage page(kind);
         page.Layer().prop.protectAlpha = true;
         page.SelectRect(NRECT(140, 50, 30, 20));
-        ASSERT_EQ(EditFillBorder(page.context, kBlack, 2, 1, nullptr), kLayerChanged);
+        ASSERT_EQ(
+            ChangeText(EditFillBorder(page.context, kBlack, 2, 1, nullptr)), "pixels 0 at 128,0 128x128 relayout");
         const uint32_t ink = kind == TLayerKind::Bits32 ? kBlack : kind == TLayerKind::Bits8 ? 255 : 1;
         int32_t wrong = 0, inked = 0;
         for (int32_t y = 0; y < 200; ++y)
@@ -280,10 +284,10 @@ TEST(EditFillSelected, TheBorderRingOfOnePixelAndItsDepths)
 TEST(EditFillSelected, TheBorderWantsASelectionAndAKnownMode)
 {
     FillPage page(TLayerKind::Bits8);
-    EXPECT_EQ(EditFillBorder(page.context, kBlack, 1, 2, nullptr), 0u);
+    EXPECT_TRUE(EditFillBorder(page.context, kBlack, 1, 2, nullptr).Empty());
     page.SelectRect(NRECT(10, 10, 20, 20));
-    EXPECT_EQ(EditFillBorder(page.context, kBlack, 3, 2, nullptr), 0u);
-    EXPECT_EQ(EditFillBorder(page.context, kBlack, -1, 2, nullptr), 0u);
+    EXPECT_TRUE(EditFillBorder(page.context, kBlack, 3, 2, nullptr).Empty());
+    EXPECT_TRUE(EditFillBorder(page.context, kBlack, -1, 2, nullptr).Empty());
     EXPECT_EQ(page.undo.GetCount(), 0);
 }
 
@@ -294,7 +298,7 @@ TEST(EditClearSelected, WithoutASelectionEveryTileGoesAndOnlyTheirAreaIsRecorded
         Put(page.Layer(), 140, 10, 1);
         Put(page.Layer(), 300, 140, 1);
         const std::vector<uint32_t> before = LayerPixels(page.Layer());
-        EXPECT_EQ(EditClearSelected(page.context), kLayerChanged);
+        EXPECT_EQ(ChangeText(EditClearSelected(page.context)), "pixels 0 whole relayout");
         EXPECT_EQ(ContentCount(page.Layer()), 0) << int(kind);
         EXPECT_EQ(page.Last()->caption, "Clear (Selected)");
         EXPECT_EQ(page.Last()->rect, NRECT(128, 0, 256, 256)) << int(kind);
@@ -323,7 +327,7 @@ TEST(EditClearSelected, ASoftSelectionErasesByItsValueAndFreesTheTilesItEmpties)
         PaintCoverage(page.Mask(), NRECT(0, 0, 128, 128), 255);
         PaintCoverage(page.Mask(), NRECT(128, 0, 50, 40), 100);
         page.Selection().state = 2;
-        EXPECT_EQ(EditClearSelected(page.context), kLayerChanged);
+        EXPECT_EQ(ChangeText(EditClearSelected(page.context)), "pixels 0 at 0,0 256x128 relayout");
         EXPECT_EQ(page.Last()->rect, NRECT(0, 0, 256, 128));
         EXPECT_EQ(ContentCount(page.Layer()), 1) << int(c.kind) << ": the emptied tile is freed";
         EXPECT_EQ(LayerPixel(page.Layer(), 140, 10), c.partly) << int(c.kind);

@@ -1,4 +1,5 @@
 #include "commands/EditFillTexture.h"
+#include "support/ChangeText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 
 namespace kiln {
 namespace {
-
-constexpr RefreshFlags kLayerChanged = 0x221;
 
 // An 8-bit pattern of 4 x 4 whose column 0 is full ink: vertical lines
 // every fourth destination column.
@@ -43,7 +42,8 @@ TEST(EditFillTexture, WithoutASelectionTheWholeCanvasInLayerCoordinatesIsRecorde
     LinePattern pattern;
     TPatternPasteInfo info;
     info.positionX = 1;
-    EXPECT_EQ(EditFillTexture(page.context, nullptr, &pattern.tiles, nullptr, info), kLayerChanged);
+    EXPECT_EQ(
+        ChangeText(EditFillTexture(page.context, nullptr, &pattern.tiles, nullptr, info)), "pixels 0 whole relayout");
     ASSERT_NE(page.Last(), nullptr);
     EXPECT_EQ(page.Last()->caption, "Fill (Texture)");
     EXPECT_EQ(page.Last()->rect, NRECT(-7, -3, 300, 200));
@@ -73,7 +73,8 @@ TEST(EditFillTexture, ASelectionLimitsThePasteAndItsWholeTilesAreRecorded)
     page.doc.dirtyRect.Clear();
     LinePattern pattern;
     TPatternPasteInfo info;
-    EXPECT_EQ(EditFillTexture(page.context, nullptr, &pattern.tiles, nullptr, info), kLayerChanged);
+    EXPECT_EQ(ChangeText(EditFillTexture(page.context, nullptr, &pattern.tiles, nullptr, info)),
+        "pixels 0 at 0,0 256x128 relayout");
     EXPECT_EQ(page.Last()->rect, NRECT(-100, -50, 256, 128));
     EXPECT_EQ(page.doc.dirtyRect, NRECT(0, 0, 256, 128));
     // Canvas (112, 70) is layer (12, 20), on a line; (113, 70) between.

@@ -1,4 +1,5 @@
 #include "commands/EditLayerFlip.h"
+#include "support/ChangeText.h"
 
 #include "CommandPage.h"
 #include "engine/CMangaVector.h"
@@ -40,7 +41,7 @@ void SetMark(CMangaLayer& layer, int32_t x, int32_t y)
     }
 }
 
-using Flip = RefreshFlags (*)(TEditContext&);
+using Flip = TChange (*)(TEditContext&);
 
 struct Case {
     const char* name;
@@ -89,7 +90,10 @@ TEST(EditLayerFlip, FlipsTheLayerOrTheSelectedRectangleAtEveryDepth)
             const uint32_t moving = LayerPixel(layer, c.x, c.y);
             const uint32_t landing = LayerPixel(layer, c.tx, c.ty);
 
-            EXPECT_EQ(c.flip(page.context), RefreshLayerPanel | RefreshNavigatorLayout | RefreshDocument);
+            // The selection's rectangle on the canvas, or the whole of it.
+            TChange flipped = TChange::Pixels(0, c.selection);
+            flipped.redraw = true;
+            EXPECT_EQ(c.flip(page.context), flipped);
             EXPECT_EQ(LayerPixel(layer, c.tx, c.ty), moving);
             EXPECT_EQ(LayerPixel(layer, c.x, c.y), landing);
             EXPECT_EQ(layer.prop.ofsx, c.ofsx);
@@ -128,10 +132,10 @@ TEST(EditLayerFlip, FreeFormSelectionAndBusyPageAreRefused)
         page.Layer().pixels32.SetPixel(10, 20, 0xffff0000u);
         PaintCoverage(page.SelectionMask(), NRECT(30, 30, 20, 20), 255);
         page.doc.GetActiveSelection()->state = 2;
-        EXPECT_EQ(flip(page.context), RefreshNone);
+        EXPECT_TRUE(flip(page.context).Empty());
         page.doc.GetActiveSelection()->state = 1;
         page.system.busy = true;
-        EXPECT_EQ(flip(page.context), RefreshNone);
+        EXPECT_TRUE(flip(page.context).Empty());
         EXPECT_EQ(page.undo.GetCount(), 0);
         EXPECT_EQ(page.Layer().pixels32.GetPixel(10, 20), 0xffff0000u);
     }
@@ -165,8 +169,8 @@ TEST(EditLayerFlip, OnAVectorLayerOnlySelectedObjectsFlipUnrecorded)
     CMangaVector* first = page.doc.AddVectorObject(&page.Layer(), 0);
     CMangaVector* second = page.doc.AddVectorObject(&page.Layer(), 1);
     page.Layer().vectors.SelectOnly(1);
-    EXPECT_NE(EditLayerMirror(page.context), RefreshNone);
-    EXPECT_NE(EditLayerUpsideDown(page.context), RefreshNone);
+    EXPECT_FALSE(EditLayerMirror(page.context).Empty());
+    EXPECT_FALSE(EditLayerUpsideDown(page.context).Empty());
     ASSERT_EQ(ops.turned.size(), 2u);
     EXPECT_EQ(ops.turned[0].object, second);
     EXPECT_EQ(ops.turned[0].kind, 2);

@@ -1,4 +1,5 @@
 #include "commands/EditLayerTransform.h"
+#include "support/ChangeText.h"
 
 #include "CommandPage.h"
 #include "engine/TUndoData.h"
@@ -51,7 +52,7 @@ TEST(EditLayerTransform, OffsetMovesByWholePixelsWithEitherSamplerAndUndoRestore
         page.view.BeginTransformPreview();
         page.view.Preview().transformX = 3.6;
         page.view.Preview().transformY = -0.4;
-        EXPECT_EQ(EditLayerTransform(page.context, c.filter), 0x123u);
+        EXPECT_EQ(ChangeText(EditLayerTransform(page.context, c.filter)), "pixels 0 whole objects 0 redraw");
         EXPECT_FALSE(page.view.Preview().transformPreview);
         for (int32_t y = 0; y < 20; ++y)
             for (int32_t x = 0; x < 30; ++x) {
@@ -84,7 +85,7 @@ TEST(EditLayerTransform, ACentreLeftOfOrAboveTheLayerMovesByTheSamePixels)
         page.view.BeginTransformPreview();
         page.view.Preview().transformX = dx;
         page.view.Preview().transformY = dy;
-        EXPECT_EQ(EditLayerTransform(page.context, false), 0x123u);
+        EXPECT_EQ(ChangeText(EditLayerTransform(page.context, false)), "pixels 0 whole objects 0 redraw");
         for (int32_t y = 0; y < 20; ++y)
             for (int32_t x = 0; x < 30; ++x)
                 if (LayerPixel(layer, x, y) == 200u)
@@ -115,7 +116,7 @@ TEST(EditLayerTransform, SelectionClearsTheSourceThroughItsMask)
 
     page.view.BeginTransformPreview();
     page.view.Preview().transformY = 12;
-    ASSERT_EQ(EditLayerTransform(page.context, false), 0x123u);
+    ASSERT_EQ(ChangeText(EditLayerTransform(page.context, false)), "pixels 0 whole objects 0 redraw");
     // Fully selected pixels are gone (alpha 0), the soft one partly, the
     // rest stays.
     EXPECT_EQ(layer.pixels32.GetPixel(4, 3) >> 24, 0u);
@@ -144,7 +145,7 @@ TEST(EditLayerTransform, UnchangedPreviewPutsThePixelsBackAndRecordsNothing)
     const std::vector<uint32_t> before = LayerPixels(layer);
     page.view.BeginTransformPreview();
     ASSERT_EQ(LayerPixel(layer, 11, 6), 0u) << "the lift leaves a hole";
-    EXPECT_EQ(EditLayerTransform(page.context, true), 0u);
+    EXPECT_TRUE(EditLayerTransform(page.context, true).Empty());
     EXPECT_EQ(LayerPixels(layer), before);
     EXPECT_FALSE(page.view.Preview().transformPreview);
     EXPECT_EQ(page.undo.GetCount(), 0);
@@ -159,14 +160,14 @@ TEST(EditLayerTransform, HiddenOrLockedLayerKeepsThePreview)
         page.view.BeginTransformPreview();
         page.view.Preview().transformAngle = std::numbers::pi / 2;
         (hidden ? layer.prop.visible : layer.prop.locked) = !hidden;
-        EXPECT_EQ(EditLayerTransform(page.context, false), 0u);
+        EXPECT_TRUE(EditLayerTransform(page.context, false).Empty());
         EXPECT_TRUE(page.view.Preview().transformPreview);
         EXPECT_EQ(LayerPixel(layer, 11, 6), 0u) << "still lifted";
         EXPECT_EQ(page.undo.GetCount(), 0);
     }
     // No preview open: nothing to commit.
     CommandPage page(30, 20, TLayerKind::Bits32);
-    EXPECT_EQ(EditLayerTransform(page.context, false), 0u);
+    EXPECT_TRUE(EditLayerTransform(page.context, false).Empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "commands/EditMove.h"
+#include "support/ChangeText.h"
 
 #include "CommandPage.h"
 #include "engine/TUndoData.h"
@@ -27,16 +28,16 @@ TEST(EditMove, DragRoundsToWholePixelsAndOnlyAWholeMoveRecords)
         CMangaLayer& layer = page.Layer();
         layer.pixels8.SetPixel(40, 30, 170);
         layer.SetMove(c.x, c.y);
-        const RefreshFlags flags = EditMoveAndResetOffsets(page.context, true);
+        const TChange change = EditMoveAndResetOffsets(page.context, true);
         EXPECT_EQ(layer.prop.moveX, 0.0);
         EXPECT_EQ(layer.prop.moveY, 0.0);
         if (c.dx == 0 && c.dy == 0) {
-            EXPECT_EQ(flags, 0u);
+            EXPECT_TRUE(change.Empty());
             EXPECT_EQ(page.undo.GetCount(), 0);
             EXPECT_EQ(DocPixel(layer, 40, 30), 170u);
             continue;
         }
-        EXPECT_EQ(flags, 0x123u) << c.x;
+        EXPECT_EQ(ChangeText(change), "pixels 0 whole objects 0 redraw") << c.x;
         EXPECT_EQ(DocPixel(layer, 40 + c.dx, 30 + c.dy), 170u) << c.x;
         EXPECT_EQ(DocPixel(layer, 40, 30), 0u) << c.x;
         ASSERT_EQ(page.undo.GetCount(), 1);
@@ -53,7 +54,7 @@ TEST(EditMove, HiddenUnlinkedLayerRefusesButClearsEveryPendingMove)
     CMangaLayer& active = *page.doc.GetActiveLayer();
     active.SetMove(3.0, -2.0);
     active.prop.visible = false;
-    EXPECT_EQ(EditMove(page.context, false), 0u);
+    EXPECT_TRUE(EditMove(page.context, false).Empty());
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_EQ(active.prop.moveX, 0.0);
     EXPECT_EQ(second->prop.moveX, 0.0);
@@ -75,7 +76,7 @@ TEST(EditMove, LinkedGroupMovesEveryMemberUnderOneEntry)
     page.doc.GetLayer(2)->prop.locked = true;
     page.doc.SetActiveLayer(0);
     page.doc.GetLayer(0)->SetMove(-4.2, 9.6);
-    EXPECT_EQ(EditMoveAndResetOffsets(page.context, true), 0x123u);
+    EXPECT_EQ(ChangeText(EditMoveAndResetOffsets(page.context, true)), "pixels 0..2 whole objects 0..2 redraw");
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(DocPixel(*page.doc.GetLayer(i), 50 + i, 60), 0u) << i;
         EXPECT_NE(DocPixel(*page.doc.GetLayer(i), 46 + i, 70), 0u) << i;
@@ -105,7 +106,8 @@ TEST(EditMoveSelected, MoveTakesTheMaskAlongAndCopyLeavesIt)
         const std::vector<uint32_t> before = LayerPixels(page.Layer());
         page.view.BeginMovePreview(move);
         page.view.AddMoveOffset(5.5, -2.4);
-        ASSERT_EQ(EditMoveSelected(page.context), 0x123u);
+        ASSERT_EQ(ChangeText(EditMoveSelected(page.context)),
+            move ? "pixels 0 whole objects 0 selection redraw" : "pixels 0 whole objects 0 redraw");
         EXPECT_FALSE(page.view.Preview().movePreview);
         const CMangaLayer& layer = page.Layer();
         // Landed at (16, 6): 200 put down over 120 as ink at its own
@@ -134,7 +136,7 @@ TEST(EditMoveSelected, DragBackToItsStartRecordsNothingAndLockedRefuses)
     const std::vector<uint32_t> before = LayerPixels(page.Layer());
     page.view.BeginMovePreview(true);
     page.view.AddMoveOffset(0.3, -0.45);
-    EXPECT_EQ(EditMoveSelected(page.context), 0x123u);
+    EXPECT_EQ(ChangeText(EditMoveSelected(page.context)), "pixels 0 whole objects 0 redraw");
     EXPECT_EQ(LayerPixels(page.Layer()), before);
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_FALSE(page.view.Preview().movePreview);
@@ -142,7 +144,7 @@ TEST(EditMoveSelected, DragBackToItsStartRecordsNothingAndLockedRefuses)
     page.view.BeginMovePreview(true);
     page.view.AddMoveOffset(4, 4);
     page.Layer().prop.locked = true;
-    EXPECT_EQ(EditMoveSelected(page.context), 0u);
+    EXPECT_TRUE(EditMoveSelected(page.context).Empty());
     EXPECT_TRUE(page.view.Preview().movePreview);
     EXPECT_EQ(page.undo.GetCount(), 0);
 }

@@ -1,4 +1,5 @@
 #include "commands/EditSelectRange.h"
+#include "support/ChangeText.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST(EditCropToSelection, RectangleGoesOtherShapesStay)
     SelectCommandPage rect(300, 200, TLayerKind::Bits8);
     rect.Layer().pixels8.SetPixel(12, 13, 90);
     rect.SelectRect(NRECT(10, 10, 100, 50));
-    EXPECT_EQ(EditCropToSelection(rect.context, nullptr), RefreshLayerPanel | RefreshNavigator);
+    EXPECT_EQ(ChangeText(EditCropToSelection(rect.context, nullptr)), "selection canvas");
     EXPECT_EQ(rect.doc.width, 100);
     EXPECT_EQ(rect.doc.height, 50);
     EXPECT_EQ(rect.Layer().pixels8.GetPixel(2, 3), 90);
@@ -195,7 +196,7 @@ TEST(EditCropToSelection, TilesHoldingOnlyZeroChangeNothing)
     page.Mask().GetTile(1, 0);
     page.Selection().state = 2;
     ASSERT_TRUE(page.Mask().HasAnyTile());
-    EXPECT_EQ(EditCropToSelection(page.context, nullptr), RefreshNone);
+    EXPECT_TRUE(EditCropToSelection(page.context, nullptr).Empty());
     EXPECT_EQ(page.doc.width, 300);
     EXPECT_EQ(page.doc.height, 200);
 }

@@ -17,6 +17,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/IVectorObjectOps.h"
+#include "support/ChangeText.h"
 
 namespace kiln {
 namespace {
@@ -64,17 +65,17 @@ class UndoRedo : public ::testing::Test {
 protected:
     void SetUp() override { doc.NewCanvas(300, 200, TLayerKind::Bits32); }
 
-    // One step, logged with its mask and the document afterwards.
-    RefreshFlags Step(int mode)
+    // One step, logged with what it changed and the document afterwards.
+    TChange Step(int mode)
     {
         const TUndoData* next = mode == 0 ? undo.PeekUndo() : undo.PeekRedo();
         log << (mode == 0 ? "undo" : "redo") << " \"" << (next ? next->caption : "") << "\"\n";
-        const RefreshFlags mask = ExecuteUndoRedo(mode, doc, undo, display);
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%X", mask);
-        log << "  mask " << hex << "\n  canvas " << doc.width << " x " << doc.height << ", layers "
-            << doc.GetLayerCount() << ", active " << doc.GetActiveLayerIndex() << ", modified " << doc.modified << "\n";
-        return mask;
+        const TChange change = ExecuteUndoRedo(mode, doc, undo, display);
+        const std::string text = ChangeText(change);
+        log << "  change" << (text.empty() ? "" : " ") << text << "\n  canvas " << doc.width << " x " << doc.height
+            << ", layers " << doc.GetLayerCount() << ", active " << doc.GetActiveLayerIndex() << ", modified "
+            << doc.modified << "\n";
+        return change;
     }
 
     // The log against tests/data/engine/undo/<name>.log; with
@@ -116,11 +117,12 @@ TEST_F(UndoRedo, StrokeRestoresAndRedrawsOnlyItsTiles)
     // Outside the recorded tiles: undo must leave it.
     layer.pixels32.SetPixel(500, 300, 0xFF00FF00u);
 
-    EXPECT_EQ(Step(0), RefreshLayerPanel | RefreshNavigator);
+    // The tiles put back, where the layer's offset shows them.
+    EXPECT_EQ(ChangeText(Step(0)), "pixels 0 at 10,20 256x256");
     EXPECT_EQ(layer.pixels32.GetPixel(120, 130), 0xFF0000FFu);
     EXPECT_EQ(layer.pixels32.GetPixel(140, 140), 0u);
     EXPECT_EQ(layer.pixels32.GetPixel(500, 300), 0xFF00FF00u);
-    EXPECT_EQ(Step(1), RefreshLayerPanel | RefreshNavigator);
+    EXPECT_EQ(ChangeText(Step(1)), "pixels 0 at 10,20 256x256");
     EXPECT_EQ(layer.pixels32.GetPixel(120, 130), 0xFFFF0000u);
     EXPECT_EQ(layer.pixels32.GetPixel(140, 140), 0xFFFF0000u);
     ExpectGolden("stroke");
@@ -223,7 +225,7 @@ TEST_F(UndoRedo, CanvasTurnUndoneByTheOppositeTurn)
     Layer(0).pixels32.SetPixel(0, 0, 0xFF000000u);
     undo.PushCanvasTurn(26, 0, "Rotate (Right)");
     doc.RotateCanvas(0, nullptr);
-    EXPECT_EQ(Step(0), RefreshLayerPanel | RefreshNavigatorLayout | RefreshObjectPanelLayout);
+    EXPECT_EQ(ChangeText(Step(0)), "canvas");
     EXPECT_EQ(Layer(0).pixels32.GetPixel(0, 0), 0xFF000000u);
     Step(1);
     EXPECT_EQ(Layer(0).pixels32.GetPixel(199, 0), 0xFF000000u);
@@ -234,7 +236,7 @@ TEST_F(UndoRedo, DocumentRecordRestoresTheSizeAndRecentres)
 {
     undo.PushDocument(doc, "Resize");
     doc.ResizeCanvas(400, 300, 4, nullptr);
-    EXPECT_EQ(Step(0), 0xAA0u);
+    EXPECT_EQ(ChangeText(Step(0)), "layers 0 canvas relayout");
     EXPECT_EQ(doc.width, 300);
     Step(1);
     EXPECT_EQ(doc.width, 400);
@@ -264,7 +266,7 @@ TEST_F(UndoRedo, LayerEditsAndListChanges)
     EXPECT_EQ(Layer(0).kind, TLayerKind::Bits32);
     for (int i = 0; i < 5; ++i)
         Step(1);
-    EXPECT_EQ(Step(1), 0u) << "nothing left to redo";
+    EXPECT_TRUE(Step(1).Empty()) << "nothing left to redo";
     ExpectGolden("layer-list");
 }
 
@@ -295,7 +297,7 @@ TEST_F(UndoRedo, MovedSelectionIsTheOneRecorded)
     Layer(0).pixels32.SetPixel(10, 10, 0);
     Layer(0).pixels32.SetPixel(40, 40, 0xFF00FF00u);
 
-    EXPECT_EQ(Step(0), 0x11u);
+    EXPECT_EQ(ChangeText(Step(0)), "pixels 0 at 0,0 128x128 selection");
     EXPECT_EQ(selection.mask.GetPixel(10, 10), 255);
     EXPECT_EQ(selection.mask.GetPixel(40, 40), 0);
     EXPECT_FALSE(doc.selections.objects.Get(0)->mask.HasAnyTile()) << "the first selection is left alone";
@@ -370,7 +372,7 @@ TEST_F(UndoRedo, RecordThatNoLongerFitsClearsTheHistory)
         undo.PushLayerAdd(0, "Layer Add (32bpp)");
         c.push(undo, doc);
         const int32_t layers = doc.GetLayerCount();
-        EXPECT_EQ(ExecuteUndoRedo(c.mode, doc, undo, display), 0u) << c.name;
+        EXPECT_TRUE(ExecuteUndoRedo(c.mode, doc, undo, display).Empty()) << c.name;
         EXPECT_FALSE(undo.CanUndo()) << c.name;
         EXPECT_FALSE(undo.CanRedo()) << c.name;
         EXPECT_EQ(doc.GetLayerCount(), layers) << c.name;
@@ -390,7 +392,7 @@ TEST_F(UndoRedo, ForgottenHistoryKeepsTheModifiedState)
             undo.MarkClean();
             doc.modified = false;
         }
-        EXPECT_EQ(ExecuteUndoRedo(0, doc, undo, display), 0u);
+        EXPECT_TRUE(ExecuteUndoRedo(0, doc, undo, display).Empty());
         EXPECT_FALSE(undo.CanUndo());
         EXPECT_EQ(doc.modified, !saved);
         EXPECT_EQ(undo.changeCount != 0, !saved);
@@ -407,9 +409,9 @@ TEST_F(UndoRedo, NothingToUndoChangesNothingButTheScratchImages)
     Step(0);
     Step(0);
     doc.strokeImage.SetPixel(1, 1, 0xFF000000u);
-    EXPECT_EQ(ExecuteUndoRedo(0, doc, undo, display), 0u);
+    EXPECT_TRUE(ExecuteUndoRedo(0, doc, undo, display).Empty());
     EXPECT_FALSE(doc.strokeImage.HasAnyTile());
-    EXPECT_EQ(ExecuteUndoRedo(7, doc, undo, display), 0u);
+    EXPECT_TRUE(ExecuteUndoRedo(7, doc, undo, display).Empty());
     EXPECT_EQ(undo.PeekRedo()->number2, 1) << "the older step is redone first";
 }
 
@@ -435,7 +437,7 @@ TEST_F(UndoRedo, SelectionStatesComeBack)
             selection.mask.SetPixel(x, y, 255);
     selection.state = 1;
 
-    EXPECT_EQ(Step(0), RefreshDocument);
+    EXPECT_EQ(ChangeText(Step(0)), "selection redraw");
     EXPECT_FALSE(selection.mask.HasAnyTile());
     EXPECT_TRUE(selection.ants.edges.empty());
     Step(0);
@@ -468,7 +470,7 @@ TEST_F(UndoRedo, CombinePairLinkedMoveAndResolution)
     undo.PushResolution(600, 350, "dpi");
     doc.SetDPI(350);
 
-    EXPECT_EQ(Step(0), RefreshDocumentLayout);
+    EXPECT_EQ(ChangeText(Step(0)), "canvas relayout");
     EXPECT_EQ(doc.GetDPI(), 600);
     Step(0);
     EXPECT_EQ(Layer(0).pixels32.GetPixel(1 - Layer(0).prop.ofsx, 1 - Layer(0).prop.ofsy), 0xFF0000FFu);
@@ -547,12 +549,80 @@ TEST_F(UndoRedo, WholeLayerAndCopiedPixels)
     Step(0);
     EXPECT_EQ(Layer(0).pixels32.GetPixel(8, 8), 0u);
     EXPECT_FALSE(Layer(0).pixels32.HasAnyTile()) << "emptied tiles are freed";
-    EXPECT_EQ(Step(0), 0x8A0u);
+    EXPECT_EQ(ChangeText(Step(0)), "properties 0 pixels 0 whole objects 0");
     EXPECT_EQ(Layer(0).pixels32.GetPixel(7, 7), 0xFF000000u);
     Step(1);
     EXPECT_EQ(Layer(0).pixels32.GetPixel(7, 7), 0u);
     Step(1);
     EXPECT_EQ(Layer(0).pixels32.GetPixel(8, 8), 0xFFFFFFFFu);
+}
+
+// An undo and its redo name the layer the record names, by its stack index,
+// not the active one: a pixel edit with its restored tiles where the
+// layer's offset puts them, a layer added or deleted by the index it has or
+// had, a reorder by both ends. The page has four layers, the last active;
+// the edits are on the others.
+TEST_F(UndoRedo, ChangeNamesTheRecordsLayerNotTheActiveOne)
+{
+    struct Case {
+        const char* name;
+        // Records the edit on the page and makes it.
+        void (*edit)(CMangaEngine& doc, CMangaUndo& undo);
+        const char* undone;
+        const char* redone;
+        int32_t layersAfterUndo;
+    };
+    const Case cases[] = {
+        { "pixels of layer 1",
+            [](CMangaEngine& doc, CMangaUndo& undo) {
+                CMangaLayer& layer = *doc.GetLayer(1);
+                layer.prop.ofsx = 7;
+                layer.prop.ofsy = -3;
+                undo.PushPixels32(layer.pixels32, NRECT(140, 20, 30, 50), 1, "Brush (Pen)");
+                layer.pixels32.SetPixel(150, 30, 0xFF102030u);
+            },
+            "pixels 1 at 135,-3 128x128", "pixels 1 at 135,-3 128x128", 4 },
+        { "layer added at 1",
+            [](CMangaEngine& doc, CMangaUndo& undo) {
+                doc.InsertLayer(1, TLayerKind::Bits8);
+                doc.SetActiveLayer(4);
+                undo.PushLayerAdd(1, "Layer Add (8bpp)");
+            },
+            "layers 1", "layers 1", 4 },
+        { "layer 2 deleted",
+            [](CMangaEngine& doc, CMangaUndo& undo) {
+                undo.PushLayerDelete(*doc.GetLayer(2), 2, "Layer (Delete)");
+                doc.DeleteLayer(2);
+                doc.SetActiveLayer(2);
+            },
+            "layers 2", "layers 2", 4 },
+        { "layer 0 raised to 2",
+            [](CMangaEngine& doc, CMangaUndo& undo) {
+                undo.PushLayerReorder(2, 0, "Layer (Order)");
+                doc.layers.flags.Move(2, 0);
+                doc.layers.objects.Move(2, 0);
+            },
+            "layers 0..2", "layers 0..2", 4 },
+        { "opacity of layer 1",
+            [](CMangaEngine& doc, CMangaUndo& undo) {
+                undo.PushLayerProp(1, doc.GetLayer(1)->prop, "Layer Property (Opacity)");
+                doc.GetLayer(1)->prop.alpha = 90;
+            },
+            "properties 1 pixels 1 whole objects 1", "properties 1 pixels 1 whole objects 1", 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMangaEngine page { nullptr, &system };
+        page.NewCanvas(300, 200, TLayerKind::Bits32);
+        for (int32_t i = 1; i < 4; ++i)
+            page.InsertLayer(i, TLayerKind::Bits32);
+        page.SetActiveLayer(3);
+        CMangaUndo history;
+        c.edit(page, history);
+        EXPECT_EQ(ChangeText(ExecuteUndoRedo(0, page, history, display)), c.undone);
+        EXPECT_EQ(page.GetLayerCount(), c.layersAfterUndo);
+        EXPECT_EQ(ChangeText(ExecuteUndoRedo(1, page, history, display)), c.redone);
+    }
 }
 
 } // namespace

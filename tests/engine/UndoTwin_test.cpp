@@ -655,7 +655,7 @@ TEST(UndoTwinFit, TwinOfAnotherGridIsNotApplied)
     ExecuteUndoRedo(0, doc, undo, display);
     ASSERT_TRUE(undo.CanRedo());
     pixels.Resize(700, 300);
-    EXPECT_EQ(ExecuteUndoRedo(1, doc, undo, display), RefreshNone);
+    EXPECT_TRUE(ExecuteUndoRedo(1, doc, undo, display).Empty());
     EXPECT_FALSE(undo.CanRedo());
     EXPECT_EQ(pixels.GetPixel(20, 20), 0u);
 }

@@ -4,6 +4,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/TUndoData.h"
 #include "platform/Clock.h"
+#include "support/ChangeText.h"
 #include "util/MessageCatalogue.h"
 
 #include <algorithm>
@@ -201,7 +202,14 @@ public:
         return text;
     }
 
-    std::string StepLine(const Step& s, RefreshFlags flags)
+    // What a step answered: the change record as its line.
+    static std::string Answer(const TChange& change)
+    {
+        const std::string text = ChangeText(change);
+        return text.empty() ? text : " change " + text;
+    }
+
+    std::string StepLine(const Step& s, const std::string& answer)
     {
         std::ostringstream out;
         out << s.op;
@@ -211,8 +219,7 @@ public:
             out << " double";
         else
             out << " " << s.x << "," << s.y << (s.button ? " b" + std::to_string(s.button) : "");
-        if (flags)
-            out << " flags 0x" << std::hex << flags << std::dec;
+        out << answer;
         out << " cursor " << int(handler.GetCursorId());
         if (!handler.HintText().empty())
             out << " hint " << Messages(handler.HintText());
@@ -229,7 +236,7 @@ public:
 
     char lastOp = 0;
 
-    RefreshFlags Apply(const Step& s)
+    std::string Apply(const Step& s)
     {
         g_now += 40;
         lastOp = s.op;
@@ -240,21 +247,21 @@ public:
             // The pointer arrives before it presses.
             handler.MouseMove(0, x, y);
             window.log.clear();
-            return handler.MouseDown(s.button, x, y);
+            return Answer(handler.MouseDown(s.button, x, y));
         case 'M':
-            return handler.MouseMove(handler.button, x, y);
+            return Answer(handler.MouseMove(handler.button, x, y));
         case 'U':
-            return handler.MouseUp(handler.button, x, y);
+            return Answer(handler.MouseUp(handler.button, x, y));
         case 'C':
-            return handler.DoubleClick();
+            return Answer(handler.DoubleClick());
         case 'K':
             SetKeyDown(s.key, true);
-            return handler.KeyDown(s.key);
+            return Answer(handler.KeyDown(s.key));
         case 'k':
             SetKeyDown(s.key, false);
-            return handler.KeyUp(s.key);
+            return Answer(handler.KeyUp(s.key));
         default:
-            return 0;
+            return {};
         }
     }
 
@@ -346,19 +353,19 @@ const Case kBrushCases[] = {
         "M 62,36 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "M 90,45 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "M 121,57 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
-        "U 121,57 flags 0x2001 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
+        "U 121,57 change pixels 0 at 27,17 105x51 history cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "undo 1 [Brush (Ink)] ink 550 in 37,27-123,59 colour ff30a050 view 1 0 128,128\n" },
     { "an eraser stroke over ink", kBrushKind, kEraserSub, { Down(20, 60), Move(60, 64), Move(100, 70), Up(100, 70) },
         "D 20,60 cursor 10 pos #68 ( 20, 60 )\n"
         "M 60,64 cursor 10 pos #68 ( 20, 60 )\n"
         "M 100,70 cursor 10 pos #68 ( 20, 60 )\n"
-        "U 100,70 flags 0x2001 cursor 10 pos #68 ( 20, 60 )\n"
+        "U 100,70 change pixels 0 at 7,47 104x34 history cursor 10 pos #68 ( 20, 60 )\n"
         "undo 1 [Brush (Ink)] ink 2672 in 10,50-109,79 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(10, 50, 110, 80, 0xFF102030u); } },
     { "Shift click draws a straight line", kBrushKind, kDotPenSub,
         { Down(20, 25), Up(20, 25), Key(VK_SHIFT), Down(70, 52), KeyUp(VK_SHIFT), Up(70, 52) },
         "D 20,25 cursor 1 pos #68 ( 20, 25 )\n"
-        "U 20,25 flags 0x2001 cursor 1 pos #68 ( 20, 25 )\n"
+        "U 20,25 change pixels 0 at 7,12 26x26 history cursor 1 pos #68 ( 20, 25 )\n"
         "K key16 cursor 32 pos #68 ( 20, 25 ) | line 20,25 20,25\n"
         "D 70,52 cursor 32 pos #68 ( 70, 52 ) | straight 20,25 70,52\n"
         "k key16 cursor 1 pos #68 ( 70, 52 )\n"
@@ -385,8 +392,8 @@ const Case kVectorStrokeCases[] = {
         "M 121,57 cursor 21 pos #68 ( 40, 30 )\n"
         "M 150,90 cursor 21 pos #68 ( 40, 30 )\n"
         "M 160,130 cursor 21 pos #68 ( 40, 30 )\n"
-        "U 160,130 flags 0xa080 cursor 21 pos #68 ( 40, 30 ) | stroke object 40,30@1 64.06,37.09@1 91.12,46.88@1 "
-        "119.75,64.2@1 143.75,93.06@1 160,130@1 ff30a050 127\n"
+        "U 160,130 change pixels 1 whole objects 1 history cursor 21 pos #68 ( 40, 30 ) | stroke object 40,30@1 "
+        "64.06,37.09@1 91.12,46.88@1 119.75,64.2@1 143.75,93.06@1 160,130@1 ff30a050 127\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().doc.InsertLayer(1, TLayerKind::Vector);
@@ -395,7 +402,7 @@ const Case kVectorStrokeCases[] = {
         } },
     { "a click on a vector layer makes none", kBrushKind, kBrushSub, { Down(40, 30), Up(40, 30) },
         "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
-        "U 40,30 flags 0xa080 cursor 21 pos #68 ( 40, 30 )\n"
+        "U 40,30 change pixels 1 whole objects 1 history cursor 21 pos #68 ( 40, 30 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().doc.InsertLayer(1, TLayerKind::Vector);
@@ -408,17 +415,17 @@ const Case kStampCases[] = {
     { "Alt click picks the source the next click the offset", kBrushKind, kStampSub,
         { Key(VK_MENU), Down(30, 40), Up(30, 40), KeyUp(VK_MENU), Down(50, 47), Move(70, 52), Up(70, 52) },
         "K key18 cursor 23 hint #136 pos #68 ( 0, 0 )\n"
-        "D 30,40 flags 0x10000 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
+        "D 30,40 change toolOptions cursor 23 hint #136 pos #68 ( 30, 40 )\n"
         "U 30,40 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
         "k key18 cursor 22 hint #136 pos #68 ( 30, 40 )\n"
         "D 50,47 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "M 70,52 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
-        "U 70,52 flags 0x2001 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
+        "U 70,52 change pixels 0 at 37,34 44x29 history cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "undo 1 [Brush (Ink)] ink 1263 in 20,30-71,59 offset -20,-7 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(20, 30, 60, 60, 0xFFC08040u); } },
     { "the source waits for its click", kBrushKind, kStampSub, { Key(VK_MENU), Down(30, 40), Up(30, 40) },
         "K key18 cursor 23 hint #136 pos #68 ( 0, 0 )\n"
-        "D 30,40 flags 0x10000 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
+        "D 30,40 change toolOptions cursor 23 hint #136 pos #68 ( 30, 40 )\n"
         "U 30,40 cursor 23 hint #136 pos #68 ( 30, 40 )\n"
         "undo 0 ink 0 source 30,40 colour ff30a050 view 1 0 128,128\n" },
 };
@@ -428,19 +435,19 @@ const Case kViewCases[] = {
     { "the hand pans", kViewKind, kHandSub, { Down(100, 90), Move(130, 80), Up(130, 80) },
         "D 100,90 cursor 3 pos #68 ( 100, 90 )\n"
         "M 130,80 cursor 3 pos #68 ( 130, 80 )\n"
-        "U 130,80 flags 0x10 cursor 3 pos #68 ( 130, 80 )\n"
+        "U 130,80 change view cursor 3 pos #68 ( 130, 80 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 98,138\n" },
     { "the rotation turns", kViewKind, kRotateViewSub, { Down(200, 128), Move(128, 200), Up(128, 200) },
         "D 200,128 cursor 59 pos #68 ( 200, 128 )\n"
         "M 128,200 cursor 59 pos #68 ( 128, 200 )\n"
-        "U 128,200 flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
+        "U 128,200 change view cursor 59 pos #68 ( 128, 200 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 270 128,128\n" },
     { "Space pans with any tool", kFillKind, kBucketSub,
         { Key(VK_SPACE), Down(100, 90), Move(110, 60), Up(110, 60), KeyUp(VK_SPACE) },
         "K key32 cursor 3 pos #68 ( 0, 0 )\n"
         "D 100,90 cursor 3 pos #68 ( 100, 90 )\n"
         "M 110,60 cursor 3 pos #68 ( 110, 60 )\n"
-        "U 110,60 flags 0x10 cursor 3 pos #68 ( 110, 60 )\n"
+        "U 110,60 change view cursor 3 pos #68 ( 110, 60 )\n"
         "k key32 cursor 18 pos #68 ( 110, 60 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 118,158\n" },
     { "the zoom tool", kViewKind, kZoomOutSub, { Move(100, 90) },
@@ -453,7 +460,7 @@ const Case kLayerMoveCases[] = {
     { "the move tool drags the layer", kMoveKind, kMoveSub, { Down(40, 30), Move(52, 37), Up(52, 37) },
         "D 40,30 cursor 2 hint #134 pos #121 ( 0, 0 )\n"
         "M 52,37 cursor 2 hint #134 pos #121 ( 12, 7 )\n"
-        "U 52,37 flags 0x123 cursor 2 hint #134 pos #121 ( 12, 7 ) | move layer snap\n"
+        "U 52,37 change objects 9 cursor 2 hint #134 pos #121 ( 12, 7 ) | move layer snap\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "on the selection it drags the pixels", kMoveKind, kMoveSub,
         { Move(45, 35), Key(VK_CONTROL), KeyUp(VK_CONTROL), Down(45, 35) },
@@ -468,7 +475,7 @@ const Case kLayerMoveCases[] = {
     { "a pixel drag is committed on release", kMoveKind, kMoveSub, { Down(45, 35), Move(51, 38), Up(51, 38) },
         "D 45,35 cursor 33 hint #134 pos #68 ( 45, 35 )\n"
         "M 51,38 cursor 33 hint #134 pos #68 ( 51, 38 )\n"
-        "U 51,38 flags 0x123 cursor 33 hint #134 pos #68 ( 51, 38 ) | move selected\n"
+        "U 51,38 change objects 9 cursor 33 hint #134 pos #68 ( 51, 38 ) | move selected\n"
         "undo 0 ink 20 in 42,32-46,35 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Select(40, 30, 60, 50);
@@ -477,7 +484,7 @@ const Case kLayerMoveCases[] = {
     { "the rotation needs selected objects; its release commits", kMoveKind, kRotateLayerSub,
         { Down(40, 30), Up(40, 30) },
         "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
-        "U 40,30 flags 0x123 cursor 21 pos #68 ( 40, 30 ) | rotate layer 0,0\n"
+        "U 40,30 change objects 9 cursor 21 pos #68 ( 40, 30 ) | rotate layer 0,0\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
 };
 INSTANTIATE_TEST_SUITE_P(LayerMove, ToolSequenceTest, ::testing::ValuesIn(kLayerMoveCases), CaseName);
@@ -513,10 +520,10 @@ const Case kSelectionCases[] = {
         "undo 0 ink 0 points 2 colour ff30a050 view 1 0 128,128\n" },
     { "the wand with Ctrl subtracts", kSelectKind, kSelectWandSub, { Key(VK_CONTROL), Down(44, 31) },
         "K key17 cursor 17 hint #131 pos #68 ( 0, 0 )\n"
-        "D 44,31 flags 0x220 cursor 17 hint #131 pos #68 ( 44, 31 ) | wand 44,31 2\n"
+        "D 44,31 change selection relayout cursor 17 hint #131 pos #68 ( 44, 31 ) | wand 44,31 2\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "the colour range", kSelectKind, kSelectRangeSub, { Down(44, 31) },
-        "D 44,31 flags 0x40220 cursor 24 hint #131 pos #68 ( 44, 31 ) | range 44,31\n"
+        "D 44,31 change selection relayout colourRange cursor 24 hint #131 pos #68 ( 44, 31 ) | range 44,31\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a press on the selection drags it", kSelectKind, kSelectRectSub, { Down(45, 35), Move(58, 39) },
         "D 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
@@ -541,7 +548,7 @@ const Case kFillCases[] = {
         "M 75,90 cursor 8 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90\n"
         "undo 0 ink 0 points 2 colour ff30a050 view 1 0 128,128\n" },
     { "the bucket", kFillKind, kBucketSub, { Down(44, 31) },
-        "D 44,31 flags 0x23 cursor 18 pos #68 ( 44, 31 ) | bucket 44,31\n"
+        "D 44,31 change pixels 0 whole objects 0 cursor 18 pos #68 ( 44, 31 ) | bucket 44,31\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "the bucket refuses black", kFillKind, kBucketSub, { Move(44, 31) },
         "M 44,31 cursor 21 hint #146 pos #68 ( 44, 31 )\n"
@@ -566,13 +573,13 @@ const Case kRulerPickerTextCases[] = {
         "40,30 100,110\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "the eyedropper", kViewKind, kEyedropperSub, { Down(45, 35), Move(47, 36) },
-        "D 45,35 flags 0x1000 cursor 19 pos #68 ( 45, 35 )\n"
+        "D 45,35 change colour cursor 19 pos #68 ( 45, 35 )\n"
         "M 47,36 cursor 19 pos #126 ( 32, 128, 192 )   #127 ( 32, 128, 192 / 255 )\n"
         "undo 0 ink 100 in 40,30-49,39 colour ff2080c0 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(40, 30, 50, 40, 0xFF2080C0u); } },
     { "Alt picks with the brush", kBrushKind, kBrushSub, { Key(VK_MENU), Down(45, 35), Up(45, 35) },
         "K key18 cursor 19 hint #135 pos #68 ( 0, 0 )\n"
-        "D 45,35 flags 0x1000 cursor 19 hint #135 pos #68 ( 45, 35 )\n"
+        "D 45,35 change colour cursor 19 hint #135 pos #68 ( 45, 35 )\n"
         "U 45,35 cursor 19 hint #135 pos #68 ( 45, 35 )\n"
         "undo 0 ink 100 in 40,30-49,39 colour ff2080c0 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(40, 30, 50, 40, 0xFF2080C0u); } },
@@ -593,32 +600,34 @@ const Case kReleaseCases[] = {
         "K key16 cursor 21 pos #68 ( 0, 0 )\n"
         "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
-        "U 90,71 flags 0x8080 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | select objects 40,30 50x41 "
-        "1\n"
+        "U 90,71 change objects 0 cursor 21 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | select objects 40,30 "
+        "50x41 1\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a rectangle fills on release", kFillKind, kFillRectSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
         "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
-        "U 90,71 flags 0x8081 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect 40,30 50x41 seen "
-        "50x41 ff30a050 255\n"
+        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect "
+        "40,30 50x41 seen 50x41 ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "the right button fills with the background", kFillKind, kFillRectSub,
         { Down(40, 30, 1), Move(90, 71), Up(90, 71) },
         "D 40,30 b1 cursor 8 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
-        "U 90,71 flags 0x8081 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect 40,30 50x41 seen "
-        "50x41 ffffffff 255\n"
+        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect "
+        "40,30 50x41 seen 50x41 ffffffff 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "an ellipse from its centre", kFillKind, kFillEllipseSub, { Down(60, 50), Move(90, 71), Up(90, 71) },
         "D 60,50 cursor 8 pos #68 ( 60, 50 )\n"
         "M 90,71 cursor 8 pos #71 ( 60, 42 ) | ellipse 30,29 90,71\n"
-        "U 90,71 flags 0x8081 cursor 8 pos #71 ( 60, 42 ) | fill ellipse 30,29 60x42 seen 60x42 ff30a050 255\n"
+        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #71 ( 60, 42 ) | fill ellipse 30,29 60x42 seen 60x42 "
+        "ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Page().control.fillCenter = true; } },
     { "a square frame", kFillKind, kFillRectFrameSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
         "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 8 pos #71 ( 50, 50 ) | rect 40,30 50,50\n"
-        "U 90,71 flags 0x8081 cursor 8 pos #71 ( 50, 50 ) | fill frame 40,30 50x50 seen 50x50 ff30a050 255\n"
+        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #71 ( 50, 50 ) | fill frame 40,30 50x50 seen 50x50 "
+        "ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().control.fillAspect = true;
@@ -627,8 +636,8 @@ const Case kReleaseCases[] = {
     { "a rotated view commits the box seen", kFillKind, kFillRectSub, { Down(110, 115), Move(135, 125), Up(135, 125) },
         "D 110,115 cursor 8 hint #132 pos #68 ( 110, 115 )\n"
         "M 135,125 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( 25, 10 ) | rect 83,123 53,-7\n"
-        "U 135,125 flags 0x8081 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( 25, 10 ) | fill rect "
-        "109.17,118.08 26.65x3.84 seen 26.65x3.84 ff30a050 255\n"
+        "U 135,125 change pixels 0 whole objects 0 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( 25, "
+        "10 ) | fill rect 109.17,118.08 26.65x3.84 seen 26.65x3.84 ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 2 30 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().view.SetZoom(nullptr, 2.0);
@@ -666,7 +675,8 @@ const Case kReleaseCases[] = {
         "U 80,33 cursor 8 pos #68 ( 80, 33 )\n"
         "D 75,90 cursor 8 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90 | line 75,90 75,90\n"
         "U 75,90 cursor 8 pos #68 ( 75, 90 )\n"
-        "C double flags 0x8013 cursor 8 pos #68 ( 75, 90 ) | fill polygon 40,30 80,33 75,90 ff30a050 255\n"
+        "C double change pixels 0 whole objects 0 cursor 8 pos #68 ( 75, 90 ) | fill polygon 40,30 80,33 75,90 "
+        "ff30a050 255\n"
         "D 75,90 cursor 8 pos #68 ( 75, 90 )\n"
         "U 75,90 cursor 8 pos #68 ( 75, 90 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
@@ -691,7 +701,8 @@ const Case kReleaseCases[] = {
         "D 40,30 cursor 37 hint #131 pos #68 ( 40, 30 )\n"
         "M 60,35 cursor 37 hint #131 pos #68 ( 60, 35 ) | line 60,35 60,35\n"
         "M 70,60 cursor 37 hint #131 pos #68 ( 70, 60 ) | line 60,35 70,60 | line 70,60 70,60\n"
-        "U 70,60 flags 0x8013 cursor 37 hint #131 pos #68 ( 70, 60 ) | select polygon 60,35 70,60 0\n"
+        "U 70,60 change pixels 0 whole objects 0 cursor 37 hint #131 pos #68 ( 70, 60 ) | select polygon 60,35 70,60 "
+        "0\n"
         "C double cursor 37 hint #131 pos #68 ( 70, 60 ) | select clear\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "dragging the selection moves it", kSelectKind, kSelectRectSub, { Down(45, 35), Move(58, 39), Up(58, 39) },
@@ -722,7 +733,8 @@ const Case kReleaseCases[] = {
         "D 40,30 cursor 30 pos #68 ( 40, 30 )\n"
         "M 100,110 cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( 100 pixel / 0.42 cm )  #124 ( 306 #72 ) | line "
         "40,30 100,110\n"
-        "U 100,110 flags 0x8291 cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( 100 pixel / 0.42 cm )  #124 ( 306 "
+        "U 100,110 change pixels 0 whole objects 0 relayout cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( 100 "
+        "pixel / 0.42 cm )  #124 ( 306 "
         "#72 ) | gradation 40,30 100,110\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "Ctrl Alt click restores the brush size", kBrushKind, kBrushSub,
@@ -730,7 +742,7 @@ const Case kReleaseCases[] = {
         "K key17 cursor 1 hint #135 pos #68 ( 0, 0 )\n"
         "K key18 cursor 8 hint #135 pos #68 ( 0, 0 )\n"
         "D 40,30 cursor 8 hint #133 pos #68 ( 40, 30 )\n"
-        "U 40,30 flags 0x404 cursor 8 hint #133 pos #68 ( 40, 30 )\n"
+        "U 40,30 change brushSize brushLists cursor 8 hint #133 pos #68 ( 40, 30 )\n"
         "k key18 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "k key17 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "undo 0 ink 0 size 9 colour ff30a050 view 1 0 128,128\n",
@@ -739,20 +751,20 @@ const Case kReleaseCases[] = {
         { Down(200, 128), Move(128, 200), Up(128, 200), DoubleClick(), Down(200, 128), Move(128, 200), Up(128, 200) },
         "D 200,128 cursor 59 pos #68 ( 200, 128 )\n"
         "M 128,200 cursor 59 pos #68 ( 128, 200 )\n"
-        "U 128,200 flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
-        "C double flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
+        "U 128,200 change view cursor 59 pos #68 ( 128, 200 )\n"
+        "C double change view cursor 59 pos #68 ( 128, 200 )\n"
         "D 200,128 cursor 59 pos #68 ( 200, 128 )\n"
         "M 128,200 cursor 59 pos #68 ( 128, 200 )\n"
-        "U 128,200 flags 0x10 cursor 59 pos #68 ( 128, 200 )\n"
+        "U 128,200 change view cursor 59 pos #68 ( 128, 200 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "the zoom tool clicks", kViewKind, kZoomInSub, { Down(100, 90), Up(100, 90) },
         "D 100,90 cursor 6 pos #68 ( 100, 90 )\n"
-        "U 100,90 flags 0x200014 cursor 6 pos #68 ( 100, 90 )\n"
+        "U 100,90 change view scrollBars cursor 6 pos #68 ( 100, 90 )\n"
         "undo 0 ink 0 colour ff30a050 view 1.5 0 128,128\n" },
     { "the curve ruler is fixed with Ctrl", kBrushKind, kBrushSub, { Key(VK_CONTROL), Down(40, 30), Up(40, 30) },
         "K key17 cursor 1 hint #140 pos #68 ( 0, 0 )\n"
-        "D 40,30 flags 0x40 cursor 1 hint #140 pos #68 ( 40, 30 )\n"
-        "U 40,30 flags 0x40 cursor 1 hint #140 pos #68 ( 40, 30 )\n"
+        "D 40,30 change toolOptions cursor 1 hint #140 pos #68 ( 40, 30 )\n"
+        "U 40,30 change toolOptions cursor 1 hint #140 pos #68 ( 40, 30 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().handler.Guide().placing = true;

@@ -1,4 +1,5 @@
 #include "PressFixture.h"
+#include "support/ChangeText.h"
 
 namespace kiln {
 namespace {
@@ -9,11 +10,11 @@ TEST_F(DownTest, PressOutsideTheViewIsRefusedAndTheLeftEdgeCounts)
 {
     tool.kind = TMangaToolMode::kFill;
     tool.fillMode = 5; // bucket
-    EXPECT_EQ(handler.MouseDown(0, view.GetWidth(), 10), 0u);
+    EXPECT_TRUE(handler.MouseDown(0, view.GetWidth(), 10).Empty());
     EXPECT_TRUE(handler.PressSeen());
     EXPECT_FALSE(handler.buttonHeld);
     EXPECT_TRUE(commands.log.empty());
-    EXPECT_EQ(handler.MouseDown(0, 0, 10), 0x23u);
+    EXPECT_EQ(ChangeText(handler.MouseDown(0, 0, 10)), "pixels 0 whole objects 0");
     EXPECT_TRUE(handler.buttonHeld);
     EXPECT_EQ(commands.log.size(), 1u);
 }
@@ -109,12 +110,12 @@ TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
     EXPECT_FALSE(handler.buttonHeld);
     // Flip horizontally mirrors the points about their middle.
     const DPoint flip = view.ScreenToDoc(45, 5);
-    EXPECT_EQ(Press(flip.x, flip.y), 0x100u);
+    EXPECT_EQ(Press(flip.x, flip.y), RedrawChange());
     EXPECT_EQ(handler.Guide().curvePoints[0].x, 140.0);
     EXPECT_EQ(handler.Guide().curvePoints[1].x, 120.0);
     // Flip vertically mirrors them about their middle height.
     const DPoint flipUp = view.ScreenToDoc(25, 5);
-    EXPECT_EQ(Press(flipUp.x, flipUp.y), 0x100u);
+    EXPECT_EQ(Press(flipUp.x, flipUp.y), RedrawChange());
     EXPECT_EQ(handler.Guide().curvePoints[0].y, 110.0);
     EXPECT_EQ(handler.Guide().curvePoints[1].y, 100.0);
     // Rotate keeps a copy of the points; close switches the ruler off.
@@ -123,7 +124,7 @@ TEST_F(DownTest, PressOnTheCurveRulerPanelStartsNoStroke)
     EXPECT_TRUE(handler.Guide().rotateDrag);
     EXPECT_EQ(handler.Guide().basePoints.size(), before.size());
     const DPoint close = view.ScreenToDoc(5, 5);
-    EXPECT_EQ(Press(close.x, close.y), 0x40u);
+    EXPECT_EQ(Press(close.x, close.y), ToolOptionsChange());
     EXPECT_EQ(handler.Guide().snapMode, 0);
     EXPECT_FALSE(handler.StrokeStarted());
 }
@@ -155,7 +156,7 @@ TEST_F(DownTest, GuideEditingTakesClicksAsGuidePoints)
     handler.Guide().constructCount = 7; // out of range: starts again at 0
     Hold({ VK_CONTROL });
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Press(10.0 + i, 20.0), 0x40u);
+        EXPECT_EQ(Press(10.0 + i, 20.0), ToolOptionsChange());
     EXPECT_FALSE(handler.Guide().placing);
     EXPECT_EQ(handler.Guide().constructMode, 1) << "the view builds the centre from the two lines";
     EXPECT_EQ(handler.Guide().constructPoints[3].x, 13.0);
@@ -177,7 +178,7 @@ TEST_F(DownTest, AltClickPicksTheStampSourceOrTheColour)
     tool.brushMode = 2; // stamp
     EXPECT_FALSE(handler.Tools().stamp.sourceSet);
     handler.keyMode = CMangaEvent::kKeyStampSource;
-    EXPECT_EQ(Press(30, 40) & 0x10000u, 0x10000u);
+    EXPECT_TRUE(Press(30, 40).toolOptions) << "the stamp shows its source";
     EXPECT_TRUE(handler.Tools().stamp.sourceSet);
     EXPECT_EQ(handler.Tools().stamp.sourceX, 30);
     EXPECT_TRUE(handler.Tools().stamp.awaitTarget);
@@ -194,7 +195,7 @@ TEST_F(DownTest, AltClickPicksTheStampSourceOrTheColour)
     handler.Reset(false);
     tool.brushMode = 0;
     handler.keyMode = CMangaEvent::kKeyColorPick;
-    EXPECT_EQ(Press(30, 40) & 0x1000u, 0x1000u);
+    EXPECT_TRUE(Press(30, 40).colour);
     EXPECT_EQ(control.GetForeColor(), 0xffff0000u);
 }
 
@@ -204,14 +205,14 @@ TEST_F(DownTest, CommandPressesPassThePointAndCombineMode)
         uint8_t kind, mode;
         std::initializer_list<uint16_t> keys;
         const char* logged;
-        RefreshFlags flags;
+        const char* change;
     };
     const Case cases[] = {
-        { TMangaToolMode::kFill, 5, {}, "bucket 12,34", 0x23 },
-        { TMangaToolMode::kSelect, 4, {}, "wand 12,34 0", 0x220 },
-        { TMangaToolMode::kSelect, 4, { VK_SHIFT }, "wand 12,34 1", 0x220 },
-        { TMangaToolMode::kSelect, 4, { VK_CONTROL }, "wand 12,34 2", 0x220 },
-        { TMangaToolMode::kSelect, 5, {}, "range 12,34", 0x40220 },
+        { TMangaToolMode::kFill, 5, {}, "bucket 12,34", "pixels 0 whole objects 0" },
+        { TMangaToolMode::kSelect, 4, {}, "wand 12,34 0", "selection relayout" },
+        { TMangaToolMode::kSelect, 4, { VK_SHIFT }, "wand 12,34 1", "selection relayout" },
+        { TMangaToolMode::kSelect, 4, { VK_CONTROL }, "wand 12,34 2", "selection relayout" },
+        { TMangaToolMode::kSelect, 5, {}, "range 12,34", "selection relayout colourRange" },
     };
     for (const Case& c : cases) {
         commands.log.clear();
@@ -219,7 +220,7 @@ TEST_F(DownTest, CommandPressesPassThePointAndCombineMode)
         tool.kind = c.kind;
         tool.fillMode = tool.selectMode = c.mode;
         Hold(c.keys);
-        EXPECT_EQ(Press(12.5, 34.5), c.flags) << c.logged;
+        EXPECT_EQ(ChangeText(Press(12.5, 34.5)), c.change) << c.logged;
         EXPECT_EQ(commands.log, (std::vector<std::string> { c.logged }));
     }
 }
@@ -244,7 +245,7 @@ TEST_F(DownTest, LayerPickMakesTheTopmostLayerUnderThePointerActive)
     doc.GetLayer(0)->pixels32.SetPixel(70, 80, 0xff000000u);
     handler.keyMode = CMangaEvent::kKeyLayerPick;
     tool.kind = TMangaToolMode::kView; // no stroke
-    EXPECT_EQ(Press(70, 80) & 0x100002u, 0x100002u);
+    EXPECT_EQ(Press(70, 80).activeLayer, 0);
     EXPECT_EQ(doc.GetActiveLayerIndex(), 0);
 }
 

@@ -94,7 +94,7 @@ TEST_F(GuideDragTest, EscWhilePlacingRestoresAndReleasingCtrlEmptiesACurveBeingB
     Guide().placing = true;
     Guide().curvePoints.push_back({ 7, 7 });
     SetKeyDown(VK_ESCAPE, true);
-    EXPECT_NE(handler.KeyDown(VK_ESCAPE) & RefreshSnapPanel, 0u);
+    EXPECT_TRUE(handler.KeyDown(VK_ESCAPE).toolOptions) << "the snap panel shows the guide";
     SetKeyDown(VK_ESCAPE, false);
     EXPECT_FALSE(Guide().placing);
     EXPECT_EQ(Guide().curvePoints, Guide().basePoints);
@@ -194,7 +194,7 @@ protected:
         const CVector2<double> s = test::ScreenOf(scene->scene, box, { 0, 48, 0 });
         return { s.x + 20, s.y + 30 };
     }
-    RefreshFlags HoverAt(const CVector2<double>& p)
+    TChange HoverAt(const CVector2<double>& p)
     {
         const DPoint s = Screen(p.x, p.y);
         return handler.MouseMove(0, int32_t(std::lround(s.x)), int32_t(std::lround(s.y)));
@@ -213,7 +213,7 @@ TEST_F(ScenePickTest, HoveringAnotherBoxMakesItCurrentAndEndsTheMove)
     ASSERT_EQ(List().GetCurrentIndex(), 1);
     List().SetSelected(1, true);
 
-    EXPECT_EQ(HoverAt(leftFace), 0u);
+    EXPECT_TRUE(HoverAt(leftFace).Empty());
     EXPECT_EQ(List().GetCurrentIndex(), 0);
     EXPECT_TRUE(List().IsSelected(0));
     EXPECT_FALSE(List().IsSelected(1));
@@ -222,22 +222,22 @@ TEST_F(ScenePickTest, HoveringAnotherBoxMakesItCurrentAndEndsTheMove)
     // The current box picks nothing: the move goes on, presenting no more
     // than a move over empty ground does (the rulers' pointer marks).
     window.blits = 0;
-    EXPECT_EQ(HoverAt({ 25, 35 }), RefreshToolbar);
+    EXPECT_EQ(HoverAt({ 25, 35 }), ToolOptionsChange());
     const int groundBlits = window.blits;
     window.blits = 0;
-    EXPECT_EQ(HoverAt(leftFace), RefreshToolbar);
+    EXPECT_EQ(HoverAt(leftFace), ToolOptionsChange());
     EXPECT_EQ(List().GetCurrentIndex(), 0);
     EXPECT_EQ(window.blits, groundBlits);
 
     // Empty ground inside the scene's rectangle, a point outside it, and
     // the right box once placing is over change nothing.
-    EXPECT_EQ(HoverAt({ 25, 35 }), RefreshToolbar);
-    EXPECT_EQ(HoverAt({ 10, rightFace.y }), RefreshToolbar);
+    EXPECT_EQ(HoverAt({ 25, 35 }), ToolOptionsChange());
+    EXPECT_EQ(HoverAt({ 10, rightFace.y }), ToolOptionsChange());
     Guide().placing = false;
-    EXPECT_EQ(HoverAt(rightFace), RefreshToolbar);
+    EXPECT_EQ(HoverAt(rightFace), ToolOptionsChange());
     EXPECT_EQ(List().GetCurrentIndex(), 0);
     Guide().placing = true;
-    EXPECT_EQ(HoverAt(rightFace), 0u);
+    EXPECT_TRUE(HoverAt(rightFace).Empty());
     EXPECT_EQ(List().GetCurrentIndex(), 1);
 }
 
@@ -250,7 +250,7 @@ TEST_F(ScenePickTest, TheSceneDrawnLastWinsWhereTwoOverlap)
     over->scene.CopyCamera(scene->scene);
     test::AddBox(*over->objects3D, 64, 96, 64).px = -80;
     test::AddBox(*over->objects3D, 64, 96, 64).px = 80;
-    EXPECT_EQ(HoverAt(leftFace), 0u);
+    EXPECT_TRUE(HoverAt(leftFace).Empty());
     EXPECT_EQ(over->objects3D->GetCurrentIndex(), 0);
     EXPECT_EQ(List().GetCurrentIndex(), 1);
 }

@@ -25,8 +25,8 @@ protected:
         view.Redraw(&window, true, false, false);
         window.blits = 0;
     }
-    RefreshFlags Down(uint16_t key) { return PressKey(handler, key); }
-    RefreshFlags Up(uint16_t key) { return ReleaseKey(handler, key); }
+    TChange Down(uint16_t key) { return PressKey(handler, key); }
+    TChange Up(uint16_t key) { return ReleaseKey(handler, key); }
     using Log = std::vector<std::string>;
 };
 
@@ -139,7 +139,7 @@ TEST_F(KeyStepsTest, TheBasePointFollowsTheCrosshairWhileCtrlIsHeld)
     for (const auto& p : points) {
         const int before = window.blits;
         const std::string position = handler.PositionText();
-        EXPECT_EQ(move(p.x, p.y), 0u);
+        EXPECT_TRUE(move(p.x, p.y).Empty());
         EXPECT_EQ(guide.baseX, p.x);
         EXPECT_EQ(guide.baseY, p.y);
         EXPECT_GT(window.blits, before) << "the crosshair drawn at the pointer";

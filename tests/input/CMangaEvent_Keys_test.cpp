@@ -1,4 +1,5 @@
 #include "input/CMangaEvent.h"
+#include "support/ChangeText.h"
 
 #include "KeyPress.h"
 
@@ -61,8 +62,8 @@ protected:
         SetTickSource(nullptr);
         ClearKeyState();
     }
-    RefreshFlags Down(uint16_t key) { return PressKey(handler, key); }
-    RefreshFlags Up(uint16_t key) { return ReleaseKey(handler, key); }
+    TChange Down(uint16_t key) { return PressKey(handler, key); }
+    TChange Up(uint16_t key) { return ReleaseKey(handler, key); }
     double Degrees() const { return view.Info().Rotation() * 180.0 / std::numbers::pi; }
     void SetDegrees(double d) { view.Info().SetRotation(d * std::numbers::pi / 180.0); }
 
@@ -90,7 +91,7 @@ TEST_F(KeysTest, RotationStepsLandOnTheNextMultipleBeyondTheAngle)
     for (const Case& c : cases) {
         view.Info().SetMirror(c.mirrored ? -1.0 : 1.0, 1.0);
         SetDegrees(c.from);
-        EXPECT_EQ(handler.RotateViewStep(c.direction, c.step), RefreshNavigator);
+        EXPECT_EQ(handler.RotateViewStep(c.direction, c.step), ViewChange());
         EXPECT_NEAR(std::fmod(Degrees() + 360.0, 360.0), c.expected, 1e-9)
             << c.from << " " << int(c.direction) << " " << c.step << " " << c.mirrored;
     }
@@ -158,9 +159,9 @@ TEST_F(KeysTest, AQuickNonconvertTapResetsTheRotation)
         Down(VK_NONCONVERT);
         EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandRotate);
         g_now += c.heldMs;
-        const RefreshFlags flags = Up(VK_NONCONVERT);
+        const TChange change = Up(VK_NONCONVERT);
         EXPECT_NEAR(Degrees(), c.resets ? 0.0 : 30.0, 1e-9) << c.heldMs;
-        EXPECT_EQ(flags, c.resets ? RefreshNavigator : 0u) << c.heldMs;
+        EXPECT_EQ(change, c.resets ? ViewChange() : TChange()) << c.heldMs;
         EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyNone);
     }
     // Another key between press and release is no tap.
@@ -176,11 +177,13 @@ TEST_F(KeysTest, ShortcutsRunOncePerPressNotOnRepeat)
 {
     shortcuts.held = { 41 }; // zoom in
     const double zoom = view.Info().Zoom();
-    EXPECT_EQ(Down('Q'), RefreshScrollBars | RefreshNavigator | RefreshBrushControl);
+    // The view moved, and the window's scroll bars follow it; the brush
+    // size read-out follows the view's zoom.
+    EXPECT_EQ(ChangeText(Down('Q')), "view scrollBars");
     const double zoomed = view.Info().Zoom();
     EXPECT_GT(zoomed, zoom);
     // The keyboard's repeat of the held key.
-    EXPECT_EQ(handler.KeyDown('Q'), 0u);
+    EXPECT_TRUE(handler.KeyDown('Q').Empty());
     EXPECT_EQ(view.Info().Zoom(), zoomed);
     Up('Q');
 
@@ -190,7 +193,7 @@ TEST_F(KeysTest, ShortcutsRunOncePerPressNotOnRepeat)
     Up('W');
 
     shortcuts.held = { 35 };
-    EXPECT_EQ(Down('E'), RefreshNavigator);
+    EXPECT_EQ(ChangeText(Down('E')), "view");
     EXPECT_NEAR(std::fmod(Degrees() + 360.0, 360.0), 270.0, 1e-9);
     Up('E');
     shortcuts.held = { 39 };
@@ -220,7 +223,7 @@ TEST_F(KeysTest, EachTurningKeyTurnsItsWayByItsStep)
     for (const auto& c : cases) {
         SetDegrees(50);
         shortcuts.held = { c.action };
-        EXPECT_EQ(Down('E'), RefreshNavigator) << c.action;
+        EXPECT_EQ(ChangeText(Down('E')), "view") << c.action;
         EXPECT_NEAR(std::fmod(Degrees() + 360.0, 360.0), c.expected, 1e-9) << c.action;
         Up('E');
     }
@@ -266,7 +269,7 @@ TEST_F(KeysTest, ALostReleaseIsForgotten)
     EXPECT_TRUE(handler.IsKeyboardIdle());
     // A release of a key never seen going down does nothing.
     const int frames = window.frames;
-    EXPECT_EQ(handler.KeyUp('D'), 0u);
+    EXPECT_TRUE(handler.KeyUp('D').Empty());
     EXPECT_EQ(window.frames, frames);
 }
 

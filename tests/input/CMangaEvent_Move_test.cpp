@@ -1,4 +1,5 @@
 #include "input/CMangaEvent.h"
+#include "support/ChangeText.h"
 
 #include "brush/CBrushInfo.h"
 #include "platform/Clock.h"
@@ -71,7 +72,7 @@ TEST_F(MoveTest, AMoveAfterADoubleClickDoesNothing)
     handler.SwallowNextMove();
     handler.buttonHeld = true;
     handler.anchor.movingObject = true;
-    EXPECT_EQ(handler.MouseMove(0, 10, 10), 0u);
+    EXPECT_TRUE(handler.MouseMove(0, 10, 10).Empty());
     EXPECT_FALSE(handler.buttonHeld);
     EXPECT_FALSE(handler.anchor.movingObject);
     EXPECT_EQ(window.frames, 0);
@@ -99,9 +100,9 @@ TEST_F(MoveTest, ZoomDragStepsEvery60PixelsThenEvery30)
         { 192, 2, true }, { 161, 1, true }, // up zooms out
     };
     for (const Step& s : steps) {
-        const RefreshFlags flags = handler.MouseMove(0, 100, s.y);
+        const TChange change = handler.MouseMove(0, 100, s.y);
         EXPECT_EQ(ZoomStep() - start, s.steps) << s.y;
-        EXPECT_EQ(flags, s.stepped ? RefreshScrollBars | RefreshNavigator | RefreshBrushControl : 0u) << s.y;
+        EXPECT_EQ(change, s.stepped ? ZoomChange() : TChange()) << s.y;
     }
 }
 
@@ -151,7 +152,7 @@ TEST_F(MoveTest, BrushSizeDragFollowsTheHorizontalMoveOnly)
     Hold(VK_MENU);
     ASSERT_EQ(handler.keyMode, CMangaEvent::kKeyBrushSize);
     handler.MouseDown(0, 100, 130);
-    EXPECT_EQ(handler.MouseMove(0, 100, 140), RefreshBrushControl);
+    EXPECT_EQ(ChangeText(handler.MouseMove(0, 100, 140)), "brushSize");
     EXPECT_DOUBLE_EQ(brush.PressureRadius(1.0), r);
     // Released without a sideways move: a click, which gives the brush its
     // own size back.

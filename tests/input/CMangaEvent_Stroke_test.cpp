@@ -83,7 +83,7 @@ protected:
             handler.ContinueStroke(sample, true);
         }
     }
-    RefreshFlags Release(DPoint at)
+    TChange Release(DPoint at)
     {
         const DPoint s = Screen(at.x, at.y);
         return handler.MouseUp(handler.button, int32_t(s.x), int32_t(s.y));
@@ -95,8 +95,12 @@ TEST_F(StrokeTest, MouseStrokeIsDrawnCommittedAndRecorded)
     Drag({ { 40, 40 }, { 60, 42 }, { 80, 44 }, { 100, 46 }, { 120, 48 }, { 140, 50 } });
     EXPECT_TRUE(handler.StrokeStarted());
     EXPECT_GT(CountInk(), 0); // drawn while the button is held
-    const RefreshFlags flags = Release({ 140, 50 });
-    EXPECT_EQ(flags, RefreshLayerPanel | 0x2000u); // the row shows the stroke at once
+    // The row and the navigator show the stroke at once; the stroke
+    // history took it.
+    const TChange change = Release({ 140, 50 });
+    EXPECT_EQ(change.pixels, TLayerRange::Of(0));
+    EXPECT_FALSE(change.rect.IsNull());
+    EXPECT_TRUE(change.history);
     ASSERT_EQ(undo.GetCount(), 1);
     EXPECT_EQ(undo.PeekUndo()->caption, "Brush (Ink)");
     EXPECT_TRUE(undo.PeekUndo()->rect.Contains(40, 40));
@@ -237,7 +241,7 @@ TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
             tool.SetSubMode(kBucketSub);
         } else
             control.stroke.SetBrushInfo(nullptr);
-        EXPECT_EQ(Release({ 200, 40 }), 0u);
+        EXPECT_TRUE(Release({ 200, 40 }).Empty());
         EXPECT_EQ(CountInk(), 0);
         EXPECT_FALSE(undo.CanUndo());
         EXPECT_FALSE(handler.StrokeStarted());
@@ -262,7 +266,7 @@ TEST_F(StrokeTest, HiddenLayerDrawsNothingAndEndsWithZero)
     Layer().prop.visible = false;
     Drag({ { 40, 40 }, { 80, 40 }, { 120, 40 } });
     EXPECT_FALSE(handler.StrokeStarted());
-    EXPECT_EQ(Release({ 120, 40 }), 0u);
+    EXPECT_TRUE(Release({ 120, 40 }).Empty());
     EXPECT_EQ(CountInk(), 0);
     EXPECT_TRUE(history.History().empty());
 }
@@ -427,8 +431,9 @@ TEST_F(StrokeTest, ShortGuidedStrokeIsConstrainedAtTheRelease)
     // Too short to choose the guide's direction: drawn as it came.
     ASSERT_EQ(control.stroke.points.size(), 3u);
     EXPECT_NE(control.stroke.points[2].y, control.stroke.points[0].y);
-    const RefreshFlags flags = Release({ 110, 104 });
-    EXPECT_EQ(flags, RefreshLayerPanel | 0x2000u);
+    const TChange change = Release({ 110, 104 });
+    EXPECT_EQ(change.pixels, TLayerRange::Of(0));
+    EXPECT_TRUE(change.history);
     const TStroke& stored = history.History().back();
     for (const TStrokePoint& p : stored)
         EXPECT_DOUBLE_EQ(p.y, stored.front().y);

@@ -56,7 +56,7 @@ protected:
         ClearKeyState();
     }
     // One packet at a window point, a stroke interval after the last.
-    RefreshFlags Packet(double x, double y, double pressure)
+    TChange Packet(double x, double y, double pressure)
     {
         g_now += 30;
         TTabletEvent report;
@@ -65,9 +65,9 @@ protected:
         report.y = y;
         report.pressure = pressure;
         bool handled = false;
-        const RefreshFlags flags = handler.TabletMessage(report, x, y, handled);
+        const TChange change = handler.TabletMessage(report, x, y, handled);
         EXPECT_TRUE(handled);
-        return flags;
+        return change;
     }
     CBrushStroke& Stroke() { return control.stroke; }
 };
@@ -134,7 +134,7 @@ TEST_F(TabletTest, SmallSlowMovesAreAveragedBelowZoomTwo)
 TEST_F(TabletTest, HoverDoesNothingAndThePenLiftEndsTheStrokeWhereItLifted)
 {
     // Hovering packets (pressure 0) neither start nor end a stroke.
-    EXPECT_EQ(Packet(40, 40, 0.0), 0u);
+    EXPECT_TRUE(Packet(40, 40, 0.0).Empty());
     EXPECT_FALSE(handler.StrokeStarted());
     EXPECT_EQ(undo.GetCount(), 0);
 
@@ -142,7 +142,11 @@ TEST_F(TabletTest, HoverDoesNothingAndThePenLiftEndsTheStrokeWhereItLifted)
     Packet(80, 60, 0.8);
     Packet(120, 80, 0.8);
     EXPECT_TRUE(handler.StrokeStarted());
-    EXPECT_EQ(Packet(160, 100, 0.0), RefreshLayerPanel | 0x2000u);
+    // The layer's pixels where the stroke drew, and the stroke history.
+    const TChange ended = Packet(160, 100, 0.0);
+    EXPECT_EQ(ended.pixels, TLayerRange::Of(0));
+    EXPECT_FALSE(ended.rect.IsNull());
+    EXPECT_TRUE(ended.history);
     EXPECT_FALSE(handler.StrokeStarted());
     ASSERT_EQ(undo.GetCount(), 1);
     // The packets are window points: the ink lies under the pen on the
@@ -161,11 +165,11 @@ TEST_F(TabletTest, NoOpenTabletTakesNoReport)
     TTabletEvent report;
     report.pressure = 0.5;
     bool handled = false;
-    EXPECT_EQ(plain.TabletMessage(report, 10, 10, handled), 0u);
+    EXPECT_TRUE(plain.TabletMessage(report, 10, 10, handled).Empty());
     EXPECT_FALSE(handled);
     CTablet closed;
     plain.tablet = &closed;
-    EXPECT_EQ(plain.TabletMessage(report, 10, 10, handled), 0u);
+    EXPECT_TRUE(plain.TabletMessage(report, 10, 10, handled).Empty());
     EXPECT_FALSE(handled);
 }
 

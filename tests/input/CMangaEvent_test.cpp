@@ -82,7 +82,7 @@ TEST(CMangaEvent, ResetKeepsOrClearsKeysAndMode)
     PressKey(handler, VK_SPACE);
     handler.SetKeyMode(CMangaEvent::kKeyHandMove, 5, 5);
     // A press without a view is seen and goes no further.
-    EXPECT_EQ(handler.MouseDown(0, 1, 1), 0u);
+    EXPECT_TRUE(handler.MouseDown(0, 1, 1).Empty());
     ASSERT_TRUE(handler.PressSeen());
     handler.buttonHeld = handler.Tools().layerMove.movingLayer = true;
     handler.button = 2;

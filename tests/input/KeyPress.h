@@ -7,13 +7,13 @@
 namespace kiln {
 
 // A key as the window hands it on: the key table follows the key.
-inline RefreshFlags PressKey(CMangaEvent& handler, uint16_t key)
+inline TChange PressKey(CMangaEvent& handler, uint16_t key)
 {
     SetKeyDown(key, true);
     return handler.KeyDown(key);
 }
 
-inline RefreshFlags ReleaseKey(CMangaEvent& handler, uint16_t key)
+inline TChange ReleaseKey(CMangaEvent& handler, uint16_t key)
 {
     SetKeyDown(key, false);
     return handler.KeyUp(key);

@@ -95,20 +95,23 @@ public:
         log.push_back("select objects " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x"
             + std::to_string(h) + " " + std::to_string(mode));
     }
-    RefreshFlags MoveAndResetOffsets(TEditContext&, bool snap) override
+    // The moves answer a change no tool makes itself, so a log shows it
+    // passed on.
+    static TChange Moved() { return TChange::Objects(9); }
+    TChange MoveAndResetOffsets(TEditContext&, bool snap) override
     {
         log.push_back(std::string("move layer") + (snap ? " snap" : ""));
-        return 0x123;
+        return Moved();
     }
-    RefreshFlags MoveSelected(TEditContext&) override
+    TChange MoveSelected(TEditContext&) override
     {
         log.push_back("move selected");
-        return 0x123;
+        return Moved();
     }
-    RefreshFlags RotateLayer(TEditContext&, double cx, double cy) override
+    TChange RotateLayer(TEditContext&, double cx, double cy) override
     {
         log.push_back("rotate layer " + Dec(cx) + "," + Dec(cy));
-        return 0x123;
+        return Moved();
     }
     static std::string Num(double v) { return std::to_string(int(v)); }
     // Values to two decimals, so that a half-pixel origin shows.
@@ -186,7 +189,7 @@ protected:
     }
     void TearDown() override { ClearKeyState(); }
 
-    RefreshFlags Press(double x, double y, uint8_t button = 0)
+    TChange Press(double x, double y, uint8_t button = 0)
     {
         const DPoint s = Screen(x, y);
         handler.cursorDoc = view.ScreenToDoc(int32_t(s.x), int32_t(s.y));

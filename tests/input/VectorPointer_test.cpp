@@ -1,5 +1,6 @@
 #include "commands/EditMove.h"
 #include "commands/EditPasteImage.h"
+#include "support/ChangeText.h"
 
 #include "commands/CommandPage.h"
 #include "input/CVectorTools.h"
@@ -102,7 +103,7 @@ TEST(EditMoveVector, OnlyChosenShownObjectsMoveAndTheReleaseSnaps)
     page.Choose({ 0, 2 });
     page.Object(2).prop.visible = false;
     page.Layer().SetMove(7.4, 3.5);
-    EXPECT_EQ(EditMoveAndResetOffsets(page.handler, false), 0x123u);
+    EXPECT_EQ(ChangeText(EditMoveAndResetOffsets(page.handler, false)), "pixels 0 whole objects 0 redraw");
     EXPECT_EQ(page.Object(0).rect.x, 17);
     EXPECT_EQ(page.Object(0).rect.y, 14);
     EXPECT_EQ(page.Object(1).rect.x, 30) << "not chosen";
@@ -135,11 +136,11 @@ TEST(EditMoveVector, RefusalsRecordNothing)
     // Only hidden chosen objects: the layer does not move.
     page.Object(0).prop.visible = false;
     page.Layer().SetMove(5, 0);
-    EXPECT_EQ(EditMoveAndResetOffsets(page.handler, false), 0u);
+    EXPECT_TRUE(EditMoveAndResetOffsets(page.handler, false).Empty());
     page.Object(0).prop.visible = true;
     page.Layer().prop.locked = true;
     page.Layer().SetMove(5, 0);
-    EXPECT_EQ(EditMoveAndResetOffsets(page.handler, false), 0u);
+    EXPECT_TRUE(EditMoveAndResetOffsets(page.handler, false).Empty());
     EXPECT_EQ(page.Layer().GetMoveX(), 0.0);
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_EQ(page.Object(0).rect.x, 10);
@@ -154,11 +155,11 @@ TEST(EditRotateLayer, RecordsTheDragsTurnAndClearsEveryRunningAngle)
     // A drag that came back to where it began records nothing.
     page.Layer().RotateSelected(0.3, 50, 40);
     page.Layer().RotateSelected(-0.3, 50, 40);
-    EXPECT_EQ(EditRotateLayer(page.handler, 50, 40), 0u);
+    EXPECT_TRUE(EditRotateLayer(page.handler, 50, 40).Empty());
     EXPECT_EQ(page.undo.GetCount(), 0);
     // A quarter turn is recorded; the rectangle's running angle goes too.
     page.Layer().RotateSelected(std::numbers::pi / 2, 50, 40);
-    EXPECT_EQ(EditRotateLayer(page.handler, 50, 40), 0x123u);
+    EXPECT_EQ(ChangeText(EditRotateLayer(page.handler, 50, 40)), "pixels 0 whole objects 0 redraw");
     EXPECT_EQ(page.Object(1).dragRotation, 0.0);
     EXPECT_EQ(line.dragRotation, 0.0);
     ASSERT_NE(page.Last(), nullptr);
@@ -170,7 +171,7 @@ TEST(EditRotateLayer, RecordsTheDragsTurnAndClearsEveryRunningAngle)
     // Chosen objects none of which turns: nothing to record.
     page.Choose({ 1 });
     page.Layer().RotateSelected(0.5, 0, 0);
-    EXPECT_EQ(EditRotateLayer(page.handler, 0, 0), 0u);
+    EXPECT_TRUE(EditRotateLayer(page.handler, 0, 0).Empty());
 }
 
 TEST(EditCenterVectors, MovesTheChosenShownObjectsByWholePixels)
@@ -182,7 +183,7 @@ TEST(EditCenterVectors, MovesTheChosenShownObjectsByWholePixels)
     page.Choose({ 0, 1, 2 });
     page.Object(2).prop.visible = false;
     // Mean centre (10.5, 5): 39.5 to the right, 35 down, by whole pixels.
-    EXPECT_EQ(EditCenterVectors(page.handler), 0x123u);
+    EXPECT_EQ(ChangeText(EditCenterVectors(page.handler)), "pixels 0 whole objects 0 redraw");
     EXPECT_EQ(page.Object(0).rect.x, 39);
     EXPECT_EQ(page.Object(0).rect.y, 35);
     EXPECT_EQ(page.Object(1).rect.x, 40);
@@ -196,7 +197,7 @@ TEST(EditCenterVectors, MovesTheChosenShownObjectsByWholePixels)
     EXPECT_EQ(page.Object(1).rect.x, 1);
     // A locked layer refuses.
     page.Layer().prop.locked = true;
-    EXPECT_EQ(EditCenterVectors(page.handler), 0u);
+    EXPECT_TRUE(EditCenterVectors(page.handler).Empty());
 }
 
 TEST(EditPasteImageVector, BecomesAnImageObjectAboveTheChosenOne)

@@ -4,6 +4,7 @@
 
 #include "ViewFrameFixture.h"
 #include "engine/CMangaUndo.h"
+#include "support/ChangeText.h"
 
 namespace kiln {
 namespace {
@@ -29,11 +30,11 @@ TEST_F(UndoRedoView, StepsShowTheirChangeOnTheWindow)
     Paint(0, 10, 10, 20, 20, 0xFFFF0000u);
 
     window.blocks.clear();
-    EXPECT_EQ(ExecuteUndoRedo(0, &window, doc, view, undo), 0x11u);
+    EXPECT_EQ(ChangeText(ExecuteUndoRedo(0, &window, doc, view, undo)), "pixels 0 at 0,0 128x128");
     ASSERT_FALSE(window.blocks.empty());
     EXPECT_LT(window.blocks[0].w, 400) << "only the restored rectangle";
     window.blocks.clear();
-    EXPECT_EQ(ExecuteUndoRedo(0, &window, doc, view, undo), 0x8A0u);
+    EXPECT_EQ(ChangeText(ExecuteUndoRedo(0, &window, doc, view, undo)), "properties 0 pixels 0 whole objects 0");
     EXPECT_EQ(window.blocks.size(), fullFrame);
 }
 

@@ -111,7 +111,7 @@ void DocResize(TMainForm& main, ICanvasSizeDialog& dialog)
 void DocTrimToSelection(TMainForm& main)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
-    if (window && DocTrimToSelection(window->input) != RefreshNone)
+    if (window && !DocTrimToSelection(window->input).Empty())
         DocRefreshAfterCanvasChange(*window, true);
 }
 

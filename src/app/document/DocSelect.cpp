@@ -100,11 +100,11 @@ void DocSelectBorder(TMainForm& main, ISelectWidthDialogs& dialogs)
     const uint32_t colour = main.services.control->GetForeColor();
     // The border is painted into the layer: the panels that show the layer
     // are told, as after any fill.
-    RefreshFlags flags = RefreshNone;
+    TChange change;
     RunInProgress(main, [&](CMangaEvent& event, ProgressCallback progress) {
-        flags = EditFillBorder(event, colour, side, pixels, progress);
+        change = EditFillBorder(event, colour, side, pixels, progress);
     });
-    UpdatePanels(main, flags);
+    Announce(main, change);
 }
 
 void DocSelectToRect(TMainForm& main)

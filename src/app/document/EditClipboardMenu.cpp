@@ -17,7 +17,6 @@ namespace kiln {
 namespace {
 
 constexpr int kMsgLayerLocked = 137;
-constexpr RefreshFlags kPasteExtra = RefreshNavigatorLayout | RefreshDocumentLayout;
 
 // The active window with a page, and its active layer (null when none).
 TMDIChild* PageWindow(TMainForm& main, CMangaLayer*& layer)
@@ -64,7 +63,7 @@ void MenuEditCut(TMainForm& main)
         if (TFormObject* objects = ObjectPanel(main))
             objects->CutVectors();
     } else {
-        UpdatePanels(main, EditCut(window->input, static_cast<QWidget*>(window)));
+        Announce(main, EditCut(window->input, static_cast<QWidget*>(window)), window);
     }
     RefreshAfterCommand(main);
 }
@@ -105,7 +104,11 @@ void MenuEditPaste(TMainForm& main)
         if (TFormObject* objects = ObjectPanel(main))
             objects->PasteVectors();
     } else {
-        UpdatePanels(main, EditPaste(window->input, static_cast<QWidget*>(window)) | kPasteExtra);
+        TChange change = EditPaste(window->input, static_cast<QWidget*>(window));
+        // The window lays itself out over a layer that may reach past the
+        // canvas.
+        change.relayout = true;
+        Announce(main, change, window);
     }
     // The new layer or objects take memory the layer panel's figure shows.
     RefreshAfterCommand(main);

@@ -302,4 +302,10 @@ void TMDIChild::Refresh(RefreshFlags flags)
         UpdatePanels(*main, flags);
 }
 
+void TMDIChild::Refresh(const TChange& change)
+{
+    if (main)
+        Announce(*main, change, this);
+}
+
 } // namespace kiln

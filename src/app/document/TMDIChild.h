@@ -2,6 +2,7 @@
 #include "app/document/DocumentContext.h"
 #include "app/shell/AppServices.h"
 #include "engine/RefreshFlags.h"
+#include "engine/TChange.h"
 #include "view/qt/CHookMessage.h"
 
 #include <QMdiSubWindow>
@@ -222,8 +223,11 @@ private:
     bool CanvasEvent(QEvent* event);
     // UpdatePanels on the main window, when there is one.
     void Refresh(RefreshFlags flags);
+    // What this window's input changed, said on the main window's
+    // dispatcher, when there is one.
+    void Refresh(const TChange& change);
     // The status bar, panels and navigator buttons after a zoom change.
-    void ShowZoomChange(RefreshFlags flags);
+    void ShowZoomChange(TChange change);
     void SetPanelText(int panel, const QString& text);
     void FormClose();
     void FormDestroy();

@@ -138,11 +138,12 @@ void TMDIChild::FormResize()
     Refresh(RefreshNavigator);
 }
 
-void TMDIChild::ShowZoomChange(RefreshFlags flags)
+void TMDIChild::ShowZoomChange(TChange change)
 {
     UpdateStatusBar();
-    Refresh(flags);
-    emit notices.viewChanged(this);
+    // Said even when the zoom stayed: the navigator's buttons follow.
+    change.view = true;
+    Refresh(change);
 }
 
 void TMDIChild::ZoomInStep()

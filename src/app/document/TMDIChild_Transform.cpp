@@ -42,7 +42,7 @@ void TMDIChild::ApplyTransform()
 {
     PanelTransform->hide();
     const WaitCursorScope wait;
-    const RefreshFlags flags = EditLayerTransform(input, CheckBoxFilter->isChecked());
+    const TChange change = EditLayerTransform(input, CheckBoxFilter->isChecked());
     // A refused commit (the layer hidden or locked meanwhile) must not leave
     // the lifted pixels out of the layer.
     if (view.Preview().transformPreview) {
@@ -50,7 +50,7 @@ void TMDIChild::ApplyTransform()
         view.EndTransformPreview();
         FormResize();
     }
-    Refresh(flags);
+    Refresh(change);
 }
 
 void TMDIChild::CancelTransform()

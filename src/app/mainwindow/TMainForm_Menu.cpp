@@ -697,7 +697,7 @@ void TMainForm::EditUndoRedo(int mode)
     if (IsKeyDown(VK_SPACE) || window->input.PanKeyActive() || window->input.RotateKeyActive()
         || window->input.ViewDragStarted())
         return;
-    UpdatePanels(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo));
+    Announce(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo), window);
     RefreshAfterCommand(*this);
 }
 

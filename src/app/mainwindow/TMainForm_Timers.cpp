@@ -119,7 +119,7 @@ void TMainForm::TimerWatchTimer()
     if (window) {
         if (!window->ready || !window->engine || window->engine->busy)
             return;
-        UpdatePanels(*this, window->input.TimerPoll());
+        Announce(*this, window->input.TimerPoll(), window);
     }
     if (watchedWindow != window) {
         FollowActiveWindow(*this, window);
@@ -197,7 +197,7 @@ void TMainForm::KeyFill()
     if (!window || GetTickMs() - keyActionTime < kKeyActionMs)
         return;
     const WaitCursorScope wait;
-    UpdatePanels(*this, EditFillSelectedFore(window->input));
+    Announce(*this, EditFillSelectedFore(window->input), window);
     keyActionTime = GetTickMs();
 }
 
@@ -221,7 +221,7 @@ void TMainForm::KeyClear()
         if (auto* objects = qobject_cast<TFormObject*>(FindForm("FormObject")))
             objects->ObjectDeleteItemClick();
     } else {
-        UpdatePanels(*this, EditClearSelected(window->input));
+        Announce(*this, EditClearSelected(window->input), window);
     }
     keyActionTime = GetTickMs();
 }
@@ -290,7 +290,7 @@ void TMainForm::ForwardKeyDown(int key)
     }
     if (IsLayerPreviewShown(this))
         return;
-    UpdatePanels(*this, window->input.KeyDown(static_cast<uint16_t>(key)));
+    Announce(*this, window->input.KeyDown(static_cast<uint16_t>(key)), window);
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
     ProcessShortcutActions();
@@ -315,7 +315,7 @@ void TMainForm::ForwardKeyUp(int key)
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window || IsLayerPreviewShown(this))
         return;
-    UpdatePanels(*this, window->input.KeyUp(static_cast<uint16_t>(key)));
+    Announce(*this, window->input.KeyUp(static_cast<uint16_t>(key)), window);
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
     emit window->notices.historyChanged(window);

@@ -65,14 +65,14 @@ bool ApplicationHooks::eventFilter(QObject* watched, QEvent* event)
             return false;
         // A consumed key never reaches the key-table filter.
         SetKeyDown(alt ? VK_MENU : VK_SPACE, true);
-        UpdatePanels(m_main, window->input.KeyDown(alt ? VK_MENU : VK_SPACE));
+        Announce(m_main, window->input.KeyDown(alt ? VK_MENU : VK_SPACE), window);
         window->ApplyCursor(window->input.GetCursorId());
         return true;
     }
     if (!alt || GetTickMs() - window->altPressTime <= kLongAltMs)
         return false;
     SetKeyDown(VK_MENU, false);
-    UpdatePanels(m_main, window->input.KeyUp(VK_MENU));
+    Announce(m_main, window->input.KeyUp(VK_MENU), window);
     window->ApplyCursor(window->input.GetCursorId());
     // The release taken here never reaches the layer panel's own key
     // handler, and its cursor shows what Alt does over a row.

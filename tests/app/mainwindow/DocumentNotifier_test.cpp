@@ -205,9 +205,9 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowIt)
         { "EditClearItem", "EditItem", true, { "view", "pixels 1 0,0 128x128" } },
         { "EditRotateRightItem", "EditRotateItem", false, { "view", "canvas", "history" } },
         { "EditRotateMirrorItem", "EditRotateItem", false, { "view", "canvas", "history" } },
-        // The added upper layer goes again: the dispatch cannot tell which
-        // layers, so it names the whole stack that is left.
-        { "EditUndoItem", "EditItem", false, { "layers 0-0", "objects 0", "pixels 0 0,0 300x200", "history" } },
+        // The added upper layer goes again: the undo names the index it had,
+        // not the stack that is left.
+        { "EditUndoItem", "EditItem", false, { "layers 1-1", "history" } },
         { "SelectAllItem", "SelectItem", false, { "selection", "history", "view" } },
         { "SelectClearItem", "SelectItem", true, { "selection", "history", "view" } },
         { "SelectInverseItem", "SelectItem", true, { "selection", "history", "view" } },

@@ -305,13 +305,13 @@ bool TFormBrush::PastePattern()
             info.progress = GetProgressCallback();
             info.smooth = true;
             const int32_t kind = dialog->kind;
-            const RefreshFlags flags = EditFillTexture(window->input, kind == 32 ? &dialog->tiles32 : nullptr,
+            const TChange change = EditFillTexture(window->input, kind == 32 ? &dialog->tiles32 : nullptr,
                 kind == 8 ? &dialog->tiles8 : nullptr, kind == 1 ? &dialog->tiles1 : nullptr, info);
             window->FormResize();
             if (auto* navi = qobject_cast<TFormNavi*>(m_main.FindForm("FormNavi")))
                 navi->FormResize();
             EndProgress();
-            UpdatePanels(m_main, flags);
+            Announce(m_main, change, window);
         }
     }
     if (window) {

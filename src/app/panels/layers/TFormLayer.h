@@ -403,7 +403,7 @@ private:
     // The conversion run with the progress window (no stop button) and
     // the wait cursor, then said.
     void RunLayerConversion(TLayerConversion conversion, uint32_t lineColour = 0);
-    void RunLayerFlip(RefreshFlags (*flip)(TEditContext&));
+    void RunLayerFlip(TChange (*flip)(TEditContext&));
     // Kind 0 clockwise, 1 counter-clockwise, 2 half turn; -1 by the angle
     // of the rotate dialog.
     void RunLayerTurn(int32_t kind);

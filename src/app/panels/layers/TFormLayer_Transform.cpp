@@ -81,13 +81,13 @@ void TFormLayer::EditItemClick()
         item->setEnabled(mono);
 }
 
-void TFormLayer::RunLayerFlip(RefreshFlags (*flip)(TEditContext&))
+void TFormLayer::RunLayerFlip(TChange (*flip)(TEditContext&))
 {
     TMDIChild* window = ActiveLayerWindow();
     if (!window)
         return;
     const WaitCursorScope wait;
-    UpdatePanels(m_main, flip(window->input));
+    Announce(m_main, flip(window->input), window);
 }
 
 void TFormLayer::EditRotateMirrorItemClick()

@@ -377,7 +377,7 @@ void TFormNavi::ToolButtonZoomDefaultMouseDown()
 void TFormNavi::RotateView(uint8_t direction)
 {
     if (TMDIChild* window = ActiveWindow())
-        UpdatePanels(main, window->input.RotateViewStep(direction, 90));
+        Announce(main, window->input.RotateViewStep(direction, 90), window);
     UpdateButtons();
 }
 

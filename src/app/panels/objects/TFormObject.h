@@ -194,7 +194,7 @@ private:
     // 101 (cut).
     void PutSelectionOnClipboard(int32_t type);
     void ConnectTransformItems();
-    void FlipObjects(RefreshFlags (*flip)(TEditContext&), const char* caption);
+    void FlipObjects(TChange (*flip)(TEditContext&), const char* caption);
     void ChangeSelection(const std::function<void(class_array2<CMangaVector, 1024>&)>& change);
     void ConnectConvertItems();
     // The common frame of the shape conversions: the current object, alone

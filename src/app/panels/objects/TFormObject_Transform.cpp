@@ -56,7 +56,7 @@ void TFormObject::ObjectCenterItemClick()
     UpdatePanels(m_main, RefreshNavigatorLayout);
 }
 
-void TFormObject::FlipObjects(RefreshFlags (*flip)(TEditContext&), const char* caption)
+void TFormObject::FlipObjects(TChange (*flip)(TEditContext&), const char* caption)
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window || !window->engine)
