@@ -153,7 +153,7 @@ TChange ScaleVectorObjects(TEditContext& context, double sx, double sy, bool fix
         [&](CMangaEngine&, CMangaLayer& layer) { layer.ScaleVectors(sx, sy, true, fixedPosition); }, false);
 }
 
-TChange FlipVectorObjects(TEditContext& context, RefreshFlags (*flip)(TEditContext&), const std::string& caption)
+TChange FlipVectorObjects(TEditContext& context, TChange (*flip)(TEditContext&), const std::string& caption)
 {
     return EditVectorLayer(
         context, caption, [&](CMangaEngine&, CMangaLayer&) { flip(context); }, false);

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/RefreshFlags.h"
 #include "engine/TChange.h"
 #include "engine/fwd.h"
 
@@ -55,7 +54,7 @@ TChange ScaleVectorObjects(TEditContext& context, double sx, double sy, bool fix
 // The selected objects flipped by flip (the layer flip command, which
 // records nothing for a vector layer), the whole layer recorded first
 // under caption whatever the flip then does.
-TChange FlipVectorObjects(TEditContext& context, RefreshFlags (*flip)(TEditContext&), const std::string& caption);
+TChange FlipVectorObjects(TEditContext& context, TChange (*flip)(TEditContext&), const std::string& caption);
 
 // The active vector layer recorded under caption, emptied of its objects
 // and filled by read (a file's objects); read's answer goes to readOk.
