@@ -135,7 +135,7 @@ void RotateCanvas(TMainForm& main, int32_t kind)
         return;
     window->view.UpdateLayout(true, false, -1);
     window->FormResize();
-    emit window->notices.canvasSizeChanged(window);
+    Announce(main, ChangeOf(&TChange::canvas), window);
 }
 
 } // namespace kiln

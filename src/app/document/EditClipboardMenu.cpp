@@ -42,7 +42,7 @@ void StartCopy(TMainForm& main, TMDIChild& window)
         return;
     }
     window.engine->ClearCutMarks();
-    emit window.notices.layerObjectsChanged(window.engine->GetActiveLayerIndex(), &window);
+    Announce(main, TChange::Objects(window.engine->GetActiveLayerIndex()), &window);
 }
 
 } // namespace

@@ -40,6 +40,14 @@ void UpdatePanels(TMainForm& main, RefreshFlags flags);
 // one); window actions need a window.
 void Announce(TMainForm& main, const TChange& change, TMDIChild* window = nullptr);
 
+// A change of one of the record's yes/no members: ChangeOf(&TChange::view).
+inline TChange ChangeOf(bool TChange::*what)
+{
+    TChange change;
+    change.*what = true;
+    return change;
+}
+
 // After a menu command on the active document: the input handler's key
 // state is re-derived and the window redrawn; the history is said to have
 // changed in every case.

@@ -96,7 +96,7 @@ void RunWithWidthDialogs(TMainForm& m, void (*command)(TMainForm&, ISelectWidthD
 void AnnounceSelection(TMainForm& m)
 {
     if (TMDIChild* window = ActiveDocumentWindow(m))
-        emit window->notices.selectionChanged(window);
+        Announce(m, ChangeOf(&TChange::selection), window);
 }
 
 // Select all, clear and inverse on the active page, under the wait cursor;
@@ -108,7 +108,7 @@ void RunWholeSelectionCommand(TMainForm& m, void (*command)(TEditContext&))
         return;
     const SavedCursor cursor = SetWaitCursor();
     command(window->input);
-    emit window->notices.selectionChanged(window);
+    Announce(m, ChangeOf(&TChange::selection), window);
     // The range a drag left in the status bar is no longer the selection's:
     // the position shows again until the next drag. An empty panel stays
     // empty (the pointer has not been over the page).
@@ -728,7 +728,7 @@ void TMainForm::ChangeViewOrientation(int kind)
         view.ResetRotation(window->input.window);
         break;
     }
-    emit window->notices.viewChanged(window);
+    Announce(*this, ChangeOf(&TChange::view), window);
     window->UpdateStatusBar();
     RestoreCursor(cursor);
     RefreshAfterCommand(*this);

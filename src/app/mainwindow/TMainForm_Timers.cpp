@@ -248,7 +248,7 @@ void TMainForm::TimerTabletTimer()
     window->view.Info().ScrollByScreenDelta(-dx, -dy);
     window->view.UpdateLayout(true, false, -1);
     window->view.Redraw(window->ViewWindow(), true, false, false);
-    emit window->notices.viewChanged(window);
+    Announce(*this, ChangeOf(&TChange::view), window);
 }
 
 void TMainForm::TimerAntTimer()
@@ -318,7 +318,7 @@ void TMainForm::ForwardKeyUp(int key)
     Announce(*this, window->input.KeyUp(static_cast<uint16_t>(key)), window);
     window->ApplyCursor(window->input.GetCursorId());
     window->UpdateStatusBar();
-    emit window->notices.historyChanged(window);
+    Announce(*this, ChangeOf(&TChange::history), window);
 }
 
 } // namespace kiln

@@ -30,11 +30,10 @@ void TMainForm::FileEnvItemClick()
     if (TMDIChild* window = ActiveDocumentWindow(*this)) {
         window->RedrawDocument();
         if (const CMangaEngine* page = window->engine.get())
-            emit window->notices.layerPixelsChanged(
-                page->GetActiveLayerIndex(), QRect(0, 0, page->width, page->height), window);
+            Announce(*this, TChange::Pixels(page->GetActiveLayerIndex(), NRECT()), window);
     }
     UpdateShortcutCaptions(*this);
-    emit services.notices.toolChanged();
+    Announce(*this, ChangeOf(&TChange::tool));
     form->TakeGroupLabels(groupLabels);
     RunDefaultShellStep(*this, TShellStep::RefreshGroupNames);
     form->TakeLayerNames(settings);

@@ -306,7 +306,7 @@ void TFormBrushControl::FormMouseDown(uint8_t button, int32_t x, int32_t y)
         view.sizeBar.SetValue(0, b->size);
         ShowStatus(QString::fromUtf8(kResetText));
         resetTime = GetTickMs();
-        emit m_services.notices.brushListsChanged();
+        Announce(m_main, ChangeOf(&TChange::brushLists));
     }
     Redraw();
 }
@@ -332,7 +332,7 @@ void TFormBrushControl::FormMouseUp()
         window->view.BlitToWindow(window->ViewWindow());
     view.MouseUp();
     Redraw();
-    emit m_services.notices.brushListsChanged();
+    Announce(m_main, ChangeOf(&TChange::brushLists));
 }
 
 void TFormBrushControl::mousePressEvent(QMouseEvent* event)

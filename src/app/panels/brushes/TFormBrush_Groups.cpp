@@ -138,7 +138,7 @@ int32_t TFormBrush::ApplySelectedBrush()
     m_services.align->ResetMarks();
     if (TMDIChild* window = ActiveDocumentWindow(m_main))
         window->RedrawDocument();
-    emit m_services.notices.brushChanged();
+    Announce(m_main, ChangeOf(&TChange::brush));
     return 0;
 }
 

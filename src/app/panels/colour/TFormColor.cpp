@@ -247,7 +247,7 @@ void TFormColor::AnnounceColour()
 {
     shownFore = control.GetForeColor();
     const QScopedValueRollback<bool> guard(announcing, true);
-    emit main.services.notices.colourChanged();
+    Announce(main, ChangeOf(&TChange::colour));
 }
 
 void TFormColor::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "app/panels/colour/TFormPalette.h"
 
 #include "app/mainwindow/PanelRequests.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/PanelInput.h"
 #include "dialogs/TFormPaletteProp.h"
@@ -239,7 +240,7 @@ void TFormPalette::SyncToForeground()
 void TFormPalette::AnnounceColour()
 {
     const QScopedValueRollback<bool> guard(announcing, true);
-    emit main.services.notices.colourChanged();
+    Announce(main, ChangeOf(&TChange::colour));
 }
 
 void TFormPalette::HandleViewEvent(const TPaletteViewEvent& event)

@@ -396,7 +396,7 @@ void TFormLayerProperty::PaintBoxPreviewMouseDown(int32_t x, int32_t y)
     const int32_t a = Trunc((x - thumbX) * scale);
     const int32_t b = Trunc((y - thumbY) * scale);
     window->view.ScrollToPoint(window->ViewWindow(), a, b, true);
-    emit window->notices.viewChanged(window);
+    Announce(m_main, ChangeOf(&TChange::view), window);
 }
 
 void TFormLayerProperty::ComboBoxModeSelect()

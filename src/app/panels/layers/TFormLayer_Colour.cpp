@@ -88,7 +88,7 @@ void TFormLayer::SetForegroundFromLayerColour(bool popup)
     if (!layer)
         return;
     m_main.services.control->SetForeColor(layer->prop.color);
-    emit m_main.services.notices.colourChanged();
+    Announce(m_main, ChangeOf(&TChange::colour));
 }
 
 void TFormLayer::EditFore2LayerItemClick()

@@ -343,7 +343,7 @@ void TFormNavi::FormMouseUp()
     const WaitCursorScope wait;
     // A zoom changes how big the brush looks on the page.
     if (dragMode == 1 && window)
-        emit window->notices.viewChanged(window);
+        Announce(main, ChangeOf(&TChange::view), window);
     ClearStatus();
     UpdateButtons();
 }

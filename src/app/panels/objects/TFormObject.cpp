@@ -609,10 +609,10 @@ void TFormObject::RefreshAfterVectorEdit(TMDIChild& window, CMangaLayer& layer)
     window.RedrawDocument();
     // Objects drawn anew change the page's picture.
     const int index = window.engine ? window.engine->GetActiveLayerIndex() : -1;
-    emit window.notices.layerObjectsChanged(index, &window);
+    TChange change = TChange::Objects(index);
     if (window.engine)
-        emit window.notices.layerPixelsChanged(
-            index, QRect(0, 0, window.engine->width, window.engine->height), &window);
+        change.AddPixels(index, NRECT());
+    Announce(m_main, change, &window);
 }
 
 void TFormObject::ShowVectorEdit(TMDIChild& window, const TChange& change)

@@ -601,7 +601,7 @@ void TFormObjectText::ApplyPreview()
     ApplyToObject(*previewObject, true);
     RenderText(*previewObject, *m_output);
     window->FormResize();
-    emit window->notices.layerObjectsChanged(window->engine ? window->engine->GetActiveLayerIndex() : -1, window);
+    Announce(m_main, TChange::Objects(window->engine ? window->engine->GetActiveLayerIndex() : -1), window);
 }
 
 } // namespace kiln

@@ -143,7 +143,7 @@ void TFormObject::ShowObjectProperty(int32_t index)
         break;
     }
     // The layer's thumbnail shows its objects.
-    emit window->notices.layerObjectsChanged(window->engine->GetActiveLayerIndex(), window);
+    Announce(m_main, TChange::Objects(window->engine->GetActiveLayerIndex()), window);
 }
 
 void TFormObject::ShowRasterProperty(CMangaEngine& document, CMangaLayer& layer, int32_t li)
