@@ -66,14 +66,19 @@ void CBrushTool::LiveDrawOption(const CToolContext& ev, TBrushDrawOption& option
         option.stipple = ev.control->eraseDither ? 1 : 0;
 }
 
-bool CBrushTool::DrawsEverySample(const CToolContext& ev) const
+TToolTraits CBrushTool::Traits(const CToolContext& ev) const
 {
-    return ev.toolMode->IsDotPen();
-}
-
-bool CBrushTool::CorrectsStroke(const CToolContext& ev) const
-{
-    return ev.toolMode->brushMode == kBrushSub;
+    const bool dotPen = ev.toolMode->IsDotPen();
+    const bool plain = ev.toolMode->brushMode == kBrushSub;
+    TToolTraits traits;
+    traits.editsLayer = true;
+    traits.brushCircleAtRest = !dotPen;
+    traits.sizesBrush = !dotPen;
+    traits.drawsStrokes = true;
+    traits.drawsEverySample = dotPen;
+    traits.correctsStroke = plain;
+    traits.strokesFitEveryLayer = !plain;
+    return traits;
 }
 
 bool CBrushTool::DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const
@@ -82,21 +87,6 @@ bool CBrushTool::DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uin
     if (sub == kEraserSub)
         return ev.control->eraseDither;
     return sub == kBrushSub && BrushDrewNoise(ev, layer, brushType);
-}
-
-CInputTool::TBrushCircle CBrushTool::BrushCircle(const CToolContext& ev) const
-{
-    return { .idle = SizesBrush(ev) };
-}
-
-bool CBrushTool::SizesBrush(const CToolContext& ev) const
-{
-    return !ev.toolMode->IsDotPen();
-}
-
-bool CBrushTool::StrokesFitEveryLayer(const CToolContext& ev) const
-{
-    return ev.toolMode->brushMode != kBrushSub;
 }
 
 bool CBrushTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const

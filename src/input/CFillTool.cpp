@@ -67,15 +67,12 @@ TChange CFillTool::Release(CToolContext& ev, const TToolRelease& r)
     return flags;
 }
 
-bool CFillTool::NeedsUprightBox(const CToolContext& ev) const
+TToolTraits CFillTool::Traits(const CToolContext& ev) const
 {
     const TMangaToolMode& tool = *ev.toolMode;
-    return tool.IsFillRect() || tool.IsFillEllipse() || tool.IsFillRectFrame();
-}
-
-bool CFillTool::ClicksPoints(const CToolContext& ev) const
-{
-    return ev.toolMode->IsClickShape();
+    return { .editsLayer = true,
+        .needsUprightBox = tool.IsFillRect() || tool.IsFillEllipse() || tool.IsFillRectFrame(),
+        .clicksPoints = tool.IsClickShape() };
 }
 
 void CFillTool::CommitClickPoints(CToolContext& ev)

@@ -12,11 +12,9 @@ public:
     TChange Release(CToolContext& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
-    bool EditsLayer() const override { return true; }
-    // The box, ellipse and box frame.
-    bool NeedsUprightBox(const CToolContext& ev) const override;
-    // The polygon, line and frame, filled with the foreground colour.
-    bool ClicksPoints(const CToolContext& ev) const override;
+    // The box, ellipse and box frame need an upright box; the polygon, line
+    // and frame are clicked in and filled with the foreground colour.
+    TToolTraits Traits(const CToolContext& ev) const override;
     void CommitClickPoints(CToolContext& ev) override;
 };
 

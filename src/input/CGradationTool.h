@@ -7,7 +7,7 @@ namespace kiln {
 class CGradationTool : public CRulerTool {
 public:
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
-    bool EditsLayer() const override { return true; }
+    TToolTraits Traits(const CToolContext&) const override { return { .editsLayer = true }; }
 };
 
 } // namespace kiln

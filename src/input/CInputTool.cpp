@@ -24,14 +24,14 @@ bool CInputTool::ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, co
     return ZErases(ev, brush, false) || set;
 }
 
-bool CInputTool::DrawsStrokes(const CToolContext& ev) const
+TToolTraits CInputTool::Traits(const CToolContext& ev) const
 {
-    return !ev.toolMode;
-}
-
-bool CInputTool::CorrectsStroke(const CToolContext& ev) const
-{
-    return !ev.toolMode;
+    // A handler without tool mode draws and corrects the stroke as the
+    // plain brush does.
+    TToolTraits traits;
+    traits.drawsStrokes = !ev.toolMode;
+    traits.correctsStroke = !ev.toolMode;
+    return traits;
 }
 
 bool CInputTool::DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const

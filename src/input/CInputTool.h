@@ -3,6 +3,7 @@
 
 #include "engine/TChange.h"
 #include "input/TCursorId.h"
+#include "input/TToolTraits.h"
 #include "util/CVector2.h"
 
 namespace kiln {
@@ -63,14 +64,12 @@ struct TDragBoxShape {
     double roundRate = 0.0;
 };
 
-// The view drag a tool's button drag runs.
-enum class TViewDrag : uint8_t { None, Pan, Rotate };
-
 // One tool family behind the input handler. The handler keeps what every
 // tool shares and runs the steps every tool has (key modes, guides, object
 // handles, the live stroke); at each point where tools differ it asks the
-// current tool, which keeps its own flags. The defaults do nothing, so a
-// tool overrides only the steps it takes part in.
+// current tool, which keeps its own flags: its answers to the shared steps
+// in one record (Traits), its own steps as hooks. The defaults do nothing,
+// so a tool overrides only the steps it takes part in.
 class CInputTool {
 public:
     CInputTool() = default;
@@ -111,46 +110,18 @@ public:
     virtual TToolHint Hint(const CToolContext&, const CMangaLayer*) const { return {}; }
     // The shape of a box the tool drags, as its settings say.
     virtual TDragBoxShape BoxShape(const CToolContext&) const { return {}; }
-    // Ctrl+Alt is the tool's own key (the object tool's width drag), so
-    // the pointer keeps the tool's cursor instead of the cross.
-    virtual bool OwnsCtrlAlt() const { return false; }
-    // A press picks the colour under the pointer (with no key held).
-    virtual bool PicksColour() const { return false; }
-    virtual TViewDrag ViewDrag() const { return TViewDrag::None; }
-    // The drag needs a fresh frame when a key goes down or up.
-    virtual bool RedrawOnKey(const CToolContext&) const { return false; }
+    // What the handler's shared steps need to know of the tool in the tool
+    // mode and settings of ev. Asked afresh at each step: a tool family's
+    // answers follow its sub-mode, which the tool bar changes without the
+    // handler hearing of it.
+    virtual TToolTraits Traits(const CToolContext& ev) const;
     // A key went down: what the tool shows for it at once, before the
     // pointer moves.
     virtual void KeyPressed(CToolContext&) { }
-    // Alt alone is the tool's own key (the stamp's source pick), so it
-    // neither picks a colour nor shows the eyedropper.
-    virtual bool OwnsAlt() const { return false; }
-    // The tool changes the layer: a hidden or locked one refuses it, and the
-    // cursor and hint say so.
-    virtual bool EditsLayer() const { return false; }
-    // A press of the tool may start a text at the pointer.
-    virtual bool PlacesText() const { return false; }
-    // What a pointer move refreshes besides the view, for the tool's
-    // panels.
-    virtual TChange PointerRefresh() const { return {}; }
-    // The brush circle at the pointer: shown while no button is held, and
-    // as the stamp's source circle with its offset.
-    struct TBrushCircle {
-        bool idle = false;
-        bool source = false;
-    };
-    virtual TBrushCircle BrushCircle(const CToolContext&) const { return {}; }
-    // Ctrl+Alt drags the size of the brush a stroke tool draws with.
-    virtual bool SizesBrush(const CToolContext&) const { return true; }
-    // The tool's strokes fit every layer whatever the current brush (they
-    // draw their own kind).
-    virtual bool StrokesFitEveryLayer(const CToolContext&) const { return false; }
-    // The box the tool drags is stored upright on a vector layer, which a
-    // turned or mirrored view cannot show.
-    virtual bool NeedsUprightBox(const CToolContext&) const { return false; }
-    // The tool's shape is clicked in point by point; its commit, from the
-    // points clicked in so far.
-    virtual bool ClicksPoints(const CToolContext&) const { return false; }
+    // The stamp's source circle at the pointer, with the source's offset.
+    virtual bool ShowsSourceCircle(const CToolContext&) const { return false; }
+    // The commit of a shape clicked in point by point (clicksPoints), from
+    // the points clicked in so far.
     virtual void CommitClickPoints(CToolContext&) { }
     // The tool's drag moves the layer (its pending move is read out), turns
     // it or drags the selection. Such a drag outlasts a change of tool until
@@ -164,17 +135,8 @@ public:
     // eraser end and Z alone erase. With no tool mode or the first command
     // the current brush draws; any other tool only erases.
     virtual bool ChooseStrokeKind(const CToolContext& ev, CMangaBrush& brush, const TStrokePoint& sample);
-    // The tool draws the live stroke outside quick mask: the brush family,
-    // and a handler without tool mode.
-    virtual bool DrawsStrokes(const CToolContext& ev) const;
     // The tool's per-sample extras of the live stroke's draw option.
     virtual void LiveDrawOption(const CToolContext&, TBrushDrawOption&) const { }
-    // Every sample is a point of its own (the dot pen): no repeats are
-    // dropped and no interval is kept between them.
-    virtual bool DrawsEverySample(const CToolContext&) const { return false; }
-    // The stroke is redrawn corrected at its end when the brush allows
-    // (the plain brush, and a handler without tool mode).
-    virtual bool CorrectsStroke(const CToolContext& ev) const;
     // The committed stroke of a brush of `brushType` on `layer` (null in
     // quick mask or for none) drew from the noise image, which is then
     // made afresh (the dithers, and the watercolour and air brush on a

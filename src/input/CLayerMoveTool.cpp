@@ -136,9 +136,9 @@ TToolHint CLayerMoveTool::Hint(const CToolContext& ev, const CMangaLayer* layer)
     return hint;
 }
 
-bool CLayerMoveTool::RedrawOnKey(const CToolContext& ev) const
+TToolTraits CLayerMoveTool::Traits(const CToolContext& ev) const
 {
-    return ev.buttonHeld && ev.toolMode->IsMove();
+    return { .editsLayer = true, .redrawsDragOnKey = ev.toolMode->IsMove() };
 }
 
 void CLayerMoveTool::ResetModes()

@@ -15,9 +15,9 @@ public:
     TChange Release(CToolContext& ev, const TToolRelease& r) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
-    bool RedrawOnKey(const CToolContext& ev) const override;
+    // The move's drag follows the keys at once.
+    TToolTraits Traits(const CToolContext& ev) const override;
     void ResetModes() override;
-    bool EditsLayer() const override { return true; }
     bool MovesLayer() const override { return movingLayer; }
     bool TurnsLayer() const override { return rotatingLayer; }
     void EndDrag() override { ResetModes(); }

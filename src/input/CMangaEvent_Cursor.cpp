@@ -18,7 +18,7 @@ namespace kiln {
 
 bool CMangaEvent::CanPlaceText(int32_t x, int32_t y) const
 {
-    if (!CurrentTool().PlacesText() || !IsKeyboardIdle())
+    if (!CurrentTool().Traits(*this).placesText || !IsKeyboardIdle())
         return false;
     const CMangaLayer* layer = ActiveLayer();
     if (!layer || layer->prop.locked)
@@ -34,10 +34,11 @@ uint8_t CMangaEvent::GetCursorId() const
     if (!layer || !toolMode || !view)
         return kCursorArrow;
     const CInputTool& current = CurrentTool();
+    const TToolTraits traits = current.Traits(*this);
     const CMangaKeyState& keys = *keyState;
     const bool quickMask = InQuickMask();
     const bool vector = layer->IsVector();
-    const bool strokeTool = current.DrawsStrokes(*this);
+    const bool strokeTool = traits.drawsStrokes;
     TCursorId id = kCursorArrow;
 
     // The stroke cursors: the brush tools', and every tool's in quick-mask
@@ -79,7 +80,7 @@ uint8_t CMangaEvent::GetCursorId() const
 
     id = current.Cursor(*this, id);
 
-    if (current.EditsLayer() && (!layer->prop.visible || layer->prop.locked))
+    if (traits.editsLayer && (!layer->prop.visible || layer->prop.locked))
         id = kCursorForbidden;
     if (TransformPreviewOn()) {
         switch (transformHit.part) {
@@ -101,11 +102,11 @@ uint8_t CMangaEvent::GetCursorId() const
             break;
         }
     }
-    if (keys.IsCtrlAltOnly() && !current.OwnsCtrlAlt())
+    if (keys.IsCtrlAltOnly() && !traits.ownsCtrlAlt)
         id = kCursorCross;
     if (keys.IsAOnly())
         id = kCursorLayerPick;
-    if (!current.OwnsAlt() && keys.IsAltOnly())
+    if (!traits.ownsAlt && keys.IsAltOnly())
         id = kCursorPicker;
 
     if (!guide.placing && guide.snapMode == kSnapCurve) {

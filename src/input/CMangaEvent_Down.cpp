@@ -39,7 +39,7 @@ bool CMangaEvent::TransformPreviewOn() const
 
 bool CMangaEvent::StrokeToolActive() const
 {
-    return InQuickMask() || CurrentTool().DrawsStrokes(*this);
+    return InQuickMask() || CurrentTool().Traits(*this).drawsStrokes;
 }
 
 Point CMangaEvent::RulerScreenPoint(double x, double y) const
@@ -162,7 +162,7 @@ TChange CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
         skipNextClickPress = false;
         pressSeen = false;
         buttonHeld = false;
-        if (CurrentTool().ClicksPoints(*this) && IsModifierOnly())
+        if (CurrentTool().Traits(*this).clicksPoints && IsModifierOnly())
             return {};
     }
 
@@ -260,7 +260,7 @@ TChange CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     if (strokeTool)
         AddStrokeSample(pressButton, x, y, false);
 
-    if (keyMode == kKeyBrushSize && strokeTool && CurrentTool().SizesBrush(*this)) {
+    if (keyMode == kKeyBrushSize && strokeTool && CurrentTool().Traits(*this).sizesBrush) {
         brushSizeDrag = true;
         brushSizeDragMoved = false;
         brushSizeDragStartX = x;
@@ -293,8 +293,9 @@ TChange CMangaEvent::MouseDown(uint8_t pressButton, int32_t x, int32_t y)
     pressY = y;
     press.inCanvas = CursorInCanvas();
     // Alt picks a colour with every tool but one that keeps Alt for itself.
-    const bool keyPick = keyMode == kKeyColorPick && !tool.OwnsAlt();
-    const bool toolPick = tool.PicksColour() && IsKeyboardIdle();
+    const TToolTraits traits = tool.Traits(*this);
+    const bool keyPick = keyMode == kKeyColorPick && !traits.ownsAlt;
+    const bool toolPick = traits.picksColour && IsKeyboardIdle();
     if ((toolPick || keyPick) && press.inCanvas && pressButton == 0 && !transforming && engine && control) {
         control->SetForeColor(engine->PickCompositeColor(
             TruncCoord(pressDoc.x), TruncCoord(pressDoc.y), control->spoitIgnoreColor, control->spoitIgnoreDraft));

@@ -56,7 +56,7 @@ bool CMangaEvent::IsShortcutHeld(int action) const
 
 uint8_t CMangaEvent::UpdateKeyMode()
 {
-    const uint8_t mode = KeyModeFor(*keyState, CurrentTool().OwnsAlt(), view && view->pointerInside);
+    const uint8_t mode = KeyModeFor(*keyState, CurrentTool().Traits(*this).ownsAlt, view && view->pointerInside);
     if (mode == keyMode)
         return mode;
     const bool leavingHandDrag = (keyMode == kKeyHandMove || keyMode == kKeyHandRotate) && buttonHeld && view;
@@ -84,7 +84,7 @@ bool CMangaEvent::NoMoveDrag() const
 
 bool CMangaEvent::IsPanningView() const
 {
-    const TViewDrag drag = CurrentTool().ViewDrag();
+    const TViewDrag drag = CurrentTool().Traits(*this).viewDrag;
     if (!NoMoveDrag() || drag == TViewDrag::Rotate)
         return false;
     return (panKeyActive && keyMode == kKeyHandMove && buttonHeld)
@@ -93,7 +93,7 @@ bool CMangaEvent::IsPanningView() const
 
 bool CMangaEvent::IsRotatingView() const
 {
-    const TViewDrag drag = CurrentTool().ViewDrag();
+    const TViewDrag drag = CurrentTool().Traits(*this).viewDrag;
     if (!NoMoveDrag() || drag == TViewDrag::Pan)
         return false;
     return (rotateKeyActive && keyMode == kKeyHandRotate && buttonHeld)
@@ -224,7 +224,9 @@ TChange CMangaEvent::KeyDown(uint16_t key)
     if (strokeStarted)
         keyDuringStroke = true;
     CurrentTool().KeyPressed(*this);
-    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
+    if (view
+        && ((buttonHeld && CurrentTool().Traits(*this).redrawsDragOnKey) || TransformPreviewOn() || anchor.movingObject
+            || RadialPlacing()))
         view->Redraw(window, true, false, false);
     return change;
 }
@@ -265,7 +267,9 @@ TChange CMangaEvent::KeyUp(uint16_t key)
         if (view)
             view->Redraw(window, true, false, false);
     }
-    if (view && (CurrentTool().RedrawOnKey(*this) || TransformPreviewOn() || anchor.movingObject || RadialPlacing()))
+    if (view
+        && ((buttonHeld && CurrentTool().Traits(*this).redrawsDragOnKey) || TransformPreviewOn() || anchor.movingObject
+            || RadialPlacing()))
         view->Redraw(window, true, false, false);
     UpdateKeyMode();
     UpdateStatusText();

@@ -84,7 +84,8 @@ TChange CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
             return flags;
     }
     ShowBrushCircle();
-    flags |= CurrentTool().PointerRefresh();
+    if (CurrentTool().Traits(*this).optionsFollowPointer)
+        flags |= ToolOptionsChange();
 
     if (IsPanningView()) {
         info.ScrollByScreenDelta(delta.x, delta.y);
@@ -138,7 +139,8 @@ TChange CMangaEvent::MouseMove(uint8_t moveButton, int32_t x, int32_t y)
         CurrentTool().Drag(*this, drag);
     if (normal && toolMode)
         DrawMoveBands();
-    if (toolMode && (CurrentTool().PicksColour() || (keyMode == kKeyColorPick && !CurrentTool().OwnsAlt())))
+    const TToolTraits traits = CurrentTool().Traits(*this);
+    if (toolMode && (traits.picksColour || (keyMode == kKeyColorPick && !traits.ownsAlt)))
         ShowColorText();
     // The rulers' pointer marks follow the pointer.
     if (!strokeStarted)
@@ -175,10 +177,10 @@ void CMangaEvent::ShowBrushCircle()
     if (!(engine && engine->system && engine->system->BrushsizeShow) && !brushSizeDrag)
         return;
     const CBrushInfo* brush = control ? control->stroke.GetBrushInfo() : nullptr;
-    const CInputTool::TBrushCircle circle = CurrentTool().BrushCircle(*this);
-    const bool stampCircle = circle.source;
+    const bool atRest = CurrentTool().Traits(*this).brushCircleAtRest;
+    const bool stampCircle = CurrentTool().ShowsSourceCircle(*this);
     const bool handKey = keyMode == kKeyHandMove || keyMode == kKeyHandRotate;
-    const bool shown = brush && !handKey && ((circle.idle && !buttonHeld) || brushSizeDrag || stampCircle);
+    const bool shown = brush && !handKey && ((atRest && !buttonHeld) || brushSizeDrag || stampCircle);
     if (!shown) {
         view->SetBrushCursorSize(0);
         return;

@@ -70,9 +70,10 @@ void CMangaEvent::UpdateStatusText()
     // A hidden layer refuses the same edits a locked one does; saying so
     // spares the user a stroke that silently draws nothing (a page can
     // open with its hidden layer active).
-    if (layer && !layer->prop.visible && current.EditsLayer())
+    const bool edits = current.Traits(*this).editsLayer;
+    if (layer && !layer->prop.visible && edits)
         hintText = kHiddenLayerText;
-    if (layer && layer->prop.locked && current.EditsLayer())
+    if (layer && layer->prop.locked && edits)
         hintText = Msg(137);
     if (guide.placing && guide.snapMode == kSnapRadial)
         hintText = Msg(139);

@@ -151,7 +151,7 @@ void CMangaEvent::AddStrokeSample(uint8_t sampleButton, double x, double y, bool
 void CMangaEvent::SetStrokeOptions()
 {
     CBrushStroke& stroke = control->stroke;
-    const bool dotPen = CurrentTool().DrawsEverySample(*this);
+    const bool dotPen = CurrentTool().Traits(*this).drawsEverySample;
     stroke.minDistance = 1.0;
     stroke.minInterval = dotPen ? 0 : 25;
     stroke.keepRepeats = !dotPen;
@@ -180,7 +180,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     if ((!force && !buttonHeld) || button == 2)
         return;
     const bool quickMask = InQuickMask();
-    if (!quickMask && !CurrentTool().DrawsStrokes(*this))
+    if (!quickMask && !CurrentTool().Traits(*this).drawsStrokes)
         return;
     if (engine->busy)
         return;
@@ -246,7 +246,7 @@ void CMangaEvent::ContinueStroke(TStrokePoint sample, bool force)
     if (first)
         ChooseStrokeKind(sample);
     bool seed = false;
-    if (CurrentTool().DrawsEverySample(*this)) {
+    if (CurrentTool().Traits(*this).drawsEverySample) {
         force = true;
         seed = true;
     }

@@ -107,7 +107,7 @@ TChange CMangaEvent::EndStroke(TStrokePoint release)
     const bool quickMask = InQuickMask();
     CBrushStroke& stroke = control->stroke;
     // Refusals of a started stroke: what it drew so far is taken back.
-    if ((!quickMask && !CurrentTool().DrawsStrokes(*this)) || !BrushFitsLayer() || !StrokeLayerEditable()
+    if ((!quickMask && !CurrentTool().Traits(*this).drawsStrokes) || !BrushFitsLayer() || !StrokeLayerEditable()
         || !stroke.GetBrushInfo()) {
         AbandonStroke();
         return {};
@@ -117,8 +117,8 @@ TChange CMangaEvent::EndStroke(TStrokePoint release)
     CBrushInfo* current = control->GetBrushInfo();
     // A stopped script runs no more: no redraw, no last segments.
     const bool stopped = StrokeScriptStopped();
-    bool correct = control->brushCorrection > 0 && CurrentTool().CorrectsStroke(*this) && !edgeContinue && current
-        && current->CanRedrawStroke() && Guide().snapMode == kSnapNone && !stopped;
+    bool correct = control->brushCorrection > 0 && CurrentTool().Traits(*this).correctsStroke && !edgeContinue
+        && current && current->CanRedrawStroke() && Guide().snapMode == kSnapNone && !stopped;
     bool raster = layer && !layer->IsVector();
     std::string label = "Brush (" + (layer ? layer->prop.name : std::string()) + ")";
     if (quickMask) {

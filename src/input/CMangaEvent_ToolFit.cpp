@@ -53,7 +53,7 @@ bool CMangaEvent::BrushFitsLayer() const
         return false;
     const CMangaEngine* engine = Engine();
     const int depth = LayerDepth(engine ? engine->GetActiveLayer() : nullptr);
-    return BrushFits(CurrentTool().StrokesFitEveryLayer(*this), InQuickMask(), depth, current->type);
+    return BrushFits(CurrentTool().Traits(*this).strokesFitEveryLayer, InQuickMask(), depth, current->type);
 }
 
 bool CMangaEvent::BucketProbeOnBlack() const
@@ -72,7 +72,7 @@ bool CMangaEvent::ShapeToolUsable() const
         return false;
     // Box shapes on a vector layer are stored axis-aligned in document
     // space; a turned or mirrored view cannot show the box being dragged.
-    return !(layer->IsVector() && view->Info().IsTransformed() && CurrentTool().NeedsUprightBox(*this));
+    return !(layer->IsVector() && view->Info().IsTransformed() && CurrentTool().Traits(*this).needsUprightBox);
 }
 
 } // namespace kiln

@@ -209,7 +209,7 @@ TChange CMangaEvent::DoubleClick()
     // The press the double-click sends next is not a point of a shape.
     skipNextClickPress = true;
     TChange flags;
-    if (CurrentTool().ClicksPoints(*this) && IsModifierOnly())
+    if (CurrentTool().Traits(*this).clicksPoints && IsModifierOnly())
         flags = CommitClickShape();
     CMangaAlign& guide = Guide();
     if (guide.placing && guide.snapMode == kSnapCurve && IsKeyboardIdle() && !IsKeyDown(VK_CONTROL)) {
@@ -228,7 +228,7 @@ TChange CMangaEvent::DoubleClick()
         flags.toolOptions = true;
     }
     flags |= CurrentTool().DoubleClick(*this);
-    if (view && (CurrentTool().ViewDrag() == TViewDrag::Rotate || rotateKeyActive)) {
+    if (view && (CurrentTool().Traits(*this).viewDrag == TViewDrag::Rotate || rotateKeyActive)) {
         view->SetRotation(window, 0.0, true, true);
         view->UpdateScrollPosition();
         EndViewDrag();

@@ -25,8 +25,8 @@ public:
     void Released(CToolContext& ev, int32_t x, int32_t y) override;
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
-    bool OwnsCtrlAlt() const override { return true; }
-    bool EditsLayer() const override { return true; }
+    // Ctrl+Alt drags the line width.
+    TToolTraits Traits(const CToolContext&) const override { return { .ownsCtrlAlt = true, .editsLayer = true }; }
 
     // The hover test at window point (x, y): the handle, point or fill
     // gradient point of a selected visible object of the active vector

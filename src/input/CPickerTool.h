@@ -7,7 +7,7 @@ namespace kiln {
 class CPickerTool : public CInputTool {
 public:
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
-    bool PicksColour() const override { return true; }
+    TToolTraits Traits(const CToolContext&) const override { return { .picksColour = true }; }
 };
 
 } // namespace kiln

@@ -126,9 +126,9 @@ TChange CSelectionTool::Release(CToolContext& ev, const TToolRelease& r)
     return flags;
 }
 
-bool CSelectionTool::ClicksPoints(const CToolContext& ev) const
+TToolTraits CSelectionTool::Traits(const CToolContext& ev) const
 {
-    return ev.toolMode->IsClickShape();
+    return { .clicksPoints = ev.toolMode->IsClickShape() };
 }
 
 void CSelectionTool::CommitClickPoints(CToolContext& ev)

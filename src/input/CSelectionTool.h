@@ -16,8 +16,9 @@ public:
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
     void Reset() override;
-    // The polygon; its commit (the lasso's too) selects inside the points.
-    bool ClicksPoints(const CToolContext& ev) const override;
+    // The polygon is clicked in; its commit (the lasso's too) selects
+    // inside the points.
+    TToolTraits Traits(const CToolContext& ev) const override;
     void CommitClickPoints(CToolContext& ev) override;
     bool DragsSelection() const override { return moveDrag; }
     void EndDrag() override { moveDrag = false; }

@@ -71,10 +71,19 @@ bool CStampTool::DrewNoise(const CToolContext& ev, const CMangaLayer*, uint8_t) 
     return ev.control->stampType == 2;
 }
 
-CInputTool::TBrushCircle CStampTool::BrushCircle(const CToolContext& ev) const
+TToolTraits CStampTool::Traits(const CToolContext& ev) const
+{
+    TToolTraits traits = CBrushTool::Traits(ev);
+    traits.ownsAlt = true;
+    traits.optionsFollowPointer = true;
+    traits.brushCircleAtRest = true;
+    return traits;
+}
+
+bool CStampTool::ShowsSourceCircle(const CToolContext& ev) const
 {
     // A picked source waits for the first stroke to set its offset.
-    return { .idle = true, .source = !awaitTarget && !(ev.control && ev.control->stampMode == 1) };
+    return !awaitTarget && !(ev.control && ev.control->stampMode == 1);
 }
 
 bool CStampTool::StrokeCursor(const CToolContext& ev, TCursorId& id) const

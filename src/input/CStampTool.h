@@ -1,6 +1,5 @@
 #pragma once
 #include "input/CBrushTool.h"
-#include "input/ToolChange.h"
 
 namespace kiln {
 
@@ -16,13 +15,12 @@ public:
     // The stamp's dither.
     void LiveDrawOption(const CToolContext& ev, TBrushDrawOption& option) const override;
     bool DrewNoise(const CToolContext& ev, const CMangaLayer* layer, uint8_t brushType) const override;
-    // Alt picks the source.
-    bool OwnsAlt() const override { return true; }
-    // The tool options show the source against the pointer.
-    TChange PointerRefresh() const override { return ToolOptionsChange(); }
+    // Alt picks the source; the tool options show the source against the
+    // pointer; the circle shows at rest whatever the sub-mode.
+    TToolTraits Traits(const CToolContext& ev) const override;
     // The source circle, once a picked source has its offset; a pattern
     // stamp has no source to show.
-    TBrushCircle BrushCircle(const CToolContext& ev) const override;
+    bool ShowsSourceCircle(const CToolContext& ev) const override;
 
     // A source was picked at some time: the tool options show round it.
     bool sourceSet = false;

@@ -13,8 +13,7 @@ public:
     // The text tool has no hover test and no box.
     void Hover(CToolContext&, int32_t, int32_t) override { }
     void Move(CToolContext&) override { }
-    bool OwnsCtrlAlt() const override { return false; }
-    bool PlacesText() const override { return true; }
+    TToolTraits Traits(const CToolContext&) const override { return { .editsLayer = true, .placesText = true }; }
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
     TToolHint Hint(const CToolContext& ev, const CMangaLayer* layer) const override;
 

@@ -12,7 +12,7 @@ public:
     {
     }
     TCursorId Cursor(const CToolContext& ev, TCursorId id) const override;
-    TViewDrag ViewDrag() const override { return drag; }
+    TToolTraits Traits(const CToolContext&) const override { return { .viewDrag = drag }; }
     // A zoom tool's click zooms one step.
     TChange Release(CToolContext& ev, const TToolRelease& r) override;
 

@@ -89,6 +89,87 @@ TEST(CInputTools, ToolButtonsSetTheNamedSubModes)
     }
 }
 
+// The record's set fields by name, the view drag as pan or rotate.
+std::string TraitsText(const TToolTraits& t)
+{
+    const std::pair<bool, const char*> fields[] = {
+        { t.ownsCtrlAlt, "ownsCtrlAlt" },
+        { t.ownsAlt, "ownsAlt" },
+        { t.picksColour, "picksColour" },
+        { t.editsLayer, "editsLayer" },
+        { t.placesText, "placesText" },
+        { t.viewDrag == TViewDrag::Pan, "pan" },
+        { t.viewDrag == TViewDrag::Rotate, "rotate" },
+        { t.optionsFollowPointer, "optionsFollowPointer" },
+        { t.redrawsDragOnKey, "redrawsDragOnKey" },
+        { t.brushCircleAtRest, "brushCircleAtRest" },
+        { t.sizesBrush, "sizesBrush" },
+        { t.drawsStrokes, "drawsStrokes" },
+        { t.drawsEverySample, "drawsEverySample" },
+        { t.correctsStroke, "correctsStroke" },
+        { t.strokesFitEveryLayer, "strokesFitEveryLayer" },
+        { t.needsUprightBox, "needsUprightBox" },
+        { t.clicksPoints, "clicksPoints" },
+    };
+    std::string text;
+    for (const auto& [set, name] : fields)
+        if (set)
+            text += text.empty() ? name : std::string(" ") + name;
+    return text;
+}
+
+using ToolTraitsTest = PressTest;
+
+// What each tool tells the handler's shared steps, asked through the handler
+// as the steps ask it: one row per tool, and per sub-mode where a family's
+// answers differ.
+TEST_F(ToolTraitsTest, EachToolAnswersTheSharedSteps)
+{
+    const struct {
+        uint8_t kind;
+        uint8_t sub;
+        const char* traits;
+    } cases[] = {
+        { TMangaToolMode::kBrush, kBrushSub, "editsLayer brushCircleAtRest sizesBrush drawsStrokes correctsStroke" },
+        { TMangaToolMode::kBrush, kDotPenSub, "editsLayer drawsStrokes drawsEverySample strokesFitEveryLayer" },
+        { TMangaToolMode::kBrush, kEraserSub,
+            "editsLayer brushCircleAtRest sizesBrush drawsStrokes strokesFitEveryLayer" },
+        { TMangaToolMode::kBrush, kStampSub,
+            "ownsAlt editsLayer optionsFollowPointer brushCircleAtRest sizesBrush drawsStrokes strokesFitEveryLayer" },
+        { TMangaToolMode::kFill, kFillRectSub, "editsLayer sizesBrush needsUprightBox" },
+        { TMangaToolMode::kFill, kFillEllipseSub, "editsLayer sizesBrush needsUprightBox" },
+        { TMangaToolMode::kFill, kFillRectFrameSub, "editsLayer sizesBrush needsUprightBox" },
+        { TMangaToolMode::kFill, kFillPolygonSub, "editsLayer sizesBrush clicksPoints" },
+        { TMangaToolMode::kFill, kFillLineSub, "editsLayer sizesBrush clicksPoints" },
+        { TMangaToolMode::kFill, kFillFrameSub, "editsLayer sizesBrush clicksPoints" },
+        { TMangaToolMode::kFill, kBucketSub, "editsLayer sizesBrush" },
+        { TMangaToolMode::kGradation, kGradationSub, "editsLayer sizesBrush" },
+        { TMangaToolMode::kGradation, kTextSub, "editsLayer placesText sizesBrush" },
+        { TMangaToolMode::kObject, kPathDeformSub, "ownsCtrlAlt editsLayer sizesBrush" },
+        { TMangaToolMode::kSelect, kSelectRectSub, "sizesBrush" },
+        { TMangaToolMode::kSelect, kSelectPolygonSub, "sizesBrush clicksPoints" },
+        { TMangaToolMode::kSelect, kSelectLassoSub, "sizesBrush" },
+        { TMangaToolMode::kMoveLayer, kMoveSub, "editsLayer redrawsDragOnKey sizesBrush" },
+        { TMangaToolMode::kMoveLayer, kRotateLayerSub, "editsLayer sizesBrush" },
+        { TMangaToolMode::kView, kHandSub, "pan sizesBrush" },
+        { TMangaToolMode::kView, kRotateViewSub, "rotate sizesBrush" },
+        { TMangaToolMode::kView, kEyedropperSub, "picksColour sizesBrush" },
+        { TMangaToolMode::kView, kZoomOutSub, "sizesBrush" },
+        { TMangaToolMode::kView, kRulerSub, "sizesBrush" },
+        // A menu command's tool mode gets the base tool.
+        { TMangaToolMode::kCommand, 0, "sizesBrush" },
+    };
+    for (const auto& c : cases) {
+        tool.Clear();
+        tool.kind = c.kind;
+        tool.SetSubMode(c.sub);
+        EXPECT_EQ(TraitsText(handler.Tools().For(&tool).Traits(handler)), c.traits) << int(c.kind) << "/" << int(c.sub);
+    }
+    // A handler without tool mode draws and corrects the stroke as the brush.
+    handler.Attach(&view, nullptr, &undo, &control, nullptr, &history);
+    EXPECT_EQ(TraitsText(handler.Tools().For(nullptr).Traits(handler)), "sizesBrush drawsStrokes correctsStroke");
+}
+
 uint32_t g_now = 90000;
 uint32_t FakeNow()
 {
