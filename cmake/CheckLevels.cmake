@@ -10,7 +10,9 @@
 # when it differs from the library name (view_qt (`view/qt`)); a file belongs
 # to the row with the longest matching path. The uses cell lists folders and
 # outside libraries separated by commas; names that are no row's folder are
-# outside libraries and are not checked here. "-" means no folder.
+# outside libraries and are not checked here. "-" means no folder. A folder a
+# row lists must be included by at least one source of that row (its tests do
+# not count), so the table does not keep uses the code no longer makes.
 #
 # The sources of tests/<folder> are held to what the test executable links:
 # the library <folder>, the folders named after LINKS in the pw_tests line of
@@ -172,6 +174,9 @@ foreach(_area src tests)
       endif()
       if(_area STREQUAL "src")
         list(FIND _uses_${_own} ${_target} _at)
+        if(NOT _at EQUAL -1)
+          set(_made_${_own}_${_target} TRUE)
+        endif()
       else()
         list(FIND _test_uses_${_own} ${_target} _at)
       endif()
@@ -182,10 +187,20 @@ foreach(_area src tests)
   endforeach()
 endforeach()
 
+foreach(_n IN LISTS _names)
+  foreach(_use IN LISTS _uses_${_n})
+    list(FIND _names "${_use}" _at)
+    if(NOT _at EQUAL -1 AND NOT _made_${_n}_${_use})
+      string(APPEND _found "\n  src/README.md: ${_n} lists ${_use}, which no source of ${_n} includes")
+    endif()
+  endforeach()
+endforeach()
+
 if(_found)
-  message(FATAL_ERROR "Includes of folders that the levels table of src/README.md does not list "
-    "among the uses of the including folder (list the use in the table if it is right, "
-    "otherwise remove the include):${_found}")
+  message(FATAL_ERROR "The levels table of src/README.md and the includes disagree: an include of a folder "
+    "the table does not list among the uses of the including folder (list the use in the table if it is "
+    "right, otherwise remove the include), or a use no include makes (remove it from the table and from "
+    "the folder's links):${_found}")
 endif()
 list(LENGTH _names _count)
 message(STATUS "Every include of ${ROOT}/src and ${ROOT}/tests keeps to the ${_count} rows of the levels table")

@@ -23,7 +23,9 @@ set(_expected
   [[src/low/Angle.cpp: low includes "top/Top.h" of top]]
   [[src/low/Relative.cpp: low includes "../top/Top.h" of top]]
   # a test above what its executable links
-  [[tests/low/Low_test.cpp: low includes "top/Top.h" of top]])
+  [[tests/low/Low_test.cpp: low includes "top/Top.h" of top]]
+  # a use no source of the folder makes, though its test does
+  [[src/README.md: idle lists base, which no source of idle includes]])
 
 set(_failures "")
 if(_rc EQUAL 0)

@@ -1,0 +1,2 @@
+#include "base/Base.h"
+#include "idle/Idle.h"
