@@ -33,12 +33,10 @@ class CStrokeAnalyzer;
 class CTablet;
 class IBrushScriptHost;
 class IGuide3DSource;
-class IEditCommands;
 class IShortcutKeys;
 class CMangaLayer;
 class CViewWindow;
 struct TMangaToolMode;
-struct TShapeBox;
 struct TTabletEvent;
 
 // The window-refresh rectangle of a layer-coordinate rectangle the stroke

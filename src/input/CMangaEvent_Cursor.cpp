@@ -1,7 +1,6 @@
 // Which cursor the canvas shows: it tells in advance what a press would do.
 #include "input/CMangaEvent.h"
 
-#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"

@@ -9,7 +9,6 @@
 
 #include "brush/BrushFieldTable.h"
 #include "brush/CBrushInfo.h"
-#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
-#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"

@@ -1,17 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "commands/TEditContext.h"
 #include "engine/TChange.h"
+#include "input/ICommandRecorder.h"
 #include "input/TInputState.h"
+#include "input/TShapeBox.h"
 #include "util/CVector2.h"
 
 namespace kiln {
 
 class CMangaKeyState;
 class CTablet;
-class IEditCommands;
-struct TShapeBox;
 
 // What a tool works with: the pointer state the input handler keeps up to
 // date (TInputState), the edit context its commands run on (TEditContext),
@@ -72,8 +75,26 @@ public:
     virtual bool ZoomDragStepped() const = 0;
     virtual bool RotateKeyActive() const = 0;
 
-    // The edit commands a press calls; null runs none (not owned).
-    IEditCommands* editCommands = nullptr;
+    // Runs an edit command (commands/Edit*.h) on this context with the
+    // arguments after the context, and answers its change (empty for a
+    // command that answers none). With a recorder the recorder takes the
+    // call in place of the command.
+    template <typename R, typename... P, typename... A> TChange Run(R (*command)(TEditContext&, P...), A&&... args)
+    {
+        if (recorder) {
+            std::tuple<P...> arguments(std::forward<A>(args)...);
+            return recorder->Record({ reinterpret_cast<void (*)()>(command), &arguments });
+        }
+        if constexpr (std::is_void_v<R>) {
+            command(*this, std::forward<A>(args)...);
+            return {};
+        } else {
+            return command(*this, std::forward<A>(args)...);
+        }
+    }
+
+    // Takes the edit commands in their place; null runs them (not owned).
+    ICommandRecorder* recorder = nullptr;
     // The pen tablet; null for none (not owned).
     CTablet* tablet = nullptr;
     // Where the last stroke ended (document point): a Shift click draws a
