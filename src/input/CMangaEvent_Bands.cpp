@@ -52,7 +52,7 @@ void CMangaEvent::BoxDragModes(bool& square, bool& centre) const
     centre = shape.centre;
 }
 
-void CMangaEvent::DrawStraightLineBand()
+void CToolContext::DrawStraightLineBand()
 {
     if (!view)
         return;
@@ -112,7 +112,7 @@ void CMangaEvent::DrawEllipseBand()
     window->RubberEllipse(TruncCoord(x0), TruncCoord(y0), TruncCoord(x0 + box.dx), TruncCoord(y0 + box.dy));
 }
 
-void CMangaEvent::DrawClickShapeBand()
+void CToolContext::DrawClickShapeBand()
 {
     if (!view)
         return;
@@ -131,7 +131,7 @@ void CMangaEvent::DrawClickShapeBand()
         TruncCoord(cursorSnapScreen.y + oy));
 }
 
-void CMangaEvent::DrawLineBand()
+void CToolContext::DrawLineBand()
 {
     if (!view)
         return;

@@ -131,7 +131,7 @@ void CMangaEvent::ShowRangeText()
     positionText = Msg(71) + " " + Pair(TruncCoord(std::fabs(box.dx)), TruncCoord(std::fabs(box.dy)));
 }
 
-void CMangaEvent::ShowRulerText()
+void CToolContext::ShowRulerText()
 {
     const int32_t x0 = TruncCoord(pressSnapDoc.x), y0 = TruncCoord(pressSnapDoc.y);
     const int32_t x1 = TruncCoord(cursorSnapDoc.x), y1 = TruncCoord(cursorSnapDoc.y);

@@ -56,14 +56,6 @@ bool CMangaEvent::BrushFitsLayer() const
     return BrushFits(CurrentTool().StrokesFitEveryLayer(*this), InQuickMask(), depth, current->type);
 }
 
-bool CMangaEvent::BucketProbeOnBlack() const
-{
-    CMangaEngine* engine = Engine();
-    // The probe stays on the canvas: a point off it is never filled.
-    return control && control->bucketProtect && engine && CursorInCanvas()
-        && (engine->PickRenderedColor(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)) & 0xffffffu) == 0;
-}
-
 bool CMangaEvent::ShapeToolUsable() const
 {
     const CMangaEngine* engine = Engine();

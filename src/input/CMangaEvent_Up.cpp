@@ -77,13 +77,6 @@ TShapeBox CMangaEvent::ReleaseBox() const
     return box;
 }
 
-void CMangaEvent::ClearClickPoints()
-{
-    std::vector<CVector2<double>>().swap(clickPoints);
-    std::vector<CVector2<double>>().swap(clickScreenPoints);
-    std::vector<CVector2<double>>().swap(releasePoints);
-}
-
 TChange CMangaEvent::CommitClickShape()
 {
     if (clickPoints.empty())

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "commands/TEditContext.h"
 #include "engine/TChange.h"
+#include "input/CKeySequence.h"
 #include "input/ICommandRecorder.h"
 #include "input/TInputState.h"
 #include "input/TShapeBox.h"
@@ -18,52 +21,67 @@ class CTablet;
 
 // What a tool works with: the pointer state the input handler keeps up to
 // date (TInputState), the edit context its commands run on (TEditContext),
-// and the handler's small services a tool asks for by name: the keys held,
-// what lies under the pointer, the rubber bands, the status read-outs, the
-// shape being clicked in and the live stroke's last end. The tools see the
-// handler only through this, so what they may reach is listed here.
+// the keys held, and the small services a tool asks for by name: what lies
+// under the pointer, the rubber bands, the status read-outs, the shape being
+// clicked in and the live stroke's last end. What reads only the page, the
+// view, the pointer and the keys is answered here; the rest the input
+// handler answers. The tools see the handler only through this, so what they
+// may reach is listed here.
 class CToolContext : public TEditContext, public TInputState {
 public:
     // Keys.
-    virtual bool IsKeyboardIdle() const = 0;
-    virtual bool IsModifierOnly() const = 0;
+    bool IsKeyboardIdle() const { return keys.IsNoKeyDown(); }
+    bool IsModifierOnly() const;
     // 0 new, 1 add (Shift alone), 2 subtract (Ctrl alone).
-    virtual int SelectionCombineMode() const = 0;
-    virtual const CMangaKeyState& KeyState() const = 0;
+    int SelectionCombineMode() const;
+    const CMangaKeyState& KeyState() const { return *keyState; }
 
     // What lies under the pointer and what the view allows.
-    virtual bool CursorInSelection() const = 0;
-    virtual bool CursorInCanvas() const = 0;
-    virtual bool BucketProbeOnBlack() const = 0;
+    // The pointer lies on a set pixel of a selection that exists.
+    bool CursorInSelection() const;
+    // The pointer (cursorDoc) lies on the canvas.
+    bool CursorInCanvas() const;
+    // The bucket's protection is on and the rendered colour under the
+    // pointer, on the canvas, is black.
+    bool BucketProbeOnBlack() const;
     virtual bool ShapeToolUsable() const = 0;
-    virtual bool TransformPreviewOn() const = 0;
+    // Free-transform mode runs (the view's transform preview is on).
+    bool TransformPreviewOn() const;
     virtual bool CanPlaceText(int32_t x, int32_t y) const = 0;
-    virtual bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const = 0;
+    // The topmost object whose last drawn outline holds window point
+    // (x, y): layers from the top, objects from the last
+    // (CMangaEvent_Anchor.cpp).
+    bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const;
     // Whether window point (sx, sy) lies within 7 pixels of document point
-    // (cx, cy), with the distance found.
-    virtual bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const = 0;
-    // The selection tool drags the selection, and how far since the press.
+    // (cx, cy), with the distance found (CMangaEvent_Transform.cpp).
+    bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const;
+    // The selection tool drags the selection, and how far the pointer has
+    // moved on the canvas since the press (0 when it does not).
     virtual bool SelectionMoving() const = 0;
-    virtual double SelectionMoveX() const = 0;
-    virtual double SelectionMoveY() const = 0;
+    double SelectionMoveX() const { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
+    double SelectionMoveY() const { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
 
     // The shapes dragged as a box or clicked in point by point.
     virtual TShapeBox ReleaseBox() const = 0;
     virtual TChange CommitClickShape() = 0;
-    virtual void ClearClickPoints() = 0;
+    // Empties the points of a shape being clicked in, with their window
+    // and release points.
+    void ClearClickPoints();
 
-    // Rubber bands, drawn on the window over its last frame.
-    virtual void DrawStraightLineBand() = 0;
+    // Rubber bands, drawn on the window over its last frame
+    // (CMangaEvent_Bands.cpp): the straight stroke from the last one's end.
+    void DrawStraightLineBand();
     // The box from the snapped press to the snapped pointer, or (not
     // snapped) between the points themselves.
     virtual void DrawBoxBand(bool snapped) = 0;
     virtual void DrawEllipseBand() = 0;
-    virtual void DrawClickShapeBand() = 0;
-    virtual void DrawLineBand() = 0;
+    void DrawClickShapeBand();
+    void DrawLineBand();
 
     // Status read-outs that replace the position during drags.
     virtual void ShowRangeText() = 0;
-    virtual void ShowRulerText() = 0;
+    // The ruler's ends, length and angle (CMangaEvent_Status.cpp).
+    void ShowRulerText();
     virtual void ShowMoveText() = 0;
 
     // The pointer's move at window point (x, y), run again so a band
@@ -72,8 +90,8 @@ public:
     // One zoom step of the view at window point (x, y); a zoom drag that
     // already stepped, and the hand key that turns panning into rotation.
     virtual void ZoomStepAt(bool in, int32_t x, int32_t y) = 0;
-    virtual bool ZoomDragStepped() const = 0;
-    virtual bool RotateKeyActive() const = 0;
+    bool ZoomDragStepped() const { return zoomDragStepped; }
+    bool RotateKeyActive() const { return rotateKeyActive; }
 
     // Runs an edit command (commands/Edit*.h) on this context with the
     // arguments after the context, and answers its change (empty for a
@@ -102,8 +120,17 @@ public:
     CVector2<double> lastStrokeEnd;
 
 protected:
-    CToolContext() = default;
-    ~CToolContext() = default;
+    CToolContext();
+    ~CToolContext();
+
+    // The keys held, as the key-combination tests read them.
+    CKeySequence keys;
+    std::unique_ptr<CMangaKeyState> keyState;
+    // The status bar's position text, or a drag's read-out in its place.
+    std::string positionText;
+    // The zoom drag took its first step; the hand key's pan turns the view.
+    bool zoomDragStepped = false;
+    bool rotateKeyActive = false;
 };
 
 } // namespace kiln
