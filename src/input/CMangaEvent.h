@@ -14,7 +14,6 @@
 #include "input/CInputTools.h"
 #include "input/CKeySequence.h"
 #include "input/CToolContext.h"
-#include "input/CVectorTools.h"
 #include "input/TInputState.h"
 #include "input/ToolChange.h"
 #include "util/CVector2.h"
@@ -96,9 +95,6 @@ public:
     // a 1-bit target. False without a current brush
     // (CMangaEvent_ToolFit.cpp).
     bool BrushFitsLayer() const;
-    // False without an active layer, and for the rectangle, ellipse and
-    // rectangle-frame shapes on a vector layer in a turned or mirrored view.
-    bool ShapeToolUsable() const override;
 
     // The navigator's drags (CMangaEvent_Navi.cpp but the zoom): zoom times
     // (1 - steps / 100), held to the zoom steps, centred on the document
@@ -156,14 +152,6 @@ public:
     // A double-click: a shape clicked in is committed, the lasso clears the
     // selection, the view rotation tool resets the rotation.
     TChange DoubleClick();
-    // Commits the points of the polygon, line or frame fill, or of the
-    // polygon or lasso selection, with the foreground colour; 0 for no
-    // points.
-    TChange CommitClickShape() override;
-    // The box a released box or ellipse drag commits (document pixels),
-    // with the tool's square and from-centre options; in a turned view the
-    // on-screen box centred under the band's centre.
-    TShapeBox ReleaseBox() const override;
     // One zoom step of the view (in or out) for a zoom click or drag; the
     // zoom drag goes on from window point (x, y).
     void ZoomStepAt(bool in, int32_t x, int32_t y) override;
@@ -185,19 +173,11 @@ public:
     // The cursor's position alone, in place of a drag's read-out.
     void ShowPositionText();
     void ShowLayerPickText();
-    void ShowRangeText() override;
     void ShowColorText();
-    void ShowMoveText() override;
 
     // Cursor state id (CMangaEvent_Cursor.cpp).
     uint8_t GetCursorId() const;
-    // The text tool could start a text at document pixel (x, y).
-    bool CanPlaceText(int32_t x, int32_t y) const override;
 
-    // Rubber bands (CMangaEvent_Bands.cpp), drawn on the window over its
-    // last frame.
-    void DrawBoxBand(bool snapped) override;
-    void DrawEllipseBand() override;
     // The pointer move at window point (x, y) with the code of the last
     // press (CMangaEvent_Move.cpp): coordinates, the live stroke's sample,
     // the view pan and rotation drags, the brush-size and zoom drags.
@@ -218,8 +198,6 @@ public:
     TChange RotateViewStep(uint8_t direction, int step);
     // The 50 ms poll of the active document; nothing to do.
     TChange TimerPoll();
-    // The selection tool drags the selection.
-    bool SelectionMoving() const override { return tools.Any(&CInputTool::DragsSelection); }
 
     // The tool objects, one per tool family.
     CInputTools& Tools() { return tools; }
@@ -315,9 +293,6 @@ private:
     void TellScriptStopped();
 
     void ResetModes(bool clearKeys);
-    // The tool object of the current tool mode.
-    CInputTool& CurrentTool() { return tools.For(toolMode); }
-    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
     // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
     // pressDoc as the anchor.
     CVector2<double> GuideParallel(double x, double y) const;
@@ -348,13 +323,11 @@ private:
     // The turn a rotate-and-scale drag of the curve ruler has made so far.
     double curveTurn = 0.0;
 
-    // What the handler keeps for itself: the stroke history, the snapping
-    // of the press and pointer and the text lookup, the settings folder,
-    // the points of a stroke on a vector layer (document coordinates) and the
+    // What the handler keeps for itself: the stroke history, the settings
+    // folder, the points of a stroke on a vector layer (document coordinates) and the
     // curve ruler's pick lock as the last placing left it (Esc goes back to
     // it).
     CStrokeAnalyzer* strokeAnalyzer = nullptr;
-    CVectorTools vectorTools;
     std::string settingsFolder;
     std::vector<CStrokePoint> strokePath;
     bool pickLockKept = false;
@@ -407,7 +380,6 @@ private:
     // done) outside that mode.
     bool FollowTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
 
-    CInputTools tools;
     // The window position of a document point as the curve ruler uses it.
     CVector2<double> RulerScreenPoint(double x, double y) const;
     // Is the tool a brush-family stroke tool (kind 0 or quick mask)?
@@ -441,9 +413,6 @@ private:
     enum class GridAlign : uint8_t { None, Classic, Always };
     void RedrawDocRect(NRECT rect, GridAlign align);
     template <typename Apply> void ConstrainStroke(CBrushStroke& stroke, Apply apply) const;
-    // Whether a fill or selection box being dragged keeps its sides equal
-    // and grows from its centre, as the current tool's settings say.
-    void BoxDragModes(bool& square, bool& centre) const;
     // A window point of the live stroke, averaged with the previous ones
     // when it moved little at low zoom (two with mouse samples once the
     // stroke has a point, three with tablet samples once it has two); it

@@ -45,7 +45,7 @@ TBandBox BandBox(Point s, Point e, bool square, bool centre)
     return { s, dx, dy };
 }
 
-void CMangaEvent::BoxDragModes(bool& square, bool& centre) const
+void CToolContext::BoxDragModes(bool& square, bool& centre) const
 {
     const TDragBoxShape shape = CurrentTool().BoxShape(*this);
     square = shape.square;
@@ -65,7 +65,7 @@ void CToolContext::DrawStraightLineBand()
         TruncCoord(b.x + view->presentX), TruncCoord(b.y + view->presentY));
 }
 
-void CMangaEvent::DrawBoxBand(bool snapped)
+void CToolContext::DrawBoxBand(bool snapped)
 {
     if (!view || !toolMode || !ShapeToolUsable())
         return;
@@ -96,7 +96,7 @@ void CMangaEvent::DrawBoxBand(bool snapped)
         TruncCoord(box.origin.x + ox), TruncCoord(box.origin.y + oy), TruncCoord(box.dx), TruncCoord(box.dy));
 }
 
-void CMangaEvent::DrawEllipseBand()
+void CToolContext::DrawEllipseBand()
 {
     if (!view || !toolMode || !ShapeToolUsable())
         return;

@@ -15,7 +15,7 @@
 
 namespace kiln {
 
-bool CMangaEvent::CanPlaceText(int32_t x, int32_t y) const
+bool CToolContext::CanPlaceText(int32_t x, int32_t y) const
 {
     if (!CurrentTool().PlacesText() || !IsKeyboardIdle())
         return false;

@@ -114,7 +114,7 @@ void CMangaEvent::ShowLayerPickText()
     positionText = text;
 }
 
-void CMangaEvent::ShowRangeText()
+void CToolContext::ShowRangeText()
 {
     if (!toolMode || !control)
         return;
@@ -185,7 +185,7 @@ void CMangaEvent::ShowColorText()
     positionText = text;
 }
 
-void CMangaEvent::ShowMoveText()
+void CToolContext::ShowMoveText()
 {
     bool shown = false;
     int32_t dx = 0, dy = 0;

@@ -56,7 +56,7 @@ bool CMangaEvent::BrushFitsLayer() const
     return BrushFits(CurrentTool().StrokesFitEveryLayer(*this), InQuickMask(), depth, current->type);
 }
 
-bool CMangaEvent::ShapeToolUsable() const
+bool CToolContext::ShapeToolUsable() const
 {
     const CMangaEngine* engine = Engine();
     const CMangaLayer* layer = engine ? engine->GetActiveLayer() : nullptr;

@@ -39,7 +39,7 @@ TChange BrushSizeEnded()
 
 } // namespace
 
-TShapeBox CMangaEvent::ReleaseBox() const
+TShapeBox CToolContext::ReleaseBox() const
 {
     bool square = false, centre = false;
     BoxDragModes(square, centre);
@@ -77,7 +77,7 @@ TShapeBox CMangaEvent::ReleaseBox() const
     return box;
 }
 
-TChange CMangaEvent::CommitClickShape()
+TChange CToolContext::CommitClickShape()
 {
     if (clickPoints.empty())
         return {};

@@ -8,7 +8,9 @@
 
 #include "commands/TEditContext.h"
 #include "engine/TChange.h"
+#include "input/CInputTools.h"
 #include "input/CKeySequence.h"
+#include "input/CVectorTools.h"
 #include "input/ICommandRecorder.h"
 #include "input/TInputState.h"
 #include "input/TShapeBox.h"
@@ -21,12 +23,12 @@ class CTablet;
 
 // What a tool works with: the pointer state the input handler keeps up to
 // date (TInputState), the edit context its commands run on (TEditContext),
-// the keys held, and the small services a tool asks for by name: what lies
-// under the pointer, the rubber bands, the status read-outs, the shape being
-// clicked in and the live stroke's last end. What reads only the page, the
-// view, the pointer and the keys is answered here; the rest the input
-// handler answers. The tools see the handler only through this, so what they
-// may reach is listed here.
+// the keys held, the tool objects, and the small services a tool asks for by
+// name: what lies under the pointer, the rubber bands, the status read-outs,
+// the shape being clicked in and the live stroke's last end. All but the
+// pointer's move and the zoom step (the handler's own, which a tool runs
+// again) are answered here. The tools see the handler only through this, so
+// what they may reach is listed here.
 class CToolContext : public TEditContext, public TInputState {
 public:
     // Keys.
@@ -44,10 +46,15 @@ public:
     // The bucket's protection is on and the rendered colour under the
     // pointer, on the canvas, is black.
     bool BucketProbeOnBlack() const;
-    virtual bool ShapeToolUsable() const = 0;
+    // False without an active layer, and for the rectangle, ellipse and
+    // rectangle-frame shapes on a vector layer in a turned or mirrored view
+    // (CMangaEvent_ToolFit.cpp).
+    bool ShapeToolUsable() const;
     // Free-transform mode runs (the view's transform preview is on).
     bool TransformPreviewOn() const;
-    virtual bool CanPlaceText(int32_t x, int32_t y) const = 0;
+    // The text tool could start a text at document pixel (x, y)
+    // (CMangaEvent_Cursor.cpp).
+    bool CanPlaceText(int32_t x, int32_t y) const;
     // The topmost object whose last drawn outline holds window point
     // (x, y): layers from the top, objects from the last
     // (CMangaEvent_Anchor.cpp).
@@ -57,13 +64,19 @@ public:
     bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const;
     // The selection tool drags the selection, and how far the pointer has
     // moved on the canvas since the press (0 when it does not).
-    virtual bool SelectionMoving() const = 0;
+    bool SelectionMoving() const { return tools.Any(&CInputTool::DragsSelection); }
     double SelectionMoveX() const { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
     double SelectionMoveY() const { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
 
-    // The shapes dragged as a box or clicked in point by point.
-    virtual TShapeBox ReleaseBox() const = 0;
-    virtual TChange CommitClickShape() = 0;
+    // The shapes dragged as a box or clicked in point by point
+    // (CMangaEvent_Up.cpp). The box a released box or ellipse drag commits
+    // (document pixels), with the tool's square and from-centre options; in
+    // a turned view the on-screen box centred under the band's centre.
+    TShapeBox ReleaseBox() const;
+    // Commits the points of the polygon, line or frame fill, or of the
+    // polygon or lasso selection, with the foreground colour; empty for no
+    // points.
+    TChange CommitClickShape();
     // Empties the points of a shape being clicked in, with their window
     // and release points.
     void ClearClickPoints();
@@ -73,16 +86,17 @@ public:
     void DrawStraightLineBand();
     // The box from the snapped press to the snapped pointer, or (not
     // snapped) between the points themselves.
-    virtual void DrawBoxBand(bool snapped) = 0;
-    virtual void DrawEllipseBand() = 0;
+    void DrawBoxBand(bool snapped);
+    void DrawEllipseBand();
     void DrawClickShapeBand();
     void DrawLineBand();
 
-    // Status read-outs that replace the position during drags.
-    virtual void ShowRangeText() = 0;
-    // The ruler's ends, length and angle (CMangaEvent_Status.cpp).
+    // Status read-outs that replace the position during drags
+    // (CMangaEvent_Status.cpp): the box's corners and size, the ruler's
+    // ends, length and angle, and how far a drag has moved.
+    void ShowRangeText();
     void ShowRulerText();
-    virtual void ShowMoveText() = 0;
+    void ShowMoveText();
 
     // The pointer's move at window point (x, y), run again so a band
     // follows a click at once.
@@ -126,6 +140,16 @@ protected:
     // The keys held, as the key-combination tests read them.
     CKeySequence keys;
     std::unique_ptr<CMangaKeyState> keyState;
+    // The tool objects, one per tool family, and the object tool's helper.
+    CInputTools tools;
+    CVectorTools vectorTools;
+    // The tool object of the current tool mode.
+    CInputTool& CurrentTool() { return tools.For(toolMode); }
+    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
+    // Whether a fill or selection box being dragged keeps its sides equal
+    // and grows from its centre, as the current tool's settings say
+    // (CMangaEvent_Bands.cpp).
+    void BoxDragModes(bool& square, bool& centre) const;
     // The status bar's position text, or a drag's read-out in its place.
     std::string positionText;
     // The zoom drag took its first step; the hand key's pan turns the view.
