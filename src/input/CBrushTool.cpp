@@ -8,7 +8,7 @@
 #include "brush/CMangaBrush.h"
 #include "brush/TBrushDrawOption.h"
 #include "brush/TStrokePoint.h"
-#include "commands/IEditCommands.h"
+#include "commands/EditBrushStraight.h"
 #include "engine/CMangaLayer.h"
 #include "input/CMangaKeyState.h"
 #include "input/CToolContext.h"
@@ -25,9 +25,9 @@ TChange CBrushTool::PressStroke(CToolContext& ev, const TToolPress& p)
 {
     // A Shift click draws a straight stroke from where the last one ended.
     if (p.canEdit && ev.keyMode == CToolContext::kKeyStraightLine && !ev.Guide().placing) {
-        if (ev.editCommands) {
+        {
             const WaitCursorScope wait;
-            ev.editCommands->BrushStraight(ev, ev.lastStrokeEnd.x, ev.lastStrokeEnd.y, ev.pressDoc.x, ev.pressDoc.y);
+            ev.Run(&EditBrushStraight, ev.lastStrokeEnd.x, ev.lastStrokeEnd.y, ev.pressDoc.x, ev.pressDoc.y);
         }
         ev.view->Redraw(ev.window, true, false, false);
         ev.lastStrokeEnd = ev.pressDoc;

@@ -3,13 +3,15 @@
 // bucket.
 #include "input/CFillTool.h"
 
-#include "commands/IEditCommands.h"
+#include "commands/EditShape.h"
+#include "commands/EditShapeBucket.h"
 #include "input/CToolContext.h"
 #include "input/ToolChange.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
+#include "util/Progress.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 
@@ -34,9 +36,9 @@ TChange CFillTool::Press(CToolContext& ev, const TToolPress& p)
     TChange flags = PressClickShape(ev, p);
     if (!p.canEdit || !ev.toolMode->IsBucket() || !ev.IsModifierOnly() || p.button != 0)
         return flags;
-    if (ev.editCommands && ev.control)
-        ev.editCommands->ShapeBucket(
-            ev, TruncCoord(ev.pressDoc.x), TruncCoord(ev.pressDoc.y), ev.control->GetForeColor());
+    if (ev.control)
+        ev.Run(&EditShapeBucket, TruncCoord(ev.pressDoc.x), TruncCoord(ev.pressDoc.y), ev.control->GetForeColor(),
+            ev.control->bucketExtend, GetProgressCallback());
     ev.view->UpdateLayout(true, false, -1);
     ev.view->Redraw(ev.window, true, false, false);
     flags |= ActiveLayerEdited(ev.Engine(), true);
@@ -54,11 +56,11 @@ TChange CFillTool::Release(CToolContext& ev, const TToolRelease& r)
         const WaitCursorScope wait;
         const TShapeBox b = ev.ReleaseBox();
         if (r.mayEdit && r.drawable && (b.w * b.h != 0 || b.sw * b.sh != 0)) {
-            const TBoxShape shape = tool.IsFillRect() ? TBoxShape::Rect
-                : tool.IsFillRectFrame()              ? TBoxShape::RectFrame
-                                                      : TBoxShape::Ellipse;
-            if (ev.editCommands && ev.control)
-                ev.editCommands->ShapeBox(ev, shape, b, r.colour, ev.control->FillOpacity());
+            auto* const command = tool.IsFillRect() ? &EditShapeRect
+                : tool.IsFillRectFrame()            ? &EditShapeRectFrame
+                                                    : &EditShapeEllipse;
+            if (ev.control)
+                ev.Run(command, b.x, b.y, b.w, b.h, b.sw, b.sh, r.colour, ev.control->FillOpacity());
             ev.view->Redraw(ev.window, true, false, false);
             flags |= ActiveLayerEdited(ev.Engine(), true);
         }
@@ -77,17 +79,15 @@ TToolTraits CFillTool::Traits(const CToolContext& ev) const
 
 void CFillTool::CommitClickPoints(CToolContext& ev)
 {
-    if (!ev.editCommands)
-        return;
     const TMangaToolMode& tool = *ev.toolMode;
     const uint32_t colour = ev.control ? ev.control->GetForeColor() : 0xFF000000u;
     const uint8_t opacity = ev.control ? ev.control->FillOpacity() : 255;
     if (tool.IsFillPolygon())
-        ev.editCommands->ShapePoints(ev, TPointShape::Polygon, ev.clickPoints, colour, opacity);
+        ev.Run(&EditShapePolygon, ev.clickPoints, colour, opacity);
     else if (tool.IsFillLine())
-        ev.editCommands->ShapePoints(ev, TPointShape::Line, ev.clickPoints, colour, opacity);
+        ev.Run(&EditShapeLine, ev.clickPoints, colour, opacity);
     else if (tool.IsFillFrame())
-        ev.editCommands->ShapePoints(ev, TPointShape::Frame, ev.clickPoints, colour, opacity);
+        ev.Run(&EditShapeFrame, ev.clickPoints, colour, opacity);
 }
 
 void CFillTool::Move(CToolContext& ev)

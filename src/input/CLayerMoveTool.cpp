@@ -2,11 +2,12 @@
 // its selected pixels, or turns the layer's selected objects.
 #include "input/CLayerMoveTool.h"
 
-#include "commands/IEditCommands.h"
+#include "commands/EditMove.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
 #include "input/CToolContext.h"
+#include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "toolstate/TMangaToolMode.h"
 #include "view/CMangaView.h"
@@ -90,13 +91,19 @@ void CLayerMoveTool::Drag(CToolContext& ev, const TToolDrag& d)
 TChange CLayerMoveTool::Release(CToolContext& ev, const TToolRelease& r)
 {
     TChange flags;
-    if (r.mayEdit && ev.editCommands) {
-        if (movingLayer)
-            flags |= ev.editCommands->MoveAndResetOffsets(ev, true);
-        if (ev.movingSelection)
-            flags |= ev.editCommands->MoveSelected(ev);
-        if (rotatingLayer)
-            flags |= ev.editCommands->RotateLayer(ev, moveReference.x, moveReference.y);
+    if (r.mayEdit) {
+        if (movingLayer) {
+            const WaitCursorScope wait;
+            flags |= ev.Run(&EditMoveAndResetOffsets, true);
+        }
+        if (ev.movingSelection) {
+            const WaitCursorScope wait;
+            flags |= ev.Run(&EditMoveSelected);
+        }
+        if (rotatingLayer) {
+            const WaitCursorScope wait;
+            flags |= ev.Run(&EditRotateLayer, moveReference.x, moveReference.y);
+        }
     }
     if (ev.movingSelection && ev.view && ev.view->Preview().movePreview)
         ev.view->CancelMovePreview();

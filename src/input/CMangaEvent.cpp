@@ -18,7 +18,6 @@ CMangaEvent::CMangaEvent()
 
 CMangaEvent::CMangaEvent(IBrushScriptHost& scripts)
     : brush(scripts)
-    , keyState(std::make_unique<CMangaKeyState>(&keys))
 {
     liveStroke = this;
     anchor.Reset();
@@ -73,18 +72,6 @@ void CMangaEvent::ResetModes(bool clearKeys)
 bool CMangaEvent::IsCtrlOnly() const
 {
     return keys.IsOnlyKeyDown(VK_CONTROL);
-}
-
-bool CMangaEvent::IsModifierOnly() const
-{
-    return keyState->IsModifierOnly();
-}
-
-int CMangaEvent::SelectionCombineMode() const
-{
-    if (keyState->IsCtrlOnly())
-        return 2;
-    return keyState->IsShiftOnly() ? 1 : 0;
 }
 
 uint8_t CMangaEvent::KeyModeFor(const CMangaKeyState& state, bool toolOwnsAlt, bool pointerOverView)

@@ -14,7 +14,6 @@
 #include "input/CInputTools.h"
 #include "input/CKeySequence.h"
 #include "input/CToolContext.h"
-#include "input/CVectorTools.h"
 #include "input/TInputState.h"
 #include "input/ToolChange.h"
 #include "util/CVector2.h"
@@ -33,12 +32,10 @@ class CStrokeAnalyzer;
 class CTablet;
 class IBrushScriptHost;
 class IGuide3DSource;
-class IEditCommands;
 class IShortcutKeys;
 class CMangaLayer;
 class CViewWindow;
 struct TMangaToolMode;
-struct TShapeBox;
 struct TTabletEvent;
 
 // The window-refresh rectangle of a layer-coordinate rectangle the stroke
@@ -83,11 +80,7 @@ public:
     // and the key mode.
     void Reset(bool clearKeys);
 
-    bool IsKeyboardIdle() const override { return keys.IsNoKeyDown(); }
     bool IsCtrlOnly() const;
-    bool IsModifierOnly() const override;
-    // 0 new, 1 add (Shift alone), 2 subtract (Ctrl alone).
-    int SelectionCombineMode() const override;
 
     // The key mode the held keys give, with Alt the current tool's own key
     // (the stamp's) or not, and with the pointer over the view or not.
@@ -102,9 +95,6 @@ public:
     // a 1-bit target. False without a current brush
     // (CMangaEvent_ToolFit.cpp).
     bool BrushFitsLayer() const;
-    // False without an active layer, and for the rectangle, ellipse and
-    // rectangle-frame shapes on a vector layer in a turned or mirrored view.
-    bool ShapeToolUsable() const override;
 
     // The navigator's drags (CMangaEvent_Navi.cpp but the zoom): zoom times
     // (1 - steps / 100), held to the zoom steps, centred on the document
@@ -162,22 +152,9 @@ public:
     // A double-click: a shape clicked in is committed, the lasso clears the
     // selection, the view rotation tool resets the rotation.
     TChange DoubleClick();
-    // Commits the points of the polygon, line or frame fill, or of the
-    // polygon or lasso selection, with the foreground colour; 0 for no
-    // points.
-    TChange CommitClickShape() override;
-    // Empties the points of a shape being clicked in, with their window
-    // and release points.
-    void ClearClickPoints() override;
-    // The box a released box or ellipse drag commits (document pixels),
-    // with the tool's square and from-centre options; in a turned view the
-    // on-screen box centred under the band's centre.
-    TShapeBox ReleaseBox() const override;
     // One zoom step of the view (in or out) for a zoom click or drag; the
     // zoom drag goes on from window point (x, y).
     void ZoomStepAt(bool in, int32_t x, int32_t y) override;
-    bool ZoomDragStepped() const override { return zoomDragStepped; }
-    bool RotateKeyActive() const override { return rotateKeyActive; }
 
     // The press (CMangaEvent_Down.cpp): window point (x, y), button 0
     // left, 1 right, 2 middle.
@@ -189,10 +166,6 @@ public:
     // The text object under the pointer for the text tool.
     bool FindTextObjectAt(int32_t& index) const { return tools.text.TextUnderPointer(*this, index); }
     void SwallowNextMove() { swallowNextMove = true; }
-    // The pointer lies on a set pixel of a selection that exists.
-    bool CursorInSelection() const override;
-    // The pointer (cursorDoc) lies on the canvas.
-    bool CursorInCanvas() const override;
 
     // Status texts (CMangaEvent_Status.cpp): the position and hint, and
     // the read-outs that replace the position during drags.
@@ -200,23 +173,11 @@ public:
     // The cursor's position alone, in place of a drag's read-out.
     void ShowPositionText();
     void ShowLayerPickText();
-    void ShowRangeText() override;
-    void ShowRulerText() override;
     void ShowColorText();
-    void ShowMoveText() override;
 
     // Cursor state id (CMangaEvent_Cursor.cpp).
     uint8_t GetCursorId() const;
-    // The text tool could start a text at document pixel (x, y).
-    bool CanPlaceText(int32_t x, int32_t y) const override;
 
-    // Rubber bands (CMangaEvent_Bands.cpp), drawn on the window over its
-    // last frame.
-    void DrawStraightLineBand() override;
-    void DrawBoxBand(bool snapped) override;
-    void DrawEllipseBand() override;
-    void DrawClickShapeBand() override;
-    void DrawLineBand() override;
     // The pointer move at window point (x, y) with the code of the last
     // press (CMangaEvent_Move.cpp): coordinates, the live stroke's sample,
     // the view pan and rotation drags, the brush-size and zoom drags.
@@ -237,35 +198,16 @@ public:
     TChange RotateViewStep(uint8_t direction, int step);
     // The 50 ms poll of the active document; nothing to do.
     TChange TimerPoll();
-    // During a selection move drag, how far the pointer has moved on the
-    // canvas since the press; 0 otherwise.
-    double SelectionMoveX() const override { return SelectionMoving() ? cursorDoc.x - pressDoc.x : 0.0; }
-    double SelectionMoveY() const override { return SelectionMoving() ? cursorDoc.y - pressDoc.y : 0.0; }
-    // The selection tool drags the selection.
-    bool SelectionMoving() const override { return tools.Any(&CInputTool::DragsSelection); }
 
-    const CMangaKeyState& KeyState() const override { return *keyState; }
     // The tool objects, one per tool family.
     CInputTools& Tools() { return tools; }
     const CInputTools& Tools() const { return tools; }
 
-    // Free-transform mode runs (the view's transform preview is on).
-    bool TransformPreviewOn() const override;
-    // The free-transform box (CMangaEvent_Transform.cpp). Whether window
-    // point (sx, sy) lies within 7 pixels of document point (cx, cy), with
-    // the distance found.
-    bool IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const override;
+    // The free-transform box (CMangaEvent_Transform.cpp).
     // What of the box lies under window point (x, y), written into hit and
     // answered: 0 a handle (the nearest, the lower number on a tie), 1
     // inside, 2 outside.
     int32_t HitTestTransformHandles(int32_t x, int32_t y, TTransformHit& hit) const;
-    // The topmost object whose last drawn outline holds window point
-    // (x, y): layers from the top, objects from the last
-    // (CMangaEvent_Anchor.cpp).
-    bool ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const override;
-    // The bucket's protection is on and the rendered colour under the
-    // pointer, on the canvas, is black.
-    bool BucketProbeOnBlack() const override;
 
     // The services the document window hands the handler, neither owned:
     // the 3D objects the 3D guide lists (null finds none) and the shortcut
@@ -326,10 +268,9 @@ private:
     bool skipNextClickPress = false;
     CVector2<double> lastScreen;
 
-    // The keys held, and the brush-size drag Ctrl+Alt runs with every
-    // stroke tool: its last window x and whether it moved sideways (a click
-    // without a move gives the brush its own size back).
-    CKeySequence keys;
+    // The brush-size drag Ctrl+Alt runs with every stroke tool (the keys
+    // held are the tool context's): its last window x and whether it moved
+    // sideways (a click without a move gives the brush its own size back).
     bool brushSizeDrag = false;
     bool brushSizeDragMoved = false;
     int32_t brushSizeDragStartX = 0;
@@ -352,9 +293,6 @@ private:
     void TellScriptStopped();
 
     void ResetModes(bool clearKeys);
-    // The tool object of the current tool mode.
-    CInputTool& CurrentTool() { return tools.For(toolMode); }
-    const CInputTool& CurrentTool() const { return tools.For(toolMode); }
     // Stroke guides (CMangaEvent_Guides.cpp), in document coordinates with
     // pressDoc as the anchor.
     CVector2<double> GuideParallel(double x, double y) const;
@@ -371,14 +309,12 @@ private:
     IGuide3DSource* guide3DSource = nullptr;
     const IShortcutKeys* shortcuts = nullptr;
     // The status bar's texts.
-    std::string positionText;
     std::string keyText;
     std::string hintText;
-    // The drags the key modes run with every tool: the hand keys' pan and
-    // rotation with their anchor, the quick frames of a view drag, the
+    // The drags the key modes run with every tool: the hand keys' pan (its
+    // turn is the tool context's) with their anchor, the quick frames of a view drag, the
     // pause after a rotation reset, and the move a double-click swallows.
     bool panKeyActive = false;
-    bool rotateKeyActive = false;
     int32_t keyDragAnchorX = 0;
     int32_t keyDragAnchorY = 0;
     bool viewDragStarted = false;
@@ -387,17 +323,12 @@ private:
     // The turn a rotate-and-scale drag of the curve ruler has made so far.
     double curveTurn = 0.0;
 
-    // What the handler keeps for itself: the stroke history, the snapping
-    // of the press and pointer and the text lookup, the settings folder,
-    // the key-state tests of the held keys, the zoom drag's first step, the
-    // points of a stroke on a vector layer (document coordinates) and the
+    // What the handler keeps for itself: the stroke history, the settings
+    // folder, the points of a stroke on a vector layer (document coordinates) and the
     // curve ruler's pick lock as the last placing left it (Esc goes back to
     // it).
     CStrokeAnalyzer* strokeAnalyzer = nullptr;
-    CVectorTools vectorTools;
     std::string settingsFolder;
-    std::unique_ptr<CMangaKeyState> keyState;
-    bool zoomDragStepped = false;
     std::vector<CStrokePoint> strokePath;
     bool pickLockKept = false;
 
@@ -449,7 +380,6 @@ private:
     // done) outside that mode.
     bool FollowTransformBox(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
 
-    CInputTools tools;
     // The window position of a document point as the curve ruler uses it.
     CVector2<double> RulerScreenPoint(double x, double y) const;
     // Is the tool a brush-family stroke tool (kind 0 or quick mask)?
@@ -483,9 +413,6 @@ private:
     enum class GridAlign : uint8_t { None, Classic, Always };
     void RedrawDocRect(NRECT rect, GridAlign align);
     template <typename Apply> void ConstrainStroke(CBrushStroke& stroke, Apply apply) const;
-    // Whether a fill or selection box being dragged keeps its sides equal
-    // and grows from its centre, as the current tool's settings say.
-    void BoxDragModes(bool& square, bool& centre) const;
     // A window point of the live stroke, averaged with the previous ones
     // when it moved little at low zoom (two with mouse samples once the
     // stroke has a point, three with tablet samples once it has two); it

@@ -10,7 +10,7 @@
 
 namespace kiln {
 
-bool CMangaEvent::ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const
+bool CToolContext::ObjectAtPoint(int32_t x, int32_t y, int32_t& layerIndex, int32_t& objectIndex) const
 {
     layerIndex = objectIndex = -1;
     const CMangaEngine* engine = Engine();

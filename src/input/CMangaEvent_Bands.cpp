@@ -45,14 +45,14 @@ TBandBox BandBox(Point s, Point e, bool square, bool centre)
     return { s, dx, dy };
 }
 
-void CMangaEvent::BoxDragModes(bool& square, bool& centre) const
+void CToolContext::BoxDragModes(bool& square, bool& centre) const
 {
     const TDragBoxShape shape = CurrentTool().BoxShape(*this);
     square = shape.square;
     centre = shape.centre;
 }
 
-void CMangaEvent::DrawStraightLineBand()
+void CToolContext::DrawStraightLineBand()
 {
     if (!view)
         return;
@@ -65,7 +65,7 @@ void CMangaEvent::DrawStraightLineBand()
         TruncCoord(b.x + view->presentX), TruncCoord(b.y + view->presentY));
 }
 
-void CMangaEvent::DrawBoxBand(bool snapped)
+void CToolContext::DrawBoxBand(bool snapped)
 {
     if (!view || !toolMode || !ShapeToolUsable())
         return;
@@ -96,7 +96,7 @@ void CMangaEvent::DrawBoxBand(bool snapped)
         TruncCoord(box.origin.x + ox), TruncCoord(box.origin.y + oy), TruncCoord(box.dx), TruncCoord(box.dy));
 }
 
-void CMangaEvent::DrawEllipseBand()
+void CToolContext::DrawEllipseBand()
 {
     if (!view || !toolMode || !ShapeToolUsable())
         return;
@@ -112,7 +112,7 @@ void CMangaEvent::DrawEllipseBand()
     window->RubberEllipse(TruncCoord(x0), TruncCoord(y0), TruncCoord(x0 + box.dx), TruncCoord(y0 + box.dy));
 }
 
-void CMangaEvent::DrawClickShapeBand()
+void CToolContext::DrawClickShapeBand()
 {
     if (!view)
         return;
@@ -131,7 +131,7 @@ void CMangaEvent::DrawClickShapeBand()
         TruncCoord(cursorSnapScreen.y + oy));
 }
 
-void CMangaEvent::DrawLineBand()
+void CToolContext::DrawLineBand()
 {
     if (!view)
         return;

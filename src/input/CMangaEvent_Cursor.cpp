@@ -1,7 +1,6 @@
 // Which cursor the canvas shows: it tells in advance what a press would do.
 #include "input/CMangaEvent.h"
 
-#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -16,7 +15,7 @@
 
 namespace kiln {
 
-bool CMangaEvent::CanPlaceText(int32_t x, int32_t y) const
+bool CToolContext::CanPlaceText(int32_t x, int32_t y) const
 {
     if (!CurrentTool().Traits(*this).placesText || !IsKeyboardIdle())
         return false;

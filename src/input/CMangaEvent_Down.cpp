@@ -9,7 +9,6 @@
 
 #include "brush/BrushFieldTable.h"
 #include "brush/CBrushInfo.h"
-#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -32,11 +31,6 @@ using Point = CVector2<double>;
 
 } // namespace
 
-bool CMangaEvent::TransformPreviewOn() const
-{
-    return view && view->hooks && view->hooks->TransformPreviewOn(*view);
-}
-
 bool CMangaEvent::StrokeToolActive() const
 {
     return InQuickMask() || CurrentTool().Traits(*this).drawsStrokes;
@@ -54,22 +48,6 @@ uint8_t CMangaEvent::SelectionValueAtCursor() const
     if (!selection || selection->mask.CountTiles() == 0)
         return 255;
     return selection->mask.GetPixel(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y));
-}
-
-bool CMangaEvent::CursorInSelection() const
-{
-    const CMangaEngine* engine = Engine();
-    const CMangaSelect* selection = engine ? engine->GetActiveSelection() : nullptr;
-    return selection && selection->mask.CountTiles() != 0
-        && selection->mask.GetPixel(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)) != 0;
-}
-
-bool CMangaEvent::CursorInCanvas() const
-{
-    const CMangaEngine* engine = Engine();
-    if (!engine)
-        return false;
-    return cursorDoc.x >= 0.0 && cursorDoc.y >= 0.0 && cursorDoc.x < engine->width && cursorDoc.y < engine->height;
 }
 
 int32_t CMangaEvent::FindCurveGuidePoint() const

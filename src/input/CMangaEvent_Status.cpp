@@ -115,7 +115,7 @@ void CMangaEvent::ShowLayerPickText()
     positionText = text;
 }
 
-void CMangaEvent::ShowRangeText()
+void CToolContext::ShowRangeText()
 {
     if (!toolMode || !control)
         return;
@@ -132,7 +132,7 @@ void CMangaEvent::ShowRangeText()
     positionText = Msg(71) + " " + Pair(TruncCoord(std::fabs(box.dx)), TruncCoord(std::fabs(box.dy)));
 }
 
-void CMangaEvent::ShowRulerText()
+void CToolContext::ShowRulerText()
 {
     const int32_t x0 = TruncCoord(pressSnapDoc.x), y0 = TruncCoord(pressSnapDoc.y);
     const int32_t x1 = TruncCoord(cursorSnapDoc.x), y1 = TruncCoord(cursorSnapDoc.y);
@@ -186,7 +186,7 @@ void CMangaEvent::ShowColorText()
     positionText = text;
 }
 
-void CMangaEvent::ShowMoveText()
+void CToolContext::ShowMoveText()
 {
     bool shown = false;
     int32_t dx = 0, dy = 0;

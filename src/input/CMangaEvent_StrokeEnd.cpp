@@ -10,7 +10,7 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
 #include "brush/StrokeSmoothing.h"
-#include "commands/IEditCommands.h"
+#include "commands/EditBrushStraight.h"
 #include "commands/StrokeArea.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -89,9 +89,9 @@ void CMangaEvent::CommitStrokePath()
     for (const double degrees : { 1.0, 2.5, 4.0 })
         ReduceStrokePoints(strokePath, degrees);
     const CBrushInfo* current = control->GetBrushInfo();
-    if (strokePath.size() >= 2 && editCommands && current) {
+    if (strokePath.size() >= 2 && current) {
         const double alpha = std::clamp(current->alpha, 0.0, 1.0) * 255.0;
-        editCommands->AddBrushStroke(*this, strokePath, control->GetForeColor(), static_cast<uint8_t>(alpha));
+        Run(&EditAddBrushStroke, strokePath, control->GetForeColor(), static_cast<uint8_t>(alpha));
         return;
     }
     std::vector<CStrokePoint>().swap(strokePath);

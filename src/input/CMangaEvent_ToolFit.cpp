@@ -56,15 +56,7 @@ bool CMangaEvent::BrushFitsLayer() const
     return BrushFits(CurrentTool().Traits(*this).strokesFitEveryLayer, InQuickMask(), depth, current->type);
 }
 
-bool CMangaEvent::BucketProbeOnBlack() const
-{
-    CMangaEngine* engine = Engine();
-    // The probe stays on the canvas: a point off it is never filled.
-    return control && control->bucketProtect && engine && CursorInCanvas()
-        && (engine->PickRenderedColor(TruncCoord(cursorDoc.x), TruncCoord(cursorDoc.y)) & 0xffffffu) == 0;
-}
-
-bool CMangaEvent::ShapeToolUsable() const
+bool CToolContext::ShapeToolUsable() const
 {
     const CMangaEngine* engine = Engine();
     const CMangaLayer* layer = engine ? engine->GetActiveLayer() : nullptr;

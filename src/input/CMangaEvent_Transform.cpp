@@ -32,7 +32,7 @@ CVector2<double> BoxFramePoint(const CMangaView& view, int32_t x, int32_t y)
 
 } // namespace
 
-bool CMangaEvent::IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const
+bool CToolContext::IsNearScreenPoint(double sx, double sy, double cx, double cy, double& distance) const
 {
     const DPoint p = view->DocToScreen(cx, cy);
     distance = std::hypot(sx - p.x, sy - p.y);

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "brush/CBrushInfo.h"
-#include "commands/IEditCommands.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -40,7 +39,7 @@ TChange BrushSizeEnded()
 
 } // namespace
 
-TShapeBox CMangaEvent::ReleaseBox() const
+TShapeBox CToolContext::ReleaseBox() const
 {
     bool square = false, centre = false;
     BoxDragModes(square, centre);
@@ -78,14 +77,7 @@ TShapeBox CMangaEvent::ReleaseBox() const
     return box;
 }
 
-void CMangaEvent::ClearClickPoints()
-{
-    std::vector<CVector2<double>>().swap(clickPoints);
-    std::vector<CVector2<double>>().swap(clickScreenPoints);
-    std::vector<CVector2<double>>().swap(releasePoints);
-}
-
-TChange CMangaEvent::CommitClickShape()
+TChange CToolContext::CommitClickShape()
 {
     if (clickPoints.empty())
         return {};

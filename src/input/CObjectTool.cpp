@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/IEditCommands.h"
+#include "commands/EditMove.h"
+#include "commands/EditSelectVectorsInRect.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -56,7 +57,7 @@ TChange SelectObjectsInBox(CToolContext& ev, const TToolRelease& r)
         return {};
     if (!r.maySelect || r.guidePointDrag || !ev.IsModifierOnly() || !ev.ShapeToolUsable())
         return {};
-    if (ev.anchor.IsDragging() || ev.anchor.undoPushed || !ev.editCommands)
+    if (ev.anchor.IsDragging() || ev.anchor.undoPushed)
         return {};
     const WaitCursorScope wait;
     const double px = TruncCoord(ev.pressDoc.x);
@@ -67,8 +68,8 @@ TChange SelectObjectsInBox(CToolContext& ev, const TToolRelease& r)
     const int mode = keys.IsShiftOnly() ? 1 : keys.IsCtrlOnly() ? 2 : 0;
     const DPoint corner = info.DocToScreenUnrotated(px, py);
     const double zoom = info.Zoom();
-    ev.editCommands->SelectVectorsInRect(
-        ev, TruncCoord(corner.x), TruncCoord(corner.y), TruncCoord(dx * zoom), TruncCoord(dy * zoom), mode);
+    ev.Run(&EditSelectVectorsInRect, TruncCoord(corner.x), TruncCoord(corner.y), TruncCoord(dx * zoom),
+        TruncCoord(dy * zoom), mode);
     ev.view->Redraw(ev.window, true, false, false);
     return ActiveLayerObjects(ev.Engine());
 }
@@ -149,8 +150,8 @@ TChange CObjectTool::Release(CToolContext& ev, const TToolRelease& r)
         hoverAgain = true;
     }
     if (anchor.movingObject) {
-        if (ev.editCommands)
-            flags |= ev.editCommands->MoveAndResetOffsets(ev, true);
+        const WaitCursorScope wait;
+        flags |= ev.Run(&EditMoveAndResetOffsets, true);
         hoverAgain = true;
     }
     return flags;

@@ -2,11 +2,12 @@
 // ends, length and angle in the status bar.
 #include "input/CRulerTool.h"
 
-#include "commands/IEditCommands.h"
+#include "commands/EditGradation.h"
 #include "engine/CMangaLayer.h"
 #include "input/CToolContext.h"
 #include "input/ToolChange.h"
 #include "toolstate/TMangaToolMode.h"
+#include "util/Progress.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 
@@ -30,9 +31,8 @@ TChange CRulerTool::Release(CToolContext& ev, const TToolRelease& r)
         return {};
     // The gradation runs long, with progress; the button counts as up.
     ev.buttonHeld = false;
-    if (ev.editCommands)
-        ev.editCommands->Gradation(ev, TruncCoord(ev.pressSnapDoc.x), TruncCoord(ev.pressSnapDoc.y),
-            TruncCoord(ev.cursorSnapDoc.x), TruncCoord(ev.cursorSnapDoc.y));
+    ev.Run(&EditGradation, TruncCoord(ev.pressSnapDoc.x), TruncCoord(ev.pressSnapDoc.y), TruncCoord(ev.cursorSnapDoc.x),
+        TruncCoord(ev.cursorSnapDoc.y), GetProgressCallback());
     TChange change = ActiveLayerEdited(ev.Engine(), true);
     change.relayout = true;
     return change;

@@ -5,19 +5,33 @@
 
 #include <cmath>
 
-#include "commands/IEditCommands.h"
+#include "commands/EditSelect.h"
+#include "commands/EditSelectAuto.h"
+#include "commands/EditSelectMove.h"
+#include "commands/EditSelectRange.h"
+#include "commands/EditSelectShape.h"
+#include "geometry/CShape.h"
 #include "input/CMangaKeyState.h"
 #include "input/CToolContext.h"
 #include "input/ToolChange.h"
 #include "platform/Cursor.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
+#include "util/Progress.h"
 #include "util/SafeTrunc.h"
 #include "view/CMangaView.h"
 
 namespace kiln {
 
 namespace {
+
+// The keys' combine mode (0 new, 1 add, 2 subtract) as the selection
+// commands take it.
+TSelectMode CombineMode(const CToolContext& ev)
+{
+    const int mode = ev.SelectionCombineMode();
+    return mode == 1 ? TSelectMode::Add : mode == 2 ? TSelectMode::Subtract : TSelectMode::New;
+}
 
 // The selection cursors come in threes: plain, with Shift (add), with Ctrl
 // (subtract).
@@ -59,15 +73,18 @@ TChange CSelectionTool::Press(CToolContext& ev, const TToolPress& p)
     const bool modifierOnly = ev.IsModifierOnly();
     const int32_t px = TruncCoord(ev.pressDoc.x), py = TruncCoord(ev.pressDoc.y);
     if (p.notTransforming && tool.IsSelectWand() && modifierOnly && !moveDrag && p.button == 0) {
-        if (ev.editCommands)
-            ev.editCommands->SelectAuto(ev, px, py, ev.SelectionCombineMode());
+        const int32_t widening = ev.control ? ev.control->wandExtend : 0;
+        ev.Run(&EditSelectAuto, px, py, CombineMode(ev), widening, GetProgressCallback());
         flags.selection = true;
         flags.relayout = true;
     }
     if (p.notTransforming && tool.IsSelectRange() && modifierOnly && !moveDrag && p.button == 0 && p.inCanvas) {
-        if (ev.editCommands) {
+        {
             const WaitCursorScope wait;
-            ev.editCommands->MarkColorRange(ev, px, py);
+            // Inside a progress bracket the scan can be stopped from.
+            BeginProgress(true);
+            ev.Run(&EditMarkColorRange, px, py, GetProgressCallback());
+            EndProgress();
         }
         flags.selection = true;
         flags.relayout = true;
@@ -105,8 +122,8 @@ TChange CSelectionTool::Release(CToolContext& ev, const TToolRelease& r)
         // A selection drag that came back to its start is a click.
         const bool back = TruncCoord(r.x - ev.pressScreen.x) == 0 && TruncCoord(r.y - ev.pressScreen.y) == 0;
         if (r.maySelect && (!moveDrag || back)) {
-            if (ev.editCommands)
-                ev.editCommands->SelectBox(ev, tool.IsSelectEllipse(), b, ev.SelectionCombineMode());
+            ev.Run(tool.IsSelectEllipse() ? &EditSelectEllipse : &EditSelectRect, b.x, b.y, b.w, b.h, b.sw, b.sh,
+                CombineMode(ev));
             ev.view->Redraw(ev.window, true, false, false);
         } else {
             // Wipes the band.
@@ -118,8 +135,8 @@ TChange CSelectionTool::Release(CToolContext& ev, const TToolRelease& r)
     if (moveDrag && r.maySelect) {
         const int32_t dx = TruncCoord(std::floor(ev.SelectionMoveX() + 0.5));
         const int32_t dy = TruncCoord(std::floor(ev.SelectionMoveY() + 0.5));
-        if ((dx != 0 || dy != 0) && ev.editCommands)
-            ev.editCommands->SelectMove(ev, dx, dy);
+        if (dx != 0 || dy != 0)
+            ev.Run(&EditSelectMove, dx, dy);
     }
     moveDrag = false;
     ReleaseClickShape(ev, r);
@@ -134,8 +151,13 @@ TToolTraits CSelectionTool::Traits(const CToolContext& ev) const
 void CSelectionTool::CommitClickPoints(CToolContext& ev)
 {
     const TMangaToolMode& tool = *ev.toolMode;
-    if (ev.editCommands && (tool.IsSelectPolygon() || tool.IsSelectLasso()) && !ev.SelectionMoving())
-        ev.editCommands->SelectPolygon(ev, ev.clickPoints, ev.SelectionCombineMode());
+    if ((tool.IsSelectPolygon() || tool.IsSelectLasso()) && !ev.SelectionMoving()) {
+        CShape shape;
+        shape.points.swap(ev.clickPoints);
+        ev.Run(&EditSelectPolygon, shape, CombineMode(ev));
+        // A busy refusal leaves the points where they were.
+        ev.clickPoints.swap(shape.points);
+    }
 }
 
 TChange CSelectionTool::DoubleClick(CToolContext& ev)
@@ -143,8 +165,7 @@ TChange CSelectionTool::DoubleClick(CToolContext& ev)
     if (!ev.toolMode->IsSelectLasso() || !ev.IsModifierOnly())
         return {};
     ev.ClearClickPoints();
-    if (ev.editCommands)
-        ev.editCommands->SelectClear(ev);
+    ev.Run(&EditSelectClear);
     ev.view->Redraw(ev.window, true, false, false);
     return {};
 }

@@ -7,7 +7,6 @@
 #include "brush/CMangaBrush.h"
 #include "brush/TBrushDrawOption.h"
 #include "brush/TStrokePoint.h"
-#include "commands/IEditCommands.h"
 #include "engine/CMangaLayer.h"
 #include "input/CMangaKeyState.h"
 #include "input/CToolContext.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/CEditCommands.h"
 #include "commands/CommandPage.h"
 #include "commands/EditFillMask.h"
 #include "engine/CMangaSystem.h"
@@ -15,6 +14,7 @@
 #include "platform/KeyState.h"
 #include "platform/ProgressWindow.h"
 #include "toolstate/CMangaControl.h"
+#include "util/Progress.h"
 
 namespace kiln {
 namespace {
@@ -181,8 +181,7 @@ TEST_F(BucketTest, WideningComesBeforeSmoothing)
         Box(page->Layer().pixels32, NRECT(100, 100, 200, 100), kInk);
         tools.bucketAA = aa;
         tools.bucketExtend = 2;
-        CEditCommands commands;
-        commands.ShapeBucket(page->context, 20, 20, kPaint);
+        EditShapeBucket(page->context, 20, 20, kPaint, tools.bucketExtend, GetProgressCallback());
         EXPECT_EQ(Pixel(101, 150), kPaint) << "aa " << aa << ": two pixels into the block";
         EXPECT_EQ(Pixel(150, 101), kPaint) << "aa " << aa;
         EXPECT_EQ(Pixel(150, 150), kInk) << "aa " << aa;

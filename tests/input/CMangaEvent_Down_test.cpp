@@ -225,6 +225,23 @@ TEST_F(DownTest, CommandPressesPassThePointAndCombineMode)
     }
 }
 
+// The bucket and the wand widen their region by the tool state's own
+// setting each.
+TEST_F(DownTest, BucketAndWandPressesWidenByTheirOwnSetting)
+{
+    control.bucketExtend = 3;
+    control.wandExtend = 5;
+    for (const auto& [kind, mode, widening] :
+        { std::tuple { TMangaToolMode::kFill, 5, 3 }, std::tuple { TMangaToolMode::kSelect, 4, 5 } }) {
+        handler.Reset(true);
+        tool.kind = kind;
+        tool.fillMode = tool.selectMode = uint8_t(mode);
+        commands.widening = -1;
+        Press(12.5, 34.5);
+        EXPECT_EQ(commands.widening, widening) << int(kind);
+    }
+}
+
 TEST_F(DownTest, ShiftClickDrawsTheStraightLineFromTheLastStrokeEnd)
 {
     handler.lastStrokeEnd = { 5, 6 };

@@ -3,12 +3,23 @@
 #include "KeyPress.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CStrokeAnalyzer.h"
-#include "commands/IEditCommands.h"
+#include "commands/EditBrushStraight.h"
+#include "commands/EditGradation.h"
+#include "commands/EditMove.h"
+#include "commands/EditSelect.h"
+#include "commands/EditSelectAuto.h"
+#include "commands/EditSelectMove.h"
+#include "commands/EditSelectRange.h"
+#include "commands/EditSelectShape.h"
+#include "commands/EditSelectVectorsInRect.h"
+#include "commands/EditShape.h"
+#include "commands/EditShapeBucket.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
+#include "geometry/CShape.h"
 #include "input/CMangaEvent.h"
 #include "platform/KeyState.h"
 #include "toolstate/CMangaControl.h"
@@ -24,95 +35,102 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kiln {
 
-// The edit commands as the press calls them, written into a log.
-class LoggedCommands : public IEditCommands {
+// The edit commands as the tools call them, written into a log in place of
+// running them.
+class LoggedCommands : public ICommandRecorder {
 public:
-    void BrushStraight(TEditContext&, double x0, double y0, double x1, double y1) override
+    // The command among those of one type that the call was of, with its
+    // name in the log.
+    template <typename Command>
+    static auto* OneOf(
+        const TCommandCall& call, std::initializer_list<std::pair<Command, const char*>> commands, const char*& name)
     {
-        log.push_back("straight " + Num(x0) + "," + Num(y0) + " " + Num(x1) + "," + Num(y1));
+        for (const auto& [command, text] : commands)
+            if (auto* a = call.ArgumentsOf(command)) {
+                name = text;
+                return a;
+            }
+        return decltype(call.ArgumentsOf(commands.begin()->first)) {};
     }
-    void ShapeBucket(TEditContext&, int32_t x, int32_t y, uint32_t) override
+    TChange Record(const TCommandCall& call) override
     {
-        log.push_back("bucket " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void SelectAuto(TEditContext&, int32_t x, int32_t y, int mode) override
-    {
-        log.push_back("wand " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(mode));
-    }
-    void MarkColorRange(TEditContext&, int32_t x, int32_t y) override
-    {
-        log.push_back("range " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void ShapeBox(TEditContext&, TBoxShape shape, const TShapeBox& b, uint32_t colour, uint8_t opacity) override
-    {
-        const char* name = shape == TBoxShape::Rect ? "fill rect"
-            : shape == TBoxShape::RectFrame         ? "fill frame"
-                                                    : "fill ellipse";
-        log.push_back(name + Box(b) + " " + Hex(colour) + " " + std::to_string(opacity));
-    }
-    void ShapePoints(TEditContext&, TPointShape shape, std::vector<CVector2<double>>& points, uint32_t colour,
-        uint8_t opacity) override
-    {
-        const char* name = shape == TPointShape::Polygon ? "fill polygon"
-            : shape == TPointShape::Line                 ? "fill line"
-                                                         : "fill polyline";
-        log.push_back(name + Points(points) + " " + Hex(colour) + " " + std::to_string(opacity));
-        points.clear();
-    }
-    void SelectBox(TEditContext&, bool ellipse, const TShapeBox& b, int mode) override
-    {
-        log.push_back(std::string(ellipse ? "select ellipse" : "select rect") + Box(b) + " " + std::to_string(mode));
-    }
-    void SelectPolygon(TEditContext&, std::vector<CVector2<double>>& points, int mode) override
-    {
-        log.push_back("select polygon" + Points(points) + " " + std::to_string(mode));
-        points.clear();
-    }
-    void SelectClear(TEditContext&) override { log.push_back("select clear"); }
-    void SelectMove(TEditContext&, int32_t dx, int32_t dy) override
-    {
-        log.push_back("select move " + std::to_string(dx) + "," + std::to_string(dy));
-    }
-    void Gradation(TEditContext&, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
-    {
-        log.push_back("gradation " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) + ","
-            + std::to_string(y1));
-    }
-    void AddBrushStroke(TEditContext&, std::vector<CStrokePoint>& points, uint32_t colour, uint8_t opacity) override
-    {
-        std::string text = "stroke object";
-        for (const CStrokePoint& p : points)
-            text += " " + Dec(p.x) + "," + Dec(p.y) + "@" + Dec(p.pressure);
-        log.push_back(text + " " + Hex(colour) + " " + std::to_string(opacity));
-        points.clear();
-    }
-    void SelectVectorsInRect(TEditContext&, int32_t x, int32_t y, int32_t w, int32_t h, int mode) override
-    {
-        log.push_back("select objects " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x"
-            + std::to_string(h) + " " + std::to_string(mode));
+        const char* name = nullptr;
+        if (auto* a = call.ArgumentsOf(&EditBrushStraight)) {
+            const auto& [x0, y0, x1, y1] = *a;
+            log.push_back("straight " + Num(x0) + "," + Num(y0) + " " + Num(x1) + "," + Num(y1));
+        } else if (auto* a = call.ArgumentsOf(&EditShapeBucket)) {
+            log.push_back("bucket " + std::to_string(std::get<0>(*a)) + "," + std::to_string(std::get<1>(*a)));
+            widening = std::get<3>(*a);
+        } else if (auto* a = call.ArgumentsOf(&EditSelectAuto)) {
+            log.push_back("wand " + std::to_string(std::get<0>(*a)) + "," + std::to_string(std::get<1>(*a)) + " "
+                + Mode(std::get<2>(*a)));
+            widening = std::get<3>(*a);
+        } else if (auto* a = call.ArgumentsOf(&EditMarkColorRange)) {
+            log.push_back("range " + std::to_string(std::get<0>(*a)) + "," + std::to_string(std::get<1>(*a)));
+        } else if (auto* a = OneOf<decltype(&EditShapeRect)>(call,
+                       { { &EditShapeRect, "fill rect" }, { &EditShapeRectFrame, "fill frame" },
+                           { &EditShapeEllipse, "fill ellipse" } },
+                       name)) {
+            const auto& [x, y, w, h, sw, sh, colour, opacity] = *a;
+            log.push_back(name + Box(x, y, w, h, sw, sh) + " " + Hex(colour) + " " + std::to_string(opacity));
+        } else if (auto* a = OneOf<decltype(&EditShapePolygon)>(call,
+                       { { &EditShapePolygon, "fill polygon" }, { &EditShapeLine, "fill line" },
+                           { &EditShapeFrame, "fill polyline" } },
+                       name)) {
+            auto& [points, colour, opacity] = *a;
+            log.push_back(name + Points(points) + " " + Hex(colour) + " " + std::to_string(opacity));
+            points.clear();
+        } else if (auto* a = OneOf<decltype(&EditSelectRect)>(
+                       call, { { &EditSelectRect, "select rect" }, { &EditSelectEllipse, "select ellipse" } }, name)) {
+            const auto& [x, y, w, h, sw, sh, mode] = *a;
+            log.push_back(name + Box(x, y, w, h, sw, sh) + " " + Mode(mode));
+        } else if (auto* a = call.ArgumentsOf(&EditSelectPolygon)) {
+            auto& [shape, mode] = *a;
+            log.push_back("select polygon" + Points(shape.points) + " " + Mode(mode));
+            shape.points.clear();
+        } else if (call.ArgumentsOf(&EditSelectClear)) {
+            log.push_back("select clear");
+        } else if (auto* a = call.ArgumentsOf(&EditSelectMove)) {
+            log.push_back("select move " + std::to_string(std::get<0>(*a)) + "," + std::to_string(std::get<1>(*a)));
+        } else if (auto* a = call.ArgumentsOf(&EditGradation)) {
+            const auto& [x0, y0, x1, y1, progress] = *a;
+            log.push_back("gradation " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) + ","
+                + std::to_string(y1));
+        } else if (auto* a = call.ArgumentsOf(&EditAddBrushStroke)) {
+            auto& [points, colour, opacity] = *a;
+            std::string text = "stroke object";
+            for (const CStrokePoint& p : points)
+                text += " " + Dec(p.x) + "," + Dec(p.y) + "@" + Dec(p.pressure);
+            log.push_back(text + " " + Hex(colour) + " " + std::to_string(opacity));
+            points.clear();
+        } else if (auto* a = call.ArgumentsOf(&EditSelectVectorsInRect)) {
+            const auto& [x, y, w, h, mode] = *a;
+            log.push_back("select objects " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w)
+                + "x" + std::to_string(h) + " " + std::to_string(mode));
+        } else if (auto* a = call.ArgumentsOf(&EditMoveAndResetOffsets)) {
+            log.push_back(std::string("move layer") + (std::get<0>(*a) ? " snap" : ""));
+            return Moved();
+        } else if (call.ArgumentsOf(&EditMoveSelected)) {
+            log.push_back("move selected");
+            return Moved();
+        } else if (auto* a = call.ArgumentsOf(&EditRotateLayer)) {
+            log.push_back("rotate layer " + Dec(std::get<0>(*a)) + "," + Dec(std::get<1>(*a)));
+            return Moved();
+        } else {
+            log.push_back("unknown command");
+        }
+        return {};
     }
     // The moves answer a change no tool makes itself, so a log shows it
     // passed on.
     static TChange Moved() { return TChange::Objects(9); }
-    TChange MoveAndResetOffsets(TEditContext&, bool snap) override
-    {
-        log.push_back(std::string("move layer") + (snap ? " snap" : ""));
-        return Moved();
-    }
-    TChange MoveSelected(TEditContext&) override
-    {
-        log.push_back("move selected");
-        return Moved();
-    }
-    TChange RotateLayer(TEditContext&, double cx, double cy) override
-    {
-        log.push_back("rotate layer " + Dec(cx) + "," + Dec(cy));
-        return Moved();
-    }
+
+    static std::string Mode(TSelectMode mode) { return std::to_string(int(mode)); }
     static std::string Num(double v) { return std::to_string(int(v)); }
     // Values to two decimals, so that a half-pixel origin shows.
     static std::string Dec(double v)
@@ -126,10 +144,9 @@ public:
             s.pop_back();
         return s;
     }
-    static std::string Box(const TShapeBox& b)
+    static std::string Box(double x, double y, double w, double h, double sw, double sh)
     {
-        return " " + Dec(b.x) + "," + Dec(b.y) + " " + Dec(b.w) + "x" + Dec(b.h) + " seen " + Dec(b.sw) + "x"
-            + Dec(b.sh);
+        return " " + Dec(x) + "," + Dec(y) + " " + Dec(w) + "x" + Dec(h) + " seen " + Dec(sw) + "x" + Dec(sh);
     }
     static std::string Points(const std::vector<CVector2<double>>& points)
     {
@@ -145,6 +162,8 @@ public:
         return text;
     }
     std::vector<std::string> log;
+    // The widening the last bucket or wand call asked for.
+    int32_t widening = -1;
 };
 
 // The window as the bands draw on it: every blit and band as a log line.
@@ -184,7 +203,7 @@ protected:
         ClearKeyState();
         ShowPage(128, 128);
         handler.Attach(&view, &tool, &undo, &control, nullptr, &history);
-        handler.editCommands = &commands;
+        handler.recorder = &commands;
         control.brushBuffer = 0;
     }
     void TearDown() override { ClearKeyState(); }

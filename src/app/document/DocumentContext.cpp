@@ -17,7 +17,6 @@ TDocumentContext::TDocumentContext(TAppServices& appServices, const TOptions& op
     view.rulerFigures = &services.rulerFigures;
     input.Attach(&view, &services.toolMode, &undo, services.control.get(), options.tablet, &analyzer);
     input.SetSettingsFolder(options.settingsFolder);
-    input.editCommands = &commands;
     input.SetShortcuts(&ShortcutKeys);
     input.SetGuide3DSource(&sceneGuides);
 }

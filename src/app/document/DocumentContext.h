@@ -1,6 +1,5 @@
 #pragma once
 #include "brush/CStrokeAnalyzer.h"
-#include "commands/CEditCommands.h"
 #include "engine/CMangaUndo.h"
 #include "input/CMangaEvent.h"
 #include "input/CScene3DGuideSource.h"
@@ -52,7 +51,6 @@ public:
     CStrokeAnalyzer analyzer;
     CViewOverlayHooks overlays;
     CMangaViewBCB view;
-    CEditCommands commands;
     CScene3DGuideSource sceneGuides;
     // Declared after what it points to, so it is gone first.
     CMangaEvent input;

@@ -74,7 +74,9 @@ TEST_F(FormTableTest, EveryDialogThePanelsAndADocumentWindowReachIsThere)
     EXPECT_NE(dynamic_cast<IFrameDivisionDialog*>(main->FindForm("FormKomaDiv")), nullptr);
     TMDIChild* window = test::NewPageOfSize(*main, "640", "480");
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(window->input.editCommands, nullptr);
+    // The handler runs the edit commands themselves: nothing takes them in
+    // their place.
+    EXPECT_EQ(window->input.recorder, nullptr);
     EXPECT_NE(window->input.Guide3DSource(), nullptr);
     EXPECT_NE(window->input.Shortcuts(), nullptr);
     EXPECT_NE(window->input.window, nullptr);
