@@ -28,6 +28,7 @@
 #include "engine/CMangaSystem.h"
 #include "image/CImageTile.h"
 #include "image/RowOps.h"
+#include "image/RowOps32Builds.h"
 #include "image/RowOpsIsa.h"
 #include "image/TBltInfo32.h"
 #include "util/CTileAllocator.h"
@@ -312,11 +313,14 @@ std::vector<uint32_t> CachedTargets(bool translucent)
     return target;
 }
 
-// Argument: sse2 (1 forces the baseline build), translucent target (0/1).
+// Argument: widest build (0 baseline, 1 AVX2, 2 AVX-512, each where the
+// processor has it), translucent target (0/1).
 void BM_BlendTilesInCache(benchmark::State& state)
 {
-    kiln::AllowRowOpsAvx2(state.range(0) == 0);
-    state.SetLabel(kiln::RowOpsUseAvx2() ? "avx2" : "sse2");
+    const kiln::ERowOps32Build taken = kiln::LimitRowOps32Build(static_cast<kiln::ERowOps32Build>(state.range(0)));
+    state.SetLabel(taken == kiln::ERowOps32Build::kAvx512 ? "avx512"
+            : taken == kiln::ERowOps32Build::kAvx2        ? "avx2"
+                                                          : "sse2");
     const CachedTiles tiles;
     const std::vector<uint32_t> base = CachedTargets(state.range(1) != 0);
     std::vector<uint32_t> target = base;
@@ -330,12 +334,12 @@ void BM_BlendTilesInCache(benchmark::State& state)
                 &target[static_cast<size_t>(k % kCachedTargets) * kTile * kTile], 0, kTile, kTile, kTile);
         benchmark::DoNotOptimize(target.data());
     }
-    kiln::AllowRowOpsAvx2(true);
+    kiln::LimitRowOps32Build(kiln::ERowOps32Build::kAvx512);
     state.SetItemsProcessed(state.iterations() * kPatterns);
 }
 BENCHMARK(BM_BlendTilesInCache)
-    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
-    ->ArgNames({ "sse2", "translucent" })
+    ->ArgsProduct({ { 2, 1, 0 }, { 0, 1 } })
+    ->ArgNames({ "build", "translucent" })
     ->Unit(benchmark::kMicrosecond);
 
 // Argument: translucent target (0/1).

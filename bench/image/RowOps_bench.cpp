@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "image/RowOps.h"
-#include "image/RowOpsIsa.h"
+#include "image/RowOps32Builds.h"
 #include "image/TBltInfo32.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
@@ -27,6 +27,21 @@
 namespace {
 
 using kiln::BltOp;
+using kiln::ERowOps32Build;
+
+// Takes the build an argument names (0 baseline, 1 AVX2, 2 AVX-512, each
+// where the processor has it) and returns the label of the one taken.
+const char* TakeBuild(int64_t build)
+{
+    switch (kiln::LimitRowOps32Build(static_cast<ERowOps32Build>(build))) {
+    case ERowOps32Build::kAvx512:
+        return "avx512";
+    case ERowOps32Build::kAvx2:
+        return "avx2";
+    default:
+        return "sse2";
+    }
+}
 
 enum class Kind { Mixed, Layer };
 
@@ -79,15 +94,15 @@ void Finish(benchmark::State& state, int32_t n)
 // The scaled runs sample as a view zoomed to 150 % does.
 constexpr int32_t kZoomStep = 0x10000 * 2 / 3;
 
-// args: op, row length, scaled (0/1), opaque base (0/1), row kind, baseline
-// build only (0/1: the SSE2 build even where the processor has AVX2)
+// args: op, row length, scaled (0/1), opaque base (0/1), row kind, widest
+// build (see TakeBuild; AVX-512 serves NormalAlpha alone)
 void BM_BltSpan(benchmark::State& state)
 {
     const auto op = static_cast<BltOp>(state.range(0));
     const auto n = static_cast<int32_t>(state.range(1));
     const bool scaled = state.range(2) != 0;
     const auto kind = static_cast<Kind>(state.range(4));
-    kiln::AllowRowOpsAvx2(state.range(5) == 0);
+    state.SetLabel(TakeBuild(state.range(5)));
     const std::vector<uint32_t> src = SourceRow(n, kind);
     std::vector<uint32_t> base = BaseRow(n, state.range(3) != 0);
     std::vector<uint32_t> dst = base;
@@ -105,8 +120,7 @@ void BM_BltSpan(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    kiln::AllowRowOpsAvx2(true);
-    state.SetLabel(kiln::RowOpsUseAvx2() && state.range(5) == 0 ? "avx2" : "sse2");
+    kiln::LimitRowOps32Build(ERowOps32Build::kAvx512);
     Finish(state, n);
 }
 
@@ -149,13 +163,13 @@ void BM_PixmanOver(benchmark::State& state)
 // ratio ("ratio": pixman's time over ours, above 1 where ours is faster;
 // "least_ratio": the same for the fastest pass of each, which a busy
 // machine disturbs least).
-// args: row length, row kind, baseline build only (0/1), opaque base (0/1)
+// args: row length, row kind, widest build (see TakeBuild), opaque base (0/1)
 void BM_NormalAlphaPaired(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const auto n = static_cast<int32_t>(state.range(0));
     const auto kind = static_cast<Kind>(state.range(1));
-    kiln::AllowRowOpsAvx2(state.range(2) == 0);
+    state.SetLabel(TakeBuild(state.range(2)));
     const bool opaque = state.range(3) != 0;
     const std::vector<uint32_t> src = SourceRow(n, kind);
     std::vector<uint32_t> premultiplied = src;
@@ -189,8 +203,7 @@ void BM_NormalAlphaPaired(benchmark::State& state)
     }
     pixman_image_unref(s);
     pixman_image_unref(d);
-    kiln::AllowRowOpsAvx2(true);
-    state.SetLabel(kiln::RowOpsUseAvx2() && state.range(2) == 0 ? "avx2" : "sse2");
+    kiln::LimitRowOps32Build(ERowOps32Build::kAvx512);
     const double iterations = static_cast<double>(state.iterations());
     const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / iterations;
     const double theirNs = std::chrono::duration<double, std::nano>(theirTime).count() / iterations;
@@ -216,16 +229,16 @@ void BM_RestoreOnly(benchmark::State& state)
 }
 
 // Normal (12) and NormalAlpha (25, the compositor's blend) onto the opaque
-// page in both builds, and NormalAlpha onto a translucent base.
+// page in every build, and NormalAlpha onto a translucent base.
 void NormalAgainstPixman(benchmark::internal::Benchmark* b)
 {
     for (int64_t op : { 12, 25 })
         for (int64_t opaque : { 1, 0 })
-            for (int64_t baseline : { 0, 1 })
+            for (int64_t build : { 2, 1, 0 })
                 for (int64_t n : { 128, 4096 })
                     for (int64_t kind : { 0, 1 })
-                        if (opaque || op == 25)
-                            b->Args({ op, n, 0, opaque, kind, baseline });
+                        if ((opaque || op == 25) && (build < 2 || op == 25))
+                            b->Args({ op, n, 0, opaque, kind, build });
 }
 
 void HotCodes(benchmark::internal::Benchmark* b)
@@ -233,10 +246,10 @@ void HotCodes(benchmark::internal::Benchmark* b)
     for (int64_t op : { 12, 25, 13, 21 })
         for (int64_t scaled : { 0, 1 })
             for (int64_t n : { 128, 4096 })
-                b->Args({ op, n, scaled, op == 25 ? 0 : 1, 0, 0 });
+                b->Args({ op, n, scaled, op == 25 ? 0 : 1, 0, op == 25 ? 2 : 1 });
     // NormalAlpha onto an opaque base as well.
     for (int64_t n : { 128, 4096 })
-        b->Args({ 25, n, 0, 1, 0, 0 });
+        b->Args({ 25, n, 0, 1, 0, 2 });
 }
 
 // An anti-aliased span across a 4096-pixel row (ends at 0.3 and 4095.6),
@@ -305,20 +318,20 @@ double Least(const std::vector<double>& v)
 
 BENCHMARK(BM_BltSpan)
     ->Apply(NormalAgainstPixman)
-    ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
+    ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "build" })
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_PixmanOver)
     ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 1, 0 } })
     ->ArgNames({ "n", "layer", "opaque" })
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_NormalAlphaPaired)
-    ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 0, 1 }, { 1, 0 } })
-    ->ArgNames({ "n", "layer", "sse2", "opaque" })
+    ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 2, 1, 0 }, { 1, 0 } })
+    ->ArgNames({ "n", "layer", "build", "opaque" })
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->ComputeStatistics("min", Least);
 BENCHMARK(BM_BltSpan)
     ->Apply(HotCodes)
-    ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "sse2" })
+    ->ArgNames({ "op", "n", "scaled", "opaque", "layer", "build" })
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_FillSpanAA8)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });
 BENCHMARK(BM_FillSpanAA32)->ArgsProduct({ { 4096 }, { 255, 128 } })->ArgNames({ "n", "opacity" });

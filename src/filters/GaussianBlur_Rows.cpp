@@ -582,17 +582,6 @@ template <auto Body, class Job> [[gnu::flatten, gnu::target(PW_GAUSS_AVX512)]] v
 
 namespace {
 
-bool HasAvx512()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
-        && __builtin_cpu_supports("avx512dq");
-#else
-    return false;
-#endif
-}
-
 bool g_allowAvx512 = true;
 
 } // namespace
@@ -615,7 +604,7 @@ EGaussianBuild TakenBuild()
 {
     if (!RowOpsUseAvx2())
         return EGaussianBuild::kBaseline;
-    static const bool avx512 = HasAvx512();
+    static const bool avx512 = ProcessorHasAvx512();
     return avx512 && g_allowAvx512 ? EGaussianBuild::kAvx512 : EGaussianBuild::kAvx2;
 }
 

@@ -234,6 +234,13 @@ inline void EraseBlock(const uint16_t* __restrict k, uint32_t* __restrict d)
 // away from the next integer, so single-precision division truncates to the
 // exact integer result. A channel equal in source and destination comes out
 // unchanged by the same arithmetic; den = 0 keeps the pixel.
+//
+// With `shared`, one reciprocal r = 1 / den per pixel serves its three
+// channels in place of three divisions, for builds whose vectors make the
+// divisions dear: the quotient of n = dc wd + sc sw is q = floor(n / den);
+// n r is within 2^-15 of it, so q' = floor(n r + 1/128) is q or q + 1, and
+// q' den > n, exact in single precision (both below 2^24), tells which.
+template <bool shared = false>
 inline void BlendOverBlock(
     const uint32_t* __restrict s, const uint16_t* __restrict a, const uint32_t* __restrict d, uint32_t* __restrict out)
 {
@@ -250,14 +257,27 @@ inline void BlendOverBlock(
         den32[j] = den;
         alpha32[j] = den / 255;
     }
+    float inverse[kRowBlock];
+    if constexpr (shared) {
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            inverse[j] = 1.0f / static_cast<float>(den32[j] + (den32[j] == 0));
+    }
     for (int32_t j = 0; j < kRowBlock; ++j) {
         const float sw = static_cast<float>(sw32[j]), wd = static_cast<float>(wd32[j]);
         const float den = static_cast<float>(den32[j]);
         const float safeDen = den > 0.0f ? den : 1.0f;
         const auto channel = [&](int shift) {
-            const float dc = static_cast<float>((d[j] >> shift) & 255);
-            const float sc = static_cast<float>((s[j] >> shift) & 255);
-            return static_cast<uint32_t>(static_cast<int32_t>((dc * wd + sc * sw) / safeDen)) << shift;
+            const float dc = static_cast<float>(static_cast<int32_t>((d[j] >> shift) & 255));
+            const float sc = static_cast<float>(static_cast<int32_t>((s[j] >> shift) & 255));
+            const float n = dc * wd + sc * sw;
+            int32_t q;
+            if constexpr (shared) {
+                q = static_cast<int32_t>(n * inverse[j] + 0.0078125f);
+                q -= static_cast<int32_t>(static_cast<float>(q) * den > n);
+            } else {
+                q = static_cast<int32_t>(n / safeDen);
+            }
+            return static_cast<uint32_t>(q) << shift;
         };
         const uint32_t alpha = static_cast<uint32_t>(alpha32[j]) << 24;
         const uint32_t pixel = alpha | channel(0) | channel(8) | channel(16);

@@ -4,6 +4,8 @@
 
 #include "image/PixelKernels.h"
 #include "image/RowBlocks.h"
+#include "image/RowOps32Builds.h"
+#include "image/RowOpsIsa.h"
 #include "image/TBltInfo32.h"
 
 namespace kiln {
@@ -146,12 +148,14 @@ void OpaqueBaseMix(const uint32_t* __restrict s, const uint32_t* __restrict d, c
 
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
 // an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
-// other base composites with BlendOver. `wide` is the AVX2 build.
-template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
+// other base composites with BlendOver.
+template <ERowOps32Build build>
+void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
 {
     // Line art is mostly clear or solid: a block of clear pixels changes
     // nothing, and a solid block at full opacity is a copy whatever lies
     // below.
+    constexpr bool wide = build != ERowOps32Build::kBaseline;
     constexpr int32_t half = kRowBlock / 2;
     const uint32_t halves = HalfSummaries(s);
     const uint32_t first = halves & 0xffff, second = halves >> 16;
@@ -195,12 +199,14 @@ template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_
     // Only a base that is neither clear nor opaque needs BlendOver, and
     // only an opaque one the mix: an opaque layer stack never needs the
     // first, a layer under a merge rarely the second.
-    uint32_t partial = 0, opaqueBase = 0;
-    for (int32_t j = 0; j < kRowBlock; ++j) {
-        const uint32_t dA = d[j] >> 24;
-        partial |= static_cast<uint32_t>((dA != 0) & (dA != 255));
-        opaqueBase |= static_cast<uint32_t>(dA == 255);
-    }
+    // The bases summed up as the sources are: an opaque one sets the bit
+    // of 256, one neither clear nor opaque one of the bits below it but
+    // the lowest.
+    uint32_t bases = 0;
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        bases |= (d[j] >> 24) + 1;
+    const uint32_t partial = bases & 0xfe, opaqueBase = bases & kAllSolid;
     uint32_t over[kRowBlock], opaque[kRowBlock];
     if (!scaled && !opaqueBase) {
         // Without an opaque base pixel BlendOver is the whole rule: a
@@ -208,12 +214,12 @@ template <bool wide> void NormalAlphaBlock(const uint32_t* __restrict s, uint32_
         // opacity s (wd = 0), and on a clear base it gives s with the
         // alpha a sA / 255 (den = sw), a clear source there keeping the
         // pixel (den = 0).
-        BlendOverBlock(s, weight, d, over);
+        BlendOverBlock<build == ERowOps32Build::kAvx512>(s, weight, d, over);
         std::memcpy(d, over, sizeof(over));
         return;
     }
     if (partial)
-        BlendOverBlock(s, weight, d, over);
+        BlendOverBlock<build == ERowOps32Build::kAvx512>(s, weight, d, over);
     else
         std::memcpy(over, d, sizeof(over));
     uint16_t t[kRowBlock];
@@ -257,7 +263,7 @@ template <auto Kernel> auto AlphaWeighted(uint32_t a)
 
 // The codes shared by the unscaled and scaled transfers; `scaled` selects the
 // few rules that differ between them.
-template <bool wide, typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
+template <ERowOps32Build build, typename Run> void Blt32(const TBltInfo32& info, bool scaled, const Run& run)
 {
     const int a = info.opacity;
     const uint32_t ua = info.opacity;
@@ -329,14 +335,14 @@ template <bool wide, typename Run> void Blt32(const TBltInfo32& info, bool scale
     case BltOp::NormalAlpha:
         if (a == 0)
             return;
-        run([a, scaled](const uint32_t* s, uint32_t* d) { NormalAlphaBlock<wide>(s, d, a, scaled); });
+        run([a, scaled](const uint32_t* s, uint32_t* d) { NormalAlphaBlock<build>(s, d, a, scaled); });
         return;
     default:
         return;
     }
 }
 
-template <bool wide>
+template <ERowOps32Build build>
 void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
     if (!info || !src || !dst || count < 1)
@@ -377,20 +383,20 @@ void BltSpan32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint
         run(EachPixel([a](uint32_t s, uint32_t& d) { AddRgbConst(&d, &s, a); }));
         return;
     default:
-        Blt32<wide>(*info, false, run);
+        Blt32<build>(*info, false, run);
         return;
     }
 }
 
-template <bool wide>
+template <ERowOps32Build build>
 void BltRows32Body(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst,
     int32_t dx, ptrdiff_t dstStride, int32_t count, int32_t rows)
 {
     for (int32_t i = 0; i < rows; ++i)
-        BltSpan32Body<wide>(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
+        BltSpan32Body<build>(info, src + i * srcStride, sx, dst + i * dstStride, dx, count);
 }
 
-template <bool wide>
+template <ERowOps32Build build>
 void BltSpanScaled32Body(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
@@ -411,18 +417,75 @@ void BltSpanScaled32Body(
     case BltOp::EraseInverse:
     case BltOp::Inverse:
     case BltOp::NormalAlpha:
-        Blt32<wide>(*info, true, run);
+        Blt32<build>(*info, true, run);
         return;
     default:
         return;
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Whole 512-bit vectors wherever the loops allow (g++ would otherwise keep
+// most to 256 bits); clang takes no such option.
+#if defined(__clang__)
+#define PW_ROWOPS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
+#else
+#define PW_ROWOPS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512"
+#endif
+
+template <auto Body, typename... Args> [[gnu::flatten, gnu::target(PW_ROWOPS_AVX512)]] void RunAvx512(Args... args)
+{
+    Body(args...);
+}
+#endif
+
+bool g_allowAvx512 = true;
+
+ERowOps32Build TakenBuild()
+{
+    if (!RowOpsUseAvx2())
+        return ERowOps32Build::kBaseline;
+    static const bool avx512 = ProcessorHasAvx512();
+    return avx512 && g_allowAvx512 ? ERowOps32Build::kAvx512 : ERowOps32Build::kAvx2;
+}
+
+// NormalAlpha, the compositor's blend, in the AVX-512 build where the
+// processor has it: its BlendOver divides in every channel, which the wider
+// vectors halve; the other codes gain nothing there and keep their builds.
+template <template <ERowOps32Build> class Body, typename... Args>
+void DispatchBuilds(const TBltInfo32* info, Args... args)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (info && info->op == BltOp::NormalAlpha && TakenBuild() == ERowOps32Build::kAvx512) {
+        RunAvx512<Body<ERowOps32Build::kAvx512>::run>(info, args...);
+        return;
+    }
+#endif
+    DispatchWidths<Body<ERowOps32Build::kBaseline>::run, Body<ERowOps32Build::kAvx2>::run>(info, args...);
+}
+
+template <ERowOps32Build build> struct SpanBody {
+    static constexpr auto run = &BltSpan32Body<build>;
+};
+template <ERowOps32Build build> struct RowsBody {
+    static constexpr auto run = &BltRows32Body<build>;
+};
+template <ERowOps32Build build> struct ScaledBody {
+    static constexpr auto run = &BltSpanScaled32Body<build>;
+};
+
 } // namespace
+
+ERowOps32Build LimitRowOps32Build(ERowOps32Build widest)
+{
+    AllowRowOpsAvx2(widest != ERowOps32Build::kBaseline);
+    g_allowAvx512 = widest == ERowOps32Build::kAvx512;
+    return TakenBuild();
+}
 
 void BltSpan32(const TBltInfo32* info, const uint32_t* src, int32_t sx, uint32_t* dst, int32_t dx, int32_t count)
 {
-    DispatchWidths<BltSpan32Body<false>, BltSpan32Body<true>>(info, src, sx, dst, dx, count);
+    DispatchBuilds<SpanBody>(info, src, sx, dst, dx, count);
 }
 
 void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_t srcStride, uint32_t* dst, int32_t dx,
@@ -430,14 +493,13 @@ void BltRows32(const TBltInfo32* info, const uint32_t* src, int32_t sx, ptrdiff_
 {
     if (!src || !dst)
         return;
-    DispatchWidths<BltRows32Body<false>, BltRows32Body<true>>(
-        info, src, sx, srcStride, dst, dx, dstStride, count, rows);
+    DispatchBuilds<RowsBody>(info, src, sx, srcStride, dst, dx, dstStride, count, rows);
 }
 
 void BltSpanScaled32(
     const TBltInfo32* info, const uint32_t* src, uint32_t* dst, int32_t dx, int32_t count, int32_t pos, int32_t step)
 {
-    DispatchWidths<BltSpanScaled32Body<false>, BltSpanScaled32Body<true>>(info, src, dst, dx, count, pos, step);
+    DispatchBuilds<ScaledBody>(info, src, dst, dx, count, pos, step);
 }
 
 } // namespace kiln

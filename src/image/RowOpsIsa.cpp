@@ -28,4 +28,15 @@ void AllowRowOpsAvx2(bool allowed)
     g_useAvx2 = allowed && HasAvx2();
 }
 
+bool ProcessorHasAvx512()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+        && __builtin_cpu_supports("avx512dq");
+#else
+    return false;
+#endif
+}
+
 } // namespace kiln

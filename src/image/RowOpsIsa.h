@@ -8,4 +8,8 @@ namespace kiln {
 bool RowOpsUseAvx2();
 void AllowRowOpsAvx2(bool allowed);
 
+// Whether the processor has the AVX-512 parts (F, BW, VL, DQ) that the
+// AVX-512 builds of hot kernels are compiled for.
+bool ProcessorHasAvx512();
+
 } // namespace kiln

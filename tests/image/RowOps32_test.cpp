@@ -392,6 +392,36 @@ TEST(RowOps32, NormalAlphaCompositingIsExactOverAGrid)
     });
 }
 
+TEST(RowOps32, NormalAlphaCompositingIsExactForEveryChannelPairAtTheWidestDenominators)
+{
+    // The quotients nearest to the next integer, and the exact ones, come
+    // with the largest denominators sA a + dA (255 - sA a / 255): every
+    // source and base channel pair under alphas (sA, a, dA) that make them,
+    // each pair in blue and, crossed, in green and red.
+    struct Alphas {
+        int sA, a, dA;
+    };
+    const Alphas table[] = { { 254, 255, 254 }, { 1, 255, 254 }, { 128, 255, 254 }, { 255, 254, 253 },
+        { 200, 201, 251 }, { 3, 1, 254 } };
+    ForEachBuild([&] {
+        std::vector<uint32_t> src(65536), dst(65536), want(65536);
+        for (const Alphas& alphas : table) {
+            TBltInfo32 info;
+            info.op = BltOp::NormalAlpha;
+            info.opacity = uint8_t(alphas.a);
+            for (uint32_t k = 0; k < 65536; ++k) {
+                const uint32_t sc = k & 255, dc = k >> 8;
+                src[k] = uint32_t(alphas.sA) << 24 | (255 - dc) << 16 | dc << 8 | sc;
+                dst[k] = uint32_t(alphas.dA) << 24 | sc << 16 | (255 - sc) << 8 | dc;
+                want[k] = Reference(info, src[k], dst[k], false);
+            }
+            BltSpan32(&info, src.data(), 0, dst.data(), 0, 65536);
+            ASSERT_EQ(dst, want) << "source alpha " << alphas.sA << " opacity " << alphas.a << " base alpha "
+                                 << alphas.dA;
+        }
+    });
+}
+
 // Every source alpha against every base channel value, 256 pixels a row:
 // source(sA, v, d) and base(d) make row v's pixel d. At full opacity every
 // v is taken, at the others every step-th.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/RowOpsIsa.h"
+#include "image/RowOps32Builds.h"
 
 namespace kiln::row_test {
 
@@ -65,16 +65,23 @@ template <typename F> uint32_t MapRgb(uint32_t s, uint32_t d, F f)
     return d;
 }
 
-// Runs body against each build of the hot row operations: the AVX2 one
-// (where the processor has it) and the baseline one.
+// Runs body against each build of the hot row operations the processor
+// has: the AVX-512 one (which the blend with both alphas takes), the AVX2
+// one and the baseline one.
 template <typename Body> void ForEachBuild(Body body)
 {
-    for (bool avx2 : { true, false }) {
-        AllowRowOpsAvx2(avx2);
-        SCOPED_TRACE(avx2 && RowOpsUseAvx2() ? "AVX2 build" : "baseline build");
+    const struct {
+        ERowOps32Build build;
+        const char* name;
+    } builds[] = { { ERowOps32Build::kAvx512, "AVX-512 build" }, { ERowOps32Build::kAvx2, "AVX2 build" },
+        { ERowOps32Build::kBaseline, "baseline build" } };
+    for (const auto& b : builds) {
+        if (LimitRowOps32Build(b.build) != b.build)
+            continue;
+        SCOPED_TRACE(b.name);
         body();
     }
-    AllowRowOpsAvx2(true);
+    LimitRowOps32Build(ERowOps32Build::kAvx512);
 }
 
 } // namespace kiln::row_test
