@@ -234,17 +234,31 @@ inline void ConvolveSteps(const uint32_t* __restrict run, ptrdiff_t step, const 
     }
 }
 
+// x / d for 0 <= x < 2^31 and 1 <= d with x / d < 256, from the float
+// reciprocal of d. Converting x, rounding the reciprocal and rounding the
+// product each move the quotient by at most 2^-24 of it, 3 x 255 x 2^-24
+// < 2^-14 in all; the nudge of 2^-14 (and its own rounding, at most 2^-17)
+// lifts every estimate to or above the true quotient and less than one
+// above it, so truncated it is the quotient or one more, and one step
+// down mends it. (q + 1) d stays below 2^32: d < 2^31 / 255.
+inline uint32_t QuotientAbove(uint32_t x, uint32_t d, float inverse)
+{
+    auto q
+        = static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(x)) * inverse + 0x1p-14f));
+    q -= static_cast<uint32_t>(q * d > x);
+    return q;
+}
+
 // The colour channels of a 32-bit pixel from its 32-bit sums (below 2^31,
-// quotients below 256), through one reciprocal of the alpha sum: see
-// blur::SmallQuotient.
+// quotients below 256), through one reciprocal of the alpha sum.
 inline uint32_t Colours32(int32_t sa, int32_t sr, int32_t sg, int32_t sb)
 {
     // A select of integers, which one of floats would not be.
     const auto d = static_cast<uint32_t>(sa > 1 ? sa : 1);
     const float inverse = blur::Inverse(d);
-    return blur::SmallQuotient(static_cast<uint32_t>(sr), d, inverse) << 16
-        | blur::SmallQuotient(static_cast<uint32_t>(sg), d, inverse) << 8
-        | blur::SmallQuotient(static_cast<uint32_t>(sb), d, inverse);
+    return QuotientAbove(static_cast<uint32_t>(sr), d, inverse) << 16
+        | QuotientAbove(static_cast<uint32_t>(sg), d, inverse) << 8
+        | QuotientAbove(static_cast<uint32_t>(sb), d, inverse);
 }
 
 // The four channel planes of the pixels of Divide32, as Premultiply would
